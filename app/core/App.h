@@ -1,0 +1,51 @@
+// The application object: the edition and stage, the program's quitting state, and the one
+// main window, which it creates at start as the default window. One App a run; tests build a
+// fresh one for every case. Main thread only.
+#pragma once
+
+#include <memory>
+
+class frmMain;
+
+// The edition the program is built as.
+enum class LectavoType : int { Main = 0, SE = 1, Nerida = 2, Pomerel = 3 };
+
+class App
+{
+public:
+    // Values fixed when the program is built; tests choose others.
+    struct Options
+    {
+        LectavoType edition = static_cast<LectavoType>(LECTAVO_EDITION);
+        int stage = LECTAVO_STAGE;  // 0 development, 1 alpha, 2 beta, 3 final
+    };
+    static constexpr int StageFinal = 3;
+
+    App();
+    explicit App(Options options);
+    ~App();
+    App(const App &) = delete;
+    App &operator=(const App &) = delete;
+
+    // The one App; it must exist.
+    static App &shared();
+    // The App, or nullptr when none exists.
+    static App *existing();
+
+    // Runs the program: the event loop from start to quit. Returns the exit code.
+    int Run();
+    // Start-up without the event loop: the Opening event, then the default window.
+    void Start();
+
+    frmMain &mainWindow();
+
+    LectavoType currentTarget = LectavoType::Main;  // the edition; set by the Opening event
+    int StageCode = StageFinal;
+    bool isQuitting = false;  // set by the main window's closing, never cleared
+
+private:
+    void Opening();
+
+    Options options_;
+    std::unique_ptr<frmMain> mainWindow_;
+};

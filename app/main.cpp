@@ -1,0 +1,13 @@
+// The program's entry: builds the Qt application and the program's App, and runs it.
+#include "core/App.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication qtApp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lectavo"));
+    QApplication::setApplicationVersion(QStringLiteral("10.0.7"));
+    App app;
+    return app.Run();
+}

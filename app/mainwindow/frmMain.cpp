@@ -1,0 +1,27 @@
+#include "mainwindow/frmMain.h"
+
+#include "core/App.h"
+
+frmMain::frmMain()
+    : fw::DesktopWindow(Kinds::Floating)
+{
+    setTitle(QStringLiteral("Lectavo"));
+    setBounds(100, 100, 320, 56);
+}
+
+frmMain::~frmMain() = default;
+
+frmMain &frmMain::shared()
+{
+    return App::shared().mainWindow();
+}
+
+void frmMain::Opening()
+{
+    Event_Opening();
+}
+
+void frmMain::Closing()
+{
+    Event_Closing();
+}

@@ -1,0 +1,101 @@
+# Shared target settings: warnings, Qt defines, sanitizers, and helpers that let each layer
+# and test folder pick up its own sources, so that new files need no edit of a CMakeLists.
+
+set(LECTAVO_WARNINGS
+    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wformat=2
+    -Wimplicit-fallthrough -Wsuggest-override -Werror=return-type)
+if(LECTAVO_WERROR)
+    list(APPEND LECTAVO_WARNINGS -Werror)
+endif()
+
+set(LECTAVO_QT_DEFINES
+    QT_USE_QSTRINGBUILDER QT_NO_FOREACH QT_NO_JAVA_STYLE_ITERATORS QT_NO_URL_CAST_FROM_STRING
+    QT_DISABLE_DEPRECATED_BEFORE=0x060400)
+
+if(LECTAVO_SANITIZE)
+    # Applies to every target, third-party test libraries compiled here included.
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                        -fno-omit-frame-pointer -O1)
+    add_link_options(-fsanitize=address,undefined)
+    set(LECTAVO_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/support/lsan.supp)
+    # Default sanitizer options compiled into every executable, so that test discovery,
+    # the test runs and the program started by integration tests all use them.
+    add_library(lectavo_sanitizer_defaults OBJECT ${CMAKE_SOURCE_DIR}/cmake/sanitizer_defaults.c)
+    target_compile_definitions(lectavo_sanitizer_defaults
+        PRIVATE LECTAVO_LSAN_SUPPRESSIONS="${LECTAVO_LSAN_SUPPRESSIONS}")
+endif()
+
+# Our own targets get the warnings and Qt defines; the include root is the repository.
+function(lectavo_target_defaults target)
+    get_target_property(_type ${target} TYPE)
+    if(_type STREQUAL "INTERFACE_LIBRARY")
+        return()
+    endif()
+    target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${LECTAVO_WARNINGS}>")
+    target_compile_definitions(${target} PRIVATE ${LECTAVO_QT_DEFINES}
+        LECTAVO_EDITION=${LECTAVO_EDITION} LECTAVO_STAGE=${LECTAVO_STAGE})
+    if(_type STREQUAL "EXECUTABLE" AND LECTAVO_SANITIZE)
+        target_sources(${target} PRIVATE $<TARGET_OBJECTS:lectavo_sanitizer_defaults>)
+    endif()
+endfunction()
+
+# A static layer whose sources are the .cpp files of its folder (recursively).
+# With no sources yet it is an interface library, so that dependants link it already.
+function(lectavo_layer name)
+    cmake_parse_arguments(ARG "" "" "LIBS;PUBLIC_INCLUDE" ${ARGN})
+    file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    if(_sources)
+        add_library(${name} STATIC ${_sources})
+        target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+        target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+        lectavo_target_defaults(${name})
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+        target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+    endif()
+endfunction()
+
+# An engine plug-in: a shared library in lib/lectavo/plugins. Not built until it has sources.
+function(lectavo_plugin name)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    if(NOT _sources)
+        return()
+    endif()
+    add_library(${name} SHARED ${_sources})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    set_target_properties(${name} PROPERTIES
+        LIBRARY_OUTPUT_DIRECTORY ${LECTAVO_PLUGIN_DIR}
+        C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    lectavo_target_defaults(${name})
+endfunction()
+
+# One GoogleTest executable per top-level folder, its sources the .cpp files under DIR.
+function(lectavo_test_executable name)
+    cmake_parse_arguments(ARG "" "LABEL" "DIRS;LIBS" ${ARGN})
+    set(_sources)
+    foreach(_dir ${ARG_DIRS})
+        file(GLOB_RECURSE _found CONFIGURE_DEPENDS ${_dir}/*.cpp)
+        list(APPEND _sources ${_found})
+    endforeach()
+    if(NOT _sources)
+        return()
+    endif()
+    add_executable(${name} ${_sources})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} lectavo_test_support)
+    target_compile_definitions(${name} PRIVATE
+        LECTAVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" LECTAVO_BUILD_DIR="${CMAKE_BINARY_DIR}")
+    lectavo_target_defaults(${name})
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        NO_PRETTY_VALUES
+        PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 120
+                   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LECTAVO_AUDIO=null;LECTAVO_OFFLINE=1")
+endfunction()

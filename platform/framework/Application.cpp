@@ -1,0 +1,142 @@
+#include "platform/framework/Application.h"
+
+#include "platform/framework/DesktopWindow.h"
+#include "platform/framework/Scheduler.h"
+#include "platform/framework/SystemLog.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace fw {
+
+namespace {
+struct ApplicationState
+{
+    bool quitRequested = false;
+    bool allowAutoQuit = false;
+    bool loopEnded = false;
+    std::function<void(int)> exitLoop;
+};
+
+ApplicationState &state()
+{
+    static ApplicationState s;
+    return s;
+}
+
+void endLoop(int code)
+{
+    ApplicationState &s = state();
+    if (s.loopEnded)
+        return;
+    s.loopEnded = true;
+    if (s.exitLoop)
+        s.exitLoop(code);
+    else
+        QCoreApplication::exit(code);
+}
+
+int signalFds[2] = { -1, -1 };
+
+void onSignal(int)
+{
+    const char byte = 1;
+    // Only async-signal-safe work here; the event loop does the rest.
+    [[maybe_unused]] const ssize_t written = ::write(signalFds[0], &byte, 1);
+}
+}  // namespace
+
+void quit(int code)
+{
+    ApplicationState &s = state();
+    if (s.quitRequested)
+        return;
+    s.quitRequested = true;
+    post([code] {
+        // The most recent window first, as a user closing them would.
+        auto windows = DesktopWindow::openWindows();
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+            const auto open = DesktopWindow::openWindows();
+            if (std::find(open.begin(), open.end(), *it) != open.end())
+                (*it)->Close();
+        }
+        endLoop(code);
+    });
+}
+
+bool quitRequested()
+{
+    return state().quitRequested;
+}
+
+void setAllowAutoQuit(bool allow)
+{
+    state().allowAutoQuit = allow;
+}
+
+bool allowAutoQuit()
+{
+    return state().allowAutoQuit;
+}
+
+void setLoopExit(std::function<void(int)> exitLoop)
+{
+    state().exitLoop = std::move(exitLoop);
+}
+
+void installTerminationHandler()
+{
+    if (signalFds[0] >= 0)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalFds) != 0) {
+        systemLog(QStringLiteral("fw.installTerminationHandler: no socket pair, signals ignored"));
+        signalFds[0] = signalFds[1] = -1;
+        return;
+    }
+    auto *notifier
+        = new QSocketNotifier(signalFds[1], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t got = ::read(signalFds[1], &byte, 1);
+        quit(0);
+    });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void announceReady()
+{
+    const QString path = qEnvironmentVariable("LECTAVO_READY_FILE");
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        systemLog(QStringLiteral("fw.announceReady: cannot write ") + path);
+        return;
+    }
+    file.write("ready\n");
+}
+
+void resetApplicationState()
+{
+    state() = ApplicationState {};
+}
+
+namespace detail {
+void windowClosed()
+{
+    if (state().allowAutoQuit && DesktopWindow::openWindows().empty())
+        quit(0);
+}
+}  // namespace detail
+
+}  // namespace fw

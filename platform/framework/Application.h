@@ -1,0 +1,38 @@
+// Application-wide services of the framework: quitting, automatic quit when the last window
+// closes, the termination signals, and the readiness note for automation. Main thread only.
+#pragma once
+
+#include <functional>
+
+namespace fw {
+
+// Asks the program to quit: closes every open window in turn (their Closing events run), then
+// ends the event loop with code. Quitting is not an exception: this returns at once and the
+// closing runs from the event loop.
+void quit(int code = 0);
+bool quitRequested();
+
+// When on, closing the last open window quits the program.
+void setAllowAutoQuit(bool allow);
+bool allowAutoQuit();
+
+// What ends the event loop; QCoreApplication::exit by default. Tests replace it.
+void setLoopExit(std::function<void(int code)> exitLoop);
+
+// Makes SIGTERM and SIGINT quit the program through quit(0), from the event loop.
+// Needs a running QCoreApplication; calling it again does nothing.
+void installTerminationHandler();
+
+// Writes the file named by LECTAVO_READY_FILE, if set, once start-up has finished, so that
+// scripts and tests that start the program know when it is ready.
+void announceReady();
+
+// Back to the starting state (tests).
+void resetApplicationState();
+
+namespace detail {
+// Called by DesktopWindow when an open window has closed.
+void windowClosed();
+}  // namespace detail
+
+}  // namespace fw

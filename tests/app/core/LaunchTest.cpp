@@ -1,0 +1,104 @@
+#include "core/App.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Application.h"
+#include "platform/framework/Error.h"
+#include "support/Fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LaunchTest : public testsupport::LectavoTest
+{
+protected:
+    void SetUp() override
+    {
+        LectavoTest::SetUp();
+        app = std::make_unique<App>();
+        app->Start();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        LectavoTest::TearDown();
+    }
+    frmMain &main() { return app->mainWindow(); }
+
+    std::unique_ptr<App> app;
+};
+
+TEST_F(LaunchTest, OpeningHidesTheWindowAndTheTimerLaunchesOnceAtOneSecond)
+{
+    int sectionRuns = 0;
+    bool loadingDuringSection = false;
+    main().launchSections.push_back({ "frmMain.LaunchMethod (test)", [&] {
+                                         ++sectionRuns;
+                                         loadingDuringSection = main().loading;
+                                     } });
+    EXPECT_FALSE(main().Visible());
+    EXPECT_EQ(app->currentTarget, static_cast<LectavoType>(LECTAVO_EDITION));
+
+    clock().advance(999);
+    EXPECT_EQ(sectionRuns, 0);
+    EXPECT_FALSE(main().programLoaded);
+
+    clock().advance(1);
+    EXPECT_EQ(sectionRuns, 1);
+    EXPECT_TRUE(loadingDuringSection);
+    EXPECT_FALSE(main().loading);
+    EXPECT_TRUE(main().programLoaded);
+    EXPECT_TRUE(main().Visible());
+
+    clock().advance(60'000);
+    EXPECT_EQ(sectionRuns, 1);
+    EXPECT_TRUE(log().failures().isEmpty());
+}
+
+TEST_F(LaunchTest, AFailingSectionWritesExactlyOneLineAndTheLaunchGoesOn)
+{
+    bool laterSectionRan = false;
+    main().launchSections.push_back({ "frmMain.LaunchMethod (8b)", [] {
+                                         throw fw::Error(-39, QStringLiteral("store unreadable"));
+                                     } });
+    main().launchSections.push_back({ "frmMain.LaunchMethod (6)", [&] {
+                                         laterSectionRan = true;
+                                     } });
+    clock().advance(1000);
+    EXPECT_EQ(log().failures(),
+        QStringList { QStringLiteral("frmMain.LaunchMethod (8b) Error (-39): store unreadable") });
+    EXPECT_TRUE(laterSectionRan);
+    EXPECT_TRUE(main().programLoaded);
+}
+
+TEST_F(LaunchTest, FinalStageLogsOnlyFailureLines)
+{
+    ASSERT_EQ(app->StageCode, App::StageFinal);
+    clock().advance(1000);
+    EXPECT_FALSE(log().lines().contains(QStringLiteral("frmMain Loaded")));
+
+    app->StageCode = 0;
+    main().LaunchMethod();
+    EXPECT_TRUE(log().lines().contains(QStringLiteral("frmMain Loaded")));
+}
+
+TEST_F(LaunchTest, ClosingTheMainWindowMarksQuittingAndEndsTheProgram)
+{
+    clock().advance(1000);
+    ASSERT_TRUE(main().Visible());
+    main().Close();
+    EXPECT_TRUE(app->isQuitting);
+    clock().pumpOnce();
+    EXPECT_EQ(loopExitCode(), 0);
+}
+
+TEST_F(LaunchTest, QuitBeforeTheLaunchClosesTheWindowAndTheLaunchNeverRuns)
+{
+    fw::quit();
+    clock().pumpOnce();
+    EXPECT_TRUE(app->isQuitting);
+    EXPECT_EQ(loopExitCode(), 0);
+    clock().advance(2000);
+    EXPECT_FALSE(main().programLoaded) << "the start-up ran after the window closed";
+}
+
+}  // namespace

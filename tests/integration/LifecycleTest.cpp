@@ -1,0 +1,212 @@
+// Starts the built program as its own process, from another working folder, and checks that
+// it starts, becomes ready and ends cleanly (exit status 0, no sanitizer report).
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+namespace {
+
+class Lifecycle : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        for (const char *f : { "home", "config", "data", "runtime", "tmp", "work" })
+            ASSERT_TRUE(QDir().mkpath(root.filePath(QLatin1String(f))));
+        QFile::setPermissions(root.filePath(QStringLiteral("runtime")),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        readyFile = root.filePath(QStringLiteral("ready"));
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("runtime")));
+        env.insert(QStringLiteral("TMPDIR"), root.filePath(QStringLiteral("tmp")));
+        env.insert(QStringLiteral("LECTAVO_AUDIO"), QStringLiteral("null"));
+        env.insert(QStringLiteral("LECTAVO_OFFLINE"), QStringLiteral("1"));
+        env.insert(QStringLiteral("LECTAVO_READY_FILE"), readyFile);
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(root.filePath(QStringLiteral("work")));
+        program.setProgram(QStringLiteral(LECTAVO_BUILD_DIR "/bin/Lectavo"));
+    }
+
+    void TearDown() override
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+    }
+
+    bool waitForReady(int ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            if (QFile::exists(readyFile))
+                return true;
+            if (program.state() == QProcess::NotRunning)
+                return false;
+            program.waitForFinished(50);
+        }
+        return false;
+    }
+
+    void expectCleanExit(int withinMs)
+    {
+        ASSERT_TRUE(program.waitForFinished(withinMs))
+            << "still running after " << withinMs << " ms";
+        const QString errors = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+        EXPECT_EQ(program.exitCode(), 0) << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QStringLiteral("Sanitizer"))) << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QStringLiteral("runtime error:"))) << errors.toStdString();
+    }
+
+    QTemporaryDir root;
+    QString readyFile;
+    QProcess program;
+};
+
+TEST_F(Lifecycle, StartsBecomesReadyAndEndsOnSigterm)
+{
+    program.start();
+    ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
+    ASSERT_TRUE(waitForReady(30000))
+        << QString::fromUtf8(program.readAllStandardError()).toStdString();
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    expectCleanExit(5000);
+}
+
+TEST_F(Lifecycle, EndsOnSigtermBeforeTheStartUpHasRun)
+{
+    program.start();
+    ASSERT_TRUE(program.waitForStarted(10000));
+    // Long enough for the event loop to run, well before the one-second start-up timer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    expectCleanExit(5000);
+    EXPECT_FALSE(QFile::exists(readyFile));
+}
+
+// A private X server for one test, on a display number it picks itself.
+class XServer
+{
+public:
+    bool start()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            return false;
+        server_.start(xvfb,
+            { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                QStringLiteral("1280x800x24") });
+        if (!server_.waitForStarted(5000))
+            return false;
+        QByteArray number;
+        while (!number.contains('\n') && server_.waitForReadyRead(10000))
+            number += server_.readAllStandardOutput();
+        display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        return !number.trimmed().isEmpty();
+    }
+    ~XServer()
+    {
+        server_.terminate();
+        server_.waitForFinished(5000);
+    }
+    QString display() const { return display_; }
+
+private:
+    QProcess server_;
+    QString display_;
+};
+
+// The viewable top-level window of process pid, or 0.
+Window findWindowOf(Display *x, qint64 pid)
+{
+    const Atom netWmPid = XInternAtom(x, "_NET_WM_PID", False);
+    Window rootReturn = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (!XQueryTree(x, DefaultRootWindow(x), &rootReturn, &parent, &children, &count))
+        return 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(x, children[i], &attributes)
+            || attributes.map_state != IsViewable)
+            continue;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(x, children[i], netWmPid, 0, 1, False, XA_CARDINAL, &type, &format,
+                &items, &after, &data)
+                == Success
+            && data) {
+            if (items == 1 && format == 32
+                && *reinterpret_cast<unsigned long *>(data) == quint64(pid))
+                found = children[i];
+            XFree(data);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// What the window manager sends when the user clicks a window's close button.
+void sendDeleteWindow(Display *x, Window w)
+{
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = w;
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, w, False, NoEventMask, &event);
+    XFlush(x);
+}
+
+TEST_F(Lifecycle, EndsWhenItsWindowIsClosed)
+{
+    XServer server;
+    ASSERT_TRUE(server.start()) << "Xvfb could not start";
+    QProcessEnvironment env = program.processEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), server.display());
+    program.setProcessEnvironment(env);
+
+    program.start();
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(waitForReady(30000))
+        << QString::fromUtf8(program.readAllStandardError()).toStdString();
+
+    Display *x = XOpenDisplay(server.display().toLatin1().constData());
+    ASSERT_NE(x, nullptr);
+    Window window = 0;
+    for (int attempt = 0; attempt < 100 && !window; ++attempt) {
+        window = findWindowOf(x, program.processId());
+        if (!window)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(window, 0u) << "the program showed no window";
+    sendDeleteWindow(x, window);
+    XCloseDisplay(x);
+    expectCleanExit(5000);
+}
+
+}  // namespace

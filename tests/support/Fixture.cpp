@@ -1,0 +1,103 @@
+#include "support/Fixture.h"
+
+#include "platform/framework/Application.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <chrono>
+#include <sys/stat.h>
+#include <thread>
+
+namespace testsupport {
+
+void LectavoTest::setEnv(const char *name, const QString &value)
+{
+    if (!savedEnv_.count(name)) {
+        savedEnv_[name] = qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
+                                                          : std::nullopt;
+    }
+    qputenv(name, value.toUtf8());
+}
+
+void LectavoTest::SetUp()
+{
+    root_ = std::make_unique<QTemporaryDir>(
+        QDir::tempPath() + QStringLiteral("/lectavo-test-XXXXXX"));
+    ASSERT_TRUE(root_->isValid());
+    const QString r = root_->path();
+    const char *folders[] = { "home/Desktop", "home/Documents", "home/Music", "config", "data",
+        "cache", "runtime", "tmp", "system" };
+    for (const char *f : folders)
+        ASSERT_TRUE(QDir().mkpath(r + QLatin1Char('/') + QLatin1String(f)));
+    ::chmod(QFile::encodeName(r + QStringLiteral("/runtime")).constData(), 0700);
+
+    setEnv("HOME", r + QStringLiteral("/home"));
+    setEnv("XDG_CONFIG_HOME", r + QStringLiteral("/config"));
+    setEnv("XDG_DATA_HOME", r + QStringLiteral("/data"));
+    setEnv("XDG_CACHE_HOME", r + QStringLiteral("/cache"));
+    setEnv("XDG_RUNTIME_DIR", r + QStringLiteral("/runtime"));
+    setEnv("TMPDIR", r + QStringLiteral("/tmp"));
+    setEnv("LECTAVO_SYSTEM_ROOT", r + QStringLiteral("/system"));
+
+    QFile userDirs(r + QStringLiteral("/config/user-dirs.dirs"));
+    ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly));
+    userDirs.write("XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                   "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n"
+                   "XDG_MUSIC_DIR=\"$HOME/Music\"\n");
+    userDirs.close();
+
+    previousSink_ = fw::setLogSink(&sink_);
+    auto manual = std::make_unique<fw::ManualScheduler>();
+    clock_ = manual.get();
+    fw::setScheduler(std::move(manual));
+    fw::resetApplicationState();
+    fw::setLoopExit([this](int code) {
+        loopExitCode_ = code;
+    });
+}
+
+void LectavoTest::TearDown()
+{
+    fw::resetApplicationState();
+    fw::setScheduler(nullptr);
+    clock_ = nullptr;
+    fw::setLogSink(previousSink_);
+    for (const auto &[name, value] : savedEnv_) {
+        if (value)
+            qputenv(name.c_str(), *value);
+        else
+            qunsetenv(name.c_str());
+    }
+    savedEnv_.clear();
+    root_.reset();
+}
+
+QString LectavoTest::root() const
+{
+    return root_ ? root_->path() : QString();
+}
+
+QString LectavoTest::path(const QString &relative) const
+{
+    return root() + QLatin1Char('/') + relative;
+}
+
+bool pumpUntil(const std::function<bool()> &predicate, int realMs)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (;;) {
+        fw::scheduler().pumpOnce();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (predicate())
+            return true;
+        if (elapsed.elapsed() >= realMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+}  // namespace testsupport
