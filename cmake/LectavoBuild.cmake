@@ -39,12 +39,27 @@ function(lectavo_target_defaults target)
     endif()
 endfunction()
 
+# The .cpp and .c files of the current folder, recursively.
+macro(lectavo_folder_sources var)
+    file(GLOB_RECURSE ${var} CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+endmacro()
+
+# Adds every subfolder of the current folder that has a CMakeLists.txt of its own.
+function(lectavo_add_subfolders)
+    file(GLOB _children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    foreach(_child ${_children})
+        if(IS_DIRECTORY ${_child} AND EXISTS ${_child}/CMakeLists.txt)
+            add_subdirectory(${_child})
+        endif()
+    endforeach()
+endfunction()
+
 # A static layer whose sources are the .cpp files of its folder (recursively).
 # With no sources yet it is an interface library, so that dependants link it already.
 function(lectavo_layer name)
-    cmake_parse_arguments(ARG "" "" "LIBS;PUBLIC_INCLUDE" ${ARGN})
-    file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
-        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    lectavo_folder_sources(_sources)
     if(_sources)
         add_library(${name} STATIC ${_sources})
         target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
@@ -60,8 +75,7 @@ endfunction()
 # An engine plug-in: a shared library in lib/lectavo/plugins. Not built until it has sources.
 function(lectavo_plugin name)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-    file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
-        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    lectavo_folder_sources(_sources)
     if(NOT _sources)
         return()
     endif()
