@@ -48,6 +48,8 @@ App *App::existing()
 int App::Run()
 {
     fw::openSystemLog("Lectavo", StageCode != StageFinal);
+    // Made here, on the main thread, before any plug-in thread can post to it.
+    fw::setScheduler(std::make_unique<fw::QtScheduler>());
     if (auto *qtApp = qobject_cast<QApplication *>(QCoreApplication::instance()))
         qtApp->setQuitOnLastWindowClosed(false);  // the framework's own window list decides
     fw::installTerminationHandler();
