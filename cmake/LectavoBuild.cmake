@@ -113,3 +113,34 @@ function(lectavo_test_executable name)
         PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 120
                    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LECTAVO_AUDIO=null;LECTAVO_OFFLINE=1")
 endfunction()
+
+# A stand-in speech engine kit linked into a plug-in: a static, position-independent library
+# with hidden symbols. The kit tests link every kit.
+function(lectavo_kit name)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    lectavo_folder_sources(_sources)
+    add_library(${name} STATIC ${_sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    set_target_properties(${name} PROPERTIES
+        C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    lectavo_target_defaults(${name})
+    set_property(GLOBAL APPEND PROPERTY LECTAVO_KITS ${name})
+endfunction()
+
+# An engine library that a plug-in loads at run time: a shared library in lib/lectavo/engines,
+# under OUTPUT_NAME (lib<OUTPUT_NAME>.so).
+function(lectavo_engine_library name)
+    cmake_parse_arguments(ARG "" "OUTPUT_NAME" "LIBS" ${ARGN})
+    lectavo_folder_sources(_sources)
+    add_library(${name} SHARED ${_sources})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    set_target_properties(${name} PROPERTIES
+        OUTPUT_NAME ${ARG_OUTPUT_NAME}
+        LIBRARY_OUTPUT_DIRECTORY ${LECTAVO_ENGINE_DIR}
+        C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    lectavo_target_defaults(${name})
+    set_property(GLOBAL APPEND PROPERTY LECTAVO_ENGINE_LIBRARIES ${name})
+endfunction()
