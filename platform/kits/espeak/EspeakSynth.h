@@ -1,0 +1,66 @@
+// The process's one espeak-ng synthesiser, for the stand-in engine kits: UTF-8 text in, 16-bit
+// mono PCM at sampleRate() and one mark per word out. Calls from any thread are serialised,
+// because espeak-ng keeps global state; a synthesis runs wholly on the calling thread.
+// No Qt; no exception leaves a call.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#if defined(LECTAVO_ESPEAK_BUILDING)
+#define LECTAVO_ESPEAK_API __attribute__((visibility("default")))
+#else
+#define LECTAVO_ESPEAK_API
+#endif
+
+namespace espeaksynth {
+
+// One word of the text: where it stands in the text and where its sound starts.
+struct WordMark
+{
+    std::size_t textOffset = 0;  // in bytes of the UTF-8 text
+    std::size_t textLength = 0;  // in bytes
+    std::int64_t sample = 0;  // first sample of the word, counted from the start of the text
+};
+
+struct VoiceInfo
+{
+    std::string name;  // espeak-ng's voice name, as voices() lists it ("English (Great Britain)")
+    std::string identifier;  // what synthesize() takes ("gmw/en", or a language such as "sv")
+    std::string language;  // its first language ("en-gb", "sv")
+    int gender = 0;  // 0 unknown, 1 male, 2 female
+};
+
+struct Request
+{
+    std::string text;  // UTF-8, plain: nothing in it is markup
+    std::string voice = "en";  // an identifier or a language code
+    int rateWpm = 175;  // words a minute, 80 to 450
+    int pitch = 50;  // 0 to 100
+    int volume = 100;  // 0 to 200
+};
+
+// Receives the sound as it is made: count samples, and the words whose sound starts in them (in
+// text order). Returns false to stop the synthesis at once.
+using Sink = std::function<bool(
+    const std::int16_t *samples, std::size_t count, const std::vector<WordMark> &words)>;
+
+enum class Result { Done, Stopped, Failed };
+
+// Samples a second of everything synthesize() delivers (22050), or 0 when espeak-ng is missing.
+LECTAVO_ESPEAK_API int sampleRate();
+
+// The voices espeak-ng offers; empty when it is missing.
+LECTAVO_ESPEAK_API std::vector<VoiceInfo> voices();
+
+// Synthesises the whole text through sink. Failed: espeak-ng is missing, the voice is unknown or
+// synthesis failed (error() says why). An empty text is Done with no sound.
+LECTAVO_ESPEAK_API Result synthesize(const Request &request, const Sink &sink);
+
+// Why the last failing call on this thread failed.
+LECTAVO_ESPEAK_API std::string error();
+
+}  // namespace espeaksynth

@@ -1,0 +1,127 @@
+#include "platform/kits/espeak/EspeakSynth.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Synthesis
+{
+    espeaksynth::Result result = espeaksynth::Result::Failed;
+    std::vector<espeaksynth::WordMark> marks;
+    std::int64_t samples = 0;
+    std::vector<std::string> words(const std::string &text) const
+    {
+        std::vector<std::string> out;
+        for (const auto &m : marks)
+            out.push_back(text.substr(m.textOffset, m.textLength));
+        return out;
+    }
+};
+
+Synthesis run(
+    const std::string &text, const std::string &voice = "en", std::int64_t stopAfterSamples = -1)
+{
+    Synthesis s;
+    espeaksynth::Request request;
+    request.text = text;
+    request.voice = voice;
+    s.result = espeaksynth::synthesize(request,
+        [&](const std::int16_t *, std::size_t count, const std::vector<espeaksynth::WordMark> &w) {
+            s.marks.insert(s.marks.end(), w.begin(), w.end());
+            s.samples += static_cast<std::int64_t>(count);
+            return stopAfterSamples < 0 || s.samples < stopAfterSamples;
+        });
+    return s;
+}
+
+TEST(EspeakSynth, RunsAt22050)
+{
+    EXPECT_EQ(espeaksynth::sampleRate(), 22050);
+}
+
+TEST(EspeakSynth, OffersEnglishAndSwedish)
+{
+    bool english = false, swedish = false;
+    for (const auto &v : espeaksynth::voices()) {
+        english = english || v.language.rfind("en", 0) == 0;
+        swedish = swedish || v.language == "sv";
+    }
+    EXPECT_TRUE(english);
+    EXPECT_TRUE(swedish);
+}
+
+TEST(EspeakSynth, OneMarkPerWordAtItsPlaceInTheTextAndTheSound)
+{
+    struct Case
+    {
+        std::string text, voice;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        { "Hello big world", "en", { "Hello", "big", "world" } },
+        { "Hej p\u00e5 dig, \u00e4lskling", "sv", { "Hej", "p\u00e5", "dig", "\u00e4lskling" } },
+        { "One. Two! Three?", "en", { "One", "Two", "Three" } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const Synthesis s = run(c.text, c.voice);
+        ASSERT_EQ(s.result, espeaksynth::Result::Done) << espeaksynth::error();
+        EXPECT_EQ(s.words(c.text), c.words);
+        EXPECT_GT(s.samples, 0);
+        for (std::size_t i = 0; i < s.marks.size(); ++i) {
+            EXPECT_LT(s.marks[i].sample, s.samples);
+            if (i > 0) {
+                EXPECT_GT(s.marks[i].sample, s.marks[i - 1].sample);
+            }
+        }
+    }
+}
+
+TEST(EspeakSynth, SinkStopsTheSynthesis)
+{
+    const std::string text = "This sentence is long enough to need several buffers of sound "
+                             "before it has been spoken to its very end.";
+    const Synthesis whole = run(text);
+    const Synthesis stopped = run(text, "en", 1);
+    EXPECT_EQ(stopped.result, espeaksynth::Result::Stopped);
+    EXPECT_LT(stopped.samples, whole.samples);
+    // The next synthesis is not affected by the stop.
+    EXPECT_EQ(run("again").result, espeaksynth::Result::Done);
+}
+
+TEST(EspeakSynth, BadRequestsFailOrDoNothing)
+{
+    const Synthesis unknown = run("word", "zz-no-such-voice");
+    EXPECT_EQ(unknown.result, espeaksynth::Result::Failed);
+    EXPECT_NE(espeaksynth::error().find("zz-no-such-voice"), std::string::npos);
+
+    const Synthesis empty = run("");
+    EXPECT_EQ(empty.result, espeaksynth::Result::Done);
+    EXPECT_EQ(empty.samples, 0);
+}
+
+TEST(EspeakSynth, ConcurrentCallersAreSerialisedAndEachGetsItsOwnWords)
+{
+    const std::vector<std::string> texts
+        = { "one two three", "alpha beta", "red green blue grey", "north" };
+    std::vector<Synthesis> results(texts.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        threads.emplace_back([&, i] {
+            results[i] = run(texts[i]);
+        });
+    for (auto &t : threads)
+        t.join();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(results[i].result, espeaksynth::Result::Done);
+        EXPECT_EQ(results[i].marks.size(), results[i].words(texts[i]).size());
+        EXPECT_EQ(results[i].words(texts[i]), run(texts[i]).words(texts[i]));
+    }
+}
+
+}  // namespace
