@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace fw {
 
@@ -29,6 +30,29 @@ class IOError : public Error
 {
 public:
     using Error::Error;
+};
+
+// Failures with no system number of their own take numbers from 1001 up, so they never
+// read as an errno value or a database code in a failure line.
+
+// A call on an object that is nothing (an empty folder item, a missing XML node).
+class NilObjectError : public Error
+{
+public:
+    static constexpr int Number = 1001;
+    explicit NilObjectError(QString message)
+        : Error(Number, std::move(message))
+    { }
+};
+
+// An index outside the valid range.
+class OutOfBoundsError : public Error
+{
+public:
+    static constexpr int Number = 1002;
+    explicit OutOfBoundsError(QString message)
+        : Error(Number, std::move(message))
+    { }
 };
 
 }  // namespace fw
