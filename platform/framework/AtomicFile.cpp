@@ -47,13 +47,13 @@ void setWriteFaultHook(WriteFaultHook hook)
 }
 
 AtomicFile::AtomicFile(const FolderItem &target)
-    : target_(target)
+    : target_(target.Resolved())  // a link stays a link: the file it names is replaced
 {
-    const std::filesystem::path &path = target.path();
-    if (target.IsFolder())
+    const std::filesystem::path &path = target_.path();
+    if (target_.IsFolder())
         throwIOError(EISDIR, "write", path);
     std::string pattern = (path.parent_path() / ("." + path.filename().native() + ".XXXXXX"));
-    if (const int err = injected(WriteStep::Open, target))
+    if (const int err = injected(WriteStep::Open, target_))
         throwIOError(err, "write", path);
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0)

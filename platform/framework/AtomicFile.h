@@ -16,8 +16,9 @@ namespace fw {
 class AtomicFile
 {
 public:
-    // Opens the temporary file next to target. Raises IOError (ENOENT when the folder is
-    // missing, EISDIR when target is a folder).
+    // Opens the temporary file next to target (next to the file it names, when target is a
+    // link, so the link stays). Raises IOError (ENOENT when the folder is missing, EISDIR
+    // when target is a folder).
     explicit AtomicFile(const FolderItem &target);
     // Discards the new contents unless commit() succeeded.
     ~AtomicFile();

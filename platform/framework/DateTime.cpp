@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <ctime>
+
 namespace fw {
 
 namespace {
@@ -17,7 +19,23 @@ QDateTime makeLocal(
     const QTime time(hour, minute, second);
     if (!date.isValid() || !time.isValid())
         throw InvalidDateError(QStringLiteral("“%1” is not a valid date and time").arg(shown));
-    return QDateTime(date, time, Qt::LocalTime);
+    QDateTime dt(date, time, Qt::LocalTime);
+    if (dt.isValid())
+        return dt;
+    // A clock time skipped by a change to summer time: mktime moves it on by the gap, as the
+    // clocks did.
+    std::tm tm {};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = -1;
+    const std::time_t t = std::mktime(&tm);
+    if (t == static_cast<std::time_t>(-1))
+        throw InvalidDateError(QStringLiteral("“%1” is not a valid date and time").arg(shown));
+    return QDateTime::fromSecsSinceEpoch(t, Qt::LocalTime);
 }
 
 QString twoDigits(int n)
@@ -45,7 +63,10 @@ DateTime::DateTime(int year, int month, int day, int hour, int minute, int secon
 
 DateTime::DateTime(const QDateTime &dt)
     : dt_(dt.toLocalTime())
-{ }
+{
+    if (!dt_.isValid())
+        throw InvalidDateError(QStringLiteral("The date and time is not valid"));
+}
 
 DateTime DateTime::FromSQLDateTime(const QString &text)
 {
@@ -60,9 +81,7 @@ DateTime DateTime::FromSQLDateTime(const QString &text)
     const auto part = [&](int i) {
         return m.captured(i).isEmpty() ? 0 : m.captured(i).toInt();
     };
-    DateTime result(QDateTime {});
-    result.dt_ = makeLocal(part(1), part(2), part(3), part(4), part(5), part(6), text);
-    return result;
+    return DateTime(makeLocal(part(1), part(2), part(3), part(4), part(5), part(6), text));
 }
 
 QString DateTime::SQLDate() const

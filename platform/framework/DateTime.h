@@ -31,8 +31,10 @@ class DateTime
 public:
     static DateTime Now();
     // The given local date and time. Raises InvalidDateError for a date or time that does not
-    // exist (month 13, 31 April, 25 o'clock).
+    // exist (month 13, 31 April, 25 o'clock); a clock time that summer time skips is moved on
+    // by the gap (02:30 becomes 03:30).
     DateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+    // Raises InvalidDateError for an invalid QDateTime.
     explicit DateTime(const QDateTime &dt);
     // Parses "YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DD" (midnight). Raises InvalidDateError.
     static DateTime FromSQLDateTime(const QString &text);

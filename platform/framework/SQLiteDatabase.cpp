@@ -27,6 +27,8 @@ struct Connection
 struct Cursor
 {
     std::shared_ptr<Connection> connection;
+    QString sql;  // the query's own text and its values, for RowCount
+    SQLValues values;
     sqlite3_stmt *stmt = nullptr;
     std::vector<QString> names;
     std::vector<SQLValue> row;
@@ -338,6 +340,28 @@ void RowSet::MoveToNextRow()
         step(*cursor_);
 }
 
+std::int64_t RowSet::RowCount() const
+{
+    if (!cursor_ || !cursor_->connection->db)
+        misuse(QStringLiteral("The row set is closed"));
+    QString inner = cursor_->sql.trimmed();
+    while (inner.endsWith(QLatin1Char(';')))
+        inner = inner.chopped(1).trimmed();
+    // The line break ends a comment at the end of the query.
+    sqlite3 *db = cursor_->connection->db;
+    sqlite3_stmt *stmt = prepareOne(db,
+        QStringLiteral("SELECT count(*) FROM (") + inner + QStringLiteral("\n)"), cursor_->values);
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW) {
+        std::exception_ptr e = failure(db, rc);
+        sqlite3_finalize(stmt);
+        std::rethrow_exception(e);
+    }
+    const std::int64_t n = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return n;
+}
+
 int RowSet::ColumnCount() const
 {
     return cursor_ ? static_cast<int>(cursor_->names.size()) : 0;
@@ -455,6 +479,8 @@ RowSet SQLiteDatabase::SelectSQL(const QString &sql, const SQLValues &values)
     sqlite3 *db = handle();
     auto cursor = std::make_shared<Cursor>();
     cursor->stmt = prepareOne(db, sql, values);
+    cursor->sql = QString::fromUtf8(sqlite3_sql(cursor->stmt));  // the one statement, no tail
+    cursor->values = values;
     cursor->connection = connection_;
     connection_->cursors.insert(cursor.get());
     const int n = sqlite3_column_count(cursor->stmt);

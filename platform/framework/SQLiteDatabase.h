@@ -126,6 +126,10 @@ public:
     bool AfterLastRow() const;
     // Raises DatabaseException or DatabaseIOError when reading the next row fails.
     void MoveToNextRow();
+    // How many rows the query gives in all, counted by SQLite without reading them (the
+    // query runs once more, with the same values). Raises as SelectSQL; a statement that is
+    // not a query raises DatabaseException.
+    std::int64_t RowCount() const;
     int ColumnCount() const;
     QString ColumnName(int index) const;
     // A column of the current row by name, without regard to letter case. Raises

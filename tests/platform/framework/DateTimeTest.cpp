@@ -70,6 +70,12 @@ TEST_F(DateTimeTest, SqlTextIsParsedStrictly)
         }
     }
     EXPECT_THROW(fw::DateTime(2023, 4, 31), fw::InvalidDateError);
+    EXPECT_THROW(fw::DateTime { QDateTime() }, fw::InvalidDateError);
+    // A clock time that summer time skips moves on by the gap; one that autumn repeats stays.
+    EXPECT_EQ(
+        fw::DateTime::FromSQLDateTime("2026-03-29 02:30:00").SQLDateTime(), "2026-03-29 03:30:00");
+    EXPECT_EQ(
+        fw::DateTime::FromSQLDateTime("2026-10-25 02:30:00").SQLDateTime(), "2026-10-25 02:30:00");
 }
 
 TEST_F(DateTimeTest, DaysKeepTheClockTimeAndHoursAddElapsedTime)

@@ -3,6 +3,7 @@
 // damaged files that stay as they were, and transactions kept whole or not at all.
 #include "platform/framework/SQLiteDatabase.h"
 
+#include "platform/framework/Guard.h"
 #include "platform/framework/TextStream.h"
 #include "support/Fixture.h"
 
@@ -119,6 +120,12 @@ TEST_F(SQLiteDatabaseTest, ConnectingToAMissingFileFailsAndCreatesNothing)
         EXPECT_EQ(e.message(), "unable to open database file");
     }
     EXPECT_FALSE(db.IsConnected());
+    // The guard writes the failure with its number and SQLite's message.
+    fw::guard("frmMain.LoadPrediction", [&] {
+        db.Connect();
+    });
+    EXPECT_EQ(log().lines(),
+        QStringList { "frmMain.LoadPrediction Error (2): unable to open database file" });
     EXPECT_FALSE(QFile::exists(path("missing.db")));
     EXPECT_FALSE(QFile::exists(path("missing.db-journal")));
 
@@ -268,7 +275,7 @@ TEST_F(SQLiteDatabaseTest, ColumnsConvertAsSQLiteDoes)
     EXPECT_THROW(r.Column("i"), fw::DatabaseException);
 }
 
-TEST_F(SQLiteDatabaseTest, ClosingEndsOpenRowSets)
+TEST_F(SQLiteDatabaseTest, RowCountsAndClosingEndsOpenRowSets)
 {
     fw::SQLiteDatabase db;
     createWords(db);
@@ -276,7 +283,16 @@ TEST_F(SQLiteDatabaseTest, ClosingEndsOpenRowSets)
         db.ExecuteSQL("INSERT INTO words VALUES (?, 1)", { w });
     fw::RowSet rows = db.SelectSQL("SELECT text FROM words ORDER BY text");
     EXPECT_EQ(rows.Column("text").StringValue(), "a");
+    EXPECT_EQ(rows.RowCount(), 3);
+    rows.MoveToNextRow();
+    EXPECT_EQ(rows.RowCount(), 3);  // all rows, wherever the row set stands
+    EXPECT_EQ(rows.Column("text").StringValue(), "b");
+    EXPECT_EQ(
+        db.SelectSQL("SELECT * FROM `words` WHERE text > ? ; -- the rest", { "a" }).RowCount(), 2);
+    EXPECT_EQ(db.SelectSQL("SELECT * FROM words WHERE text = ?", { "none" }).RowCount(), 0);
+    EXPECT_THROW(db.SelectSQL("PRAGMA table_info(words)").RowCount(), fw::DatabaseException);
     db.Close();
+    EXPECT_THROW(rows.RowCount(), fw::DatabaseException);
     EXPECT_TRUE(rows.AfterLastRow());
     rows.MoveToNextRow();
     EXPECT_TRUE(rows.AfterLastRow());

@@ -8,11 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -147,6 +149,16 @@ TEST_F(StreamTest, WritingReplacesTheFileOnCloseAndKeepsItsPermissions)
     EXPECT_EQ(entries("").filter("out.txt"), QStringList { "out.txt" });
 
     EXPECT_THROW(fw::TextOutputStream::Create(file("no/such/folder.txt")), fw::IOError);
+}
+
+TEST_F(StreamTest, WritingThroughALinkReplacesTheFileItNames)
+{
+    writeBytes("real.txt", "old");
+    ASSERT_EQ(
+        ::symlink(path("real.txt").toUtf8().constData(), path("link.txt").toUtf8().constData()), 0);
+    fw::writeFileAtomically(file("link.txt"), "new");
+    EXPECT_TRUE(QFileInfo(path("link.txt")).isSymLink());
+    EXPECT_EQ(bytes("real.txt"), "new");
 }
 
 TEST_F(StreamTest, AFailedWriteAtAnyStepLeavesTheOldFileWhole)
