@@ -17,13 +17,10 @@
 namespace fw {
 
 // A text that is not a date and time in the form asked for.
-class InvalidDateError : public Error
+class InvalidDateError : public NumberedError<1007>
 {
 public:
-    static constexpr int Number = 1007;
-    explicit InvalidDateError(QString message)
-        : Error(Number, std::move(message))
-    { }
+    using NumberedError::NumberedError;
 };
 
 class DateTime

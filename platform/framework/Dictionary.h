@@ -19,13 +19,10 @@
 namespace fw {
 
 // A key that the dictionary does not hold.
-class KeyNotFoundError : public Error
+class KeyNotFoundError : public NumberedError<1003>
 {
 public:
-    static constexpr int Number = 1003;
-    explicit KeyNotFoundError(QString message)
-        : Error(Number, std::move(message))
-    { }
+    using NumberedError::NumberedError;
 };
 
 class Dictionary

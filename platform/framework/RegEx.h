@@ -15,13 +15,10 @@
 namespace fw {
 
 // A search pattern that does not compile; the message says why and where.
-class RegExError : public Error
+class RegExError : public NumberedError<1005>
 {
 public:
-    static constexpr int Number = 1005;
-    explicit RegExError(QString message)
-        : Error(Number, std::move(message))
-    { }
+    using NumberedError::NumberedError;
 };
 
 struct RegExOptions

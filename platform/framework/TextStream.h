@@ -17,13 +17,10 @@
 namespace fw {
 
 // Bytes that are not valid text in the encoding they are read in.
-class TextEncodingError : public Error
+class TextEncodingError : public NumberedError<1004>
 {
 public:
-    static constexpr int Number = 1004;
-    explicit TextEncodingError(QString message)
-        : Error(Number, std::move(message))
-    { }
+    using NumberedError::NumberedError;
 };
 
 // Reads a whole file as bytes. Raises IOError (ENOENT, EISDIR, EACCES…).

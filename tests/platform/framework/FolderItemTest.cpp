@@ -3,11 +3,8 @@
 // every failure.
 #include "platform/framework/FolderItem.h"
 
+#include "FileTest.h"
 #include "platform/framework/Error.h"
-#include "support/Fixture.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -17,21 +14,9 @@
 
 namespace {
 
-class FolderItemTest : public testsupport::LectavoTest
+class FolderItemTest : public testsupport::FileTest
 {
 protected:
-    fw::FolderItem item(const QString &relative) const { return fw::FolderItem(path(relative)); }
-    void writeFile(const QString &relative, const QByteArray &bytes)
-    {
-        QFile f(path(relative));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QByteArray readFile(const QString &relative) const
-    {
-        QFile f(path(relative));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
     // The errno value of the IOError that fn raises, or -1 when it raises none.
     template <typename F> static int ioErrno(F fn)
     {

@@ -3,9 +3,8 @@
 // damaged files that stay as they were, and transactions kept whole or not at all.
 #include "platform/framework/SQLiteDatabase.h"
 
+#include "FileTest.h"
 #include "platform/framework/Guard.h"
-#include "platform/framework/TextStream.h"
-#include "support/Fixture.h"
 
 #include <QFile>
 
@@ -17,10 +16,10 @@
 
 namespace {
 
-class SQLiteDatabaseTest : public testsupport::LectavoTest
+class SQLiteDatabaseTest : public testsupport::FileTest
 {
 protected:
-    fw::FolderItem file(const QString &name) const { return fw::FolderItem(path(name)); }
+    fw::FolderItem file(const QString &name) const { return item(name); }
     // A new database with one table of words.
     void createWords(fw::SQLiteDatabase &db, const QString &name = "words.db")
     {
@@ -142,10 +141,7 @@ TEST_F(SQLiteDatabaseTest, AFileOfRandomBytesIsADatabaseFailureAndStaysAsItWas)
     QByteArray noise(8192, '\0');
     for (char &c : noise)
         c = static_cast<char>(random());
-    QFile f(path("noise.db"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(noise);
-    f.close();
+    writeFile("noise.db", noise);
 
     fw::SQLiteDatabase db;
     db.setDatabaseFile(file("noise.db"));
@@ -161,7 +157,7 @@ TEST_F(SQLiteDatabaseTest, AFileOfRandomBytesIsADatabaseFailureAndStaysAsItWas)
         }
         EXPECT_FALSE(db.IsConnected());
     }
-    EXPECT_EQ(fw::readFileBytes(file("noise.db")), noise);
+    EXPECT_EQ(readFile("noise.db"), noise);
     EXPECT_FALSE(QFile::exists(path("noise.db-journal")));
 }
 

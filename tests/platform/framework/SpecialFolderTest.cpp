@@ -2,7 +2,7 @@
 // them unset (then under $HOME), and a missing folder is made rather than failed.
 #include "platform/framework/SpecialFolder.h"
 
-#include "support/Fixture.h"
+#include "FileTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,7 @@
 
 namespace {
 
-using SpecialFolderTest = testsupport::LectavoTest;
+using SpecialFolderTest = testsupport::FileTest;
 
 struct Expected
 {
@@ -68,15 +68,13 @@ TEST_F(SpecialFolderTest, UnsetVariablesFallBackUnderHome)
 
 TEST_F(SpecialFolderTest, UserDirsFileNamesTheUserFoldersAndMissingOnesAreMade)
 {
-    QFile dirs(path("config/user-dirs.dirs"));
-    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    dirs.write("# written by xdg-user-dirs-update\n"
-               "XDG_DESKTOP_DIR=\"$HOME/Skrivbord\"\n"
-               "XDG_DOCUMENTS_DIR=\""
-        + path("elsewhere/Dokument").toUtf8()
-        + "\"\n"
-          "XDG_MUSIC_DIR=\"relative/Music\"\n");
-    dirs.close();
+    writeFile("config/user-dirs.dirs",
+        "# written by xdg-user-dirs-update\n"
+        "XDG_DESKTOP_DIR=\"$HOME/Skrivbord\"\n"
+        "XDG_DOCUMENTS_DIR=\""
+            + path("elsewhere/Dokument").toUtf8()
+            + "\"\n"
+              "XDG_MUSIC_DIR=\"relative/Music\"\n");
     QDir(path("home/Desktop")).removeRecursively();
     expectAll(root(),
         {
@@ -93,9 +91,7 @@ TEST_F(SpecialFolderTest, UserDirsFileNamesTheUserFoldersAndMissingOnesAreMade)
 
 TEST_F(SpecialFolderTest, AFolderThatCannotBeMadeIsNoFailure)
 {
-    QFile blocker(path("blocked"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    writeFile("blocked", "a file where a folder would go");
     qputenv("XDG_DATA_HOME", path("blocked/data").toUtf8());
     fw::FolderItem f;
     EXPECT_NO_THROW(f = fw::SpecialFolder::ApplicationData());

@@ -1,10 +1,10 @@
 // Text and binary streams: line ends of every kind, strict UTF-8, other encodings by name, and
 // write-then-rename, where an injected failure at any step leaves the old file byte for byte
 // and no temporary file behind.
+#include "FileTest.h"
 #include "platform/framework/AtomicFile.h"
 #include "platform/framework/BinaryStream.h"
 #include "platform/framework/TextStream.h"
-#include "support/Fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,34 +18,13 @@
 
 namespace {
 
-class StreamTest : public testsupport::LectavoTest
+class StreamTest : public testsupport::FileTest
 {
 protected:
-    void TearDown() override
-    {
-        fw::setWriteFaultHook(nullptr);
-        testsupport::LectavoTest::TearDown();
-    }
-    fw::FolderItem file(const QString &name) const { return fw::FolderItem(path(name)); }
-    void writeBytes(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QByteArray bytes(const QString &name) const
-    {
-        QFile f(path(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-    // Every entry of the folder, hidden ones included.
-    QStringList entries(const QString &folder) const
-    {
-        return QDir(path(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    }
+    fw::FolderItem file(const QString &name) const { return item(name); }
     QStringList readLines(const QByteArray &content)
     {
-        writeBytes("lines.txt", content);
+        writeFile("lines.txt", content);
         QStringList lines;
         auto in = fw::TextInputStream::Open(file("lines.txt"));
         while (!in->EndOfFile())
@@ -81,17 +60,17 @@ TEST_F(StreamTest, ReadingAcceptsLfCrAndCrlf)
 
 TEST_F(StreamTest, ReadAllAndEncodings)
 {
-    writeBytes("u.txt", "Z\xC3\xBCrich\nline 2");
+    writeFile("u.txt", "Z\xC3\xBCrich\nline 2");
     auto in = fw::TextInputStream::Open(file("u.txt"));
     EXPECT_EQ(in->ReadLine(), QString::fromUtf8("Zürich"));
     EXPECT_EQ(in->ReadAll(), "line 2");
     EXPECT_TRUE(in->EndOfFile());
     EXPECT_EQ(in->ReadLine(), "");
 
-    writeBytes("latin.txt", "caf\xE9");
+    writeFile("latin.txt", "caf\xE9");
     EXPECT_EQ(fw::TextInputStream::Open(file("latin.txt"), "windows-1252")->ReadAll(),
         QString::fromUtf8("café"));
-    writeBytes("utf16.txt",
+    writeFile("utf16.txt",
         QByteArray("\xFF\xFE"
                    "a\0b\0",
             6));
@@ -103,7 +82,7 @@ TEST_F(StreamTest, InvalidUtf8AndMissingFilesRaiseNumberedErrors)
 {
     for (const QByteArray &bad : { QByteArray("caf\xE9"), QByteArray("\xC0\xAF"),
              QByteArray("\xED\xA0\x80"), QByteArray("ok\xF8\x88\x80\x80\x80") }) {
-        writeBytes("bad.txt", bad);
+        writeFile("bad.txt", bad);
         try {
             fw::TextInputStream::Open(file("bad.txt"));
             ADD_FAILURE() << "no error for " << bad.toHex().constData();
@@ -128,14 +107,14 @@ TEST_F(StreamTest, InvalidUtf8AndMissingFilesRaiseNumberedErrors)
 
 TEST_F(StreamTest, WritingReplacesTheFileOnCloseAndKeepsItsPermissions)
 {
-    writeBytes("out.txt", "old contents");
+    writeFile("out.txt", "old contents");
     ASSERT_EQ(::chmod(path("out.txt").toUtf8().constData(), 0640), 0);
     auto out = fw::TextOutputStream::Create(file("out.txt"));
     out->WriteLine(QString::fromUtf8("första"));
     out->Write("second");
-    EXPECT_EQ(bytes("out.txt"), "old contents");  // nothing replaced before Close
+    EXPECT_EQ(readFile("out.txt"), "old contents");  // nothing replaced before Close
     out->Close();
-    EXPECT_EQ(bytes("out.txt"), "f\xC3\xB6rsta\nsecond");
+    EXPECT_EQ(readFile("out.txt"), "f\xC3\xB6rsta\nsecond");
     struct stat st
     { };
     ASSERT_EQ(::stat(path("out.txt").toUtf8().constData(), &st), 0);
@@ -145,7 +124,7 @@ TEST_F(StreamTest, WritingReplacesTheFileOnCloseAndKeepsItsPermissions)
 
     // A stream dropped without Close writes nothing.
     fw::TextOutputStream::Create(file("out.txt"))->WriteLine("lost");
-    EXPECT_EQ(bytes("out.txt"), "f\xC3\xB6rsta\nsecond");
+    EXPECT_EQ(readFile("out.txt"), "f\xC3\xB6rsta\nsecond");
     EXPECT_EQ(entries("").filter("out.txt"), QStringList { "out.txt" });
 
     EXPECT_THROW(fw::TextOutputStream::Create(file("no/such/folder.txt")), fw::IOError);
@@ -153,12 +132,12 @@ TEST_F(StreamTest, WritingReplacesTheFileOnCloseAndKeepsItsPermissions)
 
 TEST_F(StreamTest, WritingThroughALinkReplacesTheFileItNames)
 {
-    writeBytes("real.txt", "old");
+    writeFile("real.txt", "old");
     ASSERT_EQ(
         ::symlink(path("real.txt").toUtf8().constData(), path("link.txt").toUtf8().constData()), 0);
     fw::writeFileAtomically(file("link.txt"), "new");
     EXPECT_TRUE(QFileInfo(path("link.txt")).isSymLink());
-    EXPECT_EQ(bytes("real.txt"), "new");
+    EXPECT_EQ(readFile("real.txt"), "new");
 }
 
 TEST_F(StreamTest, AFailedWriteAtAnyStepLeavesTheOldFileWhole)
@@ -168,7 +147,7 @@ TEST_F(StreamTest, AFailedWriteAtAnyStepLeavesTheOldFileWhole)
         = { fw::WriteStep::Open, fw::WriteStep::Write, fw::WriteStep::Sync, fw::WriteStep::Rename };
     for (const fw::WriteStep step : steps) {
         SCOPED_TRACE(static_cast<int>(step));
-        writeBytes("settings.txt", old);
+        writeFile("settings.txt", old);
         fw::setWriteFaultHook([&](fw::WriteStep s, const QString &target) {
             return s == step && target == path("settings.txt") ? ENOSPC : 0;
         });
@@ -180,14 +159,14 @@ TEST_F(StreamTest, AFailedWriteAtAnyStepLeavesTheOldFileWhole)
         } catch (const fw::IOError &e) {
             EXPECT_EQ(e.number(), ENOSPC);
         }
-        EXPECT_EQ(bytes("settings.txt"), old);
+        EXPECT_EQ(readFile("settings.txt"), old);
         EXPECT_EQ(entries(""),
             (QStringList {
                 "cache", "config", "data", "home", "runtime", "settings.txt", "system", "tmp" }));
     }
     fw::setWriteFaultHook(nullptr);
     fw::writeFileAtomically(file("settings.txt"), "new");
-    EXPECT_EQ(bytes("settings.txt"), "new");
+    EXPECT_EQ(readFile("settings.txt"), "new");
 }
 
 TEST_F(StreamTest, BinaryStreamsReadAndWriteBytes)
