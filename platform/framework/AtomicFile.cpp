@@ -4,6 +4,7 @@
 #include "platform/framework/Error.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
@@ -33,8 +34,11 @@ mode_t currentUmask()
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0)
-            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+        if (line.rfind("Umask:", 0) == 0) {
+            char *end = nullptr;
+            const unsigned long mask = std::strtoul(line.c_str() + 6, &end, 8);
+            return end != line.c_str() + 6 ? static_cast<mode_t>(mask & 0777) : mode_t(022);
+        }
     }
     return 022;
 }

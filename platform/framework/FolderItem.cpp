@@ -79,6 +79,12 @@ void copyItem(const fs::path &source, const fs::path &target)
     const fs::file_status st = linkStatus(source);
     if (!fs::exists(st))
         throwIOError(ENOENT, "copy", source);
+    // A folder copied into itself would copy its own copy without end.
+    const bool intoItself
+        = std::mismatch(source.begin(), source.end(), target.begin(), target.end()).first
+        == source.end();
+    if (fs::is_directory(st) && intoItself)
+        throwIOError(EINVAL, "copy", source);
     fs::copy(source, target, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
     if (ec) {
         std::error_code ignored;

@@ -206,6 +206,17 @@ TEST_F(FolderItemTest, FailuresRaiseIOErrorWithTheSystemsNumber)
                 item("home/missing").CopyTo(item("home/copy"));
             },
             ENOENT },
+        { "copy a folder into itself",
+            [&] {
+                item("home/full").CopyTo(item("home/full/inner"));
+            },
+            EINVAL },
+        { "move a folder into itself",
+            [&] {
+                fw::FolderItem f = item("home/full");
+                f.MoveTo(item("home/full/inner"));
+            },
+            EINVAL },
         { "copy onto an existing item",
             [&] {
                 item("home/file.txt").CopyTo(item("home/full/x"));
