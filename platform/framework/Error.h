@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace fw {
 
@@ -29,6 +30,33 @@ class IOError : public Error
 {
 public:
     using Error::Error;
+};
+
+// A kind of failure with no system number of its own: its number is fixed, from 1001 up, so
+// it never reads as an errno value or a database code in a failure line. Taken so far:
+// 1001 nothing, 1002 out of bounds, 1003 key not found, 1004 text encoding, 1005 regular
+// expression, 1006 and 1008 XML, 1007 date.
+template <int N> class NumberedError : public Error
+{
+public:
+    static constexpr int Number = N;
+    explicit NumberedError(QString message)
+        : Error(N, std::move(message))
+    { }
+};
+
+// A call on an object that is nothing (an empty folder item, a missing XML node).
+class NilObjectError : public NumberedError<1001>
+{
+public:
+    using NumberedError::NumberedError;
+};
+
+// An index outside the valid range.
+class OutOfBoundsError : public NumberedError<1002>
+{
+public:
+    using NumberedError::NumberedError;
 };
 
 }  // namespace fw

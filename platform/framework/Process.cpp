@@ -1,0 +1,129 @@
+// Programs started over QProcess in a process group of their own, so that a time-out ends
+// the whole group, children of a shell included.
+#include "platform/framework/Process.h"
+
+#include "platform/framework/Error.h"
+#include "platform/framework/FolderItem.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+#include <vector>
+
+namespace fw {
+
+namespace {
+
+// The executable for program, or IOError when there is none to start.
+QString findProgram(const QString &program)
+{
+    const QString path
+        = program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        throw IOError(ENOENT, QStringLiteral("Cannot start “%1”: No such program").arg(program));
+    if (!info.isFile() || !info.isExecutable())
+        throw IOError(EACCES, QStringLiteral("Cannot start “%1”: Not an executable").arg(program));
+    return path;
+}
+
+}  // namespace
+
+ProcessResult Process::Run(
+    const QString &program, const QStringList &arguments, int timeoutMs, const QByteArray &input)
+{
+    QProcess process;
+    process.setProgram(findProgram(program));
+    process.setArguments(arguments);
+    process.setChildProcessModifier([] {
+        ::setpgid(0, 0);
+    });
+    process.start(QIODevice::ReadWrite);
+    if (!process.waitForStarted(-1)) {
+        throw IOError(
+            EIO, QStringLiteral("Cannot start “%1”: %2").arg(program, process.errorString()));
+    }
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+
+    ProcessResult result;
+    if (!process.waitForFinished(timeoutMs)) {
+        result.TimedOut = true;
+        ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
+        process.waitForFinished(-1);
+    }
+    result.Output = QString::fromUtf8(process.readAllStandardOutput());
+    result.ErrorOutput = QString::fromUtf8(process.readAllStandardError());
+    if (!result.TimedOut && process.exitStatus() == QProcess::NormalExit)
+        result.ExitCode = process.exitCode();
+    return result;
+}
+
+std::int64_t Process::StartDetached(
+    const QString &program, const QStringList &arguments, const QString &workingDirectory)
+{
+    QProcess process;
+    process.setProgram(findProgram(program));
+    process.setArguments(arguments);
+    process.setWorkingDirectory(workingDirectory);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    qint64 pid = 0;
+    if (!process.startDetached(&pid)) {
+        throw IOError(
+            EIO, QStringLiteral("Cannot start “%1”: %2").arg(program, process.errorString()));
+    }
+    return pid;
+}
+
+QString shellCommandLine(const char *commandTemplate, const QStringList &arguments)
+{
+    const QString text = QString::fromUtf8(commandTemplate);
+    std::vector<bool> used(static_cast<std::size_t>(arguments.size()), false);
+    QString line;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('%') || i + 1 == text.size()) {
+            line += c;
+            continue;
+        }
+        const QChar next = text.at(i + 1);
+        if (next == QLatin1Char('%')) {
+            line += c;
+            ++i;
+        } else if (next >= QLatin1Char('1') && next <= QLatin1Char('9')) {
+            const qsizetype n = next.unicode() - '1';
+            if (n >= arguments.size()) {
+                throw Error(EINVAL,
+                    QStringLiteral("The command names argument %1 of %2")
+                        .arg(n + 1)
+                        .arg(arguments.size()));
+            }
+            line += shellQuote(arguments.at(n));
+            used[static_cast<std::size_t>(n)] = true;
+            ++i;
+        } else {
+            line += c;
+        }
+    }
+    for (std::size_t n = 0; n < used.size(); ++n) {
+        if (!used[n])
+            throw Error(EINVAL, QStringLiteral("The command leaves argument %1 unused").arg(n + 1));
+    }
+    return line;
+}
+
+void Shell::Execute(const char *commandTemplate, const QStringList &arguments)
+{
+    result_ = ProcessResult {};
+    const QString line = shellCommandLine(commandTemplate, arguments);
+    result_ = Process::Run(QStringLiteral("/bin/sh"), { QStringLiteral("-c"), line }, TimeOut);
+}
+
+}  // namespace fw

@@ -1,0 +1,298 @@
+// SQLite through the wrapper, on real files in the temporary root: bound values stored and read
+// back unchanged, LIKE prefixes that match only themselves, connecting that never creates,
+// damaged files that stay as they were, and transactions kept whole or not at all.
+#include "platform/framework/SQLiteDatabase.h"
+
+#include "FileTest.h"
+#include "platform/framework/Guard.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <random>
+
+namespace {
+
+class SQLiteDatabaseTest : public testsupport::FileTest
+{
+protected:
+    fw::FolderItem file(const QString &name) const { return item(name); }
+    // A new database with one table of words.
+    void createWords(fw::SQLiteDatabase &db, const QString &name = "words.db")
+    {
+        db.setDatabaseFile(file(name));
+        db.CreateDatabase();
+        db.ExecuteSQL("CREATE TABLE words (text VARCHAR(100) NOT NULL COLLATE NOCASE, "
+                      "score INT NOT NULL, PRIMARY KEY(text));");
+    }
+    static QStringList column(fw::RowSet rows, const QString &name)
+    {
+        QStringList out;
+        for (; !rows.AfterLastRow(); rows.MoveToNextRow())
+            out << rows.Column(name).StringValue();
+        return out;
+    }
+};
+
+// LIKE folds the letters A to Z only.
+QString asciiLower(QString text)
+{
+    for (QChar &c : text) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    }
+    return text;
+}
+
+const QStringList kAwkward = {
+    QStringLiteral("x'); DROP TABLE words;--"),
+    QStringLiteral("%"),
+    QStringLiteral("_"),
+    QStringLiteral("\\"),
+    QStringLiteral("don't"),
+    QStringLiteral("50%_off\\"),
+    QString::fromUtf8("Zürich"),
+    QStringLiteral("a"),
+    QStringLiteral("ab"),
+    QStringLiteral("About"),
+    QStringLiteral("xyz"),
+};
+
+TEST_F(SQLiteDatabaseTest, ValuesAreStoredAndReadBackUnchanged)
+{
+    fw::SQLiteDatabase db;
+    createWords(db);
+    for (int i = 0; i < kAwkward.size(); ++i)
+        db.ExecuteSQL("INSERT INTO words (text, score) VALUES (?, ?)", { kAwkward[i], i });
+    EXPECT_EQ(db.Changes(), 1);
+    for (int i = 0; i < kAwkward.size(); ++i) {
+        SCOPED_TRACE(kAwkward[i].toStdString());
+        fw::RowSet rows
+            = db.SelectSQL("SELECT text, score FROM words WHERE text = ?", { kAwkward[i] });
+        ASSERT_FALSE(rows.AfterLastRow());
+        EXPECT_EQ(rows.Column("TEXT").StringValue(), kAwkward[i]);
+        EXPECT_EQ(rows.Column("score").IntegerValue(), i);
+        rows.MoveToNextRow();
+        EXPECT_TRUE(rows.AfterLastRow());
+    }
+    fw::RowSet count = db.SelectSQL("SELECT COUNT(*) AS n FROM words");
+    EXPECT_EQ(count.Column("n").IntegerValue(), kAwkward.size());  // the table is still there
+}
+
+TEST_F(SQLiteDatabaseTest, LikePrefixesMatchOnlyWhatBeginsWithThem)
+{
+    fw::SQLiteDatabase db;
+    createWords(db);
+    for (const QString &w : kAwkward)
+        db.ExecuteSQL("INSERT INTO words (text, score) VALUES (?, 1)", { w });
+    const QString query = "SELECT text FROM words WHERE text LIKE ? ESCAPE '\\' ORDER BY text";
+    for (const QString &prefix :
+        kAwkward + QStringList { "A", "50%", QString::fromUtf8("ZÜ"), QString() }) {
+        SCOPED_TRACE(prefix.toStdString());
+        QStringList expected;
+        for (const QString &w : kAwkward) {
+            if (asciiLower(w.left(prefix.size())) == asciiLower(prefix))
+                expected << w;
+        }
+        QStringList found = column(db.SelectSQL(query, { fw::sqlLikePrefix(prefix) }), "text");
+        found.sort();
+        expected.sort();
+        EXPECT_EQ(found, expected);
+    }
+    EXPECT_EQ(fw::sqlLikePrefix("50%_off\\"), "50\\%\\_off\\\\%");
+    EXPECT_EQ(fw::sqlLikeEscape("plain"), "plain");
+}
+
+TEST_F(SQLiteDatabaseTest, ConnectingToAMissingFileFailsAndCreatesNothing)
+{
+    fw::SQLiteDatabase db;
+    db.setDatabaseFile(file("missing.db"));
+    try {
+        db.Connect();
+        FAIL() << "no error";
+    } catch (const fw::DatabaseIOError &e) {
+        EXPECT_EQ(e.number(), ENOENT);
+        EXPECT_EQ(e.ExtendedCode() & 0xff, SQLITE_CANTOPEN);
+        EXPECT_EQ(e.message(), "unable to open database file");
+    }
+    EXPECT_FALSE(db.IsConnected());
+    // The guard writes the failure with its number and SQLite's message.
+    fw::guard("frmMain.LoadPrediction", [&] {
+        db.Connect();
+    });
+    EXPECT_EQ(log().lines(),
+        QStringList { "frmMain.LoadPrediction Error (2): unable to open database file" });
+    EXPECT_FALSE(QFile::exists(path("missing.db")));
+    EXPECT_FALSE(QFile::exists(path("missing.db-journal")));
+
+    db.setDatabaseFile(file("no/folder/new.db"));
+    EXPECT_THROW(db.CreateDatabase(), fw::DatabaseIOError);
+    db.setDatabaseFile(fw::FolderItem());
+    EXPECT_THROW(db.Connect(), fw::NilObjectError);
+    EXPECT_THROW(db.ExecuteSQL("SELECT 1"), fw::DatabaseException);  // not connected
+}
+
+TEST_F(SQLiteDatabaseTest, AFileOfRandomBytesIsADatabaseFailureAndStaysAsItWas)
+{
+    std::mt19937 random(20260305);
+    QByteArray noise(8192, '\0');
+    for (char &c : noise)
+        c = static_cast<char>(random());
+    writeFile("noise.db", noise);
+
+    fw::SQLiteDatabase db;
+    db.setDatabaseFile(file("noise.db"));
+    for (const auto &open : { &fw::SQLiteDatabase::Connect, &fw::SQLiteDatabase::CreateDatabase }) {
+        try {
+            (db.*open)();
+            ADD_FAILURE() << "no error";
+        } catch (const fw::IOError &) {
+            ADD_FAILURE() << "an I/O error for a damaged file";
+        } catch (const fw::DatabaseException &e) {
+            EXPECT_EQ(e.number(), SQLITE_NOTADB);
+            EXPECT_EQ(e.message(), "file is not a database");
+        }
+        EXPECT_FALSE(db.IsConnected());
+    }
+    EXPECT_EQ(readFile("noise.db"), noise);
+    EXPECT_FALSE(QFile::exists(path("noise.db-journal")));
+}
+
+TEST_F(SQLiteDatabaseTest, OneFailingStepRollsBackTheWholeTransaction)
+{
+    fw::SQLiteDatabase db;
+    createWords(db);
+    db.ExecuteSQL("INSERT INTO words VALUES (?, ?)", { "kept", 1 });
+    {
+        fw::SQLiteTransaction tx(db);
+        EXPECT_TRUE(tx.ExecuteSQL("INSERT INTO words VALUES (?, ?)", { "first", 1 }));
+        EXPECT_FALSE(
+            tx.ExecuteSQL("INSERT INTO words VALUES (?, ?)", { "KEPT", 2 }));  // NOCASE key
+        EXPECT_FALSE(tx.ExecuteSQL("INSERT INTO words VALUES (?, ?)", { "after", 3 }));
+        EXPECT_TRUE(tx.Failed());
+        try {
+            tx.Commit();
+            FAIL() << "no error";
+        } catch (const fw::DatabaseException &e) {
+            EXPECT_EQ(e.number(), SQLITE_CONSTRAINT);
+        }
+    }
+    EXPECT_EQ(column(db.SelectSQL("SELECT text FROM words"), "text"), QStringList { "kept" });
+
+    {
+        fw::SQLiteTransaction tx(db);
+        EXPECT_TRUE(tx.ExecuteSQL("INSERT INTO words VALUES (?, ?)", { "dropped", 1 }));
+    }  // not committed: rolled back
+    {
+        fw::SQLiteTransaction tx(db);
+        EXPECT_TRUE(
+            tx.ExecuteSQL("UPDATE words SET score = score + ? WHERE text = ?", { 4, "KEPT" }));
+        tx.Commit();
+    }
+    fw::RowSet rows = db.SelectSQL("SELECT text, score FROM words");
+    EXPECT_EQ(rows.Column("text").StringValue(), "kept");
+    EXPECT_EQ(rows.Column("score").IntegerValue(), 5);
+    EXPECT_THROW(db.CommitTransaction(), fw::DatabaseException);  // none open
+}
+
+TEST_F(SQLiteDatabaseTest, CommittedWorkSurvivesReopeningAndRolledBackWorkDoesNot)
+{
+    {
+        fw::SQLiteDatabase db;
+        createWords(db);
+        db.BeginTransaction();
+        db.ExecuteSQL("INSERT INTO words VALUES (?, ?)", { "committed", 1 });
+        db.CommitTransaction();
+        db.BeginTransaction();
+        db.ExecuteSQL("INSERT INTO words VALUES (?, ?)", { "open at close", 1 });
+    }  // closed with a transaction open
+    fw::SQLiteDatabase db;
+    db.setDatabaseFile(file("words.db"));
+    db.Connect();
+    EXPECT_EQ(column(db.SelectSQL("SELECT text FROM words"), "text"), QStringList { "committed" });
+}
+
+TEST_F(SQLiteDatabaseTest, StatementsTakeValuesOnlyAsParameters)
+{
+    fw::SQLiteDatabase db;
+    createWords(db);
+    // Several statements with values, or a count of values that differs, run nothing.
+    EXPECT_THROW(db.ExecuteSQL("INSERT INTO words VALUES (?, 1); DELETE FROM words", { "a" }),
+        fw::DatabaseException);
+    EXPECT_THROW(db.ExecuteSQL("INSERT INTO words VALUES (?, ?)", { "a" }), fw::DatabaseException);
+    EXPECT_THROW(db.SelectSQL("SELECT * FROM words WHERE text = ?"), fw::DatabaseException);
+    EXPECT_THROW(db.ExecuteSQL("   ", {}), fw::DatabaseException);
+    EXPECT_TRUE(db.SelectSQL("SELECT * FROM words").AfterLastRow());
+    db.ExecuteSQL(
+        "INSERT INTO words VALUES (?, ?);  -- one statement, a comment after", { "b", 2 });
+
+    // A batch without values runs statement after statement and stops at the first failure.
+    EXPECT_THROW(db.ExecuteSQL("INSERT INTO words VALUES ('c', 3);\n"
+                               "INSERT INTO nowhere VALUES (1);\n"
+                               "INSERT INTO words VALUES ('d', 4);"),
+        fw::DatabaseException);
+    QStringList texts = column(db.SelectSQL("SELECT text FROM words ORDER BY text"), "text");
+    EXPECT_EQ(texts, (QStringList { "b", "c" }));
+    try {
+        db.ExecuteSQL("SELEC nonsense");
+        FAIL() << "no error";
+    } catch (const fw::DatabaseException &e) {
+        EXPECT_EQ(e.number(), SQLITE_ERROR);
+        EXPECT_EQ(e.message(), "near \"SELEC\": syntax error");
+    }
+}
+
+TEST_F(SQLiteDatabaseTest, ColumnsConvertAsSQLiteDoes)
+{
+    fw::SQLiteDatabase db;
+    createWords(db);
+    fw::RowSet r
+        = db.SelectSQL("SELECT NULL AS n, 42 AS i, 2.5 AS d, '12.9kg' AS t, ? AS b, ? AS big",
+            { fw::SQLValue::Blob(QByteArray("\0\1", 2)), std::int64_t(1) << 40 });
+    EXPECT_TRUE(r.Column("n").IsNull());
+    EXPECT_EQ(r.Column("n").StringValue(), "");
+    EXPECT_EQ(r.Column("n").IntegerValue(), 0);
+    EXPECT_EQ(r.Column("i").StringValue(), "42");
+    EXPECT_EQ(r.Column("d").DoubleValue(), 2.5);
+    EXPECT_EQ(r.Column("d").IntegerValue(), 2);
+    EXPECT_EQ(r.Column("t").IntegerValue(), 12);
+    EXPECT_EQ(r.Column("t").DoubleValue(), 12.9);
+    EXPECT_EQ(r.Column("b").BlobValue(), QByteArray("\0\1", 2));
+    EXPECT_EQ(r.Column("big").IntegerValue(), std::int64_t(1) << 40);
+    EXPECT_EQ(r.ColumnCount(), 6);
+    EXPECT_EQ(r.ColumnName(3), "t");
+    EXPECT_THROW(r.Column("nope"), fw::DatabaseException);
+    EXPECT_THROW(r.ColumnAt(6), fw::OutOfBoundsError);
+    r.MoveToNextRow();
+    EXPECT_TRUE(r.AfterLastRow());
+    EXPECT_THROW(r.Column("i"), fw::DatabaseException);
+}
+
+TEST_F(SQLiteDatabaseTest, RowCountsAndClosingEndsOpenRowSets)
+{
+    fw::SQLiteDatabase db;
+    createWords(db);
+    for (const char *w : { "a", "b", "c" })
+        db.ExecuteSQL("INSERT INTO words VALUES (?, 1)", { w });
+    fw::RowSet rows = db.SelectSQL("SELECT text FROM words ORDER BY text");
+    EXPECT_EQ(rows.Column("text").StringValue(), "a");
+    EXPECT_EQ(rows.RowCount(), 3);
+    rows.MoveToNextRow();
+    EXPECT_EQ(rows.RowCount(), 3);  // all rows, wherever the row set stands
+    EXPECT_EQ(rows.Column("text").StringValue(), "b");
+    EXPECT_EQ(
+        db.SelectSQL("SELECT * FROM `words` WHERE text > ? ; -- the rest", { "a" }).RowCount(), 2);
+    EXPECT_EQ(db.SelectSQL("SELECT * FROM words WHERE text = ?", { "none" }).RowCount(), 0);
+    EXPECT_THROW(db.SelectSQL("PRAGMA table_info(words)").RowCount(), fw::DatabaseException);
+    db.Close();
+    EXPECT_THROW(rows.RowCount(), fw::DatabaseException);
+    EXPECT_TRUE(rows.AfterLastRow());
+    rows.MoveToNextRow();
+    EXPECT_TRUE(rows.AfterLastRow());
+    EXPECT_FALSE(db.IsConnected());
+}
+
+}  // namespace

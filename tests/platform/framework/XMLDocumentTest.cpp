@@ -1,0 +1,207 @@
+// XML documents: path queries over a small fixture, building and serialising a document,
+// moving and removing nodes, and malformed or wrongly encoded input as numbered errors.
+#include "platform/framework/XMLDocument.h"
+
+#include "platform/framework/AtomicFile.h"
+#include "platform/framework/TextStream.h"
+#include "support/Fixture.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace {
+
+class XMLDocumentTest : public testsupport::LectavoTest
+{
+protected:
+    static fw::FolderItem fixture(const char *name)
+    {
+        return fw::FolderItem(QStringLiteral(LECTAVO_SOURCE_DIR "/tests/data/xml/") + name);
+    }
+    static QStringList texts(const std::vector<fw::XMLNode> &nodes)
+    {
+        QStringList out;
+        for (const fw::XMLNode &n : nodes)
+            out << n.Text();
+        return out;
+    }
+};
+
+TEST_F(XMLDocumentTest, PathQueriesFindTheExpectedNodes)
+{
+    fw::XMLDocument doc;
+    doc.LoadXml(fixture("wordgroups.xml"));
+    ASSERT_EQ(doc.DocumentElement().Name(), "wordGroups");
+    struct Case
+    {
+        QString query;
+        QStringList found;  // the text of each node found, in document order
+    };
+    const Case cases[] = {
+        { "wordGroups/group[@language='en']/words/word/text", { "colour", "Rock & Roll" } },
+        { "wordGroups/group[@language='sv']/words/word/text", { QString::fromUtf8("älg") } },
+        { "wordGroups/group[@language='EN']/words/word", {} },  // predicates compare exactly
+        { "wordGroups/group[@language='en']/categories/category/name", { "School" } },
+        { "wordGroups/group[@language='de']", {} },
+        { "//word[activated='1']/text", { "colour", QString::fromUtf8("älg") } },
+        { "//text/text()", { "colour", "Rock & Roll", QString::fromUtf8("älg") } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.query.toStdString());
+        EXPECT_EQ(texts(doc.XPath(c.query)), c.found);
+    }
+
+    // Relative to a node: direct children by name.
+    const std::vector<fw::XMLNode> words = doc.XPath("wordGroups/group[@language='en']/words/word");
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(texts(words[0].XPath("text")), QStringList { "colour" });
+    EXPECT_EQ(texts(words[0].XPath("categoryIDs")), QStringList { "2" });
+    EXPECT_TRUE(words[1].XPath("categoryIDs").empty());
+    EXPECT_EQ(words[0].XPath("text")[0].FirstChild().Value(), "colour");
+    EXPECT_EQ(words[0].Parent().Parent().GetAttribute("language"), "en");
+    EXPECT_EQ(words[0].Parent().Parent().GetAttribute("absent"), "");
+    EXPECT_EQ(words[0].NextSibling(), words[1]);
+    EXPECT_TRUE(words[1].NextSibling().isNull());
+
+    EXPECT_THROW(doc.XPath("wordGroups/group[@language="), fw::XMLException);
+    try {
+        doc.XPath("count(//word)");  // a number, not nodes
+        FAIL() << "no error";
+    } catch (const fw::XMLException &e) {
+        EXPECT_EQ(e.number(), fw::XMLException::XPathSyntaxNumber);
+    }
+}
+
+TEST_F(XMLDocumentTest, AMissingFirstChildRaisesNilObjectError)
+{
+    const fw::XMLDocument doc("<r><word><text></text></word></r>");
+    const fw::XMLNode text = doc.DocumentElement().FirstChild().FirstChild();
+    EXPECT_EQ(text.Name(), "text");
+    EXPECT_TRUE(text.FirstChild().isNull());
+    EXPECT_THROW(text.FirstChild().Value(), fw::NilObjectError);
+    EXPECT_TRUE(fw::XMLDocument().DocumentElement().isNull());
+}
+
+TEST_F(XMLDocumentTest, MalformedXmlGivesANumberedErrorAndKeepsTheDocument)
+{
+    fw::XMLDocument doc("<kept>yes</kept>");
+    struct Case
+    {
+        const char *what;
+        QString text;
+        QString message;
+    };
+    const Case cases[] = {
+        { "mismatched end tag", "<a>\n  <b></a>",
+            "Malformed XML at line 2, column 8: Start-end tags mismatch" },
+        { "empty text", "", "Malformed XML at line 1, column 1: No document element found" },
+        { "unclosed", "<a>", "Malformed XML at line 1, column 3: Start-end tags mismatch" },
+        { "text only", "just words",
+            "Malformed XML at line 1, column 11: No document element found" },
+        { "two roots", "<a/><b/>", "Malformed XML: a second root element “b”" },
+        { "bad attribute", "<a x=1/>", "" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            doc.LoadXml(c.text);
+            ADD_FAILURE() << "no error";
+        } catch (const fw::XMLException &e) {
+            EXPECT_GT(e.number(), 0);
+            if (!c.message.isEmpty()) {
+                EXPECT_EQ(e.message(), c.message);
+            }
+        }
+        EXPECT_EQ(doc.DocumentElement().Text(), "yes");
+    }
+    EXPECT_THROW(doc.LoadXml(fixture("mismatched.xml")), fw::XMLException);
+    EXPECT_THROW(doc.LoadXml(fixture("invalid-utf8.xml")), fw::TextEncodingError);
+    try {
+        doc.LoadXml(fixture("missing.xml"));
+        FAIL() << "no error";
+    } catch (const fw::IOError &e) {
+        EXPECT_EQ(e.number(), ENOENT);
+    }
+    EXPECT_EQ(doc.DocumentElement().Text(), "yes");
+
+    doc.LoadXml(fixture("latin1.xml"));  // its declaration names its encoding
+    EXPECT_EQ(doc.DocumentElement().Text(), QString::fromUtf8("café"));
+}
+
+TEST_F(XMLDocumentTest, BuildingADocumentEscapesAndKeepsEmptyAttributes)
+{
+    fw::XMLDocument doc;
+    fw::XMLNode speak = doc.CreateElement("speak");
+    speak.SetAttribute("version", "1.1");
+    speak.SetAttribute("xmlns:xml", "");
+    speak.SetAttribute("xml:lang", "en-GB");
+    doc.AppendChild(speak);
+    speak.AppendChild(doc.CreateTextNode("Fish & chips <hot> \"now\""));
+    fw::XMLNode pause = doc.CreateElement("break");
+    pause.SetAttribute("time", "500ms");
+    speak.AppendChild(pause);
+    speak.AppendChild(pause.Clone());
+    speak.AppendChild(doc.CreateTextNode(QString::fromUtf8("é")));
+    EXPECT_EQ(doc.ToString(),
+        QString::fromUtf8("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<speak version=\"1.1\" xmlns:xml=\"\" xml:lang=\"en-GB\">"
+                          "Fish &amp; chips &lt;hot&gt; \"now\"<break time=\"500ms\"/>"
+                          "<break time=\"500ms\"/>é</speak>"));
+    EXPECT_THROW(doc.AppendChild(doc.CreateElement("second")), fw::Error);
+
+    // What is written reads back as the same tree.
+    const fw::XMLDocument again(doc.ToString());
+    EXPECT_EQ(again.ToString(), doc.ToString());
+    EXPECT_EQ(again.DocumentElement().ChildElements("break").size(), 2u);
+    EXPECT_EQ(again.DocumentElement().AttributeCount(), 3);
+}
+
+TEST_F(XMLDocumentTest, NodesMoveAndRemovedNodesStayUsable)
+{
+    fw::XMLDocument doc("<list><a/><b/><c/></list>");
+    fw::XMLNode list = doc.DocumentElement();
+    fw::XMLNode b = list.Child(1);
+    list.RemoveChild(b);
+    EXPECT_EQ(list.ToString(), "<list><a/><c/></list>");
+    EXPECT_TRUE(b.Parent().isNull());
+    EXPECT_TRUE(b.NextSibling().isNull());
+    EXPECT_TRUE(doc.XPath("//b").empty());  // free nodes are in no query of the tree
+    b.SetAttribute("back", "1");
+    list.InsertBefore(b, list.FirstChild());
+    EXPECT_EQ(list.ToString(), "<list><b back=\"1\"/><a/><c/></list>");
+    EXPECT_EQ(list.ChildCount(), 3);
+    EXPECT_THROW(list.Child(3), fw::OutOfBoundsError);
+    EXPECT_THROW(b.AppendChild(list), fw::Error);  // into its own subtree
+    EXPECT_THROW(list.RemoveChild(list), fw::Error);
+
+    fw::XMLDocument other("<other/>");
+    EXPECT_THROW(other.DocumentElement().AppendChild(b), fw::Error);
+
+    // A handle outlives a new load of its document.
+    doc.LoadXml("<fresh/>");
+    EXPECT_EQ(list.Name(), "list");
+    EXPECT_EQ(doc.DocumentElement().Name(), "fresh");
+}
+
+TEST_F(XMLDocumentTest, SavingReplacesTheFileWhole)
+{
+    const fw::FolderItem file(path("report.xml"));
+    fw::XMLDocument doc("<report><correction><from>teh</from><to>the</to></correction></report>");
+    doc.SaveXml(file);
+    fw::XMLDocument read;
+    read.LoadXml(file);
+    EXPECT_EQ(read.ToString(), doc.ToString());
+
+    const QByteArray before = fw::readFileBytes(file);
+    fw::setWriteFaultHook([](fw::WriteStep step, const QString &) {
+        return step == fw::WriteStep::Rename ? EIO : 0;
+    });
+    EXPECT_THROW(fw::XMLDocument("<changed/>").SaveXml(file), fw::IOError);
+    fw::setWriteFaultHook(nullptr);
+    EXPECT_EQ(fw::readFileBytes(file), before);
+}
+
+}  // namespace
