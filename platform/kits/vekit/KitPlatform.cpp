@@ -2,6 +2,7 @@
 #include "platform/kits/vekit/KitPlatform.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <new>
 
 namespace vekit {
@@ -17,6 +18,11 @@ Lock::Lock(const Services &services)
 Lock::~Lock()
 {
     table_->pfClose(handle_);
+}
+
+CodeText::CodeText(NUAN_ERROR code)
+{
+    std::snprintf(text, sizeof text, "0x%08X", code);
 }
 
 namespace {

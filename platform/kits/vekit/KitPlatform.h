@@ -57,6 +57,13 @@ private:
 
 using LogPairs = std::initializer_list<std::pair<const char *, const char *>>;
 
+// A result code as log text ("0x80000014").
+struct CodeText
+{
+    explicit CodeText(NUAN_ERROR code);
+    char text[11];
+};
+
 void logError(const Services &services, uint32_t messageId, LogPairs pairs) noexcept;
 void logEvent(const Services &services, uint32_t messageId, LogPairs pairs) noexcept;
 void logDiagnostic(const Services &services, int32_t level, const char *text) noexcept;

@@ -115,11 +115,13 @@ bool Output::mark(const espeaksynth::WordMark &word)
         if (markRoom_ == 0)
             return true;  // the callback offers no room for markers at all
     }
-    // espeak-ng's word positions are rounded to milliseconds and may fall a few samples before
-    // the block; keeping them inside it keeps the markers in order and in their block.
+    // espeak-ng's word positions are rounded to milliseconds and may fall a few samples outside
+    // the block; keeping them inside it keeps the markers in order and in their block. An open
+    // block always has room for the next sample, so position_ is inside it.
     const auto blockStart = static_cast<uint64_t>(position_) - filled_;
-    const uint64_t at = std::max(
-        { static_cast<uint64_t>(std::max<int64_t>(word.sample, 0)), blockStart, lastMark_ });
+    const auto wanted = static_cast<uint64_t>(std::max<int64_t>(word.sample, 0));
+    const uint64_t at
+        = std::min(std::max({ wanted, blockStart, lastMark_ }), static_cast<uint64_t>(position_));
     lastMark_ = at;
     VE_MARKINFO &m = block_.pMrkList[marks_++];
     m = VE_MARKINFO {};

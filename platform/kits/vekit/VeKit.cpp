@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -65,6 +64,7 @@ struct Instance : Registered
     Settings settings;
     VE_OUTDEVINFO device {};
     bool processing = false;
+    bool closingDown = false;  // no synthesis may start any more
     VE_OUTDEVINFO running {};  // the device of the running synthesis
     int stopCalls = 0;  // ve_ttsStop calls still inside the running device's callback
     // Set by ve_ttsStop, read by the synthesising thread.
@@ -80,13 +80,6 @@ template <class Fn> NUAN_ERROR guarded(Fn &&fn) noexcept
     } catch (...) {
         return NUAN_E_SYSTEM_ERROR;
     }
-}
-
-std::string hex(NUAN_ERROR code)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", code);
-    return text;
 }
 
 // A text parameter, when it is terminated inside its field.
@@ -215,6 +208,8 @@ NUAN_ERROR process(Instance &inst, VE_HINSTANCE handle, const VE_INTEXT &in)
     VE_OUTDEVINFO device {};
     {
         Locked locked(inst.lock);
+        if (inst.closingDown)
+            return NUAN_E_INVALIDHANDLE;
         if (inst.processing)
             return NUAN_E_BUSY;
         if (!inst.settings.voice || !inst.device.pfOutNotify)
@@ -268,9 +263,8 @@ NUAN_ERROR process(Instance &inst, VE_HINSTANCE handle, const VE_INTEXT &in)
 
     const NUAN_ERROR answer = out.error() != NUAN_OK ? out.error() : failure;
     if (answer != NUAN_OK) {
-        const std::string code = hex(answer);
         logError(inst.services, VE_LOG_ERR_SYNTHESIS,
-            { { "voice", settings.voice->name.c_str() }, { "code", code.c_str() } });
+            { { "voice", settings.voice->name.c_str() }, { "code", CodeText(answer).text } });
     }
     const std::string samples = std::to_string(out.samplesDelivered());
     const std::string words = std::to_string(out.markersDelivered());
@@ -287,8 +281,17 @@ NUAN_ERROR closeInstance(Instance *inst, VE_HINSTANCE handle)
         dropPin(inst);
         return NUAN_E_INVALIDHANDLE;
     }
+    {
+        // A call that pinned the instance before it began closing must not start speaking.
+        Locked locked(inst->lock);
+        inst->closingDown = true;
+    }
     stopInstance(*inst, handle);
     if (!waitUntilSole(inst, closeWait)) {
+        {
+            Locked locked(inst->lock);
+            inst->closingDown = false;
+        }
         cancelClosing(inst);
         dropPin(inst);
         return NUAN_E_BUSY;

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace vekit {
 
@@ -139,9 +139,23 @@ template <class T> NUAN_ERROR answerList(std::size_t total, T *out, uint16_t *co
     return n < all ? NUAN_E_BUFFERTOOSMALL : NUAN_OK;
 }
 
+// espeak-ng's voices and rate, asked once: the question waits for any synthesis running in
+// the process, and choosing a voice must not wait for another engine's utterance.
+const std::vector<espeaksynth::VoiceInfo> &espeakVoices()
+{
+    static const std::vector<espeaksynth::VoiceInfo> voices = espeaksynth::voices();
+    return voices;
+}
+
+int espeakRate()
+{
+    static const int rate = espeaksynth::sampleRate();
+    return rate;
+}
+
 bool espeakHasVoice(std::string_view wanted)
 {
-    for (const auto &v : espeaksynth::voices()) {
+    for (const auto &v : espeakVoices()) {
         const std::string_view id = v.identifier;
         const std::size_t slash = id.rfind('/');
         const std::string_view base = slash == std::string_view::npos ? id : id.substr(slash + 1);
@@ -357,7 +371,7 @@ NUAN_ERROR loadVoiceData(const Services &services, const VoiceHeader &header, Vo
     if (result == NUAN_OK)
         result = parseVoiceData(text, data);
     if (result == NUAN_OK) {
-        const int rate = espeaksynth::sampleRate();
+        const int rate = espeakRate();
         if (rate == 0)
             result = NUAN_E_ENGINENOTFOUND;
         else if (rate != static_cast<int>(VE_SAMPLE_RATE))
@@ -368,11 +382,9 @@ NUAN_ERROR loadVoiceData(const Services &services, const VoiceHeader &header, Vo
     if (result == NUAN_OK)
         out = data;
     if (result != NUAN_OK) {
-        char code[16];
-        std::snprintf(code, sizeof code, "0x%08X", result);
         logError(services, VE_LOG_ERR_VOICE_DATA,
             { { "voice", header.name.c_str() }, { "data", header.dataId.c_str() },
-                { "code", code } });
+                { "code", CodeText(result).text } });
     }
     return result;
 }

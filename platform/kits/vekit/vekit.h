@@ -104,13 +104,13 @@ typedef struct VE_ICRITSEC
  * GetSize answers the size in bytes, 0 when unknown; Error answers 0 or a code. */
 typedef struct VE_IDATASTREAM
 {
-    NUAN_ERROR (*pfOpen)
+    NUAN_ERROR(*pfOpen)
     (VE_HDATACLASS hDataClass, VE_HHEAP hHeap, const char *szName, const char *szMode,
         VE_HSTREAM *phStream);
     NUAN_ERROR (*pfClose)(VE_HSTREAM hStream);
     uint32_t (*pfRead)(
         void *pBuffer, uint32_t cntElementBytes, uint32_t cntElements, VE_HSTREAM hStream);
-    NUAN_ERROR (*pfSeek)
+    NUAN_ERROR(*pfSeek)
     (VE_HSTREAM hStream, uint32_t cntOffset, uint32_t eOrigin, int32_t eDirection);
     uint32_t (*pfGetSize)(VE_HSTREAM hStream);
     NUAN_ERROR (*pfError)(VE_HSTREAM hStream);
@@ -122,11 +122,11 @@ typedef struct VE_IDATASTREAM
  * key/value pairs; the kit never puts the spoken text in them. */
 typedef struct VE_ILOG
 {
-    NUAN_ERROR (*pfError)
+    NUAN_ERROR(*pfError)
     (VE_HLOG hLog, uint32_t u32MessageId, uint16_t cntPairs, const char *const *pszKeys,
         const char *const *pszValues);
     NUAN_ERROR (*pfDiagnostic)(VE_HLOG hLog, int32_t s32Level, const char *szText);
-    NUAN_ERROR (*pfEvent)
+    NUAN_ERROR(*pfEvent)
     (VE_HLOG hLog, uint32_t u32MessageId, uint16_t cntPairs, const char *const *pszKeys,
         const char *const *pszValues);
 } VE_ILOG;

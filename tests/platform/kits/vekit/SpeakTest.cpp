@@ -111,26 +111,43 @@ TEST_F(VeKitSpeak, MarkersOffAndNoMarkerRoomGiveAudioWithoutMarkers)
     EXPECT_GT(off.samples().size(), 0u);
 }
 
-TEST_F(VeKitSpeak, Utf8TextGivesByteOffsets)
+TEST_F(VeKitSpeak, PositionsCountTheCallersUnitsAlsoPastBadCharacters)
 {
     Engine engine;
     ASSERT_EQ(engine.choose("Sixten"), NUAN_OK);
+    const std::vector<std::string> words = { "\xc3\xa5r", "och", "dag" };
+
+    // UTF-8: positions in bytes; a stray byte stands for one character.
     ASSERT_EQ(engine.set({ number(VE_PARAM_TYPE_OF_CHAR, VE_TYPE_OF_CHAR_UTF8) }), NUAN_OK);
-    const std::string utf8 = "\xc3\xa5r och dag \xff";  // a stray byte stands for one character
-    Recorder r;
-    const VE_OUTDEVINFO device = r.device();
+    const std::string utf8 = "\xc3\xa5r och dag \xff";
+    Recorder bytes;
+    const VE_OUTDEVINFO device = bytes.device();
     ASSERT_EQ(ve_ttsSetOutDevice(engine.instance, &device), NUAN_OK);
     const VE_INTEXT in { VE_NORM_TEXT, utf8.size(), utf8.data() };
     ASSERT_EQ(ve_ttsProcessText2Speech(engine.instance, &in), NUAN_OK);
-    std::vector<std::string> words;
-    for (const Marker &m : r.markers())
-        words.push_back(utf8.substr(m.sourcePosition, m.sourceLength));
-    ASSERT_GE(words.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(words.begin(), words.begin() + 3),
-        (std::vector<std::string> { "\xc3\xa5r", "och", "dag" }));
+    std::vector<std::string> found;
+    for (const Marker &m : bytes.markers())
+        found.push_back(utf8.substr(m.sourcePosition, m.sourceLength));
+    ASSERT_GE(found.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(found.begin(), found.begin() + 3), words);
     // Whatever espeak-ng makes of the stray byte points at that one byte.
-    for (std::size_t i = 3; i < words.size(); ++i)
-        EXPECT_EQ(words[i], "\xff");
+    for (std::size_t i = 3; i < found.size(); ++i)
+        EXPECT_EQ(found[i], "\xff");
+
+    // UTF-16: a lone surrogate is one unit.
+    ASSERT_EQ(engine.set({ number(VE_PARAM_TYPE_OF_CHAR, VE_TYPE_OF_CHAR_UTF16) }), NUAN_OK);
+    const std::u16string utf16 = u"\u00e5r och dag \xD800";
+    Recorder units;
+    ASSERT_EQ(engine.speak(utf16, units), NUAN_OK);
+    found.clear();
+    for (const Marker &m : units.markers()) {
+        if (m.sourcePosition == utf16.size() - 1) {
+            EXPECT_EQ(m.sourceLength, 1u);
+            continue;
+        }
+        found.push_back(sourceText(utf16, m.sourcePosition, m.sourceLength));
+    }
+    EXPECT_EQ(found, words);
 }
 
 TEST_F(VeKitSpeak, RateChangesSpeakingTimeAndIsKeptInRange)
