@@ -26,8 +26,10 @@ constexpr std::chrono::milliseconds closeWait { 2000 };
 
 struct SpeechClass : Registered
 {
+    static constexpr Kind handleKind = Kind::Speech;
+
     explicit SpeechClass(const Services &s)
-        : Registered(Kind::Speech)
+        : Registered(handleKind)
         , services(s)
         , catalogue(s.heap)
     { }
@@ -50,8 +52,10 @@ struct Settings
 
 struct Instance : Registered
 {
+    static constexpr Kind handleKind = Kind::Instance;
+
     Instance(SpeechClass &owning, const Services &s)
-        : Registered(Kind::Instance)
+        : Registered(handleKind)
         , speech(owning)
         , services(s)
         , lock(s)
@@ -80,6 +84,19 @@ template <class Fn> NUAN_ERROR guarded(Fn &&fn) noexcept
     } catch (...) {
         return NUAN_E_SYSTEM_ERROR;
     }
+}
+
+// Runs fn(object, pin) under the guard on the object the handle names, pinned for the call;
+// NUAN_E_INVALIDHANDLE when the handle names none of that kind.
+template <class T, class Handle, class Fn>
+NUAN_ERROR withPinned(const Handle &handle, Fn &&fn) noexcept
+{
+    return guarded([&]() -> NUAN_ERROR {
+        Pin pin(handle.pHandleData, handle.u32Check, T::handleKind);
+        if (!pin)
+            return NUAN_E_INVALIDHANDLE;
+        return fn(*pin.as<T>(), pin);
+    });
 }
 
 // A text parameter, when it is terminated inside its field.
@@ -353,69 +370,55 @@ NUAN_ERROR ve_ttsInitialize(const VE_INSTALL *pInstall, VE_HSPEECH *phSpeech)
 
 NUAN_ERROR ve_ttsUnInitialize(VE_HSPEECH hSpeech)
 {
-    return guarded([&]() -> NUAN_ERROR {
-        Pin pin(hSpeech.pHandleData, hSpeech.u32Check, Kind::Speech);
-        if (!pin)
+    return withPinned<SpeechClass>(hSpeech, [](SpeechClass &speech, Pin &pin) -> NUAN_ERROR {
+        if (!beginClosing(&speech))
             return NUAN_E_INVALIDHANDLE;
-        auto *speech = pin.as<SpeechClass>();
-        if (!beginClosing(speech))
-            return NUAN_E_INVALIDHANDLE;
-        while (Registered *left = pinOneInstanceOf(speech)) {
+        while (Registered *left = pinOneInstanceOf(&speech)) {
             auto *inst = static_cast<Instance *>(left);
             const VE_HINSTANCE handle { inst, inst->check };
             if (const NUAN_ERROR e = closeInstance(inst, handle); e != NUAN_OK) {
-                cancelClosing(speech);
+                cancelClosing(&speech);
                 return e;
             }
         }
-        if (!waitUntilSole(speech, closeWait)) {
-            cancelClosing(speech);
+        if (!waitUntilSole(&speech, closeWait)) {
+            cancelClosing(&speech);
             return NUAN_E_BUSY;
         }
-        withdraw(speech);
+        withdraw(&speech);
         pin.forget();
-        destroy(speech->services.heap, speech);
+        destroy(speech.services.heap, &speech);
         return NUAN_OK;
     });
 }
 
 NUAN_ERROR ve_ttsGetLanguageList(VE_HSPEECH hSpeech, VE_LANGUAGE *pLanguages, uint16_t *pu16Count)
 {
-    return guarded([&]() -> NUAN_ERROR {
-        Pin pin(hSpeech.pHandleData, hSpeech.u32Check, Kind::Speech);
-        if (!pin)
-            return NUAN_E_INVALIDHANDLE;
-        return pin.as<SpeechClass>()->catalogue.languages(pLanguages, pu16Count);
+    return withPinned<SpeechClass>(hSpeech, [&](SpeechClass &speech, Pin &) {
+        return speech.catalogue.languages(pLanguages, pu16Count);
     });
 }
 
 NUAN_ERROR ve_ttsGetVoiceList(
     VE_HSPEECH hSpeech, const char *szLanguage, VE_VOICEINFO *pVoices, uint16_t *pu16Count)
 {
-    return guarded([&]() -> NUAN_ERROR {
-        Pin pin(hSpeech.pHandleData, hSpeech.u32Check, Kind::Speech);
-        if (!pin)
-            return NUAN_E_INVALIDHANDLE;
-        return pin.as<SpeechClass>()->catalogue.voices(szLanguage, pVoices, pu16Count);
+    return withPinned<SpeechClass>(hSpeech, [&](SpeechClass &speech, Pin &) {
+        return speech.catalogue.voices(szLanguage, pVoices, pu16Count);
     });
 }
 
 NUAN_ERROR ve_ttsOpen(VE_HSPEECH hSpeech, VE_HHEAP hHeap, VE_HLOG hLog, VE_HINSTANCE *phTtsInst)
 {
-    return guarded([&]() -> NUAN_ERROR {
-        Pin pin(hSpeech.pHandleData, hSpeech.u32Check, Kind::Speech);
-        if (!pin)
-            return NUAN_E_INVALIDHANDLE;
+    return withPinned<SpeechClass>(hSpeech, [&](SpeechClass &speech, Pin &) -> NUAN_ERROR {
         if (!phTtsInst)
             return NUAN_E_NULLPOINTER;
         *phTtsInst = VE_HINSTANCE {};
-        auto *speech = pin.as<SpeechClass>();
-        Services services = speech->services;
+        Services services = speech.services;
         services.heap.handle = hHeap;
         services.logHandle = hLog;
-        auto *inst = create<Instance>(services.heap, *speech, services);
-        inst->owner = speech;
-        addPin(speech);  // the class stays until its last instance is closed
+        auto *inst = create<Instance>(services.heap, speech, services);
+        inst->owner = &speech;
+        addPin(&speech);  // the class stays until its last instance is closed
         enrol(inst);
         *phTtsInst = VE_HINSTANCE { inst, inst->check };
         return NUAN_OK;
@@ -424,62 +427,45 @@ NUAN_ERROR ve_ttsOpen(VE_HSPEECH hSpeech, VE_HHEAP hHeap, VE_HLOG hLog, VE_HINST
 
 NUAN_ERROR ve_ttsClose(VE_HINSTANCE hTtsInst)
 {
-    return guarded([&]() -> NUAN_ERROR {
-        Pin pin(hTtsInst.pHandleData, hTtsInst.u32Check, Kind::Instance);
-        if (!pin)
-            return NUAN_E_INVALIDHANDLE;
-        auto *inst = pin.as<Instance>();
+    return withPinned<Instance>(hTtsInst, [&](Instance &inst, Pin &pin) {
         pin.forget();
-        return closeInstance(inst, hTtsInst);
+        return closeInstance(&inst, hTtsInst);
     });
 }
 
 NUAN_ERROR ve_ttsSetParamList(VE_HINSTANCE hTtsInst, const VE_PARAM *pParams, uint16_t cntParams)
 {
-    return guarded([&]() -> NUAN_ERROR {
-        Pin pin(hTtsInst.pHandleData, hTtsInst.u32Check, Kind::Instance);
-        if (!pin)
-            return NUAN_E_INVALIDHANDLE;
+    return withPinned<Instance>(hTtsInst, [&](Instance &inst, Pin &) -> NUAN_ERROR {
         if (!pParams && cntParams > 0)
             return NUAN_E_NULLPOINTER;
-        return setParams(*pin.as<Instance>(), pParams, cntParams);
+        return setParams(inst, pParams, cntParams);
     });
 }
 
 NUAN_ERROR ve_ttsSetOutDevice(VE_HINSTANCE hTtsInst, const VE_OUTDEVINFO *pOutDevInfo)
 {
-    return guarded([&]() -> NUAN_ERROR {
-        Pin pin(hTtsInst.pHandleData, hTtsInst.u32Check, Kind::Instance);
-        if (!pin)
-            return NUAN_E_INVALIDHANDLE;
+    return withPinned<Instance>(hTtsInst, [&](Instance &inst, Pin &) -> NUAN_ERROR {
         if (!pOutDevInfo)
             return NUAN_E_NULLPOINTER;
-        auto *inst = pin.as<Instance>();
-        Locked locked(inst->lock);
-        inst->device = *pOutDevInfo;
+        Locked locked(inst.lock);
+        inst.device = *pOutDevInfo;
         return NUAN_OK;
     });
 }
 
 NUAN_ERROR ve_ttsProcessText2Speech(VE_HINSTANCE hTtsInst, const VE_INTEXT *pInText)
 {
-    return guarded([&]() -> NUAN_ERROR {
-        Pin pin(hTtsInst.pHandleData, hTtsInst.u32Check, Kind::Instance);
-        if (!pin)
-            return NUAN_E_INVALIDHANDLE;
+    return withPinned<Instance>(hTtsInst, [&](Instance &inst, Pin &) -> NUAN_ERROR {
         if (!pInText)
             return NUAN_E_NULLPOINTER;
-        return process(*pin.as<Instance>(), hTtsInst, *pInText);
+        return process(inst, hTtsInst, *pInText);
     });
 }
 
 NUAN_ERROR ve_ttsStop(VE_HINSTANCE hTtsInst)
 {
-    return guarded([&]() -> NUAN_ERROR {
-        Pin pin(hTtsInst.pHandleData, hTtsInst.u32Check, Kind::Instance);
-        if (!pin)
-            return NUAN_E_INVALIDHANDLE;
-        return stopInstance(*pin.as<Instance>(), hTtsInst);
+    return withPinned<Instance>(hTtsInst, [&](Instance &inst, Pin &) {
+        return stopInstance(inst, hTtsInst);
     });
 }
 

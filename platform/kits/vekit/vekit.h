@@ -102,16 +102,17 @@ typedef struct VE_ICRITSEC
  * mode "rb". Read and Write answer the number of elements moved (0xFFFFFFFF for a read error);
  * Seek moves by offset × direction (+1 or -1) from origin 0 (start), 1 (here) or 2 (end);
  * GetSize answers the size in bytes, 0 when unknown; Error answers 0 or a code. */
+typedef NUAN_ERROR VE_STREAM_OPEN(VE_HDATACLASS hDataClass, VE_HHEAP hHeap, const char *szName,
+    const char *szMode, VE_HSTREAM *phStream);
+typedef NUAN_ERROR VE_STREAM_SEEK(
+    VE_HSTREAM hStream, uint32_t cntOffset, uint32_t eOrigin, int32_t eDirection);
 typedef struct VE_IDATASTREAM
 {
-    NUAN_ERROR(*pfOpen)
-    (VE_HDATACLASS hDataClass, VE_HHEAP hHeap, const char *szName, const char *szMode,
-        VE_HSTREAM *phStream);
+    VE_STREAM_OPEN *pfOpen;
     NUAN_ERROR (*pfClose)(VE_HSTREAM hStream);
     uint32_t (*pfRead)(
         void *pBuffer, uint32_t cntElementBytes, uint32_t cntElements, VE_HSTREAM hStream);
-    NUAN_ERROR(*pfSeek)
-    (VE_HSTREAM hStream, uint32_t cntOffset, uint32_t eOrigin, int32_t eDirection);
+    VE_STREAM_SEEK *pfSeek;
     uint32_t (*pfGetSize)(VE_HSTREAM hStream);
     NUAN_ERROR (*pfError)(VE_HSTREAM hStream);
     uint32_t (*pfWrite)(
@@ -120,15 +121,13 @@ typedef struct VE_IDATASTREAM
 
 /* Logging; optional (a NULL table logs nothing). Errors and events carry a message number and
  * key/value pairs; the kit never puts the spoken text in them. */
+typedef NUAN_ERROR VE_LOG_PAIRS(VE_HLOG hLog, uint32_t u32MessageId, uint16_t cntPairs,
+    const char *const *pszKeys, const char *const *pszValues);
 typedef struct VE_ILOG
 {
-    NUAN_ERROR(*pfError)
-    (VE_HLOG hLog, uint32_t u32MessageId, uint16_t cntPairs, const char *const *pszKeys,
-        const char *const *pszValues);
+    VE_LOG_PAIRS *pfError;
     NUAN_ERROR (*pfDiagnostic)(VE_HLOG hLog, int32_t s32Level, const char *szText);
-    NUAN_ERROR(*pfEvent)
-    (VE_HLOG hLog, uint32_t u32MessageId, uint16_t cntPairs, const char *const *pszKeys,
-        const char *const *pszValues);
+    VE_LOG_PAIRS *pfEvent;
 } VE_ILOG;
 
 /* Messages of the kit's log (u32MessageId). */
