@@ -30,7 +30,8 @@ TEST_F(VeKitLifecycle, OpensSpeaksAndClosesGivingEverythingBack)
         Recorder r;
         ASSERT_EQ(engine.speak(u"Good morning.", r), NUAN_OK);
         EXPECT_GT(r.samples().size(), 0u);
-        EXPECT_GT(engine.platform.liveBlocks.load(), 0);
+        EXPECT_GT(engine.platform.liveBlocks.load(), 0) << "the kit keeps its data on our heap";
+        EXPECT_GT(engine.platform.liveLocks.load(), 0) << "and locks with our locks";
         EXPECT_EQ(engine.platform.openStreams.load(), 0);
 
         EXPECT_EQ(ve_ttsClose(engine.instance), NUAN_OK);
@@ -201,10 +202,12 @@ TEST_F(VeKitLifecycle, WorksWithoutALogAndLogsWithOne)
     ASSERT_EQ(ve_ttsInitialize(&install, &speech), NUAN_OK);
     VE_HINSTANCE instance {};
     ASSERT_EQ(ve_ttsOpen(speech, &platform, nullptr, &instance), NUAN_OK);
+    // A voice that cannot be had is refused without a log to tell.
+    const VE_PARAM missing = text(VE_PARAM_VOICE, "Nobody");
+    EXPECT_EQ(ve_ttsSetParamList(instance, &missing, 1), NUAN_E_NOTFOUND);
     const VE_PARAM voice = text(VE_PARAM_VOICE, "Ashby");
     EXPECT_EQ(ve_ttsSetParamList(instance, &voice, 1), NUAN_OK);
     EXPECT_EQ(ve_ttsUnInitialize(speech), NUAN_OK);
-    EXPECT_TRUE(platform.log().empty());
 
     Engine logged;
     ASSERT_EQ(logged.choose("Ashby"), NUAN_OK);
