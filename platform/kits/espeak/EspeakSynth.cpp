@@ -55,7 +55,9 @@ int onSynth(short *wav, int count, espeak_EVENT *events)
         return 1;
     std::vector<WordMark> words;
     for (espeak_EVENT *e = events; e && e->type != espeakEVENT_LIST_TERMINATED; ++e) {
-        if (e->type != espeakEVENT_WORD)
+        // espeak-ng now and then reports a word of no characters at position 0; it marks no
+        // word, and passing it on would move a highlight one word too far.
+        if (e->type != espeakEVENT_WORD || e->length <= 0 || e->text_position <= 0)
             continue;
         WordMark mark;
         mark.textOffset = byteOffset(e->text_position);
