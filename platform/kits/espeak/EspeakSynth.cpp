@@ -17,14 +17,25 @@ std::mutex &engineMutex()
 
 thread_local std::string lastError;
 
-// The synthesis under way; only touched with engineMutex held.
+// A stretch of the text synthesised in one go, and its sound.
+struct Piece
+{
+    std::size_t start = 0;  // bytes into the text
+    std::string text;
+};
+struct PieceSound
+{
+    std::vector<std::int16_t> samples;
+    std::vector<WordMark> marks;  // offsets and samples counted from the start of the whole text
+};
+
+// The piece under way; only touched with engineMutex held.
 struct Current
 {
-    const Sink *sink = nullptr;
-    const std::string *text = nullptr;
+    PieceSound *sound = nullptr;
+    std::size_t pieceStart = 0;
+    std::int64_t samplesBefore = 0;
     std::vector<std::size_t> codePointOffsets;  // byte offset of each code point, and the end
-    std::int64_t samplesDone = 0;
-    bool stopped = false;
 };
 Current current;
 int rate = 0;
@@ -51,33 +62,24 @@ std::size_t byteOffset(int characterPosition)
 
 int onSynth(short *wav, int count, espeak_EVENT *events)
 {
-    if (!current.sink || current.stopped)
+    if (!current.sound)
         return 1;
-    std::vector<WordMark> words;
     for (espeak_EVENT *e = events; e && e->type != espeakEVENT_LIST_TERMINATED; ++e) {
         // espeak-ng now and then reports a word of no characters at position 0; it marks no
         // word, and passing it on would move a highlight one word too far.
         if (e->type != espeakEVENT_WORD || e->length <= 0 || e->text_position <= 0)
             continue;
         WordMark mark;
-        mark.textOffset = byteOffset(e->text_position);
-        mark.textLength = byteOffset(e->text_position + e->length) - mark.textOffset;
-        mark.sample = static_cast<std::int64_t>(e->audio_position) * rate / 1000;
-        words.push_back(mark);
+        mark.textOffset = current.pieceStart + byteOffset(e->text_position);
+        mark.textLength
+            = current.pieceStart + byteOffset(e->text_position + e->length) - mark.textOffset;
+        mark.sample
+            = current.samplesBefore + static_cast<std::int64_t>(e->audio_position) * rate / 1000;
+        current.sound->marks.push_back(mark);
     }
-    if (count <= 0 && words.empty())
-        return 0;
-    const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
-    bool goOn = false;
-    try {
-        goOn = (*current.sink)(reinterpret_cast<const std::int16_t *>(wav), n, words);
-    } catch (...) {
-        goOn = false;
-    }
-    current.samplesDone += static_cast<std::int64_t>(n);
-    if (!goOn)
-        current.stopped = true;
-    return goOn ? 0 : 1;
+    if (count > 0)
+        current.sound->samples.insert(current.sound->samples.end(), wav, wav + count);
+    return 0;
 }
 
 // Call with engineMutex held.
@@ -92,6 +94,101 @@ bool ensureInitialised()
         return false;
     }
     espeak_SetSynthCallback(onSynth);
+    return true;
+}
+
+// Splits the text after each sentence end or line end followed by white space, and at white
+// space once a piece grows long, so that each piece is synthesised quickly and the engine is
+// held only that long. Splitting only at ASCII white space never cuts a UTF-8 sequence.
+std::vector<Piece> splitIntoPieces(const std::string &text)
+{
+    constexpr std::size_t longPiece = 600;
+    std::vector<Piece> pieces;
+    const auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    };
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool atEnd = i + 1 == text.size();
+        const bool sentenceEnd
+            = (c == '.' || c == '!' || c == '?' || c == '\n') && (atEnd || isSpace(text[i + 1]));
+        const bool tooLong = i - start >= longPiece && isSpace(c);
+        if (sentenceEnd || tooLong || atEnd) {
+            pieces.push_back({ start, text.substr(start, i + 1 - start) });
+            start = i + 1;
+        }
+    }
+    return pieces;
+}
+
+bool selectVoice(const Request &request)
+{
+    if (espeak_SetVoiceByName(request.voice.c_str()) == EE_OK)
+        return true;
+    espeak_VOICE wanted = {};
+    wanted.languages = request.voice.c_str();
+    return espeak_SetVoiceByProperties(&wanted) == EE_OK;
+}
+
+// Synthesises one piece into sound, holding the engine for that time only.
+bool synthesizePiece(
+    const Request &request, const Piece &piece, std::int64_t samplesBefore, PieceSound &sound)
+{
+    std::lock_guard lock(engineMutex());
+    if (!ensureInitialised()) {
+        lastError = "espeak-ng could not start (is espeak-ng-data installed?)";
+        return false;
+    }
+    // Every piece sets the voice again: another engine may have used espeak-ng in between.
+    if (!selectVoice(request)) {
+        lastError = "unknown voice: " + request.voice;
+        return false;
+    }
+    espeak_SetParameter(espeakRATE, std::clamp(request.rateWpm, 80, 450), 0);
+    espeak_SetParameter(espeakPITCH, std::clamp(request.pitch, 0, 100), 0);
+    espeak_SetParameter(espeakVOLUME, std::clamp(request.volume, 0, 200), 0);
+
+    current = Current {};
+    current.sound = &sound;
+    current.pieceStart = piece.start;
+    current.samplesBefore = samplesBefore;
+    current.codePointOffsets = codePointStarts(piece.text);
+    unsigned int id = 0;
+    const espeak_ERROR result = espeak_Synth(piece.text.c_str(), piece.text.size() + 1, 0,
+        POS_CHARACTER, 0, espeakCHARS_UTF8, &id, nullptr);
+    current = Current {};
+    if (result != EE_OK) {
+        lastError = "espeak-ng synthesis failed (" + std::to_string(int(result)) + ")";
+        return false;
+    }
+    return true;
+}
+
+// Hands a piece's sound to the sink in blocks of about 100 ms, each with the words whose sound
+// starts in it (the last block takes any word left). False when the sink stopped.
+bool deliver(const PieceSound &sound, std::int64_t samplesBefore, const Sink &sink)
+{
+    const std::size_t block = static_cast<std::size_t>(std::max(1, rate / 10));
+    std::size_t nextMark = 0, done = 0;
+    std::vector<WordMark> words;
+    do {
+        const std::size_t count = std::min(block, sound.samples.size() - done);
+        const bool last = done + count >= sound.samples.size();
+        const auto blockEnd = samplesBefore + static_cast<std::int64_t>(done + count);
+        words.clear();
+        while (nextMark < sound.marks.size() && (last || sound.marks[nextMark].sample < blockEnd))
+            words.push_back(sound.marks[nextMark++]);
+        bool goOn = false;
+        try {
+            goOn = sink(sound.samples.data() + done, count, words);
+        } catch (...) {
+            goOn = false;
+        }
+        if (!goOn)
+            return false;
+        done += count;
+    } while (done < sound.samples.size());
     return true;
 }
 
@@ -130,40 +227,24 @@ std::vector<VoiceInfo> voices()
 
 Result synthesize(const Request &request, const Sink &sink)
 {
-    std::lock_guard lock(engineMutex());
     try {
-        if (!ensureInitialised()) {
+        if (request.text.empty()) {
+            std::lock_guard lock(engineMutex());
+            if (ensureInitialised())
+                return Result::Done;
             lastError = "espeak-ng could not start (is espeak-ng-data installed?)";
             return Result::Failed;
         }
-        if (request.text.empty())
-            return Result::Done;
-        if (espeak_SetVoiceByName(request.voice.c_str()) != EE_OK) {
-            espeak_VOICE wanted = {};
-            wanted.languages = request.voice.c_str();
-            if (espeak_SetVoiceByProperties(&wanted) != EE_OK) {
-                lastError = "unknown voice: " + request.voice;
+        std::int64_t samplesBefore = 0;
+        for (const Piece &piece : splitIntoPieces(request.text)) {
+            PieceSound sound;
+            if (!synthesizePiece(request, piece, samplesBefore, sound))
                 return Result::Failed;
-            }
-        }
-        espeak_SetParameter(espeakRATE, std::clamp(request.rateWpm, 80, 450), 0);
-        espeak_SetParameter(espeakPITCH, std::clamp(request.pitch, 0, 100), 0);
-        espeak_SetParameter(espeakVOLUME, std::clamp(request.volume, 0, 200), 0);
-
-        current = Current {};
-        current.sink = &sink;
-        current.text = &request.text;
-        current.codePointOffsets = codePointStarts(request.text);
-        unsigned int id = 0;
-        const espeak_ERROR result = espeak_Synth(request.text.c_str(), request.text.size() + 1, 0,
-            POS_CHARACTER, 0, espeakCHARS_UTF8, &id, nullptr);
-        const bool stopped = current.stopped;
-        current = Current {};
-        if (stopped)
-            return Result::Stopped;
-        if (result != EE_OK) {
-            lastError = "espeak-ng synthesis failed (" + std::to_string(int(result)) + ")";
-            return Result::Failed;
+            // Delivered with the engine free, so a sink that waits for room in an audio queue
+            // never holds up another engine's synthesis.
+            if (!deliver(sound, samplesBefore, sink))
+                return Result::Stopped;
+            samplesBefore += static_cast<std::int64_t>(sound.samples.size());
         }
         return Result::Done;
     } catch (const std::exception &e) {
@@ -171,7 +252,6 @@ Result synthesize(const Request &request, const Sink &sink)
     } catch (...) {
         lastError = "unknown failure";
     }
-    current = Current {};
     return Result::Failed;
 }
 

@@ -1,6 +1,8 @@
 // The process's one espeak-ng synthesiser, for the stand-in engine kits: UTF-8 text in, 16-bit
-// mono PCM at sampleRate() and one mark per word out. Calls from any thread are serialised,
-// because espeak-ng keeps global state; a synthesis runs wholly on the calling thread.
+// mono PCM at sampleRate() and one mark per word out. espeak-ng keeps global state, so it is
+// used by one thread at a time: a synthesis takes it a sentence at a time and calls the sink
+// between sentences with it free, so a sink that waits never holds up another engine. A
+// synthesis runs wholly on the calling thread.
 // No Qt; no exception leaves a call.
 #pragma once
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,6 +123,48 @@ TEST(EspeakSynth, ConcurrentCallersAreSerialisedAndEachGetsItsOwnWords)
         EXPECT_EQ(results[i].marks.size(), results[i].words(texts[i]).size());
         EXPECT_EQ(results[i].words(texts[i]), run(texts[i]).words(texts[i]));
     }
+}
+
+TEST(EspeakSynth, ASinkThatWaitsDoesNotHoldUpAnotherSynthesis)
+{
+    std::atomic<bool> otherDone { false };
+    std::atomic<bool> sawOtherFinishWhileWaiting { false };
+    std::thread waiter([&] {
+        espeaksynth::Request request;
+        request.text = "A sink that waits for room in its audio queue.";
+        bool first = true;
+        espeaksynth::synthesize(request,
+            [&](const std::int16_t *, std::size_t, const std::vector<espeaksynth::WordMark> &) {
+                if (first) {
+                    first = false;
+                    for (int i = 0; i < 200 && !otherDone; ++i)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    sawOtherFinishWhileWaiting = otherDone.load();
+                }
+                return true;
+            });
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(run("meanwhile another engine speaks").result, espeaksynth::Result::Done);
+    otherDone = true;
+    waiter.join();
+    EXPECT_TRUE(sawOtherFinishWhileWaiting);
+}
+
+TEST(EspeakSynth, LongTextsKeepEveryWordAtItsPlace)
+{
+    std::string text;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 150; ++i) {
+        const std::string word = i % 3 == 0 ? "alpha" : (i % 3 == 1 ? "beta" : "gamma");
+        text += word + (i % 40 == 39 ? ". " : " ");
+        expected.push_back(word);
+    }
+    const Synthesis s = run(text);
+    ASSERT_EQ(s.result, espeaksynth::Result::Done);
+    EXPECT_EQ(s.words(text), expected);
+    for (std::size_t i = 1; i < s.marks.size(); ++i)
+        ASSERT_GT(s.marks[i].sample, s.marks[i - 1].sample) << "word " << i;
 }
 
 }  // namespace
