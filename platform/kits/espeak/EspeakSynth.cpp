@@ -60,6 +60,9 @@ int onSynth(short *wav, int count, espeak_EVENT *events)
         WordMark mark;
         mark.textOffset = byteOffset(e->text_position);
         mark.textLength = byteOffset(e->text_position + e->length) - mark.textOffset;
+        // espeak-ng at times reports an empty word at the end of a clause; it names nothing.
+        if (mark.textLength == 0)
+            continue;
         mark.sample = static_cast<std::int64_t>(e->audio_position) * rate / 1000;
         words.push_back(mark);
     }
