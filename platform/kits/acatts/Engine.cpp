@@ -8,6 +8,7 @@
 #include "platform/kits/acatts/acatts.h"
 #include "platform/kits/cprckit/SoundFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -35,6 +36,15 @@ struct BabTtsInstance
     }
 
     bool busy() const { return writing || (speech && speech->active()); }
+
+    // Call with mutex held: whether new speech or a write may start now.
+    std::int32_t readyToSpeak()
+    {
+        reap();
+        if (!hasVoice)
+            return E_BABTTS_NODBA;
+        return busy() ? E_BABTTS_ISPLAYING : E_BABTTS_NOERROR;
+    }
 };
 
 namespace {
@@ -81,6 +91,28 @@ template <typename Body> std::int32_t guarded(std::int32_t code, Body &&body)
     } catch (...) {
         return code;
     }
+}
+
+// Runs body on the instance with its mutex held; an unknown handle gives
+// E_BABTTS_NOTVALIDPARAMETER.
+template <typename Body> std::int32_t withInstance(BabTtsInstance *handle, Body &&body)
+{
+    return guarded(E_BABTTS_PROCESSERROR, [&]() -> std::int32_t {
+        const auto inst = library().find(handle);
+        if (!inst)
+            return E_BABTTS_NOTVALIDPARAMETER;
+        std::lock_guard lock(inst->mutex);
+        return body(*inst);
+    });
+}
+
+std::int32_t setPaused(BabTtsInstance *handle, bool paused)
+{
+    return withInstance(handle, [&](BabTtsInstance &inst) -> std::int32_t {
+        if (inst.speech && inst.speech->active())
+            inst.speech->setPaused(paused);
+        return E_BABTTS_NOERROR;
+    });
 }
 
 void copyText(char *to, std::size_t size, const std::string &text)
@@ -273,18 +305,13 @@ ACATTS_API std::int32_t BabTTS_Close(BabTtsInstance *instance)
 ACATTS_API std::int32_t BabTTS_SetSettings(
     BabTtsInstance *instance, std::uint32_t setting, std::int64_t value)
 {
-    return guarded(E_BABTTS_PROCESSERROR, [&]() -> std::int32_t {
-        const auto inst = library().find(instance);
-        if (!inst)
-            return E_BABTTS_NOTVALIDPARAMETER;
-        std::lock_guard lock(inst->mutex);
-        acatts::Settings &s = inst->settings;
+    return withInstance(instance, [&](BabTtsInstance &inst) -> std::int32_t {
+        acatts::Settings &s = inst.settings;
         switch (setting) {
         case BABTTS_PARAM_SPEED:
             if (value < 1)
                 return E_BABTTS_NOTVALIDPARAMETER;
-            s.speed
-                = static_cast<int>(std::min<std::int64_t>(std::max<std::int64_t>(value, 30), 300));
+            s.speed = static_cast<int>(std::clamp<std::int64_t>(value, 30, 300));
             return E_BABTTS_NOERROR;
         case BABTTS_PARAM_WAVEFORMAT:
             if (value != ACATTS_WAVEFORMAT_PCM16)
@@ -306,14 +333,10 @@ ACATTS_API std::int32_t BabTTS_SetSettings(
 ACATTS_API std::int32_t BabTTS_SetCallback(
     BabTtsInstance *instance, BabTtsCallback callback, std::uint32_t type)
 {
-    return guarded(E_BABTTS_PROCESSERROR, [&]() -> std::int32_t {
-        const auto inst = library().find(instance);
-        if (!inst)
-            return E_BABTTS_NOTVALIDPARAMETER;
+    return withInstance(instance, [&](BabTtsInstance &inst) -> std::int32_t {
         if (type != ACATTS_CALLBACK_FUNCTION && type != 0)
             return E_BABTTS_NOTVALIDPARAMETER;
-        std::lock_guard lock(inst->mutex);
-        inst->callback = type == 0 ? nullptr : callback;
+        inst.callback = type == 0 ? nullptr : callback;
         return E_BABTTS_NOERROR;
     });
 }
@@ -330,11 +353,8 @@ ACATTS_API std::int32_t BabTTS_Speak(
         std::shared_ptr<Utterance> speech;
         {
             std::lock_guard lock(inst->mutex);
-            inst->reap();
-            if (!inst->hasVoice)
-                return E_BABTTS_NODBA;
-            if (inst->busy())
-                return E_BABTTS_ISPLAYING;
+            if (const std::int32_t code = inst->readyToSpeak(); code != E_BABTTS_NOERROR)
+                return code;
             auto output = cprckit::openPcmOutput(acatts::sampleRate());
             if (!output)
                 return E_BABTTS_WAVEOUTNOTFREE;
@@ -356,38 +376,18 @@ ACATTS_API std::int32_t BabTTS_Speak(
 
 ACATTS_API std::int32_t BabTTS_Pause(BabTtsInstance *instance)
 {
-    return guarded(E_BABTTS_PROCESSERROR, [&]() -> std::int32_t {
-        const auto inst = library().find(instance);
-        if (!inst)
-            return E_BABTTS_NOTVALIDPARAMETER;
-        std::lock_guard lock(inst->mutex);
-        if (inst->speech && inst->speech->active())
-            inst->speech->setPaused(true);
-        return E_BABTTS_NOERROR;
-    });
+    return setPaused(instance, true);
 }
 
 ACATTS_API std::int32_t BabTTS_Resume(BabTtsInstance *instance)
 {
-    return guarded(E_BABTTS_PROCESSERROR, [&]() -> std::int32_t {
-        const auto inst = library().find(instance);
-        if (!inst)
-            return E_BABTTS_NOTVALIDPARAMETER;
-        std::lock_guard lock(inst->mutex);
-        if (inst->speech && inst->speech->active())
-            inst->speech->setPaused(false);
-        return E_BABTTS_NOERROR;
-    });
+    return setPaused(instance, false);
 }
 
 ACATTS_API std::int32_t BabTTS_Reset(BabTtsInstance *instance)
 {
-    return guarded(E_BABTTS_PROCESSERROR, [&]() -> std::int32_t {
-        const auto inst = library().find(instance);
-        if (!inst)
-            return E_BABTTS_NOTVALIDPARAMETER;
-        std::lock_guard lock(inst->mutex);
-        stopAll(*inst);
+    return withInstance(instance, [](BabTtsInstance &inst) -> std::int32_t {
+        stopAll(inst);
         return E_BABTTS_NOERROR;
     });
 }
@@ -405,11 +405,8 @@ ACATTS_API std::int32_t BabTTS_Write(
         acatts::Settings settings;
         {
             std::lock_guard lock(inst->mutex);
-            inst->reap();
-            if (!inst->hasVoice)
-                return E_BABTTS_NODBA;
-            if (inst->busy())
-                return E_BABTTS_ISPLAYING;
+            if (const std::int32_t code = inst->readyToSpeak(); code != E_BABTTS_NOERROR)
+                return code;
             inst->writing = true;
             inst->writeCancelled.store(false);
             voice = inst->voice;

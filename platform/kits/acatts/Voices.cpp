@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
-#include <fstream>
 #include <set>
 
 namespace acatts {
@@ -19,13 +18,6 @@ namespace {
 
 constexpr const char *kVoicePath = "Speech/Vantra Software/Acapela Voices";
 constexpr std::uintmax_t kMaxVoiceFile = 16 * 1024;
-
-std::string strip(const std::string &s)
-{
-    const auto first = s.find_first_not_of(" \t\r");
-    const auto last = s.find_last_not_of(" \t\r");
-    return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
-}
 
 // Where dladdr finds this library.
 const char anchor = 0;
@@ -51,34 +43,22 @@ std::string voiceFolder()
 
 bool readVoice(const std::string &path, Voice &voice)
 {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxVoiceFile || ec)
-        return false;
-    std::ifstream in(path);
-    std::string line;
-    if (!std::getline(in, line) || strip(line) != "[AcaVoice]")
+    const auto lines = cprckit::readKeyValueFile(path, "[AcaVoice]", ';', kMaxVoiceFile);
+    if (!lines)
         return false;
     Voice v;
     v.path = path;
     v.id = fs::path(path).stem().string();
-    while (std::getline(in, line)) {
-        line = strip(line);
-        if (line.empty() || line[0] == ';')
-            continue;
-        const auto eq = line.find('=');
-        if (eq == std::string::npos)
-            return false;
-        const std::string key = strip(line.substr(0, eq));
-        const std::string value = strip(line.substr(eq + 1));
-        if (key == "name")
+    for (const auto &[key, value] : *lines) {
+        if (key == "name") {
             v.name = value;
-        else if (key == "language")
+        } else if (key == "language") {
             v.language = value;
-        else if (key == "gender")
+        } else if (key == "gender") {
             v.gender = value;
-        else if (key == "synthesis")
+        } else if (key == "synthesis") {
             v.synthesisVoice = value;
-        else if (key == "pitch") {
+        } else if (key == "pitch") {
             char *end = nullptr;
             const long pitch = std::strtol(value.c_str(), &end, 10);
             if (value.empty() || *end || pitch < 0 || pitch > 100)

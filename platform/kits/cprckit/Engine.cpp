@@ -304,6 +304,30 @@ struct CPRCEN_engine
     }
 };
 
+namespace {
+
+// Replaces the channel's callback. Removing it waits for a call running on another thread, so the
+// caller may free its userdata afterwards.
+void installCallback(Channel &ch, cprcen_channel_callback callback, void *userdata)
+{
+    std::unique_lock lock(ch.callbackMutex);
+    ch.callback = callback;
+    ch.userdata = userdata;
+    if (!callback && ch.callbackThread != std::this_thread::get_id()) {
+        ch.callbackIdle.wait(lock, [&] {
+            return ch.callbacksRunning == 0;
+        });
+    }
+}
+
+// The channel, or nothing for no engine or an unknown handle.
+std::shared_ptr<Channel> channelOf(CPRCEN_engine *engine, CPRCEN_channel_handle handle)
+{
+    return engine ? engine->channel(handle) : nullptr;
+}
+
+}  // namespace
+
 extern "C" {
 
 CPRCEN_engine *CPRCEN_engine_new(void)
@@ -381,23 +405,16 @@ CPRCEN_channel_handle CPRCEN_engine_open_channel(CPRCEN_engine *engine, const ch
 
 int CPRCEN_engine_clear_callback(CPRCEN_engine *engine, CPRCEN_channel_handle channel)
 {
-    const auto ch = engine ? engine->channel(channel) : nullptr;
+    const auto ch = channelOf(engine, channel);
     if (!ch)
         return 0;
-    std::unique_lock lock(ch->callbackMutex);
-    ch->callback = nullptr;
-    ch->userdata = nullptr;
-    if (ch->callbackThread != std::this_thread::get_id()) {
-        ch->callbackIdle.wait(lock, [&] {
-            return ch->callbacksRunning == 0;
-        });
-    }
+    installCallback(*ch, nullptr, nullptr);
     return 1;
 }
 
 int CPRCEN_engine_channel_reset(CPRCEN_engine *engine, CPRCEN_channel_handle channel)
 {
-    const auto ch = engine ? engine->channel(channel) : nullptr;
+    const auto ch = channelOf(engine, channel);
     if (!ch)
         return 0;
     ch->resets.fetch_add(1);
@@ -417,7 +434,7 @@ int CPRCEN_engine_channel_close(CPRCEN_engine *engine, CPRCEN_channel_handle cha
 const char *CPRCEN_channel_get_voice_info(
     CPRCEN_engine *engine, CPRCEN_channel_handle channel, const char *key)
 {
-    const auto ch = engine ? engine->channel(channel) : nullptr;
+    const auto ch = channelOf(engine, channel);
     // The voice outlives the channel: the engine holds it.
     return ch ? infoOf(ch->voice.get(), key) : "";
 }
@@ -425,19 +442,17 @@ const char *CPRCEN_channel_get_voice_info(
 int CPRCEN_engine_set_callback(CPRCEN_engine *engine, CPRCEN_channel_handle channel, void *userdata,
     cprcen_channel_callback callback)
 {
-    const auto ch = engine ? engine->channel(channel) : nullptr;
+    const auto ch = channelOf(engine, channel);
     if (!ch)
         return 0;
-    std::lock_guard lock(ch->callbackMutex);
-    ch->callback = callback;
-    ch->userdata = userdata;
+    installCallback(*ch, callback, userdata);
     return 1;
 }
 
 int CPRCEN_engine_channel_to_file(
     CPRCEN_engine *engine, CPRCEN_channel_handle channel, const char *path, int format)
 {
-    const auto ch = engine ? engine->channel(channel) : nullptr;
+    const auto ch = channelOf(engine, channel);
     if (!ch || format < CPRCEN_FILE_RAW || format > CPRCEN_FILE_AIFF)
         return 0;
     try {
@@ -454,7 +469,7 @@ int CPRCEN_engine_channel_to_file(
 int CPRCEN_engine_channel_speak(CPRCEN_engine *engine, CPRCEN_channel_handle channel,
     const char *text, int textLength, int flush)
 {
-    const auto ch = engine ? engine->channel(channel) : nullptr;
+    const auto ch = channelOf(engine, channel);
     if (!ch)
         return 0;
     try {

@@ -3,7 +3,7 @@
 // headers are rewritten by every commit.
 #include "platform/kits/cprckit/SoundFile.h"
 
-#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace cprckit {
@@ -13,28 +13,13 @@ namespace {
 // Room for the data chunk in a 32-bit size field, with the rest of the header.
 constexpr std::int64_t kMaxDataBytes = 0xFFFFFFFFll - 64;
 
-void le16(std::vector<unsigned char> &out, unsigned v)
+// The low n bytes of v, least significant first unless big.
+void putNumber(std::vector<unsigned char> &out, std::uint32_t v, int n, bool big)
 {
-    out.push_back(static_cast<unsigned char>(v & 0xFF));
-    out.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
-}
-
-void le32(std::vector<unsigned char> &out, std::uint32_t v)
-{
-    le16(out, v & 0xFFFF);
-    le16(out, v >> 16);
-}
-
-void be16(std::vector<unsigned char> &out, unsigned v)
-{
-    out.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
-    out.push_back(static_cast<unsigned char>(v & 0xFF));
-}
-
-void be32(std::vector<unsigned char> &out, std::uint32_t v)
-{
-    be16(out, v >> 16);
-    be16(out, v & 0xFFFF);
+    for (int i = 0; i < n; ++i) {
+        const int shift = 8 * (big ? n - 1 - i : i);
+        out.push_back(static_cast<unsigned char>((v >> shift) & 0xFF));
+    }
 }
 
 void tag(std::vector<unsigned char> &out, const char (&fourCC)[5])
@@ -49,9 +34,9 @@ void extended80(std::vector<unsigned char> &out, std::uint32_t rate)
     while (exponent > 0 && !(rate & (1u << exponent)))
         --exponent;
     const std::uint64_t mantissa = static_cast<std::uint64_t>(rate) << (63 - exponent);
-    be16(out, rate ? static_cast<unsigned>(16383 + exponent) : 0);
-    be32(out, static_cast<std::uint32_t>(mantissa >> 32));
-    be32(out, static_cast<std::uint32_t>(mantissa & 0xFFFFFFFF));
+    putNumber(out, rate ? static_cast<std::uint32_t>(16383 + exponent) : 0, 2, true);
+    putNumber(out, static_cast<std::uint32_t>(mantissa >> 32), 4, true);
+    putNumber(out, static_cast<std::uint32_t>(mantissa & 0xFFFFFFFF), 4, true);
 }
 
 }  // namespace
@@ -104,11 +89,7 @@ bool SoundFileWriter::append(const std::int16_t *samples, std::size_t count)
     std::vector<unsigned char> bytes;
     bytes.reserve(count * 2);
     for (std::size_t i = 0; i < count; ++i) {
-        const auto v = static_cast<std::uint16_t>(samples[i]);
-        if (format_ == SoundFormat::Aiff)
-            be16(bytes, v);
-        else
-            le16(bytes, v);
+        putNumber(bytes, static_cast<std::uint16_t>(samples[i]), 2, format_ == SoundFormat::Aiff);
     }
     if (!put(bytes.data(), bytes.size()))
         return false;
@@ -121,38 +102,45 @@ bool SoundFileWriter::writeHeader()
     const auto dataBytes = static_cast<std::uint32_t>(samples_ * 2);
     const auto rate = static_cast<std::uint32_t>(rate_);
     std::vector<unsigned char> h;
+    const bool big = format_ == SoundFormat::Aiff;
+    const auto n16 = [&](std::uint32_t v) {
+        putNumber(h, v, 2, big);
+    };
+    const auto n32 = [&](std::uint32_t v) {
+        putNumber(h, v, 4, big);
+    };
     switch (format_) {
     case SoundFormat::Raw:
         return true;
     case SoundFormat::Wav:
         tag(h, "RIFF");
-        le32(h, 36 + dataBytes);
+        n32(36 + dataBytes);
         tag(h, "WAVE");
         tag(h, "fmt ");
-        le32(h, 16);
-        le16(h, 1);  // PCM
-        le16(h, 1);  // mono
-        le32(h, rate);
-        le32(h, rate * 2);  // bytes a second
-        le16(h, 2);  // bytes a frame
-        le16(h, 16);  // bits a sample
+        n32(16);
+        n16(1);  // PCM
+        n16(1);  // mono
+        n32(rate);
+        n32(rate * 2);  // bytes a second
+        n16(2);  // bytes a frame
+        n16(16);  // bits a sample
         tag(h, "data");
-        le32(h, dataBytes);
+        n32(dataBytes);
         break;
     case SoundFormat::Aiff:
         tag(h, "FORM");
-        be32(h, 46 + dataBytes);
+        n32(46 + dataBytes);
         tag(h, "AIFF");
         tag(h, "COMM");
-        be32(h, 18);
-        be16(h, 1);  // mono
-        be32(h, static_cast<std::uint32_t>(samples_));
-        be16(h, 16);
+        n32(18);
+        n16(1);  // mono
+        n32(static_cast<std::uint32_t>(samples_));
+        n16(16);
         extended80(h, rate);
         tag(h, "SSND");
-        be32(h, 8 + dataBytes);
-        be32(h, 0);  // offset
-        be32(h, 0);  // block size
+        n32(8 + dataBytes);
+        n32(0);  // offset
+        n32(0);  // block size
         break;
     }
     return put(h.data(), h.size());

@@ -1,19 +1,20 @@
 // The kit's voice files: UTF-8 text, a first line "CPRCKIT-VOICE 1", then one KEY=VALUE a line
 // (keys of capitals, digits and "_"); lines starting with "#" and empty lines are passed over.
+// Also the key-value file reader that the other stand-in engine shares.
 #include "platform/kits/cprckit/Voice.h"
 
 #include "platform/kits/espeak/EspeakSynth.h"
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <strings.h>
 
 namespace cprckit {
 
 namespace {
 
-constexpr std::streamoff kMaxVoiceFile = 64 * 1024;
+constexpr std::uintmax_t kMaxVoiceFile = 64 * 1024;
 
 bool validKey(const std::string &key)
 {
@@ -52,33 +53,43 @@ std::optional<int> number(const std::string &text, int low, int high)
 
 }  // namespace
 
-std::optional<Voice> readVoiceFile(const std::string &path)
+std::optional<std::vector<std::pair<std::string, std::string>>> readKeyValueFile(
+    const std::string &path, const std::string &firstLine, char comment, std::uintmax_t maxBytes)
 {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)
+        || std::filesystem::file_size(path, ec) > maxBytes || ec)
         return std::nullopt;
-    const std::streamoff size = file.tellg();
-    if (size < 0 || size > kMaxVoiceFile)
-        return std::nullopt;
-    file.seekg(0);
+    std::ifstream file(path, std::ios::binary);
     std::string line;
-    if (!std::getline(file, line) || trimmed(line) != "CPRCKIT-VOICE 1")
+    if (!std::getline(file, line) || trimmed(line) != firstLine)
         return std::nullopt;
-    Voice voice;
+    std::vector<std::pair<std::string, std::string>> out;
     while (std::getline(file, line)) {
         line = trimmed(line);
-        if (line.empty() || line[0] == '#')
+        if (line.empty() || line[0] == comment)
             continue;
         const auto eq = line.find('=');
         if (eq == std::string::npos)
             return std::nullopt;
-        const std::string key = trimmed(line.substr(0, eq));
-        if (!validKey(key))
-            return std::nullopt;
-        voice.info[key] = trimmed(line.substr(eq + 1));
+        out.emplace_back(trimmed(line.substr(0, eq)), trimmed(line.substr(eq + 1)));
     }
     if (file.bad())
         return std::nullopt;
+    return out;
+}
+
+std::optional<Voice> readVoiceFile(const std::string &path)
+{
+    const auto lines = readKeyValueFile(path, "CPRCKIT-VOICE 1", '#', kMaxVoiceFile);
+    if (!lines)
+        return std::nullopt;
+    Voice voice;
+    for (const auto &[key, value] : *lines) {
+        if (!validKey(key))
+            return std::nullopt;
+        voice.info[key] = value;
+    }
     voice.name = voice.info["VOICE_NAME"];
     voice.synthesisVoice = voice.info["SYNTHESIS_VOICE"];
     const auto rate = number(voice.info["SAMPLE_RATE"], 8000, 96000);

@@ -98,7 +98,7 @@ int CPRCEN_engine_channel_to_file(
 // Adds textLength bytes of UTF-8 text (textLength < 0: up to its terminating zero) to the
 // channel's input and synthesises every complete sentence of it; with flush non-zero, the rest too.
 // Runs on the calling thread and calls the channel's callback for each piece before it returns; one
-// speak at a time per channel (a second caller waits).
+// speak at a time per channel (a second caller waits; the callback itself must not speak on it).
 //
 // The input is markup: <s>…</s> sentences, <prosody rate="N%">…</prosody> (also "x-slow" to
 // "x-fast", or a plain factor such as "1.5"), the entities &amp; &lt; &gt; &quot; &apos; &#N;
