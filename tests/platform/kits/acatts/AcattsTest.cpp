@@ -319,6 +319,14 @@ TEST_F(AcattsTest, FilesThatAreNotGoodVoicesAreLeftOut)
     EXPECT_STREQ(info.name, "Astrid");
 }
 
+TEST_F(AcattsTest, WithoutASystemRootTheVoicesOfItsOwnProgramTreeAreFound)
+{
+    fs::remove_all(voices);
+    kittest::ScopedEnv noRoot("LECTAVO_SYSTEM_ROOT", nullptr);
+    ASSERT_EQ(api.BabTTS_Init(), 1);
+    EXPECT_EQ(api.BabTTS_GetNumVoices(), 2);
+}
+
 TEST_F(AcattsTest, NoVoiceFolderMeansNoVoices)
 {
     fs::remove_all(voices);

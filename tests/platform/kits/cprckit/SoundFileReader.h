@@ -105,7 +105,8 @@ inline std::optional<Sound> readSound(const std::string &path)
     return s;
 }
 
-// Sets an environment variable for the life of the object, then restores it.
+// Sets (or, with a null value, removes) an environment variable for the life of the object, then
+// restores it.
 class ScopedEnv
 {
 public:
@@ -114,7 +115,10 @@ public:
     {
         if (const char *old = std::getenv(name))
             old_ = old;
-        ::setenv(name, value, 1);
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
     }
     ~ScopedEnv()
     {
