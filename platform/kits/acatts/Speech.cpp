@@ -10,7 +10,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
-#include <cstring>
+#include <strings.h>
 #include <vector>
 
 namespace acatts {

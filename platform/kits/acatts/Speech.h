@@ -60,7 +60,8 @@ public:
         std::uint32_t mask = 0;
     };
 
-    // Starts speaking; false (and nothing started) when the threads cannot be made.
+    // Starts speaking on threads of its own; nullptr (and nothing left running) when they cannot
+    // be made. The callback runs on the message thread only.
     static std::shared_ptr<Utterance> start(Voice voice, Settings settings, std::string text,
         std::uint32_t flags, Callback callback, std::unique_ptr<cprckit::PcmOutput> output);
     ~Utterance();
