@@ -75,6 +75,8 @@ int onSynth(short *wav, int count, espeak_EVENT *events)
             = current.pieceStart + byteOffset(e->text_position + e->length) - mark.textOffset;
         mark.sample
             = current.samplesBefore + static_cast<std::int64_t>(e->audio_position) * rate / 1000;
+        if (mark.textLength == 0)
+            continue;  // an empty word at a clause end names nothing
         current.sound->marks.push_back(mark);
     }
     if (count > 0)

@@ -24,7 +24,7 @@ namespace espeaksynth {
 struct WordMark
 {
     std::size_t textOffset = 0;  // in bytes of the UTF-8 text
-    std::size_t textLength = 0;  // in bytes
+    std::size_t textLength = 0;  // in bytes, never 0
     std::int64_t sample = 0;  // first sample of the word, counted from the start of the text
 };
 

@@ -1,0 +1,103 @@
+// Voice files: UTF-8 text with the first line "[AcaVoice]", then "key = value" lines (name,
+// language, gender, synthesis, pitch); lines starting with ";" are comments.
+#include "platform/kits/acatts/Voices.h"
+
+#include "platform/kits/cprckit/Voice.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <set>
+
+namespace acatts {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char *kVoicePath = "Speech/Vantra Software/Acapela Voices";
+constexpr std::uintmax_t kMaxVoiceFile = 16 * 1024;
+
+// Where dladdr finds this library.
+const char anchor = 0;
+
+}  // namespace
+
+std::string voiceFolder()
+{
+    if (const char *root = std::getenv("LECTAVO_SYSTEM_ROOT"); root && *root)
+        return (fs::path(root) / kVoicePath).string();
+    Dl_info info {};
+    if (!dladdr(&anchor, &info) || !info.dli_fname)
+        return {};
+    std::error_code ec;
+    const fs::path library = fs::weakly_canonical(fs::path(info.dli_fname), ec);
+    if (ec)
+        return {};
+    // lib/lectavo/engines/libacatts.so -> share/lectavo/...
+    return (library.parent_path().parent_path().parent_path().parent_path() / "share/lectavo"
+        / kVoicePath)
+        .string();
+}
+
+bool readVoice(const std::string &path, Voice &voice)
+{
+    const auto lines = cprckit::readKeyValueFile(path, "[AcaVoice]", ';', kMaxVoiceFile);
+    if (!lines)
+        return false;
+    Voice v;
+    v.path = path;
+    v.id = fs::path(path).stem().string();
+    for (const auto &[key, value] : *lines) {
+        if (key == "name") {
+            v.name = value;
+        } else if (key == "language") {
+            v.language = value;
+        } else if (key == "gender") {
+            v.gender = value;
+        } else if (key == "synthesis") {
+            v.synthesisVoice = value;
+        } else if (key == "pitch") {
+            char *end = nullptr;
+            const long pitch = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end || pitch < 0 || pitch > 100)
+                return false;
+            v.pitch = static_cast<int>(pitch);
+        }
+    }
+    if (v.id.empty() || v.id.size() > 31 || v.name.empty() || v.name.size() > 31
+        || v.language.empty() || v.language.size() > 31 || v.gender.size() > 15
+        || v.synthesisVoice.empty())
+        return false;
+    voice = std::move(v);
+    return true;
+}
+
+std::vector<Voice> findVoices(const std::string &folder)
+{
+    std::vector<std::string> paths;
+    std::error_code ec;
+    const fs::path root = fs::path(folder) / "Voices";
+    for (fs::recursive_directory_iterator
+             it(root, fs::directory_options::skip_permission_denied, ec),
+         end;
+         !ec && it != end; it.increment(ec)) {
+        if (it->path().extension() == ".acavoice")
+            paths.push_back(it->path().string());
+    }
+    std::sort(paths.begin(), paths.end());
+    std::vector<Voice> voices;
+    std::set<std::string> ids;
+    for (const std::string &path : paths) {
+        Voice v;
+        if (readVoice(path, v) && !ids.count(v.id)
+            && cprckit::synthesisVoiceInstalled(v.synthesisVoice)) {
+            ids.insert(v.id);
+            voices.push_back(std::move(v));
+        }
+    }
+    return voices;
+}
+
+}  // namespace acatts

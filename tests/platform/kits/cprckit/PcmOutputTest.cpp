@@ -1,0 +1,94 @@
+// The paced PCM output both stand-in engines play through: it consumes sound at real-time pace,
+// pauses, stops at once, and in fast mode plays each chunk the moment it is queued.
+#include "platform/kits/cprckit/PcmOutput.h"
+
+#include "platform/kits/cprckit/SoundFileReader.h"
+#include "support/Fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class PcmOutputTest : public testsupport::LectavoTest
+{
+protected:
+    static void queueSeconds(cprckit::PcmOutput &out, double seconds, int rate = 22050)
+    {
+        const std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * rate), 100);
+        out.queue(samples.data(), samples.size());
+    }
+};
+
+TEST_F(PcmOutputTest, RefusesRatesOutsideItsRange)
+{
+    for (int rate : { 0, -22050, 7999, 192001 })
+        EXPECT_EQ(cprckit::openPcmOutput(rate), nullptr) << rate;
+    EXPECT_NE(cprckit::openPcmOutput(8000), nullptr);
+    EXPECT_NE(cprckit::openPcmOutput(192000), nullptr);
+}
+
+TEST_F(PcmOutputTest, PlaysAtRealTimePaceAndNeverPastWhatWasQueued)
+{
+    auto out = cprckit::openPcmOutput(22050);
+    ASSERT_TRUE(out);
+    EXPECT_FALSE(out->busy());
+    queueSeconds(*out, 0.1);
+    EXPECT_TRUE(out->busy());
+    const auto start = std::chrono::steady_clock::now();
+    while (out->busy() && std::chrono::steady_clock::now() - start < 5s)
+        std::this_thread::sleep_for(2ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 90ms);
+    EXPECT_FALSE(out->busy());
+    EXPECT_EQ(out->played(), 2205);
+}
+
+TEST_F(PcmOutputTest, PauseHoldsThePlayedPosition)
+{
+    auto out = cprckit::openPcmOutput(22050);
+    queueSeconds(*out, 10);
+    out->setPaused(true);
+    const auto held = out->played();
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(out->played(), held);
+    EXPECT_TRUE(out->busy());
+    out->setPaused(false);
+    std::this_thread::sleep_for(30ms);
+    EXPECT_GT(out->played(), held);
+}
+
+TEST_F(PcmOutputTest, StopDropsEverythingAtOnce)
+{
+    auto out = cprckit::openPcmOutput(22050);
+    queueSeconds(*out, 10);
+    out->setPaused(true);
+    out->stop();
+    EXPECT_FALSE(out->busy());
+    EXPECT_EQ(out->played(), 0);
+    // A stopped output is idle, not paused: new sound plays.
+    queueSeconds(*out, 10);
+    std::this_thread::sleep_for(20ms);
+    EXPECT_GT(out->played(), 0);
+}
+
+TEST_F(PcmOutputTest, FastModePlaysEachChunkAtOnceUnlessPaused)
+{
+    kittest::ScopedEnv fast("LECTAVO_AUDIO_FAST", "1");
+    auto out = cprckit::openPcmOutput(22050);
+    queueSeconds(*out, 60);
+    EXPECT_FALSE(out->busy());
+    EXPECT_EQ(out->played(), 60 * 22050);
+    out->setPaused(true);
+    queueSeconds(*out, 1);
+    EXPECT_TRUE(out->busy());
+    out->setPaused(false);
+    EXPECT_FALSE(out->busy());
+    EXPECT_EQ(out->played(), 61 * 22050);
+}
+
+}  // namespace
