@@ -21,7 +21,6 @@ namespace fw {
 namespace {
 
 constexpr std::size_t kMaxDataSize = 4096;
-constexpr std::size_t kMaxEvents = 16;
 
 QString fromUtf8(const char *text)
 {
@@ -328,9 +327,9 @@ std::int32_t PluginHost::registerClass(Load &load, LectavoClassDefinition *d)
         LectavoEventDefinition &e = d->events[i];
         QString eventName = fromUtf8(e.name);
         e.hostWord = 0;
-        if (i >= kMaxEvents) {
+        if (i >= detail::kMaxEvents) {
             leftOut(QStringLiteral("event ") + quoted(eventName),
-                QStringLiteral("more than %1 events").arg(kMaxEvents));
+                QStringLiteral("more than %1 events").arg(detail::kMaxEvents));
             eventName.clear();
         } else if (eventName.isEmpty() || c->events_.contains(eventName)) {
             leftOut(

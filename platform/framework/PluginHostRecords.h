@@ -41,6 +41,9 @@ struct ObjectRecord
     QString path;  // folder items
 };
 
+// Events a class may have: each has a handler trampoline of its own.
+inline constexpr std::size_t kMaxEvents = 16;
+
 inline constexpr std::size_t kInstanceDataOffset
     = (sizeof(ObjectRecord) + LECTAVO_INSTANCE_ALIGNMENT - 1) / LECTAVO_INSTANCE_ALIGNMENT
     * LECTAVO_INSTANCE_ALIGNMENT;

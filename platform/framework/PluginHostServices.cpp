@@ -145,7 +145,6 @@ int32_t objectStringProperty(
 // ---------------------------------------------------------------------------------------------
 // Events
 
-constexpr std::size_t kMaxEvents = 16;
 
 template <std::size_t Index> void eventTrampoline(LectavoObject *object) noexcept
 {
