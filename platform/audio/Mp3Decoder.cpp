@@ -1,3 +1,5 @@
+// Decoding runs mpg123 in feed mode over the whole buffer, asking for 16-bit output at any rate;
+// the stream ends where its format would change.
 #include "platform/audio/Mp3Decoder.h"
 
 #include <cerrno>
@@ -65,11 +67,17 @@ tl::expected<Pcm, std::string> decodeMp3(const void *data, std::size_t size)
             int channels = 0;
             int encoding = 0;
             mpg123_getformat(h, &rate, &channels, &encoding);
-            // A change of format part way through is not something speech does; keep the first.
+            const Format announced { static_cast<int>(rate), channels };
             if (!haveFormat) {
-                pcm.format = Format { static_cast<int>(rate), channels };
+                pcm.format = announced;
                 haveFormat = true;
+                continue;
             }
+            // Speech does not change format part way; frames in another one would be read
+            // wrongly, so the stream ends there.
+            if (announced.sampleRate != pcm.format.sampleRate
+                || announced.channels != pcm.format.channels)
+                break;
             continue;
         }
         if (bytes > 0 && haveFormat) {

@@ -1,3 +1,5 @@
+// The WAV writer: fixed little-endian fields whatever the machine, and stdio errors turned into
+// messages; finish() reports the first failure of the whole file.
 #include "platform/audio/WavWriter.h"
 
 #include <bit>

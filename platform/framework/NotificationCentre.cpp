@@ -1,3 +1,5 @@
+// Registrations are shared pointers, so that a post in flight keeps the one it is calling; a
+// removal takes each registration's own lock, which its running callback holds.
 #include "platform/framework/NotificationCentre.h"
 
 #include <algorithm>

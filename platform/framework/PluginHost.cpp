@@ -175,8 +175,8 @@ bool PluginHost::loadPlugin(const QString &path)
             QStringLiteral("Plug-in ") + quoted(file) + QStringLiteral(" skipped: ") + why);
         return false;
     };
-    if (libraries_.count(file))
-        return true;
+    if (const auto it = libraries_.find(file); it != libraries_.end())
+        return it->second.loaded;  // its failure, if any, was logged when it was tried
     if (!QFileInfo(file).isFile())
         return failed(PluginFileMissing, QStringLiteral("no such file"));
 
@@ -184,7 +184,8 @@ bool PluginHost::loadPlugin(const QString &path)
     if (!library)
         return failed(PluginNotLoadable, fromUtf8(dlerror()));
     // Kept open even when it fails below: a plug-in is never unloaded once its code has run.
-    libraries_[file] = library;
+    Library &kept = libraries_[file];
+    kept.handle = library;
     auto entry
         = reinterpret_cast<LectavoPluginMainFunction>(dlsym(library, LECTAVO_PLUGIN_ENTRY_NAME));
     if (!entry)
@@ -216,6 +217,7 @@ bool PluginHost::loadPlugin(const QString &path)
         return failed(PluginEntryFailed, QStringLiteral("its entry point returned %1").arg(result));
     for (auto &c : load.classes)
         classes_.push_back(std::move(c));
+    kept.loaded = true;
     return true;
 }
 

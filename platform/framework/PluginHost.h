@@ -312,7 +312,12 @@ private:
     std::int32_t registerClass(Load &load, LectavoClassDefinition *definition);
 
     std::vector<std::unique_ptr<PluginClass>> classes_;
-    std::map<QString, void *> libraries_;  // path → loader handle; never closed
+    struct Library
+    {
+        void *handle = nullptr;  // never closed
+        bool loaded = false;  // its entry succeeded
+    };
+    std::map<QString, Library> libraries_;  // by absolute path
 };
 
 // The program's host, made on first use. Main thread only.

@@ -39,7 +39,7 @@ struct MainState
 {
     std::mutex mutex;
     std::condition_variable changed;
-    int depth = 0;    // calls into plug-ins the main thread is inside
+    int depth = 0;  // calls into plug-ins the main thread is inside
     int waiting = 0;  // threads waiting in a blocking post
     std::thread::id fallbackMain = std::this_thread::get_id();
 };
@@ -145,7 +145,6 @@ int32_t objectStringProperty(
 // ---------------------------------------------------------------------------------------------
 // Events
 
-
 template <std::size_t Index> void eventTrampoline(LectavoObject *object) noexcept
 {
     try {
@@ -247,6 +246,15 @@ struct WaitTicket
     }
 };
 
+// A call the host could not even copy is given up with the poster's own bytes, which are still
+// there while the post runs.
+void giveUp(LectavoPostedCall call, const void *data) noexcept
+{
+    try {
+        call(const_cast<void *>(data), 0);
+    } catch (...) { }
+}
+
 int32_t postToMainThread(LectavoPostedCall call, const void *data, size_t size) noexcept
 {
     if (!call)
@@ -255,7 +263,8 @@ int32_t postToMainThread(LectavoPostedCall call, const void *data, size_t size) 
     try {
         posted = std::make_shared<PostedCall>(call, data, size);
     } catch (...) {
-        return 0;  // nothing was copied; the call cannot even be dropped with its data
+        giveUp(call, data);
+        return 0;
     }
     try {
         fw::post([posted] {
@@ -271,8 +280,14 @@ int32_t postToMainThreadAndWait(LectavoPostedCall call, const void *data, size_t
 {
     if (!call)
         return 0;
+    std::shared_ptr<PostedCall> posted;
     try {
-        auto posted = std::make_shared<PostedCall>(call, data, size);
+        posted = std::make_shared<PostedCall>(call, data, size);
+    } catch (...) {
+        giveUp(call, data);
+        return 0;
+    }
+    try {
         if (onMainThread()) {
             posted->invoke(1);
             return 1;

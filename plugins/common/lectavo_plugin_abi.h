@@ -33,7 +33,7 @@ typedef int64_t LectavoInteger;
 typedef void (*LectavoFunction)(void);
 
 /* ===========================================================================================
- * Part 1: what a plug-in provides
+ * One: what a plug-in provides
  * ======================================================================================== */
 
 /* The one exported entry point, named LECTAVO_PLUGIN_ENTRY_NAME. The host calls it on the main
@@ -129,7 +129,7 @@ typedef struct LectavoClassDefinition
 } LectavoClassDefinition;
 
 /* ===========================================================================================
- * Part 2: what the host provides, by the names the resolver answers to
+ * Two: what the host provides, by the names the resolver answers to
  * ======================================================================================== */
 
 /* "RegisterPluginVersion": announces the interface version the plug-in was built for. */
@@ -207,7 +207,7 @@ typedef void (*LectavoNotificationPost)(const char *name, const void *sender);
 typedef void (*LectavoLogMessage)(const char *line);
 
 /* ===========================================================================================
- * Part 3: the rules
+ * Three: the rules
  * ======================================================================================== *
  * Strings
  *   - Text is UTF-8 (LECTAVO_ENCODING_UTF8) everywhere. The empty text is a string of zero

@@ -94,6 +94,16 @@ TEST_F(PluginHostLoadTest, EachBadPluginIsLoggedAndSkipped)
     }
 }
 
+TEST_F(PluginHostLoadTest, APluginWhoseEntryFailedStaysFailedWithoutRunningAgain)
+{
+    fw::PluginHost host;
+    EXPECT_FALSE(host.loadPlugin(testPlugin("libFailingEntry.so")));
+    EXPECT_EQ(log().failures().size(), 1);
+    EXPECT_FALSE(host.loadPlugin(testPlugin("libFailingEntry.so")));
+    EXPECT_EQ(log().failures().size(), 1);
+    EXPECT_TRUE(host.classNames().isEmpty());
+}
+
 TEST_F(PluginHostLoadTest, TheNamelessClassIsRefusedAndItsNeighbourKept)
 {
     fw::PluginHost host;
