@@ -72,18 +72,33 @@ function(lectavo_layer name)
     endif()
 endfunction()
 
-# An engine plug-in: a shared library in lib/lectavo/plugins. Not built until it has sources.
+# Plug-ins built for the tests go here, so that the plug-in folder only ever holds the engine
+# plug-ins.
+set(LECTAVO_TEST_PLUGIN_DIR ${CMAKE_BINARY_DIR}/lib/lectavo/test-plugins)
+
+# A plug-in: a shared library in lib/lectavo/plugins, its sources the .cpp files of its folder.
+# Not built until it has sources. SOURCES names them instead; TEST_PLUGIN puts it in the test
+# plug-in folder and makes the test executables depend on it.
 function(lectavo_plugin name)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-    lectavo_folder_sources(_sources)
+    cmake_parse_arguments(ARG "TEST_PLUGIN" "" "LIBS;SOURCES" ${ARGN})
+    if(ARG_SOURCES)
+        set(_sources ${ARG_SOURCES})
+    else()
+        lectavo_folder_sources(_sources)
+    endif()
     if(NOT _sources)
         return()
+    endif()
+    set(_output ${LECTAVO_PLUGIN_DIR})
+    if(ARG_TEST_PLUGIN)
+        set(_output ${LECTAVO_TEST_PLUGIN_DIR})
+        set_property(GLOBAL APPEND PROPERTY LECTAVO_TEST_PLUGINS ${name})
     endif()
     add_library(${name} SHARED ${_sources})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     set_target_properties(${name} PROPERTIES
-        LIBRARY_OUTPUT_DIRECTORY ${LECTAVO_PLUGIN_DIR}
+        LIBRARY_OUTPUT_DIRECTORY ${_output}
         C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
     lectavo_target_defaults(${name})
@@ -104,7 +119,13 @@ function(lectavo_test_executable name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} lectavo_test_support)
     target_compile_definitions(${name} PRIVATE
-        LECTAVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" LECTAVO_BUILD_DIR="${CMAKE_BINARY_DIR}")
+        LECTAVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" LECTAVO_BUILD_DIR="${CMAKE_BINARY_DIR}"
+        LECTAVO_TEST_PLUGIN_DIR="${LECTAVO_TEST_PLUGIN_DIR}")
+    # Tests load the test plug-ins; build them first.
+    get_property(_test_plugins GLOBAL PROPERTY LECTAVO_TEST_PLUGINS)
+    if(_test_plugins)
+        add_dependencies(${name} ${_test_plugins})
+    endif()
     lectavo_target_defaults(${name})
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST

@@ -1,0 +1,133 @@
+// What the audio tests share: a generated tone, and a private PulseAudio server with a silent
+// output that a test starts for itself (never the session's), so that the PulseAudio backend
+// runs in CI too. Without the server program the PulseAudio cases are skipped.
+#pragma once
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QThread>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace audiotest {
+
+// A sine tone of `frames` frames, the same sample on every channel.
+inline std::vector<std::int16_t> tone(
+    std::size_t frames, int rate, double hz = 440.0, int channels = 1, double amplitude = 8000.0)
+{
+    std::vector<std::int16_t> samples(frames * static_cast<std::size_t>(channels));
+    for (std::size_t i = 0; i < frames; ++i) {
+        const auto v = static_cast<std::int16_t>(
+            std::lround(amplitude * std::sin(2.0 * M_PI * hz * static_cast<double>(i) / rate)));
+        for (int c = 0; c < channels; ++c)
+            samples[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] = v;
+    }
+    return samples;
+}
+
+// The frequency of a mono signal from its rising swings through a band around zero, so that
+// the coder's noise near silence does not count.
+inline double frequencyOf(const std::vector<std::int16_t> &mono, int rate, int band = 1000)
+{
+    std::size_t rises = 0;
+    bool low = false;
+    for (std::int16_t v : mono) {
+        if (v < -band)
+            low = true;
+        else if (v > band && low) {
+            low = false;
+            ++rises;
+        }
+    }
+    return mono.empty() ? 0.0 : static_cast<double>(rises) * rate / mono.size();
+}
+
+// A PulseAudio server of the test's own, in `folder`, reached through PULSE_SERVER while it
+// runs.
+class PulseServer
+{
+public:
+    explicit PulseServer(const QString &folder)
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+        if (program.isEmpty()) {
+            why_ = QStringLiteral("no pulseaudio program");
+            return;
+        }
+        QDir().mkpath(folder + QStringLiteral("/runtime"));
+        QFile::setPermissions(folder + QStringLiteral("/runtime"),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        socket_ = folder + QStringLiteral("/native");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), folder);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder + QStringLiteral("/runtime"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder);
+        env.remove(QStringLiteral("PULSE_SERVER"));
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.start(program,
+            { QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
+                QStringLiteral("--disable-shm=yes"), QStringLiteral("--log-target=stderr"),
+                // A pipe sink on the system clock plays at real-time pace into a FIFO that
+                // nobody reads; the null sink would stall new streams for up to 2 s.
+                QStringLiteral("-L"),
+                QStringLiteral("module-pipe-sink file=%1/sink use_system_clock_for_timing=yes")
+                    .arg(folder),
+                QStringLiteral("-L"),
+                QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1")
+                    .arg(socket_) });
+        if (!process_.waitForStarted(5000)) {
+            why_ = QStringLiteral("pulseaudio did not start");
+            return;
+        }
+        for (int i = 0; i < 500 && !QFileInfo::exists(socket_); ++i) {
+            if (process_.state() != QProcess::Running)
+                break;
+            QThread::msleep(10);
+        }
+        if (!QFileInfo::exists(socket_)) {
+            why_ = QStringLiteral("pulseaudio did not open its socket: ")
+                + QString::fromUtf8(process_.readAll());
+            return;
+        }
+        saved_ = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", QStringLiteral("unix:%1").arg(socket_).toUtf8());
+        running_ = true;
+    }
+
+    ~PulseServer()
+    {
+        if (running_) {
+            if (saved_.isNull())
+                qunsetenv("PULSE_SERVER");
+            else
+                qputenv("PULSE_SERVER", saved_);
+        }
+        if (process_.state() != QProcess::NotRunning) {
+            process_.terminate();
+            if (!process_.waitForFinished(3000)) {
+                process_.kill();
+                process_.waitForFinished(3000);
+            }
+        }
+    }
+
+    bool running() const { return running_; }
+    const QString &why() const { return why_; }
+
+private:
+    QProcess process_;
+    QString socket_;
+    QString why_;
+    QByteArray saved_;
+    bool running_ = false;
+};
+
+}  // namespace audiotest
