@@ -129,7 +129,9 @@ public:
         setAllColumnsShowFocus(true);
         header()->setStretchLastSection(false);
         header()->setSectionsMovable(false);
+        header()->setVisible(false);  // shown once the program asks for a header
         setColumnCount(1);
+        headerItem()->setText(0, QString());
     }
 
     ListBoxDelegate *delegate = nullptr;
@@ -334,7 +336,10 @@ int DesktopListBox::ColumnCount() const
 void DesktopListBox::setColumnCount(int count)
 {
     count = std::max(1, count);
+    const int before = ColumnCount();
     view()->setColumnCount(count);
+    for (int c = before; c < count; ++c)
+        view()->headerItem()->setText(c, QString());  // not Qt's numbers
     columnTypes_.resize(std::size_t(count), CellTypes::Normal);
     sortDirections_.resize(std::size_t(count), SortDirections::None);
     applyColumnWidths();
