@@ -70,9 +70,8 @@ void postFlush()
     post([] {
         Graveyard &gy = graveyard();
         gy.flushPosted = false;
+        // Windows still busy are flushed when their last event ends (~EventScope).
         flushGraveyard(false);
-        if (!gy.windows.empty())
-            postFlush();
     });
 }
 
@@ -193,8 +192,8 @@ EventScope::EventScope(DesktopWindow *window)
 
 EventScope::~EventScope()
 {
-    if (window_)
-        --window_->busy_;
+    if (window_ && --window_->busy_ == 0 && window_->closed_ && !graveyard().windows.empty())
+        postFlush();
 }
 
 void destroyWindowLater(std::unique_ptr<DesktopWindow> window)
@@ -306,7 +305,7 @@ std::int64_t DesktopWindow::Height() const
 void DesktopWindow::setLeft(std::int64_t left)
 {
     const QRect g = widget_->geometry();
-    placed_ = true;
+    notePlacedByCode();
     widget_->setGeometry(int(left), g.y(), g.width(), g.height());
     reportMoveIfChanged();
 }
@@ -314,7 +313,7 @@ void DesktopWindow::setLeft(std::int64_t left)
 void DesktopWindow::setTop(std::int64_t top)
 {
     const QRect g = widget_->geometry();
-    placed_ = true;
+    notePlacedByCode();
     widget_->setGeometry(g.x(), int(top) - toolbarHeight(), g.width(), g.height());
     reportMoveIfChanged();
 }
@@ -349,12 +348,20 @@ void DesktopWindow::setBounds(const Rect &bounds)
     const int mt = inner.y() - frame.y();
     const int mr = frame.right() - inner.right();
     const int mb = frame.bottom() - inner.bottom();
-    placed_ = true;
+    notePlacedByCode();
     widget_->setGeometry(int(bounds.Left) + ml, int(bounds.Top) + mt, int(bounds.Width) - ml - mr,
         int(bounds.Height) - mt - mb);
     layoutFrame();
     syncContentSize();
     reportMoveIfChanged();
+}
+
+void DesktopWindow::notePlacedByCode()
+{
+    // Bounds given while the window is built are its design: the default location still
+    // places it at its first showing. A move once it is open is the program's own place.
+    if (opened_)
+        placed_ = true;
 }
 
 void DesktopWindow::setBounds(double left, double top, double width, double height)

@@ -110,7 +110,7 @@ public:
     void setHasMaximizeButton(bool on);
     void setResizeable(bool on);
 
-    // Where the first showing places a window that code has not placed.
+    // Where the first showing places a window that code has not placed since it opened.
     Locations DefaultLocation() const { return location_; }
     void setDefaultLocation(Locations location) { location_ = location; }
 
@@ -225,6 +225,7 @@ private:
     void syncContentSize();
     void reportMoveIfChanged();
     void placeOnFirstShow();
+    void notePlacedByCode();
     void applyTabOrder();
     bool requestClose(bool appQuitting);
     void runModal(DesktopWindow *parent);

@@ -4,6 +4,7 @@
 #include "platform/framework/Controls.h"
 #include "platform/framework/DesktopWindow.h"
 #include "platform/framework/Error.h"
+#include "platform/framework/FwTestHelpers.h"
 #include "platform/framework/ListBox.h"
 #include "platform/framework/TabPanel.h"
 #include "platform/framework/Toolbar.h"
@@ -18,16 +19,13 @@
 
 namespace {
 
+using fwtest::settle;
+
 using ControlGeometryTest = testsupport::LectavoTest;
 
 const fw::Color background = fw::Color::RGB(255, 226, 160);
-const QString blocks = QStringLiteral("\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588");
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
+const QString blocks
+    = QStringLiteral("\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588");
 
 // Where the widget really is, in the content area's coordinates.
 QRect placed(const fw::DesktopUIControl &c)
@@ -61,9 +59,11 @@ struct Everything
         window.setBackgroundColor(background);
         window.setHasBackgroundColor(true);
 
-        add<fw::DesktopButton>(QStringLiteral("btnPress"), 10, 10, 100, 26).setCaption(QStringLiteral("Press"));
+        add<fw::DesktopButton>(QStringLiteral("btnPress"), 10, 10, 100, 26)
+            .setCaption(QStringLiteral("Press"));
         add<fw::DesktopCheckBox>(QStringLiteral("chkBox"), 120, 10, 130, 24).setCaption(blocks);
-        add<fw::DesktopRadioButton>(QStringLiteral("optRadio"), 260, 10, 130, 24).setCaption(blocks);
+        add<fw::DesktopRadioButton>(QStringLiteral("optRadio"), 260, 10, 130, 24)
+            .setCaption(blocks);
         add<fw::DesktopLabel>(QStringLiteral("lblText"), 400, 10, 120, 24).setText(blocks);
         add<fw::DesktopSlider>(QStringLiteral("sldValue"), 10, 50, 150, 24).setValue(30);
         add<fw::DesktopProgressBar>(QStringLiteral("prgDone"), 170, 52, 150, 20).setValue(70);
@@ -279,12 +279,15 @@ TEST_F(ControlGeometryTest, AToolbarPressReportsTheButton)
     bar.AddButton(&a);
     bar.AddButton(&b);
     std::vector<QString> pressed;
-    bar.Pressed = [&](fw::DesktopToolbarButton &item) { pressed.push_back(item.Name()); };
+    bar.Pressed = [&](fw::DesktopToolbarButton &item) {
+        pressed.push_back(item.Name());
+    };
     bar.widget()->findChildren<QToolButton *>().at(1)->click();
     b.setEnabled(false);
     bar.PressButton(1);
     bar.PressButton(0);
-    EXPECT_EQ(pressed, (std::vector<QString> { QStringLiteral("toolStop"), QStringLiteral("toolPlay") }));
+    EXPECT_EQ(
+        pressed, (std::vector<QString> { QStringLiteral("toolStop"), QStringLiteral("toolPlay") }));
 }
 
 }  // namespace

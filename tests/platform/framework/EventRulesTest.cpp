@@ -4,12 +4,13 @@
 #include "platform/framework/Controls.h"
 #include "platform/framework/DesktopWindow.h"
 #include "platform/framework/Error.h"
+#include "platform/framework/FwTestHelpers.h"
 #include "platform/framework/ListBox.h"
 #include "platform/framework/TabPanel.h"
 #include "support/Fixture.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -22,13 +23,9 @@
 
 namespace {
 
-using EventRulesTest = testsupport::LectavoTest;
+using fwtest::settle;
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
+using EventRulesTest = testsupport::LectavoTest;
 
 // ---------------------------------------------------------------------------------------------
 // Pop-up menu
@@ -47,8 +44,7 @@ void PrintTo(const PopupCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class PopupRules : public testsupport::LectavoTest,
-                   public ::testing::WithParamInterface<PopupCase>
+class PopupRules : public testsupport::LectavoTest, public ::testing::WithParamInterface<PopupCase>
 { };
 
 TEST_P(PopupRules, RaisesExactlyTheExpectedEvents)
@@ -61,21 +57,40 @@ TEST_P(PopupRules, RaisesExactlyTheExpectedEvents)
     if (c.startSelection >= 0)
         popup.setSelectedRowIndex(c.startSelection);
     std::vector<int> seen;
-    popup.SelectionChanged = [&](int row) { seen.push_back(row); };
+    popup.SelectionChanged = [&](int row) {
+        seen.push_back(row);
+    };
     c.act(popup);
     EXPECT_EQ(seen, c.events);
     EXPECT_EQ(popup.SelectedRowIndex(), c.selectionAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PopupRules,
-    ::testing::Values(
-        PopupCase { "CodeSelectsARow", -1, [](auto &p) { p.setSelectedRowIndex(2); }, { 2 }, 2 },
-        PopupCase { "CodeSelectsTheCurrentRow", 1, [](auto &p) { p.setSelectedRowIndex(1); }, {},
-            1 },
-        PopupCase { "CodeClearsTheSelection", 1, [](auto &p) { p.setSelectedRowIndex(-1); },
+    ::testing::Values(PopupCase { "CodeSelectsARow", -1,
+                          [](auto &p) {
+                              p.setSelectedRowIndex(2);
+                          },
+                          { 2 }, 2 },
+        PopupCase { "CodeSelectsTheCurrentRow", 1,
+            [](auto &p) {
+                p.setSelectedRowIndex(1);
+            },
+            {}, 1 },
+        PopupCase { "CodeClearsTheSelection", 1,
+            [](auto &p) {
+                p.setSelectedRowIndex(-1);
+            },
             { -1 }, -1 },
-        PopupCase { "UserChoosesARow", 0, [](auto &p) { p.chooseRow(2); }, { 2 }, 2 },
-        PopupCase { "UserChoosesTheCurrentRow", 2, [](auto &p) { p.chooseRow(2); }, {}, 2 },
+        PopupCase { "UserChoosesARow", 0,
+            [](auto &p) {
+                p.chooseRow(2);
+            },
+            { 2 }, 2 },
+        PopupCase { "UserChoosesTheCurrentRow", 2,
+            [](auto &p) {
+                p.chooseRow(2);
+            },
+            {}, 2 },
         PopupCase { "RefillByCode", 1,
             [](auto &p) {
                 p.RemoveAllRows();
@@ -83,17 +98,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, PopupRules,
                 p.AddRow(QStringLiteral("Norsk"));
             },
             {}, -1 },
-        PopupCase { "RemovingTheSelectedRow", 1, [](auto &p) { p.RemoveRowAt(1); }, {}, -1 },
-        PopupCase { "RemovingARowAboveTheSelection", 2, [](auto &p) { p.RemoveRowAt(0); }, {}, 1 },
+        PopupCase { "RemovingTheSelectedRow", 1,
+            [](auto &p) {
+                p.RemoveRowAt(1);
+            },
+            {}, -1 },
+        PopupCase { "RemovingARowAboveTheSelection", 2,
+            [](auto &p) {
+                p.RemoveRowAt(0);
+            },
+            {}, 1 },
         PopupCase { "InsertingAtTheTop", 1,
-            [](auto &p) { p.AddRowAt(0, QStringLiteral("Zed")); }, {}, 2 },
+            [](auto &p) {
+                p.AddRowAt(0, QStringLiteral("Zed"));
+            },
+            {}, 2 },
         PopupCase { "ADisabledPopupIgnoresTheUser", 0,
             [](auto &p) {
                 p.setEnabled(false);
                 p.chooseRow(1);
             },
             {}, 0 }),
-    [](const auto &p) { return std::string(p.param.name); });
+    [](const auto &p) {
+        return std::string(p.param.name);
+    });
 
 TEST_F(EventRulesTest, APopupSelectionSetInsideItsOwnEventRaisesAtOnce)
 {
@@ -157,8 +185,12 @@ protected:
         list->setColumnTypeAt(0, fw::DesktopListBox::CellTypes::CheckBox);
         for (const char *word : { "Play", "Stop", "Check" })
             list->AddRow(QStringList { QString(), QString::fromLatin1(word) });
-        list->SelectionChanged = [this] { ++events.selection; };
-        list->CellAction = [this](int r, int c) { events.actions.emplace_back(r, c); };
+        list->SelectionChanged = [this] {
+            ++events.selection;
+        };
+        list->CellAction = [this](int r, int c) {
+            events.actions.emplace_back(r, c);
+        };
         window->Show();
         settle();
     }
@@ -173,8 +205,8 @@ protected:
 
     void click(const QPoint &at)
     {
-        QMouseEvent press(QEvent::MouseButtonPress, at, viewport()->mapToGlobal(at),
-            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, at, viewport()->mapToGlobal(at), Qt::LeftButton,
+            Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport(), &press);
         QMouseEvent release(QEvent::MouseButtonRelease, at, viewport()->mapToGlobal(at),
             Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
@@ -192,8 +224,8 @@ protected:
     QPoint cellCentre(int row, int column) const
     {
         const QRect r = tree()->visualItemRect(tree()->topLevelItem(row));
-        return QPoint(tree()->header()->sectionViewportPosition(column)
-                + tree()->columnWidth(column) / 2,
+        return QPoint(
+            tree()->header()->sectionViewportPosition(column) + tree()->columnWidth(column) / 2,
             r.center().y());
     }
 
@@ -256,7 +288,9 @@ TEST_F(ListFixture, APressTheHandlerTakesNeitherSelectsNorToggles)
     EXPECT_EQ(list->SelectedRowIndex(), -1);
     EXPECT_EQ(events.selection, 0);
 
-    list->CellPressed = [](int, int, int, int) { return false; };
+    list->CellPressed = [](int, int, int, int) {
+        return false;
+    };
     click(cellCentre(1, 1));
     EXPECT_EQ(list->SelectedRowIndex(), 1) << "a press left to the list selects";
     EXPECT_EQ(events.selection, 1);
@@ -320,7 +354,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DragRules,
         DragCase { "UpToTheTop", 2, 0, false, 0, { "Check", "Play", "Stop" } },
         DragCase { "HandlerMovedIt", 0, 3, true, 2, { "Play", "Stop", "Check" } },
         DragCase { "DroppedWhereItWas", 1, 2, false, -1, { "Play", "Stop", "Check" } }),
-    [](const auto &p) { return std::string(p.param.name); });
+    [](const auto &p) {
+        return std::string(p.param.name);
+    });
 
 TEST_F(ListFixture, DraggingWithTheMouseReordersOnlyWhenAllowed)
 {
@@ -438,9 +474,15 @@ TEST_F(EventRulesTest, ValueControlsSetByCodeRaiseOnlyOnARealChange)
     auto &slider = w.AddControl<fw::DesktopSlider>(QStringLiteral("sldSpeed"));
     auto &field = w.AddControl<fw::DesktopTextField>(QStringLiteral("txtWord"));
     int checks = 0, slides = 0, texts = 0;
-    check.ValueChanged = [&] { ++checks; };
-    slider.ValueChanged = [&] { ++slides; };
-    field.TextChanged = [&] { ++texts; };
+    check.ValueChanged = [&] {
+        ++checks;
+    };
+    slider.ValueChanged = [&] {
+        ++slides;
+    };
+    field.TextChanged = [&] {
+        ++texts;
+    };
 
     check.setValue(false);
     check.setValue(true);
@@ -469,7 +511,8 @@ TEST_F(EventRulesTest, RadioButtonsOfOneParentFormAGroup)
         auto &r = w.AddControl<fw::DesktopRadioButton>(QStringLiteral("optHighlight"));
         r.setIndex(i);
         r.ValueChanged = [&seen, &r] {
-            seen.push_back(QString::number(r.Index()) + (r.Value() ? QStringLiteral("+") : QStringLiteral("-")));
+            seen.push_back(QString::number(r.Index())
+                + (r.Value() ? QStringLiteral("+") : QStringLiteral("-")));
         };
         opt.push_back(&r);
     }
@@ -495,7 +538,9 @@ TEST_F(EventRulesTest, TabPanelRaisesPanelChangedForSelectionsOnlyAndShiftsPanel
     auto &onHighlight = w.AddControl<fw::DesktopCheckBox>(QStringLiteral("chkFocus"));
     onHighlight.setParent(&tabs, 1);
     std::vector<int> changes;
-    tabs.PanelChanged = [&] { changes.push_back(tabs.SelectedPanelIndex()); };
+    tabs.PanelChanged = [&] {
+        changes.push_back(tabs.SelectedPanelIndex());
+    };
     w.Show();
 
     EXPECT_EQ(tabs.PanelCount(), 4);
