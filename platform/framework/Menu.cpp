@@ -427,8 +427,10 @@ QKeySequence keySequenceFor(const QString &shortcut)
         if (c.unicode() > 0x20 && c.unicode() < 0x7F)
             key = c.unicode();  // Qt's codes of printable ASCII keys are the characters
     } else {
+        // A named key ("F7", "Space"); anything Qt does not read back as the same name is none.
         const QKeySequence named = QKeySequence::fromString(rest, QKeySequence::PortableText);
-        if (named.count() == 1 && named[0].keyboardModifiers() == Qt::NoModifier)
+        if (named.count() == 1 && named[0].keyboardModifiers() == Qt::NoModifier
+            && named.toString(QKeySequence::PortableText).compare(rest, Qt::CaseInsensitive) == 0)
             key = named[0].key();
     }
     if (key == 0)

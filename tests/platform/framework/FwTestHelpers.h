@@ -6,6 +6,14 @@
 #include <QApplication>
 #include <QString>
 
+#include <ostream>
+
+// Failure messages show texts as texts.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace fwtest {
 
 // Lets Qt lay out and paint what was just shown.
