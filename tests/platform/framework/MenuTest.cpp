@@ -1,10 +1,11 @@
 // Menus: shortcuts in Linux keys, names unique over the bar, hiding that hides a subtree,
 // enabling by handlers, deep copies that keep names and classes, pop-ups answered by a test
 // chooser, and the bar's shortcuts on a window without a global menu.
+#include "platform/framework/Menu.h"
+
 #include "platform/framework/DesktopWindow.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/FwTestHelpers.h"
-#include "platform/framework/Menu.h"
 #include "platform/framework/StatusItem.h"
 #include "support/Fixture.h"
 
@@ -132,7 +133,9 @@ TEST_F(MenuTest, AnItemIsEnabledByAHandlerWhileAutoEnabled)
     auto &about = help.AddMenu(item(QStringLiteral("mnuAbout"), QStringLiteral("About")));
     auto &separator = help.AddMenu(item(QStringLiteral("HelpSeparator"), QStringLiteral("-")));
     EXPECT_FALSE(about.Enabled()) << "no handler";
-    fw::setMenuHandler(QStringLiteral("mnuAbout"), [] { return true; });
+    fw::setMenuHandler(QStringLiteral("mnuAbout"), [] {
+        return true;
+    });
     EXPECT_TRUE(about.Enabled());
     about.setAutoEnabled(false);
     EXPECT_FALSE(about.Enabled()) << "the program's off switch";
@@ -149,12 +152,14 @@ TEST_F(MenuTest, ACopyPoppedUpWithAScriptedChoiceRunsTheHandlerOfThatName)
     source.setVisible(false);  // a pop-up source never shows in the bar
     source.AddMenu(item(QStringLiteral("mnuPopupIncFont"), QStringLiteral("Increase Font")));
     source.AddMenu(item(QStringLiteral("mnuPopupFontSeparator1"), QStringLiteral("-")));
-    auto &comic = source.AddMenu(item(QStringLiteral("mnuPopupFont1"), QStringLiteral("Comic Sans MS")));
+    auto &comic
+        = source.AddMenu(item(QStringLiteral("mnuPopupFont1"), QStringLiteral("Comic Sans MS")));
     comic.setHasCheckMark(true);
     comic.setTag(4);
     fw::Picture icon(16, 16);
     comic.setIcon(icon);
-    auto profile = std::make_unique<languageMenuItem>(QStringLiteral("Svenska"), QStringLiteral("sv"));
+    auto profile
+        = std::make_unique<languageMenuItem>(QStringLiteral("Svenska"), QStringLiteral("sv"));
     source.AddMenu(std::move(profile));
 
     std::vector<QString> ran;
@@ -189,19 +194,29 @@ TEST_F(MenuTest, ACopyPoppedUpWithAScriptedChoiceRunsTheHandlerOfThatName)
     EXPECT_EQ(ran, std::vector<QString> { QStringLiteral("font1") });
 
     languageMenuItem::chosen.clear();
-    fw::setMenuChooser([](fw::DesktopMenuItem &menu, int, int) { return &menu.MenuAt(3); });
+    fw::setMenuChooser([](fw::DesktopMenuItem &menu, int, int) {
+        return &menu.MenuAt(3);
+    });
     copy->PopUp(0, 0);
     EXPECT_EQ(languageMenuItem::chosen, std::vector<QString> { QStringLiteral("sv") });
 
     // What a user could not choose is no choice.
-    fw::setMenuChooser([&](fw::DesktopMenuItem &, int, int) { return &comic; });
+    fw::setMenuChooser([&](fw::DesktopMenuItem &, int, int) {
+        return &comic;
+    });
     EXPECT_EQ(copy->PopUp(0, 0), nullptr) << "an item of another menu";
-    fw::setMenuChooser([](fw::DesktopMenuItem &menu, int, int) { return &menu.MenuAt(1); });
+    fw::setMenuChooser([](fw::DesktopMenuItem &menu, int, int) {
+        return &menu.MenuAt(1);
+    });
     EXPECT_EQ(copy->PopUp(0, 0), nullptr) << "a separator";
     copy->MenuAt(0).setVisible(false);
-    fw::setMenuChooser([](fw::DesktopMenuItem &menu, int, int) { return &menu.MenuAt(0); });
+    fw::setMenuChooser([](fw::DesktopMenuItem &menu, int, int) {
+        return &menu.MenuAt(0);
+    });
     EXPECT_EQ(copy->PopUp(0, 0), nullptr) << "a hidden entry";
-    fw::setMenuChooser([](fw::DesktopMenuItem &, int, int) { return nullptr; });
+    fw::setMenuChooser([](fw::DesktopMenuItem &, int, int) {
+        return nullptr;
+    });
     EXPECT_EQ(copy->PopUp(0, 0), nullptr) << "closed without a choice";
     EXPECT_EQ(ran.size(), 1u);
 }
@@ -210,8 +225,8 @@ TEST_F(MenuTest, WithoutAGlobalMenuTheBarsShortcutsWorkOnTheWindow)
 {
     fw::DesktopMenuBar bar;
     auto &reading = bar.AddMenu(item(QStringLiteral("mnuReading"), QStringLiteral("Reading")));
-    auto &play = reading.AddMenu(item(QStringLiteral("mnuPlay"), QStringLiteral("Play"),
-        QStringLiteral("Cmd+F7")));
+    auto &play = reading.AddMenu(
+        item(QStringLiteral("mnuPlay"), QStringLiteral("Play"), QStringLiteral("Cmd+F7")));
     int plays = 0;
     fw::setMenuHandler(QStringLiteral("mnuPlay"), [&] {
         ++plays;
@@ -274,7 +289,8 @@ TEST_F(MenuTest, TheStatusItemsMenuIsAModelWhereNoTrayExists)
     EXPECT_FALSE(status.CreateMenu()) << "offscreen has no tray";
     auto menu = std::make_unique<fw::DesktopMenuItem>();
     menu->AddMenu(std::make_unique<TaggedItem>(QStringLiteral("Settings"), 18, chosen));
-    auto &profiles = menu->AddMenu(std::make_unique<TaggedItem>(QStringLiteral("Language Profile"), 39, chosen));
+    auto &profiles = menu->AddMenu(
+        std::make_unique<TaggedItem>(QStringLiteral("Language Profile"), 39, chosen));
     profiles.AddMenu(std::make_unique<TaggedItem>(QStringLiteral("English"), 40, chosen))
         .setHasCheckMark(true);
     profiles.AddMenu(std::make_unique<TaggedItem>(QStringLiteral("Svenska"), 41, chosen));
@@ -282,9 +298,13 @@ TEST_F(MenuTest, TheStatusItemsMenuIsAModelWhereNoTrayExists)
     status.setMenu(std::move(menu));
     status.setToolTip(QStringLiteral("Lectavo"));
 
-    fw::setMenuChooser([](fw::DesktopMenuItem &m, int, int) { return &m.MenuAt(1).MenuAt(1); });
+    fw::setMenuChooser([](fw::DesktopMenuItem &m, int, int) {
+        return &m.MenuAt(1).MenuAt(1);
+    });
     EXPECT_EQ(status.ShowMenu(10, 0)->Text(), QStringLiteral("Svenska"));
-    fw::setMenuChooser([](fw::DesktopMenuItem &m, int, int) { return &m.MenuAt(1); });
+    fw::setMenuChooser([](fw::DesktopMenuItem &m, int, int) {
+        return &m.MenuAt(1);
+    });
     EXPECT_EQ(status.ShowMenu(10, 0), nullptr) << "a submenu title runs nothing";
     EXPECT_EQ(chosen, std::vector<int> { 41 });
     EXPECT_TRUE(status.Menu()->MenuAt(1).MenuAt(0).HasCheckMark());

@@ -156,8 +156,8 @@ TEST_F(ServicesTest, NamedPicturesWithDarkFormsAndResolutions)
     EXPECT_EQ(play.representations().size(), 2u);
     EXPECT_EQ(play.pixelAt(2, 2), fw::Color::Black());
     EXPECT_EQ(fw::Picture::Named(QStringLiteral("play"), true).pixelAt(2, 2), fw::Color::White());
-    EXPECT_EQ(fw::Picture::Named(QStringLiteral("stop"), true).pixelAt(2, 2),
-        fw::Color::RGB(255, 0, 0))
+    EXPECT_EQ(
+        fw::Picture::Named(QStringLiteral("stop"), true).pixelAt(2, 2), fw::Color::RGB(255, 0, 0))
         << "no dark form: the light one";
     EXPECT_THROW(fw::Picture::Named(QStringLiteral("predict_on")), fw::Error);
 }
@@ -196,7 +196,9 @@ TEST_F(ServicesTest, AppearanceChangesReachListenersAndColourGroups)
 {
     const bool start = fw::isDarkMode();
     int changes = 0;
-    fw::addAppearanceChangedListener([&] { ++changes; });
+    fw::addAppearanceChangedListener([&] {
+        ++changes;
+    });
     fw::setDarkModeOverride(!start);
     fw::setDarkModeOverride(!start);
     EXPECT_EQ(fw::isDarkMode(), !start);
@@ -220,7 +222,9 @@ TEST_F(ServicesTest, TheColourPanelReportsEveryColourWhileContinuous)
 {
     fw::ColorPanel panel;
     std::vector<std::uint32_t> seen;
-    panel.Changed = [&] { seen.push_back(panel.color().value()); };
+    panel.Changed = [&] {
+        seen.push_back(panel.color().value());
+    };
     panel.setTitle(QStringLiteral("Text Colour"));
     EXPECT_TRUE(panel.isContinuous());
     panel.setColor(fw::Color::RGB(10, 20, 30));  // set by code while hidden: reported
