@@ -3,6 +3,7 @@
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Error.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -662,6 +663,49 @@ void DesktopSegmentedButton::PressSegment(int index)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Text colours
+
+DesktopTextControl::DesktopTextControl(QWidget *widget)
+    : DesktopUIControl(widget)
+{
+    appearanceListener_ = addAppearanceChangedListener([this] {
+        applyColors();
+    });
+}
+
+DesktopTextControl::~DesktopTextControl()
+{
+    removeAppearanceChangedListener(appearanceListener_);
+}
+
+void DesktopTextControl::setTextColor(const ColorGroup &color)
+{
+    textColor_ = color;
+    applyColors();
+}
+
+void DesktopTextControl::setBackgroundColor(const ColorGroup &color)
+{
+    background_ = color;
+    applyColors();
+}
+
+void DesktopTextControl::setHasBackgroundColor(bool on)
+{
+    hasBackground_ = on;
+    applyColors();
+}
+
+void DesktopTextControl::applyColors()
+{
+    QWidget *w = widget();
+    setRole(w, QPalette::Text, textColor_.value());
+    setRole(w, QPalette::Base,
+        hasBackground_ ? background_.value()
+                       : Color::fromQColor(QApplication::palette().color(QPalette::Base)));
+}
+
+// ---------------------------------------------------------------------------------------------
 // Text field
 
 class TextFieldWidget : public QLineEdit
@@ -684,7 +728,7 @@ private:
 };
 
 DesktopTextField::DesktopTextField()
-    : DesktopUIControl(new TextFieldWidget(this))
+    : DesktopTextControl(new TextFieldWidget(this))
 {
     auto *e = static_cast<QLineEdit *>(widget());
     QObject::connect(e, &QLineEdit::textChanged, context(), [this](const QString &) {
@@ -737,32 +781,6 @@ QString DesktopTextField::Hint() const
 void DesktopTextField::setHint(const QString &hint)
 {
     static_cast<QLineEdit *>(widget())->setPlaceholderText(hint);
-}
-
-void DesktopTextField::setTextColor(const ColorGroup &color)
-{
-    textColor_ = color;
-    applyColors();
-}
-
-void DesktopTextField::setBackgroundColor(const ColorGroup &color)
-{
-    background_ = color;
-    applyColors();
-}
-
-void DesktopTextField::setHasBackgroundColor(bool on)
-{
-    hasBackground_ = on;
-    applyColors();
-}
-
-void DesktopTextField::applyColors()
-{
-    QWidget *w = widget();
-    setRole(w, QPalette::Text, textColor_.value());
-    if (hasBackground_)
-        setRole(w, QPalette::Base, background_.value());
 }
 
 void DesktopTextField::setTextAlignment(TextAlignments alignment)
@@ -869,7 +887,7 @@ QString normalisedLineEnds(QString text)
 }  // namespace
 
 DesktopTextArea::DesktopTextArea()
-    : DesktopUIControl(new TextAreaWidget(this))
+    : DesktopTextControl(new TextAreaWidget(this))
 {
     QTextEdit *e = edit(this);
     e->setAcceptRichText(false);
@@ -895,7 +913,6 @@ QString DesktopTextArea::Text() const
 void DesktopTextArea::setText(const QString &text)
 {
     edit(this)->setPlainText(normalisedLineEnds(text));
-    applyColors();
 }
 
 void DesktopTextArea::AddText(const QString &text)
@@ -1014,32 +1031,6 @@ bool DesktopTextArea::IsItalicAt(int position) const
     QTextCursor c(edit(this)->document());
     c.setPosition(std::clamp(position + 1, 0, int(Text().size())));
     return c.charFormat().fontItalic();
-}
-
-void DesktopTextArea::setTextColor(const ColorGroup &color)
-{
-    textColor_ = color;
-    applyColors();
-}
-
-void DesktopTextArea::setBackgroundColor(const ColorGroup &color)
-{
-    background_ = color;
-    applyColors();
-}
-
-void DesktopTextArea::setHasBackgroundColor(bool on)
-{
-    hasBackground_ = on;
-    applyColors();
-}
-
-void DesktopTextArea::applyColors()
-{
-    QWidget *w = widget();
-    setRole(w, QPalette::Text, textColor_.value());
-    if (hasBackground_)
-        setRole(w, QPalette::Base, background_.value());
 }
 
 void DesktopTextArea::setTextInset(int horizontal, int vertical)

@@ -222,7 +222,31 @@ private:
     SelectionStyles style_ = SelectionStyles::None;
 };
 
-class DesktopTextField : public DesktopUIControl
+// What the text field and the text area share: their text and background colours, which
+// follow the appearance.
+class DesktopTextControl : public DesktopUIControl
+{
+public:
+    ~DesktopTextControl() override;
+    ColorGroup TextColor() const { return textColor_; }
+    void setTextColor(const ColorGroup &color);
+    ColorGroup BackgroundColor() const { return background_; }
+    void setBackgroundColor(const ColorGroup &color);
+    bool HasBackgroundColor() const { return hasBackground_; }
+    void setHasBackgroundColor(bool on);
+
+protected:
+    explicit DesktopTextControl(QWidget *widget);
+
+private:
+    void applyColors();
+    ColorGroup textColor_ = ColorGroup(Color::Black());
+    ColorGroup background_ = ColorGroup(Color::White());
+    bool hasBackground_ = false;
+    int appearanceListener_ = 0;
+};
+
+class DesktopTextField : public DesktopTextControl
 {
 public:
     DesktopTextField();
@@ -234,12 +258,6 @@ public:
     void setHasBorder(bool on);
     QString Hint() const;
     void setHint(const QString &hint);
-    ColorGroup TextColor() const { return textColor_; }
-    void setTextColor(const ColorGroup &color);
-    ColorGroup BackgroundColor() const { return background_; }
-    void setBackgroundColor(const ColorGroup &color);
-    bool HasBackgroundColor() const { return hasBackground_; }
-    void setHasBackgroundColor(bool on);
     TextAlignments TextAlignment() const { return alignment_; }
     void setTextAlignment(TextAlignments alignment);
     int SelectionStart() const;
@@ -257,10 +275,6 @@ public:
     std::function<bool(const QString &key)> KeyDown;
 
 private:
-    void applyColors();
-    ColorGroup textColor_ = ColorGroup(Color::Black());
-    ColorGroup background_ = ColorGroup(Color::White());
-    bool hasBackground_ = false;
     TextAlignments alignment_ = TextAlignments::Left;
     bool filterKeys(const QString &key);
     friend class TextFieldWidget;
@@ -268,7 +282,7 @@ private:
 
 // Multi-line text with styles. Positions and lengths count UTF-16 units; a line break is one
 // character ("\n", as read back from Text).
-class DesktopTextArea : public DesktopUIControl
+class DesktopTextArea : public DesktopTextControl
 {
 public:
     DesktopTextArea();
@@ -293,12 +307,6 @@ public:
     void SetTextColor(int start, int length, Color color);
     bool IsBoldAt(int position) const;
     bool IsItalicAt(int position) const;
-    ColorGroup TextColor() const { return textColor_; }
-    void setTextColor(const ColorGroup &color);
-    ColorGroup BackgroundColor() const { return background_; }
-    void setBackgroundColor(const ColorGroup &color);
-    bool HasBackgroundColor() const { return hasBackground_; }
-    void setHasBackgroundColor(bool on);
     // Space between the border and the text, in points.
     void setTextInset(int horizontal, int vertical);
     void SelectAll();
@@ -315,11 +323,7 @@ protected:
     QWidget *mouseWidget() const override;
 
 private:
-    void applyColors();
     void mergeFormat(int start, int length, const QTextCharFormat &format);
-    ColorGroup textColor_ = ColorGroup(Color::Black());
-    ColorGroup background_ = ColorGroup(Color::White());
-    bool hasBackground_ = false;
     int styling_ = 0;  // > 0 while a style is applied: no TextChanged
     friend class TextAreaWidget;
 };

@@ -52,6 +52,7 @@ Qt::CursorShape cursorShape(MouseCursors cursor)
 
 DesktopUIControl::DesktopUIControl(QWidget *widget)
     : widget_(widget)
+    , alive_(widget)
     , filter_(new Filter(*this))
 {
     widget_->installEventFilter(filter_);
@@ -63,8 +64,7 @@ DesktopUIControl::~DesktopUIControl()
     // the widget is taken down.
     delete filter_;
     filter_ = nullptr;
-    QPointer<QWidget> alive(widget_);
-    if (alive)
+    if (alive_)
         delete widget_;
 }
 

@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QFont>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -187,6 +188,7 @@ private:
     bool filterEvent(QObject *watched, QEvent *event);
 
     QWidget *widget_;
+    QPointer<QWidget> alive_;  // null once a container's widget took this one down with it
     DesktopWindow *window_ = nullptr;
     DesktopUIControl *parent_ = nullptr;
     int panel_ = -1;

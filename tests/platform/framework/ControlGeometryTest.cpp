@@ -208,6 +208,18 @@ TEST_F(ControlGeometryTest, ResizingTheWindowMovesAndStretchesLockedControls)
     EXPECT_EQ(fixed.Width(), 100);
 }
 
+TEST_F(ControlGeometryTest, AControlMadeBeforeItsContainerIsTakenDownSafely)
+{
+    auto w = std::make_unique<fw::DesktopWindow>();
+    auto &label = w->AddControl<fw::DesktopLabel>(QStringLiteral("lblHighlightExample"));
+    auto &box = w->AddControl<fw::DesktopRectangle>(QStringLiteral("rctTextColour"));
+    box.setBounds(264, 200, 225, 27);
+    label.setBounds(264, 201, 225, 25);
+    label.setParent(&box);
+    EXPECT_EQ(placed(label).topLeft(), QPoint(264, 201));
+    w.reset();  // the rectangle goes first and takes the label's widget with it
+}
+
 TEST_F(ControlGeometryTest, StoredSizesReadBackExactlyEvenWhenNegative)
 {
     fw::DesktopWindow w;
