@@ -148,7 +148,7 @@ public:
     bool isShownModal() const { return modalDepth_ > 0; }
 
     // The menu bar the window shows (not owned); every window of the program is given the
-    // same one. nullptr: none.
+    // same one. nullptr: none. A bar destroyed before the window leaves it without menus.
     DesktopMenuBar *MenuBar() const { return menuBar_; }
     void setMenuBar(DesktopMenuBar *bar);
 

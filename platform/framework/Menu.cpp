@@ -505,6 +505,7 @@ public:
     MenuHost(DesktopWindow &window, DesktopMenuBar &bar)
         : window_(window)
         , bar_(bar)
+        , barAlive_(bar.aliveToken())
     {
         QWidget *w = window.widget();
         auto *native = new QMenuBar(w);
@@ -533,7 +534,8 @@ public:
 
     ~MenuHost() override
     {
-        bar_.removeChangeListener(listener_);
+        if (!barAlive_.expired())
+            bar_.removeChangeListener(listener_);
         for (QAction *a : shortcuts_)
             delete a;
         delete nativeBar_;
@@ -544,7 +546,7 @@ public:
     // The whole bar as one pop-up: the application menu first, then each shown menu.
     void popUpBar(const QPoint &at)
     {
-        if (headlessPlatform())
+        if (headlessPlatform() || barAlive_.expired())
             return;
         QMenu menu;
         fillBar(menu);
@@ -606,6 +608,8 @@ private:
     // Whether item is still in the bar (a removed one is never run).
     bool inBar(const DesktopMenuItem *item) const
     {
+        if (barAlive_.expired())
+            return false;
         for (const DesktopMenuItem *i = item; i; i = i->Parent()) {
             if (i == &bar_)
                 return true;
@@ -620,7 +624,7 @@ private:
         rebuildPosted_ = true;
         QPointer<QObject> self(this);
         post([self, this] {
-            if (!self)
+            if (!self || barAlive_.expired())
                 return;
             rebuildPosted_ = false;
             rebuild();
@@ -665,6 +669,7 @@ private:
 
     DesktopWindow &window_;
     DesktopMenuBar &bar_;
+    std::weak_ptr<void> barAlive_;
     QMenuBar *nativeBar_ = nullptr;
     std::vector<QAction *> shortcuts_;
     int listener_ = 0;

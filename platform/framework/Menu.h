@@ -135,6 +135,8 @@ public:
     std::uint64_t version() const { return version_; }
     int addChangeListener(std::function<void()> fn);
     void removeChangeListener(int id);
+    // Expires when the bar is destroyed (windows that show it then show nothing).
+    std::weak_ptr<void> aliveToken() const { return alive_; }
 
 private:
     friend class DesktopMenuItem;
@@ -142,6 +144,7 @@ private:
     std::uint64_t version_ = 0;
     std::vector<std::pair<int, std::function<void()>>> listeners_;
     int nextListener_ = 1;
+    std::shared_ptr<void> alive_ = std::make_shared<int>(0);
 };
 
 // Handlers of menu choices by item name; true marks the choice as handled. A null handler

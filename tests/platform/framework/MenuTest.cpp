@@ -261,6 +261,27 @@ TEST_F(MenuTest, WithoutAGlobalMenuTheBarsShortcutsWorkOnTheWindow)
     w.setMenuBar(nullptr);
 }
 
+TEST_F(MenuTest, AWindowOutlivingItsMenuBarRunsNothingFromIt)
+{
+    fw::DesktopWindow w;
+    int plays = 0;
+    fw::setMenuHandler(QStringLiteral("mnuPlay"), [&] {
+        ++plays;
+        return true;
+    });
+    {
+        fw::DesktopMenuBar bar;
+        bar.AddMenu(item(QStringLiteral("mnuReading"), QStringLiteral("Reading")))
+            .AddMenu(
+                item(QStringLiteral("mnuPlay"), QStringLiteral("Play"), QStringLiteral("Cmd+F7")));
+        w.setMenuBar(&bar);
+    }
+    for (QAction *a : w.widget()->actions())
+        a->trigger();
+    clock().pumpOnce();
+    EXPECT_EQ(plays, 0);
+}
+
 TEST_F(MenuTest, TheStatusItemsMenuIsAModelWhereNoTrayExists)
 {
     // Tags tell the entries apart, as the status menu's handler reads them.
