@@ -1,3 +1,5 @@
+// The appearance watcher: one object that keeps the portal's answer and reports changes.
+// The portal is read once, without blocking for long, and followed by its change signal.
 #include "platform/framework/Appearance.h"
 
 #include "platform/framework/Guard.h"

@@ -1,3 +1,5 @@
+// The clipboard over Qt's: raw data collects in one set of formats until Close() publishes it,
+// so HTML and its text form land as one change.
 #include "platform/framework/Clipboard.h"
 
 #include <QClipboard>

@@ -1,3 +1,5 @@
+// Colour values and their text form; the top byte is a transparency, so Qt's alpha is its
+// complement.
 #include "platform/framework/Color.h"
 
 #include "platform/framework/Appearance.h"

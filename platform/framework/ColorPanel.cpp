@@ -1,3 +1,5 @@
+// The colour panel over Qt's colour dialog, kept as one non-modal window for the program.
+// Continuous reporting is the dialog without buttons, where every colour counts at once.
 #include "platform/framework/ColorPanel.h"
 
 #include "platform/framework/Guard.h"

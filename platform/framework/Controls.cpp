@@ -1,3 +1,5 @@
+// The simple controls over Qt widgets. Each connection uses the control's context object, so
+// none outlives the control; user text is shown as plain text, never as markup.
 #include "platform/framework/Controls.h"
 
 #include "platform/framework/Appearance.h"

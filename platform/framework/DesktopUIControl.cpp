@@ -1,3 +1,5 @@
+// The control base: stored window geometry mapped onto the widget's parent, the mouse and
+// focus events, and the edge locks. The stored values are the truth; the widget follows.
 #include "platform/framework/DesktopUIControl.h"
 
 #include "platform/framework/Error.h"

@@ -1,3 +1,5 @@
+// Windows over a top-level QWidget holding a toolbar strip and the content area. Closed
+// windows wait in a graveyard until no event of theirs runs, then go from a posted call.
 #include "platform/framework/DesktopWindow.h"
 
 #include "platform/framework/Application.h"

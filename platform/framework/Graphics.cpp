@@ -1,3 +1,5 @@
+// Pictures (QImage bitmaps shared by copies of one Picture) and drawing over QPainter, with
+// the fixed text metric that makes text widths the same on every machine.
 #include "platform/framework/Graphics.h"
 
 #include "platform/framework/Error.h"

@@ -1,3 +1,5 @@
+// The list box over a flat QTreeWidget with its own delegate, and the pop-up menu over a
+// QComboBox. Changes by code run with the events held back (ByCode).
 #include "platform/framework/ListBox.h"
 
 #include "platform/framework/Error.h"

@@ -1,3 +1,5 @@
+// Menu items as a model, their dispatch, and the hosts that show a menu bar on a window. Qt
+// menus are built from the model when needed; each action maps back to its item.
 #include "platform/framework/Menu.h"
 
 #include "platform/framework/DesktopWindow.h"

@@ -1,3 +1,5 @@
+// Message dialogs over QMessageBox, or over the test responder when one is installed.
+// Without a screen, a dialog never blocks.
 #include "platform/framework/MessageDialog.h"
 
 #include "platform/framework/DesktopWindow.h"

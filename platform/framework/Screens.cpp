@@ -1,3 +1,4 @@
+// The displays from Qt's screens, the primary one first.
 #include "platform/framework/Screens.h"
 
 #include <QGuiApplication>

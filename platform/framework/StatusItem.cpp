@@ -1,3 +1,4 @@
+// The status item over QSystemTrayIcon; its menu is rebuilt from the model each time it opens.
 #include "platform/framework/StatusItem.h"
 
 #include "platform/framework/Guard.h"

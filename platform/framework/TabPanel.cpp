@@ -1,3 +1,5 @@
+// Tab panels over QTabWidget (page panels over QStackedWidget), one plain page widget per
+// panel holding that panel's controls.
 #include "platform/framework/TabPanel.h"
 
 #include "platform/framework/Error.h"

@@ -1,3 +1,5 @@
+// The toolbar: one QToolButton per shown item, placed by the toolbar's own layout so that each
+// item's geometry is known.
 #include "platform/framework/Toolbar.h"
 
 #include "platform/framework/Error.h"

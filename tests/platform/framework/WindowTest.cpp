@@ -108,6 +108,22 @@ TEST_F(WindowTest, AModalWindowReturnsWhenAScheduledCallClosesIt)
     EXPECT_FALSE(w.isShownModal());
 }
 
+TEST_F(WindowTest, InRealTimeTheModalLoopRunsTimersUntilTheWindowCloses)
+{
+    std::unique_ptr<fw::Scheduler> manual = fw::setScheduler(std::make_unique<fw::QtScheduler>());
+    {
+        ModalWindow w;
+        int ticks = 0;
+        fw::callLater(5, [&] { ++ticks; });
+        fw::callLater(40, [&] { w.Close(); });
+        w.ShowModal();
+        EXPECT_TRUE(w.isClosed());
+        EXPECT_EQ(ticks, 1);
+        EXPECT_GE(fw::nowMs(), 40);
+    }
+    fw::setScheduler(std::move(manual));
+}
+
 TEST_F(WindowTest, AModalWindowThatNothingCanCloseIsClosedAndLogged)
 {
     ModalWindow w;
