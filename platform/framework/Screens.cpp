@@ -1,4 +1,5 @@
-// The displays from Qt's screens, the primary one first.
+// The displays from Qt's screens, the primary one first. Without any screen one virtual
+// display stands in, so callers always get an answer.
 #include "platform/framework/Screens.h"
 
 #include <QGuiApplication>

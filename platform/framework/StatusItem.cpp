@@ -1,4 +1,5 @@
-// The status item over QSystemTrayIcon; its menu is rebuilt from the model each time it opens.
+// The status item over QSystemTrayIcon. Its menu is rebuilt from the model each time it opens,
+// so the model stays the one truth.
 #include "platform/framework/StatusItem.h"
 
 #include "platform/framework/Guard.h"
