@@ -114,8 +114,12 @@ TEST_F(WindowTest, InRealTimeTheModalLoopRunsTimersUntilTheWindowCloses)
     {
         ModalWindow w;
         int ticks = 0;
-        fw::callLater(5, [&] { ++ticks; });
-        fw::callLater(40, [&] { w.Close(); });
+        fw::callLater(5, [&] {
+            ++ticks;
+        });
+        fw::callLater(40, [&] {
+            w.Close();
+        });
         w.ShowModal();
         EXPECT_TRUE(w.isClosed());
         EXPECT_EQ(ticks, 1);
