@@ -1,0 +1,247 @@
+// The framework's services beside windows: message dialogs answered by a test responder, the
+// clipboard, colours and their text form, pictures and drawing, text metrics, displays, the
+// appearance, and the colour panel.
+#include "platform/framework/Appearance.h"
+#include "platform/framework/Clipboard.h"
+#include "platform/framework/Color.h"
+#include "platform/framework/ColorPanel.h"
+#include "platform/framework/Controls.h"
+#include "platform/framework/DesktopWindow.h"
+#include "platform/framework/Error.h"
+#include "platform/framework/FwTestHelpers.h"
+#include "platform/framework/Graphics.h"
+#include "platform/framework/MessageDialog.h"
+#include "platform/framework/Screens.h"
+#include "support/Fixture.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ServicesTest = testsupport::LectavoTest;
+
+TEST_F(ServicesTest, AMessageDialogIsAnsweredByTheResponder)
+{
+    fw::DesktopWindow owner;
+    std::vector<QString> asked;
+    fw::setMessageDialogResponder([&](const fw::MessageDialog &d, fw::DesktopWindow *parent) {
+        asked.push_back(d.Message + QLatin1Char('|') + d.Explanation + QLatin1Char('|')
+            + d.ActionButton.Caption + QLatin1Char('|') + d.AlternateActionButton.Caption
+            + QLatin1Char('|') + QString::number(int(d.IconType))
+            + (parent == &owner ? QStringLiteral("|within") : QStringLiteral("|alone")));
+        return fw::MessageDialog::Buttons::Alternate;
+    });
+    fw::MessageDialog d;
+    d.IconType = fw::MessageDialog::IconTypes::Question;
+    d.Message = QStringLiteral("Lectavo has detected some older voices");
+    d.Explanation = QStringLiteral("Would you like to download newer voices?");
+    d.ActionButton.Caption = QStringLiteral("Yes");
+    d.AlternateActionButton.Caption = QStringLiteral("No");
+    d.AlternateActionButton.Visible = true;
+    EXPECT_EQ(d.ShowModalWithin(owner), &d.AlternateActionButton);
+    EXPECT_EQ(d.Result(), fw::MessageDialog::Buttons::Alternate);
+    EXPECT_EQ(asked,
+        std::vector<QString> { QStringLiteral("Lectavo has detected some older voices|Would you "
+                                              "like to download newer voices?|Yes|No|3|within") });
+
+    d.AlternateActionButton.Visible = false;
+    EXPECT_EQ(d.ShowModal(), &d.ActionButton) << "a hidden button is no answer";
+}
+
+TEST_F(ServicesTest, WithoutScreenOrResponderADialogAnswersCancelAndSaysSo)
+{
+    fw::MessageDialog d;
+    d.Message = QStringLiteral("Are you sure you want to delete the following dictionary?");
+    d.CancelButton.Visible = true;
+    EXPECT_EQ(d.ShowModal(), &d.CancelButton);
+    EXPECT_TRUE(fwtest::logged(log(), QStringLiteral("no screen to ask")));
+    fw::MessageBox(QStringLiteral("Done"));  // one OK: returns at once too
+    EXPECT_TRUE(fwtest::logged(log(), QStringLiteral("\"Done\"")));
+}
+
+TEST_F(ServicesTest, ClipboardTextAndHtml)
+{
+    fw::Clipboard c;
+    c.setText(QStringLiteral("their there"));
+    EXPECT_EQ(c.Text(), QStringLiteral("their there"));
+    EXPECT_TRUE(c.TextAvailable());
+    c.setRawData(QStringLiteral("public.html"), QByteArrayLiteral("<b>bold</b>"));
+    c.Close();
+    fw::Clipboard again;
+    EXPECT_EQ(again.RawData(QStringLiteral("text/html")), QByteArrayLiteral("<b>bold</b>"));
+    again.setText(QStringLiteral("plain"));
+    EXPECT_FALSE(again.RawDataAvailable(QStringLiteral("text/html"))) << "text replaces all";
+}
+
+struct ColourText
+{
+    const char *text;
+    bool valid;
+    std::uint32_t value;
+};
+
+TEST_F(ServicesTest, ColoursReadTheirTextForms)
+{
+    const ColourText cases[] = {
+        { "&h00FF0000", true, 0x00FF0000u },
+        { "&h01ffffff", true, 0x01FFFFFFu },
+        { "&hFF00", true, 0x0000FF00u },
+        { "#00FF80", true, 0x0000FF80u },
+        { "16711680", true, 0x00FF0000u },
+        { "4294967297", true, 1u },  // low 32 bits
+        { "-1", true, 0xFFFFFFFFu },
+        { "&h", false, 0 },
+        { "&h123456789", false, 0 },
+        { "#12345", false, 0 },
+        { "red", false, 0 },
+    };
+    for (const ColourText &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto parsed = fw::Color::fromText(QString::fromLatin1(c.text));
+        ASSERT_EQ(parsed.has_value(), c.valid);
+        if (c.valid) {
+            EXPECT_EQ(parsed->value(), c.value);
+        }
+    }
+    const fw::Color red = fw::Color::RGB(255, 0, 0);
+    EXPECT_EQ(red.toText(), QStringLiteral("&h00FF0000"));
+    EXPECT_EQ(red.toText().right(6), QStringLiteral("FF0000"));
+    EXPECT_EQ(fw::Color::fromText(red.toText()), red);
+    EXPECT_EQ(red.toQColor().alpha(), 255) << "transparency 0 is opaque";
+    EXPECT_EQ(fw::Color(0xFF000000u).toQColor().alpha(), 0);
+    EXPECT_EQ(fw::Color::fromQColor(QColor(1, 2, 3, 255)), fw::Color::RGB(1, 2, 3));
+}
+
+TEST_F(ServicesTest, PicturesDrawAndCopyDeeply)
+{
+    fw::Picture p(20, 10);
+    EXPECT_EQ(p.Width(), 20);
+    EXPECT_EQ(p.pixelAt(3, 3).Transparency(), 255) << "a new picture is transparent";
+    {
+        fw::Graphics g = p.graphics();
+        g.setDrawingColor(fw::Color::RGB(0, 128, 255));
+        g.FillRectangle(0, 0, 10, 10);
+    }
+    EXPECT_EQ(p.pixelAt(5, 5), fw::Color::RGB(0, 128, 255));
+    fw::Picture copy = p.copy();
+    fw::Picture same = p;
+    p.setPixelAt(5, 5, fw::Color::RGB(1, 1, 1));
+    EXPECT_EQ(copy.pixelAt(5, 5), fw::Color::RGB(0, 128, 255)) << "a copy is its own";
+    EXPECT_EQ(same.pixelAt(5, 5), fw::Color::RGB(1, 1, 1)) << "an assignment is the same picture";
+    EXPECT_THROW(fw::Picture().graphics(), fw::Error);
+    EXPECT_THROW(fw::Picture::Open(path(QStringLiteral("tmp/none.png"))), fw::IOError);
+}
+
+TEST_F(ServicesTest, NamedPicturesWithDarkFormsAndResolutions)
+{
+    const QString folder = path(QStringLiteral("data/Pictures"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto save = [&](const QString &name, int size, QColor colour) {
+        QImage i(size, size, QImage::Format_ARGB32);
+        i.fill(colour);
+        ASSERT_TRUE(i.save(folder + QLatin1Char('/') + name));
+    };
+    save(QStringLiteral("play.png"), 16, Qt::black);
+    save(QStringLiteral("play@2x.png"), 32, Qt::black);
+    save(QStringLiteral("play_dm.png"), 16, Qt::white);
+    save(QStringLiteral("stop.png"), 16, Qt::red);
+    fw::Picture::setResourceFolder(folder);
+
+    const fw::Picture play = fw::Picture::Named(QStringLiteral("play"));
+    EXPECT_EQ(play.Width(), 16);
+    EXPECT_EQ(play.representations().size(), 2u);
+    EXPECT_EQ(play.pixelAt(2, 2), fw::Color::Black());
+    EXPECT_EQ(fw::Picture::Named(QStringLiteral("play"), true).pixelAt(2, 2), fw::Color::White());
+    EXPECT_EQ(
+        fw::Picture::Named(QStringLiteral("stop"), true).pixelAt(2, 2), fw::Color::RGB(255, 0, 0))
+        << "no dark form: the light one";
+    EXPECT_THROW(fw::Picture::Named(QStringLiteral("predict_on")), fw::Error);
+}
+
+TEST_F(ServicesTest, FixedTextMetricsAreTheSameEverywhere)
+{
+    fw::Picture p(100, 100);
+    fw::Graphics g = p.graphics();
+    g.setFontSize(10);
+    fw::TextMetrics::setFixed(true);
+    EXPECT_DOUBLE_EQ(g.TextWidth(QStringLiteral("abc")), 18.0);
+    EXPECT_DOUBLE_EQ(g.TextWidth(QString()), 0.0);
+    EXPECT_DOUBLE_EQ(g.TextHeight(), 12.5);
+    g.setBold(true);
+    EXPECT_DOUBLE_EQ(g.TextWidth(QStringLiteral("ab")), 13.0);
+    fw::TextMetrics::setFixed(false);
+    g.setBold(false);
+    EXPECT_GT(g.TextWidth(QStringLiteral("Homophones")), g.TextWidth(QStringLiteral("Play")));
+    EXPECT_DOUBLE_EQ(g.TextWidth(QString()), 0.0);
+}
+
+TEST_F(ServicesTest, ThereIsAlwaysADisplay)
+{
+    ASSERT_GE(fw::DesktopDisplay::DisplayCount(), 1);
+    const fw::DesktopDisplay main = fw::DesktopDisplay::DisplayAt(0);
+    EXPECT_GT(main.Width, 0);
+    EXPECT_GT(main.Height, 0);
+    EXPECT_GE(main.AvailableTop, main.Top);
+    EXPECT_LE(main.AvailableWidth, main.Width);
+    const fw::DesktopDisplay beyond = fw::DesktopDisplay::DisplayAt(99);
+    EXPECT_EQ(beyond.Width, main.Width);
+    EXPECT_EQ(fw::DesktopDisplay::DisplayIndexAt(-50000, -50000), 0);
+}
+
+TEST_F(ServicesTest, AppearanceChangesReachListenersAndColourGroups)
+{
+    const bool start = fw::isDarkMode();
+    int changes = 0;
+    fw::addAppearanceChangedListener([&] {
+        ++changes;
+    });
+    fw::setDarkModeOverride(!start);
+    fw::setDarkModeOverride(!start);
+    EXPECT_EQ(fw::isDarkMode(), !start);
+    EXPECT_EQ(changes, 1) << "only a real change is reported";
+
+    fw::setDarkModeOverride(true);
+    const fw::ColorGroup text(fw::Color::Black(), fw::Color::White());
+    EXPECT_EQ(text.value(), fw::Color::White());
+    fw::DesktopWindow w;
+    auto &label = w.AddControl<fw::DesktopLabel>(QStringLiteral("lblPredictExample"));
+    label.setTextColor(text);
+    auto colour = [&] {
+        return static_cast<QLabel *>(label.widget())->palette().color(QPalette::WindowText);
+    };
+    EXPECT_EQ(colour(), QColor(Qt::white));
+    fw::setDarkModeOverride(false);
+    EXPECT_EQ(colour(), QColor(Qt::black)) << "the label follows the appearance";
+}
+
+TEST_F(ServicesTest, TheColourPanelReportsEveryColourWhileContinuous)
+{
+    fw::ColorPanel panel;
+    std::vector<std::uint32_t> seen;
+    panel.Changed = [&] {
+        seen.push_back(panel.color().value());
+    };
+    panel.setTitle(QStringLiteral("Text Colour"));
+    EXPECT_TRUE(panel.isContinuous());
+    panel.setColor(fw::Color::RGB(10, 20, 30));  // set by code while hidden: reported
+    panel.setColor(fw::Color::RGB(10, 20, 30));  // no change: not reported
+    panel.Show();
+    EXPECT_TRUE(panel.Visible());
+    panel.pick(fw::Color::RGB(255, 0, 0));
+    panel.pick(fw::Color::RGB(254, 254, 254));
+    EXPECT_EQ(seen, (std::vector<std::uint32_t> { 0x000A141Eu, 0x00FF0000u, 0x00FEFEFEu }));
+    EXPECT_EQ(panel.Title(), QStringLiteral("Text Colour"));
+    panel.Close();
+    EXPECT_FALSE(panel.Visible());
+
+    panel.setContinuous(false);
+    seen.clear();
+    panel.pick(fw::Color::RGB(0, 0, 255));
+    EXPECT_EQ(seen, std::vector<std::uint32_t> { 0x000000FFu }) << "once, when chosen";
+}
+
+}  // namespace
