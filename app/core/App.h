@@ -3,6 +3,8 @@
 // fresh one for every case. Main thread only.
 #pragma once
 
+#include "core/AppTexts.h"
+
 #include <memory>
 
 class frmMain;
@@ -10,7 +12,7 @@ class frmMain;
 // The edition the program is built as.
 enum class LectavoType : int { Main = 0, SE = 1, Nerida = 2, Pomerel = 3 };
 
-class App
+class App : public AppTexts
 {
 public:
     // Values fixed when the program is built; tests choose others.

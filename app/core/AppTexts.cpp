@@ -1,0 +1,136 @@
+// The application object's text accessors, the list of every text constant, and the
+// compiled-in translation tables (app/resources/texts, one file per interface language), whose
+// keys are checked against the accessors when the program is built.
+#include "core/AppTexts.h"
+
+#include "core/App.h"
+#include "core/GlobalModTexts.h"
+#include "platform/framework/Localization.h"
+#include "platform/framework/Text.h"
+
+#include <QHash>
+
+#include <utility>
+
+namespace texts {
+
+namespace {
+bool installed = false;
+
+constexpr TextConstant appTextConstants[] = {
+#define LECTAVO_TEXT(name, english) { "App." #name, english, &AppTexts::name },
+#include "core/AppTexts.def"
+#undef LECTAVO_TEXT
+};
+
+#define LECTAVO_TRANSLATION(owner, name, text) { checkedKey<&owner::name>(#owner "." #name), text },
+
+constexpr Translation english[] = {
+#include "resources/texts/en.def"
+};
+constexpr Translation danish[] = {
+#include "resources/texts/da.def"
+};
+constexpr Translation german[] = {
+#include "resources/texts/de.def"
+};
+constexpr Translation spanish[] = {
+#include "resources/texts/es.def"
+};
+constexpr Translation french[] = {
+#include "resources/texts/fr.def"
+};
+constexpr Translation italian[] = {
+#include "resources/texts/it.def"
+};
+constexpr Translation bokmal[] = {
+#include "resources/texts/nb.def"
+};
+constexpr Translation nynorsk[] = {
+#include "resources/texts/nn.def"
+};
+constexpr Translation dutch[] = {
+#include "resources/texts/nl.def"
+};
+constexpr Translation swedish[] = {
+#include "resources/texts/sv.def"
+};
+constexpr Translation welsh[] = {
+#include "resources/texts/cy.def"
+};
+
+#undef LECTAVO_TRANSLATION
+
+// In the order the language-profile window lists the interface languages.
+constexpr TranslationTable tables[] = {
+    { "en", english },
+    { "da", danish },
+    { "de", german },
+    { "es", spanish },
+    { "fr", french },
+    { "it", italian },
+    { "nb", bokmal },
+    { "nn", nynorsk },
+    { "nl", dutch },
+    { "sv", swedish },
+    { "cy", welsh },
+};
+}  // namespace
+
+const std::vector<TextConstant> &allConstants()
+{
+    static const std::vector<TextConstant> all = [] {
+        std::vector<TextConstant> list(std::begin(appTextConstants), std::end(appTextConstants));
+        const auto general = GlobalMod::textConstants();
+        list.insert(list.end(), general.begin(), general.end());
+        return list;
+    }();
+    return all;
+}
+
+std::span<const TextConstant> appConstants()
+{
+    return appTextConstants;
+}
+
+std::span<const TranslationTable> translationTables()
+{
+    return tables;
+}
+
+void installTranslations()
+{
+    for (const TranslationTable &table : tables) {
+        QHash<QString, QString> entries;
+        entries.reserve(qsizetype(table.entries.size()));
+        for (const Translation &t : table.entries)
+            entries.insert(QString::fromLatin1(t.key), QString::fromUtf8(t.text));
+        fw::setTranslations(QString::fromLatin1(table.language), std::move(entries));
+    }
+    installed = true;
+}
+
+QString lookup(const char *key, const char *englishDefault, const QString &language)
+{
+    if (!installed)
+        installTranslations();
+    return fw::GetLocalizedString(key, QString::fromUtf8(englishDefault), language);
+}
+
+QString fillPlaceholder(
+    const QString &text, const QString &placeholder, const QString &value, Occurrences which)
+{
+    return which == Occurrences::First
+        ? fw::replaceFirst(text, placeholder, value, Qt::CaseSensitive)
+        : fw::replaceAll(text, placeholder, value, Qt::CaseSensitive);
+}
+
+}  // namespace texts
+
+#define LECTAVO_TEXT(name, english)                                                                \
+    QString AppTexts::name(const QString &language)                                                \
+    {                                                                                              \
+        return texts::lookup("App." #name, english, language);                                     \
+    }
+#include "core/AppTexts.def"
+#undef LECTAVO_TEXT

@@ -1,0 +1,272 @@
+// The shipped translation tables: the Swedish one complete and translated, every table naming
+// its own language, keeping the placeholders of the defaults and free of characters that would
+// break the lists and tab panels they are joined into, and the texts that the program
+// recognises things by kept apart in every interface language.
+#include "core/App.h"
+#include "core/AppTexts.h"
+#include "core/GlobalModTexts.h"
+#include "platform/framework/Localization.h"
+#include "platform/framework/Text.h"
+#include "support/Fixture.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Accessor = QString (*)(const QString &);
+
+class TextsTranslationTest : public testsupport::LectavoTest
+{
+protected:
+    void SetUp() override
+    {
+        LectavoTest::SetUp();
+        texts::installTranslations();  // so that every shipped language is offered
+    }
+
+    static const texts::TranslationTable *table(const char *language)
+    {
+        for (const texts::TranslationTable &t : texts::translationTables()) {
+            if (qstrcmp(t.language, language) == 0)
+                return &t;
+        }
+        return nullptr;
+    }
+
+    static QSet<QString> placeholders(const QString &text)
+    {
+        static const QRegularExpression pattern(QStringLiteral("\\{\\d+\\}|%[A-Z]+%"));
+        QSet<QString> found;
+        for (const auto &m : pattern.globalMatch(text))
+            found.insert(m.captured());
+        return found;
+    }
+
+    static QString defaultOf(const QString &key)
+    {
+        for (const texts::TextConstant &c : texts::allConstants()) {
+            if (key == QLatin1String(c.key))
+                return QString::fromUtf8(c.englishDefault);
+        }
+        return {};
+    }
+
+    // Every text of every table, with the table's language.
+    static std::vector<std::pair<std::string, texts::Translation>> everyTranslation()
+    {
+        std::vector<std::pair<std::string, texts::Translation>> all;
+        for (const texts::TranslationTable &t : texts::translationTables()) {
+            for (const texts::Translation &e : t.entries)
+                all.emplace_back(t.language, e);
+        }
+        return all;
+    }
+};
+
+TEST_F(TextsTranslationTest, TheSwedishTableHasExactlyTheKeysOfTheDefaults)
+{
+    const texts::TranslationTable *swedish = table("sv");
+    ASSERT_NE(swedish, nullptr);
+    QSet<QString> defaults, translated;
+    for (const texts::TextConstant &c : texts::allConstants())
+        defaults.insert(QString::fromLatin1(c.key));
+    for (const texts::Translation &e : swedish->entries)
+        translated.insert(QString::fromLatin1(e.key));
+    EXPECT_EQ(QSet<QString>(defaults).subtract(translated), QSet<QString> {}) << "untranslated";
+    EXPECT_EQ(QSet<QString>(translated).subtract(defaults), QSet<QString> {}) << "unknown";
+}
+
+TEST_F(TextsTranslationTest, NoTableGivesAKeyTwiceOrAKeyWithoutADefault)
+{
+    for (const texts::TranslationTable &t : texts::translationTables()) {
+        QSet<QString> seen;
+        for (const texts::Translation &e : t.entries) {
+            const QString key = QString::fromLatin1(e.key);
+            EXPECT_FALSE(seen.contains(key)) << t.language << ": " << e.key << " twice";
+            EXPECT_FALSE(defaultOf(key).isNull()) << t.language << ": " << e.key;
+            seen.insert(key);
+        }
+    }
+}
+
+TEST_F(TextsTranslationTest, EverySwedishTextDiffersFromItsEnglishDefaultExceptReviewedOnes)
+{
+    // The same in both languages: a number, two operator words and language names that
+    // Swedish writes as English does.
+    const QSet<QString> reviewed
+        = { "App.widthSettings", "App.strCalcPlus", "App.strCalcMinus", "App.strVoiceLanguage_be",
+              "App.strVoiceLanguage_bh", "App.strVoiceLanguage_hi", "App.strVoiceLanguage_ka",
+              "App.strVoiceLanguage_ma", "App.strVoiceLanguage_ta", "App.strVoiceLanguage_te" };
+    const texts::TranslationTable *swedish = table("sv");
+    ASSERT_NE(swedish, nullptr);
+    QSet<QString> same;
+    for (const texts::Translation &e : swedish->entries) {
+        const QString key = QString::fromLatin1(e.key);
+        if (QString::fromUtf8(e.text) == defaultOf(key))
+            same.insert(key);
+    }
+    EXPECT_EQ(same, reviewed);
+}
+
+TEST_F(TextsTranslationTest, EveryTranslationKeepsThePlaceholdersOfItsDefault)
+{
+    for (const auto &[language, e] : everyTranslation()) {
+        const QString key = QString::fromLatin1(e.key);
+        EXPECT_EQ(placeholders(QString::fromUtf8(e.text)), placeholders(defaultOf(key)))
+            << language << ": " << e.key;
+    }
+}
+
+TEST_F(TextsTranslationTest, OnlyTheTextsThatAreFilledInHoldPlaceholders)
+{
+    QHash<QString, QSet<QString>> found;
+    for (const texts::TextConstant &c : texts::allConstants()) {
+        const QSet<QString> p = placeholders(QString::fromUtf8(c.englishDefault));
+        if (!p.isEmpty())
+            found.insert(QString::fromLatin1(c.key), p);
+    }
+    const QHash<QString, QSet<QString>> expected = {
+        { "App.strComplete", { "%PERCENTAGE%" } },
+        { "App.strDocked", { "{0}" } },
+        { "App.strLegacyVoices1", { "{0}" } },
+        { "App.strLoading", { "{0}" } },
+        { "App.strLookupX", { "{0}" } },
+        { "App.strNoDefinition", { "{0}" } },
+        { "GlobalMod.strQuitApp", { "{0}" } },
+        { "GlobalMod.strAppHelp", { "{0}" } },
+    };
+    EXPECT_EQ(found, expected);
+}
+
+TEST_F(TextsTranslationTest, EachTableNamesItsOwnLanguage)
+{
+    QStringList languages;
+    for (const texts::TranslationTable &t : texts::translationTables()) {
+        languages.append(QString::fromLatin1(t.language));
+        QString code;
+        for (const texts::Translation &e : t.entries) {
+            if (qstrcmp(e.key, "GlobalMod.strLanguage") == 0)
+                code = QString::fromUtf8(e.text);
+        }
+        EXPECT_EQ(code, QString::fromLatin1(t.language));
+    }
+    // The interface languages the language-profile window lists, English (UK) being the defaults.
+    EXPECT_EQ(languages,
+        (QStringList { "en", "da", "de", "es", "fr", "it", "nb", "nn", "nl", "sv", "cy" }));
+}
+
+TEST_F(TextsTranslationTest, TranslationsAreCleanSingleTexts)
+{
+    for (const auto &[language, e] : everyTranslation()) {
+        const QByteArray bytes(e.text);
+        const QString text = QString::fromUtf8(bytes);
+        SCOPED_TRACE(language + ": " + e.key);
+        EXPECT_EQ(text.toUtf8(), bytes) << "not UTF-8";
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_EQ(fw::trim(text), text) << "white space at an end";
+        // Headings are joined with tabs and tab titles with carriage returns.
+        EXPECT_FALSE(text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\r')));
+        // Only the online-voice message has paragraphs.
+        if (qstrcmp(e.key, "App.strOnlineVoiceOffline") != 0) {
+            EXPECT_FALSE(text.contains(QLatin1Char('\n')));
+        }
+    }
+}
+
+TEST_F(TextsTranslationTest, TheSettingsPaneWidthIsAWholeNumberInEveryLanguage)
+{
+    for (const QString &language : fw::interfaceLanguages()) {
+        bool ok = false;
+        const int width = App::widthSettings(language).toInt(&ok);
+        EXPECT_TRUE(ok && width >= 550) << language.toStdString();
+    }
+}
+
+TEST_F(TextsTranslationTest, TextsThatIdentifyStayDistinctInEveryLanguage)
+{
+    struct Set
+    {
+        const char *what;
+        std::vector<Accessor> texts;
+        QStringList fixed;  // other texts the same comparison meets
+    };
+    const Set sets[] = {
+        { "toolbar-button rows",
+            { &App::strPlay, &App::strStop, &App::strScan, &App::strDictate, &App::strFont,
+                &App::strSpacing, &App::strHomophones, &App::strCheck, &App::strPredict,
+                &App::strSaveAudio, &App::strExtras },
+            {} },
+        { "settings tab titles",
+            { &App::strSpeech, &App::strVoice, &App::strPronounce, &App::strHighlight,
+                &App::strView, &App::strCheckSettings, &App::strHomophones, &App::strSpelling,
+                &App::strPredict, &App::strWriting, &App::strGeneral, &App::strWindow,
+                &App::strTraining, &App::strScan },
+            {} },
+        { "voice pop-up action rows",
+            { &App::strGetOnlineVoices, &App::strDownloadMoreAppleVoices,
+                &App::strDownloadMoreVoices },
+            {} },
+        { "training sources", { &App::strClipboard }, { "Microsoft Word", "Pages" } },
+        { "spelling change button", { &App::strChange, &App::strDelete }, {} },
+        { "older-voices buttons", { &GlobalMod::strYes, &GlobalMod::strNo, &App::strNever }, {} },
+    };
+    for (const QString &language : fw::interfaceLanguages()) {
+        for (const Set &set : sets) {
+            SCOPED_TRACE(language.toStdString() + ", " + set.what);
+            QStringList shown = set.fixed;
+            for (Accessor text : set.texts)
+                shown.append(text(language));
+            for (qsizetype i = 0; i < shown.size(); ++i) {
+                for (qsizetype j = i + 1; j < shown.size(); ++j)
+                    EXPECT_FALSE(fw::textEquals(shown[i], shown[j])) << shown[i].toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(TextsTranslationTest, LanguageNamesStayDistinctInEveryLanguage)
+{
+    std::vector<Accessor> names;
+    for (const texts::TextConstant &c : texts::appConstants()) {
+        if (QByteArray(c.key).startsWith("App.strVoiceLanguage_"))
+            names.push_back(c.read);
+    }
+    ASSERT_EQ(names.size(), 76u);
+    for (const QString &language : fw::interfaceLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        QStringList shown;
+        for (Accessor name : names)
+            shown.append(name(language));
+        const QString swedish = App::strVoiceLanguage_sv(language);
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            for (qsizetype j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(fw::textEquals(shown[i], shown[j])) << shown[i].toStdString();
+            // A voice row is recognised as Swedish by how it ends.
+            if (shown[i] != swedish) {
+                EXPECT_FALSE(fw::textEndsWith(shown[i], swedish)) << shown[i].toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(TextsTranslationTest, PronunciationHeadingsCannotLookLikeANewRow)
+{
+    // A pronunciation row still holding "<" or ">" counts as unfilled and is dropped.
+    for (const QString &language : fw::interfaceLanguages()) {
+        for (Accessor heading : { &App::strOldPronunciation, &App::strNewPronunciation }) {
+            const QString text = heading(language);
+            EXPECT_FALSE(text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('>')))
+                << language.toStdString() << ": " << text.toStdString();
+        }
+    }
+}
+
+}  // namespace
