@@ -1,6 +1,10 @@
 #include "platform/framework/Application.h"
 
+#include "platform/framework/Appearance.h"
 #include "platform/framework/DesktopWindow.h"
+#include "platform/framework/Graphics.h"
+#include "platform/framework/Menu.h"
+#include "platform/framework/MessageDialog.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/SystemLog.h"
 
@@ -62,8 +66,13 @@ void quit(int code)
         auto windows = DesktopWindow::openWindows();
         for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
             const auto open = DesktopWindow::openWindows();
-            if (std::find(open.begin(), open.end(), *it) != open.end())
-                (*it)->Close();
+            if (std::find(open.begin(), open.end(), *it) == open.end())
+                continue;
+            if (!detail::closeForQuit(**it)) {
+                // A window kept itself open: the program goes on.
+                state().quitRequested = false;
+                return;
+            }
         }
         endLoop(code);
     });
@@ -129,6 +138,12 @@ void announceReady()
 void resetApplicationState()
 {
     state() = ApplicationState {};
+    detail::destroyClosedWindows();
+    clearMenuHandlers();
+    setMessageDialogResponder(nullptr);
+    detail::resetAppearance();
+    TextMetrics::setFixed(false);
+    Picture::setResourceFolder(QString());
 }
 
 namespace detail {

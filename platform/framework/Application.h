@@ -27,7 +27,8 @@ void installTerminationHandler();
 // scripts and tests that start the program know when it is ready.
 void announceReady();
 
-// Back to the starting state (tests).
+// Back to the starting state (tests): no quit asked, closed windows destroyed, no menu
+// handlers or test answerers, the desktop's appearance, real text metrics.
 void resetApplicationState();
 
 namespace detail {

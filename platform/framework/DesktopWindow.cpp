@@ -1,12 +1,26 @@
 #include "platform/framework/DesktopWindow.h"
 
 #include "platform/framework/Application.h"
+#include "platform/framework/Controls.h"
 #include "platform/framework/Guard.h"
+#include "platform/framework/Menu.h"
+#include "platform/framework/Scheduler.h"
+#include "platform/framework/SystemLog.h"
+#include "platform/framework/Toolbar.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
+#include <map>
 
 namespace fw {
 
@@ -17,27 +31,58 @@ std::vector<DesktopWindow *> &registry()
     return windows;
 }
 
-Qt::WindowFlags flagsFor(DesktopWindow::Kinds kind)
+// Closed windows waiting until no event of theirs runs.
+struct Graveyard
 {
-    const Qt::WindowFlags titled
-        = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-    switch (kind) {
-    case DesktopWindow::Kinds::Document:
-        return titled;
-    case DesktopWindow::Kinds::Floating:
-        return titled | Qt::WindowStaysOnTopHint;
-    case DesktopWindow::Kinds::FloatingNoFocus:
-        return titled | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
-    case DesktopWindow::Kinds::ModalDialog:
-        return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    case DesktopWindow::Kinds::FramelessBox:
-        return Qt::Window | Qt::FramelessWindowHint;
-    }
-    return titled;
+    std::vector<std::unique_ptr<DesktopWindow>> windows;
+    bool flushPosted = false;
+    bool quitHooked = false;
+};
+
+Graveyard &graveyard()
+{
+    static Graveyard g;
+    return g;
 }
+
+void flushGraveyard(bool all)
+{
+    Graveyard &g = graveyard();
+    // Deleting a window may close or release others; take them out first.
+    std::vector<std::unique_ptr<DesktopWindow>> ready;
+    for (auto it = g.windows.begin(); it != g.windows.end();) {
+        if (all || !(*it)->isBusy()) {
+            ready.push_back(std::move(*it));
+            it = g.windows.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    ready.clear();
+}
+
+void postFlush()
+{
+    Graveyard &g = graveyard();
+    if (g.flushPosted)
+        return;
+    g.flushPosted = true;
+    post([] {
+        Graveyard &gy = graveyard();
+        gy.flushPosted = false;
+        // Windows still busy are flushed when their last event ends (~EventScope).
+        flushGraveyard(false);
+    });
+}
+
+constexpr std::int64_t modalBudgetMs = 60 * 60 * 1000;  // virtual time a test modal may use
 }  // namespace
 
-// The Qt widget of a window: forwards the window system's close and move to the owner.
+// ---------------------------------------------------------------------------------------------
+// The widgets
+
+// The top-level widget: forwards the window system's close, move, resize, activation and
+// keys to the owner.
 class DesktopWindow::Widget : public QWidget
 {
 public:
@@ -50,36 +95,167 @@ protected:
     {
         // The owner decides; a close from the window system is the same as Close().
         event->ignore();
-        owner_.Close();
+        owner_.requestClose(false);
     }
     void moveEvent(QMoveEvent *event) override
     {
         QWidget::moveEvent(event);
-        if (owner_.isOpen())
-            owner_.Moved();
+        owner_.reportMoveIfChanged();
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        owner_.layoutFrame();
+        if (event->spontaneous() && owner_.isOpen()) {
+            EventScope scope(&owner_);
+            guard("DesktopWindow.Resizing", [&] {
+                owner_.Resizing();
+            });
+        }
+        owner_.syncContentSize();
+    }
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::ActivationChange && owner_.isOpen()) {
+            EventScope scope(&owner_);
+            if (isActiveWindow())
+                guard("DesktopWindow.Activated", [&] {
+                    owner_.Activated();
+                });
+            else
+                guard("DesktopWindow.Deactivated", [&] {
+                    owner_.Deactivated();
+                });
+        }
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int key = event->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && owner_.pressRoleButton(false))
+            return;
+        if (key == Qt::Key_Escape && owner_.pressRoleButton(true))
+            return;
+        EventScope scope(&owner_);
+        const QString text = detail::keyText(key, event->text());
+        const bool taken = guard(
+            "DesktopWindow.KeyDown",
+            [&] {
+                return owner_.KeyDown(text);
+            },
+            false);
+        if (!taken)
+            QWidget::keyPressEvent(event);
     }
 
 private:
     DesktopWindow &owner_;
 };
 
+// The content area: paints the background colour, the backdrop and the window's Paint.
+class DesktopWindow::Content : public QWidget
+{
+public:
+    Content(DesktopWindow &owner, QWidget *parent)
+        : QWidget(parent)
+        , owner_(owner)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        if (owner_.hasBackground_)
+            painter.fillRect(rect(), owner_.background_.value().toQColor());
+        if (!owner_.backdrop_.isNull())
+            painter.drawPixmap(0, 0, owner_.backdrop_.pixmap());
+        Graphics g(painter, width(), height());
+        EventScope scope(&owner_);
+        guard("DesktopWindow.Paint", [&] {
+            owner_.Paint(g);
+        });
+    }
+
+private:
+    DesktopWindow &owner_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Event scopes and deferred destruction
+
+EventScope::EventScope(DesktopWindow *window)
+    : window_(window)
+{
+    if (window_)
+        ++window_->busy_;
+}
+
+EventScope::~EventScope()
+{
+    if (window_ && --window_->busy_ == 0 && window_->closed_ && !graveyard().windows.empty())
+        postFlush();
+}
+
+void destroyWindowLater(std::unique_ptr<DesktopWindow> window)
+{
+    if (!window)
+        return;
+    Graveyard &g = graveyard();
+    if (!g.quitHooked && qApp) {
+        g.quitHooked = true;
+        // When the event loop has ended, no event of any window runs any more.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+            flushGraveyard(true);
+        });
+    }
+    g.windows.push_back(std::move(window));
+    postFlush();
+}
+
+namespace detail {
+void destroyClosedWindows()
+{
+    flushGraveyard(false);
+}
+
+bool closeForQuit(DesktopWindow &window)
+{
+    return window.requestClose(true);
+}
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+// The window
+
 DesktopWindow::DesktopWindow(Kinds kind)
     : kind_(kind)
     , widget_(std::make_unique<Widget>(*this))
 {
-    widget_->setWindowFlags(flagsFor(kind));
-    if (kind == Kinds::FloatingNoFocus)
+    content_ = new Content(*this, widget_.get());
+    if (kind == Kinds::FloatingNoFocus || kind == Kinds::FramelessBox)
         widget_->setAttribute(Qt::WA_ShowWithoutActivating);
-    if (kind == Kinds::FramelessBox)
+    if (kind == Kinds::FramelessBox) {
         widget_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (kind == Kinds::ModalDialog)
-        widget_->setWindowModality(Qt::ApplicationModal);
+        hasClose_ = hasMinimize_ = hasMaximize_ = false;
+    }
+    if (kind == Kinds::ModalDialog) {
+        hasMinimize_ = hasMaximize_ = false;
+        location_ = Locations::ParentWindow;
+    }
+    applyFlags();
+    applySizeLimits();
+    layoutFrame();
 }
 
 DesktopWindow::~DesktopWindow()
 {
     auto &windows = registry();
     windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+    endModalLoops();
+    menuHost_.reset();
+    // Newest first: children are made after their containers.
+    while (!controls_.empty())
+        controls_.pop_back();
 }
 
 void DesktopWindow::Open()
@@ -101,50 +277,298 @@ void DesktopWindow::setTitle(const QString &title)
     widget_->setWindowTitle(title);
 }
 
-double DesktopWindow::Left() const
+int DesktopWindow::toolbarHeight() const
+{
+    return (toolbar_ && toolbar_->Visible()) ? toolbar_->BarHeight() : 0;
+}
+
+std::int64_t DesktopWindow::Left() const
 {
     return widget_->geometry().x();
 }
 
-double DesktopWindow::Top() const
+std::int64_t DesktopWindow::Top() const
 {
-    return widget_->geometry().y();
+    return widget_->geometry().y() + toolbarHeight();
 }
 
-double DesktopWindow::Width() const
+std::int64_t DesktopWindow::Width() const
 {
     return widget_->geometry().width();
 }
 
-double DesktopWindow::Height() const
+std::int64_t DesktopWindow::Height() const
 {
-    return widget_->geometry().height();
+    return widget_->geometry().height() - toolbarHeight();
 }
 
-void DesktopWindow::setLeft(double left)
+void DesktopWindow::setLeft(std::int64_t left)
 {
-    setBounds(left, Top(), Width(), Height());
+    const QRect g = widget_->geometry();
+    notePlacedByCode();
+    widget_->setGeometry(int(left), g.y(), g.width(), g.height());
+    reportMoveIfChanged();
 }
 
-void DesktopWindow::setTop(double top)
+void DesktopWindow::setTop(std::int64_t top)
 {
-    setBounds(Left(), top, Width(), Height());
+    const QRect g = widget_->geometry();
+    notePlacedByCode();
+    widget_->setGeometry(g.x(), int(top) - toolbarHeight(), g.width(), g.height());
+    reportMoveIfChanged();
 }
 
-void DesktopWindow::setWidth(double width)
+void DesktopWindow::setWidth(std::int64_t width)
 {
-    setBounds(Left(), Top(), width, Height());
+    const QRect g = widget_->geometry();
+    widget_->setGeometry(g.x(), g.y(), int(width), g.height());
+    layoutFrame();
+    syncContentSize();
 }
 
-void DesktopWindow::setHeight(double height)
+void DesktopWindow::setHeight(std::int64_t height)
 {
-    setBounds(Left(), Top(), Width(), height);
+    const QRect g = widget_->geometry();
+    widget_->setGeometry(g.x(), g.y(), g.width(), int(height) + toolbarHeight());
+    layoutFrame();
+    syncContentSize();
+}
+
+Rect DesktopWindow::Bounds() const
+{
+    const QRect f = widget_->frameGeometry();
+    return Rect { double(f.x()), double(f.y()), double(f.width()), double(f.height()) };
+}
+
+void DesktopWindow::setBounds(const Rect &bounds)
+{
+    const QRect frame = widget_->frameGeometry();
+    const QRect inner = widget_->geometry();
+    const int ml = inner.x() - frame.x();
+    const int mt = inner.y() - frame.y();
+    const int mr = frame.right() - inner.right();
+    const int mb = frame.bottom() - inner.bottom();
+    notePlacedByCode();
+    widget_->setGeometry(int(bounds.Left) + ml, int(bounds.Top) + mt, int(bounds.Width) - ml - mr,
+        int(bounds.Height) - mt - mb);
+    layoutFrame();
+    syncContentSize();
+    reportMoveIfChanged();
+}
+
+void DesktopWindow::notePlacedByCode()
+{
+    // Bounds given while the window is built are its design: the default location still
+    // places it at its first showing. A move once it is open is the program's own place.
+    if (opened_)
+        placed_ = true;
 }
 
 void DesktopWindow::setBounds(double left, double top, double width, double height)
 {
-    widget_->setGeometry(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width),
-        static_cast<int>(height));
+    setBounds(Rect { left, top, width, height });
+}
+
+void DesktopWindow::setMinimumWidth(std::int64_t w)
+{
+    minWidth_ = w;
+    applySizeLimits();
+}
+
+void DesktopWindow::setMinimumHeight(std::int64_t h)
+{
+    minHeight_ = h;
+    applySizeLimits();
+}
+
+void DesktopWindow::setMaximumWidth(std::int64_t w)
+{
+    maxWidth_ = w;
+    applySizeLimits();
+}
+
+void DesktopWindow::setMaximumHeight(std::int64_t h)
+{
+    maxHeight_ = h;
+    applySizeLimits();
+}
+
+void DesktopWindow::applySizeLimits()
+{
+    const int bar = toolbarHeight();
+    const int maxW = int(std::clamp<std::int64_t>(maxWidth_, 0, QWIDGETSIZE_MAX));
+    const int maxH = int(std::clamp<std::int64_t>(maxHeight_ + bar, 0, QWIDGETSIZE_MAX));
+    widget_->setMinimumSize(int(std::max<std::int64_t>(0, minWidth_)),
+        int(std::max<std::int64_t>(0, minHeight_ + bar)));
+    widget_->setMaximumSize(maxW, maxH);
+}
+
+void DesktopWindow::setHasCloseButton(bool on)
+{
+    hasClose_ = on;
+    applyFlags();
+}
+
+void DesktopWindow::setHasMinimizeButton(bool on)
+{
+    hasMinimize_ = on;
+    applyFlags();
+}
+
+void DesktopWindow::setHasMaximizeButton(bool on)
+{
+    hasMaximize_ = on;
+    applyFlags();
+}
+
+void DesktopWindow::setResizeable(bool on)
+{
+    resizeable_ = on;
+    applyFlags();
+}
+
+void DesktopWindow::applyFlags()
+{
+    Qt::WindowFlags f;
+    switch (kind_) {
+    case Kinds::Document:
+    case Kinds::Floating:
+    case Kinds::FloatingNoFocus:
+        f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        break;
+    case Kinds::ModalDialog:
+        f = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        break;
+    case Kinds::FramelessBox:
+        f = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+            | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus;
+        break;
+    }
+    if (kind_ != Kinds::FramelessBox) {
+        if (hasClose_)
+            f |= Qt::WindowCloseButtonHint;
+        if (hasMinimize_)
+            f |= Qt::WindowMinimizeButtonHint;
+        if (hasMaximize_ && resizeable_)
+            f |= Qt::WindowMaximizeButtonHint;
+    }
+    if (kind_ == Kinds::Floating || kind_ == Kinds::FloatingNoFocus)
+        f |= Qt::WindowStaysOnTopHint;
+    if (kind_ == Kinds::FloatingNoFocus)
+        f |= Qt::WindowDoesNotAcceptFocus;
+    if (!resizeable_)
+        f |= Qt::MSWindowsFixedSizeDialogHint;
+    const bool wasVisible = widget_->isVisible();
+    widget_->setWindowFlags(f);
+    if (wasVisible)
+        widget_->show();
+}
+
+void DesktopWindow::setBackgroundColor(const ColorGroup &color)
+{
+    background_ = color;
+    content_->update();
+}
+
+void DesktopWindow::setHasBackgroundColor(bool on)
+{
+    hasBackground_ = on;
+    content_->update();
+}
+
+void DesktopWindow::setBackdrop(const Picture &picture)
+{
+    backdrop_ = picture;
+    content_->update();
+}
+
+void DesktopWindow::setMouseCursor(MouseCursors cursor)
+{
+    cursor_ = cursor;
+    widget_->setCursor(detail::cursorShape(cursor));
+}
+
+void DesktopWindow::layoutFrame()
+{
+    const int bar = toolbarHeight();
+    const QSize size = widget_->size();
+    if (toolbar_) {
+        toolbar_->widget()->setGeometry(0, 0, size.width(), bar);
+        toolbar_->widget()->setVisible(toolbar_->Visible());
+    }
+    content_->setGeometry(0, bar, size.width(), std::max(0, size.height() - bar));
+}
+
+void DesktopWindow::toolbarChanged()
+{
+    // The content keeps its size; the window grows or shrinks by the toolbar.
+    const std::int64_t contentHeight = contentHeight_ >= 0 ? contentHeight_ : Height();
+    applySizeLimits();
+    const QRect g = widget_->geometry();
+    widget_->setGeometry(g.x(), g.y(), g.width(), int(contentHeight) + toolbarHeight());
+    layoutFrame();
+    syncContentSize();
+}
+
+void DesktopWindow::syncContentSize()
+{
+    const std::int64_t w = Width();
+    const std::int64_t h = Height();
+    if (contentWidth_ < 0) {
+        contentWidth_ = w;
+        contentHeight_ = h;
+        return;
+    }
+    if (w == contentWidth_ && h == contentHeight_)
+        return;
+    const std::int64_t dw = w - contentWidth_;
+    const std::int64_t dh = h - contentHeight_;
+    contentWidth_ = w;
+    contentHeight_ = h;
+    for (const auto &c : controls_) {
+        if (!c->parent_ && !c->isToolbar())
+            c->parentResized(dw, dh);
+    }
+    if (isOpen()) {
+        EventScope scope(this);
+        guard("DesktopWindow.Resized", [&] {
+            Resized();
+        });
+    }
+}
+
+void DesktopWindow::reportMoveIfChanged()
+{
+    const int l = int(Left());
+    const int t = int(Top());
+    if (positionKnown_ && l == lastLeft_ && t == lastTop_)
+        return;
+    const bool report = positionKnown_ && isOpen();
+    positionKnown_ = true;
+    lastLeft_ = l;
+    lastTop_ = t;
+    if (report) {
+        EventScope scope(this);
+        guard("DesktopWindow.Moved", [&] {
+            Moved();
+        });
+    }
+}
+
+void DesktopWindow::placeOnFirstShow()
+{
+    if (placed_)
+        return;
+    placed_ = true;
+    if (location_ == Locations::Default)
+        return;
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    const QRect g = widget_->geometry();
+    widget_->setGeometry(free.x() + (free.width() - g.width()) / 2,
+        free.y() + (free.height() - g.height()) / 2, g.width(), g.height());
 }
 
 bool DesktopWindow::Visible() const
@@ -165,12 +589,24 @@ void DesktopWindow::Show()
     if (closed_)
         return;
     Open();
+    if (closed_)
+        return;
+    placeOnFirstShow();
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        applyTabOrder();
+    }
     widget_->show();
+    widget_->raise();
+    if (kind_ != Kinds::FloatingNoFocus && kind_ != Kinds::FramelessBox)
+        widget_->activateWindow();
+    reportMoveIfChanged();
 }
 
 void DesktopWindow::Hide()
 {
     widget_->hide();
+    endModalLoops();
 }
 
 void DesktopWindow::Close()
@@ -178,19 +614,206 @@ void DesktopWindow::Close()
     if (closed_)
         return;
     closed_ = true;
+    EventScope scope(this);
     if (opened_)
         Closing();
     widget_->hide();
+    endModalLoops();
     auto &windows = registry();
     const bool wasOpen = std::find(windows.begin(), windows.end(), this) != windows.end();
     windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+    if (closedHook_) {
+        auto hook = std::move(closedHook_);
+        closedHook_ = nullptr;
+        hook();
+    }
     if (wasOpen)
         detail::windowClosed();
+}
+
+bool DesktopWindow::requestClose(bool appQuitting)
+{
+    if (closed_)
+        return true;
+    if (isOpen()) {
+        EventScope scope(this);
+        const bool keep = guard(
+            "DesktopWindow.CancelClosing",
+            [&] {
+                return CancelClosing(appQuitting);
+            },
+            false);
+        if (keep)
+            return false;
+    }
+    Close();
+    return true;
+}
+
+void DesktopWindow::ShowModal()
+{
+    runModal(nullptr);
+}
+
+void DesktopWindow::ShowModalWithin(DesktopWindow &parent)
+{
+    runModal(&parent);
+}
+
+void DesktopWindow::runModal(DesktopWindow *parent)
+{
+    if (closed_)
+        return;
+    EventScope scope(this);
+    if (widget_->isVisible())
+        widget_->hide();  // modality takes effect at the next showing
+    widget_->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    if (parent && parent->widget_->isVisible()) {
+        widget_->winId();
+        if (widget_->windowHandle())
+            widget_->windowHandle()->setTransientParent(parent->widget_->windowHandle());
+    }
+    if (parent && !placed_ && location_ == Locations::ParentWindow) {
+        const QRect pg = parent->widget_->geometry();
+        const QRect g = widget_->geometry();
+        placed_ = true;
+        widget_->setGeometry(pg.x() + (pg.width() - g.width()) / 2,
+            pg.y() + (pg.height() - g.height()) / 2, g.width(), g.height());
+    }
+    Show();
+    ++modalDepth_;
+    auto done = [this] {
+        return closed_ || !widget_->isVisible();
+    };
+    if (auto *manual = dynamic_cast<ManualScheduler *>(&scheduler())) {
+        const std::int64_t start = manual->now();
+        while (!done()) {
+            manual->pumpOnce();
+            if (done())
+                break;
+            const std::int64_t next = manual->nextDueMs();
+            if (next < 0 || next - start > modalBudgetMs) {
+                systemLog(
+                    QStringLiteral("DesktopWindow.ShowModal: nothing left that could close \"")
+                    + Title() + QStringLiteral("\"; closing it"));
+                Close();
+                break;
+            }
+            manual->advance(std::max<std::int64_t>(0, next - manual->now()));
+        }
+    } else if (!done()) {
+        QEventLoop loop;
+        modalLoops_.push_back(&loop);
+        loop.exec(QEventLoop::DialogExec);
+        modalLoops_.erase(
+            std::remove(modalLoops_.begin(), modalLoops_.end(), &loop), modalLoops_.end());
+    }
+    --modalDepth_;
+    if (modalDepth_ == 0 && !closed_)
+        widget_->setWindowModality(Qt::NonModal);
+}
+
+void DesktopWindow::endModalLoops()
+{
+    for (QEventLoop *loop : modalLoops_)
+        loop->quit();
+}
+
+void DesktopWindow::setMenuBar(DesktopMenuBar *bar)
+{
+    if (bar == menuBar_)
+        return;
+    menuHost_.reset();
+    menuBar_ = bar;
+    if (bar)
+        menuHost_ = detail::createMenuHost(*this, *bar);
+}
+
+void DesktopWindow::adopt(std::unique_ptr<DesktopUIControl> control, const QString &name)
+{
+    DesktopUIControl *c = control.get();
+    controls_.push_back(std::move(control));
+    if (c->isToolbar()) {
+        toolbar_ = static_cast<DesktopToolbar *>(c);
+        c->attach(*this, name);
+        toolbarChanged();
+    } else {
+        c->attach(*this, name);
+    }
+    if (shownOnce_)
+        applyTabOrder();
+}
+
+DesktopUIControl *DesktopWindow::ControlByName(const QString &name, int index) const
+{
+    for (const auto &c : controls_) {
+        if (c->Name().compare(name, Qt::CaseInsensitive) == 0 && (index < 0 || c->Index() == index))
+            return c.get();
+    }
+    return nullptr;
+}
+
+DesktopUIControl *DesktopWindow::ControlAt(int i) const
+{
+    return (i >= 0 && i < int(controls_.size())) ? controls_[std::size_t(i)].get() : nullptr;
+}
+
+DesktopUIControl *DesktopWindow::Focus() const
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused)
+        return nullptr;
+    for (const auto &c : controls_) {
+        if (c->widget() == focused || c->widget()->isAncestorOf(focused))
+            return c.get();
+    }
+    return nullptr;
+}
+
+void DesktopWindow::applyTabOrder()
+{
+    // Per container widget, in TabIndex order (creation order among equals).
+    std::map<QWidget *, std::vector<DesktopUIControl *>> groups;
+    for (const auto &c : controls_) {
+        if (!c->isToolbar())
+            groups[c->widget()->parentWidget()].push_back(c.get());
+    }
+    for (auto &[holder, list] : groups) {
+        std::stable_sort(list.begin(), list.end(), [](auto *a, auto *b) {
+            return a->TabIndex() < b->TabIndex();
+        });
+        for (std::size_t i = 1; i < list.size(); ++i)
+            QWidget::setTabOrder(list[i - 1]->widget(), list[i]->widget());
+    }
+}
+
+DesktopButton *DesktopWindow::findRoleButton(bool cancel) const
+{
+    for (const auto &c : controls_) {
+        auto *b = dynamic_cast<DesktopButton *>(c.get());
+        if (b && (cancel ? b->Cancel() : b->Default()) && b->Enabled() && b->isShowing())
+            return b;
+    }
+    return nullptr;
+}
+
+bool DesktopWindow::pressRoleButton(bool cancel)
+{
+    DesktopButton *b = findRoleButton(cancel);
+    if (!b)
+        return false;
+    b->Press();
+    return true;
 }
 
 QWidget *DesktopWindow::widget() const
 {
     return widget_.get();
+}
+
+QWidget *DesktopWindow::contentWidget() const
+{
+    return content_;
 }
 
 std::vector<DesktopWindow *> DesktopWindow::openWindows()

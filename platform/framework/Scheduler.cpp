@@ -119,6 +119,14 @@ bool Scheduler::runDue(std::int64_t limitNs)
     return ran;
 }
 
+std::int64_t Scheduler::nextDueMs() const
+{
+    const std::int64_t deadline = earliestDeadlineNs();
+    if (deadline < 0)
+        return -1;
+    return (deadline + 999'999) / 1'000'000;
+}
+
 std::int64_t Scheduler::earliestDeadlineNs() const
 {
     return entries_.empty() ? -1 : entries_.begin()->first.deadlineNs;

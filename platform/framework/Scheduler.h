@@ -52,6 +52,9 @@ public:
     // Waits ms without running any event.
     virtual void sleep(std::int64_t ms) = 0;
 
+    // When the earliest pending call is due, in ms of now() (rounded up); -1 when none is.
+    std::int64_t nextDueMs() const;
+
 protected:
     virtual std::int64_t nowNs() const = 0;
     // The earliest deadline may have changed (Qt: re-arm the timer).

@@ -1,0 +1,100 @@
+#include "platform/framework/Clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace fw {
+
+namespace {
+QString mimeFor(const QString &type)
+{
+    if (type.compare(QLatin1String("public.html"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("text/html");
+    if (type.compare(QLatin1String("public.utf8-plain-text"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("text/plain");
+    return type;
+}
+
+QClipboard *board()
+{
+    return qGuiApp ? QGuiApplication::clipboard() : nullptr;
+}
+}  // namespace
+
+// Data set by setRawData, published as one change at Close().
+class Clipboard::Pending
+{
+public:
+    QMimeData data;
+};
+
+Clipboard::Clipboard() = default;
+
+Clipboard::~Clipboard()
+{
+    Close();
+}
+
+QString Clipboard::Text() const
+{
+    QClipboard *b = board();
+    return b ? b->text() : QString();
+}
+
+void Clipboard::setText(const QString &text)
+{
+    delete pending_;
+    pending_ = nullptr;
+    if (QClipboard *b = board())
+        b->setText(text);
+}
+
+bool Clipboard::TextAvailable() const
+{
+    QClipboard *b = board();
+    const QMimeData *d = b ? b->mimeData() : nullptr;
+    return d && d->hasText();
+}
+
+QByteArray Clipboard::RawData(const QString &type) const
+{
+    if (pending_ && pending_->data.hasFormat(mimeFor(type)))
+        return pending_->data.data(mimeFor(type));
+    QClipboard *b = board();
+    const QMimeData *d = b ? b->mimeData() : nullptr;
+    return d ? d->data(mimeFor(type)) : QByteArray();
+}
+
+void Clipboard::setRawData(const QString &type, const QByteArray &data)
+{
+    if (!pending_)
+        pending_ = new Pending;
+    pending_->data.setData(mimeFor(type), data);
+}
+
+bool Clipboard::RawDataAvailable(const QString &type) const
+{
+    if (pending_ && pending_->data.hasFormat(mimeFor(type)))
+        return true;
+    QClipboard *b = board();
+    const QMimeData *d = b ? b->mimeData() : nullptr;
+    return d && d->hasFormat(mimeFor(type));
+}
+
+void Clipboard::Close()
+{
+    if (!pending_)
+        return;
+    QClipboard *b = board();
+    if (b) {
+        auto *published = new QMimeData;
+        for (const QString &format : pending_->data.formats())
+            published->setData(format, pending_->data.data(format));
+        b->setMimeData(published);  // the clipboard takes ownership
+    }
+    delete pending_;
+    pending_ = nullptr;
+}
+
+}  // namespace fw

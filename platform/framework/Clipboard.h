@@ -1,0 +1,37 @@
+// The general clipboard: plain text, and raw data by type (HTML is "text/html" as UTF-8).
+// Setting the text replaces everything on the clipboard; raw data set before Close() joins
+// the same clipboard contents. Main thread only.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace fw {
+
+class Clipboard
+{
+public:
+    Clipboard();
+    ~Clipboard();
+    Clipboard(const Clipboard &) = delete;
+    Clipboard &operator=(const Clipboard &) = delete;
+
+    // The plain text on the clipboard, "" when there is none.
+    QString Text() const;
+    void setText(const QString &text);
+    bool TextAvailable() const;
+
+    // Raw data of a type ("text/html", "public.html" is taken as "text/html").
+    QByteArray RawData(const QString &type) const;
+    void setRawData(const QString &type, const QByteArray &data);
+    bool RawDataAvailable(const QString &type) const;
+
+    // Publishes what was set by setRawData since the last change.
+    void Close();
+
+private:
+    class Pending;
+    Pending *pending_ = nullptr;
+};
+
+}  // namespace fw

@@ -1,0 +1,105 @@
+#include "platform/framework/ColorPanel.h"
+
+#include "platform/framework/Guard.h"
+
+#include <QColorDialog>
+
+namespace fw {
+
+class ColorPanel::Dialog : public QColorDialog
+{
+public:
+    Dialog()
+    {
+        setOption(QColorDialog::DontUseNativeDialog);
+        setWindowFlag(Qt::WindowStaysOnTopHint);
+    }
+};
+
+ColorPanel::ColorPanel()
+    : dialog_(std::make_unique<Dialog>())
+{
+    setContinuous(true);
+    QObject::connect(dialog_.get(), &QColorDialog::currentColorChanged, dialog_.get(), [this] {
+        if (continuous_ && Changed)
+            guard("ColorPanel.Changed", Changed);
+    });
+    QObject::connect(dialog_.get(), &QColorDialog::colorSelected, dialog_.get(), [this] {
+        if (!continuous_ && Changed)
+            guard("ColorPanel.Changed", Changed);
+    });
+}
+
+ColorPanel::~ColorPanel() = default;
+
+QString ColorPanel::Title() const
+{
+    return dialog_->windowTitle();
+}
+
+void ColorPanel::setTitle(const QString &title)
+{
+    dialog_->setWindowTitle(title);
+}
+
+Color ColorPanel::color() const
+{
+    return Color::fromQColor(dialog_->currentColor());
+}
+
+void ColorPanel::setColor(Color c)
+{
+    const QColor q = c.toQColor();
+    if (dialog_->currentColor() == q)
+        return;
+    dialog_->setCurrentColor(q);
+    if (!continuous_ && Changed)
+        guard("ColorPanel.Changed", Changed);
+}
+
+void ColorPanel::setContinuous(bool on)
+{
+    continuous_ = on;
+    // Continuous: no OK button, every colour counts at once.
+    dialog_->setOption(QColorDialog::NoButtons, on);
+}
+
+bool ColorPanel::Visible() const
+{
+    return dialog_->isVisible();
+}
+
+void ColorPanel::Show()
+{
+    dialog_->show();
+    dialog_->raise();
+}
+
+void ColorPanel::Close()
+{
+    dialog_->hide();
+}
+
+void ColorPanel::setPosition(int left, int top)
+{
+    dialog_->move(left, top);
+}
+
+int ColorPanel::Left() const
+{
+    return dialog_->x();
+}
+
+int ColorPanel::Top() const
+{
+    return dialog_->y();
+}
+
+void ColorPanel::pick(Color c)
+{
+    dialog_->setCurrentColor(c.toQColor());
+    if (!continuous_)
+        emit dialog_->colorSelected(c.toQColor());
+}
+
+}  // namespace fw

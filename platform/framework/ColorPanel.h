@@ -1,0 +1,54 @@
+// The colour panel: one non-modal window in which the user picks a colour. With continuous
+// reporting on, every colour passed while dragging raises Changed; a colour set by code
+// raises it too when it differs, as the system panel does (handlers test Visible to tell).
+// Main thread only.
+#pragma once
+
+#include "platform/framework/Color.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace fw {
+
+class ColorPanel
+{
+public:
+    ColorPanel();
+    ~ColorPanel();
+    ColorPanel(const ColorPanel &) = delete;
+    ColorPanel &operator=(const ColorPanel &) = delete;
+
+    QString Title() const;
+    void setTitle(const QString &title);
+    Color color() const;
+    void setColor(Color color);
+    bool isContinuous() const { return continuous_; }
+    void setContinuous(bool on);
+    // Which picker the panel opens with; kept, the panel has one picker.
+    int PickerMode() const { return pickerMode_; }
+    void setPickerMode(int mode) { pickerMode_ = mode; }
+
+    bool Visible() const;
+    void Show();
+    void Close();  // hides it; the panel keeps its colour and can be shown again
+    // The panel's top left, in global points.
+    void setPosition(int left, int top);
+    int Left() const;
+    int Top() const;
+
+    std::function<void()> Changed;
+
+    // Picks a colour as the user does in the panel (tests).
+    void pick(Color color);
+
+private:
+    class Dialog;
+    std::unique_ptr<Dialog> dialog_;
+    bool continuous_ = true;
+    int pickerMode_ = 0;
+};
+
+}  // namespace fw

@@ -1,0 +1,177 @@
+// Menus as a model: items with a name (unique over a whole menu bar), a text ("-" makes a
+// separator), a shortcut in the program's notation ("Cmd+Shift+S", "Cmd++", "Ctrl-Cmd-2"),
+// visibility that hides the item and everything below it, enabling by the presence of a
+// handler, a check mark, a tag and an icon. A choice runs the item's own MenuItemSelected,
+// then, unless that handled it, the handler registered under the item's name. Windows show
+// the bar through the desktop's global menu where there is one, and otherwise as a pop-up
+// on a right click and on F10 (docs/linux.md); the shortcuts work either way.
+// Main thread only.
+#pragma once
+
+#include "platform/framework/Graphics.h"
+
+#include <QKeySequence>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QMenu;
+class QAction;
+class QObject;
+
+namespace fw {
+
+class DesktopMenuBar;
+class DesktopWindow;
+
+class DesktopMenuItem
+{
+public:
+    explicit DesktopMenuItem(const QString &text = {}, const QVariant &tag = {});
+    virtual ~DesktopMenuItem();
+    DesktopMenuItem(const DesktopMenuItem &) = delete;
+    DesktopMenuItem &operator=(const DesktopMenuItem &) = delete;
+
+    QString Name() const { return name_; }
+    void setName(const QString &name);
+    QString Text() const { return text_; }
+    void setText(const QString &text);
+    bool isSeparator() const { return text_ == QLatin1String("-"); }
+
+    // The shortcut as the program writes it; Command becomes Control on Linux, Control the
+    // Super key, Option Alt. A key that no keyboard has ("10") binds nothing.
+    QString Shortcut() const { return shortcut_; }
+    void setShortcut(const QString &shortcut);
+    QKeySequence KeySequence() const;
+
+    bool Visible() const { return visible_; }
+    void setVisible(bool visible);
+    // Whether the item and all its parents are visible.
+    bool isShown() const;
+
+    // When on, the item is enabled whenever a handler exists for it (its own selection
+    // event, or a handler registered under its name); when off it is shown disabled.
+    bool AutoEnabled() const { return autoEnabled_; }
+    void setAutoEnabled(bool on);
+    void setEnabled(bool on) { setAutoEnabled(on); }
+    bool Enabled() const;
+
+    bool HasCheckMark() const { return checked_; }
+    void setHasCheckMark(bool on);
+    QVariant Tag() const { return tag_; }
+    void setTag(const QVariant &tag);
+    Picture Icon() const { return icon_; }
+    void setIcon(const Picture &icon);
+    // Shown in the application menu (the first menu, titled with the program's name).
+    bool isApplicationMenuItem() const { return appMenuItem_; }
+    void setApplicationMenuItem(bool on);
+
+    // Children.
+    int Count() const { return int(children_.size()); }
+    // Out of range raises fw::Error.
+    DesktopMenuItem &MenuAt(int index) const;
+    // A direct child by name (letter case ignored), or nullptr.
+    DesktopMenuItem *Child(const QString &name) const;
+    // This item or any below it by name, or nullptr.
+    DesktopMenuItem *FindItem(const QString &name);
+    // Adds at the end, or before index; returns the item. In a menu bar a name already used
+    // anywhere in the bar raises fw::Error.
+    DesktopMenuItem &AddMenu(std::unique_ptr<DesktopMenuItem> item);
+    DesktopMenuItem &AddMenuAt(int index, std::unique_ptr<DesktopMenuItem> item);
+    void RemoveMenuAt(int index);
+    // Takes the child out without destroying it.
+    std::unique_ptr<DesktopMenuItem> TakeMenuAt(int index);
+    DesktopMenuItem *Parent() const { return parent_; }
+
+    // A deep copy: names, texts, shortcuts, states, tags, icons and children, each of the
+    // same class (subclasses keep theirs through cloneItem).
+    std::unique_ptr<DesktopMenuItem> Clone() const;
+
+    // Shows the item's children as a pop-up menu at a point of the screen (global points)
+    // and blocks until it closes. The chosen item's choice runs, and the item is returned;
+    // nullptr when nothing was chosen. A test chooser answers instead of the user.
+    DesktopMenuItem *PopUp(int x, int y);
+
+    // The item's own selection event; true marks the choice as handled.
+    virtual bool MenuItemSelected() { return false; }
+
+protected:
+    // A new item of the same class with the same own fields (children are copied by Clone).
+    virtual std::unique_ptr<DesktopMenuItem> cloneItem() const;
+    // Whether the class handles its own selection (enables an auto-enabled item).
+    virtual bool handlesSelection() const { return false; }
+    void copyFieldsTo(DesktopMenuItem &other) const;
+
+private:
+    friend class DesktopMenuBar;
+    void changed();
+    DesktopMenuBar *bar() const;
+    void collectNames(std::vector<QString> &names) const;
+
+    QString name_;
+    QString text_;
+    QString shortcut_;
+    bool visible_ = true;
+    bool autoEnabled_ = true;
+    bool checked_ = false;
+    QVariant tag_;
+    Picture icon_;
+    bool appMenuItem_ = false;
+    DesktopMenuItem *parent_ = nullptr;
+    std::vector<std::unique_ptr<DesktopMenuItem>> children_;
+};
+
+// The menu bar: the root item; its children are the menus.
+class DesktopMenuBar : public DesktopMenuItem
+{
+public:
+    DesktopMenuBar();
+    ~DesktopMenuBar() override;
+
+    // Counts changes of the bar and of every item in it.
+    std::uint64_t version() const { return version_; }
+    int addChangeListener(std::function<void()> fn);
+    void removeChangeListener(int id);
+
+private:
+    friend class DesktopMenuItem;
+    void notifyChanged();
+    std::uint64_t version_ = 0;
+    std::vector<std::pair<int, std::function<void()>>> listeners_;
+    int nextListener_ = 1;
+};
+
+// Handlers of menu choices by item name; true marks the choice as handled. A null handler
+// removes the name.
+using MenuHandler = std::function<bool()>;
+void setMenuHandler(const QString &name, MenuHandler handler);
+bool hasMenuHandler(const QString &name);
+void clearMenuHandlers();
+
+// Runs a choice of item as the menus do: its MenuItemSelected, then the handler of its name.
+// A disabled or hidden item, a separator or a submenu title runs nothing. Returns whether
+// the choice was handled.
+bool dispatchMenuChoice(DesktopMenuItem &item);
+
+// Tests: chooses in every pop-up instead of the user. The chooser gets the item whose
+// children pop up and the point, and returns the chosen item or nullptr.
+using MenuChooser = std::function<DesktopMenuItem *(DesktopMenuItem &menu, int x, int y)>;
+void setMenuChooser(MenuChooser chooser);
+
+namespace detail {
+QKeySequence keySequenceFor(const QString &shortcut);
+// Fills a Qt menu with the shown children of item; each action maps back to its item.
+// skipApplicationItems leaves out items that belong in the application menu.
+void fillQMenu(QMenu &menu, DesktopMenuItem &item, bool skipApplicationItems = false);
+// The item an action made by fillQMenu stands for, or nullptr.
+DesktopMenuItem *itemForAction(QAction *action);
+// Shows the bar on a window (Menu.cpp): the global menu, or the pop-up on right click/F10.
+std::unique_ptr<QObject> createMenuHost(DesktopWindow &window, DesktopMenuBar &bar);
+// Whether the window shows the bar through the desktop's global menu.
+bool usesGlobalMenu(const DesktopWindow &window);
+}  // namespace detail
+
+}  // namespace fw

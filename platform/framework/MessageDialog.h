@@ -1,0 +1,63 @@
+// Message dialogs: an icon, a message with an explanation below it, and up to three buttons
+// (action, alternate action, cancel). Showing one blocks until a button is pressed while the
+// event loop keeps running, and returns the pressed button. Tests install a responder that
+// answers instead of the user; without a screen and without a responder the dialog answers
+// with its cancel button when shown, else the action button, and logs that no one was asked.
+// Main thread only.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace fw {
+
+class DesktopWindow;
+
+class MessageDialog
+{
+public:
+    enum class IconTypes { Note = 0, Caution = 1, Stop = 2, Question = 3 };
+    enum class Buttons { Action, Alternate, Cancel };
+
+    struct Button
+    {
+        QString Caption;
+        bool Visible = true;
+        bool Default = false;
+    };
+
+    MessageDialog();
+
+    IconTypes IconType = IconTypes::Note;
+    QString Title;
+    QString Message;
+    QString Explanation;
+    Button ActionButton { QStringLiteral("OK"), true, true };
+    Button AlternateActionButton { QString(), false, false };
+    Button CancelButton { QStringLiteral("Cancel"), false, false };
+
+    // Returns the pressed button (a member of this dialog).
+    const Button *ShowModal();
+    // Attached to the window when it is visible; otherwise modal to the program.
+    const Button *ShowModalWithin(DesktopWindow &parent);
+
+    // The answer of the last showing.
+    Buttons Result() const { return result_; }
+
+private:
+    const Button *show(DesktopWindow *parent);
+    const Button *buttonFor(Buttons b) const;
+    Buttons result_ = Buttons::Action;
+};
+
+// Answers every message dialog instead of the user (tests); nullptr: the user answers.
+// The responder sees the dialog and the window it is shown within (or nullptr).
+using MessageDialogResponder
+    = std::function<MessageDialog::Buttons(const MessageDialog &dialog, DesktopWindow *parent)>;
+void setMessageDialogResponder(MessageDialogResponder responder);
+
+// A message with one OK button.
+void MessageBox(const QString &message);
+
+}  // namespace fw

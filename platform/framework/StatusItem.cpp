@@ -1,0 +1,96 @@
+#include "platform/framework/StatusItem.h"
+
+#include "platform/framework/Guard.h"
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace fw {
+
+// The tray icon and the menu it shows, rebuilt from the model when it opens.
+class StatusItem::Tray
+{
+public:
+    QSystemTrayIcon icon;
+    QMenu menu;
+};
+
+StatusItem::StatusItem() = default;
+
+StatusItem::~StatusItem()
+{
+    Close();
+}
+
+bool StatusItem::isAvailable()
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+bool StatusItem::CreateMenu()
+{
+    if (created_)
+        return true;
+    if (!isAvailable())
+        return false;
+    tray_ = std::make_unique<Tray>();
+    QObject::connect(&tray_->menu, &QMenu::aboutToShow, &tray_->menu, [this] {
+        tray_->menu.clear();
+        if (menu_)
+            detail::fillQMenu(tray_->menu, *menu_);
+    });
+    QObject::connect(&tray_->menu, &QMenu::triggered, &tray_->menu, [this](QAction *a) {
+        if (DesktopMenuItem *item = detail::itemForAction(a))
+            dispatchMenuChoice(*item);
+    });
+    QObject::connect(&tray_->icon, &QSystemTrayIcon::activated, &tray_->icon,
+        [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger && !menu_ && Action)
+                guard("StatusItem.Action", Action);
+        });
+    created_ = true;
+    setImage(image_);
+    setToolTip(toolTip_);
+    setMenu(std::move(menu_));
+    tray_->icon.show();
+    return true;
+}
+
+void StatusItem::Close()
+{
+    if (!created_)
+        return;
+    created_ = false;
+    tray_->icon.hide();
+    tray_.reset();
+}
+
+void StatusItem::setImage(const Picture &picture)
+{
+    image_ = picture;
+    if (tray_)
+        tray_->icon.setIcon(picture.isNull() ? QIcon() : QIcon(picture.pixmap()));
+}
+
+void StatusItem::setToolTip(const QString &text)
+{
+    toolTip_ = text;
+    if (tray_)
+        tray_->icon.setToolTip(text);
+}
+
+void StatusItem::setMenu(std::unique_ptr<DesktopMenuItem> menu)
+{
+    menu_ = std::move(menu);
+    if (tray_)
+        tray_->icon.setContextMenu(menu_ ? &tray_->menu : nullptr);
+}
+
+DesktopMenuItem *StatusItem::ShowMenu(int x, int y)
+{
+    if (!menu_)
+        return nullptr;
+    return menu_->PopUp(x, y);
+}
+
+}  // namespace fw

@@ -1,0 +1,66 @@
+// The program's windows other than the main window live as one shared instance per class:
+// the first use creates the window (constructor, Opening, and showing when the window is
+// visible on open), a query that never creates tells whether one exists, and closing the
+// window ends the instance, so that the next use builds a fresh one with its defaults. The
+// closed object stays usable until the event that closed it has returned; it is destroyed
+// later from the event loop. Main thread only.
+#pragma once
+
+#include "platform/framework/DesktopWindow.h"
+
+#include <memory>
+
+namespace fw {
+
+template <typename T> class WindowInstance
+{
+public:
+    // The open instance, made on first use. Everything of the opening has run on return.
+    static T &get()
+    {
+        T *w = existing();
+        if (w)
+            return *w;
+        auto created = std::make_unique<T>();
+        T &ref = *created;
+        slot() = std::move(created);
+        ref.setClosedHook([] {
+            auto &s = slot();
+            if (s)
+                destroyWindowLater(std::move(s));
+        });
+        ref.Open();
+        if (!ref.isClosed() && ref.VisibleOnOpen())
+            ref.Show();
+        return ref;
+    }
+
+    // The instance, or nullptr; never creates one. A window that has closed is no instance
+    // any more (its destruction is then pending).
+    static T *existing()
+    {
+        auto &s = slot();
+        if (s && s->isClosed())
+            destroyWindowLater(std::move(s));
+        return s.get();
+    }
+
+    // Closes and destroys the instance now, if any (tests; the program's end).
+    static void reset()
+    {
+        auto &s = slot();
+        if (!s)
+            return;
+        s->Close();
+        destroyWindowLater(std::move(s));
+    }
+
+private:
+    static std::unique_ptr<T> &slot()
+    {
+        static std::unique_ptr<T> instance;
+        return instance;
+    }
+};
+
+}  // namespace fw
