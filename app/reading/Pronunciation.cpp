@@ -15,8 +15,24 @@
 #include <QHash>
 
 #include <array>
+#include <unordered_map>
 
 namespace {
+
+// FNV-1a over the UTF-16 units: look-up keys are short words, for which this is several times
+// quicker than Qt's own string hash.
+struct KeyHash
+{
+    std::size_t operator()(const QString &key) const noexcept
+    {
+        std::uint64_t h = 14695981039346656037ULL;
+        for (const QChar c : key) {
+            h ^= c.unicode();
+            h *= 1099511628211ULL;
+        }
+        return std::size_t(h);
+    }
+};
 
 // The rows of the list at one moment: the first row of each word (letter case ignored), and
 // its new pronunciation with "-" for each space.
@@ -36,22 +52,35 @@ public:
         for (int r = list_.RowCount() - 1; r >= 0; --r) {
             QString pronunciation = list_.CellTextAt(r, 1);
             pronunciation.replace(QLatin1Char(' '), QLatin1Char('-'));
-            byWord_.insert(segmentation::caseFoldKey(list_.CellTextAt(r, 0)), pronunciation);
+            byWord_.insert_or_assign(
+                segmentation::caseFoldKey(list_.CellTextAt(r, 0)), std::move(pronunciation));
         }
     }
 
-    // The new pronunciation of text, or text itself when no row names it.
-    QString lookup(const QString &text) const
+    // The new pronunciation of text, or nullptr when no row names it.
+    const QString *find(QStringView text) const
     {
-        if (byWord_.isEmpty())
-            return text;
-        const auto it = byWord_.constFind(segmentation::caseFoldKey(text));
-        return it == byWord_.cend() ? text : *it;
+        if (byWord_.empty())
+            return nullptr;
+        segmentation::caseFoldKey(text, key_);
+        const auto it = byWord_.find(key_);
+        return it == byWord_.end() ? nullptr : &it->second;
+    }
+
+    // Appends text's new pronunciation, or text itself.
+    void appendLookup(QString &out, QStringView text) const
+    {
+        const QString *pronunciation = find(text);
+        if (pronunciation)
+            out += *pronunciation;
+        else
+            out += text;
     }
 
 private:
     const fw::DesktopListBox &list_;
-    QHash<QString, QString> byWord_;
+    std::unordered_map<QString, QString, KeyHash> byWord_;
+    mutable QString key_;  // reused by every look-up
 };
 
 // Whether one character is a punctuation character: the pattern's own answer, asked once per
@@ -86,18 +115,18 @@ public:
     }
 
     // A word of two or more characters that holds a punctuation character.
-    bool isPunctuated(const QString &word)
+    bool isPunctuated(QStringView word)
     {
         if (segmentation::characterCount(word) < 2)
             return false;
         for (qsizetype i = 0; i < word.size(); i += characterLength(word, i)) {
-            if (isPunctuation(QStringView(word).mid(i, characterLength(word, i))))
+            if (isPunctuation(word.mid(i, characterLength(word, i))))
                 return true;
         }
         return false;
     }
 
-    static qsizetype characterLength(const QString &text, qsizetype i)
+    static qsizetype characterLength(QStringView text, qsizetype i)
     {
         return text.at(i).isHighSurrogate() && i + 1 < text.size()
                 && text.at(i + 1).isLowSurrogate()
@@ -140,29 +169,24 @@ struct PronouncePass
     YieldPoint yield;
 };
 
-// A word with punctuation, piece by piece: the letters between punctuation characters looked
-// up, the punctuation kept as it is.
-QString pronouncePunctuated(const QString &word, PronouncePass &pass)
+// Appends a word with punctuation, piece by piece: the letters between punctuation characters
+// looked up, the punctuation kept as it is.
+void appendPunctuated(QString &out, QStringView word, PronouncePass &pass)
 {
-    QString out;
-    QString pending;
+    qsizetype pending = 0;  // where the letters not yet looked up begin
     for (qsizetype i = 0; i < word.size();) {
         const qsizetype length = PunctuationCharacters::characterLength(word, i);
-        const QStringView character = QStringView(word).mid(i, length);
+        const QStringView character = word.mid(i, length);
         if (pass.punctuation.isPunctuation(character)) {
-            if (!pending.isEmpty()) {
-                out += pass.rows.lookup(pending);
-                pending.clear();
-            }
+            if (i > pending)
+                pass.rows.appendLookup(out, word.mid(pending, i - pending));
             out += character;
-        } else {
-            pending += character;
+            pending = i + length;
         }
         i += length;
     }
-    if (!pending.isEmpty())
-        out += pass.rows.lookup(pending);
-    return out;
+    if (word.size() > pending)
+        pass.rows.appendLookup(out, word.mid(pending));
 }
 
 VoiceTypes voiceTypeOf(const frmMain &window)
@@ -177,16 +201,20 @@ QString pronounceWords(const QString &cleaned, PronouncePass &pass)
 {
     QString joined;
     joined.reserve(cleaned.size() + cleaned.size() / 8);
+    QString spoken;
     qsizetype from = 0;
     bool first = true;
     for (;;) {
         const qsizetype space = cleaned.indexOf(QLatin1Char(' '), from);
         const qsizetype end = space < 0 ? cleaned.size() : space;
-        const QString word = fw::trim(cleaned.mid(from, end - from));
-        const QString spoken = pass.punctuation.isPunctuated(word) ? pronouncePunctuated(word, pass)
-                                                                   : pass.rows.lookup(word);
+        const QStringView word = QStringView(cleaned).mid(from, end - from).trimmed();
+        spoken.resize(0);
+        if (pass.punctuation.isPunctuated(word))
+            appendPunctuated(spoken, word, pass);
+        else
+            pass.rows.appendLookup(spoken, word);
         if (first) {
-            joined = spoken;
+            joined += spoken;
             first = false;
         } else if (pass.main.chkPause.Value() && voiceTypeOf(pass.main) != VoiceTypes::Acapela) {
             // A colon makes the engine pause; an Acapela voice is given the option instead.

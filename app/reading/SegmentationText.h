@@ -55,21 +55,31 @@ inline void append(QString &text, char32_t character)
     }
 }
 
-// A key under which texts that are equal without regard to letter case are the same: each
-// character case-folded on its own, as the program's text comparison does.
-inline QString caseFoldKey(const QString &text)
+// Writes into key the text under which texts that are equal without regard to letter case are
+// the same: each character case-folded on its own, as the program's text comparison does. The
+// key's storage is reused, so a loop of look-ups allocates once.
+inline void caseFoldKey(QStringView text, QString &key)
 {
-    QString key;
-    key.reserve(text.size());
+    key.resize(0);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        if (c.unicode() < 128) {
+            const char16_t a = c.unicode();
+            key.append(QChar(a >= u'A' && a <= u'Z' ? char16_t(a + 32) : a));
+        } else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             append(key, QChar::toCaseFolded(QChar::surrogateToUcs4(c, text.at(i + 1))));
             ++i;
         } else {
             append(key, QChar::toCaseFolded(char32_t(c.unicode())));
         }
     }
+}
+
+inline QString caseFoldKey(QStringView text)
+{
+    QString key;
+    key.reserve(text.size());
+    caseFoldKey(text, key);
     return key;
 }
 

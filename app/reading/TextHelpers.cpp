@@ -17,6 +17,8 @@ namespace {
 // characters replaced, so one pass gives what the replacements one after the other give.
 const char16_t *styledReplacement(char16_t c)
 {
+    if (c < u'\u00AC')
+        return nullptr;
     switch (c) {
     case u'\u2019':
     case u'\u2018':
@@ -158,18 +160,21 @@ std::optional<QStringList> SegmentationFacet::SplitOnSpace(const QString &text)
     return fw::guard(
         "frmMain.SplitOnSpace",
         [&]() -> std::optional<QStringList> {
-            const QString trimmed = fw::trim(text);
+            QString joined = fw::trim(text);
             // Line feeds become spaces and runs of spaces one space, in one pass; carriage
             // returns and tabs stay inside their words.
-            QString joined;
-            joined.reserve(trimmed.size());
-            for (const QChar c : trimmed) {
-                const QChar s = c == QLatin1Char('\n') ? QChar(u' ') : c;
-                if (s == QLatin1Char(' ') && joined.endsWith(QLatin1Char(' ')))
-                    continue;
-                joined.append(s);
+            if (joined.contains(QLatin1Char('\n')) || joined.contains(QStringLiteral("  "))) {
+                QString closed(joined.size(), Qt::Uninitialized);
+                qsizetype length = 0;
+                for (const QChar c : std::as_const(joined)) {
+                    const QChar s = c == QLatin1Char('\n') ? QChar(u' ') : c;
+                    if (s == QLatin1Char(' ') && length > 0 && closed.at(length - 1) == s)
+                        continue;
+                    closed[length++] = s;
+                }
+                closed.truncate(length);
+                joined = fw::trim(closed);
             }
-            joined = fw::trim(joined);
             QStringList words;
             if (joined.isEmpty())
                 return words;

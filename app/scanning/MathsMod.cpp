@@ -91,9 +91,10 @@ void resetState()
 QString GetLanguageTextFromMathsCode(const QString &text, bool asOneWord)
 {
     const QString trimmed = withoutLineFeedsAtEnds(text);
-    const bool hasMathML
-        = fw::textContains(trimmed, kOpenTag) && fw::textContains(trimmed, kCloseTag);
     const bool hasTilde = trimmed.contains(QLatin1Char('~'));
+    // Most words hold no "<" at all; the test for the tags is the costly one.
+    const bool hasMathML = trimmed.contains(QLatin1Char('<')) && fw::textContains(trimmed, kOpenTag)
+        && fw::textContains(trimmed, kCloseTag);
     if (!hasMathML && !hasTilde)
         return trimmed;
     return fw::guard(
