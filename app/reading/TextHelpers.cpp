@@ -13,43 +13,30 @@ using LectavoMod::CaseType;
 
 namespace {
 
-// The typographic characters and their plain forms. No plain form holds one of the
-// characters replaced, so one pass gives what the replacements one after the other give.
+// The typographic characters and their plain forms, in the order they are replaced. No plain
+// form holds one of the characters replaced, so one pass gives what the replacements one after
+// the other give.
+struct StyledCharacter
+{
+    char16_t styled;
+    const char16_t *plain;
+};
+constexpr StyledCharacter kStyled[] = { { u'\u2019', u"'" }, { u'\u2018', u"'" },
+    { u'\u201C', u"\"" }, { u'\u201D', u"\"" }, { u'\u2026', u"..." }, { u'\u00AC', u"" },
+    { u'\u2014', u"-" }, { u'\u2013', u"-" }, { u'\uFB00', u"ff" }, { u'\uFB01', u"fi" },
+    { u'\uFB02', u"fl" }, { u'\uFB03', u"ffi" }, { u'\uFB04', u"ffl" },
+    { u'\uFB05', u"\u017Ft" },  // long s and t, as the ligature is written
+    { u'\uFB06', u"st" } };
+
 const char16_t *styledReplacement(char16_t c)
 {
     if (c < u'\u00AC')
-        return nullptr;
-    switch (c) {
-    case u'\u2019':
-    case u'\u2018':
-        return u"'";
-    case u'\u201C':
-    case u'\u201D':
-        return u"\"";
-    case u'\u2026':
-        return u"...";
-    case u'\u00AC':
-        return u"";
-    case u'\u2014':
-    case u'\u2013':
-        return u"-";
-    case u'\uFB00':
-        return u"ff";
-    case u'\uFB01':
-        return u"fi";
-    case u'\uFB02':
-        return u"fl";
-    case u'\uFB03':
-        return u"ffi";
-    case u'\uFB04':
-        return u"ffl";
-    case u'\uFB05':
-        return u"\u017Ft";  // long s and t, as the ligature is written
-    case u'\uFB06':
-        return u"st";
-    default:
-        return nullptr;
+        return nullptr;  // the usual case
+    for (const StyledCharacter &s : kStyled) {
+        if (s.styled == c)
+            return s.plain;
     }
+    return nullptr;
 }
 
 // Removed by RemovePunctuation wherever they stand.

@@ -24,6 +24,14 @@ bool isAltText(const QString &entry)
         || fw::textContains(entry, segmentation::kAltTextFullStop);
 }
 
+void requireEntry(const QStringList &entries, std::int64_t index)
+{
+    if (index < 0 || index >= entries.size()) {
+        throw fw::OutOfBoundsError(
+            QStringLiteral("No entry %1 among %2").arg(index).arg(entries.size()));
+    }
+}
+
 bool isDateSeparator(const QString &entry)
 {
     return isOneOf(entry, { u"-", u"/" });
@@ -195,11 +203,8 @@ std::int64_t SegmentationFacet::IsPartOfDate(const QStringList &entries, std::in
     return fw::guard(
         "frmMain.IsPartOfDate",
         [&]() -> std::int64_t {
+            requireEntry(entries, index);
             const std::int64_t last = entries.size() - 1;
-            if (index < 0 || index > last) {
-                throw fw::OutOfBoundsError(
-                    QStringLiteral("No entry %1 among %2").arg(index).arg(entries.size()));
-            }
             auto number = [&](std::int64_t k) {
                 return isNumber(entries.at(k));
             };
@@ -236,11 +241,8 @@ std::int64_t SegmentationFacet::IsPartOfHyphenedNumber(
     return fw::guard(
         "frmMain.IsPartOfHyphenedNumber",
         [&]() -> std::int64_t {
+            requireEntry(entries, index);
             const std::int64_t last = entries.size() - 1;
-            if (index < 0 || index > last) {
-                throw fw::OutOfBoundsError(
-                    QStringLiteral("No entry %1 among %2").arg(index).arg(entries.size()));
-            }
             auto number = [&](std::int64_t k) {
                 return isNumber(entries.at(k));
             };

@@ -8,12 +8,7 @@ using segtest::landsOnSpokenWords;
 using segtest::SegmentationTest;
 using segtest::WordEventWalk;
 
-constexpr VoiceTypes S = VoiceTypes::System;
-constexpr VoiceTypes A = VoiceTypes::Acapela;
-constexpr VoiceTypes C = VoiceTypes::Cerence;
-constexpr VoiceTypes P = VoiceTypes::CereProc;
-constexpr VoiceTypes O = VoiceTypes::Online;
-constexpr VoiceTypes X = VoiceTypes::Other;
+using namespace segtest::voices;
 
 class PagesBranchTest : public SegmentationTest
 {

@@ -24,6 +24,16 @@
 
 namespace segtest {
 
+// The voice types by their initials, for tables of cases.
+namespace voices {
+constexpr VoiceTypes S = VoiceTypes::System;
+constexpr VoiceTypes A = VoiceTypes::Acapela;
+constexpr VoiceTypes C = VoiceTypes::Cerence;
+constexpr VoiceTypes P = VoiceTypes::CereProc;
+constexpr VoiceTypes O = VoiceTypes::Online;
+constexpr VoiceTypes X = VoiceTypes::Other;
+}  // namespace voices
+
 inline const char *voiceName(VoiceTypes v)
 {
     switch (v) {
@@ -122,6 +132,20 @@ protected:
     void addPronunciation(const QString &word, const QString &pronunciation)
     {
         main().lstPronounce.AddRow(QStringList { word, pronunciation });
+    }
+
+    // The units of a Word range or a PowerPoint sentence of these words, spoken with voice.
+    WordItemList wordUnits(const QStringList &words, VoiceTypes voice)
+    {
+        setVoice(voice);
+        feedWord(words);
+        return split(QString());
+    }
+    WordItemList slideUnits(const QStringList &words, VoiceTypes voice)
+    {
+        setVoice(voice);
+        feedSlide(words);
+        return split(QString());
     }
 
     // The units, which the split must give.

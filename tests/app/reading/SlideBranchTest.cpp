@@ -9,12 +9,7 @@ using segtest::landsOnSpokenWords;
 using segtest::SegmentationTest;
 using segtest::WordEventWalk;
 
-constexpr VoiceTypes S = VoiceTypes::System;
-constexpr VoiceTypes A = VoiceTypes::Acapela;
-constexpr VoiceTypes C = VoiceTypes::Cerence;
-constexpr VoiceTypes P = VoiceTypes::CereProc;
-constexpr VoiceTypes O = VoiceTypes::Online;
-constexpr VoiceTypes X = VoiceTypes::Other;
+using namespace segtest::voices;
 
 class SlideBranchTest : public SegmentationTest
 {
@@ -24,12 +19,6 @@ protected:
         SegmentationTest::SetUp();
         setFront(CurrentApplications::PowerPoint);
         main().highlightType = HighlightTypes::Word;
-    }
-    WordItemList unitsOf(const QStringList &words, VoiceTypes voice)
-    {
-        setVoice(voice);
-        feedSlide(words);
-        return split(QString());
     }
 };
 
@@ -62,7 +51,7 @@ TEST_F(SlideBranchTest, HighlightCountsPerVoice)
     for (const Case &c : cases) {
         for (const VoiceTypes v : c.voices) {
             SCOPED_TRACE(std::string(c.name) + ", " + segtest::voiceName(v));
-            EXPECT_EQ(segtest::highlightCounts(unitsOf(c.words, v)), c.highlight);
+            EXPECT_EQ(segtest::highlightCounts(slideUnits(c.words, v)), c.highlight);
         }
     }
 }
@@ -84,24 +73,25 @@ TEST_F(SlideBranchTest, SkipCountsOfHyphenatedWordsPerVoice)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.word.toStdString());
         EXPECT_EQ(
-            segtest::skipCounts(unitsOf({ c.word }, S)), std::vector<std::int64_t> { c.system });
-        EXPECT_EQ(
-            segtest::skipCounts(unitsOf({ c.word }, A)), std::vector<std::int64_t> { c.acapela });
+            segtest::skipCounts(slideUnits({ c.word }, S)), std::vector<std::int64_t> { c.system });
+        EXPECT_EQ(segtest::skipCounts(slideUnits({ c.word }, A)),
+            std::vector<std::int64_t> { c.acapela });
         for (const VoiceTypes v : { C, P, O, X })
-            EXPECT_EQ(segtest::skipCounts(unitsOf({ c.word }, v)), std::vector<std::int64_t> { 0 });
+            EXPECT_EQ(
+                segtest::skipCounts(slideUnits({ c.word }, v)), std::vector<std::int64_t> { 0 });
     }
 }
 
 TEST_F(SlideBranchTest, TheWalkLandsOnTheSpokenWords)
 {
     // PowerPoint colours word k + 1 of the sentence for unit k.
-    EXPECT_TRUE(landsOnSpokenWords(unitsOf({ "and", "/", "or ", "not" }, S),
+    EXPECT_TRUE(landsOnSpokenWords(slideUnits({ "and", "/", "or ", "not" }, S),
         WordEventWalk::Document::WordOrSlide, { { 0, 2 }, { 3, 3 } }));
-    EXPECT_TRUE(landsOnSpokenWords(unitsOf({ "and", "/", "or ", "not" }, A),
+    EXPECT_TRUE(landsOnSpokenWords(slideUnits({ "and", "/", "or ", "not" }, A),
         WordEventWalk::Document::WordOrSlide, { { 0, 0 }, { 1, 2 }, { 3, 3 } }));
-    EXPECT_TRUE(landsOnSpokenWords(unitsOf({ "pages ", "10-12 ", "now" }, S),
+    EXPECT_TRUE(landsOnSpokenWords(slideUnits({ "pages ", "10-12 ", "now" }, S),
         WordEventWalk::Document::WordOrSlide, { { 0, 0 }, { 1, 1 }, { 1, 1 }, { 2, 2 } }));
-    EXPECT_TRUE(landsOnSpokenWords(unitsOf({ "well", QStringLiteral("—"), "done " }, P),
+    EXPECT_TRUE(landsOnSpokenWords(slideUnits({ "well", QStringLiteral("—"), "done " }, P),
         WordEventWalk::Document::WordOrSlide, { { 0, 2 } }));
 }
 
@@ -114,7 +104,7 @@ TEST_F(SlideBranchTest, SentenceModeSplitsTheTextAndAnEmptySentenceHasNoUnits)
     EXPECT_EQ(segtest::describe(split(QStringLiteral("Big  news"))),
         (std::vector<std::string> { "Big|1|0", "news|1|0" }));
     main().highlightType = HighlightTypes::Word;
-    EXPECT_TRUE(unitsOf({}, S).empty());
+    EXPECT_TRUE(slideUnits({}, S).empty());
     EXPECT_TRUE(log().failures().isEmpty());
 }
 

@@ -10,12 +10,7 @@ using segtest::SegmentationTest;
 using segtest::SpokenEvent;
 using segtest::WordEventWalk;
 
-constexpr VoiceTypes S = VoiceTypes::System;
-constexpr VoiceTypes A = VoiceTypes::Acapela;
-constexpr VoiceTypes C = VoiceTypes::Cerence;
-constexpr VoiceTypes P = VoiceTypes::CereProc;
-constexpr VoiceTypes O = VoiceTypes::Online;
-constexpr VoiceTypes X = VoiceTypes::Other;
+using namespace segtest::voices;
 
 // Word's words for one range, and the highlight counts of their units for some voices.
 struct WordCase
@@ -36,13 +31,6 @@ protected:
         SegmentationTest::SetUp();
         setFront(CurrentApplications::Word);
         main().highlightType = HighlightTypes::Word;
-    }
-
-    WordItemList unitsOf(const QStringList &words, VoiceTypes voice)
-    {
-        setVoice(voice);
-        feedWord(words);
-        return split(QStringLiteral("the text is not read in this mode"));
     }
 };
 
@@ -89,7 +77,7 @@ TEST_F(WordBranchTest, SymbolsPerVoice)
             main().lstPronounce.RemoveAllRows();
             for (const QString &word : c.listed)
                 addPronunciation(word, QStringLiteral("spoken"));
-            const WordItemList units = unitsOf(c.words, v);
+            const WordItemList units = wordUnits(c.words, v);
             EXPECT_EQ(segtest::highlightCounts(units), c.highlight);
             EXPECT_EQ(segtest::skipCounts(units), std::vector<std::int64_t>(units.size(), 0));
         }
@@ -142,14 +130,14 @@ TEST_F(WordBranchTest, AlternativeTextIsOneUnitWhoseFurtherWordsPass)
                                            "__altTextFullStop__ ");
     for (const VoiceTypes v : { S, A, C, P }) {
         SCOPED_TRACE(segtest::voiceName(v));
-        const WordItemList units = unitsOf({ "See ", picture, "go" }, v);
+        const WordItemList units = wordUnits({ "See ", picture, "go" }, v);
         EXPECT_EQ(segtest::describe(units),
             (std::vector<std::string> { "See |1|0", picture.toStdString() + "|1|2", "go|1|0" }));
         // The engine speaks the picture's three words; the highlight stays on the picture.
         EXPECT_TRUE(landsOnSpokenWords(units, WordEventWalk::Document::WordOrSlide,
             { { 0, 0 }, { 1, 1 }, { 1, 1 }, { 1, 1 }, { 2, 2 } }));
     }
-    EXPECT_EQ(segtest::skipCounts(unitsOf({ "See ", picture, "go" }, O)),
+    EXPECT_EQ(segtest::skipCounts(wordUnits({ "See ", picture, "go" }, O)),
         (std::vector<std::int64_t> { 0, 0, 0 }));
 }
 
@@ -160,8 +148,8 @@ TEST_F(WordBranchTest, SpokenMathsOfSeveralWordsIsOneUnitAndOneWordStaysAWord)
                                                       : QStringLiteral("a plus b squared");
     };
     const WordItemList units
-        = unitsOf({ "Is ", "<math><mi>a</mi><mo>+</mo><msup>b 2</msup></math> ",
-                      "<math><mn>2</mn></math> ", "so" },
+        = wordUnits({ "Is ", "<math><mi>a</mi><mo>+</mo><msup>b 2</msup></math> ",
+                        "<math><mn>2</mn></math> ", "so" },
             S);
     EXPECT_EQ(segtest::describe(units),
         (std::vector<std::string> { "Is |1|0",
@@ -171,12 +159,12 @@ TEST_F(WordBranchTest, SpokenMathsOfSeveralWordsIsOneUnitAndOneWordStaysAWord)
 
 TEST_F(WordBranchTest, TheWordListEndsBeforeAFinalLineFeedOnly)
 {
-    EXPECT_EQ(segtest::describe(unitsOf({ "One ", "two", "\n" }, S)),
+    EXPECT_EQ(segtest::describe(wordUnits({ "One ", "two", "\n" }, S)),
         (std::vector<std::string> { "One |1|0", "two|1|0" }));
     // A line end elsewhere is an entry; the maths step makes it empty, and empty is a symbol.
-    EXPECT_EQ(segtest::describe(unitsOf({ "One ", "\n", "two" }, S)),
+    EXPECT_EQ(segtest::describe(wordUnits({ "One ", "\n", "two" }, S)),
         (std::vector<std::string> { "One |1|0", "|0|0", "two|1|0" }));
-    EXPECT_TRUE(unitsOf({}, S).empty());
+    EXPECT_TRUE(wordUnits({}, S).empty());
 }
 
 TEST_F(WordBranchTest, SentenceAndParagraphModesSplitTheTextAndNeverAskWord)
@@ -222,7 +210,7 @@ TEST_F(WordBranchTest, TheWalkLandsOnTheSpokenWords)
     for (const WalkCase &c : cases) {
         SCOPED_TRACE(std::string(c.name) + ", " + segtest::voiceName(c.voice));
         EXPECT_TRUE(landsOnSpokenWords(
-            unitsOf(c.words, c.voice), WordEventWalk::Document::WordOrSlide, c.events));
+            wordUnits(c.words, c.voice), WordEventWalk::Document::WordOrSlide, c.events));
     }
 }
 
