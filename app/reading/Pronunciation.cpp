@@ -12,8 +12,6 @@
 #include "reading/SegmentationText.h"
 #include "reading/YieldPoint.h"
 
-#include <QHash>
-
 #include <array>
 #include <unordered_map>
 
@@ -89,11 +87,10 @@ private:
 class PunctuationCharacters
 {
 public:
+    // pattern is the property itself, read at every question.
     explicit PunctuationCharacters(const std::unique_ptr<fw::RegEx> &pattern)
         : pattern_(pattern)
     {
-        if (!pattern_)
-            throw fw::NilObjectError(QStringLiteral("A word-splitting pattern is not compiled"));
         ascii_.fill(kUnknown);
     }
 
@@ -105,12 +102,14 @@ public:
                 known = ask(character) ? 1 : 0;
             return known == 1;
         }
-        const QString key = character.toString();
-        const auto it = other_.constFind(key);
-        if (it != other_.cend())
-            return *it;
+        const char32_t key = character.size() == 2
+            ? QChar::surrogateToUcs4(character.at(0), character.at(1))
+            : char32_t(character.at(0).unicode());
+        const auto it = other_.find(key);
+        if (it != other_.end())
+            return it->second;
         const bool answer = ask(character);
-        other_.insert(key, answer);
+        other_.emplace(key, answer);
         return answer;
     }
 
@@ -138,12 +137,14 @@ private:
     static constexpr std::int8_t kUnknown = -1;
     bool ask(QStringView character) const
     {
+        if (!pattern_)
+            throw fw::NilObjectError(QStringLiteral("A word-splitting pattern is not compiled"));
         return pattern_->Search(character.toString()).has_value();
     }
 
     const std::unique_ptr<fw::RegEx> &pattern_;
     std::array<std::int8_t, 128> ascii_ {};
-    QHash<QString, bool> other_;
+    std::unordered_map<char32_t, bool> other_;
 };
 
 // One application of the list: rows, punctuation and the yield point of the pass.

@@ -1,7 +1,7 @@
 // The yield point of a loop over words or rows: queued events of the event loop run there,
-// once intervalMs have passed since they last ran (0: at every iteration). One pump costs
-// about as much as segmenting a thousand words, so a long loop pumps a few times per frame
-// rather than per word. Code that calls a yield point re-reads whatever an event may change.
+// once intervalMs have passed since they last ran (0: at every iteration). One pump costs as
+// much as segmenting several words, so a long loop pumps a few times per frame rather than
+// per word. Code that calls a yield point re-reads whatever an event may change.
 #pragma once
 
 #include "platform/framework/Scheduler.h"

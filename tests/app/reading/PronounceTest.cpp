@@ -26,7 +26,8 @@ TEST_F(PronounceTest, WordsAndPiecesAreLookedUp)
     };
     rows({ { "colour", "color" }, { "New York", "New York City" }, { "self", "own" },
         { "help", "aid" }, { "e.g.", "for example" }, { "don't", "do not" }, { "&", "and" },
-        { "a", "b" }, { "b", "c" }, { "two", "first" }, { "TWO", "second" } });
+        { "a", "b" }, { "b", "c" }, { "two", "first" }, { "TWO", "second" },
+        { "zürich", "Tsürich" } });
     const Case cases[] = {
         { "any letter case, the pronunciation as written", QStringLiteral("colour Colour COLOUR"),
             QStringLiteral("color color color") },
@@ -46,6 +47,8 @@ TEST_F(PronounceTest, WordsAndPiecesAreLookedUp)
             QStringLiteral("color  color") },
         { "line ends at a word's edge go", QStringLiteral("colour\n colour"),
             QStringLiteral("color color") },
+        { "accented letters are letters of a word", QStringLiteral("ZÜRICH Zürich-Ost"),
+            QStringLiteral("Tsürich Tsürich-Ost") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
