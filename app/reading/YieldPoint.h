@@ -19,9 +19,6 @@ public:
     // The end of one iteration. Returns whether queued events ran.
     bool operator()()
     {
-        // The clock is read every 16th iteration only; with a zero interval, at every one.
-        if (intervalMs_ > 0 && (++count_ & 15U) != 0)
-            return false;
         if (fw::nowMs() - last_ < intervalMs_)
             return false;
         fw::doEvents();
@@ -32,5 +29,4 @@ public:
 private:
     std::int64_t intervalMs_;
     std::int64_t last_;
-    unsigned count_ = 0;
 };

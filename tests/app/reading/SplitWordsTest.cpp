@@ -169,8 +169,9 @@ TEST_F(SplitWordsTest, QueuedEventsRunOnceTheLoopHasWorkedForItsInterval)
         words.append(QStringLiteral("x~latex"));
     EXPECT_EQ(split(words.join(u' ')).size(), 200u);
     EXPECT_EQ(converted, 200);
-    EXPECT_GT(convertedWhenTheEventRan, 0) << "the event waited for the end of the split";
-    EXPECT_LE(convertedWhenTheEventRan, 16);
+    // The loop pumps once it has worked for its interval, 4 ms: after the fourth formula.
+    ASSERT_EQ(main().loopYieldIntervalMs, 4);
+    EXPECT_EQ(convertedWhenTheEventRan, 4);
 }
 
 }  // namespace
