@@ -1,9 +1,23 @@
 #include "core/GlobalMod.h"
 
 #include "core/App.h"
+#include "platform/framework/Graphics.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/ListBox.h"
 #include "platform/framework/SystemLog.h"
 
 namespace GlobalMod {
+
+State &state()
+{
+    static State current;
+    return current;
+}
+
+void resetState()
+{
+    state() = State {};
+}
 
 void DebugPrint(const QString &message)
 {
@@ -20,6 +34,16 @@ void DebugPrint(const QString &message)
     } catch (...) {
         fw::systemLog(QStringLiteral("GlobalMod.DebugPrint Error (0): unknown failure"));
     }
+}
+
+void PaintListboxCellColour(const fw::DesktopListBox &list, fw::Graphics &g, int row)
+{
+    fw::guard("GlobalMod.PaintListboxCellColour", [&] {
+        if (row == list.SelectedRowIndex())
+            return;
+        g.setDrawingColor(row % 2 == 0 ? state().rowColourEven : state().rowColourOdd);
+        g.FillRectangle(0, 0, g.Width(), g.Height());
+    });
 }
 
 }  // namespace GlobalMod

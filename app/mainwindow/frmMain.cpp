@@ -4,9 +4,14 @@
 
 frmMain::frmMain()
     : fw::DesktopWindow(Kinds::Floating)
+    , LayoutFacet(static_cast<fw::DesktopWindow &>(*this))
 {
     setTitle(QStringLiteral("Lectavo"));
     setBounds(100, 100, 320, 56);
+    connectPronunciationControls();
+    launchSections.push_back({ "frmMain.LaunchMethod (15)", [this] {
+                                  CompileWordPatterns();
+                              } });
 }
 
 frmMain::~frmMain() = default;

@@ -4,9 +4,22 @@
 #pragma once
 
 #include "core/LaunchFacet.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutFacet.h"
 #include "platform/framework/DesktopWindow.h"
+#include "reading/PronunciationFacet.h"
+#include "reading/ReadingFacet.h"
+#include "reading/SegmentationFacet.h"
+#include "reading/VoiceSelectionFacet.h"
 
-class frmMain : public fw::DesktopWindow, public LaunchFacet
+class frmMain : public fw::DesktopWindow,
+                public LaunchFacet,
+                public LayoutFacet,
+                public InputFacet,
+                public VoiceSelectionFacet,
+                public ReadingFacet,
+                public SegmentationFacet,
+                public PronunciationFacet
 {
 public:
     frmMain();

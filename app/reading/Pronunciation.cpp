@@ -1,0 +1,302 @@
+// Applying the pronunciation list to text about to be spoken. The rows are taken from
+// lstPronounce when a pass starts and again after every yield point at which events ran, so
+// a lookup always sees the rows as they stand at that moment; a hash of them keeps a long
+// text from scanning the whole list for every word.
+#include "core/InterfaceTexts.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Error.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/RegEx.h"
+#include "platform/framework/Text.h"
+#include "reading/PronunciationFacet.h"
+#include "reading/SegmentationText.h"
+#include "reading/YieldPoint.h"
+
+#include <array>
+#include <unordered_map>
+
+namespace {
+
+// FNV-1a over the UTF-16 units: look-up keys are short words, for which this is several times
+// quicker than Qt's own string hash.
+struct KeyHash
+{
+    std::size_t operator()(const QString &key) const noexcept
+    {
+        std::uint64_t h = 14695981039346656037ULL;
+        for (const QChar c : key) {
+            h ^= c.unicode();
+            h *= 1099511628211ULL;
+        }
+        return std::size_t(h);
+    }
+};
+
+// The rows of the list at one moment: the first row of each word (letter case ignored), and
+// its new pronunciation with "-" for each space.
+class PronounceRows
+{
+public:
+    explicit PronounceRows(const fw::DesktopListBox &list)
+        : list_(list)
+    {
+        reload();
+    }
+
+    void reload()
+    {
+        byWord_.clear();
+        // Backwards, so that the row nearest the top wins.
+        for (int r = list_.RowCount() - 1; r >= 0; --r) {
+            QString pronunciation = list_.CellTextAt(r, 1);
+            pronunciation.replace(QLatin1Char(' '), QLatin1Char('-'));
+            byWord_.insert_or_assign(
+                segmentation::caseFoldKey(list_.CellTextAt(r, 0)), std::move(pronunciation));
+        }
+    }
+
+    // The new pronunciation of text, or nullptr when no row names it.
+    const QString *find(QStringView text) const
+    {
+        if (byWord_.empty())
+            return nullptr;
+        segmentation::caseFoldKey(text, key_);
+        const auto it = byWord_.find(key_);
+        return it == byWord_.end() ? nullptr : &it->second;
+    }
+
+    // Appends text's new pronunciation, or text itself.
+    void appendLookup(QString &out, QStringView text) const
+    {
+        const QString *pronunciation = find(text);
+        if (pronunciation)
+            out += *pronunciation;
+        else
+            out += text;
+    }
+
+private:
+    const fw::DesktopListBox &list_;
+    std::unordered_map<QString, QString, KeyHash> byWord_;
+    mutable QString key_;  // reused by every look-up
+};
+
+// Whether one character is a punctuation character: the pattern's own answer, asked once per
+// character and pass. The pattern is one character class, so a text holds a match exactly when
+// one of its characters is one.
+class PunctuationCharacters
+{
+public:
+    // pattern is the property itself, read at every question.
+    explicit PunctuationCharacters(const std::unique_ptr<fw::RegEx> &pattern)
+        : pattern_(pattern)
+    {
+        ascii_.fill(kUnknown);
+    }
+
+    bool isPunctuation(QStringView character)
+    {
+        if (character.size() == 1 && character.at(0).unicode() < 128) {
+            std::int8_t &known = ascii_[character.at(0).unicode()];
+            if (known == kUnknown)
+                known = ask(character) ? 1 : 0;
+            return known == 1;
+        }
+        const char32_t key = character.size() == 2
+            ? QChar::surrogateToUcs4(character.at(0), character.at(1))
+            : char32_t(character.at(0).unicode());
+        const auto it = other_.find(key);
+        if (it != other_.end())
+            return it->second;
+        const bool answer = ask(character);
+        other_.emplace(key, answer);
+        return answer;
+    }
+
+    // A word of two or more characters that holds a punctuation character.
+    bool isPunctuated(QStringView word)
+    {
+        if (segmentation::characterCount(word) < 2)
+            return false;
+        for (qsizetype i = 0; i < word.size(); i += characterLength(word, i)) {
+            if (isPunctuation(word.mid(i, characterLength(word, i))))
+                return true;
+        }
+        return false;
+    }
+
+    static qsizetype characterLength(QStringView text, qsizetype i)
+    {
+        return text.at(i).isHighSurrogate() && i + 1 < text.size()
+                && text.at(i + 1).isLowSurrogate()
+            ? 2
+            : 1;
+    }
+
+private:
+    static constexpr std::int8_t kUnknown = -1;
+    bool ask(QStringView character) const
+    {
+        if (!pattern_)
+            throw fw::NilObjectError(QStringLiteral("A word-splitting pattern is not compiled"));
+        return pattern_->Search(character.toString()).has_value();
+    }
+
+    const std::unique_ptr<fw::RegEx> &pattern_;
+    std::array<std::int8_t, 128> ascii_ {};
+    std::unordered_map<char32_t, bool> other_;
+};
+
+// One application of the list: rows, punctuation and the yield point of the pass.
+struct PronouncePass
+{
+    explicit PronouncePass(frmMain &window)
+        : main(window)
+        , rows(window.lstPronounce)
+        , punctuation(window.regExPunctuationIncApos)
+        , yield(window.loopYieldIntervalMs)
+    { }
+
+    // The end of one iteration: events may have changed the rows.
+    void next()
+    {
+        if (yield())
+            rows.reload();
+    }
+
+    frmMain &main;
+    PronounceRows rows;
+    PunctuationCharacters punctuation;
+    YieldPoint yield;
+};
+
+// Appends a word with punctuation, piece by piece: the letters between punctuation characters
+// looked up, the punctuation kept as it is.
+void appendPunctuated(QString &out, QStringView word, PronouncePass &pass)
+{
+    qsizetype pending = 0;  // where the letters not yet looked up begin
+    for (qsizetype i = 0; i < word.size();) {
+        const qsizetype length = PunctuationCharacters::characterLength(word, i);
+        const QStringView character = word.mid(i, length);
+        if (pass.punctuation.isPunctuation(character)) {
+            if (i > pending)
+                pass.rows.appendLookup(out, word.mid(pending, i - pending));
+            out += character;
+            pending = i + length;
+        }
+        i += length;
+    }
+    if (word.size() > pending)
+        pass.rows.appendLookup(out, word.mid(pending));
+}
+
+VoiceTypes voiceTypeOf(const frmMain &window)
+{
+    if (!window.currentVoice)
+        throw fw::NilObjectError(QStringLiteral("No voice is set"));
+    return window.currentVoice->voiceType;
+}
+
+// The words of an already cleaned text replaced and joined again.
+QString pronounceWords(const QString &cleaned, PronouncePass &pass)
+{
+    QString joined;
+    joined.reserve(cleaned.size() + cleaned.size() / 8);
+    QString spoken;
+    qsizetype from = 0;
+    bool first = true;
+    for (;;) {
+        const qsizetype space = cleaned.indexOf(QLatin1Char(' '), from);
+        const qsizetype end = space < 0 ? cleaned.size() : space;
+        const QStringView word = QStringView(cleaned).mid(from, end - from).trimmed();
+        spoken.resize(0);
+        if (pass.punctuation.isPunctuated(word))
+            appendPunctuated(spoken, word, pass);
+        else
+            pass.rows.appendLookup(spoken, word);
+        if (first) {
+            joined += spoken;
+            first = false;
+        } else if (pass.main.chkPause.Value() && voiceTypeOf(pass.main) != VoiceTypes::Acapela) {
+            // A colon makes the engine pause; an Acapela voice is given the option instead.
+            if (!spoken.isEmpty())
+                joined += QStringLiteral(": ") + spoken;
+        } else {
+            joined += QLatin1Char(' ') + spoken;  // an empty word keeps its space
+        }
+        pass.next();
+        if (space < 0)
+            break;
+        from = space + 1;
+    }
+    return joined;
+}
+
+// A single Calculator key spoken by name; any other text as it is.
+QString calculatorKey(const QString &text)
+{
+    const char *key = nullptr;
+    if (text == QStringLiteral("/"))
+        key = "App.strCalcDividedBy";
+    else if (text == QStringLiteral("+"))
+        key = "App.strCalcPlus";
+    else if (text == QStringLiteral("-"))
+        key = "App.strCalcMinus";
+    else if (text == QStringLiteral("*"))
+        key = "App.strCalcMultipliedBy";
+    else if (text == QStringLiteral(".") || text == QStringLiteral(","))
+        key = "App.strCalcDecimalPoint";
+    return key ? InterfaceTexts::localisedText(key) : text;
+}
+
+bool calculatorInFront(const frmMain &window)
+{
+    return window.currentApplicationType == LectavoMod::CurrentApplications::Calculator;
+}
+
+}  // namespace
+
+frmMain &PronunciationFacet::self()
+{
+    return static_cast<frmMain &>(*this);
+}
+
+QString PronunciationFacet::ApplyPronounce(const QString &text)
+{
+    QString result = text;
+    fw::guard("frmMain.ApplyPronounce", [&] {
+        if (calculatorInFront(self()) && segmentation::isOneCharacter(text)) {
+            result = calculatorKey(text);
+            return;
+        }
+        const QString cleaned = self().RemoveWordStyledText(text);
+        result = cleaned;
+        PronouncePass pass(self());
+        result = self().RemoveWordStyledText(pronounceWords(cleaned, pass));
+    });
+    return result;
+}
+
+QString PronunciationFacet::ApplyPronounceToWordArray()
+{
+    QString accumulated;
+    fw::guard("frmMain.ApplyPronounceToWordArray", [&] {
+        if (!self().wordsToSpeak)
+            throw fw::NilObjectError(QStringLiteral("There are no spoken units"));
+        // The handles, not the list: an event at a yield point may replace the list.
+        const WordItemList units = *self().wordsToSpeak;
+        PronouncePass pass(self());
+        for (const std::shared_ptr<WordItem> &unit : units) {
+            const QString &t = unit->contentString;
+            const QString spoken
+                = calculatorInFront(self()) && segmentation::isOneCharacter(fw::trim(t))
+                ? calculatorKey(t)
+                : pronounceWords(self().RemoveWordStyledText(t), pass);
+            unit->contentString = spoken;
+            accumulated += self().RemoveWordStyledText(spoken) + QLatin1Char(' ');
+            pass.next();
+        }
+        accumulated = fw::trim(accumulated);
+    });
+    return accumulated;
+}

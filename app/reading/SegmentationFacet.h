@@ -1,0 +1,135 @@
+// Text segmentation: SplitWords turns a text about to be spoken into its spoken units, by the
+// rules of the front application's kind and the current voice's engine; with it come the nine
+// compiled word-splitting patterns, date and hyphenated-number positions, and the clean-up,
+// case, splitting and counting helpers that many subsystems call. Methods of the main window,
+// main thread only. Each routine runs under its own guard and answers its neutral result.
+#pragma once
+
+#include "core/LectavoMod.h"
+#include "platform/framework/RegEx.h"
+#include "reading/TTSVoice.h"
+#include "reading/WordItem.h"
+#include "scanning/OCRTextItem.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class frmMain;
+class YieldPoint;
+
+// What the screenshot reader shows while its window is open: its sentences, the one being
+// read (-1 once reading has ended) and the recognised words in reading order.
+struct ScreenshotReaderText
+{
+    std::vector<OCRTextItem> sentenceItemArray;
+    std::int64_t currentTextItemIndex = -1;
+    std::vector<OCRTextItem> wordItemArray;
+};
+
+class SegmentationFacet
+{
+public:
+    // The word-splitting patterns: empty until CompileWordPatterns, then the same objects for
+    // the program's life. They are only ever asked whether a search finds a match.
+    std::unique_ptr<fw::RegEx> regExPunctuation;
+    std::unique_ptr<fw::RegEx> regExPunctuationIncApos;
+    std::unique_ptr<fw::RegEx> regExCharNum;
+    std::unique_ptr<fw::RegEx> regExPunctNoNumbers;
+    std::unique_ptr<fw::RegEx> regExNumber;
+    std::unique_ptr<fw::RegEx> regExNumberDashNumber;
+    std::unique_ptr<fw::RegEx> regExLetterDashLetter;
+    std::unique_ptr<fw::RegEx> regExTextDashText;
+    std::unique_ptr<fw::RegEx> regExDate;
+
+    // The start-up step that compiles the nine patterns, in order, each into a new object. A
+    // failure raises; the patterns set before it keep their objects, the others stay empty.
+    void CompileWordPatterns();
+
+    // Where the document branches take their words from; the document bridges and the
+    // screenshot reader install these. Each returns what the application gives for this call
+    // and raises when it cannot be asked; an unset one fails the split, as a missing handler
+    // library or reader does. Words are joined with "   |*|   ", each with its white space.
+    std::function<QString()> wordListFeed;  // Word: the selection to the end of its sentence
+    std::function<QString()> slideWordsFeed;  // PowerPoint: the sentence being read
+    std::function<ScreenshotReaderText()> screenshotReaderFeed;
+
+    // How often the word and row loops of this subsystem let queued events run, in ms of
+    // work (0: after every iteration).
+    std::int64_t loopYieldIntervalMs = 4;
+
+    // The spoken units of text (white space already trimmed by the caller), by the branch of
+    // the front application's kind. No list after a failure, which is logged as one line
+    // "frmMain.SplitWords Error (…"; an empty list is a success. Lets queued events run.
+    std::optional<WordItemList> SplitWords(const QString &text);
+
+    // The position of entry index in a date of five entries (1 first number, 2 first
+    // separator, 3 middle number, 4 second separator, 5 last number), or 0. Logs and answers 0
+    // on a failure (an index outside entries among them).
+    std::int64_t IsPartOfDate(const QStringList &entries, std::int64_t index);
+    // The position of entry index in number, "-", number (1, 2, 3), or 0. Fails as above.
+    std::int64_t IsPartOfHyphenedNumber(const QStringList &entries, std::int64_t index);
+
+    // Typographic quotes, ellipsis, dashes and ligatures as plain characters; "¬" removed.
+    QString RemoveWordStyledText(const QString &text) const;
+    // Sentence punctuation, brackets, quotes, slashes and carriage returns removed, spaces too
+    // when removeSpaces; an apostrophe or dash is removed everywhere when the text begins
+    // with it or its first occurrence is the text's last character.
+    QString RemovePunctuation(const QString &text, bool removeSpaces) const;
+    // Citations in brackets (holding a digit or "ibid") removed. The text unchanged on failure.
+    QString RemoveReferences(const QString &text);
+    // The letter case of word (exact comparisons); LowerCase on failure.
+    LectavoMod::CaseType GetCaseTypeFromWord(const QString &word) const;
+    // The first character in capitals, the rest in lower case.
+    QString TitlecaseFirstWord(const QString &text) const;
+
+    // The words of text: trimmed, line feeds as spaces, runs of spaces closed up, cut at
+    // spaces, each word through the maths step. An empty list for a text of white space only;
+    // no list on failure. Lets queued events run.
+    std::optional<QStringList> SplitOnSpace(const QString &text);
+    // The number of words: "/", "\", "-" and "–" separate words, punctuation is removed first,
+    // and every piece between single spaces counts, empty ones too. 0 on failure.
+    std::int64_t GetWordCountFromString(const QString &text) const;
+    // text cut at any one-character separator (compared without regard to letter case); keep
+    // puts each separator in the list as the text's own character and leaves out empty
+    // pieces, otherwise empty pieces between separators stay. Lets queued events run.
+    std::optional<QStringList> SplitOnChars(
+        const QString &text, const QStringList &separators, bool keep);
+
+protected:
+    SegmentationFacet();
+    ~SegmentationFacet();
+
+private:
+    frmMain &self();
+    const frmMain &self() const;
+
+    // The current voice's engine, read at the moment a rule needs it; raises without a voice.
+    VoiceTypes voiceType() const;
+    // Whether a search of pattern finds a match in text; raises for a pattern not compiled.
+    bool found(const std::unique_ptr<fw::RegEx> &pattern, const QString &text) const;
+    bool isNumber(const QString &entry) const;
+    bool isSymbolOnly(const QString &word) const;
+    // The words of a document's word text, or of text split on spaces in the Sentence and
+    // Paragraph highlight modes (then the feed is not asked).
+    QStringList documentWords(
+        const QString &text, const std::function<QString()> &feed, const char *application);
+
+    void splitWordDocument(const QString &text, WordItemList &units, YieldPoint &yield);
+    std::int64_t wordSymbolCount(
+        const QStringList &entries, qsizetype i, const QString &previous, YieldPoint &yield);
+    std::int64_t wordNumberCount(
+        const QStringList &entries, qsizetype i, const QString &next, const QString &previous);
+    bool isListedSymbol(const QString &trimmedEntry, YieldPoint &yield);
+    void splitSlide(const QString &text, WordItemList &units, YieldPoint &yield);
+    void splitPages(const QString &text, WordItemList &units, YieldPoint &yield);
+    void splitScreenshotReader(WordItemList &units, YieldPoint &yield);
+    void splitPlainText(const QString &text, WordItemList &units, YieldPoint &yield);
+
+    std::unique_ptr<fw::RegEx> referencePattern_;  // RemoveReferences, compiled on first use
+};

@@ -1,0 +1,94 @@
+#include "app/reading/SegmentationFixture.h"
+#include "platform/framework/RegEx.h"
+
+namespace {
+
+using segtest::SegmentationTest;
+using Pattern = std::unique_ptr<fw::RegEx> SegmentationFacet::*;
+
+struct PatternCase
+{
+    const char *name;
+    Pattern pattern;
+    QString text;
+    bool matches;
+};
+
+class PatternsTest : public SegmentationTest
+{ };
+
+TEST_F(PatternsTest, EachPatternFindsWhatItsClassesAllow)
+{
+    const QString caret = QStringLiteral("^");
+    const PatternCase cases[] = {
+        { "don't, punctuation", &SegmentationFacet::regExPunctuation, QStringLiteral("don't"),
+            false },
+        { "don't, punctuation with apostrophe", &SegmentationFacet::regExPunctuationIncApos,
+            QStringLiteral("don't"), true },
+        { "caret, punctuation", &SegmentationFacet::regExPunctuation, caret, false },
+        { "caret, punctuation with apostrophe", &SegmentationFacet::regExPunctuationIncApos, caret,
+            false },
+        { "caret, punctuation without numbers", &SegmentationFacet::regExPunctNoNumbers, caret,
+            false },
+        { "é, letters and digits", &SegmentationFacet::regExCharNum, QStringLiteral("é"), true },
+        { "apostrophe, letters and digits", &SegmentationFacet::regExCharNum, QStringLiteral("'"),
+            true },
+        { "em dash, letters and digits", &SegmentationFacet::regExCharNum, QStringLiteral("—"),
+            false },
+        { "Ÿ is a letter", &SegmentationFacet::regExPunctuation, QStringLiteral("Ÿ"), false },
+        { "full stop is punctuation", &SegmentationFacet::regExPunctNoNumbers, QStringLiteral("."),
+            true },
+        { "a digit is no punctuation", &SegmentationFacet::regExPunctNoNumbers, QStringLiteral("7"),
+            false },
+        { "12th holds a number", &SegmentationFacet::regExNumber, QStringLiteral("12th"), true },
+        { "a1 holds a number", &SegmentationFacet::regExNumber, QStringLiteral("a1"), true },
+        { "twelve holds none", &SegmentationFacet::regExNumber, QStringLiteral("twelve"), false },
+        { "12/05/2023", &SegmentationFacet::regExDate, QStringLiteral("12/05/2023"), true },
+        { "12-05-2023", &SegmentationFacet::regExDate, QStringLiteral("12-05-2023"), true },
+        { "1/2-3", &SegmentationFacet::regExDate, QStringLiteral("1/2-3"), true },
+        { "12.05.2023", &SegmentationFacet::regExDate, QStringLiteral("12.05.2023"), false },
+        { "well-known", &SegmentationFacet::regExLetterDashLetter, QStringLiteral("well-known"),
+            true },
+        { "Zürich-Ost", &SegmentationFacet::regExLetterDashLetter, QStringLiteral("Zürich-Ost"),
+            true },
+        { "well–known with an en dash", &SegmentationFacet::regExLetterDashLetter,
+            QStringLiteral("well–known"), false },
+        { "B-52, letters", &SegmentationFacet::regExLetterDashLetter, QStringLiteral("B-52"),
+            false },
+        { "B-52, text", &SegmentationFacet::regExTextDashText, QStringLiteral("B-52"), true },
+        { "1990-1995", &SegmentationFacet::regExNumberDashNumber, QStringLiteral("1990-1995"),
+            true },
+        { "1990 - 1995", &SegmentationFacet::regExNumberDashNumber, QStringLiteral("1990 - 1995"),
+            false },
+    };
+    for (const PatternCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fw::RegEx &regex = *(main().*c.pattern);
+        EXPECT_EQ(regex.Search(c.text).has_value(), c.matches);
+    }
+}
+
+TEST_F(PatternsTest, TheStartUpStepCompilesEveryPatternOnceAndTheirObjectsStay)
+{
+    main().regExDate.reset();
+    main().regExPunctuation.reset();
+    clock().advance(1000);  // the start-up runs its sections, the pattern step among them
+    ASSERT_TRUE(main().programLoaded);
+    ASSERT_TRUE(main().regExDate && main().regExPunctuation);
+    const fw::RegEx *date = main().regExDate.get();
+    EXPECT_TRUE(log().failures().isEmpty());
+    main().SplitWords(QStringLiteral("12/05/2020 today"));
+    EXPECT_EQ(main().regExDate.get(), date);
+}
+
+TEST_F(PatternsTest, AMissingPatternFailsTheSplitWithOneLine)
+{
+    setFront(LectavoMod::CurrentApplications::Pages);
+    main().regExCharNum.reset();
+    EXPECT_FALSE(main().SplitWords(QStringLiteral("Hello world")).has_value());
+    ASSERT_EQ(log().failures().size(), 1);
+    EXPECT_TRUE(
+        log().failures().first().startsWith(QStringLiteral("frmMain.SplitWords Error (1001): ")));
+}
+
+}  // namespace

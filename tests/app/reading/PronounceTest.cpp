@@ -1,0 +1,172 @@
+#include "app/reading/SegmentationFixture.h"
+
+namespace {
+
+using LectavoMod::CurrentApplications;
+using segtest::SegmentationTest;
+
+class PronounceTest : public SegmentationTest
+{
+protected:
+    void rows(std::initializer_list<std::pair<const char *, const char *>> pairs)
+    {
+        main().lstPronounce.RemoveAllRows();
+        for (const auto &[word, pronunciation] : pairs)
+            addPronunciation(QString::fromUtf8(word), QString::fromUtf8(pronunciation));
+    }
+};
+
+TEST_F(PronounceTest, WordsAndPiecesAreLookedUp)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        QString spoken;
+    };
+    rows({ { "colour", "color" }, { "New York", "New York City" }, { "self", "own" },
+        { "help", "aid" }, { "e.g.", "for example" }, { "don't", "do not" }, { "&", "and" },
+        { "a", "b" }, { "b", "c" }, { "two", "first" }, { "TWO", "second" },
+        { "zürich", "Tsürich" } });
+    const Case cases[] = {
+        { "any letter case, the pronunciation as written", QStringLiteral("colour Colour COLOUR"),
+            QStringLiteral("color color color") },
+        { "a row whose word holds a space never matches", QStringLiteral("I New York"),
+            QStringLiteral("I New York") },
+        { "pieces between punctuation", QStringLiteral("self-help"), QStringLiteral("own-aid") },
+        { "punctuation stays", QStringLiteral("colour, (colour)"),
+            QStringLiteral("color, (color)") },
+        { "rows with punctuation never match", QStringLiteral("e.g. don't"),
+            QStringLiteral("e.g. don't") },
+        { "one symbol alone matches", QStringLiteral("R&D & co"), QStringLiteral("R&D and co") },
+        { "a replaced word is not looked up again", QStringLiteral("a"), QStringLiteral("b") },
+        { "the row nearest the top wins", QStringLiteral("Two"), QStringLiteral("first") },
+        { "typography is made plain", QStringLiteral("colour’s “colour”"),
+            QStringLiteral("color's \"color\"") },
+        { "runs of spaces survive", QStringLiteral("colour  colour"),
+            QStringLiteral("color  color") },
+        { "line ends at a word's edge go", QStringLiteral("colour\n colour"),
+            QStringLiteral("color color") },
+        { "accented letters are letters of a word", QStringLiteral("ZÜRICH Zürich-Ost"),
+            QStringLiteral("Tsürich Tsürich-Ost") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(main().ApplyPronounce(c.text), c.spoken);
+    }
+    rows({ { "NY", "New York" } });
+    EXPECT_EQ(
+        main().ApplyPronounce(QStringLiteral("to NY now")), QStringLiteral("to New-York now"));
+    EXPECT_TRUE(log().failures().isEmpty());
+}
+
+TEST_F(PronounceTest, CalculatorKeysAreSpokenByName)
+{
+    setFront(CurrentApplications::Calculator);
+    rows({ { "+", "and" } });
+    const std::pair<QString, QString> keys[] = {
+        { QStringLiteral("/"), QStringLiteral("divided by") },
+        { QStringLiteral("+"), QStringLiteral("plus") },
+        { QStringLiteral("-"), QStringLiteral("minus") },
+        { QStringLiteral("*"), QStringLiteral("times") },
+        { QStringLiteral("."), QStringLiteral("point") },
+        { QStringLiteral(","), QStringLiteral("point") },
+        { QStringLiteral("7"), QStringLiteral("7") },
+        { QStringLiteral("+ "), QStringLiteral("and ") },  // two characters: no key
+    };
+    for (const auto &[text, spoken] : keys) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(main().ApplyPronounce(text), spoken);
+    }
+    setFront(CurrentApplications::Other);
+    EXPECT_EQ(main().ApplyPronounce(QStringLiteral("+")), QStringLiteral("and"));
+}
+
+TEST_F(PronounceTest, PauseBetweenWordsJoinsWithColonsExceptForAcapela)
+{
+    main().chkPause.setValue(true);
+    EXPECT_EQ(main().ApplyPronounce(QStringLiteral("Hello world")), QStringLiteral("Hello: world"));
+    EXPECT_EQ(
+        main().ApplyPronounce(QStringLiteral("Hello  world")), QStringLiteral("Hello: world"));
+    setVoice(VoiceTypes::Acapela);
+    EXPECT_EQ(main().ApplyPronounce(QStringLiteral("Hello world")), QStringLiteral("Hello world"));
+    main().chkPause.setValue(false);
+    EXPECT_EQ(
+        main().ApplyPronounce(QStringLiteral("Hello  world")), QStringLiteral("Hello  world"));
+    EXPECT_TRUE(log().failures().isEmpty());
+}
+
+TEST_F(PronounceTest, AFailureGivesTheTextBeforeAnyReplacement)
+{
+    rows({ { "colour", "color" } });
+    main().chkPause.setValue(true);
+    main().currentVoice.reset();
+    EXPECT_EQ(main().ApplyPronounce(QStringLiteral("colour’s colour")),
+        QStringLiteral("colour's colour"));
+    EXPECT_EQ(main().ApplyPronounce(QStringLiteral("colour")), QStringLiteral("color"));
+    main().regExPunctuationIncApos.reset();
+    EXPECT_EQ(main().ApplyPronounce(QStringLiteral("colour")), QStringLiteral("colour"));
+    const QStringList failures = log().failures();
+    ASSERT_EQ(failures.size(), 2);
+    EXPECT_EQ(failures[0], QStringLiteral("frmMain.ApplyPronounce Error (1001): No voice is set"));
+    EXPECT_TRUE(failures[1].startsWith(QStringLiteral("frmMain.ApplyPronounce Error (1001): ")));
+}
+
+TEST_F(PronounceTest, TheUnitFormRewritesTheUnitsAndKeepsTheirCounts)
+{
+    rows({ { "colour", "color" }, { "NY", "New York" } });
+    setFront(CurrentApplications::Pages);
+    main().wordsToSpeak = main().SplitWords(QStringLiteral("NY colour-scheme ."));
+    ASSERT_TRUE(main().wordsToSpeak);
+    const std::vector<std::int64_t> highlight = segtest::highlightCounts(*main().wordsToSpeak);
+    const std::vector<std::int64_t> skip = segtest::skipCounts(*main().wordsToSpeak);
+    EXPECT_EQ(main().ApplyPronounceToWordArray(), QStringLiteral("New-York color-scheme ."));
+    EXPECT_EQ(segtest::describe(*main().wordsToSpeak),
+        (std::vector<std::string> { "New-York|1|0", "color-scheme|2|1", ".|0|0" }));
+    EXPECT_EQ(segtest::highlightCounts(*main().wordsToSpeak), highlight);
+    EXPECT_EQ(segtest::skipCounts(*main().wordsToSpeak), skip);
+
+    main().wordsToSpeak = WordItemList {};
+    EXPECT_EQ(main().ApplyPronounceToWordArray(), QString());
+    EXPECT_TRUE(log().failures().isEmpty());
+}
+
+TEST_F(PronounceTest, TheUnitFormTakesCalculatorKeysWithTheirSpaces)
+{
+    setFront(CurrentApplications::Calculator);
+    rows({ { "+", "and" } });
+    main().wordsToSpeak = WordItemList { std::make_shared<WordItem>(WordItem { "+", 1, 0 }),
+        std::make_shared<WordItem>(WordItem { " +", 1, 0 }),
+        std::make_shared<WordItem>(WordItem { "2", 1, 0 }) };
+    EXPECT_EQ(main().ApplyPronounceToWordArray(), QStringLiteral("plus  + 2"));
+    EXPECT_EQ(segtest::describe(*main().wordsToSpeak),
+        (std::vector<std::string> { "plus|1|0", " +|1|0", "2|1|0" }));
+}
+
+TEST_F(PronounceTest, TheUnitFormKeepsWhatItStoredBeforeAFailure)
+{
+    rows({ { "colour", "color" } });
+    main().chkPause.setValue(true);
+    main().wordsToSpeak = WordItemList { std::make_shared<WordItem>(WordItem { "colour", 1, 0 }),
+        std::make_shared<WordItem>(WordItem { "two words", 1, 0 }) };
+    main().currentVoice.reset();
+    EXPECT_EQ(main().ApplyPronounceToWordArray(), QStringLiteral("color "));
+    EXPECT_EQ((*main().wordsToSpeak)[0]->contentString, QStringLiteral("color"));
+    EXPECT_EQ((*main().wordsToSpeak)[1]->contentString, QStringLiteral("two words"));
+    main().wordsToSpeak.reset();
+    EXPECT_EQ(main().ApplyPronounceToWordArray(), QString());
+    EXPECT_EQ(log().failures().size(), 2);
+}
+
+TEST_F(PronounceTest, RowsChangedByAnEventApplyToTheWordsAfterIt)
+{
+    main().loopYieldIntervalMs = 0;
+    rows({ { "one", "1" } });
+    fw::post([&] {
+        addPronunciation(QStringLiteral("two"), QStringLiteral("2"));
+        main().lstPronounce.RemoveRowAt(0);
+    });
+    EXPECT_EQ(main().ApplyPronounce(QStringLiteral("one two one")), QStringLiteral("1 2 one"));
+}
+
+}  // namespace
