@@ -1,6 +1,6 @@
 #include "mainwindow/LayoutFacet.h"
 
-#include "core/InterfaceTexts.h"
+#include "core/AppTexts.h"
 #include "platform/framework/DesktopWindow.h"
 
 namespace {
@@ -28,7 +28,7 @@ fw::DesktopSegmentedButton &makeAddRemove(fw::DesktopWindow &window)
 fw::DesktopCheckBox &makePause(fw::DesktopWindow &window)
 {
     auto &box = window.AddControl<fw::DesktopCheckBox>(QStringLiteral("chkPause"));
-    box.setCaption(InterfaceTexts::localisedText("App.strPauseBetweenWords"));
+    box.setCaption(AppTexts::strPauseBetweenWords());
     box.setVisible(false);
     return box;
 }

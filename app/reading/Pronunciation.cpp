@@ -2,7 +2,7 @@
 // lstPronounce when a pass starts and again after every yield point at which events ran, so
 // a lookup always sees the rows as they stand at that moment; a hash of them keeps a long
 // text from scanning the whole list for every word.
-#include "core/InterfaceTexts.h"
+#include "core/AppTexts.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
@@ -235,18 +235,17 @@ QString pronounceWords(const QString &cleaned, PronouncePass &pass)
 // A single Calculator key spoken by name; any other text as it is.
 QString calculatorKey(const QString &text)
 {
-    const char *key = nullptr;
     if (text == QStringLiteral("/"))
-        key = "App.strCalcDividedBy";
-    else if (text == QStringLiteral("+"))
-        key = "App.strCalcPlus";
-    else if (text == QStringLiteral("-"))
-        key = "App.strCalcMinus";
-    else if (text == QStringLiteral("*"))
-        key = "App.strCalcMultipliedBy";
-    else if (text == QStringLiteral(".") || text == QStringLiteral(","))
-        key = "App.strCalcDecimalPoint";
-    return key ? InterfaceTexts::localisedText(key) : text;
+        return AppTexts::strCalcDividedBy();
+    if (text == QStringLiteral("+"))
+        return AppTexts::strCalcPlus();
+    if (text == QStringLiteral("-"))
+        return AppTexts::strCalcMinus();
+    if (text == QStringLiteral("*"))
+        return AppTexts::strCalcMultipliedBy();
+    if (text == QStringLiteral(".") || text == QStringLiteral(","))
+        return AppTexts::strCalcDecimalPoint();
+    return text;
 }
 
 bool calculatorInFront(const frmMain &window)

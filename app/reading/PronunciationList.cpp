@@ -3,8 +3,8 @@
 // inside a word or pronunciation, so every row comes back as it was written. The file is
 // replaced in one step, and a file that could not be read is never overwritten by a list that
 // lacks its rows.
+#include "core/AppTexts.h"
 #include "core/GlobalMod.h"
-#include "core/InterfaceTexts.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/FolderItem.h"
@@ -107,10 +107,8 @@ void PronunciationFacet::segAddRemovePronounce_Pressed(int segmentIndex)
         if (segmentIndex == 0) {
             list.AddRow(QStringList { QString() });
             const int row = list.LastRowIndex();
-            list.setCellTextAt(row, 0,
-                u'<' + InterfaceTexts::localisedText("App.strOldPronunciation").toLower() + u'>');
-            list.setCellTextAt(row, 1,
-                u'<' + InterfaceTexts::localisedText("App.strNewPronunciation").toLower() + u'>');
+            list.setCellTextAt(row, 0, u'<' + AppTexts::strOldPronunciation().toLower() + u'>');
+            list.setCellTextAt(row, 1, u'<' + AppTexts::strNewPronunciation().toLower() + u'>');
             list.EditCellAt(row, 0);
             list.SetFocus();
             tablesChanged = true;

@@ -3,7 +3,7 @@
 // are built here, every other entry by the number pass below; both predict, from the current
 // voice's engine, whether the engine raises a word event of its own for the entry. Also the
 // date and hyphenated-number positions those rules ask for.
-#include "core/InterfaceTexts.h"
+#include "core/AppTexts.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
@@ -164,8 +164,8 @@ std::int64_t SegmentationFacet::wordNumberCount(
             if (v == VoiceTypes::Cerence || v == VoiceTypes::CereProc)
                 return 0;
             if (v == VoiceTypes::System
-                && fw::textEquals(self().currentVoice->languageName,
-                    InterfaceTexts::localisedText("App.strVoiceLanguage_nbno")))
+                && fw::textEquals(
+                    self().currentVoice->languageName, AppTexts::strVoiceLanguage_nbno()))
                 return 0;
             return 1;
         }
