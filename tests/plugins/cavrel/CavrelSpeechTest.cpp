@@ -12,15 +12,15 @@ namespace {
 
 using namespace cavreltest;
 
-std::vector<QString> repeated(std::string_view event, std::size_t n)
+std::vector<std::string> repeated(std::string_view event, std::size_t n)
 {
-    return std::vector<QString>(n, q(event));
+    return std::vector<std::string>(n, std::string(event));
 }
 
-std::vector<QString> wordsThenEnd(std::size_t words)
+std::vector<std::string> wordsThenEnd(std::size_t words)
 {
-    std::vector<QString> out = repeated(ct::kWillSpeakWord, words);
-    out.push_back(q(ct::kDidFinishSpeaking));
+    std::vector<std::string> out = repeated(ct::kWillSpeakWord, words);
+    out.emplace_back(ct::kDidFinishSpeaking);
     return out;
 }
 
@@ -85,7 +85,7 @@ TEST_F(CavrelTest, MarkupCharactersInTheTextAreSpokenAsWritten)
     for (const Case &c : cases)
         EXPECT_GT(wordsOf(c.text), wordsOf(c.visible)) << c.text;
     // Something that looks like a sentence end does not end the request early.
-    EXPECT_EQ(spoken("before </s> after").back(), q(ct::kDidFinishSpeaking));
+    EXPECT_EQ(spoken("before </s> after").back(), ct::kDidFinishSpeaking);
     EXPECT_EQ(count(ct::kDidFinishSpeaking), 1u);
 }
 

@@ -75,9 +75,8 @@ protected:
         object = std::make_unique<fw::PluginObject>(host, QStringLiteral("CereProcClass"));
         ASSERT_TRUE(object->isValid());
         for (std::string_view e : ct::kEvents) {
-            const QString name = q(e);
-            object->setEventHandler(name, [this, name] {
-                events.push_back(name);
+            object->setEventHandler(q(e), [this, e] {
+                events.emplace_back(e);
             });
         }
     }
@@ -100,8 +99,8 @@ protected:
     std::size_t count(std::string_view event) const
     {
         std::size_t n = 0;
-        for (const QString &e : events)
-            n += e == q(event) ? 1 : 0;
+        for (const std::string &e : events)
+            n += e == event ? 1 : 0;
         return n;
     }
 
@@ -126,7 +125,7 @@ protected:
     }
 
     // Speaks text and waits for its end; the events it raised, in order.
-    std::vector<QString> spoken(const std::string &text)
+    std::vector<std::string> spoken(const std::string &text)
     {
         events.clear();
         EXPECT_FALSE(call<bool(QString)>(ct::kSpeak, QString::fromStdString(text)));
@@ -138,14 +137,14 @@ protected:
     std::size_t wordsOf(const std::string &text)
     {
         std::size_t words = 0;
-        for (const QString &e : spoken(text))
-            words += e == q(ct::kWillSpeakWord) ? 1 : 0;
+        for (const std::string &e : spoken(text))
+            words += e == ct::kWillSpeakWord ? 1 : 0;
         return words;
     }
 
     fw::PluginHost host;
     std::unique_ptr<fw::PluginObject> object;
-    std::vector<QString> events;
+    std::vector<std::string> events;  // event names, in the order raised
     fs::path voices;
 
 private:
