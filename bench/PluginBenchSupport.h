@@ -86,6 +86,62 @@ private:
     bool ok_ = false;
 };
 
+// What the benchmarks speak: one sentence, and a paragraph of six.
+inline const QString kSentence
+    = QStringLiteral("Reading aloud helps many people follow a text word by word.");
+inline QString paragraph()
+{
+    QString text;
+    for (int i = 0; i < 6; ++i)
+        text += QStringLiteral(
+            "This sentence is read aloud with every word marked as it is spoken. ");
+    return text;
+}
+
+// Times Speak of the sentence up to its first word event, then stops the speech, in each
+// iteration.
+inline void timeToFirstWord(benchmark::State &state, PluginBench &p, std::string_view speak,
+    std::string_view stop, std::string_view wordEvent)
+{
+    const auto speakIt = p.method<bool(QString)>(speak);
+    const auto stopIt = p.method<std::int64_t()>(stop);
+    const std::string word(wordEvent);
+    for (auto _ : state) {
+        const int before = p.seen(word);
+        const auto start = Clock::now();
+        speakIt(p.object(), kSentence);
+        if (!p.waitFor(word, before + 1)) {
+            state.SkipWithError("no word event");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(p.lastSeen(word) - start).count());
+        stopIt(p.object());
+    }
+}
+
+// Speaks the paragraph to its end event in each iteration and reports the real-time factor
+// against `speechSeconds`, the paragraph's length when heard.
+inline void realTimeFactor(benchmark::State &state, PluginBench &p, std::string_view speak,
+    std::string_view endEvent, double speechSeconds)
+{
+    const auto speakIt = p.method<bool(QString)>(speak);
+    const std::string end(endEvent);
+    double work = 0;
+    for (auto _ : state) {
+        const int before = p.seen(end);
+        const auto start = Clock::now();
+        speakIt(p.object(), paragraph());
+        if (!p.waitFor(end, before + 1)) {
+            state.SkipWithError("no end event");
+            break;
+        }
+        work += std::chrono::duration<double>(p.lastSeen(end) - start).count();
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["real_time_factor"] = speechSeconds > 0 && n > 0 ? work / n / speechSeconds : 0;
+    state.counters["speech_seconds"] = speechSeconds;
+}
+
 // The benchmarks' main: the environment, the application object and the benchmark run.
 inline int run(int argc, char **argv)
 {

@@ -12,18 +12,6 @@ namespace {
 namespace ct = plugin::classtexts::acapela;
 using pluginbench::Clock;
 
-const QString kSentence
-    = QStringLiteral("Reading aloud helps many people follow a text word by word.");
-
-QString paragraph()
-{
-    QString text;
-    for (int i = 0; i < 6; ++i)
-        text += QStringLiteral(
-            "This sentence is read aloud with every word marked as it is spoken. ");
-    return text;
-}
-
 // The plug-in with the engine started and the Oliver voice chosen, every event counted.
 struct Bravik : pluginbench::PluginBench
 {
@@ -61,20 +49,7 @@ void BM_BravikTimeToFirstWord(benchmark::State &state)
         state.SkipWithError("the engine library or its voices could not be loaded");
         return;
     }
-    const auto speak = p.method<bool(QString)>(ct::kSpeak);
-    const auto stop = p.method<std::int64_t()>(ct::kStopSpeaking);
-    const std::string word(ct::kWillSpeakWord);
-    for (auto _ : state) {
-        const int before = p.seen(word);
-        const auto start = Clock::now();
-        speak(p.object(), kSentence);
-        if (!p.waitFor(word, before + 1)) {
-            state.SkipWithError("no word event");
-            break;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(p.lastSeen(word) - start).count());
-        stop(p.object());
-    }
+    pluginbench::timeToFirstWord(state, p, ct::kSpeak, ct::kStopSpeaking, ct::kWillSpeakWord);
 }
 BENCHMARK(BM_BravikTimeToFirstWord)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -87,24 +62,10 @@ void BM_BravikRealTimeFactor(benchmark::State &state)
         return;
     }
     double saving = 0;
-    const double speech = p.saved(paragraph(), dir.filePath(QStringLiteral("p.wav")), saving);
-    const auto speak = p.method<bool(QString)>(ct::kSpeak);
-    const std::string end(ct::kDidFinishSpeaking);
-    double work = 0;
-    for (auto _ : state) {
-        const int before = p.seen(end);
-        const auto start = Clock::now();
-        speak(p.object(), paragraph());
-        if (!p.waitFor(end, before + 1)) {
-            state.SkipWithError("no end event");
-            break;
-        }
-        work += std::chrono::duration<double>(p.lastSeen(end) - start).count();
-    }
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["real_time_factor"] = speech > 0 && n > 0 ? work / n / speech : 0;
+    const double speech
+        = p.saved(pluginbench::paragraph(), dir.filePath(QStringLiteral("p.wav")), saving);
+    pluginbench::realTimeFactor(state, p, ct::kSpeak, ct::kDidFinishSpeaking, speech);
     state.counters["save_real_time_factor"] = speech > 0 ? saving / speech : 0;
-    state.counters["speech_seconds"] = speech;
 }
 BENCHMARK(BM_BravikRealTimeFactor)->Unit(benchmark::kMillisecond);
 

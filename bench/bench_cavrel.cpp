@@ -9,20 +9,6 @@
 namespace {
 
 namespace ct = plugin::classtexts::cereproc;
-using pluginbench::Clock;
-
-const QString kSentence
-    = QStringLiteral("Reading aloud helps many people follow a text word by word.");
-
-QString paragraph()
-{
-    QString text;
-    for (int i = 0; i < 6; ++i)
-        text += QStringLiteral(
-            "This sentence is read aloud with every word marked as it is spoken. ");
-    return text;
-}
-
 // The plug-in with the Clara voice chosen, every event counted.
 struct Cavrel : pluginbench::PluginBench
 {
@@ -46,20 +32,7 @@ void BM_CavrelTimeToFirstWord(benchmark::State &state)
         state.SkipWithError("the plug-in or its voices could not be loaded");
         return;
     }
-    const auto speak = p.method<bool(QString)>(ct::kSpeak);
-    const auto stop = p.method<std::int64_t()>(ct::kStopSpeaking);
-    const std::string word(ct::kWillSpeakWord);
-    for (auto _ : state) {
-        const int before = p.seen(word);
-        const auto start = Clock::now();
-        speak(p.object(), kSentence);
-        if (!p.waitFor(word, before + 1)) {
-            state.SkipWithError("no word event");
-            break;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(p.lastSeen(word) - start).count());
-        stop(p.object());
-    }
+    pluginbench::timeToFirstWord(state, p, ct::kSpeak, ct::kStopSpeaking, ct::kWillSpeakWord);
 }
 BENCHMARK(BM_CavrelTimeToFirstWord)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -74,28 +47,13 @@ void BM_CavrelRealTimeFactor(benchmark::State &state)
     // How long the paragraph lasts when heard, from its saved speech.
     const QString file = dir.filePath(QStringLiteral("paragraph.wav"));
     p.method<std::int64_t(fw::PluginFolderItem, QString)>(ct::kSpeakToFile)(
-        p.object(), fw::PluginFolderItem(file), paragraph());
+        p.object(), fw::PluginFolderItem(file), pluginbench::paragraph());
     if (!p.waitFor(std::string(ct::kDidFinishSavingAudio), 1)) {
         state.SkipWithError("the speech was not saved");
         return;
     }
-    const double speech = pluginbench::wavSeconds(file.toStdString(), 24000);
-    const auto speak = p.method<bool(QString)>(ct::kSpeak);
-    const std::string end(ct::kDidFinishSpeaking);
-    double work = 0;
-    for (auto _ : state) {
-        const int before = p.seen(end);
-        const auto start = Clock::now();
-        speak(p.object(), paragraph());
-        if (!p.waitFor(end, before + 1)) {
-            state.SkipWithError("no end event");
-            break;
-        }
-        work += std::chrono::duration<double>(p.lastSeen(end) - start).count();
-    }
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["real_time_factor"] = speech > 0 && n > 0 ? work / n / speech : 0;
-    state.counters["speech_seconds"] = speech;
+    pluginbench::realTimeFactor(state, p, ct::kSpeak, ct::kDidFinishSpeaking,
+        pluginbench::wavSeconds(file.toStdString(), 24000));
 }
 BENCHMARK(BM_CavrelRealTimeFactor)->Unit(benchmark::kMillisecond);
 

@@ -3,25 +3,20 @@
 // (DelegateHandle). The methods convert values, call the controller and pass its codes on.
 #include "plugins/bravik/AcaCocoaClass.h"
 #include "plugins/common/ClassTexts.h"
+#include "plugins/common/EngineClass.h"
 #include "plugins/common/PluginGlue.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <unordered_map>
 
 namespace {
 
 namespace ct = plugin::classtexts::acapela;
 using bravik::AcaCocoaClass;
 
-// The instance data: three 64-bit slots, zeroed by the host; written on the main thread only.
-struct AcapelaData
-{
-    LectavoString *name;  // "Name": never written, so it reads as the empty text
-    std::int64_t handle;  // "Handle": the controller
-    std::int64_t delegateHandle;  // "DelegateHandle": the delegate
-};
+using AcapelaData = plugin::EngineSlots;
 static_assert(sizeof(AcapelaData) == ct::kDataSlots * 8);
 
 enum Event : std::size_t { DidFinishSpeaking, WillSpeakWord };
@@ -51,17 +46,15 @@ private:
     LectavoObject *target_;  // not owned: the delegate goes in the object's finalizer
 };
 
-// The controllers of live objects, by address. Main thread only.
-std::unordered_map<const AcaCocoaClass *, std::shared_ptr<AcaCocoaClass>> &controllers()
+plugin::ControllerKeeper<AcaCocoaClass> &keeper()
 {
-    static auto *map
-        = new std::unordered_map<const AcaCocoaClass *, std::shared_ptr<AcaCocoaClass>>;
-    return *map;
+    static auto *k = new plugin::ControllerKeeper<AcaCocoaClass>;
+    return *k;
 }
 
 AcaCocoaClass *controllerOf(LectavoObject *self)
 {
-    return reinterpret_cast<AcaCocoaClass *>(static_cast<std::intptr_t>(dataOf(self).handle));
+    return plugin::ControllerKeeper<AcaCocoaClass>::of(dataOf(self));
 }
 
 // Any thread: a notification named "eventType" is one word report, on the main thread.
@@ -78,14 +71,8 @@ void noticed(void *observer, const char *, const void *)
 int initialize(LectavoObject *self)
 {
     try {
-        const std::shared_ptr<AcaCocoaClass> c = AcaCocoaClass::create();
-        auto delegate = std::make_shared<AcapelaSpeechDelegate>(self);
-        AcapelaData &data = dataOf(self);
-        data.delegateHandle = reinterpret_cast<std::intptr_t>(delegate.get());
-        c->setDelegate(std::move(delegate));
-        controllers()[c.get()] = c;
-        data.handle = reinterpret_cast<std::intptr_t>(c.get());
-        plugin::addObserver(c.get(), &noticed, "eventType");
+        keeper().attach(dataOf(self), AcaCocoaClass::create(),
+            std::make_shared<AcapelaSpeechDelegate>(self), &noticed);
     } catch (...) {
         // Absorbed: the object is left as far as it got.
     }
@@ -95,16 +82,9 @@ int initialize(LectavoObject *self)
 int finalize(LectavoObject *self)
 {
     try {
-        AcaCocoaClass *c = controllerOf(self);
-        if (!c)
-            return 0;
-        c->closeAcapela();
-        plugin::removeObserver(c);
-        c->setDelegate(nullptr);
-        controllers().erase(c);
-        AcapelaData &data = dataOf(self);
-        data.handle = 0;
-        data.delegateHandle = 0;
+        if (AcaCocoaClass *c = controllerOf(self))
+            c->closeAcapela();
+        keeper().detach(dataOf(self));
     } catch (...) { }
     return 0;
 }
@@ -275,47 +255,22 @@ const LectavoMethodDefinition gMethods[] = {
 };
 static_assert(std::size(gMethods) == ct::kMethods.size());
 
-const LectavoPropertyDefinition gProperties[] = {
-    plugin::standardProperty(ct::kProperties[0].name.data(), ct::kProperties[0].type.data(),
-        offsetof(AcapelaData, name)),
-    plugin::standardProperty(ct::kProperties[1].name.data(), ct::kProperties[1].type.data(),
-        offsetof(AcapelaData, handle)),
-    plugin::standardProperty(ct::kProperties[2].name.data(), ct::kProperties[2].type.data(),
-        offsetof(AcapelaData, delegateHandle)),
-};
+const std::array<LectavoPropertyDefinition, 3> gProperties
+    = plugin::slotProperties(ct::kProperties);
 static_assert(std::size(gProperties) == ct::kProperties.size());
 
-const LectavoConstantDefinition *constants()
-{
-    static const auto *table = [] {
-        auto *t = new LectavoConstantDefinition[ct::kConstants.size()];
-        for (std::size_t i = 0; i < ct::kConstants.size(); ++i)
-            t[i] = { ct::kConstants[i].data() };
-        return t;
-    }();
-    return table;
-}
+const std::array<LectavoConstantDefinition, ct::kConstants.size()> gConstants = [] {
+    std::array<LectavoConstantDefinition, ct::kConstants.size()> t {};
+    for (std::size_t i = 0; i < ct::kConstants.size(); ++i)
+        t[i] = { ct::kConstants[i].data() };
+    return t;
+}();
 
 LectavoClassDefinition &definition()
 {
-    static LectavoClassDefinition d = [] {
-        LectavoClassDefinition c {};
-        c.version = LECTAVO_PLUGIN_VERSION;
-        c.name = ct::kClassName.data();
-        c.dataSize = sizeof(AcapelaData);
-        c.initializer = plugin::lifecycle<&initialize>();
-        c.finalizer = plugin::lifecycle<&finalize>();
-        c.properties = gProperties;
-        c.propertyCount = std::size(gProperties);
-        c.methods = gMethods;
-        c.methodCount = std::size(gMethods);
-        c.events = gEvents;
-        c.eventCount = std::size(gEvents);
-        c.interfaces = "";
-        c.constants = constants();
-        c.constantCount = ct::kConstants.size();
-        return c;
-    }();
+    static LectavoClassDefinition d = plugin::classDefinition(
+        { ct::kClassName.data(), sizeof(AcapelaData), plugin::lifecycle<&initialize>(),
+            plugin::lifecycle<&finalize>(), gProperties, gMethods, gEvents, gConstants });
     return d;
 }
 

@@ -4,26 +4,20 @@
 // the class always gives (-1, False) say nothing about the request.
 #include "plugins/cavrel/CereProcEngine.h"
 #include "plugins/common/ClassTexts.h"
+#include "plugins/common/EngineClass.h"
 #include "plugins/common/PluginGlue.h"
 
-#include <cstddef>
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <stdexcept>
-#include <unordered_map>
 
 namespace {
 
 namespace ct = plugin::classtexts::cereproc;
 using cavrel::CereProcEngine;
 
-// The instance data: three 64-bit slots, zeroed by the host; written on the main thread only.
-struct CereProcData
-{
-    LectavoString *name;  // "Name": never written, so it reads as the empty text
-    std::int64_t handle;  // "Handle": the controller
-    std::int64_t delegateHandle;  // "DelegateHandle": the delegate
-};
+using CereProcData = plugin::EngineSlots;
 static_assert(sizeof(CereProcData) == ct::kDataSlots * 8);
 
 LectavoEventDefinition gEvents[] = {
@@ -55,17 +49,15 @@ private:
     LectavoObject *target_;  // not owned: the delegate goes in the object's finalizer
 };
 
-// The controllers of live instances, by address. Main thread only.
-std::unordered_map<const CereProcEngine *, std::shared_ptr<CereProcEngine>> &controllers()
+plugin::ControllerKeeper<CereProcEngine> &keeper()
 {
-    static auto *map
-        = new std::unordered_map<const CereProcEngine *, std::shared_ptr<CereProcEngine>>;
-    return *map;
+    static auto *k = new plugin::ControllerKeeper<CereProcEngine>;
+    return *k;
 }
 
 CereProcEngine *handleOf(LectavoObject *self)
 {
-    return reinterpret_cast<CereProcEngine *>(static_cast<std::intptr_t>(dataOf(self).handle));
+    return plugin::ControllerKeeper<CereProcEngine>::of(dataOf(self));
 }
 
 CereProcEngine &controller(LectavoObject *self)
@@ -86,14 +78,8 @@ void noticed(void *observer, const char *, const void *)
 int initialize(LectavoObject *self)
 {
     try {
-        const std::shared_ptr<CereProcEngine> c = CereProcEngine::create();
-        auto delegate = std::make_shared<Delegate>(self);
-        CereProcData &data = dataOf(self);
-        data.delegateHandle = reinterpret_cast<std::intptr_t>(delegate.get());
-        c->setDelegate(std::move(delegate));
-        controllers()[c.get()] = c;
-        data.handle = reinterpret_cast<std::intptr_t>(c.get());
-        plugin::addObserver(c.get(), &noticed, "eventType");
+        keeper().attach(
+            dataOf(self), CereProcEngine::create(), std::make_shared<Delegate>(self), &noticed);
     } catch (...) {
         // Absorbed: the object is left as far as it got.
     }
@@ -103,16 +89,7 @@ int initialize(LectavoObject *self)
 int finalize(LectavoObject *self)
 {
     try {
-        CereProcEngine *c = handleOf(self);
-        if (!c)
-            return 0;
-        plugin::removeObserver(c);
-        // Running requests keep the controller while they end; their events reach nobody.
-        c->setDelegate(nullptr);
-        controllers().erase(c);
-        CereProcData &data = dataOf(self);
-        data.handle = 0;
-        data.delegateHandle = 0;
+        keeper().detach(dataOf(self));
     } catch (...) { }
     return 0;
 }
@@ -221,37 +198,20 @@ const LectavoMethodDefinition gMethods[] = {
 };
 static_assert(std::size(gMethods) == ct::kMethods.size());
 
+const std::array<LectavoPropertyDefinition, 3> gSlots = plugin::slotProperties(ct::kProperties);
 const LectavoPropertyDefinition gProperties[] = {
-    plugin::standardProperty(ct::kProperties[0].name.data(), ct::kProperties[0].type.data(),
-        offsetof(CereProcData, name)),
-    plugin::standardProperty(ct::kProperties[1].name.data(), ct::kProperties[1].type.data(),
-        offsetof(CereProcData, handle)),
-    plugin::standardProperty(ct::kProperties[2].name.data(), ct::kProperties[2].type.data(),
-        offsetof(CereProcData, delegateHandle)),
+    gSlots[0],
+    gSlots[1],
+    gSlots[2],
     plugin::getterProperty<&getCereProcHandle, 0>(ct::kProperties[3].name.data()),
 };
 static_assert(std::size(gProperties) == ct::kProperties.size());
 
 LectavoClassDefinition &definition()
 {
-    static LectavoClassDefinition d = [] {
-        LectavoClassDefinition c {};
-        c.version = LECTAVO_PLUGIN_VERSION;
-        c.name = ct::kClassName.data();
-        c.dataSize = sizeof(CereProcData);
-        c.initializer = plugin::lifecycle<&initialize>();
-        c.finalizer = plugin::lifecycle<&finalize>();
-        c.properties = gProperties;
-        c.propertyCount = std::size(gProperties);
-        c.methods = gMethods;
-        c.methodCount = std::size(gMethods);
-        c.events = gEvents;
-        c.eventCount = std::size(gEvents);
-        c.interfaces = "";
-        c.constants = nullptr;
-        c.constantCount = 0;
-        return c;
-    }();
+    static LectavoClassDefinition d = plugin::classDefinition(
+        { ct::kClassName.data(), sizeof(CereProcData), plugin::lifecycle<&initialize>(),
+            plugin::lifecycle<&finalize>(), gProperties, gMethods, gEvents, {} });
     return d;
 }
 

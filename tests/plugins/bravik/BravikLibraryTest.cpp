@@ -35,12 +35,9 @@ std::string brokenCopy(const fs::path &folder, const std::string &name)
 
 TEST_F(BravikTest, RegistersTheClassFromTheSharedTable)
 {
+    expectRegisteredAsInTheTable();
     const fw::PluginClass *c = host.findClass(q(ct::kClassName));
     ASSERT_NE(c, nullptr);
-    ASSERT_EQ(c->methods().size(), ct::kMethods.size());
-    for (std::size_t i = 0; i < ct::kMethods.size(); ++i)
-        EXPECT_EQ(c->methods()[i].declaration, q(ct::kMethods[i]));
-    ASSERT_EQ(c->constants().size(), ct::kConstants.size());
     struct Constant
     {
         const char *name;
@@ -54,9 +51,6 @@ TEST_F(BravikTest, RegistersTheClassFromTheSharedTable)
         ASSERT_NE(found, nullptr) << k.name;
         EXPECT_EQ(found->integer, k.value) << k.name;
     }
-    EXPECT_EQ(object->stringProperty(QStringLiteral("Name")), QString());
-    EXPECT_NE(object->integerProperty(QStringLiteral("Handle")), 0);
-    EXPECT_NE(object->integerProperty(QStringLiteral("DelegateHandle")), 0);
 }
 
 TEST_F(BravikTest, BeforeInitTheListsAreEmptyAndNothingSpeaks)

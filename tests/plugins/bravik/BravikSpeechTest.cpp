@@ -58,14 +58,7 @@ TEST_F(BravikTest, SaveToFileWritesAWavWithoutWordEvents)
                   ct::kSaveToFile, fw::PluginFolderItem(file), QStringLiteral("hej på dig")),
         0);
     EXPECT_FALSE(call<bool()>(ct::kIsVoiceSaving));
-    const auto sound = kittest::readSound(file.toStdString());
-    ASSERT_TRUE(sound);
-    EXPECT_EQ(sound->container, "RIFF");
-    EXPECT_EQ(sound->format, 1);
-    EXPECT_EQ(sound->channels, 1);
-    EXPECT_EQ(sound->bits, 16);
-    EXPECT_EQ(sound->rate, 22050);
-    EXPECT_GT(sound->samples.size(), 11025u);
+    EXPECT_GT(wavSamples(file, 22050).size(), 11025u);
     settle(200);
     EXPECT_TRUE(events.empty());
 
@@ -87,8 +80,7 @@ TEST_F(BravikTest, TheRateReachesTheEngine)
         EXPECT_EQ(call<std::int64_t(fw::PluginFolderItem, QString)>(ct::kSaveToFile,
                       fw::PluginFolderItem(file), QStringLiteral("counting one two three four")),
             0);
-        const auto sound = kittest::readSound(file.toStdString());
-        return sound ? sound->samples.size() : std::size_t { 0 };
+        return wavSamples(file, 22050).size();
     };
     const std::size_t slow = saved(50, "slow.wav");
     const std::size_t fast = saved(200, "fast.wav");
@@ -180,7 +172,7 @@ TEST_F(BravikPauseTest, ASaveStopsSpeechAndTheNextSpeakIsSpoken)
     EXPECT_EQ(call<std::int64_t(fw::PluginFolderItem, QString)>(
                   ct::kSaveToFile, fw::PluginFolderItem(file), QStringLiteral("saved instead")),
         0);
-    EXPECT_TRUE(kittest::readSound(file.toStdString()));
+    EXPECT_FALSE(wavSamples(file, 22050).empty());
     EXPECT_FALSE(call<bool()>(ct::kIsVoiceSpeaking));
     settle(300);
     events.clear();

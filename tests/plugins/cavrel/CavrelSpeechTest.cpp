@@ -12,18 +12,6 @@ namespace {
 
 using namespace cavreltest;
 
-std::vector<std::string> repeated(std::string_view event, std::size_t n)
-{
-    return std::vector<std::string>(n, std::string(event));
-}
-
-std::vector<std::string> wordsThenEnd(std::size_t words)
-{
-    std::vector<std::string> out = repeated(ct::kWillSpeakWord, words);
-    out.emplace_back(ct::kDidFinishSpeaking);
-    return out;
-}
-
 TEST_F(CavrelTest, SpeakRaisesOneWordEventPerWordThenTheEnd)
 {
     initWith("Clara");
@@ -103,14 +91,8 @@ TEST_F(CavrelTest, SpeakToFileWritesAWavAtTheVoicesRateThenRaisesTheSavingEvent)
     settle(50);
     EXPECT_EQ(events, repeated(ct::kDidFinishSavingAudio, 1));
 
-    const auto sound = kittest::readSound(file.toStdString());
-    ASSERT_TRUE(sound);
-    EXPECT_EQ(sound->container, "RIFF");
-    EXPECT_EQ(sound->format, 1);
-    EXPECT_EQ(sound->channels, 1);
-    EXPECT_EQ(sound->bits, 16);
-    EXPECT_EQ(sound->rate, 24000);
-    EXPECT_GT(sound->samples.size(), 12000u);  // three words take well over half a second
+    // Three words take well over half a second.
+    EXPECT_GT(wavSamples(file, 24000).size(), 12000u);
 }
 
 TEST_F(CavrelTest, SavedSpeechUsesTheRateSetWhenTheSaveStarted)
@@ -125,8 +107,7 @@ TEST_F(CavrelTest, SavedSpeechUsesTheRateSetWhenTheSaveStarted)
         // A change of rate after the start does not reach the running save.
         call<void(std::int64_t)>(ct::kSetRate, 180);
         EXPECT_TRUE(waitFor(ct::kDidFinishSavingAudio));
-        const auto sound = kittest::readSound(file.toStdString());
-        return sound ? sound->samples.size() : std::size_t { 0 };
+        return wavSamples(file, 24000).size();
     };
     const std::size_t slow = save(90, QStringLiteral("slow.wav"));  // 50 %
     const std::size_t fast = save(360, QStringLiteral("fast.wav"));  // 200 %
@@ -249,7 +230,7 @@ TEST_F(CavrelStopTest, ASaveGoesOnBesideSpeechAndAStop)
     ASSERT_TRUE(waitFor(ct::kWillSpeakWord));
     call<std::int64_t()>(ct::kStopSpeaking);
     ASSERT_TRUE(waitFor(ct::kDidFinishSavingAudio));
-    EXPECT_TRUE(kittest::readSound(file.toStdString()));
+    EXPECT_FALSE(wavSamples(file, 24000).empty());
     EXPECT_EQ(count(ct::kDidFinishSpeaking), 0u);
 }
 

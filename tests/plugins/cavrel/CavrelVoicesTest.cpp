@@ -10,21 +10,9 @@ using namespace cavreltest;
 
 TEST_F(CavrelTest, RegistersTheClassFromTheSharedTable)
 {
-    const fw::PluginClass *c = host.findClass(q(ct::kClassName));
-    ASSERT_NE(c, nullptr);
-    ASSERT_EQ(c->methods().size(), ct::kMethods.size());
-    for (std::size_t i = 0; i < ct::kMethods.size(); ++i)
-        EXPECT_EQ(c->methods()[i].declaration, q(ct::kMethods[i]));
-    ASSERT_EQ(c->events().size(), static_cast<qsizetype>(ct::kEvents.size()));
-    for (std::size_t i = 0; i < ct::kEvents.size(); ++i)
-        EXPECT_EQ(c->events()[static_cast<qsizetype>(i)], q(ct::kEvents[i]));
-    EXPECT_TRUE(c->constants().empty());
-
-    EXPECT_EQ(object->stringProperty(QStringLiteral("Name")), QString());
-    const std::int64_t handle = object->integerProperty(QStringLiteral("Handle"));
-    EXPECT_NE(handle, 0);
-    EXPECT_EQ(object->integerProperty(QStringLiteral("CereProcHandle")), handle);
-    EXPECT_NE(object->integerProperty(QStringLiteral("DelegateHandle")), 0);
+    expectRegisteredAsInTheTable();
+    EXPECT_EQ(object->integerProperty(QStringLiteral("CereProcHandle")),
+        object->integerProperty(QStringLiteral("Handle")));
 }
 
 TEST_F(CavrelTest, InitLoadsBothVoiceFilesIntoANewEngineEachTime)
