@@ -488,7 +488,7 @@ void CereProcEngine::speakText(const std::string &text, std::uint64_t request, c
                 });
         }
         // Heard to its end: every word has been heard, also one whose time has not quite come.
-        // Without a player nothing was heard, and no word is told.
+        // Without a player nothing was heard: the words still pending are dropped.
         if (!p.cancelSpeech.load() && player)
             p.monitor.Finish();
         ended = !p.cancelSpeech.load();
