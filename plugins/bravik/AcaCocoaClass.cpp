@@ -1,9 +1,8 @@
-// The controller's engine calls and reports. Each speech gets a number of its own that the engine
-// passes back with every message; a process-wide register maps numbers of live speech to their
-// controllers, so a message of stopped speech, or of a controller that is gone, finds nobody. A
-// word report blocks the engine's thread until the main thread has run it, through the host's
-// blocking post, which lets the engine's thread go as soon as the main thread calls into a
-// plug-in: a Reset made then never waits for a thread that waits for the main thread.
+// The controller's engine calls and reports. Each speech has a number that the engine passes back
+// with every message; a process-wide register maps numbers of live speech to their controllers,
+// so a message of stopped speech, or of a controller that is gone, finds nobody. A word report
+// waits in the host's blocking post, which lets the engine's thread go as soon as the main thread
+// calls into a plug-in: a Reset made then never waits for a thread that waits for the main thread.
 #include "plugins/bravik/AcaCocoaClass.h"
 
 #include "plugins/bravik/EngineLibrary.h"

@@ -1,10 +1,8 @@
-// The Acapela engine controller of one AcapelaClass object: loads and starts the engine library
-// from a folder, lists its voices, opens the chosen voice on an engine instance of its own, speaks
-// with pause and resume, stops, writes speech to WAV files and sets the rate. The engine reports
-// on threads of its own; the controller moves each report to the main thread (waiting there for a
-// word report, as the engine expects) and drops every report of speech that was stopped or
-// replaced meanwhile. Everything but the engine's callback runs on the main thread. Codes are the
-// engine's: 0 success, E_BABTTS_PROCESSERROR (-7) when the engine cannot be started.
+// The Acapela engine controller of one AcapelaClass object: starts the engine library from a
+// folder, lists its voices, opens the chosen voice on an instance of its own, speaks with pause
+// and resume, stops, writes WAV files and sets the rate. The engine reports on its own threads;
+// the controller moves each report to the main thread and drops those of stopped or replaced
+// speech. Everything but the callback runs on the main thread; codes are the engine's (0 success).
 #pragma once
 
 #include "platform/kits/acatts/acatts.h"

@@ -1,9 +1,8 @@
-// The controller's process-wide state and its requests. The settings (engine, voice, rate) are
-// written on the main thread and read under a lock when a request starts. The speaking request is
-// one at a time: a request waits for the floor, which the one before gives up when it has ended;
-// every stop moves a generation number on, and events carry the generation of their request, so
-// the main thread drops those of a stopped request even when they were already posted. Engines,
-// channels and players are freed once their last user is done with them.
+// The controller's process-wide state and its requests. Settings are written on the main thread and
+// read under a lock when a request is made. One speaking request holds the floor at a time; every
+// stop moves a generation number on, and events carry their request's generation, so the main
+// thread drops those of a stopped request even when they were posted already. Engines, channels
+// and players are freed once their last user is done with them.
 #include "plugins/cavrel/CereProcEngine.h"
 
 #include "platform/kits/cprckit/cprckit.h"

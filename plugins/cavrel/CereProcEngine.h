@@ -1,9 +1,8 @@
-// The CereProc engine controller: engine set-up and voices, speaking with word events, echo,
-// stopping and saving speech to files, over the CereVoice-style kit. The engine, the chosen voice,
-// the rate, the speaking request and the word-marker monitor are shared by the whole process; a
-// controller only names the delegate its requests report to. Requests run on threads of their own;
-// every event reaches the delegate on the main thread, on a later turn, and never for a speaking
-// request that was stopped.
+// The CereProc engine controller over the CereVoice-style kit: set-up and voices, speaking with
+// word events, echo, stopping and saving to files. The engine, voice, rate, speaking request and
+// word-marker monitor are shared by the whole process; a controller names the delegate its
+// requests report to. Requests run on threads of their own; events reach the delegate on the main
+// thread on a later turn, and never for a speaking request that was stopped.
 #pragma once
 
 #include "platform/kits/cprckit/cprckit.h"
