@@ -34,7 +34,7 @@ struct Engine
 
     bool start()
     {
-        ::setenv("LECTAVO_AUDIO_FAST", "1", 1);
+        ::setenv("LECTAVO_AUDIO", "null-fast", 1);
         ::setenv("LECTAVO_SYSTEM_ROOT", LECTAVO_BUILD_DIR "/share/lectavo", 1);
         library = dlopen(LECTAVO_BUILD_DIR "/lib/lectavo/engines/libacatts.so", RTLD_NOW);
         if (!library)

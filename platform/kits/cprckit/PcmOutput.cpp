@@ -1,52 +1,50 @@
-// The paced PCM output: a clock, not a device. The played position advances with the monotonic
-// clock while sound is queued and not paused, and never passes what was queued; so it needs no
-// thread of its own.
+// The stand-in engines' output over the audio layer's PCM output. The audio layer has no pause, so
+// this keeps a copy of every queued sample not yet heard: a pause stops the audio output (which
+// drops what it held, never counting it as heard) and a resume queues the unheard rest again.
+// Positions are the audio output's heard frames, counted from the last stop of this output.
 #include "platform/kits/cprckit/PcmOutput.h"
 
+#include "platform/audio/PcmOutput.h"
+
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
+#include <deque>
 #include <mutex>
+#include <vector>
 
 namespace cprckit {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-class PacedOutput final : public PcmOutput
+class AudioOutput final : public PcmOutput
 {
 public:
-    PacedOutput(int rate, bool fast)
-        : rate_(rate)
-        , fast_(fast)
+    explicit AudioOutput(int rate)
+        : out_(audio::Format { rate, 1 })
+        , base_(out_.playedFrames())
     { }
 
-    void queue(const std::int16_t *, std::size_t count) override
+    void queue(const std::int16_t *samples, std::size_t count) override
     {
-        std::lock_guard lock(mutex_);
-        if (count == 0)
+        if (!samples || count == 0)
             return;
-        const Clock::time_point now = Clock::now();
-        // An output that ran dry starts its clock again with the new sound.
-        if (playedAt(now) >= queued_) {
-            playedBase_ = queued_;
-            runStart_ = now;
-        }
+        std::lock_guard lock(mutex_);
+        forgetHeard();
+        unheard_.push_back({ queued_, std::vector<std::int16_t>(samples, samples + count) });
         queued_ += static_cast<std::int64_t>(count);
+        if (!paused_)
+            out_.enqueue(samples, count);
     }
 
     std::int64_t played() const override
     {
         std::lock_guard lock(mutex_);
-        return playedAt(Clock::now());
+        return heard();
     }
 
     bool busy() const override
     {
         std::lock_guard lock(mutex_);
-        return playedAt(Clock::now()) < queued_;
+        return heard() < queued_;
     }
 
     void setPaused(bool paused) override
@@ -54,41 +52,58 @@ public:
         std::lock_guard lock(mutex_);
         if (paused == paused_)
             return;
-        const Clock::time_point now = Clock::now();
-        playedBase_ = playedAt(now);
-        runStart_ = now;
         paused_ = paused;
+        if (paused) {
+            // Once stopped, the heard position is final: what the device dropped is unheard.
+            out_.stop();
+            return;
+        }
+        out_.start();
+        forgetHeard();
+        const std::int64_t from = heard();
+        for (const Chunk &c : unheard_) {
+            const auto skip = static_cast<std::size_t>(std::max<std::int64_t>(from - c.start, 0));
+            if (skip < c.samples.size())
+                out_.enqueue(c.samples.data() + skip, c.samples.size() - skip);
+        }
     }
 
     void stop() override
     {
         std::lock_guard lock(mutex_);
+        out_.stop();
+        out_.start();
+        base_ = out_.playedFrames();
         queued_ = 0;
-        playedBase_ = 0;
-        runStart_ = Clock::now();
+        unheard_.clear();
         paused_ = false;
     }
 
 private:
-    // Call with mutex_ held.
-    std::int64_t playedAt(Clock::time_point now) const
+    struct Chunk
     {
-        if (fast_ && !paused_)
-            return queued_;
-        if (paused_)
-            return playedBase_;
-        const auto elapsed
-            = std::chrono::duration_cast<std::chrono::nanoseconds>(now - runStart_).count();
-        const std::int64_t sinceStart = elapsed * rate_ / 1'000'000'000;
-        return std::min(queued_, playedBase_ + sinceStart);
+        std::int64_t start;  // position of its first sample
+        std::vector<std::int16_t> samples;
+    };
+
+    // Call with mutex_ held.
+    std::int64_t heard() const { return static_cast<std::int64_t>(out_.playedFrames() - base_); }
+
+    // Call with mutex_ held: drops the copies of chunks heard to their end.
+    void forgetHeard()
+    {
+        const std::int64_t h = heard();
+        while (!unheard_.empty()
+            && unheard_.front().start + static_cast<std::int64_t>(unheard_.front().samples.size())
+                <= h)
+            unheard_.pop_front();
     }
 
-    const std::int64_t rate_;
-    const bool fast_;
+    audio::PcmOutput out_;
     mutable std::mutex mutex_;
+    std::uint64_t base_;  // the audio output's heard frames at the last stop
     std::int64_t queued_ = 0;  // samples queued since opened or stopped
-    std::int64_t playedBase_ = 0;  // samples played when runStart_ was taken
-    Clock::time_point runStart_ = Clock::now();
+    std::deque<Chunk> unheard_;
     bool paused_ = false;
 };
 
@@ -98,8 +113,7 @@ std::unique_ptr<PcmOutput> openPcmOutput(int sampleRate)
 {
     if (sampleRate < 8000 || sampleRate > 192000)
         return nullptr;
-    const char *fast = std::getenv("LECTAVO_AUDIO_FAST");
-    return std::make_unique<PacedOutput>(sampleRate, fast && std::strcmp(fast, "1") == 0);
+    return std::make_unique<AudioOutput>(sampleRate);
 }
 
 }  // namespace cprckit

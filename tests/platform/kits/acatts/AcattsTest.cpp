@@ -196,7 +196,7 @@ protected:
     Api api;
     Recorder recorder;
     fs::path voices;
-    kittest::ScopedEnv fast { "LECTAVO_AUDIO_FAST", "1" };
+    kittest::ScopedEnv fast { "LECTAVO_AUDIO", "null-fast" };
 };
 
 TEST_F(AcattsTest, ExportsEveryEntryPointALoaderResolves)
@@ -508,7 +508,7 @@ TEST_F(AcattsTest, TextMustBeUtf8)
 class AcattsRealTimeTest : public AcattsTest
 {
 protected:
-    kittest::ScopedEnv realTime { "LECTAVO_AUDIO_FAST", "0" };
+    kittest::ScopedEnv realTime { "LECTAVO_AUDIO", "null" };
 };
 
 TEST_F(AcattsRealTimeTest, SpeechReturnsAtOnceAndRefusesMoreUntilReset)

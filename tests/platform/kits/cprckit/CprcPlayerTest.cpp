@@ -60,12 +60,16 @@ TEST_F(CprcPlayerTest, StopEmptiesThePlayerAtOnce)
     CPRC_sc_player_delete(player);
 }
 
-TEST_F(CprcPlayerTest, FastModeHearsEverythingAtOnce)
+TEST_F(CprcPlayerTest, TheFastNullSinkHearsEverythingAtOnce)
 {
-    kittest::ScopedEnv fast("LECTAVO_AUDIO_FAST", "1");
+    kittest::ScopedEnv fast("LECTAVO_AUDIO", "null-fast");
     CPRC_sc_player *player = CPRC_sc_player_new(24000);
     ASSERT_EQ(CPRC_sc_audio_cue(player, seconds(30)), 1);
+    const auto start = std::chrono::steady_clock::now();
+    while (CPRC_sc_audio_busy(player) && std::chrono::steady_clock::now() - start < 10s)
+        CPRC_sc_sleep_msecs(1);
     EXPECT_EQ(CPRC_sc_audio_busy(player), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
     CPRC_sc_player_delete(player);
 }
 

@@ -1,5 +1,7 @@
-// The paced PCM output both stand-in engines play through: it consumes sound at real-time pace,
-// pauses, stops at once, and in fast mode plays each chunk the moment it is queued.
+// The PCM output both stand-in engines play through, over the audio layer: sound is heard at
+// real-time pace on the null sink, a pause holds the heard position and a resume goes on from it
+// with nothing lost or heard twice, a stop empties it at once, and the fast null sink hears
+// everything as soon as it can.
 #include "platform/kits/cprckit/PcmOutput.h"
 
 #include "platform/kits/cprckit/SoundFileReader.h"
@@ -22,6 +24,14 @@ protected:
     {
         const std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * rate), 100);
         out.queue(samples.data(), samples.size());
+    }
+    // Waits, within a bound, until the output has nothing left to be heard.
+    static bool drained(const cprckit::PcmOutput &out)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        while (out.busy() && std::chrono::steady_clock::now() - start < 10s)
+            std::this_thread::sleep_for(1ms);
+        return !out.busy();
     }
 };
 
@@ -76,18 +86,38 @@ TEST_F(PcmOutputTest, StopDropsEverythingAtOnce)
     EXPECT_GT(out->played(), 0);
 }
 
-TEST_F(PcmOutputTest, FastModePlaysEachChunkAtOnceUnlessPaused)
+TEST_F(PcmOutputTest, AResumeGoesOnFromWhereThePauseHeldNothingLostOrRepeated)
 {
-    kittest::ScopedEnv fast("LECTAVO_AUDIO_FAST", "1");
     auto out = cprckit::openPcmOutput(22050);
+    queueSeconds(*out, 0.2);
+    std::this_thread::sleep_for(60ms);
+    out->setPaused(true);
+    const auto held = out->played();
+    EXPECT_GT(held, 0);
+    EXPECT_LT(held, 4410);
+    // Sound queued while paused joins the rest.
+    queueSeconds(*out, 0.05);
+    out->setPaused(false);
+    ASSERT_TRUE(drained(*out));
+    EXPECT_EQ(out->played(), 4410 + 1102);
+}
+
+TEST_F(PcmOutputTest, TheFastNullSinkHearsEverythingAtOnceUnlessPaused)
+{
+    kittest::ScopedEnv fast("LECTAVO_AUDIO", "null-fast");
+    auto out = cprckit::openPcmOutput(22050);
+    const auto start = std::chrono::steady_clock::now();
     queueSeconds(*out, 60);
-    EXPECT_FALSE(out->busy());
+    ASSERT_TRUE(drained(*out));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
     EXPECT_EQ(out->played(), 60 * 22050);
     out->setPaused(true);
     queueSeconds(*out, 1);
+    std::this_thread::sleep_for(20ms);
     EXPECT_TRUE(out->busy());
+    EXPECT_EQ(out->played(), 60 * 22050);
     out->setPaused(false);
-    EXPECT_FALSE(out->busy());
+    ASSERT_TRUE(drained(*out));
     EXPECT_EQ(out->played(), 61 * 22050);
 }
 

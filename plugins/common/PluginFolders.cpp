@@ -1,0 +1,37 @@
+// The program tree from dladdr on a symbol of this file, which is linked into each plug-in, so it
+// names the plug-in's own library.
+#include "plugins/common/PluginFolders.h"
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+
+namespace plugin {
+
+namespace {
+const char anchor = 0;
+}
+
+std::string programTree()
+{
+    Dl_info info {};
+    if (!dladdr(&anchor, &info) || !info.dli_fname || !*info.dli_fname)
+        return {};
+    std::error_code ec;
+    const std::filesystem::path library
+        = std::filesystem::weakly_canonical(std::filesystem::path(info.dli_fname), ec);
+    if (ec || !library.is_absolute())
+        return {};
+    // lib/lectavo/plugins/libX.so: three folders up from the library's own folder.
+    return library.parent_path().parent_path().parent_path().parent_path().string();
+}
+
+std::string systemLibraryFolder()
+{
+    if (const char *root = std::getenv("LECTAVO_SYSTEM_ROOT"); root && *root)
+        return root;
+    const std::string tree = programTree();
+    return tree.empty() ? std::string() : tree + "/share/lectavo";
+}
+
+}  // namespace plugin
