@@ -3,6 +3,7 @@
 // may take as long as it likes without blocking synthesis.
 #include "plugins/nuvoxa/MarkerMonitorCerence.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace nuvoxa {
@@ -111,12 +112,15 @@ void MarkerMonitorCerence::Monitor()
     std::unique_lock lock(mutex_);
     while (mQuit_ == Ending::None) {
         const std::uint64_t now = nowLocked();
-        // Strictly earlier: a word is due once some of its sound has been heard.
-        std::size_t due = 0;
-        while (due < mEventTimes_.size() && mEventTimes_[due] < now)
-            ++due;
+        // Strictly earlier: a word is due once some of its sound has been heard. Every time is
+        // looked at, so one added late, and already past, is not held up by those before it.
+        const auto notDue = std::stable_partition(mEventTimes_.begin(), mEventTimes_.end(),
+            [now](std::uint64_t at) {
+                return at < now;
+            });
+        const auto due = static_cast<std::size_t>(notDue - mEventTimes_.begin());
         if (due > 0) {
-            mEventTimes_.erase(mEventTimes_.begin(), mEventTimes_.begin() + static_cast<long>(due));
+            mEventTimes_.erase(mEventTimes_.begin(), notDue);
             WordListener *listener = delegate_;
             lock.unlock();
             for (std::size_t i = 0; i < due; ++i)
