@@ -115,6 +115,7 @@ TEST_F(SpeechControllerTest, SpeakingWithoutAnOpenEngineStillEnds)
     speak("Nobody opened the engine");
     ASSERT_TRUE(waitForEnds(1, 5000));
     EXPECT_EQ(delegate->events, "E");
+    speech->stopSpeakingImmediately();  // waits for the synthesis thread, which logs
     EXPECT_TRUE(logged("speakString: Error (vauto_ttsProcessText2Speech) : 0x80000008"));
 }
 
