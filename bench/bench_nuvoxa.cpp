@@ -7,7 +7,6 @@
 #include "plugins/nuvoxa/TextConversion.h"
 
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <memory>
 #include <string>
@@ -17,7 +16,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char *kVoices = LECTAVO_BUILD_DIR "/share/lectavo/Speech/Vantra Software/Cerence Voices";
+constexpr const char *kVoices
+    = LECTAVO_BUILD_DIR "/share/lectavo/Speech/Vantra Software/Cerence Voices";
 
 // Events run at once on the thread that raised them; the benchmark only counts.
 std::unique_ptr<nuvoxa::CerenceSpeech> openSpeech()
@@ -26,7 +26,7 @@ std::unique_ptr<nuvoxa::CerenceSpeech> openSpeech()
                              fn();
                              return true;
                          },
-        [](std::string_view) { } });
+        [](std::string_view) {} });
     auto speech = std::make_unique<nuvoxa::CerenceSpeech>(
         audio::OutputOptions { audio::Backend::NullFast, "Benchmark" });
     if (speech->initVocalizerWithVoiceAndPath("Ashby", "embedded-high", kVoices) != NUAN_OK)
@@ -103,7 +103,8 @@ void BM_NuvoxaRealTimeFactor(benchmark::State &state)
             break;
         }
         work += std::chrono::duration<double>(Clock::now() - start).count();
-        heard += static_cast<double>(speech->playBackInstance()->heardFrames()) / nuvoxa::kSampleRate;
+        heard
+            += static_cast<double>(speech->playBackInstance()->heardFrames()) / nuvoxa::kSampleRate;
     }
     state.counters["real_time_factor"] = heard > 0 ? work / heard : 0;
     state.counters["speech_seconds"]

@@ -207,7 +207,8 @@ playBack::~playBack()
 void playBack::prepareUtterance()
 {
     if (!ownedOutput_) {
-        ownedOutput_ = std::make_unique<audio::PcmOutput>(audio::Format { kSampleRate, 1 }, options_);
+        ownedOutput_
+            = std::make_unique<audio::PcmOutput>(audio::Format { kSampleRate, 1 }, options_);
         ownedOutput_->setBufferDone([this](std::uint64_t id, bool) {
             runLoop_.post(id);
         });

@@ -6,8 +6,8 @@
 // playback driver and its output live as long as the speech controller.
 #pragma once
 
-#include "plugins/nuvoxa/MarkerMonitorCerence.h"
 #include "platform/audio/PcmOutput.h"
+#include "plugins/nuvoxa/MarkerMonitorCerence.h"
 
 #include <array>
 #include <atomic>
@@ -40,7 +40,8 @@ public:
     void clear();
     // The playback thread: waits until deadline or until something arrives, then hands over
     // the buffers that came back (in `returned`, replacing its content).
-    void runUntil(std::chrono::steady_clock::time_point deadline, std::vector<std::uint64_t> &returned);
+    void runUntil(
+        std::chrono::steady_clock::time_point deadline, std::vector<std::uint64_t> &returned);
 
 private:
     std::mutex mutex_;

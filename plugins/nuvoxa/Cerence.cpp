@@ -160,7 +160,8 @@ NUAN_ERROR cerence::openSteps(
 
     VE_PARAM params[4] = { numberParam(kParamMarkerMode, VE_MRK_ON),
         numberParam(kParamTypeOfChar, VE_TYPE_OF_CHAR_UTF16) };
-    result = textParam(kParamVoice, voice, params[2]) && textParam(kParamQuality, quality, params[3])
+    result
+        = textParam(kParamVoice, voice, params[2]) && textParam(kParamQuality, quality, params[3])
         ? ve_ttsSetParamList(hTtsInst_, params, 4)
         : NUAN_E_INVALIDPARAM;
     if (result != NUAN_OK) {
@@ -416,7 +417,8 @@ bool cerence::voiceEntry(std::uint32_t languageIndex, std::uint32_t index, VE_VO
     std::uint16_t n = 0;
     if (ve_ttsGetVoiceList(hSpeech_, language.szLanguage, nullptr, &n) != NUAN_OK || index >= n)
         return false;
-    auto *list = static_cast<VE_VOICEINFO *>(vplatform_heap_Calloc(nullptr, n, sizeof(VE_VOICEINFO)));
+    auto *list
+        = static_cast<VE_VOICEINFO *>(vplatform_heap_Calloc(nullptr, n, sizeof(VE_VOICEINFO)));
     if (!list) {
         logLine(std::string(kLists) + " Failed to allocate memory");
         return false;

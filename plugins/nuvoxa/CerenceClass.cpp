@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,7 +80,8 @@ CerenceSpeech *speechOf(LectavoObject *self)
 // The delegates of live instances, owned here (main thread only).
 std::map<CerenceSpeechDelegate *, std::shared_ptr<CerenceSpeechDelegate>> &delegates()
 {
-    static auto *kept = new std::map<CerenceSpeechDelegate *, std::shared_ptr<CerenceSpeechDelegate>>;
+    static auto *kept
+        = new std::map<CerenceSpeechDelegate *, std::shared_ptr<CerenceSpeechDelegate>>;
     return *kept;
 }
 
@@ -204,16 +205,16 @@ void SetVolume(LectavoObject *self, std::int64_t level)
 std::string GetVoiceName(LectavoObject *self, std::int64_t languageIndex, std::int64_t index)
 {
     CerenceSpeech *speech = speechOf(self);
-    return speech ? speech->TTS()->GetVoiceName(static_cast<std::uint32_t>(languageIndex),
-               static_cast<std::uint32_t>(index))
+    return speech ? speech->TTS()->GetVoiceName(
+               static_cast<std::uint32_t>(languageIndex), static_cast<std::uint32_t>(index))
                   : std::string();
 }
 
 std::string GetVoiceLanguage(LectavoObject *self, std::int64_t languageIndex, std::int64_t index)
 {
     CerenceSpeech *speech = speechOf(self);
-    return speech ? speech->TTS()->GetVoiceLanguage(static_cast<std::uint32_t>(languageIndex),
-               static_cast<std::uint32_t>(index))
+    return speech ? speech->TTS()->GetVoiceLanguage(
+               static_cast<std::uint32_t>(languageIndex), static_cast<std::uint32_t>(index))
                   : std::string();
 }
 

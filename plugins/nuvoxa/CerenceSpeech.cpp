@@ -60,7 +60,8 @@ std::string CerenceSpeech::normalisedQuality(const std::string &quality)
     return quality;
 }
 
-NUAN_ERROR CerenceSpeech::initVocalizerWithVoice(const std::string &voice, const std::string &quality)
+NUAN_ERROR CerenceSpeech::initVocalizerWithVoice(
+    const std::string &voice, const std::string &quality)
 {
     TTS_->setDelegate(this);
     playBackInstance_->setDelegate(this);

@@ -114,8 +114,8 @@ void MarkerMonitorCerence::Monitor()
         const std::uint64_t now = nowLocked();
         // Strictly earlier: a word is due once some of its sound has been heard. Every time is
         // looked at, so one added late, and already past, is not held up by those before it.
-        const auto notDue = std::stable_partition(mEventTimes_.begin(), mEventTimes_.end(),
-            [now](std::uint64_t at) {
+        const auto notDue = std::stable_partition(
+            mEventTimes_.begin(), mEventTimes_.end(), [now](std::uint64_t at) {
                 return at < now;
             });
         const auto due = static_cast<std::size_t>(notDue - mEventTimes_.begin());

@@ -2,9 +2,9 @@
 // program's own are laid out alike.
 #include "plugins/nuvoxa/WavFile.h"
 
+#include "platform/audio/WavWriter.h"
 #include "plugins/nuvoxa/AudioPlayback.h"
 #include "plugins/nuvoxa/HostLink.h"
-#include "platform/audio/WavWriter.h"
 
 #include <cerrno>
 #include <climits>
@@ -79,7 +79,8 @@ NUAN_ERROR copySamples(std::FILE *raw, std::FILE *wav, std::uint64_t length)
 {
     std::vector<char> chunk(kCopyChunk);
     while (length > 0) {
-        const std::size_t want = length < kCopyChunk ? static_cast<std::size_t>(length) : kCopyChunk;
+        const std::size_t want
+            = length < kCopyChunk ? static_cast<std::size_t>(length) : kCopyChunk;
         const std::size_t got = std::fread(chunk.data(), 1, want, raw);
         if (got != want)
             return NUAN_E_FILEREADERROR;
@@ -95,7 +96,8 @@ NUAN_ERROR copySamples(std::FILE *raw, std::FILE *wav, std::uint64_t length)
 std::FILE *createRawFile(const std::string &wavPath, std::string &path)
 {
     std::string name = lastComponent(wavPath);
-    for (std::size_t at = name.find(".wav"); at != std::string::npos; at = name.find(".wav", at + 4))
+    for (std::size_t at = name.find(".wav"); at != std::string::npos;
+         at = name.find(".wav", at + 4))
         name.replace(at, 4, ".pcm");
     if (name.empty() || name.size() > NAME_MAX - 8)
         name = "speech.pcm";

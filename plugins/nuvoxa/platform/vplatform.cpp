@@ -359,8 +359,8 @@ std::uint32_t vplatform_file_Read(
     return static_cast<std::uint32_t>(read);
 }
 
-std::uint32_t vplatform_file_Write(const void *pData, std::uint32_t cntElementBytes,
-    std::uint32_t cntElements, std::FILE *hFile)
+std::uint32_t vplatform_file_Write(
+    const void *pData, std::uint32_t cntElementBytes, std::uint32_t cntElements, std::FILE *hFile)
 {
     if (!pData || !hFile)
         return 0;

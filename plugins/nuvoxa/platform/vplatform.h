@@ -98,8 +98,8 @@ NUAN_ERROR vplatform_file_Close(std::FILE *hFile);
 std::uint32_t vplatform_file_Read(
     void *pBuffer, std::uint32_t cntElementBytes, std::uint32_t cntElements, std::FILE *hFile);
 // Elements written.
-std::uint32_t vplatform_file_Write(const void *pData, std::uint32_t cntElementBytes,
-    std::uint32_t cntElements, std::FILE *hFile);
+std::uint32_t vplatform_file_Write(
+    const void *pData, std::uint32_t cntElementBytes, std::uint32_t cntElements, std::FILE *hFile);
 // Moves by offset × direction (+1 or -1) from origin 0 (start), 1 (here) or 2 (end).
 // NUAN_E_INVALIDARG for another origin or direction, NUAN_E_FILESEEK for an offset above
 // 0x7FFFFFFF or a move the system refuses; the position is then unchanged.

@@ -78,8 +78,8 @@ int compareNames(const void *a, const void *b)
 }
 
 // Reads a whole file into a NUL-terminated heap text.
-NUAN_ERROR readWholeFile(VPLATFORM_DATA *data, VE_HHEAP heap, const char *path, char **out,
-    std::uint32_t *length)
+NUAN_ERROR readWholeFile(
+    VPLATFORM_DATA *data, VE_HHEAP heap, const char *path, char **out, std::uint32_t *length)
 {
     std::FILE *file = nullptr;
     NUAN_ERROR result = vplatform_file_OpenUTF8(data, heap, path, "rb", &file);
@@ -106,8 +106,8 @@ NUAN_ERROR readWholeFile(VPLATFORM_DATA *data, VE_HHEAP heap, const char *path, 
 
 bool writeAll(std::FILE *file, const char *text, std::size_t length)
 {
-    return length == 0 || vplatform_file_Write(text, 1, static_cast<std::uint32_t>(length), file)
-        == length;
+    return length == 0
+        || vplatform_file_Write(text, 1, static_cast<std::uint32_t>(length), file) == length;
 }
 
 NUAN_ERROR walk(VPLATFORM_DATA *data, VE_HHEAP heap, const char *directory, char **brokerInfo,
@@ -115,7 +115,8 @@ NUAN_ERROR walk(VPLATFORM_DATA *data, VE_HHEAP heap, const char *directory, char
 {
     if (!directory)
         return NUAN_E_INVALIDARG;
-    struct stat st {};
+    struct stat st
+    { };
     const bool known = ::stat(directory, &st) == 0;
     for (int i = 0; known && i < ancestors.count; ++i)
         if (ancestors.folders[i].device == st.st_dev && ancestors.folders[i].inode == st.st_ino)
@@ -297,8 +298,7 @@ NUAN_ERROR vplatform_FindFiles(VPLATFORM_DATA *pData, VE_HHEAP hHeap, std::uint1
         bool isDirectory = false;
         const NUAN_ERROR asked = vplatform_file_IsDirectory(pData, path, &isDirectory);
         if (asked == NUAN_E_NOTIMPLEMENTED || (asked == NUAN_OK && isDirectory)) {
-            result = vplatform_WalkDir(
-                pData, hHeap, path, ppBrokerInfo, &position, 1, addFlag);
+            result = vplatform_WalkDir(pData, hHeap, path, ppBrokerInfo, &position, 1, addFlag);
         } else if (asked == NUAN_OK) {
             char *id = nullptr;
             char *copy = nullptr;
@@ -498,8 +498,8 @@ NUAN_ERROR vplatform_BuildBrokerIdFromFullPath(
     return NUAN_OK;
 }
 
-NUAN_ERROR vplatform_AddFileToFileList(VPLATFORM_DATA *pData, char *szFullPath, char *szBrokerId,
-    VPLATFORM_FILE_ENTRY **ppPosition)
+NUAN_ERROR vplatform_AddFileToFileList(
+    VPLATFORM_DATA *pData, char *szFullPath, char *szBrokerId, VPLATFORM_FILE_ENTRY **ppPosition)
 {
     const VE_HHEAP heap = pData ? pData->hHeap : nullptr;
     const auto give = [&](NUAN_ERROR answer) {
@@ -577,7 +577,8 @@ NUAN_ERROR vplatform_AddHdrToBrokerInfo(
         return result;
     const std::uint32_t size = vplatform_file_GetSize(file);
     const std::size_t before = *ppBrokerInfo ? std::strlen(*ppBrokerInfo) : 0;
-    auto *grown = static_cast<char *>(vplatform_heap_Realloc(hHeap, *ppBrokerInfo, before + size + 1));
+    auto *grown
+        = static_cast<char *>(vplatform_heap_Realloc(hHeap, *ppBrokerInfo, before + size + 1));
     if (!grown) {
         vplatform_file_Close(file);
         return NUAN_E_OUTOFMEMORY;
@@ -718,8 +719,8 @@ NUAN_ERROR vplatform_list_GetEntry(
     while (*p && *p != '\n')
         ++p;
     const char *pathEnd = p;
-    while (pathEnd > pathStart
-        && (pathEnd[-1] == ' ' || pathEnd[-1] == '\t' || pathEnd[-1] == '\r'))
+    while (
+        pathEnd > pathStart && (pathEnd[-1] == ' ' || pathEnd[-1] == '\t' || pathEnd[-1] == '\r'))
         --pathEnd;
     if (pathEnd - pathStart < 2) {
         vplatform_heap_Free(hHeap, id);

@@ -80,8 +80,7 @@ NUAN_ERROR vplatform_data_GetStreamClassData(
 // Walks each path (every one counts as a folder) recursively, adding (add flag 1) or removing
 // (0) what it finds. NUAN_E_INVALIDARG for no paths or no list place.
 NUAN_ERROR vplatform_FindFiles(VPLATFORM_DATA *pData, VE_HHEAP hHeap, std::uint16_t cntPaths,
-    const char *const *apPaths, char **ppBrokerInfo, VPLATFORM_FILE_ENTRY **ppList,
-    int addFlag);
+    const char *const *apPaths, char **ppBrokerInfo, VPLATFORM_FILE_ENTRY **ppList, int addFlag);
 // Walks one folder: sub-folders when recurse is 1, header files into *ppBrokerInfo when there
 // is such a place and add is 1, data files into or out of the list that *ppPosition is a link
 // of. A folder that cannot be opened is an empty one; links that lead back into the walk are
@@ -118,8 +117,8 @@ NUAN_ERROR vplatform_BuildBrokerIdFromFullPath(
 // answers VPLATFORM_FILE_ALREADY_LISTED for the same path (its use count goes up) and
 // NUAN_E_ALREADYDEFINED for another; without memory, NUAN_E_OUTOFMEMORY. The texts are the
 // list's after NUAN_OK and released after any other answer.
-NUAN_ERROR vplatform_AddFileToFileList(VPLATFORM_DATA *pData, char *szFullPath, char *szBrokerId,
-    VPLATFORM_FILE_ENTRY **ppPosition);
+NUAN_ERROR vplatform_AddFileToFileList(
+    VPLATFORM_DATA *pData, char *szFullPath, char *szBrokerId, VPLATFORM_FILE_ENTRY **ppPosition);
 // Drops one use of the identifier's entry, and the entry with its last use. NUAN_OK (also when
 // it is not listed); NUAN_E_UNRELEASEDMODULES for an entry the engine still holds.
 NUAN_ERROR vplatform_RemoveFileFromFileList(
@@ -140,8 +139,8 @@ void vplatform_FreeFiles(VE_HHEAP hHeap, char *pBrokerInfo, VPLATFORM_FILE_ENTRY
 NUAN_ERROR vplatform_data_StoreDataFiles(const char *pBrokerInfo, const VPLATFORM_FILE_ENTRY *pList,
     VPLATFORM_DATA *pData, VE_HHEAP hHeap, const char *szBrokerFile, const char *szListFile);
 // Reads a list file (optionally starting with a UTF-8 byte-order mark) into *ppList.
-NUAN_ERROR vplatform_ParseListFile(VPLATFORM_DATA *pData, VE_HHEAP hHeap, const char *szListFile,
-    VPLATFORM_FILE_ENTRY **ppList);
+NUAN_ERROR vplatform_ParseListFile(
+    VPLATFORM_DATA *pData, VE_HHEAP hHeap, const char *szListFile, VPLATFORM_FILE_ENTRY **ppList);
 // Line feeds in the text, plus one when its last character other than a blank or tab is not
 // a line feed.
 std::uint32_t vplatform_list_CountEntries(const char *szText, std::size_t cntLength);

@@ -149,8 +149,8 @@ NUAN_ERROR vplatform_datastream_Error(VE_HSTREAM hStream)
     return NUAN_E_INVALIDARG;
 }
 
-std::uint32_t vplatform_datastream_Write(const void *pData, std::uint32_t cntElementBytes,
-    std::uint32_t cntElements, VE_HSTREAM hStream)
+std::uint32_t vplatform_datastream_Write(
+    const void *pData, std::uint32_t cntElementBytes, std::uint32_t cntElements, VE_HSTREAM hStream)
 {
     const VPLATFORM_STREAM *s = streamOf(hStream);
     if (!s)
@@ -207,7 +207,8 @@ NUAN_ERROR vplatform_audiostream_Open(
         return result;
     const std::uint32_t size = vplatform_file_GetSize(file);
     // One byte more than the file: an empty file still has a buffer of its own.
-    auto *copy = static_cast<unsigned char *>(vplatform_heap_Malloc(hHeap, std::size_t { size } + 1));
+    auto *copy
+        = static_cast<unsigned char *>(vplatform_heap_Malloc(hHeap, std::size_t { size } + 1));
     if (!copy) {
         vplatform_file_Close(file);
         return NUAN_E_OUTOFMEMORY;
@@ -236,8 +237,8 @@ int UrlIsUrl(const char *szName, int *pNumber)
         const char *text;
         int number;
     };
-    static constexpr Prefix kPrefixes[] = { { "http://", 1 }, { "ftp://", 1 }, { "https://", 1 },
-        { "file://", 0 } };
+    static constexpr Prefix kPrefixes[]
+        = { { "http://", 1 }, { "ftp://", 1 }, { "https://", 1 }, { "file://", 0 } };
     if (pNumber)
         *pNumber = 0;
     if (!szName || !*szName)

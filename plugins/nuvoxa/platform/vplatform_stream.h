@@ -107,7 +107,8 @@ struct VPLATFORM_URLSTREAM
 // A context for URL streams, with its transfer handle and an empty cache; the program attaches
 // none to its data objects, so its URL streams fail at open. NUAN_E_OUTOFMEMORY, or
 // NUAN_E_SYSTEM_ERROR when the HTTP client cannot be had.
-NUAN_ERROR vplatform_urlstream_CreateContext(VE_HHEAP hHeap, VPLATFORM_URLSTREAM_CONTEXT **ppContext);
+NUAN_ERROR vplatform_urlstream_CreateContext(
+    VE_HHEAP hHeap, VPLATFORM_URLSTREAM_CONTEXT **ppContext);
 // Every stream of the context must be closed first.
 NUAN_ERROR vplatform_urlstream_DestroyContext(VPLATFORM_URLSTREAM_CONTEXT *pContext);
 

@@ -26,7 +26,8 @@ CURL *transferOf(VPLATFORM_URLSTREAM_CONTEXT *context)
 
 }  // namespace
 
-NUAN_ERROR vplatform_urlstream_CreateContext(VE_HHEAP hHeap, VPLATFORM_URLSTREAM_CONTEXT **ppContext)
+NUAN_ERROR vplatform_urlstream_CreateContext(
+    VE_HHEAP hHeap, VPLATFORM_URLSTREAM_CONTEXT **ppContext)
 {
     if (!ppContext)
         return NUAN_E_INVALIDARG;
@@ -187,7 +188,8 @@ NUAN_ERROR UrlContentAdd(
         VPLATFORM_URL_CONTENT *content = nullptr;
         result = DataBufferLoadFromUrl(context, szUrl, &content);
         if (result == NUAN_OK) {
-            void *memory = vplatform_heap_Calloc(context->hHeap, 1, sizeof(VPLATFORM_URL_CHAINLINK));
+            void *memory
+                = vplatform_heap_Calloc(context->hHeap, 1, sizeof(VPLATFORM_URL_CHAINLINK));
             char *url = copyText(context->hHeap, szUrl);
             if (!memory || !url) {
                 vplatform_heap_Free(context->hHeap, memory);

@@ -32,8 +32,8 @@ TEST_F(CerenceClassTest, EveryTextOfTheSharedTableIsRegistered)
     ASSERT_EQ(c->properties().size(), ct::kProperties.size());
     for (std::size_t i = 0; i < ct::kProperties.size(); ++i)
         EXPECT_EQ(c->properties()[i].name.toStdString(), ct::kProperties[i].name);
-    EXPECT_EQ(c->events(), (QStringList { QStringLiteral("didFinishSpeaking"),
-                               QStringLiteral("willSpeakWord") }));
+    EXPECT_EQ(c->events(),
+        (QStringList { QStringLiteral("didFinishSpeaking"), QStringLiteral("willSpeakWord") }));
     ASSERT_EQ(c->constants().size(), ct::kConstants.size());
     EXPECT_EQ(c->constants()[0].text, QStringLiteral("embedded-pro"));
     EXPECT_EQ(constant(host, "NUAN_E_OUTOFMEMORY"), 2147483658);
@@ -60,8 +60,8 @@ TEST_F(CerenceClassTest, AnEmptyVoiceListsTheShippedVoices)
         EXPECT_EQ(call<std::int64_t(std::int64_t)>(ct::kGetVoiceCount, v.language), 1);
         EXPECT_EQ(call<QString(std::int64_t, std::int64_t)>(ct::kGetVoiceName, v.language, v.index),
             QLatin1String(v.name));
-        EXPECT_EQ(call<QString(std::int64_t, std::int64_t)>(
-                      ct::kGetVoiceLanguage, v.language, v.index),
+        EXPECT_EQ(
+            call<QString(std::int64_t, std::int64_t)>(ct::kGetVoiceLanguage, v.language, v.index),
             QString::fromUtf8(v.languageName));
     }
     // Outside the lists: nothing, never a failure.
@@ -112,8 +112,8 @@ TEST_F(CerenceClassTest, EngineCodesArriveWidenedAndEqualToTheConstants)
 TEST_F(CerenceClassTest, WithoutAFolderTheDefaultsComeBack)
 {
     const fw::PluginFolderItem none;
-    EXPECT_EQ(call<std::int64_t(QString, QString, fw::PluginFolderItem)>(
-                  ct::kInitWithPath, QStringLiteral("Ashby"), QStringLiteral("embedded-high"), none),
+    EXPECT_EQ(call<std::int64_t(QString, QString, fw::PluginFolderItem)>(ct::kInitWithPath,
+                  QStringLiteral("Ashby"), QStringLiteral("embedded-high"), none),
         kMinusOne);
     EXPECT_EQ(call<std::int64_t()>(ct::kGetLanguageCount), 0);  // the engine was left closed
     EXPECT_EQ(call<std::int64_t(fw::PluginFolderItem, QString)>(

@@ -144,7 +144,6 @@ TEST_F(CerenceSpeakTest, SpeakingAgainEndsTheUtteranceBeforeFirst)
         after += heard.events[i].kind == Heard::Word;
     EXPECT_EQ(after, wordCount(second));
     EXPECT_EQ(heard.ends(), 2);
-
 }
 
 TEST_F(CerenceSpeakTest, AStopWithNothingSpeakingChangesNothingForTheNext)

@@ -52,7 +52,8 @@ protected:
     {
         std::string all;
         char piece[5];
-        for (std::uint32_t n; (n = streams->pfRead(piece, 1, sizeof piece, s)) > 0 && n != 0xFFFFFFFFu;)
+        for (std::uint32_t n;
+             (n = streams->pfRead(piece, 1, sizeof piece, s)) > 0 && n != 0xFFFFFFFFu;)
             all.append(piece, n);
         return all;
     }
@@ -131,8 +132,8 @@ TEST_F(DataStreamTest, AnAudioFileReferenceReadsAPrivateCopy)
 
     const std::string longType = std::string(32, 'a') + "audio/:" + sound;
     EXPECT_EQ(streams->pfOpen(data, nullptr, longType.c_str(), "rb", &s), NUAN_E_INVALIDARG);
-    EXPECT_EQ(streams->pfOpen(data, nullptr, "audio/x:/no/such.raw", "rb", &s),
-        NUAN_E_COULDNOTOPENFILE);
+    EXPECT_EQ(
+        streams->pfOpen(data, nullptr, "audio/x:/no/such.raw", "rb", &s), NUAN_E_COULDNOTOPENFILE);
 }
 
 TEST_F(DataStreamTest, URLsNeedAContextWhichTheProgramNeverAttaches)
@@ -142,9 +143,9 @@ TEST_F(DataStreamTest, URLsNeedAContextWhichTheProgramNeverAttaches)
         const char *name;
         int isUrl, number;
     };
-    const Case cases[] = { { "http://localhost/x", 1, 1 }, { "ftp://h/x", 1, 1 },
-        { "https://h/x", 1, 1 }, { "file:///x", 1, 0 }, { "File:///x", 0, 0 },
-        { "/plain/path", 0, 0 }, { "", 0, 0 } };
+    const Case cases[]
+        = { { "http://localhost/x", 1, 1 }, { "ftp://h/x", 1, 1 }, { "https://h/x", 1, 1 },
+              { "file:///x", 1, 0 }, { "File:///x", 0, 0 }, { "/plain/path", 0, 0 }, { "", 0, 0 } };
     for (const Case &c : cases) {
         int number = -1;
         EXPECT_EQ(UrlIsUrl(c.name, &number), c.isUrl) << c.name;
@@ -154,8 +155,8 @@ TEST_F(DataStreamTest, URLsNeedAContextWhichTheProgramNeverAttaches)
     VE_HSTREAM s = nullptr;
     const std::string url = "file://" + voiceFile_;
     EXPECT_EQ(streams->pfOpen(data, nullptr, url.c_str(), "rb", &s), NUAN_E_NOTINITIALIZED);
-    EXPECT_EQ(streams->pfOpen(data, nullptr, "http://127.0.0.1:9/x", "rb", &s),
-        NUAN_E_NOTINITIALIZED);
+    EXPECT_EQ(
+        streams->pfOpen(data, nullptr, "http://127.0.0.1:9/x", "rb", &s), NUAN_E_NOTINITIALIZED);
     EXPECT_EQ(s, nullptr);
 }
 
@@ -210,8 +211,8 @@ TEST_F(UrlStreamTest, AFileUrlIsFetchedWholeThroughTheHttpClient)
         char next;
     };
     const Seek seeks[] = { { 3, 0, 1, NUAN_OK, '3' }, { 2, 1, 1, NUAN_OK, '6' },
-        { 1, 2, -1, NUAN_OK, '9' }, { 5, 1, -1, NUAN_OK, '5' },
-        { 7, 1, -1, NUAN_E_FILESEEK, '6' }, { 0, 4, 1, NUAN_E_INVALIDARG, '7' } };
+        { 1, 2, -1, NUAN_OK, '9' }, { 5, 1, -1, NUAN_OK, '5' }, { 7, 1, -1, NUAN_E_FILESEEK, '6' },
+        { 0, 4, 1, NUAN_E_INVALIDARG, '7' } };
     for (const Seek &k : seeks) {
         EXPECT_EQ(vplatform_urlstream_Seek(s, k.offset, k.origin, k.direction), k.result);
         EXPECT_EQ(vplatform_urlstream_Error(s), k.result);  // kept as the stream's error
@@ -250,7 +251,8 @@ TEST_F(UrlStreamTest, StreamsOfOneUrlShareItsContentUntilTheLastCloses)
 TEST_F(UrlStreamTest, AFailedFetchOpensNothing)
 {
     NUAN_ERROR result = NUAN_OK;
-    EXPECT_EQ(open("file://" + path(QStringLiteral("missing.bin")).toStdString(), &result), nullptr);
+    EXPECT_EQ(
+        open("file://" + path(QStringLiteral("missing.bin")).toStdString(), &result), nullptr);
     EXPECT_EQ(result, NUAN_E_SYSTEM_ERROR);
     EXPECT_EQ(open(fileUrl("empty.bin", ""), &result), nullptr);
     EXPECT_EQ(result, NUAN_E_OUTOFMEMORY);  // an empty resource counts as none

@@ -54,7 +54,8 @@ protected:
                 std::lock_guard lock(linesMutex_);
                 lines_.emplace_back(line);
             } });
-        speech = std::make_unique<nuvoxa::CerenceSpeech>(audio::OutputOptions { backend(), "Test" });
+        speech
+            = std::make_unique<nuvoxa::CerenceSpeech>(audio::OutputOptions { backend(), "Test" });
         speech->setDelegate(delegate);
     }
 
@@ -78,16 +79,18 @@ protected:
 
     bool waitForEnds(int ends, int ms = 30000)
     {
-        return testsupport::pumpUntil([&] {
-            return delegate->ends() >= ends;
-        },
+        return testsupport::pumpUntil(
+            [&] {
+                return delegate->ends() >= ends;
+            },
             ms);
     }
     void pumpFor(int ms)
     {
-        testsupport::pumpUntil([] {
-            return false;
-        },
+        testsupport::pumpUntil(
+            [] {
+                return false;
+            },
             ms);
     }
 

@@ -116,9 +116,10 @@ protected:
             call<std::int64_t()>(ct::kStopSpeaking);
             call<std::int64_t()>(ct::kCloseCerence);
         }
-        testsupport::pumpUntil([] {
-            return false;
-        },
+        testsupport::pumpUntil(
+            [] {
+                return false;
+            },
             20);
         others.clear();
         object.reset();
@@ -132,7 +133,8 @@ protected:
         if (!o->isValid())
             return o;
         const auto note = [&into](Heard::Kind kind) {
-            into.events.push_back({ kind, std::this_thread::get_id(), std::chrono::steady_clock::now() });
+            into.events.push_back(
+                { kind, std::this_thread::get_id(), std::chrono::steady_clock::now() });
         };
         o->setEventHandler(QStringLiteral("willSpeakWord"), [note] {
             note(Heard::Word);
@@ -144,7 +146,8 @@ protected:
     }
 
     // Opens the engine over the shipped voices.
-    std::int64_t open(const QString &voice, const QString &quality = QStringLiteral("embedded-high"))
+    std::int64_t open(
+        const QString &voice, const QString &quality = QStringLiteral("embedded-high"))
     {
         return call<std::int64_t(QString, QString, fw::PluginFolderItem)>(
             ct::kInitWithPath, voice, quality, fw::PluginFolderItem(shippedVoices()));
@@ -156,17 +159,19 @@ protected:
     // Pumps the main loop until `ends` end events have been heard.
     bool waitForEnds(int ends, int ms = 30000)
     {
-        return testsupport::pumpUntil([&] {
-            return heard.ends() >= ends;
-        },
+        return testsupport::pumpUntil(
+            [&] {
+                return heard.ends() >= ends;
+            },
             ms);
     }
     // Lets the main loop run for ms, so that late events would show.
     void pumpFor(int ms)
     {
-        testsupport::pumpUntil([] {
-            return false;
-        },
+        testsupport::pumpUntil(
+            [] {
+                return false;
+            },
             ms);
     }
 

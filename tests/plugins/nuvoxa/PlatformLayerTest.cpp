@@ -181,8 +181,8 @@ TEST_F(PlatformLayerTest, LogLinesNameTheMessageAndItsPairs)
     char text[256] = {};
     const std::size_t n = std::fread(text, 1, sizeof text - 1, out);
     std::fclose(out);
-    EXPECT_EQ(std::string(text, n),
-        "ERROR 12: a=1, b=2\nEVENT 101: a=1\nEVENT 7: \n-2: a diagnostic\n");
+    EXPECT_EQ(
+        std::string(text, n), "ERROR 12: a=1, b=2\nEVENT 101: a=1\nEVENT 7: \n-2: a diagnostic\n");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -219,13 +219,10 @@ TEST_F(PlatformLayerTest, FileReadsWritesSizesAndSeeks)
         char next;  // the byte read next
     };
     const Seek seeks[] = {
-        { 2, 0, 1, NUAN_OK, '2' },
-        { 1, 1, 1, NUAN_OK, '4' },
-        { 3, 2, -1, NUAN_OK, '7' },
+        { 2, 0, 1, NUAN_OK, '2' }, { 1, 1, 1, NUAN_OK, '4' }, { 3, 2, -1, NUAN_OK, '7' },
         { 2, 1, -1, NUAN_OK, '6' },
         { 1, 3, 1, NUAN_E_INVALIDARG, '7' },  // no such origin: nothing moves
-        { 1, 0, 0, NUAN_E_INVALIDARG, '8' },
-        { 0x80000000u, 0, 1, NUAN_E_FILESEEK, '9' },
+        { 1, 0, 0, NUAN_E_INVALIDARG, '8' }, { 0x80000000u, 0, 1, NUAN_E_FILESEEK, '9' },
         { 20, 0, -1, NUAN_E_FILESEEK, '\0' },  // before the start
     };
     for (const Seek &s : seeks) {

@@ -40,8 +40,8 @@ std::uint32_t le32(const std::string &b, std::size_t at)
 
 std::uint16_t le16(const std::string &b, std::size_t at)
 {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at])
-        | static_cast<unsigned char>(b[at + 1]) << 8);
+    return static_cast<std::uint16_t>(
+        static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
 // The 44-byte header of 16-bit mono at 22050 samples a second for `data` bytes.
@@ -129,8 +129,8 @@ TEST_F(ConvertToWavTest, AFailureLeavesTheTargetAsItWas)
 {
     const std::string wav = path("kept.wav").toStdString();
     writeAll(wav, "the user's earlier file");
-    EXPECT_EQ(nuvoxa::convertToWav(wav, path("missing.pcm").toStdString()),
-        NUAN_E_COULDNOTOPENFILE);
+    EXPECT_EQ(
+        nuvoxa::convertToWav(wav, path("missing.pcm").toStdString()), NUAN_E_COULDNOTOPENFILE);
     EXPECT_EQ(readAll(wav), "the user's earlier file");
 
     const std::string raw = path("speech.pcm").toStdString();

@@ -197,8 +197,8 @@ TEST_F(SpeechControllerTest, OutOfMemoryForTheListsGivesEmptyListsNotAnExit)
 
 TEST_F(SpeechControllerTest, AVoiceFolderWithoutVoicesOpensAnEmptyEngine)
 {
-    EXPECT_EQ(speech->initVocalizerWithVoiceAndPath("Ashby", "embedded-high", path("nowhere")
-                                                                                  .toStdString()),
+    EXPECT_EQ(speech->initVocalizerWithVoiceAndPath(
+                  "Ashby", "embedded-high", path("nowhere").toStdString()),
         NUAN_E_NOTFOUND);
     EXPECT_EQ(tts().GetLanguageCount(), 0u);
     EXPECT_EQ(tts().GetVoiceCount(0), 0u);

@@ -231,7 +231,7 @@ TEST(HostLinkTest, LogLinesAreOneLineWithCEscapes)
                              lines.emplace_back(line);
                          } });
     nuvoxa::logLine("two\nlines");
-    EXPECT_FALSE(nuvoxa::postToMain([] { }));  // no way to the main thread: refused
+    EXPECT_FALSE(nuvoxa::postToMain([] {}));  // no way to the main thread: refused
     nuvoxa::setHostLink({});
     EXPECT_EQ(lines, (std::vector<std::string> { "two\\nlines" }));
 }

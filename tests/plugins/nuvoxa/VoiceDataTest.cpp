@@ -146,20 +146,22 @@ TEST_F(VoiceDataTest, EntriesAreFoldersHeadersDataOrOther)
     VPLATFORM_FINDER *finder = nullptr;
     char *name = nullptr;
     std::uint32_t kind = 0;
-    ASSERT_EQ(vplatform_find_Open(nullptr, nullptr, at("f").c_str(), &name, &kind, &finder), NUAN_OK);
+    ASSERT_EQ(
+        vplatform_find_Open(nullptr, nullptr, at("f").c_str(), &name, &kind, &finder), NUAN_OK);
     std::vector<std::pair<std::string, std::uint32_t>> seen;
     do {
         seen.emplace_back(name, kind);
         vplatform_heap_Free(nullptr, name);
     } while (vplatform_find_Next(finder, &name, &kind) == NUAN_OK);
     EXPECT_EQ(vplatform_find_Close(finder), NUAN_OK);
-    const std::vector<std::pair<std::string, std::uint32_t>> expected {
-        { ".dat", VPLATFORM_ENTRY_OTHER }, { "notes.txt", VPLATFORM_ENTRY_OTHER },
-        { "sub.dat", VPLATFORM_ENTRY_DIRECTORY }, { "x.DAT", VPLATFORM_ENTRY_DATA },
-        { "x.Hdr", VPLATFORM_ENTRY_HEADER } };
+    const std::vector<std::pair<std::string, std::uint32_t>> expected { { ".dat",
+                                                                            VPLATFORM_ENTRY_OTHER },
+        { "notes.txt", VPLATFORM_ENTRY_OTHER }, { "sub.dat", VPLATFORM_ENTRY_DIRECTORY },
+        { "x.DAT", VPLATFORM_ENTRY_DATA }, { "x.Hdr", VPLATFORM_ENTRY_HEADER } };
     EXPECT_EQ(seen, expected);
 
-    EXPECT_EQ(vplatform_find_Open(nullptr, nullptr, "", &name, &kind, &finder), NUAN_E_NULL_POINTER);
+    EXPECT_EQ(
+        vplatform_find_Open(nullptr, nullptr, "", &name, &kind, &finder), NUAN_E_NULL_POINTER);
     EXPECT_EQ(vplatform_find_Open(nullptr, nullptr, at("none").c_str(), &name, &kind, &finder),
         NUAN_E_NOTFOUND);
     EXPECT_EQ(vplatform_find_Close(nullptr), NUAN_E_NULL_POINTER);
