@@ -400,6 +400,34 @@ NUAN_ERROR vplatform_file_Error(std::FILE *hFile)
     return std::ferror(hFile) ? NUAN_E_FILEREADERROR : NUAN_OK;
 }
 
+NUAN_ERROR vplatform_file_ReadAll(VE_HDATACLASS hDataClass, VE_HHEAP hHeap, const char *szPath,
+    char **ppContent, std::uint32_t *pLength)
+{
+    if (!ppContent)
+        return NUAN_E_INVALIDARG;
+    std::FILE *file = nullptr;
+    const NUAN_ERROR result = vplatform_file_OpenUTF8(hDataClass, hHeap, szPath, "rb", &file);
+    if (result != NUAN_OK)
+        return result;
+    const std::uint32_t size = vplatform_file_GetSize(file);
+    auto *content = static_cast<char *>(vplatform_heap_Malloc(hHeap, std::size_t { size } + 1));
+    if (!content) {
+        vplatform_file_Close(file);
+        return NUAN_E_OUTOFMEMORY;
+    }
+    const std::uint32_t read = size > 0 ? vplatform_file_Read(content, 1, size, file) : 0;
+    vplatform_file_Close(file);
+    if (read != size) {
+        vplatform_heap_Free(hHeap, content);
+        return NUAN_E_FILEREADERROR;
+    }
+    content[size] = '\0';
+    *ppContent = content;
+    if (pLength)
+        *pLength = size;
+    return NUAN_OK;
+}
+
 NUAN_ERROR vplatform_file_IsDirectory(VE_HDATACLASS, const char *, bool *)
 {
     return NUAN_E_NOTIMPLEMENTED;

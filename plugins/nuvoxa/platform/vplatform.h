@@ -110,6 +110,11 @@ NUAN_ERROR vplatform_file_Seek(
 std::uint32_t vplatform_file_GetSize(std::FILE *hFile);
 // NUAN_E_FILEREADERROR when the file's error indicator is set, else NUAN_OK.
 NUAN_ERROR vplatform_file_Error(std::FILE *hFile);
+// The whole file, opened as a UTF-8 path, in a heap buffer with a NUL after its bytes (released
+// with vplatform_heap_Free), and its length when pLength is given. NUAN_E_OUTOFMEMORY,
+// NUAN_E_FILEREADERROR for a short read, or the open's answer.
+NUAN_ERROR vplatform_file_ReadAll(VE_HDATACLASS hDataClass, VE_HHEAP hHeap, const char *szPath,
+    char **ppContent, std::uint32_t *pLength);
 // Not offered: NUAN_E_NOTIMPLEMENTED, *pIsDirectory untouched. The search therefore walks
 // every search path as a folder.
 NUAN_ERROR vplatform_file_IsDirectory(

@@ -77,33 +77,6 @@ int compareNames(const void *a, const void *b)
     return std::strcmp(*static_cast<char *const *>(a), *static_cast<char *const *>(b));
 }
 
-// Reads a whole file into a NUL-terminated heap text.
-NUAN_ERROR readWholeFile(
-    VPLATFORM_DATA *data, VE_HHEAP heap, const char *path, char **out, std::uint32_t *length)
-{
-    std::FILE *file = nullptr;
-    NUAN_ERROR result = vplatform_file_OpenUTF8(data, heap, path, "rb", &file);
-    if (result != NUAN_OK)
-        return result;
-    const std::uint32_t size = vplatform_file_GetSize(file);
-    auto *text = static_cast<char *>(vplatform_heap_Malloc(heap, std::size_t { size } + 1));
-    if (!text) {
-        vplatform_file_Close(file);
-        return NUAN_E_OUTOFMEMORY;
-    }
-    const std::uint32_t read = size > 0 ? vplatform_file_Read(text, 1, size, file) : 0;
-    vplatform_file_Close(file);
-    if (read != size) {
-        vplatform_heap_Free(heap, text);
-        return NUAN_E_FILEREADERROR;
-    }
-    text[size] = '\0';
-    *out = text;
-    if (length)
-        *length = size;
-    return NUAN_OK;
-}
-
 bool writeAll(std::FILE *file, const char *text, std::size_t length)
 {
     return length == 0
@@ -652,7 +625,7 @@ NUAN_ERROR vplatform_ParseListFile(
         return NUAN_E_INVALIDARG;
     char *text = nullptr;
     std::uint32_t length = 0;
-    NUAN_ERROR result = readWholeFile(pData, hHeap, szListFile, &text, &length);
+    NUAN_ERROR result = vplatform_file_ReadAll(pData, hHeap, szListFile, &text, &length);
     if (result != NUAN_OK)
         return result;
     const std::uint32_t count = vplatform_list_CountEntries(text, length);
@@ -745,5 +718,5 @@ NUAN_ERROR vplatform_GetBinaryBrokerFile(
 {
     if (!szBrokerFile || !pszText)
         return NUAN_E_INVALIDARG;
-    return readWholeFile(pData, hHeap, szBrokerFile, pszText, nullptr);
+    return vplatform_file_ReadAll(pData, hHeap, szBrokerFile, pszText, nullptr);
 }

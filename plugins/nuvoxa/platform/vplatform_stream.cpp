@@ -201,24 +201,11 @@ NUAN_ERROR vplatform_audiostream_Open(
     const std::size_t typeLength = colon ? static_cast<std::size_t>(colon - szName) : 0;
     if (typeLength < 1 || typeLength > 31)
         return NUAN_E_INVALIDARG;
-    std::FILE *file = nullptr;
-    NUAN_ERROR result = vplatform_file_OpenUTF8(pData, hHeap, colon + 1, "rb", &file);
+    char *copy = nullptr;
+    std::uint32_t size = 0;
+    const NUAN_ERROR result = vplatform_file_ReadAll(pData, hHeap, colon + 1, &copy, &size);
     if (result != NUAN_OK)
         return result;
-    const std::uint32_t size = vplatform_file_GetSize(file);
-    // One byte more than the file: an empty file still has a buffer of its own.
-    auto *copy
-        = static_cast<unsigned char *>(vplatform_heap_Malloc(hHeap, std::size_t { size } + 1));
-    if (!copy) {
-        vplatform_file_Close(file);
-        return NUAN_E_OUTOFMEMORY;
-    }
-    const std::uint32_t read = size > 0 ? vplatform_file_Read(copy, 1, size, file) : 0;
-    vplatform_file_Close(file);
-    if (read != size) {
-        vplatform_heap_Free(hHeap, copy);
-        return NUAN_E_FILEREADERROR;
-    }
     // A stream of the copy's own size: reads end where the file ended.
     std::FILE *memory = ::fmemopen(copy, size, "rb");
     if (!memory) {

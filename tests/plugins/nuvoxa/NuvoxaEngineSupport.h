@@ -158,4 +158,27 @@ private:
     Env enable_;
 };
 
+// What the engine's log says of the last synthesis that ran to its end: the samples and word
+// markers it delivered.
+struct SynthesisEnd
+{
+    unsigned long long samples = 0;
+    int words = -1;
+};
+inline SynthesisEnd lastSynthesisEnd(const std::string &log)
+{
+    SynthesisEnd last;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        SynthesisEnd e;
+        int stopped = 1;
+        if (std::sscanf(line.c_str(), "EVENT 102: samples=%llu, words=%d, stopped=%d", &e.samples,
+                &e.words, &stopped)
+                == 3
+            && stopped == 0)
+            last = e;
+    }
+    return last;
+}
+
 }  // namespace nuvoxatest

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 
 namespace nuvoxatest {
 namespace {
@@ -62,16 +61,6 @@ void expectHeader(const std::string &wav, std::uint32_t data)
     EXPECT_EQ(wav.substr(36, 4), "data");
     EXPECT_EQ(le32(wav, 40), data);
     EXPECT_EQ(wav.size(), 44u + data);
-}
-
-// Samples the engine delivered in its last synthesis, from its own log.
-std::uint64_t samplesDelivered(const std::string &log)
-{
-    static const std::regex line("EVENT 102: samples=([0-9]+), words=[0-9]+, stopped=0");
-    std::uint64_t samples = 0;
-    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
-        samples = std::stoull((*it)[1]);
-    return samples;
 }
 
 double rms(const std::string &wav)
@@ -201,7 +190,7 @@ TEST_F(SaveToFileTest, TheFileHoldsEverySampleTheEngineDelivered)
     ASSERT_EQ(result, NUAN_OK);
     EXPECT_FALSE(seenSpeaking.load());
 
-    const std::uint64_t samples = samplesDelivered(engineLog.text());
+    const std::uint64_t samples = lastSynthesisEnd(engineLog.text()).samples;
     ASSERT_GT(samples, 22050u);  // over a second of speech
     const std::string out = readAll(wav);
     expectHeader(out, static_cast<std::uint32_t>(samples * 2));

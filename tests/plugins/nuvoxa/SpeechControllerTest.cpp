@@ -3,23 +3,11 @@
 // utterance at a time; closing, opening and their failures.
 #include "tests/plugins/nuvoxa/NuvoxaEngineSupport.h"
 
-#include <regex>
-
 namespace nuvoxatest {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using SpeechControllerTest = SpeechEngineTest;
-
-// The words the engine delivered in its last synthesis, from its end-of-synthesis log line.
-int wordsDelivered(const std::string &log)
-{
-    static const std::regex line("EVENT 102: samples=[0-9]+, words=([0-9]+), stopped=0");
-    int words = -1;
-    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
-        words = std::stoi((*it)[1]);
-    return words;
-}
 
 TEST_F(SpeechControllerTest, EveryDeliveredMarkerBecomesOneWordEventBeforeTheEnd)
 {
@@ -28,7 +16,7 @@ TEST_F(SpeechControllerTest, EveryDeliveredMarkerBecomesOneWordEventBeforeTheEnd
     speak("Every word of this text is heard and raised as an event to its end");
     ASSERT_TRUE(waitForEnds(1));
     pumpFor(100);
-    const int delivered = wordsDelivered(engineLog.text());
+    const int delivered = lastSynthesisEnd(engineLog.text()).words;
     ASSERT_GT(delivered, 10);
     EXPECT_EQ(delegate->events, std::string(static_cast<std::size_t>(delivered), 'w') + "E");
 }
@@ -82,14 +70,8 @@ TEST_F(SpeechControllerTest, ATextLongerThanTheBufferIsPlayedWhole)
     speak("Four seconds or so of speech, many times what the buffer between synthesis and "
           "playback holds, all of it heard");
     ASSERT_TRUE(waitForEnds(1));
-    const std::string log = engineLog.text();
-    const std::smatch found = [&] {
-        std::smatch m;
-        std::regex_search(log, m, std::regex("samples=([0-9]+)"));
-        return m;
-    }();
-    ASSERT_FALSE(found.empty());
-    const auto samples = std::stoull(found[1]);
+    const auto samples = lastSynthesisEnd(engineLog.text()).samples;
+    ASSERT_GT(samples, 0u);
     EXPECT_EQ(speech->playBackInstance()->heardFrames(), samples);
     // Heard at its own pace: no sooner than its length.
     EXPECT_GE(Clock::now() - start,

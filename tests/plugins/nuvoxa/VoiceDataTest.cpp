@@ -58,8 +58,9 @@ protected:
         request.u32Flags = flags;
         const NUAN_ERROR result = vplatform_data_GetInterface(&install, &request);
         data_ = static_cast<VPLATFORM_DATA *>(install.hDataClass);
-        if (data_)
+        if (data_) {
             EXPECT_EQ(install.pBinBrokerInfo, data_->pBinBrokerInfo);
+        }
         return result;
     }
 
