@@ -88,21 +88,21 @@ TEST_F(CerenceSpeakTest, StopInTheMiddleSilencesAndEndsOnce)
 
 TEST_F(CerenceSpeakTest, StopInTheTailStillStopsAndEndsOnce)
 {
-    // Short enough to be synthesised whole at once: all of it is the last part.
+    // About a second of speech: synthesis is over once the rest fits the buffer between it
+    // and playback, within the first half second; the sound cannot be over before a second.
     const Clock::time_point start = Clock::now();
-    speak(QStringLiteral("Hello there my friend"));
+    speak(QStringLiteral("Hello there friend"));
     ASSERT_TRUE(testsupport::pumpUntil([&] {
-        return heard.words() >= 1;
+        return heard.words() >= 1 && Clock::now() - start >= std::chrono::milliseconds(500);
     }));
     // Synthesis is long over, but the speech is still heard: it counts as speaking and stops.
     EXPECT_TRUE(isSpeaking());
     call<std::int64_t()>(ct::kStopSpeaking);
-    const auto stoppedAfter = Clock::now() - start;
     EXPECT_FALSE(isSpeaking());
-    pumpFor(600);
+    pumpFor(300);
     EXPECT_EQ(heard.ends(), 1);
-    EXPECT_LT(heard.words(), 4);
-    EXPECT_LT(stoppedAfter, std::chrono::milliseconds(1200));
+    EXPECT_LE(heard.words(), 3);
+    EXPECT_EQ(heard.events.back().kind, Heard::End);
 }
 
 TEST_F(CerenceSpeakTest, ASecondUtteranceAfterAStopSpeaksWhole)
@@ -155,6 +155,16 @@ TEST_F(CerenceSpeakTest, AStopWithNothingSpeakingChangesNothingForTheNext)
     speak(text);
     ASSERT_TRUE(waitForEnds(1));
     EXPECT_EQ(heard.words(), wordCount(text));
+}
+
+TEST_F(CerenceSpeakTest, AnEmptyTextEndsAtOnceWithoutWords)
+{
+    speak(QString());
+    ASSERT_TRUE(waitForEnds(1, 5000));
+    pumpFor(100);
+    EXPECT_EQ(heard.words(), 0);
+    EXPECT_EQ(heard.ends(), 1);
+    EXPECT_FALSE(isSpeaking());
 }
 
 }  // namespace
