@@ -78,7 +78,9 @@ set(LECTAVO_TEST_PLUGIN_DIR ${CMAKE_BINARY_DIR}/lib/lectavo/test-plugins)
 
 # A plug-in: a shared library in lib/lectavo/plugins, its sources the .cpp files of its folder.
 # Not built until it has sources. SOURCES names them instead; TEST_PLUGIN puts it in the test
-# plug-in folder and makes the test executables depend on it.
+# plug-in folder and makes the test executables depend on it. The others are engine plug-ins,
+# which the plug-in tests load. A plug-in's code that tests drive without a host goes into a
+# static library listed in the global property LECTAVO_PLUGIN_LIBRARIES.
 function(lectavo_plugin name)
     cmake_parse_arguments(ARG "TEST_PLUGIN" "" "LIBS;SOURCES" ${ARGN})
     if(ARG_SOURCES)
@@ -93,6 +95,8 @@ function(lectavo_plugin name)
     if(ARG_TEST_PLUGIN)
         set(_output ${LECTAVO_TEST_PLUGIN_DIR})
         set_property(GLOBAL APPEND PROPERTY LECTAVO_TEST_PLUGINS ${name})
+    else()
+        set_property(GLOBAL APPEND PROPERTY LECTAVO_ENGINE_PLUGINS ${name})
     endif()
     add_library(${name} SHARED ${_sources})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
