@@ -14,7 +14,7 @@ namespace GlobalMod {
 
 QString copyrightText()
 {
-    return QStringLiteral("Copyright © 2009-2024 Vantra Software Ltd. All rights reserved.");
+    return QStringLiteral("© 2009-2024 Vantra Software Ltd.");
 }
 
 QString RollCopyright(const QString &copyright, int year)
