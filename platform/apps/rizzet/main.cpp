@@ -12,24 +12,31 @@
 
 namespace {
 
+// Makes folder and every folder above it that is missing; false when one cannot be made.
+bool makeFolders(const std::string &folder)
+{
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+    }
+}
+
 std::string recordFile()
 {
     if (const char *file = std::getenv("RIZZET_RECORD_FILE"); file && *file)
         return file;
-    std::string state;
+    std::string folder;
     if (const char *s = std::getenv("XDG_STATE_HOME"); s && *s == '/')
-        state = s;
+        folder = s;
     else if (const char *home = std::getenv("HOME"); home && *home == '/')
-        state = std::string(home) + "/.local/state";
+        folder = std::string(home) + "/.local/state";
     else
         return {};
-    // Each folder on the way is made when missing; one that exists is fine.
-    for (const char *part : { "/Vantra Software", "/Rizzet" }) {
-        state += part;
-        if (::mkdir(state.c_str(), 0700) != 0 && errno != EEXIST)
-            return {};
-    }
-    return state + "/starts.log";
+    folder += "/Vantra Software/Rizzet";
+    return makeFolders(folder) ? folder + "/starts.log" : std::string();
 }
 
 }  // namespace
