@@ -5,6 +5,7 @@
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
 #include "platform/framework/DateTime.h"
+#include "platform/framework/Dictionary.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Process.h"
@@ -32,37 +33,24 @@ QVariantMap dateEntries(const QDate &date)
         { QStringLiteral("year"), date.year() } };
 }
 
-// An entry of the stored date as a whole number; missing or of another kind: nullopt.
-std::optional<int> wholeNumber(const QVariantMap &entries, const QString &key)
-{
-    const QVariant v = entries.value(key);
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return v.toInt();
-    default:
-        return std::nullopt;
-    }
-}
-
 // The stored date with missing entries taken from today. A date that names no real day
 // (31 April, month 13) is moved to the nearest one, so the check still runs weekly.
-QDate storedDate(const QVariantMap &entries, const QDate &today)
+QDate storedDate(const QVariantMap &stored, const QDate &today)
 {
-    const int year = wholeNumber(entries, QStringLiteral("year")).value_or(today.year());
-    const int month
-        = std::clamp(wholeNumber(entries, QStringLiteral("month")).value_or(today.month()), 1, 12);
+    fw::Dictionary entries;
+    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
+        entries.setValue(it.key(), it.value());
+    // An entry that is missing, or no whole number, is taken from today.
+    auto entry = [&](const char *key, int fallback) {
+        const std::int64_t v = entries.LookupInteger(QLatin1String(key), fallback);
+        return int(std::clamp<std::int64_t>(v, -999'999, 999'999));
+    };
+    const int year = entry("year", today.year());
+    const int month = std::clamp(entry("month", today.month()), 1, 12);
     const QDate first(year, month, 1);
     if (!first.isValid())
         throw fw::InvalidDateError(QStringLiteral("The last update check names no date"));
-    const int day = std::clamp(
-        wholeNumber(entries, QStringLiteral("day")).value_or(today.day()), 1, first.daysInMonth());
+    const int day = std::clamp(entry("day", today.day()), 1, first.daysInMonth());
     return QDate(year, month, day);
 }
 

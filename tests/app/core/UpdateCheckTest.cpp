@@ -210,68 +210,43 @@ TEST_F(UpdateCheckTest, TheMenuCommandOpensTheUpdaterWithoutArguments)
 TEST_F(UpdateCheckTest, AnUpdaterThatOthersCouldHaveChangedIsNotRun)
 {
     installUpdater();
-    struct Case
+    auto refused = [&](const char *what, const QString &message) {
+        log().clear();
+        GlobalMod::ShowUpdates(true);
+        EXPECT_EQ(log().failures(),
+            QStringList { QStringLiteral("GlobalMod.ShowUpdates Error (1): ") + message })
+            << what;
+    };
+    struct Mode
     {
         const char *what;
-        std::function<void()> spoil;
-        std::function<void()> mend;
-        const char *message;
+        QString item;
+        mode_t spoiled;
+        mode_t mended;
+        const char *name;
     };
+    const Mode modes[] = {
+        { "group-writable program", executable(), 0775, 0755, "Rizzet" },
+        { "world-writable program", executable(), 0757, 0755, "Rizzet" },
+        { "world-writable folder", vantra(), 0777, 0755, "Vantra Software" },
+    };
+    for (const Mode &m : modes) {
+        const QByteArray item = QFile::encodeName(m.item);
+        ASSERT_EQ(::chmod(item, m.spoiled), 0);
+        refused(m.what,
+            QStringLiteral("“%1” can be changed by other users").arg(QLatin1String(m.name)));
+        ASSERT_EQ(::chmod(item, m.mended), 0);
+    }
+    // The superuser hands the program to nobody; anyone else pretends to be another user.
     const QByteArray exe = QFile::encodeName(executable());
-    const QByteArray folder = QFile::encodeName(vantra());
-    const Case cases[] = {
-        { "group-writable program",
-            [&] {
-                ::chmod(exe, 0775);
-            },
-            [&] {
-                ::chmod(exe, 0755);
-            },
-            "“Rizzet” can be changed by other users" },
-        { "world-writable program",
-            [&] {
-                ::chmod(exe, 0757);
-            },
-            [&] {
-                ::chmod(exe, 0755);
-            },
-            "“Rizzet” can be changed by other users" },
-        { "world-writable folder",
-            [&] {
-                ::chmod(folder, 0777);
-            },
-            [&] {
-                ::chmod(folder, 0755);
-            },
-            "“Vantra Software” can be changed by other users" },
-        { "another user's program",
-            [&] {
-                // The superuser hands it to nobody; anyone else pretends to be another user.
-                if (::geteuid() == 0) {
-                    EXPECT_EQ(::chown(exe, 65534, 65534), 0);
-                } else {
-                    macos::setCurrentUserIDOverride(::getuid() + 4242);
-                }
-            },
-            [&] {
-                if (::geteuid() == 0) {
-                    EXPECT_EQ(::chown(exe, 0, 0), 0);
-                }
-                macos::setCurrentUserIDOverride(std::nullopt);
-            },
-            ::geteuid() == 0 ? "“Rizzet” belongs to another user"
-                             : "“Rizzet.app” belongs to another user" },
-    };
-    for (const Case &c : cases) {
-        log().clear();
-        c.spoil();
-        GlobalMod::ShowUpdates(true);
-        c.mend();
-        const QStringList failures = log().failures();
-        ASSERT_EQ(failures.size(), 1) << c.what;
-        EXPECT_EQ(failures.first(),
-            QStringLiteral("GlobalMod.ShowUpdates Error (1): ") + QString::fromUtf8(c.message))
-            << c.what;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(exe, 65534, 65534), 0);
+        refused("nobody's program", QStringLiteral("“Rizzet” belongs to another user"));
+        ASSERT_EQ(::chown(exe, 0, 0), 0);
+    } else {
+        macos::setCurrentUserIDOverride(::getuid() + 4242);
+        refused("another user's folders", QStringLiteral("“Rizzet” belongs to another user"));
+        macos::setCurrentUserIDOverride(std::nullopt);
     }
     EXPECT_TRUE(readAll(record).isEmpty()) << "the updater never ran";
     GlobalMod::ShowUpdates(true);
