@@ -101,6 +101,7 @@ struct ProgramIdentity
 };
 // The bundle is the folder three levels above the executable in a bundle layout
 // (<name>.app/Contents/MacOS/<exe>), otherwise the program's tree (<tree>/bin/<exe>).
+// Raises fw::Error (EINVAL) for a path that lies in neither.
 ProgramIdentity identityOf(const QString &executablePath, const QString &runningName);
 
 // Fills the identity values from the running process, in order: appFolder,

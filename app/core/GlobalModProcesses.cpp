@@ -26,15 +26,13 @@ bool runsProgram(const macos::ProcessMBS &process, const QString &name)
     const fw::FolderItem exe = process.Path();
     if (exe.isNull())
         return false;
+    const fw::FolderItem bundle = macos::bundleOfExecutable(exe.NativePath());
     if (name.startsWith(QLatin1Char('/'))) {
         const QString path = fw::FolderItem(name).NativePath();
-        const fw::FolderItem bundle = macos::bundleOfExecutable(exe.NativePath());
         return exe.NativePath() == path || (!bundle.isNull() && bundle.NativePath() == path);
     }
-    if (fw::textEquals(process.Name(), name))
-        return true;
-    const fw::FolderItem bundle = macos::bundleOfExecutable(exe.NativePath());
-    return !bundle.isNull() && fw::textEquals(bundle.Name(), name);
+    return fw::textEquals(process.Name(), name)
+        || (!bundle.isNull() && fw::textEquals(bundle.Name(), name));
 }
 
 }  // namespace
@@ -119,8 +117,10 @@ bool IsAppRunning(const fw::FolderItem &applicationFolder)
             for (bool more = process.GetFirstProcess(); more; more = process.GetNextProcess()) {
                 // A process whose executable cannot be read (another user's, a kernel
                 // thread) tells nothing; the walk goes on past it.
-                const fw::FolderItem bundle = macos::bundleOfExecutable(
-                    process.Path().isNull() ? QString() : process.Path().NativePath());
+                const fw::FolderItem exe = process.Path();
+                if (exe.isNull())
+                    continue;
+                const fw::FolderItem bundle = macos::bundleOfExecutable(exe.NativePath());
                 if (!bundle.isNull() && fw::textEquals(bundle.NativePath(), wanted))
                     return true;
             }
