@@ -33,7 +33,9 @@ function(lectavo_target_defaults target)
     endif()
     target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${LECTAVO_WARNINGS}>")
     target_compile_definitions(${target} PRIVATE ${LECTAVO_QT_DEFINES}
-        LECTAVO_EDITION=${LECTAVO_EDITION} LECTAVO_STAGE=${LECTAVO_STAGE})
+        LECTAVO_EDITION=${LECTAVO_EDITION} LECTAVO_STAGE=${LECTAVO_STAGE}
+        LECTAVO_VERSION_MAJOR=${PROJECT_VERSION_MAJOR} LECTAVO_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+        LECTAVO_VERSION_BUG=${PROJECT_VERSION_PATCH})
     if(_type STREQUAL "EXECUTABLE" AND LECTAVO_SANITIZE)
         target_sources(${target} PRIVATE $<TARGET_OBJECTS:lectavo_sanitizer_defaults>)
     endif()
@@ -129,6 +131,11 @@ function(lectavo_test_executable name)
     get_property(_test_plugins GLOBAL PROPERTY LECTAVO_TEST_PLUGINS)
     if(_test_plugins)
         add_dependencies(${name} ${_test_plugins})
+    endif()
+    # And the stand-in helper programs they start.
+    get_property(_helpers GLOBAL PROPERTY LECTAVO_HELPER_PROGRAMS)
+    if(_helpers)
+        add_dependencies(${name} ${_helpers})
     endif()
     lectavo_target_defaults(${name})
     gtest_discover_tests(${name}

@@ -1,4 +1,5 @@
 #include "core/App.h"
+#include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Error.h"
@@ -20,6 +21,7 @@ protected:
     void TearDown() override
     {
         app.reset();
+        GlobalMod::resetState();
         LectavoTest::TearDown();
     }
     frmMain &main() { return app->mainWindow(); }

@@ -1,0 +1,174 @@
+// Scripts and processes: short scripts through the script host, the administrator test, and
+// the process walks. Processes are matched by their executable, never by their command line.
+#include "core/GlobalMod.h"
+#include "platform/framework/Dictionary.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/Text.h"
+#include "platform/macos/AppleScript.h"
+#include "platform/macos/Bundles.h"
+#include "platform/macos/ProcessMBS.h"
+#include "platform/macos/UserAccount.h"
+
+#include <QCoreApplication>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace GlobalMod {
+
+namespace {
+
+// Whether the process the cursor is on runs the program name stands for: its executable's
+// path (when name is a path), its file name, or the name of the bundle it lies in.
+bool runsProgram(const macos::ProcessMBS &process, const QString &name)
+{
+    const fw::FolderItem exe = process.Path();
+    if (exe.isNull())
+        return false;
+    const fw::FolderItem bundle = macos::bundleOfExecutable(exe.NativePath());
+    if (name.startsWith(QLatin1Char('/'))) {
+        const QString path = fw::FolderItem(name).NativePath();
+        return exe.NativePath() == path || (!bundle.isNull() && bundle.NativePath() == path);
+    }
+    return fw::textEquals(process.Name(), name)
+        || (!bundle.isNull() && fw::textEquals(bundle.Name(), name));
+}
+
+}  // namespace
+
+QString RunApplescript(QStringList &lines)
+{
+    return fw::guard(
+        "GlobalMod.RunApplescript",
+        [&] {
+            lines.insert(0, QStringLiteral("property strtext : \"\""));
+            macos::NSAppleScriptMBS script(lines);
+            fw::Dictionary errors;
+            if (!script.compile(errors)) {
+                // Without a message the look-up raises, and the guard reports the failure.
+                const QString message
+                    = errors.Value(QLatin1String(macos::NSAppleScriptErrorMessage)).toString();
+                DebugPrint(QStringLiteral("GlobalMod.RunApplescript Error: ") + message);
+                return QString();
+            }
+            script.execute();
+            return script.valueDescriptorForProperty(QStringLiteral("strtext")).stringValue();
+        },
+        QString());
+}
+
+bool IsAdminAccount()
+{
+    return fw::guard(
+        "GlobalMod.IsAdminAccount",
+        [] {
+            return macos::isAdministrator(macos::currentUserGroups());
+        },
+        false);
+}
+
+void KillProcessUsingShell(const QString &name)
+{
+    fw::guard("GlobalMod.KillProcessUsingShell", [&] {
+        if (name.isEmpty())
+            return;
+        const std::int64_t self = std::int64_t(::getpid());
+        macos::ProcessMBS process;
+        for (bool more = process.GetFirstProcess(); more; more = process.GetNextProcess()) {
+            if (process.ProcessID() == self || !runsProgram(process, name))
+                continue;
+            // Another user's process runs the same program: it is not ours to end.
+            if (process.UserID() != std::int64_t(macos::currentUserID()))
+                continue;
+            const int err = process.Terminate();
+            if (err != 0 && err != ESRCH) {
+                DebugPrint(fw::failureLine("GlobalMod.KillProcessUsingShell", err,
+                    QStringLiteral("Cannot end process %1 (%2): %3")
+                        .arg(process.ProcessID())
+                        .arg(process.Name(), QString::fromUtf8(std::strerror(err)))));
+            }
+        }
+    });
+}
+
+bool IsProcessIDRunning(const QString &bundleIdentifier)
+{
+    return fw::guard(
+        "GlobalMod.IsProcessIDRunning",
+        [&] {
+            macos::ProcessMBS process;
+            for (bool more = process.GetFirstProcess(); more; more = process.GetNextProcess()) {
+                if (fw::textEquals(process.BundleID(), bundleIdentifier))
+                    return true;
+            }
+            return false;
+        },
+        false);
+}
+
+bool IsAppRunning(const fw::FolderItem &applicationFolder)
+{
+    return fw::guard(
+        "GlobalMod.IsAppRunning",
+        [&] {
+            const QString wanted = applicationFolder.NativePath();
+            macos::ProcessMBS process;
+            for (bool more = process.GetFirstProcess(); more; more = process.GetNextProcess()) {
+                // A process whose executable cannot be read (another user's, a kernel
+                // thread) tells nothing; the walk goes on past it.
+                const fw::FolderItem exe = process.Path();
+                if (exe.isNull())
+                    continue;
+                const fw::FolderItem bundle = macos::bundleOfExecutable(exe.NativePath());
+                if (!bundle.isNull() && fw::textEquals(bundle.NativePath(), wanted))
+                    return true;
+            }
+            return false;
+        },
+        false);
+}
+
+void BringProcessWithNameToFront(const QString &name)
+{
+    fw::guard("GlobalMod.BringProcessWithNameToFront", [&] {
+        macos::ProcessMBS front;
+        if (front.GetFrontProcess() && fw::textEquals(front.Name(), name))
+            return;
+        macos::ProcessMBS process;
+        for (bool more = process.GetFirstProcess(); more; more = process.GetNextProcess()) {
+            if (fw::textEquals(process.Name(), name)) {
+                process.SetFrontProcessWithOptions(0);
+                return;
+            }
+        }
+    });
+}
+
+void GiveOurselvesFocus()
+{
+    fw::guard("GlobalMod.GiveOurselvesFocus", [] {
+        BringProcessWithNameToFront(state().appTitle);
+    });
+}
+
+QString GetAppVersion(const fw::FolderItem &applicationFolder)
+{
+    const QString none = QStringLiteral("0.0");
+    return fw::guard(
+        "GlobalMod.GetAppVersion",
+        [&] {
+            if (applicationFolder.isNull() || !applicationFolder.Exists())
+                return none;
+            QString version = macos::bundleInfoText(
+                applicationFolder, QStringLiteral("CFBundleShortVersionString"));
+            if (version.isEmpty())
+                return none;
+            version.remove(QLatin1Char('\r'));
+            version.remove(QLatin1Char('\n'));
+            return version;
+        },
+        none);
+}
+
+}  // namespace GlobalMod

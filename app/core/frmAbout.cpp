@@ -1,0 +1,141 @@
+// The About window's layout and events. Setting the box from the stored consent while the
+// window opens must not store it again, hence loading.
+#include "core/frmAbout.h"
+
+#include "analytics/GoogleAnalyticsMod.h"
+#include "core/GlobalMod.h"
+#include "core/GlobalModTexts.h"
+#include "platform/framework/Guard.h"
+#include "platform/macos/Workspace.h"
+
+namespace {
+template <typename T>
+T &place(fw::DesktopWindow &w, const char *name, std::int64_t left, std::int64_t top,
+    std::int64_t width, std::int64_t height, int tabIndex)
+{
+    T &c = w.AddControl<T>(QLatin1String(name));
+    c.setBounds(left, top, width, height);
+    c.setTabIndex(tabIndex);
+    return c;
+}
+}  // namespace
+
+frmAbout::frmAbout()
+    : fw::DesktopWindow(Kinds::ModalDialog)
+    , cnvIcon(place<fw::DesktopCanvas>(*this, "cnvIcon", 141, 20, 64, 64, 0))
+    , lblTitle(place<fw::DesktopLabel>(*this, "lblTitle", 20, 96, 306, 40, 1))
+    , lblCopyright(place<fw::DesktopLabel>(*this, "lblCopyright", 20, 148, 306, 31, 2))
+    , chkAllowGA(place<fw::DesktopCheckBox>(*this, "chkAllowGA", 20, 178, 25, 31, 3))
+    , btnOK(place<fw::DesktopButton>(*this, "btnOK", 109, 269, 128, 20, 4))
+    , lblAllowGA(place<fw::DesktopLabel>(*this, "lblAllowGA", 45, 180, 281, 43, 5))
+    , lblPrivacy(place<fw::DesktopLabel>(*this, "lblPrivacy", 45, 220, 128, 18, 6))
+{
+    setTitle(GlobalMod::strAbout());
+    setWidth(346);
+    setHeight(306);
+    setMinimumWidth(300);
+    setMinimumHeight(300);
+    setMaximumWidth(400);
+    setMaximumHeight(400);
+    setResizeable(false);
+    setHasCloseButton(false);
+    setHasMinimizeButton(false);
+    setHasMaximizeButton(false);
+    setDefaultLocation(Locations::MainScreen);
+    setHasBackgroundColor(false);
+
+    cnvIcon.setTransparent(true);
+
+    lblTitle.setBold(true);
+    lblTitle.setMultiline(true);
+    lblTitle.setTextAlignment(fw::TextAlignments::Center);
+    lblTitle.setTextColor(fw::Color::Black());
+
+    lblCopyright.setFontSize(11);
+    lblCopyright.setMultiline(true);
+    lblCopyright.setTextAlignment(fw::TextAlignments::Center);
+    lblCopyright.setTextColor(fw::Color::Black());
+
+    chkAllowGA.setCaption(QString());
+    chkAllowGA.setFontSize(11);
+
+    btnOK.setCaption(QStringLiteral("OK"));
+    btnOK.setDefault(true);
+
+    lblAllowGA.setText(GlobalMod::strAllowGA());
+    lblAllowGA.setFontSize(11);
+    lblAllowGA.setMultiline(true);
+    lblAllowGA.setTextAlignment(fw::TextAlignments::Left);
+    lblAllowGA.setTextColor(fw::Color::Black());
+
+    lblPrivacy.setText(GlobalMod::strPrivacyPolicy());
+    lblPrivacy.setFontSize(11);
+    lblPrivacy.setMultiline(false);
+    lblPrivacy.setUnderline(true);
+    lblPrivacy.setTextColor(fw::Color::RGB(4, 51, 255));
+
+    chkAllowGA.ValueChanged = [this] {
+        chkAllowGA_ValueChanged();
+    };
+    btnOK.Pressed = [this] {
+        btnOK_Pressed();
+    };
+    lblAllowGA.MouseDown = [this](int x, int y) {
+        return lblAllowGA_MouseDown(x, y);
+    };
+    lblPrivacy.MouseDown = [this](int x, int y) {
+        return lblPrivacy_MouseDown(x, y);
+    };
+}
+
+void frmAbout::Opening()
+{
+    loading = true;
+    fw::guard("frmAbout.Opening", [&] {
+        cnvIcon.setBackdrop(GlobalMod::GetAppIcon(64));
+        chkAllowGA.setValue(GlobalMod::state().canUseGA);
+        lblPrivacy.setMouseCursor(fw::MouseCursors::Pointer);
+        lblTitle.setText(GlobalMod::state().aboutTitle);
+        lblCopyright.setText(GlobalMod::state().aboutCopyright);
+    });
+    loading = false;
+}
+
+void frmAbout::chkAllowGA_ValueChanged()
+{
+    fw::guard("frmAbout.chkAllowGA.ValueChanged", [&] {
+        if (loading)
+            return;
+        GlobalMod::state().canUseGA = chkAllowGA.Value();
+        GlobalMod::SaveCanUseGA();
+    });
+}
+
+void frmAbout::btnOK_Pressed()
+{
+    fw::guard("frmAbout.btnOK.Pressed", [&] {
+        Close();
+    });
+}
+
+bool frmAbout::lblAllowGA_MouseDown(int x, int y)
+{
+    (void)x;
+    (void)y;
+    fw::guard("frmAbout.lblAllowGA.MouseDown", [&] {
+        chkAllowGA.setValue(!chkAllowGA.Value());
+        GlobalMod::state().canUseGA = chkAllowGA.Value();
+        GlobalMod::SaveCanUseGA();
+    });
+    return true;
+}
+
+bool frmAbout::lblPrivacy_MouseDown(int x, int y)
+{
+    (void)x;
+    (void)y;
+    fw::guard("frmAbout.lblPrivacy.MouseDown", [&] {
+        macos::Workspace::openURL(GlobalMod::privacyPolicyAddress());
+    });
+    return false;
+}

@@ -1,0 +1,251 @@
+// The process cursor over /proc. The list of process ids is read when the cursor is put on
+// the first process; each process's executable and owner are read as the cursor reaches it,
+// and a process that has ended by then is passed over.
+#include "platform/macos/ProcessMBS.h"
+
+#include "platform/macos/Bundles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QWidget>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+
+// glibc 2.36 declares these without C linkage for C++.
+extern "C" {
+#include <sys/pidfd.h>
+}
+
+namespace macos {
+
+namespace {
+
+struct ProcessState
+{
+    std::optional<std::uint32_t> uidOverride;
+    QHash<std::int64_t, QString> bundleIDs;
+    std::function<std::optional<std::int64_t>()> frontProvider;
+    std::function<void(std::int64_t)> frontActivator;
+};
+
+ProcessState &state()
+{
+    static ProcessState s;
+    return s;
+}
+
+QString procPath(std::int64_t pid, const char *entry)
+{
+    return QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(entry));
+}
+
+// The executable's path, "" when it cannot be read.
+QString readExecutable(std::int64_t pid)
+{
+    const QByteArray link = QFile::encodeName(procPath(pid, "exe"));
+    std::vector<char> buf(4096);
+    const ssize_t n = ::readlink(link.constData(), buf.data(), buf.size());
+    if (n <= 0 || std::size_t(n) >= buf.size())
+        return {};
+    return QFile::decodeName(QByteArray(buf.data(), int(n)));
+}
+
+// The real user id from /proc/<pid>/status, -1 when it cannot be read.
+std::int64_t readRealUid(std::int64_t pid)
+{
+    QFile status(procPath(pid, "status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    // A /proc file has no size, so it is read whole rather than line by line.
+    const QList<QByteArray> lines = status.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        if (!line.startsWith("Uid:"))
+            continue;
+        const QList<QByteArray> fields = line.mid(4).simplified().split(' ');
+        bool ok = false;
+        const qlonglong uid = fields.isEmpty() ? -1 : fields.first().toLongLong(&ok);
+        return ok ? uid : -1;
+    }
+    return -1;
+}
+
+std::vector<std::int64_t> runningPids()
+{
+    std::vector<std::int64_t> pids;
+    const QStringList names = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &name : names) {
+        bool ok = false;
+        const qlonglong pid = name.toLongLong(&ok);
+        if (ok && pid > 0)
+            pids.push_back(pid);
+    }
+    std::sort(pids.begin(), pids.end());
+    return pids;
+}
+
+bool processExists(std::int64_t pid)
+{
+    return QFileInfo::exists(procPath(pid, "status"));
+}
+
+}  // namespace
+
+bool ProcessMBS::load(std::size_t from)
+{
+    for (index_ = from; index_ < pids_.size(); ++index_) {
+        const std::int64_t pid = pids_[index_];
+        if (!processExists(pid))
+            continue;
+        pid_ = pid;
+        exe_ = readExecutable(pid);
+        uid_ = readRealUid(pid);
+        return true;
+    }
+    pid_ = 0;
+    exe_.clear();
+    uid_ = -1;
+    return false;
+}
+
+bool ProcessMBS::GetFirstProcess()
+{
+    pids_ = runningPids();
+    return load(0);
+}
+
+bool ProcessMBS::GetNextProcess()
+{
+    if (pid_ == 0)
+        return false;
+    return load(index_ + 1);
+}
+
+bool ProcessMBS::GetFrontProcess()
+{
+    std::optional<std::int64_t> front;
+    if (state().frontProvider) {
+        front = state().frontProvider();
+    } else if (qobject_cast<QApplication *>(QCoreApplication::instance())
+        && QApplication::activeWindow()) {
+        front = std::int64_t(::getpid());
+    }
+    pids_.clear();
+    if (front && *front > 0)
+        pids_.push_back(*front);
+    return load(0);
+}
+
+QString ProcessMBS::Name() const
+{
+    if (exe_.isEmpty())
+        return {};
+    QString name = exe_.section(QLatin1Char('/'), -1);
+    // The link of a program replaced while it runs ends so; the name is still the program's.
+    if (name.endsWith(QLatin1String(" (deleted)")))
+        name.chop(10);
+    return name;
+}
+
+QString ProcessMBS::BundleID() const
+{
+    if (pid_ == 0)
+        return {};
+    const QString registered = state().bundleIDs.value(pid_);
+    if (!registered.isEmpty())
+        return registered;
+    const fw::FolderItem bundle = bundleOfExecutable(exe_);
+    if (bundle.isNull())
+        return {};
+    try {
+        return bundleInfoText(bundle, QStringLiteral("CFBundleIdentifier"));
+    } catch (...) {
+        return {};  // an unreadable information list names no bundle
+    }
+}
+
+fw::FolderItem ProcessMBS::Path() const
+{
+    if (exe_.isEmpty())
+        return {};
+    return fw::FolderItem(exe_);
+}
+
+void ProcessMBS::SetFrontProcessWithOptions(int options)
+{
+    (void)options;
+    if (pid_ == 0)
+        return;
+    if (pid_ == std::int64_t(::getpid())) {
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return;
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget *w : windows) {
+            if (w->isVisible()) {
+                w->raise();
+                w->activateWindow();
+            }
+        }
+        return;
+    }
+    if (state().frontActivator)
+        state().frontActivator(pid_);
+}
+
+int ProcessMBS::Terminate() const
+{
+    if (pid_ == 0)
+        return ESRCH;
+    if (exe_.isEmpty() || uid_ != std::int64_t(currentUserID()))
+        return EPERM;
+    // The handle pins the process: if the id has been given to another program since the
+    // cursor read it, the checks below see that program and refuse.
+    const int fd = ::pidfd_open(pid_t(pid_), 0);
+    if (fd < 0)
+        return errno;
+    int result = 0;
+    if (readExecutable(pid_) != exe_ || readRealUid(pid_) != uid_)
+        result = EPERM;
+    else if (::pidfd_send_signal(fd, SIGTERM, nullptr, 0) != 0)
+        result = errno;
+    ::close(fd);
+    return result;
+}
+
+std::uint32_t currentUserID()
+{
+    const auto &o = state().uidOverride;
+    return o ? *o : std::uint32_t(::getuid());
+}
+
+void setCurrentUserIDOverride(std::optional<std::uint32_t> uid)
+{
+    state().uidOverride = uid;
+}
+
+void registerBundleIdentifier(std::int64_t pid, const QString &bundleIdentifier)
+{
+    state().bundleIDs.insert(pid, bundleIdentifier);
+}
+
+void setFrontProcessProvider(std::function<std::optional<std::int64_t>()> provider)
+{
+    state().frontProvider = std::move(provider);
+}
+
+void setFrontProcessActivator(std::function<void(std::int64_t pid)> activator)
+{
+    state().frontActivator = std::move(activator);
+}
+
+void resetProcessState()
+{
+    state() = ProcessState {};
+}
+
+}  // namespace macos

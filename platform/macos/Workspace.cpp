@@ -1,0 +1,85 @@
+// The desktop's opening of addresses and help through QDesktopServices (xdg-open or the
+// portal), and the start of a bundle's program by its argument list.
+#include "platform/macos/Workspace.h"
+
+#include "platform/framework/Error.h"
+#include "platform/framework/Process.h"
+#include "platform/macos/Bundles.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
+
+#include <cerrno>
+
+namespace macos {
+
+namespace {
+struct WorkspaceState
+{
+    std::vector<WorkspaceRequest> *recorder = nullptr;
+    QString helpFolder;
+};
+
+WorkspaceState &state()
+{
+    static WorkspaceState s;
+    return s;
+}
+
+void open(WorkspaceRequest::Kinds kind, const QString &target, const QUrl &url)
+{
+    if (auto *r = state().recorder) {
+        r->push_back({ kind, target });
+        return;
+    }
+    if (!QDesktopServices::openUrl(url))
+        throw fw::Error(EIO, QStringLiteral("The desktop could not open “%1”").arg(target));
+}
+}  // namespace
+
+void Workspace::openURL(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty())
+        throw fw::Error(EINVAL, QStringLiteral("“%1” is not an address").arg(address));
+    open(WorkspaceRequest::Kinds::URL, address, url);
+}
+
+void Workspace::openHelpBook()
+{
+    const QString folder = state().helpFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+            + QStringLiteral("/../share/lectavo/Resources/Help")
+                                                        : state().helpFolder;
+    const fw::FolderItem index(folder + QStringLiteral("/index.html"));
+    if (index.isNull() || !index.Exists())
+        throw fw::IOError(ENOENT, QStringLiteral("The built-in help is not installed"));
+    const QUrl url = QUrl::fromLocalFile(index.NativePath());
+    open(WorkspaceRequest::Kinds::HelpBook, url.toString(), url);
+}
+
+fw::FolderItem Workspace::bundleExecutable(const fw::FolderItem &bundle)
+{
+    QString name = bundleInfoText(bundle, QStringLiteral("CFBundleExecutable"));
+    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+        name = bundle.NameWithoutExtension();
+    return fw::FolderItem(bundle.NativePath() + QStringLiteral("/Contents/MacOS/") + name);
+}
+
+std::int64_t Workspace::openApplication(const fw::FolderItem &bundle)
+{
+    const fw::FolderItem exe = bundleExecutable(bundle);
+    return fw::Process::StartDetached(exe.NativePath(), {});
+}
+
+void setHelpFolder(const QString &folder)
+{
+    state().helpFolder = folder;
+}
+
+void setWorkspaceRecorder(std::vector<WorkspaceRequest> *recorder)
+{
+    state().recorder = recorder;
+}
+
+}  // namespace macos

@@ -1,0 +1,47 @@
+// Opening things as the desktop does: an address in the default browser, the program's
+// built-in help, an application bundle as the user would open it. Addresses and the help go
+// to the desktop (xdg-open, through Qt); tests install a recorder that takes them instead, so
+// no browser starts. Main thread only.
+#pragma once
+
+#include "platform/framework/FolderItem.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace macos {
+
+struct WorkspaceRequest
+{
+    enum class Kinds { URL, HelpBook };
+    Kinds kind = Kinds::URL;
+    QString target;  // the address; for the help, the file URL of its first page
+    bool operator==(const WorkspaceRequest &) const = default;
+};
+
+struct Workspace
+{
+    // Opens address in the default browser. Raises fw::Error when the desktop cannot.
+    static void openURL(const QString &address);
+    // Opens the program's built-in help: Resources/Help/index.html of the program's share
+    // folder, in the browser. Raises fw::IOError (ENOENT) when the help is not installed.
+    static void openHelpBook();
+    // Starts the bundle's program (its CFBundleExecutable, else the bundle's name without
+    // ".app", in Contents/MacOS) without arguments and does not wait; its process id.
+    // Raises fw::IOError when it cannot be started.
+    static std::int64_t openApplication(const fw::FolderItem &bundle);
+    // The executable openApplication starts for bundle.
+    static fw::FolderItem bundleExecutable(const fw::FolderItem &bundle);
+};
+
+// Where help pages are looked for (tests; by default share/lectavo/Resources/Help beside
+// the program).
+void setHelpFolder(const QString &folder);
+
+// Tests: requests go to recorder instead of the desktop (nullptr: the desktop again).
+// Not owned.
+void setWorkspaceRecorder(std::vector<WorkspaceRequest> *recorder);
+
+}  // namespace macos

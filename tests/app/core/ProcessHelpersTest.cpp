@@ -1,0 +1,380 @@
+#include "ServicesTestSupport.h"
+#include "core/App.h"
+#include "core/frmLogging.h"
+#include "platform/framework/Process.h"
+#include "platform/framework/WindowInstance.h"
+#include "platform/macos/RecordingScriptHost.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using servicestest::ServicesTest;
+
+// ---- Scripts ----
+
+class RunApplescriptTest : public ServicesTest
+{
+protected:
+    void SetUp() override
+    {
+        ServicesTest::SetUp();
+        auto host = std::make_unique<macos::RecordingScriptHost>();
+        record = &host->record();
+        macos::setScriptHost(std::move(host));
+        App::Options options;
+        options.stage = 0;  // notes reach the log
+        app = std::make_unique<App>(options);
+    }
+    void TearDown() override
+    {
+        app.reset();
+        ServicesTest::TearDown();
+    }
+    macos::RecordingScriptHost::Record *record = nullptr;
+    std::unique_ptr<App> app;
+};
+
+TEST_F(RunApplescriptTest, TheAnswerIsWhatTheScriptLeavesInStrtext)
+{
+    struct Case
+    {
+        QStringList lines;
+        QString answer;
+    };
+    const Case cases[] = {
+        { { QStringLiteral("set strtext to \"abc\"") }, QStringLiteral("abc") },
+        { { QStringLiteral("tell application \"TextEdit\" to activate") }, QString() },
+        { { QStringLiteral("return \"not the answer\"") }, QString() },
+        { { QStringLiteral("set strtext to \"first\""), QStringLiteral("set strtext to \"last\"") },
+            QStringLiteral("last") },
+    };
+    for (const Case &c : cases) {
+        QStringList lines = c.lines;
+        EXPECT_EQ(GlobalMod::RunApplescript(lines), c.answer) << c.lines.join('|').toStdString();
+    }
+    EXPECT_EQ(record->compiled.first(),
+        QStringLiteral("property strtext : \"\"\nset strtext to \"abc\""));
+    EXPECT_EQ(record->runs, 4);
+    EXPECT_TRUE(log().lines().isEmpty());
+}
+
+TEST_F(RunApplescriptTest, TheCallersListGetsThePropertyLineEachCall)
+{
+    QStringList lines { QStringLiteral("set a to 1"), QStringLiteral("set b to 2"),
+        QStringLiteral("set strtext to \"x\"") };
+    GlobalMod::RunApplescript(lines);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines.first(), QStringLiteral("property strtext : \"\""));
+    EXPECT_EQ(lines.at(1), QStringLiteral("set a to 1"));
+    EXPECT_EQ(GlobalMod::RunApplescript(lines), QStringLiteral("x"));
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines.at(0), lines.at(1));
+}
+
+TEST_F(RunApplescriptTest, AScriptThatDoesNotCompileIsANoteAndGivesNothing)
+{
+    QStringList lines { QStringLiteral("set strtext to \"unclosed") };
+    EXPECT_EQ(GlobalMod::RunApplescript(lines), QString());
+    EXPECT_EQ(record->runs, 0) << "a script that does not compile is not run";
+    EXPECT_EQ(log().lines(),
+        QStringList { QStringLiteral(
+            "GlobalMod.RunApplescript Error: Expected “\"” but found end of line.") });
+    EXPECT_TRUE(log().failures().isEmpty()) << "the note is no failure line";
+}
+
+TEST_F(RunApplescriptTest, ACompileFailureWithoutAMessageIsAFailure)
+{
+    record->compileError = [](const QString &) {
+        return std::optional<QString>(QString());
+    };
+    QStringList lines { QStringLiteral("anything") };
+    EXPECT_EQ(GlobalMod::RunApplescript(lines), QString());
+    const QStringList failures = log().failures();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(
+        failures.first().startsWith(QStringLiteral("GlobalMod.RunApplescript Error (1003): ")));
+}
+
+TEST_F(RunApplescriptTest, WithoutAScriptHostNothingCompiles)
+{
+    macos::setScriptHost(nullptr);
+    QStringList lines { QStringLiteral("set strtext to \"abc\"") };
+    EXPECT_EQ(GlobalMod::RunApplescript(lines), QString());
+    EXPECT_EQ(log().lines(),
+        QStringList { QStringLiteral(
+            "GlobalMod.RunApplescript Error: No script host is available to compile scripts") });
+}
+
+// ---- The administrator test ----
+
+TEST(IsAdminAccount, WholeGroupNamesDecideNeverPartsOfThem)
+{
+    struct Case
+    {
+        std::uint32_t uid;
+        QStringList groups;
+        bool admin;
+    };
+    const Case cases[] = {
+        { 1000, { QStringLiteral("users"), QStringLiteral("sudo") }, true },
+        { 1000, { QStringLiteral("wheel") }, true },
+        { 1000, { QStringLiteral("admin"), QStringLiteral("audio") }, true },
+        { 1000, { QStringLiteral("users"), QStringLiteral("audio") }, false },
+        { 1000, { QStringLiteral("sudoers"), QStringLiteral("nosudo"), QStringLiteral("admins") },
+            false },
+        { 1000, { QStringLiteral("Sudo"), QStringLiteral("WHEEL") }, false },
+        { 1000, {}, false },
+        { 0, { QStringLiteral("root") }, true },
+    };
+    for (const Case &c : cases) {
+        macos::setUserGroupsOverride(macos::UserGroups { c.uid, c.groups });
+        EXPECT_EQ(GlobalMod::IsAdminAccount(), c.admin) << c.groups.join(',').toStdString();
+    }
+    macos::setUserGroupsOverride(std::nullopt);
+}
+
+TEST(IsAdminAccount, TheSuperuserIsAnAdministrator)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "runs as the superuser only";
+    EXPECT_TRUE(GlobalMod::IsAdminAccount());
+}
+
+// ---- Processes ----
+
+// Whether the process has ended (gone, or a zombie waiting for its parent).
+bool ended(std::int64_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close < 0 || text.mid(close + 2, 1) == "Z";
+}
+
+QString executableOf(std::int64_t pid)
+{
+    return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+}
+
+class ProcessHelpersTest : public ServicesTest
+{
+protected:
+    void SetUp() override
+    {
+        ServicesTest::SetUp();
+        // Programs here must be reachable by the user "nobody" too.
+        bin = std::make_unique<QTemporaryDir>(
+            QDir::tempPath() + QStringLiteral("/lectavo-bin-XXXXXX"));
+        ASSERT_TRUE(bin->isValid());
+        ::chmod(QFile::encodeName(bin->path()).constData(), 0755);
+    }
+    void TearDown() override
+    {
+        for (std::int64_t pid : started)
+            ::kill(pid_t(pid), SIGKILL);
+        started.clear();
+        bin.reset();
+        ServicesTest::TearDown();
+    }
+
+    // A copy of sleep under another name, at relative inside the program folder.
+    QString program(const QString &relative)
+    {
+        const QString file = bin->path() + QLatin1Char('/') + relative;
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        EXPECT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), file));
+        ::chmod(QFile::encodeName(file).constData(), 0755);
+        return file;
+    }
+    // Starts program with arguments and waits until the process runs executable.
+    std::int64_t start(
+        const QString &program, const QStringList &arguments, const QString &executable)
+    {
+        const std::int64_t pid = fw::Process::StartDetached(program, arguments);
+        started.push_back(pid);
+        EXPECT_TRUE(testsupport::pumpUntil([&] {
+            return executableOf(pid) == executable;
+        })) << program.toStdString();
+        return pid;
+    }
+    void writeInfo(const QString &bundle, const QString &identifier)
+    {
+        ASSERT_TRUE(writeFile(bundle + QStringLiteral("/Contents/Info.plist"),
+            QByteArrayLiteral(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                "<key>CFBundleIdentifier</key><string>")
+                + identifier.toUtf8() + QByteArrayLiteral("</string></dict></plist>\n")));
+    }
+
+    std::unique_ptr<QTemporaryDir> bin;
+    std::vector<std::int64_t> started;
+};
+
+TEST_F(ProcessHelpersTest, KillByNameEndsTheProgramOfThatNameAndNoOther)
+{
+    const QString dummy = program(QStringLiteral("lectavo-dummy"));
+    const QString other = program(QStringLiteral("lectavo-dummy-two"));
+    const std::int64_t target = start(dummy, { QStringLiteral("60") }, dummy);
+    const std::int64_t similar = start(other, { QStringLiteral("60") }, other);
+    // Its command line names the program, but it runs the shell.
+    const std::int64_t mentions = start(QStringLiteral("/bin/sh"),
+        { QStringLiteral("-c"), QStringLiteral("sleep 60; echo lectavo-dummy") },
+        QFileInfo(QStringLiteral("/bin/sh")).canonicalFilePath());
+
+    GlobalMod::KillProcessUsingShell(QStringLiteral("lectavo-dummy"));
+    EXPECT_TRUE(testsupport::pumpUntil([&] {
+        return ended(target);
+    }));
+    EXPECT_FALSE(ended(similar));
+    EXPECT_FALSE(ended(mentions));
+    EXPECT_TRUE(log().failures().isEmpty());
+}
+
+TEST_F(ProcessHelpersTest, KillByNameFindsAProgramByItsBundleOrItsPath)
+{
+    const QString service = program(QStringLiteral("Zezavevaz.service/Contents/MacOS/Zezavevaz"));
+    const QString byPath = program(QStringLiteral("tools/lectavo-by-path"));
+    const std::int64_t a = start(service, { QStringLiteral("60") }, service);
+    const std::int64_t b = start(byPath, { QStringLiteral("60") }, byPath);
+    GlobalMod::KillProcessUsingShell(QStringLiteral("Zezavevaz.service"));
+    EXPECT_TRUE(testsupport::pumpUntil([&] {
+        return ended(a);
+    }));
+    GlobalMod::KillProcessUsingShell(bin->path() + QStringLiteral("/elsewhere/lectavo-by-path"));
+    EXPECT_FALSE(ended(b)) << "another path is another program";
+    GlobalMod::KillProcessUsingShell(byPath);
+    EXPECT_TRUE(testsupport::pumpUntil([&] {
+        return ended(b);
+    }));
+}
+
+TEST_F(ProcessHelpersTest, KillByNameLeavesOtherUsersProcessesAlone)
+{
+    const QString dummy = program(QStringLiteral("lectavo-shared-dummy"));
+    const std::int64_t mine = start(dummy, { QStringLiteral("60") }, dummy);
+    std::optional<std::int64_t> nobodys;
+    if (::geteuid() == 0) {
+        nobodys = start(QStringLiteral("/usr/bin/setpriv"),
+            { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                QStringLiteral("--clear-groups"), dummy, QStringLiteral("60") },
+            dummy);
+    }
+    // As another user, this program's own dummy is someone else's process too.
+    macos::setCurrentUserIDOverride(::getuid() + 4242);
+    GlobalMod::KillProcessUsingShell(QStringLiteral("lectavo-shared-dummy"));
+    macos::setCurrentUserIDOverride(std::nullopt);
+    fw::scheduler().pumpFor(50);
+    EXPECT_FALSE(ended(mine));
+
+    GlobalMod::KillProcessUsingShell(QStringLiteral("lectavo-shared-dummy"));
+    EXPECT_TRUE(testsupport::pumpUntil([&] {
+        return ended(mine);
+    }));
+    if (nobodys) {
+        EXPECT_FALSE(ended(*nobodys)) << "the superuser's program ended nobody's process";
+    }
+    EXPECT_TRUE(log().failures().isEmpty());
+}
+
+TEST_F(ProcessHelpersTest, BundleIdentifiersAndBundlesOfRunningProcessesAreFound)
+{
+    const QString bundle = bin->path() + QStringLiteral("/Dummy Word.app");
+    const QString exe = program(QStringLiteral("Dummy Word.app/Contents/MacOS/Dummy Word"));
+    writeInfo(bundle, QStringLiteral("com.example.DummyWord"));
+    EXPECT_FALSE(GlobalMod::IsProcessIDRunning(QStringLiteral("com.example.DummyWord")));
+    EXPECT_FALSE(GlobalMod::IsAppRunning(fw::FolderItem(bundle)));
+
+    // An ended child that no one has waited for yet: a process without an executable, which
+    // must not end the walk before the bundle is reached.
+    const pid_t zombie = ::fork();
+    if (zombie == 0)
+        ::_exit(0);
+    const std::int64_t pid = start(exe, { QStringLiteral("60") }, exe);
+    EXPECT_TRUE(GlobalMod::IsProcessIDRunning(QStringLiteral("COM.EXAMPLE.DUMMYWORD")));
+    EXPECT_TRUE(GlobalMod::IsAppRunning(fw::FolderItem(bundle)));
+    EXPECT_FALSE(
+        GlobalMod::IsAppRunning(fw::FolderItem(bin->path() + QStringLiteral("/Other.app"))));
+    ::waitpid(zombie, nullptr, 0);
+
+    ::kill(pid_t(pid), SIGKILL);
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        return ended(pid);
+    }));
+    EXPECT_FALSE(GlobalMod::IsProcessIDRunning(QStringLiteral("com.example.DummyWord")));
+    EXPECT_TRUE(log().failures().isEmpty());
+}
+
+TEST_F(ProcessHelpersTest, BringingToTheFrontAsksForTheFirstProcessOfThatName)
+{
+    const QString dummy = program(QStringLiteral("Installer"));
+    const std::int64_t first = start(dummy, { QStringLiteral("60") }, dummy);
+    const std::int64_t second = start(dummy, { QStringLiteral("61") }, dummy);
+    ASSERT_LT(first, second);
+    std::optional<std::int64_t> front;
+    std::vector<std::int64_t> activated;
+    macos::setFrontProcessProvider([&] {
+        return front;
+    });
+    macos::setFrontProcessActivator([&](std::int64_t pid) {
+        activated.push_back(pid);
+    });
+
+    GlobalMod::BringProcessWithNameToFront(QStringLiteral("installer"));
+    EXPECT_EQ(activated, std::vector<std::int64_t> { first });
+
+    activated.clear();
+    front = second;
+    GlobalMod::BringProcessWithNameToFront(QStringLiteral("Installer"));
+    EXPECT_TRUE(activated.empty()) << "the front process has the name already";
+
+    GlobalMod::BringProcessWithNameToFront(QStringLiteral("No Such Program"));
+    EXPECT_TRUE(activated.empty());
+
+    GlobalMod::GiveOurselvesFocus();
+    EXPECT_TRUE(activated.empty()) << "the program raises its own windows itself";
+    EXPECT_TRUE(log().lines().isEmpty());
+}
+
+TEST_F(ProcessHelpersTest, TheVersionOfAnInstalledApplicationIsReadFromItsBundle)
+{
+    const QString bundle = path(QStringLiteral("Applications/Pages.app"));
+    ASSERT_TRUE(QDir().mkpath(bundle + QStringLiteral("/Contents")));
+    auto info = [&](const QByteArray &value) {
+        return writeFile(bundle + QStringLiteral("/Contents/Info.plist"),
+            QByteArrayLiteral("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                              "<key>CFBundleShortVersionString</key><string>")
+                + value + QByteArrayLiteral("</string></dict></plist>"));
+    };
+    const fw::FolderItem app(bundle);
+    ASSERT_TRUE(info("10.0.7"));
+    EXPECT_EQ(GlobalMod::GetAppVersion(app), QStringLiteral("10.0.7"));
+    ASSERT_TRUE(info("16.78\n"));
+    EXPECT_EQ(GlobalMod::GetAppVersion(app), QStringLiteral("16.78"));
+    ASSERT_TRUE(info("\r\n"));
+    EXPECT_EQ(GlobalMod::GetAppVersion(app), QString()) << "only line ends give the empty text";
+    ASSERT_TRUE(info(""));
+    EXPECT_EQ(GlobalMod::GetAppVersion(app), QStringLiteral("0.0"));
+    EXPECT_EQ(GlobalMod::GetAppVersion(fw::FolderItem()), QStringLiteral("0.0"));
+    EXPECT_EQ(
+        GlobalMod::GetAppVersion(fw::FolderItem(path(QStringLiteral("Applications/None.app")))),
+        QStringLiteral("0.0"));
+    EXPECT_TRUE(log().failures().isEmpty());
+
+    ASSERT_TRUE(writeFile(bundle + QStringLiteral("/Contents/Info.plist"), "not a list"));
+    EXPECT_EQ(GlobalMod::GetAppVersion(app), QStringLiteral("0.0"));
+    const QStringList failures = log().failures();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.first().startsWith(QStringLiteral("GlobalMod.GetAppVersion Error (22): ")))
+        << failures.first().toStdString();
+}
+
+}  // namespace
