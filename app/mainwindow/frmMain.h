@@ -3,6 +3,7 @@
 // stored properties its subsystem owns, and reaches the rest of the window through self().
 #pragma once
 
+#include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
 #include "input/InputFacet.h"
 #include "mainwindow/LayoutFacet.h"
@@ -19,7 +20,8 @@ class frmMain : public fw::DesktopWindow,
                 public VoiceSelectionFacet,
                 public ReadingFacet,
                 public SegmentationFacet,
-                public PronunciationFacet
+                public PronunciationFacet,
+                public GlobalMod::FolderRoutinesFacet
 {
 public:
     frmMain();
