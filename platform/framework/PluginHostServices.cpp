@@ -255,17 +255,25 @@ void giveUp(LectavoPostedCall call, const void *data) noexcept
     } catch (...) { }
 }
 
+// The call with its own copy of the data, or null once the plug-in has been told it was dropped.
+std::shared_ptr<PostedCall> makePosted(
+    LectavoPostedCall call, const void *data, size_t size) noexcept
+{
+    try {
+        return std::make_shared<PostedCall>(call, data, size);
+    } catch (...) {
+        giveUp(call, data);
+        return nullptr;
+    }
+}
+
 int32_t postToMainThread(LectavoPostedCall call, const void *data, size_t size) noexcept
 {
     if (!call)
         return 0;
-    std::shared_ptr<PostedCall> posted;
-    try {
-        posted = std::make_shared<PostedCall>(call, data, size);
-    } catch (...) {
-        giveUp(call, data);
+    const std::shared_ptr<PostedCall> posted = makePosted(call, data, size);
+    if (!posted)
         return 0;
-    }
     try {
         fw::post([posted] {
             posted->invoke(1);
@@ -280,13 +288,9 @@ int32_t postToMainThreadAndWait(LectavoPostedCall call, const void *data, size_t
 {
     if (!call)
         return 0;
-    std::shared_ptr<PostedCall> posted;
-    try {
-        posted = std::make_shared<PostedCall>(call, data, size);
-    } catch (...) {
-        giveUp(call, data);
+    const std::shared_ptr<PostedCall> posted = makePosted(call, data, size);
+    if (!posted)
         return 0;
-    }
     try {
         if (onMainThread()) {
             posted->invoke(1);
