@@ -271,7 +271,7 @@ int32_t postToMainThread(LectavoPostedCall call, const void *data, size_t size) 
 {
     if (!call)
         return 0;
-    const std::shared_ptr<PostedCall> posted = makePosted(call, data, size);
+    std::shared_ptr<PostedCall> posted = makePosted(call, data, size);
     if (!posted)
         return 0;
     try {
@@ -288,7 +288,7 @@ int32_t postToMainThreadAndWait(LectavoPostedCall call, const void *data, size_t
 {
     if (!call)
         return 0;
-    const std::shared_ptr<PostedCall> posted = makePosted(call, data, size);
+    std::shared_ptr<PostedCall> posted = makePosted(call, data, size);
     if (!posted)
         return 0;
     try {
