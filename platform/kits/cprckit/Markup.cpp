@@ -188,7 +188,8 @@ std::optional<Entity> readEntity(std::string_view in, std::size_t i)
         = { { "amp", "&" }, { "lt", "<" }, { "gt", ">" }, { "quot", "\"" }, { "apos", "'" } };
     for (const auto &[name, text] : named) {
         if (body == name) {
-            e.text = text;
+            e.text = std::string(
+                text);  // assigning the char pointer trips a GCC 12 -Wrestrict false alarm at -O3
             return e;
         }
     }
