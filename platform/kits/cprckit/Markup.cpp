@@ -188,8 +188,8 @@ std::optional<Entity> readEntity(std::string_view in, std::size_t i)
         = { { "amp", "&" }, { "lt", "<" }, { "gt", ">" }, { "quot", "\"" }, { "apos", "'" } };
     for (const auto &[name, text] : named) {
         if (body == name) {
-            e.text = std::string(
-                text);  // assigning the char pointer trips a GCC 12 -Wrestrict false alarm at -O3
+            // Through a temporary: assigning the pointer trips a GCC 12 -Wrestrict false alarm.
+            e.text = std::string(text);
             return e;
         }
     }
