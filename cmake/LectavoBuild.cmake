@@ -176,3 +176,24 @@ function(lectavo_engine_library name)
     lectavo_target_defaults(${name})
     set_property(GLOBAL APPEND PROPERTY LECTAVO_ENGINE_LIBRARIES ${name})
 endfunction()
+
+# Copies every file under the current folder's voices/ into the build tree's system Speech folder
+# "Vantra Software/<FOLDER>", keeping sub-folders, as part of building target.
+function(lectavo_stand_in_voices target)
+    cmake_parse_arguments(ARG "" "FOLDER" "" ${ARGN})
+    set(_root "${CMAKE_CURRENT_SOURCE_DIR}/voices")
+    set(_dest "${LECTAVO_SHARE_DIR}/Speech/Vantra Software/${ARG_FOLDER}")
+    file(GLOB_RECURSE _files CONFIGURE_DEPENDS RELATIVE "${_root}" "${_root}/*")
+    set(_outputs)
+    foreach(_file ${_files})
+        get_filename_component(_folder "${_dest}/${_file}" DIRECTORY)
+        add_custom_command(OUTPUT "${_dest}/${_file}"
+            COMMAND ${CMAKE_COMMAND} -E make_directory "${_folder}"
+            COMMAND ${CMAKE_COMMAND} -E copy_if_different "${_root}/${_file}" "${_dest}/${_file}"
+            DEPENDS "${_root}/${_file}"
+            VERBATIM)
+        list(APPEND _outputs "${_dest}/${_file}")
+    endforeach()
+    add_custom_target(${target}_voices ALL DEPENDS ${_outputs})
+    add_dependencies(${target} ${target}_voices)
+endfunction()

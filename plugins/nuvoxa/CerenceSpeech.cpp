@@ -4,10 +4,10 @@
 // end event of their utterance.
 #include "plugins/nuvoxa/CerenceSpeech.h"
 
+#include "plugins/common/PluginFolders.h"
 #include "plugins/nuvoxa/HostLink.h"
 
 #include <cstdlib>
-#include <dlfcn.h>
 #include <strings.h>
 
 namespace nuvoxa {
@@ -195,26 +195,9 @@ std::vector<CerenceVoice> CerenceSpeech::getVoiceList()
 
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-void anchor() { }
-}  // namespace
-
 std::string defaultVoiceFolder()
 {
-    static constexpr const char *kFolder = "/Speech/Vantra Software/Cerence Voices";
-    if (const char *root = std::getenv("LECTAVO_SYSTEM_ROOT"); root && *root)
-        return std::string(root) + kFolder;
-    // The plug-in lies in <tree>/lib/lectavo/plugins; its voices in <tree>/share/lectavo.
-    Dl_info info {};
-    std::string tree;
-    if (dladdr(reinterpret_cast<void *>(&anchor), &info) && info.dli_fname) {
-        tree = info.dli_fname;
-        for (int up = 0; up < 4 && !tree.empty(); ++up) {
-            const std::size_t slash = tree.find_last_of('/');
-            tree = slash == std::string::npos ? std::string() : tree.substr(0, slash);
-        }
-    }
-    return tree + "/share/lectavo" + kFolder;
+    return plugin::systemLibraryFolder() + "/Speech/Vantra Software/Cerence Voices";
 }
 
 }  // namespace nuvoxa

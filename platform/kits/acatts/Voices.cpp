@@ -3,10 +3,10 @@
 #include "platform/kits/acatts/Voices.h"
 
 #include "platform/kits/cprckit/Voice.h"
+#include "plugins/common/PluginFolders.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <filesystem>
 #include <set>
 
@@ -19,26 +19,12 @@ namespace {
 constexpr const char *kVoicePath = "Speech/Vantra Software/Acapela Voices";
 constexpr std::uintmax_t kMaxVoiceFile = 16 * 1024;
 
-// Where dladdr finds this library.
-const char anchor = 0;
-
 }  // namespace
 
 std::string voiceFolder()
 {
-    if (const char *root = std::getenv("LECTAVO_SYSTEM_ROOT"); root && *root)
-        return (fs::path(root) / kVoicePath).string();
-    Dl_info info {};
-    if (!dladdr(&anchor, &info) || !info.dli_fname)
-        return {};
-    std::error_code ec;
-    const fs::path library = fs::weakly_canonical(fs::path(info.dli_fname), ec);
-    if (ec)
-        return {};
-    // lib/lectavo/engines/libacatts.so -> share/lectavo/...
-    return (library.parent_path().parent_path().parent_path().parent_path() / "share/lectavo"
-        / kVoicePath)
-        .string();
+    const std::string library = plugin::systemLibraryFolder();
+    return library.empty() ? std::string() : library + "/" + kVoicePath;
 }
 
 bool readVoice(const std::string &path, Voice &voice)
