@@ -151,3 +151,30 @@ ACATTS_API int32_t BabTTS_Write(
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+#include <array>
+
+// Every entry point a loader of this library resolves, in the loader's order; a library that
+// lacks one of them is refused.
+namespace acatts_entry_points {
+inline constexpr std::array<const char *, 62> names { "BabTTS_Init", "BabTTS_Uninit",
+    "BabTTS_GetNumVoices", "BabTTS_EnumVoices", "BabTTS_GetVoiceInfo", "BabTTS_GetVoiceInfoExImpl",
+    "BabTTS_GetInstanceInfo", "BabTTS_GetInstanceInfoExImpl", "BabTTS_InsertText",
+    "BabTTS_ReadBuffer", "BabTTS_Create", "BabTTS_Open", "BabTTS_Close", "BabTTS_Speak",
+    "BabTTS_Write", "BabTTS_Reset", "BabTTS_ResetSettings", "BabTTS_SetCallback",
+    "BabTTS_GetCallback", "BabTTS_SetSettings", "BabTTS_GetSettings", "BabTTS_SetFilterPreset",
+    "BabTTS_GetFilterPreset", "BabTTS_Dialog", "BabTTS_Pause", "BabTTS_Resume", "BabTTS_DictLoad",
+    "BabTTS_DictGetNumLoaded", "BabTTS_DictGetMax", "BabTTS_DictEnum", "BabTTS_DictIsModified",
+    "BabTTS_DictUnload", "BabTTS_DictUnloadAll", "BabTTS_DictEnable", "BabTTS_DictDisable",
+    "BabTTS_DictSave", "BabTTS_DictSaveAll", "BabTTS_DictAddWord", "BabTTS_DictRemoveWord",
+    "BabTTS_DictGetWordTrans", "BabTTS_DictGetNumEntries", "BabTTS_DictGetEntry",
+    "BabTTS_DictAddWordEx", "BabTTS_DictRemoveWordEx", "BabTTS_DictGetWordTransEx",
+    "BabTTS_DictGetEntryEx", "BabTTS_DictGetInfo", "BabTTS_DictGetInfoFromFile",
+    "BabTTS_DictSetInfo", "BabTTS_DictSetPassword", "BabTTS_DictGetDefList",
+    "BabTTS_DictSetDefList", "BabTTS_DictImport", "BabTTS_DictExport", "BabTTS_PhoGetMouth",
+    "BabTTS_PhoGetDuration", "BabTTS_PhoGetViseme", "BabTTS_PhoGetTimeStamp",
+    "BabTTS_GetErrorNameImpl", "BabTTS_GetErrorWideNameImpl", "BabTTS_ExpandVoiceTemplate",
+    "BabTTS_GetPhonemeList" };
+}  // namespace acatts_entry_points
+#endif
