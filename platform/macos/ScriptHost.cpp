@@ -75,8 +75,8 @@ public:
         auto application = runningScriptableApplication(target);
         if (target.isEmpty() || !application)
             throw fw::Error(errNotRunning, QStringLiteral("Application isn’t running."));
-        const bool guarded = lines.first() == QLatin1String("try")
-            && lines.last() == QLatin1String("end try");
+        const bool guarded
+            = lines.first() == QLatin1String("try") && lines.last() == QLatin1String("end try");
         try {
             return application->runStatements(lines, properties_);
         } catch (const fw::Error &) {
@@ -165,7 +165,8 @@ CompiledScriptSource::CompiledScriptSource(const QString &source)
                 : stack.back().kind == QLatin1String("handler")
                 ? QStringLiteral("end ") + stack.back().name
                 : QStringLiteral("end ") + stack.back().kind;
-            fail(at, QStringLiteral("Expected %1 but found %2.").arg(quoted(expected), quoted(found)));
+            fail(at,
+                QStringLiteral("Expected %1 but found %2.").arg(quoted(expected), quoted(found)));
         }
         stack.pop_back();
     };
@@ -186,7 +187,9 @@ CompiledScriptSource::CompiledScriptSource(const QString &source)
             for (const QString &p : m.captured(2).split(QLatin1Char(','), Qt::SkipEmptyParts))
                 h.parameters.append(p.trimmed());
             if (handler(h.name))
-                fail(i, QStringLiteral("The handler %1 is defined more than once.").arg(quoted(h.name)));
+                fail(i,
+                    QStringLiteral("The handler %1 is defined more than once.")
+                        .arg(quoted(h.name)));
             handlers_.push_back(std::move(h));
             current = &handlers_.back();
             stack.push_back({ QStringLiteral("handler"), current->name, i });

@@ -82,8 +82,8 @@ public:
     QString firstTarget() const { return firstTarget_; }
 
     // Calls handler name of this script with properties; raises as the call fails.
-    QVariant call(
-        const QString &name, const QVariantList &arguments, QHash<QString, QVariant> &properties) const;
+    QVariant call(const QString &name, const QVariantList &arguments,
+        QHash<QString, QVariant> &properties) const;
 
 private:
     std::vector<Handler> handlers_;

@@ -72,12 +72,14 @@ TEST_F(ScriptHostTest, HandlersAreDispatchedToTheirApplicationAndPropertiesPersi
     script.executeSubroutine(QStringLiteral("first"),
         { macos::NSAppleEventDescriptorMBS::descriptorWithString(QStringLiteral("one")) }, errors);
     EXPECT_TRUE(errors.KeyCount() == 0);
-    EXPECT_EQ(script.valueDescriptorForProperty(QStringLiteral("strtext")).stringValue(), "first:one");
+    EXPECT_EQ(
+        script.valueDescriptorForProperty(QStringLiteral("strtext")).stringValue(), "first:one");
     // A failure inside a guarded handler is swallowed and leaves the property as it was.
     script.executeSubroutine(QStringLiteral("first"),
         { macos::NSAppleEventDescriptorMBS::descriptorWithString(QStringLiteral("fail")) }, errors);
     EXPECT_EQ(errors.KeyCount(), 0);
-    EXPECT_EQ(script.valueDescriptorForProperty(QStringLiteral("strtext")).stringValue(), "first:one");
+    EXPECT_EQ(
+        script.valueDescriptorForProperty(QStringLiteral("strtext")).stringValue(), "first:one");
     // An unguarded one reports it.
     script.executeSubroutine(QStringLiteral("unguarded"),
         { macos::NSAppleEventDescriptorMBS::descriptorWithString(QStringLiteral("fail")) }, errors);
@@ -118,16 +120,18 @@ TEST_F(ScriptHostTest, UnbalancedSourcesDoNotCompile)
         macos::NSAppleScriptMBS script(lines);
         fw::Dictionary errors;
         EXPECT_FALSE(script.compile(errors)) << lines.join(QLatin1Char('/')).toStdString();
-        EXPECT_FALSE(errors.Value(QLatin1String(macos::NSAppleScriptErrorMessage)).toString().isEmpty());
+        EXPECT_FALSE(
+            errors.Value(QLatin1String(macos::NSAppleScriptErrorMessage)).toString().isEmpty());
         EXPECT_TRUE(errors.HasKey(QLatin1String(macos::NSAppleScriptErrorRange)));
     }
 }
 
 TEST_F(ScriptHostTest, AOneOffScriptRunsInItsApplication)
 {
-    macos::NSAppleScriptMBS script({ QStringLiteral("property strtext : \"\""), QStringLiteral("try"),
-        QStringLiteral("tell application \"Echo\""), QStringLiteral("set strtext to 1"),
-        QStringLiteral("end tell"), QStringLiteral("end try") });
+    macos::NSAppleScriptMBS script(
+        { QStringLiteral("property strtext : \"\""), QStringLiteral("try"),
+            QStringLiteral("tell application \"Echo\""), QStringLiteral("set strtext to 1"),
+            QStringLiteral("end tell"), QStringLiteral("end try") });
     script.execute();
     EXPECT_EQ(script.valueDescriptorForProperty(QStringLiteral("strtext")).stringValue(),
         "try|tell application \"Echo\"|set strtext to 1|end tell|end try");
