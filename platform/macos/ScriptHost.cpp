@@ -205,8 +205,12 @@ CompiledScriptSource::CompiledScriptSource(const QString &source)
                     close(i, QStringLiteral("none"), line);
                 stack.pop_back();
                 const QStringList &b = current->body;
-                current->guarded = !b.isEmpty() && b.first() == QLatin1String("try")
-                    && b.last() == QLatin1String("end try");
+                // A try block that runs to the end of the body, inside its tell block or not.
+                const qsizetype n = b.size();
+                current->guarded = b.contains(QLatin1String("try"))
+                    && ((n >= 1 && b.at(n - 1) == QLatin1String("end try"))
+                        || (n >= 2 && b.at(n - 1) == QLatin1String("end tell")
+                            && b.at(n - 2) == QLatin1String("end try")));
                 current = nullptr;
                 continue;
             }

@@ -167,7 +167,7 @@ QVariant WordApplication::runHandler(HandlerInvocation &call)
     if (!hasDocument)
         refuse(QStringLiteral("active document."));
     auto &p = call.properties;
-    const QString &name = call.name;
+    const QString name = call.name.toLower();
     const QStringList &body = call.body;
     StyledText &doc = document;
     const Span selection { selectionStart, selectionEnd };
