@@ -219,7 +219,11 @@ CompiledScriptSource::CompiledScriptSource(const QString &source)
                 fail(i, QStringLiteral("Expected “end” but found %1.").arg(quoted(line)));
             close(i, what, line);
         } else if (line.startsWith(QLatin1String("tell "))) {
-            stack.push_back({ QStringLiteral("tell"), {}, i });
+            // "tell … to statement" is a block of one line.
+            static const QRegularExpression oneLine(
+                QStringLiteral("^tell\\s+\\w+(\\s+\\w+)?\\s+\"[^\"]*\"\\s+to\\s"));
+            if (!oneLine.match(line).hasMatch())
+                stack.push_back({ QStringLiteral("tell"), {}, i });
             const QString target = tellTarget(line);
             if (!target.isEmpty()) {
                 if (current && current->target.isEmpty())
