@@ -23,6 +23,11 @@ int blue(Colour c)
 }
 }  // namespace
 
+LibraryColours currentLibraryColours()
+{
+    return {};
+}
+
 QString colourList16(Colour c)
 {
     return list(red(c) * 257, green(c) * 257, blue(c) * 257);

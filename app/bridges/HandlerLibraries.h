@@ -24,6 +24,16 @@ QString colourList8(Colour colour);
 // None or any other number.
 QString highlightColourName(std::int64_t highlightColour);
 
+// The colours that enter the libraries: the text colours of the settings pane's highlight and
+// homophone examples. Until the colour settings exist, blue and red with the example shown.
+struct LibraryColours
+{
+    Colour readingColour = 0x0000FF;
+    Colour homophoneColour = 0xFF0000;
+    bool homophoneExampleVisible = true;
+};
+LibraryColours currentLibraryColours();
+
 struct WordLibrarySettings
 {
     double wordVersion = 16;  // Word's version; below 16 the undo handlers keep the caret

@@ -16,34 +16,35 @@ QStringList pieces(const QString &answer)
 }
 }  // namespace
 
-void SetupPowerPointSlideInfo(macos::NSAppleScriptMBS *library, PowerPointSlideItems &items)
+void SetupPowerPointSlideInfo(macos::NSAppleScriptMBS *library, std::vector<PPTItem> &items,
+    std::int64_t &currentItemIndex, std::int64_t &currentWordNumber)
 {
     fw::guard("frmMain.SetupPowerPointSlideInfo", [&] {
         callHandler(library, QStringLiteral("getslidetext"), {});
         const auto shapeCount = pieces(libraryProperty(library, QStringLiteral("strtext"))).size();
-        items.pptItemArray.clear();
+        items.clear();
         for (qsizetype s = 1; s <= shapeCount; ++s) {
             callHandler(library, QStringLiteral("getshapesentences"), { intArgument(s) });
             QString answer = libraryProperty(library, QStringLiteral("strtext"));
             answer.replace(QLatin1Char('\r'), QLatin1Char('\n'));
             std::int64_t t = 0;
             for (const QString &piece : pieces(answer))
-                items.pptItemArray.push_back({ s, ++t, piece.trimmed() });
+                items.push_back({ ++t, piece.trimmed(), s });
         }
         callHandler(library, QStringLiteral("getshapeindex"), {});
         const std::int64_t selected = libraryProperty(library, QStringLiteral("strtext"))
                                           .section(QLatin1Char('*'), 0, 0)
                                           .toLongLong();
-        items.pptCurrentWordNumber = 1;
-        items.pptCurrentItemIndex = 0;
-        for (std::size_t i = 0; i < items.pptItemArray.size(); ++i) {
-            if (items.pptItemArray[i].shapeNumber == selected) {
-                items.pptCurrentItemIndex = std::int64_t(i);
+        currentWordNumber = 1;
+        currentItemIndex = 0;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].shapeNumber == selected) {
+                currentItemIndex = std::int64_t(i);
                 break;
             }
         }
-        if (!items.pptItemArray.empty()) {
-            const PPTItem &item = items.pptItemArray.at(std::size_t(items.pptCurrentItemIndex));
+        if (!items.empty()) {
+            const ::PPTItem &item = items.at(std::size_t(currentItemIndex));
             GlobalMod::DebugPrint(
                 QStringLiteral("pptCurrentShapeNumber = %1 pptCurrentSentenceNumber = %2")
                     .arg(item.shapeNumber)

@@ -2,6 +2,7 @@
 // document. Main thread only; each routine logs its own failure and keeps its neutral result.
 #pragma once
 
+#include "bridges/PPTItem.h"
 #include "platform/macos/AppleScript.h"
 
 #include <QString>
@@ -11,24 +12,11 @@
 
 namespace bridges {
 
-// One sentence of one shape of the current slide.
-struct PPTItem
-{
-    std::int64_t shapeNumber = 0;  // from 1
-    std::int64_t sentenceNumber = 0;  // from 1, within the shape
-    QString sentenceText;  // carriage returns as line feeds, white space trimmed; may be empty
-};
-
-struct PowerPointSlideItems
-{
-    std::vector<PPTItem> pptItemArray;
-    std::int64_t pptCurrentItemIndex = 0;
-    std::int64_t pptCurrentWordNumber = 0;
-};
-
 // Reads the current slide through the library: getslidetext, getshapesentences per shape,
-// getshapeindex; the reading starts at the first sentence of the selected shape.
-void SetupPowerPointSlideInfo(macos::NSAppleScriptMBS *library, PowerPointSlideItems &items);
+// getshapeindex; the reading starts at the first sentence of the selected shape. Logs a
+// failure; a missing library leaves the items and numbers as they were.
+void SetupPowerPointSlideInfo(macos::NSAppleScriptMBS *library, std::vector<PPTItem> &items,
+    std::int64_t &currentItemIndex, std::int64_t &currentWordNumber);
 
 // The text of TextEdit's front document, or the empty text.
 QString GetAllTextEditText();

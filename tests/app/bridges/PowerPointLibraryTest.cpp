@@ -66,11 +66,17 @@ TEST_F(PowerPointLibraryTest, EachBuildHoldsItsHandlersAndTheColourUnscaled)
 
 TEST_F(PowerPointLibraryTest, SlideItemsStartAtTheSelectedShape)
 {
-    bridges::PowerPointSlideItems items;
+    struct
+    {
+        std::vector<PPTItem> pptItemArray;
+        std::int64_t pptCurrentItemIndex = 0;
+        std::int64_t pptCurrentWordNumber = 0;
+    } items;
     ppt->selectionType = PowerPointApplication::SelectionType::Text;
     ppt->selectedShape = 3;
     ppt->selectionOffset = 4;
-    bridges::SetupPowerPointSlideInfo(library.get(), items);
+    bridges::SetupPowerPointSlideInfo(
+        library.get(), items.pptItemArray, items.pptCurrentItemIndex, items.pptCurrentWordNumber);
     ASSERT_EQ(items.pptItemArray.size(), 3u);
     EXPECT_EQ(items.pptItemArray[1].sentenceText, "Title two.");
     EXPECT_EQ(items.pptItemArray[2].shapeNumber, 3);
@@ -78,7 +84,8 @@ TEST_F(PowerPointLibraryTest, SlideItemsStartAtTheSelectedShape)
     EXPECT_EQ(items.pptCurrentItemIndex, 2);
     EXPECT_EQ(items.pptCurrentWordNumber, 1);
     ppt->selectionType = PowerPointApplication::SelectionType::None;
-    bridges::SetupPowerPointSlideInfo(library.get(), items);
+    bridges::SetupPowerPointSlideInfo(
+        library.get(), items.pptItemArray, items.pptCurrentItemIndex, items.pptCurrentWordNumber);
     EXPECT_EQ(items.pptItemArray.size(), 3u);  // built anew, not appended
     EXPECT_EQ(items.pptCurrentItemIndex, 0);
 }
