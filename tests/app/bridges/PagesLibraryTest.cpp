@@ -1,4 +1,5 @@
 #include "LibraryFixture.h"
+#include "platform/apps/docapps/PagesApplication.h"
 
 namespace {
 
@@ -96,6 +97,141 @@ TEST_F(PagesLibraryTest, TheColoursAreScaledIntoTheirSixLines)
         source.filter(QStringLiteral("set color of body text to {49344, 49344, 49344}")).size(), 1);
     s.readingColour = 0xAB0000FF;  // the top byte does not count
     EXPECT_EQ(bridges::pagesLibrarySource(s).filter(QStringLiteral("{0, 0, 65535}")).size(), 5);
+}
+
+}  // namespace
+
+namespace {
+
+using docapps::PagesApplication;
+using docapps::Rgb;
+
+class PagesHandlersTest : public bridgetest::LibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        pages = run<PagesApplication>();
+        bridges::PagesLibrarySettings s;
+        s.readingColour = 0xFF0000;
+        build(bridges::pagesLibrarySource(s));
+    }
+    std::shared_ptr<PagesApplication> pages;
+};
+
+TEST_F(PagesHandlersTest, GetWordFindsTheWordAndParagraphAtAnOffsetOrTheCaret)
+{
+    pages->open(QStringLiteral("Hello world"));
+    const std::vector<std::pair<qlonglong, QString>> offsets { { 4, "1" }, { 5, "2" }, { 7, "2" } };
+    for (const auto &[offset, number] : offsets) {
+        callWithInts(QStringLiteral("getword"), { offset });
+        EXPECT_EQ(prop(QStringLiteral("wordnumber")), number) << offset;
+    }
+    for (const auto &[at, number] :
+        std::vector<std::pair<qsizetype, QString>> { { 0, "1" }, { 5, "1" }, { 6, "2" } }) {
+        pages->select(at, at);
+        callWithInts(QStringLiteral("getword"), { -1 });
+        EXPECT_EQ(prop(QStringLiteral("wordnumber")), number) << at;
+        EXPECT_EQ(prop(QStringLiteral("charoffset")), QString::number(at));
+    }
+    EXPECT_EQ(pages->clipboard, "the user's clipboard");
+    pages->open(QStringLiteral("abc\ndefg"));
+    callWithInts(QStringLiteral("getword"), { 3 });
+    EXPECT_EQ(prop(QStringLiteral("paragraphnumber")), "1");
+    EXPECT_EQ(prop(QStringLiteral("paraoffset")), "0");
+    EXPECT_EQ(prop(QStringLiteral("endofparagraphindex")), "4");
+    callWithInts(QStringLiteral("getword"), { 4 });
+    EXPECT_EQ(prop(QStringLiteral("paragraphnumber")), "2");
+    EXPECT_EQ(prop(QStringLiteral("paraoffset")), "4");
+    EXPECT_EQ(prop(QStringLiteral("endofparagraphindex")), "9");
+    callWithInts(QStringLiteral("getparagraph"), { 2 });
+    EXPECT_EQ(prop(QStringLiteral("paraoffset")), "4");
+    EXPECT_EQ(prop(QStringLiteral("paragraphtext")), "defg");
+}
+
+TEST_F(PagesHandlersTest, AWordPastTheEndLeavesTheEarlierWordInPlace)
+{
+    pages->open(QStringLiteral("One two "));
+    callWithInts(QStringLiteral("getword"), { 0 });
+    EXPECT_EQ(prop(QStringLiteral("wordtext")), "One");
+    pages->select(8, 8);
+    callWithInts(QStringLiteral("getword"), { -1 });
+    EXPECT_EQ(prop(QStringLiteral("wordnumber")), "3");
+    EXPECT_EQ(prop(QStringLiteral("wordtext")), "One");
+    EXPECT_EQ(prop(QStringLiteral("charoffset")), "8");
+}
+
+TEST_F(PagesHandlersTest, ColouringByWordsAndRanges)
+{
+    pages->open(QStringLiteral("one two three four five six"));
+    callWithInts(QStringLiteral("colourwordrange"), { 3, 5 });
+    EXPECT_EQ(prop(QStringLiteral("strtext")), "five");
+    EXPECT_EQ(pages->body.format(8).colour, (Rgb { 65535, 0, 0 }));
+    EXPECT_EQ(pages->body.format(23).colour, Rgb {});
+    callWithInts(QStringLiteral("highlightwordandunhighlightprevious"), { 4, 1, 2, 3 });
+    EXPECT_EQ(pages->body.format(8).colour, (Rgb { 1, 2, 3 }));
+    EXPECT_EQ(pages->body.format(14).colour, (Rgb { 65535, 0, 0 }));
+    EXPECT_EQ(prop(QStringLiteral("strtext")), "four");
+    callWithInts(QStringLiteral("colourword"), { 99 });  // refused: the text stays
+    EXPECT_EQ(prop(QStringLiteral("strtext")), "four");
+    callWithInts(QStringLiteral("getwordcolour"), { 4 });
+    EXPECT_EQ(prop(QStringLiteral("wordcolred")), "65535");
+    callWithInts(QStringLiteral("greydocument"), {});
+    EXPECT_EQ(pages->body.format(0).colour, (Rgb { 49344, 49344, 49344 }));
+    callWithInts(QStringLiteral("blackrange"), { 1, 3 });
+    EXPECT_EQ(pages->body.format(2).colour, Rgb {});
+    EXPECT_EQ(pages->body.format(3).colour, (Rgb { 49344, 49344, 49344 }));
+}
+
+TEST_F(PagesHandlersTest, SelectionsAndTheWholeText)
+{
+    pages->open(QStringLiteral("one two, three four five"));
+    call(QStringLiteral("getselectiontype"));
+    EXPECT_EQ(prop(QStringLiteral("strtext")), "@noselection@");
+    call(QStringLiteral("gettext"));
+    EXPECT_EQ(prop(QStringLiteral("strtext")), "one two three four five");
+    pages->select(15, 24);
+    call(QStringLiteral("getselectedtextindices"));
+    EXPECT_EQ(prop(QStringLiteral("selectionstartindex")), "4");
+    EXPECT_EQ(prop(QStringLiteral("selectionendindex")), "5");
+    EXPECT_EQ(pages->clipboard, "the user's clipboard");
+    pages->select(3, 3);
+    call(QStringLiteral("getselectedtextindices"));
+    EXPECT_EQ(prop(QStringLiteral("textisselected")), "false");
+    EXPECT_EQ(prop(QStringLiteral("selectionstartindex")), "4");
+}
+
+TEST_F(PagesHandlersTest, DoubleSpacesCloseUpInOnePassKeepingTheStyling)
+{
+    pages->open(QStringLiteral("a   b    c"));
+    pages->body.format(9).colour = { 7, 7, 7 };
+    call(QStringLiteral("replacedoublespaces"));
+    EXPECT_EQ(pages->body.text(), "a  b  c");
+    EXPECT_EQ(pages->body.format(6).colour, (Rgb { 7, 7, 7 }));
+}
+
+TEST_F(PagesHandlersTest, TextCleaning)
+{
+    const std::vector<std::tuple<QString, bool, QString>> cases {
+        { "Hello, world! Is it?", false, "Hello world. Is it." },
+        { "Hello, world! Is it?", true, "Hello world Is it " },
+        { "don't 1,000 a,b", false, "dont 1000 ab" },
+        { "one–two one—two", false, "one two one two" },
+        { "•start", false, " start" },
+        { "Wait...", false, "Wait..." },
+        { "Wait...", true, "Wait " },
+        { "a    b", false, "a b" },
+        { "line\nnext", false, "line next" },
+    };
+    for (const auto &[in, breaks, out] : cases)
+        EXPECT_EQ(docapps::pagesTrimOutPunct(in, breaks, false), out) << in.toStdString();
+    EXPECT_EQ(docapps::pagesTrim(QStringLiteral("  x \n ")), "x \n");  // spaces only
+    pages->open(QStringLiteral("Hi, you!"));
+    call(QStringLiteral("getalltext"));
+    EXPECT_EQ(prop(QStringLiteral("strtext")), "Hi you.");
+    call(QStringLiteral("getalltextasis"));
+    EXPECT_EQ(prop(QStringLiteral("strtext")), "Hi, you!");
 }
 
 }  // namespace
