@@ -3,7 +3,7 @@
 
 namespace {
 
-// The Pages library's handlers in their order, as its Parts list them ('M': homophone marking).
+// The Pages library's handlers in the order the program relies on ('M': homophone marking).
 const std::vector<std::pair<QString, char>> pagesHandlers {
     { "delaysometime()", 0 },
     { "increasefont()", 0 },

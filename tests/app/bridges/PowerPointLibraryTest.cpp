@@ -9,7 +9,7 @@ namespace {
 using docapps::PowerPointApplication;
 using docapps::Rgb;
 
-// The handlers in their order, as the PowerPoint table gives them ('H': Highlight tab shown).
+// The PowerPoint library's handlers in the order the program relies on ('H': Highlight tab shown).
 const std::vector<std::pair<QString, char>> powerPointHandlers {
     { "movetonextslide()", 0 },
     { "colourword(shapeNumber, sentenceNumber, wordNumber)", 'H' },

@@ -6,7 +6,7 @@ namespace {
 using docapps::Rgb;
 using docapps::WordApplication;
 
-// The Word library's handlers in their order, as the handler table gives them; the marks say
+// The Word library's handlers in the order the program relies on; the marks say
 // which build condition writes them (H: the Highlight tab shows, M: homophone marking).
 const std::vector<std::pair<QString, char>> wordHandlers {
     { "turnspelloff()", 0 },
