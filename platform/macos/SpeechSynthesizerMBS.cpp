@@ -155,7 +155,15 @@ struct PendingWord
 {
     std::int64_t position = 0;
     std::int64_t length = 0;
+    std::int64_t sample = 0;
+    std::int64_t heardAtNs = 0;  // steady clock
 };
+
+NSSpeechSynthesizerMBS::TimingProbe &timingProbe()
+{
+    static NSSpeechSynthesizerMBS::TimingProbe probe;
+    return probe;
+}
 
 }  // namespace
 
@@ -201,6 +209,8 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
             const auto self = weak.lock();
             if (!self || !self->owner || self->currentGeneration() != gen)
                 return;
+            if (timingProbe())
+                timingProbe()(TimingMark::WordDelivered, w.sample, w.heardAtNs);
             self->owner->willSpeakWord(w.position, w.length, self->text);
         });
     }
@@ -249,8 +259,13 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
             if (!played)
                 return;
         }
-        for (const PendingWord &w : words)
+        const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::steady_clock::now().time_since_epoch())
+                                     .count();
+        for (PendingWord &w : words) {
+            w.heardAtNs = now;
             postWord(gen, w);
+        }
         if (ended)
             postEnd(gen, true, false);
     }
@@ -379,6 +394,8 @@ bool NSSpeechSynthesizerMBS::startSpeakingString(const QString &text)
             const std::uint64_t id = self->output->enqueue(samples, count);
             if (id == 0)
                 return false;
+            if (lastBuffer == 0 && timingProbe())
+                timingProbe()(TimingMark::FirstSound, 0, 0);
             std::lock_guard lock(self->mutex);
             if (self->generation != gen)
                 return false;
@@ -396,7 +413,7 @@ bool NSSpeechSynthesizerMBS::startSpeakingString(const QString &text)
             for (const espeaksynth::WordMark &w : words) {
                 const std::size_t end = std::min(w.textOffset + w.textLength, request.text.size());
                 const PendingWord pw { at[std::min(w.textOffset, request.text.size())],
-                    at[end] - at[std::min(w.textOffset, request.text.size())] };
+                    at[end] - at[std::min(w.textOffset, request.text.size())], w.sample };
                 const auto cut
                     = static_cast<std::size_t>(std::clamp<std::int64_t>(w.sample - chunkStart,
                         static_cast<std::int64_t>(from), static_cast<std::int64_t>(count)));
@@ -412,8 +429,12 @@ bool NSSpeechSynthesizerMBS::startSpeakingString(const QString &text)
                 }
             }
             // Words that sound from the very first sample are due as the sound begins.
-            for (const PendingWord &w : atStart)
+            for (PendingWord &w : atStart) {
+                w.heardAtNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                    std::chrono::steady_clock::now().time_since_epoch())
+                                  .count();
                 self->postWord(gen, w);
+            }
             atStart.clear();
             if (count > from && !queue(samples + from, count - from, {}))
                 return false;
@@ -486,6 +507,11 @@ bool NSSpeechSynthesizerMBS::startSpeakingStringToURL(const QString &text, const
         self->postEnd(gen, written, false);
     });
     return true;
+}
+
+void NSSpeechSynthesizerMBS::setTimingProbe(TimingProbe probe)
+{
+    timingProbe() = std::move(probe);
 }
 
 void NSSpeechSynthesizerMBS::willSpeakWord(std::int64_t, std::int64_t, const QString &) { }

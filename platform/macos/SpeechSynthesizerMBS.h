@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,15 @@ public:
     bool isSpeaking() const;
     // Silences the utterance at once; its end event follows with the flag false.
     void stopSpeaking();
+
+    // For the benchmark: told when an utterance's first sound is handed to the output, and when
+    // a word event reaches the main thread, with the word's first sample and the steady clock's
+    // time (ns) at which the output reported that sample heard. Any thread; set it while nothing
+    // speaks.
+    enum class TimingMark { FirstSound, WordDelivered };
+    using TimingProbe
+        = std::function<void(TimingMark mark, std::int64_t sample, std::int64_t heardAtNs)>;
+    static void setTimingProbe(TimingProbe probe);
 
 protected:
     // position and length in UTF-16 units of text, the whole utterance.
