@@ -69,7 +69,7 @@ URLConnection::~URLConnection()
     if (reply_) {
         QObject::disconnect(reply_, nullptr, nullptr, nullptr);
         reply_->abort();
-        reply_->deleteLater();
+        delete reply_;
     }
 }
 
@@ -203,7 +203,8 @@ void URLConnection::Disconnect()
         reply_ = nullptr;
         QObject::disconnect(reply, nullptr, nullptr, nullptr);
         reply->abort();
-        reply->deleteLater();
+        // Never inside the reply's own signal: the connection's handlers run with reply_ cleared.
+        delete reply;
     }
     const auto hold = std::move(keepAlive_);
 }

@@ -86,6 +86,7 @@ protected:
     void TearDown() override
     {
         voice.reset();
+        settle(20);  // the network's replies are deleted on a later turn of the loop
         fw::setMessageDialogResponder(nullptr);
         app.reset();
         SonwellMod::resetState();
