@@ -78,6 +78,7 @@ struct Registry
     std::map<std::filesystem::path, std::shared_ptr<DefaultsDomainState>> domains;
     QString standardIdentifier;
     fw::CallId flushCall = 0;
+    const fw::Scheduler *flushScheduler = nullptr;  // ids are only known to their scheduler
 };
 
 Registry &registry()
@@ -267,8 +268,11 @@ QVariant fromPlist(plist_t node)
     case PLIST_ARRAY: {
         QVariantList list;
         const uint32_t n = plist_array_get_size(node);
-        for (uint32_t i = 0; i < n; ++i)
-            list.append(fromPlist(plist_array_get_item(node, i)));
+        for (uint32_t i = 0; i < n; ++i) {
+            // A node of no kept kind cannot occur in a parsed list; it would block every write.
+            if (QVariant e = fromPlist(plist_array_get_item(node, i)); e.isValid())
+                list.append(e);
+        }
         return list;
     }
     case PLIST_DICT: {
@@ -283,7 +287,8 @@ QVariant fromPlist(plist_t node)
                 std::free(key);
                 break;
             }
-            map.insert(QString::fromUtf8(key), fromPlist(value));
+            if (QVariant e = fromPlist(value); e.isValid())
+                map.insert(QString::fromUtf8(key), e);
             std::free(key);
         }
         std::free(it);
@@ -531,8 +536,10 @@ bool synchronizeState(DefaultsDomainState &s)
 void scheduleFlush()
 {
     Registry &r = registry();
-    if (r.flushCall != 0 && fw::scheduler().isPending(r.flushCall))
+    if (r.flushCall != 0 && r.flushScheduler == &fw::scheduler()
+        && fw::scheduler().isPending(r.flushCall))
         return;
+    r.flushScheduler = &fw::scheduler();
     r.flushCall = fw::callLater(
         NSUserDefaultsMBS::flushDelayMs,
         [] {
@@ -866,6 +873,7 @@ void NSUserDefaultsMBS::resetAll()
     r.domains.clear();
     r.standardIdentifier.clear();
     r.flushCall = 0;
+    r.flushScheduler = nullptr;
 }
 
 }  // namespace macos
