@@ -9,9 +9,7 @@ frmMain::frmMain()
     setTitle(QStringLiteral("Lectavo"));
     setBounds(100, 100, 320, 56);
     connectPronunciationControls();
-    launchSections.push_back({ "frmMain.LaunchMethod (15)", [this] {
-                                  CompileWordPatterns();
-                              } });
+    buildLaunchSequence();
 }
 
 frmMain::~frmMain() = default;
@@ -29,4 +27,9 @@ void frmMain::Opening()
 void frmMain::Closing()
 {
     Event_Closing();
+}
+
+void frmMain::Moved()
+{
+    Event_Moved();
 }

@@ -3,6 +3,8 @@
 // the reading issue. Main thread only.
 #pragma once
 
+class frmMain;
+
 #include "core/LectavoMod.h"
 #include "reading/WordItem.h"
 
@@ -54,7 +56,20 @@ public:
     bool speakingNumber = false;
     std::int64_t speakingNumberLength = -1;
 
+    // Reading commands; until the reading pass is built they only keep the status. A caller tag
+    // names who asked ("App.mnuPlay").
+    void PressPlay(const QString &callerTag);
+    void PressStop(const QString &callerTag, bool userStop);
+    void PressCommandTab();
+    void Stop();
+    void ShutUp(const QString &callerTag);
+    // The Play status item's picture follows whether Play (true) or Stop shows.
+    void UpdatePlayButton(bool showPlay);
+
 protected:
     ReadingFacet() = default;
     ~ReadingFacet() = default;
+
+private:
+    frmMain &self();
 };
