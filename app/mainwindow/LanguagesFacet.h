@@ -24,7 +24,6 @@ public:
 
     void ChangeLanguage(const QString &code);
     QString GetFlagEmoji(const QString &code);
-    QString GetLocalisedLanguageName(const QString &code);
 
 protected:
     LanguagesFacet() = default;

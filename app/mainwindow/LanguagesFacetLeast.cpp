@@ -1,6 +1,5 @@
 // Language profiles as far as the menus need them, until the languages are built: a profile
-// change makes the code active and rebuilds the docked status menu; flags and language names
-// are not known yet.
+// change makes the code active and rebuilds the docked status menu; flags are not known yet.
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
@@ -23,10 +22,4 @@ QString LanguagesFacet::GetFlagEmoji(const QString &code)
 {
     GlobalMod::DebugPrint(QStringLiteral("frmMain.GetFlagEmoji no flag for ") + code);
     return {};
-}
-
-QString LanguagesFacet::GetLocalisedLanguageName(const QString &code)
-{
-    GlobalMod::DebugPrint(QStringLiteral("frmMain.GetLocalisedLanguageName no name for ") + code);
-    return code;
 }

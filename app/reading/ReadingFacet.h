@@ -11,6 +11,7 @@ class frmMain;
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class ReadingFacet
@@ -56,10 +57,30 @@ public:
     bool speakingNumber = false;
     std::int64_t speakingNumberLength = -1;
 
+    // The word event of every engine: the system synthesizer gives the word's range in the
+    // utterance's text, the other engines 0, 0 and an empty text.
+    void VoiceWillSpeakWord(std::int64_t position, std::int64_t length, const QString &text);
+    // The end event of every engine.
+    void VoiceDidFinishSpeaking();
+    // Ends the reading as if the user had pressed Stop.
+    void PressStop(const QString &caller, bool userStopped);
+
+    // Until the reading pass is built, the three calls above only count and hand themselves to
+    // this observer (the benchmark and the tests of the engines' events listen there).
+    struct SpeechEvent
+    {
+        enum class Kind { Word, Finish, Stop } kind = Kind::Word;
+        std::int64_t position = 0;
+        std::int64_t length = 0;
+        QString text;  // the utterance's text, or the caller of a stop
+        bool userStopped = false;
+    };
+    std::function<void(const SpeechEvent &)> speechEventObserver;
+    std::int64_t wordEventCount = 0;  // word events since the program started
+
     // Reading commands; until the reading pass is built they only keep the status. A caller tag
     // names who asked ("App.mnuPlay").
     void PressPlay(const QString &callerTag);
-    void PressStop(const QString &callerTag, bool userStop);
     void PressCommandTab();
     void Stop();
     void ShutUp(const QString &callerTag);

@@ -20,17 +20,6 @@ void ReadingFacet::PressPlay(const QString &callerTag)
     });
 }
 
-void ReadingFacet::PressStop(const QString &callerTag, bool userStop)
-{
-    fw::guard("frmMain.PressStop", [&] {
-        (void)callerTag;
-        (void)userStop;
-        if (currentVoiceStatus == LectavoMod::VoiceStatus::Idle)
-            return;
-        Stop();
-    });
-}
-
 void ReadingFacet::PressCommandTab()
 {
     fw::guard("frmMain.PressCommandTab", [&] {
