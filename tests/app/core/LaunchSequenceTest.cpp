@@ -304,7 +304,11 @@ TEST_F(LaunchSequenceTest, TheStatusMenuFollowsTheEditionTheToolbarAndTheProfile
             "-|0", "Quit Lectavo|20", "-|0", "Play|1", "Stop|2", "Save Audio|3" }));
     EXPECT_EQ(entries(m.MenuAt(0)),
         QStringList({ "Scan from Paper|111", "Scan from PDF/File|112", "Scan from Screen|113" }));
-    EXPECT_EQ(entries(m.MenuAt(8)), QStringList({ " en-GB|40", " da|41|x", " de|42" }));
+    auto name = [&](const char *code) -> QString {
+        return QStringLiteral(" ") + main().GetLocalisedLanguageName(QString::fromLatin1(code));
+    };
+    EXPECT_EQ(entries(m.MenuAt(8)),
+        QStringList({ name("en-GB") + "|40", name("da") + "|41|x", name("de") + "|42" }));
     EXPECT_TRUE(app->playStatusItem && app->playStatusItem->isCreated());
 
     // A second call replaces both items.
