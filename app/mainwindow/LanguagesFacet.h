@@ -22,6 +22,9 @@ public:
     // A language-profile change is running; control handlers ignore changes meanwhile.
     bool switchingLanguageProfiles = false;
 
+    void ChangeLanguage(const QString &code);
+    QString GetFlagEmoji(const QString &code);
+
 protected:
     LanguagesFacet() = default;
     ~LanguagesFacet() = default;

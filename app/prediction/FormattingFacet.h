@@ -4,6 +4,8 @@
 
 #include "core/LectavoMod.h"
 
+#include <QString>
+
 #include <memory>
 
 class frmMain;
@@ -20,6 +22,19 @@ public:
     LectavoMod::HighlightLocations highlightLocation = LectavoMod::HighlightLocations::Toolbar;
     // Which user colour the open colour picker sets.
     LectavoMod::ColourType textColourType = LectavoMod::ColourType::DocumentFont;
+
+    void SetFont(const QString &fontName);
+    void IncreaseFont();
+    void DecreaseFont();
+    void IncreaseCharacterSpacing();
+    void IncreaseLineSpacing();
+    void IncreaseParagraphSpacing();
+    void ShowFontColour();
+    void ShowHighlightColour();
+    void ChangeHighlightBackColour();
+    void ChangeHighlightTextColour();
+    void ChangePredictBackColour();
+    void ChangePredictTextColour();
 
 protected:
     FormattingFacet() = default;

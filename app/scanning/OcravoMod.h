@@ -2,15 +2,33 @@
 // test starts from the defaults with resetState(). Main thread only.
 #pragma once
 
+#include <QString>
+
 namespace OcravoMod {
 
 struct State
 {
     // True from the opening of the screenshot reader window until it closes.
     bool screenshotReaderWindowShowing = false;
+    // The OCR application was found installed by the start-up's set-up, and its version.
+    bool scanningAvailable = false;
+    double ocravoAppVersion = 0.0;
+    // A screen scan's text goes to the reader window (with a new enough OCR application).
+    bool useReadingWindow = false;
+    bool silentScan = true;
 };
 
 State &state();
 void resetState();
+
+// The start-up's set-up: looks for the OCR application "Ocravo.app" in the applications
+// folder, reads its version and sets scanningAvailable.
+void SetupOcravo();
+// The scan commands (the bridge itself is not built: each logs its request and does nothing).
+void ScanFromFile(bool openResult, bool openInDefaultApp, bool picturesOnly);
+void ScanFromPaper(bool openResult, bool openInDefaultApp);
+void ScanFromScreen(bool maths);
+
+QString strScanFromFile(const QString &language = {});
 
 }  // namespace OcravoMod

@@ -41,7 +41,7 @@ TEST_F(LayoutTest, TheWindowIsMadeHiddenAtItsDesignedSizeWithTheProgramsMenuBar)
     // The colour group stays, although the window paints the system's background.
     EXPECT_EQ(w.BackgroundColor(), fw::ColorGroup(fw::Color::RGB(230, 230, 230)));
     EXPECT_FALSE(w.HasBackgroundColor());
-    EXPECT_EQ(w.MenuBar(), &LectavoMenu::shared());
+    EXPECT_EQ(w.MenuBar(), &app->menu());
     // No toolbar item yet, and every timer off at its period.
     EXPECT_EQ(w.tlbMain.Count(), 0);
     EXPECT_EQ(w.Toolbar(), &w.tlbMain);
