@@ -4,6 +4,7 @@
 
 #include "platform/framework/FolderItem.h"
 #include "reading/TTSVoice.h"
+#include "reading/VoicePlatform.h"
 
 #include <QString>
 
@@ -15,6 +16,23 @@ class MyAcapelaClass;
 class MyCerenceClass;
 class MyCereProcClass;
 class MyNSSpeechSynthesizerMBS;
+class frmMain;
+
+namespace fw {
+class DesktopPopupMenu;
+class DesktopRadioButton;
+class DesktopSlider;
+}  // namespace fw
+
+// The settings pane's controls that the voice routines drive; bound once the layout exists.
+// A routine that finds one missing logs its failure line and changes nothing further.
+struct VoiceControls
+{
+    fw::DesktopPopupMenu *cboVoiceName = nullptr;
+    fw::DesktopSlider *sldSpeed = nullptr;
+    // The reading-highlight choice: 0 Word, 1 Word trail, 2 Sentence.
+    fw::DesktopRadioButton *optHighlight[3] = { nullptr, nullptr, nullptr };
+};
 
 class VoiceSelectionFacet
 {
@@ -40,7 +58,26 @@ public:
     // the interface language; a language the table does not know comes back unchanged.
     QString GetLocalisedLanguageName(const QString &language);
 
+    // Rebuilds the engine objects, the voice list and the voice pop-up, then selects the row of
+    // voiceName or, failing it, of the language's default voice.
+    void LoadVoices(const QString &voiceName);
+    // Makes the pop-up's selected voice row the current voice and prepares its engine.
+    void SetNewVoice();
+    // Passes the rate (words per minute) to the current voice's engine in its own scale.
+    void SetVoiceRate(std::int64_t rate);
+    // Replaces the system synthesizer with a fresh one speaking the selected voice.
+    void ResetVoice();
+    static QString GetDefaultVoiceFromLanguage(const QString &code);
+    static QString GetDefaultSystemVoiceFromLanguage(const QString &code);
+
+    VoiceControls voiceControls;
+    // The engines and the system as the voice routines reach them; tests replace it.
+    std::unique_ptr<VoicePlatform> voicePlatform = std::make_unique<VoicePlatform>();
+
 protected:
     VoiceSelectionFacet() = default;
     ~VoiceSelectionFacet() = default;
+
+private:
+    frmMain &self();
 };
