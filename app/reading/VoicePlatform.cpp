@@ -1,6 +1,7 @@
 #include "reading/VoicePlatform.h"
 
 #include "platform/framework/Error.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
 #include "plugins/common/ClassTexts.h"
 #include "reading/EngineClasses.h"
 #include "reading/SonwellMod.h"
@@ -210,25 +211,66 @@ bool VoicePlatform::isVentura()
     return true;
 }
 
-// Until the program's user-defaults store reaches the voice loading, the registered defaults
-// stand for the stored values: nothing is written and nothing is chosen online.
-std::optional<QStringList> VoicePlatform::excludedVoices()
+namespace {
+
+// The application's defaults, with the two system-voice keys registered once so that a user
+// who never changed them gets the usual exclusions and compact voices.
+std::shared_ptr<macos::NSUserDefaultsMBS> voiceDefaults()
 {
-    return defaultExcludedVoices();
+    auto store = macos::NSUserDefaultsMBS::standardUserDefaults();
+    if (!store)
+        throw fw::Error(0, QStringLiteral("No user defaults"));
+    if (!store->objectForKey(QStringLiteral("ExcludedVoices")).isValid()
+        || !store->objectForKey(QStringLiteral("ShowCompactVoices")).isValid()) {
+        QVariantMap defaults;
+        if (!store->objectForKey(QStringLiteral("ExcludedVoices")).isValid())
+            defaults.insert(QStringLiteral("ExcludedVoices"), defaultExcludedVoices());
+        if (!store->objectForKey(QStringLiteral("ShowCompactVoices")).isValid())
+            defaults.insert(QStringLiteral("ShowCompactVoices"), true);
+        store->registerDefaults(defaults);
+    }
+    return store;
 }
 
-void VoicePlatform::setExcludedVoices(const QStringList &) { }
+}  // namespace
+
+std::optional<QStringList> VoicePlatform::excludedVoices()
+{
+    const std::optional<QVariantList> a
+        = voiceDefaults()->arrayForKey(QStringLiteral("ExcludedVoices"));
+    if (!a)
+        return std::nullopt;
+    QStringList names;
+    for (const QVariant &v : *a)
+        names << v.toString();
+    return names;
+}
+
+void VoicePlatform::setExcludedVoices(const QStringList &names)
+{
+    voiceDefaults()->setStringArrayValue(QStringLiteral("ExcludedVoices"), names);
+}
 
 bool VoicePlatform::showCompactVoices()
 {
-    return true;
+    return voiceDefaults()->boolForKey(QStringLiteral("ShowCompactVoices"));
 }
 
-void VoicePlatform::setShowCompactVoices(bool) { }
+void VoicePlatform::setShowCompactVoices(bool show)
+{
+    voiceDefaults()->setBoolValue(QStringLiteral("ShowCompactVoices"), show);
+}
 
 std::optional<QStringList> VoicePlatform::selectedOnlineVoices()
 {
-    return QStringList();
+    const std::optional<QVariantList> a
+        = voiceDefaults()->arrayForKey(QStringLiteral("SelectedOnlineVoices"));
+    if (!a)
+        return std::nullopt;
+    QStringList ids;
+    for (const QVariant &v : *a)
+        ids << v.toString();
+    return ids;
 }
 
 QStringList defaultExcludedVoices()

@@ -62,20 +62,6 @@ QString engineDisplayName(const QString &voiceName, const QString &languageName)
     return QStringLiteral("Vantra ") + voiceName + QStringLiteral(" - ") + languageName;
 }
 
-fw::DesktopPopupMenu &popup(const VoiceControls &controls)
-{
-    if (!controls.cboVoiceName)
-        throw fw::Error(0, QStringLiteral("The voice pop-up does not exist"));
-    return *controls.cboVoiceName;
-}
-
-fw::DesktopSlider &slider(const VoiceControls &controls)
-{
-    if (!controls.sldSpeed)
-        throw fw::Error(0, QStringLiteral("The speed slider does not exist"));
-    return *controls.sldSpeed;
-}
-
 template <typename T> T &existing(const std::shared_ptr<T> &object, const char *what)
 {
     if (!object)
@@ -184,7 +170,7 @@ void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
 
     if (!w.switchingLanguageProfiles) {
         ttsVoiceList.clear();
-        popup(voiceControls).RemoveAllRows();
+        self().cboVoiceName.RemoveAllRows();
 
         fw::guard("frmMain.LoadVoices (Cer)", [&] {
             // The plug-in's shared controller follows the newest object's events: the old
@@ -355,7 +341,7 @@ void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
                 [](const std::shared_ptr<TTSVoice> &a, const std::shared_ptr<TTSVoice> &b) {
                     return TTSVoice::SortByLanguage(a.get(), b.get()) < 0;
                 });
-            fw::DesktopPopupMenu &menu = popup(voiceControls);
+            fw::DesktopPopupMenu &menu = self().cboVoiceName;
             menu.RemoveAllRows();
             for (std::size_t i = 0; i < ttsVoiceList.size(); ++i) {
                 if (i > 0
@@ -375,7 +361,7 @@ void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
     }
 
     fw::guard("frmMain.LoadVoices (Load voice)", [&] {
-        fw::DesktopPopupMenu &menu = popup(voiceControls);
+        fw::DesktopPopupMenu &menu = self().cboVoiceName;
         bool found = false;
         const auto selectFirst = [&](const QString &name) {
             const int row = firstRowBeginningWith(menu, name);
@@ -429,15 +415,13 @@ void VoiceSelectionFacet::SetNewVoice()
     fw::guard("frmMain.SetNewVoice", [&] {
         frmMain &w = self();
         VoicePlatform &p = *voicePlatform;
-        fw::DesktopPopupMenu &menu = popup(voiceControls);
+        fw::DesktopPopupMenu &menu = self().cboVoiceName;
         currentVoice = std::make_shared<TTSVoice>();
         currentVoice = selectedVoice(menu, ttsVoiceList);
         const TTSVoice &voice = *currentVoice;
         GlobalMod::DebugPrint(QStringLiteral("Current voice code = ") + voice.voiceID);
         const auto option = [&](int i) -> fw::DesktopRadioButton & {
-            if (!voiceControls.optHighlight[i])
-                throw fw::Error(0, QStringLiteral("The highlight options do not exist"));
-            return *voiceControls.optHighlight[i];
+            return w.optHighlight(i);
         };
         option(0).setEnabled(true);
         option(1).setEnabled(true);
@@ -491,7 +475,7 @@ void VoiceSelectionFacet::SetNewVoice()
             break;
         }
 
-        fw::DesktopSlider &speed = slider(voiceControls);
+        fw::DesktopSlider &speed = self().sldSpeed;
         const bool wide = voice.voiceType != VoiceTypes::Apple
             && voice.voiceType != VoiceTypes::Acapela && voice.voiceType != VoiceTypes::Cerence
             && voice.voiceType != VoiceTypes::CereProc && voice.voiceType != VoiceTypes::Sonwell;
@@ -545,13 +529,28 @@ void VoiceSelectionFacet::ResetVoice()
         MyNSSpeechSynthesizerMBS &old = existing(nssp, "The system synthesizer");
         if (p.synthesizerIsSpeaking(old))
             p.synthesizerStop(old);
-        const QString voiceID = selectedVoice(popup(voiceControls), ttsVoiceList)->voiceID;
+        const QString voiceID = selectedVoice(self().cboVoiceName, ttsVoiceList)->voiceID;
         p.synthesizerSetVoice(old,
             p.isVentura() ? QStringLiteral("com.apple.ttsbundle.siri_Aaron_en-US_compact")
                           : QStringLiteral("com.apple.speech.synthesis.voice.Alex"));
         nssp = p.newSynthesizer();
         p.synthesizerSetVoice(existing(nssp, "The system synthesizer"), voiceID);
-        SetVoiceRate(slider(voiceControls).Value());
+        SetVoiceRate(self().sldSpeed.Value());
         voiceResetCount = 0;
+    });
+}
+
+void VoiceSelectionFacet::sldSpeed_ValueChanged()
+{
+    fw::guard("frmMain.sldSpeed.ValueChanged", [&] {
+        frmMain &w = self();
+        const int value = w.sldSpeed.Value();
+        w.lblSpeedValue.setText(
+            QString::number(value) + QLatin1Char(' ') + App::strWordsPerMinuteAbbreviation());
+        if (w.loading)
+            return;
+        SetVoiceRate(value);
+        if (!w.switchingLanguageProfiles)
+            w.speedRateChanged = true;
     });
 }

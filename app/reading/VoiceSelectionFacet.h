@@ -18,22 +18,6 @@ class MyCereProcClass;
 class MyNSSpeechSynthesizerMBS;
 class frmMain;
 
-namespace fw {
-class DesktopPopupMenu;
-class DesktopRadioButton;
-class DesktopSlider;
-}  // namespace fw
-
-// The settings pane's controls that the voice routines drive; bound once the layout exists.
-// A routine that finds one missing logs its failure line and changes nothing further.
-struct VoiceControls
-{
-    fw::DesktopPopupMenu *cboVoiceName = nullptr;
-    fw::DesktopSlider *sldSpeed = nullptr;
-    // The reading-highlight choice: 0 Word, 1 Word trail, 2 Sentence.
-    fw::DesktopRadioButton *optHighlight[3] = { nullptr, nullptr, nullptr };
-};
-
 class VoiceSelectionFacet
 {
 public:
@@ -67,10 +51,11 @@ public:
     void SetVoiceRate(std::int64_t rate);
     // Replaces the system synthesizer with a fresh one speaking the selected voice.
     void ResetVoice();
+    // The speed slider's value handler: shows the rate and, outside loading, applies it.
+    void sldSpeed_ValueChanged();
     static QString GetDefaultVoiceFromLanguage(const QString &code);
     static QString GetDefaultSystemVoiceFromLanguage(const QString &code);
 
-    VoiceControls voiceControls;
     // The engines and the system as the voice routines reach them; tests replace it.
     std::unique_ptr<VoicePlatform> voicePlatform = std::make_unique<VoicePlatform>();
 

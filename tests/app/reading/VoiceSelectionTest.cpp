@@ -6,6 +6,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/ListBox.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
 #include "reading/EngineClasses.h"
 #include "reading/SonwellMod.h"
 #include "support/Fixture.h"
@@ -201,6 +202,9 @@ public:
     bool isVentura() override { return ventura; }
     std::optional<QStringList> excludedVoices() override { return excluded; }
     bool showCompactVoices() override { return showCompact; }
+    void setExcludedVoices(const QStringList &names) override { writtenExcluded = names; }
+    void setShowCompactVoices(bool) override { }
+    std::optional<QStringList> writtenExcluded;
     std::optional<QStringList> selectedOnlineVoices() override { return QStringList(); }
 
     fw::PluginHost host;  // without plug-ins: the engine objects are only stand-ins
@@ -225,17 +229,12 @@ protected:
         auto p = std::make_unique<RecordingPlatform>();
         fake = p.get();
         main().voicePlatform = std::move(p);
-        main().voiceControls.cboVoiceName = &popup;
-        main().voiceControls.sldSpeed = &slider;
-        for (int i = 0; i < 3; ++i)
-            main().voiceControls.optHighlight[i] = &options[i];
-        slider.setMinimumValue(55);
-        slider.setMaximumValue(305);
-        slider.setValue(180);
+        slider().setMinimumValue(55);
+        slider().setMaximumValue(305);
+        slider().setValue(180);
     }
     void TearDown() override
     {
-        main().voiceControls = {};
         app.reset();
         GlobalMod::resetState();
         LectavoTest::TearDown();
@@ -254,13 +253,13 @@ protected:
     QStringList rows() const
     {
         QStringList out;
-        for (int i = 0; i < popup.RowCount(); ++i) {
-            if (popup.isSeparatorAt(i)) {
+        for (int i = 0; i < popup().RowCount(); ++i) {
+            if (popup().isSeparatorAt(i)) {
                 out << QStringLiteral("-");
                 continue;
             }
-            const QVariant tag = popup.RowTagAt(i);
-            out << popup.RowTextAt(i)
+            const QVariant tag = popup().RowTagAt(i);
+            out << popup().RowTextAt(i)
                     + (tag.isValid() ? QStringLiteral(" #") + tag.toString() : QString());
         }
         return out;
@@ -269,20 +268,20 @@ protected:
     void makeCurrent(const QString &text)
     {
         int row = -1;
-        for (int i = 0; i < popup.RowCount() && row < 0; ++i)
-            if (popup.RowTextAt(i) == text)
+        for (int i = 0; i < popup().RowCount() && row < 0; ++i)
+            if (popup().RowTextAt(i) == text)
                 row = i;
         ASSERT_GE(row, 0) << text.toStdString();
-        popup.setSelectedRowIndex(row);
+        popup().setSelectedRowIndex(row);
         fake->calls.clear();
         main().SetNewVoice();
     }
 
     std::unique_ptr<App> app;
     RecordingPlatform *fake = nullptr;
-    fw::DesktopPopupMenu popup;
-    fw::DesktopSlider slider;
-    fw::DesktopRadioButton options[3];
+    fw::DesktopPopupMenu &popup() const { return app->mainWindow().cboVoiceName; }
+    fw::DesktopSlider &slider() const { return app->mainWindow().sldSpeed; }
+    fw::DesktopRadioButton &option(int i) { return main().optHighlight(i); }
 };
 
 TEST_F(VoiceSelectionTest, PopupRowsFromEngineAndSystemVoices)
@@ -331,9 +330,9 @@ TEST_F(VoiceSelectionTest, PopupRowsFromEngineAndSystemVoices)
 
     const auto &list = main().ttsVoiceList;
     ASSERT_EQ(list.size(), 8u);
-    for (int i = 0; i < popup.RowCount(); ++i) {
-        if (popup.RowTagAt(i).isValid()) {
-            EXPECT_EQ(list.at(popup.RowTagAt(i).toUInt())->displayName, popup.RowTextAt(i));
+    for (int i = 0; i < popup().RowCount(); ++i) {
+        if (popup().RowTagAt(i).isValid()) {
+            EXPECT_EQ(list.at(popup().RowTagAt(i).toUInt())->displayName, popup().RowTextAt(i));
         }
     }
     const std::map<QString, std::pair<QString, VoiceTypes>> records {
@@ -370,7 +369,7 @@ TEST_F(VoiceSelectionTest, PopupWithoutVoicesOrActionRows)
     main().LoadVoices(QString());
     EXPECT_EQ(rows(), QStringList { QStringLiteral("-") });
     // Nothing to choose: the first row, the separator, is selected.
-    EXPECT_EQ(popup.SelectedRowIndex(), 0);
+    EXPECT_EQ(popup().SelectedRowIndex(), 0);
     // Without voice folders the engines are made but never started; Acapela not at all.
     EXPECT_TRUE(main().cerence);
     EXPECT_TRUE(main().cereproc);
@@ -486,8 +485,8 @@ TEST_F(VoiceSelectionTest, VoiceChosenAtLoad)
     for (const Case &c : cases) {
         GlobalMod::state().appLanguage = QString::fromUtf8(c.language);
         main().LoadVoices(QString::fromUtf8(c.requested));
-        ASSERT_GE(popup.SelectedRowIndex(), 0) << c.language << " " << c.requested;
-        const QString selected = popup.SelectedRowText();
+        ASSERT_GE(popup().SelectedRowIndex(), 0) << c.language << " " << c.requested;
+        const QString selected = popup().SelectedRowText();
         EXPECT_TRUE(selected.startsWith(QString::fromUtf8(c.selectedPrefix)))
             << c.language << " " << c.requested << ": " << selected.toStdString();
     }
@@ -496,7 +495,7 @@ TEST_F(VoiceSelectionTest, VoiceChosenAtLoad)
     GlobalMod::state().appLanguage = QStringLiteral("de");
     fake->systemVoices.pop_back();
     main().LoadVoices(QString());
-    EXPECT_EQ(popup.SelectedRowIndex(), 0);
+    EXPECT_EQ(popup().SelectedRowIndex(), 0);
 }
 
 TEST_F(VoiceSelectionTest, ProfileSwitchOnlySelects)
@@ -512,7 +511,7 @@ TEST_F(VoiceSelectionTest, ProfileSwitchOnlySelects)
     main().switchingLanguageProfiles = false;
     EXPECT_EQ(rows(), before);
     EXPECT_EQ(main().ttsVoiceList.size(), 2u);
-    EXPECT_TRUE(popup.SelectedRowText().startsWith(QStringLiteral("Daniel")));
+    EXPECT_TRUE(popup().SelectedRowText().startsWith(QStringLiteral("Daniel")));
     EXPECT_FALSE(fake->calls.contains(QStringLiteral("new Cerence")));
 }
 
@@ -590,16 +589,16 @@ TEST_F(VoiceSelectionTest, MakingAVoiceCurrentCallsItsEngine)
             55, 305 },
     };
     for (const Case &c : cases) {
-        slider.setMinimumValue(55);
-        slider.setMaximumValue(305);
-        slider.setValue(180);
+        slider().setMinimumValue(55);
+        slider().setMaximumValue(305);
+        slider().setValue(180);
         makeCurrent(display(c.voice));
         EXPECT_EQ(fake->calls, c.calls) << c.voice;
-        EXPECT_EQ(slider.MinimumValue(), c.minimum) << c.voice;
-        EXPECT_EQ(slider.MaximumValue(), c.maximum) << c.voice;
+        EXPECT_EQ(slider().MinimumValue(), c.minimum) << c.voice;
+        EXPECT_EQ(slider().MaximumValue(), c.maximum) << c.voice;
         ASSERT_TRUE(main().currentVoice);
         EXPECT_EQ(main().currentVoice->voiceName, QString::fromUtf8(c.voice));
-        EXPECT_EQ(main().currentVoiceNameIndex, popup.SelectedRowIndex());
+        EXPECT_EQ(main().currentVoiceNameIndex, popup().SelectedRowIndex());
     }
     // The synthesizer was made once, at load, and is reused.
     EXPECT_FALSE(fake->calls.contains(QStringLiteral("new synthesizer")));
@@ -654,6 +653,34 @@ TEST_F(VoiceSelectionTest, RateConversionPerEngine)
                     .contains(QStringLiteral("frmMain.SetVoiceRate Error (")));
 }
 
+TEST_F(VoiceSelectionTest, SpeedSliderShowsAndAppliesTheRate)
+{
+    fake->systemVoices = { systemVoice("com.apple.voice.compact.en-GB.Kate", "Kate", "en_GB") };
+    main().LoadVoices(QString());
+    makeCurrent(QStringLiteral("Kate - ") + main().ttsVoiceList[0]->languageName);
+    struct Case
+    {
+        bool loading;
+        bool switching;
+        int value;
+        bool applied;
+    };
+    const Case cases[]
+        = { { true, false, 200, false }, { false, true, 210, true }, { false, false, 220, true } };
+    for (const Case &c : cases) {
+        main().loading = c.loading;
+        main().switchingLanguageProfiles = c.switching;
+        fake->calls.clear();
+        slider().setValue(c.value);
+        main().sldSpeed_ValueChanged();
+        EXPECT_EQ(main().lblSpeedValue.Text(), QStringLiteral("%1 wpm").arg(c.value));
+        EXPECT_EQ(fake->calls.contains(QStringLiteral("System Rate %1.0").arg(c.value)), c.applied)
+            << c.value;
+    }
+    main().loading = false;
+    main().switchingLanguageProfiles = false;
+}
+
 TEST_F(VoiceSelectionTest, CerenceVoiceWithoutWordPositionsMovesTheHighlightToSentences)
 {
     makeVoiceFolders();
@@ -662,31 +689,31 @@ TEST_F(VoiceSelectionTest, CerenceVoiceWithoutWordPositionsMovesTheHighlightToSe
     main().LoadVoices(QString());
     ASSERT_EQ(main().GetLocalisedLanguageName(QStringLiteral("ja")), QStringLiteral("Japanese"));
     main().highlightType = LectavoMod::HighlightTypes::Word;
-    options[0].setValue(true);
+    option(0).setValue(true);
     makeCurrent(QStringLiteral("Vantra Kyoko - Japanese"));
-    EXPECT_FALSE(options[0].Value());
-    EXPECT_FALSE(options[1].Value());
-    EXPECT_TRUE(options[2].Value());
-    EXPECT_FALSE(options[0].Enabled());
-    EXPECT_FALSE(options[1].Enabled());
+    EXPECT_FALSE(option(0).Value());
+    EXPECT_FALSE(option(1).Value());
+    EXPECT_TRUE(option(2).Value());
+    EXPECT_FALSE(option(0).Enabled());
+    EXPECT_FALSE(option(1).Enabled());
     makeCurrent(main().ttsVoiceList.back()->voiceName == QStringLiteral("Tom")
             ? main().ttsVoiceList.back()->displayName
             : main().ttsVoiceList.front()->displayName);
-    EXPECT_TRUE(options[0].Enabled());
-    EXPECT_TRUE(options[1].Enabled());
+    EXPECT_TRUE(option(0).Enabled());
+    EXPECT_TRUE(option(1).Enabled());
 }
 
 TEST_F(VoiceSelectionTest, TagOutsideTheListLeavesAnEmptyVoiceAndTheSlider)
 {
     fake->systemVoices = { systemVoice("com.apple.voice.compact.en-GB.Kate", "Kate", "en_GB") };
     main().LoadVoices(QString());
-    popup.setRowTagAt(0, QVariant::fromValue(qlonglong(7)));
-    popup.setSelectedRowIndex(0);
-    slider.setMinimumValue(55);
+    popup().setRowTagAt(0, QVariant::fromValue(qlonglong(7)));
+    popup().setSelectedRowIndex(0);
+    slider().setMinimumValue(55);
     main().SetNewVoice();
     ASSERT_TRUE(main().currentVoice);
     EXPECT_TRUE(main().currentVoice->voiceID.isEmpty());
-    EXPECT_EQ(slider.MinimumValue(), 55);
+    EXPECT_EQ(slider().MinimumValue(), 55);
     EXPECT_TRUE(log()
                     .lines()
                     .join(QLatin1Char('\n'))
@@ -722,6 +749,31 @@ TEST_F(VoiceSelectionTest, ResetEverySixthLetterEcho)
     main().ResetVoice();
     EXPECT_EQ(main().voiceResetCount, 3);
     EXPECT_TRUE(fake->calls.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The program's own form reads the user defaults: the registered exclusions and compact flag
+// until the user changes them, and no chosen online voices until some are stored.
+TEST_F(VoiceSelectionTest, UserDefaultsOfTheVoiceList)
+{
+    VoicePlatform real;
+    const std::optional<QStringList> names = real.excludedVoices();
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names->size(), 33);
+    EXPECT_EQ(names->value(0), QStringLiteral("Albert"));
+    EXPECT_EQ(names->value(32), QStringLiteral("Wobble"));
+    EXPECT_TRUE(real.showCompactVoices());
+    EXPECT_FALSE(real.selectedOnlineVoices());
+    real.setExcludedVoices({ QStringLiteral("Daniel") });
+    real.setShowCompactVoices(false);
+    macos::NSUserDefaultsMBS::standardUserDefaults()->setStringArrayValue(
+        QStringLiteral("SelectedOnlineVoices"), { QStringLiteral("en-GB-x") });
+    EXPECT_EQ(real.excludedVoices(), QStringList { QStringLiteral("Daniel") });
+    EXPECT_FALSE(real.showCompactVoices());
+    EXPECT_EQ(real.selectedOnlineVoices(), QStringList { QStringLiteral("en-GB-x") });
 }
 
 }  // namespace
