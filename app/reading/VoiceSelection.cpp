@@ -212,8 +212,10 @@ void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
                 engineFolder = {};
                 acapelaVoiceFolder = {};
             }
+            // Without its folders the engine has no voices to offer: an object of an earlier
+            // loading would list voices that are gone.
+            acapela.reset();
             if (exists(engineFolder) && exists(acapelaVoiceFolder)) {
-                acapela.reset();
                 acapela = p.newAcapela();
                 if (p.acapelaInit(existing(acapela, "The Acapela engine"), engineFolder) != 0)
                     acapela.reset();
@@ -258,13 +260,12 @@ void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
         fw::guard("frmMain.LoadVoices (Sonwell)", [&] {
             w.sonwell = p.newSonwell();
             auto &online = existing(w.sonwell, "The online voice");
-            const std::optional<QStringList> chosen = p.selectedOnlineVoices();
-            if (!chosen)
-                throw fw::Error(0, QStringLiteral("No list of chosen online voices"));
-            if (chosen->isEmpty())
+            // Nothing stored yet (a first run) means no online voice chosen.
+            const QStringList chosen = p.selectedOnlineVoices().value_or(QStringList());
+            if (chosen.isEmpty())
                 return;
             for (const auto &v : online.GetVoiceList())
-                if (v && std::any_of(chosen->begin(), chosen->end(), [&](const QString &id) {
+                if (v && std::any_of(chosen.begin(), chosen.end(), [&](const QString &id) {
                         return sameText(id, v->voiceID);
                     }))
                     ttsVoiceList.push_back(v);
@@ -384,6 +385,7 @@ void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
                 prefix = QStringLiteral("es-es");
             else if (sameText(prefix, QStringLiteral("fr")))
                 prefix = QStringLiteral("fr-fr");
+            int lastMatch = -1;
             const std::int64_t count = p.availableVoicesCount();
             for (std::int64_t i = 0; i < count; ++i) {
                 const std::optional<SystemVoiceAttributes> a
@@ -396,8 +398,15 @@ void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
                 if (sameText(prefix, QStringLiteral("es-es"))
                     && name.contains(QStringLiteral("Diego"), Qt::CaseInsensitive))
                     continue;
-                // Every later voice of the language with a row takes the selection in turn.
-                selectFirst(name);
+                // The last voice of the language with a row wins; it is selected once, so that
+                // the voices before it do not each become current on the way.
+                const int row = firstRowBeginningWith(menu, name);
+                if (row >= 0)
+                    lastMatch = row;
+            }
+            if (lastMatch >= 0) {
+                menu.setSelectedRowIndex(lastMatch);
+                found = true;
             }
         }
         if (!found) {

@@ -70,6 +70,8 @@ public:
     }
     std::shared_ptr<SonwellMod::MySonwellClass> newSonwell() override
     {
+        if (keptSonwell)
+            return keptSonwell;
         return online ? SonwellMod::MySonwellClass::create() : nullptr;
     }
     std::shared_ptr<MyNSSpeechSynthesizerMBS> newSynthesizer() override
@@ -205,7 +207,9 @@ public:
     void setExcludedVoices(const QStringList &names) override { writtenExcluded = names; }
     void setShowCompactVoices(bool) override { }
     std::optional<QStringList> writtenExcluded;
-    std::optional<QStringList> selectedOnlineVoices() override { return QStringList(); }
+    std::optional<QStringList> selectedOnlineVoices() override { return chosenOnline; }
+    std::optional<QStringList> chosenOnline;
+    std::shared_ptr<SonwellMod::MySonwellClass> keptSonwell;
 
     fw::PluginHost host;  // without plug-ins: the engine objects are only stand-ins
 };
@@ -490,12 +494,70 @@ TEST_F(VoiceSelectionTest, VoiceChosenAtLoad)
         EXPECT_TRUE(selected.startsWith(QString::fromUtf8(c.selectedPrefix)))
             << c.language << " " << c.requested << ": " << selected.toStdString();
     }
+    // The row of the last English voice is selected once, not every matching row in turn.
+    int selections = 0;
+    popup().SelectionChanged = [&](int) {
+        ++selections;
+    };
+    GlobalMod::state().appLanguage = QStringLiteral("en");
+    main().LoadVoices(QString());
+    EXPECT_TRUE(popup().SelectedRowText().startsWith(QStringLiteral("Karen")));
+    EXPECT_EQ(selections, 1);
+    popup().SelectionChanged = nullptr;
     // Nothing matches at all: the first row.
     fake->systemDefault.clear();
     GlobalMod::state().appLanguage = QStringLiteral("de");
     fake->systemVoices.pop_back();
     main().LoadVoices(QString());
     EXPECT_EQ(popup().SelectedRowIndex(), 0);
+}
+
+TEST_F(VoiceSelectionTest, AcapelaWithoutItsFoldersListsNothing)
+{
+    makeVoiceFolders();
+    fake->acapelaVoices
+        = { { QStringLiteral("Rosie"), QStringLiteral("en-GB"), QStringLiteral("enu_rosie_22k") } };
+    main().LoadVoices(QString());
+    ASSERT_TRUE(main().acapela);
+    ASSERT_EQ(main().ttsVoiceList.size(), 1u);
+    ASSERT_TRUE(QDir(path(QStringLiteral("system/Speech/Vantra Software/Acapela Voices")))
+                    .removeRecursively());
+    main().LoadVoices(QString());
+    EXPECT_FALSE(main().acapela);
+    EXPECT_TRUE(main().ttsVoiceList.empty());
+    // Init refusing: no engine, no voice.
+    makeVoiceFolders();
+    fake->acapelaInitResult = -1;
+    main().LoadVoices(QString());
+    EXPECT_FALSE(main().acapela);
+    EXPECT_TRUE(main().ttsVoiceList.empty());
+}
+
+TEST_F(VoiceSelectionTest, OnlyTheChosenOnlineVoicesAreListed)
+{
+    main().LoadVoices(QString());
+    ASSERT_TRUE(main().sonwell);
+    auto &online = main().sonwell->GetVoiceList();
+    online.clear();
+    for (const char *id : { "en-GB-a", "sv-b", "en-GB-a" }) {
+        auto v = std::make_shared<TTSVoice>();
+        v->voiceID = QString::fromUtf8(id);
+        v->voiceType = VoiceTypes::Sonwell;
+        online.push_back(v);
+    }
+    // The platform makes a new online object at every load: keep this one.
+    const auto kept = main().sonwell;
+    fake->keptSonwell = kept;
+    fake->chosenOnline = QStringList { QStringLiteral("EN-gb-A"), QStringLiteral("nobody") };
+    main().LoadVoices(QString());
+    ASSERT_EQ(main().ttsVoiceList.size(), 2u);
+    EXPECT_EQ(main().ttsVoiceList[0], online[0]);
+    EXPECT_EQ(main().ttsVoiceList[1], online[2]);
+    // Nothing stored (a first run): no online voice and no failure line.
+    fake->chosenOnline = std::nullopt;
+    main().LoadVoices(QString());
+    EXPECT_TRUE(main().ttsVoiceList.empty());
+    EXPECT_FALSE(log().lines().join(QLatin1Char('\n')).contains(QStringLiteral("(Sonwell) Error")));
 }
 
 TEST_F(VoiceSelectionTest, ProfileSwitchOnlySelects)
