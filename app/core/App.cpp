@@ -19,6 +19,7 @@ App::App()
 
 App::App(Options options)
     : StageCode(options.stage)
+    , usbBuild(options.usbBuild)
     , options_(options)
 {
     theApp = this;

@@ -20,6 +20,8 @@ public:
     {
         LectavoType edition = static_cast<LectavoType>(LECTAVO_EDITION);
         int stage = LECTAVO_STAGE;  // 0 development, 1 alpha, 2 beta, 3 final
+        // The portable build keeps its settings in one file beside the program.
+        bool usbBuild = LECTAVO_USB_BUILD;
     };
     static constexpr int StageFinal = 3;
 
@@ -43,6 +45,7 @@ public:
 
     LectavoType currentTarget = LectavoType::Main;  // the edition; set by the Opening event
     int StageCode = StageFinal;
+    bool usbBuild = false;  // the portable build (fixed when the program is built)
     bool isQuitting = false;  // set by the main window's closing, never cleared
 
 private:

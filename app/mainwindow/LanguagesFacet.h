@@ -22,6 +22,10 @@ public:
     // A language-profile change is running; control handlers ignore changes meanwhile.
     bool switchingLanguageProfiles = false;
 
+    // The profiles a user of this interface language starts with, as comma-separated codes
+    // ("da" gives "da,en-GB,de"); a code with no list of its own gives itself.
+    QString GetDefaultLanguageListFromLanguage(const QString &languageCode);
+
 protected:
     LanguagesFacet() = default;
     ~LanguagesFacet() = default;

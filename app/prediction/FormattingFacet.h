@@ -4,6 +4,8 @@
 
 #include "core/LectavoMod.h"
 
+#include <QString>
+
 #include <memory>
 
 class frmMain;
@@ -20,6 +22,10 @@ public:
     LectavoMod::HighlightLocations highlightLocation = LectavoMod::HighlightLocations::Toolbar;
     // Which user colour the open colour picker sets.
     LectavoMod::ColourType textColourType = LectavoMod::ColourType::DocumentFont;
+
+    // The palette name of a highlight colour ("no highlight", "black" … "white"), as the
+    // settings keep it; the empty text for a value outside the palette.
+    QString ConvertHighlightColourToString(LectavoMod::HighlightColours colour);
 
 protected:
     FormattingFacet() = default;

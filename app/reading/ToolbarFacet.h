@@ -45,6 +45,12 @@ public:
     std::shared_ptr<fw::DesktopToolbarButton> toolStop;  // the Stop toolbar button
     std::shared_ptr<macos::NSWindowMBS> win;  // the native window object of the main window
 
+    // Switches off the showing flags of the buttons the edition lacks (SE: Font, Spacing,
+    // Homophones, Check, Predict, Extras; Pomerel: Play, Stop, Scan, Dictate, Font, Spacing,
+    // Predict, Save Audio, Extras) and, in every edition, the Dictionary button's. Never
+    // switches a flag on. Logs "frmMain.SetBuildToolShowing".
+    void SetBuildToolShowing();
+
 protected:
     ToolbarFacet() = default;
     ~ToolbarFacet() = default;

@@ -6,6 +6,8 @@
 #include "platform/framework/FolderItem.h"
 #include "reading/TTSVoice.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,6 +36,10 @@ public:
     fw::FolderItem acapelaVoiceFolder;
     fw::FolderItem cerenceFolder;
     fw::FolderItem cereprocFolder;
+
+    // The default voice's name for a language code (letter case ignored): "Vantra Daniel" for
+    // "en-GB" and any code without a voice of its own. An empty text after a failure (logged).
+    QString GetDefaultVoiceFromLanguage(const QString &languageCode);
 
 protected:
     VoiceSelectionFacet() = default;
