@@ -1,6 +1,5 @@
 // Voice loading and selection: the voices of every engine, the engine objects that speak them
-// and the voice the program speaks with. Only the stored state so far; the loading and the
-// choosing come with the voices. Main thread only.
+// and the voice the program speaks with. Main thread only.
 #pragma once
 
 #include "platform/framework/FolderItem.h"
@@ -37,6 +36,9 @@ public:
     fw::FolderItem cerenceFolder;
     fw::FolderItem cereprocFolder;
 
+    // The display name of a language given as a code ("en-GB", "engb") or an English name, in
+    // the interface language; a language the table does not know comes back unchanged.
+    QString GetLocalisedLanguageName(const QString &language);
     // The default voice's name for a language code (letter case ignored): "Vantra Daniel" for
     // "en-GB" and any code without a voice of its own. An empty text after a failure (logged).
     QString GetDefaultVoiceFromLanguage(const QString &languageCode);
