@@ -1,6 +1,7 @@
 #include "core/App.h"
 
 #include "core/GlobalMod.h"
+#include "core/LectavoMenu.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Guard.h"
@@ -118,6 +119,13 @@ frmMain &App::mainWindow()
 {
     Q_ASSERT(mainWindow_);
     return *mainWindow_;
+}
+
+LectavoMenu &App::menuBar()
+{
+    if (!menuBar_)
+        menuBar_ = std::make_unique<LectavoMenu>();
+    return *menuBar_;
 }
 
 void App::Opening()

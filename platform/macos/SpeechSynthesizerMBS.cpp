@@ -177,6 +177,9 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
     std::map<std::uint64_t, std::vector<PendingWord>> wordsAfter;  // by buffer id
     std::uint64_t endBuffer = 0;  // the last piece of the running utterance, once synthesised
     std::uint64_t endGeneration = 0;
+    // The last buffer heard. Buffers play in the order of their ids, and a fast output can play
+    // one before the worker has tied its words or the end to it: those are due at once then.
+    std::uint64_t lastHeard = 0;
     QString text;  // of the running utterance
 
     std::thread worker;
@@ -244,21 +247,20 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
     // The output's thread.
     void bufferHeard(std::uint64_t id, bool played)
     {
+        // Posted under the lock, so that a worker that finds this buffer heard posts the end
+        // event only after these words.
+        std::lock_guard lock(mutex);
+        const auto it = wordsAfter.find(id);
         std::vector<PendingWord> words;
-        bool ended = false;
-        std::uint64_t gen = 0;
-        {
-            std::lock_guard lock(mutex);
-            const auto it = wordsAfter.find(id);
-            if (it != wordsAfter.end()) {
-                words = std::move(it->second);
-                wordsAfter.erase(it);
-            }
-            gen = generation;
-            ended = played && endBuffer == id && endGeneration == gen;
-            if (!played)
-                return;
+        if (it != wordsAfter.end()) {
+            words = std::move(it->second);
+            wordsAfter.erase(it);
         }
+        if (!played)
+            return;
+        lastHeard = std::max(lastHeard, id);
+        const std::uint64_t gen = generation;
+        const bool ended = endBuffer == id && endGeneration == gen;
         const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
             std::chrono::steady_clock::now().time_since_epoch())
                                      .count();
@@ -270,7 +272,6 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
             postEnd(gen, true, false);
     }
 
-    // Stops the running utterance and its thread; the next one gets a new number.
     std::uint64_t silence()
     {
         std::uint64_t gen = 0;
@@ -387,6 +388,15 @@ bool NSSpeechSynthesizerMBS::startSpeakingString(const QString &text)
         const auto current = [&] {
             return self->currentGeneration() == gen;
         };
+        const auto postHeard = [&](std::vector<PendingWord> words) {
+            const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                std::chrono::steady_clock::now().time_since_epoch())
+                                         .count();
+            for (PendingWord &w : words) {
+                w.heardAtNs = now;
+                self->postWord(gen, w);
+            }
+        };
         const auto queue = [&](const std::int16_t *samples, std::size_t count,
                                std::vector<PendingWord> wordsAfterIt) -> bool {
             if (count == 0)
@@ -396,12 +406,18 @@ bool NSSpeechSynthesizerMBS::startSpeakingString(const QString &text)
                 return false;
             if (lastBuffer == 0 && timingProbe())
                 timingProbe()(TimingMark::FirstSound, 0, 0);
-            std::lock_guard lock(self->mutex);
-            if (self->generation != gen)
-                return false;
-            if (!wordsAfterIt.empty())
-                self->wordsAfter[id] = std::move(wordsAfterIt);
-            lastBuffer = id;
+            {
+                std::lock_guard lock(self->mutex);
+                if (self->generation != gen)
+                    return false;
+                lastBuffer = id;
+                if (id > self->lastHeard) {
+                    if (!wordsAfterIt.empty())
+                        self->wordsAfter[id] = std::move(wordsAfterIt);
+                    return true;
+                }
+            }
+            postHeard(wordsAfterIt);
             return true;
         };
         std::int64_t chunkStart = 0;  // sample position of the chunk's first sample
@@ -422,8 +438,15 @@ bool NSSpeechSynthesizerMBS::startSpeakingString(const QString &text)
                         return false;
                     from = cut;
                 } else if (lastBuffer != 0) {
-                    std::lock_guard lock(self->mutex);
-                    self->wordsAfter[lastBuffer].push_back(pw);
+                    bool heard = false;
+                    {
+                        std::lock_guard lock(self->mutex);
+                        heard = lastBuffer <= self->lastHeard;
+                        if (!heard)
+                            self->wordsAfter[lastBuffer].push_back(pw);
+                    }
+                    if (heard)
+                        postHeard({ pw });
                 } else {
                     atStart.push_back(pw);
                 }
@@ -451,7 +474,8 @@ bool NSSpeechSynthesizerMBS::startSpeakingString(const QString &text)
             std::lock_guard lock(self->mutex);
             if (self->generation != gen)
                 return;
-            if (result == espeaksynth::Result::Done && lastBuffer != 0) {
+            if (result == espeaksynth::Result::Done && lastBuffer != 0
+                && lastBuffer > self->lastHeard) {
                 // Words tied to the last piece are due when it ends; the end event follows them.
                 self->endBuffer = lastBuffer;
                 self->endGeneration = gen;
