@@ -15,6 +15,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -67,10 +68,10 @@ struct Row
     std::string_view key;  // the store key, or the name of a step
     Scope scope;
     Kind kind;
-    Rule registered;  // the default, while the condition holds at the registration
-    Rule stored;  // the save's write to the store
+    Rule registered = {};  // the default, while the condition holds at the registration
+    Rule stored = {};  // the save's write to the store
     Line line = Line::None;
-    Rule portable;  // Line::Own: the portable line's condition and text
+    Rule portable = {};  // Line::Own: the portable line's condition and text
     Action action = nullptr;  // Kind::Step: what the step does
     Section section = Section::Main;
 };
@@ -88,5 +89,11 @@ std::span<const std::string_view> portableOrder();
 // A value in the text form of the portable file: Booleans "True" or "False", integers in
 // decimal, texts as they are, Text lists joined by ",", other lists by ":-:".
 QString portableText(Kind kind, const QVariant &value);
+
+// Tests: called at the start of each guarded part of the save and of the portable file, with
+// the part's tag ("frmMain.SaveSettings(4)"); a throw from it is that part's failure.
+std::function<void(const char *tag)> &sectionHook();
+// Runs the hook, when one is set, for the part about to start.
+void enterSection(const char *tag);
 
 }  // namespace settingskeys

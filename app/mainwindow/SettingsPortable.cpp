@@ -67,6 +67,7 @@ void SettingsStoringFacet::LoadUSBSettingsDictionary()
 void SettingsStoringFacet::SaveUSBSettings()
 {
     fw::guard("frmMain.SaveUSBSettings", [&] {
+        settingskeys::enterSection("frmMain.SaveUSBSettings");
         frmMain &w = self();
         if (usbPrefsFile.isNull())
             throw fw::NilObjectError(QStringLiteral("The portable settings file was not read"));
@@ -109,6 +110,7 @@ void SettingsStoringFacet::SaveUSBSettings()
             while (end < order.size() && settingskeys::find(order[end])->section == Section::TwoA)
                 ++end;
             fw::guard("frmMain.SaveUSBSettings(2a)", [&] {
+                settingskeys::enterSection("frmMain.SaveUSBSettings(2a)");
                 for (std::size_t j = i; j < end; ++j)
                     writeLine(*settingskeys::find(order[j]));
             });

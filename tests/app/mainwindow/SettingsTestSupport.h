@@ -7,6 +7,9 @@
 #include "mainwindow/frmMain.h"
 #include "platform/framework/AtomicFile.h"
 #include "platform/framework/Localization.h"
+#include "platform/framework/Menu.h"
+#include "platform/framework/SpecialFolder.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
 #include "scanning/OcravoMod.h"
 #include "support/Fixture.h"
 
@@ -25,6 +28,7 @@ protected:
     void TearDown() override
     {
         stopApp();
+        macos::NSUserDefaultsMBS::resetAll();
         fw::setWriteFaultHook(nullptr);
         fw::setInterfaceLanguage({});
         OcravoMod::resetState();
@@ -46,9 +50,47 @@ protected:
         app->Start();
         GlobalMod::state().appID = QStringLiteral("com.vantrasoftware.Lectavo");
     }
+    // The same, with the application's store in the test's Preferences folder.
+    void startStoreApp(LectavoType edition = LectavoType::Main, const QString &interface = "en-GB")
+    {
+        startApp(edition, interface);
+        macos::NSUserDefaultsMBS::resetAll();
+        // A new store each time: no file of an earlier case.
+        for (const char *domain : { "com.vantrasoftware.Lectavo", "com.vantrasoftware.Ocravo" })
+            QFile::remove(fw::SpecialFolder::Preferences().NativePath() + u'/' + domain + ".plist");
+        macos::NSUserDefaultsMBS::setStandardIdentifier(GlobalMod::state().appID);
+        main().userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
+    }
+    // What the store's file holds, read as a program starting anew would: nothing registered.
+    // The App's store object is stale afterwards.
+    QVariantMap storedOnDisk()
+    {
+        macos::NSUserDefaultsMBS::resetAll();
+        return macos::NSUserDefaultsMBS::forDomain(GlobalMod::state().appID)
+            ->dictionaryRepresentation();
+    }
+    // The Dictate item of the program's menu bar shown or hidden; a bar and an item are made
+    // when the window has none.
+    void setDictateMenuVisible(bool visible)
+    {
+        fw::DesktopMenuBar *bar = GlobalMod::programMenuBar();
+        if (!bar) {
+            ownMenuBar = std::make_unique<fw::DesktopMenuBar>();
+            main().setMenuBar(ownMenuBar.get());
+            bar = ownMenuBar.get();
+        }
+        fw::DesktopMenuItem *item = bar->FindItem(QStringLiteral("mnuDictate"));
+        if (!item) {
+            auto made = std::make_unique<fw::DesktopMenuItem>(QStringLiteral("Dictate"));
+            made->setName(QStringLiteral("mnuDictate"));
+            item = &bar->AddMenu(std::move(made));
+        }
+        item->setVisible(visible);
+    }
     void stopApp()
     {
         app.reset();
+        ownMenuBar.reset();
         GlobalMod::resetState();
         OcravoMod::resetState();
     }
@@ -72,6 +114,7 @@ protected:
     }
 
     std::unique_ptr<App> app;
+    std::unique_ptr<fw::DesktopMenuBar> ownMenuBar;
 };
 
 }  // namespace settingstest
