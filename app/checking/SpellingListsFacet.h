@@ -54,6 +54,14 @@ public:
     // A compound-word file is present for the active language profile.
     bool useCompoundWords = false;
 
+    void PressCheck(bool homophones);
+    void PressHomophones();
+    void PressDictionary();
+    void ShowHomophones();
+    void ClearHomophones();
+    // Counts the homophone entries, then reloads the toolbar and its menu state.
+    void CheckHomophoneStatus();
+
 protected:
     SpellingListsFacet() = default;
     ~SpellingListsFacet() = default;

@@ -4,6 +4,8 @@
 
 #include "platform/framework/FolderItem.h"
 
+#include <QString>
+
 #include <cstdint>
 
 class frmMain;
@@ -19,6 +21,8 @@ public:
     // Number of readings stopped by the user since the last usage report.
     std::int64_t speechCancelledCount = 0;
     std::int64_t speechEngagedCount = 0;  // number of readings started since the last usage report
+
+    void SaveToAudio();
 
 protected:
     SpeechOptionsFacet() = default;

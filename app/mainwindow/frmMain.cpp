@@ -8,9 +8,8 @@ frmMain::frmMain()
 {
     // The window's properties and controls come from its layout (LayoutFacet).
     connectPronunciationControls();
-    launchSections.push_back({ "frmMain.LaunchMethod (15)", [this] {
-                                  CompileWordPatterns();
-                              } });
+    connectShellTimers();
+    buildLaunchSequence();
 }
 
 frmMain::~frmMain() = default;
@@ -28,4 +27,9 @@ void frmMain::Opening()
 void frmMain::Closing()
 {
     Event_Closing();
+}
+
+void frmMain::Moved()
+{
+    Event_Moved();
 }

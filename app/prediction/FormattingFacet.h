@@ -23,6 +23,18 @@ public:
     // Which user colour the open colour picker sets.
     LectavoMod::ColourType textColourType = LectavoMod::ColourType::DocumentFont;
 
+    void SetFont(const QString &fontName);
+    void IncreaseFont();
+    void DecreaseFont();
+    void IncreaseCharacterSpacing();
+    void IncreaseLineSpacing();
+    void IncreaseParagraphSpacing();
+    void ShowFontColour();
+    void ShowHighlightColour();
+    void ChangeHighlightBackColour();
+    void ChangeHighlightTextColour();
+    void ChangePredictBackColour();
+    void ChangePredictTextColour();
     // The palette name of a highlight colour ("no highlight", "black" … "white"), as the
     // settings keep it; the empty text for a value outside the palette.
     QString ConvertHighlightColourToString(LectavoMod::HighlightColours colour);

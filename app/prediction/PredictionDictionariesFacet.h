@@ -4,6 +4,8 @@
 
 #include "platform/framework/FolderItem.h"
 
+#include <QString>
+
 #include <memory>
 
 class frmMain;
@@ -23,6 +25,9 @@ public:
     std::shared_ptr<fw::SQLiteDatabase> predictDBSubject;
     fw::FolderItem predictFileBase;  // file of the basic prediction dictionary
     fw::FolderItem predictFileSubject;  // file of the chosen prediction dictionary
+
+    // Stops a running training pass.
+    void CancelTraining();
 
 protected:
     PredictionDictionariesFacet() = default;

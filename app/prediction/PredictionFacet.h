@@ -32,6 +32,9 @@ public:
     // Sum of the widths of all displays, read with the screen properties.
     std::int64_t screenWidth = 0;
 
+    // Switches word prediction on or off with every indicator of it.
+    void PressPrediction(bool on);
+
 protected:
     PredictionFacet() = default;
     ~PredictionFacet() = default;

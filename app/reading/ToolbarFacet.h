@@ -3,6 +3,8 @@
 // them by pointer. Only the stored state so far; main thread only.
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <memory>
 
@@ -45,6 +47,11 @@ public:
     std::shared_ptr<fw::DesktopToolbarButton> toolStop;  // the Stop toolbar button
     std::shared_ptr<macos::NSWindowMBS> win;  // the native window object of the main window
 
+    // Rebuilds the toolbar; its menu items follow the toolbar flags.
+    void LoadToolbar();
+    // Brings the toolbar window back out of the tray.
+    void ShowToolbar();
+    void UpdateToolbarStatus();
     // Switches off the showing flags of the buttons the edition lacks (SE: Font, Spacing,
     // Homophones, Check, Predict, Extras; Pomerel: Play, Stop, Scan, Dictate, Font, Spacing,
     // Predict, Save Audio, Extras) and, in every edition, the Dictionary button's. Never

@@ -17,6 +17,12 @@ struct State
 {
     // True from the opening of the screenshot reader window until it closes.
     bool screenshotReaderWindowShowing = false;
+    // The OCR application was found installed by the start-up's set-up, and its version.
+    bool scanningAvailable = false;
+    double ocravoAppVersion = 0.0;
+    // A screen scan's text goes to the reader window (with a new enough OCR application).
+    bool useReadingWindow = false;
+    bool silentScan = true;
     // The type of the last scan result saved; kept in the settings.
     DocumentTypes lastSavedFileType = DocumentTypes::Txt;
     // The folder of the last document scanned from a file, and of the last result saved;
@@ -27,6 +33,16 @@ struct State
 
 State &state();
 void resetState();
+
+// The start-up's set-up: looks for the OCR application "Ocravo.app" in the applications
+// folder, reads its version and sets scanningAvailable.
+void SetupOcravo();
+// The scan commands (the bridge itself is not built: each logs its request and does nothing).
+void ScanFromFile(bool openResult, bool openInDefaultApp, bool picturesOnly);
+void ScanFromPaper(bool openResult, bool openInDefaultApp);
+void ScanFromScreen(bool maths);
+
+QString strScanFromFile(const QString &language = {});
 
 // The word of a document type ("txt", "rtf", "docx", "pdf"; "pdf" for any other value), and
 // the type of a word (letter case ignored; any other word is a pdf).
