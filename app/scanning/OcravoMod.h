@@ -2,9 +2,16 @@
 // test starts from the defaults with resetState(). Main thread only.
 #pragma once
 
+#include "platform/framework/FolderItem.h"
+
 #include <QString>
 
+#include <cstdint>
+
 namespace OcravoMod {
+
+// The type of a recognised document.
+enum class DocumentTypes : std::int64_t { Txt = 0, Rtf = 1, Docx = 2, Pdf = 3 };
 
 struct State
 {
@@ -16,6 +23,12 @@ struct State
     // A screen scan's text goes to the reader window (with a new enough OCR application).
     bool useReadingWindow = false;
     bool silentScan = true;
+    // The type of the last scan result saved; kept in the settings.
+    DocumentTypes lastSavedFileType = DocumentTypes::Txt;
+    // The folder of the last document scanned from a file, and of the last result saved;
+    // nothing until one is known. Kept in the settings.
+    fw::FolderItem scanFileInputDirectory;
+    fw::FolderItem scanFileOutputDirectory;
 };
 
 State &state();
@@ -30,5 +43,10 @@ void ScanFromPaper(bool openResult, bool openInDefaultApp);
 void ScanFromScreen(bool maths);
 
 QString strScanFromFile(const QString &language = {});
+
+// The word of a document type ("txt", "rtf", "docx", "pdf"; "pdf" for any other value), and
+// the type of a word (letter case ignored; any other word is a pdf).
+QString GetTextForDocumentType(DocumentTypes type);
+DocumentTypes GetDocumentTypeFromText(const QString &word);
 
 }  // namespace OcravoMod
