@@ -33,4 +33,58 @@ enum class CaseType : std::int64_t {
     UpperCase = 2,  // two or more characters, all in capitals
 };
 
+// Why the program is speaking now; Idle while nothing is spoken.
+enum class VoiceStatus : std::int64_t {
+    Idle = 0,
+    ReadingDocument = 1,
+    SavingAudio = 2,
+    TypingEchoWord = 3,  // typing echo of a word or a sentence
+    ClipboardText = 4,  // clipboard or screen text
+    HoverAndCaptions = 5,  // hover, interface captions, the check and prediction windows
+    TypingEchoLetter = 6,
+    VoiceTest = 7,  // also the calculator result
+};
+
+// The word processor's highlight colours; settings store them by their document names.
+enum class HighlightColours : std::int64_t {
+    None = 0,
+    Black = 1,
+    Blue = 2,
+    BrightGreen = 3,
+    DarkBlue = 4,
+    DarkRed = 5,
+    DarkYellow = 6,
+    Gray25 = 7,
+    Gray50 = 8,
+    Green = 9,
+    Pink = 10,
+    Red = 11,
+    Teal = 12,
+    Turquoise = 13,
+    Violet = 14,
+    Yellow = 15,
+    White = 16,
+};
+
+// Which colour the open colour picker sets.
+enum class ColourType : std::int64_t {
+    DocumentFont = 0,  // the font colour of the front Word or Pages document
+    HighlightText = 1,  // the reading highlight's text
+    HomophoneMarking = 2,
+    PredictionText = 3,
+    PredictionBackground = 4,
+};
+
+// Which colour example box of the settings pane was clicked last.
+enum class ExampleBoxType : std::int64_t {
+    HighlightExample = 0,  // the reading highlight's (Highlight panel)
+    PredictExample = 1,  // the prediction window's (Predict panel)
+};
+
+// From where the highlight-colour palette window was opened.
+enum class HighlightLocations : std::int64_t {
+    Toolbar = 0,  // below the toolbar's Font button
+    Settings = 1,  // the settings pane's button or the colour pop-up menu
+};
+
 }  // namespace LectavoMod

@@ -1,26 +1,79 @@
 // The main window and the program's central object: a small floating window whose face is
 // the toolbar. It is composed of one facet per subsystem; each facet owns its methods and the
 // stored properties its subsystem owns, and reaches the rest of the window through self().
+// The facets' stored properties take their starting values before the window's layout and
+// controls are made: the window is the first base and the layout facet, which builds the
+// controls on it, the last facet.
 #pragma once
 
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
+#include "checking/CheckWindowFacet.h"
+#include "checking/SpellCheckFacet.h"
+#include "checking/SpellingListsFacet.h"
+#include "checking/WordLookupFacet.h"
+#include "core/AppShellFacet.h"
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
+#include "extras/ExtrasFacet.h"
 #include "input/InputFacet.h"
+#include "input/SpeechOptionsFacet.h"
+#include "mainwindow/LanguagesFacet.h"
 #include "mainwindow/LayoutFacet.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
+#include "partner/PartnerSpellerFacet.h"
+#include "partner/PartnerWindowsFacet.h"
 #include "platform/framework/DesktopWindow.h"
+#include "prediction/FormattingFacet.h"
+#include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/PredictionFacet.h"
+#include "prediction/PredictionWindowFacet.h"
+#include "prediction/WordInputFacet.h"
 #include "reading/PronunciationFacet.h"
 #include "reading/ReadingFacet.h"
 #include "reading/SegmentationFacet.h"
+#include "reading/SpeechEnginesFacet.h"
+#include "reading/ToolbarFacet.h"
 #include "reading/VoiceSelectionFacet.h"
+#include "scanning/OcrFacet.h"
+#include "scanning/ScreenshotReaderFacet.h"
+#include "voices/VoiceManagementFacet.h"
 
 class frmMain : public fw::DesktopWindow,
+                public AppShellFacet,
                 public LaunchFacet,
-                public LayoutFacet,
-                public InputFacet,
-                public VoiceSelectionFacet,
-                public ReadingFacet,
+                public ToolbarFacet,
                 public SegmentationFacet,
                 public PronunciationFacet,
+                public SpeechEnginesFacet,
+                public VoiceSelectionFacet,
+                public ReadingFacet,
+                public WordBridgeFacet,
+                public PagesPowerPointBridgeFacet,
+                public InputFacet,
+                public SpeechOptionsFacet,
+                public SettingsLoadingFacet,
+                public SettingsStoringFacet,
+                public LanguagesFacet,
+                public SettingsWindowFacet,
+                public SpellCheckFacet,
+                public WordLookupFacet,
+                public SpellingListsFacet,
+                public CheckWindowFacet,
+                public PredictionFacet,
+                public PredictionDictionariesFacet,
+                public PredictionWindowFacet,
+                public WordInputFacet,
+                public FormattingFacet,
+                public ScreenshotReaderFacet,
+                public OcrFacet,
+                public VoiceManagementFacet,
+                public ExtrasFacet,
+                public PartnerWindowsFacet,
+                public PartnerSpellerFacet,
+                public LayoutFacet,
                 public GlobalMod::FolderRoutinesFacet
 {
 public:

@@ -1,20 +1,58 @@
-// Reading aloud and word highlighting: the state of the reading pass that the segmentation
-// and the pronunciation list read and write. The pass itself comes with the reading issue.
+// Reading aloud and word highlighting: the state of the reading pass that the segmentation, the
+// pronunciation list and the engines' word events read and write. The pass itself comes with
+// the reading issue. Main thread only.
 #pragma once
 
 #include "core/LectavoMod.h"
 #include "reading/WordItem.h"
 
+#include <QString>
+
+#include <cstdint>
 #include <optional>
 
 class ReadingFacet
 {
 public:
-    // The reading highlight mode.
+    // Why the program is speaking now, and the status saved when speech was last silenced.
+    LectavoMod::VoiceStatus currentVoiceStatus = LectavoMod::VoiceStatus::Idle;
+    LectavoMod::VoiceStatus lastVoiceStatus = LectavoMod::VoiceStatus::Idle;
+    // The reading highlight mode, set from the Highlight panel's choice.
     LectavoMod::HighlightTypes highlightType = LectavoMod::HighlightTypes::None;
+    // The kind of the application whose document is being read.
+    LectavoMod::CurrentApplications currentSpeakingApplication
+        = LectavoMod::CurrentApplications::Other;
+    QString currentWordDocumentName;  // the Word document being read
+
     // The spoken units of the current utterance: what SplitWords gave, no list after a failed
     // split. Empty at start.
     std::optional<WordItemList> wordsToSpeak = WordItemList {};
+    // The unit being spoken in wordsToSpeak; -1 before the first word event.
+    std::int64_t wordsToSpeakIndex = -1;
+    QString stringToSpeak;  // the text of the piece being read
+    bool wordTextSelected = false;  // the text being read is the document's selection
+
+    // The pass's course.
+    bool playClicked = false;  // reading was started by the user's Play
+    bool naturalStop = true;  // the pass ends by itself rather than by Stop
+    bool quitTalking = false;  // reading is to stop after the current piece
+    // Pieces of at most one character met in a row; reading stops when this exceeds 3.
+    std::int64_t nullStringCount = 0;
+    // The clipboard's text saved before a simulated copy, put back afterwards.
+    QString oldClipBoardText;
+
+    // The highlight's course.
+    std::int64_t ignoreCount = 0;  // engine word events still to pass without moving it
+    std::int64_t undoMonitor = 0;  // highlight steps made in the document since reading began
+    double mLast = 0.0;  // time of the last highlight step, in microseconds
+    QString lastword;  // the document word highlighted last
+    // Word texts kept from one engine word event to the next.
+    QString previousSpokenWord;
+    QString previousWord;
+
+    // Kept with the reading state; nothing uses them yet.
+    bool speakingNumber = false;
+    std::int64_t speakingNumberLength = -1;
 
 protected:
     ReadingFacet() = default;

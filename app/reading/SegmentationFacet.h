@@ -46,6 +46,8 @@ public:
     std::unique_ptr<fw::RegEx> regExLetterDashLetter;
     std::unique_ptr<fw::RegEx> regExTextDashText;
     std::unique_ptr<fw::RegEx> regExDate;
+    // Amounts of money; nothing compiles or uses it yet.
+    std::unique_ptr<fw::RegEx> regExCurrency;
 
     // The start-up step that compiles the nine patterns, in order, each into a new object. A
     // failure raises; the patterns set before it keep their objects, the others stay empty.

@@ -1,16 +1,39 @@
-// Voice loading and selection: the voice the program speaks with. Only the state that other
-// subsystems read so far; the loading and the choosing come with the voices.
+// Voice loading and selection: the voices of every engine, the engine objects that speak them
+// and the voice the program speaks with. Only the stored state so far; the loading and the
+// choosing come with the voices. Main thread only.
 #pragma once
 
+#include "platform/framework/FolderItem.h"
 #include "reading/TTSVoice.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
+
+class MyAcapelaClass;
+class MyCerenceClass;
+class MyCereProcClass;
+class MyNSSpeechSynthesizerMBS;
 
 class VoiceSelectionFacet
 {
 public:
     // The voice currently selected for speaking; nullptr while no voice is set.
     std::shared_ptr<TTSVoice> currentVoice;
+    std::int64_t currentVoiceNameIndex = 0;  // row of the current voice in the voice pop-up
+    // Every voice found, of every engine; currentVoice is one of them.
+    std::vector<std::shared_ptr<TTSVoice>> ttsVoiceList;
+    std::int64_t voiceResetCount = 0;  // kept by the voice reset
+
+    // The engine objects, made by the voice loading; nullptr until then.
+    std::shared_ptr<MyAcapelaClass> acapela;  // speaking, rate and saving audio
+    std::shared_ptr<MyCerenceClass> cerence;
+    std::shared_ptr<MyCereProcClass> cereproc;
+    std::shared_ptr<MyNSSpeechSynthesizerMBS> nssp;  // the system speech synthesizer
+    // The folders of each engine's installed voices, found by the voice loading.
+    fw::FolderItem acapelaVoiceFolder;
+    fw::FolderItem cerenceFolder;
+    fw::FolderItem cereprocFolder;
 
 protected:
     VoiceSelectionFacet() = default;

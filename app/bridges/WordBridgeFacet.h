@@ -1,0 +1,26 @@
+// The Word bridge: the generated handler library for Microsoft Word and the calls into it.
+// Only the stored state so far; main thread only.
+#pragma once
+
+#include <memory>
+
+class frmMain;
+
+namespace macos {
+class NSAppleScriptMBS;
+}  // namespace macos
+
+class WordBridgeFacet
+{
+public:
+    bool initialisedWordScript = false;  // the Word handler library is compiled
+    // The compiled Word handler library.
+    std::shared_ptr<macos::NSAppleScriptMBS> lectavoWordScript;
+
+protected:
+    WordBridgeFacet() = default;
+    ~WordBridgeFacet() = default;
+
+private:
+    frmMain &self();
+};

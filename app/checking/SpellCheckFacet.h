@@ -1,0 +1,15 @@
+// The spell-check session over Word, Pages or copied text. Nothing stored here yet; its
+// methods come with the session.
+#pragma once
+
+class frmMain;
+
+class SpellCheckFacet
+{
+protected:
+    SpellCheckFacet() = default;
+    ~SpellCheckFacet() = default;
+
+private:
+    frmMain &self();
+};

@@ -1,0 +1,63 @@
+// Spelling and homophone lists: the lists' panels, the language's own dictionary and its
+// compound words, the spelling report, and the text copied for a check. Only the stored state so
+// far; main thread only.
+#pragma once
+
+#include "checking/CompoundWord.h"
+#include "checking/TooltipDictionaryItem.h"
+#include "platform/framework/FolderItem.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class frmMain;
+
+namespace fw {
+class XMLDocument;
+}  // namespace fw
+
+class SpellingListsFacet
+{
+public:
+    // Panel index of the Homophones panel in tpCheck once the edition's panels are removed; the
+    // Check-panel refresh loads the homophone list when this panel is shown.
+    std::int64_t checkTabHomophoneIndex = 0;
+    // Panel index of the Spelling panel in tpCheck once the edition's panels are removed; the
+    // Check-panel refresh loads the spelling list when this panel is shown.
+    std::int64_t checkTabSpellingIndex = 1;
+    // The compound-word errors of the language, built from "CompoundWords.xml".
+    std::vector<CompoundWord> compoundWordList;
+    QString compWordXML;  // text of the compound-word file as read
+    std::shared_ptr<fw::XMLDocument> compWordXMLdoc;  // the parsed compound-word file
+    // The text copied from the front application for a check or a dictionary look-up.
+    QString copiedText;
+    fw::FolderItem dictionaryFile;  // the language's own dictionary file "TooltipDictionary.xml"
+    std::shared_ptr<fw::XMLDocument> dictionaryXMLdoc;  // the parsed dictionary file
+    // The spelling report window is open; set by that window's opening and closing.
+    bool frmSpellingReportOpen = false;
+    // Number of homophones found by the last homophone status check.
+    std::int64_t homophonesCount = 0;
+    QString lookupWord;  // the word of the last dictionary look-up
+    // The cells of the homophone row being edited, before the edit.
+    std::vector<QString> selectedHomophoneEntry;
+    // The cells of the spelling row being edited, before the edit.
+    std::vector<QString> selectedSpellingEntry;
+    // The spelling list was filled (set by the list loading; nothing reads it yet).
+    bool spellingsListLoaded = false;
+    fw::FolderItem spellingsReportFile;  // the language's "spellingsReport.xml"
+    std::shared_ptr<fw::XMLDocument> spellingsReportXMLDoc;  // the parsed spelling report
+    // The definitions of the language's own dictionary.
+    std::vector<TooltipDictionaryItem> tooltipDictionaryList;
+    // A compound-word file is present for the active language profile.
+    bool useCompoundWords = false;
+
+protected:
+    SpellingListsFacet() = default;
+    ~SpellingListsFacet() = default;
+
+private:
+    frmMain &self();
+};

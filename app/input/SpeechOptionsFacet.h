@@ -1,0 +1,29 @@
+// Speech options: speak on hover, spoken captions, letter echo, the voice test and saving
+// speech to audio files. Only the stored state so far; main thread only.
+#pragma once
+
+#include "platform/framework/FolderItem.h"
+
+#include <cstdint>
+
+class frmMain;
+
+class SpeechOptionsFacet
+{
+public:
+    double HoverMouseX = 0.0;  // horizontal mouse position at the last hover check
+    double HoverMouseY = 0.0;  // vertical mouse position at the last hover check
+    bool saveToAudioCancelled = false;  // saving to audio was cancelled
+    fw::FolderItem saveToAudioFile;  // the audio file being written
+    bool savingAudio = false;  // speech is being saved to an audio file
+    // Number of readings stopped by the user since the last usage report.
+    std::int64_t speechCancelledCount = 0;
+    std::int64_t speechEngagedCount = 0;  // number of readings started since the last usage report
+
+protected:
+    SpeechOptionsFacet() = default;
+    ~SpeechOptionsFacet() = default;
+
+private:
+    frmMain &self();
+};

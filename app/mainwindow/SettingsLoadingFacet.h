@@ -1,0 +1,116 @@
+// Settings loading: the values that the settings loading reads into the main window at start
+// and after every change of language profile, and the stores it reads them from. Only the
+// stored state so far, grouped by what it serves; main thread only.
+#pragma once
+
+#include "core/LectavoMod.h"
+#include "mainwindow/MapItem.h"
+#include "platform/framework/Color.h"
+#include "platform/framework/FolderItem.h"
+
+#include <QVariant>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class frmMain;
+
+namespace fw {
+class Dictionary;
+class SQLiteDatabase;
+}  // namespace fw
+
+namespace macos {
+class NSUserDefaultsMBS;
+}
+
+class SettingsLoadingFacet
+{
+public:
+    // Where the values come from: the preferences store (the application's user defaults),
+    // made by the start-up, or in the portable build the portable settings dictionary.
+    std::shared_ptr<macos::NSUserDefaultsMBS> userPrefs;
+    std::shared_ptr<fw::Dictionary> usbSettingsDictionary;
+    // The language folder inside the installed Swedish-market edition's application, and
+    // whether it exists and its resources are used; the compound-word and dictionary loading
+    // read from it.
+    fw::FolderItem pomerelFolder;
+    bool usePomerel = false;
+
+    // The toolbar: captions under the icons, regular-size buttons (false: small), and which
+    // buttons it shows.
+    bool showCaptions = true;
+    bool toolbarButtonSizeRegular = true;
+    bool toolCheckShowing = true;
+    bool toolDictateShowing = true;
+    bool toolDictionaryShowing = true;
+    bool toolExtrasShowing = true;
+    bool toolFontShowing = true;
+    bool toolHomophonesShowing = true;
+    bool toolPlayShowing = true;
+    bool toolPredictShowing = true;
+    bool toolSaveAudioShowing = true;
+    bool toolScanShowing = true;
+    bool toolSpacingShowing = true;
+    bool toolStopShowing = true;
+
+    // The Extras list: one entry per application or web site, each a dictionary with "url"
+    // and "title"; the paths opened when the settings are loaded; the paths of the
+    // applications closed when the program quits.
+    std::vector<QVariant> extrasFiles;
+    std::vector<QVariant> extrasFilesOnStartup;
+    std::vector<QVariant> extrasFilesOnQuit;
+
+    // Speech: typed letters echoed with recorded letter sounds instead of the voice, the male
+    // set (false: the female set), and the two sets' folders ("letter_sounds" then "Male" or
+    // "Female" in the language's resource folder).
+    bool characterWav = false;
+    bool characterWavMale = true;
+    fw::FolderItem wavSoundsFolderMale;
+    fw::FolderItem wavSoundsFolderFemale;
+    fw::FolderItem initialSaveAudioDir;  // the folder last used for saving audio
+
+    // Reading and the Check window.
+    // The reading highlight's background colour in the document.
+    LectavoMod::HighlightColours readingHighlightBackColour = LectavoMod::HighlightColours::None;
+    bool speakCheckOnHover = true;  // the Check window speaks its entries under the pointer
+    bool frmCheckExpanded = true;  // the Check window opens expanded
+    std::int64_t frmCheckLeft = 0;
+    std::int64_t frmCheckTop = 0;
+    // Where the applications are; found at start-up and kept in the settings.
+    fw::FolderItem msWordLocation;
+    fw::FolderItem applePagesLocation;
+
+    // The partner dictionary window's place and size.
+    std::int64_t frmNeridaDictionaryLeft = 0;
+    std::int64_t frmNeridaDictionaryTop = 0;
+    std::int64_t frmNeridaDictionaryWidth = 0;
+    std::int64_t frmNeridaDictionaryHeight = 0;
+
+    // The spelling database "Spellings.db" of the language.
+    std::shared_ptr<fw::SQLiteDatabase> spellingDB;
+
+    // Prediction: spell-check as you type, the prediction window's place and size, its
+    // colours in light and dark mode, the folder last used to import a word list, the
+    // phonetic rules ("phonetic_rules.txt") and the word-picture map ("pictures.ini").
+    bool bSpelling = false;
+    std::int64_t frmPredictLeft = 0;
+    std::int64_t frmPredictTop = 0;
+    std::int64_t frmPredictWidth = 0;
+    std::int64_t frmPredictHeight = 0;
+    fw::Color predictionForegroundColour = fw::Color::Black();
+    fw::Color predictionBackgroundColour = fw::Color::Black();
+    fw::Color predictionForegroundColourDM = fw::Color::Black();
+    fw::Color predictionBackgroundColourDM = fw::Color::Black();
+    fw::FolderItem predictionFileInputDirectory;
+    std::vector<MapItem> phoneticRules;
+    std::vector<MapItem> picturesArray;
+
+protected:
+    SettingsLoadingFacet() = default;
+    ~SettingsLoadingFacet() = default;
+
+private:
+    frmMain &self();
+};

@@ -1,0 +1,41 @@
+// The word prediction engine: whether prediction is on, the suggestions for the word being
+// typed, the learning state and the screen sizes the prediction window is placed by. Only the
+// stored state so far; main thread only.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class frmMain;
+
+class PredictionFacet
+{
+public:
+    // Word prediction is on (the Predict toolbar button and menu item switch it).
+    bool bPredicting = false;
+    // A chosen prediction is being typed into the front application.
+    bool completingPrediction = false;
+    // Page of suggestions shown in the prediction window, counted from 0.
+    std::int64_t currentPredictPage = 0;
+    // Number of displays when the screen properties were last read.
+    std::int64_t currentScreenCount = 1;
+    QString lastTypedWord;  // the last word learned into the prediction dictionary
+    bool lastTypedWordIsEndOfSentence = false;  // the last learned word ended a sentence
+    // Height of the tallest display, read with the screen properties.
+    std::int64_t maxScreenHeight = 0;
+    // The suggestions found in the basic dictionary.
+    std::vector<QString> predictionBasicContenderList;
+    std::vector<QString> predictionContenderList;  // the suggestions shown for the word being typed
+    std::vector<QString> predictionIgnoreList;  // words left out of the suggestions
+    // Sum of the widths of all displays, read with the screen properties.
+    std::int64_t screenWidth = 0;
+
+protected:
+    PredictionFacet() = default;
+    ~PredictionFacet() = default;
+
+private:
+    frmMain &self();
+};

@@ -1,0 +1,19 @@
+// The prediction window's part of the main window. Only the stored state so far; main thread
+// only.
+#pragma once
+
+class frmMain;
+
+class PredictionWindowFacet
+{
+public:
+    // The prediction colours changed since the prediction window last applied them.
+    bool predictionColourChanged = false;
+
+protected:
+    PredictionWindowFacet() = default;
+    ~PredictionWindowFacet() = default;
+
+private:
+    frmMain &self();
+};

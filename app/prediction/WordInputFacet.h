@@ -1,0 +1,19 @@
+// Word input and the prediction dictionary editor. Only the stored state so far; main thread
+// only.
+#pragma once
+
+class frmMain;
+
+class WordInputFacet
+{
+public:
+    // The prediction dictionary editor is open; set by that window's opening and closing.
+    bool frmEditPredictionDictionaryOpen = false;
+
+protected:
+    WordInputFacet() = default;
+    ~WordInputFacet() = default;
+
+private:
+    frmMain &self();
+};
