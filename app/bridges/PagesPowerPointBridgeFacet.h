@@ -52,6 +52,15 @@ public:
     std::int64_t pptCurrentWordNumber = 0;  // word number within that sentence
     std::vector<PPTItem> pptItemArray;  // the sentences of the PowerPoint slide being read
 
+    // Build the Pages and PowerPoint handler libraries (PowerPoint only where Word is
+    // installed) from the settings in force, as the Word library is built.
+    void InitPagesAppleScript();
+    void InitPointPointAppleScript();
+    // The sentence items of the current slide; reading starts at the selected shape.
+    void SetupPowerPointSlideInfo();
+    // The text of TextEdit's front document, or the empty text.
+    QString GetAllTextEditText();
+
 protected:
     PagesPowerPointBridgeFacet() = default;
     ~PagesPowerPointBridgeFacet() = default;

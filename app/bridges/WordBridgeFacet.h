@@ -16,6 +16,11 @@ public:
     bool initialisedWordScript = false;  // the Word handler library is compiled
     // The compiled Word handler library.
     std::shared_ptr<macos::NSAppleScriptMBS> lectavoWordScript;
+    double wordVersion = 16.0;  // LectavoMod.wordVersion: Word's version, set at launch
+
+    // Builds the Word handler library from the settings in force and compiles it into
+    // lectavoWordScript; initialisedWordScript once it compiles. Nothing without Word.
+    void InitWordAppleScript();
 
 protected:
     WordBridgeFacet() = default;

@@ -8,6 +8,7 @@
 #include <memory>
 
 class frmMain;
+class LectavoMenu;
 
 // The edition the program is built as.
 enum class LectavoType : int { Main = 0, SE = 1, Nerida = 2, Pomerel = 3 };
@@ -40,6 +41,8 @@ public:
     void Start();
 
     frmMain &mainWindow();
+    // The program's one menu bar (LectavoMenu::shared()), made on first use.
+    LectavoMenu &menuBar();
 
     LectavoType currentTarget = LectavoType::Main;  // the edition; set by the Opening event
     int StageCode = StageFinal;
@@ -49,5 +52,6 @@ private:
     void Opening();
 
     Options options_;
+    std::unique_ptr<LectavoMenu> menuBar_;  // outlives the windows that show it
     std::unique_ptr<frmMain> mainWindow_;
 };

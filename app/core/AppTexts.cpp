@@ -5,6 +5,7 @@
 
 #include "core/App.h"
 #include "core/GlobalModTexts.h"
+#include "partner/NeridaModTexts.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/Text.h"
 
@@ -83,6 +84,8 @@ const std::vector<TextConstant> &allConstants()
         std::vector<TextConstant> list(std::begin(appTextConstants), std::end(appTextConstants));
         const auto general = GlobalMod::textConstants();
         list.insert(list.end(), general.begin(), general.end());
+        const auto partner = NeridaMod::textConstants();
+        list.insert(list.end(), partner.begin(), partner.end());
         return list;
     }();
     return all;

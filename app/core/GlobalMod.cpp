@@ -10,6 +10,7 @@
 #include "platform/framework/SystemLog.h"
 #include "platform/framework/WindowInstance.h"
 #include "platform/macos/Bundles.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
 #include "platform/macos/ProcessMBS.h"
 
 #include <QApplication>
@@ -79,6 +80,7 @@ void resetState()
 {
     fw::WindowInstance<frmLogging>::reset();
     state() = ModuleState {};
+    macos::NSUserDefaultsMBS::resetAll();
 }
 
 void DebugPrint(const QString &message) noexcept
@@ -148,6 +150,8 @@ void AppStartup()
         macos::registerBundleIdentifier(std::int64_t(::getpid()), id);
         s.appName = identity.appName;
         s.appTitle = identity.appTitle;
+        // The application's preferences domain is named by its identifier.
+        macos::NSUserDefaultsMBS::setStandardIdentifier(id);
     });
 }
 

@@ -1,42 +1,98 @@
 #include "mainwindow/LayoutFacet.h"
 
-#include "core/AppTexts.h"
+#include "core/LectavoMenu.h"
 #include "platform/framework/DesktopWindow.h"
+#include "platform/framework/Guard.h"
 
-namespace {
+#include <exception>
 
-fw::DesktopListBox &makePronounceList(fw::DesktopWindow &window)
+LayoutConstruction::LayoutConstruction(fw::DesktopWindow &window)
 {
-    auto &list = window.AddControl<fw::DesktopListBox>(QStringLiteral("lstPronounce"));
-    list.setColumnCount(2);
-    list.setHasHeader(true);
-    list.setVisible(false);  // until the settings pane places it on its speech tab
-    return list;
+    LayoutFacet::Layout(window);
+    LayoutFacet::CreateControls(window);
 }
-
-fw::DesktopSegmentedButton &makeAddRemove(fw::DesktopWindow &window)
-{
-    auto &buttons
-        = window.AddControl<fw::DesktopSegmentedButton>(QStringLiteral("segAddRemovePronounce"));
-    buttons.AddSegment({ QStringLiteral("+"), {}, true, false, 28 });
-    buttons.AddSegment({ QStringLiteral("−"), {}, true, false, 28 });
-    buttons.setSelectionStyle(fw::DesktopSegmentedButton::SelectionStyles::None);
-    buttons.setVisible(false);
-    return buttons;
-}
-
-fw::DesktopCheckBox &makePause(fw::DesktopWindow &window)
-{
-    auto &box = window.AddControl<fw::DesktopCheckBox>(QStringLiteral("chkPause"));
-    box.setCaption(AppTexts::strPauseBetweenWords());
-    box.setVisible(false);
-    return box;
-}
-
-}  // namespace
 
 LayoutFacet::LayoutFacet(fw::DesktopWindow &window)
-    : lstPronounce(makePronounceList(window))
-    , segAddRemovePronounce(makeAddRemove(window))
-    , chkPause(makePause(window))
-{ }
+    : LayoutConstruction(window)
+    , LayoutWindowControls(window)
+    , LayoutHighlightControls(window)
+    , LayoutCheckControls(window)
+    , LayoutPredictControls(window)
+    , LayoutSpeechControls(window)
+    , LayoutViewControls(window)
+    , LayoutScanControls(window)
+{
+    // The handlers that only keep the layout's own controls in step.
+    connectPredictControls();
+    connectSpeechControls();
+}
+
+void LayoutFacet::Layout(fw::DesktopWindow &window)
+{
+    // The colour group stays assigned although the window then paints the system background.
+    window.setBackgroundColor(fw::ColorGroup(fw::Color::RGB(230, 230, 230)));
+    window.setMenuBar(&LectavoMenu::shared());
+    window.setWidth(550);
+    window.setHeight(440);
+    window.setMinimumWidth(68);
+    window.setMinimumHeight(0);
+    window.setMaximumWidth(32000);
+    window.setMaximumHeight(32000);
+    window.setTitle(QStringLiteral("Lectavo"));
+    window.setHasCloseButton(true);
+    window.setHasMinimizeButton(true);
+    window.setHasMaximizeButton(false);
+    window.setResizeable(false);
+    window.setDefaultLocation(fw::DesktopWindow::Locations::MainScreen);
+    window.setVisibleOnOpen(false);
+    window.setHasBackgroundColor(false);
+}
+
+std::function<void(int group)> &LayoutFacet::creationGroupHook()
+{
+    static std::function<void(int group)> hook;
+    return hook;
+}
+
+void LayoutFacet::CreateControls(fw::DesktopWindow &window)
+{
+    using layout::Stretch;
+    const std::function<void()> groups[] = {
+        [&] {
+            layout::createWindowControls(window);
+            layout::createHighlightControls(window);
+            layout::createCheckControls(window, Stretch::First);
+        },
+        [&] {
+            layout::createCheckControls(window, Stretch::Rest);
+            layout::createPredictControls(window, Stretch::First);
+        },
+        [&] {
+            layout::createPredictControls(window, Stretch::Rest);
+            layout::createSpeechControls(window, Stretch::First);
+        },
+        [&] {
+            layout::createSpeechControls(window, Stretch::Rest);
+            layout::createViewControls(window);
+            layout::createScanControls(window, Stretch::First);
+        },
+        [&] {
+            layout::createScanControls(window, Stretch::Rest);
+            // tmrRestart, the last of this group, is made with the window's other timers.
+        },
+    };
+    int number = 0;
+    for (const auto &group : groups) {
+        try {
+            if (creationGroupHook())
+                creationGroupHook()(number);
+            group();
+        } catch (...) {
+            // The window cannot work with controls missing: the failure is told and passed on.
+            const QByteArray tag = "frmMain.CreateControls (" + QByteArray::number(number) + ")";
+            fw::detail::reportCurrentException(tag.constData());
+            throw;
+        }
+        ++number;
+    }
+}

@@ -6,8 +6,7 @@ frmMain::frmMain()
     : fw::DesktopWindow(Kinds::Floating)
     , LayoutFacet(static_cast<fw::DesktopWindow &>(*this))
 {
-    setTitle(QStringLiteral("Lectavo"));
-    setBounds(100, 100, 320, 56);
+    // The window's properties and controls come from its layout (LayoutFacet).
     connectPronunciationControls();
     launchSections.push_back({ "frmMain.LaunchMethod (15)", [this] {
                                   CompileWordPatterns();

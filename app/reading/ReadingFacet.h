@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class ReadingFacet
@@ -53,6 +54,27 @@ public:
     // Kept with the reading state; nothing uses them yet.
     bool speakingNumber = false;
     std::int64_t speakingNumberLength = -1;
+
+    // The word event of every engine: the system synthesizer gives the word's range in the
+    // utterance's text, the other engines 0, 0 and an empty text.
+    void VoiceWillSpeakWord(std::int64_t position, std::int64_t length, const QString &text);
+    // The end event of every engine.
+    void VoiceDidFinishSpeaking();
+    // Ends the reading as if the user had pressed Stop.
+    void PressStop(const QString &caller, bool userStopped);
+
+    // Until the reading pass is built, the three calls above only count and hand themselves to
+    // this observer (the benchmark and the tests of the engines' events listen there).
+    struct SpeechEvent
+    {
+        enum class Kind { Word, Finish, Stop } kind = Kind::Word;
+        std::int64_t position = 0;
+        std::int64_t length = 0;
+        QString text;  // the utterance's text, or the caller of a stop
+        bool userStopped = false;
+    };
+    std::function<void(const SpeechEvent &)> speechEventObserver;
+    std::int64_t wordEventCount = 0;  // word events since the program started
 
 protected:
     ReadingFacet() = default;

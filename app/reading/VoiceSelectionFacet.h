@@ -1,10 +1,11 @@
 // Voice loading and selection: the voices of every engine, the engine objects that speak them
-// and the voice the program speaks with. Only the stored state so far; the loading and the
-// choosing come with the voices. Main thread only.
+// and the voice the program speaks with. Main thread only.
 #pragma once
 
 #include "platform/framework/FolderItem.h"
 #include "reading/TTSVoice.h"
+
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +35,10 @@ public:
     fw::FolderItem acapelaVoiceFolder;
     fw::FolderItem cerenceFolder;
     fw::FolderItem cereprocFolder;
+
+    // The display name of a language given as a code ("en-GB", "engb") or an English name, in
+    // the interface language; a language the table does not know comes back unchanged.
+    QString GetLocalisedLanguageName(const QString &language);
 
 protected:
     VoiceSelectionFacet() = default;

@@ -24,6 +24,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -335,6 +336,58 @@ void DesktopSlider::setPageStep(int step)
     static_cast<QSlider *>(widget())->setPageStep(step);
 }
 
+int DesktopSlider::LineStep() const
+{
+    return static_cast<QSlider *>(widget())->singleStep();
+}
+
+int DesktopSlider::PageStep() const
+{
+    return static_cast<QSlider *>(widget())->pageStep();
+}
+
+void DesktopSlider::setTickMarkStyle(TickMarkStyles style)
+{
+    ticks_ = style;
+    QSlider::TickPosition position = QSlider::NoTicks;
+    switch (style) {
+    case TickMarkStyles::None:
+        break;
+    case TickMarkStyles::BottomRight:
+        position = QSlider::TicksBelow;
+        break;
+    case TickMarkStyles::TopLeft:
+        position = QSlider::TicksAbove;
+        break;
+    case TickMarkStyles::Both:
+        position = QSlider::TicksBothSides;
+        break;
+    }
+    static_cast<QSlider *>(widget())->setTickPosition(position);
+}
+
+bool DesktopSlider::AllowLiveScrolling() const
+{
+    return static_cast<QSlider *>(widget())->hasTracking();
+}
+
+void DesktopSlider::setAllowLiveScrolling(bool on)
+{
+    static_cast<QSlider *>(widget())->setTracking(on);
+}
+
+void DesktopSlider::dragThumbTo(int value)
+{
+    auto *s = static_cast<QSlider *>(widget());
+    s->setSliderDown(true);
+    s->setSliderPosition(value);
+}
+
+void DesktopSlider::releaseThumb()
+{
+    static_cast<QSlider *>(widget())->setSliderDown(false);
+}
+
 DesktopProgressBar::DesktopProgressBar()
     : DesktopUIControl(new QProgressBar)
 {
@@ -543,17 +596,7 @@ public:
         : owner_(owner)
     { }
 
-    int segmentAt(const QPoint &p) const
-    {
-        int x = 0;
-        for (int i = 0; i < owner_->SegmentCount(); ++i) {
-            const int w = std::max(1, owner_->segments_[std::size_t(i)].Width);
-            if (p.x() >= x && p.x() < x + w)
-                return i;
-            x += w;
-        }
-        return -1;
-    }
+    int segmentAt(const QPoint &p) const { return owner_->SegmentAtX(p.x()); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -577,6 +620,19 @@ protected:
             style()->drawControl(QStyle::CE_PushButton, &opt, &p, this);
             x += std::max(1, s.Width);
         }
+    }
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::ToolTip) {
+            auto *help = static_cast<QHelpEvent *>(e);
+            const QString tip = owner_->TooltipAtX(help->pos().x());
+            if (tip.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), tip, this);
+            return true;
+        }
+        return QWidget::event(e);
     }
     void mousePressEvent(QMouseEvent *e) override
     {
@@ -618,6 +674,7 @@ const DesktopSegmentedButton::Segment &DesktopSegmentedButton::SegmentAt(int ind
 void DesktopSegmentedButton::AddSegment(const Segment &segment)
 {
     segments_.push_back(segment);
+    tips_.emplace_back();
     widget()->update();
 }
 
@@ -625,7 +682,20 @@ void DesktopSegmentedButton::RemoveSegmentAt(int index)
 {
     SegmentAt(index);
     segments_.erase(segments_.begin() + index);
+    tips_.erase(tips_.begin() + index);
     widget()->update();
+}
+
+QString DesktopSegmentedButton::SegmentTooltipAt(int index) const
+{
+    SegmentAt(index);
+    return tips_[std::size_t(index)];
+}
+
+void DesktopSegmentedButton::setSegmentTooltipAt(int index, const QString &tip)
+{
+    SegmentAt(index);
+    tips_[std::size_t(index)] = tip;
 }
 
 void DesktopSegmentedButton::ResizeSegmentsToFit()
@@ -639,6 +709,26 @@ void DesktopSegmentedButton::ResizeSegmentsToFit()
     }
     setWidth(total);
     widget()->update();
+}
+
+int DesktopSegmentedButton::SegmentAtX(int x) const
+{
+    int left = 0;
+    for (int i = 0; i < SegmentCount(); ++i) {
+        const int w = std::max(1, segments_[std::size_t(i)].Width);
+        if (x >= left && x < left + w)
+            return i;
+        left += w;
+    }
+    return -1;
+}
+
+QString DesktopSegmentedButton::TooltipAtX(int x) const
+{
+    const int at = SegmentAtX(x);
+    if (at >= 0 && !tips_[std::size_t(at)].isEmpty())
+        return tips_[std::size_t(at)];
+    return Tooltip();
 }
 
 void DesktopSegmentedButton::Update()

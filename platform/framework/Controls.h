@@ -101,6 +101,8 @@ private:
 class DesktopSlider : public DesktopUIControl
 {
 public:
+    enum class TickMarkStyles { None, BottomRight, TopLeft, Both };
+
     DesktopSlider();
     int Value() const;
     void setValue(int value);  // clamped to the range; raises ValueChanged on a change
@@ -109,10 +111,26 @@ public:
     void setMinimumValue(int v);
     void setMaximumValue(int v);
     // Steps of the arrow keys and of a click beside the thumb.
+    int LineStep() const;
+    int PageStep() const;
     void setLineStep(int step);
     void setPageStep(int step);
+    TickMarkStyles TickMarkStyle() const { return ticks_; }
+    void setTickMarkStyle(TickMarkStyles style);
+    // On: the value follows the thumb while it is dragged (ValueChanged at every step); off:
+    // the value changes once, when the thumb is let go.
+    bool AllowLiveScrolling() const;
+    void setAllowLiveScrolling(bool on);
 
     std::function<void()> ValueChanged;
+
+    // Drags the thumb to the place of value with the mouse button held, and lets it go (tests;
+    // the mouse takes the same path).
+    void dragThumbTo(int value);
+    void releaseThumb();
+
+private:
+    TickMarkStyles ticks_ = TickMarkStyles::None;
 };
 
 class DesktopProgressBar : public DesktopUIControl
@@ -213,12 +231,20 @@ public:
     void Update();
     // Presses a segment as a click does (ignored when it or the control is disabled).
     void PressSegment(int index);
+    // A tip of one segment, shown while the pointer rests on it; empty: the control's own.
+    // An index out of range raises fw::Error.
+    QString SegmentTooltipAt(int index) const;
+    void setSegmentTooltipAt(int index, const QString &tip);
+    // The segment at x (control coordinates), or -1; and the tip the pointer shows there.
+    int SegmentAtX(int x) const;
+    QString TooltipAtX(int x) const;
 
     std::function<void(int segmentIndex)> Pressed;
 
 private:
     friend class SegmentsWidget;
     std::vector<Segment> segments_;
+    std::vector<QString> tips_;  // one a segment
     SelectionStyles style_ = SelectionStyles::None;
 };
 

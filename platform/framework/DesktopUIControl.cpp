@@ -116,7 +116,7 @@ void DesktopUIControl::setParent(DesktopUIControl *container, int panelIndex)
     widget_->setVisible(visible_);
     place();
     if (window_)
-        window_->applyTabOrder();
+        window_->tabOrderChanged();
 }
 
 void DesktopUIControl::place()
@@ -237,7 +237,7 @@ void DesktopUIControl::setTabIndex(int index)
 {
     tabIndex_ = index;
     if (window_)
-        window_->applyTabOrder();
+        window_->tabOrderChanged();
 }
 
 void DesktopUIControl::setAllowTabStop(bool on)

@@ -118,6 +118,9 @@ public:
     std::function<void(int x, int y)> MouseUp;
     std::function<void()> FocusReceived;
     std::function<void()> FocusLost;
+    // Raised once when its window opens, before the window's own Opening, for the controls in
+    // the order they were added; a control added after that gets none.
+    std::function<void()> Opening;
 
     QWidget *widget() const { return widget_; }
     // Containers: the widget that holds the children of a panel (tab panel) or of the

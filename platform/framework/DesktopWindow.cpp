@@ -266,6 +266,12 @@ void DesktopWindow::Open()
         return;
     opened_ = true;
     registry().push_back(this);
+    // By index and counted first: a handler may add controls, which open with nothing.
+    const std::size_t count = controls_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        DesktopUIControl *c = controls_[i].get();
+        c->raise("Opening", c->Opening);
+    }
     Opening();
 }
 
@@ -742,8 +748,7 @@ void DesktopWindow::adopt(std::unique_ptr<DesktopUIControl> control, const QStri
     } else {
         c->attach(*this, name);
     }
-    if (shownOnce_)
-        applyTabOrder();
+    tabOrderChanged();
 }
 
 DesktopUIControl *DesktopWindow::ControlByName(const QString &name, int index) const
@@ -770,6 +775,12 @@ DesktopUIControl *DesktopWindow::Focus() const
             return c.get();
     }
     return nullptr;
+}
+
+void DesktopWindow::tabOrderChanged()
+{
+    if (shownOnce_)
+        applyTabOrder();
 }
 
 void DesktopWindow::applyTabOrder()

@@ -227,6 +227,9 @@ private:
     void placeOnFirstShow();
     void notePlacedByCode();
     void applyTabOrder();
+    // A control's tab order or place changed: applied now once the window has shown, else at
+    // its first showing (so that making many controls costs no work per control).
+    void tabOrderChanged();
     bool requestClose(bool appQuitting);
     void runModal(DesktopWindow *parent);
     void endModalLoops();

@@ -308,6 +308,11 @@ QWidget *DesktopListBox::mouseWidget() const
     return view()->viewport();
 }
 
+QWidget *DesktopListBox::containerWidget(int panelIndex) const
+{
+    return panelIndex == -1 ? widget() : nullptr;
+}
+
 void DesktopListBox::attached()
 {
     applyColumnWidths();
@@ -424,6 +429,52 @@ void DesktopListBox::applyColumnWidths()
             : (shares > 0 ? rest * share[std::size_t(c)] / shares : 0);
         v->setColumnWidth(c, int(std::floor(w)));
     }
+}
+
+bool DesktopListBox::ColumnsResizable() const
+{
+    return view()->header()->sectionResizeMode(0) == QHeaderView::Interactive;
+}
+
+void DesktopListBox::setColumnsResizable(bool on)
+{
+    view()->header()->setSectionResizeMode(on ? QHeaderView::Interactive : QHeaderView::Fixed);
+}
+
+bool DesktopListBox::HasVerticalScrollbar() const
+{
+    return view()->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+}
+
+void DesktopListBox::setHasVerticalScrollbar(bool on)
+{
+    view()->setVerticalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+bool DesktopListBox::HasHorizontalScrollbar() const
+{
+    return view()->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+}
+
+void DesktopListBox::setHasHorizontalScrollbar(bool on)
+{
+    view()->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+bool DesktopListBox::HasBorder() const
+{
+    return view()->frameShape() != QFrame::NoFrame;
+}
+
+void DesktopListBox::setHasBorder(bool on)
+{
+    view()->setFrameShape(on ? QFrame::StyledPanel : QFrame::NoFrame);
+}
+
+void DesktopListBox::setHasFocusRing(bool on)
+{
+    focusRing_ = on;
+    view()->setAttribute(Qt::WA_MacShowFocusRect, on);
 }
 
 int DesktopListBox::ColumnWidthAt(int column) const

@@ -47,6 +47,23 @@ public:
     int ColumnWidthAt(int column) const;
     int DefaultRowHeight() const;
     void setDefaultRowHeight(int height);
+    // Whether the user may drag the borders between headings to resize columns (default on).
+    bool ColumnsResizable() const;
+    void setColumnsResizable(bool on);
+
+    // Scroll bars: on, each shows when the rows or columns do not fit, and hides otherwise;
+    // off, that direction never scrolls. Both default on.
+    bool HasVerticalScrollbar() const;
+    void setHasVerticalScrollbar(bool on);
+    bool HasHorizontalScrollbar() const;
+    void setHasHorizontalScrollbar(bool on);
+    // The frame around the list (default on).
+    bool HasBorder() const;
+    void setHasBorder(bool on);
+    // The highlight around the list while it has the focus: the desktop's styles draw focus
+    // in their own way, so this is kept for the program and given to the style as a hint.
+    bool HasFocusRing() const { return focusRing_; }
+    void setHasFocusRing(bool on);
 
     // Rows. AddRow takes the cells from column 0 on; a single text is split at tabs.
     void AddRow(const QStringList &cells);
@@ -126,6 +143,10 @@ public:
     // the mouse path uses the same routine).
     void dragRow(int from, int before);
 
+    // Controls may stand on the list (panel -1), above its rows, a progress wheel for
+    // instance; they stay in place when the rows scroll.
+    QWidget *containerWidget(int panelIndex) const override;
+
 protected:
     QWidget *mouseWidget() const override;
     void attached() override;
@@ -144,6 +165,7 @@ private:
     int sortColumn_ = -1;
     int lastAdded_ = -1;
     bool allowReorder_ = false;
+    bool focusRing_ = true;
     int byCode_ = 0;  // > 0 while code changes the rows: no events
 };
 

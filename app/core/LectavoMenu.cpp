@@ -1,0 +1,8 @@
+#include "core/LectavoMenu.h"
+
+#include "core/App.h"
+
+LectavoMenu &LectavoMenu::shared()
+{
+    return App::shared().menuBar();
+}

@@ -1,0 +1,146 @@
+// The switch handling, step by step in the order the program relies on: the typing state
+// first, then the names, the kind, the permission and the library builds, the toolbar last.
+#include "input/FrontApplicationTracking.h"
+
+#include "core/App.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Guard.h"
+#include "platform/macos/AppleScript.h"
+
+namespace {
+
+using Kind = LectavoMod::CurrentApplications;
+
+bool named(const QString &name, std::initializer_list<QString> names)
+{
+    for (const QString &n : names) {
+        if (name.compare(n, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void askPermission(const QString &bundleIdentifier)
+{
+    const auto target
+        = macos::NSAppleEventDescriptorMBS::descriptorWithBundleIdentifier(bundleIdentifier);
+    const int status = macos::NSAppleScriptMBS::DeterminePermissionToAutomateTarget(
+        target, QStringLiteral("****"), QStringLiteral("****"), true);
+    // Every later handler call would fail unseen; say so once per refusal.
+    if (status != 0)
+        GlobalMod::DebugPrint(
+            QStringLiteral(
+                "MyCarbonApplicationEventsMBS.ApplicationSwitched permission refused for ")
+            + bundleIdentifier + QStringLiteral(": ") + QString::number(status));
+}
+
+}  // namespace
+
+MyCarbonApplicationEventsMBS::MyCarbonApplicationEventsMBS(frmMain &window)
+    : window_(window)
+{ }
+
+void MyCarbonApplicationEventsMBS::Listen(macos::FrontApplicationSource &source)
+{
+    source.Switched = [this](const QString &processName) {
+        ApplicationSwitched(processName.toUtf8());
+    };
+}
+
+QString MyCarbonApplicationEventsMBS::CurrentAppName(const QByteArray &psn)
+{
+    return fw::guard(
+        "MyCarbonApplicationEventsMBS.CurrentAppName",
+        [&] {
+            return psn.size() <= 0 ? QString() : QString::fromUtf8(psn);
+        },
+        QString());
+}
+
+void MyCarbonApplicationEventsMBS::ApplicationSwitched(const QByteArray &psn)
+{
+    fw::guard("MyCarbonApplicationEventsMBS.ApplicationSwitched", [&] {
+        frmMain &w = window_;
+        const App *app = App::existing();
+        if (w.loading || (app && app->isQuitting))
+            return;
+        if (w.isDictating && DictateEndSetText)
+            DictateEndSetText();
+        w.echoSentenceText.clear();
+        w.echoWordText.clear();
+        if ((w.bPredicting || w.bSpelling) && CheckKeyboardLayout)
+            CheckKeyboardLayout();
+        if ((w.bPredicting || w.bSpelling) && !w.completingPrediction && RefreshPredictWindow)
+            RefreshPredictWindow(w.echoWordText);
+        if (psn.size() <= 0)
+            return;
+
+        auto &g = GlobalMod::state();
+        g.lastApplicationName = g.currentApplicationName;
+        g.currentApplicationName = CurrentAppName(psn);
+        GlobalMod::DebugPrint(
+            QStringLiteral(
+                "MyCarbonApplicationEventsMBS.ApplicationSwitched currentApplicationName = \"")
+            + g.currentApplicationName + QLatin1Char('"'));
+        if (g.lastApplicationName.isEmpty())
+            g.lastApplicationName = g.currentApplicationName;
+        GlobalMod::DebugPrint(
+            QStringLiteral(
+                "MyCarbonApplicationEventsMBS.ApplicationSwitched lastApplicationName = \"")
+            + g.lastApplicationName + QLatin1Char('"'));
+
+        const bool ourselves = g.currentApplicationName == g.appTitle
+            || g.currentApplicationName == g.appTitle + QStringLiteral(".debug");
+        QString appString;
+        if (ourselves) {
+            appString = g.lastApplicationName;
+            g.currentApplicationNameNotOurselves = g.lastApplicationName;
+            w.lectavoHasFocus = true;
+        } else {
+            if (w.lectavoHasFocus && ShowHideSettings)
+                ShowHideSettings(false);
+            appString = g.currentApplicationName;
+            g.currentApplicationNameNotOurselves = g.currentApplicationName;
+            w.lectavoHasFocus = false;
+        }
+        GlobalMod::DebugPrint(
+            QStringLiteral("MyCarbonApplicationEventsMBS.ApplicationSwitched appString = ")
+            + appString);
+        GlobalMod::DebugPrint(
+            QStringLiteral("MyCarbonApplicationEventsMBS.ApplicationSwitched lectavoHasFocus = ")
+            + (w.lectavoHasFocus ? QStringLiteral("True") : QStringLiteral("False")));
+
+        if (named(appString, { QStringLiteral("Microsoft Word"), QStringLiteral("Word") })) {
+            w.currentApplicationType = Kind::Word;
+            askPermission(QStringLiteral("com.microsoft.Word"));
+            if (!w.initialisedWordScript)
+                w.InitWordAppleScript();
+        } else if (named(appString,
+                       { QStringLiteral("Microsoft PowerPoint"), QStringLiteral("PowerPoint") })) {
+            w.currentApplicationType = Kind::PowerPoint;
+            askPermission(QStringLiteral("com.microsoft.PowerPoint"));
+            if (!w.initialisedPowerPointScript)
+                w.InitPointPointAppleScript();
+        } else if (named(appString, { QStringLiteral("Safari"), QStringLiteral("Opera") })) {
+            w.currentApplicationType = Kind::SafariOrOpera;
+        } else if (named(appString, { QStringLiteral("Pages") }) && w.pagesVersion >= 6.0) {
+            w.currentApplicationType = Kind::Pages;
+            askPermission(QStringLiteral("com.apple.iWork.Pages"));
+            if (!w.initialisedPagesScript)
+                w.InitPagesAppleScript();
+        } else if (named(appString, { QStringLiteral("Pages") })) {
+            w.currentApplicationType = Kind::Other;
+        } else if (named(appString, { QStringLiteral("TextEdit") })) {
+            w.currentApplicationType = Kind::Other;
+            askPermission(QStringLiteral("com.apple.TextEdit"));
+        } else if (named(appString, { QStringLiteral("Calculator"), AppTexts::strCalculator() })) {
+            w.currentApplicationType = Kind::Calculator;
+        } else if (named(appString, { QStringLiteral("Finder") })) {
+            w.currentApplicationType = Kind::Finder;
+        } else {
+            w.currentApplicationType = Kind::Other;
+        }
+        if (!w.lectavoHasFocus && UpdateToolbarStatus)
+            UpdateToolbarStatus();
+    });
+}

@@ -1,0 +1,39 @@
+// The program's classes of the four speech engines. They add nothing but their events, each of
+// which reaches the main window: a word event as frmMain.VoiceWillSpeakWord, the end of speaking
+// (and CereProc's end of saving) as frmMain.VoiceDidFinishSpeaking. The plug-in engines report
+// no position: 0, 0 and an empty text. The handlers test nothing. Main thread only.
+#pragma once
+
+#include "platform/framework/PluginHost.h"
+#include "platform/macos/SpeechSynthesizerMBS.h"
+
+class MyAcapelaClass : public fw::PluginObject
+{
+public:
+    MyAcapelaClass();
+    explicit MyAcapelaClass(const fw::PluginHost &host);
+};
+
+class MyCerenceClass : public fw::PluginObject
+{
+public:
+    MyCerenceClass();
+    explicit MyCerenceClass(const fw::PluginHost &host);
+};
+
+class MyCereProcClass : public fw::PluginObject
+{
+public:
+    MyCereProcClass();
+    explicit MyCereProcClass(const fw::PluginHost &host);
+};
+
+class MyNSSpeechSynthesizerMBS : public macos::NSSpeechSynthesizerMBS
+{
+public:
+    MyNSSpeechSynthesizerMBS() = default;
+
+protected:
+    void didFinishSpeaking(bool finishedSpeaking) override;
+    void willSpeakWord(std::int64_t position, std::int64_t length, const QString &text) override;
+};

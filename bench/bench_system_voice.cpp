@@ -1,0 +1,97 @@
+// The system voice's speech path on the real event loop, sound at the null sink's real-time pace:
+// the time from a speak call to its first sound handed to the output and to its first word event,
+// and the lag of every word event behind the word's sound: from the moment the null sink has
+// played up to the word's first sample (the pieces of sound end at word starts, so the output
+// reports that moment itself) to the event reaching the main thread.
+#include "platform/framework/Scheduler.h"
+#include "platform/macos/SpeechSynthesizerMBS.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using macos::NSSpeechSynthesizerMBS;
+
+class Voice : public NSSpeechSynthesizerMBS
+{
+public:
+    int words = 0;
+    bool ended = false;
+
+protected:
+    void willSpeakWord(std::int64_t, std::int64_t, const QString &) override { ++words; }
+    void didFinishSpeaking(bool) override { ended = true; }
+};
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const auto i = static_cast<std::size_t>(p * double(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+void BM_SystemVoiceWordTiming(benchmark::State &state)
+{
+    qputenv("LECTAVO_AUDIO", "null");
+    std::atomic<Clock::rep> firstSound { 0 };
+    Clock::time_point firstWord;
+    std::vector<double> lags;
+    std::vector<double> toSound;
+    std::vector<double> toWord;
+    NSSpeechSynthesizerMBS::setTimingProbe(
+        [&](NSSpeechSynthesizerMBS::TimingMark mark, std::int64_t, std::int64_t heardAtNs) {
+            const auto now = Clock::now();
+            if (mark == NSSpeechSynthesizerMBS::TimingMark::FirstSound) {
+                firstSound = now.time_since_epoch().count();
+                return;
+            }
+            if (firstWord == Clock::time_point {})
+                firstWord = now;
+            // From the moment the word's first sample was heard to its event on the main thread.
+            const Clock::time_point heard { std::chrono::nanoseconds(heardAtNs) };
+            lags.push_back(std::chrono::duration<double, std::milli>(now - heard).count());
+        });
+    Voice voice;
+    for (auto _ : state) {
+        voice.ended = false;
+        firstSound = 0;
+        firstWord = {};
+        const auto start = Clock::now();
+        voice.startSpeakingString(QStringLiteral(
+            "The quick brown fox jumps over the lazy dog while the river runs past the old mill."));
+        while (!voice.ended)
+            fw::scheduler().pumpFor(2);
+        const Clock::time_point sound { Clock::duration(firstSound.load()) };
+        toSound.push_back(std::chrono::duration<double, std::milli>(sound - start).count());
+        toWord.push_back(std::chrono::duration<double, std::milli>(firstWord - start).count());
+    }
+    NSSpeechSynthesizerMBS::setTimingProbe(nullptr);
+    state.counters["first_sound_ms"] = percentile(toSound, 0.5);
+    state.counters["first_word_ms"] = percentile(toWord, 0.5);
+    state.counters["lag_median_ms"] = percentile(lags, 0.5);
+    state.counters["lag_p99_ms"] = percentile(lags, 0.99);
+    state.counters["lag_max_ms"] = percentile(lags, 1.0);
+    state.counters["words"] = double(lags.size());
+}
+BENCHMARK(BM_SystemVoiceWordTiming)->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

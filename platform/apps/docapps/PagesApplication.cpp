@@ -1,0 +1,342 @@
+// The Pages model's handlers, with the same word and paragraph measures the library uses.
+#include "platform/apps/docapps/PagesApplication.h"
+
+#include "platform/framework/Error.h"
+
+namespace docapps {
+
+namespace {
+[[noreturn]] void refuse(const QString &what)
+{
+    throw fw::Error(-1719, QStringLiteral("Pages got an error: Can’t get ") + what);
+}
+bool isPagesWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('\'') || c == QLatin1Char(',')
+        || c == QChar(0x2019);
+}
+QVariant colourValue(const Rgb &c)
+{
+    return QVariantList { c.red, c.green, c.blue };
+}
+}  // namespace
+
+QString pagesTrim(QString text)
+{
+    while (text.startsWith(QLatin1Char(' ')))
+        text.remove(0, 1);
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
+QString pagesTrimOutPunct(const QString &text, bool includingSentenceBreaks, bool trimEnds)
+{
+    QString out = trimEnds ? pagesTrim(text) : text;
+    for (const QChar c : { QChar(10), QChar(13), QChar(160), QChar(0x2022) })
+        out.replace(c, QLatin1Char(' '));
+    out.remove(QLatin1Char('\''));
+    out.remove(QLatin1Char(','));
+    out.replace(QChar(0x2014), QLatin1Char(' '));
+    out.replace(QChar(0x2013), QLatin1Char(' '));
+    static const QString punct = QStringLiteral("!\"#$%&()*+-./:;<=>?@[\\]^_`{|}~");
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        const bool stop = c == QLatin1Char('.') || c == QLatin1Char('?') || c == QLatin1Char('!');
+        if (stop && !includingSentenceBreaks)
+            out[i] = QLatin1Char('.');
+        else if (punct.contains(c))
+            out[i] = QLatin1Char(' ');
+    }
+    while (out.contains(QLatin1String("  ")))
+        out.replace(QLatin1String("  "), QLatin1String(" "));
+    return out;
+}
+
+void PagesApplication::open(const QString &text)
+{
+    body.setText(text, CharFormat {});
+    hasDocument = true;
+    select(0, 0);
+}
+
+void PagesApplication::select(qsizetype start, qsizetype end)
+{
+    selectionStart = std::clamp<qsizetype>(start, 0, body.size());
+    selectionEnd = std::clamp<qsizetype>(end, selectionStart, body.size());
+}
+
+std::vector<Span> PagesApplication::words() const
+{
+    std::vector<Span> out;
+    const QString &t = body.text();
+    for (qsizetype i = 0; i < t.size();) {
+        if (!isPagesWordChar(t.at(i)) || t.at(i) == QLatin1Char(',')) {
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < t.size() && isPagesWordChar(t.at(j)))
+            ++j;
+        out.push_back({ i, j });
+        i = j;
+    }
+    return out;
+}
+
+QVariant PagesApplication::runHandler(macos::HandlerInvocation &call)
+{
+    auto &p = call.properties;
+    const QString name = call.name.toLower();
+    const auto &a = call.arguments;
+    if (!hasDocument && name != QLatin1String("delaysometime") && name != QLatin1String("trim")
+        && name != QLatin1String("trimoutpunct") && name != QLatin1String("thesplit")
+        && name != QLatin1String("replace_chars") && name != QLatin1String("getwordarray"))
+        refuse(QStringLiteral("front document."));
+    auto set = [&](const char *property, const QVariant &value) {
+        p.insert(QLatin1String(property), value);
+        return value;
+    };
+    auto word = [&](qlonglong n) {
+        const auto all = words();
+        if (n < 1 || n > qlonglong(all.size()))
+            refuse(QStringLiteral("word %1 of body text.").arg(n));
+        return all.at(std::size_t(n - 1));
+    };
+    auto paragraphs = [&] {
+        return body.spans(Unit::Paragraph);
+    };
+    auto paragraph = [&](qlonglong n) {
+        const auto all = paragraphs();
+        if (n < 1 || n > qlonglong(all.size()))
+            refuse(QStringLiteral("paragraph %1 of body text.").arg(n));
+        Span s = all.at(std::size_t(n - 1));
+        if (s.end > s.start && body.text().at(s.end - 1) == QLatin1Char('\n'))
+            --s.end;
+        return s;
+    };
+    auto paint = [&](Span s, Rgb c) {
+        for (qsizetype i = s.start; i < s.end; ++i)
+            body.format(i).colour = c;
+    };
+    auto reading = [&]() {
+        for (const QString &line : call.body) {
+            const auto n = colourNumbers(line);
+            if (n.size() == 3 && line.startsWith(QLatin1String("set color of"))
+                && !line.contains(QLatin1String("reset")))
+                return Rgb { n[0], n[1], n[2] };
+        }
+        refuse(QStringLiteral("the colour."));
+    };
+    auto characters = [&](qlonglong from, qlonglong to) {
+        if (from < 1 || to > body.size() || from > to)
+            refuse(QStringLiteral("characters %1 thru %2.").arg(from).arg(to));
+        return Span { from - 1, to };
+    };
+    auto caret = [&]() {
+        // The marker goes in and the paste is undone: the text before the selection.
+        const QString before = body.text().left(selectionStart);
+        set("textbeforecaret", before);
+        return set("charoffset", qlonglong(before.size()));
+    };
+    auto wordArray = [](const QString &text) {
+        return pagesTrimOutPunct(pagesTrim(text), false, false).split(QLatin1Char(' '));
+    };
+    const bool selected = selectionEnd > selectionStart;
+
+    if (name == QLatin1String("delaysometime"))
+        return {};
+    if (name == QLatin1String("increasefont") || name == QLatin1String("decreasefont")) {
+        const double step = name == QLatin1String("increasefont") ? 2 : -2;
+        for (qsizetype i = 0; i < body.size(); ++i)
+            body.format(i).size += step;
+        return {};
+    }
+    if (name == QLatin1String("setfont")) {
+        for (qsizetype i = 0; i < body.size(); ++i)
+            body.format(i).font = a.value(0).toString();
+        return {};
+    }
+    if (name == QLatin1String("colourhomophoneword")) {
+        paint(word(a.value(0).toLongLong()), reading());
+        return {};
+    }
+    if (name == QLatin1String("colourword") || name == QLatin1String("unhighlightword")) {
+        const Span w = word(a.value(0).toLongLong());
+        paint(w,
+            name == QLatin1String("colourword")
+                ? reading()
+                : Rgb { a.value(1).toInt(), a.value(2).toInt(), a.value(3).toInt() });
+        return set("strtext", body.mid(w));
+    }
+    if (name == QLatin1String("highlightwordandunhighlightprevious")) {
+        const qlonglong n = a.value(0).toLongLong();
+        paint(word(n - 1), { a.value(1).toInt(), a.value(2).toInt(), a.value(3).toInt() });
+        const Span w = word(n);
+        paint(w, reading());
+        set("strtext", body.mid(w));
+        return {};
+    }
+    if (name == QLatin1String("colourwordrange")) {
+        const Span first = word(a.value(0).toLongLong());
+        const Span last = word(a.value(1).toLongLong());
+        paint({ first.start, last.end }, reading());
+        set("strtext", body.mid(last));
+        return {};
+    }
+    if (name == QLatin1String("colourparagraph") || name == QLatin1String("blackparagraph")) {
+        const Span s = paragraph(a.value(0).toLongLong());
+        paint(s, name == QLatin1String("colourparagraph") ? reading() : Rgb {});
+        if (name == QLatin1String("colourparagraph"))
+            return set("strtext", body.mid(s));
+        return {};
+    }
+    if (name == QLatin1String("colourrange") || name == QLatin1String("blackrange")
+        || name == QLatin1String("resetrange")) {
+        const Span s = characters(a.value(0).toLongLong(), a.value(1).toLongLong());
+        paint(s,
+            name == QLatin1String("colourrange") ? reading()
+                : name == QLatin1String("blackrange")
+                ? Rgb {}
+                : Rgb { a.value(2).toInt(), a.value(3).toInt(), a.value(4).toInt() });
+        return {};
+    }
+    if (name == QLatin1String("greydocument") || name == QLatin1String("blackdocument")) {
+        paint({ 0, body.size() },
+            name == QLatin1String("greydocument") ? Rgb { 49344, 49344, 49344 } : Rgb {});
+        return {};
+    }
+    if (name == QLatin1String("getwordcolour")) {
+        const Rgb c = body.format(word(a.value(0).toLongLong()).start).colour;
+        set("wordcol", colourValue(c));
+        set("wordcolred", c.red);
+        set("wordcolgreen", c.green);
+        set("wordcolblue", c.blue);
+        return {};
+    }
+    if (name == QLatin1String("getword")) {
+        set("wordcount", qlonglong(words().size()));
+        set("paracount", qlonglong(paragraphs().size()));
+        const qlonglong index = a.value(0).toLongLong();
+        qlonglong offset = 0;
+        if (index == -1) {
+            offset = caret().toLongLong();
+        } else {
+            offset = index;
+            set("charoffset", offset);
+            set("textbeforecaret", body.mid(characters(1, offset + 1)));
+        }
+        const QString cleaned
+            = pagesTrimOutPunct(p.value(QStringLiteral("textbeforecaret")).toString(), true, false);
+        qlonglong number = cleaned.isEmpty() ? 0 : cleaned.split(QLatin1Char(' ')).size();
+        if (number == 0)
+            number = 1;
+        set("wordnumber", number);
+        const Span w = word(number);
+        set("wordtext", body.mid(w));
+        const Rgb c = body.format(w.start).colour;
+        set("wordcol", colourValue(c));
+        set("wordcolred", c.red);
+        set("wordcolgreen", c.green);
+        set("wordcolblue", c.blue);
+        qlonglong running = 0;
+        qlonglong paraoffset = 0;
+        qlonglong paragraphNumber = 1;
+        const auto all = paragraphs();
+        for (qlonglong i = 1; i <= qlonglong(all.size()); ++i) {
+            running += paragraph(i).end - paragraph(i).start + 1;
+            if (running > offset) {
+                paragraphNumber = i;
+                break;
+            }
+            paraoffset = running;
+        }
+        set("paragraphnumber", paragraphNumber);
+        set("paraoffset", paraoffset);
+        const QString text = body.mid(paragraph(paragraphNumber));
+        set("paragraphtext", text);
+        set("endofparagraphindex", paraoffset + text.size() + 1);
+        return -1;
+    }
+    if (name == QLatin1String("replacedoublespaces")) {
+        const QString all = body.text();
+        qsizetype removed = 0;
+        for (qsizetype i = 0; i + 1 < all.size();) {
+            if (all.at(i) == QLatin1Char(' ') && all.at(i + 1) == QLatin1Char(' ')) {
+                body.remove({ i - removed, i - removed + 1 });
+                ++removed;
+                i += 2;
+            } else {
+                ++i;
+            }
+        }
+        return {};
+    }
+    if (name == QLatin1String("getwordfromindex"))
+        return set("wordtext", body.mid(word(a.value(0).toLongLong())));
+    if (name == QLatin1String("getparagraph")) {
+        const qlonglong n = a.value(0).toLongLong();
+        const QString text = body.mid(paragraph(n));
+        qlonglong offset = 0;
+        for (qlonglong i = 1; i < n; ++i)
+            offset += paragraph(i).end - paragraph(i).start + 1;
+        set("paragraphtext", text);
+        set("paraoffset", offset);
+        return text;
+    }
+    if (name == QLatin1String("settextisselected")) {
+        ++activations;
+        return set("textisselected", selected);
+    }
+    if (name == QLatin1String("getselectedtext"))
+        return body.text().mid(selectionStart, selectionEnd - selectionStart);
+    if (name == QLatin1String("getcaretposition"))
+        return caret();
+    if (name == QLatin1String("getselectiontype") || name == QLatin1String("gettext")) {
+        ++activations;
+        set("textisselected", selected);
+        if (selected)
+            return set("strtext", body.text().mid(selectionStart, selectionEnd - selectionStart));
+        if (name == QLatin1String("gettext"))
+            return set("strtext", pagesTrimOutPunct(body.text(), false, false));
+        return set("strtext", QStringLiteral("@noselection@"));
+    }
+    if (name == QLatin1String("getalltext"))
+        return set("strtext", pagesTrimOutPunct(body.text(), false, false));
+    if (name == QLatin1String("getalltextasis"))
+        return set("strtext", body.text());
+    if (name == QLatin1String("getselectedtextindices")
+        || name == QLatin1String("blackselection")) {
+        set("textisselected", selected);
+        if (!selected)
+            return {};
+        set("wordcount", qlonglong(words().size()));
+        const QString text = body.text().mid(selectionStart, selectionEnd - selectionStart);
+        set("strtext", text);
+        caret();
+        const qlonglong first
+            = wordArray(p.value(QStringLiteral("textbeforecaret")).toString()).size() + 1;
+        const qlonglong last = first + wordArray(text).size() - 1;
+        set("selectionstartindex", first);
+        set("selectionendindex", last);
+        if (name == QLatin1String("blackselection"))
+            paint({ word(first).start, word(last).end }, Rgb {});
+        return {};
+    }
+    if (name == QLatin1String("getwordarray"))
+        return wordArray(a.value(0).toString());
+    if (name == QLatin1String("thesplit"))
+        return a.value(0).toString().split(a.value(1).toString());
+    if (name == QLatin1String("replace_chars")) {
+        QString t = a.value(0).toString();
+        return t.replace(a.value(1).toString(), a.value(2).toString());
+    }
+    if (name == QLatin1String("trim"))
+        return pagesTrim(a.value(0).toString());
+    if (name == QLatin1String("trimoutpunct"))
+        return pagesTrimOutPunct(a.value(0).toString(), a.value(1).toBool(), a.value(2).toBool());
+    throw fw::Error(
+        -1708, QStringLiteral("Pages doesn’t understand the “%1” message.").arg(call.name));
+}
+
+}  // namespace docapps

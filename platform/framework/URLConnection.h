@@ -1,0 +1,82 @@
+// An asynchronous URL connection over Qt Network: one request at a time, its answer in memory
+// or written into a file, and exactly one event when the request ends, on the main thread after
+// Send has returned. A disconnected request raises nothing. Only http and https addresses are
+// fetched; redirects keep to the same or a safer scheme, five at most. A connection keeps itself
+// alive while its request runs, so it is made with std::make_shared. Main thread only.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class QNetworkReply;
+
+namespace fw {
+
+// Error numbers of a failed request, as the URL system of the platform names them.
+namespace URLErrors {
+inline constexpr std::int64_t Unknown = -1;
+inline constexpr std::int64_t Cancelled = -999;
+inline constexpr std::int64_t BadURL = -1000;
+inline constexpr std::int64_t TimedOut = -1001;
+inline constexpr std::int64_t UnsupportedURL = -1002;
+inline constexpr std::int64_t CannotFindHost = -1003;
+inline constexpr std::int64_t CannotConnectToHost = -1004;
+inline constexpr std::int64_t NetworkConnectionLost = -1005;
+inline constexpr std::int64_t NotConnectedToInternet = -1009;
+inline constexpr std::int64_t CannotWriteToFile = -3003;
+inline constexpr std::int64_t SecureConnectionFailed = -1200;
+}  // namespace URLErrors
+
+class URLConnection : public std::enable_shared_from_this<URLConnection>
+{
+public:
+    URLConnection();
+    virtual ~URLConnection();
+    URLConnection(const URLConnection &) = delete;
+    URLConnection &operator=(const URLConnection &) = delete;
+
+    // The body of the next request and its content type.
+    void SetRequestContent(const QByteArray &content, const QString &mimeType);
+    // Sends the request; the answer's body comes with ContentReceived.
+    void Send(const QString &method, const QString &url, std::int64_t timeoutSeconds);
+    // Sends the request; the body is written into file, which is replaced only when the whole
+    // answer has arrived and KeepFile agrees; FileReceived follows either way.
+    void Send(const QString &method, const QString &url, const QString &file,
+        std::int64_t timeoutSeconds);
+    // Ends the request under way, if any; no event follows.
+    void Disconnect();
+    bool isRunning() const { return reply_ != nullptr; }
+
+    // The headers of the last answer, in the order received.
+    QList<QPair<QByteArray, QByteArray>> ResponseHeaders() const { return headers_; }
+
+protected:
+    virtual void ContentReceived(
+        const QString &url, std::int64_t httpStatus, const QByteArray &content);
+    virtual void FileReceived(const QString &url, std::int64_t httpStatus, const QString &file);
+    virtual void Error(std::int64_t number, const QString &message);
+    // Whether a downloaded answer replaces the file: by default a status of 200 to 299.
+    // head is the answer's first bytes (up to 16).
+    virtual bool KeepFile(std::int64_t httpStatus, const QByteArray &head);
+
+private:
+    void start(const QString &method, const QString &url, std::int64_t timeoutSeconds);
+    void finished();
+
+    QByteArray content_;
+    QString contentType_;
+    QString file_;
+    bool toFile_ = false;
+    QNetworkReply *reply_ = nullptr;
+    struct Download;
+    std::unique_ptr<Download> download_;
+    QList<QPair<QByteArray, QByteArray>> headers_;
+    std::shared_ptr<URLConnection> keepAlive_;
+};
+
+}  // namespace fw

@@ -1,0 +1,545 @@
+// Each utterance is synthesised on a thread of its own into the object's output. The sound is
+// queued in pieces cut at each word's first sample, and the words are tied to the piece that
+// ends where they begin, so the output's report that a piece has been heard is the moment its
+// following words start to sound. Every report is posted to the main thread with the number of
+// its utterance; a stop or a new utterance moves the number on, which silences everything of
+// the old one still on its way.
+#include "platform/macos/SpeechSynthesizerMBS.h"
+
+#include "platform/audio/PcmOutput.h"
+#include "platform/framework/Scheduler.h"
+#include "platform/kits/espeak/EspeakSynth.h"
+
+#include <QByteArray>
+#include <QLocale>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace macos {
+
+namespace {
+
+struct VoiceEntry
+{
+    NSVoiceMBS attributes;
+    std::string synthesisVoice;  // what espeak-ng takes
+};
+
+// "en-gb" as "en-GB": a two-letter region in capitals, the rest as espeak-ng writes it.
+QString languageTag(const std::string &espeakLanguage)
+{
+    QStringList parts = QString::fromStdString(espeakLanguage).split(QLatin1Char('-'));
+    if (parts.size() >= 2 && parts[1].size() == 2)
+        parts[1] = parts[1].toUpper();
+    return parts.join(QLatin1Char('-'));
+}
+
+const std::vector<VoiceEntry> &installedVoices()
+{
+    static const std::vector<VoiceEntry> list = [] {
+        std::vector<VoiceEntry> out;
+        for (const espeaksynth::VoiceInfo &v : espeaksynth::voices()) {
+            // MBROLA voices need data that is rarely installed; they would only fail to speak.
+            if (v.identifier.rfind("mb/", 0) == 0 || v.language.empty())
+                continue;
+            VoiceEntry e;
+            e.synthesisVoice = v.identifier;
+            const QString tag = languageTag(v.language);
+            QString id = QString::fromStdString(v.identifier);
+            id.replace(QLatin1Char('/'), QLatin1Char('_'))
+                .replace(QLatin1Char('.'), QLatin1Char('_'));
+            e.attributes.Identifier
+                = QStringLiteral("com.apple.voice.premium.") + tag + QLatin1Char('.') + id;
+            e.attributes.Name = QString::fromStdString(v.name);
+            e.attributes.Language = tag;
+            e.attributes.LocaleIdentifier
+                = QString(tag).replace(QLatin1Char('-'), QLatin1Char('_'));
+            e.attributes.Gender = v.gender == 1 ? QStringLiteral("VoiceGenderMale")
+                : v.gender == 2                 ? QStringLiteral("VoiceGenderFemale")
+                                                : QStringLiteral("VoiceGenderNeuter");
+            out.push_back(std::move(e));
+        }
+        std::stable_sort(out.begin(), out.end(), [](const VoiceEntry &a, const VoiceEntry &b) {
+            const int c = QString::compare(
+                a.attributes.Language, b.attributes.Language, Qt::CaseInsensitive);
+            if (c != 0)
+                return c < 0;
+            return QString::compare(a.attributes.Name, b.attributes.Name, Qt::CaseInsensitive) < 0;
+        });
+        return out;
+    }();
+    return list;
+}
+
+const VoiceEntry *findVoice(const QString &identifier)
+{
+    for (const VoiceEntry &e : installedVoices())
+        if (e.attributes.Identifier == identifier)
+            return &e;
+    return nullptr;
+}
+
+// UTF-16 position of every byte offset of the UTF-8 text (one entry past the end too).
+std::vector<std::int64_t> utf16Positions(const std::string &utf8)
+{
+    std::vector<std::int64_t> at(utf8.size() + 1, 0);
+    std::int64_t units = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        at[i] = units;
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if ((c & 0xC0) != 0x80)
+            units += c >= 0xF0 ? 2 : 1;
+    }
+    at[utf8.size()] = units;
+    return at;
+}
+
+void writeBigEndian16(QByteArray &out, quint16 v)
+{
+    char b[2];
+    qToBigEndian(v, b);
+    out.append(b, 2);
+}
+void writeBigEndian32(QByteArray &out, quint32 v)
+{
+    char b[4];
+    qToBigEndian(v, b);
+    out.append(b, 4);
+}
+
+// 80-bit extended float of the sample rate, as the AIFF COMM chunk holds it.
+void writeExtended(QByteArray &out, unsigned rate)
+{
+    int exponent = 16383 + 31;
+    quint32 mantissa = rate;
+    while (mantissa != 0 && (mantissa & 0x80000000u) == 0) {
+        mantissa <<= 1;
+        --exponent;
+    }
+    writeBigEndian16(out, static_cast<quint16>(rate == 0 ? 0 : exponent));
+    writeBigEndian32(out, mantissa);
+    writeBigEndian32(out, 0);
+}
+
+QByteArray aiffFile(const std::vector<std::int16_t> &samples, int sampleRate)
+{
+    QByteArray comm;
+    writeBigEndian16(comm, 1);  // channels
+    writeBigEndian32(comm, static_cast<quint32>(samples.size()));
+    writeBigEndian16(comm, 16);
+    writeExtended(comm, static_cast<unsigned>(sampleRate));
+    QByteArray ssnd;
+    writeBigEndian32(ssnd, 0);  // offset
+    writeBigEndian32(ssnd, 0);  // block size
+    for (std::int16_t s : samples)
+        writeBigEndian16(ssnd, static_cast<quint16>(s));
+    QByteArray out("FORM");
+    writeBigEndian32(out, static_cast<quint32>(4 + 8 + comm.size() + 8 + ssnd.size()));
+    out.append("AIFF");
+    out.append("COMM");
+    writeBigEndian32(out, static_cast<quint32>(comm.size()));
+    out.append(comm);
+    out.append("SSND");
+    writeBigEndian32(out, static_cast<quint32>(ssnd.size()));
+    out.append(ssnd);
+    return out;
+}
+
+struct PendingWord
+{
+    std::int64_t position = 0;
+    std::int64_t length = 0;
+    std::int64_t sample = 0;
+    std::int64_t heardAtNs = 0;  // steady clock
+};
+
+NSSpeechSynthesizerMBS::TimingProbe &timingProbe()
+{
+    static NSSpeechSynthesizerMBS::TimingProbe probe;
+    return probe;
+}
+
+}  // namespace
+
+struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
+{
+    NSSpeechSynthesizerMBS *owner = nullptr;  // main thread; nullptr once the object is gone
+    bool speaking = false;  // main thread
+
+    std::mutex mutex;
+    std::uint64_t generation = 0;
+    std::map<std::uint64_t, std::vector<PendingWord>> wordsAfter;  // by buffer id
+    std::uint64_t endBuffer = 0;  // the last piece of the running utterance, once synthesised
+    std::uint64_t endGeneration = 0;
+    // The last buffer heard. Buffers play in the order of their ids, and a fast output can play
+    // one before the worker has tied its words or the end to it: those are due at once then.
+    std::uint64_t lastHeard = 0;
+    QString text;  // of the running utterance
+
+    std::thread worker;
+    std::unique_ptr<audio::PcmOutput> output;  // made at the first utterance
+
+    ~Shared()
+    {
+        {
+            std::lock_guard lock(mutex);
+            ++generation;
+        }
+        if (output)
+            output->stop();
+        if (worker.joinable())
+            worker.join();
+        output.reset();
+    }
+
+    std::uint64_t currentGeneration()
+    {
+        std::lock_guard lock(mutex);
+        return generation;
+    }
+
+    // Any thread: the events of utterance gen reach the owner only while it is still current.
+    void postWord(std::uint64_t gen, PendingWord w)
+    {
+        std::weak_ptr<Shared> weak = shared_from_this();
+        fw::post([weak, gen, w] {
+            const auto self = weak.lock();
+            if (!self || !self->owner || self->currentGeneration() != gen)
+                return;
+            if (timingProbe())
+                timingProbe()(TimingMark::WordDelivered, w.sample, w.heardAtNs);
+            self->owner->willSpeakWord(w.position, w.length, self->text);
+        });
+    }
+    void postEnd(std::uint64_t gen, bool finished, bool evenIfStopped)
+    {
+        std::weak_ptr<Shared> weak = shared_from_this();
+        fw::post([weak, gen, finished, evenIfStopped] {
+            const auto self = weak.lock();
+            if (!self || !self->owner)
+                return;
+            if (!evenIfStopped && self->currentGeneration() != gen)
+                return;
+            self->speaking = false;
+            self->owner->didFinishSpeaking(finished);
+        });
+    }
+
+    void ensureOutput()
+    {
+        if (output)
+            return;
+        const int rate = espeaksynth::sampleRate();
+        output = std::make_unique<audio::PcmOutput>(
+            audio::Format { rate > 0 ? rate : 22050, 1 }, audio::OutputOptions {});
+        Shared *raw = this;  // the output dies with this record, so the callback never outlives it
+        output->setBufferDone([raw](std::uint64_t id, bool played) {
+            raw->bufferHeard(id, played);
+        });
+    }
+
+    // The output's thread.
+    void bufferHeard(std::uint64_t id, bool played)
+    {
+        // Posted under the lock, so that a worker that finds this buffer heard posts the end
+        // event only after these words.
+        std::lock_guard lock(mutex);
+        const auto it = wordsAfter.find(id);
+        std::vector<PendingWord> words;
+        if (it != wordsAfter.end()) {
+            words = std::move(it->second);
+            wordsAfter.erase(it);
+        }
+        if (!played)
+            return;
+        lastHeard = std::max(lastHeard, id);
+        const std::uint64_t gen = generation;
+        const bool ended = endBuffer == id && endGeneration == gen;
+        const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::steady_clock::now().time_since_epoch())
+                                     .count();
+        for (PendingWord &w : words) {
+            w.heardAtNs = now;
+            postWord(gen, w);
+        }
+        if (ended)
+            postEnd(gen, true, false);
+    }
+
+    std::uint64_t silence()
+    {
+        std::uint64_t gen = 0;
+        {
+            std::lock_guard lock(mutex);
+            gen = ++generation;
+            wordsAfter.clear();
+            endBuffer = 0;
+        }
+        if (output)
+            output->stop();
+        if (worker.joinable())
+            worker.join();
+        if (output)
+            output->start();
+        return gen;
+    }
+};
+
+NSSpeechSynthesizerMBS::NSSpeechSynthesizerMBS()
+    : shared_(std::make_shared<Shared>())
+    , voice_(defaultVoice())
+{
+    shared_->owner = this;
+}
+
+NSSpeechSynthesizerMBS::~NSSpeechSynthesizerMBS()
+{
+    shared_->owner = nullptr;
+}
+
+std::int64_t NSSpeechSynthesizerMBS::availableVoicesCount()
+{
+    return static_cast<std::int64_t>(installedVoices().size());
+}
+
+QString NSSpeechSynthesizerMBS::availableVoice(std::int64_t index)
+{
+    const auto &list = installedVoices();
+    if (index < 0 || index >= static_cast<std::int64_t>(list.size()))
+        return {};
+    return list[static_cast<std::size_t>(index)].attributes.Identifier;
+}
+
+std::shared_ptr<NSVoiceMBS> NSSpeechSynthesizerMBS::attributesForVoice(const QString &identifier)
+{
+    const VoiceEntry *e = findVoice(identifier);
+    return e ? std::make_shared<NSVoiceMBS>(e->attributes) : nullptr;
+}
+
+QString NSSpeechSynthesizerMBS::defaultVoice()
+{
+    const auto &list = installedVoices();
+    if (list.empty())
+        return {};
+    const QString wanted = QLocale::system().name().replace(QLatin1Char('_'), QLatin1Char('-'));
+    for (const QString &lang : { wanted, wanted.section(QLatin1Char('-'), 0, 0),
+             QStringLiteral("en-GB"), QStringLiteral("en") })
+        for (const VoiceEntry &e : list)
+            if (e.attributes.Language.compare(lang, Qt::CaseInsensitive) == 0)
+                return e.attributes.Identifier;
+    return list.front().attributes.Identifier;
+}
+
+bool NSSpeechSynthesizerMBS::setVoice(const QString &identifier)
+{
+    if (!findVoice(identifier))
+        return false;
+    voice_ = identifier;
+    return true;
+}
+
+void NSSpeechSynthesizerMBS::setRate(double wordsPerMinute)
+{
+    rate_ = wordsPerMinute;
+}
+
+bool NSSpeechSynthesizerMBS::isSpeaking() const
+{
+    return shared_->speaking;
+}
+
+void NSSpeechSynthesizerMBS::stopSpeaking()
+{
+    if (!shared_->speaking)
+        return;
+    const std::uint64_t gen = shared_->silence();
+    shared_->postEnd(gen, false, true);
+}
+
+bool NSSpeechSynthesizerMBS::startSpeakingString(const QString &text)
+{
+    const VoiceEntry *voice = findVoice(voice_);
+    if (!voice)
+        return false;
+    Shared &s = *shared_;
+    const std::uint64_t gen = s.silence();  // a replaced utterance raises nothing more
+    s.ensureOutput();
+    s.speaking = true;
+    s.text = text;
+
+    espeaksynth::Request request;
+    request.text = text.toStdString();
+    request.voice = voice->synthesisVoice;
+    request.rateWpm = static_cast<int>(std::clamp(rate_, 80.0, 450.0));
+    std::weak_ptr<Shared> weak = shared_;
+    s.worker = std::thread([weak, gen, request] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        const std::vector<std::int64_t> at = utf16Positions(request.text);
+        std::uint64_t lastBuffer = 0;
+        std::vector<PendingWord> atStart;
+        const auto current = [&] {
+            return self->currentGeneration() == gen;
+        };
+        const auto postHeard = [&](std::vector<PendingWord> words) {
+            const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                std::chrono::steady_clock::now().time_since_epoch())
+                                         .count();
+            for (PendingWord &w : words) {
+                w.heardAtNs = now;
+                self->postWord(gen, w);
+            }
+        };
+        const auto queue = [&](const std::int16_t *samples, std::size_t count,
+                               std::vector<PendingWord> wordsAfterIt) -> bool {
+            if (count == 0)
+                return true;
+            const std::uint64_t id = self->output->enqueue(samples, count);
+            if (id == 0)
+                return false;
+            if (lastBuffer == 0 && timingProbe())
+                timingProbe()(TimingMark::FirstSound, 0, 0);
+            {
+                std::lock_guard lock(self->mutex);
+                if (self->generation != gen)
+                    return false;
+                lastBuffer = id;
+                if (id > self->lastHeard) {
+                    if (!wordsAfterIt.empty())
+                        self->wordsAfter[id] = std::move(wordsAfterIt);
+                    return true;
+                }
+            }
+            postHeard(wordsAfterIt);
+            return true;
+        };
+        std::int64_t chunkStart = 0;  // sample position of the chunk's first sample
+        const auto sink = [&](const std::int16_t *samples, std::size_t count,
+                              const std::vector<espeaksynth::WordMark> &words) -> bool {
+            if (!current())
+                return false;
+            std::size_t from = 0;
+            for (const espeaksynth::WordMark &w : words) {
+                const std::size_t end = std::min(w.textOffset + w.textLength, request.text.size());
+                const PendingWord pw { at[std::min(w.textOffset, request.text.size())],
+                    at[end] - at[std::min(w.textOffset, request.text.size())], w.sample };
+                const auto cut
+                    = static_cast<std::size_t>(std::clamp<std::int64_t>(w.sample - chunkStart,
+                        static_cast<std::int64_t>(from), static_cast<std::int64_t>(count)));
+                if (cut > from) {
+                    if (!queue(samples + from, cut - from, { pw }))
+                        return false;
+                    from = cut;
+                } else if (lastBuffer != 0) {
+                    bool heard = false;
+                    {
+                        std::lock_guard lock(self->mutex);
+                        heard = lastBuffer <= self->lastHeard;
+                        if (!heard)
+                            self->wordsAfter[lastBuffer].push_back(pw);
+                    }
+                    if (heard)
+                        postHeard({ pw });
+                } else {
+                    atStart.push_back(pw);
+                }
+            }
+            // Words that sound from the very first sample are due as the sound begins.
+            for (PendingWord &w : atStart) {
+                w.heardAtNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                    std::chrono::steady_clock::now().time_since_epoch())
+                                  .count();
+                self->postWord(gen, w);
+            }
+            atStart.clear();
+            if (count > from && !queue(samples + from, count - from, {}))
+                return false;
+            chunkStart += static_cast<std::int64_t>(count);
+            return true;
+        };
+        const espeaksynth::Result result = espeaksynth::synthesize(request, sink);
+        if (!current())
+            return;
+        for (const PendingWord &w : atStart)
+            self->postWord(gen, w);
+        bool endNow = false;
+        {
+            std::lock_guard lock(self->mutex);
+            if (self->generation != gen)
+                return;
+            if (result == espeaksynth::Result::Done && lastBuffer != 0
+                && lastBuffer > self->lastHeard) {
+                // Words tied to the last piece are due when it ends; the end event follows them.
+                self->endBuffer = lastBuffer;
+                self->endGeneration = gen;
+            } else {
+                endNow = true;
+            }
+        }
+        if (endNow) {
+            // Nothing to hear (an empty text), or synthesis failed part way: the words heard so
+            // far stand and the utterance ends once what was queued has played.
+            self->output->waitUntilIdle(std::chrono::seconds(60));
+            self->postEnd(gen, result == espeaksynth::Result::Done, false);
+        }
+    });
+    return true;
+}
+
+bool NSSpeechSynthesizerMBS::startSpeakingStringToURL(const QString &text, const QString &path)
+{
+    const VoiceEntry *voice = findVoice(voice_);
+    if (!voice)
+        return false;
+    Shared &s = *shared_;
+    const std::uint64_t gen = s.silence();
+    s.speaking = true;
+    s.text = text;
+    espeaksynth::Request request;
+    request.text = text.toStdString();
+    request.voice = voice->synthesisVoice;
+    request.rateWpm = static_cast<int>(std::clamp(rate_, 80.0, 450.0));
+    std::weak_ptr<Shared> weak = shared_;
+    s.worker = std::thread([weak, gen, request, path] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        std::vector<std::int16_t> sound;
+        const espeaksynth::Result result = espeaksynth::synthesize(request,
+            [&](const std::int16_t *samples, std::size_t count,
+                const std::vector<espeaksynth::WordMark> &) {
+                if (self->currentGeneration() != gen)
+                    return false;
+                sound.insert(sound.end(), samples, samples + count);
+                return true;
+            });
+        if (self->currentGeneration() != gen)
+            return;
+        bool written = false;
+        if (result == espeaksynth::Result::Done) {
+            QSaveFile file(path);
+            written = file.open(QIODevice::WriteOnly)
+                && file.write(aiffFile(sound, espeaksynth::sampleRate())) >= 0 && file.commit();
+        }
+        self->postEnd(gen, written, false);
+    });
+    return true;
+}
+
+void NSSpeechSynthesizerMBS::setTimingProbe(TimingProbe probe)
+{
+    timingProbe() = std::move(probe);
+}
+
+void NSSpeechSynthesizerMBS::willSpeakWord(std::int64_t, std::int64_t, const QString &) { }
+
+void NSSpeechSynthesizerMBS::didFinishSpeaking(bool) { }
+
+}  // namespace macos

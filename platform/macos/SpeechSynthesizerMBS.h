@@ -1,0 +1,94 @@
+// The system speech synthesizer and its voices, over the process's espeak-ng synthesiser and the
+// audio layer. Each object speaks one utterance at a time on a thread of its own; its sound goes
+// to an output of its own, and each word is announced with its UTF-16 range in the utterance
+// when the word's first sound is heard. willSpeakWord and didFinishSpeaking run on the main
+// thread, on a later turn of the loop, never after the object is gone, and never for an
+// utterance that a stop or a newer utterance has replaced (the stopped one still ends, with its
+// flag false).
+//
+// The voices are espeak-ng's, with identifiers of the form the voice listing takes for the
+// system's own full-quality voices: "com.apple.voice.premium.<language>.<espeak-ng voice>".
+// Main thread only unless it says otherwise.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace macos {
+
+// A voice's attributes, as the synthesizer reports them.
+struct NSVoiceMBS
+{
+    QString Identifier;
+    QString Name;
+    QString LocaleIdentifier;  // "en_GB"
+    QString Language;  // "en-GB"
+    QString Gender;  // "VoiceGenderMale", "VoiceGenderFemale" or "VoiceGenderNeuter"
+};
+
+class NSSpeechSynthesizerMBS
+{
+public:
+    // With the default voice.
+    NSSpeechSynthesizerMBS();
+    virtual ~NSSpeechSynthesizerMBS();
+    NSSpeechSynthesizerMBS(const NSSpeechSynthesizerMBS &) = delete;
+    NSSpeechSynthesizerMBS &operator=(const NSSpeechSynthesizerMBS &) = delete;
+
+    // The installed voices, in a fixed order (by language, then name).
+    static std::int64_t availableVoicesCount();
+    // The identifier of voice index; empty outside the list.
+    static QString availableVoice(std::int64_t index);
+    // nullptr when no voice has that identifier.
+    static std::shared_ptr<NSVoiceMBS> attributesForVoice(const QString &identifier);
+    // The voice of the system's settings: one of the language of the user's locale, else the
+    // British English voice, else the first; empty when there is none.
+    static QString defaultVoice();
+
+    // False, with the voice unchanged, for an identifier that is no installed voice. Takes
+    // effect from the next utterance.
+    bool setVoice(const QString &identifier);
+    QString voice() const { return voice_; }
+    // Words a minute. espeak-ng speaks from 80 to 450; slower or faster rates are taken as the
+    // nearest end.
+    double Rate() const { return rate_; }
+    void setRate(double wordsPerMinute);
+
+    // Stops what is being spoken, then speaks text. False when no voice is installed; the end
+    // event follows every utterance that was started, also an empty one.
+    bool startSpeakingString(const QString &text);
+    // Writes the speech of text to an AIFF file at path (replaced only when all of it could be
+    // written); no word events, then the end event with whether the file was written.
+    bool startSpeakingStringToURL(const QString &text, const QString &path);
+    // From the call that starts an utterance until its end event has been raised.
+    bool isSpeaking() const;
+    // Silences the utterance at once; its end event follows with the flag false.
+    void stopSpeaking();
+
+    // For the benchmark: told when an utterance's first sound is handed to the output, and when
+    // a word event reaches the main thread, with the word's first sample and the steady clock's
+    // time (ns) at which the output reported that sample heard. Any thread; set it while nothing
+    // speaks.
+    enum class TimingMark { FirstSound, WordDelivered };
+    using TimingProbe
+        = std::function<void(TimingMark mark, std::int64_t sample, std::int64_t heardAtNs)>;
+    static void setTimingProbe(TimingProbe probe);
+
+protected:
+    // position and length in UTF-16 units of text, the whole utterance.
+    virtual void willSpeakWord(std::int64_t position, std::int64_t length, const QString &text);
+    // finished: the utterance ran to its end.
+    virtual void didFinishSpeaking(bool finished);
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+    QString voice_;
+    double rate_ = 175.0;
+};
+
+}  // namespace macos

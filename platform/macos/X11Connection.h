@@ -1,0 +1,22 @@
+// The program's one connection to the X server, shared by every stand-in that needs X11
+// (front-application tracking now; keyboard and mouse monitoring and synthesis later). It
+// opens on first use from $DISPLAY and stays open; without a display it is null and users
+// do nothing. Main thread only.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+typedef struct _XDisplay Display;
+
+namespace macos {
+
+// The shared display, or nullptr when no X server can be reached (logged once).
+Display *x11Display();
+
+// The front application as the window manager reports it: the active window's process
+// name (_NET_WM_PID, read from /proc), else its WM_CLASS class; empty when unknown.
+QString x11ActiveApplicationName();
+
+}  // namespace macos

@@ -1,0 +1,47 @@
+// Watching the active window on the event loop.
+#include "platform/macos/X11FrontApplicationSource.h"
+
+#include "platform/macos/X11Connection.h"
+
+#include <QSocketNotifier>
+
+#include <X11/Xlib.h>
+
+namespace macos {
+
+X11FrontApplicationSource::X11FrontApplicationSource()
+{
+    Display *d = x11Display();
+    if (!d)
+        return;
+    XSelectInput(d, DefaultRootWindow(d), PropertyChangeMask);
+    XFlush(d);
+    notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(d), QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+        Display *display = x11Display();
+        const Atom activeAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+        bool changed = false;
+        while (XPending(display) > 0) {
+            XEvent e;
+            XNextEvent(display, &e);
+            if (e.type == PropertyNotify && e.xproperty.atom == activeAtom)
+                changed = true;
+        }
+        if (changed)
+            poll();
+    });
+}
+
+X11FrontApplicationSource::~X11FrontApplicationSource() = default;
+
+void X11FrontApplicationSource::poll()
+{
+    const QString name = x11ActiveApplicationName();
+    if (name == last_)
+        return;
+    last_ = name;
+    if (Switched)
+        Switched(name);
+}
+
+}  // namespace macos

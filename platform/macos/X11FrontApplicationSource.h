@@ -1,0 +1,27 @@
+// Switches of the front application on X11: the root window's _NET_ACTIVE_WINDOW is watched
+// through the shared connection on the event loop, and each change of the active window's
+// application is reported once. Without a display it reports nothing.
+#pragma once
+
+#include "platform/macos/FrontApplication.h"
+
+#include <memory>
+
+class QSocketNotifier;
+
+namespace macos {
+
+class X11FrontApplicationSource : public FrontApplicationSource
+{
+public:
+    X11FrontApplicationSource();
+    ~X11FrontApplicationSource() override;
+    // Reads the active window now and reports it when its application has changed.
+    void poll();
+
+private:
+    std::unique_ptr<QSocketNotifier> notifier_;
+    QString last_;
+};
+
+}  // namespace macos

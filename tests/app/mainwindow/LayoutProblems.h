@@ -1,0 +1,22 @@
+// A check of a window's layout that any test can run, at creation or after the settings pane
+// has hidden, moved and removed controls for an edition: no visible control without width or
+// height, and no two visible controls overlapping that stand on the same parent and panel.
+// A control counts as visible when it and every container it stands in are visible; controls
+// of a removed panel stand nowhere and do not count. The toolbar lies outside the content.
+#pragma once
+
+#include "platform/framework/DesktopWindow.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace layoutcheck {
+
+// One line per problem, naming the controls ("optHighlight(2)") and their boxes; empty when
+// the layout is sound.
+QStringList problems(const fw::DesktopWindow &window);
+
+// How a control is named in those lines: its name, and its index for a control-set member.
+QString nameOf(const fw::DesktopUIControl &control);
+
+}  // namespace layoutcheck

@@ -1,0 +1,107 @@
+// The main window's layout as every edition makes it: nothing visible without area and no
+// two visible controls of one panel on top of each other; and an offscreen picture of every
+// panel, written to the build folder's screenshots/ for a look by eye.
+#include "app/mainwindow/LayoutProblems.h"
+
+#include "app/mainwindow/LayoutFixture.h"
+#include "platform/framework/Controls.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using layouttest::LayoutTest;
+using layouttest::text;
+
+class EditionLayoutTest : public LayoutTest, public ::testing::WithParamInterface<int>
+{ };
+
+TEST_P(EditionLayoutTest, NoVisibleControlIsEmptyOrCoversAnotherOfItsPanel)
+{
+    start(static_cast<LectavoType>(GetParam()));
+    const QStringList found = layoutcheck::problems(main());
+    EXPECT_TRUE(found.isEmpty()) << text(found.join(QLatin1Char('\n')));
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, EditionLayoutTest, ::testing::Values(0, 1, 2, 3));
+
+// The check itself finds what it is for.
+TEST_F(LayoutTest, TheCheckReportsOverlapsAndEmptyControlsButNotHiddenOnes)
+{
+    start();
+    frmMain &w = main();
+    w.chkFocus.setTop(w.optHighlight(3).Top() + 5);  // onto Paragraph
+    w.btnReport.setWidth(0);
+    w.chkGrammarCheck.setVisible(true);  // one of the partner options over the Window labels
+    const QStringList found = layoutcheck::problems(w);
+    EXPECT_TRUE(found.contains(QStringLiteral(
+        "optHighlight(3) (261, 133, 174 x 20) overlaps chkFocus (261, 138, 198 x 20)")))
+        << text(found.join(QLatin1Char('\n')));
+    EXPECT_TRUE(found.contains(QStringLiteral("btnReport has no area: (343, 298, 0 x 20)")));
+    EXPECT_TRUE(found.filter(QStringLiteral("chkGrammarCheck")).size() >= 1);
+    // Controls on other panels, and hidden ones, are no one's neighbours.
+    EXPECT_TRUE(found.filter(QStringLiteral("lstKeycodes")).isEmpty());
+
+    // A removed panel's controls stand nowhere.
+    w.chkFocus.setTop(160);
+    w.btnReport.setWidth(171);
+    w.chkGrammarCheck.setVisible(false);
+    w.tpPredict.RemovePanelAt(1);
+    w.chkGrammarCheck.setVisible(true);
+    EXPECT_TRUE(layoutcheck::problems(w).isEmpty()) << text(layoutcheck::problems(w).join('\n'));
+}
+
+TEST_F(LayoutTest, EveryPanelRendersToAPicture)
+{
+    // As the program shows it: this machine's fonts and the desktop's row colours.
+    fw::TextMetrics::setFixed(false);
+    start();
+    GlobalMod::QueryRowColours();
+    frmMain &w = main();
+    w.Show();
+    const QString folder = QStringLiteral(LECTAVO_BUILD_DIR "/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Shot
+    {
+        const char *file;
+        int settingsPanel;
+        fw::DesktopTabPanel *inner;
+        int innerPanel;
+    };
+    const Shot shots[] = {
+        { "speech-voice", 0, &w.tpSpeech, 0 },
+        { "speech-pronounce", 0, &w.tpSpeech, 1 },
+        { "highlight", 1, nullptr, -1 },
+        { "view", 2, nullptr, -1 },
+        { "check-homophones", 3, &w.tpCheck, 0 },
+        { "check-userwords", 3, &w.tpCheck, 1 },
+        { "check-spelling", 3, &w.tpCheck, 2 },
+        { "check-dialect", 3, &w.tpCheck, 3 },
+        { "check-dictionaries", 3, &w.tpCheck, 4 },
+        { "predict-general", 4, &w.tpPredict, 0 },
+        { "predict-window", 4, &w.tpPredict, 1 },
+        { "predict-training", 4, &w.tpPredict, 2 },
+        { "scan", 5, nullptr, -1 },
+    };
+    for (const Shot &s : shots) {
+        SCOPED_TRACE(s.file);
+        w.tpSettings.setSelectedPanelIndex(s.settingsPanel);
+        if (s.inner)
+            s.inner->setSelectedPanelIndex(s.innerPanel);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        const QImage shot = w.contentWidget()->grab().toImage();
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_EQ(shot.width(), 550);
+        EXPECT_EQ(shot.height(), 440);
+        EXPECT_TRUE(shot.save(folder + QLatin1Char('/') + QLatin1String(s.file) + ".png"));
+    }
+}
+
+}  // namespace

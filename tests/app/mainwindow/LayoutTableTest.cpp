@@ -1,0 +1,232 @@
+// A sample of the main window's controls, each with the class, place, size and text the
+// window's design gives it, written out here from that design rather than read from the
+// layout code. The texts are compared with the interface texts of their keys, so the same
+// table holds in every interface language.
+#include "app/mainwindow/LayoutFixture.h"
+#include "core/AppTexts.h"
+#include "platform/framework/Controls.h"
+#include "platform/framework/ListBox.h"
+#include "platform/framework/TabPanel.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+using layouttest::LayoutTest;
+using layouttest::text;
+
+enum class Kind {
+    PushButton,
+    CheckBox,
+    RadioButton,
+    Label,
+    ListBox,
+    PopupMenu,
+    TabPanel,
+    SegmentedButton,
+    Slider,
+    Rectangle,
+    ProgressWheel,
+    ProgressBar,
+};
+
+struct Row
+{
+    const char *name;
+    int index;  // -1 unless a control-set member
+    Kind kind;
+    const char *container;  // "" for the window
+    int panel;  // -1 for the window, a rectangle or a list
+    std::int64_t left, top, width, height;
+    const char *key;  // the interface text shown, or "" for none
+};
+
+const Row rows[] = {
+    // The window as a whole.
+    { "btnClose", -1, Kind::PushButton, "", -1, 413, 397, 117, 20, "GlobalMod.strClose" },
+    { "lstKeycodes", -1, Kind::ListBox, "", -1, 149, 514, 295, 109, "" },
+    { "lblUILanguage", -1, Kind::Label, "", -1, 12, 400, 113, 20, "App.strUILanguage" },
+    { "cboUILanguage", -1, Kind::PopupMenu, "", -1, 137, 400, 182, 20, "" },
+    { "tpSettings", -1, Kind::TabPanel, "", -1, 12, 7, 529, 378, "" },
+    // Highlight panel.
+    { "optHighlight", 0, Kind::RadioButton, "tpSettings", 1, 261, 52, 174, 20, "App.strWord" },
+    { "optHighlight", 1, Kind::RadioButton, "tpSettings", 1, 261, 79, 174, 20, "App.strWordTrail" },
+    { "optHighlight", 2, Kind::RadioButton, "tpSettings", 1, 261, 106, 174, 20, "App.strSentence" },
+    { "optHighlight", 3, Kind::RadioButton, "tpSettings", 1, 261, 133, 174, 20,
+        "App.strParagraph" },
+    { "btnChangeBackColour", -1, Kind::PushButton, "tpSettings", 1, 265, 270, 225, 20,
+        "App.strChangeBackColour" },
+    { "lblWordHighlightColour", -1, Kind::Label, "tpSettings", 1, 21, 203, 232, 59,
+        "App.strWordHighlightColour" },
+    { "rctTextColour", -1, Kind::Rectangle, "tpSettings", 1, 264, 200, 225, 27, "" },
+    { "lblHighlightExample", -1, Kind::Label, "rctTextColour", -1, 264, 201, 225, 25,
+        "App.strHighlightExample" },
+    { "chkFocus", -1, Kind::CheckBox, "tpSettings", 1, 261, 160, 198, 20, "App.strFocusSentence" },
+    { "chkShowBackground", -1, Kind::CheckBox, "tpSettings", 1, 261, 302, 229, 20,
+        "App.strShowBackground" },
+    { "lblHighlightAdvice", -1, Kind::Label, "tpSettings", 1, 21, 365, 475, 13,
+        "App.strHighlightAdvice" },
+    // Check panel.
+    { "tpCheck", -1, Kind::TabPanel, "tpSettings", 3, 23, 37, 502, 298, "" },
+    { "lstHomophones", -1, Kind::ListBox, "tpCheck", 0, 35, 65, 486, 226, "" },
+    { "waitHomophones", -1, Kind::ProgressWheel, "lstHomophones", -1, 264, 170, 16, 16, "" },
+    { "lblHomophoneExample", -1, Kind::Label, "rctHomophoneExample", -1, 349, 300, 168, 18,
+        "App.strHomophoneExample" },
+    { "btnReport", -1, Kind::PushButton, "tpCheck", 2, 343, 298, 171, 20, "App.strSpellingReport" },
+    { "lstUserWordLists", -1, Kind::ListBox, "tpCheck", 1, 43, 75, 166, 209, "" },
+    { "chkCorrectDialect", -1, Kind::CheckBox, "tpCheck", 3, 105, 85, 347, 20,
+        "NeridaMod.strNRCorrectDialect" },
+    { "lstDictionaries", -1, Kind::ListBox, "tpCheck", 4, 83, 86, 383, 220, "" },
+    { "segAddRemoveUserWords", -1, Kind::SegmentedButton, "tpCheck", 1, 221, 298, 84, 20, "" },
+    { "segAddRemoveDialect", -1, Kind::SegmentedButton, "tpCheck", 3, 103, 257, 56, 20, "" },
+    // Predict panel.
+    { "tpPredict", -1, Kind::TabPanel, "tpSettings", 4, 21, 41, 509, 328, "" },
+    { "cboDictionaryName", -1, Kind::PopupMenu, "tpPredict", 0, 274, 79, 244, 23, "" },
+    { "chkSavePredictOnExit", -1, Kind::CheckBox, "tpPredict", 0, 278, 325, 232, 32,
+        "App.strSavePredict" },
+    { "btnEditPrediction", -1, Kind::PushButton, "tpPredict", 0, 395, 112, 123, 20,
+        "GlobalMod.strEdit" },
+    { "optListWords", 1, Kind::RadioButton, "tpPredict", 1, 272, 104, 225, 32,
+        "App.strListLikely" },
+    { "lblPredictExample", -1, Kind::Label, "rctPredictColour", -1, 281, 255, 216, 25,
+        "App.strPredictExample" },
+    { "chkGrammarCheck", -1, Kind::CheckBox, "tpPredict", 1, 41, 189, 224, 32,
+        "NeridaMod.strNRGrammarCheck" },
+    { "lblPredictionTraining", -1, Kind::Label, "tpPredict", 2, 35, 92, 211, 73,
+        "App.strTrainFrom" },
+    { "prgTraining", -1, Kind::ProgressBar, "tpPredict", 2, 258, 256, 263, 22, "" },
+    { "btnCancelTraining", -1, Kind::PushButton, "tpPredict", 2, 342, 292, 179, 20,
+        "App.strCancelTraining" },
+    // Speech panel.
+    { "tpSpeech", -1, Kind::TabPanel, "tpSettings", 0, 32, 37, 483, 336, "" },
+    { "sldSpeed", -1, Kind::Slider, "tpSpeech", 0, 177, 103, 209, 26, "" },
+    { "btnTest", -1, Kind::PushButton, "tpSpeech", 0, 398, 70, 90, 20, "App.strPlay" },
+    { "chkHoverSafari", -1, Kind::CheckBox, "tpSpeech", 0, 312, 345, 192, 20, "App.strOnlySafari" },
+    { "lblReading", -1, Kind::Label, "tpSpeech", 0, 133, 228, 142, 32, "App.strReadingColon" },
+    { "btnEditCharacters", -1, Kind::PushButton, "tpSpeech", 0, 420, 132, 84, 20,
+        "GlobalMod.strEdit" },
+    { "lstPronounce", -1, Kind::ListBox, "tpSpeech", 1, 61, 106, 435, 207, "" },
+    { "btnTestNew", -1, Kind::PushButton, "tpSpeech", 1, 291, 70, 205, 20,
+        "App.strTestNewPronunciation" },
+    { "segAddRemovePronounce", -1, Kind::SegmentedButton, "tpSpeech", 1, 62, 328, 56, 20, "" },
+    // View panel.
+    { "lstToolbarButtons", -1, Kind::ListBox, "tpSettings", 2, 262, 58, 259, 195, "" },
+    { "lblButtonSize", -1, Kind::Label, "tpSettings", 2, 32, 315, 218, 64, "App.strButtonSize" },
+    { "optButtonSize", 1, Kind::RadioButton, "tpSettings", 2, 262, 338, 259, 20, "App.strSmall" },
+    { "chkShowCaptions", -1, Kind::CheckBox, "tpSettings", 2, 262, 265, 256, 31,
+        "App.strShowCaptions" },
+    // Scan panel.
+    { "optOpenScan", 0, Kind::RadioButton, "tpSettings", 5, 244, 200, 260, 20,
+        "App.strInDefaultApp" },
+    { "optOpenScan", 1, Kind::RadioButton, "tpSettings", 5, 244, 232, 260, 20,
+        "App.strInVantraApp" },
+    { "lblScanResult", -1, Kind::Label, "tpSettings", 5, 62, 154, 170, 38, "App.strScanResult" },
+    { "cboOmnipageLanguage", -1, Kind::PopupMenu, "tpSettings", 5, 243, 108, 278, 21, "" },
+};
+
+bool isKind(const fw::DesktopUIControl &c, Kind kind)
+{
+    switch (kind) {
+    case Kind::PushButton:
+        return dynamic_cast<const fw::DesktopButton *>(&c);
+    case Kind::CheckBox:
+        return dynamic_cast<const fw::DesktopCheckBox *>(&c);
+    case Kind::RadioButton:
+        return dynamic_cast<const fw::DesktopRadioButton *>(&c);
+    case Kind::Label:
+        return dynamic_cast<const fw::DesktopLabel *>(&c);
+    case Kind::ListBox:
+        return dynamic_cast<const fw::DesktopListBox *>(&c);
+    case Kind::PopupMenu:
+        return dynamic_cast<const fw::DesktopPopupMenu *>(&c);
+    case Kind::TabPanel:
+        return dynamic_cast<const fw::DesktopTabPanel *>(&c);
+    case Kind::SegmentedButton:
+        return dynamic_cast<const fw::DesktopSegmentedButton *>(&c);
+    case Kind::Slider:
+        return dynamic_cast<const fw::DesktopSlider *>(&c);
+    case Kind::Rectangle:
+        return dynamic_cast<const fw::DesktopRectangle *>(&c);
+    case Kind::ProgressWheel:
+        return dynamic_cast<const fw::DesktopProgressWheel *>(&c);
+    case Kind::ProgressBar:
+        return dynamic_cast<const fw::DesktopProgressBar *>(&c);
+    }
+    return false;
+}
+
+// What the control shows as its text: a caption, or a label's text.
+QString shownText(const fw::DesktopUIControl &c)
+{
+    if (auto *b = dynamic_cast<const fw::DesktopButton *>(&c))
+        return b->Caption();
+    if (auto *b = dynamic_cast<const fw::DesktopCheckBox *>(&c))
+        return b->Caption();
+    if (auto *b = dynamic_cast<const fw::DesktopRadioButton *>(&c))
+        return b->Caption();
+    if (auto *l = dynamic_cast<const fw::DesktopLabel *>(&c))
+        return l->Text();
+    return {};
+}
+
+QString textOfKey(const char *key)
+{
+    for (const texts::TextConstant &c : texts::allConstants()) {
+        if (std::strcmp(c.key, key) == 0)
+            return c.read({});
+    }
+    ADD_FAILURE() << "no text constant " << key;
+    return {};
+}
+
+void checkRows(frmMain &window)
+{
+    for (const Row &r : rows) {
+        SCOPED_TRACE(
+            std::string(r.name) + (r.index >= 0 ? "(" + std::to_string(r.index) + ")" : ""));
+        const fw::DesktopUIControl *c = window.ControlByName(QLatin1String(r.name), r.index);
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(isKind(*c, r.kind));
+        EXPECT_EQ(c->Index(), r.index);
+        const QString container = c->Parent() ? c->Parent()->Name() : QString();
+        EXPECT_EQ(text(container), r.container);
+        EXPECT_EQ(c->PanelIndex(), r.panel);
+        EXPECT_EQ(c->Left(), r.left);
+        EXPECT_EQ(c->Top(), r.top);
+        EXPECT_EQ(c->Width(), r.width);
+        EXPECT_EQ(c->Height(), r.height);
+        if (*r.key) {
+            EXPECT_EQ(text(shownText(*c)), text(textOfKey(r.key)));
+        }
+    }
+}
+
+TEST_F(LayoutTest, SampledControlsHaveTheirDesignedClassPlaceSizeAndText)
+{
+    start();
+    checkRows(main());
+    // The English defaults themselves, for a few.
+    EXPECT_EQ(text(main().optHighlight(2).Caption()), "Sentence");
+    EXPECT_EQ(text(main().chkGrammarCheck.Caption()), "Grammar check");
+    EXPECT_EQ(text(main().btnClose.Caption()), "Close");
+}
+
+TEST_F(LayoutTest, TextsAreReadInTheInterfaceLanguageOfTheMomentOfCreation)
+{
+    start(LectavoType::Pomerel, QStringLiteral("sv"));
+    checkRows(main());
+    EXPECT_EQ(text(main().btnClose.Caption()), "Stäng");
+    EXPECT_EQ(
+        text(main().tpSettings.CaptionAt(0)), text(AppTexts::strSpeech(QStringLiteral("sv"))));
+    EXPECT_NE(main().tpSettings.CaptionAt(0), AppTexts::strSpeech(QStringLiteral("en-GB")));
+    // Made once: a later change of language leaves the captions as they are.
+    fw::setInterfaceLanguage(QStringLiteral("en-GB"));
+    EXPECT_EQ(text(main().btnClose.Caption()), "Stäng");
+}
+
+}  // namespace
