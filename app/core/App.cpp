@@ -7,6 +7,7 @@
 #include "platform/framework/Guard.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/Scheduler.h"
+#include "platform/framework/StatusItem.h"
 #include "platform/framework/SystemLog.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 

@@ -10,6 +10,10 @@
 class frmMain;
 class LectavoMenu;
 
+namespace fw {
+class StatusItem;
+}
+
 // The edition the program is built as.
 enum class LectavoType : int { Main = 0, SE = 1, Nerida = 2, Pomerel = 3 };
 
@@ -34,6 +38,12 @@ public:
     static App &shared();
     // The App, or nullptr when none exists.
     static App *existing();
+
+    // Makes (or makes anew) the tray's status item that stands for the toolbar while it is
+    // docked in the menu bar. The popover that explains docking is not offered yet, whatever
+    // showPopover asks. Never raises; a failure is logged as "App.CreateStatusItem Error (".
+    void CreateStatusItem(bool showPopover);
+    std::unique_ptr<fw::StatusItem> mainStatusItem;  // none until made
 
     // Runs the program: the event loop from start to quit. Returns the exit code.
     int Run();

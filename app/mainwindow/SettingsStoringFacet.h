@@ -21,6 +21,17 @@ public:
     QString prefFileStartNoLang = QStringLiteral("com.vantra.Lectavo.");
     fw::FolderItem usbPrefsFile;  // the portable settings file
 
+    // The active language code while none is set (edition 3: "en-GB" for the English-interface
+    // variant, else "sv"; other editions the interface language; the portable build sets none),
+    // the stems of the legacy settings files and the window title (" Dev Build" outside final
+    // builds). Logs the two titles.
+    void SetGlobals();
+    // Registers this run's default of every settings key, afresh from the state of the moment
+    // (edition, tabs, language, displays, applications); the active profile's defaults under
+    // its code. Nothing reaches the disk. A default that cannot be made is logged as
+    // "frmMain.LoadDefaultSettings Error (" and left out; without a store nothing is registered.
+    void LoadDefaultSettings();
+
 protected:
     SettingsStoringFacet() = default;
     ~SettingsStoringFacet() = default;

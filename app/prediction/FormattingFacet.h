@@ -3,6 +3,9 @@
 #pragma once
 
 #include "core/LectavoMod.h"
+#include "platform/framework/Color.h"
+
+#include <QString>
 
 #include <memory>
 
@@ -20,6 +23,13 @@ public:
     LectavoMod::HighlightLocations highlightLocation = LectavoMod::HighlightLocations::Toolbar;
     // Which user colour the open colour picker sets.
     LectavoMod::ColourType textColourType = LectavoMod::ColourType::DocumentFont;
+
+    // The highlight colour a palette name gives ("red", "bright green"; letter case ignored);
+    // None for "no highlight" and any other text.
+    LectavoMod::HighlightColours ConvertStringToHighlightColour(const QString &name);
+    // The colour value of a highlight colour; None and White are white, Black black, both
+    // with transparency 1. Never raises (a failure gives opaque black, logged).
+    fw::Color ConvertHighlightColourToColourValue(LectavoMod::HighlightColours colour);
 
 protected:
     FormattingFacet() = default;

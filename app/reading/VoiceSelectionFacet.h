@@ -39,6 +39,15 @@ public:
     // The display name of a language given as a code ("en-GB", "engb") or an English name, in
     // the interface language; a language the table does not know comes back unchanged.
     QString GetLocalisedLanguageName(const QString &language);
+    // The default voice's name for a language code (letter case ignored): "Vantra Daniel" for
+    // "en-GB" and any code without a voice of its own. An empty text after a failure (logged).
+    QString GetDefaultVoiceFromLanguage(const QString &languageCode);
+    // Selects the row of the voice pop-up whose text begins with voiceName (letter case
+    // ignored), else the first row. Never raises.
+    void LoadVoices(const QString &voiceName);
+    // Makes the selected row the current voice and gives the speed slider its range. Never
+    // raises.
+    void SetNewVoice();
 
 protected:
     VoiceSelectionFacet() = default;

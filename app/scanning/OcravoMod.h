@@ -2,15 +2,43 @@
 // test starts from the defaults with resetState(). Main thread only.
 #pragma once
 
+#include "platform/framework/Color.h"
+#include "platform/framework/FolderItem.h"
+
+#include <QString>
+
+#include <cstdint>
+
 namespace OcravoMod {
+
+// The type of a recognised document.
+enum class DocumentTypes : std::int64_t { Txt = 0, Rtf = 1, Docx = 2, Pdf = 3 };
 
 struct State
 {
     // True from the opening of the screenshot reader window until it closes.
     bool screenshotReaderWindowShowing = false;
+    // The type of the last scan result saved; kept in the settings.
+    DocumentTypes lastSavedFileType = DocumentTypes::Txt;
+    // The folder of the last document scanned from a file, and of the last result saved;
+    // nothing until one is known. Kept in the settings.
+    fw::FolderItem scanFileInputDirectory;
+    fw::FolderItem scanFileOutputDirectory;
+    // The OCR application is installed; set at start, before the settings are read.
+    bool scanningAvailable = false;
+    // The fill of the screenshot reader's word boxes: yellow, mostly see-through, until the
+    // reading highlight's background colour is loaded.
+    fw::Color ssrHighlightColour = fw::Color::RGB(255, 255, 0, 204);
+    // The row of the scan language chosen in the settings; -1 while none is.
+    std::int64_t selectedLanguageIndex = -1;
 };
 
 State &state();
 void resetState();
+
+// The word of a document type ("txt", "rtf", "docx", "pdf"; "pdf" for any other value), and
+// the type of a word (letter case ignored; any other word is a pdf).
+QString GetTextForDocumentType(DocumentTypes type);
+DocumentTypes GetDocumentTypeFromText(const QString &word);
 
 }  // namespace OcravoMod
