@@ -44,6 +44,7 @@ protected:
     {
         stopApp();
         settingsload::hooks() = {};
+        settingsload::setPortableBuild(false);
         fw::setInterfaceLanguage({});
         qunsetenv("LECTAVO_RESOURCES");
         LectavoTest::TearDown();

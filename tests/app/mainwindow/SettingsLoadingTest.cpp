@@ -2,6 +2,7 @@
 // toolbar per edition, speech and reading options, highlight colours, window places, the
 // sections' guards, a profile change.
 #include "app/mainwindow/SettingsLoadingFixture.h"
+#include "platform/framework/Dictionary.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/Screens.h"
 #include "platform/framework/StatusItem.h"
@@ -473,6 +474,30 @@ TEST_F(SettingsLoadingTest, ExtrasEntriesOfMissingApplicationsAreLeftOutButStayS
     load();
     EXPECT_TRUE(main().extrasFiles.empty());
     EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(SettingsLoadingTest, ThePortableBuildReadsItsDictionaryWithTheProfilesNames)
+{
+    settingsload::setPortableBuild(true);
+    main().userPrefs.reset();
+    auto dict = std::make_shared<fw::Dictionary>();
+    dict->setValue(QStringLiteral("voicespeed-en-GB"), QStringLiteral("210"));
+    dict->setValue(QStringLiteral("voicespeed-sv"), QStringLiteral("120"));
+    dict->setValue(QStringLiteral("hover-en-GB"), QStringLiteral("False"));
+    dict->setValue(QStringLiteral("ShowPlay"), QStringLiteral("False"));
+    dict->setValue(QStringLiteral("highlightbackcolour"), QStringLiteral("teal"));
+    main().usbSettingsDictionary = dict;
+    main().chkCharacters.setValue(false);
+    load();
+    EXPECT_EQ(main().sldSpeed.Value(), 210);
+    EXPECT_FALSE(main().chkHover.Value());
+    EXPECT_FALSE(main().toolPlayShowing);
+    EXPECT_EQ(main().readingHighlightBackColour, LectavoMod::HighlightColours::Teal);
+    // Absent names take the portable build's defaults: the echo of characters is on there.
+    EXPECT_TRUE(main().chkCharacters.Value());
+    EXPECT_TRUE(main().toolStopShowing);
+    EXPECT_TRUE(failuresOf("frmMain.LoadSettings (settings 1)").isEmpty())
+        << log().failures().join(u'\n').toStdString();
 }
 
 }  // namespace
