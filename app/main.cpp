@@ -8,6 +8,8 @@ int main(int argc, char *argv[])
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lectavo"));
     QApplication::setApplicationVersion(QStringLiteral("10.0.7"));
-    App app;
+    App::Options options;
+    options.fromProcess = true;
+    App app(options);
     return app.Run();
 }

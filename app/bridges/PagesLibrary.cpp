@@ -2,7 +2,7 @@
 // Text is cleaned in the script itself rather than through the shell, so no document text
 // reaches a command line; double spaces are closed up where they stand, so the body text's
 // styling survives; the caret probe undoes its paste only when the marker went in, and gives
-// the clipboard back on every road.
+// the clipboard back on every road. Focus mode gives the body text its own colours back.
 #include "bridges/HandlerLibraries.h"
 
 namespace bridges {
@@ -127,10 +127,22 @@ QStringList pagesLibrarySource(const PagesLibrarySettings &s)
     l.handler(QStringLiteral("colourwordrange(inputstart, inputend)"),
         { QStringLiteral("set color of words inputstart thru inputend of body text to ") + reading,
             QStringLiteral("set strtext to word inputend of body text") });
+    // Focus mode keeps the body text's own colours, one per character, in inputstring (a
+    // property no handler sets: parameters of that name hide it) and gives them back at its
+    // end; black is only for text that was not kept or has changed length since.
     l.handler(QStringLiteral("greydocument()"),
-        { QStringLiteral("set color of body text to {49344, 49344, 49344}") });
+        { QStringLiteral("if class of inputstring is not list then set inputstring to color of "
+                         "every character of body text"),
+            QStringLiteral("set color of body text to {49344, 49344, 49344}") });
     l.handler(QStringLiteral("blackdocument()"),
-        { QStringLiteral("set color of body text to {0, 0, 0}") });
+        { QStringLiteral("if (class of inputstring is list) and ((count of inputstring) = (count "
+                         "of characters of body text)) then"),
+            QStringLiteral("  repeat with charindex from 1 to (count of inputstring)"),
+            QStringLiteral("    set color of character charindex of body text to item charindex "
+                           "of inputstring"),
+            QStringLiteral("  end repeat"), QStringLiteral("else"),
+            QStringLiteral("  set color of body text to {0, 0, 0}"), QStringLiteral("end if"),
+            QStringLiteral("set inputstring to \"\"") });
 
     l.handler(QStringLiteral("getword(inputindex)"),
         { QStringLiteral("set wordcount to count of words of body text"),
@@ -307,22 +319,19 @@ QStringList pagesLibrarySource(const PagesLibrarySettings &s)
     l(1, QStringLiteral("set markertext to \"afcn12Ace0\""));
     l(1, QStringLiteral("set textOut to someText"));
     l(1, QStringLiteral("if trimEnds then set textOut to my trim(someText)"));
+    // Breaks and dashes become blanks, apostrophes and commas go.
     l(1,
-        QStringLiteral("repeat with breakchar in {ASCII character 10, ASCII character 13, "
-                       "character id 160, \"•\"}"));
-    l(2, QStringLiteral("set textOut to my replace_chars(textOut, breakchar, \" \")"));
+        QStringLiteral("repeat with swap in {{ASCII character 10, \" \"}, {ASCII character 13, "
+                       "\" \"}, {character id 160, \" \"}, {\"•\", \" \"}, {\"'\", \"\"}, "
+                       "{\",\", \"\"}, {\"—\", \" \"}, {\"–\", \" \"}}"));
+    l(2,
+        QStringLiteral("set textOut to my replace_chars(textOut, item 1 of swap, item 2 of swap)"));
     l(1, QStringLiteral("end repeat"));
-    l(1, QStringLiteral("repeat with gonechar in {\"'\", \",\"}"));
-    l(2, QStringLiteral("set textOut to my replace_chars(textOut, gonechar, \"\")"));
+    l(1, QStringLiteral("repeat with stopchar in {\".\", \"?\", \"!\"}"));
+    l(2,
+        QStringLiteral("if not includingSentenceBreaks then set textOut to my "
+                       "replace_chars(textOut, stopchar, markertext)"));
     l(1, QStringLiteral("end repeat"));
-    l(1, QStringLiteral("repeat with dashchar in {\"—\", \"–\"}"));
-    l(2, QStringLiteral("set textOut to my replace_chars(textOut, dashchar, \" \")"));
-    l(1, QStringLiteral("end repeat"));
-    l(1, QStringLiteral("if not includingSentenceBreaks then"));
-    l(2, QStringLiteral("repeat with stopchar in {\".\", \"?\", \"!\"}"));
-    l(3, QStringLiteral("set textOut to my replace_chars(textOut, stopchar, markertext)"));
-    l(2, QStringLiteral("end repeat"));
-    l(1, QStringLiteral("end if"));
     l(1, QStringLiteral("set punctchars to \"!\\\"#$%&()*+-./:;<=>?@[\\\\]^_`{|}~\""));
     l(1, QStringLiteral("repeat with punctchar in (characters of punctchars)"));
     l(2, QStringLiteral("set textOut to my replace_chars(textOut, punctchar, \" \")"));

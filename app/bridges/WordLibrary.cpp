@@ -59,6 +59,9 @@ QStringList wordLibrarySource(const WordLibrarySettings &s)
     l(0, QStringLiteral("property markedstart : 0"));
     l(0, QStringLiteral("property markedend : 0"));
     l(0, QStringLiteral("property markedcolour : {}"));
+    // Focus mode: the document's own font colours, one per character, and its length then.
+    l(0, QStringLiteral("property keptcolours : {}"));
+    l(0, QStringLiteral("property keptlength : 0"));
 
     // A mark of the range in myRange that records n undo steps.
     auto remember = [&](int depth, const QString &n) {
@@ -317,8 +320,16 @@ QStringList wordLibrarySource(const WordLibrarySettings &s)
         QStringLiteral("font size of font object of myRange"), {}, QStringLiteral("oldvalue - 2"),
         {});
 
+    // Focus mode keeps the text's own colours and gives them back at its end; black is only
+    // for text that was not kept or has changed length since.
     open(QStringLiteral("greydocument()"));
     l(3, QStringLiteral("set myRange to text object of active document"));
+    l(3, QStringLiteral("if keptcolours is {} then"));
+    l(4, QStringLiteral("set keptlength to (count of characters of active document)"));
+    l(4,
+        QStringLiteral(
+            "set keptcolours to color of font object of every character of active document"));
+    l(3, QStringLiteral("end if"));
     l(3, QStringLiteral("set color index of font object of myRange to gray25"));
     if (background)
         l(3, QStringLiteral("set highlight color index of myRange to no highlight"));
@@ -326,7 +337,18 @@ QStringList wordLibrarySource(const WordLibrarySettings &s)
 
     open(QStringLiteral("blackdocument()"));
     l(3, QStringLiteral("set myRange to text object of active document"));
-    l(3, QStringLiteral("set color index of font object of myRange to black"));
+    l(3,
+        QStringLiteral("if keptcolours is not {} and (count of characters of active document) is "
+                       "keptlength then"));
+    l(4, QStringLiteral("repeat with charindex from 1 to keptlength"));
+    l(5,
+        QStringLiteral("set color of font object of character charindex of active document to "
+                       "item charindex of keptcolours"));
+    l(4, QStringLiteral("end repeat"));
+    l(3, QStringLiteral("else"));
+    l(4, QStringLiteral("set color index of font object of myRange to black"));
+    l(3, QStringLiteral("end if"));
+    l(3, QStringLiteral("set keptcolours to {}"));
     if (background)
         l(3, QStringLiteral("set highlight color index of myRange to no highlight"));
     close(QStringLiteral("blackdocument"));

@@ -74,6 +74,13 @@ public:
     // ignored), then error; the homophones by key. Empty without a database. Never raise.
     void LoadSpellingList();
     void LoadHomophoneList();
+    void PressCheck(bool homophones);
+    void PressHomophones();
+    void PressDictionary();
+    void ShowHomophones();
+    void ClearHomophones();
+    // Counts the homophone entries, then reloads the toolbar and its menu state.
+    void CheckHomophoneStatus();
 
 protected:
     SpellingListsFacet() = default;

@@ -2,13 +2,16 @@
 
 #include "core/GlobalMod.h"
 #include "core/LectavoMenu.h"
+#include "core/ShellCommands.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Application.h"
+#include "platform/framework/DesktopWindow.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/StatusItem.h"
 #include "platform/framework/SystemLog.h"
+#include "platform/framework/Text.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 
 #include <QApplication>
@@ -65,16 +68,30 @@ App::App(Options options)
     : StageCode(options.stage)
     , options_(options)
 {
-    theApp = this;
     fw::setFailureReporter([](const QString &line) {
         GlobalMod::DebugPrint(line);
     });
+    // The menu bar exists before the Opening event; a failure while building it is the
+    // construction's own.
+    menu_ = std::make_unique<LectavoMenu>();
+    theApp = this;
+    registerMenuHandlers();
 }
 
 App::~App()
 {
+    dockingPopover.reset();
+    if (mainStatusItem)
+        mainStatusItem->Close();
+    if (playStatusItem)
+        playStatusItem->Close();
+    predictStatusMenuItem = nullptr;
+    mainStatusItem.reset();
+    playStatusItem.reset();
     mainWindow_.reset();
     fw::setPreferredLanguagesProvider({});
+    fw::clearMenuHandlers();
+    menu_.reset();
     fw::setFailureReporter({});
     theApp = nullptr;
 }
@@ -100,6 +117,9 @@ int App::Run()
     fw::installTerminationHandler();
     Start();
     const int code = QCoreApplication::exec();
+    dockingPopover.reset();
+    mainStatusItem.reset();
+    playStatusItem.reset();
     mainWindow_.reset();
     // Settings changed in the last moments, the closing's among them, reach the disk.
     macos::NSUserDefaultsMBS::synchronizeAll();
@@ -112,6 +132,7 @@ void App::Start()
 {
     Opening();
     mainWindow_ = std::make_unique<frmMain>();
+    mainWindow_->setMenuBar(menu_.get());
     mainWindow_->Open();
 }
 
@@ -121,19 +142,47 @@ frmMain &App::mainWindow()
     return *mainWindow_;
 }
 
-LectavoMenu &App::menuBar()
+LectavoMenu &App::menu()
 {
-    if (!menuBar_)
-        menuBar_ = std::make_unique<LectavoMenu>();
-    return *menuBar_;
+    return *menu_;
+}
+
+ShellCommands &App::commands()
+{
+    if (commands_)
+        return *commands_;
+    return mainWindow().shellCommands();
+}
+
+void App::setCommands(ShellCommands *commands)
+{
+    commands_ = commands;
 }
 
 void App::Opening()
 {
     fw::guard("App.Opening", [&] {
+        if (options_.fromProcess)
+            GlobalMod::AppStartup();
         fw::setAllowAutoQuit(true);
+        appDel = std::make_unique<MyApplicationDelegate>();
         currentTarget = options_.edition;
         // After the identity values are known: the store is named by the bundle identifier.
         installPreferencesStore();
+        if (currentTarget == LectavoType::Pomerel) {
+            const QString title = GlobalMod::state().appTitle;
+            if (title.contains(QStringLiteral("svenska"), Qt::CaseInsensitive)) {
+                currentPomerelTarget = PomerelType::Swedish;
+                GlobalMod::state().currentVantraAppName = 2;
+            } else if (title.contains(QStringLiteral("engelska"), Qt::CaseInsensitive)) {
+                currentPomerelTarget = PomerelType::English;
+                GlobalMod::state().currentVantraAppName = 3;
+            }
+        } else {
+            static constexpr int appNames[] = { 0, 1, 8 };
+            GlobalMod::state().currentVantraAppName = appNames[int(currentTarget)];
+        }
+        if (options_.fromProcess)
+            GlobalMod::CheckForUpdates();
     });
 }

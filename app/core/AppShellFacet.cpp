@@ -1,8 +1,119 @@
 #include "core/AppShellFacet.h"
 
+#include "core/App.h"
+#include "core/GlobalMod.h"
+#include "core/ShellCommands.h"
 #include "mainwindow/frmMain.h"
+#include "platform/framework/Application.h"
+#include "platform/framework/MessageDialog.h"
+#include "scanning/OcravoMod.h"
+
+namespace {
+
+// The menu commands carried out by the main window and the modules it uses.
+class MainWindowCommands final : public ShellCommands
+{
+public:
+    explicit MainWindowCommands(frmMain &w)
+        : w_(w)
+    { }
+
+    void PressPlay(const QString &tag) override { w_.PressPlay(tag); }
+    void PressStop(const QString &tag, bool user) override { w_.PressStop(tag, user); }
+    void PressCommandTab() override { w_.PressCommandTab(); }
+    void PressDictate(bool skip) override { w_.PressDictate(skip); }
+    void SaveToAudio() override { w_.SaveToAudio(); }
+    void PressCheck(bool homophones) override { w_.PressCheck(homophones); }
+    void PressHomophones() override { w_.PressHomophones(); }
+    void PressDictionary() override { w_.PressDictionary(); }
+    void ShowHomophones() override { w_.ShowHomophones(); }
+    void ClearHomophones() override { w_.ClearHomophones(); }
+    void PressPrediction(bool on) override { w_.PressPrediction(on); }
+    bool bPredicting() override { return w_.bPredicting; }
+    void SetFont(const QString &name) override { w_.SetFont(name); }
+    void IncreaseFont() override { w_.IncreaseFont(); }
+    void DecreaseFont() override { w_.DecreaseFont(); }
+    void IncreaseCharacterSpacing() override { w_.IncreaseCharacterSpacing(); }
+    void IncreaseLineSpacing() override { w_.IncreaseLineSpacing(); }
+    void IncreaseParagraphSpacing() override { w_.IncreaseParagraphSpacing(); }
+    void ShowFontColour() override { w_.ShowFontColour(); }
+    void ShowHighlightColour() override { w_.ShowHighlightColour(); }
+    void ChangeHighlightBackColour() override { w_.ChangeHighlightBackColour(); }
+    void ChangeHighlightTextColour() override { w_.ChangeHighlightTextColour(); }
+    void ChangePredictBackColour() override { w_.ChangePredictBackColour(); }
+    void ChangePredictTextColour() override { w_.ChangePredictTextColour(); }
+    int exampleBoxClicked() override { return int(w_.exampleBoxClicked); }
+    void ManageVoices(bool add) override { w_.ManageVoices(add); }
+    void ManageAppleVoices() override { w_.ManageAppleVoices(); }
+    void ManageOnlineVoices() override { w_.ManageOnlineVoices(); }
+    void ShowToolbar() override { w_.ShowToolbar(); }
+    void ShowHideSettings(bool show) override { w_.ShowHideSettings(show); }
+    bool mainWindowVisible() override { return w_.Visible(); }
+    bool usePomerel() override { return w_.usePomerel; }
+    void ChangeLanguage(const QString &code) override { w_.ChangeLanguage(code); }
+    std::vector<QString> languageProfileList() override { return w_.languageProfileList; }
+    // The settings pane's check boxes are not built yet: their values are kept here.
+    bool hoverOn() override { return hover_; }
+    void setHover(bool on) override { hover_ = on; }
+    bool selectsOn() override { return selects_; }
+    void setSelects(bool on) override { selects_ = on; }
+    // The Scan panel's options are not built yet: hidden controls count as false.
+    ScanOptions scanOptions() override { return {}; }
+    void ScanFromFile(bool a, bool b, bool pictures) override
+    {
+        OcravoMod::ScanFromFile(a, b, pictures);
+    }
+    void ScanFromPaper(bool a, bool b) override { OcravoMod::ScanFromPaper(a, b); }
+    void ScanFromScreen(bool maths) override { OcravoMod::ScanFromScreen(maths); }
+    void GiveOurselvesFocus() override { GlobalMod::GiveOurselvesFocus(); }
+    bool AmIOnline() override { return GlobalMod::AmIOnline(); }
+    void ShowHelp(const QString &code) override { GlobalMod::ShowHelp(code); }
+    void ShowUpdates(bool silent) override { GlobalMod::ShowUpdates(silent); }
+    void ShowAbout(const QString &extra) override { GlobalMod::ShowAbout(extra, &w_); }
+    // The Extras editor, the partner wizard and the profile window are not built yet.
+    void ShowExtrasEditor() override
+    {
+        GlobalMod::DebugPrint(QStringLiteral("frmExtras (no Extras editor)"));
+    }
+    void ShowStartupWizard() override
+    {
+        GlobalMod::DebugPrint(QStringLiteral("frmNeridaWizard (no partner wizard)"));
+    }
+    void ShowLanguageProfiles() override
+    {
+        GlobalMod::DebugPrint(QStringLiteral("frmLanguageProfiles (no profile window)"));
+    }
+    void MessageBox(const QString &text) override { fw::MessageBox(text); }
+    void Quit(int code) override { fw::quit(code); }
+
+private:
+    frmMain &w_;
+    bool hover_ = false;
+    bool selects_ = false;
+};
+
+}  // namespace
+
+AppShellFacet::AppShellFacet()
+{
+    tmrShowPopover.Action = [] {
+        App::shared().ShowPopover();
+    };
+    tmrHidePopover.Action = [] {
+        App::shared().HidePopover();
+    };
+}
+
+AppShellFacet::~AppShellFacet() = default;
 
 frmMain &AppShellFacet::self()
 {
     return static_cast<frmMain &>(*this);
+}
+
+ShellCommands &AppShellFacet::shellCommands()
+{
+    if (!commands_)
+        commands_ = std::make_unique<MainWindowCommands>(self());
+    return *commands_;
 }

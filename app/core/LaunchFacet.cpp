@@ -1,15 +1,48 @@
 #include "core/LaunchFacet.h"
 
+#include "analytics/GoogleAnalyticsMod.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/LectavoMenu.h"
+#include "core/frmLogging.h"
+#include "core/frmSplash.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Application.h"
+#include "platform/framework/DesktopWindow.h"
 #include "platform/framework/Guard.h"
+#include "platform/framework/Process.h"
+#include "platform/framework/Scheduler.h"
+#include "platform/framework/Screens.h"
+#include "platform/framework/SpecialFolder.h"
+#include "platform/framework/StatusItem.h"
+#include "platform/framework/Text.h"
+#include "platform/macos/AccessibilityMBS.h"
+#include "platform/macos/Bundles.h"
+#include "platform/macos/ProcessMBS.h"
+#include "scanning/OcravoMod.h"
+
+#include <QCoreApplication>
+
+#include <cerrno>
+
+namespace {
+// The trust is asked for at most this many times, once a second, before the start-up goes on.
+constexpr int trustTries = 60;
+}  // namespace
 
 LaunchFacet::LaunchFacet()
 {
     tmrLaunch.Action = [this] {
         tmrLaunch_Action();
+    };
+    tmrRestart.Action = [this] {
+        tmrRestart_Action();
+    };
+    tmrTrustWait.Action = [this] {
+        trustWaitTick();
+    };
+    startNewInstance = [] {
+        fw::Process::StartDetached(QCoreApplication::applicationFilePath(), {});
     };
 }
 
@@ -38,19 +71,357 @@ void LaunchFacet::LaunchMethod()
 {
     fw::guard("frmMain.LaunchMethod", [&] {
         loading = true;
-        for (const LaunchSection &section : launchSections)
-            fw::guard(section.tag, section.run);
-        LaunchReady();
+        runSectionsFrom(0);
     });
 }
 
-void LaunchFacet::LaunchReady()
+void LaunchFacet::runSectionsFrom(std::size_t index)
 {
-    self().Show();
-    loading = false;
-    programLoaded = true;
-    GlobalMod::DebugPrint(QStringLiteral("frmMain Loaded"));
-    fw::announceReady();
+    for (std::size_t i = index; i < launchSections.size(); ++i) {
+        fw::guard(launchSections[i].tag, launchSections[i].run);
+        if (suspended_) {
+            resumeAt_ = i + 1;
+            return;
+        }
+        if (relaunchPending)
+            return;
+    }
+}
+
+void LaunchFacet::trustWaitTick()
+{
+    fw::guard("frmMain.LaunchMethod (13)", [&] {
+        ++trustTries_;
+        const bool trusted = macos::AccessibilityMBS::IsProcessTrusted(false);
+        if (!trusted && trustTries_ < trustTries)
+            return;
+        tmrTrustWait.setRunMode(fw::Timer::RunModes::Off);
+        suspended_ = false;
+        if (trusted) {
+            // The trust takes effect in a new instance; this one ends without going on.
+            relaunchPending = true;
+            tmrRestart.setRunMode(fw::Timer::RunModes::Single);
+            return;
+        }
+        if (frmSplash *splash = frmSplash::existing())
+            splash->setVisible(true);
+    });
+    if (!suspended_ && !relaunchPending)
+        fw::guard("frmMain.LaunchMethod", [&] {
+            runSectionsFrom(resumeAt_);
+        });
+}
+
+void LaunchFacet::findApplication(const QString &name, const QString &bundleIdentifier,
+    fw::FolderItem &location, bool &exists, double &version, const char *existsLog,
+    const char *locationLog)
+{
+    try {
+        const fw::FolderItem applications = GlobalMod::state().applicationsDirectory;
+        if (location.isNull() && !applications.isNull())
+            location = applications.Child(name);
+        exists = !location.isNull() && location.Exists();
+        if (!exists) {
+            location = {};
+            const QString path = GetAppPath(bundleIdentifier);
+            if (!path.isEmpty()) {
+                const fw::FolderItem found = fw::FolderItem(path).Resolved();
+                if (found.Exists()) {
+                    exists = true;
+                    location = found;
+                }
+            }
+        }
+        if (exists)
+            version = GlobalMod::GetAppVersion(location).toDouble();
+        GlobalMod::DebugPrint(QString::fromLatin1(existsLog)
+            + (exists ? QStringLiteral("True") : QStringLiteral("False")));
+        if (!location.isNull())
+            GlobalMod::DebugPrint(QString::fromLatin1(locationLog) + location.NativePath());
+    } catch (...) {
+        // A failed look-up counts as an absent application.
+        location = {};
+        exists = false;
+        version = 0.0;
+    }
+}
+
+void LaunchFacet::buildLaunchSequence()
+{
+    frmMain &w = self();
+    auto splash = [] {
+        return &frmSplash::shared();
+    };
+    auto menu = []() -> LectavoMenu & {
+        return App::shared().menu();
+    };
+    launchSections = {
+        { "frmMain.LaunchMethod (1)",
+            [] {
+                // Connect: frmMain.SetGlobals (settings storing) sets the language code and
+                // the title texts here once it has landed.
+            } },
+        { "frmMain.LaunchMethod (2)",
+            [splash] {
+                splash();
+                // Connect: frmMain.SetPrefsDir (settings storing) sets the preference
+                // folders here once it has landed.
+            } },
+        { "frmMain.LaunchMethod (3)",
+            [splash] {
+                splash()->UpdateLoadingText(QStringLiteral("macOS"));
+                // The main window is made as a window that stays above other applications'
+                // windows, the toolbar's floating level.
+            } },
+        { "frmMain.LaunchMethod (5)",
+            [&w, splash, menu] {
+                const fw::FolderItem applications = GlobalMod::state().applicationsDirectory;
+                w.folivoFile = applications.isNull()
+                    ? fw::FolderItem()
+                    : applications.Child(QStringLiteral("Folivo.app"));
+                splash()->UpdateLoadingText(QStringLiteral("Ocravo"));
+                OcravoMod::SetupOcravo();
+                const bool available = OcravoMod::state().scanningAvailable;
+                const LectavoType edition = App::shared().currentTarget;
+                if (edition == LectavoType::Pomerel) {
+                    w.toolScanShowing = false;
+                    w.tabScanShowing = false;
+                } else {
+                    // The OCR application is left running: the user may be working in it,
+                    // and this program did not start it.
+                    menu().setVisible(QStringLiteral("mnuScanFromScreen"), available);
+                    menu().setVisible(QStringLiteral("mnuPopupScanFromScreen"), available);
+                    const bool files = available
+                        && (edition == LectavoType::Main || edition == LectavoType::Nerida);
+                    for (const char *name : { "mnuScanFromFile", "mnuPopupScanFromFile",
+                             "mnuScanFromPaper", "mnuPopupScanFromPaper" })
+                        menu().setVisible(QString::fromLatin1(name), files);
+                    menu().setVisible(QStringLiteral("mnuPopupScanMath"), false);
+                    menu().setVisible(QStringLiteral("mnuScanMath"), false);
+                    w.tabScanShowing = available;
+                    w.toolScanShowing = available;
+                    OcravoMod::state().useReadingWindow = true;
+                }
+                menu().setVisible(QStringLiteral("mnuScan"), w.toolScanShowing);
+                if (w.tabScanShowing)
+                    OcravoMod::state().silentScan = false;
+            } },
+        { "frmMain.LaunchMethod (4)",
+            [&w] {
+                // The event monitors and the front-application listener come with the input
+                // handling.
+                w.SetHotKeys(true);
+            } },
+        { "frmMain.LaunchMethod (7)",
+            [menu] {
+                menu().setVisible(QStringLiteral("mnuStartupWizard"), false);
+                menu().setVisible(QStringLiteral("mnuWritingTemplates"), false);
+            } },
+        { "frmMain.LaunchMethod (8a)",
+            [&w, splash] {
+                splash()->SetLoadingText(App::strLoadingToolbar());
+                w.LoadToolbar();
+            } },
+        { "frmMain.LaunchMethod (8b)",
+            [&w, splash] {
+                splash()->SetLoadingText(App::strLoadingSettings());
+                // An older preferences file under the former identifier is taken over only
+                // when there is no current one: current settings are never replaced.
+                const fw::FolderItem prefs = fw::SpecialFolder::Preferences();
+                const fw::FolderItem plus
+                    = prefs.Child(QStringLiteral("com.vantrasoftware.LectavoPlus.plist"));
+                const fw::FolderItem current
+                    = prefs.Child(QStringLiteral("com.vantrasoftware.Lectavo.plist"));
+                if (plus.Exists() && !current.Exists())
+                    fw::FolderItem(plus).setName(
+                        QStringLiteral("com.vantrasoftware.Lectavo.plist"));
+                // Connect: userPrefs becomes the preferences store (settings store) here.
+                w.SetWindowTitle();
+                w.LoadSettingsTabs();
+                // Connect: frmMain.LoadSettings (settings loading) runs here.
+                w.settingsLoaded = true;
+                GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("ApplicationOpened"),
+                    QStringLiteral("Application"), QStringLiteral("NA"));
+            } },
+        { "frmMain.LaunchMethod (6)",
+            [&w, splash, menu] {
+                splash()->UpdateLoadingText(App::strExtras());
+                w.LoadExtrasMenus();
+                menu().setVisible(QStringLiteral("mnuManageVoices"), false);
+                const int appName = GlobalMod::state().currentVantraAppName;
+                menu().setVisible(
+                    QStringLiteral("mnuManageAppleVoices"), appName == 0 || appName == 1);
+                // Shown exactly while the online voice exists, so that its pop-up row is an
+                // action and never taken for a voice.
+                menu().setVisible(QStringLiteral("mnuManageOnlineVoices"), w.sonwell != nullptr);
+                const bool voices = menu().isVisible(QStringLiteral("mnuManageVoices"))
+                    || menu().isVisible(QStringLiteral("mnuManageAppleVoices"))
+                    || menu().isVisible(QStringLiteral("mnuManageOnlineVoices"));
+                menu().setVisible(QStringLiteral("VoicesSeparator1"), voices);
+                menu().setVisible(QStringLiteral("VoicesSeparator2"),
+                    voices || menu().isVisible(QStringLiteral("mnuLanguageProfile")));
+            } },
+        { "frmMain.LaunchMethod (9)",
+            [this, &w, splash] {
+                splash()->UpdateLoadingText(QStringLiteral("Microsoft Word"));
+                findApplication(QStringLiteral("Microsoft Word.app"),
+                    QStringLiteral("com.microsoft.word"), w.msWordLocation, wordExists, wordVersion,
+                    "wordExists = ", "msWordLocation = ");
+                findApplication(QStringLiteral("Pages.app"),
+                    QStringLiteral("com.apple.iWork.Pages"), w.applePagesLocation, pagesExists,
+                    pagesVersion, "pagesExists = ", "applePagesLocation = ");
+            } },
+        { "frmMain.LaunchMethod (10)",
+            [] {
+                // The training-source list comes with the prediction settings panel.
+            } },
+        { "frmMain.LaunchMethod (11a)",
+            [&w, splash] {
+                splash()->SetLoadingText(App::strLoadingToolbar());
+                w.LoadToolbar();
+            } },
+        { "frmMain.LaunchMethod (11b)",
+            [&w, menu] {
+                w.ShowHideSettings(false);
+                for (const QString &name : LectavoMenu::popupSourceNames())
+                    menu().setVisible(name, false);
+                w.LoadTableHeadings();
+                w.CheckHomophoneStatus();
+                menu()
+                    .item(QStringLiteral("mnuAppHelp"))
+                    .setText(LectavoMenu::helpItemText(int(App::shared().currentTarget)));
+            } },
+        { "frmMain.LaunchMethod (12)",
+            [] {
+                // The clipboard is left as the user had it.
+            } },
+        { "frmMain.LaunchMethod (13)",
+            [this] {
+                if (!GlobalMod::IsAdminAccount())
+                    return;
+                if (macos::AccessibilityMBS::IsProcessTrusted(true))
+                    return;
+                if (frmSplash *s = frmSplash::existing())
+                    s->setVisible(false);
+                // The wait polls from a timer, so the program stays responsive meanwhile.
+                trustTries_ = 0;
+                suspended_ = true;
+                tmrTrustWait.setRunMode(fw::Timer::RunModes::Multiple);
+            } },
+        { "frmMain.LaunchMethod (15)",
+            [&w] {
+                w.CompileWordPatterns();
+            } },
+        { "frmMain.LaunchMethod (14)",
+            [&w] {
+                frmSplash::reset();
+                const fw::Rect bounds = w.Bounds();
+                const int screen = int(
+                    GlobalMod::WhichScreen(std::int64_t(bounds.Left), std::int64_t(bounds.Top)));
+                const int availableTop = fw::DesktopDisplay::DisplayAt(screen).AvailableTop;
+                App &app = App::shared();
+                if (availableTop > bounds.Top) {
+                    w.Show();
+                    GlobalMod::DebugPrint(QStringLiteral("frmMain.LaunchMethod hiding toolbar"));
+                    w.setVisible(false);
+                    w.Hide();
+                    if (app.ShouldShowPopover(QStringLiteral("TimesPopoverShownOnLaunch")))
+                        w.tmrShowPopover.setRunMode(fw::Timer::RunModes::Single);
+                } else {
+                    GlobalMod::DebugPrint(QStringLiteral("frmMain.LaunchMethod showing toolbar"));
+                    w.setVisible(true);
+                    w.Show();
+                    if (app.mainStatusItem)
+                        app.mainStatusItem->Close();
+                    if (app.playStatusItem)
+                        app.playStatusItem->Close();
+                    app.predictStatusMenuItem = nullptr;
+                    app.mainStatusItem.reset();
+                }
+                GlobalMod::DebugPrint(QStringLiteral("frmMain.LaunchMethod frmMain.Bounds.Left = ")
+                    + QString::number(w.Bounds().Left));
+                GlobalMod::DebugPrint(QStringLiteral("frmMain.LaunchMethod frmMain.Bounds.Top = ")
+                    + QString::number(w.Bounds().Top));
+            } },
+        { "frmMain.LaunchMethod (15)",
+            [this] {
+                loading = false;
+                programLoaded = true;
+                GlobalMod::DebugPrint(QStringLiteral("frmMain Loaded"));
+                fw::announceReady();
+            } },
+        { "frmMain.LaunchMethod (17)",
+            [] {
+                // The question about older voices is switched off in this build; with no
+                // preferences store there is nothing to read either.
+                const GlobalMod::DefaultsDomain &defaults = GlobalMod::state().userDefaults;
+                if (defaults)
+                    (void)defaults.read(QStringLiteral("LegacyVoiceCheck")).toBool();
+            } },
+    };
+
+    closingSteps = {
+        { "frmMain.Closing (4)",
+            [&w] {
+                w.aEvents.reset();
+                w.eventMonitor.reset();
+            } },
+        { "frmMain.Closing (5)",
+            [&w] {
+                if (w.currentVoiceStatus == LectavoMod::VoiceStatus::ReadingDocument)
+                    w.Stop();
+                else
+                    w.ShutUp(QStringLiteral("frmMain.Closing"));
+            } },
+        { "frmMain.Closing (6)",
+            [] {
+                // The colour panel comes with the document formatting.
+            } },
+        { "frmMain.Closing (7)",
+            [&w] {
+                w.CancelTraining();
+            } },
+        { "frmMain.Closing (8)",
+            [this, &w] {
+                for (const QVariant &entry : w.extrasFilesOnQuit) {
+                    const QString path = entry.toString();
+                    if (!path.startsWith(QLatin1Char('/')))
+                        continue;  // a web address
+                    const fw::FolderItem item = fw::FolderItem(path).Resolved();
+                    if (item.Exists())
+                        KillProcess(item);
+                }
+            } },
+        { "frmMain.Closing (9)",
+            [] {
+                // The screenshot reader comes with the screen scan.
+            } },
+        { "frmMain.Closing (10)",
+            [&w] {
+                for (fw::DesktopWindow *window : fw::DesktopWindow::openWindows()) {
+                    if (window == &w || dynamic_cast<frmLogging *>(window))
+                        continue;
+                    window->Close();
+                }
+            } },
+        { "frmMain.Closing (11)",
+            [&w] {
+                w.SetHotKeys(false);
+            } },
+        { "frmMain.Closing (12)",
+            [this] {
+                QuitAppCalled(QStringLiteral("Ocravo"));
+            } },
+        { "frmMain.Closing (13)",
+            [&w] {
+                w.setTitle(App::strSavingSettings() + QStringLiteral("..."));
+                w.setMouseCursor(fw::MouseCursors::Wait);
+            } },
+        { "frmMain.Closing (16)",
+            [] {
+                // Connect: frmMain.SaveSettings (settings storing) runs here, last.
+            } },
+    };
 }
 
 void LaunchFacet::Event_Closing()
@@ -59,5 +430,84 @@ void LaunchFacet::Event_Closing()
         App::shared().isQuitting = true;
         // A window that closes before its start-up ran must not start up afterwards.
         tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        tmrTrustWait.setRunMode(fw::Timer::RunModes::Off);
+        GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("ApplicationClosed"),
+            QStringLiteral("Application"), QStringLiteral("NA"));
     });
+    // After a relaunch for the trust, or before the settings were loaded, there is nothing to
+    // release or save; otherwise every step runs under its own guard, so a failure in one
+    // never keeps the settings from being saved.
+    if (relaunchPending || !settingsLoaded)
+        return;
+    for (const LaunchSection &step : closingSteps)
+        fw::guard(step.tag, step.run);
+}
+
+void LaunchFacet::Event_Moved()
+{
+    windowHasMoved = true;
+}
+
+void LaunchFacet::tmrRestart_Action()
+{
+    fw::guard("frmMain.tmrRestart.Action", [&] {
+        startNewInstance();
+        fw::sleepMs(200);
+        fw::quit(0);
+    });
+}
+
+void LaunchFacet::QuitAppCalled(const QString &name)
+{
+    fw::guard("frmMain.QuitAppCalled", [&] {
+        const fw::FolderItem folder = GlobalMod::state().applicationsDirectory;
+        if (folder.isNull() || name.isEmpty())
+            return;
+        const fw::FolderItem bundle = folder.Child(name + QStringLiteral(".app"));
+        if (bundle.Exists())
+            KillProcess(bundle);
+    });
+}
+
+void LaunchFacet::KillProcess(const fw::FolderItem &bundle)
+{
+    fw::guard("frmMain.KillProcess", [&] {
+        const QString prefix = bundle.NativePath() + QLatin1Char('/');
+        const std::int64_t ownPid = QCoreApplication::applicationPid();
+        macos::ProcessMBS process;
+        for (bool more = process.GetFirstProcess(); more; more = process.GetNextProcess()) {
+            if (process.ProcessID() == ownPid)
+                continue;
+            // A process whose executable cannot be read is skipped, not the end of the walk.
+            const fw::FolderItem exe = process.Path();
+            if (exe.isNull() || !exe.NativePath().startsWith(prefix, Qt::CaseInsensitive))
+                continue;
+            const int err = process.Terminate();
+            if (err != 0 && err != ESRCH)
+                GlobalMod::DebugPrint(fw::failureLine("frmMain.KillProcess", err,
+                    QStringLiteral("Cannot ask process %1 to quit").arg(process.ProcessID())));
+        }
+    });
+}
+
+QString LaunchFacet::GetAppPath(const QString &bundleIdentifier)
+{
+    return fw::guard(
+        "frmMain.GetAppPath",
+        [&]() -> QString {
+            const fw::FolderItem folder = GlobalMod::state().applicationsDirectory;
+            if (folder.isNull() || !folder.IsFolder())
+                return {};
+            for (int i = 0; i < folder.Count(); ++i) {
+                const fw::FolderItem item = folder.ChildAt(i);
+                if (!item.HasExtension(QStringLiteral("app")))
+                    continue;
+                if (fw::textEquals(
+                        macos::bundleInfoText(item, QStringLiteral("CFBundleIdentifier")),
+                        bundleIdentifier))
+                    return item.NativePath();
+            }
+            return {};
+        },
+        QString());
 }

@@ -1,11 +1,15 @@
 // The main window's launch and shutdown: the opening event arms the one-shot start-up timer,
 // whose action runs LaunchMethod inside the event loop; LaunchMethod runs the start-up
-// sections in order, each under its own guard, then the readiness step.
+// sections in order, each under its own guard, then the readiness step. The closing event runs
+// the shutdown steps in order, each under its own guard, so the settings are saved whatever
+// failed before. The relaunch starts a new instance of the program and quits this one.
 #pragma once
 
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/RegEx.h"
 #include "platform/framework/Timer.h"
+
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +25,8 @@ class AXUIElementMBS;
 class LaunchFacet
 {
 public:
-    // One start-up section: its log tag ("frmMain.LaunchMethod (8b)") and its work.
+    // One start-up section or shutdown step: its log tag ("frmMain.LaunchMethod (8b)") and its
+    // work.
     struct LaunchSection
     {
         const char *tag;
@@ -29,9 +34,17 @@ public:
     };
 
     fw::Timer tmrLaunch { 1000 };  // one shot, started by the opening event
+    fw::Timer tmrRestart { 500 };  // one shot: the relaunch
+    // Polls the accessibility trust once a second while the start-up waits for it.
+    fw::Timer tmrTrustWait { 1000 };
     bool loading = false;  // true while the start-up runs
     bool programLoaded = false;  // true once the start-up has finished
     std::int64_t loadingCount = 1;  // kept with the start-up state; nothing reads it
+    // A relaunch is under way because the trust was granted during the start-up: this run ends
+    // without saving, as it loaded nothing worth keeping.
+    bool relaunchPending = false;
+    // The settings have been loaded, so the shutdown must save them.
+    bool settingsLoaded = false;
 
     // What the start-up finds out about this machine.
     std::shared_ptr<macos::AXUIElementMBS> e;  // the system-wide accessibility element
@@ -40,27 +53,53 @@ public:
     bool pagesExists = false;  // Pages is installed
     double pagesVersion = 0.0;  // version number of Pages
     bool wordExists = false;  // Microsoft Word is installed
+    double wordVersion = 0.0;  // version number of Microsoft Word
     std::unique_ptr<fw::RegEx> regExTemp;  // the start-up's working pattern
 
     // The window was moved: set by its Moved event, cleared once the settings loading has placed
     // the window, read and reset by the mouse-up handling.
     bool windowHasMoved = false;
 
-    // The start-up sections in the order they run.
+    // The start-up sections and the shutdown steps in the order they run.
     std::vector<LaunchSection> launchSections;
+    std::vector<LaunchSection> closingSteps;
+
+    // Starts a new instance of the program (the relaunch); by default the program's own
+    // executable, detached. Tests replace it.
+    std::function<void()> startNewInstance;
 
     void LaunchMethod();
     void tmrLaunch_Action();
+    void tmrRestart_Action();
+
+    // Asks the application of that name in the applications folder to quit (SIGTERM to the
+    // processes of its bundle); nothing when it is not there or not running.
+    void QuitAppCalled(const QString &name);
+    // Asks every process started from that application bundle to quit (SIGTERM, never a kill).
+    void KillProcess(const fw::FolderItem &bundle);
+    // The native path of the installed application with that bundle identifier, or "".
+    QString GetAppPath(const QString &bundleIdentifier);
 
     // Events of the main window that this facet handles.
     void Event_Opening();
     void Event_Closing();
+    void Event_Moved();
 
 protected:
     LaunchFacet();
     ~LaunchFacet();
+    // Fills launchSections and closingSteps; the window calls it once its parts exist.
+    void buildLaunchSequence();
 
 private:
     frmMain &self();
-    void LaunchReady();
+    void runSectionsFrom(std::size_t index);
+    void trustWaitTick();
+    void findApplication(const QString &name, const QString &bundleIdentifier,
+        fw::FolderItem &location, bool &exists, double &version, const char *existsLog,
+        const char *locationLog);
+
+    std::size_t resumeAt_ = 0;  // the section the start-up goes on with after a wait
+    bool suspended_ = false;
+    int trustTries_ = 0;
 };

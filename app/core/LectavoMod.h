@@ -26,6 +26,13 @@ enum class HighlightTypes : std::int64_t {
     Paragraph = 4
 };
 
+// How a character range of a Pages document is coloured during reading.
+enum class HighlightColourOptions : std::int64_t {
+    Black = 0,
+    OriginalWordColour = 1,  // the colour the word had before it was highlighted
+    ReadingColour = 2,
+};
+
 // The letter case of a word; suggestions are re-cased to match it.
 enum class CaseType : std::int64_t {
     LowerCase = 0,  // also an empty word, a word without letters and mixed case

@@ -1,12 +1,28 @@
-// The splash window's layout and its loading text.
 #include "core/frmSplash.h"
 
-#include "core/AppTexts.h"
+#include "core/App.h"
+#include "core/GlobalMod.h"
+#include "core/GlobalModTexts.h"
+#include "core/LectavoMenu.h"
+#include "platform/framework/Appearance.h"
+#include "platform/framework/Graphics.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
-#include "platform/framework/WindowInstance.h"
+
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <memory>
 
 namespace {
+
+std::unique_ptr<frmSplash> &instance()
+{
+    static std::unique_ptr<frmSplash> splash;
+    return splash;
+}
+
 template <typename T>
 T &place(fw::DesktopWindow &w, const char *name, std::int64_t left, std::int64_t top,
     std::int64_t width, std::int64_t height)
@@ -15,44 +31,131 @@ T &place(fw::DesktopWindow &w, const char *name, std::int64_t left, std::int64_t
     c.setBounds(left, top, width, height);
     return c;
 }
+
+// The edition's splash picture; where the resource is not installed, one drawn here in the
+// edition's colours with the program's name, so the window never opens blank.
+fw::Picture splashPicture(const QString &resource, const QString &name, QColor top, QColor bottom)
+{
+    fw::Picture picture = LectavoMenu::picture(resource);
+    if (!picture.isNull())
+        return picture;
+    QImage image(540, 269, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    QLinearGradient gradient(0, 0, 0, 269);
+    gradient.setColorAt(0, top);
+    gradient.setColorAt(1, bottom);
+    p.fillRect(image.rect(), gradient);
+    p.setPen(Qt::white);
+    QFont font = p.font();
+    font.setPointSize(40);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRect(0, 70, 540, 90), Qt::AlignCenter, name);
+    p.end();
+    return fw::Picture(image);
+}
+
 }  // namespace
 
 frmSplash::frmSplash()
-    : fw::DesktopWindow(Kinds::Floating)
-    , lblTitle(place<fw::DesktopLabel>(*this, "lblTitle", 20, 100, 360, 40))
-    , lblLoading(place<fw::DesktopLabel>(*this, "lblLoading", 20, 200, 360, 20))
+    : fw::DesktopWindow(Kinds::FramelessBox)
+    , lblVersion(place<fw::DesktopLabel>(*this, "lblVersion", 4, 247, 79, 20))
+    , lblLoading(place<fw::DesktopLabel>(*this, "lblLoading", 4, 6, 414, 37))
     , lblPomerel(place<fw::DesktopLabel>(*this, "lblPomerel", 106, 164, 187, 20))
+    , cnvPartnerLogo(place<fw::DesktopCanvas>(*this, "cnvPartnerLogo", 435, 20, 85, 27))
 {
-    setTitle(QStringLiteral("Lectavo"));
-    setWidth(400);
-    setHeight(240);
-    setResizeable(false);
-    setHasCloseButton(false);
-    setHasMinimizeButton(false);
-    setHasMaximizeButton(false);
+    setWidth(540);
+    setHeight(269);
     setDefaultLocation(Locations::MainScreen);
-    setVisibleOnOpen(false);
-
-    lblTitle.setText(QStringLiteral("Lectavo"));
-    lblTitle.setFontSize(28);
-    lblTitle.setBold(true);
-    lblTitle.setTextAlignment(fw::TextAlignments::Center);
-    lblLoading.setTextAlignment(fw::TextAlignments::Center);
-    lblPomerel.setText(AppTexts::strWithPomerel());
-    lblPomerel.setTextColor(fw::Color::White());
-    lblPomerel.setTextAlignment(fw::TextAlignments::Center);
+    for (fw::DesktopLabel *label : { &lblVersion, &lblLoading, &lblPomerel })
+        label->setTextColor(fw::Color::RGB(255, 255, 255));
+    lblLoading.setMultiline(true);
     lblPomerel.setVisible(false);
+    lblPomerel.setText(App::strWithPomerel());
+    cnvPartnerLogo.setTransparent(true);
+    cnvPartnerLogo.setVisible(false);
+    cnvPartnerLogo.setBackdrop(LectavoMenu::picture(QStringLiteral("partner_logo")));
 }
+
+frmSplash::~frmSplash() = default;
 
 frmSplash &frmSplash::shared()
 {
-    return fw::WindowInstance<frmSplash>::get();
+    std::unique_ptr<frmSplash> &splash = instance();
+    if (!splash || splash->isClosed()) {
+        splash = std::make_unique<frmSplash>();
+        splash->Open();
+        splash->Show();
+    }
+    return *splash;
+}
+
+frmSplash *frmSplash::existing()
+{
+    std::unique_ptr<frmSplash> &splash = instance();
+    return splash && !splash->isClosed() ? splash.get() : nullptr;
+}
+
+void frmSplash::reset()
+{
+    std::unique_ptr<frmSplash> &splash = instance();
+    if (splash && splash->isOpen())
+        splash->Close();
+    splash.reset();
+}
+
+void frmSplash::Opening()
+{
+    fw::guard("frmSplash.Opening", [&] {
+        lblVersion.setText(QStringLiteral("%1.%2.%3")
+                               .arg(GlobalMod::majorVersion)
+                               .arg(GlobalMod::minorVersion)
+                               .arg(GlobalMod::bugVersion));
+        const int edition = App::existing() ? int(App::shared().currentTarget) : 0;
+        switch (edition) {
+        case 1:
+            setBackdrop(splashPicture(QStringLiteral("splash_se"), QStringLiteral("Lectavo SE"),
+                QColor(0x1f, 0x5f, 0x8f), QColor(0x0b, 0x2a, 0x45)));
+            break;
+        case 2:
+            if (fw::isDarkMode()) {
+                setBackdrop(splashPicture(QStringLiteral("splash_nerida_dm"),
+                    QStringLiteral("Nerida"), QColor(0x30, 0x30, 0x38), QColor(0x10, 0x10, 0x14)));
+            } else {
+                setBackdrop(splashPicture(QStringLiteral("splash_nerida"), QStringLiteral("Nerida"),
+                    QColor(0xf4, 0xf4, 0xf4), QColor(0xd8, 0xd8, 0xdc)));
+                lblVersion.setTextColor(fw::Color::RGB(0x55, 0x55, 0x55));
+                lblLoading.setTextColor(fw::Color::RGB(0x55, 0x55, 0x55));
+            }
+            break;
+        case 3:
+            setBackdrop(splashPicture(QStringLiteral("splash_pomerel"), QStringLiteral("Pomerel"),
+                QColor(0x00, 0x6a, 0xa7), QColor(0x00, 0x3a, 0x5c)));
+            break;
+        default:
+            setBackdrop(splashPicture(QStringLiteral("splash_lectavo"), QStringLiteral("Lectavo"),
+                QColor(0x2b, 0x7a, 0x4b), QColor(0x12, 0x3d, 0x25)));
+            break;
+        }
+        cnvPartnerLogo.setVisible(
+            edition != 2 && (edition == 3 || GlobalMod::strLanguage() == QLatin1String("sv")));
+    });
 }
 
 void frmSplash::SetLoadingText(const QString &text)
 {
     fw::guard("frmSplash.SetLoadingText", [&] {
         lblLoading.setText(text + QStringLiteral("..."));
-        fw::scheduler().pumpFor(10);
+        fw::doEventsFor(10);
+    });
+}
+
+void frmSplash::UpdateLoadingText(const QString &text)
+{
+    fw::guard("frmSplash.UpdateLoadingText", [&] {
+        lblLoading.setText(texts::fillPlaceholder(App::strLoading(), QStringLiteral("{0}"), text,
+                               texts::Occurrences::First)
+            + QStringLiteral("..."));
+        fw::doEvents();
     });
 }

@@ -1,7 +1,6 @@
-// The splash window shown while the program starts: the program's name, what the start-up is
-// doing now, and, when the Swedish-market edition's resources are in use, a line saying so.
-// One shared instance (frmSplash::shared()), made on first use, hidden until the start-up
-// shows it. Main thread only.
+// The splash window of the start-up: a frameless picture of the edition that ignores the
+// mouse, with the version and the start-up's progress text. At most one at a time: shared()
+// makes and shows it on first use, and again after it was closed. Main thread only.
 #pragma once
 
 #include "platform/framework/Controls.h"
@@ -13,17 +12,25 @@ class frmSplash : public fw::DesktopWindow
 {
 public:
     frmSplash();
+    ~frmSplash() override;
 
-    // The one instance, made on first use.
+    // The open splash window, made and shown when there is none.
     static frmSplash &shared();
+    // The open splash window, or nullptr (without making one).
+    static frmSplash *existing();
+    // Closes and forgets the splash window (tests, and the program's end).
+    static void reset();
 
-    // Shows text followed by "..." as what the start-up is doing, then lets pending events
-    // run for 10 ms so that the text is drawn. Never raises: a failure is logged as
-    // "frmSplash.SetLoadingText Error (".
+    // The text followed by "...", then a short moment for pending events.
     void SetLoadingText(const QString &text);
+    // "Loading {0}" with the text, followed by "...", then pending events run once.
+    void UpdateLoadingText(const QString &text);
 
-    fw::DesktopLabel &lblTitle;
+    fw::DesktopLabel &lblVersion;
     fw::DesktopLabel &lblLoading;
-    // "with Pomerel", hidden until the settings loading finds those resources.
     fw::DesktopLabel &lblPomerel;
+    fw::DesktopCanvas &cnvPartnerLogo;
+
+protected:
+    void Opening() override;
 };

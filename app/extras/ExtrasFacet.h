@@ -2,10 +2,16 @@
 // read with the settings); its methods come with the launcher.
 #pragma once
 
+#include <QString>
+
 class frmMain;
 
 class ExtrasFacet
 {
+public:
+    // Fills the Extras menus from the Extras list.
+    void LoadExtrasMenus();
+
 protected:
     ExtrasFacet() = default;
     ~ExtrasFacet() = default;

@@ -3,6 +3,8 @@
 // state so far; main thread only.
 #pragma once
 
+class frmMain;
+
 #include "core/LectavoMod.h"
 
 #include <QString>
@@ -57,11 +59,16 @@ public:
     std::shared_ptr<macos::HotKeyMBS> hotKeyF4;
     std::shared_ptr<macos::HotKeyMBS> hotKeyF5;
 
+    void PressDictate(bool skipRunningTest);
+    // Registers (true) or removes the global hot keys.
+    void SetHotKeys(bool on);
+
 protected:
     InputFacet() = default;
     ~InputFacet() = default;
 
 private:
+    frmMain &self();
     // Only the hot-key handling itself touches these.
     std::shared_ptr<macos::HotKeyMBS> hotKeyF7;  // Command-F7: start reading
     std::shared_ptr<macos::HotKeyMBS> hotKeyF8;  // Command-F8: stop

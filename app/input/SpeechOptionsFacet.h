@@ -4,6 +4,8 @@
 
 #include "platform/framework/FolderItem.h"
 
+#include <QString>
+
 #include <cstdint>
 
 class frmMain;
@@ -23,6 +25,7 @@ public:
     // The reading highlight's unit from the index of its radio button: 0 Word, 1 Word trail,
     // 2 Sentence, 3 Paragraph, any other None.
     void SetHighlightType(std::int64_t index);
+    void SaveToAudio();
 
 protected:
     SpeechOptionsFacet() = default;

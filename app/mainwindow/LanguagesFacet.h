@@ -39,6 +39,8 @@ public:
     // The interface-language chooser's rows (the system default, then each profile's code);
     // it and its label show only when a profile is Welsh. Never raises.
     void LoadUILanguageOptions();
+    void ChangeLanguage(const QString &code);
+    QString GetFlagEmoji(const QString &code);
 
 protected:
     LanguagesFacet() = default;

@@ -1,5 +1,7 @@
 #include "mainwindow/LayoutFacet.h"
 
+#include "core/App.h"
+
 #include "core/LectavoMenu.h"
 #include "platform/framework/DesktopWindow.h"
 #include "platform/framework/Guard.h"
@@ -31,7 +33,9 @@ void LayoutFacet::Layout(fw::DesktopWindow &window)
 {
     // The colour group stays assigned although the window then paints the system background.
     window.setBackgroundColor(fw::ColorGroup(fw::Color::RGB(230, 230, 230)));
-    window.setMenuBar(&LectavoMenu::shared());
+    // The program's one menu bar, which the application object owns.
+    if (App *app = App::existing())
+        window.setMenuBar(&app->menu());
     window.setWidth(550);
     window.setHeight(440);
     window.setMinimumWidth(68);

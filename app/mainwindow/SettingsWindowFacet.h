@@ -2,6 +2,8 @@
 // keeps and where they stand. Only the stored state so far; main thread only.
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 
 class frmMain;
@@ -40,6 +42,12 @@ public:
 
     // The speed slider sets speedRateChanged; the pane reads and clears it.
     friend class VoiceSelectionFacet;
+
+    void ShowHideSettings(bool show);
+    // The panels and menu items of the edition.
+    void LoadSettingsTabs();
+    void SetWindowTitle();
+    void LoadTableHeadings();
 
 protected:
     SettingsWindowFacet() = default;

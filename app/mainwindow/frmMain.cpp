@@ -8,9 +8,7 @@ frmMain::frmMain()
 {
     // The window's properties and controls come from its layout (LayoutFacet).
     connectPronunciationControls();
-    launchSections.push_back({ "frmMain.LaunchMethod (15)", [this] {
-                                  CompileWordPatterns();
-                              } });
+    buildLaunchSequence();
 }
 
 frmMain::~frmMain() = default;
@@ -28,4 +26,9 @@ void frmMain::Opening()
 void frmMain::Closing()
 {
     Event_Closing();
+}
+
+void frmMain::Moved()
+{
+    Event_Moved();
 }

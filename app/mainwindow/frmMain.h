@@ -86,4 +86,5 @@ public:
 protected:
     void Opening() override;
     void Closing() override;
+    void Moved() override;
 };

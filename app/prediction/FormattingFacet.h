@@ -30,6 +30,18 @@ public:
     // The colour value of a highlight colour; None and White are white, Black black, both
     // with transparency 1. Never raises (a failure gives opaque black, logged).
     fw::Color ConvertHighlightColourToColourValue(LectavoMod::HighlightColours colour);
+    void SetFont(const QString &fontName);
+    void IncreaseFont();
+    void DecreaseFont();
+    void IncreaseCharacterSpacing();
+    void IncreaseLineSpacing();
+    void IncreaseParagraphSpacing();
+    void ShowFontColour();
+    void ShowHighlightColour();
+    void ChangeHighlightBackColour();
+    void ChangeHighlightTextColour();
+    void ChangePredictBackColour();
+    void ChangePredictTextColour();
 
 protected:
     FormattingFacet() = default;

@@ -4,6 +4,8 @@
 
 #include "platform/framework/FolderItem.h"
 
+#include <QString>
+
 #include <memory>
 
 class frmMain;
@@ -33,6 +35,8 @@ public:
     // transaction of its own, after ending (kept or undone by chkSavePredictOnExit) and closing
     // the ones open. Only with the Predict tab's General panel. Never raises.
     void LoadPrediction();
+    // Stops a running training pass.
+    void CancelTraining();
 
 protected:
     PredictionDictionariesFacet() = default;

@@ -32,8 +32,7 @@ public:
     // Sum of the widths of all displays, read with the screen properties.
     std::int64_t screenWidth = 0;
 
-    // Switches word prediction on or off (bPredicting), reporting the usage event unless the
-    // settings are loading. Logs "frmMain.PressPrediction True" or "False". Never raises.
+    // Switches word prediction on or off with every indicator of it.
     void PressPrediction(bool on);
 
 protected:

@@ -3,6 +3,8 @@
 // the reading issue. Main thread only.
 #pragma once
 
+class frmMain;
+
 #include "core/LectavoMod.h"
 #include "reading/WordItem.h"
 
@@ -76,7 +78,19 @@ public:
     std::function<void(const SpeechEvent &)> speechEventObserver;
     std::int64_t wordEventCount = 0;  // word events since the program started
 
+    // Reading commands; until the reading pass is built they only keep the status. A caller tag
+    // names who asked ("App.mnuPlay").
+    void PressPlay(const QString &callerTag);
+    void PressCommandTab();
+    void Stop();
+    void ShutUp(const QString &callerTag);
+    // The Play status item's picture follows whether Play (true) or Stop shows.
+    void UpdatePlayButton(bool showPlay);
+
 protected:
     ReadingFacet() = default;
     ~ReadingFacet() = default;
+
+private:
+    frmMain &self();
 };

@@ -3,6 +3,8 @@
 // them by pointer. Only the stored state so far; main thread only.
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <memory>
 
@@ -44,6 +46,12 @@ public:
     std::shared_ptr<fw::DesktopToolbarButton> toolSpacing;  // the Spacing toolbar button
     std::shared_ptr<fw::DesktopToolbarButton> toolStop;  // the Stop toolbar button
     std::shared_ptr<macos::NSWindowMBS> win;  // the native window object of the main window
+
+    // Rebuilds the toolbar; its menu items follow the toolbar flags.
+    void LoadToolbar();
+    // Brings the toolbar window back out of the tray.
+    void ShowToolbar();
+    void UpdateToolbarStatus();
 
 protected:
     ToolbarFacet() = default;

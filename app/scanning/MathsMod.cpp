@@ -1,5 +1,6 @@
 #include "scanning/MathsMod.h"
 
+#include "core/AppTexts.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Text.h"
@@ -114,6 +115,23 @@ QString GetLanguageTextFromMathsCode(const QString &text, bool asOneWord)
             return pieces.join(QLatin1Char(' '));
         },
         text);
+}
+
+}  // namespace MathsMod
+
+namespace MathsMod {
+
+QString strScanMaths(const QString &language)
+{
+    return texts::lookup("MathsMod.strScanMaths", "Scan math", language);
+}
+
+QString strNotOnline(const QString &language)
+{
+    return texts::lookup("MathsMod.strNotOnline",
+        "Error: reading maths requires an internet connection, please connect to the internet "
+        "and try again.",
+        language);
 }
 
 }  // namespace MathsMod

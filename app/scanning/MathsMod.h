@@ -27,4 +27,7 @@ void resetState();
 // "MathsMod.GetLanguageTextFromMathsCode Error (" and returns the text it was given.
 QString GetLanguageTextFromMathsCode(const QString &text, bool asOneWord);
 
+QString strScanMaths(const QString &language = {});
+QString strNotOnline(const QString &language = {});
+
 }  // namespace MathsMod

@@ -18,14 +18,18 @@ struct State
 {
     // True from the opening of the screenshot reader window until it closes.
     bool screenshotReaderWindowShowing = false;
+    // The OCR application was found installed by the start-up's set-up, and its version.
+    bool scanningAvailable = false;
+    double ocravoAppVersion = 0.0;
+    // A screen scan's text goes to the reader window (with a new enough OCR application).
+    bool useReadingWindow = false;
+    bool silentScan = true;
     // The type of the last scan result saved; kept in the settings.
     DocumentTypes lastSavedFileType = DocumentTypes::Txt;
     // The folder of the last document scanned from a file, and of the last result saved;
     // nothing until one is known. Kept in the settings.
     fw::FolderItem scanFileInputDirectory;
     fw::FolderItem scanFileOutputDirectory;
-    // The OCR application is installed; set at start, before the settings are read.
-    bool scanningAvailable = false;
     // The fill of the screenshot reader's word boxes: yellow, mostly see-through, until the
     // reading highlight's background colour is loaded.
     fw::Color ssrHighlightColour = fw::Color::RGB(255, 255, 0, 204);
@@ -36,6 +40,15 @@ struct State
 State &state();
 void resetState();
 
+// The start-up's set-up: looks for the OCR application "Ocravo.app" in the applications
+// folder, reads its version and sets scanningAvailable.
+void SetupOcravo();
+// The scan commands (the bridge itself is not built: each logs its request and does nothing).
+void ScanFromFile(bool openResult, bool openInDefaultApp, bool picturesOnly);
+void ScanFromPaper(bool openResult, bool openInDefaultApp);
+void ScanFromScreen(bool maths);
+
+QString strScanFromFile(const QString &language = {});
 // The word of a document type ("txt", "rtf", "docx", "pdf"; "pdf" for any other value), and
 // the type of a word (letter case ignored; any other word is a pdf).
 QString GetTextForDocumentType(DocumentTypes type);

@@ -1,12 +1,18 @@
 // Voice management and downloads. Only the stored state so far; main thread only.
 #pragma once
 
+#include <QString>
+
 class frmMain;
 
 class VoiceManagementFacet
 {
 public:
     bool haveAskedVoiceDownloadQuestion = false;  // nothing uses it yet
+
+    void ManageVoices(bool addVoices);
+    void ManageAppleVoices();
+    void ManageOnlineVoices();
 
 protected:
     VoiceManagementFacet() = default;

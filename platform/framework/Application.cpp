@@ -6,6 +6,7 @@
 #include "platform/framework/Menu.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/Scheduler.h"
+#include "platform/framework/StatusItem.h"
 #include "platform/framework/SystemLog.h"
 
 #include <QCoreApplication>
@@ -144,6 +145,7 @@ void resetApplicationState()
     detail::resetAppearance();
     TextMetrics::setFixed(false);
     Picture::setResourceFolder(QString());
+    StatusItem::setModelTrayForTesting(std::nullopt);
 }
 
 namespace detail {

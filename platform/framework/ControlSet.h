@@ -59,7 +59,8 @@ public:
         return member;
     }
 
-    // The handler of every member, present and future.
+    // The handler of every member, present and future. The members' own ValueChanged events
+    // belong to the set, which forwards them here; code sets this one only.
     std::function<void(T &member)> ValueChanged;
 
 private:

@@ -24,9 +24,26 @@ StatusItem::~StatusItem()
     Close();
 }
 
+namespace {
+std::optional<bool> modelTray;
+int itemsInTray = 0;
+}  // namespace
+
 bool StatusItem::isAvailable()
 {
+    if (modelTray)
+        return *modelTray;
     return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void StatusItem::setModelTrayForTesting(std::optional<bool> on)
+{
+    modelTray = on;
+}
+
+int StatusItem::createdCount()
+{
+    return itemsInTray;
 }
 
 bool StatusItem::CreateMenu()
@@ -35,6 +52,11 @@ bool StatusItem::CreateMenu()
         return true;
     if (!isAvailable())
         return false;
+    if (modelTray) {
+        created_ = true;
+        ++itemsInTray;
+        return true;
+    }
     tray_ = std::make_unique<Tray>();
     QObject::connect(&tray_->menu, &QMenu::aboutToShow, &tray_->menu, [this] {
         tray_->menu.clear();
@@ -51,6 +73,7 @@ bool StatusItem::CreateMenu()
                 guard("StatusItem.Action", Action);
         });
     created_ = true;
+    ++itemsInTray;
     setImage(image_);
     setToolTip(toolTip_);
     setMenu(std::move(menu_));
@@ -63,7 +86,9 @@ void StatusItem::Close()
     if (!created_)
         return;
     created_ = false;
-    tray_->icon.hide();
+    --itemsInTray;
+    if (tray_)
+        tray_->icon.hide();
     tray_.reset();
 }
 

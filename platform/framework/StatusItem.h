@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace fw {
 
@@ -24,6 +25,11 @@ public:
 
     // Whether the desktop shows a tray.
     static bool isAvailable();
+    // Tests: a tray kept as a model only, where items are put and taken out but nothing is
+    // shown (nullopt: the desktop's own answer).
+    static void setModelTrayForTesting(std::optional<bool> on);
+    // The items in the tray now.
+    static int createdCount();
 
     // Puts the item into the tray; false when there is none (nothing else happens then).
     bool CreateMenu();

@@ -90,12 +90,32 @@ TEST_F(Lifecycle, StartsBecomesReadyAndEndsOnSigterm)
     expectCleanExit(5000);
 }
 
+// Whether the process has a handler for SIGTERM (the caught-signals mask of /proc).
+bool catchesSigterm(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:")) {
+            bool ok = false;
+            const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+            return ok && (mask & (1ULL << (SIGTERM - 1))) != 0;
+        }
+    }
+    return false;
+}
+
 TEST_F(Lifecycle, EndsOnSigtermBeforeTheStartUpHasRun)
 {
     program.start();
     ASSERT_TRUE(program.waitForStarted(10000));
-    // Long enough for the event loop to run, well before the one-second start-up timer.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // As soon as the program catches SIGTERM (a slow machine may take a while to get there),
+    // well before the one-second start-up timer.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!catchesSigterm(program.processId()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(catchesSigterm(program.processId()));
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     expectCleanExit(5000);
     EXPECT_FALSE(QFile::exists(readyFile));

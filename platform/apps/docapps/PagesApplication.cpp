@@ -201,9 +201,35 @@ QVariant PagesApplication::runHandler(macos::HandlerInvocation &call)
                 : Rgb { a.value(2).toInt(), a.value(3).toInt(), a.value(4).toInt() });
         return {};
     }
-    if (name == QLatin1String("greydocument") || name == QLatin1String("blackdocument")) {
-        paint({ 0, body.size() },
-            name == QLatin1String("greydocument") ? Rgb { 49344, 49344, 49344 } : Rgb {});
+    if (name == QLatin1String("greydocument")) {
+        // Keeps the characters' colours first, unless colours are kept already.
+        if (!lineWith(call.body, QStringLiteral("to color of every character")).isEmpty()
+            && p.value(QStringLiteral("inputstring")).typeId() != QMetaType::QVariantList) {
+            QVariantList kept;
+            for (qsizetype i = 0; i < body.size(); ++i)
+                kept.append(colourValue(body.format(i).colour));
+            set("inputstring", kept);
+        }
+        paint({ 0, body.size() }, { 49344, 49344, 49344 });
+        return {};
+    }
+    if (name == QLatin1String("blackdocument")) {
+        const QVariant kept = p.value(QStringLiteral("inputstring"));
+        const bool restores
+            = !lineWith(call.body, QStringLiteral("item charindex of inputstring")).isEmpty();
+        if (restores && kept.typeId() == QMetaType::QVariantList
+            && kept.toList().size() == body.size()) {
+            const QVariantList colours = kept.toList();
+            for (qsizetype i = 0; i < body.size(); ++i) {
+                const QVariantList c = colours.at(i).toList();
+                body.format(i).colour
+                    = { c.value(0).toInt(), c.value(1).toInt(), c.value(2).toInt() };
+            }
+        } else {
+            paint({ 0, body.size() }, Rgb {});
+        }
+        if (restores)
+            set("inputstring", QString());
         return {};
     }
     if (name == QLatin1String("getwordcolour")) {

@@ -373,10 +373,36 @@ QVariant WordApplication::runHandler(HandlerInvocation &call)
             ? moveEnd(selection, Unit::Sentence, 1)
             : Span { 0, doc.size() };
         setRange(r);
-        colour(r,
-            colourIndex(
-                name == QLatin1String("greydocument") ? QStringLiteral("gray25") : QString()),
-            QStringLiteral("Font Color"));
+        // Focus mode keeps each character's colour before greying and gives them back.
+        const QString keptProperty = QStringLiteral("keptcolours");
+        const bool keeps = !lineWith(body, QStringLiteral("set keptcolours to color")).isEmpty();
+        const QVariantList kept = p.value(keptProperty).toList();
+        if (name == QLatin1String("greydocument") && keeps && kept.isEmpty()) {
+            QVariantList colours;
+            for (qsizetype i = 0; i < doc.size(); ++i) {
+                const Rgb c = doc.format(i).colour;
+                colours.append(QVariant(QVariantList { c.red, c.green, c.blue }));
+            }
+            p.insert(keptProperty, colours);
+            p.insert(QStringLiteral("keptlength"), qlonglong(doc.size()));
+        }
+        const bool restores = name == QLatin1String("blackdocument")
+            && !lineWith(body, QStringLiteral("item charindex of keptcolours")).isEmpty();
+        if (restores && !kept.isEmpty() && kept.size() == doc.size()) {
+            doc.recordUndo(QStringLiteral("Font Color"), r);
+            for (qsizetype i = 0; i < doc.size(); ++i) {
+                const QVariantList c = kept.at(i).toList();
+                doc.format(i).colour
+                    = { c.value(0).toInt(), c.value(1).toInt(), c.value(2).toInt() };
+            }
+        } else {
+            colour(r,
+                colourIndex(
+                    name == QLatin1String("greydocument") ? QStringLiteral("gray25") : QString()),
+                QStringLiteral("Font Color"));
+        }
+        if (restores)
+            p.insert(keptProperty, QVariantList {});
         if (!lineWith(body, QStringLiteral("no highlight")).isEmpty())
             highlight(r, QStringLiteral("no highlight"));
         if (name == QLatin1String("blacksentenceandmovestart"))

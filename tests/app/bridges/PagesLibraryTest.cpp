@@ -184,6 +184,40 @@ TEST_F(PagesHandlersTest, ColouringByWordsAndRanges)
     EXPECT_EQ(pages->body.format(3).colour, (Rgb { 49344, 49344, 49344 }));
 }
 
+TEST_F(PagesHandlersTest, AFocusPassGivesTheTextItsOwnColoursBack)
+{
+    pages->open(QStringLiteral("Red words, green words."));
+    const Rgb red { 65535, 0, 0 };
+    const Rgb green { 0, 40000, 0 };
+    for (qsizetype i = 0; i < 9; ++i)
+        pages->body.format(i).colour = red;
+    for (qsizetype i = 11; i < 16; ++i)
+        pages->body.format(i).colour = green;
+    const auto own = pages->body.formats();
+    call(QStringLiteral("greydocument"));
+    EXPECT_EQ(pages->body.format(0).colour, (Rgb { 49344, 49344, 49344 }));
+    EXPECT_EQ(pages->body.format(12).colour, (Rgb { 49344, 49344, 49344 }));
+    // A second start keeps the first colours, not the grey.
+    call(QStringLiteral("greydocument"));
+    callWithInts(QStringLiteral("colourword"), { 3 });
+    callWithInts(QStringLiteral("blackrange"), { 1, 10 });
+    call(QStringLiteral("blackdocument"));
+    EXPECT_EQ(pages->body.formats(), own);
+
+    // Nothing kept any more: black, as for text never greyed.
+    call(QStringLiteral("blackdocument"));
+    EXPECT_EQ(pages->body.format(0).colour, Rgb {});
+    EXPECT_EQ(pages->body.format(12).colour, Rgb {});
+
+    // Text that changed length in between cannot be matched to its colours: black.
+    pages->body.format(0).colour = red;
+    call(QStringLiteral("greydocument"));
+    pages->body.insert(0, QStringLiteral("New "));
+    call(QStringLiteral("blackdocument"));
+    for (qsizetype i = 0; i < pages->body.size(); ++i)
+        EXPECT_EQ(pages->body.format(i).colour, Rgb {}) << i;
+}
+
 TEST_F(PagesHandlersTest, SelectionsAndTheWholeText)
 {
     pages->open(QStringLiteral("one two, three four five"));

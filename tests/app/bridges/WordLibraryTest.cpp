@@ -149,6 +149,37 @@ TEST_F(WordLibraryTest, AHighlightPassLeavesTheUndoListAndFormattingAsTheyWere)
     }
 }
 
+TEST_F(WordLibraryTest, AFocusPassGivesTheTextItsOwnColoursBack)
+{
+    for (std::int64_t back : { 0, 15 }) {
+        bridges::WordLibrarySettings s;
+        s.readingHighlightBackColour = back;
+        build(bridges::wordLibrarySource(s));
+        open(QStringLiteral("Red words, green words."), 0, 0);
+        word->setColour({ 0, 9 }, { 65535, 0, 0 });
+        word->setColour({ 11, 16 }, { 0, 40000, 0 });
+        std::vector<Rgb> own;
+        for (qsizetype i = 0; i < word->document.size(); ++i)
+            own.push_back(word->document.format(i).colour);
+        call(QStringLiteral("greydocument"));
+        EXPECT_NE(word->document.format(0).colour, own.at(0));
+        call(QStringLiteral("greydocument"));  // a second start keeps the first colours
+        call(QStringLiteral("nextword"));
+        call(QStringLiteral("blackdocument"));
+        for (qsizetype i = 0; i < word->document.size(); ++i)
+            EXPECT_EQ(word->document.format(i).colour, own.at(std::size_t(i))) << i;
+        // Nothing is kept any more, and changed text cannot be matched: black.
+        call(QStringLiteral("blackdocument"));
+        EXPECT_EQ(word->document.format(0).colour, Rgb {});
+        word->setColour({ 0, 3 }, { 65535, 0, 0 });
+        call(QStringLiteral("greydocument"));
+        word->typeText(0, QStringLiteral("New "));
+        call(QStringLiteral("blackdocument"));
+        EXPECT_EQ(word->document.format(4).colour, Rgb {});
+        EXPECT_EQ(word->document.format(12).colour, Rgb {});
+    }
+}
+
 TEST_F(WordLibraryTest, AnEditDuringAHighlightIsKeptAndTheColourPutBack)
 {
     build(bridges::wordLibrarySource({}));

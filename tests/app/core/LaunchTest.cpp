@@ -33,10 +33,11 @@ TEST_F(LaunchTest, OpeningHidesTheWindowAndTheTimerLaunchesOnceAtOneSecond)
 {
     int sectionRuns = 0;
     bool loadingDuringSection = false;
-    main().launchSections.push_back({ "frmMain.LaunchMethod (test)", [&] {
-                                         ++sectionRuns;
-                                         loadingDuringSection = main().loading;
-                                     } });
+    main().launchSections.insert(
+        main().launchSections.begin(), { "frmMain.LaunchMethod (test)", [&] {
+                                            ++sectionRuns;
+                                            loadingDuringSection = main().loading;
+                                        } });
     EXPECT_FALSE(main().Visible());
     EXPECT_EQ(app->currentTarget, static_cast<LectavoType>(LECTAVO_EDITION));
 
@@ -53,18 +54,20 @@ TEST_F(LaunchTest, OpeningHidesTheWindowAndTheTimerLaunchesOnceAtOneSecond)
 
     clock().advance(60'000);
     EXPECT_EQ(sectionRuns, 1);
-    EXPECT_TRUE(log().failures().isEmpty());
+    EXPECT_TRUE(log().failures().isEmpty())
+        << log().failures().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(LaunchTest, AFailingSectionWritesExactlyOneLineAndTheLaunchGoesOn)
 {
     bool laterSectionRan = false;
-    main().launchSections.push_back({ "frmMain.LaunchMethod (8b)", [] {
-                                         throw fw::Error(-39, QStringLiteral("store unreadable"));
-                                     } });
-    main().launchSections.push_back({ "frmMain.LaunchMethod (6)", [&] {
-                                         laterSectionRan = true;
-                                     } });
+    auto &sections = main().launchSections;
+    sections.insert(sections.begin(), { "frmMain.LaunchMethod (6)", [&] {
+                                           laterSectionRan = true;
+                                       } });
+    sections.insert(sections.begin(), { "frmMain.LaunchMethod (8b)", [] {
+                                           throw fw::Error(-39, QStringLiteral("store unreadable"));
+                                       } });
     clock().advance(1000);
     EXPECT_EQ(log().failures(),
         QStringList { QStringLiteral("frmMain.LaunchMethod (8b) Error (-39): store unreadable") });

@@ -5,6 +5,7 @@
 #include "platform/framework/WindowInstance.h"
 #include "platform/macos/RecordingScriptHost.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -315,7 +316,9 @@ TEST_F(ProcessHelpersTest, BundleIdentifiersAndBundlesOfRunningProcessesAreFound
 
 TEST_F(ProcessHelpersTest, BringingToTheFrontAsksForTheFirstProcessOfThatName)
 {
-    const QString dummy = program(QStringLiteral("Installer"));
+    // A name of this run's own, so that another test run on the machine cannot answer.
+    const QString name = QStringLiteral("Installer%1").arg(QCoreApplication::applicationPid());
+    const QString dummy = program(name);
     const std::int64_t first = start(dummy, { QStringLiteral("60") }, dummy);
     const std::int64_t second = start(dummy, { QStringLiteral("61") }, dummy);
     ASSERT_LT(first, second);
@@ -328,12 +331,12 @@ TEST_F(ProcessHelpersTest, BringingToTheFrontAsksForTheFirstProcessOfThatName)
         activated.push_back(pid);
     });
 
-    GlobalMod::BringProcessWithNameToFront(QStringLiteral("installer"));
+    GlobalMod::BringProcessWithNameToFront(name.toLower());
     EXPECT_EQ(activated, std::vector<std::int64_t> { first });
 
     activated.clear();
     front = second;
-    GlobalMod::BringProcessWithNameToFront(QStringLiteral("Installer"));
+    GlobalMod::BringProcessWithNameToFront(name);
     EXPECT_TRUE(activated.empty()) << "the front process has the name already";
 
     GlobalMod::BringProcessWithNameToFront(QStringLiteral("No Such Program"));

@@ -1,7 +1,10 @@
 #include "app/mainwindow/LayoutProblems.h"
 
+#include "platform/framework/Controls.h"
 #include "platform/framework/DesktopUIControl.h"
 #include "platform/framework/TabPanel.h"
+
+#include <QWidget>
 
 #include <map>
 #include <utility>
@@ -70,6 +73,35 @@ QStringList problems(const fw::DesktopWindow &window)
                         + QStringLiteral(" overlaps ") + nameOf(*controls[j]) + QLatin1Char(' ')
                         + box(*controls[j]));
             }
+        }
+    }
+    return found;
+}
+
+QStringList clippedTexts(const fw::DesktopWindow &window)
+{
+    QStringList found;
+    for (int i = 0; i < window.ControlCount(); ++i) {
+        const fw::DesktopUIControl &c = *window.ControlAt(i);
+        if (!standsVisibly(c))
+            continue;
+        const auto *label = dynamic_cast<const fw::DesktopLabel *>(&c);
+        const bool showsText = label || dynamic_cast<const fw::DesktopButton *>(&c)
+            || dynamic_cast<const fw::DesktopCheckBox *>(&c)
+            || dynamic_cast<const fw::DesktopRadioButton *>(&c);
+        if (!showsText)
+            continue;
+        const QWidget *w = c.widget();
+        if (label && label->Multiline()) {
+            const int needed = w->heightForWidth(int(c.Width()));
+            if (needed > c.Height())
+                found.append(nameOf(c)
+                    + QStringLiteral(" needs %1 high, has %2").arg(needed).arg(c.Height()));
+        } else if (w->sizeHint().width() > c.Width()) {
+            found.append(nameOf(c)
+                + QStringLiteral(" needs %1 wide, has %2")
+                      .arg(w->sizeHint().width())
+                      .arg(c.Width()));
         }
     }
     return found;

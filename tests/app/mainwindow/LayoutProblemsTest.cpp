@@ -57,50 +57,85 @@ TEST_F(LayoutTest, TheCheckReportsOverlapsAndEmptyControlsButNotHiddenOnes)
     EXPECT_TRUE(layoutcheck::problems(w).isEmpty()) << text(layoutcheck::problems(w).join('\n'));
 }
 
-TEST_F(LayoutTest, EveryPanelRendersToAPicture)
+// Everything shown reads whole in the fonts of this machine, in English and in Swedish (the
+// interface of the edition built).
+TEST_F(LayoutTest, EveryShownTextFitsItsControl)
 {
-    // As the program shows it: this machine's fonts and the desktop's row colours.
+    fw::TextMetrics::setFixed(false);
+    for (const char *language : { "en-GB", "sv" }) {
+        SCOPED_TRACE(language);
+        start(static_cast<LectavoType>(LECTAVO_EDITION), QLatin1String(language));
+        const QStringList clipped = layoutcheck::clippedTexts(main());
+        EXPECT_TRUE(clipped.isEmpty()) << text(clipped.join(QLatin1Char('\n')));
+        app.reset();
+        GlobalMod::resetState();
+    }
+}
+
+TEST_F(LayoutTest, TheTextCheckFindsACaptionCutShort)
+{
     fw::TextMetrics::setFixed(false);
     start();
-    GlobalMod::QueryRowColours();
-    frmMain &w = main();
-    w.Show();
-    const QString folder = QStringLiteral(LECTAVO_BUILD_DIR "/screenshots");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    struct Shot
-    {
-        const char *file;
-        int settingsPanel;
-        fw::DesktopTabPanel *inner;
-        int innerPanel;
-    };
-    const Shot shots[] = {
-        { "speech-voice", 0, &w.tpSpeech, 0 },
-        { "speech-pronounce", 0, &w.tpSpeech, 1 },
-        { "highlight", 1, nullptr, -1 },
-        { "view", 2, nullptr, -1 },
-        { "check-homophones", 3, &w.tpCheck, 0 },
-        { "check-userwords", 3, &w.tpCheck, 1 },
-        { "check-spelling", 3, &w.tpCheck, 2 },
-        { "check-dialect", 3, &w.tpCheck, 3 },
-        { "check-dictionaries", 3, &w.tpCheck, 4 },
-        { "predict-general", 4, &w.tpPredict, 0 },
-        { "predict-window", 4, &w.tpPredict, 1 },
-        { "predict-training", 4, &w.tpPredict, 2 },
-        { "scan", 5, nullptr, -1 },
-    };
-    for (const Shot &s : shots) {
-        SCOPED_TRACE(s.file);
-        w.tpSettings.setSelectedPanelIndex(s.settingsPanel);
-        if (s.inner)
-            s.inner->setSelectedPanelIndex(s.innerPanel);
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-        const QImage shot = w.contentWidget()->grab().toImage();
-        ASSERT_FALSE(shot.isNull());
-        EXPECT_EQ(shot.width(), 550);
-        EXPECT_EQ(shot.height(), 440);
-        EXPECT_TRUE(shot.save(folder + QLatin1Char('/') + QLatin1String(s.file) + ".png"));
+    main().chkAutoAdd.setWidth(60);
+    main().lblLearnPrediction.setHeight(4);
+    const QStringList clipped = layoutcheck::clippedTexts(main());
+    EXPECT_EQ(clipped.size(), 2) << text(clipped.join(QLatin1Char('\n')));
+    EXPECT_TRUE(clipped.filter(QStringLiteral("chkAutoAdd needs")).size() == 1);
+    EXPECT_TRUE(clipped.filter(QStringLiteral("lblLearnPrediction needs")).size() == 1);
+}
+
+TEST_F(LayoutTest, EveryPanelRendersToAPicture)
+{
+    // As the program shows it: this machine's fonts and the desktop's row colours; English in
+    // screenshots/, Swedish in screenshots/sv/.
+    fw::TextMetrics::setFixed(false);
+    for (const char *language : { "en-GB", "sv" }) {
+        SCOPED_TRACE(language);
+        start(static_cast<LectavoType>(LECTAVO_EDITION), QLatin1String(language));
+        GlobalMod::QueryRowColours();
+        frmMain &w = main();
+        w.Show();
+        QString folder = QStringLiteral(LECTAVO_BUILD_DIR "/screenshots");
+        if (qstrcmp(language, "sv") == 0)
+            folder += QStringLiteral("/sv");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        struct Shot
+        {
+            const char *file;
+            int settingsPanel;
+            fw::DesktopTabPanel *inner;
+            int innerPanel;
+        };
+        const Shot shots[] = {
+            { "speech-voice", 0, &w.tpSpeech, 0 },
+            { "speech-pronounce", 0, &w.tpSpeech, 1 },
+            { "highlight", 1, nullptr, -1 },
+            { "view", 2, nullptr, -1 },
+            { "check-homophones", 3, &w.tpCheck, 0 },
+            { "check-userwords", 3, &w.tpCheck, 1 },
+            { "check-spelling", 3, &w.tpCheck, 2 },
+            { "check-dialect", 3, &w.tpCheck, 3 },
+            { "check-dictionaries", 3, &w.tpCheck, 4 },
+            { "predict-general", 4, &w.tpPredict, 0 },
+            { "predict-window", 4, &w.tpPredict, 1 },
+            { "predict-training", 4, &w.tpPredict, 2 },
+            { "scan", 5, nullptr, -1 },
+        };
+        for (const Shot &s : shots) {
+            SCOPED_TRACE(s.file);
+            w.tpSettings.setSelectedPanelIndex(s.settingsPanel);
+            if (s.inner)
+                s.inner->setSelectedPanelIndex(s.innerPanel);
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            const QImage shot = w.contentWidget()->grab().toImage();
+            ASSERT_FALSE(shot.isNull());
+            EXPECT_EQ(shot.width(), 550);
+            EXPECT_EQ(shot.height(), 440);
+            EXPECT_TRUE(shot.save(folder + QLatin1Char('/') + QLatin1String(s.file) + ".png"));
+        }
+        app.reset();
+        GlobalMod::resetState();
     }
 }
 

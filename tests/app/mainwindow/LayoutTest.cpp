@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -40,7 +41,7 @@ TEST_F(LayoutTest, TheWindowIsMadeHiddenAtItsDesignedSizeWithTheProgramsMenuBar)
     // The colour group stays, although the window paints the system's background.
     EXPECT_EQ(w.BackgroundColor(), fw::ColorGroup(fw::Color::RGB(230, 230, 230)));
     EXPECT_FALSE(w.HasBackgroundColor());
-    EXPECT_EQ(w.MenuBar(), &LectavoMenu::shared());
+    EXPECT_EQ(w.MenuBar(), &app->menu());
     // No toolbar item yet, and every timer off at its period.
     EXPECT_EQ(w.tlbMain.Count(), 0);
     EXPECT_EQ(w.Toolbar(), &w.tlbMain);
@@ -430,13 +431,16 @@ TEST_F(LayoutTest, RunTimeMembersCopyTheFirstMemberAndShareTheSetsHandler)
 TEST_F(LayoutTest, AFailingCreationGroupIsLoggedAndStopsTheLaterGroupsAndTheWindow)
 {
     std::vector<int> groups;
-    LayoutFacet::creationGroupHook() = [&](int group) {
+    struct Hook
+    {
+        explicit Hook(std::function<void(int)> hook) { LayoutFacet::creationGroupHook() = hook; }
+        ~Hook() { LayoutFacet::creationGroupHook() = {}; }
+    } hook([&](int group) {
         groups.push_back(group);
         if (group == 2)
             throw fw::Error(17, QStringLiteral("picture missing"));
-    };
+    });
     EXPECT_THROW(start(), fw::Error);
-    LayoutFacet::creationGroupHook() = {};
     EXPECT_EQ(groups, (std::vector<int> { 0, 1, 2 }));
     EXPECT_EQ(log().failures(),
         QStringList { QStringLiteral("frmMain.CreateControls (2) Error (17): picture missing") });

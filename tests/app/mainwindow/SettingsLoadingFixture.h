@@ -77,7 +77,7 @@ protected:
     }
     void stopApp()
     {
-        fw::WindowInstance<frmSplash>::reset();
+        frmSplash::reset();
         app.reset();
         macos::NSUserDefaultsMBS::resetAll();
         TranslationMod::resetState();

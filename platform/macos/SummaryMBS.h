@@ -1,0 +1,26 @@
+// The kit's text summary: the sentences of a text in reading order. Each sentence keeps the
+// blanks that follow it, so the lengths of the sentences add up to the length of the text and
+// positions worked out from them stay on the text. Whitespace alone is no sentence.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace macos {
+
+class SummaryMBS
+{
+public:
+    explicit SummaryMBS(const QString &text);
+
+    std::int64_t SentenceCount() const { return std::int64_t(sentences_.size()); }
+    // The sentence at index (from 0); the empty text outside the range.
+    QString SentenceAtIndex(std::int64_t index) const;
+
+private:
+    QStringList sentences_;
+};
+
+}  // namespace macos

@@ -1,0 +1,385 @@
+// The launch under the manual clock: the sections in order with their splash texts, a failure
+// in each section logged under its tag while the next runs, the trust wait, the docked and
+// shown end states; the shutdown's steps and the relaunch; the status items and their menu.
+#include "ShellTestSupport.h"
+#include "platform/framework/Clipboard.h"
+#include "platform/framework/Error.h"
+#include "platform/framework/Screens.h"
+#include "platform/framework/SpecialFolder.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using shelltest::ShellTest;
+
+class LaunchSequenceTest : public ShellTest
+{
+protected:
+    // Wraps every section so that its tag and the splash text it leaves are recorded.
+    void recordSections()
+    {
+        for (auto &section : main().launchSections) {
+            section.run = [this, tag = section.tag, run = section.run] {
+                run();
+                frmSplash *splash = frmSplash::existing();
+                ran << QString::fromLatin1(tag) + QLatin1Char('|')
+                        + (splash ? splash->lblLoading.Text() : QStringLiteral("<none>"));
+            };
+        }
+    }
+    QStringList ran;
+};
+
+TEST_F(LaunchSequenceTest, TheSectionsRunInOrderWithTheirSplashTexts)
+{
+    start(LectavoType::Main);
+    recordSections();
+    launch();
+    const QString p = QStringLiteral("frmMain.LaunchMethod ");
+    EXPECT_EQ(ran,
+        QStringList({ p + "(1)|<none>", p + "(2)|", p + "(3)|Loading macOS...",
+            p + "(5)|Loading Ocravo...", p + "(4)|Loading Ocravo...", p + "(7)|Loading Ocravo...",
+            p + "(8a)|Loading toolbar...", p + "(8b)|Loading settings...",
+            p + "(6)|Loading Extras...", p + "(9)|Loading Microsoft Word...",
+            p + "(10)|Loading Microsoft Word...", p + "(11a)|Loading toolbar...",
+            p + "(11b)|Loading toolbar...", p + "(12)|Loading toolbar...",
+            p + "(13)|Loading toolbar...", p + "(15)|Loading toolbar...", p + "(14)|<none>",
+            p + "(15)|<none>", p + "(17)|<none>" }));
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+    EXPECT_TRUE(main().programLoaded);
+    EXPECT_FALSE(main().loading);
+}
+
+TEST_F(LaunchSequenceTest, AFailureInAnySectionIsLoggedUnderItsTagAndTheNextSectionRuns)
+{
+    start(LectavoType::Main);
+    const std::size_t count = main().launchSections.size();
+    app.reset();
+    GlobalMod::resetState();
+    for (std::size_t failing = 0; failing < count; ++failing) {
+        log().clear();
+        start(LectavoType::Main);
+        recordSections();
+        ran.clear();
+        auto &section = main().launchSections[failing];
+        const QString tag = QString::fromLatin1(section.tag);
+        section.run = [] {
+            throw fw::Error(-5, QStringLiteral("injected"));
+        };
+        launch();
+        EXPECT_EQ(log().failures(), QStringList { tag + " Error (-5): injected" }) << failing;
+        // Every other section ran, the one after the failing one included.
+        ASSERT_EQ(ran.size(), qsizetype(count - 1)) << failing;
+        if (failing + 1 < count) {
+            EXPECT_TRUE(ran[qsizetype(failing)].startsWith(
+                QString::fromLatin1(main().launchSections[failing + 1].tag)))
+                << failing;
+        }
+        app.reset();
+        frmSplash::reset();
+        clock().advance(10);  // what the closing posted runs now, not in the next case
+        GlobalMod::resetState();
+        fw::resetApplicationState();
+    }
+}
+
+TEST_F(LaunchSequenceTest, AToolbarBelowTheUsableTopIsShownAndHasNoStatusItems)
+{
+    fw::StatusItem::setModelTrayForTesting(true);
+    start(LectavoType::Main);
+    const int top = fw::DesktopDisplay::DisplayAt(0).AvailableTop;
+    main().setTop(top);  // exactly at the usable top: not docked
+    app->CreateStatusItem(false);
+    ASSERT_TRUE(app->mainStatusItem);
+    launch();
+    EXPECT_TRUE(main().Visible());
+    EXPECT_FALSE(app->mainStatusItem);
+    EXPECT_EQ(fw::StatusItem::createdCount(), 0);
+    EXPECT_EQ(frmSplash::existing(), nullptr);
+}
+
+TEST_F(LaunchSequenceTest, AToolbarAboveTheUsableTopStaysDockedAndTheHintIsArmed)
+{
+    fw::StatusItem::setModelTrayForTesting(true);
+    std::map<QString, QVariant> store;
+    GlobalMod::state().userDefaults = { [&](const QString &k) {
+                                           return store.count(k) ? store[k] : QVariant();
+                                       },
+        [&](const QString &k, const QVariant &v) {
+            store[k] = v;
+        } };
+    start(LectavoType::Main);
+    const int top = fw::DesktopDisplay::DisplayAt(0).AvailableTop;
+    main().setTop(top - 30);
+    main().setTop(top - 30);
+    app->CreateStatusItem(false);
+    const int before = fw::StatusItem::createdCount();
+    launch();
+    if (main().Top() >= top)
+        GTEST_SKIP() << "the window system keeps windows below the usable top";
+    EXPECT_FALSE(main().Visible());
+    EXPECT_TRUE(app->mainStatusItem);
+    EXPECT_EQ(fw::StatusItem::createdCount(), before);
+    EXPECT_EQ(store["TimesPopoverShownOnLaunch"].toInt(), 1);
+    EXPECT_EQ(main().tmrShowPopover.RunMode(), fw::Timer::RunModes::Single);
+    EXPECT_TRUE(main().programLoaded);
+}
+
+TEST_F(LaunchSequenceTest, TheTrustWaitPollsWithoutBlockingAndEndsInARelaunchWhenGranted)
+{
+    int asked = 0;
+    bool grantNow = false;
+    macos::AccessibilityMBS::setAnswerForTesting([&](bool) {
+        ++asked;
+        return grantNow;
+    });
+    start(LectavoType::Main);
+    bool relaunched = false;
+    main().startNewInstance = [&] {
+        relaunched = true;
+    };
+    launch();
+    if (!GlobalMod::IsAdminAccount())
+        GTEST_SKIP() << "the trust is asked only of an administrator";
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(main().loading);
+    EXPECT_FALSE(frmSplash::existing()->Visible());
+    clock().advance(5000);  // the event loop runs on meanwhile
+    EXPECT_EQ(asked, 6);
+    grantNow = true;
+    clock().advance(1000);
+    EXPECT_TRUE(main().relaunchPending);
+    EXPECT_FALSE(main().programLoaded);
+    clock().advance(500);
+    EXPECT_TRUE(relaunched);
+    clock().advance(500);
+    EXPECT_EQ(loopExitCode(), 0);
+}
+
+TEST_F(LaunchSequenceTest, WithoutTheTrustTheLaunchGoesOnAfterSixtyTries)
+{
+    int asked = 0;
+    macos::AccessibilityMBS::setAnswerForTesting([&](bool) {
+        ++asked;
+        return false;
+    });
+    start(LectavoType::Main);
+    launch();
+    if (!GlobalMod::IsAdminAccount())
+        GTEST_SKIP() << "the trust is asked only of an administrator";
+    clock().advance(59'000);
+    EXPECT_FALSE(main().programLoaded);
+    clock().advance(1000);
+    EXPECT_EQ(asked, 61);
+    EXPECT_TRUE(main().programLoaded);
+    EXPECT_FALSE(main().loading);
+}
+
+TEST_F(LaunchSequenceTest, TheClipboardIsLeftAsTheUserHadIt)
+{
+    fw::Clipboard().setText(QStringLiteral("the user's text"));
+    start(LectavoType::Main);
+    launch();
+    EXPECT_EQ(fw::Clipboard().Text(), QStringLiteral("the user's text"));
+}
+
+TEST_F(LaunchSequenceTest, TheOlderPreferencesFileIsTakenOverOnlyWhenThereIsNoCurrentOne)
+{
+    const fw::FolderItem prefs = fw::SpecialFolder::Preferences();
+    QDir().mkpath(prefs.NativePath());
+    auto write = [&](const QString &name, const QByteArray &data) {
+        QFile f(prefs.NativePath() + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    };
+    write("com.vantrasoftware.LectavoPlus.plist", "older");
+    write("com.vantrasoftware.Lectavo.plist", "current");
+    start(LectavoType::Main);
+    launch();
+    QFile current(prefs.NativePath() + "/com.vantrasoftware.Lectavo.plist");
+    ASSERT_TRUE(current.open(QIODevice::ReadOnly));
+    EXPECT_EQ(current.readAll(), "current");
+    current.close();
+
+    app.reset();
+    QFile::remove(current.fileName());
+    start(LectavoType::Main);
+    launch();
+    ASSERT_TRUE(current.open(QIODevice::ReadOnly));
+    EXPECT_EQ(current.readAll(), "older");
+}
+
+TEST_F(LaunchSequenceTest, QuittingRunsTheShutdownStepsInOrderAndSavesAfterAnEarlierFailure)
+{
+    start(LectavoType::Main);
+    launch();
+    QStringList steps;
+    for (auto &step : main().closingSteps) {
+        step.run = [&steps, tag = step.tag, run = step.run] {
+            steps << QString::fromLatin1(tag);
+            run();
+        };
+    }
+    main().closingSteps[1].run = [&steps] {
+        steps << QStringLiteral("frmMain.Closing (5)");
+        throw fw::Error(-1, QStringLiteral("speech stuck"));
+    };
+    fw::quit(0);
+    clock().pumpOnce();
+    EXPECT_TRUE(app->isQuitting);
+    EXPECT_EQ(steps,
+        QStringList({ "frmMain.Closing (4)", "frmMain.Closing (5)", "frmMain.Closing (6)",
+            "frmMain.Closing (7)", "frmMain.Closing (8)", "frmMain.Closing (9)",
+            "frmMain.Closing (10)", "frmMain.Closing (11)", "frmMain.Closing (12)",
+            "frmMain.Closing (13)", "frmMain.Closing (16)" }));
+    EXPECT_EQ(log().failures(), QStringList { "frmMain.Closing (5) Error (-1): speech stuck" });
+    EXPECT_EQ(main().Title(), App::strSavingSettings() + "...");
+    EXPECT_EQ(loopExitCode(), 0);
+}
+
+TEST_F(LaunchSequenceTest, QuittingBeforeTheSettingsLoadedReleasesNothingAndSavesNothing)
+{
+    start(LectavoType::Main);
+    bool stepRan = false;
+    for (auto &step : main().closingSteps)
+        step.run = [&] {
+            stepRan = true;
+        };
+    fw::quit(0);
+    clock().pumpOnce();
+    EXPECT_TRUE(app->isQuitting);
+    EXPECT_FALSE(stepRan);
+}
+
+TEST_F(LaunchSequenceTest, TheRelaunchStartsAnInstanceOfThisProgramAndThenQuits)
+{
+    start(LectavoType::Main);
+    launch();
+    QString started;
+    std::optional<int> exitWhenStarted;
+    main().startNewInstance = [&] {
+        started = QCoreApplication::applicationFilePath();
+        exitWhenStarted = loopExitCode();
+    };
+    main().tmrRestart.setRunMode(fw::Timer::RunModes::Single);
+    clock().advance(500);
+    EXPECT_EQ(started, QCoreApplication::applicationFilePath());
+    EXPECT_FALSE(exitWhenStarted.has_value());
+    clock().advance(500);
+    EXPECT_EQ(loopExitCode(), 0);
+    EXPECT_TRUE(app->isQuitting);
+}
+
+// The status menu's entries as "text|tag|check".
+QStringList entries(fw::DesktopMenuItem &menu)
+{
+    QStringList rows;
+    for (int i = 0; i < menu.Count(); ++i) {
+        fw::DesktopMenuItem &e = menu.MenuAt(i);
+        rows << e.Text() + "|" + e.Tag().toString() + (e.HasCheckMark() ? "|x" : "");
+    }
+    return rows;
+}
+
+TEST_F(LaunchSequenceTest, TheStatusMenuFollowsTheEditionTheToolbarAndTheProfiles)
+{
+    fw::StatusItem::setModelTrayForTesting(true);
+    OcravoMod::state().scanningAvailable = true;
+    start(LectavoType::Main);
+    record();
+    recorder.profiles = { "en-GB", "da", "de" };
+    GlobalMod::state().appLanguage = "da";
+    app->CreateStatusItem(false);
+    ASSERT_TRUE(app->mainStatusItem);
+    fw::DesktopMenuItem &m = *app->mainStatusItem->Menu();
+    EXPECT_EQ(entries(m),
+        QStringList({ "Scan|11", "Dictate|12", "Homophones|16", "Check|13", "Predict|14",
+            "Save Audio|15", "Settings|18", "-|0", " Language Profile|39", "-|0", "Show toolbar|19",
+            "-|0", "Quit Lectavo|20", "-|0", "Play|1", "Stop|2", "Save Audio|3" }));
+    EXPECT_EQ(entries(m.MenuAt(0)),
+        QStringList({ "Scan from Paper|111", "Scan from PDF/File|112", "Scan from Screen|113" }));
+    auto name = [&](const char *code) -> QString {
+        return QStringLiteral(" ") + main().GetLocalisedLanguageName(QString::fromLatin1(code));
+    };
+    EXPECT_EQ(entries(m.MenuAt(8)),
+        QStringList({ name("en-GB") + "|40", name("da") + "|41|x", name("de") + "|42" }));
+    EXPECT_TRUE(app->playStatusItem && app->playStatusItem->isCreated());
+
+    // A second call replaces both items.
+    app->CreateStatusItem(false);
+    EXPECT_EQ(fw::StatusItem::createdCount(), 2);
+
+    // The edition without a Dock menu and without scanning in the menu.
+    app.reset();
+    start(LectavoType::Pomerel);
+    record();
+    recorder.profiles = { "sv" };
+    main().toolDictateShowing = main().toolHomophonesShowing = main().toolCheckShowing
+        = main().toolPredictShowing = main().toolSaveAudioShowing = main().toolPlayShowing = false;
+    app->CreateStatusItem(false);
+    EXPECT_EQ(entries(*app->mainStatusItem->Menu()),
+        QStringList({ "Settings|18", "-|0", "Show toolbar|19", "-|0", "Quit Lectavo|20" }));
+    EXPECT_FALSE(app->playStatusItem);
+}
+
+TEST_F(LaunchSequenceTest, StatusMenuTagsRunTheirCommandsWithTheCallerTag)
+{
+    start(LectavoType::Main);
+    record();
+    recorder.profiles = { "en-GB", "sv" };
+    GlobalMod::state().appLanguage = "en-GB";
+    for (std::int64_t tag :
+        { 1, 2, 3, 11, 12, 13, 14, 15, 16, 18, 19, 20, 39, 40, 41, 111, 112, 113, 7 })
+        app->statusMenuAction(tag);
+    EXPECT_EQ(recorder.calls,
+        QStringList({ "PressPlay(MyCocoaMenuItemMBS.Action)",
+            "PressStop(MyCocoaMenuItemMBS.Action,true)", "SaveToAudio()", "ScanFromScreen(false)",
+            "PressDictate(true)", "PressCheck(false)", "PressPrediction(true)", "SaveToAudio()",
+            "PressHomophones()", "GiveOurselvesFocus()", "ShowToolbar()", "ShowHideSettings(true)",
+            "GiveOurselvesFocus()", "ShowToolbar()", "Quit(0)", "ChangeLanguage(sv)",
+            "GiveOurselvesFocus()", "ScanFromPaper(false,false)", "GiveOurselvesFocus()",
+            "ScanFromFile(false,false,false)", "ScanFromScreen(false)" }));
+
+    recorder.calls.clear();
+    app->playStatusItemAction();
+    app->showingPlayIcon = false;
+    app->playStatusItemAction();
+    EXPECT_EQ(recorder.calls,
+        QStringList({ "PressPlay(MyPlayStatusItemMBS.Action)",
+            "PressStop(MyPlayStatusItemMBS.Action,true)" }));
+}
+
+TEST_F(LaunchSequenceTest, TheDockMenuIsMissingOnlyInTheSwedishMarketEdition)
+{
+    start(LectavoType::Pomerel);
+    EXPECT_EQ(app->appDel->applicationDockMenu(), nullptr);
+    app.reset();
+    start(LectavoType::SE);
+    fw::DesktopMenuItem *dock = app->appDel->applicationDockMenu();
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(entries(*dock), QStringList({ "Play|1", "Stop|2", "Save Audio|3" }));
+}
+
+TEST_F(LaunchSequenceTest, TheDockingHintIsGrantedTwicePerKey)
+{
+    std::map<QString, QVariant> store;
+    GlobalMod::state().userDefaults = { [&](const QString &k) {
+                                           return store.count(k) ? store[k] : QVariant();
+                                       },
+        [&](const QString &k, const QVariant &v) {
+            store[k] = v;
+        } };
+    start(LectavoType::Main);
+    EXPECT_TRUE(app->ShouldShowPopover("TimesPopoverShownOnDock"));
+    EXPECT_TRUE(app->ShouldShowPopover("TimesPopoverShownOnDock"));
+    EXPECT_FALSE(app->ShouldShowPopover("TimesPopoverShownOnDock"));
+    EXPECT_TRUE(app->ShouldShowPopover("TimesPopoverShownOnLaunch"));
+}
+
+}  // namespace
