@@ -17,6 +17,7 @@
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/Text.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
+#include "reading/VoicePlatform.h"
 #include "scanning/OcravoMod.h"
 
 #include <algorithm>
@@ -240,14 +241,11 @@ QVariant defaultExtras(W &)
     };
 }
 
-// System voices that are left out of the voice list unless the user lets them in.
+// System voices that are left out of the voice list unless the user lets them in: the voice
+// loading's own list.
 QVariant defaultExcludedVoices(W &)
 {
-    return QStringList { "Albert", "Bad News", "Bahh", "Bells", "Boing", "Bubbles", "Cellos",
-        "Deranged", "Good News", "Hysterical", "Organ", "Pipe Organ", "Trinoids", "Whisper",
-        "Zarvox", "Junior", "Ralph", "Fred", "Princess", "Agnes", "Kathy", "Eddy", "Flo", "Grandma",
-        "Grandpa", "Reed", "Rocko", "Sandy", "Shelley", "Jacques", "Jester", "Superstar",
-        "Wobble" };
+    return ::defaultExcludedVoices();
 }
 
 QVariant dictateMenuVisible(W &)
