@@ -66,6 +66,7 @@ App::App()
 
 App::App(Options options)
     : StageCode(options.stage)
+    , usbBuild(options.usbBuild)
     , options_(options)
 {
     fw::setFailureReporter([](const QString &line) {

@@ -55,6 +55,8 @@ public:
         // The program proper (not a test): the Opening event reads the identity from the
         // running process and runs the weekly update check.
         bool fromProcess = false;
+        // The portable build keeps its settings in one file beside the program.
+        bool usbBuild = LECTAVO_USB_BUILD;
     };
     static constexpr int StageFinal = 3;
 
@@ -85,6 +87,7 @@ public:
     LectavoType currentTarget = LectavoType::Main;  // the edition; set by the Opening event
     PomerelType currentPomerelTarget = PomerelType::Swedish;
     int StageCode = StageFinal;
+    bool usbBuild = false;  // the portable build (fixed when the program is built)
     bool isQuitting = false;  // set by the main window's closing, never cleared
     // The prediction or partner suggestion window was moved; the mouse-up handling resets it.
     bool localWindowMoved = false;

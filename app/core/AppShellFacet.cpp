@@ -94,12 +94,14 @@ private:
 
 }  // namespace
 
-AppShellFacet::AppShellFacet()
+AppShellFacet::AppShellFacet() = default;
+
+void AppShellFacet::connectShellTimers()
 {
-    tmrShowPopover.Action = [] {
+    self().tmrShowPopover.Action = [] {
         App::shared().ShowPopover();
     };
-    tmrHidePopover.Action = [] {
+    self().tmrHidePopover.Action = [] {
         App::shared().HidePopover();
     };
 }

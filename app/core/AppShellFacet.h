@@ -1,9 +1,7 @@
 // The application shell's part of the main window: what the application object, its menus,
-// status items and Dock menu call on the main window (through ShellCommands), and the two
-// one-shot timers of the docking hint.
+// status items and Dock menu call on the main window (through ShellCommands), and the actions
+// of the docking hint's two one-shot timers.
 #pragma once
-
-#include "platform/framework/Timer.h"
 
 #include <memory>
 
@@ -13,11 +11,10 @@ class ShellCommands;
 class AppShellFacet
 {
 public:
-    fw::Timer tmrShowPopover { 500 };  // one shot: shows the docking hint
-    fw::Timer tmrHidePopover { 6000 };  // one shot: hides it again
-
     // The main window's answer to the menu commands.
     ShellCommands &shellCommands();
+    // Gives the docking hint's two one-shot timers (controls of the window) their actions.
+    void connectShellTimers();
 
 protected:
     AppShellFacet();

@@ -136,6 +136,9 @@ QString GetAppVersion(const fw::FolderItem &applicationFolder);
 // Removes the item for good (permanent) or into the Trash. A missing item does nothing. A
 // permanent removal refuses "/", the home folder, the data folder and the folders above them.
 void DeleteUsingShell(const fw::FolderItem &item, bool permanent);
+// Names the maker-wide shared preferences file ("com.vantrasoftware.Shared" in the user's
+// Preferences folder) while it has no name yet; nothing once it has one.
+void SetupSharedSettingsFile();
 // Moves the item to the Trash; whether it is there now.
 bool MoveToTrash(const fw::FolderItem &item);
 // The IANA name of the text encoding found in the file's bytes; the system's default

@@ -35,9 +35,6 @@ LaunchFacet::LaunchFacet()
     tmrLaunch.Action = [this] {
         tmrLaunch_Action();
     };
-    tmrRestart.Action = [this] {
-        tmrRestart_Action();
-    };
     tmrTrustWait.Action = [this] {
         trustWaitTick();
     };
@@ -100,7 +97,7 @@ void LaunchFacet::trustWaitTick()
         if (trusted) {
             // The trust takes effect in a new instance; this one ends without going on.
             relaunchPending = true;
-            tmrRestart.setRunMode(fw::Timer::RunModes::Single);
+            self().tmrRestart.setRunMode(fw::Timer::RunModes::Single);
             return;
         }
         if (frmSplash *splash = frmSplash::existing())
@@ -148,6 +145,10 @@ void LaunchFacet::findApplication(const QString &name, const QString &bundleIden
 
 void LaunchFacet::buildLaunchSequence()
 {
+    // The relaunch timer is a control of the window, made after this facet.
+    self().tmrRestart.Action = [this] {
+        tmrRestart_Action();
+    };
     frmMain &w = self();
     auto splash = [] {
         return &frmSplash::shared();

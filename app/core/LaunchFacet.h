@@ -34,7 +34,6 @@ public:
     };
 
     fw::Timer tmrLaunch { 1000 };  // one shot, started by the opening event
-    fw::Timer tmrRestart { 500 };  // one shot: the relaunch
     // Polls the accessibility trust once a second while the start-up waits for it.
     fw::Timer tmrTrustWait { 1000 };
     bool loading = false;  // true while the start-up runs

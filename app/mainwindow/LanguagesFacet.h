@@ -41,6 +41,9 @@ public:
     void LoadUILanguageOptions();
     void ChangeLanguage(const QString &code);
     QString GetFlagEmoji(const QString &code);
+    // The profiles a user of this interface language starts with, as comma-separated codes
+    // ("da" gives "da,en-GB,de"); a code with no list of its own gives itself.
+    QString GetDefaultLanguageListFromLanguage(const QString &languageCode);
 
 protected:
     LanguagesFacet() = default;

@@ -8,6 +8,10 @@
 
 class frmMain;
 
+namespace macos {
+class NSUserDefaultsMBS;
+}
+
 class SettingsStoringFacet
 {
 public:
@@ -21,6 +25,12 @@ public:
     QString prefFileStartNoLang = QStringLiteral("com.vantra.Lectavo.");
     fw::FolderItem usbPrefsFile;  // the portable settings file
 
+    // Where the program keeps its files: the Preferences folder and the program's folder in
+    // Application Support, made when missing (portable build: one folder "Preferences" beside
+    // the program for both). The data folder of the older identifier takes the current name,
+    // unless a current folder already holds data: then both stay. Logs its failure as
+    // "frmMain.SetPrefsDir Error (" and keeps what it set before it.
+    void SetPrefsDir();
     // The active language code while none is set (edition 3: "en-GB" for the English-interface
     // variant, else "sv"; other editions the interface language; the portable build sets none),
     // the stems of the legacy settings files and the window title (" Dev Build" outside final
@@ -31,6 +41,21 @@ public:
     // its code. Nothing reaches the disk. A default that cannot be made is logged as
     // "frmMain.LoadDefaultSettings Error (" and left out; without a store nothing is registered.
     void LoadDefaultSettings();
+    // Writes everything that must outlive the run or the active profile, each part under its
+    // own guard ("frmMain.SaveSettings(1) Error (" … "(6)"): the settings keys (the portable
+    // build's file instead of the store), the prediction dictionaries' open work, the spelling
+    // report, "pronounce.txt" and the spelling database's connection. A part that fails is
+    // logged and the others still run; without a store that is logged too.
+    void SaveSettings();
+    // The portable build: reads the portable settings file (made empty when missing) into
+    // usbSettingsDictionary. A file that cannot be read is set aside under a name of its own
+    // and the settings start anew; it is never overwritten.
+    void LoadUSBSettingsDictionary();
+    // The portable build: rewrites the portable settings file whole, in one step, from the
+    // window's controls and properties; keeps the lines it does not write (other profiles,
+    // hidden controls) and updates usbSettingsDictionary to what the file now holds. A failure
+    // leaves the old file whole and is logged as "frmMain.SaveUSBSettings Error (".
+    void SaveUSBSettings();
 
 protected:
     SettingsStoringFacet() = default;
@@ -38,4 +63,6 @@ protected:
 
 private:
     frmMain &self();
+    // Section (1) of the save in the regular build: every key, in the table's order.
+    void saveToStore(macos::NSUserDefaultsMBS &store);
 };

@@ -42,6 +42,9 @@ public:
     void ChangeHighlightTextColour();
     void ChangePredictBackColour();
     void ChangePredictTextColour();
+    // The palette name of a highlight colour ("no highlight", "black" … "white"), as the
+    // settings keep it; the empty text for a value outside the palette.
+    QString ConvertHighlightColourToString(LectavoMod::HighlightColours colour);
 
 protected:
     FormattingFacet() = default;

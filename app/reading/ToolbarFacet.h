@@ -52,6 +52,11 @@ public:
     // Brings the toolbar window back out of the tray.
     void ShowToolbar();
     void UpdateToolbarStatus();
+    // Switches off the showing flags of the buttons the edition lacks (SE: Font, Spacing,
+    // Homophones, Check, Predict, Extras; Pomerel: Play, Stop, Scan, Dictate, Font, Spacing,
+    // Predict, Save Audio, Extras) and, in every edition, the Dictionary button's. Never
+    // switches a flag on. Logs "frmMain.SetBuildToolShowing".
+    void SetBuildToolShowing();
 
 protected:
     ToolbarFacet() = default;

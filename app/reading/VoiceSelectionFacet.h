@@ -4,6 +4,7 @@
 
 #include "platform/framework/FolderItem.h"
 #include "reading/TTSVoice.h"
+#include "reading/VoicePlatform.h"
 
 #include <QString>
 
@@ -15,6 +16,7 @@ class MyAcapelaClass;
 class MyCerenceClass;
 class MyCereProcClass;
 class MyNSSpeechSynthesizerMBS;
+class frmMain;
 
 class VoiceSelectionFacet
 {
@@ -39,17 +41,28 @@ public:
     // The display name of a language given as a code ("en-GB", "engb") or an English name, in
     // the interface language; a language the table does not know comes back unchanged.
     QString GetLocalisedLanguageName(const QString &language);
-    // The default voice's name for a language code (letter case ignored): "Vantra Daniel" for
-    // "en-GB" and any code without a voice of its own. An empty text after a failure (logged).
-    QString GetDefaultVoiceFromLanguage(const QString &languageCode);
-    // Selects the row of the voice pop-up whose text begins with voiceName (letter case
-    // ignored), else the first row. Never raises.
+
+    // Rebuilds the engine objects, the voice list and the voice pop-up, then selects the row of
+    // voiceName or, failing it, of the language's default voice.
     void LoadVoices(const QString &voiceName);
-    // Makes the selected row the current voice and gives the speed slider its range. Never
-    // raises.
+    // Makes the pop-up's selected voice row the current voice and prepares its engine.
     void SetNewVoice();
+    // Passes the rate (words per minute) to the current voice's engine in its own scale.
+    void SetVoiceRate(std::int64_t rate);
+    // Replaces the system synthesizer with a fresh one speaking the selected voice.
+    void ResetVoice();
+    // The speed slider's value handler: shows the rate and, outside loading, applies it.
+    void sldSpeed_ValueChanged();
+    static QString GetDefaultVoiceFromLanguage(const QString &code);
+    static QString GetDefaultSystemVoiceFromLanguage(const QString &code);
+
+    // The engines and the system as the voice routines reach them; tests replace it.
+    std::unique_ptr<VoicePlatform> voicePlatform = std::make_unique<VoicePlatform>();
 
 protected:
     VoiceSelectionFacet() = default;
     ~VoiceSelectionFacet() = default;
+
+private:
+    frmMain &self();
 };

@@ -1,0 +1,26 @@
+// The least of the language profiles that the settings need: the profiles a user starts with
+// for an interface language. The profile menu, switching and migration come with the
+// languages.
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Text.h"
+
+QString LanguagesFacet::GetDefaultLanguageListFromLanguage(const QString &languageCode)
+{
+    static const std::pair<const char16_t *, const char16_t *> lists[] = {
+        { u"da", u"da,en-GB,de" },
+        { u"de", u"de,en-GB,it,fr" },
+        { u"es", u"es,en-GB" },
+        { u"fr", u"fr,en-GB,it,de" },
+        { u"it", u"it,en-GB,fr,de" },
+        { u"nb", u"nb,nn,en-GB" },
+        { u"nl", u"nl,en-GB,de,fr" },
+        { u"nn", u"nn,nb,en-GB" },
+        { u"sv", u"sv,en-GB" },
+    };
+    for (const auto &[code, list] : lists) {
+        if (fw::textEquals(languageCode, QString::fromUtf16(code)))
+            return QString::fromUtf16(list);
+    }
+    return languageCode;
+}

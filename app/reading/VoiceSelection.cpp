@@ -1,0 +1,565 @@
+// Voice loading (engine, online and system voices), the voice pop-up, the voice chosen at load,
+// making a voice current, the speech rate and the system synthesizer's reset.
+#include "core/App.h"
+#include "core/GlobalMod.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Controls.h"
+#include "platform/framework/Error.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/ListBox.h"
+#include "platform/framework/SpecialFolder.h"
+#include "reading/EngineClasses.h"
+#include "reading/SonwellMod.h"
+#include "reading/VoiceSelectionFacet.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool sameText(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The name before a bracketed quality word: "Daniel (Enhanced)" is "Daniel".
+QString shortName(const QString &name)
+{
+    const qsizetype bracket = name.indexOf(QLatin1Char('('));
+    return bracket < 0 ? name : name.left(bracket).trimmed();
+}
+
+fw::FolderItem childPath(fw::FolderItem folder, std::initializer_list<const char *> names)
+{
+    for (const char *name : names) {
+        if (folder.isNull())
+            return {};
+        folder = folder.Child(QString::fromUtf8(name));
+    }
+    return folder;
+}
+
+// A voice folder under the computer-wide Library; a failure to build it gives no folder.
+fw::FolderItem voiceFolder(const char *engineFolder)
+{
+    try {
+        return childPath(
+            fw::SpecialFolder::Library(), { "Speech", "Vantra Software", engineFolder });
+    } catch (...) {
+        return {};
+    }
+}
+
+bool exists(const fw::FolderItem &folder)
+{
+    return !folder.isNull() && folder.Exists();
+}
+
+QString engineDisplayName(const QString &voiceName, const QString &languageName)
+{
+    return QStringLiteral("Vantra ") + voiceName + QStringLiteral(" - ") + languageName;
+}
+
+template <typename T> T &existing(const std::shared_ptr<T> &object, const char *what)
+{
+    if (!object)
+        throw fw::Error(0, QString::fromUtf8(what) + QStringLiteral(" does not exist"));
+    return *object;
+}
+
+// The first row whose text begins with name, letter case ignored; -1 when none does.
+int firstRowBeginningWith(const fw::DesktopPopupMenu &menu, const QString &name)
+{
+    for (int i = 0; i <= menu.LastRowIndex(); ++i)
+        if (menu.RowTextAt(i).startsWith(name, Qt::CaseInsensitive))
+            return i;
+    return -1;
+}
+
+// The list's voice that the pop-up's selected row stands for.
+std::shared_ptr<TTSVoice> selectedVoice(
+    const fw::DesktopPopupMenu &menu, const std::vector<std::shared_ptr<TTSVoice>> &list)
+{
+    const int row = menu.SelectedRowIndex();
+    if (row < 0)
+        throw fw::Error(0, QStringLiteral("No voice row is selected"));
+    bool ok = false;
+    const qlonglong index = menu.RowTagAt(row).toLongLong(&ok);
+    if (!ok || index < 0 || index >= static_cast<qlonglong>(list.size()))
+        throw fw::Error(0, QStringLiteral("Out of bounds"));
+    return list[static_cast<std::size_t>(index)];
+}
+
+const QStringList &proQualityVoices()
+{
+    static const QStringList names { QStringLiteral("Aasing-Ml"), QStringLiteral("Dongmei-Ml"),
+        QStringLiteral("Feifei-Ml"), QStringLiteral("Haohao-Ml"), QStringLiteral("Isabela") };
+    return names;
+}
+
+const QStringList &premiumQualityVoices()
+{
+    static const QStringList names { QStringLiteral("Sinji-Ml"), QStringLiteral("Fangfang-Ml"),
+        QStringLiteral("Lili-Ml"), QStringLiteral("Lilian-Ml"), QStringLiteral("Karen"),
+        QStringLiteral("Lee"), QStringLiteral("Matilda"), QStringLiteral("Isha-Ml"),
+        QStringLiteral("Malcolm"), QStringLiteral("Serena"), QStringLiteral("Amelie-Ml"),
+        QStringLiteral("Audrey-Ml"), QStringLiteral("Petra-Ml"), QStringLiteral("Kiyara-Ml"),
+        QStringLiteral("Mariska"), QStringLiteral("Emma"), QStringLiteral("Federica-Ml"),
+        QStringLiteral("Nozomi"), QStringLiteral("Jina"), QStringLiteral("Ewa"),
+        QStringLiteral("Luciana"), QStringLiteral("Marisol-Ml"), QStringLiteral("Alva"),
+        QStringLiteral("Meijia-Ml"), QStringLiteral("Kanya") };
+    return names;
+}
+
+// Languages whose Cerence voices give no word positions.
+bool withoutWordHighlighting(const QString &languageName)
+{
+    const QString texts[] = { App::strVoiceLanguage_ja(), App::strVoiceLanguage_zhcn(),
+        App::strVoiceLanguage_zhdo(), App::strVoiceLanguage_zhhk(), App::strVoiceLanguage_zhsh(),
+        App::strVoiceLanguage_zhsi(), App::strVoiceLanguage_zhsn(), App::strVoiceLanguage_zhtw() };
+    return std::any_of(std::begin(texts), std::end(texts), [&](const QString &t) {
+        return sameText(t, languageName);
+    });
+}
+
+bool wordHighlight(LectavoMod::HighlightTypes type)
+{
+    return type == LectavoMod::HighlightTypes::Word
+        || type == LectavoMod::HighlightTypes::WordTrail;
+}
+
+}  // namespace
+
+frmMain &VoiceSelectionFacet::self()
+{
+    return static_cast<frmMain &>(*this);
+}
+
+QString VoiceSelectionFacet::GetDefaultVoiceFromLanguage(const QString &code)
+{
+    const QString system = GetDefaultSystemVoiceFromLanguage(code);
+    if (system == QStringLiteral("Gwyneth") || system.isEmpty())
+        return system;
+    if (system == QStringLiteral("Mónica"))
+        return QStringLiteral("Vantra Monica");
+    return QStringLiteral("Vantra ") + system;
+}
+
+QString VoiceSelectionFacet::GetDefaultSystemVoiceFromLanguage(const QString &code)
+{
+    static const std::pair<const char *, const char *> table[]
+        = { { "en", "Tom" }, { "en-us", "Tom" }, { "en-gb", "Daniel" }, { "sv", "Alva" },
+              { "nl", "Claire" }, { "it", "Luca" }, { "no", "Henrik" }, { "nn", "Henrik" },
+              { "nb", "Henrik" }, { "da", "Sara" }, { "fr", "Thomas" }, { "de", "Anna" },
+              { "es", "Mónica" }, { "cy", "Gwyneth" } };
+    const QString lower = code.toLower();
+    for (const auto &[key, name] : table)
+        if (lower == QLatin1String(key))
+            return QString::fromUtf8(name);
+    return QStringLiteral("Daniel");
+}
+
+void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
+{
+    frmMain &w = self();
+    VoicePlatform &p = *voicePlatform;
+    QStringList excluded;
+    bool showCompact = false;
+
+    if (!w.switchingLanguageProfiles) {
+        ttsVoiceList.clear();
+        self().cboVoiceName.RemoveAllRows();
+
+        fw::guard("frmMain.LoadVoices (Cer)", [&] {
+            // The plug-in's shared controller follows the newest object's events: the old
+            // object must be gone before the new one exists.
+            cerence.reset();
+            cerence = p.newCerence();
+            cerenceFolder = voiceFolder("Cerence Voices");
+            if (!exists(cerenceFolder))
+                return;
+            MyCerenceClass &engine = existing(cerence, "The Cerence engine");
+            p.cerenceInit(engine, QString(), QStringLiteral("embedded-high"), cerenceFolder);
+            const std::int64_t languages = p.cerenceLanguageCount(engine);
+            for (std::int64_t l = 0; l < languages; ++l) {
+                const std::int64_t count = p.cerenceVoiceCount(engine, l);
+                for (std::int64_t i = 0; i < count; ++i) {
+                    auto v = std::make_shared<TTSVoice>();
+                    v->languageName
+                        = GetLocalisedLanguageName(p.cerenceVoiceLanguage(engine, l, i));
+                    v->voiceID = p.cerenceVoiceName(engine, l, i);
+                    v->voiceName
+                        = QString(v->voiceID).remove(QStringLiteral("-Ml"), Qt::CaseInsensitive);
+                    v->voiceType = VoiceTypes::Cerence;
+                    v->displayName = engineDisplayName(v->voiceName, v->languageName);
+                    GlobalMod::DebugPrint(QStringLiteral("Cerence: ") + v->voiceName);
+                    ttsVoiceList.push_back(std::move(v));
+                }
+            }
+        });
+
+        fw::guard("frmMain.LoadVoices (Aca)", [&] {
+            fw::FolderItem engineFolder;
+            try {
+                const GlobalMod::ModuleState &g = GlobalMod::state();
+                engineFolder = childPath(
+                    g.appFolder.isNull() ? fw::FolderItem() : g.appFolder.Child(g.appName),
+                    { "Contents", "Helpers", "Acapela" });
+                acapelaVoiceFolder = voiceFolder("Acapela Voices");
+            } catch (...) {
+                engineFolder = {};
+                acapelaVoiceFolder = {};
+            }
+            // Without its folders the engine has no voices to offer: an object of an earlier
+            // loading would list voices that are gone.
+            acapela.reset();
+            if (exists(engineFolder) && exists(acapelaVoiceFolder)) {
+                acapela = p.newAcapela();
+                if (p.acapelaInit(existing(acapela, "The Acapela engine"), engineFolder) != 0)
+                    acapela.reset();
+            }
+            if (!acapela)
+                return;
+            const std::int64_t count = p.acapelaVoiceCount(*acapela);
+            for (std::int64_t i = 0; i < count; ++i) {
+                GlobalMod::DebugPrint(QStringLiteral("Acapela: ") + p.acapelaVoiceID(*acapela, i));
+                auto v = std::make_shared<TTSVoice>();
+                v->languageName = GetLocalisedLanguageName(p.acapelaVoiceLanguage(*acapela, i));
+                v->voiceID = p.acapelaVoiceID(*acapela, i);
+                v->voiceName = p.acapelaVoiceName(*acapela, i);
+                v->voiceType = VoiceTypes::Acapela;
+                v->displayName = engineDisplayName(v->voiceName, v->languageName);
+                ttsVoiceList.push_back(std::move(v));
+            }
+        });
+
+        fw::guard("frmMain.LoadVoices (Voc)", [&] {
+            cereproc.reset();
+            cereproc = p.newCereProc();
+            cereprocFolder = voiceFolder("CereProc Voices");
+            if (!exists(cereprocFolder))
+                return;
+            MyCereProcClass &engine = existing(cereproc, "The CereProc engine");
+            p.cereprocInit(engine);
+            const std::int64_t count = p.cereprocVoiceCount(engine);
+            for (std::int64_t i = 0; i < count; ++i) {
+                GlobalMod::DebugPrint(
+                    QStringLiteral("CereProc: ") + p.cereprocVoiceName(engine, i));
+                auto v = std::make_shared<TTSVoice>();
+                v->languageName = GetLocalisedLanguageName(p.cereprocVoiceLanguage(engine, i));
+                v->voiceID = p.cereprocVoiceName(engine, i);
+                v->voiceName = v->voiceID;
+                v->voiceType = VoiceTypes::CereProc;
+                v->displayName = engineDisplayName(v->voiceName, v->languageName);
+                ttsVoiceList.push_back(std::move(v));
+            }
+        });
+
+        fw::guard("frmMain.LoadVoices (Sonwell)", [&] {
+            w.sonwell = p.newSonwell();
+            auto &online = existing(w.sonwell, "The online voice");
+            // Nothing stored yet (a first run) means no online voice chosen.
+            const QStringList chosen = p.selectedOnlineVoices().value_or(QStringList());
+            if (chosen.isEmpty())
+                return;
+            for (const auto &v : online.GetVoiceList())
+                if (v && std::any_of(chosen.begin(), chosen.end(), [&](const QString &id) {
+                        return sameText(id, v->voiceID);
+                    }))
+                    ttsVoiceList.push_back(v);
+        });
+
+        fw::guard("frmMain.LoadVoices (Sys Ex)", [&] {
+            const std::optional<QStringList> names = p.excludedVoices();
+            if (!names)
+                throw fw::Error(0, QStringLiteral("No list of excluded voices"));
+            excluded = *names;
+            p.setExcludedVoices(*names);
+            showCompact = p.showCompactVoices();
+            p.setShowCompactVoices(showCompact);
+        });
+
+        fw::guard("frmMain.LoadVoices (Sys)", [&] {
+            if (!nssp)
+                nssp = p.newSynthesizer();
+            const bool ventura = p.isVentura();
+            const std::int64_t count = p.availableVoicesCount();
+            for (std::int64_t i = 0; i < count; ++i) {
+                const QString identifier = p.availableVoice(i);
+                const std::optional<SystemVoiceAttributes> a = p.attributesForVoice(identifier);
+                if (!a)
+                    throw fw::Error(0, QStringLiteral("No attributes for the voice ") + identifier);
+                const QString name = shortName(a->Name);
+                if (std::any_of(excluded.begin(), excluded.end(), [&](const QString &x) {
+                        return sameText(x, name);
+                    }))
+                    continue;
+                auto v = std::make_shared<TTSVoice>();
+                v->languageName = GetLocalisedLanguageName(
+                    a->LocaleIdentifier.toLower().remove(QLatin1Char('_')));
+                v->voiceID = a->Identifier;
+                v->voiceName = name;
+                v->voiceType = VoiceTypes::Apple;
+                if (!identifier.startsWith(QStringLiteral("com.apple"), Qt::CaseInsensitive)) {
+                    v->voiceType = VoiceTypes::Other;
+                } else if (ventura) {
+                    if (identifier.startsWith(
+                            QStringLiteral("com.apple.voice"), Qt::CaseInsensitive)
+                        || identifier.startsWith(
+                            QStringLiteral("com.apple.ttsbundle"), Qt::CaseInsensitive)) {
+                        const QStringList parts = identifier.split(QLatin1Char('.'));
+                        const bool compact
+                            = parts.size() >= 4 && sameText(parts[3], QStringLiteral("compact"));
+                        if (compact && !showCompact)
+                            continue;
+                        if (!compact)
+                            v->voiceName = a->Name;
+                    } else {
+                        v->voiceType = VoiceTypes::Other;
+                    }
+                } else {
+                    const QString last = identifier.section(QLatin1Char('.'), -1);
+                    if (sameText(last, QStringLiteral("premium")))
+                        v->voiceType = VoiceTypes::Other;
+                    else if (last == last.toLower() && !showCompact)
+                        continue;
+                }
+                v->displayName = v->voiceName + QStringLiteral(" - ") + v->languageName;
+                ttsVoiceList.push_back(std::move(v));
+            }
+        });
+
+        fw::guard("frmMain.LoadVoices (Voice List)", [&] {
+            if (!currentVoice)
+                currentVoice = std::make_shared<TTSVoice>();
+            if (std::any_of(ttsVoiceList.begin(), ttsVoiceList.end(), [](const auto &v) {
+                    return !v;
+                }))
+                throw fw::Error(0, QStringLiteral("A voice of the list does not exist"));
+            std::stable_sort(ttsVoiceList.begin(), ttsVoiceList.end(),
+                [](const std::shared_ptr<TTSVoice> &a, const std::shared_ptr<TTSVoice> &b) {
+                    return TTSVoice::SortByLanguage(a.get(), b.get()) < 0;
+                });
+            fw::DesktopPopupMenu &menu = self().cboVoiceName;
+            menu.RemoveAllRows();
+            for (std::size_t i = 0; i < ttsVoiceList.size(); ++i) {
+                if (i > 0
+                    && !sameText(ttsVoiceList[i]->languageName, ttsVoiceList[i - 1]->languageName))
+                    menu.AddSeparator();
+                menu.AddRow(ttsVoiceList[i]->displayName);
+                menu.setRowTagAt(
+                    menu.LastRowIndex(), QVariant::fromValue(static_cast<qlonglong>(i)));
+            }
+            menu.AddSeparator();
+            if (w.sonwell)
+                menu.AddRow(App::strGetOnlineVoices());
+            const int app = GlobalMod::state().currentVantraAppName;
+            if (app == 0 || app == 1)
+                menu.AddRow(App::strDownloadMoreAppleVoices());
+        });
+    }
+
+    fw::guard("frmMain.LoadVoices (Load voice)", [&] {
+        fw::DesktopPopupMenu &menu = self().cboVoiceName;
+        bool found = false;
+        const auto selectFirst = [&](const QString &name) {
+            const int row = firstRowBeginningWith(menu, name);
+            if (row >= 0) {
+                menu.setSelectedRowIndex(row);
+                found = true;
+            }
+        };
+        if (!voiceName.isEmpty())
+            selectFirst(voiceName);
+        const QString language = GlobalMod::state().appLanguage;
+        if (!found) {
+            const QString name = GetDefaultSystemVoiceFromLanguage(language);
+            if (!name.isEmpty())
+                selectFirst(name);
+        }
+        if (!found) {
+            QString prefix = language;
+            if (sameText(prefix, QStringLiteral("es")))
+                prefix = QStringLiteral("es-es");
+            else if (sameText(prefix, QStringLiteral("fr")))
+                prefix = QStringLiteral("fr-fr");
+            int lastMatch = -1;
+            const std::int64_t count = p.availableVoicesCount();
+            for (std::int64_t i = 0; i < count; ++i) {
+                const std::optional<SystemVoiceAttributes> a
+                    = p.attributesForVoice(p.availableVoice(i));
+                if (!a)
+                    throw fw::Error(0, QStringLiteral("No attributes for a system voice"));
+                const QString name = shortName(a->Name);
+                if (!sameText(a->Language.toLower().left(prefix.size()), prefix))
+                    continue;
+                if (sameText(prefix, QStringLiteral("es-es"))
+                    && name.contains(QStringLiteral("Diego"), Qt::CaseInsensitive))
+                    continue;
+                // The last voice of the language with a row wins; it is selected once, so that
+                // the voices before it do not each become current on the way.
+                const int row = firstRowBeginningWith(menu, name);
+                if (row >= 0)
+                    lastMatch = row;
+            }
+            if (lastMatch >= 0) {
+                menu.setSelectedRowIndex(lastMatch);
+                found = true;
+            }
+        }
+        if (!found) {
+            const std::optional<SystemVoiceAttributes> a = p.attributesForVoice(p.defaultVoice());
+            if (a)
+                selectFirst(a->Name);
+        }
+        if (!found)
+            menu.setSelectedRowIndex(0);
+    });
+}
+
+void VoiceSelectionFacet::SetNewVoice()
+{
+    fw::guard("frmMain.SetNewVoice", [&] {
+        frmMain &w = self();
+        VoicePlatform &p = *voicePlatform;
+        fw::DesktopPopupMenu &menu = self().cboVoiceName;
+        currentVoice = std::make_shared<TTSVoice>();
+        currentVoice = selectedVoice(menu, ttsVoiceList);
+        const TTSVoice &voice = *currentVoice;
+        GlobalMod::DebugPrint(QStringLiteral("Current voice code = ") + voice.voiceID);
+        const auto option = [&](int i) -> fw::DesktopRadioButton & {
+            return w.optHighlight(i);
+        };
+        option(0).setEnabled(true);
+        option(1).setEnabled(true);
+        const auto toSentence = [&] {
+            option(0).setValue(false);
+            option(1).setValue(false);
+            option(2).setValue(true);
+        };
+
+        switch (voice.voiceType) {
+        case VoiceTypes::Cerence: {
+            MyCerenceClass &engine = existing(cerence, "The Cerence engine");
+            p.cerenceClose(engine);
+            QString quality = QStringLiteral("embedded-high");
+            if (proQualityVoices().contains(voice.voiceID, Qt::CaseInsensitive))
+                quality = QStringLiteral("embedded-pro");
+            else if (premiumQualityVoices().contains(voice.voiceID, Qt::CaseInsensitive))
+                quality = QStringLiteral("embedded-premium");
+            p.cerenceInit(engine, voice.voiceID, quality, cerenceFolder);
+            GlobalMod::DebugPrint(QStringLiteral("Current voice is type: vantracerence"));
+            if (withoutWordHighlighting(voice.languageName)) {
+                if (wordHighlight(w.highlightType))
+                    toSentence();
+                option(0).setEnabled(false);
+                option(1).setEnabled(false);
+            } else {
+                option(0).setEnabled(true);
+                option(1).setEnabled(true);
+            }
+            break;
+        }
+        case VoiceTypes::Acapela:
+            p.acapelaSetVoiceUsingID(existing(acapela, "The Acapela engine"), voice.voiceID);
+            GlobalMod::DebugPrint(QStringLiteral("Current voice is type: vantraacapela"));
+            break;
+        case VoiceTypes::CereProc:
+            p.cereprocSetVoice(existing(cereproc, "The CereProc engine"), voice.voiceID);
+            GlobalMod::DebugPrint(QStringLiteral("Current voice is type: vantracereproc"));
+            break;
+        case VoiceTypes::Sonwell:
+            GlobalMod::DebugPrint(QStringLiteral("Current voice is type: sonwell"));
+            break;
+        default:
+            if (!nssp)
+                nssp = p.newSynthesizer();
+            p.synthesizerSetVoice(existing(nssp, "The system synthesizer"), voice.voiceID);
+            GlobalMod::DebugPrint(
+                QStringLiteral("Current voice is type: systemvocalizer or other"));
+            if (voice.voiceType == VoiceTypes::Other && wordHighlight(w.highlightType))
+                toSentence();
+            break;
+        }
+
+        fw::DesktopSlider &speed = self().sldSpeed;
+        const bool wide = voice.voiceType != VoiceTypes::Apple
+            && voice.voiceType != VoiceTypes::Acapela && voice.voiceType != VoiceTypes::Cerence
+            && voice.voiceType != VoiceTypes::CereProc && voice.voiceType != VoiceTypes::Sonwell;
+        speed.setMinimumValue(wide ? 55 : 90);
+        speed.setMaximumValue(wide ? 305 : 270);
+        SetVoiceRate(speed.Value());
+        currentVoiceNameIndex = menu.SelectedRowIndex();
+    });
+}
+
+void VoiceSelectionFacet::SetVoiceRate(std::int64_t rate)
+{
+    fw::guard("frmMain.SetVoiceRate", [&] {
+        VoicePlatform &p = *voicePlatform;
+        const TTSVoice &voice = existing(currentVoice, "The current voice");
+        const double r = static_cast<double>(rate);
+        switch (voice.voiceType) {
+        case VoiceTypes::Cerence:
+            p.cerenceSetRate(existing(cerence, "The Cerence engine"),
+                static_cast<std::int64_t>(std::trunc(r * 1.7)));
+            break;
+        case VoiceTypes::Acapela:
+            p.acapelaSetRate(existing(acapela, "The Acapela engine"),
+                static_cast<std::int64_t>(std::trunc(r / 1.8)));
+            break;
+        case VoiceTypes::CereProc:
+            p.cereprocSetRate(existing(cereproc, "The CereProc engine"), rate);
+            break;
+        case VoiceTypes::Sonwell:
+            p.sonwellSetRate(existing(self().sonwell, "The online voice"),
+                static_cast<std::int64_t>(std::trunc((r - 90.0) * 0.55)));
+            break;
+        default:
+            p.synthesizerSetRate(existing(nssp, "The system synthesizer"), r);
+            break;
+        }
+    });
+}
+
+void VoiceSelectionFacet::ResetVoice()
+{
+    fw::guard("frmMain.ResetVoice", [&] {
+        VoicePlatform &p = *voicePlatform;
+        if (existing(currentVoice, "The current voice").voiceType != VoiceTypes::Apple)
+            return;
+        if (self().currentVoiceStatus == LectavoMod::VoiceStatus::TypingEchoLetter
+            && voiceResetCount < 5) {
+            ++voiceResetCount;
+            return;
+        }
+        MyNSSpeechSynthesizerMBS &old = existing(nssp, "The system synthesizer");
+        if (p.synthesizerIsSpeaking(old))
+            p.synthesizerStop(old);
+        const QString voiceID = selectedVoice(self().cboVoiceName, ttsVoiceList)->voiceID;
+        p.synthesizerSetVoice(old,
+            p.isVentura() ? QStringLiteral("com.apple.ttsbundle.siri_Aaron_en-US_compact")
+                          : QStringLiteral("com.apple.speech.synthesis.voice.Alex"));
+        nssp = p.newSynthesizer();
+        p.synthesizerSetVoice(existing(nssp, "The system synthesizer"), voiceID);
+        SetVoiceRate(self().sldSpeed.Value());
+        voiceResetCount = 0;
+    });
+}
+
+void VoiceSelectionFacet::sldSpeed_ValueChanged()
+{
+    fw::guard("frmMain.sldSpeed.ValueChanged", [&] {
+        frmMain &w = self();
+        const int value = w.sldSpeed.Value();
+        w.lblSpeedValue.setText(
+            QString::number(value) + QLatin1Char(' ') + App::strWordsPerMinuteAbbreviation());
+        if (w.loading)
+            return;
+        SetVoiceRate(value);
+        if (!w.switchingLanguageProfiles)
+            w.speedRateChanged = true;
+    });
+}

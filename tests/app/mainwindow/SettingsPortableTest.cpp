@@ -1,0 +1,315 @@
+// The portable build's settings file: made at the first start beside the program, rewritten
+// whole in its order, read back exactly, keeping what it does not write, and never lost.
+#include "app/mainwindow/SettingsTestSupport.h"
+#include "mainwindow/PortableSettings.h"
+#include "mainwindow/SettingsKeys.h"
+#include "platform/framework/Dictionary.h"
+#include "platform/framework/Error.h"
+
+#include <cerrno>
+
+namespace {
+
+using settingstest::SettingsTest;
+
+class SettingsPortableTest : public SettingsTest
+{
+protected:
+    void TearDown() override
+    {
+        settingskeys::sectionHook() = nullptr;
+        SettingsTest::TearDown();
+    }
+    // A portable build of an edition on a stick at path("stick"), profile "sv".
+    void start(LectavoType edition = LectavoType::Main)
+    {
+        startApp(edition, "en-GB", true);
+        ASSERT_TRUE(QDir().mkpath(path("stick")));
+        GlobalMod::state().appFolder = fw::FolderItem(path("stick"));
+        GlobalMod::state().appLanguage = "sv";
+        main().SetPrefsDir();
+        ASSERT_TRUE(QDir().mkpath(path("stick/Preferences/sv")));
+    }
+    QString file() const { return path("stick/Preferences/com.vantrasoftware.Lectavo.settings"); }
+    QStringList fileLines() const
+    {
+        QString text = QString::fromUtf8(readBytes(file()));
+        EXPECT_TRUE(text.isEmpty() || text.endsWith(u'\n'));
+        text.chop(1);
+        return text.isEmpty() ? QStringList() : text.split(u'\n');
+    }
+    static QStringList keysOf(const QStringList &lines)
+    {
+        QStringList keys;
+        for (const QString &line : lines)
+            keys.append(line.section(u'=', 0, 0));
+        return keys;
+    }
+    QString held(const QString &key) const
+    {
+        return main().usbSettingsDictionary ? main().usbSettingsDictionary->LookupText(key, "?")
+                                            : QString("no dictionary");
+    }
+    frmMain &main() const { return app->mainWindow(); }
+
+    // Every control visible and every folder set, so that every line of the edition is due.
+    void fillEverything()
+    {
+        frmMain &w = main();
+        w.languageProfileList = { "sv", "en-GB" };
+        w.cboVoiceName.AddRow("Hulda");
+        w.cboVoiceName.setSelectedRowIndex(0);
+        w.sldSpeed.setMaximumValue(400);
+        w.sldSpeed.setValue(215);
+        w.initialSaveAudioDir = fw::FolderItem(path("audio"));
+        w.chkHover.setValue(true);
+        w.optHighlight(3).setValue(true);
+        w.lblHighlightExample.setTextColor(fw::Color(0x00FF0000));
+        w.predictionFileInputDirectory = fw::FolderItem(path("lists"));
+        w.optListWords(1).setValue(true);
+        w.cboOmnipageLanguage.AddRow("Svenska");
+        w.cboOmnipageLanguage.setSelectedRowIndex(0);
+        OcravoMod::state().lastSavedFileType = OcravoMod::DocumentTypes::Docx;
+        OcravoMod::state().scanFileInputDirectory = fw::FolderItem(path("in"));
+        OcravoMod::state().scanFileOutputDirectory = fw::FolderItem(path("out"));
+        w.setBounds(300, 120, 400, 80);
+        w.msWordLocation = fw::FolderItem(path("Word.app"));
+        w.applePagesLocation = fw::FolderItem(path("Pages.app"));
+        w.lstToolbarButtons.RemoveAllRows();
+        for (const char *name : { "toolPlay", "toolStop" }) {
+            w.lstToolbarButtons.AddRow(QStringList { "", name });
+            w.lstToolbarButtons.setRowTagAt(w.lstToolbarButtons.LastRowIndex(), QString(name));
+        }
+        w.extrasFiles = { QVariantMap { { "url", "/Applications/A.app" }, { "title", "A" } },
+            QVariantMap { { "url", "http://b.org/?q=1" }, { "title", "B" } } };
+        w.extrasFilesOnStartup = { QString("/Applications/A.app") };
+        for (fw::DesktopUIControl *c : std::initializer_list<fw::DesktopUIControl *> {
+                 &w.cboVoiceName, &w.sldSpeed, &w.chkHover, &w.chkHoverSafari, &w.chkSelects,
+                 &w.chkCharacters, &w.btnEditCharacters, &w.chkWords, &w.chkSentences,
+                 &w.chkEchoDictation, &w.chkPause, &w.chkStopSentence, &w.chkSkipReferences,
+                 &w.lblHomophoneExample, &w.optListWords(0), &w.chkShowIgnored,
+                 &w.chkPredictNextWord, &w.chkPredictShowPictures })
+            c->setVisible(true);
+    }
+};
+
+TEST_F(SettingsPortableTest, TheFirstStartMakesAnEmptyFileBesideTheProgram)
+{
+    start();
+    main().LoadUSBSettingsDictionary();
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join("\n").toStdString();
+    EXPECT_TRUE(QFileInfo(file()).isFile());
+    EXPECT_EQ(readBytes(file()), QByteArray());
+    EXPECT_EQ(main().usbPrefsFile.NativePath(), file());
+    ASSERT_TRUE(main().usbSettingsDictionary);
+    EXPECT_EQ(main().usbSettingsDictionary->KeyCount(), 0);
+    EXPECT_FALSE(main().userPrefs);
+}
+
+TEST_F(SettingsPortableTest, ASaveWritesTheLinesOfTheEditionInTheirOrder)
+{
+    start();
+    main().LoadUSBSettingsDictionary();
+    fillEverything();
+    main().SaveSettings();
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join("\n").toStdString();
+
+    const QStringList lines = fileLines();
+    const QStringList expectedKeys { "languageProfile", "languageProfileList", "voicename-sv",
+        "voicespeed-sv", "saveaudiodir", "hover-sv", "hoversafari-sv", "select-sv",
+        "echocharacters-sv", "characterwav-sv", "characterwavmale-sv", "echowords-sv",
+        "echosentences-sv", "echodictation-sv", "pause-sv", "stopsentence-sv", "skipreferences-sv",
+        "highlightelement", "focussentence", "showbackground", "highlightcolour",
+        "highlightbackcolour", "checkscreenexpanded", "speakcheckonhover", "checkscreentop",
+        "checkscreenleft", "homophonecolour", "homophonecolumnwidths-sv",
+        "spellingscolumnwidths-sv", "predict", "predictscreentop", "predictscreenleft",
+        "predictscreenwidth", "predictscreenheight", "predictdictionaryindex-sv",
+        "predictionfileinputdirectory", "predictincbasic-sv", "predictautoadd", "predictspellcheck",
+        "predictlearnorder", "predictnextword", "predictshowpictures", "predictlearnfreq",
+        "predictsave", "predictlistwords", "predictshowignored", "predicttextcolour",
+        "predictbackcolour", "predicttextcolourdm", "predictbackcolourdm", "predicttrainingsource",
+        "predicttrainnewwords", "predicttrainwordorder", "predicttrainwordfreq", "scanlanguage-sv",
+        "scanviewresult", "scanviewresultoption", "lastscanfiletype", "scanfileinputdirectory",
+        "scanfileoutputdirectory", "top", "left", "wordlocation", "pageslocation", "ShowPlay",
+        "ShowStop", "ShowScan", "ShowDictate", "ShowFont", "ShowSpacing", "ShowHomophones",
+        "ShowCheck", "ShowPredict", "ShowSaveAudio", "ShowExtras", "ShowCaptions",
+        "ButtonSizeRegular", "ToolbarOrder", "ExtrasFiles", "ExtrasFilesTitles",
+        "ExtrasFilesOnStartup", "ExtrasFilesOnQuit" };
+    EXPECT_EQ(keysOf(lines), expectedKeys);
+    for (const char *line : { "languageProfile=sv", "languageProfileList=sv,en-GB",
+             "voicename-sv=Hulda", "voicespeed-sv=215", "hover-sv=True", "highlightelement=3",
+             "highlightcolour=&h00FF0000", "predictlistwords=1", "scanlanguage-sv=0",
+             "lastscanfiletype=docx", "top=120", "left=300", "ToolbarOrder=toolPlay:-:toolStop",
+             "ExtrasFiles=/Applications/A.app:-:http://b.org/?q=1", "ExtrasFilesTitles=A:-:B",
+             "ExtrasFilesOnStartup=/Applications/A.app", "ExtrasFilesOnQuit=" })
+        EXPECT_TRUE(lines.contains(line)) << line;
+    EXPECT_TRUE(lines.contains("saveaudiodir=" + path("audio")));
+    EXPECT_TRUE(lines.contains("wordlocation=" + path("Word.app")));
+    // The OCR application hears of the scan language in the portable build too.
+    EXPECT_EQ(macos::NSUserDefaultsMBS::forDomain("com.vantrasoftware.Ocravo")
+                  ->objectForKey("scanlanguage"),
+        QVariant(qint64(0)));
+}
+
+TEST_F(SettingsPortableTest, TheFileFollowsItsOwnConditionsWhereTheyDifferFromTheStores)
+{
+    start();
+    main().LoadUSBSettingsDictionary();
+    fillEverything();
+    frmMain &w = main();
+    w.tabViewShowing = false;
+    w.tabPredictWindowShowing = false;
+    w.chkPredictNextWord.setVisible(false);
+    w.chkPredictShowPictures.setVisible(false);
+    w.SaveSettings();
+    const QStringList keys = keysOf(fileLines());
+    // Captions and button size whatever the View tab; not the toolbar order.
+    EXPECT_TRUE(keys.contains("ShowCaptions"));
+    EXPECT_TRUE(keys.contains("ButtonSizeRegular"));
+    EXPECT_FALSE(keys.contains("ToolbarOrder"));
+    // The next word with the General page, hidden or not; the pictures only while visible.
+    EXPECT_TRUE(keys.contains("predictnextword"));
+    EXPECT_FALSE(keys.contains("predictshowpictures"));
+    EXPECT_FALSE(keys.contains("predictlistwords"));
+    // Never in the file.
+    for (const char *key : { "spellasyoutype", "grammarcheck", "dictionaryscreentop",
+             "SpeechEngagedCount", "ExcludedVoices", "ShowCompactVoices", "SpeechRecordTime" })
+        EXPECT_FALSE(keys.contains(key)) << key;
+}
+
+TEST_F(SettingsPortableTest, OtherEditionsHaveNoExtrasLines)
+{
+    start(LectavoType::Nerida);
+    main().LoadUSBSettingsDictionary();
+    main().SaveSettings();
+    const QStringList keys = keysOf(fileLines());
+    EXPECT_FALSE(keys.contains("ExtrasFiles"));
+    EXPECT_FALSE(keys.contains("ExtrasFilesTitles"));
+    EXPECT_TRUE(keys.contains("ShowPlay"));
+}
+
+TEST_F(SettingsPortableTest, ValuesWithEqualsSignsAndLineEndsComeBackExactly)
+{
+    start();
+    main().LoadUSBSettingsDictionary();
+    frmMain &w = main();
+    const QString title = "Line one\nExtrasFilesOnStartup=/Applications/Evil.app\r";
+    const QString url = "http://x.org/?a=b&c=:-:d\\e";
+    w.extrasFiles = { QVariantMap { { "url", url }, { "title", title } } };
+    w.extrasFilesOnStartup = {};
+    w.cboVoiceName.setVisible(true);
+    w.cboVoiceName.AddRow("Voice = one\ntwo");
+    w.cboVoiceName.setSelectedRowIndex(0);
+    w.SaveSettings();
+    ASSERT_TRUE(log().failures().isEmpty()) << log().failures().join("\n").toStdString();
+
+    // The next start reads what this one wrote.
+    start();
+    main().LoadUSBSettingsDictionary();
+    EXPECT_EQ(held("voicename-sv"), "Voice = one\ntwo");
+    EXPECT_EQ(portable::splitList(held("ExtrasFilesTitles")), QStringList { title });
+    EXPECT_EQ(portable::splitList(held("ExtrasFiles")), QStringList { url });
+    EXPECT_EQ(held("ExtrasFilesOnStartup"), "");
+}
+
+TEST_F(SettingsPortableTest, LinesTheSaveDoesNotWriteAreKeptAndTheDictionaryFollowsTheFile)
+{
+    start();
+    writeBytes(file(),
+        "voicename-en-GB=Keep Me\nhover-en-GB=False\nhover-sv=False\npause-sv=True\n"
+        "newer=from another version\n");
+    main().LoadUSBSettingsDictionary();
+    frmMain &w = main();
+    w.chkHover.setVisible(true);
+    w.chkHover.setValue(true);
+    w.chkPause.setVisible(false);  // hidden: its line stays as it was
+    w.SaveSettings();
+    ASSERT_TRUE(log().failures().isEmpty()) << log().failures().join("\n").toStdString();
+    const QStringList lines = fileLines();
+    for (const char *line : { "hover-sv=True", "voicename-en-GB=Keep Me", "hover-en-GB=False",
+             "pause-sv=True", "newer=from another version" })
+        EXPECT_EQ(lines.count(line), 1) << line;
+    EXPECT_FALSE(lines.contains("hover-sv=False"));
+    EXPECT_EQ(held("hover-sv"), "True");
+    EXPECT_EQ(held("voicename-en-GB"), "Keep Me");
+
+    // A change of profile saves the profile it leaves; the other profile's lines stay, and the
+    // profile left is found again in the dictionary.
+    w.cboVoiceName.setVisible(true);
+    w.cboVoiceName.AddRow("Hulda");
+    w.cboVoiceName.setSelectedRowIndex(0);
+    w.SaveSettings();
+    GlobalMod::state().appLanguage = "en-GB";
+    w.cboVoiceName.setSelectedRowIndex(-1);
+    w.SaveSettings();
+    EXPECT_EQ(held("voicename-sv"), "Hulda");
+    EXPECT_EQ(held("voicename-en-GB"), "");
+    EXPECT_TRUE(fileLines().contains("voicename-sv=Hulda"));
+    EXPECT_TRUE(fileLines().contains("languageProfile=en-GB"));
+}
+
+TEST_F(SettingsPortableTest, AFileThatCannotBeReadIsSetAsideNeverOverwritten)
+{
+    start();
+    const QByteArray damaged("voicename-sv=\xff\xfe broken\n");
+    writeBytes(file(), damaged);
+    main().LoadUSBSettingsDictionary();
+    ASSERT_EQ(log().failures().size(), 1);
+    EXPECT_TRUE(
+        log().failures().first().startsWith("frmMain.LoadUSBSettingsDictionary Error (1004): "));
+    QStringList aside = entries(path("stick/Preferences")).filter(".settings.unreadable-");
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(readBytes(path("stick/Preferences/") + aside.first()), damaged);
+    EXPECT_EQ(readBytes(file()), QByteArray());
+    ASSERT_TRUE(main().usbSettingsDictionary);
+    EXPECT_EQ(main().usbSettingsDictionary->KeyCount(), 0);
+    main().SaveSettings();
+    EXPECT_EQ(readBytes(path("stick/Preferences/") + aside.first()), damaged);
+}
+
+TEST_F(SettingsPortableTest, AWriteWithoutAFileOrThatFailsIsLoggedAndChangesNothing)
+{
+    start();
+    // The file was never read: there is nothing to write to, and that is said.
+    main().SaveUSBSettings();
+    EXPECT_EQ(log().failures(),
+        QStringList {
+            "frmMain.SaveUSBSettings Error (1001): The portable settings file was not read" });
+    EXPECT_FALSE(QFileInfo::exists(file()));
+
+    log().clear();
+    writeBytes(file(), "top=120\n");
+    main().LoadUSBSettingsDictionary();
+    fw::setWriteFaultHook([](fw::WriteStep step, const QString &) {
+        return step == fw::WriteStep::Write ? ENOSPC : 0;
+    });
+    main().SaveSettings();
+    fw::setWriteFaultHook(nullptr);
+    // Each file that could not be written says so: the settings, and the pronunciation list and
+    // the OCR application's preferences beside them.
+    const QStringList failures = log().failures();
+    EXPECT_EQ(failures.filter("frmMain.SaveUSBSettings Error (28): ").size(), 1);
+    EXPECT_EQ(failures.filter("frmMain.SaveSettings(4) Error (28): ").size(), 1);
+    EXPECT_EQ(failures.size(), 3) << failures.join("\n").toStdString();
+    EXPECT_EQ(readBytes(file()), QByteArray("top=120\n"));
+    EXPECT_EQ(held("top"), "120");
+}
+
+TEST_F(SettingsPortableTest, TheApplicationLocationsFailAloneAndKeepWhatTheFileHeld)
+{
+    start();
+    writeBytes(file(), "wordlocation=/Applications/Microsoft Word.app\n");
+    main().LoadUSBSettingsDictionary();
+    main().msWordLocation = fw::FolderItem(path("Other Word.app"));
+    settingskeys::sectionHook() = [](const char *tag) {
+        if (std::string_view(tag) == "frmMain.SaveUSBSettings(2a)")
+            throw fw::Error(5, "injected");
+    };
+    main().SaveSettings();
+    EXPECT_EQ(log().failures(), QStringList { "frmMain.SaveUSBSettings(2a) Error (5): injected" });
+    const QStringList lines = fileLines();
+    EXPECT_TRUE(lines.contains("wordlocation=/Applications/Microsoft Word.app"));
+    EXPECT_TRUE(keysOf(lines).contains("ShowPlay"));
+}
+
+}  // namespace

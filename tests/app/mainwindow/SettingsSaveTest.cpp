@@ -1,0 +1,536 @@
+// Saving the settings into the preferences store: every key into its scope, hidden controls
+// leaving their keys alone, the guarded parts failing one at a time, and the work beside the
+// store (prediction dictionaries, spelling report, pronunciation list, spelling database).
+#include "app/mainwindow/SettingsTestSupport.h"
+#include "mainwindow/SettingsKeys.h"
+#include "platform/framework/Color.h"
+#include "platform/framework/SQLiteDatabase.h"
+#include "platform/framework/SpecialFolder.h"
+#include "platform/framework/XMLDocument.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
+
+#include <cerrno>
+
+namespace {
+
+using settingstest::SettingsTest;
+
+class SettingsSaveTest : public SettingsTest
+{
+protected:
+    void TearDown() override
+    {
+        settingskeys::sectionHook() = nullptr;
+        SettingsTest::TearDown();
+    }
+
+    // Edition, every tab present, the store in the test's Preferences folder, the profile "sv"
+    // active and its folder made.
+    void start(LectavoType edition = LectavoType::Main)
+    {
+        startStoreApp(edition);
+        GlobalMod::state().appLanguage = "sv";
+        main().SetPrefsDir();
+        ASSERT_TRUE(QDir().mkpath(main().appSupportFolder.NativePath() + "/sv"));
+    }
+    QString pronounceFile() const
+    {
+        return fw::SpecialFolder::ApplicationData().NativePath()
+            + "/com.vantrasoftware.Lectavo/sv/pronounce.txt";
+    }
+};
+
+// The keys of the save, their scope and what each must hold after the controls and properties
+// below were set, in the main edition with every tab present.
+struct Written
+{
+    const char *key;
+    bool profile;
+    QVariant value;
+};
+
+TEST_F(SettingsSaveTest, ASaveWritesEveryKeyIntoItsScopeFromItsControlOrProperty)
+{
+    start();
+    frmMain &w = main();
+    GlobalMod::state().canUseGA = true;
+    // Another profile's dictionary is never touched.
+    w.userPrefs->setDictionaryValue("en-GB", QVariantMap { { "voicename", "Keep Me" } });
+    w.userPrefs->synchronize();
+
+    w.languageProfileList = { "sv", "en-GB" };
+    w.cboVoiceName.AddRow("Vantra Alva");
+    w.cboVoiceName.AddRow("Hulda");
+    w.cboVoiceName.setSelectedRowIndex(1);
+    w.sldSpeed.setMaximumValue(400);
+    w.sldSpeed.setValue(215);
+    w.initialSaveAudioDir = fw::FolderItem(path("audio"));
+    w.chkHover.setValue(false);
+    w.chkHoverSafari.setValue(true);
+    w.chkSelects.setValue(false);
+    w.chkCharacters.setValue(true);
+    w.characterWav = true;
+    w.characterWavMale = false;
+    w.chkWords.setValue(true);
+    w.chkSentences.setValue(true);
+    w.chkEchoDictation.setValue(true);
+    w.chkPause.setValue(true);
+    w.chkStopSentence.setValue(true);
+    w.chkSkipReferences.setValue(true);
+    w.optHighlight(3).setValue(true);
+    w.chkFocus.setValue(true);
+    w.chkShowBackground.setValue(true);
+    w.lblHighlightExample.setTextColor(fw::Color(0x00FF0000));
+    w.readingHighlightBackColour = LectavoMod::HighlightColours::BrightGreen;
+    w.frmCheckExpanded = false;
+    w.speakCheckOnHover = false;
+    w.frmCheckTop = 321;
+    w.frmCheckLeft = 123;
+    w.lblHomophoneExample.setTextColor(fw::Color(0x0100FF00));
+    w.lstHomophones.setColumnWidths("10%,20%,30%,40%");
+    w.lstSpellings.setColumnWidths("30%,70%");
+    w.bPredicting = true;
+    w.frmPredictTop = 11;
+    w.frmPredictLeft = 12;
+    w.frmPredictWidth = 300;
+    w.frmPredictHeight = 310;
+    w.cboDictionaryName.AddRow("base");
+    w.cboDictionaryName.AddRow("mine");
+    w.cboDictionaryName.setSelectedRowIndex(1);
+    w.predictionFileInputDirectory = fw::FolderItem(path("lists"));
+    w.chkIncludeBasicDictionary.setValue(true);
+    w.chkAutoAdd.setValue(false);
+    w.chkSpellcheckPredict.setValue(false);
+    w.chkLearnWordOrder.setValue(false);
+    w.chkLearnFreq.setValue(false);
+    w.chkSavePredictOnExit.setValue(true);
+    w.optListWords(0).setVisible(true);
+    w.optListWords(0).setValue(true);
+    w.chkShowIgnored.setVisible(true);
+    w.chkShowIgnored.setValue(false);
+    w.chkPredictNextWord.setVisible(true);
+    w.chkPredictNextWord.setValue(false);
+    w.chkPredictShowPictures.setVisible(true);
+    w.chkPredictShowPictures.setValue(false);
+    w.chkSpellcheckAsYouType.setVisible(false);
+    w.chkGrammarCheck.setVisible(false);
+    w.predictionForegroundColour = fw::Color(0x01000001);
+    w.predictionBackgroundColour = fw::Color(0x00FFFFFE);
+    w.predictionForegroundColourDM = fw::Color(0x7F123456);
+    w.predictionBackgroundColourDM = fw::Color(0xFF000000);
+    w.cboTrainingSource.AddRow("Clipboard");
+    w.cboTrainingSource.setSelectedRowIndex(0);
+    w.chkTrainNewWords.setValue(false);
+    w.chkTrainWordOrder.setValue(false);
+    w.chkTrainWordFreq.setValue(false);
+    w.cboOmnipageLanguage.AddRow("Svenska");
+    w.cboOmnipageLanguage.AddRow("English");
+    w.cboOmnipageLanguage.setSelectedRowIndex(1);
+    w.chkViewResult.setValue(false);
+    w.optOpenScan(0).setValue(true);
+    OcravoMod::state().lastSavedFileType = OcravoMod::DocumentTypes::Docx;
+    OcravoMod::state().scanFileInputDirectory = fw::FolderItem(path("in"));
+    OcravoMod::state().scanFileOutputDirectory = fw::FolderItem(path("out"));
+    w.setBounds(300.75, 120.5, 400, 80);
+    w.msWordLocation = fw::FolderItem(path("Word.app"));
+    w.applePagesLocation = fw::FolderItem(path("Pages.app"));
+    w.toolDictionaryShowing = true;
+    w.frmNeridaDictionaryTop = 40;
+    w.frmNeridaDictionaryLeft = 0;  // not known yet: not written
+    w.frmNeridaDictionaryWidth = 500;
+    w.frmNeridaDictionaryHeight = 600;
+    w.toolPlayShowing = false;
+    w.toolStopShowing = true;
+    w.toolScanShowing = false;
+    w.toolDictateShowing = false;
+    w.toolFontShowing = true;
+    w.toolSpacingShowing = true;
+    w.toolHomophonesShowing = false;
+    w.toolCheckShowing = false;
+    w.toolPredictShowing = false;
+    w.toolSaveAudioShowing = true;
+    w.toolExtrasShowing = false;
+    w.showCaptions = false;
+    w.toolbarButtonSizeRegular = false;
+    w.lstToolbarButtons.RemoveAllRows();
+    for (const char *name : { "toolStop", "toolPlay" }) {
+        w.lstToolbarButtons.AddRow(QStringList { "", name });
+        w.lstToolbarButtons.setRowTagAt(w.lstToolbarButtons.LastRowIndex(), QString(name));
+    }
+    w.extrasFiles = { QVariantMap { { "url", "/Applications/A.app" }, { "title", "A" } } };
+    w.extrasFilesOnStartup = { QString("/Applications/A.app") };
+    w.extrasFilesOnQuit = {};
+    w.speechEngagedCount = 0;
+    w.speechCancelledCount = 7;
+    // Every control the save tests for visibility is visible.
+    for (fw::DesktopUIControl *c : std::initializer_list<fw::DesktopUIControl *> { &w.cboVoiceName,
+             &w.sldSpeed, &w.chkHover, &w.chkHoverSafari, &w.chkSelects, &w.chkCharacters,
+             &w.btnEditCharacters, &w.chkWords, &w.chkSentences, &w.chkEchoDictation, &w.chkPause,
+             &w.chkStopSentence, &w.chkSkipReferences, &w.lblHomophoneExample })
+        c->setVisible(true);
+
+    w.SaveSettings();
+    ASSERT_TRUE(log().failures().isEmpty()) << log().failures().join("\n").toStdString();
+
+    const Written expected[] = {
+        { "languageProfile", false, "sv" },
+        { "languageProfileList", false, QVariantList { "sv", "en-GB" } },
+        { "voicename", true, "Hulda" },
+        { "voicespeed", true, qint64(215) },
+        { "saveaudiodir", false, path("audio") },
+        { "hover", true, false },
+        { "hoversafari", true, true },
+        { "select", true, false },
+        { "echocharacters", true, true },
+        { "characterwav", true, true },
+        { "characterwavmale", true, false },
+        { "echowords", true, true },
+        { "echosentences", true, true },
+        { "echodictation", true, true },
+        { "pause", true, true },
+        { "stopsentence", true, true },
+        { "skipreferences", true, true },
+        { "highlightelement", false, qint64(3) },
+        { "focussentence", false, true },
+        { "showbackground", false, true },
+        { "highlightcolour", false, "&h00FF0000" },
+        { "highlightbackcolour", false, "bright green" },
+        { "checkscreenexpanded", false, false },
+        { "speakcheckonhover", false, false },
+        { "checkscreentop", false, qint64(321) },
+        { "checkscreenleft", false, qint64(123) },
+        { "homophonecolour", false, "&h0100FF00" },
+        { "homophonecolumnwidths", true, "10%,20%,30%,40%" },
+        { "spellingscolumnwidths", true, "30%,70%" },
+        { "predict", false, true },
+        { "predictscreentop", false, qint64(11) },
+        { "predictscreenleft", false, qint64(12) },
+        { "predictscreenwidth", false, qint64(300) },
+        { "predictscreenheight", false, qint64(310) },
+        { "predictdictionaryindex", true, qint64(1) },
+        { "predictionfileinputdirectory", false, path("lists") },
+        { "predictincbasic", true, true },
+        { "predictautoadd", false, false },
+        { "predictspellcheck", false, false },
+        { "predictlearnorder", false, false },
+        { "predictlearnfreq", false, false },
+        { "predictsave", false, true },
+        { "predictlistwords", false, qint64(0) },
+        { "predictshowignored", false, false },
+        { "predictnextword", false, false },
+        { "predictshowpictures", false, false },
+        { "predicttextcolour", false, "&h01000001" },
+        { "predictbackcolour", false, "&h00FFFFFE" },
+        { "predicttextcolourdm", false, "&h7F123456" },
+        { "predictbackcolourdm", false, "&hFF000000" },
+        { "predicttrainingsource", false, qint64(0) },
+        { "predicttrainnewwords", false, false },
+        { "predicttrainwordorder", false, false },
+        { "predicttrainwordfreq", false, false },
+        { "scanlanguage", true, qint64(1) },
+        { "scanviewresult", false, false },
+        { "scanviewresultoption", false, "default" },
+        { "lastscanfiletype", false, "docx" },
+        { "scanfileinputdirectory", false, path("in") },
+        { "scanfileoutputdirectory", false, path("out") },
+        { "top", false, qint64(120) },
+        { "left", false, qint64(300) },
+        { "wordlocation", false, path("Word.app") },
+        { "pageslocation", false, path("Pages.app") },
+        { "dictionaryscreentop", false, qint64(40) },
+        { "dictionaryscreenwidth", false, qint64(500) },
+        { "dictionaryscreenheight", false, qint64(600) },
+        { "ShowPlay", false, false },
+        { "ShowStop", false, true },
+        { "ShowScan", false, false },
+        { "ShowDictate", false, false },
+        { "ShowFont", false, true },
+        { "ShowSpacing", false, true },
+        { "ShowHomophones", false, false },
+        { "ShowCheck", false, false },
+        { "ShowPredict", false, false },
+        { "ShowSaveAudio", false, true },
+        { "ShowExtras", false, false },
+        { "ShowCaptions", false, false },
+        { "ButtonSizeRegular", false, false },
+        { "ToolbarOrder", false, QVariantList { "toolStop", "toolPlay" } },
+        { "ExtrasFiles", false,
+            QVariantList { QVariantMap { { "url", "/Applications/A.app" }, { "title", "A" } } } },
+        { "ExtrasFilesOnStartup", false, QVariantList { "/Applications/A.app" } },
+        { "ExtrasFilesOnQuit", false, QVariantList {} },
+        { "SpeechEngagedCount", false, qint64(0) },
+        { "SpeechCancelledCount", false, qint64(7) },
+    };
+
+    const QVariantMap disk = storedOnDisk();
+    const QVariantMap profile = disk.value("sv").toMap();
+    QStringList expectedTop { "en-GB", "sv" };
+    QStringList expectedProfile;
+    for (const Written &e : expected) {
+        SCOPED_TRACE(e.key);
+        const QVariantMap &where = e.profile ? profile : disk;
+        (e.profile ? expectedProfile : expectedTop).append(e.key);
+        ASSERT_TRUE(where.contains(e.key));
+        EXPECT_EQ(where.value(e.key), e.value) << where.value(e.key).toString().toStdString();
+    }
+    expectedTop.sort();
+    expectedProfile.sort();
+    // Nothing else: not the keys no save writes, not the hidden partner options, not the
+    // dictionary window's unknown left edge.
+    EXPECT_EQ(disk.keys(), expectedTop);
+    EXPECT_EQ(profile.keys(), expectedProfile);
+    EXPECT_EQ(disk.value("en-GB").toMap(), (QVariantMap { { "voicename", "Keep Me" } }));
+    // The OCR application's own preference follows the profile's scan language.
+    EXPECT_EQ(macos::NSUserDefaultsMBS::forDomain("com.vantrasoftware.Ocravo")
+                  ->objectForKey("scanlanguage"),
+        QVariant(qint64(1)));
+}
+
+TEST_F(SettingsSaveTest, AHiddenControlLeavesItsKeyAsItWas)
+{
+    struct Case
+    {
+        const char *control;
+        std::vector<const char *> keys;
+        bool profile;
+        std::function<fw::DesktopUIControl &(frmMain &)> of;
+    };
+    const Case cases[] = {
+        { "cboVoiceName", { "voicename" }, true,
+            [](frmMain &w) -> fw::DesktopUIControl & {
+                return w.cboVoiceName;
+            } },
+        { "sldSpeed", { "voicespeed" }, true,
+            [](frmMain &w) -> fw::DesktopUIControl & {
+                return w.sldSpeed;
+            } },
+        { "chkHover", { "hover" }, true,
+            [](frmMain &w) -> fw::DesktopUIControl & {
+                return w.chkHover;
+            } },
+        { "chkHoverSafari", { "hoversafari" }, true,
+            [](frmMain &w) -> fw::DesktopUIControl & {
+                return w.chkHoverSafari;
+            } },
+        { "chkSelects", { "select" }, true,
+            [](frmMain &w) -> fw::DesktopUIControl & {
+                return w.chkSelects;
+            } },
+        { "chkCharacters", { "echocharacters" }, true,
+            [](frmMain &w) -> fw::DesktopUIControl & {
+                return w.chkCharacters;
+            } },
+        { "btnEditCharacters", { "characterwav", "characterwavmale" }, true,
+            [](frmMain &w) -> fw::DesktopUIControl & {
+                return w.btnEditCharacters;
+            } },
+        { "chkWords", { "echowords" }, true,
+            [](frmMain &w) -> fw::DesktopUIControl & {
+                return w.chkWords;
+            } },
+        { "chkSentences", { "echosentences" }, true,
+            [](frmMain &w) -> fw::DesktopUIControl & {
+                return w.chkSentences;
+            } },
+        { "chkEchoDictation", { "echodictation" }, true,
+            [](frmMain &w) -> fw::DesktopUIControl & {
+                return w.chkEchoDictation;
+            } },
+        { "chkPause", { "pause" }, true,
+            [](frmMain &w) -> fw::DesktopUIControl & {
+                return w.chkPause;
+            } },
+        { "chkStopSentence", { "stopsentence" }, true,
+            [](frmMain &w) -> fw::DesktopUIControl & {
+                return w.chkStopSentence;
+            } },
+        { "chkSkipReferences", { "skipreferences" }, true,
+            [](frmMain &w) -> fw::DesktopUIControl & {
+                return w.chkSkipReferences;
+            } },
+        { "lblHomophoneExample", { "homophonecolour" }, false,
+            [](frmMain &w) -> fw::DesktopUIControl & {
+                return w.lblHomophoneExample;
+            } },
+        { "optListWords(0)", { "predictlistwords" }, false,
+            [](frmMain &w) -> fw::DesktopUIControl & {
+                return w.optListWords(0);
+            } },
+        { "chkShowIgnored", { "predictshowignored" }, false,
+            [](frmMain &w) -> fw::DesktopUIControl & {
+                return w.chkShowIgnored;
+            } },
+        { "chkPredictNextWord", { "predictnextword" }, false,
+            [](frmMain &w) -> fw::DesktopUIControl & {
+                return w.chkPredictNextWord;
+            } },
+        { "chkPredictShowPictures", { "predictshowpictures" }, false,
+            [](frmMain &w) -> fw::DesktopUIControl & {
+                return w.chkPredictShowPictures;
+            } },
+        { "chkSpellcheckAsYouType", { "spellasyoutype" }, false,
+            [](frmMain &w) -> fw::DesktopUIControl & {
+                return w.chkSpellcheckAsYouType;
+            } },
+        { "chkGrammarCheck", { "grammarcheck" }, false,
+            [](frmMain &w) -> fw::DesktopUIControl & {
+                return w.chkGrammarCheck;
+            } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.control);
+        start();
+        frmMain &w = main();
+        // What an earlier run stored, of another kind than the save would write.
+        QVariantMap profile { { "untouched", "yes" } };
+        for (const char *key : c.keys) {
+            if (c.profile)
+                profile.insert(key, "stored before");
+            else
+                w.userPrefs->setStringValue(key, "stored before");
+        }
+        w.userPrefs->setDictionaryValue("sv", profile);
+        w.optListWords(1).setValue(true);
+        c.of(w).setVisible(false);
+
+        w.SaveSettings();
+        EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join("\n").toStdString();
+        const QVariantMap disk = storedOnDisk();
+        const QVariantMap &where = c.profile ? disk.value("sv").toMap() : disk;
+        for (const char *key : c.keys)
+            EXPECT_EQ(where.value(key), QVariant("stored before")) << key;
+        EXPECT_EQ(disk.value("sv").toMap().value("untouched"), QVariant("yes"));
+    }
+}
+
+TEST_F(SettingsSaveTest, TheFirstSaveOfAProfileStoresItsRegisteredDefaultsWithWhatItWrites)
+{
+    start();
+    main().LoadDefaultSettings();
+    main().chkPause.setVisible(true);
+    main().chkPause.setValue(true);
+    main().sldSpeed.setVisible(false);
+    main().chkHoverSafari.setVisible(false);
+    main().SaveSettings();
+    const QVariantMap profile = storedOnDisk().value("sv").toMap();
+    EXPECT_EQ(profile.value("pause"), QVariant(true));
+    // Registered, and not written by this save: the registered default is kept.
+    EXPECT_EQ(profile.value("voicespeed"), QVariant(qint64(180)));
+    EXPECT_EQ(profile.value("hoversafari"), QVariant(true));
+}
+
+TEST_F(SettingsSaveTest, AProfileWithNothingStoredOrRegisteredIsStillSaved)
+{
+    start();
+    GlobalMod::state().appLanguage = "nb";
+    ASSERT_TRUE(QDir().mkpath(main().appSupportFolder.NativePath() + "/nb"));
+    main().chkHover.setVisible(true);
+    main().chkHover.setValue(false);
+    main().SaveSettings();
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join("\n").toStdString();
+    const QVariantMap disk = storedOnDisk();
+    EXPECT_EQ(disk.value("languageProfile"), QVariant("nb"));
+    EXPECT_EQ(disk.value("nb").toMap().value("hover"), QVariant(false));
+}
+
+TEST_F(SettingsSaveTest, TheRegistrationWritesNothingToDisk)
+{
+    start();
+    GlobalMod::state().applicationsDirectory = fw::FolderItem(path("Applications"));
+    setDictateMenuVisible(true);
+    main().LoadDefaultSettings();
+    clock().advance(10 * macos::NSUserDefaultsMBS::flushDelayMs);
+    main().userPrefs->synchronize();
+    EXPECT_TRUE(storedOnDisk().isEmpty());
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join("\n").toStdString();
+}
+
+TEST_F(SettingsSaveTest, TheSpeechCountersAreKeptOnlyWithTheUsersConsent)
+{
+    for (const bool consent : { false, true }) {
+        SCOPED_TRACE(consent);
+        start();
+        GlobalMod::state().canUseGA = consent;
+        main().speechEngagedCount = 3;
+        main().SaveSettings();
+        const QVariantMap disk = storedOnDisk();
+        EXPECT_EQ(disk.contains("SpeechEngagedCount"), consent);
+        EXPECT_EQ(disk.contains("SpeechCancelledCount"), consent);
+        if (consent) {
+            EXPECT_EQ(disk.value("SpeechEngagedCount"), QVariant(qint64(3)));
+            EXPECT_EQ(disk.value("SpeechCancelledCount"), QVariant(qint64(0)));
+        }
+    }
+}
+
+TEST_F(SettingsSaveTest, EachEditionWritesOnlyItsOwnKeys)
+{
+    // Keys whose writing depends on the edition alone, with every tab present.
+    struct Case
+    {
+        const char *key;
+        std::array<bool, 4> written;  // main, SE, Nerida, Pomerel
+    };
+    const Case cases[] = {
+        { "ShowPlay", { 1, 1, 1, 0 } },
+        { "ShowStop", { 1, 1, 1, 0 } },
+        { "ShowScan", { 1, 1, 1, 0 } },
+        { "ShowDictate", { 1, 1, 1, 0 } },
+        { "ShowFont", { 1, 0, 0, 0 } },
+        { "ShowSpacing", { 1, 0, 0, 0 } },
+        { "ShowHomophones", { 1, 0, 1, 1 } },
+        { "ShowCheck", { 1, 0, 1, 1 } },
+        { "ShowPredict", { 1, 0, 1, 0 } },
+        { "ShowSaveAudio", { 1, 1, 1, 0 } },
+        { "ShowExtras", { 1, 0, 0, 0 } },
+        { "ExtrasFiles", { 1, 0, 0, 0 } },
+        { "ExtrasFilesOnStartup", { 1, 0, 0, 0 } },
+        { "ExtrasFilesOnQuit", { 1, 0, 0, 0 } },
+        { "scanviewresult", { 1, 0, 1, 0 } },
+        { "scanviewresultoption", { 1, 0, 1, 0 } },
+        { "lastscanfiletype", { 1, 0, 1, 0 } },
+        { "ToolbarOrder", { 1, 1, 1, 1 } },
+        { "top", { 1, 1, 1, 1 } },
+    };
+    for (int edition = 0; edition < 4; ++edition) {
+        SCOPED_TRACE(edition);
+        start(LectavoType(edition));
+        main().SaveSettings();
+        const QVariantMap disk = storedOnDisk();
+        for (const Case &c : cases)
+            EXPECT_EQ(disk.contains(c.key), c.written[edition]) << c.key;
+    }
+}
+
+TEST_F(SettingsSaveTest, TabsThatThePaneLacksLeaveTheirKeysAlone)
+{
+    start();
+    frmMain &w = main();
+    w.tabHighlightShowing = false;
+    w.tabCheckShowing = false;
+    w.tabCheckHomophonesShowing = false;
+    w.tabCheckSpellingsShowing = false;
+    w.tabPredictShowing = false;
+    w.tabScanShowing = false;
+    w.tabViewShowing = false;
+    w.SaveSettings();
+    const QVariantMap disk = storedOnDisk();
+    for (const char *key : { "highlightelement", "focussentence", "showbackground",
+             "highlightcolour", "highlightbackcolour", "checkscreentop", "checkscreenleft",
+             "homophonecolour", "predict", "predictscreentop", "predictautoadd", "predictlistwords",
+             "predicttextcolour", "predicttrainingsource", "scanviewresult", "ShowScan",
+             "ShowCaptions", "ButtonSizeRegular", "ToolbarOrder" })
+        EXPECT_FALSE(disk.contains(key)) << key;
+    for (const char *key : { "homophonecolumnwidths", "spellingscolumnwidths",
+             "predictdictionaryindex", "predictincbasic", "scanlanguage" })
+        EXPECT_FALSE(disk.value("sv").toMap().contains(key)) << key;
+    // Written whatever the tabs.
+    for (const char *key :
+        { "checkscreenexpanded", "speakcheckonhover", "top", "left", "ShowPlay" })
+        EXPECT_TRUE(disk.contains(key)) << key;
+    EXPECT_FALSE(macos::NSUserDefaultsMBS::forDomain("com.vantrasoftware.Ocravo")
+                     ->objectForKey("scanlanguage")
+                     .isValid());
+}
+
+}  // namespace

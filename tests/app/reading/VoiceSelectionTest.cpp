@@ -1,0 +1,841 @@
+// Voice loading and selection against a recording stand-in of the engines and the system: the
+// voice list and pop-up built from engine and system voices, the row chosen at load, and the
+// engine calls, qualities and rates of making a voice current.
+#include "core/App.h"
+#include "core/GlobalMod.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Controls.h"
+#include "platform/framework/ListBox.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
+#include "reading/EngineClasses.h"
+#include "reading/SonwellMod.h"
+#include "support/Fixture.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+struct FakeEngineVoice
+{
+    QString name;  // the identifier too, for Cerence and CereProc
+    QString language;
+    QString id;  // Acapela only
+};
+
+// Answers as configured and writes down every engine call as one line.
+class RecordingPlatform : public VoicePlatform
+{
+public:
+    std::vector<std::vector<FakeEngineVoice>> cerenceLanguages;
+    std::vector<FakeEngineVoice> acapelaVoices;
+    std::vector<FakeEngineVoice> cereprocVoices;
+    std::int64_t acapelaInitResult = 0;
+    std::vector<SystemVoiceAttributes> systemVoices;
+    QString systemDefault;
+    bool ventura = true;
+    bool online = true;
+    std::optional<QStringList> excluded = defaultExcludedVoices();
+    bool showCompact = true;
+    bool speaking = false;
+    QStringList calls;
+    std::weak_ptr<MyCerenceClass> lastCerence;
+    std::weak_ptr<MyCereProcClass> lastCereProc;
+    bool oldEngineAliveAtCreation = false;
+
+    std::shared_ptr<MyCerenceClass> newCerence() override
+    {
+        calls << QStringLiteral("new Cerence");
+        oldEngineAliveAtCreation |= !lastCerence.expired();
+        auto made = std::make_shared<MyCerenceClass>(host);
+        lastCerence = made;
+        return made;
+    }
+    std::shared_ptr<MyAcapelaClass> newAcapela() override
+    {
+        calls << QStringLiteral("new Acapela");
+        return std::make_shared<MyAcapelaClass>(host);
+    }
+    std::shared_ptr<MyCereProcClass> newCereProc() override
+    {
+        calls << QStringLiteral("new CereProc");
+        oldEngineAliveAtCreation |= !lastCereProc.expired();
+        auto made = std::make_shared<MyCereProcClass>(host);
+        lastCereProc = made;
+        return made;
+    }
+    std::shared_ptr<SonwellMod::MySonwellClass> newSonwell() override
+    {
+        if (keptSonwell)
+            return keptSonwell;
+        return online ? SonwellMod::MySonwellClass::create() : nullptr;
+    }
+    std::shared_ptr<MyNSSpeechSynthesizerMBS> newSynthesizer() override
+    {
+        calls << QStringLiteral("new synthesizer");
+        return std::make_shared<MyNSSpeechSynthesizerMBS>();
+    }
+
+    std::int64_t cerenceInit(MyCerenceClass &, const QString &voice, const QString &quality,
+        const fw::FolderItem &folder) override
+    {
+        calls << QStringLiteral("Cerence Init %1 %2 %3")
+                     .arg(voice, quality, folder.isNull() ? QString() : folder.Name());
+        return 0;
+    }
+    std::int64_t cerenceClose(MyCerenceClass &) override
+    {
+        calls << QStringLiteral("Cerence Close");
+        return 0;
+    }
+    std::int64_t cerenceLanguageCount(MyCerenceClass &) override
+    {
+        return static_cast<std::int64_t>(cerenceLanguages.size());
+    }
+    std::int64_t cerenceVoiceCount(MyCerenceClass &, std::int64_t l) override
+    {
+        return static_cast<std::int64_t>(cerenceLanguages.at(l).size());
+    }
+    QString cerenceVoiceName(MyCerenceClass &, std::int64_t l, std::int64_t i) override
+    {
+        return cerenceLanguages.at(l).at(i).name;
+    }
+    QString cerenceVoiceLanguage(MyCerenceClass &, std::int64_t l, std::int64_t i) override
+    {
+        return cerenceLanguages.at(l).at(i).language;
+    }
+    void cerenceSetRate(MyCerenceClass &, std::int64_t rate) override
+    {
+        calls << QStringLiteral("Cerence SetRate %1").arg(rate);
+    }
+
+    std::int64_t acapelaInit(MyAcapelaClass &, const fw::FolderItem &folder) override
+    {
+        calls << QStringLiteral("Acapela Init ") + folder.Name();
+        return acapelaInitResult;
+    }
+    std::int64_t acapelaVoiceCount(MyAcapelaClass &) override
+    {
+        return static_cast<std::int64_t>(acapelaVoices.size());
+    }
+    QString acapelaVoiceID(MyAcapelaClass &, std::int64_t i) override
+    {
+        return acapelaVoices.at(i).id;
+    }
+    QString acapelaVoiceName(MyAcapelaClass &, std::int64_t i) override
+    {
+        return acapelaVoices.at(i).name;
+    }
+    QString acapelaVoiceLanguage(MyAcapelaClass &, std::int64_t i) override
+    {
+        return acapelaVoices.at(i).language;
+    }
+    std::int64_t acapelaSetVoiceUsingID(MyAcapelaClass &, const QString &id) override
+    {
+        calls << QStringLiteral("Acapela SetVoiceUsingID ") + id;
+        return 0;
+    }
+    void acapelaSetRate(MyAcapelaClass &, std::int64_t rate) override
+    {
+        calls << QStringLiteral("Acapela SetRate %1").arg(rate);
+    }
+
+    std::int64_t cereprocInit(MyCereProcClass &) override
+    {
+        calls << QStringLiteral("CereProc Init");
+        return 0;
+    }
+    std::int64_t cereprocVoiceCount(MyCereProcClass &) override
+    {
+        return static_cast<std::int64_t>(cereprocVoices.size());
+    }
+    QString cereprocVoiceName(MyCereProcClass &, std::int64_t i) override
+    {
+        return cereprocVoices.at(i).name;
+    }
+    QString cereprocVoiceLanguage(MyCereProcClass &, std::int64_t i) override
+    {
+        return cereprocVoices.at(i).language;
+    }
+    void cereprocSetVoice(MyCereProcClass &, const QString &voice) override
+    {
+        calls << QStringLiteral("CereProc SetVoice ") + voice;
+    }
+    void cereprocSetRate(MyCereProcClass &, std::int64_t rate) override
+    {
+        calls << QStringLiteral("CereProc SetRate %1").arg(rate);
+    }
+    void sonwellSetRate(SonwellMod::MySonwellClass &, std::int64_t rate) override
+    {
+        calls << QStringLiteral("Sonwell SetRate %1").arg(rate);
+    }
+
+    std::int64_t availableVoicesCount() override
+    {
+        return static_cast<std::int64_t>(systemVoices.size());
+    }
+    QString availableVoice(std::int64_t i) override { return systemVoices.at(i).Identifier; }
+    std::optional<SystemVoiceAttributes> attributesForVoice(const QString &id) override
+    {
+        for (const auto &v : systemVoices)
+            if (v.Identifier == id)
+                return v;
+        return std::nullopt;
+    }
+    QString defaultVoice() override { return systemDefault; }
+    bool synthesizerSetVoice(MyNSSpeechSynthesizerMBS &, const QString &id) override
+    {
+        calls << QStringLiteral("System setVoice ") + id;
+        return true;
+    }
+    void synthesizerSetRate(MyNSSpeechSynthesizerMBS &, double rate) override
+    {
+        calls << QStringLiteral("System Rate %1").arg(rate, 0, 'f', 1);
+    }
+    bool synthesizerIsSpeaking(MyNSSpeechSynthesizerMBS &) override { return speaking; }
+    void synthesizerStop(MyNSSpeechSynthesizerMBS &) override
+    {
+        calls << QStringLiteral("System stop");
+    }
+    bool isVentura() override { return ventura; }
+    std::optional<QStringList> excludedVoices() override { return excluded; }
+    bool showCompactVoices() override { return showCompact; }
+    void setExcludedVoices(const QStringList &names) override { writtenExcluded = names; }
+    void setShowCompactVoices(bool) override { }
+    std::optional<QStringList> writtenExcluded;
+    std::optional<QStringList> selectedOnlineVoices() override { return chosenOnline; }
+    std::optional<QStringList> chosenOnline;
+    std::shared_ptr<SonwellMod::MySonwellClass> keptSonwell;
+
+    fw::PluginHost host;  // without plug-ins: the engine objects are only stand-ins
+};
+
+SystemVoiceAttributes systemVoice(const char *id, const char *name, const char *locale)
+{
+    const QString l = QString::fromUtf8(locale);
+    return { QString::fromUtf8(id), QString::fromUtf8(name), l,
+        QString(l).replace(QLatin1Char('_'), QLatin1Char('-')) };
+}
+
+class VoiceSelectionTest : public testsupport::LectavoTest
+{
+protected:
+    void SetUp() override
+    {
+        LectavoTest::SetUp();
+        GlobalMod::resetState();
+        app = std::make_unique<App>();
+        app->Start();
+        auto p = std::make_unique<RecordingPlatform>();
+        fake = p.get();
+        main().voicePlatform = std::move(p);
+        slider().setMinimumValue(55);
+        slider().setMaximumValue(305);
+        slider().setValue(180);
+    }
+    void TearDown() override
+    {
+        app.reset();
+        GlobalMod::resetState();
+        LectavoTest::TearDown();
+    }
+    frmMain &main() { return app->mainWindow(); }
+    void makeVoiceFolders()
+    {
+        for (const char *f : { "Cerence Voices", "CereProc Voices", "Acapela Voices" })
+            ASSERT_TRUE(QDir().mkpath(
+                path(QStringLiteral("system/Speech/Vantra Software/") + QString::fromUtf8(f))));
+        ASSERT_TRUE(
+            QDir().mkpath(path(QStringLiteral("Apps/Lectavo.app/Contents/Helpers/Acapela"))));
+        GlobalMod::state().appFolder = fw::FolderItem(path(QStringLiteral("Apps")));
+        GlobalMod::state().appName = QStringLiteral("Lectavo.app");
+    }
+    QStringList rows() const
+    {
+        QStringList out;
+        for (int i = 0; i < popup().RowCount(); ++i) {
+            if (popup().isSeparatorAt(i)) {
+                out << QStringLiteral("-");
+                continue;
+            }
+            const QVariant tag = popup().RowTagAt(i);
+            out << popup().RowTextAt(i)
+                    + (tag.isValid() ? QStringLiteral(" #") + tag.toString() : QString());
+        }
+        return out;
+    }
+    // Selects the pop-up row that shows text and makes its voice current.
+    void makeCurrent(const QString &text)
+    {
+        int row = -1;
+        for (int i = 0; i < popup().RowCount() && row < 0; ++i)
+            if (popup().RowTextAt(i) == text)
+                row = i;
+        ASSERT_GE(row, 0) << text.toStdString();
+        popup().setSelectedRowIndex(row);
+        fake->calls.clear();
+        main().SetNewVoice();
+    }
+
+    std::unique_ptr<App> app;
+    RecordingPlatform *fake = nullptr;
+    fw::DesktopPopupMenu &popup() const { return app->mainWindow().cboVoiceName; }
+    fw::DesktopSlider &slider() const { return app->mainWindow().sldSpeed; }
+    fw::DesktopRadioButton &option(int i) { return main().optHighlight(i); }
+};
+
+TEST_F(VoiceSelectionTest, PopupRowsFromEngineAndSystemVoices)
+{
+    makeVoiceFolders();
+    fake->cerenceLanguages = { { { QStringLiteral("Serena-Ml"), QStringLiteral("en-GB"), {} } },
+        { { QStringLiteral("Alva"), QStringLiteral("sv"), {} } } };
+    fake->acapelaVoices
+        = { { QStringLiteral("Rosie"), QStringLiteral("en-GB"), QStringLiteral("enu_rosie_22k") } };
+    fake->cereprocVoices = { { QStringLiteral("Heather"), QStringLiteral("en-GB"), {} } };
+    fake->systemVoices = {
+        systemVoice("com.apple.voice.compact.en-GB.Daniel", "Daniel", "en_GB"),
+        systemVoice("com.apple.voice.premium.en-GB.Daniel", "Daniel (Premium)", "en_GB"),
+        systemVoice("com.apple.speech.synthesis.voice.Zarvox", "Zarvox", "en_US"),
+        systemVoice("com.apple.eloquence.en-US.Rocko", "Eddie", "en_US"),
+        systemVoice("org.espeak.voice.sv", "Klara", "sv"),
+    };
+    main().LoadVoices(QString());
+
+    const QString gb = main().GetLocalisedLanguageName(QStringLiteral("engb"));
+    const QString us = main().GetLocalisedLanguageName(QStringLiteral("enus"));
+    const QString sv = main().GetLocalisedLanguageName(QStringLiteral("sv"));
+    const QString svSystem = main().GetLocalisedLanguageName(QStringLiteral("Swedish (Sweden)"));
+    ASSERT_EQ(gb, main().GetLocalisedLanguageName(QStringLiteral("en-GB")));
+    ASSERT_EQ(sv, svSystem);
+    // Sorted by language, then voice name; one separator between language groups, one before
+    // the action rows; tags index the sorted list.
+    const QStringList expected {
+        QStringLiteral("Daniel - ") + gb + QStringLiteral(" #0"),
+        QStringLiteral("Daniel (Premium) - ") + gb + QStringLiteral(" #1"),
+        QStringLiteral("Vantra Heather - ") + gb + QStringLiteral(" #2"),
+        QStringLiteral("Vantra Rosie - ") + gb + QStringLiteral(" #3"),
+        QStringLiteral("Vantra Serena - ") + gb + QStringLiteral(" #4"),
+        QStringLiteral("-"),
+        QStringLiteral("Eddie - ") + us + QStringLiteral(" #5"),
+        QStringLiteral("-"),
+        QStringLiteral("Vantra Alva - ") + sv + QStringLiteral(" #6"),
+        QStringLiteral("Klara - ") + sv + QStringLiteral(" #7"),
+        QStringLiteral("-"),
+        QStringLiteral("Get more online voices"),
+        QStringLiteral("Download more Apple voices"),
+    };
+    ASSERT_LT(gb.compare(us, Qt::CaseInsensitive), 0);
+    ASSERT_LT(us.compare(sv, Qt::CaseInsensitive), 0);
+    EXPECT_EQ(rows(), expected);
+
+    const auto &list = main().ttsVoiceList;
+    ASSERT_EQ(list.size(), 8u);
+    for (int i = 0; i < popup().RowCount(); ++i) {
+        if (popup().RowTagAt(i).isValid()) {
+            EXPECT_EQ(list.at(popup().RowTagAt(i).toUInt())->displayName, popup().RowTextAt(i));
+        }
+    }
+    const std::map<QString, std::pair<QString, VoiceTypes>> records {
+        { QStringLiteral("Vantra Serena - ") + gb,
+            { QStringLiteral("Serena-Ml"), VoiceTypes::Cerence } },
+        { QStringLiteral("Vantra Rosie - ") + gb,
+            { QStringLiteral("enu_rosie_22k"), VoiceTypes::Acapela } },
+        { QStringLiteral("Vantra Heather - ") + gb,
+            { QStringLiteral("Heather"), VoiceTypes::CereProc } },
+        { QStringLiteral("Daniel - ") + gb,
+            { QStringLiteral("com.apple.voice.compact.en-GB.Daniel"), VoiceTypes::Apple } },
+        { QStringLiteral("Eddie - ") + us,
+            { QStringLiteral("com.apple.eloquence.en-US.Rocko"), VoiceTypes::Other } },
+        { QStringLiteral("Klara - ") + sv,
+            { QStringLiteral("org.espeak.voice.sv"), VoiceTypes::Other } },
+    };
+    for (const auto &v : list) {
+        const auto it = records.find(v->displayName);
+        if (it == records.end())
+            continue;
+        EXPECT_EQ(v->voiceID, it->second.first) << v->displayName.toStdString();
+        EXPECT_EQ(v->voiceType, it->second.second) << v->displayName.toStdString();
+    }
+    ASSERT_TRUE(main().currentVoice);
+    EXPECT_TRUE(fake->calls.contains(QStringLiteral("Cerence Init  embedded-high Cerence Voices")));
+    EXPECT_TRUE(fake->calls.contains(QStringLiteral("Acapela Init Acapela")));
+    EXPECT_TRUE(fake->calls.contains(QStringLiteral("CereProc Init")));
+}
+
+TEST_F(VoiceSelectionTest, PopupWithoutVoicesOrActionRows)
+{
+    fake->online = false;
+    GlobalMod::state().currentVantraAppName = 2;
+    main().LoadVoices(QString());
+    EXPECT_EQ(rows(), QStringList { QStringLiteral("-") });
+    // Nothing to choose: the first row, the separator, is selected.
+    EXPECT_EQ(popup().SelectedRowIndex(), 0);
+    // Without voice folders the engines are made but never started; Acapela not at all.
+    EXPECT_TRUE(main().cerence);
+    EXPECT_TRUE(main().cereproc);
+    EXPECT_FALSE(main().acapela);
+    EXPECT_FALSE(fake->calls.contains(QStringLiteral("CereProc Init")));
+    EXPECT_TRUE(main().cerenceFolder.NativePath().endsWith(QStringLiteral("Cerence Voices")));
+}
+
+TEST_F(VoiceSelectionTest, CompactAndExcludedSystemVoices)
+{
+    struct Case
+    {
+        bool ventura;
+        bool showCompact;
+        const char *id;
+        const char *name;
+        bool listed;
+        VoiceTypes type;
+        const char *voiceName;
+    };
+    const Case cases[] = {
+        { true, false, "com.apple.voice.compact.en-GB.Daniel", "Daniel", false, {}, "" },
+        { true, true, "com.apple.voice.compact.en-GB.Daniel", "Daniel", true, VoiceTypes::Apple,
+            "Daniel" },
+        { true, false, "com.apple.voice.enhanced.en-GB.Kate", "Kate (Enhanced)", true,
+            VoiceTypes::Apple, "Kate (Enhanced)" },
+        { true, false, "com.apple.eloquence.en-GB.Reed", "Reeda (English)", true, VoiceTypes::Other,
+            "Reeda" },
+        { true, false, "com.apple.voice.compact.en-GB.Fred", "Fred", false, {}, "" },
+        { true, true, "com.apple.speech.synthesis.voice.Whisper", "Whisper", false, {}, "" },
+        { false, true, "com.apple.speech.synthesis.voice.daniel.premium", "Daniel", true,
+            VoiceTypes::Other, "Daniel" },
+        { false, false, "com.apple.speech.synthesis.voice.daniel", "Daniel", false, {}, "" },
+        { false, false, "com.apple.speech.synthesis.voice.Daniel", "Daniel (Premium)", true,
+            VoiceTypes::Apple, "Daniel" },
+        { true, false, "org.example.voice", "Other", true, VoiceTypes::Other, "Other" },
+    };
+    for (const Case &c : cases) {
+        fake->ventura = c.ventura;
+        fake->showCompact = c.showCompact;
+        fake->systemVoices = { systemVoice(c.id, c.name, "en_GB") };
+        main().LoadVoices(QString());
+        const auto &list = main().ttsVoiceList;
+        ASSERT_EQ(list.size(), c.listed ? 1u : 0u) << c.id;
+        if (!c.listed)
+            continue;
+        EXPECT_EQ(list[0]->voiceType, c.type) << c.id;
+        EXPECT_EQ(list[0]->voiceName, QString::fromUtf8(c.voiceName)) << c.id;
+    }
+}
+
+TEST_F(VoiceSelectionTest, MissingExclusionListExcludesNothingAndHidesCompactVoices)
+{
+    fake->excluded = std::nullopt;
+    fake->systemVoices = { systemVoice("com.apple.voice.compact.en-GB.Fred", "Fred", "en_GB"),
+        systemVoice("com.apple.voice.premium.en-GB.Zarvox", "Zarvox", "en_GB") };
+    main().LoadVoices(QString());
+    ASSERT_EQ(main().ttsVoiceList.size(), 1u);
+    EXPECT_EQ(main().ttsVoiceList[0]->voiceName, QStringLiteral("Zarvox"));
+    EXPECT_TRUE(log()
+                    .lines()
+                    .join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("frmMain.LoadVoices (Sys Ex) Error (")));
+}
+
+TEST_F(VoiceSelectionTest, DefaultVoicesOfLanguages)
+{
+    const std::vector<std::tuple<const char *, const char *, const char *>> cases {
+        { "en", "Vantra Tom", "Tom" }, { "EN-us", "Vantra Tom", "Tom" },
+        { "en-GB", "Vantra Daniel", "Daniel" }, { "nb", "Vantra Henrik", "Henrik" },
+        { "nn", "Vantra Henrik", "Henrik" }, { "cy", "Gwyneth", "Gwyneth" },
+        { "es", "Vantra Monica", "Mónica" }, { "pt", "Vantra Daniel", "Daniel" },
+        { "es-mx", "Vantra Daniel", "Daniel" }, { "sv", "Vantra Alva", "Alva" }
+    };
+    for (const auto &[code, engine, system] : cases) {
+        const QString c = QString::fromUtf8(code);
+        EXPECT_EQ(VoiceSelectionFacet::GetDefaultVoiceFromLanguage(c), QString::fromUtf8(engine))
+            << code;
+        EXPECT_EQ(
+            VoiceSelectionFacet::GetDefaultSystemVoiceFromLanguage(c), QString::fromUtf8(system))
+            << code;
+    }
+}
+
+// The cascade: the requested name, the language's default system voice, the last system voice
+// of the language with a row, the system's default voice, the first row.
+TEST_F(VoiceSelectionTest, VoiceChosenAtLoad)
+{
+    makeVoiceFolders();
+    fake->cerenceLanguages = { { { QStringLiteral("Tom"), QStringLiteral("en-US"), {} } } };
+    fake->systemVoices = {
+        systemVoice("com.apple.voice.compact.en-GB.Kate", "Kate", "en_GB"),
+        systemVoice("com.apple.voice.compact.en-AU.Karen", "Karen (Enhanced)", "en_AU"),
+        systemVoice("com.apple.voice.compact.es-ES.Diego", "Diego", "es_ES"),
+        systemVoice("com.apple.voice.compact.es-MX.Paulina", "Paulina", "es_MX"),
+        systemVoice("com.apple.voice.compact.sv-SE.Klara", "Klara", "sv_SE"),
+    };
+    fake->systemDefault = QStringLiteral("com.apple.voice.compact.sv-SE.Klara");
+    struct Case
+    {
+        const char *language;
+        const char *requested;
+        const char *selectedPrefix;
+    };
+    const Case cases[] = {
+        { "en", "vantra TOM", "Vantra Tom" },  // by name, letter case ignored
+        // "Tom" begins no row; every English voice qualifies and the later one stays selected.
+        { "en", "Nobody", "Karen" },
+        { "en-GB", "", "Kate" },  // only British voices
+        { "es", "", "Klara" },  // Diego passed over, Mexican voices not of "es-es": default voice
+        { "de", "", "Klara" },
+    };
+    for (const Case &c : cases) {
+        GlobalMod::state().appLanguage = QString::fromUtf8(c.language);
+        main().LoadVoices(QString::fromUtf8(c.requested));
+        ASSERT_GE(popup().SelectedRowIndex(), 0) << c.language << " " << c.requested;
+        const QString selected = popup().SelectedRowText();
+        EXPECT_TRUE(selected.startsWith(QString::fromUtf8(c.selectedPrefix)))
+            << c.language << " " << c.requested << ": " << selected.toStdString();
+    }
+    // The row of the last English voice is selected once, not every matching row in turn.
+    int selections = 0;
+    popup().SelectionChanged = [&](int) {
+        ++selections;
+    };
+    GlobalMod::state().appLanguage = QStringLiteral("en");
+    main().LoadVoices(QString());
+    EXPECT_TRUE(popup().SelectedRowText().startsWith(QStringLiteral("Karen")));
+    EXPECT_EQ(selections, 1);
+    popup().SelectionChanged = nullptr;
+    // Nothing matches at all: the first row.
+    fake->systemDefault.clear();
+    GlobalMod::state().appLanguage = QStringLiteral("de");
+    fake->systemVoices.pop_back();
+    main().LoadVoices(QString());
+    EXPECT_EQ(popup().SelectedRowIndex(), 0);
+}
+
+TEST_F(VoiceSelectionTest, AcapelaWithoutItsFoldersListsNothing)
+{
+    makeVoiceFolders();
+    fake->acapelaVoices
+        = { { QStringLiteral("Rosie"), QStringLiteral("en-GB"), QStringLiteral("enu_rosie_22k") } };
+    main().LoadVoices(QString());
+    ASSERT_TRUE(main().acapela);
+    ASSERT_EQ(main().ttsVoiceList.size(), 1u);
+    ASSERT_TRUE(QDir(path(QStringLiteral("system/Speech/Vantra Software/Acapela Voices")))
+                    .removeRecursively());
+    main().LoadVoices(QString());
+    EXPECT_FALSE(main().acapela);
+    EXPECT_TRUE(main().ttsVoiceList.empty());
+    // Init refusing: no engine, no voice.
+    makeVoiceFolders();
+    fake->acapelaInitResult = -1;
+    main().LoadVoices(QString());
+    EXPECT_FALSE(main().acapela);
+    EXPECT_TRUE(main().ttsVoiceList.empty());
+}
+
+TEST_F(VoiceSelectionTest, OnlyTheChosenOnlineVoicesAreListed)
+{
+    main().LoadVoices(QString());
+    ASSERT_TRUE(main().sonwell);
+    auto &online = main().sonwell->GetVoiceList();
+    online.clear();
+    for (const char *id : { "en-GB-a", "sv-b", "en-GB-a" }) {
+        auto v = std::make_shared<TTSVoice>();
+        v->voiceID = QString::fromUtf8(id);
+        v->voiceType = VoiceTypes::Sonwell;
+        online.push_back(v);
+    }
+    // The platform makes a new online object at every load: keep this one.
+    const auto kept = main().sonwell;
+    fake->keptSonwell = kept;
+    fake->chosenOnline = QStringList { QStringLiteral("EN-gb-A"), QStringLiteral("nobody") };
+    main().LoadVoices(QString());
+    ASSERT_EQ(main().ttsVoiceList.size(), 2u);
+    EXPECT_EQ(main().ttsVoiceList[0], online[0]);
+    EXPECT_EQ(main().ttsVoiceList[1], online[2]);
+    // Nothing stored (a first run): no online voice and no failure line.
+    fake->chosenOnline = std::nullopt;
+    main().LoadVoices(QString());
+    EXPECT_TRUE(main().ttsVoiceList.empty());
+    EXPECT_FALSE(log().lines().join(QLatin1Char('\n')).contains(QStringLiteral("(Sonwell) Error")));
+}
+
+TEST_F(VoiceSelectionTest, ProfileSwitchOnlySelects)
+{
+    fake->systemVoices = { systemVoice("com.apple.voice.compact.en-GB.Kate", "Kate", "en_GB"),
+        systemVoice("com.apple.voice.compact.en-GB.Daniel", "Daniel", "en_GB") };
+    main().LoadVoices(QStringLiteral("Kate"));
+    const QStringList before = rows();
+    fake->systemVoices.clear();
+    fake->calls.clear();
+    main().switchingLanguageProfiles = true;
+    main().LoadVoices(QStringLiteral("Daniel"));
+    main().switchingLanguageProfiles = false;
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(main().ttsVoiceList.size(), 2u);
+    EXPECT_TRUE(popup().SelectedRowText().startsWith(QStringLiteral("Daniel")));
+    EXPECT_FALSE(fake->calls.contains(QStringLiteral("new Cerence")));
+}
+
+// The plug-in's shared controller follows the newest object: a new engine object made while
+// the old one still lives would lose its events when the old one goes.
+TEST_F(VoiceSelectionTest, TheEngineIsReleasedBeforeItsReplacementIsMade)
+{
+    main().LoadVoices(QString());
+    const std::weak_ptr<MyCerenceClass> first = main().cerence;
+    const std::weak_ptr<MyCereProcClass> firstCereProc = main().cereproc;
+    ASSERT_FALSE(first.expired());
+    main().LoadVoices(QString());
+    EXPECT_TRUE(first.expired());
+    EXPECT_TRUE(firstCereProc.expired());
+    EXPECT_FALSE(fake->oldEngineAliveAtCreation);
+    EXPECT_TRUE(main().cerence);
+}
+
+TEST_F(VoiceSelectionTest, MakingAVoiceCurrentCallsItsEngine)
+{
+    makeVoiceFolders();
+    fake->cerenceLanguages = { { { QStringLiteral("Isabela"), QStringLiteral("pt-BR"), {} },
+        { QStringLiteral("Karen"), QStringLiteral("en-AU"), {} },
+        { QStringLiteral("Tom"), QStringLiteral("en-US"), {} } } };
+    fake->acapelaVoices
+        = { { QStringLiteral("Rosie"), QStringLiteral("en-GB"), QStringLiteral("enu_rosie_22k") } };
+    fake->cereprocVoices = { { QStringLiteral("Heather"), QStringLiteral("en-GB"), {} } };
+    fake->systemVoices = { systemVoice("com.apple.voice.compact.en-GB.Kate", "Kate", "en_GB"),
+        systemVoice("org.example.Other", "Other", "en_GB") };
+    main().LoadVoices(QString());
+    const auto display = [&](const char *name) {
+        for (const auto &v : main().ttsVoiceList)
+            if (v->voiceName == QString::fromUtf8(name))
+                return v->displayName;
+        return QString();
+    };
+    const QString folder = QStringLiteral("Cerence Voices");
+    struct Case
+    {
+        const char *voice;
+        QStringList calls;
+        int minimum;
+        int maximum;
+    };
+    const Case cases[] = {
+        { "Isabela",
+            { QStringLiteral("Cerence Close"),
+                QStringLiteral("Cerence Init Isabela embedded-pro ") + folder,
+                QStringLiteral("Cerence SetRate 306") },
+            90, 270 },
+        { "Karen",
+            { QStringLiteral("Cerence Close"),
+                QStringLiteral("Cerence Init Karen embedded-premium ") + folder,
+                QStringLiteral("Cerence SetRate 306") },
+            90, 270 },
+        { "Tom",
+            { QStringLiteral("Cerence Close"),
+                QStringLiteral("Cerence Init Tom embedded-high ") + folder,
+                QStringLiteral("Cerence SetRate 306") },
+            90, 270 },
+        { "Rosie",
+            { QStringLiteral("Acapela SetVoiceUsingID enu_rosie_22k"),
+                QStringLiteral("Acapela SetRate 100") },
+            90, 270 },
+        { "Heather",
+            { QStringLiteral("CereProc SetVoice Heather"), QStringLiteral("CereProc SetRate 180") },
+            90, 270 },
+        { "Kate",
+            { QStringLiteral("System setVoice com.apple.voice.compact.en-GB.Kate"),
+                QStringLiteral("System Rate 180.0") },
+            90, 270 },
+        { "Other",
+            { QStringLiteral("System setVoice org.example.Other"),
+                QStringLiteral("System Rate 180.0") },
+            55, 305 },
+    };
+    for (const Case &c : cases) {
+        slider().setMinimumValue(55);
+        slider().setMaximumValue(305);
+        slider().setValue(180);
+        makeCurrent(display(c.voice));
+        EXPECT_EQ(fake->calls, c.calls) << c.voice;
+        EXPECT_EQ(slider().MinimumValue(), c.minimum) << c.voice;
+        EXPECT_EQ(slider().MaximumValue(), c.maximum) << c.voice;
+        ASSERT_TRUE(main().currentVoice);
+        EXPECT_EQ(main().currentVoice->voiceName, QString::fromUtf8(c.voice));
+        EXPECT_EQ(main().currentVoiceNameIndex, popup().SelectedRowIndex());
+    }
+    // The synthesizer was made once, at load, and is reused.
+    EXPECT_FALSE(fake->calls.contains(QStringLiteral("new synthesizer")));
+}
+
+TEST_F(VoiceSelectionTest, RateConversionPerEngine)
+{
+    struct Case
+    {
+        VoiceTypes type;
+        std::int64_t rate;
+        const char *call;
+    };
+    const Case cases[] = { { VoiceTypes::Cerence, 90, "Cerence SetRate 153" },
+        { VoiceTypes::Cerence, 270, "Cerence SetRate 459" },
+        { VoiceTypes::Acapela, 90, "Acapela SetRate 50" },
+        { VoiceTypes::Acapela, 270, "Acapela SetRate 150" },
+        { VoiceTypes::CereProc, 270, "CereProc SetRate 270" },
+        { VoiceTypes::Sonwell, 90, "Sonwell SetRate 0" },
+        { VoiceTypes::Sonwell, 180, "Sonwell SetRate 49" },
+        { VoiceTypes::Sonwell, 270, "Sonwell SetRate 99" },
+        { VoiceTypes::Apple, 180, "System Rate 180.0" },
+        { VoiceTypes::Other, 55, "System Rate 55.0" },
+        { VoiceTypes::Other, 305, "System Rate 305.0" } };
+    fake->online = true;
+    main().LoadVoices(QString());
+    main().acapela = std::make_shared<MyAcapelaClass>(fake->host);
+    ASSERT_TRUE(main().sonwell);
+    for (const Case &c : cases) {
+        main().currentVoice = std::make_shared<TTSVoice>();
+        main().currentVoice->voiceType = c.type;
+        fake->calls.clear();
+        main().SetVoiceRate(c.rate);
+        EXPECT_EQ(fake->calls, QStringList { QString::fromUtf8(c.call) }) << c.call;
+    }
+    // Exact for every rate of the slider's widest range.
+    for (std::int64_t r = 0; r <= 400; ++r) {
+        main().currentVoice->voiceType = VoiceTypes::Cerence;
+        fake->calls.clear();
+        main().SetVoiceRate(r);
+        EXPECT_EQ(fake->calls.value(0), QStringLiteral("Cerence SetRate %1").arg(r * 17 / 10));
+    }
+    // No synthesizer yet: the failure line, and no rate set.
+    main().nssp.reset();
+    main().currentVoice->voiceType = VoiceTypes::Apple;
+    fake->calls.clear();
+    main().SetVoiceRate(180);
+    EXPECT_TRUE(fake->calls.isEmpty());
+    EXPECT_TRUE(log()
+                    .lines()
+                    .join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("frmMain.SetVoiceRate Error (")));
+}
+
+TEST_F(VoiceSelectionTest, SpeedSliderShowsAndAppliesTheRate)
+{
+    fake->systemVoices = { systemVoice("com.apple.voice.compact.en-GB.Kate", "Kate", "en_GB") };
+    main().LoadVoices(QString());
+    makeCurrent(QStringLiteral("Kate - ") + main().ttsVoiceList[0]->languageName);
+    struct Case
+    {
+        bool loading;
+        bool switching;
+        int value;
+        bool applied;
+    };
+    const Case cases[]
+        = { { true, false, 200, false }, { false, true, 210, true }, { false, false, 220, true } };
+    for (const Case &c : cases) {
+        main().loading = c.loading;
+        main().switchingLanguageProfiles = c.switching;
+        fake->calls.clear();
+        slider().setValue(c.value);
+        main().sldSpeed_ValueChanged();
+        EXPECT_EQ(main().lblSpeedValue.Text(), QStringLiteral("%1 wpm").arg(c.value));
+        EXPECT_EQ(fake->calls.contains(QStringLiteral("System Rate %1.0").arg(c.value)), c.applied)
+            << c.value;
+    }
+    main().loading = false;
+    main().switchingLanguageProfiles = false;
+}
+
+TEST_F(VoiceSelectionTest, CerenceVoiceWithoutWordPositionsMovesTheHighlightToSentences)
+{
+    makeVoiceFolders();
+    fake->cerenceLanguages = { { { QStringLiteral("Kyoko"), QStringLiteral("ja"), {} },
+        { QStringLiteral("Tom"), QStringLiteral("en-US"), {} } } };
+    main().LoadVoices(QString());
+    ASSERT_EQ(main().GetLocalisedLanguageName(QStringLiteral("ja")), QStringLiteral("Japanese"));
+    main().highlightType = LectavoMod::HighlightTypes::Word;
+    option(0).setValue(true);
+    makeCurrent(QStringLiteral("Vantra Kyoko - Japanese"));
+    EXPECT_FALSE(option(0).Value());
+    EXPECT_FALSE(option(1).Value());
+    EXPECT_TRUE(option(2).Value());
+    EXPECT_FALSE(option(0).Enabled());
+    EXPECT_FALSE(option(1).Enabled());
+    makeCurrent(main().ttsVoiceList.back()->voiceName == QStringLiteral("Tom")
+            ? main().ttsVoiceList.back()->displayName
+            : main().ttsVoiceList.front()->displayName);
+    EXPECT_TRUE(option(0).Enabled());
+    EXPECT_TRUE(option(1).Enabled());
+}
+
+TEST_F(VoiceSelectionTest, TagOutsideTheListLeavesAnEmptyVoiceAndTheSlider)
+{
+    fake->systemVoices = { systemVoice("com.apple.voice.compact.en-GB.Kate", "Kate", "en_GB") };
+    main().LoadVoices(QString());
+    popup().setRowTagAt(0, QVariant::fromValue(qlonglong(7)));
+    popup().setSelectedRowIndex(0);
+    slider().setMinimumValue(55);
+    main().SetNewVoice();
+    ASSERT_TRUE(main().currentVoice);
+    EXPECT_TRUE(main().currentVoice->voiceID.isEmpty());
+    EXPECT_EQ(slider().MinimumValue(), 55);
+    EXPECT_TRUE(log()
+                    .lines()
+                    .join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("frmMain.SetNewVoice Error (")));
+}
+
+TEST_F(VoiceSelectionTest, ResetEverySixthLetterEcho)
+{
+    fake->systemVoices = { systemVoice("com.apple.voice.compact.en-GB.Kate", "Kate", "en_GB") };
+    main().LoadVoices(QString());
+    makeCurrent(QStringLiteral("Kate - ") + main().ttsVoiceList[0]->languageName);
+    main().currentVoiceStatus = LectavoMod::VoiceStatus::TypingEchoLetter;
+    fake->calls.clear();
+    for (int i = 0; i < 5; ++i)
+        main().ResetVoice();
+    EXPECT_EQ(main().voiceResetCount, 5);
+    EXPECT_TRUE(fake->calls.isEmpty());
+    fake->speaking = true;
+    const auto old = main().nssp;
+    main().ResetVoice();
+    EXPECT_EQ(main().voiceResetCount, 0);
+    EXPECT_NE(main().nssp, old);
+    const QStringList expected { QStringLiteral("System stop"),
+        QStringLiteral("System setVoice com.apple.ttsbundle.siri_Aaron_en-US_compact"),
+        QStringLiteral("new synthesizer"),
+        QStringLiteral("System setVoice com.apple.voice.compact.en-GB.Kate"),
+        QStringLiteral("System Rate 180.0") };
+    EXPECT_EQ(fake->calls, expected);
+    // Any other voice: nothing, the count kept.
+    main().voiceResetCount = 3;
+    main().currentVoice->voiceType = VoiceTypes::Other;
+    fake->calls.clear();
+    main().ResetVoice();
+    EXPECT_EQ(main().voiceResetCount, 3);
+    EXPECT_TRUE(fake->calls.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The program's own form reads the user defaults: the registered exclusions and compact flag
+// until the user changes them, and no chosen online voices until some are stored.
+TEST_F(VoiceSelectionTest, UserDefaultsOfTheVoiceList)
+{
+    VoicePlatform real;
+    const std::optional<QStringList> names = real.excludedVoices();
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names->size(), 33);
+    EXPECT_EQ(names->value(0), QStringLiteral("Albert"));
+    EXPECT_EQ(names->value(32), QStringLiteral("Wobble"));
+    EXPECT_TRUE(real.showCompactVoices());
+    EXPECT_FALSE(real.selectedOnlineVoices());
+    real.setExcludedVoices({ QStringLiteral("Daniel") });
+    real.setShowCompactVoices(false);
+    macos::NSUserDefaultsMBS::standardUserDefaults()->setStringArrayValue(
+        QStringLiteral("SelectedOnlineVoices"), { QStringLiteral("en-GB-x") });
+    EXPECT_EQ(real.excludedVoices(), QStringList { QStringLiteral("Daniel") });
+    EXPECT_FALSE(real.showCompactVoices());
+    EXPECT_EQ(real.selectedOnlineVoices(), QStringList { QStringLiteral("en-GB-x") });
+}
+
+}  // namespace
