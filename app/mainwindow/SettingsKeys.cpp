@@ -154,7 +154,11 @@ const fw::DesktopDisplay mainDisplay()
 // An application in the applications folder: its path when it is there, else the empty text.
 QVariant applicationPath(const QString &name)
 {
-    const fw::FolderItem item = GlobalMod::state().applicationsDirectory.Child(name);
+    // Before the applications folder is known nothing counts as installed.
+    const fw::FolderItem &folder = GlobalMod::state().applicationsDirectory;
+    if (folder.isNull())
+        return QString();
+    const fw::FolderItem item = folder.Child(name);
     return item.Exists() ? item.NativePath() : QString();
 }
 QStringList texts(const std::vector<QVariant> &values)
