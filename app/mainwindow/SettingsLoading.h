@@ -30,11 +30,6 @@ struct Hooks
 };
 Hooks &hooks();
 
-// Whether this is the portable build, which keeps its settings in the portable settings
-// dictionary instead of the preferences store; fixed when the program is built, tests set it.
-bool portableBuild();
-void setPortableBuild(bool on);
-
 class SettingsLoader
 {
 public:

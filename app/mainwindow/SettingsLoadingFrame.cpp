@@ -15,30 +15,10 @@
 
 namespace settingsload {
 
-namespace {
-
-bool &portableFlag()
-{
-    static bool on = false;
-    return on;
-}
-
-}  // namespace
-
 Hooks &hooks()
 {
     static Hooks h;
     return h;
-}
-
-bool portableBuild()
-{
-    return portableFlag();
-}
-
-void setPortableBuild(bool on)
-{
-    portableFlag() = on;
 }
 
 SettingsLoader::SettingsLoader(frmMain &window)
@@ -83,7 +63,7 @@ fw::FolderItem SettingsLoader::profileFolder() const
 
 SettingsReader SettingsLoader::makeReader() const
 {
-    if (portableBuild())
+    if (App::shared().usbBuild)
         return SettingsReader(m_.usbSettingsDictionary, language());
     if (!m_.userPrefs)
         return SettingsReader(std::nullopt);

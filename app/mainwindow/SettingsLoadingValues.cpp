@@ -1,6 +1,7 @@
 // Reading one setting for the settings loading (see SettingsLoadingValues.h).
 #include "mainwindow/SettingsLoadingValues.h"
 
+#include "mainwindow/PortableSettings.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
@@ -12,8 +13,6 @@
 namespace settingsload {
 
 namespace {
-
-const QString kListSeparator = QStringLiteral(":-:");
 
 QString kindName(const QVariant &value)
 {
@@ -229,11 +228,9 @@ QVariantList SettingsReader::List(
     if (!found)
         return fallback;
     if (portable_) {
-        const QString text = found->toString();
+        // The portable file's own escapes are undone with the split.
         QVariantList out;
-        if (text.isEmpty())
-            return out;
-        for (const QString &piece : fw::split(text, kListSeparator))
+        for (const QString &piece : portable::splitList(found->toString()))
             out.append(piece);
         return out;
     }

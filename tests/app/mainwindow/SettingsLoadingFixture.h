@@ -44,23 +44,26 @@ protected:
     {
         stopApp();
         settingsload::hooks() = {};
-        settingsload::setPortableBuild(false);
         fw::setInterfaceLanguage({});
         qunsetenv("LECTAVO_RESOURCES");
         LectavoTest::TearDown();
     }
 
     // A new App and main window of edition, ready for a start-up load of the "en-GB" profile.
-    void startApp(LectavoType edition)
+    void startApp(LectavoType edition, bool usbBuild = false)
     {
         stopApp();
         fw::setInterfaceLanguage(QStringLiteral("en-GB"));
         App::Options options;
         options.edition = edition;
+        options.usbBuild = usbBuild;
         app = std::make_unique<App>(options);
         app->Start();
         GlobalMod::state().appID = QStringLiteral("com.vantrasoftware.Lectavo");
         GlobalMod::state().appLanguage = QStringLiteral("en-GB");
+        QDir().mkpath(path(QStringLiteral("Applications")));
+        GlobalMod::state().applicationsDirectory
+            = fw::FolderItem(path(QStringLiteral("Applications")));
         macos::NSUserDefaultsMBS::setStandardIdentifier(
             QStringLiteral("com.vantrasoftware.Lectavo"));
         main().userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();

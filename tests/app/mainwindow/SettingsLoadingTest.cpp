@@ -478,7 +478,7 @@ TEST_F(SettingsLoadingTest, ExtrasEntriesOfMissingApplicationsAreLeftOutButStayS
 
 TEST_F(SettingsLoadingTest, ThePortableBuildReadsItsDictionaryWithTheProfilesNames)
 {
-    settingsload::setPortableBuild(true);
+    startApp(LectavoType::Main, true);
     main().userPrefs.reset();
     auto dict = std::make_shared<fw::Dictionary>();
     dict->setValue(QStringLiteral("voicespeed-en-GB"), QStringLiteral("210"));

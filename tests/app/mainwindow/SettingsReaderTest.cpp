@@ -114,6 +114,7 @@ TEST_F(SettingsReaderTest, ThePortableDictionaryNamesProfileKeysWithTheLanguage)
     dict->setValue(QStringLiteral("ShowPlay"), QStringLiteral("False"));
     dict->setValue(QStringLiteral("ExtrasFilesOnStartup"), QStringLiteral("/a:-:/b"));
     dict->setValue(QStringLiteral("ExtrasFilesOnQuit"), QString());
+    dict->setValue(QStringLiteral("ExtrasFiles"), QStringLiteral("/x:\\-:y:-:/z"));
     SettingsReader r(dict, QStringLiteral("sv"));
     EXPECT_TRUE(r.isPortable());
     EXPECT_EQ(r.Integer(Scope::Profile, QStringLiteral("voicespeed"), 180), 210);
@@ -124,6 +125,9 @@ TEST_F(SettingsReaderTest, ThePortableDictionaryNamesProfileKeysWithTheLanguage)
     EXPECT_EQ(r.List(Scope::TopLevel, QStringLiteral("ExtrasFilesOnStartup")),
         (QVariantList { QStringLiteral("/a"), QStringLiteral("/b") }));
     EXPECT_TRUE(r.List(Scope::TopLevel, QStringLiteral("ExtrasFilesOnQuit")).isEmpty());
+    // An element holding the separator itself comes back whole.
+    EXPECT_EQ(r.List(Scope::TopLevel, QStringLiteral("ExtrasFiles")),
+        (QVariantList { QStringLiteral("/x:-:y"), QStringLiteral("/z") }));
 }
 
 TEST_F(SettingsReaderTest, AListKeyHoldingNoListGivesNoEntriesSilently)
