@@ -41,9 +41,6 @@ public:
     // The display name of a language given as a code ("en-GB", "engb") or an English name, in
     // the interface language; a language the table does not know comes back unchanged.
     QString GetLocalisedLanguageName(const QString &language);
-    // The default voice's name for a language code (letter case ignored): "Vantra Daniel" for
-    // "en-GB" and any code without a voice of its own. An empty text after a failure (logged).
-    QString GetDefaultVoiceFromLanguage(const QString &languageCode);
 
     // Rebuilds the engine objects, the voice list and the voice pop-up, then selects the row of
     // voiceName or, failing it, of the language's default voice.
