@@ -54,6 +54,26 @@ public:
     // A compound-word file is present for the active language profile.
     bool useCompoundWords = false;
 
+    // The profile's spelling report "spellingsReport.xml" into spellingsReportXMLDoc, made
+    // (an empty SpellingCorrections document) when missing or empty; a report that is not
+    // readable XML is set aside under another name and a new one made. Only when the Check tab
+    // has its spelling list. Logs the file read; failures are logged, never raised.
+    void LoadSpellingXML();
+    // The compound-word file into compWordXML and compWordXMLdoc: the language folder's in
+    // the Swedish-market edition, else the one in pomerelFolder. A missing file leaves both as
+    // they were; text that is not XML leaves a new, empty document. Only when the Check tab
+    // has its homophone list. Failures are logged, never raised.
+    void LoadCompWordXML();
+    // The language's definitions "TooltipDictionary.xml" of the program's resources into
+    // dictionaryFile, dictionaryXMLdoc and tooltipDictionaryList. Never raises.
+    void LoadDictionaryXML();
+    // Refills the spelling or homophone list when the Check tab shows it and it is empty; not
+    // while the program starts. Never raises.
+    void RefreshCheckTab();
+    // The lists from the spelling database: the spelling pairs by correction (letter case
+    // ignored), then error; the homophones by key. Empty without a database. Never raise.
+    void LoadSpellingList();
+    void LoadHomophoneList();
     void PressCheck(bool homophones);
     void PressHomophones();
     void PressDictionary();

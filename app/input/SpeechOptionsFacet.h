@@ -22,6 +22,9 @@ public:
     std::int64_t speechCancelledCount = 0;
     std::int64_t speechEngagedCount = 0;  // number of readings started since the last usage report
 
+    // The reading highlight's unit from the index of its radio button: 0 Word, 1 Word trail,
+    // 2 Sentence, 3 Paragraph, any other None.
+    void SetHighlightType(std::int64_t index);
     void SaveToAudio();
 
 protected:

@@ -2,6 +2,8 @@
 // and the state of a profile change. Only the stored state so far; main thread only.
 #pragma once
 
+#include "platform/framework/FolderItem.h"
+
 #include <QString>
 
 #include <memory>
@@ -22,6 +24,21 @@ public:
     // A language-profile change is running; control handlers ignore changes meanwhile.
     bool switchingLanguageProfiles = false;
 
+    // The active profile: the defaults registered (LoadDefaultSettings), then the profile list
+    // and the profile in force read from the store (the Swedish-market edition: "sv", or
+    // "en-GB" for its English variant). A stored code that is no language code is ignored.
+    // Logs "frmMain.LoadLanguageProfiles"; failures are logged, never raised.
+    void LoadLanguageProfiles();
+    // Converts a settings file of an earlier version ("key=value" lines, UTF-8) into the store
+    // once: into the active profile's dictionary (perLanguage) or the top level, then renames
+    // the file so that it is not converted again. Failures are logged, never raised.
+    void ConvertSettingsToPlist(const fw::FolderItem &file, bool perLanguage);
+    // Moves the resource files of an earlier version into the profile folders; logs
+    // "frmMain.ConvertResources". Never raises.
+    void ConvertResources();
+    // The interface-language chooser's rows (the system default, then each profile's code);
+    // it and its label show only when a profile is Welsh. Never raises.
+    void LoadUILanguageOptions();
     void ChangeLanguage(const QString &code);
     QString GetFlagEmoji(const QString &code);
     // The profiles a user of this interface language starts with, as comma-separated codes

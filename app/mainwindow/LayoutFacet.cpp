@@ -1,7 +1,6 @@
 #include "mainwindow/LayoutFacet.h"
 
 #include "core/App.h"
-
 #include "core/LectavoMenu.h"
 #include "platform/framework/DesktopWindow.h"
 #include "platform/framework/Guard.h"

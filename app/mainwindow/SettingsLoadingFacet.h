@@ -107,6 +107,15 @@ public:
     std::vector<MapItem> phoneticRules;
     std::vector<MapItem> picturesArray;
 
+    // Reads every setting and list of the active language profile, and the settings that all
+    // profiles share, into the window's properties and controls: at start (loading set) and
+    // after each change of profile (switchingLanguageProfiles set); it sets neither flag.
+    // Each section runs under its own guard, so a failure costs that section only and is
+    // logged as "frmMain.LoadSettings (<section>) Error (<n>): <message>"; a stored value of
+    // the wrong kind costs that value only. Lets events run for the splash texts (at start)
+    // and waits half a second for the voices. Main thread only; never raises.
+    void LoadSettings();
+
 protected:
     SettingsLoadingFacet() = default;
     ~SettingsLoadingFacet() = default;

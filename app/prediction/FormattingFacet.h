@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/LectavoMod.h"
+#include "platform/framework/Color.h"
 
 #include <QString>
 
@@ -23,6 +24,12 @@ public:
     // Which user colour the open colour picker sets.
     LectavoMod::ColourType textColourType = LectavoMod::ColourType::DocumentFont;
 
+    // The highlight colour a palette name gives ("red", "bright green"; letter case ignored);
+    // None for "no highlight" and any other text.
+    LectavoMod::HighlightColours ConvertStringToHighlightColour(const QString &name);
+    // The colour value of a highlight colour; None and White are white, Black black, both
+    // with transparency 1. Never raises (a failure gives opaque black, logged).
+    fw::Color ConvertHighlightColourToColourValue(LectavoMod::HighlightColours colour);
     void SetFont(const QString &fontName);
     void IncreaseFont();
     void DecreaseFont();

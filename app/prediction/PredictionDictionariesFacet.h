@@ -26,6 +26,15 @@ public:
     fw::FolderItem predictFileBase;  // file of the basic prediction dictionary
     fw::FolderItem predictFileSubject;  // file of the chosen prediction dictionary
 
+    // The dictionary chooser's rows: the profile's dictionaries (the ".db" files of its
+    // "Prediction" folder but "base.db", copied from the shipped ones when it has none), sorted,
+    // with the basic dictionary's row first when "base.db" is there. Only with the Predict
+    // tab's General panel. Never raises.
+    void LoadPredictionFilenames();
+    // Opens the chosen dictionary, and the basic one when it is included, each in a
+    // transaction of its own, after ending (kept or undone by chkSavePredictOnExit) and closing
+    // the ones open. Only with the Predict tab's General panel. Never raises.
+    void LoadPrediction();
     // Stops a running training pass.
     void CancelTraining();
 

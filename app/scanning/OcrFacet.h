@@ -6,6 +6,12 @@ class frmMain;
 
 class OcrFacet
 {
+public:
+    // Selects the profile's scan language ("scanlanguage" of the profile, else the first
+    // row) among the rows of the scan-language pop-up, when that row exists, and records it in
+    // OcravoMod. Never raises.
+    void AddScanLanguages();
+
 protected:
     OcrFacet() = default;
     ~OcrFacet() = default;

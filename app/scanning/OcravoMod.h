@@ -2,6 +2,7 @@
 // test starts from the defaults with resetState(). Main thread only.
 #pragma once
 
+#include "platform/framework/Color.h"
 #include "platform/framework/FolderItem.h"
 
 #include <QString>
@@ -29,6 +30,11 @@ struct State
     // nothing until one is known. Kept in the settings.
     fw::FolderItem scanFileInputDirectory;
     fw::FolderItem scanFileOutputDirectory;
+    // The fill of the screenshot reader's word boxes: yellow, mostly see-through, until the
+    // reading highlight's background colour is loaded.
+    fw::Color ssrHighlightColour = fw::Color::RGB(255, 255, 0, 204);
+    // The row of the scan language chosen in the settings; -1 while none is.
+    std::int64_t selectedLanguageIndex = -1;
 };
 
 State &state();
@@ -43,7 +49,6 @@ void ScanFromPaper(bool openResult, bool openInDefaultApp);
 void ScanFromScreen(bool maths);
 
 QString strScanFromFile(const QString &language = {});
-
 // The word of a document type ("txt", "rtf", "docx", "pdf"; "pdf" for any other value), and
 // the type of a word (letter case ignored; any other word is a pdf).
 QString GetTextForDocumentType(DocumentTypes type);

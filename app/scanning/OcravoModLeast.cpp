@@ -3,6 +3,7 @@
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
 #include "platform/framework/Guard.h"
+#include "platform/framework/Text.h"
 #include "scanning/OcravoMod.h"
 
 namespace OcravoMod {
@@ -46,3 +47,29 @@ QString strScanFromFile(const QString &language)
 }
 
 }  // namespace OcravoMod
+
+QString OcravoMod::GetTextForDocumentType(DocumentTypes type)
+{
+    switch (type) {
+    case DocumentTypes::Txt:
+        return QStringLiteral("txt");
+    case DocumentTypes::Rtf:
+        return QStringLiteral("rtf");
+    case DocumentTypes::Docx:
+        return QStringLiteral("docx");
+    case DocumentTypes::Pdf:
+        break;
+    }
+    return QStringLiteral("pdf");
+}
+
+OcravoMod::DocumentTypes OcravoMod::GetDocumentTypeFromText(const QString &word)
+{
+    if (fw::textEquals(word, QStringLiteral("txt")))
+        return DocumentTypes::Txt;
+    if (fw::textEquals(word, QStringLiteral("rtf")))
+        return DocumentTypes::Rtf;
+    if (fw::textEquals(word, QStringLiteral("docx")))
+        return DocumentTypes::Docx;
+    return DocumentTypes::Pdf;
+}

@@ -79,17 +79,30 @@ FolderItem SpecialFolder::ApplicationData()
     return ensured(xdg.isEmpty() ? home() + QStringLiteral("/.local/share") : xdg);
 }
 
+// The program's share folder beside its bin folder; without an application object, the
+// executable's.
+static QString programShare()
+{
+    const QString bin = QCoreApplication::instance()
+        ? QCoreApplication::applicationDirPath()
+        : QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).path();
+    return QDir::cleanPath(bin + QStringLiteral("/../share/lectavo"));
+}
+
 FolderItem SpecialFolder::Library()
 {
     QString root = absoluteEnv("LECTAVO_SYSTEM_ROOT");
-    if (root.isEmpty()) {
-        // The program's own folder; without an application object, the executable's.
-        const QString bin = QCoreApplication::instance()
-            ? QCoreApplication::applicationDirPath()
-            : QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).path();
-        root = QDir::cleanPath(bin + QStringLiteral("/../share/lectavo"));
-    }
+    if (root.isEmpty())
+        root = programShare();
     return ensured(root);
+}
+
+FolderItem SpecialFolder::Resources()
+{
+    QString root = absoluteEnv("LECTAVO_RESOURCES");
+    if (root.isEmpty())
+        root = programShare() + QStringLiteral("/Resources");
+    return FolderItem(toPath(root)).Resolved();
 }
 
 FolderItem SpecialFolder::SharedApplicationData()

@@ -9,6 +9,9 @@
 //   Library                $LECTAVO_SYSTEM_ROOT, else <program>/../share/lectavo; the system
 //                          Speech folder is its child "Speech"
 //   SharedApplicationData  Library/Application Support
+//   Resources              the program's own resources: $LECTAVO_RESOURCES, else
+//                          <program>/../share/lectavo/Resources; never created, since it
+//                          belongs to the installation (its Exists() tells whether it is there)
 // A variable that is unset, empty or not an absolute path counts as unset. Folders are read
 // from the environment at every call, so tests can re-point them. Main thread only.
 #pragma once
@@ -23,6 +26,7 @@ struct SpecialFolder
     static FolderItem ApplicationData();
     static FolderItem SharedApplicationData();
     static FolderItem Library();
+    static FolderItem Resources();
     static FolderItem Desktop();
     static FolderItem Documents();
     static FolderItem Music();

@@ -94,7 +94,8 @@ TEST_F(LaunchSequenceTest, AToolbarBelowTheUsableTopIsShownAndHasNoStatusItems)
     fw::StatusItem::setModelTrayForTesting(true);
     start(LectavoType::Main);
     const int top = fw::DesktopDisplay::DisplayAt(0).AvailableTop;
-    main().setTop(top);  // exactly at the usable top: not docked
+    // The window's outer edge (its menu bar included) exactly at the usable top: not docked.
+    main().setTop(top + int(main().Top() - main().Bounds().Top));
     app->CreateStatusItem(false);
     ASSERT_TRUE(app->mainStatusItem);
     launch();

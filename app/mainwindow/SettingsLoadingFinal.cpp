@@ -1,0 +1,92 @@
+// The last sections: the word-picture map, the scanning options, the voices
+// (the profile's voice is chosen after every other setting is read) and the
+// language's remaining resources.
+#include "checking/TranslationMod.h"
+#include "core/App.h"
+#include "core/AppTexts.h"
+#include "core/GlobalMod.h"
+#include "mainwindow/SettingsLoading.h"
+#include "mainwindow/SettingsLoadingFiles.h"
+#include "mainwindow/SettingsLoadingRules.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Scheduler.h"
+#include "platform/framework/SpecialFolder.h"
+#include "platform/framework/Text.h"
+#include "scanning/OcravoMod.h"
+
+namespace settingsload {
+
+namespace {
+
+constexpr Scope Top = Scope::TopLevel;
+
+}  // namespace
+
+void SettingsLoader::pictures()
+{
+    const QString name = QStringLiteral("pictures.ini");
+    fw::FolderItem file = languageResources().Child(name);
+    if (m_.usePomerel && m_.pomerelFolder.Child(name).Exists())
+        file = m_.pomerelFolder.Child(name);
+    m_.picturesArray.clear();
+    if (!file.Exists())
+        return;
+    GlobalMod::DebugPrint(QStringLiteral("Reading pictures file: ") + file.NativePath());
+    for (auto &[lookup, mapsTo] : parseSingleEqualsLines(readText(file)))
+        m_.picturesArray.push_back(MapItem { lookup, mapsTo });
+}
+
+void SettingsLoader::scanning()
+{
+    const SettingsReader &r = *reader_;
+    if (OcravoMod::state().scanningAvailable)
+        m_.AddScanLanguages();
+    const LectavoType edition = App::shared().currentTarget;
+    if (edition == LectavoType::Main || edition == LectavoType::Nerida) {
+        m_.chkViewResult.setValue(r.Boolean(Top, QStringLiteral("scanviewresult"), true));
+        const QString option
+            = r.Text(Top, QStringLiteral("scanviewresultoption"), QStringLiteral("vantra"));
+        if (fw::textEquals(option, QStringLiteral("default")))
+            m_.optOpenScan(0).setValue(true);
+        else if (!m_.folivoFile.isNull() && m_.folivoFile.Exists())
+            m_.optOpenScan(1).setValue(true);
+        else
+            m_.optOpenScan(0).setValue(true);
+    }
+    OcravoMod::state().lastSavedFileType = OcravoMod::GetDocumentTypeFromText(
+        r.Text(Top, QStringLiteral("lastscanfiletype"), QStringLiteral("pdf")));
+    const QString documents = fw::SpecialFolder::Documents().NativePath();
+    const fw::FolderItem input
+        = folderFromSetting(QStringLiteral("scanfileinputdirectory"), documents);
+    if (!input.isNull())
+        OcravoMod::state().scanFileInputDirectory = input;
+    const fw::FolderItem output
+        = folderFromSetting(QStringLiteral("scanfileoutputdirectory"), documents);
+    if (!output.isNull())
+        OcravoMod::state().scanFileOutputDirectory = output;
+}
+
+void SettingsLoader::voices()
+{
+    splash(AppTexts::strLoadingVoices());
+    m_.LoadVoices(requestedVoiceName_);
+    // The engines settle before a voice is made current; the main thread waits
+    // meanwhile.
+    fw::scheduler().sleep(500);
+    m_.SetNewVoice();
+}
+
+void SettingsLoader::misc()
+{
+    const LectavoType edition = App::shared().currentTarget;
+    if ((edition == LectavoType::Main || edition == LectavoType::Nerida) && m_.tabScanShowing) {
+        m_.lblViewResult.setVisible(true);
+        m_.optOpenScan(1).setVisible(true);
+        m_.optOpenScan(0).setVisible(true);
+    }
+    splash(AppTexts::strLoadingResources());
+    m_.LoadDictionaryXML();
+    TranslationMod::LoadXML();
+}
+
+}  // namespace settingsload

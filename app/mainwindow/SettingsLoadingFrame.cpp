@@ -1,0 +1,237 @@
+// The frame of the settings loading: the opening steps (profiles and registered
+// defaults, the profile's folders, the legacy settings files, the
+// Swedish-market edition's resources), then every section in its fixed order
+// under its own guard, the whole under the method's guard.
+#include "core/App.h"
+#include "core/GlobalMod.h"
+#include "core/frmSplash.h"
+#include "mainwindow/SettingsLoading.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Dictionary.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/SpecialFolder.h"
+#include "platform/framework/Text.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
+
+namespace settingsload {
+
+namespace {
+
+bool &portableFlag()
+{
+    static bool on = false;
+    return on;
+}
+
+}  // namespace
+
+Hooks &hooks()
+{
+    static Hooks h;
+    return h;
+}
+
+bool portableBuild()
+{
+    return portableFlag();
+}
+
+void setPortableBuild(bool on)
+{
+    portableFlag() = on;
+}
+
+SettingsLoader::SettingsLoader(frmMain &window)
+    : m_(window)
+{ }
+
+template <typename F> void SettingsLoader::section(const char *tag, F &&body)
+{
+    if (reader_)
+        reader_->setSection(tag);
+    fw::guard(tag, [&] {
+        if (hooks().beforeSection)
+            hooks().beforeSection(tag);
+        body();
+    });
+    if (reader_)
+        reader_->setSection("frmMain.LoadSettings");
+}
+
+void SettingsLoader::splash(const QString &text)
+{
+    if (!m_.switchingLanguageProfiles)
+        frmSplash::shared().SetLoadingText(text);
+}
+
+QString SettingsLoader::language() const
+{
+    return GlobalMod::state().appLanguage;
+}
+
+fw::FolderItem SettingsLoader::languageResources() const
+{
+    return fw::SpecialFolder::Resources().Child(language() + QStringLiteral(".lproj"));
+}
+
+fw::FolderItem SettingsLoader::profileFolder() const
+{
+    // Child refuses a code that is no plain name, so nothing lands outside the
+    // folder.
+    return m_.appSupportFolder.Child(language());
+}
+
+SettingsReader SettingsLoader::makeReader() const
+{
+    if (portableBuild())
+        return SettingsReader(m_.usbSettingsDictionary, language());
+    if (!m_.userPrefs)
+        return SettingsReader(std::nullopt);
+    std::shared_ptr<macos::NSUserDefaultsMBS> store = m_.userPrefs;
+    StoreAccess access;
+    access.object = [store](const QString &key) {
+        return store->objectForKey(key);
+    };
+    access.dictionary = [store](const QString &key) {
+        return store->dictionaryForKey(key);
+    };
+    return SettingsReader(std::move(access));
+}
+
+void SettingsLoader::run()
+{
+    fw::guard("frmMain.LoadSettings", [&] {
+        openingSteps();
+
+        section("frmMain.LoadSettings (View settings)", [&] {
+            viewSettings();
+        });
+        section("frmMain.LoadSettings (Extras settings)", [&] {
+            extrasSettings();
+        });
+        section("frmMain.LoadSettings (settings 1)", [&] {
+            voiceAndSpeechOptions();
+            readingAndWindowPlaces();
+        });
+        section("frmMain.LoadSettings (Pron)", [&] {
+            pronunciationList();
+        });
+        section("frmMain.LoadSettings (settings 2)", [&] {
+            dictionaryWindow();
+        });
+
+        if (m_.tabCheckShowing && (m_.tabCheckSpellingsShowing || m_.tabCheckHomophonesShowing)) {
+            section("frmMain.LoadSettings (Spellings and homophones)", [&] {
+                spellingDatabase();
+            });
+            if (m_.tabCheckSpellingsShowing)
+                section("frmMain.LoadSettings (Spellings)", [&] {
+                    spellingList();
+                });
+            if (m_.tabCheckHomophonesShowing) {
+                section("frmMain.LoadSettings (settings 3)", [&] {
+                    homophoneList();
+                });
+                // Emptied also when the section failed: the rows are the old profile's.
+                m_.lstHomophones.RemoveAllRows();
+                section("frmMain.LoadSettings (Comp words)", [&] {
+                    compoundWords();
+                });
+            }
+            m_.RefreshCheckTab();
+        }
+
+        section("frmMain.LoadSettings (Prediction)", [&] {
+            prediction();
+        });
+        section("frmMain.LoadSettings (Pictures)", [&] {
+            pictures();
+        });
+        if (m_.tabScanShowing)
+            section("frmMain.LoadSettings (Scanning)", [&] {
+                scanning();
+            });
+        section("frmMain.LoadSettings (Voices)", [&] {
+            voices();
+        });
+        section("frmMain.LoadSettings (Misc)", [&] {
+            misc();
+        });
+    });
+}
+
+void SettingsLoader::openingSteps()
+{
+    GlobalMod::DebugPrint(QStringLiteral("frmMain.LoadSettings"));
+    requestedVoiceName_.clear();
+    if (!m_.switchingLanguageProfiles)
+        m_.LoadLanguageProfiles();  // registers the defaults too
+    else
+        m_.LoadDefaultSettings();  // under the new profile's code
+    m_.SetGlobals();
+    reader_.emplace(makeReader());
+
+    section("frmMain.LoadSettings (resourceFolder)", [&] {
+        resourceFolder_ = profileFolder();
+        if (!resourceFolder_.Exists())
+            resourceFolder_.CreateFolder();
+    });
+    section("frmMain.LoadSettings (predictionFolder)", [&] {
+        predictionFolder_ = resourceFolder_.Child(QStringLiteral("Prediction"));
+        if (!predictionFolder_.Exists())
+            predictionFolder_.CreateFolder();
+    });
+    convertLegacySettings();
+    detectPomerel();
+}
+
+void SettingsLoader::convertLegacySettings()
+{
+    if (m_.preferencesFolder.isNull())
+        return;
+    bool converted = false;
+    // The profile's own file first, then the shared one; each is gone once
+    // converted.
+    const fw::FolderItem perLanguage
+        = m_.preferencesFolder.Child(m_.prefFileStart + QStringLiteral(".settings"));
+    if (perLanguage.Exists()) {
+        m_.ConvertSettingsToPlist(perLanguage, true);
+        converted = true;
+    }
+    const fw::FolderItem shared
+        = m_.preferencesFolder.Child(m_.prefFileStartNoLang + QStringLiteral(".settings"));
+    if (shared.Exists()) {
+        m_.ConvertSettingsToPlist(shared, false);
+        converted = true;
+    }
+    if (converted)
+        m_.ConvertResources();
+}
+
+void SettingsLoader::detectPomerel()
+{
+    const QString code = language();
+    const LectavoType edition = App::shared().currentTarget;
+    m_.usePomerel = false;
+    if ((fw::textEquals(code, QStringLiteral("sv"))
+            || fw::textEquals(code, QStringLiteral("en-gb")))
+        && edition != LectavoType::Pomerel && edition != LectavoType::Nerida) {
+        const fw::FolderItem maker
+            = fw::SpecialFolder::SharedApplicationData().Child(QStringLiteral("Vantra Software"));
+        if (maker.Exists()) {
+            m_.pomerelFolder = maker.Child(QStringLiteral("Pomerel.app"));
+            if (m_.pomerelFolder.Exists()) {
+                m_.pomerelFolder = m_.pomerelFolder.Child(QStringLiteral("Contents"))
+                                       .Child(QStringLiteral("Resources"))
+                                       .Child(code + QStringLiteral(".lproj"));
+                m_.usePomerel = m_.pomerelFolder.Exists();
+            }
+        }
+    }
+    if (m_.loading)
+        frmSplash::shared().lblPomerel.setVisible(m_.usePomerel);
+    GlobalMod::DebugPrint(QStringLiteral("usePomerel = ")
+        + (m_.usePomerel ? QStringLiteral("True") : QStringLiteral("False")));
+}
+
+}  // namespace settingsload

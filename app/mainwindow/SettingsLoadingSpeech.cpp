@@ -1,0 +1,272 @@
+// The profile's speech settings (voice asked for, speed, save-audio folder,
+// hover, selection and echo options, letter sounds), the reading and highlight
+// options, the places of the toolbar window and the Check window, the
+// application locations, the pronunciation list and the partner dictionary
+// window.
+#include "analytics/GoogleAnalyticsMod.h"
+#include "core/App.h"
+#include "core/AppTexts.h"
+#include "core/GlobalMod.h"
+#include "mainwindow/SettingsLoading.h"
+#include "mainwindow/SettingsLoadingFiles.h"
+#include "mainwindow/SettingsLoadingRules.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/Menu.h"
+#include "platform/framework/Screens.h"
+#include "platform/framework/SpecialFolder.h"
+#include "platform/framework/TextStream.h"
+#include "scanning/OcravoMod.h"
+
+namespace settingsload {
+
+namespace {
+
+constexpr Scope Top = Scope::TopLevel;
+constexpr Scope Profile = Scope::Profile;
+
+// The place of an application in the Applications folder when it is there, else
+// "".
+QString installedApplication(const QString &name)
+{
+    const fw::FolderItem apps = GlobalMod::state().applicationsDirectory;
+    if (apps.isNull())
+        return QString();
+    const fw::FolderItem app = apps.Child(name);
+    return app.Exists() ? app.NativePath() : QString();
+}
+
+// The check mark of an item of the window's menu bar; nothing when the bar has
+// no such item.
+void markMenuItem(frmMain &window, const QString &name, bool checked)
+{
+    if (fw::DesktopMenuBar *bar = window.MenuBar()) {
+        if (fw::DesktopMenuItem *item = bar->FindItem(name))
+            item->setHasCheckMark(checked);
+    }
+}
+
+}  // namespace
+
+fw::FolderItem SettingsLoader::folderFromSetting(const QString &key, const QString &fallback)
+{
+    const QString text = reader_->Text(Top, key, fallback);
+    const fw::FolderItem item(text);
+    return item.isNull() ? item : item.Resolved();
+}
+
+void SettingsLoader::voiceAndSpeechOptions()
+{
+    SettingsReader &r = *reader_;
+    r.fetchProfile(language());
+
+    requestedVoiceName_
+        = r.Text(Profile, QStringLiteral("voicename"), m_.GetDefaultVoiceFromLanguage(language()));
+
+    m_.sldSpeed.setValue(static_cast<int>(r.Integer(Profile, QStringLiteral("voicespeed"), 180)));
+    // The label shows what the slider took, which its range may have changed.
+    m_.lblSpeedValue.setText(
+        QString::number(m_.sldSpeed.Value()) + u' ' + AppTexts::strWordsPerMinuteAbbreviation());
+
+    if (m_.toolSaveAudioShowing) {
+        const fw::FolderItem dir = folderFromSetting(
+            QStringLiteral("saveaudiodir"), fw::SpecialFolder::Music().NativePath());
+        if (!dir.isNull())
+            m_.initialSaveAudioDir = dir;
+    }
+
+    if (m_.chkHover.Visible()) {
+        m_.chkHover.setValue(r.Boolean(Profile, QStringLiteral("hover"), true));
+        markMenuItem(m_, QStringLiteral("mnuHover"), m_.chkHover.Value());
+    }
+    if (m_.chkHoverSafari.Visible()) {
+        if (m_.chkHover.Value()) {
+            m_.chkHoverSafari.setValue(r.Boolean(Profile, QStringLiteral("hoversafari"), true));
+            m_.chkHoverSafari.setEnabled(true);
+        } else {
+            m_.chkHoverSafari.setValue(false);
+            m_.chkHoverSafari.setEnabled(false);
+        }
+    }
+    if (m_.chkSelects.Visible()) {
+        m_.chkSelects.setValue(r.Boolean(Profile, QStringLiteral("select"), true));
+        markMenuItem(m_, QStringLiteral("mnuSelect"), m_.chkSelects.Value());
+    }
+    if (m_.chkCharacters.Visible()) {
+        m_.chkCharacters.setValue(
+            r.Boolean(Profile, QStringLiteral("echocharacters"), r.isPortable()));
+        letterSounds();
+    }
+    if (m_.chkWords.Visible())
+        m_.chkWords.setValue(r.Boolean(Profile, QStringLiteral("echowords"), true));
+    if (m_.chkSentences.Visible())
+        m_.chkSentences.setValue(r.Boolean(Profile, QStringLiteral("echosentences"), false));
+    if (m_.chkEchoDictation.Visible())
+        m_.chkEchoDictation.setValue(r.Boolean(Profile, QStringLiteral("echodictation"), true));
+}
+
+void SettingsLoader::letterSounds()
+{
+    const fw::FolderItem sounds = languageResources().Child(QStringLiteral("letter_sounds"));
+    if (!sounds.Exists()) {
+        // The echo then speaks the letters; the stored choice stays for a language
+        // that has them.
+        m_.btnEditCharacters.setVisible(false);
+        return;
+    }
+    m_.wavSoundsFolderMale = sounds.Child(QStringLiteral("Male"));
+    m_.wavSoundsFolderFemale = sounds.Child(QStringLiteral("Female"));
+    m_.btnEditCharacters.setVisible(true);
+    m_.characterWav = reader_->Boolean(Profile, QStringLiteral("characterwav"), false);
+    m_.characterWavMale = reader_->Boolean(Profile, QStringLiteral("characterwavmale"), true);
+    m_.btnEditCharacters.setEnabled(m_.chkCharacters.Value());
+}
+
+void SettingsLoader::readingAndWindowPlaces()
+{
+    SettingsReader &r = *reader_;
+    if (m_.chkPause.Visible())
+        m_.chkPause.setValue(r.Boolean(Profile, QStringLiteral("pause"), false));
+    if (m_.chkStopSentence.Visible())
+        m_.chkStopSentence.setValue(r.Boolean(Profile, QStringLiteral("stopsentence"), false));
+    if (m_.chkSkipReferences.Visible())
+        m_.chkSkipReferences.setValue(r.Boolean(Profile, QStringLiteral("skipreferences"), false));
+
+    if (m_.tabHighlightShowing)
+        highlightOptions();
+
+    if (!m_.switchingLanguageProfiles) {
+        placeMainWindow();
+        placeCheckWindow();
+    }
+
+    m_.frmCheckExpanded = r.Boolean(Top, QStringLiteral("checkscreenexpanded"), true);
+    m_.speakCheckOnHover = r.Boolean(Top, QStringLiteral("speakcheckonhover"), true);
+    m_.LoadUILanguageOptions();
+    const QString word = r.Text(Top, QStringLiteral("wordlocation"),
+        installedApplication(QStringLiteral("Microsoft Word.app")));
+    if (!word.isEmpty()) {
+        const fw::FolderItem item(word);
+        if (!item.isNull())
+            m_.msWordLocation = item.Resolved();
+    }
+    const QString pages = r.Text(
+        Top, QStringLiteral("pageslocation"), installedApplication(QStringLiteral("Pages.app")));
+    if (!pages.isEmpty()) {
+        const fw::FolderItem item(pages);
+        if (!item.isNull())
+            m_.applePagesLocation = item.Resolved();
+    }
+}
+
+void SettingsLoader::highlightOptions()
+{
+    SettingsReader &r = *reader_;
+    std::int64_t element = r.Integer(Top, QStringLiteral("highlightelement"), 2);
+    if (element < 0 || element > 3) {
+        fw::reportFailure(r.section(), WrongKindNumber,
+            QStringLiteral("The setting “highlightelement” holds ") + QString::number(element)
+                + QStringLiteral(", which names no highlight; its default is used"));
+        element = 2;
+    }
+    m_.optHighlight(static_cast<int>(element)).setValue(true);
+    // The radio buttons' handler does nothing while the settings load.
+    m_.SetHighlightType(element);
+
+    m_.chkFocus.setValue(r.Boolean(Top, QStringLiteral("focussentence"), false));
+    m_.chkShowBackground.setValue(r.Boolean(Top, QStringLiteral("showbackground"), false));
+    m_.lblHighlightExample.setTextColor(
+        colourFromSetting(r.Colour(Top, QStringLiteral("highlightcolour"), QString::number(255))));
+
+    // After "showbackground", whose handler resets the colour when cleared: the
+    // stored one wins.
+    m_.readingHighlightBackColour = m_.ConvertStringToHighlightColour(
+        r.Text(Top, QStringLiteral("highlightbackcolour"), QStringLiteral("no highlight")));
+    const fw::Color fill = m_.ConvertHighlightColourToColourValue(m_.readingHighlightBackColour);
+    m_.rctTextColour.setFillColor(fill);
+    OcravoMod::state().ssrHighlightColour
+        = m_.readingHighlightBackColour == LectavoMod::HighlightColours::None
+        ? fw::Color::RGB(255, 255, 0, 204)
+        : fw::Color::RGB(fill.Red(), fill.Green(), fill.Blue(), 204);
+}
+
+void SettingsLoader::placeMainWindow()
+{
+    SettingsReader &r = *reader_;
+    const fw::DesktopDisplay main = fw::DesktopDisplay::DisplayAt(0);
+    std::int64_t top = r.Integer(Top, QStringLiteral("top"), main.AvailableTop + 15);
+    std::int64_t left = r.Integer(Top, QStringLiteral("left"), main.Left + 100);
+    const fw::DesktopDisplay d
+        = fw::DesktopDisplay::DisplayAt(static_cast<int>(GlobalMod::WhichScreen(left, top)));
+    if (mainWindowPlaceRefused(d, top, left)) {
+        top = main.AvailableTop + 15;
+        left = main.Left + 100;
+    }
+    // The stored place is where the window's top and left were when it was saved, so it is
+    // given back the same way; placing the frame there instead would move the window down by
+    // its title bar at every start. The window keeps its size.
+    m_.setLeft(left);
+    m_.setTop(top);
+    GlobalMod::SetCanUseGA();
+    // A place above the usable top of its display lies in the menu-bar band: the
+    // toolbar starts docked there.
+    const fw::DesktopDisplay placed = fw::DesktopDisplay::DisplayAt(
+        static_cast<int>(GlobalMod::WhichScreen(m_.Left(), m_.Top())));
+    if (placed.AvailableTop > m_.Top()) {
+        m_.Hide();
+        App::shared().CreateStatusItem(false);
+    }
+    m_.windowHasMoved = false;
+}
+
+void SettingsLoader::placeCheckWindow()
+{
+    SettingsReader &r = *reader_;
+    const fw::DesktopDisplay main = fw::DesktopDisplay::DisplayAt(0);
+    const std::int64_t top
+        = r.Integer(Top, QStringLiteral("checkscreentop"), main.AvailableTop + 150);
+    const std::int64_t left = r.Integer(Top, QStringLiteral("checkscreenleft"), main.Left + 100);
+    const fw::DesktopDisplay d
+        = fw::DesktopDisplay::DisplayAt(static_cast<int>(GlobalMod::WhichScreen(left, top)));
+    if (windowPlaceRefused(d, top, left)) {
+        m_.frmCheckTop = main.AvailableTop + 150;
+        m_.frmCheckLeft = main.Left + 100;
+    } else {
+        m_.frmCheckTop = top;
+        m_.frmCheckLeft = left;
+    }
+}
+
+void SettingsLoader::pronunciationList()
+{
+    const fw::FolderItem resources = fw::SpecialFolder::Resources();
+    try {
+        m_.LoadPronounceList(m_.appSupportFolder, resources);
+    } catch (const fw::TextEncodingError &e) {
+        // Text that is not UTF-8 cannot be the program's list: it is kept under
+        // another name and the profile starts again from the shipped list.
+        const fw::FolderItem file = profileFolder().Child(QStringLiteral("pronounce.txt"));
+        if (setAside(file, "frmMain.LoadSettings (Pron)", e.number(),
+                QStringLiteral("The pronunciation list cannot be read: ") + e.message())
+                .isNull())
+            return;
+        m_.LoadPronounceList(m_.appSupportFolder, resources);
+    }
+}
+
+void SettingsLoader::dictionaryWindow()
+{
+    const SettingsReader &r = *reader_;
+    const DictionaryWindowBounds b
+        = dictionaryWindowBounds(r.Integer(Top, QStringLiteral("dictionaryscreentop"), 120),
+            r.Integer(Top, QStringLiteral("dictionaryscreenleft"), 100),
+            r.Integer(Top, QStringLiteral("dictionaryscreenwidth"), 400),
+            r.Integer(Top, QStringLiteral("dictionaryscreenheight"), 300), m_.screenWidth,
+            m_.maxScreenHeight);
+    m_.frmNeridaDictionaryTop = b.top;
+    m_.frmNeridaDictionaryLeft = b.left;
+    m_.frmNeridaDictionaryWidth = b.width;
+    m_.frmNeridaDictionaryHeight = b.height;
+}
+
+}  // namespace settingsload

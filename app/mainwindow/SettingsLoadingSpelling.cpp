@@ -1,0 +1,167 @@
+// The spelling block: the profile's spelling database (copied on first use,
+// never replaced), the spelling and homophone lists' settings, and the
+// compound-word rules of the language.
+#include "checking/CompoundWord.h"
+#include "core/App.h"
+#include "core/AppTexts.h"
+#include "core/GlobalMod.h"
+#include "mainwindow/SettingsLoading.h"
+#include "mainwindow/SettingsLoadingFiles.h"
+#include "mainwindow/SettingsLoadingRules.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/SQLiteDatabase.h"
+#include "platform/framework/XMLDocument.h"
+
+#include <sqlite3.h>
+
+namespace settingsload {
+
+namespace {
+
+constexpr Scope Top = Scope::TopLevel;
+constexpr Scope Profile = Scope::Profile;
+const QString kDatabaseName = QStringLiteral("Spellings.db");
+
+// Whether the database holds the two tables every user of it reads.
+bool hasSpellingTables(fw::SQLiteDatabase &db)
+{
+    fw::RowSet rows = db.SelectSQL(QStringLiteral("SELECT count(*) AS n FROM sqlite_master WHERE "
+                                                  "type = 'table' AND name IN (?, ?)"),
+        { QStringLiteral("tbl_Spelling"), QStringLiteral("tbl_HPhones") });
+    return !rows.AfterLastRow() && rows.ColumnAt(0).IntegerValue() == 2;
+}
+
+// A file that is no database, a damaged one, or one without the spelling
+// tables.
+bool isDamagedDatabase(const fw::DatabaseException &e)
+{
+    const int primary = e.ExtendedCode() & 0xFF;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+}  // namespace
+
+void SettingsLoader::spellingDatabase()
+{
+    // The old profile's connection never serves the new one, whatever happens
+    // below.
+    if (m_.spellingDB)
+        m_.spellingDB->Close();
+    m_.spellingDB.reset();
+
+    const fw::FolderItem file = profileFolder().Child(kDatabaseName);
+    fw::FolderItem source = languageResources().Child(kDatabaseName);
+    if (m_.usePomerel) {
+        const fw::FolderItem pomerel = m_.pomerelFolder.Child(kDatabaseName);
+        if (pomerel.Exists())
+            source = pomerel;
+    }
+    copyWhenMissing(source, file);
+    if (!file.Exists())
+        return;  // no database for this language: the lists stay empty
+    GlobalMod::DebugPrint(QStringLiteral("Reading spellings db: ") + file.NativePath());
+    if (!connectSpellingDatabase(file, source))
+        return;
+}
+
+// Opens file as the spelling database. A file that is damaged or lacks the
+// tables is set aside and a fresh copy of source opened in its place, once.
+// Whether a connection was made.
+bool SettingsLoader::connectSpellingDatabase(
+    const fw::FolderItem &file, const fw::FolderItem &source)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto db = std::make_shared<fw::SQLiteDatabase>();
+        db->setDatabaseFile(file);
+        QString why;
+        int number = 0;
+        try {
+            db->Connect();
+            if (hasSpellingTables(*db)) {
+                m_.spellingDB = db;
+                return true;
+            }
+            db->Close();
+            number = WrongKindNumber;
+            why = QStringLiteral("The spelling database lacks its tables");
+        } catch (const fw::DatabaseIOError &e) {
+            // The file cannot be reached now; it is left as it is for the next start.
+            fw::reportFailure("frmMain.LoadSettings", e.number(), e.message());
+            return false;
+        } catch (const fw::DatabaseException &e) {
+            if (!isDamagedDatabase(e))
+                throw;
+            number = e.number();
+            why = QStringLiteral("The spelling database is damaged: ") + e.message();
+        }
+        if (attempt > 0
+            || setAside(file, "frmMain.LoadSettings (Spellings and homophones)", number, why)
+                   .isNull())
+            return false;
+        if (!copyWhenMissing(source, file))
+            return false;
+    }
+    return false;
+}
+
+void SettingsLoader::spellingList()
+{
+    splash(AppTexts::strLoadingSpellings());
+    m_.lstSpellings.setColumnWidths(
+        reader_->Text(Profile, QStringLiteral("spellingscolumnwidths"), QStringLiteral("50%,50%")));
+    m_.LoadSpellingXML();
+    m_.lstSpellings.RemoveAllRows();
+}
+
+void SettingsLoader::homophoneList()
+{
+    splash(AppTexts::strLoadingHomophones());
+    const SettingsReader &r = *reader_;
+    if (m_.lblHomophoneExample.Visible()) {
+        m_.lblHomophoneExample.setTextColor(colourFromSetting(
+            r.Colour(Top, QStringLiteral("homophonecolour"), fw::Color::RGB(0, 0, 255).value())));
+    }
+    m_.lstHomophones.setColumnWidths(r.Text(Profile, QStringLiteral("homophonecolumnwidths"),
+        r.isPortable() ? QStringLiteral("5%, 20%, 40%, 150%") : QStringLiteral("5%,20%,40%,150%")));
+}
+
+void SettingsLoader::compoundWords()
+{
+    m_.compoundWordList.clear();
+    const QString name = QStringLiteral("CompoundWords.xml");
+    const bool available = (m_.usePomerel && m_.pomerelFolder.Child(name).Exists())
+        || (App::shared().currentTarget == LectavoType::Pomerel
+            && languageResources().Child(name).Exists());
+    m_.useCompoundWords = available;
+    if (available) {
+        m_.LoadCompWordXML();
+        const fw::XMLNode root
+            = m_.compWordXMLdoc ? m_.compWordXMLdoc->DocumentElement() : fw::XMLNode();
+        if (root.isNull()) {
+            // An empty or malformed file (its reading logged why) gives no rules at
+            // all.
+            m_.useCompoundWords = false;
+        } else {
+            // The first match of a path, by the text of its first child.
+            auto first = [](const fw::XMLNode &node, const QString &path, QString &out) {
+                const std::vector<fw::XMLNode> found = node.XPath(path);
+                if (found.empty() || found.front().FirstChild().isNull())
+                    return false;
+                out = found.front().FirstChild().Value();
+                return true;
+            };
+            for (const fw::XMLNode &rule : root.ChildElements(QStringLiteral("compound"))) {
+                CompoundWord word;
+                if (first(rule, QStringLiteral("wrong/content"), word.incorrect))
+                    first(rule, QStringLiteral("correct/content"), word.correct);
+                first(rule, QStringLiteral("correct/example"), word.example);
+                m_.compoundWordList.push_back(word);
+            }
+        }
+    }
+    GlobalMod::DebugPrint(QStringLiteral("useCompoundWords = ")
+        + (m_.useCompoundWords ? QStringLiteral("True") : QStringLiteral("False")));
+}
+
+}  // namespace settingsload

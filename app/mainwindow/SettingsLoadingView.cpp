@@ -1,0 +1,182 @@
+// The toolbar and view settings (which buttons the toolbar shows per edition,
+// captions, button size) and the Extras lists of the main edition.
+#include "core/App.h"
+#include "core/AppTexts.h"
+#include "core/GlobalMod.h"
+#include "mainwindow/SettingsLoading.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/Menu.h"
+#include "platform/framework/Text.h"
+#include "platform/macos/Workspace.h"
+#include "scanning/OcravoMod.h"
+
+#include <QVariantMap>
+
+namespace settingsload {
+
+namespace {
+
+constexpr Scope Top = Scope::TopLevel;
+
+// Web entries are not looked for on disk.
+bool isWebEntry(const QString &url)
+{
+    return fw::textBeginsWith(url, QStringLiteral("http"))
+        || fw::textBeginsWith(url, QStringLiteral("www"));
+}
+
+// Whether the menu bar shows the Dictate command (the portable build's default
+// for the Dictate button); true when the bar has no such item.
+bool dictateMenuVisible(frmMain &window)
+{
+    if (fw::DesktopMenuBar *bar = window.MenuBar()) {
+        if (fw::DesktopMenuItem *item = bar->FindItem(QStringLiteral("mnuDictate")))
+            return item->Visible();
+    }
+    return true;
+}
+
+}  // namespace
+
+void SettingsLoader::viewSettings()
+{
+    splash(AppTexts::strLoadingSettings());
+    const SettingsReader &r = *reader_;
+    const LectavoType edition = App::shared().currentTarget;
+    const bool e0 = edition == LectavoType::Main;
+    const bool e1 = edition == LectavoType::SE;
+    const bool e3 = edition == LectavoType::Pomerel;
+
+    // A flag whose key is not read keeps its value: the edition lacks that
+    // button.
+    if (!e3) {
+        m_.toolPlayShowing = r.Boolean(Top, QStringLiteral("ShowPlay"), true);
+        m_.toolStopShowing = r.Boolean(Top, QStringLiteral("ShowStop"), true);
+    }
+    if (e3 || !OcravoMod::state().scanningAvailable)
+        m_.toolScanShowing = false;
+    else
+        m_.toolScanShowing = r.Boolean(Top, QStringLiteral("ShowScan"), true);
+    if (!e3) {
+        m_.toolDictateShowing
+            = r.Boolean(Top, QStringLiteral("ShowDictate"), dictateMenuVisible(m_));
+    }
+    if (e0) {
+        m_.toolFontShowing = r.Boolean(Top, QStringLiteral("ShowFont"), false);
+        m_.toolSpacingShowing = r.Boolean(Top, QStringLiteral("ShowSpacing"), false);
+    }
+    if (!e1) {
+        m_.toolHomophonesShowing = r.Boolean(Top, QStringLiteral("ShowHomophones"), true);
+        m_.toolCheckShowing = r.Boolean(Top, QStringLiteral("ShowCheck"), true);
+    }
+    if (!e3 && !e1)
+        m_.toolPredictShowing = r.Boolean(Top, QStringLiteral("ShowPredict"), true);
+    if (!e3)
+        m_.toolSaveAudioShowing = r.Boolean(Top, QStringLiteral("ShowSaveAudio"), true);
+    if (e0)
+        m_.toolExtrasShowing = r.Boolean(Top, QStringLiteral("ShowExtras"), true);
+    m_.toolDictionaryShowing = false;
+
+    if (m_.tabViewShowing) {
+        m_.showCaptions = r.Boolean(Top, QStringLiteral("ShowCaptions"), true);
+        m_.toolbarButtonSizeRegular = r.Boolean(Top, QStringLiteral("ButtonSizeRegular"), true);
+        m_.chkShowCaptions.setValue(m_.showCaptions);
+        m_.optButtonSize(0).setValue(m_.toolbarButtonSizeRegular);
+        m_.optButtonSize(1).setValue(!m_.toolbarButtonSizeRegular);
+    } else {
+        m_.showCaptions = true;
+        m_.toolbarButtonSizeRegular = true;
+    }
+}
+
+void SettingsLoader::extrasSettings()
+{
+    if (App::shared().currentTarget != LectavoType::Main)
+        return;
+    const SettingsReader &r = *reader_;
+    if (!r.isPortable()) {
+        // An entry whose application cannot be found now (an unmounted disk, a
+        // removed app) is left out of the menu but kept in the store, so it comes
+        // back when the app does.
+        m_.extrasFiles.clear();
+        const QVariantList stored = r.List(Top, QStringLiteral("ExtrasFiles"));
+        for (const QVariant &element : stored) {
+            if (element.typeId() != QMetaType::QVariantMap
+                || !element.toMap().contains(QStringLiteral("url"))) {
+                fw::reportFailure(r.section(), WrongKindNumber,
+                    QStringLiteral("An entry of “ExtrasFiles” is no entry with an address; it "
+                                   "is left out"));
+                continue;
+            }
+            const QString url = element.toMap().value(QStringLiteral("url")).toString();
+            if (isWebEntry(url) || fw::FolderItem(url).Exists())
+                m_.extrasFiles.push_back(element);
+        }
+        m_.extrasFilesOnStartup.clear();
+        for (const QVariant &v : r.List(Top, QStringLiteral("ExtrasFilesOnStartup")))
+            m_.extrasFilesOnStartup.push_back(v);
+        m_.extrasFilesOnQuit.clear();
+        for (const QVariant &v : r.List(Top, QStringLiteral("ExtrasFilesOnQuit")))
+            m_.extrasFilesOnQuit.push_back(v);
+    } else {
+        const QString app = GlobalMod::state().appFolder.isNull()
+            ? QString()
+            : GlobalMod::state().appFolder.NativePath();
+        const QStringList defaultUrls { QStringLiteral("/System/Applications/Calculator.app"),
+            app + QStringLiteral("/Mirrik USB.app"), app + QStringLiteral("/Folivo.app"),
+            app + QStringLiteral("/Hazen USB.app"), app + QStringLiteral("/Brevon USB.app"),
+            app + QStringLiteral("/Daskel USB.app") };
+        const QStringList defaultTitles { AppTexts::strCalculator(), QStringLiteral("Mirrik"),
+            QStringLiteral("Folivo"), QStringLiteral("Hazen"), QStringLiteral("Brevon"),
+            QStringLiteral("Daskel") };
+        auto joined = [](const QStringList &items) {
+            QVariantList out;
+            for (const QString &s : items)
+                out.append(s);
+            return out;
+        };
+        const QVariantList urls = r.List(Top, QStringLiteral("ExtrasFiles"), joined(defaultUrls));
+        const QVariantList titles
+            = r.List(Top, QStringLiteral("ExtrasFilesTitles"), joined(defaultTitles));
+        m_.extrasFiles.clear();
+        for (qsizetype i = 0; i < urls.size(); ++i) {
+            const QString url = urls.at(i).toString();
+            if (!isWebEntry(url) && !fw::FolderItem(url).Exists())
+                continue;
+            QVariantMap entry;
+            entry.insert(QStringLiteral("url"), url);
+            entry.insert(
+                QStringLiteral("title"), i < titles.size() ? titles.at(i).toString() : QString());
+            m_.extrasFiles.push_back(entry);
+        }
+        m_.extrasFilesOnStartup.clear();
+        for (const QVariant &v : r.List(Top, QStringLiteral("ExtrasFilesOnStartup")))
+            m_.extrasFilesOnStartup.push_back(v);
+        m_.extrasFilesOnQuit.clear();
+        for (const QVariant &v : r.List(Top, QStringLiteral("ExtrasFilesOnQuit")))
+            m_.extrasFilesOnQuit.push_back(v);
+    }
+    openExtrasStartupEntries();
+}
+
+void SettingsLoader::openExtrasStartupEntries()
+{
+    for (const QVariant &entry : m_.extrasFilesOnStartup) {
+        const fw::FolderItem item(entry.toString());
+        if (item.isNull() || !item.Exists())
+            continue;
+        if (hooks().openItem) {
+            hooks().openItem(item);
+        } else if (item.HasExtension(QStringLiteral("app")) && item.IsFolder()) {
+            if (GlobalMod::IsAppRunning(item))
+                GlobalMod::BringProcessWithNameToFront(item.NameWithoutExtension());
+            else
+                macos::Workspace::openApplication(item);
+        } else {
+            macos::Workspace::openURL(item.URLPath());
+        }
+    }
+}
+
+}  // namespace settingsload

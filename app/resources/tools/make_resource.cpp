@@ -1,0 +1,145 @@
+// Builds the binary resources the program ships for each language, at build time:
+//   make_resource db <out.db> <file.sql>...
+//       a fresh SQLite database made by running the SQL files in order;
+//   make_resource letters <folder> <espeak voice> <pitch> <letters>
+//       one WAV file a letter, named by the decimal code of the letter's upper-case form
+//       (65.wav for "a"), spoken by espeak-ng.
+// Each output is written beside its place and renamed into it, so a failed run leaves no
+// half-made file for the build to take as done. Exit code 0 on success, 1 with a message.
+#include "platform/audio/WavWriter.h"
+#include "platform/kits/espeak/EspeakSynth.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+int fail(const std::string &message)
+{
+    std::fprintf(stderr, "make_resource: %s\n", message.c_str());
+    return 1;
+}
+
+bool readFile(const std::string &path, std::string &out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return true;
+}
+
+int makeDatabase(const std::string &target, const std::vector<std::string> &sqlFiles)
+{
+    const std::string temporary = target + ".part";
+    std::filesystem::remove(temporary);
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
+        const std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        return fail(temporary + ": " + message);
+    }
+    for (const std::string &file : sqlFiles) {
+        std::string sql;
+        if (!readFile(file, sql)) {
+            sqlite3_close(db);
+            std::filesystem::remove(temporary);
+            return fail("cannot read " + file);
+        }
+        char *error = nullptr;
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            const std::string message = error ? error : "unknown failure";
+            sqlite3_free(error);
+            sqlite3_close(db);
+            std::filesystem::remove(temporary);
+            return fail(file + ": " + message);
+        }
+    }
+    if (sqlite3_close(db) != SQLITE_OK)
+        return fail(temporary + ": cannot close the database");
+    std::error_code ec;
+    std::filesystem::rename(temporary, target, ec);
+    if (ec)
+        return fail(target + ": " + ec.message());
+    return 0;
+}
+
+// The UTF-8 text split into its characters (code points), each with its code.
+std::vector<std::pair<std::string, char32_t>> characters(const std::string &text)
+{
+    std::vector<std::pair<std::string, char32_t>> out;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t code = length == 1 ? lead
+            : length == 2           ? lead & 0x1F
+            : length == 3           ? lead & 0x0F
+                                    : lead & 0x07;
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        out.emplace_back(text.substr(i, length), code);
+        i += length;
+    }
+    return out;
+}
+
+int makeLetterSounds(
+    const std::string &folder, const std::string &voice, int pitch, const std::string &letters)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec)
+        return fail(folder + ": " + ec.message());
+    const int rate = espeaksynth::sampleRate();
+    if (rate <= 0)
+        return fail("espeak-ng is not available: " + espeaksynth::error());
+    for (const auto &[letter, code] : characters(letters)) {
+        std::vector<std::int16_t> samples;
+        espeaksynth::Request request;
+        request.text = letter;
+        request.voice = voice;
+        request.pitch = pitch;
+        request.rateWpm = 150;
+        const auto result = espeaksynth::synthesize(request,
+            [&](const std::int16_t *s, std::size_t count,
+                const std::vector<espeaksynth::WordMark> &) {
+                samples.insert(samples.end(), s, s + count);
+                return true;
+            });
+        if (result != espeaksynth::Result::Done)
+            return fail("cannot speak \"" + letter + "\": " + espeaksynth::error());
+        const std::string target = folder + "/" + std::to_string(std::uint32_t(code)) + ".wav";
+        const std::string temporary = target + ".part";
+        std::string error;
+        if (!audio::writeWav(
+                temporary, audio::Format { rate, 1 }, samples.data(), samples.size(), &error))
+            return fail(temporary + ": " + error);
+        std::filesystem::rename(temporary, target, ec);
+        if (ec)
+            return fail(target + ": " + ec.message());
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() >= 3 && args[0] == "db")
+        return makeDatabase(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+    if (args.size() == 5 && args[0] == "letters")
+        return makeLetterSounds(args[1], args[2], std::atoi(args[3].c_str()), args[4]);
+    return fail("usage: make_resource db <out.db> <file.sql>... | letters <folder> <voice> "
+                "<pitch> <letters>");
+}

@@ -1,0 +1,304 @@
+// The per-language files of the settings loading: copies a profile gets on first use (and never
+// again), files that cannot serve set aside under another name, the rule files read, the
+// prediction dictionaries chosen, and the resources the program ships.
+#include "app/mainwindow/SettingsLoadingFixture.h"
+#include "platform/framework/SQLiteDatabase.h"
+#include "platform/framework/XMLDocument.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+using loadtest::SettingsLoadingTest;
+
+// The names in folder that a set-aside copy of name carries.
+QStringList setAsideCopies(const QString &folder, const QString &name)
+{
+    return QDir(folder).entryList({ name + QStringLiteral(".corrupt-*") }, QDir::Files);
+}
+
+TEST_F(SettingsLoadingTest, AFirstStartCopiesTheLanguagesFilesIntoTheProfile)
+{
+    load();
+    EXPECT_EQ(readBytes(profile(QStringLiteral("pronounce.txt"))),
+        readBytes(resources(QStringLiteral("en-GB.lproj/pronounce.txt"))));
+    EXPECT_EQ(readBytes(profile(QStringLiteral("Spellings.db"))),
+        readBytes(resources(QStringLiteral("en-GB.lproj/Spellings.db"))));
+    EXPECT_TRUE(QFileInfo::exists(profile(QStringLiteral("Prediction/base.db"))));
+    EXPECT_TRUE(QFileInfo::exists(profile(QStringLiteral("Prediction/Words.db"))));
+    ASSERT_EQ(main().lstPronounce.RowCount(), 2);
+    EXPECT_EQ(main().lstPronounce.CellTextAt(0, 1), QStringLiteral("color"));
+    ASSERT_TRUE(main().spellingDB);
+    EXPECT_TRUE(main().spellingDB->IsConnected());
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+}
+
+TEST_F(SettingsLoadingTest, TheProfilesOwnFilesAreNeverReplaced)
+{
+    writeBytes(profile(QStringLiteral("pronounce.txt")), "mine=yours\n");
+    makeSpellingDatabase(profile(QStringLiteral("Spellings.db")), QStringLiteral("users-own"));
+    makePredictionDatabase(profile(QStringLiteral("Prediction/Words.db")), 7);
+    const QByteArray words = readBytes(profile(QStringLiteral("Prediction/Words.db")));
+    load();
+    load();
+    EXPECT_EQ(readBytes(profile(QStringLiteral("pronounce.txt"))), QByteArray("mine=yours\n"));
+    ASSERT_TRUE(main().spellingDB);
+    EXPECT_EQ(homophoneOf(*main().spellingDB), QStringLiteral("users-own"));
+    EXPECT_EQ(readBytes(profile(QStringLiteral("Prediction/Words.db"))), words);
+    // The profile had a dictionary of its own: of the shipped ones only the basic one, which
+    // every profile needs, was added.
+    EXPECT_TRUE(QFileInfo::exists(profile(QStringLiteral("Prediction/base.db"))));
+    EXPECT_EQ(entries(profile(QStringLiteral("Prediction"))).size(), 2);
+    ASSERT_EQ(main().lstPronounce.RowCount(), 1);
+    EXPECT_EQ(main().lstPronounce.CellTextAt(0, 0), QStringLiteral("mine"));
+}
+
+TEST_F(SettingsLoadingTest, ADamagedSpellingDatabaseIsSetAsideAndAFreshCopyOpened)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        { "not a database", QByteArray("this is no database, only text", 30).repeated(200) },
+        { "an empty file", QByteArray() },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startApp(LectavoType::Main);
+        log().clear();
+        QDir(profile(QString())).removeRecursively();
+        writeBytes(profile(QStringLiteral("Spellings.db")), c.bytes);
+        load();
+        const QStringList copies
+            = setAsideCopies(profile(QString()), QStringLiteral("Spellings.db"));
+        ASSERT_EQ(copies.size(), 1);
+        EXPECT_EQ(readBytes(profile(copies.at(0))), c.bytes);
+        ASSERT_TRUE(main().spellingDB);
+        EXPECT_TRUE(main().spellingDB->IsConnected());
+        EXPECT_EQ(homophoneOf(*main().spellingDB), QStringLiteral("shipped-en"));
+        EXPECT_EQ(failuresOf("frmMain.LoadSettings (Spellings and homophones)").size(), 1)
+            << log().failures().join(u'\n').toStdString();
+    }
+}
+
+TEST_F(SettingsLoadingTest, ALanguageWithoutASpellingDatabaseHasNone)
+{
+    load();
+    ASSERT_TRUE(main().spellingDB);
+    // A language that ships no database: the English connection must not serve it.
+    QFile::remove(resources(QStringLiteral("sv.lproj/Spellings.db")));
+    switchTo(QStringLiteral("sv"));
+    EXPECT_FALSE(main().spellingDB);
+    EXPECT_FALSE(QFileInfo::exists(profile(QStringLiteral("Spellings.db"), QStringLiteral("sv"))));
+}
+
+TEST_F(SettingsLoadingTest, APronunciationListThatIsNoTextIsSetAsideAndTheShippedOneTaken)
+{
+    writeBytes(profile(QStringLiteral("pronounce.txt")), QByteArray("word=\xff\xfe bad\n"));
+    load();
+    const QStringList copies = setAsideCopies(profile(QString()), QStringLiteral("pronounce.txt"));
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(readBytes(profile(copies.at(0))), QByteArray("word=\xff\xfe bad\n"));
+    EXPECT_EQ(main().lstPronounce.RowCount(), 2);
+    EXPECT_EQ(failuresOf("frmMain.LoadSettings (Pron)").size(), 1);
+}
+
+TEST_F(SettingsLoadingTest, ASpellingReportThatIsNoXMLIsSetAsideAndANewOneMade)
+{
+    writeBytes(profile(QStringLiteral("spellingsReport.xml")), "<SpellingCorrections><unclosed>");
+    load();
+    ASSERT_EQ(setAsideCopies(profile(QString()), QStringLiteral("spellingsReport.xml")).size(), 1);
+    ASSERT_TRUE(main().spellingsReportXMLDoc);
+    EXPECT_EQ(main().spellingsReportXMLDoc->DocumentElement().Name(),
+        QStringLiteral("SpellingCorrections"));
+    EXPECT_EQ(failuresOf("frmMain.LoadSpellingXML").size(), 1);
+}
+
+TEST_F(SettingsLoadingTest, CompoundWordsOfTheSwedishMarketEdition)
+{
+    startApp(LectavoType::Pomerel);
+    GlobalMod::state().appLanguage = QStringLiteral("sv");
+    load();
+    EXPECT_TRUE(main().useCompoundWords);
+    const std::vector<CompoundWord> &rules = main().compoundWordList;
+    ASSERT_EQ(rules.size(), 3u);  // the rule nested in <group> is no rule
+    EXPECT_EQ(rules[0].incorrect, QStringLiteral("sjuk sköterska"));
+    EXPECT_EQ(rules[0].correct, QStringLiteral("sjuksköterska"));
+    EXPECT_EQ(rules[0].example, QStringLiteral("Hon är sjuksköterska."));
+    // Without a wrong form the right form is not read; the example is.
+    EXPECT_EQ(rules[1].incorrect, QString());
+    EXPECT_EQ(rules[1].correct, QString());
+    EXPECT_EQ(rules[1].example, QStringLiteral("bara exempel"));
+    // Only the first content counts, and it is empty.
+    EXPECT_EQ(rules[2].incorrect, QString());
+}
+
+TEST_F(SettingsLoadingTest, CompoundWordsNeedTheirFileAndWellFormedXML)
+{
+    // The main edition reads only the Swedish-market application's file, which is not there.
+    GlobalMod::state().appLanguage = QStringLiteral("sv");
+    load();
+    EXPECT_FALSE(main().useCompoundWords);
+    EXPECT_TRUE(main().compoundWordList.empty());
+
+    startApp(LectavoType::Pomerel);
+    GlobalMod::state().appLanguage = QStringLiteral("sv");
+    writeBytes(resources(QStringLiteral("sv.lproj/CompoundWords.xml")), "<rules><compound>");
+    load();
+    EXPECT_FALSE(main().useCompoundWords);
+    EXPECT_TRUE(main().compoundWordList.empty());
+    EXPECT_EQ(failuresOf("frmMain.LoadCompWordXML").size(), 1);
+    // A shipped resource is never renamed.
+    EXPECT_TRUE(QFileInfo::exists(resources(QStringLiteral("sv.lproj/CompoundWords.xml"))));
+}
+
+TEST_F(SettingsLoadingTest, PhoneticRulesAndPicturesAreReadFromTheLanguagesFiles)
+{
+    load();
+    ASSERT_EQ(main().phoneticRules.size(), 2u);
+    EXPECT_EQ(main().phoneticRules[0].lookup, QStringLiteral("ph"));
+    EXPECT_EQ(main().phoneticRules[0].mapsTo, QStringLiteral("f"));
+    ASSERT_EQ(main().picturesArray.size(), 2u);
+    EXPECT_EQ(main().picturesArray[0].mapsTo, QStringLiteral("cat\r"));
+    EXPECT_EQ(main().picturesArray[1].lookup, QStringLiteral("puppy"));
+
+    // A language without them empties both lists.
+    QFile::remove(resources(QStringLiteral("sv.lproj/phonetic_rules.txt")));
+    QFile::remove(resources(QStringLiteral("sv.lproj/pictures.ini")));
+    switchTo(QStringLiteral("sv"));
+    EXPECT_TRUE(main().phoneticRules.empty());
+    EXPECT_TRUE(main().picturesArray.empty());
+}
+
+TEST_F(SettingsLoadingTest, APhoneticFileThatCannotBeReadCostsOnlyTheRules)
+{
+    writeBytes(resources(QStringLiteral("en-GB.lproj/phonetic_rules.txt")), "ph=\xff\n");
+    store().setBoolValue(QStringLiteral("predictautoadd"), false);
+    store().setBoolValue(QStringLiteral("predicttrainnewwords"), false);
+    main().chkAutoAdd.setValue(true);
+    main().chkTrainNewWords.setValue(true);
+    load();
+    EXPECT_EQ(failuresOf("frmMain.LoadSettings (Phonetic)").size(), 1);
+    EXPECT_TRUE(main().phoneticRules.empty());
+    EXPECT_FALSE(main().chkAutoAdd.Value());
+    EXPECT_FALSE(main().chkTrainNewWords.Value());
+}
+
+TEST_F(SettingsLoadingTest, TheStoredPredictionDictionaryIsChosenByNameThenByRow)
+{
+    struct Case
+    {
+        const char *name;
+        QVariant index;
+        QString storedName;
+        QString chosen;
+    };
+    const QString basic = App::strBasicDictionary();
+    const Case cases[] = {
+        { "by row", 1, QString(), QStringLiteral("Words") },
+        { "a row that is gone", 5, QString(), basic },
+        { "by name, whatever the row", 0, QStringLiteral("Words"), QStringLiteral("Words") },
+        { "a name that is gone", 0, QStringLiteral("Old"), basic },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startApp(LectavoType::Main);
+        setProfile(QStringLiteral("predictdictionaryindex"), c.index);
+        if (!c.storedName.isEmpty())
+            setProfile(QStringLiteral("predictdictionaryname"), c.storedName);
+        load();
+        ASSERT_EQ(main().cboDictionaryName.RowCount(), 2);
+        EXPECT_EQ(main().cboDictionaryName.RowTextAt(0), basic);
+        EXPECT_EQ(main().cboDictionaryName.SelectedRowText(), c.chosen);
+        ASSERT_TRUE(main().predictDBSubject);
+        EXPECT_TRUE(main().predictDBSubject->IsConnected());
+    }
+}
+
+TEST_F(SettingsLoadingTest, ThePredictionWindowKeepsToItsDisplay)
+{
+    const fw::DesktopDisplay d = fw::DesktopDisplay::DisplayAt(0);
+    store().setIntegerValue(QStringLiteral("predictscreentop"), d.Top + d.Height);
+    store().setIntegerValue(QStringLiteral("predictscreenleft"), d.Left + d.Width);
+    store().setIntegerValue(QStringLiteral("predictscreenwidth"), 1281);
+    store().setIntegerValue(QStringLiteral("predictscreenheight"), 800);
+    store().setIntegerValue(QStringLiteral("predictlistwords"), 7);
+    store().setBoolValue(QStringLiteral("predicttrainwordfreq"), false);
+    main().chkTrainWordFreq.setValue(true);
+    load();
+    EXPECT_EQ(main().frmPredictTop, d.Top + d.Height);  // on the edges: still on the display
+    EXPECT_EQ(main().frmPredictLeft, d.Left + d.Width);
+    EXPECT_EQ(main().frmPredictWidth, 220);
+    EXPECT_EQ(main().frmPredictHeight, 800);
+    // An order that names no button takes the default; the training options are still read.
+    EXPECT_TRUE(main().optListWords(1).Value());
+    EXPECT_FALSE(main().chkTrainWordFreq.Value());
+    EXPECT_EQ(failuresOf("frmMain.LoadSettings (Prediction)").size(), 1);
+    EXPECT_TRUE(main().predictionColourChanged);
+
+    startApp(LectavoType::Main);
+    store().setIntegerValue(QStringLiteral("predictscreentop"), d.Top + d.Height + 1);
+    store().setIntegerValue(QStringLiteral("predictscreenleft"), d.Left + 5);
+    load();
+    EXPECT_EQ(main().frmPredictTop, d.AvailableTop + 120);
+    EXPECT_EQ(main().frmPredictLeft, d.Left + 100);
+}
+
+// What the program itself ships for its two languages.
+TEST_F(SettingsLoadingTest, TheShippedLanguageResourcesAreComplete)
+{
+    qunsetenv("LECTAVO_RESOURCES");
+    const fw::FolderItem shipped = fw::SpecialFolder::Resources();
+    ASSERT_TRUE(shipped.Exists()) << shipped.NativePath().toStdString();
+    for (const QString &code : { QStringLiteral("en-GB"), QStringLiteral("sv") }) {
+        SCOPED_TRACE(code.toStdString());
+        const fw::FolderItem folder = shipped.Child(code + QStringLiteral(".lproj"));
+        fw::SQLiteDatabase spellings;
+        spellings.setDatabaseFile(folder.Child(QStringLiteral("Spellings.db")));
+        ASSERT_NO_THROW(spellings.Connect());
+        EXPECT_NO_THROW(
+            spellings.SelectSQL(QStringLiteral("SELECT error, correction FROM tbl_Spelling")));
+        EXPECT_FALSE(spellings
+                         .SelectSQL(QStringLiteral(
+                             "SELECT key, related, description, ignore FROM tbl_HPhones"))
+                         .AfterLastRow());
+
+        fw::XMLDocument compound;
+        ASSERT_NO_THROW(compound.LoadXml(folder.Child(QStringLiteral("CompoundWords.xml"))));
+        EXPECT_FALSE(compound.DocumentElement().ChildElements(QStringLiteral("compound")).empty());
+        EXPECT_FALSE(
+            compound.DocumentElement().XPath(QStringLiteral("compound/wrong/content")).empty());
+
+        for (const char *name : { "phonetic_rules.txt", "pictures.ini", "pronounce.txt" }) {
+            SCOPED_TRACE(name);
+            const QByteArray text = readBytes(folder.Child(QLatin1String(name)).NativePath());
+            EXPECT_TRUE(text.contains('=')) << text.toStdString();
+        }
+        for (const char *gender : { "Male", "Female" }) {
+            const QByteArray wav = readBytes(folder.Child(QStringLiteral("letter_sounds"))
+                                                 .Child(QLatin1String(gender))
+                                                 .Child(QStringLiteral("65.wav"))
+                                                 .NativePath());
+            EXPECT_TRUE(wav.startsWith("RIFF")) << gender;
+            EXPECT_GT(wav.size(), 1000) << gender;
+        }
+        const fw::FolderItem prediction = folder.Child(QStringLiteral("Prediction"));
+        int dictionaries = 0;
+        for (const fw::FolderItem &item : prediction.Children()) {
+            if (!item.HasExtension(QStringLiteral("db")))
+                continue;
+            fw::SQLiteDatabase db;
+            db.setDatabaseFile(item);
+            ASSERT_NO_THROW(db.Connect());
+            EXPECT_FALSE(db.SelectSQL(QStringLiteral("SELECT text, score FROM tbl_Prediction"))
+                             .AfterLastRow());
+            ++dictionaries;
+        }
+        EXPECT_EQ(dictionaries, 2);
+        EXPECT_TRUE(prediction.Child(QStringLiteral("base.db")).Exists());
+    }
+}
+
+}  // namespace

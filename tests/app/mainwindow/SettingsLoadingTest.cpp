@@ -1,0 +1,503 @@
+// The settings loading from stored values to the window's properties and controls: the
+// toolbar per edition, speech and reading options, highlight colours, window places, the
+// sections' guards, a profile change.
+#include "app/mainwindow/SettingsLoadingFixture.h"
+#include "platform/framework/Dictionary.h"
+#include "platform/framework/Menu.h"
+#include "platform/framework/Screens.h"
+#include "platform/framework/StatusItem.h"
+
+namespace {
+
+using loadtest::SettingsLoadingTest;
+
+struct ToolbarFlags
+{
+    bool play, stop, scan, dictate, font, spacing, homophones, check, predict, saveAudio, extras,
+        dictionary;
+    bool operator==(const ToolbarFlags &) const = default;
+};
+
+ToolbarFlags flagsOf(frmMain &m)
+{
+    return { m.toolPlayShowing, m.toolStopShowing, m.toolScanShowing, m.toolDictateShowing,
+        m.toolFontShowing, m.toolSpacingShowing, m.toolHomophonesShowing, m.toolCheckShowing,
+        m.toolPredictShowing, m.toolSaveAudioShowing, m.toolExtrasShowing,
+        m.toolDictionaryShowing };
+}
+
+void setAllFlags(frmMain &m, bool on)
+{
+    m.toolPlayShowing = m.toolStopShowing = m.toolScanShowing = m.toolDictateShowing = on;
+    m.toolFontShowing = m.toolSpacingShowing = m.toolHomophonesShowing = m.toolCheckShowing = on;
+    m.toolPredictShowing = m.toolSaveAudioShowing = m.toolExtrasShowing = on;
+    m.toolDictionaryShowing = on;
+}
+
+std::ostream &operator<<(std::ostream &os, const ToolbarFlags &f)
+{
+    return os << f.play << f.stop << f.scan << f.dictate << f.font << f.spacing << f.homophones
+              << f.check << f.predict << f.saveAudio << f.extras << f.dictionary;
+}
+
+TEST_F(SettingsLoadingTest, TheToolbarKeysAreReadOnlyForTheButtonsOfTheEdition)
+{
+    // Every key stored on, every flag off before the load: a flag that ends on was read.
+    struct Case
+    {
+        LectavoType edition;
+        bool scanning;
+        ToolbarFlags expected;
+    };
+    constexpr bool T = true, F = false;
+    const Case cases[] = {
+        { LectavoType::Main, true, { T, T, T, T, T, T, T, T, T, T, T, F } },
+        { LectavoType::Main, false, { T, T, F, T, T, T, T, T, T, T, T, F } },
+        { LectavoType::SE, true, { T, T, T, T, F, F, F, F, F, T, F, F } },
+        { LectavoType::Nerida, true, { T, T, T, T, F, F, T, T, T, T, F, F } },
+        { LectavoType::Pomerel, true, { F, F, F, F, F, F, T, T, F, F, F, F } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.edition));
+        SCOPED_TRACE(c.scanning);
+        startApp(c.edition);
+        for (const char *key :
+            { "ShowPlay", "ShowStop", "ShowScan", "ShowDictate", "ShowFont", "ShowSpacing",
+                "ShowHomophones", "ShowCheck", "ShowPredict", "ShowSaveAudio", "ShowExtras" })
+            store().setBoolValue(QLatin1String(key), true);
+        OcravoMod::state().scanningAvailable = c.scanning;
+        setAllFlags(main(), false);
+        main().toolDictionaryShowing = true;
+        settingsload::hooks().beforeSection = [&](const char *tag) {
+            // The defaults' registration may switch flags off; the test wants them off.
+            if (QLatin1String(tag) == QLatin1String("frmMain.LoadSettings (View settings)")) {
+                setAllFlags(main(), false);
+                main().toolDictionaryShowing = true;
+            }
+        };
+        load();
+        EXPECT_EQ(flagsOf(main()), c.expected);
+    }
+}
+
+TEST_F(SettingsLoadingTest, CaptionsAndButtonSizeGoToTheViewTabOnlyWhenItIsThere)
+{
+    store().setBoolValue(QStringLiteral("ShowCaptions"), false);
+    store().setBoolValue(QStringLiteral("ButtonSizeRegular"), false);
+    load();
+    EXPECT_FALSE(main().showCaptions);
+    EXPECT_FALSE(main().toolbarButtonSizeRegular);
+    EXPECT_FALSE(main().chkShowCaptions.Value());
+    EXPECT_FALSE(main().optButtonSize(0).Value());
+    EXPECT_TRUE(main().optButtonSize(1).Value());
+
+    startApp(LectavoType::Main);
+    store().setBoolValue(QStringLiteral("ShowCaptions"), false);
+    store().setBoolValue(QStringLiteral("ButtonSizeRegular"), false);
+    main().tabViewShowing = false;
+    main().chkShowCaptions.setValue(false);
+    main().optButtonSize(1).setValue(true);
+    load();
+    EXPECT_TRUE(main().showCaptions);
+    EXPECT_TRUE(main().toolbarButtonSizeRegular);
+    EXPECT_FALSE(main().chkShowCaptions.Value());
+    EXPECT_TRUE(main().optButtonSize(1).Value());
+}
+
+TEST_F(SettingsLoadingTest, TheProfilesSpeechOptionsReachTheirControls)
+{
+    setProfile(QStringLiteral("voicespeed"), 200);
+    setProfile(QStringLiteral("hover"), true);
+    setProfile(QStringLiteral("hoversafari"), false);
+    setProfile(QStringLiteral("select"), false);
+    setProfile(QStringLiteral("echocharacters"), true);
+    setProfile(QStringLiteral("characterwav"), true);
+    setProfile(QStringLiteral("characterwavmale"), false);
+    setProfile(QStringLiteral("echowords"), false);
+    setProfile(QStringLiteral("echosentences"), true);
+    setProfile(QStringLiteral("echodictation"), false);
+    setProfile(QStringLiteral("pause"), true);
+    setProfile(QStringLiteral("stopsentence"), true);
+    setProfile(QStringLiteral("skipreferences"), true);
+    load();
+    frmMain &m = main();
+    EXPECT_EQ(m.sldSpeed.Value(), 200);
+    EXPECT_EQ(m.lblSpeedValue.Text(), QStringLiteral("200 wpm"));
+    EXPECT_TRUE(m.chkHover.Value());
+    EXPECT_FALSE(m.chkHoverSafari.Value());
+    EXPECT_TRUE(m.chkHoverSafari.Enabled());
+    EXPECT_FALSE(m.chkSelects.Value());
+    EXPECT_TRUE(m.chkCharacters.Value());
+    EXPECT_TRUE(m.btnEditCharacters.Visible());
+    EXPECT_TRUE(m.btnEditCharacters.Enabled());
+    EXPECT_TRUE(m.characterWav);
+    EXPECT_FALSE(m.characterWavMale);
+    EXPECT_EQ(m.wavSoundsFolderMale.NativePath(),
+        resources(QStringLiteral("en-GB.lproj/letter_sounds/Male")));
+    EXPECT_EQ(m.wavSoundsFolderFemale.NativePath(),
+        resources(QStringLiteral("en-GB.lproj/letter_sounds/Female")));
+    EXPECT_FALSE(m.chkWords.Value());
+    EXPECT_TRUE(m.chkSentences.Value());
+    EXPECT_FALSE(m.chkEchoDictation.Value());
+    EXPECT_TRUE(m.chkPause.Value());
+    EXPECT_TRUE(m.chkStopSentence.Value());
+    EXPECT_TRUE(m.chkSkipReferences.Value());
+    if (fw::DesktopMenuBar *bar = m.MenuBar()) {
+        if (fw::DesktopMenuItem *item = bar->FindItem(QStringLiteral("mnuSelect"))) {
+            EXPECT_FALSE(item->HasCheckMark());
+        }
+        if (fw::DesktopMenuItem *item = bar->FindItem(QStringLiteral("mnuHover"))) {
+            EXPECT_TRUE(item->HasCheckMark());
+        }
+    }
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+}
+
+TEST_F(SettingsLoadingTest, HoverOffClearsAndDisablesTheSafariOption)
+{
+    setProfile(QStringLiteral("hover"), false);
+    setProfile(QStringLiteral("hoversafari"), true);
+    load();
+    EXPECT_FALSE(main().chkHover.Value());
+    EXPECT_FALSE(main().chkHoverSafari.Value());
+    EXPECT_FALSE(main().chkHoverSafari.Enabled());
+}
+
+TEST_F(SettingsLoadingTest, AProfileWithoutTheEchoKeysTakesTheDefaultsGivenInCode)
+{
+    setProfile(QStringLiteral("voicespeed"), 180);  // a stored dictionary without echo keys
+    main().chkWords.setValue(false);
+    main().chkCharacters.setValue(true);
+    load();
+    EXPECT_TRUE(main().chkWords.Value());
+    EXPECT_TRUE(main().chkEchoDictation.Value());
+    EXPECT_FALSE(main().chkCharacters.Value());
+    EXPECT_FALSE(main().chkSentences.Value());
+    // The letter sounds are there, the echo of characters off: the Edit button shows, greyed.
+    EXPECT_TRUE(main().btnEditCharacters.Visible());
+    EXPECT_FALSE(main().btnEditCharacters.Enabled());
+}
+
+TEST_F(SettingsLoadingTest, ALanguageWithoutLetterSoundsHidesTheEditButtonAndKeepsTheChoice)
+{
+    GlobalMod::state().appLanguage = QStringLiteral("sv");
+    setProfile(QStringLiteral("echocharacters"), true, QStringLiteral("sv"));
+    setProfile(QStringLiteral("characterwav"), true, QStringLiteral("sv"));
+    main().characterWav = false;
+    main().btnEditCharacters.setVisible(true);
+    load();
+    EXPECT_FALSE(main().btnEditCharacters.Visible());
+    EXPECT_FALSE(main().characterWav);
+    EXPECT_TRUE(main().wavSoundsFolderMale.isNull());
+}
+
+TEST_F(SettingsLoadingTest, TheHighlightBackgroundColourByName)
+{
+    struct Case
+    {
+        const char *stored;
+        LectavoMod::HighlightColours colour;
+        fw::Color fill;
+        fw::Color reader;
+    };
+    using HC = LectavoMod::HighlightColours;
+    const Case cases[] = {
+        { "red", HC::Red, fw::Color::RGB(255, 0, 0), fw::Color::RGB(255, 0, 0, 204) },
+        { "Bright Green", HC::BrightGreen, fw::Color::RGB(0, 255, 0),
+            fw::Color::RGB(0, 255, 0, 204) },
+        { "no highlight", HC::None, fw::Color::RGB(255, 255, 255, 1),
+            fw::Color::RGB(255, 255, 0, 204) },
+        { "mauve", HC::None, fw::Color::RGB(255, 255, 255, 1), fw::Color::RGB(255, 255, 0, 204) },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        startApp(LectavoType::Main);
+        store().setStringValue(QStringLiteral("highlightbackcolour"), QLatin1String(c.stored));
+        store().setBoolValue(QStringLiteral("showbackground"), true);
+        store().setStringValue(QStringLiteral("highlightcolour"), QString::number(0x00FF00));
+        store().setIntegerValue(QStringLiteral("highlightelement"), 3);
+        store().setBoolValue(QStringLiteral("focussentence"), true);
+        load();
+        EXPECT_EQ(main().readingHighlightBackColour, c.colour);
+        EXPECT_EQ(main().rctTextColour.FillColor().light(), c.fill);
+        EXPECT_EQ(OcravoMod::state().ssrHighlightColour, c.reader);
+        EXPECT_EQ(main().lblHighlightExample.TextColor().light(), fw::Color::RGB(0, 255, 0));
+        EXPECT_TRUE(main().optHighlight(3).Value());
+        EXPECT_EQ(main().highlightType, LectavoMod::HighlightTypes::Paragraph);
+        EXPECT_TRUE(main().chkFocus.Value());
+        EXPECT_TRUE(main().chkShowBackground.Value());
+    }
+}
+
+TEST_F(SettingsLoadingTest, AHighlightChoiceOutOfRangeCostsThatValueOnly)
+{
+    store().setIntegerValue(QStringLiteral("highlightelement"), 9);
+    store().setStringValue(QStringLiteral("highlightbackcolour"), QStringLiteral("red"));
+    store().setBoolValue(QStringLiteral("checkscreenexpanded"), false);
+    load();
+    ASSERT_EQ(failuresOf("frmMain.LoadSettings (settings 1)").size(), 1);
+    EXPECT_TRUE(main().optHighlight(2).Value());
+    EXPECT_EQ(main().highlightType, LectavoMod::HighlightTypes::Sentence);
+    // The rest of the section was read all the same.
+    EXPECT_EQ(main().readingHighlightBackColour, LectavoMod::HighlightColours::Red);
+    EXPECT_FALSE(main().frmCheckExpanded);
+}
+
+TEST_F(SettingsLoadingTest, AValueOfTheWrongKindLogsItsSectionAndTheLoadingGoesOn)
+{
+    setProfile(QStringLiteral("voicespeed"), QStringLiteral("fast"));
+    setProfile(QStringLiteral("hover"), false);
+    main().sldSpeed.setValue(100);
+    load();
+    const QStringList lines = failuresOf("frmMain.LoadSettings (settings 1)");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.at(0).contains(QStringLiteral("voicespeed")));
+    EXPECT_EQ(main().sldSpeed.Value(), 180);
+    EXPECT_FALSE(main().chkHover.Value());  // read after the bad value, in the same section
+    EXPECT_EQ(main().lstPronounce.RowCount(), 2);  // the next section ran
+}
+
+TEST_F(SettingsLoadingTest, AFailingSectionIsLoggedWithItsTagAndTheNextOneRuns)
+{
+    settingsload::hooks().beforeSection = [](const char *tag) {
+        if (QLatin1String(tag) == QLatin1String("frmMain.LoadSettings (Pron)"))
+            throw fw::Error(5, QStringLiteral("injected"));
+    };
+    main().frmNeridaDictionaryTop = 0;
+    load();
+    EXPECT_EQ(failuresOf("frmMain.LoadSettings (Pron)"),
+        QStringList { QStringLiteral("frmMain.LoadSettings (Pron) Error (5): injected") });
+    EXPECT_EQ(main().lstPronounce.RowCount(), 0);
+    EXPECT_EQ(main().frmNeridaDictionaryTop, 120);  // "settings 2" ran
+}
+
+TEST_F(SettingsLoadingTest, WithoutAStoreEverySectionFailsAloneAndNothingBreaks)
+{
+    main().userPrefs.reset();
+    load();
+    for (const char *tag : { "frmMain.LoadSettings (View settings)",
+             "frmMain.LoadSettings (settings 1)", "frmMain.LoadSettings (settings 2)",
+             "frmMain.LoadSettings (Prediction)", "frmMain.LoadSettings (Scanning)" }) {
+        SCOPED_TRACE(tag);
+        EXPECT_EQ(failuresOf(tag).size(), 1);
+    }
+    // Sections that need no setting still did their work.
+    EXPECT_EQ(main().lstPronounce.RowCount(), 2);
+    EXPECT_EQ(main().phoneticRules.size(), 0u);  // inside the Prediction section
+    EXPECT_EQ(main().picturesArray.size(), 2u);
+}
+
+TEST_F(SettingsLoadingTest, TheToolbarWindowIsPlacedOnItsDisplayOrDockedAbove)
+{
+    const fw::DesktopDisplay d = fw::DesktopDisplay::DisplayAt(0);
+    struct Case
+    {
+        const char *name;
+        int top, left;
+        int expectedTop, expectedLeft;
+        bool docked;
+    };
+    const Case cases[] = {
+        { "on the display", d.AvailableTop + 40, d.Left + 60, d.AvailableTop + 40, d.Left + 60,
+            false },
+        { "below it", d.Top + d.Height + 1, d.Left + 60, d.AvailableTop + 15, d.Left + 100, false },
+        { "right of it", d.AvailableTop + 40, d.Left + d.Width + 1, d.AvailableTop + 15,
+            d.Left + 100, false },
+        { "in the menu-bar band", d.AvailableTop - 10, d.Left + 60, d.AvailableTop - 10,
+            d.Left + 60, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startApp(LectavoType::Main);
+        store().setIntegerValue(QStringLiteral("top"), c.top);
+        store().setIntegerValue(QStringLiteral("left"), c.left);
+        main().windowHasMoved = true;
+        load();
+        EXPECT_EQ(main().Top(), c.expectedTop);
+        EXPECT_EQ(main().Left(), c.expectedLeft);
+        EXPECT_EQ(app->mainStatusItem != nullptr, c.docked);
+        EXPECT_FALSE(main().windowHasMoved);
+    }
+    // A docked toolbar that was showing is hidden: the status item stands for it.
+    startApp(LectavoType::Main);
+    store().setIntegerValue(QStringLiteral("top"), d.AvailableTop - 10);
+    main().Show();
+    load();
+    EXPECT_FALSE(main().Visible());
+    EXPECT_TRUE(app->mainStatusItem);
+}
+
+TEST_F(SettingsLoadingTest, TheCheckWindowGoesBackToItsDefaultPlaceWhenOffItsDisplay)
+{
+    const fw::DesktopDisplay d = fw::DesktopDisplay::DisplayAt(0);
+    store().setIntegerValue(QStringLiteral("checkscreentop"), d.Top - 1);
+    store().setIntegerValue(QStringLiteral("checkscreenleft"), d.Left + 10);
+    load();
+    EXPECT_EQ(main().frmCheckTop, d.AvailableTop + 150);
+    EXPECT_EQ(main().frmCheckLeft, d.Left + 100);
+
+    startApp(LectavoType::Main);
+    store().setIntegerValue(QStringLiteral("checkscreentop"), d.Top + 20);
+    store().setIntegerValue(QStringLiteral("checkscreenleft"), d.Left + 30);
+    load();
+    EXPECT_EQ(main().frmCheckTop, d.Top + 20);
+    EXPECT_EQ(main().frmCheckLeft, d.Left + 30);
+}
+
+TEST_F(SettingsLoadingTest, AProfileChangeReloadsWithoutSplashTextsOrMovingWindows)
+{
+    load();
+    const std::int64_t top = main().Top();
+    const std::int64_t checkTop = main().frmCheckTop;
+    ASSERT_TRUE(main().spellingDB);
+    EXPECT_EQ(homophoneOf(*main().spellingDB), QStringLiteral("shipped-en"));
+    frmSplash::shared().lblLoading.setText(QStringLiteral("unchanged"));
+    store().setIntegerValue(QStringLiteral("top"), top + 50);
+    store().setIntegerValue(QStringLiteral("checkscreentop"), checkTop + 50);
+    setProfile(QStringLiteral("voicespeed"), 250, QStringLiteral("sv"));
+
+    switchTo(QStringLiteral("sv"));
+    EXPECT_EQ(frmSplash::shared().lblLoading.Text(), QStringLiteral("unchanged"));
+    EXPECT_EQ(main().Top(), top);
+    EXPECT_EQ(main().frmCheckTop, checkTop);
+    EXPECT_EQ(main().sldSpeed.Value(), 250);
+    ASSERT_TRUE(main().spellingDB);
+    EXPECT_EQ(homophoneOf(*main().spellingDB), QStringLiteral("shipped-sv"));
+    ASSERT_EQ(main().lstPronounce.RowCount(), 1);
+    EXPECT_EQ(main().lstPronounce.CellTextAt(0, 0), QStringLiteral("t.ex."));
+    ASSERT_EQ(main().phoneticRules.size(), 1u);
+    EXPECT_EQ(main().phoneticRules[0].lookup, QStringLiteral("sj"));
+    EXPECT_TRUE(QFileInfo::exists(profile(QStringLiteral("Prediction"), QStringLiteral("sv"))));
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+}
+
+TEST_F(SettingsLoadingTest, TheSplashShowsWhatTheStartUpLoadsAndThePomerelLine)
+{
+    load();
+    EXPECT_EQ(frmSplash::shared().lblLoading.Text(), QStringLiteral("Loading resources..."));
+    EXPECT_FALSE(frmSplash::shared().lblPomerel.Visible());
+
+    // The Swedish-market edition's application installed beside the program, with resources.
+    startApp(LectavoType::Main);
+    QDir().mkpath(fw::SpecialFolder::SharedApplicationData().NativePath()
+        + QStringLiteral("/Vantra Software/Pomerel.app/Contents/Resources/en-GB.lproj"));
+    load();
+    EXPECT_TRUE(main().usePomerel);
+    EXPECT_TRUE(frmSplash::shared().lblPomerel.Visible());
+
+    // The Pomerel edition itself never uses another copy.
+    startApp(LectavoType::Pomerel);
+    load();
+    EXPECT_FALSE(main().usePomerel);
+}
+
+TEST_F(SettingsLoadingTest, TheDictionaryWindowKeepsToItsRanges)
+{
+    store().setIntegerValue(QStringLiteral("dictionaryscreentop"), 10);
+    store().setIntegerValue(QStringLiteral("dictionaryscreenleft"), 1281);
+    store().setIntegerValue(QStringLiteral("dictionaryscreenwidth"), 1280);
+    load();
+    EXPECT_EQ(main().frmNeridaDictionaryTop, 34);
+    EXPECT_EQ(main().frmNeridaDictionaryLeft, 100);
+    EXPECT_EQ(main().frmNeridaDictionaryWidth, 1280);
+    EXPECT_EQ(main().frmNeridaDictionaryHeight, 300);
+}
+
+TEST_F(SettingsLoadingTest, ScanningOptions)
+{
+    struct Case
+    {
+        const char *option;
+        bool folivo;
+        int chosen;
+    };
+    const Case cases[] = { { "Default", true, 0 }, { "vantra", true, 1 }, { "vantra", false, 0 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.option);
+        SCOPED_TRACE(c.folivo);
+        startApp(LectavoType::Main);
+        store().setStringValue(QStringLiteral("scanviewresultoption"), QLatin1String(c.option));
+        store().setBoolValue(QStringLiteral("scanviewresult"), false);
+        store().setStringValue(QStringLiteral("lastscanfiletype"), QStringLiteral("DOCX"));
+        store().setStringValue(
+            QStringLiteral("scanfileinputdirectory"), path(QStringLiteral("in")));
+        if (c.folivo) {
+            QDir().mkpath(path(QStringLiteral("Folivo.app")));
+            main().folivoFile = fw::FolderItem(path(QStringLiteral("Folivo.app")));
+        }
+        load();
+        EXPECT_TRUE(main().optOpenScan(c.chosen).Value());
+        EXPECT_FALSE(main().chkViewResult.Value());
+        EXPECT_EQ(OcravoMod::state().lastSavedFileType, OcravoMod::DocumentTypes::Docx);
+        EXPECT_EQ(
+            OcravoMod::state().scanFileInputDirectory.NativePath(), path(QStringLiteral("in")));
+        EXPECT_TRUE(main().lblViewResult.Visible());
+    }
+}
+
+TEST_F(SettingsLoadingTest, ExtrasEntriesOfMissingApplicationsAreLeftOutButStayStored)
+{
+    QDir().mkpath(path(QStringLiteral("Apps/Tool.app")));
+    writeBytes(path(QStringLiteral("notes.txt")), "notes");
+    const QVariantList stored {
+        QVariantMap { { QStringLiteral("url"), QStringLiteral("https://example.org") },
+            { QStringLiteral("title"), QStringLiteral("Site") } },
+        QVariantMap { { QStringLiteral("url"), QStringLiteral("WWW.example.org") },
+            { QStringLiteral("title"), QStringLiteral("Site 2") } },
+        QVariantMap { { QStringLiteral("url"), path(QStringLiteral("Apps/Tool.app")) },
+            { QStringLiteral("title"), QStringLiteral("Tool") } },
+        QVariantMap { { QStringLiteral("url"), path(QStringLiteral("Apps/Gone.app")) },
+            { QStringLiteral("title"), QStringLiteral("Gone") } },
+        QStringLiteral("not an entry"),
+    };
+    store().setArrayValue(QStringLiteral("ExtrasFiles"), stored);
+    store().setArrayValue(QStringLiteral("ExtrasFilesOnStartup"),
+        { path(QStringLiteral("notes.txt")), path(QStringLiteral("gone.txt")) });
+    std::vector<QString> opened;
+    settingsload::hooks().openItem = [&](const fw::FolderItem &item) {
+        opened.push_back(item.NativePath());
+    };
+    load();
+    ASSERT_EQ(main().extrasFiles.size(), 3u);
+    EXPECT_EQ(main().extrasFiles[2].toMap().value(QStringLiteral("title")).toString(),
+        QStringLiteral("Tool"));
+    EXPECT_EQ(
+        store().arrayForKey(QStringLiteral("ExtrasFiles")).value_or(QVariantList()).size(), 5);
+    EXPECT_EQ(failuresOf("frmMain.LoadSettings (Extras settings)").size(), 1);
+    EXPECT_EQ(opened, std::vector<QString> { path(QStringLiteral("notes.txt")) });
+    EXPECT_EQ(main().extrasFilesOnStartup.size(), 2u);
+
+    // Other editions have no Extras lists.
+    startApp(LectavoType::Pomerel);
+    store().setArrayValue(QStringLiteral("ExtrasFiles"), stored);
+    opened.clear();
+    load();
+    EXPECT_TRUE(main().extrasFiles.empty());
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(SettingsLoadingTest, ThePortableBuildReadsItsDictionaryWithTheProfilesNames)
+{
+    settingsload::setPortableBuild(true);
+    main().userPrefs.reset();
+    auto dict = std::make_shared<fw::Dictionary>();
+    dict->setValue(QStringLiteral("voicespeed-en-GB"), QStringLiteral("210"));
+    dict->setValue(QStringLiteral("voicespeed-sv"), QStringLiteral("120"));
+    dict->setValue(QStringLiteral("hover-en-GB"), QStringLiteral("False"));
+    dict->setValue(QStringLiteral("ShowPlay"), QStringLiteral("False"));
+    dict->setValue(QStringLiteral("highlightbackcolour"), QStringLiteral("teal"));
+    main().usbSettingsDictionary = dict;
+    main().chkCharacters.setValue(false);
+    load();
+    EXPECT_EQ(main().sldSpeed.Value(), 210);
+    EXPECT_FALSE(main().chkHover.Value());
+    EXPECT_FALSE(main().toolPlayShowing);
+    EXPECT_EQ(main().readingHighlightBackColour, LectavoMod::HighlightColours::Teal);
+    // Absent names take the portable build's defaults: the echo of characters is on there.
+    EXPECT_TRUE(main().chkCharacters.Value());
+    EXPECT_TRUE(main().toolStopShowing);
+    EXPECT_TRUE(failuresOf("frmMain.LoadSettings (settings 1)").isEmpty())
+        << log().failures().join(u'\n').toStdString();
+}
+
+}  // namespace
