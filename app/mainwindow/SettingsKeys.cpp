@@ -151,11 +151,13 @@ const fw::DesktopDisplay mainDisplay()
 {
     return fw::DesktopDisplay::DisplayAt(0);
 }
-// An application in the applications folder: its path when it is there, else the empty text.
+// An application in the applications folder: its path when it is there, else the empty text
+// (also when no applications folder is known, as for the OCR application).
 QVariant applicationPath(const QString &name)
 {
-    const fw::FolderItem item = GlobalMod::state().applicationsDirectory.Child(name);
-    return item.Exists() ? item.NativePath() : QString();
+    const fw::FolderItem applications = GlobalMod::state().applicationsDirectory;
+    const fw::FolderItem item = applications.isNull() ? fw::FolderItem() : applications.Child(name);
+    return !item.isNull() && item.Exists() ? item.NativePath() : QString();
 }
 QStringList texts(const std::vector<QVariant> &values)
 {
