@@ -151,13 +151,15 @@ const fw::DesktopDisplay mainDisplay()
 {
     return fw::DesktopDisplay::DisplayAt(0);
 }
-// An application in the applications folder: its path when it is there, else the empty text
-// (also when no applications folder is known, as for the OCR application).
+// An application in the applications folder: its path when it is there, else the empty text.
 QVariant applicationPath(const QString &name)
 {
-    const fw::FolderItem applications = GlobalMod::state().applicationsDirectory;
-    const fw::FolderItem item = applications.isNull() ? fw::FolderItem() : applications.Child(name);
-    return !item.isNull() && item.Exists() ? item.NativePath() : QString();
+    // Before the applications folder is known nothing counts as installed.
+    const fw::FolderItem &folder = GlobalMod::state().applicationsDirectory;
+    if (folder.isNull())
+        return QString();
+    const fw::FolderItem item = folder.Child(name);
+    return item.Exists() ? item.NativePath() : QString();
 }
 QStringList texts(const std::vector<QVariant> &values)
 {
