@@ -320,4 +320,25 @@ TEST_F(SettingsDefaultsTest, EachEditionRegistersTheDefaultsOfItsKeysUnderTheTab
     }
 }
 
+TEST_F(SettingsDefaultsTest, WithoutAnApplicationsFolderTheDocumentApplicationsAreNotThere)
+{
+    startStoreApp();
+    GlobalMod::state().appLanguage = QStringLiteral("en-GB");
+    setDictateMenuVisible(true);
+    ASSERT_TRUE(GlobalMod::state().applicationsDirectory.isNull());
+    main().LoadDefaultSettings();
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join("\n").toStdString();
+    EXPECT_EQ(main().userPrefs->objectForKey("wordlocation"), QVariant(QString()));
+    EXPECT_EQ(main().userPrefs->objectForKey("pageslocation"), QVariant(QString()));
+}
+
+TEST_F(SettingsDefaultsTest, WithoutAStoreNothingIsRegisteredAndThatIsSaid)
+{
+    startApp();
+    setDictateMenuVisible(true);
+    main().LoadDefaultSettings();
+    EXPECT_EQ(log().failures(),
+        QStringList { "frmMain.LoadDefaultSettings Error (1001): There is no preferences store" });
+}
+
 }  // namespace
