@@ -452,6 +452,13 @@ void LaunchFacet::Event_Moved()
 void LaunchFacet::tmrRestart_Action()
 {
     fw::guard("frmMain.tmrRestart.Action", [&] {
+        // The new instance reads the settings and opens the databases: this one saves and
+        // closes them first, and its closing then has nothing left to do.
+        if (!relaunchPending && settingsLoaded) {
+            for (const LaunchSection &step : closingSteps)
+                fw::guard(step.tag, step.run);
+        }
+        relaunchPending = true;
         startNewInstance();
         fw::sleepMs(200);
         fw::quit(0);

@@ -301,12 +301,14 @@ TEST_F(LaunchSequenceTest, TheStatusMenuFollowsTheEditionTheToolbarAndTheProfile
     fw::DesktopMenuItem &m = *app->mainStatusItem->Menu();
     EXPECT_EQ(entries(m),
         QStringList({ "Scan|11", "Dictate|12", "Homophones|16", "Check|13", "Predict|14",
-            "Save Audio|15", "Settings|18", "-|0", " Language Profile|39", "-|0", "Show toolbar|19",
-            "-|0", "Quit Lectavo|20", "-|0", "Play|1", "Stop|2", "Save Audio|3" }));
+            "Save Audio|15", "Settings|18", "-|0",
+            main().GetFlagEmoji("da") + " Language Profile|39", "-|0", "Show toolbar|19", "-|0",
+            "Quit Lectavo|20", "-|0", "Play|1", "Stop|2", "Save Audio|3" }));
     EXPECT_EQ(entries(m.MenuAt(0)),
         QStringList({ "Scan from Paper|111", "Scan from PDF/File|112", "Scan from Screen|113" }));
     auto name = [&](const char *code) -> QString {
-        return QStringLiteral(" ") + main().GetLocalisedLanguageName(QString::fromLatin1(code));
+        return main().GetFlagEmoji(QString::fromLatin1(code)) + QStringLiteral(" ")
+            + main().GetLocalisedLanguageName(QString::fromLatin1(code));
     };
     EXPECT_EQ(entries(m.MenuAt(8)),
         QStringList({ name("en-GB") + "|40", name("da") + "|41|x", name("de") + "|42" }));

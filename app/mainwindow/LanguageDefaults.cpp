@@ -1,6 +1,4 @@
-// The least of the language profiles that the settings need: the profiles a user starts with
-// for an interface language. The profile menu, switching and migration come with the
-// languages.
+// The profiles a user starts with, by interface language.
 #include "mainwindow/LanguagesFacet.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Text.h"
