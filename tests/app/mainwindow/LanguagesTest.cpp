@@ -316,6 +316,8 @@ TEST_F(LanguagesTest, TheProfilesWindowOffersTheShippedLanguagesWithLockedRows)
     EXPECT_FALSE(w.lstLanguages_CellPressed(1, 2, 1, 1));
     EXPECT_FALSE(l.CellCheckBoxValueAt(1, 0)) << "a press on the name toggles";
 
+    GlobalMod::QueryRowColours();
+    w.Show();
     writePicture(w.widget(), QStringLiteral("language-profiles.png"));
     w.btnClose.Press();
     EXPECT_EQ(store().stringArrayForKey(QStringLiteral("languageProfileList")),
