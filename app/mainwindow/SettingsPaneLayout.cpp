@@ -212,6 +212,9 @@ void SettingsWindowFacet::ResizeSettings()
                     w.rctHomophoneExample.setLeft(w.lstHomophones.Left() + w.lstHomophones.Width()
                         - w.rctHomophoneExample.Width());
                     w.rctHomophoneExample.setTop(w.segAddRemoveHomophones.Top());
+                    // The example text stays inside its rectangle, one point in, as made.
+                    w.lblHomophoneExample.setLeft(w.rctHomophoneExample.Left() + 1);
+                    w.lblHomophoneExample.setTop(w.rctHomophoneExample.Top() + 1);
                     w.btnHomophoneColour.setLeft(
                         w.rctHomophoneExample.Left() - w.btnHomophoneColour.Width() - layoutMargin);
                     w.btnHomophoneColour.setTop(w.segAddRemoveHomophones.Top());
@@ -358,9 +361,12 @@ void SettingsWindowFacet::ResizeSettings()
                     if (w.rctPredictColour.Visible()) {
                         row(w.rctPredictColour);
                         rowTop = bottom(w.rctPredictColour) + layoutMargin;
-                        if (w.lblPredictExample.Visible())
+                        if (w.lblPredictExample.Visible()) {
                             column(w.lblPredictExample, w.rctPredictColour.Left(),
                                 w.rctPredictColour.Width());
+                            // Inside the rectangle wherever the rows above put it.
+                            w.lblPredictExample.setTop(w.rctPredictColour.Top() + 1);
+                        }
                     }
                     if (w.btnChangePredictTextColour.Visible()) {
                         row(w.btnChangePredictTextColour);

@@ -243,7 +243,9 @@ TEST_F(SettingsPaneLayoutTest, SpellingsDialectsDictionariesAndPredictionAtTheSe
     EXPECT_BOX(w.chkPredictShowPictures, 214, 211, 306, -1);
     EXPECT_BOX(w.lblPredictColour, 20, 263, 184, -1);
     EXPECT_BOX(w.rctPredictColour, 214, 263, 306, -1);
-    EXPECT_BOX(w.lblPredictExample, 214, -1, 306, -1);
+    // The example texts keep to their rectangles.
+    EXPECT_BOX(w.lblPredictExample, 214, 264, 306, -1);
+    EXPECT_BOX(w.lblHomophoneExample, 352, 361, -1, -1);
     EXPECT_BOX(w.btnChangePredictTextColour, 214, 300, 306, -1);
     EXPECT_BOX(w.btnChangePredictBackColour, 214, 330, 306, -1);
     EXPECT_BOX(w.cboTrainingSource, 214, 87, 306, -1);
