@@ -8,6 +8,7 @@ frmMain::frmMain()
 {
     // The window's properties and controls come from its layout (LayoutFacet).
     connectPronunciationControls();
+    connectVoiceControls();
     connectShellTimers();
     buildLaunchSequence();
 }
