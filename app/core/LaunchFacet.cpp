@@ -10,6 +10,7 @@
 #include "platform/framework/Application.h"
 #include "platform/framework/DesktopWindow.h"
 #include "platform/framework/Guard.h"
+#include "platform/framework/PluginHost.h"
 #include "platform/framework/Process.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/Screens.h"
@@ -68,6 +69,7 @@ void LaunchFacet::LaunchMethod()
 {
     fw::guard("frmMain.LaunchMethod", [&] {
         loading = true;
+        fw::pluginHost().loadEnginePlugins();
         runSectionsFrom(0);
     });
 }
