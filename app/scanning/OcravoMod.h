@@ -35,6 +35,9 @@ struct State
     fw::Color ssrHighlightColour = fw::Color::RGB(255, 255, 0, 204);
     // The row of the scan language chosen in the settings; -1 while none is.
     std::int64_t selectedLanguageIndex = -1;
+    // A screen scan's text has arrived: Play reads it rather than copying the selection. A
+    // click in another application clears it.
+    bool haveScannedFromScreen = false;
 };
 
 State &state();
