@@ -34,6 +34,9 @@ public:
 
     // Switches word prediction on or off with every indicator of it.
     void PressPrediction(bool on);
+    // Reads the displays: their number, the sum of their widths and the tallest height, which
+    // place the prediction window and the windows whose places are kept. Logs the three.
+    void SetScreenProperties();
 
 protected:
     PredictionFacet() = default;

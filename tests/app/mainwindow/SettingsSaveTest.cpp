@@ -444,7 +444,8 @@ TEST_F(SettingsSaveTest, TheRegistrationWritesNothingToDisk)
     main().LoadDefaultSettings();
     clock().advance(10 * macos::NSUserDefaultsMBS::flushDelayMs);
     main().userPrefs->synchronize();
-    EXPECT_TRUE(storedOnDisk().isEmpty());
+    const QVariantMap disk = storedOnDisk();
+    EXPECT_TRUE(disk.isEmpty()) << QStringList(disk.keys()).join(", ").toStdString();
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join("\n").toStdString();
 }
 
