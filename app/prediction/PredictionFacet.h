@@ -34,6 +34,8 @@ public:
 
     // Switches word prediction on or off with every indicator of it.
     void PressPrediction(bool on);
+    // Rebuilds the suggestions for the word being typed (next-word suggestions for "").
+    void RefreshPredictWindow(const QString &word);
 
 protected:
     PredictionFacet() = default;
