@@ -147,11 +147,13 @@ INSTANTIATE_TEST_SUITE_P(Editions, MenuAfterLaunchTest,
             alwaysHidden + QStringList { "mnuHomophones" }, "Lectavo Help" },
         EditionCase { LectavoType::Main, false, { "mnuReading", "mnuPlay" },
             alwaysHidden + QStringList { "mnuScan" }, "Lectavo Help" },
-        // The second loading of the toolbar shows the toolbar-linked items again by their
-        // flags; the edition keeps only the Reading menu, hover, select and the file scans.
+        // The toolbar's loading applies the edition's buttons: the toolbar-linked items of the
+        // buttons the edition lacks stay hidden.
         EditionCase { LectavoType::SE, true,
-            { "mnuReading", "mnuScan", "mnuScanFromScreen", "mnuDictate", "mnuFont" },
-            alwaysHidden + QStringList { "mnuScanFromFile", "mnuScanFromPaper", "mnuHomophones" },
+            { "mnuReading", "mnuScan", "mnuScanFromScreen", "mnuDictate", "mnuSaveAudio" },
+            alwaysHidden
+                + QStringList { "mnuScanFromFile", "mnuScanFromPaper", "mnuHomophones", "mnuFont",
+                    "mnuSpacing", "mnuCheck", "mnuPredict", "mnuExtras" },
             "Lectavo SE Help" },
         EditionCase { LectavoType::Nerida, true,
             { "mnuScan", "mnuScanFromScreen", "mnuFont", "mnuCheck" },
@@ -160,10 +162,11 @@ INSTANTIATE_TEST_SUITE_P(Editions, MenuAfterLaunchTest,
                     "VoicesSeparator1" },
             "Nerida Help" },
         EditionCase { LectavoType::Pomerel, true,
-            { "mnuCheck", "mnuSaveAudio", "mnuScanMath", "mnuManageAppleVoices" },
+            { "mnuCheck", "mnuScanMath", "mnuManageAppleVoices" },
             { "mnuStartupWizard", "mnuWritingTemplates", "mnuManageVoices", "mnuManageOnlineVoices",
                 "mnuDictionary", "mnuReading", "mnuHover", "mnuSelect", "mnuScan",
-                "mnuScanFromFile", "mnuScanFromPaper", "mnuHomophones" },
+                "mnuScanFromFile", "mnuScanFromPaper", "mnuHomophones", "mnuSaveAudio", "mnuPlay",
+                "mnuStop", "mnuFont", "mnuExtras" },
             "Pomerel Help" }));
 
 // Each handler and the calls it makes.
