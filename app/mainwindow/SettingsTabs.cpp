@@ -194,7 +194,7 @@ void SettingsWindowFacet::LoadSettingsTabs()
                 w.optOpenScan(1).setVisible(false);
             }
         }
-        // Connect: when the View panel is shown, frmMain.LoadToolbarButtonList (toolbar) fills
-        // lstToolbarButtons here.
+        if (tabViewShowing)
+            w.LoadToolbarButtonList();
     });
 }

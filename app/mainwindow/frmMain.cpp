@@ -12,6 +12,7 @@ frmMain::frmMain()
     connectVoiceControls();
     connectShellTimers();
     connectLanguageControls();
+    connectToolbarControls();
     buildLaunchSequence();
 }
 

@@ -154,12 +154,13 @@ INSTANTIATE_TEST_SUITE_P(Editions, MenuAfterLaunchTest,
             "Lectavo Help" },
         EditionCase { LectavoType::Main, false, { "mnuReading", "mnuPlay" },
             alwaysHidden + QStringList { "mnuScan" }, "Lectavo Help" },
-        // The second loading of the toolbar shows the toolbar-linked items again by their
-        // flags; the edition keeps only the Reading menu, hover, select and the file scans.
+        // The toolbar's loading applies the edition's buttons: the toolbar-linked items of the
+        // buttons the edition lacks stay hidden.
         EditionCase { LectavoType::SE, true,
-            { "mnuReading", "mnuScan", "mnuScanFromScreen", "mnuDictate" },
+            { "mnuReading", "mnuScan", "mnuScanFromScreen", "mnuDictate", "mnuSaveAudio" },
             alwaysHidden
-                + QStringList { "mnuScanFromFile", "mnuScanFromPaper", "mnuHomophones", "mnuFont" },
+                + QStringList { "mnuScanFromFile", "mnuScanFromPaper", "mnuHomophones", "mnuFont",
+                    "mnuSpacing", "mnuCheck", "mnuPredict", "mnuExtras" },
             "Lectavo SE Help" },
         EditionCase { LectavoType::Nerida, true,
             { "mnuScan", "mnuScanFromScreen", "mnuFont", "mnuCheck" },
@@ -170,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(Editions, MenuAfterLaunchTest,
             { "mnuCheck", "mnuScanMath", "mnuManageAppleVoices" },
             { "mnuStartupWizard", "mnuWritingTemplates", "mnuManageVoices", "mnuDictionary",
                 "mnuReading", "mnuHover", "mnuSelect", "mnuScan", "mnuScanFromFile",
-                "mnuScanFromPaper", "mnuHomophones", "mnuSaveAudio" },
+                "mnuScanFromPaper", "mnuHomophones", "mnuSaveAudio", "mnuPlay", "mnuStop", "mnuFont",
+                "mnuExtras" },
             "Pomerel Help" }));
 
 // Each handler and the calls it makes.
