@@ -1,10 +1,10 @@
 // The X11 input layer against a private X server: keys typed into another X client (sent
 // with XTest) reach the key-down handler while that client still receives them, and a hot
 // key combination reaches its handler.
-#include "platform/macos/KeyCodes.h"
 #include "platform/macos/X11Input.h"
 
 #include "InputTestSupport.h"
+#include "platform/macos/KeyCodes.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -177,7 +177,8 @@ TEST_F(X11InputTest, AHotKeyReachesItsHandler)
     EXPECT_TRUE(waitFor([&] {
         return keyPressesReceivedByTheOtherClient() == 4;
     }));
-    EXPECT_FALSE(calls.contains("stop frmMain.HotKeyHandler true")) << calls.join('\n').toStdString();
+    EXPECT_FALSE(calls.contains("stop frmMain.HotKeyHandler true"))
+        << calls.join('\n').toStdString();
 
     // An exclusive hot key is grabbed: the other application gets only the Control key.
     int exclusivePresses = 0;

@@ -54,7 +54,8 @@ protected:
         macos::NSUserDefaultsMBS::resetAll();
         QFile::remove(fw::SpecialFolder::Preferences().NativePath()
             + QStringLiteral("/com.vantrasoftware.Lectavo.plist"));
-        macos::NSUserDefaultsMBS::setStandardIdentifier(QStringLiteral("com.vantrasoftware.Lectavo"));
+        macos::NSUserDefaultsMBS::setStandardIdentifier(
+            QStringLiteral("com.vantrasoftware.Lectavo"));
         main().userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
     }
 
