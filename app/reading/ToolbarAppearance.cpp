@@ -69,17 +69,18 @@ void ToolbarFacet::ShowButtonCaptions(bool show)
         GlobalMod::DebugPrint(QStringLiteral("frmMain.ShowButtonCaptions minBoundsHeight = ")
             + QString::number(minBoundsHeight));
 
-        // The language button, once there is one, stands in the title bar and needs room.
-        needed = std::max(needed, w.languageButton ? std::int64_t(100) : w.MinimumWidth());
+        // A shown language button stands in the window's corner and needs room.
+        const bool languageButtonShown = w.languageButton && !w.languageButton->hidden();
+        needed = std::max(needed, languageButtonShown ? std::int64_t(100) : w.MinimumWidth());
 
         const bool paneOpen = w.Bounds().Height >= minBoundsHeight + w.maxSettingsHeight;
         if (paneOpen) {
             settingsHaveChangedWidth = true;
-            if (w.Width() < needed)
-                w.setWidth(needed);
+            if (w.WidthGet(w) < needed)
+                w.WidthSet(w, double(needed));
             oldWidth = needed;
         } else {
-            w.setWidth(needed);
+            w.WidthSet(w, double(needed));
         }
         if (!w.switchingLanguageProfiles && !w.loading)
             w.SetWindowTitle();
@@ -88,6 +89,7 @@ void ToolbarFacet::ShowButtonCaptions(bool show)
                 SetToolbarButtonChecked(
                     QLatin1String(toolbar::info(b).id), *toolbar::showingFlag(w, b));
         }
+        w.ResizeSettings();
     });
 }
 

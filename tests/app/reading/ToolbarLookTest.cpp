@@ -2,6 +2,7 @@
 // width, pictures by appearance and by front application, docking back out of the tray, the
 // reading-highlight background option, and the rendered toolbar (its PNGs and contrast).
 #include "app/reading/ToolbarFixture.h"
+#include "platform/framework/Controls.h"
 #include "platform/framework/StatusItem.h"
 #include "platform/macos/NSToolbarMBS.h"
 
@@ -102,6 +103,18 @@ TEST_F(ToolbarTest, TheWindowTakesTheToolbarsWidth)
         *flag = false;
     main().LoadToolbar();
     EXPECT_EQ(main().Width(), std::max<std::int64_t>(68, neededWidth(main().tlbMain, 68)));
+
+    // A language button in the corner needs 100 points while it shows, nothing while hidden.
+    ASSERT_LT(neededWidth(main().tlbMain, 68), 100);
+    fw::DesktopButton corner;
+    main().languageButton = std::make_shared<MyNSButtonMBS>(corner);
+    main().languageButton->setHidden(false);
+    main().ShowButtonCaptions(main().showCaptions);
+    EXPECT_EQ(main().Width(), 100);
+    main().languageButton->setHidden(true);
+    main().ShowButtonCaptions(main().showCaptions);
+    EXPECT_EQ(main().Width(), std::max<std::int64_t>(68, neededWidth(main().tlbMain, 68)));
+    main().languageButton.reset();
 }
 
 TEST_F(ToolbarTest, WithThePaneOpenTheWindowOnlyWidens)
