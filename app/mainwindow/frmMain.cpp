@@ -9,6 +9,7 @@ frmMain::frmMain()
     // The window's properties and controls come from its layout (LayoutFacet).
     connectPronunciationControls();
     connectShellTimers();
+    connectReadingControls();
     buildLaunchSequence();
 }
 

@@ -18,6 +18,8 @@ struct State
 {
     // True from the opening of the screenshot reader window until it closes.
     bool screenshotReaderWindowShowing = false;
+    // A screen scan's text is waiting on the clipboard; the next mouse click clears it.
+    bool haveScannedFromScreen = false;
     // The OCR application was found installed by the start-up's set-up, and its version.
     bool scanningAvailable = false;
     double ocravoAppVersion = 0.0;
