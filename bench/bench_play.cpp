@@ -112,8 +112,13 @@ void BM_PlayToFirstSound(benchmark::State &state)
         const auto start = Clock::now();
         w.PressPlay(QStringLiteral("bench"));
         const auto returned = Clock::now();
-        while (firstSound.load() == 0)
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (firstSound.load() == 0 && Clock::now() < deadline)
             fw::scheduler().pumpFor(1);
+        if (firstSound.load() == 0) {
+            state.SkipWithError("no sound within 10 s");
+            break;
+        }
         const Clock::time_point sound { Clock::duration(firstSound.load()) };
         totals.push_back(ms(returned - start) + ms(sound - timerFired));
         w.ShutUp(QStringLiteral("bench"));
@@ -134,6 +139,7 @@ void BM_HighlightLagPerWord(benchmark::State &state)
     {
         Program program;
         frmMain &w = program.app->mainWindow();
+        w.CompileWordPatterns();
         w.wordExists = true;
         w.InitWordAppleScript();
         w.highlightType = LectavoMod::HighlightTypes::Word;
@@ -157,8 +163,14 @@ void BM_HighlightLagPerWord(benchmark::State &state)
             word->steps.clear();
             heard.clear();
             w.PressPlay(QStringLiteral("bench"));
-            while (!(w.quitTalking && w.currentVoiceStatus == LectavoMod::VoiceStatus::Idle))
+            const auto deadline = Clock::now() + std::chrono::seconds(120);
+            while (!(w.quitTalking && w.currentVoiceStatus == LectavoMod::VoiceStatus::Idle)
+                && Clock::now() < deadline)
                 fw::scheduler().pumpFor(1);
+            if (!w.quitTalking) {
+                state.SkipWithError("the pass did not end within 120 s");
+                break;
+            }
             std::lock_guard lock(m);
             const std::size_t n = std::min(heard.size(), word->steps.size());
             for (std::size_t i = 0; i < n; ++i)

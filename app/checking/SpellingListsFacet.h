@@ -81,6 +81,12 @@ public:
     void ClearHomophones();
     // Counts the homophone entries, then reloads the toolbar and its menu state.
     void CheckHomophoneStatus();
+    // Adds an earlier version's spelling list ("error=correction" lines) or homophone list
+    // (XML) to a spelling database, in one transaction; true when it was merged (a list that
+    // does not exist adds nothing and counts as merged), false when there is no database or
+    // the merge failed (then nothing of it is kept). The list file stays.
+    bool MergeSpellings(const fw::FolderItem &listFile, const fw::FolderItem &databaseFile);
+    bool MergeHomophones(const fw::FolderItem &listFile, const fw::FolderItem &databaseFile);
 
 protected:
     SpellingListsFacet() = default;

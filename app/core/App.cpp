@@ -13,6 +13,7 @@
 #include "platform/framework/SystemLog.h"
 #include "platform/framework/Text.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
+#include "platform/macos/ScriptHost.h"
 
 #include <QApplication>
 
@@ -163,8 +164,11 @@ void App::setCommands(ShellCommands *commands)
 void App::Opening()
 {
     fw::guard("App.Opening", [&] {
-        if (options_.fromProcess)
+        if (options_.fromProcess) {
             GlobalMod::AppStartup();
+            // Scripts for the document applications run through the program's own host.
+            macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
+        }
         fw::setAllowAutoQuit(true);
         appDel = std::make_unique<MyApplicationDelegate>();
         currentTarget = options_.edition;

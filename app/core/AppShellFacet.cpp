@@ -3,9 +3,11 @@
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/ShellCommands.h"
+#include "mainwindow/frmLanguageProfiles.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/MessageDialog.h"
+#include "platform/framework/WindowInstance.h"
 #include "scanning/OcravoMod.h"
 
 namespace {
@@ -70,7 +72,7 @@ public:
     void ShowHelp(const QString &code) override { GlobalMod::ShowHelp(code); }
     void ShowUpdates(bool silent) override { GlobalMod::ShowUpdates(silent); }
     void ShowAbout(const QString &extra) override { GlobalMod::ShowAbout(extra, &w_); }
-    // The Extras editor, the partner wizard and the profile window are not built yet.
+    // The Extras editor and the partner wizard are not built yet.
     void ShowExtrasEditor() override
     {
         GlobalMod::DebugPrint(QStringLiteral("frmExtras (no Extras editor)"));
@@ -81,7 +83,7 @@ public:
     }
     void ShowLanguageProfiles() override
     {
-        GlobalMod::DebugPrint(QStringLiteral("frmLanguageProfiles (no profile window)"));
+        fw::WindowInstance<frmLanguageProfiles>::get().ShowModalWithin(w_);
     }
     void MessageBox(const QString &text) override { fw::MessageBox(text); }
     void Quit(int code) override { fw::quit(code); }

@@ -2,14 +2,22 @@
 
 #include "analytics/GoogleAnalyticsMod.h"
 #include "core/App.h"
+#include "core/AppTexts.h"
 #include "core/GlobalMod.h"
+#include "core/GlobalModTexts.h"
 #include "core/LectavoMenu.h"
 #include "core/frmLogging.h"
 #include "core/frmSplash.h"
+#include "input/FrontApplicationTracking.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/DesktopWindow.h"
+#include "platform/framework/Dictionary.h"
+#include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
+#include "platform/framework/ListBox.h"
+#include "platform/framework/MessageDialog.h"
+#include "platform/framework/PluginHost.h"
 #include "platform/framework/Process.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/Screens.h"
@@ -18,10 +26,13 @@
 #include "platform/framework/Text.h"
 #include "platform/macos/AccessibilityMBS.h"
 #include "platform/macos/Bundles.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
 #include "platform/macos/ProcessMBS.h"
+#include "platform/macos/X11FrontApplicationSource.h"
 #include "scanning/OcravoMod.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cerrno>
 
@@ -41,9 +52,20 @@ LaunchFacet::LaunchFacet()
     startNewInstance = [] {
         fw::Process::StartDetached(QCoreApplication::applicationFilePath(), {});
     };
+    makeFrontApplicationSource = []() -> std::unique_ptr<macos::FrontApplicationSource> {
+        // Switches are watched where there is a window system to watch; offscreen there is
+        // no other application to follow.
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            return std::make_unique<macos::X11FrontApplicationSource>();
+        return nullptr;
+    };
 }
 
-LaunchFacet::~LaunchFacet() = default;
+LaunchFacet::~LaunchFacet()
+{
+    // The source calls into the listener; it stops before anything else goes.
+    frontApplicationSource_.reset();
+}
 
 frmMain &LaunchFacet::self()
 {
@@ -68,6 +90,7 @@ void LaunchFacet::LaunchMethod()
 {
     fw::guard("frmMain.LaunchMethod", [&] {
         loading = true;
+        fw::pluginHost().loadEnginePlugins();
         runSectionsFrom(0);
     });
 }
@@ -158,15 +181,14 @@ void LaunchFacet::buildLaunchSequence()
     };
     launchSections = {
         { "frmMain.LaunchMethod (1)",
-            [] {
-                // Connect: frmMain.SetGlobals (settings storing) sets the language code and
-                // the title texts here once it has landed.
+            [&w] {
+                w.SetGlobals();
             } },
         { "frmMain.LaunchMethod (2)",
-            [splash] {
+            [&w, splash] {
                 splash();
-                // Connect: frmMain.SetPrefsDir (settings storing) sets the preference
-                // folders here once it has landed.
+                w.SetPrefsDir();
+                w.SetScreenProperties();
             } },
         { "frmMain.LaunchMethod (3)",
             [splash] {
@@ -208,9 +230,12 @@ void LaunchFacet::buildLaunchSequence()
                     OcravoMod::state().silentScan = false;
             } },
         { "frmMain.LaunchMethod (4)",
-            [&w] {
-                // The event monitors and the front-application listener come with the input
-                // handling.
+            [this, &w] {
+                // The event monitors come with the input handling.
+                w.aEvents = std::make_shared<MyCarbonApplicationEventsMBS>(w);
+                frontApplicationSource_ = makeFrontApplicationSource();
+                if (frontApplicationSource_)
+                    w.aEvents->Listen(*frontApplicationSource_);
                 w.SetHotKeys(true);
             } },
         { "frmMain.LaunchMethod (7)",
@@ -226,20 +251,25 @@ void LaunchFacet::buildLaunchSequence()
         { "frmMain.LaunchMethod (8b)",
             [&w, splash] {
                 splash()->SetLoadingText(App::strLoadingSettings());
-                // An older preferences file under the former identifier is taken over only
-                // when there is no current one: current settings are never replaced.
-                const fw::FolderItem prefs = fw::SpecialFolder::Preferences();
-                const fw::FolderItem plus
-                    = prefs.Child(QStringLiteral("com.vantrasoftware.LectavoPlus.plist"));
-                const fw::FolderItem current
-                    = prefs.Child(QStringLiteral("com.vantrasoftware.Lectavo.plist"));
-                if (plus.Exists() && !current.Exists())
-                    fw::FolderItem(plus).setName(
-                        QStringLiteral("com.vantrasoftware.Lectavo.plist"));
-                // Connect: userPrefs becomes the preferences store (settings store) here.
+                if (App::shared().usbBuild) {
+                    // The portable build keeps its settings in its own file; no store.
+                    w.LoadUSBSettingsDictionary();
+                } else {
+                    // An older preferences file under the former identifier is taken over
+                    // only when there is no current one: current settings are never replaced.
+                    const fw::FolderItem prefs = fw::SpecialFolder::Preferences();
+                    const fw::FolderItem plus
+                        = prefs.Child(QStringLiteral("com.vantrasoftware.LectavoPlus.plist"));
+                    const fw::FolderItem current
+                        = prefs.Child(QStringLiteral("com.vantrasoftware.Lectavo.plist"));
+                    if (plus.Exists() && !current.Exists())
+                        fw::FolderItem(plus).setName(
+                            QStringLiteral("com.vantrasoftware.Lectavo.plist"));
+                    w.userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
+                }
                 w.SetWindowTitle();
                 w.LoadSettingsTabs();
-                // Connect: frmMain.LoadSettings (settings loading) runs here.
+                w.LoadSettings();
                 w.settingsLoaded = true;
                 GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("ApplicationOpened"),
                     QStringLiteral("Application"), QStringLiteral("NA"));
@@ -273,8 +303,31 @@ void LaunchFacet::buildLaunchSequence()
                     pagesVersion, "pagesExists = ", "applePagesLocation = ");
             } },
         { "frmMain.LaunchMethod (10)",
-            [] {
-                // The training-source list comes with the prediction settings panel.
+            [this, &w] {
+                if (!w.tabPredictTrainingShowing)
+                    return;
+                fw::DesktopPopupMenu &sources = w.cboTrainingSource;
+                sources.RemoveAllRows();
+                if (wordExists)
+                    sources.AddRow(QStringLiteral("Microsoft Word"));
+                if (pagesExists)
+                    sources.AddRow(QStringLiteral("Pages"));
+                sources.AddRow(App::strClipboard());
+                std::int64_t stored = 0;
+                if (App::shared().usbBuild) {
+                    if (w.usbSettingsDictionary)
+                        stored = w.usbSettingsDictionary
+                                     ->Lookup(QStringLiteral("predicttrainingsource"), 0)
+                                     .toLongLong();
+                } else {
+                    if (!w.userPrefs)
+                        throw fw::NilObjectError(QStringLiteral("There is no preferences store"));
+                    stored = w.userPrefs->integerForKey(QStringLiteral("predicttrainingsource"));
+                }
+                // A stored row that is no longer there (an application removed) falls back
+                // to the first.
+                sources.setSelectedRowIndex(
+                    stored >= 0 && stored <= sources.LastRowIndex() ? int(stored) : 0);
             } },
         { "frmMain.LaunchMethod (11a)",
             [&w, splash] {
@@ -321,7 +374,20 @@ void LaunchFacet::buildLaunchSequence()
                     GlobalMod::WhichScreen(std::int64_t(bounds.Left), std::int64_t(bounds.Top)));
                 const int availableTop = fw::DesktopDisplay::DisplayAt(screen).AvailableTop;
                 App &app = App::shared();
-                if (availableTop > bounds.Top) {
+                bool docked = availableTop > bounds.Top;
+                auto inTray = [&app] {
+                    return app.mainStatusItem && app.mainStatusItem->isCreated();
+                };
+                if (docked && !inTray()) {
+                    app.CreateStatusItem(false);
+                    if (!inTray()) {
+                        // Without a tray a docked toolbar could not be reached again.
+                        GlobalMod::DebugPrint(QStringLiteral(
+                            "frmMain.LaunchMethod no tray to dock in, showing toolbar"));
+                        docked = false;
+                    }
+                }
+                if (docked) {
                     w.Show();
                     GlobalMod::DebugPrint(QStringLiteral("frmMain.LaunchMethod hiding toolbar"));
                     w.setVisible(false);
@@ -352,18 +418,16 @@ void LaunchFacet::buildLaunchSequence()
                 fw::announceReady();
             } },
         { "frmMain.LaunchMethod (17)",
-            [] {
-                // The question about older voices is switched off in this build; with no
-                // preferences store there is nothing to read either.
-                const GlobalMod::DefaultsDomain &defaults = GlobalMod::state().userDefaults;
-                if (defaults)
-                    (void)defaults.read(QStringLiteral("LegacyVoiceCheck")).toBool();
+            [this] {
+                askAboutOlderVoices();
             } },
     };
 
     closingSteps = {
         { "frmMain.Closing (4)",
-            [&w] {
+            [this, &w] {
+                // The source first: it calls into the listener.
+                frontApplicationSource_.reset();
                 w.aEvents.reset();
                 w.eventMonitor.reset();
             } },
@@ -419,10 +483,79 @@ void LaunchFacet::buildLaunchSequence()
                 w.setMouseCursor(fw::MouseCursors::Wait);
             } },
         { "frmMain.Closing (16)",
-            [] {
-                // Connect: frmMain.SaveSettings (settings storing) runs here, last.
+            [&w] {
+                // A load that never read the stored values left defaults in the controls;
+                // saving them would overwrite the user's settings.
+                if (!w.settingsRead) {
+                    GlobalMod::DebugPrint(QStringLiteral(
+                        "frmMain.Closing (16) the settings were not read at start, so they are "
+                        "not saved"));
+                    return;
+                }
+                w.SaveSettings();
             } },
     };
+}
+
+bool LaunchFacet::OlderVoicesInstalled()
+{
+    const fw::FolderItem maker = fw::SpecialFolder::Library()
+                                     .Child(QStringLiteral("Speech"))
+                                     .Child(QStringLiteral("Vantra Software"));
+    if (!maker.Exists())
+        return false;
+    if (maker.Child(QStringLiteral("Vocalizer Embedded Voices")).Exists()
+        && !maker.Child(QStringLiteral("Cerence Voices")).Exists())
+        return true;
+    if (GlobalMod::strLanguage() != QLatin1String("sv"))
+        return false;
+    const fw::FolderItem acapela = maker.Child(QStringLiteral("Acapela Voices"));
+    if (!acapela.Exists())
+        return false;
+    const fw::FolderItem rate
+        = acapela.Child(QStringLiteral("Voices")).Child(QStringLiteral("22k"));
+    return rate.Child(QStringLiteral("HQ")).Exists() && !rate.Child(QStringLiteral("NT")).Exists();
+}
+
+void LaunchFacet::askAboutOlderVoices()
+{
+    frmMain &w = self();
+    // The portable build keeps no store: there is no answer to remember, so it never asks.
+    if (!w.userPrefs)
+        return;
+    const QString key = QStringLiteral("LegacyVoiceCheck");
+    if (w.userPrefs->boolForKey(key))
+        return;
+    if (!askLegacyVoices)
+        return;
+    if (!GlobalMod::IsAdminAccount() || !GlobalMod::AmIOnline())
+        return;  // asked again at the next start
+    auto remember = [&] {
+        w.userPrefs->setBoolValue(key, true);
+        w.userPrefs->synchronize();
+    };
+    if (!OlderVoicesInstalled()) {
+        remember();
+        return;
+    }
+    fw::MessageDialog dialog;
+    dialog.IconType = fw::MessageDialog::IconTypes::Question;
+    dialog.ActionButton.Caption = GlobalMod::strYes();
+    dialog.AlternateActionButton.Visible = true;
+    dialog.AlternateActionButton.Caption = GlobalMod::strNo();
+    dialog.CancelButton.Visible = true;
+    dialog.CancelButton.Caption = App::strNever();
+    dialog.Message = fw::replaceAll(
+        App::strLegacyVoices1(), QStringLiteral("{0}"), GlobalMod::state().appTitle);
+    dialog.Explanation = App::strLegacyVoices2();
+    const fw::MessageDialog::Button *answer
+        = w.Visible() ? dialog.ShowModalWithin(w) : dialog.ShowModal();
+    if (answer == &dialog.ActionButton) {
+        w.ManageVoices(true);
+        remember();
+    } else if (answer == &dialog.CancelButton) {
+        remember();
+    }
 }
 
 void LaunchFacet::Event_Closing()
@@ -452,6 +585,13 @@ void LaunchFacet::Event_Moved()
 void LaunchFacet::tmrRestart_Action()
 {
     fw::guard("frmMain.tmrRestart.Action", [&] {
+        // The new instance reads the settings and opens the databases: this one saves and
+        // closes them first, and its closing then has nothing left to do.
+        if (!relaunchPending && settingsLoaded) {
+            for (const LaunchSection &step : closingSteps)
+                fw::guard(step.tag, step.run);
+        }
+        relaunchPending = true;
         startNewInstance();
         fw::sleepMs(200);
         fw::quit(0);

@@ -20,7 +20,8 @@ class frmMain;
 
 namespace macos {
 class AXUIElementMBS;
-}
+class FrontApplicationSource;
+}  // namespace macos
 
 class LaunchFacet
 {
@@ -45,6 +46,10 @@ public:
     // The settings have been loaded, so the shutdown must save them.
     bool settingsLoaded = false;
 
+    // Whether the start-up asks about older voices that no longer work (off in this build; the
+    // stored answer is still honoured). Tests turn it on.
+    bool askLegacyVoices = false;
+
     // What the start-up finds out about this machine.
     std::shared_ptr<macos::AXUIElementMBS> e;  // the system-wide accessibility element
     // The maker's PDF reading application Folivo; the scan-result options use it.
@@ -66,6 +71,10 @@ public:
     // Starts a new instance of the program (the relaunch); by default the program's own
     // executable, detached. Tests replace it.
     std::function<void()> startNewInstance;
+    // Makes the source of front-application switches that the start-up connects to the
+    // listener: the window system's where there is one, none offscreen (nullptr). Tests
+    // replace it.
+    std::function<std::unique_ptr<macos::FrontApplicationSource>()> makeFrontApplicationSource;
 
     void LaunchMethod();
     void tmrLaunch_Action();
@@ -78,6 +87,10 @@ public:
     void KillProcess(const fw::FolderItem &bundle);
     // The native path of the installed application with that bundle identifier, or "".
     QString GetAppPath(const QString &bundleIdentifier);
+
+    // Older voices that no longer work are installed in the maker's voice folder: older Cerence
+    // voices without current ones, or (Swedish interface) older Acapela voices without new ones.
+    static bool OlderVoicesInstalled();
 
     // Events of the main window that this facet handles.
     void Event_Opening();
@@ -93,11 +106,13 @@ protected:
 private:
     frmMain &self();
     void runSectionsFrom(std::size_t index);
+    void askAboutOlderVoices();
     void trustWaitTick();
     void findApplication(const QString &name, const QString &bundleIdentifier,
         fw::FolderItem &location, bool &exists, double &version, const char *existsLog,
         const char *locationLog);
 
+    std::unique_ptr<macos::FrontApplicationSource> frontApplicationSource_;
     std::size_t resumeAt_ = 0;  // the section the start-up goes on with after a wait
     bool suspended_ = false;
     int trustTries_ = 0;

@@ -1,15 +1,16 @@
 // Keyboard and mouse input: the global and local event monitors, front-application tracking,
-// the global hot keys, keystroke synthesis by keyboard layout and dictation. Only the stored
-// state so far; main thread only.
+// the global hot keys, keystroke synthesis by keyboard layout and dictation. Main thread only.
 #pragma once
 
 class frmMain;
 
 #include "core/LectavoMod.h"
 
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class MyCarbonApplicationEventsMBS;
@@ -17,7 +18,8 @@ class MyNSEventMonitor;
 
 namespace macos {
 class HotKeyMBS;
-}
+class X11FrontApplicationSource;
+}  // namespace macos
 
 class InputFacet
 {
@@ -52,25 +54,78 @@ public:
     QString dictateStartText;  // document text when dictation started
     QString dictateEndText;  // document text after dictation ended
 
-    // The global hot keys F1 to F5, which complete the prediction; nullptr until registered.
+    // The global hot keys: F1 to F5 complete the prediction, Control-F7 reads, Control-F8
+    // stops, Control-Alt-S scans (only with the OCR application); nullptr until registered.
     std::shared_ptr<macos::HotKeyMBS> hotKeyF1;
     std::shared_ptr<macos::HotKeyMBS> hotKeyF2;
     std::shared_ptr<macos::HotKeyMBS> hotKeyF3;
     std::shared_ptr<macos::HotKeyMBS> hotKeyF4;
     std::shared_ptr<macos::HotKeyMBS> hotKeyF5;
+    std::shared_ptr<macos::HotKeyMBS> hotKeyF7;
+    std::shared_ptr<macos::HotKeyMBS> hotKeyF8;
+    std::shared_ptr<macos::HotKeyMBS> hotKeyS;
 
-    void PressDictate(bool skipRunningTest);
-    // Registers (true) or removes the global hot keys.
+    // Calls into subsystems whose routines are not declared yet (speech, prediction, the
+    // prediction window, the Calculator result, letter sounds). Each starts as a least body
+    // that logs (InputNeedsLeast.cpp); the owner's real routine replaces it, tests record.
+    struct Needs
+    {
+        std::function<void(const QString &text, LectavoMod::VoiceStatus status,
+            bool applyPronunciation, const QString &caller)>
+            SpeakIt;
+        std::function<void(const QString &typed)> RefreshPredictWindow;
+        std::function<void(const QString &word)> UpdatePredictedWordData;
+        std::function<void(const QString &word)> PredictNextWord;
+        std::function<void(std::int64_t row)> CompletePrediction;
+        std::function<void()> HidePredictionWindow;  // frmPrediction.HideFromUser
+        std::function<bool()> predictionWindowHidden;  // frmPrediction.hiddenFromUser
+        std::function<bool()> partnerWindowHidden;  // frmNeridaSpellPrediction.hiddenFromUser
+        std::function<QRect()> predictionWindowBounds;  // global points, top-left origin
+        std::function<void()> GetCalcResult;
+        std::function<QString()> PressCopy;
+        // Starts playing a WAV file without waiting; false when it cannot be played.
+        std::function<bool(const QString &path)> PlaySound;
+        // Tells the user something (a message dialog).
+        std::function<void(const QString &message)> TellUser;
+    };
+    Needs needs;
+
+    // Makes the event monitors and the front-application listener and starts them, as the
+    // start-up's input section does.
+    void InstallInputMonitors();
+    // Connects the front-application listener's calls into the input handling.
+    void ConnectApplicationEvents(MyCarbonApplicationEventsMBS &events);
+
+    // Hot keys.
+    // Registers (true) or detaches (false) the global hot keys.
     void SetHotKeys(bool on);
+    void HotKeyHandler(macos::HotKeyMBS &hotKey);
+
+    // The keyboard layout's key table and keystroke synthesis.
+    void CheckKeyboardLayout();
+    void MapKeycodes();
+    std::int64_t GetKeycode(const QString &letter);
+    void TypeThisLetter(const QString &letter);
+
+    // Dictation.
+    void PressDictate(bool forceMenuClick);
+    void DictateStartSetText();
+    void DictateEndSetText();
+    void DictateEchoText();
+    static QString FindDictatedStringInString(const QString &startString, const QString &endString);
 
 protected:
-    InputFacet() = default;
-    ~InputFacet() = default;
+    InputFacet();
+    ~InputFacet();
 
 private:
     frmMain &self();
-    // Only the hot-key handling itself touches these.
-    std::shared_ptr<macos::HotKeyMBS> hotKeyF7;  // Command-F7: start reading
-    std::shared_ptr<macos::HotKeyMBS> hotKeyF8;  // Command-F8: stop
-    std::shared_ptr<macos::HotKeyMBS> hotKeyS;  // Command-Option-S, only with the OCR application
+    // Switches of the front application that the start of a dictation causes itself end no
+    // dictation while this is set.
+    bool dictationSettling_ = false;
+    // The function key the key monitor handed to the hot-key handler; its release through the
+    // hot key is then not acted on a second time.
+    std::int64_t functionKeyHandled_ = -1;
+    std::unique_ptr<macos::X11FrontApplicationSource> frontSource_;
+    friend class MyNSEventMonitor;
 };

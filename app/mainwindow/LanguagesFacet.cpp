@@ -1,8 +1,401 @@
+// The language profiles: the list and the active profile, adding and removing profiles, the
+// switch between profiles, the profile menu and the language button, and the flags.
 #include "mainwindow/LanguagesFacet.h"
 
+#include "analytics/GoogleAnalyticsMod.h"
+#include "core/App.h"
+#include "core/AppTexts.h"
+#include "core/GlobalMod.h"
+#include "core/GlobalModTexts.h"
+#include "core/LectavoMenu.h"
+#include "mainwindow/LanguageTable.h"
 #include "mainwindow/frmMain.h"
+#include "platform/framework/Controls.h"
+#include "platform/framework/Dictionary.h"
+#include "platform/framework/Error.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/Menu.h"
+#include "platform/framework/Scheduler.h"
+#include "platform/framework/Text.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString kList = QStringLiteral("languageProfileList");
+const QString kActive = QStringLiteral("languageProfile");
+const QString kArrow = QStringLiteral(" \u25BE");
+
+// A language code as the profiles use them ("sv", "en-GB"): it names a folder and a key of the
+// store, so nothing else (a path, an empty text) may become one.
+bool isLanguageCode(const QString &code)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z]{2,3}(-[A-Za-z0-9]{2,8})*$"));
+    return pattern.match(code).hasMatch();
+}
+
+bool listHas(const std::vector<QString> &list, const QString &code)
+{
+    return std::any_of(list.begin(), list.end(), [&](const QString &c) {
+        return fw::textEquals(c, code);
+    });
+}
+
+fw::DesktopMenuItem &profileMenu()
+{
+    return App::shared().menu().item(QStringLiteral("mnuLanguageProfile"));
+}
+
+void showProfileMenu(bool visible)
+{
+    App::shared().menu().setVisible(QStringLiteral("mnuLanguageProfile"), visible);
+    App::shared().menu().setVisible(QStringLiteral("LanguageProfileSeparator"), visible);
+}
+
+// A profile item of the profile menu: its tag is the profile's code, and choosing it switches
+// to that profile unless it is the active one.
+class languageMenuItem : public fw::DesktopMenuItem
+{
+public:
+    using fw::DesktopMenuItem::DesktopMenuItem;
+    bool MenuItemSelected() override
+    {
+        fw::guard("languageMenuItem.MenuItemSelected", [&] {
+            const QString tag = Tag().toString();
+            GlobalMod::DebugPrint(QStringLiteral("Language menu item pressed. Tag = ") + tag
+                + QStringLiteral(" Value = ") + Text());
+            if (!fw::textEquals(tag, GlobalMod::state().appLanguage))
+                frmMain::shared().ChangeLanguage(tag);
+        });
+        return false;
+    }
+
+protected:
+    std::unique_ptr<fw::DesktopMenuItem> cloneItem() const override
+    {
+        return std::make_unique<languageMenuItem>();
+    }
+    bool handlesSelection() const override { return true; }
+};
+
+}  // namespace
+
+MyNSButtonMBS::MyNSButtonMBS(fw::DesktopButton &b)
+    : button(b)
+{ }
+
+QString MyNSButtonMBS::title() const
+{
+    return button.Caption();
+}
+
+void MyNSButtonMBS::setTitle(const QString &title)
+{
+    button.setCaption(title);
+}
+
+bool MyNSButtonMBS::hidden() const
+{
+    return !button.Visible();
+}
+
+void MyNSButtonMBS::setHidden(bool hidden)
+{
+    button.setVisible(!hidden);
+}
 
 frmMain &LanguagesFacet::self()
 {
     return static_cast<frmMain &>(*this);
+}
+
+void LanguagesFacet::LoadLanguageProfiles()
+{
+    fw::guard("frmMain.LoadLanguageProfiles", [&] {
+        frmMain &m = self();
+        GlobalMod::DebugPrint(QStringLiteral("frmMain.LoadLanguageProfiles"));
+        if (!App::shared().usbBuild && !m.preferencesFolder.isNull()) {
+            const fw::FolderItem legacy = m.preferencesFolder.Child(
+                m.prefFileStartNoLang + QStringLiteral(".languageProfiles.ini"));
+            if (legacy.Exists())
+                ConvertSettingsToPlist(legacy, false);
+        }
+        QString &active = GlobalMod::state().appLanguage;
+        if (active.isEmpty())
+            active = GlobalMod::strLanguage();
+        m.LoadDefaultSettings();
+        if (App::shared().currentTarget == LectavoType::Pomerel) {
+            active = App::shared().currentPomerelTarget == PomerelType::English
+                ? QStringLiteral("en-GB")
+                : QStringLiteral("sv");
+            languageProfileList.clear();
+            showProfileMenu(false);
+            return;
+        }
+        QStringList stored;
+        QString wanted;
+        if (!App::shared().usbBuild) {
+            if (!m.userPrefs)
+                throw fw::Error(0, QStringLiteral("The preferences store is missing"));
+            stored = m.userPrefs->stringArrayForKey(kList).value_or(QStringList());
+            wanted = m.userPrefs->stringForKey(kActive);
+        } else {
+            if (!m.usbSettingsDictionary)
+                throw fw::Error(0, QStringLiteral("The portable settings are missing"));
+            stored = fw::split(m.usbSettingsDictionary->LookupText(kList,
+                                   GetDefaultLanguageListFromLanguage(GlobalMod::strLanguage())),
+                QStringLiteral(","));
+            wanted = m.usbSettingsDictionary->LookupText(kActive, GlobalMod::strLanguage());
+        }
+        // Codes name folders and store keys: anything else in the store is left out, and a
+        // code is kept once.
+        languageProfileList.clear();
+        for (const QString &c : stored) {
+            if (isLanguageCode(c) && !listHas(languageProfileList, c))
+                languageProfileList.push_back(c);
+        }
+        if (!wanted.isEmpty() && !isLanguageCode(wanted)) {
+            GlobalMod::DebugPrint(QStringLiteral("frmMain.LoadLanguageProfiles Error (22): The "
+                                                 "stored language profile is no language code"));
+            wanted.clear();
+        }
+        if (!wanted.isEmpty())
+            active = wanted;
+        if (!languageProfileList.empty()) {
+            if (languageButton)
+                languageButton->setTitle(GetFlagEmoji(active) + kArrow);
+            showProfileMenu(true);
+        } else {
+            active = GlobalMod::strLanguage();
+            showProfileMenu(false);
+        }
+        ConfigureLanguageButton();
+        LoadLanguageMenus();
+        LoadUILanguageOptions();
+    });
+}
+
+void LanguagesFacet::storeProfileList()
+{
+    frmMain &m = self();
+    if (!App::shared().usbBuild) {
+        if (!m.userPrefs)
+            throw fw::Error(0, QStringLiteral("The preferences store is missing"));
+        m.userPrefs->setStringArrayValue(
+            kList, QStringList(languageProfileList.begin(), languageProfileList.end()));
+    } else {
+        if (!m.usbSettingsDictionary)
+            throw fw::Error(0, QStringLiteral("The portable settings are missing"));
+        m.usbSettingsDictionary->setValue(kList,
+            QStringList(languageProfileList.begin(), languageProfileList.end())
+                .join(QLatin1Char(',')));
+    }
+}
+
+void LanguagesFacet::LanguageProfileAdd(const QString &code, bool reload)
+{
+    fw::guard("frmMain.LanguageProfileAdd", [&] {
+        GlobalMod::DebugPrint(QStringLiteral("LanguageProfileAdd: ") + code);
+        if (!listHas(languageProfileList, code)) {
+            if (!isLanguageCode(code))
+                throw fw::Error(22, QStringLiteral("No language code: ") + code);
+            languageProfileList.push_back(code);
+            storeProfileList();
+            if (!App::shared().usbBuild)
+                (void)self().userPrefs->synchronize();
+        }
+        if (reload)
+            LoadLanguageProfiles();
+    });
+}
+
+void LanguagesFacet::LanguageProfileRemove(const QString &code, bool reload)
+{
+    fw::guard("frmMain.LanguageProfileRemove", [&] {
+        frmMain &m = self();
+        GlobalMod::DebugPrint(QStringLiteral("LanguageProfileRemove: ") + code);
+        const auto at = std::find_if(
+            languageProfileList.begin(), languageProfileList.end(), [&](const QString &c) {
+                return fw::textEquals(c, code);
+            });
+        if (at != languageProfileList.end()) {
+            languageProfileList.erase(at);
+            storeProfileList();
+            const QString &active = GlobalMod::state().appLanguage;
+            const QString next = fw::textEquals(code, active) && !languageProfileList.empty()
+                ? languageProfileList.front()
+                : active;
+            if (!App::shared().usbBuild) {
+                m.userPrefs->setStringValue(kActive, next);
+                (void)m.userPrefs->synchronize();
+            } else {
+                m.usbSettingsDictionary->setValue(kActive, next);
+            }
+        }
+        if (reload)
+            LoadLanguageProfiles();
+    });
+}
+
+void LanguagesFacet::ChangeLanguage(const QString &code)
+{
+    frmMain &m = self();
+    // A switch chosen while another one waits for events would save half-loaded settings
+    // under a code that has already changed: it is refused, as one while loading is.
+    if (m.loading || switchingLanguageProfiles)
+        return;
+    fw::guard("frmMain.ChangeLanguage", [&] {
+        if (!isLanguageCode(code))
+            throw fw::Error(22, QStringLiteral("No language code: ") + code);
+        GlobalMod::DebugPrint(QStringLiteral("frmMain.ChangeLanguage"));
+        fw::Dictionary languageSet;
+        languageSet.setValue(QStringLiteral("language_set"), code);
+        GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("LanguageChanged"),
+            QStringLiteral("Settings"), QStringLiteral("NA"), languageSet);
+        switchingLanguageProfiles = true;
+        dialectEnabled = false;
+        // Whatever happens below, the controls come back and the switch ends.
+        struct Restore
+        {
+            frmMain &m;
+            ~Restore()
+            {
+                m.tpSettings.setEnabled(true);
+                m.btnClose.setEnabled(true);
+                m.tlbMain.setEnabled(true);
+                m.switchingLanguageProfiles = false;
+                m.dialectEnabled = true;
+            }
+        } restore { m };
+        m.setTitle(App::strLoadingSettings() + QStringLiteral("..."));
+        m.tpSettings.setEnabled(false);
+        m.btnClose.setEnabled(false);
+        m.tlbMain.setEnabled(false);
+        fw::doEventsFor(20);
+        m.SaveSettings();
+        GlobalMod::state().appLanguage = code;
+        // The store names the profile now in force at once, so that a later reload of the
+        // profiles (the profiles window closing) keeps it and its settings stay its own.
+        if (!App::shared().usbBuild && m.userPrefs) {
+            m.userPrefs->setStringValue(kActive, code);
+            (void)m.userPrefs->synchronize();
+        } else if (m.usbSettingsDictionary) {
+            m.usbSettingsDictionary->setValue(kActive, code);
+        }
+        fw::doEventsFor(20);
+        m.LoadSettings();
+        m.CheckHomophoneStatus();
+        ConfigureLanguageButton();
+        m.SetWindowTitle();
+        m.tpSettings.setEnabled(true);
+        m.btnClose.setEnabled(true);
+        m.tlbMain.setEnabled(true);
+        fw::doEventsFor(20);
+        fw::DesktopMenuItem &menu = profileMenu();
+        for (std::size_t i = 0; i < languageProfileList.size(); ++i) {
+            if (int(i) >= menu.Count() - 1)
+                throw fw::Error(0, QStringLiteral("The profile menu misses items"));
+            menu.MenuAt(int(i)).setHasCheckMark(
+                fw::textEquals(languageProfileList[i], GlobalMod::state().appLanguage));
+        }
+        if (App::shared().mainStatusItem)
+            App::shared().CreateStatusItem(false);
+    });
+}
+
+void LanguagesFacet::LoadLanguageMenus()
+{
+    fw::guard("frmMain.LoadLanguageMenus", [&] {
+        fw::DesktopMenuItem &menu = profileMenu();
+        for (int i = menu.Count() - 2; i >= 0; --i)
+            menu.RemoveMenuAt(i);
+        for (std::size_t i = 0; i < languageProfileList.size(); ++i) {
+            const QString &code = languageProfileList[i];
+            auto item = std::make_unique<languageMenuItem>(
+                GetFlagEmoji(code) + QStringLiteral(" ") + self().GetLocalisedLanguageName(code),
+                code);
+            item->setHasCheckMark(fw::textEquals(code, GlobalMod::state().appLanguage));
+            if (i < 10)
+                item->setShortcut(QStringLiteral("Ctrl-Cmd-") + QString::number(i + 1));
+            menu.AddMenuAt(int(i), std::move(item));
+        }
+    });
+}
+
+void LanguagesFacet::ConfigureLanguageButton()
+{
+    fw::guard("frmMain.ConfigureLanguageButton", [&] {
+        frmMain &m = self();
+        GlobalMod::DebugPrint(QStringLiteral("frmMain.ConfigureLanguageButton"));
+        if (languageProfileList.size() < 2) {
+            if (languageButton)
+                languageButton->setHidden(true);
+            return;
+        }
+        const QString title = GetFlagEmoji(GlobalMod::state().appLanguage) + kArrow;
+        if (!languageButton) {
+            // Our window has no title bar of its own to hold it: the button stands in the
+            // window's top-right corner, 2 points in from the edges, and keeps to that corner.
+            auto &b = m.AddControl<fw::DesktopButton>(QStringLiteral("languageButton"));
+            b.setBounds(m.Width() - 46 - 2, 2, 46, 23);
+            b.setLockLeft(false);
+            b.setLockTop(true);
+            b.setLockRight(true);
+            b.setLockBottom(false);
+            b.setFontSize(16);
+            b.setAllowTabStop(false);
+            b.Pressed = [this] {
+                languageButton_Pressed();
+            };
+            languageButton = std::make_shared<MyNSButtonMBS>(b);
+            languageButton->setTitle(title);
+            m.SetWindowTitle();
+            return;
+        }
+        languageButton->setTitle(title);
+        languageButton->setHidden(false);
+    });
+}
+
+void LanguagesFacet::languageButton_Pressed()
+{
+    fw::guard("MyNSButtonMBS.Action", [&] {
+        frmMain &m = self();
+        std::unique_ptr<fw::DesktopMenuItem> copy = profileMenu().Clone();
+        copy->PopUp(int(m.Left() + m.Width()), int(m.Top() + 4));
+    });
+}
+
+QString LanguagesFacet::GetFlagEmoji(const QString &code)
+{
+    return fw::guard(
+        "frmMain.GetFlagEmoji",
+        [&]() -> QString {
+            bool found = false;
+            const QString flag = languages::flagOf(code, found);
+            if (!found)
+                GlobalMod::DebugPrint(
+                    QStringLiteral("frmMain.GetFlagEmoji: Missing flag emoji for code ") + code);
+            return flag;
+        },
+        QString());
+}
+
+QString VoiceSelectionFacet::GetLocalisedLanguageName(const QString &language)
+{
+    return fw::guard(
+        "frmMain.GetLocalisedLanguageName",
+        [&]() -> QString {
+            bool found = false;
+            const QString name = languages::nameOf(language, found);
+            if (found)
+                return name;
+            GlobalMod::DebugPrint(
+                QStringLiteral(
+                    "frmMain.GetLocalisedLanguageName: Missing language translation for code ")
+                + language);
+            return language;
+        },
+        language);
 }

@@ -1,5 +1,7 @@
-// Languages, profiles and settings migration: the language profiles shown in the profile menu
-// and the state of a profile change. Only the stored state so far; main thread only.
+// Languages, profiles and settings migration: the language profiles (the list the menus show
+// and the active one), switching between them, the profile menu and the language button, the
+// interface-language choice and the migration of an earlier version's settings and resource
+// files. Main thread only; every routine logs its own failures and never raises.
 #pragma once
 
 #include "platform/framework/FolderItem.h"
@@ -10,45 +12,84 @@
 #include <vector>
 
 class frmMain;
-class MyNSButtonMBS;
+
+namespace fw {
+class DesktopButton;
+}
+
+// The language button: a small borderless button in the top-right corner of the main window
+// showing the active profile's flag; a press pops up a copy of the profile menu there.
+class MyNSButtonMBS
+{
+public:
+    explicit MyNSButtonMBS(fw::DesktopButton &button);
+    fw::DesktopButton &button;
+    QString title() const;
+    void setTitle(const QString &title);
+    bool hidden() const;
+    void setHidden(bool hidden);
+};
 
 class LanguagesFacet
 {
 public:
-    // Dialect correction may be offered for the active language; set by the profile change.
+    // Dialect correction may be offered: cleared while a profile switch reloads the settings.
     bool dialectEnabled = true;
-    // The language-profile button beside the toolbar.
+    // The language button in the main window's top-right corner; nil until first made.
     std::shared_ptr<MyNSButtonMBS> languageButton;
-    // The language codes of the profiles shown in the profile menu.
+    // The language codes of the profiles shown in the profile menu, in menu order.
     std::vector<QString> languageProfileList;
-    // A language-profile change is running; control handlers ignore changes meanwhile.
+    // A profile switch is running.
     bool switchingLanguageProfiles = false;
+    // The interface-language pop-up is being refilled by code: its selection is no choice.
+    bool refillingUILanguage = false;
 
-    // The active profile: the defaults registered (LoadDefaultSettings), then the profile list
-    // and the profile in force read from the store (the Swedish-market edition: "sv", or
-    // "en-GB" for its English variant). A stored code that is no language code is ignored.
-    // Logs "frmMain.LoadLanguageProfiles"; failures are logged, never raised.
+    // Settles the profile list and the active profile from the store (migrating a legacy
+    // profile list file first) and refreshes the button, the menu and the interface-language
+    // choice. The Swedish-market edition has no profiles: "sv" (or "en-GB" for its English
+    // variant), the menu hidden.
     void LoadLanguageProfiles();
-    // Converts a settings file of an earlier version ("key=value" lines, UTF-8) into the store
-    // once: into the active profile's dictionary (perLanguage) or the top level, then renames
-    // the file so that it is not converted again. Failures are logged, never raised.
-    void ConvertSettingsToPlist(const fw::FolderItem &file, bool perLanguage);
-    // Moves the resource files of an earlier version into the profile folders; logs
-    // "frmMain.ConvertResources". Never raises.
-    void ConvertResources();
-    // The interface-language chooser's rows (the system default, then each profile's code);
-    // it and its label show only when a profile is Welsh. Never raises.
-    void LoadUILanguageOptions();
-    void ChangeLanguage(const QString &code);
-    QString GetFlagEmoji(const QString &code);
     // The profiles a user of this interface language starts with, as comma-separated codes
     // ("da" gives "da,en-GB,de"); a code with no list of its own gives itself.
     QString GetDefaultLanguageListFromLanguage(const QString &languageCode);
+    // Adds or removes a profile and stores the list at once; reload runs LoadLanguageProfiles.
+    void LanguageProfileAdd(const QString &code, bool reload);
+    void LanguageProfileRemove(const QString &code, bool reload);
+
+    // Switches the active profile: the settings are saved under the profile being left, the
+    // new one's are loaded, and what shows the active profile follows. Ignored while loading
+    // and while another switch runs.
+    void ChangeLanguage(const QString &code);
+
+    // Rebuilds the profile items of the profile menu before its "Edit..." item.
+    void LoadLanguageMenus();
+    // Makes, titles, shows or hides the language button (shown for two profiles or more).
+    void ConfigureLanguageButton();
+    // Pops up a copy of the profile menu below the button.
+    void languageButton_Pressed();
+
+    // The flag emoji and the name in the interface language of a language code or name.
+    QString GetFlagEmoji(const QString &code);
+
+    // The interface-language pop-up (shown when Welsh is one of two or more profiles): the
+    // system default and each profile, the stored choice selected.
+    void LoadUILanguageOptions();
+    // Stores the chosen interface language and relaunches the program.
+    void cboUILanguage_SelectionChanged();
+
+    // Converts a settings file of an earlier version ("key=value" lines, UTF-8) into the store
+    // and deletes it; a file that was converted before is only deleted again.
+    void ConvertSettingsToPlist(const fw::FolderItem &file, bool isLanguageFile);
+    // Carries the active profile's resource files of an earlier version into its folder.
+    void ConvertResources();
 
 protected:
     LanguagesFacet() = default;
     ~LanguagesFacet() = default;
+    // Connects the interface-language pop-up; the window calls it once its controls exist.
+    void connectLanguageControls();
 
 private:
     frmMain &self();
+    void storeProfileList();
 };

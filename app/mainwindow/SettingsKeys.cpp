@@ -216,8 +216,8 @@ QVariant defaultToolbarOrder(W &)
 QVariant toolbarOrder(W &w)
 {
     QVariantList names;
-    for (int row = 0; row < w.lstToolbarButtons.RowCount(); ++row)
-        names.append(w.lstToolbarButtons.RowTagAt(row).toString());
+    for (const QString &name : w.ToolbarOrderToSave())
+        names.append(name);
     return names;
 }
 

@@ -32,6 +32,9 @@ public:
     // made by the start-up, or in the portable build the portable settings dictionary.
     std::shared_ptr<macos::NSUserDefaultsMBS> userPrefs;
     std::shared_ptr<fw::Dictionary> usbSettingsDictionary;
+    // Set by each loading once it has a source of stored values and has read past its opening
+    // steps; the save at closing runs only then, so defaults never overwrite the user's settings.
+    bool settingsRead = false;
     // The language folder inside the installed Swedish-market edition's application, and
     // whether it exists and its resources are used; the compound-word and dictionary loading
     // read from it.

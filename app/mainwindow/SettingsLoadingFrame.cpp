@@ -80,8 +80,11 @@ SettingsReader SettingsLoader::makeReader() const
 
 void SettingsLoader::run()
 {
+    m_.settingsRead = false;
     fw::guard("frmMain.LoadSettings", [&] {
         openingSteps();
+        m_.settingsRead = App::shared().usbBuild ? m_.usbSettingsDictionary != nullptr
+                                                 : m_.userPrefs != nullptr;
 
         section("frmMain.LoadSettings (View settings)", [&] {
             viewSettings();

@@ -202,17 +202,18 @@ void SettingsLoader::placeMainWindow()
         top = main.AvailableTop + 15;
         left = main.Left + 100;
     }
-    // The stored place is where the window's top and left were when it was saved, so it is
-    // given back the same way; placing the frame there instead would move the window down by
-    // its title bar at every start. The window keeps its size.
-    m_.setLeft(left);
-    m_.setTop(top);
+    // The save keeps the place of the window's bounds (its frame and menu bar included), so
+    // the bounds go back there; placing the content there instead would move the window up by
+    // its frame at every start. The window keeps its size.
+    const fw::Rect bounds = m_.Bounds();
+    m_.setLeft(left + std::int64_t(m_.Left() - bounds.Left));
+    m_.setTop(top + std::int64_t(m_.Top() - bounds.Top));
     GlobalMod::SetCanUseGA();
     // A place above the usable top of its display lies in the menu-bar band: the
     // toolbar starts docked there.
-    const fw::DesktopDisplay placed = fw::DesktopDisplay::DisplayAt(
-        static_cast<int>(GlobalMod::WhichScreen(m_.Left(), m_.Top())));
-    if (placed.AvailableTop > m_.Top()) {
+    const fw::DesktopDisplay placed
+        = fw::DesktopDisplay::DisplayAt(static_cast<int>(GlobalMod::WhichScreen(left, top)));
+    if (placed.AvailableTop > top) {
         m_.Hide();
         App::shared().CreateStatusItem(false);
     }

@@ -8,8 +8,12 @@ frmMain::frmMain()
 {
     // The window's properties and controls come from its layout (LayoutFacet).
     connectPronunciationControls();
+    connectSettingsWindowControls();
+    connectVoiceControls();
     connectShellTimers();
     connectReadingControls();
+    connectLanguageControls();
+    connectToolbarControls();
     buildLaunchSequence();
 }
 

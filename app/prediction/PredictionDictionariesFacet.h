@@ -23,6 +23,12 @@ public:
     std::shared_ptr<fw::SQLiteDatabase> predictDBBase;
     // Connection to the chosen prediction dictionary.
     std::shared_ptr<fw::SQLiteDatabase> predictDBSubject;
+
+    // Builds a prediction dictionary at databaseFile from an earlier version's XML dictionary
+    // (its words, scores and following words); the new file replaces an old one only once it
+    // is complete, and the XML file is deleted then when deleteXml. True when it was built.
+    bool ConvertPredictionXMLToDB(
+        const fw::FolderItem &xmlFile, const fw::FolderItem &databaseFile, bool deleteXml);
     fw::FolderItem predictFileBase;  // file of the basic prediction dictionary
     fw::FolderItem predictFileSubject;  // file of the chosen prediction dictionary
 

@@ -34,6 +34,11 @@ public:
 
     // Switches word prediction on or off with every indicator of it.
     void PressPrediction(bool on);
+    // Reads the displays: their number, the sum of their widths and the tallest height, which
+    // place the prediction window and the windows whose places are kept. Logs the three.
+    void SetScreenProperties();
+    // Rebuilds the suggestions for the word being typed (next-word suggestions for "").
+    void RefreshPredictWindow(const QString &word);
 
 protected:
     PredictionFacet() = default;

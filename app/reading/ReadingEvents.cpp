@@ -117,16 +117,20 @@ void ReadingFacet::VoiceWillSpeakWord(
                 passed = true;
                 if (highlightType == Highlight::Word)
                     ++n;
-                else
+                else {
                     callHandler(w.lectavoWordScript, "nextword");
+                    ++wordHighlightsMade;
+                }
                 ++wordsToSpeakIndex;
             }
             if (n > 0 && ignoreCount == 0)
                 callHandler(w.lectavoWordScript, "movewords", { textArgument(n) });
             if (passed)
                 landed();
-            if (inRange())
+            if (inRange()) {
                 callHandler(w.lectavoWordScript, "nextword");
+                ++wordHighlightsMade;
+            }
             return;
         }
         case Apps::PowerPoint: {
@@ -420,13 +424,24 @@ void ReadingFacet::continueWordByWord()
     }
     if (!w.currentVoice)
         throw fw::NilObjectError(QStringLiteral("currentVoice is nil"));
-    if (w.currentVoice->voiceType != VoiceTypes::Acapela && wordsToSpeak && !wordsToSpeak->empty()
-        && wordsToSpeak->back()->highlightWordCount == 0) {
-        std::int64_t n = 0;
+    // The last word's highlight is taken off, which leaves the caret after it: the next piece
+    // starts after what was spoken, not at its last word again.
+    callHandler(w.lectavoWordScript, "undolasthighlightsetend");
+    std::int64_t n = 0;
+    if (wordHighlightsMade == 0) {
+        // Nothing was highlighted (the piece had no units, or no word event came): the caret
+        // still stands where the piece began, so it is moved over the piece's words.
+        n = w.GetWordCountFromString(stringToSpeak);
+    } else if (w.currentVoice->voiceType != VoiceTypes::Acapela && wordsToSpeak
+        && !wordsToSpeak->empty() && wordsToSpeak->back()->highlightWordCount == 0) {
         for (auto it = wordsToSpeak->rbegin();
              it != wordsToSpeak->rend() && (*it)->highlightWordCount == 0; ++it)
             ++n;
+    }
+    if (n > 0) {
         callHandler(w.lectavoWordScript, "movewords", { textArgument(n) });
+        // With no highlight left to undo this only puts the caret at the range's end.
+        callHandler(w.lectavoWordScript, "undolasthighlightsetend");
     }
     for (int attempt = 0; attempt < 4; ++attempt) {
         if (attempt >= 2 && AtEndOfDoc(currentSpeakingApplication)) {

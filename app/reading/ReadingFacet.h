@@ -84,6 +84,8 @@ public:
     // The highlight's course.
     std::int64_t ignoreCount = 0;  // engine word events still to pass without moving it
     std::int64_t undoMonitor = 0;  // balance of Word highlight steps and undos
+    // Word highlights made for the utterance being spoken; none means the caret has not moved.
+    std::int64_t wordHighlightsMade = 0;
     double mLast = 0.0;  // time of the last highlight step, in microseconds; 0 before the first
     QString lastword;  // the document word highlighted last
     // Word texts kept from one engine word event to the next.

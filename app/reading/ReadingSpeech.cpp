@@ -213,6 +213,7 @@ void ReadingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status,
             wordsToSpeak = w.SplitWords(text);
         }
         wordsToSpeakIndex = -1;
+        wordHighlightsMade = 0;
         text = MathsMod::GetLanguageTextFromMathsCode(text, wordHighlight);
 
         static const QString split = QStringLiteral("__altTextWordSplit__");

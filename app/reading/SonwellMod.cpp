@@ -11,6 +11,7 @@
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/MessageDialog.h"
+#include "platform/framework/SpecialFolder.h"
 #include "platform/macos/SystemConfigurationMBS.h"
 
 #include <QFile>
@@ -222,20 +223,34 @@ bool MySonwellClass::isSpeaking() const
     return isProcessing || (audioStream && audioStream->isPlaying());
 }
 
+namespace {
+
+// The list lies in the bundle's Resources folder; a program laid out as a tree (no
+// Contents/Resources in it) keeps its resources in the program's Resources folder instead.
+fw::FolderItem onlineVoicesFile()
+{
+    const GlobalMod::ModuleState &g = GlobalMod::state();
+    if (!g.appFolder.isNull()) {
+        const fw::FolderItem resources = g.appFolder.Child(g.appName)
+                                             .Child(QStringLiteral("Contents"))
+                                             .Child(QStringLiteral("Resources"));
+        if (resources.Exists())
+            return resources.Child(QStringLiteral("OnlineVoices.xml"));
+    }
+    const fw::FolderItem shared = fw::SpecialFolder::Resources();
+    return shared.isNull() ? fw::FolderItem() : shared.Child(QStringLiteral("OnlineVoices.xml"));
+}
+
+}  // namespace
+
 void MySonwellClass::SetVoiceList()
 {
     voiceList.clear();
     if (!GlobalMod::AmIOnline())
         return;
     try {
-        const GlobalMod::ModuleState &g = GlobalMod::state();
-        if (g.appFolder.isNull())
-            return;
-        const fw::FolderItem file = g.appFolder.Child(g.appName)
-                                        .Child(QStringLiteral("Contents"))
-                                        .Child(QStringLiteral("Resources"))
-                                        .Child(QStringLiteral("OnlineVoices.xml"));
-        if (!file.Exists())
+        const fw::FolderItem file = onlineVoicesFile();
+        if (file.isNull() || !file.Exists())
             return;
         QFile in(file.NativePath());
         if (!in.open(QIODevice::ReadOnly))

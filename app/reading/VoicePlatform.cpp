@@ -211,24 +211,21 @@ bool VoicePlatform::isVentura()
     return true;
 }
 
+// The stand-in system has no newer settings window of its own; the 13-14 layout is taken.
+bool VoicePlatform::isSequoia()
+{
+    return false;
+}
+
 namespace {
 
-// The application's defaults, with the two system-voice keys registered once so that a user
-// who never changed them gets the usual exclusions and compact voices.
+// The application's standard defaults. Their registered values (the excluded voices, the
+// compact voices shown) come from the settings' table of keys.
 std::shared_ptr<macos::NSUserDefaultsMBS> voiceDefaults()
 {
     auto store = macos::NSUserDefaultsMBS::standardUserDefaults();
     if (!store)
         throw fw::Error(0, QStringLiteral("No user defaults"));
-    if (!store->objectForKey(QStringLiteral("ExcludedVoices")).isValid()
-        || !store->objectForKey(QStringLiteral("ShowCompactVoices")).isValid()) {
-        QVariantMap defaults;
-        if (!store->objectForKey(QStringLiteral("ExcludedVoices")).isValid())
-            defaults.insert(QStringLiteral("ExcludedVoices"), defaultExcludedVoices());
-        if (!store->objectForKey(QStringLiteral("ShowCompactVoices")).isValid())
-            defaults.insert(QStringLiteral("ShowCompactVoices"), true);
-        store->registerDefaults(defaults);
-    }
     return store;
 }
 

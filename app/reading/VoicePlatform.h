@@ -84,6 +84,8 @@ public:
     virtual void synthesizerStop(MyNSSpeechSynthesizerMBS &synth);
     // Whether the system counts as macOS 13 or newer for the voice identifiers it hands out.
     virtual bool isVentura();
+    // Whether it counts as macOS 15 or newer, for the layout of the system's settings window.
+    virtual bool isSequoia();
 
     // User defaults. nullopt: the store holds no array for the key.
     virtual std::optional<QStringList> excludedVoices();

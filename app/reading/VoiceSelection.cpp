@@ -1,16 +1,21 @@
 // Voice loading (engine, online and system voices), the voice pop-up, the voice chosen at load,
 // making a voice current, the speech rate and the system synthesizer's reset.
+#include "analytics/GoogleAnalyticsMod.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/LectavoMenu.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/ListBox.h"
+#include "platform/framework/Scheduler.h"
 #include "platform/framework/SpecialFolder.h"
+#include "platform/macos/AppleScript.h"
 #include "reading/EngineClasses.h"
 #include "reading/SonwellMod.h"
 #include "reading/VoiceSelectionFacet.h"
+#include "scanning/OcravoMod.h"
 
 #include <QRegularExpression>
 
@@ -128,6 +133,69 @@ bool wordHighlight(LectavoMod::HighlightTypes type)
 {
     return type == LectavoMod::HighlightTypes::Word
         || type == LectavoMod::HighlightTypes::WordTrail;
+}
+
+// The script that opens the system's voice settings: the settings application at its
+// accessibility pane, a wait of at most 11 half-seconds for its window, the clicks through
+// to the voice management, each for the system that runs.
+QStringList systemVoiceSettingsScript(VoicePlatform &p)
+{
+    QStringList lines;
+    if (p.isVentura()) {
+        lines << QStringLiteral("tell application \"System Settings\" to activate")
+              << QStringLiteral("delay 0.5")
+              << QStringLiteral("do shell script \"open "
+                                "\\\"/System/Library/PreferencePanes/UniversalAccessPref.prefPane"
+                                "\\\"\"")
+              << QStringLiteral("delay 0.5");
+    } else {
+        lines << QStringLiteral("tell application \"System Preferences\"")
+              << QStringLiteral("  activate") << QStringLiteral("  delay 0.5")
+              << QStringLiteral("  reveal anchor \"TextToSpeech\" of pane id "
+                                "\"com.apple.preference.universalaccess\"")
+              << QStringLiteral("  delay 0.5") << QStringLiteral("end tell");
+    }
+    lines << QStringLiteral("set isLoading to true") << QStringLiteral("set exitCounter to 0")
+          << QStringLiteral("tell application \"System Events\"")
+          << QStringLiteral("  repeat until not isLoading or exitCounter is greater than 10");
+    if (p.isVentura())
+        lines << QStringLiteral("    set isLoading to not (exists window 1 of application "
+                                "process \"System Settings\")");
+    else
+        lines << QStringLiteral("    set isLoading to (name of window 1 of application process "
+                                "\"System Preferences\" as text) ends with \"")
+                + QChar(0x2026) + QStringLiteral("\"");
+    lines << QStringLiteral("    set exitCounter to exitCounter + 1")
+          << QStringLiteral("    delay 0.5") << QStringLiteral("  end repeat");
+    const QString splitter = QStringLiteral("of group 1 of group 2 of splitter group 1 of group 1");
+    if (p.isSequoia()) {
+        lines << QStringLiteral("  tell window 1 of application process \"System Settings\"")
+              << QStringLiteral("    click button 5 of group 2 of scroll area 1 ") + splitter
+              << QStringLiteral("    delay 0.5")
+              << QStringLiteral("    click button 1 of group 1 of scroll area 1 ") + splitter
+              << QStringLiteral("    delay 0.5")
+              << QStringLiteral("    click button 1 of group 1 of scroll area 1 of group 2 of "
+                                "splitter group 1 of group 1 of sheet 1")
+              << QStringLiteral("  end tell");
+    } else if (p.isVentura()) {
+        lines << QStringLiteral("  tell window 1 of application process \"System Settings\"")
+              << QStringLiteral("    click button 4 of group 1 of scroll area 1 ") + splitter
+              << QStringLiteral("    delay 0.1")
+              << QStringLiteral("    tell pop up button 2 of group 1 of scroll area 1 ") + splitter
+              << QStringLiteral("      click")
+              << QStringLiteral("      click last menu item of menu 1")
+              << QStringLiteral("    end tell") << QStringLiteral("  end tell");
+    } else {
+        lines << QStringLiteral("  tell window 1 of application process \"System Preferences\"")
+              << QStringLiteral("    select row 6 of table 1 of scroll area 1")
+              << QStringLiteral("    delay 0.1")
+              << QStringLiteral("    tell pop up button 1 of group 1")
+              << QStringLiteral("      click")
+              << QStringLiteral("      click last menu item of menu 1")
+              << QStringLiteral("    end tell") << QStringLiteral("  end tell");
+    }
+    lines << QStringLiteral("end tell");
+    return lines;
 }
 
 }  // namespace
@@ -492,6 +560,8 @@ void VoiceSelectionFacet::SetNewVoice()
         speed.setMaximumValue(wide ? 305 : 270);
         SetVoiceRate(speed.Value());
         currentVoiceNameIndex = menu.SelectedRowIndex();
+        if (OcravoMod::state().screenshotReaderWindowShowing)
+            w.CloseScreenshotReader();
     });
 }
 
@@ -561,5 +631,93 @@ void VoiceSelectionFacet::sldSpeed_ValueChanged()
         SetVoiceRate(value);
         if (!w.switchingLanguageProfiles)
             w.speedRateChanged = true;
+    });
+}
+
+void VoiceSelectionFacet::connectVoiceControls()
+{
+    frmMain &w = self();
+    w.cboVoiceName.SelectionChanged = [this](int) {
+        cboVoiceName_SelectionChanged();
+    };
+    w.sldSpeed.ValueChanged = [this] {
+        sldSpeed_ValueChanged();
+    };
+}
+
+void VoiceSelectionFacet::cboVoiceName_SelectionChanged()
+{
+    fw::guard("frmMain.cboVoiceName.SelectionChanged", [&] {
+        frmMain &w = self();
+        if (w.loading || w.switchingLanguageProfiles)
+            return;
+        fw::DesktopPopupMenu &menu = w.cboVoiceName;
+        LectavoMenu &bar = App::shared().menu();
+        const struct
+        {
+            const char *item;
+            QString text;
+            void (VoiceSelectionFacet::*command)();
+        } managementRows[] = {
+            { "mnuManageAppleVoices", App::strDownloadMoreAppleVoices(),
+                &VoiceSelectionFacet::ManageAppleVoices },
+            { "mnuManageOnlineVoices", App::strGetOnlineVoices(),
+                &VoiceSelectionFacet::ManageOnlineVoices },
+        };
+        for (const auto &row : managementRows) {
+            if (!bar.isVisible(QString::fromLatin1(row.item))
+                || !sameText(menu.SelectedRowText(), row.text))
+                continue;
+            // Back on the voice in use: the pop-up never stays on a management row. The
+            // selection event this raises makes that voice current again.
+            menu.setSelectedRowIndex(static_cast<int>(currentVoiceNameIndex));
+            (this->*row.command)();
+            return;
+        }
+        SetNewVoice();
+        fw::scheduler().sleep(200);
+        const TTSVoice &voice = existing(currentVoice, "The current voice");
+        fw::Dictionary parameters;
+        parameters.setValue(QStringLiteral("speech_voice"), voice.voiceName);
+        parameters.setValue(QStringLiteral("speech_voice_type"), voice.GetVoiceTypeString());
+        if (w.sldSpeed.Visible())
+            parameters.setValue(QStringLiteral("speech_rate"), w.sldSpeed.Value());
+        GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("SelectedVoiceChanged"),
+            QStringLiteral("Settings"), QStringLiteral("NA"), parameters);
+    });
+}
+
+void VoiceSelectionFacet::ManageVoices(bool addVoices)
+{
+    fw::guard("frmMain.ManageVoices", [&] {
+        frmMain &w = self();
+        w.ShowHideSettings(false);
+        w.ShowVoicesWindow();
+        if (addVoices && GlobalMod::AmIOnline())
+            w.ShowAddVoicesWindow();
+    });
+}
+
+void VoiceSelectionFacet::ManageOnlineVoices()
+{
+    fw::guard("frmMain.ManageOnlineVoices", [&] {
+        frmMain &w = self();
+        w.ShowHideSettings(false);
+        w.ShowOnlineVoicesWindow();
+    });
+}
+
+void VoiceSelectionFacet::ManageAppleVoices()
+{
+    fw::guard("frmMain.ManageAppleVoices", [&] {
+        self().ShowHideSettings(false);
+        // Asks the user when the permission is still undecided; the script runs either way and
+        // stops at its first System Events command when it was refused.
+        macos::NSAppleScriptMBS::DeterminePermissionToAutomateTarget(
+            macos::NSAppleEventDescriptorMBS::descriptorWithBundleIdentifier(
+                QStringLiteral("com.apple.systemevents")),
+            QStringLiteral("****"), QStringLiteral("****"), true);
+        QStringList lines = systemVoiceSettingsScript(*voicePlatform);
+        GlobalMod::RunApplescript(lines);
     });
 }

@@ -53,6 +53,17 @@ public:
     void ResetVoice();
     // The speed slider's value handler: shows the rate and, outside loading, applies it.
     void sldSpeed_ValueChanged();
+    // The voice pop-up's selection handler: a voice row becomes the current voice; a row that
+    // opens voice management puts the pop-up back on the current voice and opens it.
+    void cboVoiceName_SelectionChanged();
+    // The places where voices are managed; each closes the settings pane first. With
+    // addVoices the download window opens too when the computer is online.
+    void ManageVoices(bool addVoices);
+    void ManageOnlineVoices();
+    // The system's own voice settings, opened by a script.
+    void ManageAppleVoices();
+    // Hands the voice pop-up's and the speed slider's events to their handlers.
+    void connectVoiceControls();
     static QString GetDefaultVoiceFromLanguage(const QString &code);
     static QString GetDefaultSystemVoiceFromLanguage(const QString &code);
 

@@ -18,8 +18,6 @@ struct State
 {
     // True from the opening of the screenshot reader window until it closes.
     bool screenshotReaderWindowShowing = false;
-    // A screen scan's text is waiting on the clipboard; the next mouse click clears it.
-    bool haveScannedFromScreen = false;
     // The OCR application was found installed by the start-up's set-up, and its version.
     bool scanningAvailable = false;
     double ocravoAppVersion = 0.0;
@@ -37,6 +35,9 @@ struct State
     fw::Color ssrHighlightColour = fw::Color::RGB(255, 255, 0, 204);
     // The row of the scan language chosen in the settings; -1 while none is.
     std::int64_t selectedLanguageIndex = -1;
+    // A screen scan's text has arrived: Play reads it rather than copying the selection. A
+    // click in another application clears it.
+    bool haveScannedFromScreen = false;
 };
 
 State &state();

@@ -1,4 +1,5 @@
-// Voice management and downloads. Only the stored state so far; main thread only.
+// Voice management and downloads: the stored state and the voice windows' openings. Main
+// thread only.
 #pragma once
 
 #include <QString>
@@ -10,9 +11,10 @@ class VoiceManagementFacet
 public:
     bool haveAskedVoiceDownloadQuestion = false;  // nothing uses it yet
 
-    void ManageVoices(bool addVoices);
-    void ManageAppleVoices();
-    void ManageOnlineVoices();
+    // The voice windows, each one shared instance made when it is first shown.
+    void ShowVoicesWindow();  // the installed engine voices (frmVoices)
+    void ShowAddVoicesWindow();  // the voice downloads (frmAddVoices)
+    void ShowOnlineVoicesWindow();  // the online voices to list (frmOnlineVoices)
 
 protected:
     VoiceManagementFacet() = default;

@@ -1,7 +1,9 @@
 // The toolbar: one QToolButton per shown item, placed by the toolbar's own layout so that each
-// item's geometry is known.
+// item's geometry is known. It draws in the colours of the light or dark appearance, whatever
+// the widget style's palette says, and a template picture in the colour of the captions.
 #include "platform/framework/Toolbar.h"
 
+#include "platform/framework/Appearance.h"
 #include "platform/framework/Error.h"
 
 #include <QPainter>
@@ -16,15 +18,49 @@ namespace {
 constexpr int margin = 4;  // before the first item and around each
 constexpr int spacing = 4;  // between items
 
-// The bar: the system's window colour and a line at the bottom.
+// The bar's colours by appearance. Captions and template pictures keep a contrast of well
+// over 4.5:1 against the bar, disabled ones included, so that every button stays readable.
+struct BarColours
+{
+    QColor bar;
+    QColor line;
+    QColor text;
+    QColor disabledText;
+    QColor pressed;
+};
+
+BarColours barColours()
+{
+    if (isDarkMode())
+        return { QColor(0x2C, 0x2C, 0x2E), QColor(0x48, 0x48, 0x4A), QColor(0xF2, 0xF2, 0xF7),
+            QColor(0xA8, 0xA8, 0xAE), QColor(0x3F, 0x3F, 0x44) };
+    return { QColor(0xEC, 0xEC, 0xEC), QColor(0xC4, 0xC4, 0xC4), QColor(0x1C, 0x1C, 0x1E),
+        QColor(0x5A, 0x5A, 0x5F), QColor(0xD6, 0xD6, 0xDA) };
+}
+
+// A template picture drawn in one colour: its shape (alpha) kept, its colours replaced.
+QPixmap tinted(const QPixmap &source, const QColor &colour)
+{
+    QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(image.rect(), colour);
+    p.end();
+    QPixmap out = QPixmap::fromImage(image);
+    out.setDevicePixelRatio(source.devicePixelRatio());
+    return out;
+}
+
+// The bar: its appearance's colour and a line at the bottom.
 class ToolbarWidget : public QWidget
 {
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        const BarColours c = barColours();
         QPainter p(this);
-        p.fillRect(rect(), palette().color(QPalette::Window));
-        p.setPen(palette().color(QPalette::Mid));
+        p.fillRect(rect(), c.bar);
+        p.setPen(c.line);
         p.drawLine(0, height() - 1, width(), height() - 1);
     }
 };
@@ -146,6 +182,9 @@ void DesktopToolbar::RemoveAt(int index)
 
 void DesktopToolbar::Invalidate()
 {
+    // The appearance may have changed since the last drawing: colours and tints follow it.
+    for (int i = 0; i < Count(); ++i)
+        refresh(i);
     widget()->update();
 }
 
@@ -215,7 +254,31 @@ void DesktopToolbar::refresh(int index)
     QToolButton *b = buttons_[std::size_t(index)];
     b->setText(item.Caption());
     b->setToolTip(item.Tooltip());
-    b->setIcon(item.Icon().isNull() ? QIcon() : QIcon(item.Icon().pixmap()));
+    const BarColours colours = barColours();
+    QPalette palette = b->palette();
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
+        palette.setColor(group, QPalette::ButtonText, colours.text);
+        palette.setColor(group, QPalette::WindowText, colours.text);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, colours.disabledText);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, colours.disabledText);
+    palette.setColor(QPalette::Button, colours.pressed);
+    palette.setColor(QPalette::Window, colours.bar);
+    b->setPalette(palette);
+    QIcon icon;
+    if (!item.Icon().isNull()) {
+        const QPixmap pixmap = item.Icon().pixmap();
+        if (item.Icon().isTemplate()) {
+            icon.addPixmap(tinted(pixmap, colours.text), QIcon::Normal);
+            icon.addPixmap(tinted(pixmap, colours.disabledText), QIcon::Disabled);
+        } else {
+            icon.addPixmap(pixmap, QIcon::Normal);
+            // The style's own disabled form fades the picture too far; a disabled picture
+            // keeps its shape in the disabled caption colour.
+            icon.addPixmap(tinted(pixmap, colours.disabledText), QIcon::Disabled);
+        }
+    }
+    b->setIcon(icon);
     b->setIconSize(QSize(iconSize(), iconSize()));
     b->setFont(captionFont());
     b->setToolButtonStyle(displayMode_ == DisplayModes::IconOnly || item.Caption().isEmpty()

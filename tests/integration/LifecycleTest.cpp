@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -199,6 +200,152 @@ void sendDeleteWindow(Display *x, Window w)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(x, w, False, NoEventMask, &event);
     XFlush(x);
+}
+
+// What the start-up shows, as a user sees it: each viewable top-level window of the process
+// with its title, whether it has a frame and whether it stays above other windows.
+struct SeenWindow
+{
+    Window id = 0;
+    QString title;
+    bool framed = true;
+    bool above = false;
+};
+
+bool hasAtom(Display *x, Window w, const char *property, const char *value)
+{
+    const Atom prop = XInternAtom(x, property, False);
+    const Atom wanted = XInternAtom(x, value, False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(x, w, prop, 0, 32, False, XA_ATOM, &type, &format, &items, &after, &data)
+            == Success
+        && data) {
+        const auto *atoms = reinterpret_cast<const Atom *>(data);
+        for (unsigned long i = 0; i < items && !found; ++i)
+            found = atoms[i] == wanted;
+        XFree(data);
+    }
+    return found;
+}
+
+// A window whose _MOTIF_WM_HINTS ask for no decorations is frameless.
+bool framed(Display *x, Window w)
+{
+    const Atom hints = XInternAtom(x, "_MOTIF_WM_HINTS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *data = nullptr;
+    bool result = true;
+    if (XGetWindowProperty(
+            x, w, hints, 0, 5, False, AnyPropertyType, &type, &format, &items, &after, &data)
+            == Success
+        && data) {
+        const auto *values = reinterpret_cast<const unsigned long *>(data);
+        // flags bit 1: the decorations field is set.
+        if (items >= 3 && (values[0] & 2) != 0)
+            result = values[2] != 0;
+        XFree(data);
+    }
+    return result;
+}
+
+std::vector<SeenWindow> windowsOf(Display *x, qint64 pid)
+{
+    std::vector<SeenWindow> out;
+    const Atom netWmPid = XInternAtom(x, "_NET_WM_PID", False);
+    Window rootReturn = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(x, DefaultRootWindow(x), &rootReturn, &parent, &children, &count))
+        return out;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(x, children[i], &attributes)
+            || attributes.map_state != IsViewable)
+            continue;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char *data = nullptr;
+        bool ours = false;
+        if (XGetWindowProperty(x, children[i], netWmPid, 0, 1, False, XA_CARDINAL, &type, &format,
+                &items, &after, &data)
+                == Success
+            && data) {
+            ours = items == 1 && format == 32
+                && *reinterpret_cast<unsigned long *>(data) == quint64(pid);
+            XFree(data);
+        }
+        if (!ours)
+            continue;
+        SeenWindow seen;
+        seen.id = children[i];
+        char *name = nullptr;
+        if (XFetchName(x, children[i], &name) && name) {
+            seen.title = QString::fromUtf8(name);
+            XFree(name);
+        }
+        seen.framed = framed(x, children[i]);
+        seen.above = hasAtom(x, children[i], "_NET_WM_STATE", "_NET_WM_STATE_ABOVE");
+        out.push_back(seen);
+    }
+    if (children)
+        XFree(children);
+    return out;
+}
+
+TEST_F(Lifecycle, StartsWithTheSplashAndThenShowsTheFloatingToolbarWindow)
+{
+    XServer server;
+    ASSERT_TRUE(server.start()) << "Xvfb could not start";
+    QProcessEnvironment env = program.processEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), server.display());
+    program.setProcessEnvironment(env);
+    Display *x = XOpenDisplay(server.display().toLatin1().constData());
+    ASSERT_NE(x, nullptr);
+
+    program.start();
+    ASSERT_TRUE(program.waitForStarted(10000));
+    bool splashSeen = false;
+    bool splashBeforeToolbar = false;
+    SeenWindow toolbar;
+    bool splashAtTheEnd = true;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end && program.state() != QProcess::NotRunning) {
+        const std::vector<SeenWindow> seen = windowsOf(x, program.processId());
+        bool splashNow = false;
+        for (const SeenWindow &w : seen) {
+            if (!w.framed) {
+                splashNow = true;
+                if (!toolbar.id)
+                    splashBeforeToolbar = true;
+            } else if (!toolbar.id) {
+                toolbar = w;
+            }
+        }
+        splashSeen = splashSeen || splashNow;
+        splashAtTheEnd = splashNow;
+        if (toolbar.id && QFile::exists(readyFile) && !splashNow)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    XCloseDisplay(x);
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(splashSeen) << errors.toStdString();
+    EXPECT_TRUE(splashBeforeToolbar);
+    ASSERT_NE(toolbar.id, 0u) << "no toolbar window " << errors.toStdString();
+    // The edition's name (this build's edition decides which).
+    EXPECT_FALSE(toolbar.title.isEmpty());
+    EXPECT_TRUE(toolbar.above) << "the toolbar window does not stay above other windows";
+    EXPECT_FALSE(splashAtTheEnd) << "the splash stayed after the start-up";
+    EXPECT_TRUE(QFile::exists(readyFile));
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    expectCleanExit(5000);
 }
 
 TEST_F(Lifecycle, EndsWhenItsWindowIsClosed)

@@ -4,14 +4,20 @@
 #include "ShellTestSupport.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Error.h"
+#include "platform/framework/ListBox.h"
+#include "platform/framework/Localization.h"
+#include "platform/framework/MessageDialog.h"
 #include "platform/framework/Screens.h"
 #include "platform/framework/SpecialFolder.h"
+#include "platform/macos/FrontApplication.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -45,12 +51,13 @@ TEST_F(LaunchSequenceTest, TheSectionsRunInOrderWithTheirSplashTexts)
     EXPECT_EQ(ran,
         QStringList({ p + "(1)|<none>", p + "(2)|", p + "(3)|Loading macOS...",
             p + "(5)|Loading Ocravo...", p + "(4)|Loading Ocravo...", p + "(7)|Loading Ocravo...",
-            p + "(8a)|Loading toolbar...", p + "(8b)|Loading settings...",
+            p + "(8a)|Loading toolbar...", p + "(8b)|Loading resources...",
             p + "(6)|Loading Extras...", p + "(9)|Loading Microsoft Word...",
             p + "(10)|Loading Microsoft Word...", p + "(11a)|Loading toolbar...",
             p + "(11b)|Loading toolbar...", p + "(12)|Loading toolbar...",
             p + "(13)|Loading toolbar...", p + "(15)|Loading toolbar...", p + "(14)|<none>",
-            p + "(15)|<none>", p + "(17)|<none>" }));
+            p + "(15)|<none>", p + "(17)|<none>" }))
+        << ran.join('\n').toStdString();
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
     EXPECT_TRUE(main().programLoaded);
     EXPECT_FALSE(main().loading);
@@ -73,10 +80,25 @@ TEST_F(LaunchSequenceTest, AFailureInAnySectionIsLoggedUnderItsTagAndTheNextSect
             throw fw::Error(-5, QStringLiteral("injected"));
         };
         launch();
-        EXPECT_EQ(log().failures(), QStringList { tag + " Error (-5): injected" }) << failing;
-        // Every other section ran, the one after the failing one included.
-        ASSERT_EQ(ran.size(), qsizetype(count - 1)) << failing;
-        if (failing + 1 < count) {
+        const QStringList failures = log().failures();
+        ASSERT_FALSE(failures.isEmpty()) << failing;
+        EXPECT_EQ(failures.first(), tag + " Error (-5): injected") << failing;
+        // Every other section ran; one that needs what the failing one left undone (the
+        // folders, the store) logs its own line. The one after the failing one ran first.
+        for (std::size_t other = 0; other < count; ++other) {
+            if (other == failing)
+                continue;
+            const QString otherTag = QString::fromLatin1(main().launchSections[other].tag);
+            const bool ranIt = std::any_of(ran.begin(), ran.end(), [&](const QString &r) {
+                return r.startsWith(otherTag + '|');
+            });
+            const bool loggedIt
+                = std::any_of(failures.begin(), failures.end(), [&](const QString &f) {
+                      return f.startsWith(otherTag + " Error (");
+                  });
+            EXPECT_TRUE(ranIt || loggedIt) << failing << " " << otherTag.toStdString();
+        }
+        if (failing + 1 < count && qsizetype(failing) < ran.size()) {
             EXPECT_TRUE(ran[qsizetype(failing)].startsWith(
                 QString::fromLatin1(main().launchSections[failing + 1].tag)))
                 << failing;
@@ -95,7 +117,9 @@ TEST_F(LaunchSequenceTest, AToolbarBelowTheUsableTopIsShownAndHasNoStatusItems)
     start(LectavoType::Main);
     const int top = fw::DesktopDisplay::DisplayAt(0).AvailableTop;
     // The window's outer edge (its menu bar included) exactly at the usable top: not docked.
-    main().setTop(top + int(main().Top() - main().Bounds().Top));
+    // The place is the one the settings give the window.
+    main().userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
+    main().userPrefs->setIntegerValue("top", top + int(main().Top() - main().Bounds().Top));
     app->CreateStatusItem(false);
     ASSERT_TRUE(app->mainStatusItem);
     launch();
@@ -192,28 +216,31 @@ TEST_F(LaunchSequenceTest, TheClipboardIsLeftAsTheUserHadIt)
 
 TEST_F(LaunchSequenceTest, TheOlderPreferencesFileIsTakenOverOnlyWhenThereIsNoCurrentOne)
 {
-    const fw::FolderItem prefs = fw::SpecialFolder::Preferences();
-    QDir().mkpath(prefs.NativePath());
-    auto write = [&](const QString &name, const QByteArray &data) {
-        QFile f(prefs.NativePath() + "/" + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(data);
+    using macos::NSUserDefaultsMBS;
+    auto write = [](const QString &domain, const QString &origin) {
+        const auto store = NSUserDefaultsMBS::forDomain(domain);
+        store->setStringValue("origin", origin);
+        ASSERT_TRUE(store->synchronize());
     };
-    write("com.vantrasoftware.LectavoPlus.plist", "older");
-    write("com.vantrasoftware.Lectavo.plist", "current");
+    write("com.vantrasoftware.LectavoPlus", "older");
+    write("com.vantrasoftware.Lectavo", "current");
+    NSUserDefaultsMBS::resetAll();
     start(LectavoType::Main);
     launch();
-    QFile current(prefs.NativePath() + "/com.vantrasoftware.Lectavo.plist");
-    ASSERT_TRUE(current.open(QIODevice::ReadOnly));
-    EXPECT_EQ(current.readAll(), "current");
-    current.close();
-
+    ASSERT_TRUE(main().userPrefs);
+    EXPECT_EQ(main().userPrefs->stringForKey("origin"), "current");
     app.reset();
-    QFile::remove(current.fileName());
+    frmSplash::reset();
+    NSUserDefaultsMBS::resetAll();
+    GlobalMod::resetState();
+
+    const QString prefs = fw::SpecialFolder::Preferences().NativePath();
+    ASSERT_TRUE(QFile::remove(prefs + "/com.vantrasoftware.Lectavo.plist"));
     start(LectavoType::Main);
     launch();
-    ASSERT_TRUE(current.open(QIODevice::ReadOnly));
-    EXPECT_EQ(current.readAll(), "older");
+    ASSERT_TRUE(main().userPrefs);
+    EXPECT_EQ(main().userPrefs->stringForKey("origin"), "older");
+    EXPECT_FALSE(QFile::exists(prefs + "/com.vantrasoftware.LectavoPlus.plist"));
 }
 
 TEST_F(LaunchSequenceTest, QuittingRunsTheShutdownStepsInOrderAndSavesAfterAnEarlierFailure)
@@ -301,12 +328,14 @@ TEST_F(LaunchSequenceTest, TheStatusMenuFollowsTheEditionTheToolbarAndTheProfile
     fw::DesktopMenuItem &m = *app->mainStatusItem->Menu();
     EXPECT_EQ(entries(m),
         QStringList({ "Scan|11", "Dictate|12", "Homophones|16", "Check|13", "Predict|14",
-            "Save Audio|15", "Settings|18", "-|0", " Language Profile|39", "-|0", "Show toolbar|19",
-            "-|0", "Quit Lectavo|20", "-|0", "Play|1", "Stop|2", "Save Audio|3" }));
+            "Save Audio|15", "Settings|18", "-|0",
+            main().GetFlagEmoji("da") + " Language Profile|39", "-|0", "Show toolbar|19", "-|0",
+            "Quit Lectavo|20", "-|0", "Play|1", "Stop|2", "Save Audio|3" }));
     EXPECT_EQ(entries(m.MenuAt(0)),
         QStringList({ "Scan from Paper|111", "Scan from PDF/File|112", "Scan from Screen|113" }));
     auto name = [&](const char *code) -> QString {
-        return QStringLiteral(" ") + main().GetLocalisedLanguageName(QString::fromLatin1(code));
+        return main().GetFlagEmoji(QString::fromLatin1(code)) + QStringLiteral(" ")
+            + main().GetLocalisedLanguageName(QString::fromLatin1(code));
     };
     EXPECT_EQ(entries(m.MenuAt(8)),
         QStringList({ name("en-GB") + "|40", name("da") + "|41|x", name("de") + "|42" }));
@@ -381,6 +410,216 @@ TEST_F(LaunchSequenceTest, TheDockingHintIsGrantedTwicePerKey)
     EXPECT_TRUE(app->ShouldShowPopover("TimesPopoverShownOnDock"));
     EXPECT_FALSE(app->ShouldShowPopover("TimesPopoverShownOnDock"));
     EXPECT_TRUE(app->ShouldShowPopover("TimesPopoverShownOnLaunch"));
+}
+
+}  // namespace
+
+namespace {
+
+using shelltest::ShellTest;
+
+class LaunchSettingsTest : public ShellTest
+{
+protected:
+    // The active profile's dictionary as the store's file holds it, read as a new run would.
+    QVariantMap profileOnDisk()
+    {
+        macos::NSUserDefaultsMBS::synchronizeAll();
+        macos::NSUserDefaultsMBS::resetAll();
+        const auto store = macos::NSUserDefaultsMBS::forDomain(GlobalMod::state().appID);
+        return store->dictionaryForKey(GlobalMod::state().appLanguage).value_or(QVariantMap());
+    }
+};
+
+TEST_F(LaunchSettingsTest, TheLaunchLoadsTheStoredSettingsAndQuittingSavesThem)
+{
+    start(LectavoType::Main);
+    launch();
+    ASSERT_TRUE(main().settingsRead);
+    ASSERT_TRUE(main().userPrefs);
+    EXPECT_FALSE(main().appSupportFolder.isNull());
+    EXPECT_TRUE(main().appSupportFolder.Exists());
+    main().sldSpeed.setValue(230);
+    fw::quit(0);
+    clock().pumpOnce();
+    EXPECT_EQ(profileOnDisk().value("voicespeed").toInt(), 230);
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+
+    // The next run reads it back.
+    app.reset();
+    frmSplash::reset();
+    GlobalMod::resetState();
+    start(LectavoType::Main);
+    launch();
+    EXPECT_EQ(main().sldSpeed.Value(), 230);
+}
+
+TEST_F(LaunchSettingsTest, SettingsThatWereNeverReadAreNotSavedOverTheStoredOnes)
+{
+    start(LectavoType::Main, 0);
+    launch();
+    main().sldSpeed.setValue(230);
+    fw::quit(0);
+    clock().pumpOnce();
+    ASSERT_EQ(profileOnDisk().value("voicespeed").toInt(), 230);
+
+    app.reset();
+    frmSplash::reset();
+    clock().advance(10);
+    GlobalMod::resetState();
+    fw::resetApplicationState();
+    start(LectavoType::Main, 0);
+    launch();
+    // As a loading that failed before it read anything leaves it.
+    main().settingsRead = false;
+    main().sldSpeed.setValue(100);
+    fw::quit(0);
+    clock().pumpOnce();
+    EXPECT_EQ(profileOnDisk().value("voicespeed").toInt(), 230);
+    EXPECT_TRUE(log().lines().contains(
+        "frmMain.Closing (16) the settings were not read at start, so they are not saved"))
+        << log().lines().filter("Closing").join('\n').toStdString();
+}
+
+TEST_F(LaunchSettingsTest, ThePortableBuildLoadsItsFileAndHasNoStore)
+{
+    QDir().mkpath(path("program"));
+    GlobalMod::state().appFolder = fw::FolderItem(path("program"));
+    App::Options options;
+    options.edition = LectavoType::Main;
+    options.usbBuild = true;
+    GlobalMod::state().appID = QStringLiteral("com.vantrasoftware.Lectavo");
+    app = std::make_unique<App>(options);
+    app->Start();
+    launch();
+    EXPECT_FALSE(main().userPrefs);
+    EXPECT_TRUE(main().usbSettingsDictionary);
+    EXPECT_TRUE(main().settingsRead);
+    fw::quit(0);
+    clock().pumpOnce();
+    const QString file = main().usbPrefsFile.NativePath();
+    ASSERT_FALSE(file.isEmpty());
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("voicespeed-"));
+}
+
+TEST_F(LaunchSettingsTest, TheTrainingSourcesAreTheFoundApplicationsAndTheClipboard)
+{
+    struct Case
+    {
+        std::int64_t stored;
+        int selected;
+    };
+    const QString apps = path("Applications");
+    QDir().mkpath(apps + "/Microsoft Word.app");
+    for (const Case c : { Case { 1, 1 }, Case { 5, 0 }, Case { -2, 0 } }) {
+        SCOPED_TRACE(c.stored);
+        GlobalMod::state().applicationsDirectory = fw::FolderItem(apps);
+        macos::NSUserDefaultsMBS::forDomain("com.vantrasoftware.Lectavo")
+            ->setIntegerValue("predicttrainingsource", c.stored);
+        start(LectavoType::Main);
+        launch();
+        ASSERT_TRUE(main().tabPredictTrainingShowing);
+        fw::DesktopPopupMenu &sources = main().cboTrainingSource;
+        ASSERT_EQ(sources.RowCount(), 2);
+        EXPECT_EQ(sources.RowTextAt(0), "Microsoft Word");
+        EXPECT_EQ(sources.RowTextAt(1), App::strClipboard());
+        EXPECT_EQ(sources.SelectedRowIndex(), c.selected);
+        app.reset();
+        frmSplash::reset();
+        GlobalMod::resetState();
+    }
+}
+
+TEST_F(LaunchSettingsTest, TheFrontApplicationListenerHearsSwitchesFromTheLaunchOn)
+{
+    start(LectavoType::Main);
+    macos::ManualFrontApplicationSource *source = nullptr;
+    main().makeFrontApplicationSource = [&source] {
+        auto made = std::make_unique<macos::ManualFrontApplicationSource>();
+        source = made.get();
+        return made;
+    };
+    launch();
+    ASSERT_TRUE(main().aEvents);
+    ASSERT_NE(source, nullptr);
+    source->switchTo(QStringLiteral("TextEdit"));
+    EXPECT_EQ(GlobalMod::state().currentApplicationName, QStringLiteral("TextEdit"));
+    EXPECT_FALSE(main().lectavoHasFocus);
+
+    fw::quit(0);
+    clock().pumpOnce();
+    EXPECT_FALSE(main().aEvents);
+}
+
+TEST_F(LaunchSettingsTest, OffscreenTheListenerIsMadeWithNoSourceToFollow)
+{
+    start(LectavoType::Main);
+    ASSERT_TRUE(main().makeFrontApplicationSource);
+    EXPECT_EQ(main().makeFrontApplicationSource(), nullptr);
+    launch();
+    EXPECT_TRUE(main().aEvents);
+}
+
+}  // namespace
+
+namespace {
+
+class OlderVoicesTest : public shelltest::ShellTest
+{
+protected:
+    void make(const QString &relative)
+    {
+        ASSERT_TRUE(QDir().mkpath(
+            fw::SpecialFolder::Library().NativePath() + "/Speech/Vantra Software/" + relative));
+    }
+};
+
+TEST_F(OlderVoicesTest, OlderVoicesAreThoseWithoutTheirNewerKindBesideThem)
+{
+    struct Case
+    {
+        QStringList folders;
+        const char *interface;
+        bool found;
+    };
+    const Case cases[] = {
+        { {}, "en-GB", false },
+        { { "Vocalizer Embedded Voices" }, "en-GB", true },
+        { { "Vocalizer Embedded Voices", "Cerence Voices" }, "en-GB", false },
+        { { "Acapela Voices/Voices/22k/HQ" }, "sv", true },
+        { { "Acapela Voices/Voices/22k/HQ" }, "en-GB", false },
+        { { "Acapela Voices/Voices/22k/HQ", "Acapela Voices/Voices/22k/NT" }, "sv", false },
+        { { "Acapela Voices" }, "sv", false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folders.join(", ").toStdString() + " / " + c.interface);
+        QDir(fw::SpecialFolder::Library().NativePath() + "/Speech").removeRecursively();
+        for (const QString &folder : c.folders)
+            make(folder);
+        fw::setInterfaceLanguage(QLatin1String(c.interface));
+        EXPECT_EQ(LaunchFacet::OlderVoicesInstalled(), c.found);
+    }
+    fw::setInterfaceLanguage({});
+}
+
+TEST_F(OlderVoicesTest, WithTheQuestionSwitchedOffNothingIsAskedOrWritten)
+{
+    make("Vocalizer Embedded Voices");
+    int asked = 0;
+    fw::setMessageDialogResponder([&](const fw::MessageDialog &, fw::DesktopWindow *) {
+        ++asked;
+        return fw::MessageDialog::Buttons::Cancel;
+    });
+    start(LectavoType::Main);
+    ASSERT_FALSE(main().askLegacyVoices);
+    launch();
+    fw::setMessageDialogResponder(nullptr);
+    EXPECT_EQ(asked, 0);
+    ASSERT_TRUE(main().userPrefs);
+    EXPECT_FALSE(main().userPrefs->objectForKey("LegacyVoiceCheck").isValid());
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
 }
 
 }  // namespace

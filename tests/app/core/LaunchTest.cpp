@@ -3,6 +3,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Error.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
 #include "support/Fixture.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,14 @@ protected:
     void SetUp() override
     {
         LectavoTest::SetUp();
+        GlobalMod::state().appID = QStringLiteral("com.vantrasoftware.Lectavo");
         app = std::make_unique<App>();
         app->Start();
     }
     void TearDown() override
     {
         app.reset();
+        macos::NSUserDefaultsMBS::resetAll();
         GlobalMod::resetState();
         LectavoTest::TearDown();
     }

@@ -130,40 +130,49 @@ TEST_P(MenuAfterLaunchTest, TheStartUpSetsTheEditionsItems)
     for (const QString &name : c.hidden)
         EXPECT_FALSE(menu().item(name).Visible()) << name.toStdString();
     EXPECT_EQ(menu().item("mnuAppHelp").Text(), c.help);
+    // The online voices item goes with the online voice the settings loading made.
+    EXPECT_EQ(menu().item("mnuManageOnlineVoices").Visible(), main().sonwell != nullptr);
+    EXPECT_EQ(menu().item("VoicesSeparator1").Visible(),
+        menu().item("mnuManageVoices").Visible() || menu().item("mnuManageAppleVoices").Visible()
+            || menu().item("mnuManageOnlineVoices").Visible());
     for (const QString &name : LectavoMenu::popupSourceNames())
         EXPECT_FALSE(menu().item(name).Visible()) << name.toStdString();
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
 }
 
 const QStringList alwaysHidden { "mnuStartupWizard", "mnuWritingTemplates", "mnuManageVoices",
-    "mnuManageOnlineVoices", "mnuDictionary", "mnuScanMath" };
+    "mnuDictionary", "mnuScanMath" };
 
 INSTANTIATE_TEST_SUITE_P(Editions, MenuAfterLaunchTest,
     ::testing::Values(
         EditionCase { LectavoType::Main, true,
             { "mnuReading", "mnuPlay", "mnuStop", "mnuScan", "mnuScanFromScreen", "mnuScanFromFile",
-                "mnuScanFromPaper", "mnuFont", "mnuSpacing", "mnuCheck", "mnuPredict", "mnuExtras",
-                "mnuDictate", "mnuManageAppleVoices", "VoicesSeparator1" },
-            alwaysHidden + QStringList { "mnuHomophones" }, "Lectavo Help" },
+                "mnuScanFromPaper", "mnuCheck", "mnuPredict", "mnuExtras", "mnuDictate",
+                "mnuManageAppleVoices", "VoicesSeparator1" },
+            // The font and spacing buttons are off in the edition's default toolbar.
+            alwaysHidden + QStringList { "mnuHomophones", "mnuFont", "mnuSpacing" },
+            "Lectavo Help" },
         EditionCase { LectavoType::Main, false, { "mnuReading", "mnuPlay" },
             alwaysHidden + QStringList { "mnuScan" }, "Lectavo Help" },
-        // The second loading of the toolbar shows the toolbar-linked items again by their
-        // flags; the edition keeps only the Reading menu, hover, select and the file scans.
+        // The toolbar's loading applies the edition's buttons: the toolbar-linked items of the
+        // buttons the edition lacks stay hidden.
         EditionCase { LectavoType::SE, true,
-            { "mnuReading", "mnuScan", "mnuScanFromScreen", "mnuDictate", "mnuFont" },
-            alwaysHidden + QStringList { "mnuScanFromFile", "mnuScanFromPaper", "mnuHomophones" },
+            { "mnuReading", "mnuScan", "mnuScanFromScreen", "mnuDictate", "mnuSaveAudio" },
+            alwaysHidden
+                + QStringList { "mnuScanFromFile", "mnuScanFromPaper", "mnuHomophones", "mnuFont",
+                    "mnuSpacing", "mnuCheck", "mnuPredict", "mnuExtras" },
             "Lectavo SE Help" },
         EditionCase { LectavoType::Nerida, true,
             { "mnuScan", "mnuScanFromScreen", "mnuFont", "mnuCheck" },
             alwaysHidden
-                + QStringList { "mnuScanFromFile", "mnuScanFromPaper", "mnuManageAppleVoices",
-                    "VoicesSeparator1" },
+                + QStringList { "mnuScanFromFile", "mnuScanFromPaper", "mnuManageAppleVoices" },
             "Nerida Help" },
         EditionCase { LectavoType::Pomerel, true,
-            { "mnuCheck", "mnuSaveAudio", "mnuScanMath", "mnuManageAppleVoices" },
-            { "mnuStartupWizard", "mnuWritingTemplates", "mnuManageVoices", "mnuManageOnlineVoices",
-                "mnuDictionary", "mnuReading", "mnuHover", "mnuSelect", "mnuScan",
-                "mnuScanFromFile", "mnuScanFromPaper", "mnuHomophones" },
+            { "mnuCheck", "mnuScanMath", "mnuManageAppleVoices" },
+            { "mnuStartupWizard", "mnuWritingTemplates", "mnuManageVoices", "mnuDictionary",
+                "mnuReading", "mnuHover", "mnuSelect", "mnuScan", "mnuScanFromFile",
+                "mnuScanFromPaper", "mnuHomophones", "mnuSaveAudio", "mnuPlay", "mnuStop", "mnuFont",
+                "mnuExtras" },
             "Pomerel Help" }));
 
 // Each handler and the calls it makes.

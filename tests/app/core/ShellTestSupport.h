@@ -12,6 +12,7 @@
 #include "platform/framework/Application.h"
 #include "platform/framework/StatusItem.h"
 #include "platform/macos/AccessibilityMBS.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
 #include "scanning/MathsMod.h"
 #include "scanning/OcravoMod.h"
 #include "support/Fixture.h"
@@ -117,6 +118,7 @@ protected:
         app.reset();
         frmSplash::reset();
         macos::AccessibilityMBS::setAnswerForTesting(nullptr);
+        macos::NSUserDefaultsMBS::resetAll();
         OcravoMod::resetState();
         NeridaMod::resetState();
         GlobalMod::resetState();
@@ -125,6 +127,9 @@ protected:
     // An App of that edition, started (its window open, the launch timer armed).
     void start(LectavoType edition, int stage = App::StageFinal)
     {
+        // The identifier names the store and the data folder, as the program's bundle does;
+        // both live in the case's own folders.
+        GlobalMod::state().appID = QStringLiteral("com.vantrasoftware.Lectavo");
         App::Options options;
         options.edition = edition;
         options.stage = stage;

@@ -320,10 +320,13 @@ TEST_F(LayoutTest, SpeechPanelStartsAtOneHundredEightyWordsAMinuteWithTheRateHid
     EXPECT_EQ(w.sldSpeed.PageStep(), 20);
     EXPECT_TRUE(w.sldSpeed.AllowLiveScrolling());
     EXPECT_EQ(w.sldSpeed.TickMarkStyle(), fw::DesktopSlider::TickMarkStyles::None);
+    EXPECT_EQ(text(w.lblSpeedValue.Text()), "180 wpm");
     w.sldSpeed.setValue(1000);
     EXPECT_EQ(w.sldSpeed.Value(), 305);
     w.sldSpeed.setValue(0);
     EXPECT_EQ(w.sldSpeed.Value(), 55);
+    // The label follows the slider.
+    EXPECT_EQ(text(w.lblSpeedValue.Text()), "55 wpm");
 
     EXPECT_EQ(w.cboVoiceName.RowCount(), 0);
     EXPECT_EQ(w.lstPronounce.RowCount(), 0);
@@ -333,7 +336,6 @@ TEST_F(LayoutTest, SpeechPanelStartsAtOneHundredEightyWordsAMinuteWithTheRateHid
     EXPECT_EQ(text(w.btnTest.Caption()), "Play");
     EXPECT_FALSE(w.btnEditCharacters.Visible());
     EXPECT_FALSE(w.lblSpeedValue.Visible());
-    EXPECT_EQ(text(w.lblSpeedValue.Text()), "180 wpm");
     EXPECT_EQ(w.lblSpeedValue.FontSize(), 11);
     EXPECT_EQ(w.lblSpeedValue.TextColor(), fw::ColorGroup(fw::Color::RGB(128, 128, 128)));
     for (fw::DesktopCheckBox *c :

@@ -313,8 +313,9 @@ TEST_F(SettingsLoadingTest, TheToolbarWindowIsPlacedOnItsDisplayOrDockedAbove)
         store().setIntegerValue(QStringLiteral("left"), c.left);
         main().windowHasMoved = true;
         load();
-        EXPECT_EQ(main().Top(), c.expectedTop);
-        EXPECT_EQ(main().Left(), c.expectedLeft);
+        // The place is the window's outer edge, as the save keeps it.
+        EXPECT_EQ(main().Bounds().Top, c.expectedTop);
+        EXPECT_EQ(main().Bounds().Left, c.expectedLeft);
         EXPECT_EQ(app->mainStatusItem != nullptr, c.docked);
         EXPECT_FALSE(main().windowHasMoved);
     }

@@ -57,10 +57,13 @@ protected:
     {
         frmMain &w = main();
         w.languageProfileList = { "sv", "en-GB" };
+        // Filled as the loading fills them: the voice handlers stay out of it.
+        w.loading = true;
         w.cboVoiceName.AddRow("Hulda");
         w.cboVoiceName.setSelectedRowIndex(0);
         w.sldSpeed.setMaximumValue(400);
         w.sldSpeed.setValue(215);
+        w.loading = false;
         w.initialSaveAudioDir = fw::FolderItem(path("audio"));
         w.chkHover.setValue(true);
         w.optHighlight(3).setValue(true);
@@ -198,8 +201,10 @@ TEST_F(SettingsPortableTest, ValuesWithEqualsSignsAndLineEndsComeBackExactly)
     w.extrasFiles = { QVariantMap { { "url", url }, { "title", title } } };
     w.extrasFilesOnStartup = {};
     w.cboVoiceName.setVisible(true);
+    w.loading = true;  // filled as the loading fills it
     w.cboVoiceName.AddRow("Voice = one\ntwo");
     w.cboVoiceName.setSelectedRowIndex(0);
+    w.loading = false;
     w.SaveSettings();
     ASSERT_TRUE(log().failures().isEmpty()) << log().failures().join("\n").toStdString();
 

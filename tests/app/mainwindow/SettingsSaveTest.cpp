@@ -59,11 +59,14 @@ TEST_F(SettingsSaveTest, ASaveWritesEveryKeyIntoItsScopeFromItsControlOrProperty
     w.userPrefs->synchronize();
 
     w.languageProfileList = { "sv", "en-GB" };
+    // Filled as the loading fills them: the voice handlers stay out of it.
+    w.loading = true;
     w.cboVoiceName.AddRow("Vantra Alva");
     w.cboVoiceName.AddRow("Hulda");
     w.cboVoiceName.setSelectedRowIndex(1);
     w.sldSpeed.setMaximumValue(400);
     w.sldSpeed.setValue(215);
+    w.loading = false;
     w.initialSaveAudioDir = fw::FolderItem(path("audio"));
     w.chkHover.setValue(false);
     w.chkHoverSafari.setValue(true);
@@ -441,7 +444,8 @@ TEST_F(SettingsSaveTest, TheRegistrationWritesNothingToDisk)
     main().LoadDefaultSettings();
     clock().advance(10 * macos::NSUserDefaultsMBS::flushDelayMs);
     main().userPrefs->synchronize();
-    EXPECT_TRUE(storedOnDisk().isEmpty());
+    const QVariantMap disk = storedOnDisk();
+    EXPECT_TRUE(disk.isEmpty()) << QStringList(disk.keys()).join(", ").toStdString();
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join("\n").toStdString();
 }
 

@@ -48,6 +48,8 @@ protected:
         options.usbBuild = usbBuild;
         app = std::make_unique<App>(options);
         app->Start();
+        // The cases call the settings routines themselves; the start-up does not run.
+        main().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
         GlobalMod::state().appID = QStringLiteral("com.vantrasoftware.Lectavo");
     }
     // The same, with the application's store in the test's Preferences folder.

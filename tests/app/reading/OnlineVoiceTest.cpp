@@ -66,6 +66,9 @@ protected:
         SonwellMod::resetState();
         app = std::make_unique<App>();
         app->Start();
+        // The cases advance the clock past the start-up, which would load the settings and
+        // choose a voice of its own: it does not run.
+        main().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
         SonwellMod::state().baseAddress = server.base();
         main().speechEventObserver = [this](const Event &e) {
             events.push_back(e);

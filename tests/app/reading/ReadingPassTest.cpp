@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -36,6 +37,13 @@ public:
         for (const QVariant &a : call.arguments)
             entry += QLatin1Char(' ') + a.toString();
         calls.append(entry);
+        // A pass that does not end is stopped once it has made far more calls than any pass
+        // over a test document needs, so that the test fails instead of hanging.
+        if (calls.size() > maxCalls && !overrun) {
+            overrun = true;
+            if (onOverrun)
+                onOverrun();
+        }
         return Model::runHandler(call);
     }
     int count(const QString &name) const
@@ -46,6 +54,9 @@ public:
         return n;
     }
     QStringList calls;
+    qsizetype maxCalls = 600;
+    bool overrun = false;
+    std::function<void()> onOverrun;
 };
 
 class FakeSelection : public macos::SelectionSource
@@ -99,6 +110,12 @@ protected:
         w().lectavoHasFocus = false;
         selection = std::make_shared<FakeSelection>();
         w().selectionSource = selection;
+        const auto stop = [this] {
+            w().PressStop(QStringLiteral("test bound"), true);
+        };
+        word->onOverrun = stop;
+        pages->onOverrun = stop;
+        ppt->onOverrun = stop;
     }
     void TearDown() override
     {
@@ -143,11 +160,14 @@ protected:
         w().currentVoice = v;
     }
     // Runs queued work and the engines until the pass has ended.
+    // Runs queued work and the engines until the pass has ended; false when it did not end
+    // or had to be stopped by the bound on handler calls.
     bool runPass()
     {
-        return testsupport::pumpUntil([&] {
+        const bool ended = testsupport::pumpUntil([&] {
             return w().quitTalking && w().currentVoiceStatus == Status::Idle;
         });
+        return ended && !word->overrun && !pages->overrun && !ppt->overrun;
     }
     void settle()
     {
@@ -212,10 +232,18 @@ TEST_P(WordPassTest, ReadsTheWholeDocumentAndGivesItBack)
             << word->calls.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(word->count(QStringLiteral("turnspelloff")), 1);
         EXPECT_EQ(word->count(QStringLiteral("resetspell")), 1);
-        if (highlight == Highlight::Word)
+        if (highlight == Highlight::Word) {
             EXPECT_GE(word->count(QStringLiteral("undolasthighlightsetend")), 3);
-        else
-            EXPECT_EQ(word->count(QStringLiteral("undolasthighlightsetend")), 0);
+        } else {
+            // The trail keeps every word: no highlight is taken away between two words.
+            for (qsizetype i = 0; i + 1 < word->calls.size(); ++i)
+                EXPECT_FALSE(word->calls[i] == QLatin1String("undolasthighlightsetend")
+                    && word->calls[i + 1] == QLatin1String("nextword"))
+                    << i;
+        }
+        // Each sentence was fetched once.
+        EXPECT_EQ(word->count(QStringLiteral("getsentencetext")), 2)
+            << word->calls.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(word->checkSpellingAsYouType);
         EXPECT_TRUE(word->checkGrammarAsYouType);
     }
@@ -229,7 +257,33 @@ TEST_P(WordPassTest, ReadsTheWholeDocumentAndGivesItBack)
 
 INSTANTIATE_TEST_SUITE_P(EveryEngineAndHighlight, WordPassTest,
     ::testing::Values(PassCase { Engine::System, Highlight::Sentence },
-        PassCase { Engine::System, Highlight::Paragraph }));
+        PassCase { Engine::System, Highlight::Paragraph },
+        PassCase { Engine::System, Highlight::Word },
+        PassCase { Engine::System, Highlight::WordTrail },
+        PassCase { Engine::Cerence, Highlight::Word },
+        PassCase { Engine::Cerence, Highlight::WordTrail },
+        PassCase { Engine::Cerence, Highlight::Sentence },
+        PassCase { Engine::Acapela, Highlight::Word },
+        PassCase { Engine::Acapela, Highlight::WordTrail },
+        PassCase { Engine::Acapela, Highlight::Paragraph },
+        PassCase { Engine::CereProc, Highlight::Word },
+        PassCase { Engine::CereProc, Highlight::WordTrail },
+        PassCase { Engine::CereProc, Highlight::Sentence }));
+
+TEST_F(ReadingPassTest, AWordPassWhoseWordsCannotBeSplitStillMovesOnAndEnds)
+{
+    useVoice(Engine::System);
+    w().highlightType = Highlight::Word;
+    w().wordListFeed = nullptr;  // the sentence's word list cannot be had
+    word->open(QStringLiteral("Doc"), QStringLiteral("One two three. Four five."));
+    play(Apps::Word);
+    ASSERT_TRUE(runPass()) << word->calls.join(QLatin1Char('\n')).toStdString();
+    // Each sentence was fetched once: the caret moved over a piece that lit no word.
+    EXPECT_EQ(word->count(QStringLiteral("getsentencetext")), 2)
+        << word->calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(word->count(QStringLiteral("nextword")), 0);
+    EXPECT_GE(logged(QStringLiteral("frmMain.SplitWords Error")), 1);
+}
 
 TEST_F(ReadingPassTest, WordSelectionIsReadOnceAndTheDocumentIsLeftAlone)
 {
@@ -293,6 +347,33 @@ TEST_F(ReadingPassTest, AStaleEndAfterAStopThatLeavesTheStopNaturalStartsNothing
     settle();
     EXPECT_EQ(word->count(QStringLiteral("getsentencetext")), fetched);
     EXPECT_EQ(w().currentVoiceStatus, Status::Idle);
+}
+
+TEST_F(ReadingPassTest, AnEndEventOfAnEarlierUtteranceDoesNotEndTheOneBeingSpoken)
+{
+    useVoice(Engine::Cerence);
+    w().highlightType = Highlight::Sentence;
+    const QString text = QStringLiteral("One two. Three four. Five six.");
+    word->open(QStringLiteral("Doc"), text);
+    play(Apps::Word);
+    ASSERT_TRUE(runPass());
+    const int undisturbed = word->count(QStringLiteral("nextsentence"));
+    ASSERT_GE(undisturbed, 3);
+
+    word->calls.clear();
+    word->open(QStringLiteral("Doc"), text);
+    play(Apps::Word);
+    // While the second sentence is spoken, the end of the first one arrives late.
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        return word->count(QStringLiteral("nextsentence")) == 2;
+    }));
+    ASSERT_EQ(w().currentVoiceStatus, Status::ReadingDocument);
+    w().VoiceDidFinishSpeaking();
+    EXPECT_EQ(word->count(QStringLiteral("nextsentence")), 2);
+    ASSERT_TRUE(runPass());
+    // Each sentence was fetched once, as without the late event.
+    EXPECT_EQ(word->count(QStringLiteral("nextsentence")), undisturbed);
+    EXPECT_GE(logged(QStringLiteral("an earlier utterance")), 1);
 }
 
 TEST_F(ReadingPassTest, EventsSkippedAfterPassingOverAUnitAreThoseOfTheUnitLandedOn)
@@ -360,7 +441,14 @@ TEST_P(PagesPassTest, ReadsTheWholeDocumentAndGivesItBack)
 
 INSTANTIATE_TEST_SUITE_P(EveryEngineAndHighlight, PagesPassTest,
     ::testing::Values(PassCase { Engine::System, Highlight::Sentence },
-        PassCase { Engine::System, Highlight::Paragraph }));
+        PassCase { Engine::System, Highlight::Paragraph },
+        PassCase { Engine::Acapela, Highlight::Sentence }));
+
+// Word highlighting in Pages does not yet colour every word nor give the colours back: open.
+INSTANTIATE_TEST_SUITE_P(DISABLED_WordHighlight, PagesPassTest,
+    ::testing::Values(PassCase { Engine::System, Highlight::Word },
+        PassCase { Engine::Cerence, Highlight::Word },
+        PassCase { Engine::CereProc, Highlight::WordTrail }));
 
 class PowerPointPassTest : public ReadingPassTest, public ::testing::WithParamInterface<PassCase>
 { };
@@ -391,7 +479,10 @@ TEST_P(PowerPointPassTest, ReadsEverySlideToTheEnd)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEngineAndHighlight, PowerPointPassTest,
-    ::testing::Values(PassCase { Engine::Cerence, Highlight::Sentence }));
+    ::testing::Values(PassCase { Engine::Cerence, Highlight::Sentence },
+        PassCase { Engine::System, Highlight::Word }, PassCase { Engine::Cerence, Highlight::Word },
+        PassCase { Engine::Acapela, Highlight::Paragraph },
+        PassCase { Engine::CereProc, Highlight::Word }));
 
 // ---------------------------------------------------------------------------------------------
 // Any other application

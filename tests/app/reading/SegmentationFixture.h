@@ -9,6 +9,7 @@
 #include "platform/framework/Error.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/Text.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
 #include "reading/SegmentationText.h"
 #include "scanning/MathsMod.h"
 #include "scanning/OcravoMod.h"
@@ -89,6 +90,8 @@ protected:
         GlobalMod::resetState();
         OcravoMod::resetState();
         MathsMod::resetState();
+        // The identifier names the store and the data folder that a launch uses.
+        GlobalMod::state().appID = QStringLiteral("com.vantrasoftware.Lectavo");
         app = std::make_unique<App>();
         app->Start();
         main().CompileWordPatterns();
@@ -97,6 +100,7 @@ protected:
     void TearDown() override
     {
         app.reset();
+        macos::NSUserDefaultsMBS::resetAll();
         MathsMod::resetState();
         OcravoMod::resetState();
         GlobalMod::resetState();

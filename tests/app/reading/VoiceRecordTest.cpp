@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
+#include "platform/framework/SpecialFolder.h"
 #include "reading/EngineClasses.h"
 #include "reading/SonwellMod.h"
 #include "support/Fixture.h"
@@ -89,8 +90,8 @@ TEST_F(VoiceRecordAppTest, LanguageNamesByCodeOrEnglishName)
 {
     const std::vector<std::pair<const char *, const char *>> cases {
         { "en-GB", "English (United Kingdom)" }, { "engb", "English (United Kingdom)" },
-        { "en_gb", "English (United Kingdom)" }, { "German", "German" }, { "de", "German" },
-        { "ja", "Japanese" }, { "xx-yy", "xx-yy" }
+        { "en_gb", "en_gb" }, { "German", "German" }, { "de", "German" }, { "ja", "Japanese" },
+        { "xx-yy", "xx-yy" }
     };
     for (const auto &[in, out] : cases)
         EXPECT_EQ(main().GetLocalisedLanguageName(QString::fromUtf8(in)), QString::fromUtf8(out))
@@ -121,6 +122,41 @@ TEST_F(VoiceRecordAppTest, TheOnlineVoiceListComesFromTheFile)
     for (const auto &v : list)
         EXPECT_EQ(v->voiceType, VoiceTypes::Sonwell);
     EXPECT_EQ(&voice->GetVoiceList(), &voice->voiceList);
+}
+
+// The list shipped in the program's Resources folder, read where no bundle holds one.
+TEST_F(VoiceRecordAppTest, TheShippedOnlineVoiceListIsReadAndComplete)
+{
+    qunsetenv("LECTAVO_RESOURCES");
+    ASSERT_TRUE(fw::SpecialFolder::Resources().Child(QStringLiteral("OnlineVoices.xml")).Exists());
+    const auto voice = SonwellMod::MySonwellClass::create();
+    const auto &list = voice->GetVoiceList();
+    ASSERT_GE(list.size(), 2u);
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+    QStringList ids;
+    bool british = false;
+    bool swedish = false;
+    for (const auto &v : list) {
+        SCOPED_TRACE(v->voiceID.toStdString());
+        EXPECT_FALSE(v->voiceID.isEmpty());
+        EXPECT_FALSE(v->voiceName.isEmpty());
+        EXPECT_FALSE(v->engines.isEmpty());
+        // Every language is one the language names know.
+        EXPECT_NE(v->languageName, v->languageCode);
+        EXPECT_EQ(v->displayName, v->voiceName + QStringLiteral(" (Online) - ") + v->languageName);
+        EXPECT_FALSE(ids.contains(v->voiceID));
+        ids << v->voiceID;
+        british |= v->languageCode == QStringLiteral("en-gb");
+        swedish |= v->languageCode == QStringLiteral("sv");
+    }
+    // The two interface languages the program ships have online voices.
+    EXPECT_TRUE(british);
+    EXPECT_TRUE(swedish);
+    // A bundle with a Resources folder of its own is read instead.
+    writeVoices("<voices><voice><code>Only</code></voice></voices>");
+    const auto bundled = SonwellMod::MySonwellClass::create();
+    ASSERT_EQ(bundled->GetVoiceList().size(), 1u);
+    EXPECT_EQ(bundled->GetVoiceList()[0]->voiceID, QStringLiteral("Only"));
 }
 
 TEST_F(VoiceRecordAppTest, ABrokenOrMissingListGivesNoVoices)

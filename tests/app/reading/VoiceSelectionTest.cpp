@@ -1,14 +1,19 @@
 // Voice loading and selection against a recording stand-in of the engines and the system: the
 // voice list and pop-up built from engine and system voices, the row chosen at load, and the
 // engine calls, qualities and rates of making a voice current.
+#include "analytics/GoogleAnalyticsMod.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/LectavoMenu.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/ListBox.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
+#include "platform/macos/RecordingScriptHost.h"
+#include "platform/macos/SystemConfigurationMBS.h"
 #include "reading/EngineClasses.h"
 #include "reading/SonwellMod.h"
+#include "scanning/OcravoMod.h"
 #include "support/Fixture.h"
 
 #include <QDir>
@@ -202,6 +207,8 @@ public:
         calls << QStringLiteral("System stop");
     }
     bool isVentura() override { return ventura; }
+    bool isSequoia() override { return sequoia; }
+    bool sequoia = false;
     std::optional<QStringList> excludedVoices() override { return excluded; }
     bool showCompactVoices() override { return showCompact; }
     void setExcludedVoices(const QStringList &names) override { writtenExcluded = names; }
@@ -733,8 +740,8 @@ TEST_F(VoiceSelectionTest, SpeedSliderShowsAndAppliesTheRate)
         main().loading = c.loading;
         main().switchingLanguageProfiles = c.switching;
         fake->calls.clear();
+        // The slider's own event reaches the handler.
         slider().setValue(c.value);
-        main().sldSpeed_ValueChanged();
         EXPECT_EQ(main().lblSpeedValue.Text(), QStringLiteral("%1 wpm").arg(c.value));
         EXPECT_EQ(fake->calls.contains(QStringLiteral("System Rate %1.0").arg(c.value)), c.applied)
             << c.value;
@@ -817,11 +824,18 @@ TEST_F(VoiceSelectionTest, ResetEverySixthLetterEcho)
 
 namespace {
 
-// The program's own form reads the user defaults: the registered exclusions and compact flag
-// until the user changes them, and no chosen online voices until some are stored.
+// The program's own form reads the user defaults: nothing of its own registered, then the
+// exclusions and compact flag the settings register until the user changes them, and no
+// chosen online voices until some are stored.
 TEST_F(VoiceSelectionTest, UserDefaultsOfTheVoiceList)
 {
+    macos::NSUserDefaultsMBS::resetAll();
     VoicePlatform real;
+    EXPECT_FALSE(real.excludedVoices());
+    EXPECT_FALSE(real.showCompactVoices());
+    main().userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
+    GlobalMod::state().appLanguage = QStringLiteral("en-GB");
+    main().LoadDefaultSettings();
     const std::optional<QStringList> names = real.excludedVoices();
     ASSERT_TRUE(names);
     EXPECT_EQ(names->size(), 33);
@@ -836,6 +850,330 @@ TEST_F(VoiceSelectionTest, UserDefaultsOfTheVoiceList)
     EXPECT_EQ(real.excludedVoices(), QStringList { QStringLiteral("Daniel") });
     EXPECT_FALSE(real.showCompactVoices());
     EXPECT_EQ(real.selectedOnlineVoices(), QStringList { QStringLiteral("en-GB-x") });
+}
+
+// The pop-up's selection and the voice-management commands, with the usage events, the voice
+// windows' openings (their log lines) and the script host recorded.
+class VoicePopupSelectionTest : public VoiceSelectionTest
+{
+protected:
+    void SetUp() override
+    {
+        VoiceSelectionTest::SetUp();
+        // A development build logs every line, the voice windows' openings among them.
+        app->StageCode = 0;
+        GlobalMod::state().canUseGA = true;
+        GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
+            events.push_back({ e, static_cast<int>(log().lines().size()) });
+        });
+        auto host = std::make_unique<macos::RecordingScriptHost>();
+        scripts = host->sharedRecord();
+        scripts->permission = [this](const QString &bundleIdentifier) {
+            permissions << bundleIdentifier;
+            return 0;
+        };
+        macos::setScriptHost(std::move(host));
+        fake->systemVoices = {
+            systemVoice("com.apple.voice.premium.en-GB.Kate", "Kate", "en_GB"),
+            systemVoice("com.apple.voice.premium.en-GB.Oliver", "Oliver", "en_GB"),
+        };
+        main().loading = true;
+        main().LoadVoices(QStringLiteral("Kate"));
+        main().SetNewVoice();
+        main().loading = false;
+        ASSERT_EQ(main().currentVoice->voiceName, QStringLiteral("Kate"));
+        fake->calls.clear();
+        log().clear();
+    }
+    void TearDown() override
+    {
+        GoogleAnalyticsMod::setEventPoster(nullptr);
+        macos::setScriptHost(nullptr);
+        macos::resetReachability();
+        OcravoMod::resetState();
+        VoiceSelectionTest::TearDown();
+    }
+    int rowOf(const QString &start) const
+    {
+        for (int i = 0; i < popup().RowCount(); ++i)
+            if (popup().RowTextAt(i).startsWith(start))
+                return i;
+        ADD_FAILURE() << "no row " << start.toStdString();
+        return -1;
+    }
+    int logIndexOf(const QString &line) { return static_cast<int>(log().lines().indexOf(line)); }
+    void setOnline(bool online)
+    {
+        GlobalMod::state().onlineAnswer.reset();  // no answer kept from before
+        macos::setReachabilityResponder([online](const QString &) {
+            return online ? std::optional<std::uint32_t>(macos::ReachabilityFlags::Reachable)
+                          : std::nullopt;
+        });
+    }
+
+    struct Sent
+    {
+        GoogleAnalyticsMod::UsageEvent event;
+        int logLines;  // lines logged before it was sent
+    };
+    std::vector<Sent> events;
+    std::shared_ptr<macos::RecordingScriptHost::Record> scripts;
+    QStringList permissions;
+};
+
+TEST_F(VoicePopupSelectionTest, AVoiceRowMakesItsVoiceCurrentAndReportsIt)
+{
+    popup().chooseRow(rowOf(QStringLiteral("Oliver")));
+    EXPECT_EQ(main().currentVoice->voiceName, QStringLiteral("Oliver"));
+    EXPECT_TRUE(fake->calls.contains(
+        QStringLiteral("System setVoice com.apple.voice.premium.en-GB.Oliver")));
+    EXPECT_EQ(main().currentVoiceNameIndex, rowOf(QStringLiteral("Oliver")));
+    ASSERT_EQ(events.size(), 1u);
+    const GoogleAnalyticsMod::UsageEvent &e = events[0].event;
+    EXPECT_EQ(e.name, QStringLiteral("SelectedVoiceChanged"));
+    EXPECT_EQ(e.category, QStringLiteral("Settings"));
+    EXPECT_EQ(e.feature, QStringLiteral("NA"));
+    EXPECT_EQ(e.parameters.Keys(),
+        (QStringList { QStringLiteral("speech_voice"), QStringLiteral("speech_voice_type"),
+            QStringLiteral("speech_rate") }));
+    EXPECT_EQ(
+        e.parameters.Value(QStringLiteral("speech_voice")).toString(), QStringLiteral("Oliver"));
+    EXPECT_EQ(e.parameters.Value(QStringLiteral("speech_voice_type")).toString(),
+        QStringLiteral("Apple"));
+    EXPECT_EQ(e.parameters.Value(QStringLiteral("speech_rate")).toInt(), 180);
+
+    // A hidden slider leaves the rate out.
+    slider().setVisible(false);
+    popup().chooseRow(rowOf(QStringLiteral("Kate")));
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].event.parameters.Keys(),
+        (QStringList { QStringLiteral("speech_voice"), QStringLiteral("speech_voice_type") }));
+    EXPECT_EQ(events[1].event.parameters.Value(QStringLiteral("speech_voice")).toString(),
+        QStringLiteral("Kate"));
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+}
+
+// After the voice windows changed the voices, the loading's selection of the row makes its
+// voice current through the pop-up's handler.
+TEST_F(VoicePopupSelectionTest, AReloadOutsideTheStartMakesTheSelectedVoiceCurrent)
+{
+    main().LoadVoices(QStringLiteral("Oliver"));
+    EXPECT_EQ(popup().SelectedRowIndex(), rowOf(QStringLiteral("Oliver")));
+    EXPECT_EQ(main().currentVoice->voiceName, QStringLiteral("Oliver"));
+    EXPECT_TRUE(fake->calls.contains(
+        QStringLiteral("System setVoice com.apple.voice.premium.en-GB.Oliver")));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].event.parameters.Value(QStringLiteral("speech_voice")).toString(),
+        QStringLiteral("Oliver"));
+}
+
+TEST_F(VoicePopupSelectionTest, NothingHappensWhileLoadingOrSwitchingProfiles)
+{
+    for (const bool switching : { false, true }) {
+        SCOPED_TRACE(switching ? "switching" : "loading");
+        main().loading = !switching;
+        main().switchingLanguageProfiles = switching;
+        const int row = rowOf(switching ? QStringLiteral("Kate") : QStringLiteral("Oliver"));
+        popup().chooseRow(row);
+        EXPECT_EQ(popup().SelectedRowIndex(), row);
+        EXPECT_EQ(main().currentVoice->voiceName, QStringLiteral("Kate"));
+        EXPECT_TRUE(fake->calls.isEmpty()) << fake->calls.join('\n').toStdString();
+        EXPECT_TRUE(events.empty());
+    }
+    // A management row is not acted on either.
+    popup().chooseRow(rowOf(QStringLiteral("Get more online voices")));
+    EXPECT_EQ(logIndexOf(QStringLiteral("frmOnlineVoices opened")), -1);
+    main().loading = false;
+    main().switchingLanguageProfiles = false;
+}
+
+TEST_F(VoicePopupSelectionTest, TheOnlineVoicesRowGoesBackToTheVoiceAndOpensTheWindow)
+{
+    main().settingsShown = true;
+    popup().chooseRow(rowOf(QStringLiteral("Get more online voices")));
+    EXPECT_EQ(popup().SelectedRowIndex(), rowOf(QStringLiteral("Kate")));
+    EXPECT_EQ(main().currentVoice->voiceName, QStringLiteral("Kate"));
+    // The pop-up's return to the voice in use makes it current again and reports it, before
+    // the window opens.
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].event.parameters.Value(QStringLiteral("speech_voice")).toString(),
+        QStringLiteral("Kate"));
+    const int opened = logIndexOf(QStringLiteral("frmOnlineVoices opened"));
+    ASSERT_GE(opened, 0);
+    EXPECT_GE(opened, events[0].logLines);
+    EXPECT_FALSE(main().settingsShown);
+    EXPECT_TRUE(scripts->compiled.isEmpty());
+}
+
+TEST_F(VoicePopupSelectionTest, TheSystemVoicesRowGoesBackToTheVoiceAndRunsTheScript)
+{
+    main().settingsShown = true;
+    popup().chooseRow(rowOf(QStringLiteral("Download more Apple voices")));
+    EXPECT_EQ(popup().SelectedRowIndex(), rowOf(QStringLiteral("Kate")));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_FALSE(main().settingsShown);
+    EXPECT_EQ(permissions, QStringList { QStringLiteral("com.apple.systemevents") });
+    ASSERT_EQ(scripts->compiled.size(), 1);
+    EXPECT_EQ(scripts->runs, 1);
+    EXPECT_TRUE(scripts->compiled[0].startsWith(QStringLiteral("property strtext : \"\"\n")));
+    EXPECT_EQ(logIndexOf(QStringLiteral("frmOnlineVoices opened")), -1);
+}
+
+TEST_F(VoicePopupSelectionTest, AManagementTextWhoseMenuItemIsHiddenIsNoManagementRow)
+{
+    App::shared().menu().setVisible(QStringLiteral("mnuManageOnlineVoices"), false);
+    App::shared().menu().setVisible(QStringLiteral("mnuManageAppleVoices"), false);
+    for (const char *text : { "Get more online voices", "Download more Apple voices" }) {
+        log().clear();
+        popup().chooseRow(rowOf(QString::fromUtf8(text)));
+        // Taken for a voice row: it has no voice, so making it current fails.
+        EXPECT_EQ(popup().SelectedRowIndex(), rowOf(QString::fromUtf8(text)));
+        ASSERT_FALSE(log().failures().isEmpty()) << text;
+        EXPECT_TRUE(log().failures()[0].startsWith(QStringLiteral("frmMain.SetNewVoice Error (")))
+            << log().failures()[0].toStdString();
+    }
+    EXPECT_EQ(logIndexOf(QStringLiteral("frmOnlineVoices opened")), -1);
+    EXPECT_TRUE(scripts->compiled.isEmpty());
+}
+
+TEST_F(VoicePopupSelectionTest, ManagingVoicesOpensTheWindowsItShould)
+{
+    auto engineVoice = std::make_shared<TTSVoice>();
+    engineVoice->voiceType = VoiceTypes::Cerence;
+    struct Case
+    {
+        bool addVoices;
+        bool online;
+        bool engineVoices;
+        bool downloads;  // the download window opens
+    };
+    const Case cases[] = {
+        { true, false, true, false },
+        { true, false, false, false },
+        { true, true, true, true },
+        { false, true, true, false },
+        // The installed-voices window opens the downloads itself when it lists nothing.
+        { false, true, false, true },
+    };
+    const auto systemVoices = main().ttsVoiceList;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.addVoices << c.online << c.engineVoices);
+        setOnline(c.online);
+        main().ttsVoiceList = systemVoices;
+        if (c.engineVoices)
+            main().ttsVoiceList.push_back(engineVoice);
+        main().settingsShown = true;
+        log().clear();
+        main().ManageVoices(c.addVoices);
+        EXPECT_FALSE(main().settingsShown);
+        EXPECT_EQ(log().lines().filter(QStringLiteral("frmVoices opened")).size(), 1);
+        EXPECT_EQ(log().lines().contains(QStringLiteral("frmAddVoices opened")), c.downloads);
+        EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+    }
+}
+
+TEST_F(VoicePopupSelectionTest, TheSystemVoiceSettingsScriptFollowsTheSystem)
+{
+    const QString common = QString::fromUtf8(R"(set isLoading to true
+set exitCounter to 0
+tell application "System Events"
+  repeat until not isLoading or exitCounter is greater than 10
+)");
+    const QString newerWait = QString::fromUtf8(
+        R"(    set isLoading to not (exists window 1 of application process "System Settings")
+)");
+    const QString waitEnd = QString::fromUtf8(R"(    set exitCounter to exitCounter + 1
+    delay 0.5
+  end repeat
+)");
+    const QString newerOpen = QString::fromUtf8(R"(tell application "System Settings" to activate
+delay 0.5
+do shell script "open \"/System/Library/PreferencePanes/UniversalAccessPref.prefPane\""
+delay 0.5
+)");
+    struct Case
+    {
+        bool ventura;
+        bool sequoia;
+        QString script;
+    };
+    const Case cases[] = {
+        { true, true,
+            newerOpen + common + newerWait + waitEnd
+                + QString::fromUtf8(R"(  tell window 1 of application process "System Settings"
+    click button 5 of group 2 of scroll area 1 of group 1 of group 2 of splitter group 1 of group 1
+    delay 0.5
+    click button 1 of group 1 of scroll area 1 of group 1 of group 2 of splitter group 1 of group 1
+    delay 0.5
+    click button 1 of group 1 of scroll area 1 of group 2 of splitter group 1 of group 1 of sheet 1
+  end tell
+end tell)") },
+        { true, false,
+            newerOpen + common + newerWait + waitEnd
+                + QString::fromUtf8(R"(  tell window 1 of application process "System Settings"
+    click button 4 of group 1 of scroll area 1 of group 1 of group 2 of splitter group 1 of group 1
+    delay 0.1
+    tell pop up button 2 of group 1 of scroll area 1 of group 1 of group 2 of splitter group 1 of group 1
+      click
+      click last menu item of menu 1
+    end tell
+  end tell
+end tell)") },
+        { false, false,
+            QString::fromUtf8(R"(tell application "System Preferences"
+  activate
+  delay 0.5
+  reveal anchor "TextToSpeech" of pane id "com.apple.preference.universalaccess"
+  delay 0.5
+end tell
+)") + common
+                + QString::fromUtf8(
+                    "    set isLoading to (name of window 1 of application process \"System "
+                    "Preferences\" as text) ends with \"\u2026\"\n")
+                + waitEnd
+                + QString::fromUtf8(R"(  tell window 1 of application process "System Preferences"
+    select row 6 of table 1 of scroll area 1
+    delay 0.1
+    tell pop up button 1 of group 1
+      click
+      click last menu item of menu 1
+    end tell
+  end tell
+end tell)") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "ventura " << c.ventura << " sequoia " << c.sequoia);
+        fake->ventura = c.ventura;
+        fake->sequoia = c.sequoia;
+        scripts->compiled.clear();
+        main().ManageAppleVoices();
+        ASSERT_EQ(scripts->compiled.size(), 1);
+        EXPECT_EQ(scripts->compiled[0], QStringLiteral("property strtext : \"\"\n") + c.script);
+    }
+    // A script that does not compile is logged by the script runner; the command ends well.
+    scripts->compileError = [](const QString &) {
+        return std::optional<QString>(QStringLiteral("no such application"));
+    };
+    log().clear();
+    main().ManageAppleVoices();
+    EXPECT_EQ(log()
+                  .lines()
+                  .filter(QStringLiteral("GlobalMod.RunApplescript Error: no such application"))
+                  .size(),
+        1);
+    EXPECT_TRUE(log().lines().filter(QStringLiteral("frmMain.ManageAppleVoices Error")).isEmpty());
+}
+
+TEST_F(VoicePopupSelectionTest, MakingAVoiceCurrentClosesTheScreenshotReader)
+{
+    OcravoMod::state().screenshotReaderWindowShowing = true;
+    // A voice that cannot be made current leaves the reader open.
+    popup().setRowTagAt(rowOf(QStringLiteral("Oliver")), QVariant::fromValue(qlonglong(99)));
+    popup().chooseRow(rowOf(QStringLiteral("Oliver")));
+    EXPECT_TRUE(OcravoMod::state().screenshotReaderWindowShowing);
+    popup().chooseRow(rowOf(QStringLiteral("Kate")));
+    EXPECT_FALSE(OcravoMod::state().screenshotReaderWindowShowing);
+    EXPECT_EQ(main().currentVoice->voiceName, QStringLiteral("Kate"));
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+// The least bodies of the calls the input handling makes into subsystems whose routines are
+// not declared yet: speech, the prediction engine and its window, the Calculator result,
+// the simulated copy and letter-sound playback. Each logs that it was asked; the owner's real
+// routine takes its place in InputFacet::needs when it is built.
+#include "core/GlobalMod.h"
+#include "input/InputFacet.h"
+#include "platform/framework/MessageDialog.h"
+
+void installLeastNeeds(InputFacet::Needs &needs)
+{
+    const auto note = [](const char *what) {
+        GlobalMod::DebugPrint(QStringLiteral("%1 (not built yet)").arg(QLatin1String(what)));
+    };
+    needs.SpeakIt = [note](const QString &, LectavoMod::VoiceStatus, bool, const QString &) {
+        note("frmMain.SpeakIt");
+    };
+    needs.RefreshPredictWindow = [note](const QString &) {
+        note("frmMain.RefreshPredictWindow");
+    };
+    needs.UpdatePredictedWordData = [note](const QString &) {
+        note("frmMain.UpdatePredictedWordData");
+    };
+    needs.PredictNextWord = [note](const QString &) {
+        note("frmMain.PredictNextWord");
+    };
+    needs.CompletePrediction = [note](std::int64_t) {
+        note("frmMain.CompletePrediction");
+    };
+    needs.HidePredictionWindow = [note] {
+        note("frmPrediction.HideFromUser");
+    };
+    // No prediction window exists yet: it counts as hidden, off every screen.
+    needs.predictionWindowHidden = [] {
+        return true;
+    };
+    needs.partnerWindowHidden = [] {
+        return true;
+    };
+    needs.predictionWindowBounds = [] {
+        return QRect(-100000, -100000, 0, 0);
+    };
+    needs.GetCalcResult = [note] {
+        note("frmMain.GetCalcResult");
+    };
+    needs.PressCopy = [note] {
+        note("frmMain.PressCopy");
+        return QString();
+    };
+    needs.PlaySound = [note](const QString &) {
+        note("letter sound playback");
+        return false;
+    };
+    needs.TellUser = [](const QString &message) {
+        fw::MessageBox(message);
+    };
+}

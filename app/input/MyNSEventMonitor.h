@@ -1,0 +1,44 @@
+// The program's one event monitor: hands each monitored event to one of its handlers. The
+// global monitor sees what is sent to other applications, the local one what is sent to the
+// program's own windows. Main thread only.
+#pragma once
+
+#include "platform/macos/NSEventMonitorMBS.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class frmMain;
+
+class MyNSEventMonitor : public macos::NSEventMonitorMBS
+{
+public:
+    // The masks the start-up installs: left down, moved and flags changed locally; those,
+    // left up and key down globally.
+    static constexpr std::uint64_t LocalMask = 0x1022;
+    static constexpr std::uint64_t GlobalMask = 0x1426;
+
+    explicit MyNSEventMonitor(frmMain &window);
+
+    bool KeyDownMethod(const QString &characters, std::int64_t keyCode, std::int64_t modifierFlags);
+    bool KeyModifiersChangedMethod(std::int64_t modifierFlags);
+    bool MouseDownMethod(float x, float y, bool isLocal);
+    bool MouseMovedMethod(float x, float y);
+    bool MouseUpMethod(float x, float y);
+
+    // Where the last handled left-button press was, and the pointer at the last hover move.
+    double MouseDownX = 0.0;
+    double MouseDownY = 0.0;
+    double MouseX = 0.0;
+    double MouseY = 0.0;
+
+protected:
+    void GlobalEvent(const macos::NSEventMBS &event) override;
+    macos::NSEventMBS LocalEvent(const macos::NSEventMBS &event) override;
+
+private:
+    void letterEcho(const QString &characters);
+    void wordAndSentenceSteps(const QString &characters);
+    frmMain &w_;
+};

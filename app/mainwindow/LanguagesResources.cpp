@@ -1,0 +1,82 @@
+// The migration of an earlier version's resource files of the active profile: each file of
+// the profile's legacy name stem in the Preferences folder goes to its place in the profile's
+// folder. A legacy file is removed only once what it holds is in its new place; when its place
+// is taken already it stays where it is, so nothing the user made is lost.
+#include "core/GlobalMod.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Error.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/SpecialFolder.h"
+
+void LanguagesFacet::ConvertResources()
+{
+    fw::guard("frmMain.ConvertResources", [&] {
+        frmMain &m = self();
+        GlobalMod::DebugPrint(QStringLiteral("frmMain.ConvertResources"));
+        const QString code = GlobalMod::state().appLanguage;
+        if (m.appSupportFolder.isNull() || m.preferencesFolder.isNull() || code.isEmpty())
+            throw fw::Error(2, QStringLiteral("The profile's folders are not known"));
+        const fw::FolderItem folder = m.appSupportFolder.Child(code);
+        const fw::FolderItem prediction = folder.Child(QStringLiteral("Prediction"));
+        const fw::FolderItem shipped
+            = fw::SpecialFolder::Resources().Child(code + QStringLiteral(".lproj"));
+        const QString stem = m.prefFileStart + QLatin1Char('.');
+        const fw::FolderItem spellings
+            = m.preferencesFolder.Child(m.prefFileStart + QStringLiteral(".spellings.txt"));
+        const fw::FolderItem homophones
+            = m.preferencesFolder.Child(m.prefFileStart + QStringLiteral(".homophones.xml"));
+        bool listsDone = false;  // both lists merged (or found unmergeable) in this call
+
+        // Listed before the first change, as entries are moved out during the walk.
+        for (const fw::FolderItem &entry : m.preferencesFolder.Children(false)) {
+            fw::guard("frmMain.ConvertResources (for loop)", [&] {
+                const QString name = entry.Name();
+                if (!name.startsWith(stem) || !entry.Exists())
+                    return;
+                const auto moveTo = [&](const QString &newName) {
+                    const fw::FolderItem target = folder.Child(newName);
+                    if (target.Exists())
+                        return;  // the profile has its own already: the old one stays
+                    fw::FolderItem moving = entry;
+                    moving.MoveTo(target);
+                };
+                if (name.endsWith(QStringLiteral(".pronounce.txt"))) {
+                    moveTo(QStringLiteral("pronounce.txt"));
+                } else if (name.endsWith(QStringLiteral(".spellings.txt"))
+                    || name.endsWith(QStringLiteral(".homophones.xml"))) {
+                    if (listsDone)
+                        return;
+                    listsDone = true;
+                    const fw::FolderItem db = folder.Child(QStringLiteral("Spellings.db"));
+                    if (!db.Exists() && shipped.Child(QStringLiteral("Spellings.db")).Exists())
+                        shipped.Child(QStringLiteral("Spellings.db")).CopyTo(db);
+                    // Each list goes only when it is in the database.
+                    if (m.MergeSpellings(spellings, db) && spellings.Exists())
+                        spellings.Remove();
+                    if (m.MergeHomophones(homophones, db) && homophones.Exists())
+                        homophones.Remove();
+                } else if (name.endsWith(QStringLiteral(".spellingsReport.xml"))) {
+                    moveTo(QStringLiteral("spellingsReport.xml"));
+                } else if (name.startsWith(stem + QStringLiteral("prediction."))) {
+                    QString dictionary
+                        = entry.NameWithoutExtension().mid(stem.size() + qsizetype(11));
+                    if (dictionary == QLatin1String("2000 Word Dictionary"))
+                        dictionary = QStringLiteral("2000-word Dictionary");
+                    else if (dictionary == QLatin1String("5000 Word Dictionary"))
+                        dictionary = QStringLiteral("5000-word Dictionary");
+                    const fw::FolderItem target
+                        = prediction.Child(dictionary + QStringLiteral(".db"));
+                    if (target.Exists())
+                        return;  // the profile's own dictionary stays, and so does the old one
+                    if (!prediction.Exists())
+                        prediction.CreateFolder();
+                    // The old dictionary holds the words the user's typing taught it, so it
+                    // is converted rather than replaced by the shipped copy.
+                    // A failed conversion keeps the old file for another try.
+                    (void)m.ConvertPredictionXMLToDB(entry, target, true);
+                }
+            });
+        }
+    });
+}

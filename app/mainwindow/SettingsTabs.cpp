@@ -1,0 +1,200 @@
+// The settings pane cut down, once at start, to the panels, options and menu items of the
+// edition in force. What it removes is recorded in the window's showing flags, which the
+// layout and the other subsystems read from then on; settingsTabCheckIndex follows the
+// removals before the Check panel.
+#include "core/App.h"
+#include "core/GlobalMod.h"
+#include "core/LectavoMenu.h"
+#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Guard.h"
+
+#include <initializer_list>
+
+namespace {
+
+void setMenuItems(std::initializer_list<const char *> names, bool shown)
+{
+    LectavoMenu &menu = App::shared().menu();
+    for (const char *name : names)
+        menu.setVisible(QString::fromLatin1(name), shown);
+}
+
+// The eight items of the Writing and Extras menus, in their order, for an edition.
+void setEditionMenuItems(LectavoType edition)
+{
+    struct Item
+    {
+        const char *name;
+        bool main;
+        bool se;
+        bool pomerel;
+    };
+    static constexpr Item items[] = {
+        { "mnuFont", true, false, false },
+        { "mnuSpacing", true, false, false },
+        { "mnuHomophones", true, false, true },
+        { "mnuCheck", true, false, true },
+        { "mnuDictionary", false, false, false },
+        { "mnuPredict", true, false, false },
+        { "mnuExtras", true, false, false },
+        { "mnuDictate", true, true, false },
+    };
+    LectavoMenu &menu = App::shared().menu();
+    for (const Item &item : items) {
+        const bool shown = edition == LectavoType::SE ? item.se
+            : edition == LectavoType::Pomerel         ? item.pomerel
+                                                      : item.main;
+        menu.setVisible(QString::fromLatin1(item.name), shown);
+    }
+}
+
+}  // namespace
+
+void SettingsWindowFacet::removeSettingsTab(std::int64_t index)
+{
+    fw::DesktopTabPanel &tabs = self().tpSettings;
+    if (index >= 0 && index < tabs.PanelCount())
+        tabs.RemovePanelAt(int(index));
+}
+
+void SettingsWindowFacet::dropScanTab()
+{
+    tabScanShowing = false;
+    try {
+        removeSettingsTab(settingsTabScanIndex);
+    } catch (...) {
+        // A Scan panel that cannot be removed leaves the rest of the set-up to go on.
+    }
+    App::shared().menu().setVisible(QStringLiteral("mnuScan"), false);
+}
+
+void SettingsWindowFacet::dropPredictTab()
+{
+    tabPredictShowing = false;
+    tabPredictGeneralShowing = false;
+    tabPredictWindowShowing = false;
+    tabPredictTrainingShowing = false;
+    fw::DesktopTabPanel &pages = self().tpPredict;
+    for (int i = 0; i < 3; ++i) {
+        if (pages.PanelCount() >= 1)
+            pages.RemovePanelAt(0);
+    }
+    removeSettingsTab(settingsTabPredictIndex);
+}
+
+void SettingsWindowFacet::dropPartnerCheckPages()
+{
+    // Highest first, so that Homophones ends at 0 and Spelling at 1.
+    fw::DesktopTabPanel &pages = self().tpCheck;
+    for (int page : { 4, 3, 1 }) {
+        if (pages.PanelCount() > page)
+            pages.RemovePanelAt(page);
+    }
+}
+
+void SettingsWindowFacet::LoadSettingsTabs()
+{
+    fw::guard("frmMain.LoadSettingsTabs", [&] {
+        frmMain &w = self();
+        App &app = App::shared();
+        GlobalMod::DebugPrint(QStringLiteral("frmMain.LoadSettingsTabs"));
+        for (fw::DesktopUIControl *c :
+            { static_cast<fw::DesktopUIControl *>(&w.chkSpellcheckAsYouType),
+                static_cast<fw::DesktopUIControl *>(&w.chkGrammarCheck),
+                static_cast<fw::DesktopUIControl *>(&w.chkCorrectVisual),
+                static_cast<fw::DesktopUIControl *>(&w.chkWildcardPrediction),
+                static_cast<fw::DesktopUIControl *>(&w.chkCorrectivePrediction) })
+            c->setVisible(false);
+
+        if (app.currentTarget == LectavoType::SE) {
+            setEditionMenuItems(LectavoType::SE);
+            if (w.tpSettings.PanelCount() == 6) {
+                if (!w.toolScanShowing)
+                    dropScanTab();
+                dropPredictTab();
+                tabCheckShowing = false;
+                tabCheckHomophonesShowing = false;
+                tabCheckUserWordsShowing = false;
+                tabCheckSpellingsShowing = false;
+                tabCheckDialectShowing = false;
+                tabCheckDictionariesShowing = false;
+                for (int i = 0; i < 5; ++i) {
+                    if (w.tpCheck.PanelCount() >= 1)
+                        w.tpCheck.RemovePanelAt(0);
+                }
+                removeSettingsTab(settingsTabCheckIndex);
+                settingsTabCheckIndex = -1;
+                if (!tabViewShowing)
+                    removeSettingsTab(settingsTabViewIndex);
+            }
+        } else if (app.currentTarget == LectavoType::Pomerel) {
+            setEditionMenuItems(LectavoType::Pomerel);
+            if (w.tpSettings.PanelCount() == 6) {
+                if (!w.toolScanShowing)
+                    dropScanTab();
+                dropPredictTab();
+                tabCheckUserWordsShowing = false;
+                tabCheckDialectShowing = false;
+                tabCheckDictionariesShowing = false;
+                dropPartnerCheckPages();
+                w.btnHomophoneColour.setVisible(true);
+                w.rctHomophoneExample.setVisible(true);
+                w.lblHomophoneExample.setVisible(true);
+                if (!tabViewShowing) {
+                    removeSettingsTab(settingsTabViewIndex);
+                    --settingsTabCheckIndex;
+                }
+                tabHighlightShowing = false;
+                removeSettingsTab(settingsTabHighlightIndex);
+                --settingsTabCheckIndex;
+                for (fw::DesktopUIControl *c : { static_cast<fw::DesktopUIControl *>(&w.lblEcho),
+                         static_cast<fw::DesktopUIControl *>(&w.chkWords),
+                         static_cast<fw::DesktopUIControl *>(&w.chkCharacters),
+                         static_cast<fw::DesktopUIControl *>(&w.chkSentences),
+                         static_cast<fw::DesktopUIControl *>(&w.chkEchoDictation),
+                         static_cast<fw::DesktopUIControl *>(&w.lblReading),
+                         static_cast<fw::DesktopUIControl *>(&w.chkPause),
+                         static_cast<fw::DesktopUIControl *>(&w.chkStopSentence),
+                         static_cast<fw::DesktopUIControl *>(&w.chkSkipReferences),
+                         static_cast<fw::DesktopUIControl *>(&w.lblMouse),
+                         static_cast<fw::DesktopUIControl *>(&w.chkSelects),
+                         static_cast<fw::DesktopUIControl *>(&w.chkHover),
+                         static_cast<fw::DesktopUIControl *>(&w.chkHoverSafari) })
+                    c->setVisible(false);
+                setMenuItems(
+                    { "mnuPlay", "mnuStop", "mnuHover", "mnuSelect", "mnuReading" }, false);
+                app.menu().setVisible(QStringLiteral("mnuSaveAudio"), w.toolSaveAudioShowing);
+            }
+        } else {
+            setEditionMenuItems(LectavoType::Main);
+            tabCheckUserWordsShowing = false;
+            tabCheckDialectShowing = false;
+            tabCheckDictionariesShowing = false;
+            dropPartnerCheckPages();
+            if (w.tpSettings.PanelCount() == 6) {
+                if (!w.toolScanShowing)
+                    dropScanTab();
+                if (!tabViewShowing) {
+                    removeSettingsTab(settingsTabViewIndex);
+                    --settingsTabCheckIndex;
+                }
+            }
+        }
+
+        if (app.currentTarget != LectavoType::Main) {
+            setMenuItems({ "mnuScanFromPaper", "mnuScanFromFile", "mnuPopupScanFromPaper",
+                             "mnuPopupScanFromFile" },
+                false);
+            if (tabScanShowing) {
+                w.lblScanResult.setVisible(false);
+                w.chkViewResult.setVisible(false);
+                w.lblViewResult.setVisible(false);
+                w.optOpenScan(0).setVisible(false);
+                w.optOpenScan(1).setVisible(false);
+            }
+        }
+        if (tabViewShowing)
+            w.LoadToolbarButtonList();
+    });
+}

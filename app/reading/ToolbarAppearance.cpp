@@ -1,0 +1,264 @@
+// How the toolbar looks: captions or tooltips, display and size modes, the window's width
+// fitted to the buttons, the pictures by appearance, and the buttons that follow the front
+// application.
+#include "core/App.h"
+#include "core/GlobalMod.h"
+#include "core/LectavoMenu.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Appearance.h"
+#include "platform/framework/Error.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/StatusItem.h"
+#include "platform/framework/Toolbar.h"
+#include "platform/macos/NSToolbarMBS.h"
+#include "reading/ToolbarPictures.h"
+#include "reading/ToolbarTable.h"
+
+#include <algorithm>
+#include <map>
+
+using toolbar::Button;
+
+namespace {
+// The buttons in the order their captions are set (Homophones before Check), Settings last.
+constexpr Button captionOrder[] = { Button::Play, Button::Stop, Button::Scan, Button::Dictate,
+    Button::Font, Button::Spacing, Button::Homophones, Button::Check, Button::Dictionary,
+    Button::Predict, Button::SaveAudio, Button::Extras };
+}  // namespace
+
+void ToolbarFacet::ShowButtonCaptions(bool show)
+{
+    fw::guard("frmMain.ShowButtonCaptions", [&] {
+        GlobalMod::DebugPrint(QStringLiteral("frmMain.ShowButtonCaptions"));
+        frmMain &w = self();
+        auto apply = [&](Button b) {
+            fw::DesktopToolbarButton *button = toolbar::object(w, b).get();
+            if (!button)
+                throw fw::NilObjectError(
+                    QStringLiteral("no button object for ") + QLatin1String(toolbar::info(b).id));
+            button->setCaption(show ? toolbar::caption(b) : QString());
+            button->setTooltip(show ? QString() : toolbar::tooltip(b));
+        };
+        for (const Button b : captionOrder) {
+            if (*toolbar::showingFlag(w, b))
+                apply(b);
+        }
+        apply(Button::Settings);
+
+        if (!tlb)
+            throw fw::NilObjectError(QStringLiteral("no native toolbar"));
+        tlb->setDisplayMode(
+            show ? macos::NSToolbarMBS::IconAndLabel : macos::NSToolbarMBS::IconOnly);
+        tlb->setSizeMode(
+            w.toolbarButtonSizeRegular ? macos::NSToolbarMBS::Regular : macos::NSToolbarMBS::Small);
+
+        // The items' places come from the toolbar's own layout, which does not depend on the
+        // window's width: nothing needs widening to measure them.
+        std::int64_t needed = 0;
+        for (const auto &view : tlb->toolbarView()->subviews(true)) {
+            if (view->className() != QLatin1String("NSToolbarItemViewer"))
+                continue;
+            needed = std::max(needed, std::int64_t(view->frameWidth() + view->frameLeft() + 5));
+        }
+
+        if (!win)
+            win = std::make_shared<macos::NSWindowMBS>(w);
+        win->setToolbarStyle(1);
+        const fw::Rect frame = win->frame();
+        minBoundsHeight = frame.Height - win->contentRectForFrameRect(frame).Height;
+        GlobalMod::DebugPrint(QStringLiteral("frmMain.ShowButtonCaptions minBoundsHeight = ")
+            + QString::number(minBoundsHeight));
+
+        // The language button, once there is one, stands in the title bar and needs room.
+        needed = std::max(needed, w.languageButton ? std::int64_t(100) : w.MinimumWidth());
+
+        const bool paneOpen = w.Bounds().Height >= minBoundsHeight + w.maxSettingsHeight;
+        if (paneOpen) {
+            settingsHaveChangedWidth = true;
+            if (w.Width() < needed)
+                w.setWidth(needed);
+            oldWidth = needed;
+        } else {
+            w.setWidth(needed);
+        }
+        if (!w.switchingLanguageProfiles && !w.loading)
+            w.SetWindowTitle();
+        if (w.loading && w.tabViewShowing) {
+            for (const Button b : captionOrder)
+                SetToolbarButtonChecked(
+                    QLatin1String(toolbar::info(b).id), *toolbar::showingFlag(w, b));
+        }
+    });
+}
+
+void ToolbarFacet::chkShowCaptions_ValueChanged()
+{
+    frmMain &w = self();
+    if (w.loading || w.switchingLanguageProfiles)
+        return;
+    w.showCaptions = w.chkShowCaptions.Value();
+    ShowButtonCaptions(w.showCaptions);
+}
+
+void ToolbarFacet::optButtonSize_ValueChanged(std::int64_t index)
+{
+    frmMain &w = self();
+    if (w.loading || w.switchingLanguageProfiles)
+        return;
+    // The group may report the option that lost the selection too: the flag follows
+    // whichever option is now selected.
+    const bool selected = fw::guard(
+        "frmMain.optButtonSize.ValueChanged",
+        [&] {
+            return w.optButtonSize(int(index)).Value();
+        },
+        true);
+    w.toolbarButtonSizeRegular = (index == 0) == selected;
+    ShowButtonCaptions(w.showCaptions);
+}
+
+void ToolbarFacet::RefreshToolbarIcons()
+{
+    fw::guard("frmMain.RefreshToolbarIcons", [&] {
+        GlobalMod::DebugPrint(QStringLiteral("frmMain.RefreshToolbarIcons"));
+        frmMain &w = self();
+        const bool dark = fw::isDarkMode();
+        auto segments
+            = [&](fw::DesktopSegmentedButton &control, std::initializer_list<const char *> names) {
+                  int i = 0;
+                  for (const char *name : names)
+                      control.SegmentAt(i++).Icon = toolbar::picture(QLatin1String(name), dark);
+                  control.Update();
+              };
+        if (w.tabCheckShowing) {
+            if (w.tabCheckHomophonesShowing)
+                segments(w.segAddRemoveHomophones, { "plus", "minus" });
+            if (w.tabCheckUserWordsShowing) {
+                segments(
+                    w.segAddRemoveUserWordLists, { "plus", "nerida_import_wordlist", "minus" });
+                if (w.segAddRemoveUserWords.Visible())
+                    segments(
+                        w.segAddRemoveUserWords, { "plus", "nerida_import_wordlist", "minus" });
+                if (w.segAddRemoveUserWordsSchool.Visible())
+                    segments(w.segAddRemoveUserWordsSchool, { "plus", "minus" });
+            }
+            if (w.tabCheckDialectShowing)
+                segments(w.segAddRemoveDialect, { "plus", "minus" });
+            if (w.tabCheckSpellingsShowing)
+                segments(w.segAddRemoveSpellings, { "plus", "minus" });
+        }
+        if (w.tabPredictShowing && w.tabPredictGeneralShowing)
+            segments(w.segAddRemovePrediction, { "plus", "minus" });
+        segments(w.segAddRemovePronounce, { "plus", "minus" });
+
+        auto button = [&](Button b) -> fw::DesktopToolbarButton & {
+            fw::DesktopToolbarButton *object = toolbar::object(w, b).get();
+            if (!object)
+                throw fw::NilObjectError(
+                    QStringLiteral("no button object for ") + QLatin1String(toolbar::info(b).id));
+            return *object;
+        };
+        const LectavoType edition = App::shared().currentTarget;
+        if (w.toolScanShowing) {
+            if (edition == LectavoType::Main || edition == LectavoType::Nerida)
+                button(Button::Scan).setIcon(toolbar::picture(QStringLiteral("scan"), dark));
+            else
+                button(Button::Scan).setIcon(toolbar::picture(QStringLiteral("scanscreen")));
+        }
+        if (w.toolFontShowing)
+            button(Button::Font).setIcon(toolbar::picture(QStringLiteral("font"), dark));
+        if (w.toolExtrasShowing)
+            button(Button::Extras).setIcon(toolbar::picture(QStringLiteral("extras"), dark));
+        if (w.toolSpacingShowing)
+            button(Button::Spacing).setIcon(toolbar::picture(QStringLiteral("spacing"), dark));
+
+        LectavoMenu &menu = App::shared().menu();
+        for (const char *name : { "mnuPopupDecFont", "mnuPopupIncFont", "mnuPopupSpacingChar",
+                 "mnuPopupSpacingLine", "mnuPopupSpacingPara" }) {
+            static const std::map<QString, QString> pictures {
+                { QStringLiteral("mnuPopupDecFont"), QStringLiteral("decreasefont") },
+                { QStringLiteral("mnuPopupIncFont"), QStringLiteral("increasefont") },
+                { QStringLiteral("mnuPopupSpacingChar"),
+                    QStringLiteral("increase_character_spacing") },
+                { QStringLiteral("mnuPopupSpacingLine"), QStringLiteral("increase_line_spacing") },
+                { QStringLiteral("mnuPopupSpacingPara"),
+                    QStringLiteral("increase_paragraph_spacing") },
+            };
+            menu.item(QLatin1String(name))
+                .setIcon(toolbar::picture(pictures.at(QLatin1String(name)), dark));
+        }
+        if (w.toolPredictShowing)
+            button(Button::Predict)
+                .setIcon(toolbar::picture(
+                    w.bPredicting ? QStringLiteral("predict_on") : QStringLiteral("predict_off")));
+        w.tlbMain.Invalidate();
+
+        App &app = App::shared();
+        if (app.mainStatusItem) {
+            fw::Picture image = toolbar::picture(QStringLiteral("statusitem"));
+            image.setTemplate(true);
+            app.mainStatusItem->setImage(image);
+        }
+        if (app.playStatusItem) {
+            const bool play = app.showingPlayIcon;
+            fw::Picture image = toolbar::picture(
+                play ? QStringLiteral("play_small") : QStringLiteral("stop_small"));
+            app.showingPlayIcon = play;
+            image.setTemplate(true);
+            app.playStatusItem->setImage(image);
+        }
+    });
+}
+
+void ToolbarFacet::UpdateToolbarStatus()
+{
+    fw::guard("frmMain.UpdateToolbarStatus", [&] {
+        frmMain &w = self();
+        LectavoMenu &menu = App::shared().menu();
+        const auto type = w.currentApplicationType;
+        const bool word = type == LectavoMod::CurrentApplications::Word;
+        const bool wordOrPages = word || type == LectavoMod::CurrentApplications::Pages;
+        auto enable = [&](const char *name, bool on) {
+            menu.item(QString::fromLatin1(name)).setAutoEnabled(on);
+        };
+        auto button = [&](Button b) -> fw::DesktopToolbarButton & {
+            fw::DesktopToolbarButton *object = toolbar::object(w, b).get();
+            if (!object)
+                throw fw::NilObjectError(
+                    QStringLiteral("no button object for ") + QLatin1String(toolbar::info(b).id));
+            return *object;
+        };
+        if (w.toolFontShowing) {
+            button(Button::Font).setEnabled(wordOrPages);
+            menu.setVisible(QStringLiteral("mnuFont"), true);
+            for (const char *name : { "mnuFont", "mnuIncreaseFont", "mnuDecreaseFont",
+                     "mnuComicSans", "mnuTrebuchet", "mnuArial", "mnuFontColour" })
+                enable(name, wordOrPages);
+            enable("mnuHighlight", word);
+            menu.setVisible(QStringLiteral("mnuPopupHighlightColour"), word);
+        } else {
+            menu.setVisible(QStringLiteral("mnuFont"), false);
+        }
+        if (w.toolSpacingShowing) {
+            button(Button::Spacing).setEnabled(word);
+            menu.setVisible(QStringLiteral("mnuSpacing"), true);
+            for (const char *name : { "mnuSpacing", "mnuCharacter", "mnuLine", "mnuParagraph" })
+                enable(name, word);
+        } else {
+            menu.setVisible(QStringLiteral("mnuSpacing"), false);
+        }
+        if (w.toolHomophonesShowing && w.tabCheckHomophonesShowing && w.homophonesCount > 0) {
+            // The drop-down form tells that a press opens the Homophones menu.
+            button(Button::Homophones)
+                .setIcon(wordOrPages
+                        ? toolbar::picture(QStringLiteral("homophones_dd"), fw::isDarkMode())
+                        : toolbar::picture(QStringLiteral("homophones")));
+            menu.setVisible(QStringLiteral("mnuHomophones"), true);
+            for (const char *name : { "mnuHomophonesShow", "mnuHomophonesClear",
+                     "mnuPopupHomophonesShow", "mnuPopupHomophonesClear" })
+                enable(name, wordOrPages);
+        } else {
+            menu.setVisible(QStringLiteral("mnuHomophones"), false);
+        }
+    });
+}

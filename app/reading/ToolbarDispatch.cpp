@@ -1,0 +1,185 @@
+// A press of a toolbar button: what is spoken stops, the typing state is reset, and the
+// button's command runs, directly or through its pop-up menu next to the pointer. Also the
+// screen position of a button.
+#include "core/App.h"
+#include "core/GlobalMod.h"
+#include "core/LectavoMenu.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Error.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/Menu.h"
+#include "platform/framework/Toolbar.h"
+#include "platform/macos/NSToolbarMBS.h"
+#include "reading/ToolbarCommands.h"
+#include "scanning/OcravoMod.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+const QString kCaller = QStringLiteral("frmMain.tlbMain.Pressed");
+
+// Equal, or one unit in the last place apart.
+bool nearlyEqual(double a, double b)
+{
+    return a == b || std::nextafter(a, b) == b;
+}
+}  // namespace
+
+void MainWindowToolbarCommands::PressStop(const QString &caller, bool userStopped)
+{
+    w_.PressStop(caller, userStopped);
+}
+void MainWindowToolbarCommands::ShutUp(const QString &caller)
+{
+    w_.ShutUp(caller);
+}
+void MainWindowToolbarCommands::PressPlay(const QString &caller)
+{
+    w_.PressPlay(caller);
+}
+void MainWindowToolbarCommands::PressDictate(bool skipRunningTest)
+{
+    w_.PressDictate(skipRunningTest);
+}
+void MainWindowToolbarCommands::SaveToAudio()
+{
+    w_.SaveToAudio();
+}
+void MainWindowToolbarCommands::ShowHideSettings(bool show)
+{
+    w_.ShowHideSettings(show);
+}
+void MainWindowToolbarCommands::PressCheck(bool homophones)
+{
+    w_.PressCheck(homophones);
+}
+void MainWindowToolbarCommands::PressHomophones()
+{
+    w_.PressHomophones();
+}
+void MainWindowToolbarCommands::PressPrediction(bool on)
+{
+    w_.PressPrediction(on);
+}
+void MainWindowToolbarCommands::RefreshPredictWindow(const QString &word)
+{
+    w_.RefreshPredictWindow(word);
+}
+void MainWindowToolbarCommands::ScanFromScreen(bool maths)
+{
+    OcravoMod::ScanFromScreen(maths);
+}
+void MainWindowToolbarCommands::InitWordAppleScript()
+{
+    w_.InitWordAppleScript();
+}
+void MainWindowToolbarCommands::InitPagesAppleScript()
+{
+    w_.InitPagesAppleScript();
+}
+
+bool ToolbarFacet::settingsPaneFullyOpen()
+{
+    frmMain &w = self();
+    return nearlyEqual(w.Bounds().Height, minBoundsHeight + w.maxSettingsHeight);
+}
+
+void ToolbarFacet::showPopup(const QString &menuName)
+{
+    frmMain &w = self();
+    fw::DesktopMenuItem *source = App::shared().menu().FindItem(menuName);
+    if (!source)
+        throw fw::NilObjectError(QStringLiteral("no menu ") + menuName);
+    // The copy is shown; the entry itself stays hidden in the menu bar.
+    const std::unique_ptr<fw::DesktopMenuItem> copy = source->Clone();
+    const std::int64_t x = w.Left() + (pointerX ? pointerX() : 0) - 20;
+    const std::int64_t y = w.Top() + 5;
+    copy->PopUp(int(x), int(y));
+}
+
+void ToolbarFacet::tlbMain_Pressed(fw::DesktopToolbarButton &item)
+{
+    fw::guard("frmMain.tlbMain.Pressed", [&] {
+        frmMain &w = self();
+        ToolbarCommands &c = toolbarCommands();
+        GlobalMod::DebugPrint(kCaller);
+        if (w.Bounds().Height <= minBoundsHeight) {
+            GlobalMod::DebugPrint(QStringLiteral("frmMain.tlbMain.Pressed: x=")
+                + QString::number(pointerX ? pointerX() : 0));
+        }
+        const LectavoMod::VoiceStatus before = w.currentVoiceStatus;
+        if (w.toolPlayShowing || w.toolStopShowing)
+            c.PressStop(kCaller, true);
+        else if (w.chkSelects.Visible() && w.chkSelects.Value())
+            c.ShutUp(kCaller);
+        w.echoSentenceText.clear();
+        w.echoWordText.clear();
+        if ((w.bPredicting || w.bSpelling) && !w.completingPrediction)
+            c.RefreshPredictWindow(w.echoWordText);
+
+        const QString name = item.Name();
+        const LectavoType edition = App::shared().currentTarget;
+        const auto front = w.currentApplicationType;
+        if (name == QLatin1String("toolPlay")) {
+            // Without a Stop button, Play stops what is being spoken and starts nothing.
+            const bool playIsStop = w.toolPlayShowing && !w.toolStopShowing;
+            if (!playIsStop || before == LectavoMod::VoiceStatus::Idle)
+                c.PressPlay(kCaller);
+        } else if (name == QLatin1String("toolStop")) {
+            // The stop above is the whole command.
+        } else if (name == QLatin1String("toolScan")) {
+            if (edition == LectavoType::Main || edition == LectavoType::Nerida)
+                showPopup(QStringLiteral("mnuPopupScan"));
+            else
+                c.ScanFromScreen(false);
+        } else if (name == QLatin1String("toolDictate")) {
+            c.PressDictate(false);
+        } else if (name == QLatin1String("toolFont")) {
+            showPopup(QStringLiteral("mnuPopupFont"));
+        } else if (name == QLatin1String("toolSpacing")) {
+            showPopup(QStringLiteral("mnuPopupSpacing"));
+        } else if (name == QLatin1String("toolHomophones")) {
+            if (front == LectavoMod::CurrentApplications::Word
+                || front == LectavoMod::CurrentApplications::Pages)
+                showPopup(QStringLiteral("mnuPopupHomophones"));
+            else
+                c.PressHomophones();
+        } else if (name == QLatin1String("toolCheck")) {
+            c.PressCheck(false);
+        } else if (name == QLatin1String("toolSaveAudio")) {
+            c.SaveToAudio();
+        } else if (name == QLatin1String("toolPredict")) {
+            c.PressPrediction(!w.bPredicting);
+        } else if (name == QLatin1String("toolExtras")) {
+            showPopup(QStringLiteral("mnuPopupExtras"));
+        } else if (name == QLatin1String("toolSettings")) {
+            c.ShowHideSettings(!settingsPaneFullyOpen());
+        }
+    });
+}
+
+std::int64_t ToolbarFacet::GetLeftOfToolbarButtonNumber(std::int64_t n)
+{
+    frmMain &w = self();
+    const std::int64_t windowLeft = w.Left();
+    return fw::guard(
+        "frmMain.GetLeftOfToolbarButtonNumber",
+        [&]() -> std::int64_t {
+            if (!tlb)
+                throw fw::NilObjectError(QStringLiteral("no native toolbar"));
+            std::vector<std::int64_t> lefts;
+            for (const auto &view : tlb->toolbarView()->subviews(true)) {
+                if (view->className() == QLatin1String("NSToolbarItemViewer"))
+                    lefts.push_back(std::int64_t(double(windowLeft) + view->frameLeft()));
+            }
+            std::sort(lefts.begin(), lefts.end());
+            if (lefts.empty())
+                throw fw::OutOfBoundsError(QStringLiteral("no toolbar item"));
+            if (n < 1)
+                throw fw::OutOfBoundsError(QStringLiteral("no toolbar item ") + QString::number(n));
+            return lefts[std::size_t(std::min<std::int64_t>(n, std::int64_t(lefts.size())) - 1)];
+        },
+        windowLeft);
+}

@@ -1,0 +1,82 @@
+// The registry of live hot keys and their grabs.
+#include "platform/macos/HotKeyMBS.h"
+
+#include "platform/framework/Error.h"
+#include "platform/framework/SystemLog.h"
+#include "platform/macos/KeyCodes.h"
+#include "platform/macos/X11Input.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace macos {
+
+namespace {
+std::vector<HotKeyMBS *> &registry()
+{
+    static std::vector<HotKeyMBS *> all;
+    return all;
+}
+bool systemGrabs = true;
+}  // namespace
+
+HotKeyMBS::HotKeyMBS(std::int64_t keyCode, int modifiers, bool exclusive)
+    : keyCode_(keyCode)
+    , modifiers_(modifiers)
+{
+    // Exclusive changes nothing here: a grab always withholds the key from other programs.
+    (void)exclusive;
+    if (keyCode < 0)
+        throw fw::Error(1, QStringLiteral("no such key"));
+    if (systemGrabs) {
+        X11Input &input = X11Input::shared();
+        if (input.keyboard()) {
+            if (!input.grab(keyCode, modifiers))
+                throw fw::Error(2,
+                    QStringLiteral("the key %1 with modifiers %2 is taken by another program")
+                        .arg(keyCode)
+                        .arg(modifiers));
+            grabbed_ = true;
+        }
+    }
+    registry().push_back(this);
+}
+
+HotKeyMBS::~HotKeyMBS()
+{
+    auto &all = registry();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    if (grabbed_)
+        X11Input::shared().ungrab(keyCode_, modifiers_);
+}
+
+std::int64_t HotKeyMBS::KeyCodeForText(const QString &name)
+{
+    return keys::keyCodeForText(name);
+}
+
+bool HotKeyMBS::deliver(std::int64_t keyCode, int modifiers, bool down)
+{
+    bool any = false;
+    const std::vector<HotKeyMBS *> snapshot = registry();
+    for (HotKeyMBS *key : snapshot) {
+        const auto &all = registry();
+        if (std::find(all.begin(), all.end(), key) == all.end() || key->keyCode_ != keyCode
+            || key->modifiers_ != modifiers)
+            continue;
+        any = true;
+        const auto &handler = down ? key->KeyDown : key->KeyUp;
+        if (handler) {
+            auto copy = handler;  // the handler may detach itself
+            copy(*key);
+        }
+    }
+    return any;
+}
+
+void HotKeyMBS::setSystemGrabs(bool on)
+{
+    systemGrabs = on;
+}
+
+}  // namespace macos

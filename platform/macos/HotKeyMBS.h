@@ -1,0 +1,45 @@
+// Global hot keys: a key code with classic modifier bits (Command 256, Shift 512, Option
+// 2048, Control 4096) registered system-wide while the object lives. On X11 a key grab on the
+// root window, Command standing for the Control key. KeyDown and KeyUp are raised on the main
+// thread with the object as sender.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace macos {
+
+class HotKeyMBS
+{
+public:
+    // Registers the combination; throws fw::Error when it cannot be registered.
+    HotKeyMBS(std::int64_t keyCode, int modifiers, bool exclusive);
+    ~HotKeyMBS();
+    HotKeyMBS(const HotKeyMBS &) = delete;
+    HotKeyMBS &operator=(const HotKeyMBS &) = delete;
+
+    // The virtual key code of a key name ("F1", "s"), -1 when unknown.
+    static std::int64_t KeyCodeForText(const QString &name);
+
+    std::int64_t keyCode() const { return keyCode_; }
+    int modifiers() const { return modifiers_; }
+
+    std::function<void(HotKeyMBS &sender)> KeyDown;
+    std::function<void(HotKeyMBS &sender)> KeyUp;
+
+    // Raises the events of every hot key registered for the combination, as the system
+    // does; the X11 source calls it, tests call it to press a hot key. False when none is.
+    static bool deliver(std::int64_t keyCode, int modifiers, bool down);
+    // Tests: false keeps new hot keys from grabbing keys of the X server (they are still
+    // registered, and deliver raises their events).
+    static void setSystemGrabs(bool on);
+
+private:
+    std::int64_t keyCode_;
+    int modifiers_;
+    bool grabbed_ = false;
+};
+
+}  // namespace macos

@@ -1,0 +1,397 @@
+// XInput2 raw events, XKB lookups, key grabs and XTest on a connection of their own.
+#include "platform/macos/X11Input.h"
+
+#include "platform/framework/Error.h"
+#include "platform/framework/SystemLog.h"
+#include "platform/macos/HotKeyMBS.h"
+#include "platform/macos/KeyCodes.h"
+#include "platform/macos/NSEventMonitorMBS.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QSocketNotifier>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <array>
+#include <xkbcommon/xkbcommon.h>
+
+namespace macos {
+
+namespace {
+// The X modifier masks of the classic bits: Command is the Control key, Control the Super
+// key, Option the Alt key.
+unsigned int xModifiers(int classic)
+{
+    unsigned int m = 0;
+    if (classic & keys::HotCommand)
+        m |= ControlMask;
+    if (classic & keys::HotShift)
+        m |= ShiftMask;
+    if (classic & keys::HotOption)
+        m |= Mod1Mask;
+    if (classic & keys::HotControl)
+        m |= Mod4Mask;
+    return m;
+}
+int classicModifiers(unsigned int x)
+{
+    int m = 0;
+    if (x & ControlMask)
+        m |= keys::HotCommand;
+    if (x & ShiftMask)
+        m |= keys::HotShift;
+    if (x & Mod1Mask)
+        m |= keys::HotOption;
+    if (x & Mod4Mask)
+        m |= keys::HotControl;
+    return m;
+}
+// A grab holds whatever the lock keys are: Caps Lock and Num Lock (Mod2).
+constexpr std::array<unsigned int, 4> kLockVariants { 0, LockMask, Mod2Mask, LockMask | Mod2Mask };
+
+bool grabFailed = false;
+int noteGrabError(Display *, XErrorEvent *e)
+{
+    if (e->error_code == BadAccess)
+        grabFailed = true;
+    return 0;
+}
+
+QString keysymText(KeySym sym)
+{
+    char buffer[16] = {};
+    const int n = xkb_keysym_to_utf8(xkb_keysym_t(sym), buffer, sizeof buffer);
+    return n > 1 ? QString::fromUtf8(buffer, n - 1) : QString();
+}
+
+bool ownWindowHasKeyboard()
+{
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    return app && QGuiApplication::applicationState() == Qt::ApplicationActive
+        && QGuiApplication::focusWindow();
+}
+bool pointerOverOwnWindow()
+{
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    return app && QGuiApplication::platformName() == QLatin1String("xcb")
+        && QGuiApplication::topLevelAt(QCursor::pos());
+}
+
+class X11Keyboard : public KeyboardBackend
+{
+public:
+    explicit X11Keyboard(Display *d)
+        : d_(d)
+    { }
+    QString keyboardName() override
+    {
+        QString name;
+        if (XkbDescPtr desc = XkbGetKeyboard(d_, XkbNamesMask, XkbUseCoreKbd)) {
+            if (desc->names && desc->names->symbols) {
+                char *atom = XGetAtomName(d_, desc->names->symbols);
+                name = QString::fromUtf8(atom ? atom : "");
+                if (atom)
+                    XFree(atom);
+            }
+            XkbFreeKeyboard(desc, 0, True);
+        }
+        return name;
+    }
+    QString textForKeyCode(std::int64_t keyCode, int state) override
+    {
+        const unsigned int xkey = keys::toX11KeyCode(keyCode);
+        if (!xkey)
+            return {};
+        unsigned int mods = 0;
+        if (state & keys::StateShift)
+            mods |= ShiftMask;
+        if (state & keys::StateOption)
+            mods |= Mod5Mask;  // the third level (AltGr)
+        KeySym sym = NoSymbol;
+        unsigned int consumed = 0;
+        if (!XkbLookupKeySym(d_, KeyCode(xkey), mods, &consumed, &sym) || sym == NoSymbol)
+            return {};
+        QString text = keysymText(sym);
+        if ((state & keys::StateControl) && text.size() == 1 && text.at(0).isLetter()
+            && text.at(0).unicode() < 128)
+            text = QChar(text.at(0).toLower().unicode() & 0x1f);
+        return text;
+    }
+    bool pressKey(int, std::int64_t keyCode) override
+    {
+        const unsigned int xkey = keys::toX11KeyCode(keyCode);
+        if (!xkey)
+            return false;
+        XTestFakeKeyEvent(d_, xkey, True, CurrentTime);
+        XTestFakeKeyEvent(d_, xkey, False, CurrentTime);
+        XFlush(d_);
+        return true;
+    }
+    bool pressModifier(Modifier modifier, bool down) override
+    {
+        KeySym sym = XK_Shift_L;
+        switch (modifier) {
+        case Modifier::Shift:
+            sym = XK_Shift_L;
+            break;
+        case Modifier::Option:
+            sym = XK_ISO_Level3_Shift;
+            break;
+        case Modifier::Control:
+        case Modifier::Command:
+            sym = XK_Control_L;
+            break;
+        }
+        const KeyCode xkey = XKeysymToKeycode(d_, sym);
+        if (!xkey)
+            return false;
+        XTestFakeKeyEvent(d_, xkey, down ? True : False, CurrentTime);
+        XFlush(d_);
+        return true;
+    }
+
+private:
+    Display *d_;
+};
+}  // namespace
+
+struct X11Input::State
+{
+    Display *display = nullptr;
+    int xiOpcode = -1;
+    bool monitoring = false;
+    bool failureLogged = false;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::shared_ptr<KeyboardBackend> keyboard;
+    keys::ModifierKeys modifiers;
+};
+
+X11Input &X11Input::shared()
+{
+    static X11Input input;
+    return input;
+}
+
+X11Input::X11Input()
+    : d_(std::make_unique<State>())
+{ }
+
+X11Input::~X11Input()
+{
+    close();
+}
+
+QString X11Input::waylandMessage()
+{
+    return QStringLiteral(
+        "Keyboard and mouse input: this is a Wayland session. Echo of typing in other "
+        "applications, speak on selection and the global hot keys need an X11 session; "
+        "under Wayland they reach only X11 applications, or none.");
+}
+
+bool X11Input::connect(const QString &display)
+{
+    if (d_->display)
+        return true;
+    if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")
+        || (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && display.isEmpty()
+            && qEnvironmentVariableIsEmpty("DISPLAY"))) {
+        if (!d_->failureLogged)
+            fw::systemLog(waylandMessage());
+        d_->failureLogged = true;
+    }
+    const QByteArray name = display.toLocal8Bit();
+    d_->display = XOpenDisplay(name.isEmpty() ? nullptr : name.constData());
+    if (!d_->display && !d_->failureLogged) {
+        fw::systemLog(QStringLiteral("Keyboard and mouse input: no X display to connect to"));
+        d_->failureLogged = true;
+    }
+    return d_->display != nullptr;
+}
+
+bool X11Input::startMonitoring(const QString &display)
+{
+    if (d_->monitoring)
+        return true;
+    if (!connect(display))
+        return false;
+    Display *x = d_->display;
+    int event = 0, error = 0;
+    int major = 2, minor = 0;
+    if (!XQueryExtension(x, "XInputExtension", &d_->xiOpcode, &event, &error)
+        || XIQueryVersion(x, &major, &minor) != Success) {
+        fw::systemLog(QStringLiteral("Keyboard and mouse input: the X server has no XInput 2"));
+        return false;
+    }
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XIEventMask mask { XIAllMasterDevices, int(sizeof bits), bits };
+    for (int type :
+        { XI_RawKeyPress, XI_RawKeyRelease, XI_RawButtonPress, XI_RawButtonRelease, XI_RawMotion })
+        XISetMask(bits, type);
+    XISelectEvents(x, DefaultRootWindow(x), &mask, 1);
+    XkbSetDetectableAutoRepeat(x, True, nullptr);
+    XkbStateRec state {};
+    if (XkbGetState(x, XkbUseCoreKbd, &state) == Success)
+        d_->modifiers.capsLock = (state.locked_mods & LockMask) != 0;
+    XFlush(x);
+    d_->monitoring = true;
+    if (QCoreApplication::instance() && !d_->notifier) {
+        d_->notifier
+            = std::make_unique<QSocketNotifier>(ConnectionNumber(x), QSocketNotifier::Read);
+        QObject::connect(d_->notifier.get(), &QSocketNotifier::activated, [this] {
+            processPending();
+        });
+    }
+    return true;
+}
+
+void X11Input::processPending()
+{
+    Display *x = d_->display;
+    if (!x)
+        return;
+    while (XPending(x) > 0) {
+        XEvent e;
+        XNextEvent(x, &e);
+        if (e.type == KeyPress || e.type == KeyRelease) {
+            // A hot key: the grab sends it to us alone.
+            const std::int64_t code = keys::fromX11KeyCode(e.xkey.keycode);
+            HotKeyMBS::deliver(code, classicModifiers(e.xkey.state), e.type == KeyPress);
+            continue;
+        }
+        if (e.type != GenericEvent || e.xcookie.extension != d_->xiOpcode
+            || !XGetEventData(x, &e.xcookie))
+            continue;
+        const auto *raw = static_cast<const XIRawEvent *>(e.xcookie.data);
+        NSEventMBS event;
+        bool deliver = false;
+        switch (e.xcookie.evtype) {
+        case XI_RawKeyPress:
+        case XI_RawKeyRelease: {
+            const bool down = e.xcookie.evtype == XI_RawKeyPress;
+            const auto xkey = unsigned(raw->detail);
+            if (d_->modifiers.update(xkey, down)) {
+                XkbStateRec state {};
+                if (XkbGetState(x, XkbUseCoreKbd, &state) == Success)
+                    d_->modifiers.capsLock = (state.locked_mods & LockMask) != 0;
+                event.type = NSEventMBS::FlagsChanged;
+                event.modifierFlags = d_->modifiers.flags();
+                deliver = !ownWindowHasKeyboard();
+            } else if (down) {
+                event.type = NSEventMBS::KeyDown;
+                event.keyCode = keys::fromX11KeyCode(xkey);
+                event.modifierFlags = d_->modifiers.flags();
+                XkbStateRec state {};
+                unsigned int mods = 0;
+                if (XkbGetState(x, XkbUseCoreKbd, &state) == Success)
+                    mods = state.mods;
+                KeySym sym = NoSymbol;
+                unsigned int consumed = 0;
+                if (XkbLookupKeySym(x, KeyCode(xkey), mods, &consumed, &sym) && sym != NoSymbol)
+                    event.characters = keysymText(sym);
+                deliver = !ownWindowHasKeyboard();
+            }
+            break;
+        }
+        case XI_RawButtonPress:
+        case XI_RawButtonRelease:
+            if (raw->detail == 1) {
+                event.type = e.xcookie.evtype == XI_RawButtonPress ? NSEventMBS::LeftMouseDown
+                                                                   : NSEventMBS::LeftMouseUp;
+                deliver = !pointerOverOwnWindow();
+            }
+            break;
+        case XI_RawMotion:
+            event.type = NSEventMBS::MouseMoved;
+            deliver = !pointerOverOwnWindow();
+            break;
+        default:
+            break;
+        }
+        XFreeEventData(x, &e.xcookie);
+        if (deliver)
+            NSEventMonitorMBS::deliverGlobal(event);
+        if (!d_->display)
+            return;  // a handler closed the connection
+    }
+}
+
+void X11Input::close()
+{
+    d_->notifier.reset();
+    d_->keyboard.reset();
+    if (d_->display)
+        XCloseDisplay(d_->display);
+    d_->display = nullptr;
+    d_->monitoring = false;
+    d_->modifiers = {};
+}
+
+std::optional<std::pair<QPoint, double>> X11Input::pointer()
+{
+    Display *x = d_->display;
+    if (!x)
+        return std::nullopt;
+    Window root = 0, child = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(x, DefaultRootWindow(x), &root, &child, &rx, &ry, &wx, &wy, &mask))
+        return std::nullopt;
+    return std::make_pair(QPoint(rx, ry), double(DisplayHeight(x, DefaultScreen(x))));
+}
+
+bool X11Input::grab(std::int64_t keyCode, int modifiers)
+{
+    if (!connect({}))
+        return false;
+    Display *x = d_->display;
+    const unsigned int xkey = keys::toX11KeyCode(keyCode);
+    if (!xkey)
+        return false;
+    XSync(x, False);
+    grabFailed = false;
+    auto *previous = XSetErrorHandler(noteGrabError);
+    for (unsigned int lock : kLockVariants)
+        XGrabKey(x, int(xkey), xModifiers(modifiers) | lock, DefaultRootWindow(x), True,
+            GrabModeAsync, GrabModeAsync);
+    XSync(x, False);
+    XSetErrorHandler(previous);
+    if (grabFailed) {
+        ungrab(keyCode, modifiers);
+        return false;
+    }
+    if (QCoreApplication::instance() && !d_->notifier) {
+        d_->notifier
+            = std::make_unique<QSocketNotifier>(ConnectionNumber(x), QSocketNotifier::Read);
+        QObject::connect(d_->notifier.get(), &QSocketNotifier::activated, [this] {
+            processPending();
+        });
+    }
+    return true;
+}
+
+void X11Input::ungrab(std::int64_t keyCode, int modifiers)
+{
+    Display *x = d_->display;
+    const unsigned int xkey = keys::toX11KeyCode(keyCode);
+    if (!x || !xkey)
+        return;
+    for (unsigned int lock : kLockVariants)
+        XUngrabKey(x, int(xkey), xModifiers(modifiers) | lock, DefaultRootWindow(x));
+    XFlush(x);
+}
+
+std::shared_ptr<KeyboardBackend> X11Input::keyboard()
+{
+    if (!d_->keyboard && connect({}))
+        d_->keyboard = std::make_shared<X11Keyboard>(d_->display);
+    return d_->keyboard;
+}
+
+}  // namespace macos

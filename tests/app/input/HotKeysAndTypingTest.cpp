@@ -1,0 +1,191 @@
+// The global hot keys, the keyboard layout's key table and typing a letter by synthesised
+// keys.
+#include "InputTestSupport.h"
+#include "scanning/OcravoMod.h"
+
+namespace {
+
+using inputtest::InputTest;
+
+class HotKeysAndTypingTest : public InputTest
+{
+protected:
+    void hotKey(const char *name, int modifiers, bool down)
+    {
+        macos::HotKeyMBS::deliver(
+            macos::HotKeyMBS::KeyCodeForText(QString::fromLatin1(name)), modifiers, down);
+    }
+};
+
+TEST_F(HotKeysAndTypingTest, SuggestionKeysCompleteOnReleaseOnlyWhileTheWindowShows)
+{
+    w().SetHotKeys(true);
+    w().bPredicting = true;
+    hotKey("F1", 0, true);  // the press does nothing
+    hotKey("F1", 0, false);
+    hotKey("F5", 0, false);
+    EXPECT_EQ(calls, (QStringList { "complete 0", "complete 4" }));
+    calls.clear();
+    predictionHidden = true;
+    hotKey("F2", 0, false);
+    predictionHidden = false;
+    w().bPredicting = false;
+    hotKey("F2", 0, false);
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(HotKeysAndTypingTest, OnePressOfAFunctionKeyCompletesOnce)
+{
+    // The key monitor and the hot key both see the press: only one of them acts.
+    w().SetHotKeys(true);
+    w().bPredicting = true;
+    press(QString(), macos::HotKeyMBS::KeyCodeForText("F3"));
+    hotKey("F3", 0, false);
+    EXPECT_EQ(calls, QStringList { "complete 2" });
+    // The next press that the monitor does not hand over (prediction button hidden) is
+    // completed by the hot key itself.
+    w().toolPredictShowing = false;
+    press(QString(), macos::HotKeyMBS::KeyCodeForText("F3"));
+    hotKey("F3", 0, false);
+    EXPECT_EQ(calls, (QStringList { "complete 2", "complete 2" }));
+}
+
+TEST_F(HotKeysAndTypingTest, ThePartnerEditionFollowsItsOwnSuggestionWindow)
+{
+    app->currentTarget = LectavoType::Nerida;
+    w().SetHotKeys(true);
+    w().bPredicting = true;
+    partnerHidden = true;
+    hotKey("F1", 0, false);
+    EXPECT_TRUE(calls.isEmpty());
+    partnerHidden = false;
+    predictionHidden = true;
+    hotKey("F1", 0, false);
+    EXPECT_EQ(calls, QStringList { "complete 0" });
+}
+
+TEST_F(HotKeysAndTypingTest, TheSEEditionStepsTheSpeechRateWithF3AndF4)
+{
+    app->currentTarget = LectavoType::SE;
+    w().SetHotKeys(true);
+    w().bPredicting = true;
+    fw::DesktopSlider &slider = w().sldSpeed;
+    slider.setMinimumValue(55);
+    slider.setMaximumValue(305);
+    struct Case
+    {
+        int from;
+        const char *key;
+        int to;
+    };
+    for (const Case &c : std::vector<Case> { { 180, "F3", 170 }, { 180, "F4", 190 },
+             { 60, "F3", 55 }, { 65, "F3", 55 }, { 300, "F4", 305 }, { 295, "F4", 305 } }) {
+        slider.setValue(c.from);
+        hotKey(c.key, 0, false);
+        EXPECT_EQ(slider.Value(), c.to) << c.from << " " << c.key;
+    }
+    EXPECT_TRUE(calls.isEmpty());
+    // The key monitor hands F3 over whether prediction is on or not; F1 is an ordinary key.
+    w().bPredicting = false;
+    slider.setValue(180);
+    press(QString(), macos::HotKeyMBS::KeyCodeForText("F3"));
+    EXPECT_EQ(slider.Value(), 170);
+}
+
+TEST_F(HotKeysAndTypingTest, ControlF7PlaysControlF8StopsAndTheScanKeyNeedsTheOcrApplication)
+{
+    OcravoMod::state().scanningAvailable = false;
+    w().SetHotKeys(true);
+    EXPECT_FALSE(w().hotKeyS);
+    hotKey("F7", macos::keys::HotCommand, true);
+    EXPECT_EQ(logged("frmMain.PressPlay called from frmMain.HotKeyHandler"), 1);
+    hotKey("F8", macos::keys::HotCommand, false);  // acts as the key goes down
+    EXPECT_TRUE(calls.isEmpty());
+    hotKey("F8", macos::keys::HotCommand, true);
+    EXPECT_EQ(calls, QStringList { "stop frmMain.HotKeyHandler true" });
+    w().SetHotKeys(false);
+    hotKey("F8", macos::keys::HotCommand, true);
+    EXPECT_EQ(calls.size(), 1);  // detached
+    EXPECT_TRUE(w().hotKeyF8);
+
+    OcravoMod::state().scanningAvailable = true;
+    w().SetHotKeys(true);
+    ASSERT_TRUE(w().hotKeyS);
+    EXPECT_EQ(w().hotKeyS->modifiers(), macos::keys::HotCommand | macos::keys::HotOption);
+}
+
+TEST_F(HotKeysAndTypingTest, TheKeyTableFindsEachLetterInItsFixedOrder)
+{
+    // Two keys give "x" with no modifier: the lower key code wins.
+    keyboard->keys[7] = { "x", "X", "", "", "" };
+    keyboard->keys[9] = { "x", "V", "", "", "" };
+    keyboard->name = "second layout";
+    w().CheckKeyboardLayout();
+    ASSERT_EQ(w().lstKeycodes.RowCount(), 128);
+    EXPECT_EQ(w().currentKeyboardName, "second layout");
+    struct Case
+    {
+        QString letter;
+        std::int64_t code;
+        bool shift, option, control;
+    };
+    for (const Case &c :
+        std::vector<Case> { { "a", 0, false, false, false }, { "A", 0, true, false, false },
+            { "x", 7, false, false, false }, { "é", 14, false, true, false },
+            { "´", 14, true, true, false }, { "æ", 0, false, true, false },
+            { "\x14", 17, false, false, true }, { "!", 18, true, false, false } }) {
+        EXPECT_EQ(w().GetKeycode(c.letter), c.code) << c.letter.toStdString();
+        EXPECT_EQ(w().keycodeshiftdown, c.shift);
+        EXPECT_EQ(w().keycodeoptiondown, c.option);
+        EXPECT_EQ(w().keycodecontroldown, c.control);
+    }
+    // A letter no key gives leaves the flags as they were.
+    EXPECT_EQ(w().GetKeycode("ß"), -1);
+    EXPECT_TRUE(w().keycodeshiftdown);
+}
+
+TEST_F(HotKeysAndTypingTest, TheTableIsRebuiltOnlyWhenTheLayoutNameChanges)
+{
+    keyboard->keys[0] = { "q", "Q", "", "", "" };
+    w().CheckKeyboardLayout();  // same name: the old table stays
+    EXPECT_EQ(w().GetKeycode("a"), 0);
+    keyboard->name = "french";
+    w().CheckKeyboardLayout();
+    EXPECT_EQ(w().GetKeycode("q"), 0);
+    EXPECT_EQ(w().GetKeycode("a"), -1);
+}
+
+TEST_F(HotKeysAndTypingTest, ALookupInAShortTableFailsWhenItReachesAMissingRow)
+{
+    w().lstKeycodes.RemoveAllRows();
+    w().lstKeycodes.AddRow(QStringList { "0", "a", "A", "", "", "" });
+    EXPECT_EQ(w().GetKeycode("a"), 0);
+    EXPECT_EQ(w().GetKeycode("A"), -1);
+    EXPECT_EQ(logged("frmMain.GetKeycode Error (-1): the key table has no row 1"), 1);
+}
+
+TEST_F(HotKeysAndTypingTest, ALetterIsTypedWithItsModifiersPressedAndReleasedInOrder)
+{
+    w().TypeThisLetter("´");
+    EXPECT_EQ(keyboard->presses,
+        (QStringList { "Shift down", "Option down", "key 180/14", "Shift up", "Option up" }));
+    EXPECT_EQ(logged("TypeThisLetter done"), 1);
+    keyboard->presses.clear();
+    w().TypeThisLetter("\x14");
+    EXPECT_EQ(keyboard->presses, (QStringList { "Control down", "key 20/17", "Control up" }));
+    keyboard->presses.clear();
+    w().TypeThisLetter("ß");
+    EXPECT_TRUE(keyboard->presses.isEmpty());
+    EXPECT_EQ(logged("TypeThisLetter not found"), 1);
+}
+
+TEST_F(HotKeysAndTypingTest, AModifierIsNeverLeftHeldWhenTheKeyPressFails)
+{
+    keyboard->failOnKey = 0;
+    w().TypeThisLetter("A");
+    EXPECT_EQ(keyboard->presses, (QStringList { "Shift down", "Shift up" }));
+    EXPECT_EQ(logged("frmMain.TypeThisLetter Error (0): the key could not be sent"), 1);
+    EXPECT_EQ(logged("TypeThisLetter done"), 0);
+}
+
+}  // namespace

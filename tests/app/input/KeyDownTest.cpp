@@ -1,0 +1,351 @@
+// The key-down handler: echo, prediction and learning calls for typed key sequences, the
+// editing keys, the Calculator, the correction of a space before a sentence mark, and the
+// keys the program sends itself.
+#include "InputTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using inputtest::InputTest;
+
+class KeyDownTest : public InputTest
+{
+protected:
+    // Word echo, prediction, learning and next-word prediction on.
+    void predictingWithEcho()
+    {
+        frmMain &m = w();
+        tick(m.chkWords);
+        m.bPredicting = true;
+        tick(m.chkAutoAdd);
+        tick(m.chkPredictNextWord);
+    }
+};
+
+TEST_F(KeyDownTest, AWordEndedBySpaceIsLearnedSpokenAndFollowedByNextWordSuggestions)
+{
+    predictingWithEcho();
+    type("cat ");
+    EXPECT_EQ(calls,
+        (QStringList { "refresh \"c\"", "refresh \"ca\"", "refresh \"cat\"", "learn \"cat\"",
+            "speak \"cat \" 3 true MyNSEventMonitor.KeyDownMethod [7]", "next \"cat \"" }));
+    EXPECT_EQ(w().echoWordText, "");
+    EXPECT_EQ(logged("Space pressed, now updating prediction for: "), 1);
+    // The key handler's log never carries what was typed.
+    EXPECT_EQ(log().lines().filter("cat").size(), 0);
+}
+
+TEST_F(KeyDownTest, KeySequencesGiveTheirEchoAndPredictionCalls)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(frmMain &)> setUp;
+        QString typed;
+        QStringList expected;
+        QString word;
+        QString sentence;
+    };
+    const std::vector<Case> cases {
+        { "a space alone ends no word",
+            [](frmMain &m) {
+                tick(m.chkWords);
+            },
+            " ", {}, "", "" },
+        { "a full stop ends the word; the sentence-end step does nothing",
+            [](frmMain &m) {
+                tick(m.chkWords);
+                m.bPredicting = true;
+                tick(m.chkAutoAdd);
+            },
+            "at.",
+            { "refresh \"a\"", "refresh \"at\"", "learn \"at\"",
+                "speak \"at.\" 3 true MyNSEventMonitor.KeyDownMethod [7]", "refresh \"\"" },
+            "", "at." },
+        { "the space after the mark speaks the sentence",
+            [](frmMain &m) {
+                tick(m.chkSentences);
+            },
+            "at. ", { "speak \"at. \" 3 true MyNSEventMonitor.KeyDownMethod [8]" }, "", "" },
+        { "a wildcard word is spoken but neither learned nor followed",
+            [](frmMain &m) {
+                tick(m.chkWords);
+                m.bPredicting = true;
+                tick(m.chkAutoAdd);
+                tick(m.chkPredictNextWord);
+            },
+            "c*t ",
+            { "refresh \"c\"", "refresh \"c*\"", "refresh \"c*t\"",
+                "speak \"c*t \" 3 true MyNSEventMonitor.KeyDownMethod [7]", "refresh \"\"" },
+            "", "c*t " },
+        { "without prediction a word end hides the window and speaks",
+            [](frmMain &m) {
+                tick(m.chkWords);
+            },
+            "at ", { "hide", "speak \"at \" 3 true MyNSEventMonitor.KeyDownMethod [7]" }, "", "" },
+        { "a hidden but ticked word box collects words without speaking them",
+            [](frmMain &m) {
+                tick(m.chkWords, true, false);
+                tick(m.chkCharacters);
+            },
+            "at",
+            { "speak \"a\" 6 true MyNSEventMonitor.KeyDownMethod [4]",
+                "speak \"t\" 6 true MyNSEventMonitor.KeyDownMethod [4]" },
+            "at", "" },
+        { "a hidden but ticked sentence box still speaks the sentence",
+            [](frmMain &m) {
+                tick(m.chkSentences, true, false);
+                m.bSpelling = true;
+            },
+            "at. ",
+            { "refresh \"a\"", "refresh \"at\"", "refresh \"\"", "refresh \"\"",
+                "speak \"at. \" 3 true MyNSEventMonitor.KeyDownMethod [8]" },
+            "", "" },
+        { "the Calculator closes both gates and echoes letters",
+            [](frmMain &m) {
+                tick(m.chkWords);
+                tick(m.chkSentences);
+                m.currentApplicationType = LectavoMod::CurrentApplications::Calculator;
+            },
+            "1.=",
+            { "speak \"1\" 6 true MyNSEventMonitor.KeyDownMethod [4]",
+                "speak \".\" 6 true MyNSEventMonitor.KeyDownMethod [3]", "calculator result" },
+            "", "" },
+        { "a suggestion being typed is not echoed as letters",
+            [](frmMain &m) {
+                tick(m.chkCharacters);
+                m.bPredicting = true;
+                m.completingPrediction = true;
+            },
+            "at", {}, "at", "at" },
+        { "with every echo off nothing happens", [](frmMain &) {}, "at ", {}, "", "" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.setUp(w());
+        type(c.typed);
+        EXPECT_EQ(calls, c.expected) << calls.join(" | ").toStdString();
+        EXPECT_EQ(w().echoWordText, c.word);
+        EXPECT_EQ(w().echoSentenceText, c.sentence);
+    }
+}
+
+TEST_F(KeyDownTest, TheSpaceBeforeAMarkIsCorrectedWithTwoBackspacesAndTheMark)
+{
+    tick(w().chkSentences);
+    // The global monitor sees the program's own keystrokes like the user's: deliver each
+    // synthesised key to the handler while the correction runs.
+    QStringList flagDuringPresses;
+    keyboard->afterPress = [this, &flagDuringPresses](int charCode, std::int64_t keyCode) {
+        flagDuringPresses << (w().listenForKeyPresses ? "listening" : "ignoring");
+        press(QString(QChar(charCode)), keyCode);
+    };
+    type("cat .");
+    EXPECT_EQ(keyboard->presses, (QStringList { "key 8/51", "key 8/51", "key 46/47" }));
+    EXPECT_EQ(flagDuringPresses, (QStringList { "ignoring", "ignoring", "ignoring" }));
+    EXPECT_TRUE(w().listenForKeyPresses);
+    EXPECT_EQ(w().echoSentenceText, "cat. ");
+    EXPECT_TRUE(calls.isEmpty()) << calls.join('\n').toStdString();
+    // The synthesised keys reached no part of the handler, not even its log line.
+    EXPECT_EQ(logged("MyNSEventMonitor.KeyDownMethod :51:"), 0);
+    EXPECT_EQ(logged("MyNSEventMonitor.KeyDownMethod :47:"), 1);
+
+    // The next space makes two spaces: that sentence is kept for the next one.
+    keyboard->afterPress = nullptr;
+    type(" ");
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(w().echoSentenceText, "cat.  ");
+}
+
+TEST_F(KeyDownTest, AFailedCorrectionStillListensToKeysAfterwards)
+{
+    tick(w().chkSentences);
+    keyboard->failOnKey = 51;
+    type("cat .");
+    EXPECT_TRUE(w().listenForKeyPresses);
+    EXPECT_EQ(logged("MyNSEventMonitor.KeyDownMethod Error (0): the key could not be sent"), 1);
+    keyboard->failOnKey = -1;
+    type("a");
+    EXPECT_TRUE(w().echoSentenceText.endsWith("a"));
+}
+
+TEST_F(KeyDownTest, TheCorrectionStopsWhenAnotherApplicationComesToTheFront)
+{
+    tick(w().chkSentences);
+    GlobalMod::state().currentApplicationName = "TextEdit";
+    keyboard->afterPress = [](int, std::int64_t) {
+        GlobalMod::state().currentApplicationName = "Terminal";
+    };
+    type("cat .");
+    EXPECT_EQ(keyboard->presses, QStringList { "key 8/51" });
+    EXPECT_TRUE(w().listenForKeyPresses);
+}
+
+TEST_F(KeyDownTest, KeysAreIgnoredEntirelyWhileNotListeningOrQuitting)
+{
+    tick(w().chkCharacters);
+    tick(w().chkWords);
+    w().listenForKeyPresses = false;
+    type("at ");
+    w().listenForKeyPresses = true;
+    app->isQuitting = true;
+    type("at ");
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(w().echoWordText, "");
+    EXPECT_EQ(logged("MyNSEventMonitor.KeyDownMethod :"), 0);
+}
+
+TEST_F(KeyDownTest, NothingTypedIntoAPasswordFieldIsEchoedLearnedOrLogged)
+{
+    predictingWithEcho();
+    tick(w().chkCharacters);
+    tick(w().chkSentences);
+    type("se");
+    calls.clear();
+    macos::SecureInput::setAnswerForTesting([] {
+        return macos::SecureField::Yes;
+    });
+    type("cat. ");
+    press("\r", macos::keys::Return);
+    EXPECT_TRUE(calls.isEmpty()) << calls.join('\n').toStdString();
+    EXPECT_EQ(w().echoWordText, "");
+    EXPECT_EQ(w().echoSentenceText, "");
+    EXPECT_EQ(logged("MyNSEventMonitor.KeyDownMethod :"), 2);  // the two keys before it
+    // Back in an ordinary field the letters are echoed again.
+    macos::SecureInput::setAnswerForTesting([] {
+        return macos::SecureField::No;
+    });
+    type("a");
+    EXPECT_EQ(calls.filter("speak \"a\" 6").size(), 1);
+}
+
+TEST_F(KeyDownTest, EditingKeysWorkOnTheTypedTextWhateverTheModifiers)
+{
+    tick(w().chkWords);
+    tick(w().chkSentences);
+    type("cat");
+    press("\b", macos::keys::Backspace, 0x80120);  // Option-Backspace
+    EXPECT_EQ(w().echoWordText, "ca");
+    EXPECT_EQ(w().echoSentenceText, "ca");
+    press(QString(), macos::keys::Left);
+    EXPECT_EQ(w().echoWordText, "");
+    EXPECT_EQ(w().echoSentenceText, "");
+    // Backspace with an empty word still shortens the sentence.
+    type("a b");
+    w().echoWordText.clear();
+    press("\b", macos::keys::Backspace);
+    EXPECT_EQ(w().echoSentenceText, "a ");
+    EXPECT_EQ(logged("MyNSEventMonitor.KeyDownMethod[1] echoWordText = "), 1);
+}
+
+TEST_F(KeyDownTest, ReturnSpeaksTheSentenceOrTheLastWord)
+{
+    struct Case
+    {
+        bool words, sentences;
+        QStringList expected;
+    };
+    const std::vector<Case> cases {
+        { false, true, { "speak \"the cat\" 3 true MyNSEventMonitor.KeyDownMethod [1]" } },
+        { true, false, { "speak \"cat\" 3 true MyNSEventMonitor.KeyDownMethod [2]" } },
+        { true, true, { "speak \"the cat\" 3 true MyNSEventMonitor.KeyDownMethod [1]" } },
+    };
+    for (const Case &c : cases) {
+        TearDown();
+        SetUp();
+        w().echoWordText = "cat";
+        w().echoSentenceText = "the cat";
+        tick(w().chkWords, c.words);
+        tick(w().chkSentences, c.sentences);
+        press("\r", macos::keys::Enter, 0x20102);  // Shift-Enter is Return too
+        EXPECT_EQ(calls, c.expected) << calls.join(" | ").toStdString();
+        EXPECT_EQ(w().echoWordText, "");
+        EXPECT_EQ(w().echoSentenceText, "");
+    }
+}
+
+TEST_F(KeyDownTest, ReturnLearnsTheWordAndHidesTheWindowForAWildcardWord)
+{
+    predictingWithEcho();
+    w().chkWords.setValue(false);
+    w().echoWordText = "ca*";
+    press("\r", macos::keys::Return);
+    EXPECT_EQ(calls, (QStringList { "hide", "refresh \"\"" }));
+    calls.clear();
+    w().echoWordText = "cat";
+    press("\r", macos::keys::Return);
+    EXPECT_EQ(calls, (QStringList { "learn \"cat\"", "next \"cat\"", "refresh \"\"" }));
+}
+
+TEST_F(KeyDownTest, OnlyCommandWithOneCommandKeyIsAShortcut)
+{
+    tick(w().chkCharacters);
+    tick(w().chkWords);
+    type("a");
+    calls.clear();
+    press("c", 8, 0x100108);  // Control-C here: not echoed, the word untouched
+    press("c", 8, 0x100110);
+    press("c", 8, 0x100008);
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(w().echoWordText, "a");
+    press("C", 8, 0x12010a);  // with Shift it is an ordinary key
+    EXPECT_EQ(calls, QStringList { "speak \"C\" 6 true MyNSEventMonitor.KeyDownMethod [4]" });
+    EXPECT_EQ(w().echoWordText, "aC");
+}
+
+TEST_F(KeyDownTest, RecordedLetterSoundsArePlayedFromTheChosenFolder)
+{
+    frmMain &m = w();
+    tick(m.chkCharacters);
+    m.btnEditCharacters.setVisible(true);
+    m.characterWav = true;
+    m.characterWavMale = false;
+    ASSERT_TRUE(QDir().mkpath(path("sounds/Female")));
+    QFile file(path("sounds/Female/66.wav"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    m.wavSoundsFolderFemale = fw::FolderItem(path("sounds/Female"));
+    m.wavSoundsFolderMale = fw::FolderItem(path("sounds/Male"));
+    press("b", 11);
+    press("d", 2);  // no 68.wav: the voice speaks it
+    EXPECT_EQ(calls,
+        (QStringList { "play " + path("sounds/Female/66.wav"),
+            "speak \"d\" 6 true MyNSEventMonitor.KeyDownMethod [5]" }));
+    EXPECT_EQ(logged("Playing: 66.wav"), 1);
+    m.characterWav = false;
+    calls.clear();
+    press("b", 11);
+    EXPECT_EQ(calls, QStringList { "speak \"b\" 6 true MyNSEventMonitor.KeyDownMethod [6]" });
+}
+
+TEST_F(KeyDownTest, AKeyDuringDictationOnlyEndsIt)
+{
+    tick(w().chkWords);
+    tick(w().chkEchoDictation, false);
+    w().echoWordText = "ca";
+    w().isDictating = true;
+    press("\r", macos::keys::Return);
+    EXPECT_FALSE(w().isDictating);
+    EXPECT_EQ(w().echoWordText, "ca");
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(logged("frmMain.DictateEndSetText"), 1);
+}
+
+TEST_F(KeyDownTest, KeysInTheProgramsOwnWindowsReachNoHandler)
+{
+    tick(w().chkCharacters);
+    macos::NSEventMBS e;
+    e.type = macos::NSEventMBS::KeyDown;
+    e.characters = "a";
+    e.keyCode = 0;
+    const macos::NSEventMBS delivered = macos::NSEventMonitorMBS::deliverLocal(e);
+    EXPECT_EQ(delivered.characters, "a");
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(logged("MyNSEventMonitor.KeyDownMethod :"), 0);
+}
+
+}  // namespace

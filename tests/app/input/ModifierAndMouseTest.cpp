@@ -1,0 +1,244 @@
+// The modifier-key and mouse-button handlers: stopping speech, the hover timer, speak on
+// selection, docking by dragging and the typed word on a click.
+#include "InputTestSupport.h"
+#include "platform/framework/Clipboard.h"
+#include "platform/framework/Screens.h"
+#include "scanning/OcravoMod.h"
+
+namespace {
+
+using inputtest::InputTest;
+using Status = LectavoMod::VoiceStatus;
+
+class ModifierAndMouseTest : public InputTest
+{
+protected:
+    void mouse(std::int64_t type, double x, double yTopDown)
+    {
+        // The monitors report the pointer with the origin at the main display's lower left.
+        const double height = fw::DesktopDisplay::DisplayAt(0).Height;
+        macos::NSEventMBS::setMouseLocationForTesting(macos::NSPointMBS { x, height - yTopDown });
+        macos::NSEventMBS e;
+        e.type = type;
+        macos::NSEventMonitorMBS::deliverGlobal(e);
+    }
+};
+
+TEST_F(ModifierAndMouseTest, AModifierAloneStopsSpeechByTheWayTheStatusAsks)
+{
+    struct Case
+    {
+        std::int64_t flags;
+        Status status;
+        QString expected;  // "stop", "shut up" or ""
+    };
+    const std::vector<Case> cases {
+        { 0x40101, Status::ClipboardText, "shut up" },  // left Control (Super here)
+        { 0x42100, Status::HoverAndCaptions, "shut up" },  // right Control
+        { 0x100108, Status::ReadingDocument, "stop" },  // left Command (Control here)
+        { 0x100110, Status::TypingEchoLetter, "shut up" },  // right Command
+        { 0x40101, Status::Idle, "shut up" },
+        { 0x60103, Status::ClipboardText, "" },  // Control with Shift
+        { 0x150101, Status::ClipboardText, "" },  // with Caps Lock
+        { 0x100118, Status::ReadingDocument, "" },  // both Command keys
+        { 0x100, Status::ReadingDocument, "" },  // a release
+        { 0x800100, Status::ClipboardText, "" },  // fn while not dictating
+    };
+    // A status no case uses: ShutUp keeps the status it silenced there.
+    const Status untouched = Status::SavingAudio;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.flags);
+        calls.clear();
+        w().currentVoiceStatus = c.status;
+        w().lastVoiceStatus = untouched;
+        flags(c.flags);
+        const bool stopped
+            = calls == QStringList { "stop MyNSEventMonitor.KeyModifiersChangedMethod false" };
+        const QString got = stopped ? "stop" : (w().lastVoiceStatus != untouched ? "shut up" : "");
+        EXPECT_EQ(got, c.expected);
+        if (c.expected.isEmpty()) {
+            EXPECT_EQ(w().currentVoiceStatus, c.status);
+        }
+    }
+}
+
+TEST_F(ModifierAndMouseTest, FnAloneEndsADictationAndNothingActsWhileNotListening)
+{
+    tick(w().chkEchoDictation, false);
+    w().isDictating = true;
+    w().listenForKeyPresses = false;
+    flags(0x800100);
+    EXPECT_TRUE(w().isDictating);
+    w().currentVoiceStatus = Status::ReadingDocument;
+    flags(0x100108);
+    EXPECT_TRUE(calls.isEmpty());
+    w().listenForKeyPresses = true;
+    flags(0x800100);
+    EXPECT_FALSE(w().isDictating);
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(ModifierAndMouseTest, AClickElsewhereStopsReadingAndRecordsWhereItWas)
+{
+    OcravoMod::state().haveScannedFromScreen = true;
+    w().currentVoiceStatus = Status::ReadingDocument;
+    mouse(macos::NSEventMBS::LeftMouseDown, 40, 50);
+    EXPECT_EQ(calls, QStringList { "stop MyNSEventMonitor.MouseDownMethod false" });
+    EXPECT_FALSE(OcravoMod::state().haveScannedFromScreen);
+    EXPECT_EQ(monitor->MouseDownX, 40);
+
+    // A click in the program's own window only records the position.
+    calls.clear();
+    OcravoMod::state().haveScannedFromScreen = true;
+    macos::NSEventMBS e;
+    e.type = macos::NSEventMBS::LeftMouseDown;
+    macos::NSEventMBS::setMouseLocationForTesting(macos::NSPointMBS { 70, 80 });
+    macos::NSEventMonitorMBS::deliverLocal(e);
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(OcravoMod::state().haveScannedFromScreen);
+    EXPECT_EQ(monitor->MouseDownX, 70);
+    EXPECT_EQ(monitor->MouseDownY, 80);
+
+    // Echo and hover speech go on; a click during the start-up is not even recorded.
+    w().currentVoiceStatus = Status::TypingEchoWord;
+    mouse(macos::NSEventMBS::LeftMouseDown, 10, 10);
+    EXPECT_TRUE(calls.isEmpty());
+    w().loading = true;
+    mouse(macos::NSEventMBS::LeftMouseDown, 99, 99);
+    EXPECT_EQ(monitor->MouseDownX, 10);
+}
+
+TEST_F(ModifierAndMouseTest, PointerMovesRestartTheHoverTimerOnlyBeyondTenPoints)
+{
+    frmMain &m = w();
+    tick(m.chkHover);
+    tick(m.chkHoverSafari, false);
+    m.HoverMouseX = 100;
+    m.HoverMouseY = 300;
+    struct Case
+    {
+        double x, y;
+        fw::Timer::RunModes mode;
+    };
+    for (const Case &c : std::vector<Case> { { 105, 300, fw::Timer::RunModes::Off },
+             { 111, 300, fw::Timer::RunModes::Single }, { 100, 310, fw::Timer::RunModes::Off },
+             { 100, 289, fw::Timer::RunModes::Single } }) {
+        m.tmrHover.setRunMode(fw::Timer::RunModes::Off);
+        mouse(macos::NSEventMBS::MouseMoved, c.x, c.y);
+        EXPECT_EQ(m.tmrHover.RunMode(), c.mode) << c.x << "," << c.y;
+    }
+    // Browser-only hover: Pages in front switches it off, Safari restarts it.
+    tick(m.chkHoverSafari);
+    m.currentApplicationType = LectavoMod::CurrentApplications::Pages;
+    mouse(macos::NSEventMBS::MouseMoved, 200, 200);
+    EXPECT_EQ(m.tmrHover.RunMode(), fw::Timer::RunModes::Off);
+    m.currentApplicationType = LectavoMod::CurrentApplications::SafariOrOpera;
+    mouse(macos::NSEventMBS::MouseMoved, 200, 200);
+    EXPECT_EQ(m.tmrHover.RunMode(), fw::Timer::RunModes::Single);
+}
+
+TEST_F(ModifierAndMouseTest, ADragOverTextCopiesTheSelectionAndAClickDoesNot)
+{
+    frmMain &m = w();
+    tick(m.chkSelects);
+    {
+        fw::Clipboard clipboard;
+        clipboard.setText("the user's text");
+    }
+    mouse(macos::NSEventMBS::LeftMouseDown, 300, 400);
+    mouse(macos::NSEventMBS::LeftMouseUp, 310, 410);  // exactly 10 points: a click
+    EXPECT_FALSE(calls.contains("copy"));
+    mouse(macos::NSEventMBS::LeftMouseDown, 300, 400);
+    mouse(macos::NSEventMBS::LeftMouseUp, 311, 400);
+    EXPECT_EQ(calls.filter("copy").size(), 1);
+    EXPECT_EQ(m.oldClipBoardText, "the user's text");
+    EXPECT_EQ(m.tmrClipboard.RunMode(), fw::Timer::RunModes::Single);
+    EXPECT_TRUE(m.listenForKeyPresses);
+
+    // Not in Finder, not while the program is in front, not with the box hidden.
+    calls.clear();
+    m.currentApplicationType = LectavoMod::CurrentApplications::Finder;
+    mouse(macos::NSEventMBS::LeftMouseDown, 300, 400);
+    mouse(macos::NSEventMBS::LeftMouseUp, 400, 400);
+    m.currentApplicationType = LectavoMod::CurrentApplications::Other;
+    m.lectavoHasFocus = true;
+    mouse(macos::NSEventMBS::LeftMouseDown, 300, 400);
+    mouse(macos::NSEventMBS::LeftMouseUp, 400, 400);
+    m.lectavoHasFocus = false;
+    tick(m.chkSelects, true, false);
+    mouse(macos::NSEventMBS::LeftMouseDown, 300, 400);
+    mouse(macos::NSEventMBS::LeftMouseUp, 400, 400);
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(ModifierAndMouseTest, AReleaseEndsDictationOrConsumesAWindowMoveFirst)
+{
+    frmMain &m = w();
+    tick(m.chkSelects);
+    tick(m.chkEchoDictation, false);
+    m.echoWordText = "ca";
+    m.isDictating = true;
+    mouse(macos::NSEventMBS::LeftMouseDown, 0, 0);
+    mouse(macos::NSEventMBS::LeftMouseUp, 100, 100);
+    EXPECT_FALSE(m.isDictating);
+    EXPECT_EQ(m.echoWordText, "ca");
+    app->localWindowMoved = true;
+    mouse(macos::NSEventMBS::LeftMouseUp, 100, 100);
+    EXPECT_FALSE(app->localWindowMoved);
+    EXPECT_EQ(m.echoWordText, "ca");
+    EXPECT_TRUE(calls.isEmpty());
+    // While a document is read nothing more happens.
+    m.currentVoiceStatus = Status::ReadingDocument;
+    mouse(macos::NSEventMBS::LeftMouseUp, 100, 100);
+    EXPECT_EQ(m.echoWordText, "ca");
+}
+
+TEST_F(ModifierAndMouseTest, AReleaseOutsideThePredictionWindowForgetsTheTypedWord)
+{
+    frmMain &m = w();
+    tick(m.chkSelects, false);
+    m.bPredicting = true;
+    // The window spans x 100 to 300 and y 100 to 250; 16 points above its top count as in.
+    struct Case
+    {
+        double x, y;
+        bool outside;
+    };
+    for (const Case &c : std::vector<Case> { { 150, 90, false }, { 150, 83, true },
+             { 150, 84, false }, { 301, 150, true }, { 200, 250, false }, { 200, 251, true } }) {
+        calls.clear();
+        m.echoWordText = "ca";
+        mouse(macos::NSEventMBS::LeftMouseUp, c.x, c.y);
+        EXPECT_EQ(m.echoWordText, c.outside ? "" : "ca") << c.x << "," << c.y;
+        EXPECT_EQ(calls, c.outside ? QStringList { "refresh \"\"" } : QStringList {});
+    }
+    // With prediction off every release forgets it; during the start-up none does.
+    m.bPredicting = false;
+    m.echoWordText = "ca";
+    mouse(macos::NSEventMBS::LeftMouseUp, 150, 150);
+    EXPECT_EQ(m.echoWordText, "");
+    m.loading = true;
+    m.echoWordText = "ca";
+    mouse(macos::NSEventMBS::LeftMouseUp, 150, 150);
+    EXPECT_EQ(m.echoWordText, "ca");
+}
+
+TEST_F(ModifierAndMouseTest, DraggingTheToolbarAboveTheUsableTopDocksIt)
+{
+    frmMain &m = w();
+    tick(m.chkSelects, false);
+    const fw::DesktopDisplay display = fw::DesktopDisplay::DisplayAt(0);
+    m.setBounds(200, display.AvailableTop + 20, 300, 40);
+    m.windowHasMoved = true;
+    mouse(macos::NSEventMBS::LeftMouseUp, 10, 10);
+    EXPECT_FALSE(m.windowHasMoved);
+    EXPECT_FALSE(app->mainStatusItem);
+    m.setBounds(200, display.AvailableTop - 5, 300, 40);
+    m.windowHasMoved = true;
+    mouse(macos::NSEventMBS::LeftMouseUp, 10, 10);
+    EXPECT_TRUE(app->mainStatusItem);
+    EXPECT_FALSE(m.Visible());
+    EXPECT_FALSE(m.windowHasMoved);
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// The X11 input layer against a private X server: keys typed into another X client (sent
+// with XTest) reach the key-down handler while that client still receives them, and a hot
+// key combination reaches its handler.
+#include "platform/macos/X11Input.h"
+
+#include "InputTestSupport.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using inputtest::InputTest;
+
+// A private X server for one test, on a display number it picks itself.
+class XServer
+{
+public:
+    bool start()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            return false;
+        server_.start(xvfb,
+            { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                QStringLiteral("1024x768x24") });
+        if (!server_.waitForStarted(5000))
+            return false;
+        QByteArray number;
+        while (!number.contains('\n') && server_.waitForReadyRead(10000))
+            number += server_.readAllStandardOutput();
+        display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        return !number.trimmed().isEmpty();
+    }
+    ~XServer()
+    {
+        server_.terminate();
+        server_.waitForFinished(5000);
+    }
+    QString display() const { return display_; }
+
+private:
+    QProcess server_;
+    QString display_;
+};
+
+class X11InputTest : public InputTest
+{
+protected:
+    void SetUp() override
+    {
+        InputTest::SetUp();
+        if (!server.start())
+            GTEST_SKIP() << "Xvfb is not installed or did not start";
+        const QByteArray name = server.display().toLatin1();
+        other = XOpenDisplay(name.constData());
+        typist = XOpenDisplay(name.constData());
+        ASSERT_TRUE(other && typist);
+        // The other application: a window with the keyboard focus.
+        window = XCreateSimpleWindow(other, DefaultRootWindow(other), 10, 10, 200, 100, 0, 0, 0);
+        XSelectInput(other, window, KeyPressMask);
+        XMapWindow(other, window);
+        XSync(other, False);
+        XSetInputFocus(other, window, RevertToParent, CurrentTime);
+        XSync(other, False);
+        ASSERT_TRUE(macos::X11Input::shared().startMonitoring(server.display()));
+        ASSERT_TRUE(monitor->addGlobalMonitorForEventsMatchingMask(MyNSEventMonitor::GlobalMask));
+    }
+    void TearDown() override
+    {
+        macos::X11Input::shared().close();
+        if (typist)
+            XCloseDisplay(typist);
+        if (other)
+            XCloseDisplay(other);
+        InputTest::TearDown();
+    }
+
+    void key(KeySym sym, bool down)
+    {
+        XTestFakeKeyEvent(typist, XKeysymToKeycode(typist, sym), down ? True : False, CurrentTime);
+        XFlush(typist);
+    }
+    void tap(KeySym sym)
+    {
+        key(sym, true);
+        key(sym, false);
+    }
+    // Lets the input layer read what the server sent until done holds (at most 5 s).
+    bool waitFor(const std::function<bool()> &done)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 5000) {
+            macos::X11Input::shared().processPending();
+            if (done())
+                return true;
+            QThread::msleep(10);
+        }
+        return false;
+    }
+    // The key presses the other client has received so far.
+    int keyPressesReceivedByTheOtherClient()
+    {
+        XSync(other, False);
+        while (XPending(other) > 0) {
+            XEvent e;
+            XNextEvent(other, &e);
+            if (e.type == KeyPress)
+                ++received;
+        }
+        return received;
+    }
+    int received = 0;
+
+    XServer server;
+    Display *other = nullptr;
+    Display *typist = nullptr;
+    Window window = 0;
+};
+
+TEST_F(X11InputTest, KeysTypedInAnotherClientReachTheKeyDownHandler)
+{
+    tick(w().chkWords);
+    for (KeySym sym : { XK_c, XK_a, XK_t, XK_space })
+        tap(sym);
+    const QString spoken = "speak \"cat \" 3 true MyNSEventMonitor.KeyDownMethod [7]";
+    ASSERT_TRUE(waitFor([&] {
+        return calls.contains(spoken);
+    })) << calls.join('\n').toStdString();
+    // Without prediction a finished word also hides the prediction window.
+    EXPECT_EQ(calls, (QStringList { "hide", spoken })) << calls.join(" | ").toStdString();
+    // The keys were only observed: the other application got each of them.
+    EXPECT_EQ(keyPressesReceivedByTheOtherClient(), 4);
+    // Typed with the virtual key codes the handler compares.
+    EXPECT_EQ(logged("MyNSEventMonitor.KeyDownMethod :8:256"), 1);
+    EXPECT_EQ(logged("MyNSEventMonitor.KeyDownMethod :49:256"), 1);
+
+    // Control alone is Command alone here: it stops speech.
+    w().currentVoiceStatus = LectavoMod::VoiceStatus::ReadingDocument;
+    tap(XK_Control_L);
+    ASSERT_TRUE(waitFor([&] {
+        return calls.contains("stop MyNSEventMonitor.KeyModifiersChangedMethod false");
+    }));
+}
+
+TEST_F(X11InputTest, AHotKeyReachesItsHandler)
+{
+    macos::HotKeyMBS::setSystemGrabs(true);
+    w().SetHotKeys(true);
+    ASSERT_TRUE(w().hotKeyF8);
+    key(XK_Control_L, true);
+    tap(XK_F8);
+    key(XK_Control_L, false);
+    ASSERT_TRUE(waitFor([&] {
+        return calls.contains("stop frmMain.HotKeyHandler true");
+    })) << calls.join('\n').toStdString();
+    // The grab keeps the combination from the other application.
+    EXPECT_EQ(keyPressesReceivedByTheOtherClient(), 1);  // the Control key alone
+    w().hotKeyF8.reset();  // releasing the object releases the grab
+    key(XK_Control_L, true);
+    tap(XK_F8);
+    key(XK_Control_L, false);
+    XSync(typist, False);
+    EXPECT_TRUE(waitFor([&] {
+        return keyPressesReceivedByTheOtherClient() == 3;
+    }));
+}
+
+}  // namespace

@@ -1,0 +1,523 @@
+// The language profiles: names and flags, the list and the active profile from the store, the
+// profile menu and the language button, switching profiles, the profiles window, the
+// interface-language choice with its relaunch, and the migration of an earlier version's files.
+#include "app/mainwindow/SettingsLoadingFixture.h"
+#include "core/AppTexts.h"
+#include "core/LectavoMenu.h"
+#include "mainwindow/frmLanguageProfiles.h"
+#include "platform/framework/Controls.h"
+#include "platform/framework/Menu.h"
+#include "platform/framework/Scheduler.h"
+#include "platform/framework/TextStream.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+namespace {
+
+using loadtest::SettingsLoadingTest;
+
+const QString GB = QStringLiteral("\U0001F1EC\U0001F1E7");
+const QString SE = QStringLiteral("\U0001F1F8\U0001F1EA");
+
+class LanguagesTest : public SettingsLoadingTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsLoadingTest::SetUp();
+        app->StageCode = 0;  // every log line reaches the log
+    }
+    void TearDown() override
+    {
+        fw::WindowInstance<frmLanguageProfiles>::reset();
+        SettingsLoadingTest::TearDown();
+    }
+    void keep(const QStringList &list, const QString &active = QStringLiteral("en-GB"))
+    {
+        store().setStringArrayValue(QStringLiteral("languageProfileList"), list);
+        store().setStringValue(QStringLiteral("languageProfile"), active);
+    }
+    // The start-up load, then the program running.
+    void startUp()
+    {
+        load();
+        main().loading = false;
+    }
+    fw::DesktopMenuItem &profileMenu()
+    {
+        return app->menu().item(QStringLiteral("mnuLanguageProfile"));
+    }
+    QStringList menuTexts()
+    {
+        QStringList out;
+        fw::DesktopMenuItem &m = profileMenu();
+        for (int i = 0; i < m.Count(); ++i) {
+            const fw::DesktopMenuItem &e = m.MenuAt(i);
+            out << e.Text() + u'|' + e.Tag().toString() + u'|' + e.Shortcut()
+                    + (e.HasCheckMark() ? QStringLiteral("|x") : QString());
+        }
+        return out;
+    }
+    QStringList pronounceWords()
+    {
+        QStringList out;
+        for (int i = 0; i < main().lstPronounce.RowCount(); ++i)
+            out << main().lstPronounce.CellTextAt(i, 0);
+        return out;
+    }
+    static void writePicture(QWidget *widget, const QString &file)
+    {
+        const QString folder = QStringLiteral(LECTAVO_BUILD_DIR "/screenshots");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QImage image = widget->grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        ASSERT_TRUE(image.save(folder + u'/' + file));
+    }
+};
+
+struct LanguageCase
+{
+    const char *input;
+    const char *flag;  // UTF-8
+    const char *name;
+};
+
+TEST_F(LanguagesTest, FlagsAndNamesComeFromTheFirstRowThatAcceptsTheInput)
+{
+    const char *us = "\U0001F1FA\U0001F1F8";
+    const char *mx = "\U0001F1F2\U0001F1FD";
+    const char *gb = "\U0001F1EC\U0001F1E7";
+    const char *wales = "\U0001F3F4\U000E0067\U000E0062\U000E0077\U000E006C\U000E0073\U000E007F";
+    const char *scotland = "\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F";
+    const LanguageCase cases[] = {
+        { "en-GB", gb, "English (United Kingdom)" },
+        { "EN-GB", gb, "English (United Kingdom)" },
+        { "engb", gb, "English (United Kingdom)" },
+        { "British English", gb, "English (United Kingdom)" },
+        { "en", us, "English (United States)" },
+        { "English", us, "English" },
+        { "es-us", mx, "Spanish (American)" },
+        { "USSpanish", mx, "Spanish (American)" },
+        { "American Spanish", us, "Spanish (American)" },
+        { "es-ar", "\U0001F1E6\U0001F1F7", "Spanish (Argentina)" },
+        { "slsi", "\U0001F1F8\U0001F1EE", "Slovenian" },
+        { "Catalan", "", "Catalan" },
+        { "gl", "", "Galician" },
+        { "Valencian", "", "Valencian" },
+        { "en-gb-wls", wales, "English (Wales)" },
+        { "cy", wales, "Welsh" },
+        { "en-scotland", scotland, "English (Scottish Standard English)" },
+        { "NorthSami", "\U0001F1F3\U0001F1F4", "Sami" },
+        { "be", "\U0001F1EE\U0001F1F3", "Bengali" },
+        { "sv", "\U0001F1F8\U0001F1EA", "Swedish (Sweden)" },
+    };
+    for (const LanguageCase &c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(main().GetFlagEmoji(QString::fromUtf8(c.input)), QString::fromUtf8(c.flag));
+        EXPECT_EQ(
+            main().GetLocalisedLanguageName(QString::fromUtf8(c.input)), QString::fromUtf8(c.name));
+    }
+    EXPECT_TRUE(log().lines().filter(QStringLiteral("Missing")).isEmpty())
+        << "a known language without a flag is no missing flag";
+
+    // Nothing is trimmed or rewritten: these match no row, and each lookup says so.
+    for (const char *input : { "en_GB", "", " sv" }) {
+        SCOPED_TRACE(input);
+        log().clear();
+        const QString in = QString::fromUtf8(input);
+        EXPECT_EQ(main().GetFlagEmoji(in), QString());
+        EXPECT_EQ(main().GetLocalisedLanguageName(in), in);
+        EXPECT_EQ(log().lines(),
+            QStringList({ "frmMain.GetFlagEmoji: Missing flag emoji for code " + in,
+                "frmMain.GetLocalisedLanguageName: Missing language translation for code " + in }));
+    }
+    EXPECT_EQ(main().GetFlagEmoji(QStringLiteral("esus")), QString::fromUtf8(mx));
+}
+
+TEST_F(LanguagesTest, TheStoredProfilesFillTheMenuAndTheButton)
+{
+    keep({ "en-GB", "sv" }, QStringLiteral("sv"));
+    startUp();
+    EXPECT_EQ(main().languageProfileList, std::vector<QString>({ "en-GB", "sv" }));
+    EXPECT_EQ(GlobalMod::state().appLanguage, QStringLiteral("sv"));
+    EXPECT_TRUE(app->menu().isVisible(QStringLiteral("mnuLanguageProfile")));
+    EXPECT_TRUE(app->menu().isVisible(QStringLiteral("LanguageProfileSeparator")));
+    EXPECT_EQ(menuTexts(),
+        QStringList({ GB + " English (United Kingdom)|en-GB|Ctrl-Cmd-1",
+            SE + " Swedish (Sweden)|sv|Ctrl-Cmd-2|x", "Edit...||" }));
+    ASSERT_TRUE(main().languageButton);
+    EXPECT_EQ(main().languageButton->title(), SE + QStringLiteral(" \u25BE"));
+    EXPECT_FALSE(main().languageButton->hidden());
+    const fw::DesktopButton &b = main().languageButton->button;
+    EXPECT_EQ(b.Width(), 46);
+    EXPECT_EQ(b.Height(), 23);
+    EXPECT_EQ(b.Left() + b.Width() + 2, main().Width());
+    EXPECT_TRUE(b.LockRight());
+    EXPECT_TRUE(b.LockTop());
+
+    // A rebuild gives the same menu; one profile hides the button without a second one.
+    main().LoadLanguageMenus();
+    EXPECT_EQ(profileMenu().Count(), 3);
+    main().LanguageProfileRemove(QStringLiteral("en-GB"), true);
+    EXPECT_EQ(
+        store().stringArrayForKey(QStringLiteral("languageProfileList")), QStringList({ "sv" }));
+    EXPECT_TRUE(main().languageButton->hidden());
+    EXPECT_EQ(menuTexts(), QStringList({ SE + " Swedish (Sweden)|sv|Ctrl-Cmd-1|x", "Edit...||" }));
+    main().LanguageProfileAdd(QStringLiteral("EN-GB"), false);
+    main().LanguageProfileAdd(QStringLiteral("en-gb"), true);  // there already: not twice
+    EXPECT_EQ(main().languageProfileList, std::vector<QString>({ "sv", "EN-GB" }));
+    EXPECT_FALSE(main().languageButton->hidden());
+    EXPECT_EQ(
+        main().ControlByName(QStringLiteral("languageButton"), -1), &main().languageButton->button);
+}
+
+TEST_F(LanguagesTest, TwelveProfilesGiveShortcutsToTheFirstTenOnly)
+{
+    keep({ "en-GB", "en", "da", "de", "es", "fr", "it", "nb", "nn", "nl", "sv", "cy" });
+    startUp();
+    fw::DesktopMenuItem &m = profileMenu();
+    ASSERT_EQ(m.Count(), 13);
+    EXPECT_EQ(m.MenuAt(9).Shortcut(), QStringLiteral("Ctrl-Cmd-10"));
+    EXPECT_EQ(m.MenuAt(10).Shortcut(), QString());
+    EXPECT_EQ(m.MenuAt(11).Shortcut(), QString());
+    EXPECT_EQ(m.MenuAt(12).Text(), QStringLiteral("Edit..."));
+}
+
+TEST_F(LanguagesTest, AnEmptyListOrTheSwedishMarketEditionHideTheProfileMenu)
+{
+    keep({}, QStringLiteral("sv"));
+    startUp();
+    EXPECT_TRUE(main().languageProfileList.empty());
+    EXPECT_EQ(GlobalMod::state().appLanguage, QStringLiteral("en-GB"));
+    EXPECT_FALSE(app->menu().isVisible(QStringLiteral("mnuLanguageProfile")));
+    EXPECT_FALSE(app->menu().isVisible(QStringLiteral("LanguageProfileSeparator")));
+    EXPECT_FALSE(main().languageButton);
+
+    for (const PomerelType variant : { PomerelType::Swedish, PomerelType::English }) {
+        startApp(LectavoType::Pomerel);
+        app->currentPomerelTarget = variant;
+        keep({ "en-GB", "sv", "de" }, QStringLiteral("de"));
+        startUp();
+        EXPECT_TRUE(main().languageProfileList.empty());
+        EXPECT_EQ(GlobalMod::state().appLanguage,
+            variant == PomerelType::English ? QStringLiteral("en-GB") : QStringLiteral("sv"));
+        EXPECT_FALSE(app->menu().isVisible(QStringLiteral("mnuLanguageProfile")));
+        EXPECT_FALSE(app->menu().isVisible(QStringLiteral("LanguageProfileSeparator")));
+        EXPECT_EQ(profileMenu().Count(), 1) << "no profile items";
+        EXPECT_FALSE(main().languageButton);
+    }
+}
+
+TEST_F(LanguagesTest, SwitchingThereAndBackGivesEachProfileItsSettingsAndPronunciations)
+{
+    keep({ "en-GB", "sv" });
+    startUp();
+    ASSERT_EQ(pronounceWords(), QStringList({ "colour", "Lectavo" }));
+    main().chkStopSentence.setValue(true);
+    main().lstPronounce.AddRow(QStringList { "gif", "jiff" });
+
+    main().ChangeLanguage(QStringLiteral("sv"));
+    EXPECT_EQ(GlobalMod::state().appLanguage, QStringLiteral("sv"));
+    EXPECT_EQ(store()
+                  .dictionaryForKey(QStringLiteral("en-GB"))
+                  .value_or(QVariantMap())
+                  .value(QStringLiteral("stopsentence")),
+        QVariant(true));
+    EXPECT_EQ(pronounceWords(), QStringList({ "t.ex." }));
+    EXPECT_FALSE(main().switchingLanguageProfiles);
+    EXPECT_TRUE(main().dialectEnabled);
+    EXPECT_TRUE(main().tlbMain.Enabled());
+    EXPECT_TRUE(main().btnClose.Enabled());
+    EXPECT_NE(main().Title(), App::strLoadingSettings() + QStringLiteral("..."));
+    EXPECT_EQ(menuTexts().filter(QStringLiteral("|x")),
+        QStringList({ SE + " Swedish (Sweden)|sv|Ctrl-Cmd-2|x" }));
+    EXPECT_EQ(main().languageButton->title(), SE + QStringLiteral(" \u25BE"));
+    main().chkStopSentence.setValue(false);
+    main().lstPronounce.AddRow(QStringList { "kvm", "kilometer" });
+
+    main().ChangeLanguage(QStringLiteral("en-GB"));
+    EXPECT_TRUE(main().chkStopSentence.Value());
+    EXPECT_EQ(pronounceWords(), QStringList({ "colour", "Lectavo", "gif" }));
+    main().ChangeLanguage(QStringLiteral("sv"));
+    EXPECT_FALSE(main().chkStopSentence.Value());
+    EXPECT_EQ(pronounceWords(), QStringList({ "t.ex.", "kvm" }));
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+}
+
+TEST_F(LanguagesTest, ASwitchChosenDuringASwitchIsRefused)
+{
+    keep({ "en-GB", "sv", "de" });
+    startUp();
+    // A choice that arrives while the switch lets events run.
+    fw::post([this] {
+        main().ChangeLanguage(QStringLiteral("de"));
+    });
+    main().ChangeLanguage(QStringLiteral("sv"));
+    EXPECT_EQ(GlobalMod::state().appLanguage, QStringLiteral("sv"));
+    EXPECT_EQ(log().lines().filter(QStringLiteral("frmMain.ChangeLanguage")).size(), 1);
+    EXPECT_FALSE(store()
+                     .dictionaryForKey(QStringLiteral("sv"))
+                     .value_or(QVariantMap())
+                     .contains(QStringLiteral("voicespeed")))
+        << "nothing was saved under the profile being loaded";
+
+    // And one while loading does nothing at all.
+    main().loading = true;
+    log().clear();
+    main().ChangeLanguage(QStringLiteral("en-GB"));
+    EXPECT_EQ(GlobalMod::state().appLanguage, QStringLiteral("sv"));
+    EXPECT_TRUE(log().lines().isEmpty());
+}
+
+TEST_F(LanguagesTest, TheProfilesWindowAfterASwitchKeepsTheSettingsWithTheirProfile)
+{
+    keep({ "en-GB", "sv" });
+    startUp();
+    main().chkStopSentence.setValue(true);
+    main().ChangeLanguage(QStringLiteral("sv"));
+    main().chkStopSentence.setValue(false);
+    main().lstPronounce.AddRow(QStringList { "kvm", "kilometer" });
+
+    frmLanguageProfiles &w = fw::WindowInstance<frmLanguageProfiles>::get();
+    w.Close();
+    EXPECT_EQ(GlobalMod::state().appLanguage, QStringLiteral("sv"));
+    EXPECT_FALSE(main().loading);
+    main().SaveSettings();
+    const QVariantMap gb
+        = store().dictionaryForKey(QStringLiteral("en-GB")).value_or(QVariantMap());
+    const QVariantMap sv = store().dictionaryForKey(QStringLiteral("sv")).value_or(QVariantMap());
+    EXPECT_EQ(gb.value(QStringLiteral("stopsentence")), QVariant(true));
+    EXPECT_EQ(sv.value(QStringLiteral("stopsentence")), QVariant(false));
+    EXPECT_FALSE(readBytes(profile(QStringLiteral("pronounce.txt"))).contains("kvm"));
+    EXPECT_TRUE(
+        readBytes(profile(QStringLiteral("pronounce.txt"), QStringLiteral("sv"))).contains("kvm"));
+}
+
+TEST_F(LanguagesTest, TheProfilesWindowOffersTheShippedLanguagesWithLockedRows)
+{
+    writeBytes(resources(QStringLiteral("de.lproj/pronounce.txt")), "");
+    keep({ "sv", "xx", "de" }, QStringLiteral("sv"));
+    startUp();
+    frmLanguageProfiles &w = fw::WindowInstance<frmLanguageProfiles>::get();
+    fw::DesktopListBox &l = w.lstLanguages;
+    ASSERT_EQ(l.RowCount(), 3);
+    QStringList rows;
+    for (int i = 0; i < l.RowCount(); ++i)
+        rows << l.RowTagAt(i).toString() + (l.CellCheckBoxValueAt(i, 0) ? "|x" : "|")
+                + (l.CellBoldAt(i, 2) ? "|locked" : "|");
+    // The interface language first and checked, the rest by name; the active one locked.
+    EXPECT_EQ(rows, QStringList({ "en-GB|x|locked", "de|x|", "sv|x|locked" }));
+    EXPECT_EQ(l.CellTextAt(2, 1), SE);
+
+    EXPECT_TRUE(w.lstLanguages_CellPressed(2, 2, 1, 1)) << "a locked row takes the press";
+    EXPECT_TRUE(l.CellCheckBoxValueAt(2, 0));
+    EXPECT_FALSE(w.lstLanguages_CellPressed(1, 2, 1, 1));
+    EXPECT_FALSE(l.CellCheckBoxValueAt(1, 0)) << "a press on the name toggles";
+
+    GlobalMod::QueryRowColours();
+    w.Show();
+    writePicture(w.widget(), QStringLiteral("language-profiles.png"));
+    w.btnClose.Press();
+    EXPECT_EQ(store().stringArrayForKey(QStringLiteral("languageProfileList")),
+        QStringList({ "en-GB", "sv" }));
+    EXPECT_EQ(main().languageProfileList, std::vector<QString>({ "en-GB", "sv" }));
+    EXPECT_EQ(menuTexts().size(), 3);
+}
+
+TEST_F(LanguagesTest, TheLanguageButtonStandsInTheWindowsCorner)
+{
+    keep({ "en-GB", "sv" });
+    startUp();
+    GlobalMod::QueryRowColours();
+    main().Show();
+    ASSERT_TRUE(main().languageButton);
+    EXPECT_TRUE(main().languageButton->button.Visible());
+    writePicture(main().widget(), QStringLiteral("language-button.png"));
+}
+
+TEST_F(LanguagesTest, TheInterfaceLanguageIsOfferedWithWelshAndAChoiceRelaunches)
+{
+    keep({ "en-GB", "sv" });
+    startUp();
+    EXPECT_FALSE(main().cboUILanguage.Visible());
+
+    keep({ "cy", "sv" }, QStringLiteral("sv"));
+    main().LoadLanguageProfiles();
+    ASSERT_TRUE(main().cboUILanguage.Visible());
+    EXPECT_TRUE(main().lblUILanguage.Visible());
+    ASSERT_EQ(main().cboUILanguage.RowCount(), 3);
+    EXPECT_EQ(main().cboUILanguage.RowTextAt(0), QStringLiteral("System default"));
+    EXPECT_EQ(main().cboUILanguage.RowTextAt(1), QStringLiteral("Welsh"));
+    EXPECT_EQ(main().cboUILanguage.RowTagAt(2).toString(), QStringLiteral("sv"));
+
+    // Refilling by code selects "System default" as the system's language is no profile's:
+    // no choice of the user's, so nothing is stored and nothing restarts.
+    const auto apple = [&] {
+        return store().stringArrayForKey(QStringLiteral("AppleLanguages")).value_or(QStringList());
+    };
+    store().setStringArrayValue(QStringLiteral("AppleLanguages"), { "xx" });
+    main().LoadUILanguageOptions();
+    main().ChangeLanguage(QStringLiteral("cy"));
+    EXPECT_EQ(main().cboUILanguage.SelectedRowIndex(), 0);
+    EXPECT_EQ(apple(), QStringList({ "xx" }));
+    EXPECT_EQ(main().tmrRestart.RunMode(), fw::Timer::RunModes::Off);
+
+    // The user's choice is stored at once, and the relaunch saves before the new instance.
+    main().settingsLoaded = true;
+    QStringList order;
+    main().closingSteps.push_back({ "test step", [&] {
+                                       order << "saved";
+                                   } });
+    main().startNewInstance = [&] {
+        order << "started";
+    };
+    main().cboUILanguage.setSelectedRowIndex(2);
+    EXPECT_EQ(apple(), QStringList({ "sv" }));
+    EXPECT_EQ(main().tmrRestart.RunMode(), fw::Timer::RunModes::Single);
+    clock().advance(500);
+    EXPECT_EQ(order, QStringList({ "saved", "started" }));
+    clock().advance(500);
+    EXPECT_EQ(loopExitCode(), 0);
+
+    // A new instance over the same store shows the chosen language's texts.
+    ASSERT_TRUE(macos::NSUserDefaultsMBS::synchronizeAll());
+    app.reset();
+    macos::NSUserDefaultsMBS::resetAll();
+    GlobalMod::resetState();
+    fw::setInterfaceLanguage({});
+    macos::NSUserDefaultsMBS::setStandardIdentifier(QStringLiteral("com.vantrasoftware.Lectavo"));
+    app = std::make_unique<App>(App::Options {});
+    app->Start();
+    EXPECT_EQ(App::strLanguageProfile(), QStringLiteral("Språkprofil"));
+}
+
+// An earlier version's files of the profile "en-GB" and its common settings, in the
+// Preferences folder.
+class LegacyMigrationTest : public LanguagesTest
+{
+protected:
+    void legacy(const QString &suffix, const QByteArray &content)
+    {
+        writeBytes(
+            main().preferencesFolder.NativePath() + u'/' + main().prefFileStart + suffix, content);
+    }
+    void legacyCommon(const QString &suffix, const QByteArray &content)
+    {
+        writeBytes(
+            main().preferencesFolder.NativePath() + u'/' + main().prefFileStartNoLang + suffix,
+            content);
+    }
+    bool legacyExists(const QString &suffix)
+    {
+        return QFileInfo::exists(
+            main().preferencesFolder.NativePath() + u'/' + main().prefFileStart + suffix);
+    }
+    QStringList spellings(const QString &file)
+    {
+        fw::SQLiteDatabase db;
+        db.setDatabaseFile(fw::FolderItem(file));
+        db.Connect();
+        QStringList out;
+        for (fw::RowSet r = db.SelectSQL(
+                 QStringLiteral("SELECT error, correction FROM tbl_Spelling ORDER BY error"));
+             !r.AfterLastRow(); r.MoveToNextRow())
+            out << r.ColumnAt(0).StringValue() + u'=' + r.ColumnAt(1).StringValue();
+        return out;
+    }
+    void makeFixture()
+    {
+        keep({ "en-GB", "sv" });
+        main().SetGlobals();
+        legacy(".settings",
+            "voicename=Vantra Heather\nvoicespeed=180\nstopsentence=TRUE\npause=no\n"
+            "highlightred=255\nhighlightgreen=0\nhighlightblue=16\nhomophonered=1\n"
+            "homophonegreen=2\ntop=120\nbad=line=ignored\nno equals\n");
+        legacyCommon(".settings",
+            "left=33\npredicttextred=0\npredicttextgreen=0\n"
+            "predicttextblue=255\n");
+        legacyCommon(".languageProfiles.ini", "selected=en-GB\nlist=en-GB,sv,de\n");
+        legacy(".pronounce.txt", "gif=jiff\n");
+        legacy(".spellings.txt", "teh=the\nit's=its\nnothing\n");
+        legacy(".homophones.xml",
+            "<homophones><homophone ignore=\"false\"><key>bare</key><description>uncovered"
+            "</description><related>bare, bear</related></homophone></homophones>");
+        legacy(".spellingsReport.xml", "<report/>");
+        legacy(".prediction.Science Words.xml",
+            "<words><word score=\"7\"><text>atom</text><next score=\"3\">bomb</next></word>"
+            "</words>");
+        // Another profile's files and strangers stay.
+        writeBytes(main().preferencesFolder.NativePath() + u'/' + main().prefFileStartNoLang
+                + ".en-GB-x.pronounce.txt",
+            "x");
+        writeBytes(main().preferencesFolder.NativePath() + "/other.pronounce.txt", "y");
+    }
+};
+
+TEST_F(LegacyMigrationTest, AnEarlierVersionsFilesMigrateOnceIntoTheStoreAndTheProfileFolder)
+{
+    makeFixture();
+    startUp();
+    EXPECT_EQ(main().languageProfileList, std::vector<QString>({ "en-GB", "sv", "de" }));
+    const QVariantMap gb
+        = store().dictionaryForKey(QStringLiteral("en-GB")).value_or(QVariantMap());
+    EXPECT_EQ(gb.value(QStringLiteral("voicename")), QVariant(QStringLiteral("Vantra Heather")));
+    EXPECT_EQ(gb.value(QStringLiteral("voicespeed")).toLongLong(), 180);
+    EXPECT_EQ(gb.value(QStringLiteral("stopsentence")), QVariant(true));
+    EXPECT_EQ(gb.value(QStringLiteral("pause")), QVariant(false));
+    EXPECT_FALSE(gb.contains(QStringLiteral("bad")));
+    EXPECT_EQ(store().stringForKey(QStringLiteral("highlightcolour")).toLower(),
+        QStringLiteral("&h00ff0010"));
+    EXPECT_FALSE(store().objectForKey(QStringLiteral("homophonecolour")).isValid()
+        && store().stringForKey(QStringLiteral("homophonecolour")).startsWith("&h000102"))
+        << "a colour without its blue is not stored";
+    EXPECT_EQ(store().stringForKey(QStringLiteral("predicttextcolour")).toLower(),
+        QStringLiteral("&h000000ff"));
+    EXPECT_EQ(store().integerForKey(QStringLiteral("left")), 33);
+    EXPECT_TRUE(store().boolForKey(QStringLiteral("hasconvertedalanguagealready")));
+    EXPECT_FALSE(store().boolForKey(QStringLiteral("ShowFont")));
+
+    EXPECT_EQ(readBytes(profile(QStringLiteral("pronounce.txt"))), QByteArray("gif=jiff\n"));
+    EXPECT_TRUE(pronounceWords().contains(QStringLiteral("gif")));
+    EXPECT_EQ(readBytes(profile(QStringLiteral("spellingsReport.xml"))), QByteArray("<report/>"));
+    main().spellingDB.reset();
+    EXPECT_EQ(
+        spellings(profile(QStringLiteral("Spellings.db"))), QStringList({ "it's=its", "teh=the" }));
+    EXPECT_TRUE(QFileInfo::exists(profile(QStringLiteral("Prediction/Science Words.db"))));
+    for (const char *suffix : { ".settings", ".pronounce.txt", ".spellings.txt", ".homophones.xml",
+             ".spellingsReport.xml", ".prediction.Science Words.xml" })
+        EXPECT_FALSE(legacyExists(QLatin1String(suffix))) << suffix;
+    EXPECT_TRUE(QFileInfo::exists(main().preferencesFolder.NativePath() + "/other.pronounce.txt"));
+
+    // Once only: what the user changes afterwards is not overwritten by a second load.
+    setProfile(QStringLiteral("voicespeed"), 222);
+    load();
+    EXPECT_EQ(store()
+                  .dictionaryForKey(QStringLiteral("en-GB"))
+                  .value_or(QVariantMap())
+                  .value(QStringLiteral("voicespeed"))
+                  .toLongLong(),
+        222);
+}
+
+TEST_F(LegacyMigrationTest, AFailedStepLosesNothingAndIsTriedAgain)
+{
+    makeFixture();
+    // The profile has its own pronunciation list: the old one stays beside it.
+    writeBytes(profile(QStringLiteral("pronounce.txt")), "own=mine\n");
+    // A prediction dictionary that cannot be read stays for another try.
+    legacy(".prediction.Broken.xml", "<words><word");
+    // A spelling database that cannot take the list: the list stays.
+    writeBytes(profile(QStringLiteral("Spellings.db")), "not a database");
+    startUp();
+    EXPECT_EQ(readBytes(profile(QStringLiteral("pronounce.txt"))), QByteArray("own=mine\n"));
+    EXPECT_TRUE(legacyExists(QStringLiteral(".pronounce.txt")));
+    EXPECT_TRUE(legacyExists(QStringLiteral(".prediction.Broken.xml")));
+    EXPECT_FALSE(QFileInfo::exists(profile(QStringLiteral("Prediction/Broken.db"))));
+    EXPECT_TRUE(legacyExists(QStringLiteral(".spellings.txt")));
+    EXPECT_TRUE(legacyExists(QStringLiteral(".homophones.xml")));
+    EXPECT_FALSE(legacyExists(QStringLiteral(".settings")));
+}
+
+}  // namespace

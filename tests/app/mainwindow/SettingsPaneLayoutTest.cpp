@@ -1,0 +1,379 @@
+// The settings pane laid out for the window's width: the places of the controls at the
+// settings width and wider, the columns that close up over hidden options, and the whole
+// pane free of overlapping or empty controls in every edition, in English and in Swedish,
+// with a picture of every panel in the build folder's screenshots/.
+#include "app/mainwindow/LayoutFixture.h"
+#include "app/mainwindow/LayoutProblems.h"
+#include "partner/NeridaMod.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using layouttest::text;
+
+class SettingsPaneLayoutTest : public layouttest::LayoutTest
+{
+protected:
+    // The pane laid out in a window of that width, from the controls as they stand.
+    void layOut(std::int64_t width)
+    {
+        main().setWidth(width);
+        main().ResizeSettings();
+    }
+};
+
+// Checks the box of a control; -1 leaves that value unchecked (the layout keeps it as made).
+void expectBox(const fw::DesktopUIControl &c, std::int64_t left, std::int64_t top,
+    std::int64_t width, std::int64_t height)
+{
+    SCOPED_TRACE(text(layoutcheck::nameOf(c)));
+    if (left >= 0) {
+        EXPECT_EQ(c.Left(), left);
+    }
+    if (top >= 0) {
+        EXPECT_EQ(c.Top(), top);
+    }
+    if (width != -1) {
+        EXPECT_EQ(c.Width(), width);
+    }
+    if (height >= 0) {
+        EXPECT_EQ(c.Height(), height);
+    }
+}
+#define EXPECT_BOX(control, l, t, wd, h) expectBox((control), (l), (t), (wd), (h))
+
+TEST_F(SettingsPaneLayoutTest, TheFrameVoiceRowsAndEchoOptionsAtTheSettingsWidth)
+{
+    start(LectavoType::Main);
+    frmMain &w = main();
+    // A narrow window is laid out as if it had the settings width.
+    layOut(300);
+    EXPECT_BOX(w.tpSettings, 10, 0, 530, 400);
+    EXPECT_BOX(w.btnClose, 423, 410, 117, 20);
+    EXPECT_BOX(w.lblUILanguage, 10, 410, -1, -1);
+    EXPECT_BOX(w.cboUILanguage, 127, 412, -1, -1);
+    EXPECT_BOX(w.tpSpeech, 20, 35, 510, 355);
+    EXPECT_BOX(w.cboVoiceName, 153, 70, 245, 23);
+    EXPECT_BOX(w.sldSpeed, 153, 103, 245, 26);
+    EXPECT_BOX(w.lblSpeedValue, 418, 101, -1, -1);
+    EXPECT_BOX(w.lblVoiceName, 20, -1, 123, -1);
+    EXPECT_BOX(w.lblSpeed, 20, -1, 123, -1);
+    EXPECT_BOX(w.btnTest, 418, 70, 92, 20);
+    EXPECT_BOX(w.chkCharacters, 265, 133, 171, 20);
+    EXPECT_BOX(w.chkWords, 265, 157, 255, 20);
+    EXPECT_BOX(w.chkSentences, 265, 181, 255, 20);
+    EXPECT_BOX(w.chkEchoDictation, 265, 205, 255, 20);
+
+    // The same places on every run at that width, whatever ran before.
+    layOut(700);
+    layOut(550);
+    EXPECT_BOX(w.cboVoiceName, 153, 70, 245, 23);
+    EXPECT_BOX(w.btnTest, 418, 70, 92, 20);
+    EXPECT_BOX(w.chkCharacters, 265, 133, 171, 20);
+}
+
+TEST_F(SettingsPaneLayoutTest, AWiderWindowWidensThePaneAndKeepsEveryButtonWide)
+{
+    start(LectavoType::Main);
+    frmMain &w = main();
+    layOut(700);
+    EXPECT_BOX(w.tpSettings, 10, 0, 680, 400);
+    EXPECT_BOX(w.btnClose, 573, 410, 117, 20);
+    EXPECT_BOX(w.tpSpeech, 20, 35, 660, 355);
+    // The Speech panel's middle moves with it: 330.
+    EXPECT_BOX(w.cboVoiceName, 190, -1, 320, -1);
+    EXPECT_BOX(w.btnTest, 530, -1, 100, -1);
+    EXPECT_BOX(w.chkWords, 340, -1, 330, -1);
+    // Back at the settings width after the wide run, the test button keeps its width (a
+    // middle taken from the wider run would leave it -20 wide).
+    layOut(550);
+    EXPECT_GT(w.btnTest.Width(), 0);
+    EXPECT_BOX(w.btnTest, 418, -1, 92, -1);
+}
+
+TEST_F(SettingsPaneLayoutTest, TheOptionsButtonStandsBesideTheCharactersOption)
+{
+    start(LectavoType::Main);
+    frmMain &w = main();
+    w.btnEditCharacters.setVisible(true);
+    layOut(550);
+    EXPECT_BOX(w.btnEditCharacters, 418, 133, 92, -1);
+    // Up to a gap before the button, not under it.
+    EXPECT_BOX(w.chkCharacters, 265, 133, 149, -1);
+}
+
+TEST_F(SettingsPaneLayoutTest, HiddenOptionsLeaveNoGapInTheColumn)
+{
+    struct Case
+    {
+        const char *what;
+        QStringList hidden;
+        const char *probe;
+        std::int64_t top;
+    };
+    // B = 225: the bottom of the four echo options.
+    const Case cases[] = {
+        { "all shown", {}, "chkHoverSafari", 225 + 136 },
+        { "characters hidden", { "chkCharacters" }, "chkWords", 133 },
+        { "every echo option hidden",
+            { "chkCharacters", "chkWords", "chkSentences", "chkEchoDictation" }, "chkPause",
+            129 + 10 },
+        { "pause hidden: the next reading option follows at the gap", { "chkPause" },
+            "chkStopSentence", 225 + 4 },
+        { "hover hidden", { "chkHover" }, "chkHoverSafari", 225 + 88 + 20 + 4 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        start(LectavoType::Main);
+        frmMain &m = main();
+        for (const QString &hidden : c.hidden)
+            m.ControlByName(hidden)->setVisible(false);
+        layOut(550);
+        EXPECT_EQ(m.ControlByName(QLatin1String(c.probe))->Top(), c.top);
+        app.reset();
+        GlobalMod::resetState();
+    }
+    start(LectavoType::Main);
+    frmMain &m = main();
+    layOut(550);
+    EXPECT_BOX(m.chkPause, 265, 235, 255, -1);
+    EXPECT_BOX(m.chkStopSentence, 265, 259, 255, -1);
+    EXPECT_BOX(m.chkSkipReferences, 265, 283, 255, -1);
+    EXPECT_BOX(m.chkSelects, 265, 313, 255, -1);
+    EXPECT_BOX(m.chkHover, 265, 337, 255, -1);
+    EXPECT_BOX(m.chkHoverSafari, 285, 361, 235, -1);
+    EXPECT_BOX(m.lblEcho, 20, 133, 235, -1);
+    EXPECT_BOX(m.lblReading, 20, 235, 235, -1);
+    EXPECT_BOX(m.lblMouse, 20, 313, 235, -1);
+}
+
+TEST_F(SettingsPaneLayoutTest, PronunciationAndHighlightColumnsAtTheSettingsWidth)
+{
+    start(LectavoType::Main);
+    frmMain &w = main();
+    layOut(550);
+    EXPECT_BOX(w.lstPronounce, 30, 106, 490, 207);
+    EXPECT_BOX(w.btnTestOld, 40, 70, 225, -1);
+    EXPECT_BOX(w.btnTestNew, 285, 70, 225, -1);
+    EXPECT_BOX(w.segAddRemovePronounce, 30, 328, -1, -1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_BOX(w.optHighlight(i), 265, -1, 255, 20);
+    EXPECT_BOX(w.chkFocus, 265, 160, 255, -1);
+    EXPECT_BOX(w.rctTextColour, 265, 200, 255, -1);
+    EXPECT_BOX(w.lblHighlightExample, 265, -1, 255, -1);
+    EXPECT_BOX(w.btnChangeTextColour, 265, 239, 255, -1);
+    EXPECT_BOX(w.btnChangeBackColour, 265, 270, 255, -1);
+    EXPECT_BOX(w.chkShowBackground, 265, 302, 255, -1);
+    EXPECT_BOX(w.lblWordHighlightColour, 10, -1, 235, -1);
+    EXPECT_BOX(w.lblHighlight, 10, -1, 235, -1);
+    EXPECT_BOX(w.lblHighlightAdvice, 15, -1, 525, -1);
+}
+
+TEST_F(SettingsPaneLayoutTest, ViewAndCheckPanelsInAPaneOf540By380)
+{
+    start(LectavoType::Main);
+    frmMain &w = main();
+    w.maxSettingsHeight = 420;  // a pane 380 high
+    layOut(560);  // and 540 wide: the Speech panel 520, its middle 260
+    ASSERT_EQ(w.tpSettings.Width(), 540);
+    ASSERT_EQ(w.tpSettings.Height(), 380);
+    EXPECT_BOX(w.lstToolbarButtons, 270, 45, 260, 209);
+    EXPECT_BOX(w.lblToolbarButtons, 10, 45, 240, -1);
+    EXPECT_BOX(w.chkShowCaptions, 270, 264, -1, -1);
+    EXPECT_BOX(w.lblButtonSize, 10, 305, 240, -1);
+    EXPECT_BOX(w.optButtonSize(0), 270, 305, 260, -1);
+    EXPECT_BOX(w.optButtonSize(1), 270, 329, 260, -1);
+    EXPECT_BOX(w.tpCheck, 20, 35, 520, 335);
+    EXPECT_BOX(w.lstHomophones, 30, 70, 500, 260);
+    EXPECT_BOX(w.segAddRemoveHomophones, 30, 340, -1, -1);
+    EXPECT_BOX(w.rctHomophoneExample, 361, 340, -1, -1);
+    EXPECT_BOX(w.btnHomophoneColour, 152, 340, -1, -1);
+    EXPECT_BOX(w.lstUserWordLists, 30, 70, 190, 260);
+    EXPECT_BOX(w.segAddRemoveUserWordLists, 30, 340, -1, -1);
+    EXPECT_BOX(w.lstUserWords, 230, 70, 300, 260);
+    EXPECT_BOX(w.segAddRemoveUserWords, 230, 340, -1, -1);
+    EXPECT_TRUE(w.segAddRemoveUserWords.Visible());
+    EXPECT_FALSE(w.segAddRemoveUserWordsSchool.Visible());
+
+    // The school variant swaps the two button sets for the words.
+    NeridaMod::state().isSchoolVersion = true;
+    layOut(560);
+    EXPECT_FALSE(w.segAddRemoveUserWords.Visible());
+    EXPECT_TRUE(w.segAddRemoveUserWordsSchool.Visible());
+    EXPECT_BOX(w.segAddRemoveUserWordsSchool, 230, 340, -1, -1);
+    NeridaMod::state().isSchoolVersion = false;
+}
+
+TEST_F(SettingsPaneLayoutTest, SpellingsDialectsDictionariesAndPredictionAtTheSettingsWidth)
+{
+    start(LectavoType::Main);
+    frmMain &w = main();
+    layOut(550);
+    const std::int64_t H = w.tpSettings.Height();
+    ASSERT_EQ(H, 400);
+    EXPECT_BOX(w.lstSpellings, 30, 70, 490, H - 120);
+    EXPECT_BOX(w.segAddRemoveSpellings, 30, H - 40, -1, -1);
+    EXPECT_BOX(w.btnReport, 349, H - 40, -1, -1);
+    EXPECT_BOX(w.chkCorrectDialect, 55, 80, 490, -1);
+    EXPECT_BOX(w.lstDialect, 30, 110, 490, H - 160);
+    EXPECT_BOX(w.segAddRemoveDialect, 30, H - 40, -1, -1);
+    EXPECT_BOX(w.lstDictionaries, 30, 80, 490, H - 115);
+    EXPECT_BOX(w.tpPredict, 20, 35, 510, H - 45);
+    EXPECT_BOX(w.cboDictionaryName, 214, -1, 306, -1);
+    EXPECT_BOX(w.chkSavePredictOnExit, 214, -1, 306, -1);
+    EXPECT_BOX(w.lblPredictionDictionary, 20, -1, 184, -1);
+    EXPECT_BOX(w.lblLearnPrediction, 20, -1, 184, -1);
+    EXPECT_BOX(w.segAddRemovePrediction, 214, -1, -1, -1);
+    EXPECT_BOX(w.btnEditPrediction, 397, -1, -1, -1);
+    EXPECT_BOX(w.lblOrderSuggestionList, 20, 77, 184, -1);
+    EXPECT_BOX(w.optListWords(0), 214, 70, 306, 32);
+    EXPECT_BOX(w.optListWords(1), 214, 103, 306, 32);
+    // The display group from the hand-over row 145; the partner options stay hidden, so
+    // the last display option is followed by the indent.
+    EXPECT_BOX(w.lblPredictShow, 20, 152, 184, -1);
+    EXPECT_BOX(w.chkShowIgnored, 214, 145, 306, -1);
+    EXPECT_BOX(w.chkPredictNextWord, 214, 178, 306, -1);
+    EXPECT_BOX(w.chkPredictShowPictures, 214, 211, 306, -1);
+    EXPECT_BOX(w.lblPredictColour, 20, 263, 184, -1);
+    EXPECT_BOX(w.rctPredictColour, 214, 263, 306, -1);
+    // The example texts keep to their rectangles.
+    EXPECT_BOX(w.lblPredictExample, 214, 264, 306, -1);
+    EXPECT_BOX(w.lblHomophoneExample, 352, 361, -1, -1);
+    EXPECT_BOX(w.btnChangePredictTextColour, 214, 300, 306, -1);
+    EXPECT_BOX(w.btnChangePredictBackColour, 214, 330, 306, -1);
+    EXPECT_BOX(w.cboTrainingSource, 214, 87, 306, -1);
+    EXPECT_BOX(w.btnTrain, 214, 219, 306, -1);
+    EXPECT_BOX(w.btnCancelTraining, 341, 292, 179, -1);
+    EXPECT_BOX(w.lblPredictionTraining, 20, -1, 184, -1);
+
+    // Fractions are truncated: a pane 589 wide makes the Predict panel 549 wide.
+    layOut(589);
+    EXPECT_BOX(w.cboDictionaryName, 229, -1, 329, -1);
+}
+
+TEST_F(SettingsPaneLayoutTest, TheScanPanelAtTheSettingsWidth)
+{
+    start(LectavoType::Main);
+    frmMain &w = main();
+    layOut(550);
+    EXPECT_BOX(w.cboOmnipageLanguage, 265, 105, 255, -1);
+    EXPECT_BOX(w.lblScanLanguage, 10, 105, 235, 38);
+    EXPECT_BOX(w.lblScanResult, 10, 153, 235, -1);
+    EXPECT_BOX(w.chkViewResult, 265, 153, 255, -1);
+    EXPECT_BOX(w.lblViewResult, 10, 201, 235, -1);
+    EXPECT_BOX(w.optOpenScan(0), 265, 201, 255, 20);
+    EXPECT_BOX(w.optOpenScan(1), 265, 225, 255, -1);
+}
+
+TEST_F(SettingsPaneLayoutTest, PanelsTheEditionLeftOutAreNotTouched)
+{
+    start(LectavoType::SE);
+    frmMain &w = main();
+    w.LoadSettingsTabs();
+    const auto predict = w.tpPredict.Left();
+    const auto spellings = w.lstSpellings.Width();
+    layOut(700);
+    EXPECT_EQ(w.tpPredict.Left(), predict);
+    EXPECT_EQ(w.lstSpellings.Width(), spellings);
+    EXPECT_EQ(w.tpSpeech.Width(), 660);
+}
+
+// The automated check on the pane of every edition, as the start-up leaves it and laid out
+// at the settings width and wider, in English and in Swedish.
+class EditionPaneTest : public SettingsPaneLayoutTest,
+                        public ::testing::WithParamInterface<std::tuple<int, const char *>>
+{ };
+
+TEST_P(EditionPaneTest, NoVisibleControlIsEmptyOrCoversAnotherAtEitherWidth)
+{
+    const auto [edition, language] = GetParam();
+    start(static_cast<LectavoType>(edition), QLatin1String(language));
+    frmMain &w = main();
+    w.toolScanShowing = edition != int(LectavoType::Pomerel);
+    w.tabScanShowing = w.toolScanShowing;
+    w.btnEditCharacters.setVisible(true);  // as the settings show it where letter sounds exist
+    w.LoadSettingsTabs();
+    w.setWidth(300);
+    w.setHeight(0);
+    for (std::int64_t width : { 550, 700 }) {
+        SCOPED_TRACE(width);
+        w.ShowHideSettings(false);
+        w.setWidth(width);
+        w.ShowHideSettings(true);
+        ASSERT_EQ(w.Width(), width);
+        ASSERT_EQ(w.Height(), 440);
+        const QStringList found = layoutcheck::problems(w);
+        EXPECT_TRUE(found.isEmpty()) << text(found.join(QLatin1Char('\n')));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EditionsAndLanguages, EditionPaneTest,
+    ::testing::Combine(::testing::Values(0, 1, 2, 3), ::testing::Values("en-GB", "sv")));
+
+// Pictures of every panel of the pane at both widths, as this machine's fonts draw them:
+// screenshots/settings-pane-<width>-<panel>.png (the main edition, English) and
+// screenshots/settings-pane-sv-<width>-<panel>.png (the edition delivered, Swedish).
+TEST_F(SettingsPaneLayoutTest, EveryPanelOfTheLaidOutPaneRendersToAPicture)
+{
+    fw::TextMetrics::setFixed(false);
+    struct Run
+    {
+        LectavoType edition;
+        const char *language;
+        const char *prefix;
+    };
+    for (const Run &run : { Run { LectavoType::Main, "en-GB", "settings-pane-" },
+             Run { LectavoType::Pomerel, "sv", "settings-pane-sv-" } }) {
+        SCOPED_TRACE(run.prefix);
+        start(run.edition, QLatin1String(run.language));
+        GlobalMod::QueryRowColours();
+        frmMain &w = main();
+        w.toolScanShowing = run.edition == LectavoType::Main;
+        w.tabScanShowing = w.toolScanShowing;
+        w.LoadSettingsTabs();
+        w.Show();
+        const QString folder = QStringLiteral(LECTAVO_BUILD_DIR "/screenshots");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (std::int64_t width : { 550, 700 }) {
+            w.ShowHideSettings(false);
+            w.setWidth(width);
+            w.ShowHideSettings(true);
+            const QStringList clipped = layoutcheck::clippedTexts(w);
+            EXPECT_TRUE(clipped.isEmpty()) << width << "\n" << text(clipped.join('\n'));
+            for (int tab = 0; tab < w.tpSettings.PanelCount(); ++tab) {
+                w.tpSettings.setSelectedPanelIndex(tab);
+                QString caption = w.tpSettings.CaptionAt(tab).toLower();
+                fw::DesktopTabPanel *inner = caption == App::strSpeech().toLower() ? &w.tpSpeech
+                    : tab == w.settingsTabCheckIndex                               ? &w.tpCheck
+                    : w.tabPredictShowing && tab == w.settingsTabPredictIndex      ? &w.tpPredict
+                                                                                   : nullptr;
+                const int pages = inner ? inner->PanelCount() : 1;
+                for (int page = 0; page < pages; ++page) {
+                    QString name = QString::number(tab);
+                    if (inner) {
+                        inner->setSelectedPanelIndex(page);
+                        name += QLatin1Char('-') + QString::number(page);
+                    }
+                    for (int i = 0; i < 5; ++i)
+                        QCoreApplication::processEvents();
+                    const QImage shot = w.contentWidget()->grab().toImage();
+                    ASSERT_FALSE(shot.isNull());
+                    EXPECT_EQ(shot.width(), width);
+                    EXPECT_TRUE(shot.save(folder + QLatin1Char('/') + QLatin1String(run.prefix)
+                        + QString::number(width) + QLatin1Char('-') + name + ".png"));
+                }
+            }
+        }
+        app.reset();
+        GlobalMod::resetState();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,439 @@
+// How the toolbar looks and behaves around the window: captions and sizes with the window's
+// width, pictures by appearance and by front application, docking back out of the tray, the
+// reading-highlight background option, and the rendered toolbar (its PNGs and contrast).
+#include "app/reading/ToolbarFixture.h"
+#include "platform/framework/StatusItem.h"
+#include "platform/macos/NSToolbarMBS.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using toolbartest::ToolbarTest;
+using Front = LectavoMod::CurrentApplications;
+
+bool samePicture(const fw::Picture &a, const char *name)
+{
+    return a.image() == fw::Picture::Named(QLatin1String(name)).image();
+}
+
+std::int64_t neededWidth(const fw::DesktopToolbar &bar, std::int64_t floor)
+{
+    std::int64_t needed = 0;
+    for (const fw::ToolbarItemFrame &f : bar.ItemFrames())
+        needed = std::max(needed, std::int64_t(f.Left + f.Width + 5));
+    return std::max(needed, floor);
+}
+
+TEST_F(ToolbarTest, CaptionsOrTooltipsFollowTheOption)
+{
+    start(LectavoType::Main);
+    launch();
+    for (const QString &name : toolbarNames()) {
+        EXPECT_FALSE(button(name).Caption().isEmpty()) << name.toStdString();
+        EXPECT_TRUE(button(name).Tooltip().isEmpty()) << name.toStdString();
+    }
+    EXPECT_EQ(button("toolHomophones").Caption(), "H'phones");
+    EXPECT_EQ(main().tlb->displayMode(), 1);
+
+    // A hidden button keeps what it had.
+    main().toolFont->setCaption(QStringLiteral("kept"));
+    main().chkShowCaptions.setValue(false);
+    EXPECT_FALSE(main().showCaptions);
+    for (const QString &name : toolbarNames()) {
+        EXPECT_TRUE(button(name).Caption().isEmpty()) << name.toStdString();
+        EXPECT_FALSE(button(name).Tooltip().isEmpty()) << name.toStdString();
+    }
+    EXPECT_EQ(button("toolHomophones").Tooltip(), "Homophones");
+    EXPECT_EQ(button("toolSettings").Tooltip(), "Settings");
+    EXPECT_EQ(main().toolFont->Caption(), "kept");
+    EXPECT_EQ(main().tlb->displayMode(), 2);
+    EXPECT_EQ(main().tlb->sizeMode(), 1) << "the two modes are independent";
+
+    main().optButtonSize(1).setValue(true);
+    EXPECT_FALSE(main().toolbarButtonSizeRegular);
+    EXPECT_EQ(main().tlb->sizeMode(), 2);
+    EXPECT_EQ(main().tlb->displayMode(), 2);
+    main().optButtonSize(0).setValue(true);
+    EXPECT_TRUE(main().toolbarButtonSizeRegular);
+
+    // While the settings load or the profile changes, the options change nothing.
+    main().switchingLanguageProfiles = true;
+    main().chkShowCaptions.setValue(true);
+    main().optButtonSize(1).setValue(true);
+    EXPECT_FALSE(main().showCaptions);
+    EXPECT_TRUE(main().toolbarButtonSizeRegular);
+    EXPECT_EQ(main().tlb->displayMode(), 2);
+}
+
+TEST_F(ToolbarTest, TheWindowTakesTheToolbarsWidth)
+{
+    start(LectavoType::Main);
+    launch();
+    main().setHeight(0);  // the settings pane closed
+    struct Mode
+    {
+        bool captions;
+        bool regular;
+    };
+    std::vector<std::int64_t> widths;
+    for (const Mode m : { Mode { true, true }, Mode { true, false }, Mode { false, true },
+             Mode { false, false } }) {
+        main().chkShowCaptions.setValue(m.captions);
+        main().optButtonSize(m.regular ? 0 : 1).setValue(true);
+        const std::int64_t expected = neededWidth(main().tlbMain, 68);
+        EXPECT_EQ(main().Width(), expected);
+        widths.push_back(main().Width());
+    }
+    EXPECT_GT(widths[0], widths[2]) << "captions need room";
+    EXPECT_GT(widths[2], widths[3]) << "small icons need less";
+    EXPECT_GT(main().minBoundsHeight, 0.0);
+
+    // Only Settings: the window's minimum width.
+    for (bool *flag : { &main().toolPlayShowing, &main().toolStopShowing, &main().toolScanShowing,
+             &main().toolDictateShowing, &main().toolCheckShowing, &main().toolHomophonesShowing,
+             &main().toolPredictShowing, &main().toolSaveAudioShowing, &main().toolExtrasShowing })
+        *flag = false;
+    main().LoadToolbar();
+    EXPECT_EQ(main().Width(), std::max<std::int64_t>(68, neededWidth(main().tlbMain, 68)));
+}
+
+TEST_F(ToolbarTest, WithThePaneOpenTheWindowOnlyWidens)
+{
+    start(LectavoType::Main);
+    launch();
+    main().setHeight(440);
+    main().setWidth(1200);
+    main().ShowButtonCaptions(true);
+    const std::int64_t needed = neededWidth(main().tlbMain, 68);
+    ASSERT_LT(needed, 1200);
+    EXPECT_EQ(main().Width(), 1200);
+    EXPECT_EQ(main().oldWidth, needed);
+    EXPECT_TRUE(main().settingsHaveChangedWidth);
+
+    main().setWidth(200);
+    main().ShowButtonCaptions(true);
+    EXPECT_EQ(main().Width(), needed);
+    EXPECT_EQ(main().oldWidth, needed);
+}
+
+TEST_F(ToolbarTest, TheStartUpSetsTheListsCheckMarksFromTheFlags)
+{
+    start(LectavoType::Main);
+    launch();
+    main().loading = true;
+    main().toolDictateShowing = false;
+    main().LoadToolbar();
+    EXPECT_EQ(main().lstToolbarButtons.CellCheckBoxStateAt(rowOf("toolDictate"), 0),
+        fw::DesktopListBox::CheckBoxStates::Unchecked);
+    // After the start-up a caption change leaves the marks alone.
+    main().loading = false;
+    main().toolDictateShowing = true;
+    main().ShowButtonCaptions(false);
+    EXPECT_EQ(main().lstToolbarButtons.CellCheckBoxStateAt(rowOf("toolDictate"), 0),
+        fw::DesktopListBox::CheckBoxStates::Unchecked);
+}
+
+TEST_F(ToolbarTest, PicturesFollowTheAppearance)
+{
+    start(LectavoType::Main);
+    launch();
+    main().toolFontShowing = main().toolSpacingShowing = true;
+    main().LoadToolbar();
+    fw::setDarkModeOverride(true);
+    EXPECT_TRUE(samePicture(main().toolScan->Icon(), "scan_dm"));
+    EXPECT_TRUE(samePicture(main().toolFont->Icon(), "font_dm"));
+    EXPECT_TRUE(samePicture(main().toolExtras->Icon(), "extras_dm"));
+    EXPECT_TRUE(samePicture(main().toolSpacing->Icon(), "spacing_dm"));
+    EXPECT_TRUE(samePicture(main().toolPredict->Icon(), "predict_off"));
+    EXPECT_TRUE(samePicture(main().segAddRemovePronounce.SegmentAt(0).Icon, "plus_dm"));
+    EXPECT_TRUE(
+        samePicture(App::shared().menu().item("mnuPopupIncFont").Icon(), "increasefont_dm"));
+    EXPECT_TRUE(samePicture(main().toolPlay->Icon(), "play")) << "one picture for both";
+
+    // A hidden button keeps its picture.
+    main().toolExtrasShowing = false;
+    fw::setDarkModeOverride(false);
+    EXPECT_TRUE(samePicture(main().toolScan->Icon(), "scan"));
+    EXPECT_TRUE(samePicture(main().toolFont->Icon(), "font"));
+    EXPECT_TRUE(samePicture(main().toolExtras->Icon(), "extras_dm"));
+    EXPECT_TRUE(samePicture(main().segAddRemovePronounce.SegmentAt(1).Icon, "minus"));
+
+    main().bPredicting = true;
+    main().RefreshToolbarIcons();
+    EXPECT_TRUE(samePicture(main().toolPredict->Icon(), "predict_on"));
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+
+    start(LectavoType::SE);
+    launch();
+    fw::setDarkModeOverride(true);
+    EXPECT_TRUE(samePicture(main().toolScan->Icon(), "scanscreen"));
+}
+
+TEST_F(ToolbarTest, TheStatusItemsGetTemplatePictures)
+{
+    start(LectavoType::Main);
+    launch();
+    App::shared().CreateStatusItem(false);
+    ASSERT_TRUE(App::shared().mainStatusItem);
+    main().RefreshToolbarIcons();
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+    EXPECT_TRUE(App::shared().showingPlayIcon);
+}
+
+struct FrontCase
+{
+    Front front;
+    bool font;
+    bool spacing;
+    bool highlight;
+    const char *light;
+    const char *dark;
+};
+
+TEST_F(ToolbarTest, FontSpacingAndHomophonesFollowTheFrontApplication)
+{
+    start(LectavoType::Main);
+    launch();
+    main().toolFontShowing = main().toolSpacingShowing = true;
+    main().homophonesCount = 3;
+    main().LoadToolbar();
+    EXPECT_FALSE(main().toolFont->Enabled());
+    EXPECT_FALSE(main().toolSpacing->Enabled());
+    LectavoMenu &menu = App::shared().menu();
+    for (const FrontCase &c :
+        { FrontCase { Front::Word, true, true, true, "homophones_dd", "homophones_dd_dm" },
+            FrontCase { Front::Pages, true, false, false, "homophones_dd", "homophones_dd_dm" },
+            FrontCase { Front::PowerPoint, false, false, false, "homophones", "homophones" },
+            FrontCase { Front::Finder, false, false, false, "homophones", "homophones" } }) {
+        SCOPED_TRACE(int(c.front));
+        main().currentApplicationType = c.front;
+        for (const bool dark : { false, true }) {
+            fw::setDarkModeOverride(dark);
+            main().UpdateToolbarStatus();
+            EXPECT_EQ(main().toolFont->Enabled(), c.font);
+            EXPECT_EQ(main().toolSpacing->Enabled(), c.spacing);
+            EXPECT_EQ(menu.item("mnuIncreaseFont").AutoEnabled(), c.font);
+            EXPECT_EQ(menu.item("mnuLine").AutoEnabled(), c.spacing);
+            EXPECT_EQ(menu.item("mnuHighlight").AutoEnabled(), c.highlight);
+            EXPECT_EQ(menu.isVisible("mnuPopupHighlightColour"), c.highlight);
+            EXPECT_TRUE(samePicture(main().toolHomophones->Icon(), dark ? c.dark : c.light));
+        }
+    }
+    // A rebuild leaves Font and Spacing waiting for the next front application.
+    main().currentApplicationType = Front::Word;
+    main().UpdateToolbarStatus();
+    main().LoadToolbar();
+    EXPECT_FALSE(main().toolFont->Enabled());
+}
+
+TEST_F(ToolbarTest, ShowToolbarBringsTheWindowBackBelowTheTop)
+{
+    start(LectavoType::Main);
+    launch();
+    main().Show();
+    const fw::DesktopDisplay display = fw::DesktopDisplay::DisplayAt(0);
+    main().setBounds(fw::Rect { 123, double(display.AvailableTop) - 30, 420, 90 });
+    main().setVisible(false);
+    App::shared().CreateStatusItem(false);
+    ASSERT_TRUE(App::shared().mainStatusItem);
+    events.clear();
+
+    main().ShowToolbar();
+    EXPECT_TRUE(main().Visible());
+    EXPECT_EQ(main().Bounds().Top, display.AvailableTop + 15);
+    EXPECT_EQ(main().Bounds().Left, 123);
+    EXPECT_EQ(main().Bounds().Width, 420);
+    EXPECT_FALSE(App::shared().mainStatusItem);
+    EXPECT_FALSE(App::shared().playStatusItem);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, "ToolbarDocked");
+    EXPECT_EQ(events[0].category, "Controls");
+    EXPECT_EQ(events[0].feature, "View");
+    EXPECT_EQ(events[0].parameters.Value("docked"), QVariant(false));
+
+    // Shown already: placed again, reported again, nothing to close.
+    main().ShowToolbar();
+    EXPECT_EQ(events.size(), 2u);
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+}
+
+TEST_F(ToolbarTest, TheBackgroundOptionOpensThePaletteOrClearsTheColour)
+{
+    start(LectavoType::Main);
+    launch();
+    int palettes = 0;
+    main().btnChangeBackColour.Pressed = [&] {
+        ++palettes;
+    };
+    main().initialisedWordScript = true;
+    main().readingHighlightBackColour = LectavoMod::HighlightColours::Teal;
+    OcravoMod::state().ssrHighlightColour = fw::Color::RGB(15, 152, 129, 204);
+
+    main().chkShowBackground.setValue(true);
+    EXPECT_TRUE(main().btnChangeBackColour.Enabled());
+    EXPECT_EQ(palettes, 1);
+    EXPECT_EQ(commands.calls, QStringList { "InitWordAppleScript" });
+
+    commands.calls.clear();
+    main().initialisedPagesScript = true;
+    main().chkShowBackground.setValue(false);
+    EXPECT_FALSE(main().btnChangeBackColour.Enabled());
+    EXPECT_EQ(main().readingHighlightBackColour, LectavoMod::HighlightColours::None);
+    EXPECT_EQ(OcravoMod::state().ssrHighlightColour, fw::Color::RGB(255, 255, 0, 204));
+    EXPECT_EQ(main().rctTextColour.FillColor().light(),
+        main().ConvertHighlightColourToColourValue(LectavoMod::HighlightColours::None));
+    EXPECT_EQ(commands.calls, (QStringList { "InitWordAppleScript", "InitPagesAppleScript" }));
+
+    // While the settings load: no palette, no library built.
+    commands.calls.clear();
+    main().loading = true;
+    main().chkShowBackground.setValue(true);
+    EXPECT_EQ(palettes, 1);
+    EXPECT_TRUE(commands.calls.isEmpty());
+    // While the profile changes: no palette, but the libraries follow.
+    main().loading = false;
+    main().chkShowBackground.setValue(false);
+    commands.calls.clear();
+    main().switchingLanguageProfiles = true;
+    main().chkShowBackground.setValue(true);
+    EXPECT_EQ(palettes, 1);
+    EXPECT_EQ(commands.calls.size(), 2);
+}
+
+// --- The rendered toolbar --------------------------------------------------------------------
+
+double luminance(QRgb c)
+{
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast that the strongest ink of a region reaches against the region's background
+// (its most common colour), taken over the dozen most contrasting pixels so that a stray
+// pixel decides nothing. Also the extent of the ink that stands out from the background.
+struct Ink
+{
+    double contrast = 1;
+    QRect extent;
+};
+
+Ink inkOf(const QImage &image, const QRect &region)
+{
+    std::map<QRgb, int> counts;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x)
+            ++counts[image.pixel(x, y) | 0xFF000000u];
+    }
+    QRgb background = 0;
+    int most = -1;
+    for (const auto &[colour, n] : counts) {
+        if (n > most) {
+            most = n;
+            background = colour;
+        }
+    }
+    std::vector<double> values;
+    Ink ink;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const double c = contrast(image.pixel(x, y) | 0xFF000000u, background);
+            values.push_back(c);
+            if (c >= 2.0)
+                ink.extent |= QRect(x, y, 1, 1);
+        }
+    }
+    std::sort(values.rbegin(), values.rend());
+    ink.contrast = values.size() > 12 ? values[11] : 1.0;
+    return ink;
+}
+
+struct RenderCase
+{
+    LectavoType edition;
+    bool dark;
+    bool captions;
+};
+
+TEST_F(ToolbarTest, TheRenderedToolbarIsReadableInBothAppearances)
+{
+    const QString folder = QStringLiteral(LECTAVO_BUILD_DIR "/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const RenderCase c : { RenderCase { LectavoType::Main, false, true },
+             RenderCase { LectavoType::Main, false, false },
+             RenderCase { LectavoType::Main, true, true },
+             RenderCase { LectavoType::Main, true, false },
+             RenderCase { LectavoType::Pomerel, false, true },
+             RenderCase { LectavoType::Pomerel, false, false },
+             RenderCase { LectavoType::Pomerel, true, true },
+             RenderCase { LectavoType::Pomerel, true, false } }) {
+        const QString name = QStringLiteral("toolbar-%1-%2-%3")
+                                 .arg(int(c.edition))
+                                 .arg(c.dark ? "dark" : "light", c.captions ? "captions" : "icons");
+        SCOPED_TRACE(name.toStdString());
+        start(c.edition);
+        launch();
+        fw::setDarkModeOverride(c.dark);
+        frmMain &w = main();
+        // Every button the edition offers, with Word in front so that all of them work.
+        if (c.edition == LectavoType::Main)
+            w.toolFontShowing = w.toolSpacingShowing = true;
+        w.homophonesCount = 3;
+        w.setHeight(0);  // the settings pane closed: the window takes the toolbar's width
+        w.chkShowCaptions.setValue(c.captions);
+        w.LoadToolbar();
+        w.currentApplicationType = Front::Word;
+        w.UpdateToolbarStatus();
+        w.Show();
+        QApplication::processEvents();
+
+        QWidget *bar = w.tlbMain.widget();
+        const QImage image = bar->grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        ASSERT_TRUE(image.save(folder + u'/' + name + QStringLiteral(".png")));
+
+        const QList<QToolButton *> buttons = bar->findChildren<QToolButton *>();
+        ASSERT_EQ(buttons.size(), w.tlbMain.Count());
+        for (QToolButton *b : buttons) {
+            SCOPED_TRACE(
+                b->toolTip().isEmpty() ? b->text().toStdString() : b->toolTip().toStdString());
+            EXPECT_TRUE(b->isEnabled());
+            EXPECT_GE(b->iconSize().width(), 32);
+            const QRect r = b->geometry();
+            const int captionHeight = c.captions ? b->fontMetrics().height() + 2 : 0;
+            const QRect iconBand(r.left(), r.top(), r.width(), r.height() - captionHeight);
+            const Ink icon = inkOf(image, iconBand);
+            EXPECT_GE(icon.contrast, 4.5);
+            // The drawing fills most of its 32-pixel box.
+            EXPECT_GE(std::max(icon.extent.width(), icon.extent.height()), 20);
+            if (c.captions) {
+                EXPECT_FALSE(b->text().isEmpty());
+                // Never elided: the caption fits the button with room to spare.
+                EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 4, r.width());
+                const QRect textBand(
+                    r.left(), r.bottom() - captionHeight, r.width(), captionHeight);
+                const Ink text = inkOf(image, textBand);
+                EXPECT_GE(text.contrast, 4.5);
+                EXPECT_GE(text.extent.width(), b->fontMetrics().horizontalAdvance(b->text()) - 2)
+                    << "the whole caption is drawn";
+            }
+        }
+    }
+}
+
+}  // namespace
