@@ -231,8 +231,7 @@ void LaunchFacet::buildLaunchSequence()
             } },
         { "frmMain.LaunchMethod (4)",
             [this, &w] {
-                // The event monitors come with the input handling.
-                w.aEvents = std::make_shared<MyCarbonApplicationEventsMBS>(w);
+                w.InstallInputMonitors();
                 frontApplicationSource_ = makeFrontApplicationSource();
                 if (frontApplicationSource_)
                     w.aEvents->Listen(*frontApplicationSource_);

@@ -13,7 +13,6 @@
 #include "platform/macos/HotKeyMBS.h"
 #include "platform/macos/KeyCodes.h"
 #include "platform/macos/RemoteControlMBS.h"
-#include "platform/macos/X11FrontApplicationSource.h"
 #include "scanning/OcravoMod.h"
 
 #include <array>
@@ -24,6 +23,9 @@ void installLeastNeeds(InputFacet::Needs &needs);
 InputFacet::InputFacet()
 {
     installLeastNeeds(needs);
+    needs.RefreshPredictWindow = [this](const QString &typed) {
+        self().RefreshPredictWindow(typed);
+    };
 }
 
 InputFacet::~InputFacet() = default;
@@ -41,10 +43,9 @@ void InputFacet::InstallInputMonitors()
         eventMonitor->addLocalMonitorForEventsMatchingMask(MyNSEventMonitor::LocalMask);
     if (eventMonitor)
         eventMonitor->addGlobalMonitorForEventsMatchingMask(MyNSEventMonitor::GlobalMask);
+    // The launch connects the listener to the front-application source it chooses.
     aEvents = std::make_shared<MyCarbonApplicationEventsMBS>(w);
     ConnectApplicationEvents(*aEvents);
-    frontSource_ = std::make_unique<macos::X11FrontApplicationSource>();
-    aEvents->Listen(*frontSource_);
 }
 
 void InputFacet::ConnectApplicationEvents(MyCarbonApplicationEventsMBS &events)

@@ -18,7 +18,6 @@ class MyNSEventMonitor;
 
 namespace macos {
 class HotKeyMBS;
-class X11FrontApplicationSource;
 }  // namespace macos
 
 class InputFacet
@@ -126,6 +125,5 @@ private:
     // The function key the key monitor handed to the hot-key handler; its release through the
     // hot key is then not acted on a second time.
     std::int64_t functionKeyHandled_ = -1;
-    std::unique_ptr<macos::X11FrontApplicationSource> frontSource_;
     friend class MyNSEventMonitor;
 };

@@ -14,9 +14,6 @@ void installLeastNeeds(InputFacet::Needs &needs)
     needs.SpeakIt = [note](const QString &, LectavoMod::VoiceStatus, bool, const QString &) {
         note("frmMain.SpeakIt");
     };
-    needs.RefreshPredictWindow = [note](const QString &) {
-        note("frmMain.RefreshPredictWindow");
-    };
     needs.UpdatePredictedWordData = [note](const QString &) {
         note("frmMain.UpdatePredictedWordData");
     };

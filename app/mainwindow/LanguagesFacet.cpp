@@ -171,6 +171,7 @@ void LanguagesFacet::LoadLanguageProfiles()
             showProfileMenu(false);
         }
         ConfigureLanguageButton();
+        m.CheckKeyboardLayout();
         LoadLanguageMenus();
         LoadUILanguageOptions();
     });

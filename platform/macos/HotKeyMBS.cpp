@@ -24,11 +24,11 @@ HotKeyMBS::HotKeyMBS(std::int64_t keyCode, int modifiers, bool exclusive)
     : keyCode_(keyCode)
     , modifiers_(modifiers)
 {
-    // Exclusive changes nothing here: a grab always withholds the key from other programs.
-    (void)exclusive;
     if (keyCode < 0)
         throw fw::Error(1, QStringLiteral("no such key"));
-    if (systemGrabs) {
+    // A grab withholds the key from every other program, so only an exclusive key is grabbed;
+    // the others are watched in the raw key events and still reach the front application.
+    if (exclusive && systemGrabs) {
         X11Input &input = X11Input::shared();
         if (input.keyboard()) {
             if (!input.grab(keyCode, modifiers))
@@ -57,12 +57,22 @@ std::int64_t HotKeyMBS::KeyCodeForText(const QString &name)
 
 bool HotKeyMBS::deliver(std::int64_t keyCode, int modifiers, bool down)
 {
+    return deliverTo(keyCode, modifiers, down, false);
+}
+
+bool HotKeyMBS::deliverWatched(std::int64_t keyCode, int modifiers, bool down)
+{
+    return deliverTo(keyCode, modifiers, down, true);
+}
+
+bool HotKeyMBS::deliverTo(std::int64_t keyCode, int modifiers, bool down, bool watchedOnly)
+{
     bool any = false;
     const std::vector<HotKeyMBS *> snapshot = registry();
     for (HotKeyMBS *key : snapshot) {
         const auto &all = registry();
         if (std::find(all.begin(), all.end(), key) == all.end() || key->keyCode_ != keyCode
-            || key->modifiers_ != modifiers)
+            || key->modifiers_ != modifiers || (watchedOnly && key->grabbed_))
             continue;
         any = true;
         const auto &handler = down ? key->KeyDown : key->KeyUp;

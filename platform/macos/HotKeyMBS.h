@@ -1,6 +1,7 @@
 // Global hot keys: a key code with classic modifier bits (Command 256, Shift 512, Option
-// 2048, Control 4096) registered system-wide while the object lives. On X11 a key grab on the
-// root window, Command standing for the Control key. KeyDown and KeyUp are raised on the main
+// 2048, Control 4096) registered system-wide while the object lives. On X11 an exclusive key is
+// a key grab on the root window; a shared one is watched in the raw key events, so the front
+// application still gets it. Command stands for the Control key. KeyDown and KeyUp are raised on the main
 // thread with the object as sender.
 #pragma once
 
@@ -32,11 +33,15 @@ public:
     // Raises the events of every hot key registered for the combination, as the system
     // does; the X11 source calls it, tests call it to press a hot key. False when none is.
     static bool deliver(std::int64_t keyCode, int modifiers, bool down);
+    // The same for a key seen in the raw key events: only keys without a grab of their own.
+    static bool deliverWatched(std::int64_t keyCode, int modifiers, bool down);
     // Tests: false keeps new hot keys from grabbing keys of the X server (they are still
     // registered, and deliver raises their events).
     static void setSystemGrabs(bool on);
 
 private:
+    static bool deliverTo(std::int64_t keyCode, int modifiers, bool down, bool watchedOnly);
+
     std::int64_t keyCode_;
     int modifiers_;
     bool grabbed_ = false;

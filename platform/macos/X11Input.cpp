@@ -271,6 +271,13 @@ void X11Input::processPending()
         const auto *raw = static_cast<const XIRawEvent *>(e.xcookie.data);
         NSEventMBS event;
         bool deliver = false;
+        struct
+        {
+            bool seen = false;
+            std::int64_t code = 0;
+            int modifiers = 0;
+            bool down = false;
+        } watched;
         switch (e.xcookie.evtype) {
         case XI_RawKeyPress:
         case XI_RawKeyRelease: {
@@ -283,14 +290,24 @@ void X11Input::processPending()
                 event.type = NSEventMBS::FlagsChanged;
                 event.modifierFlags = d_->modifiers.flags();
                 deliver = !ownWindowHasKeyboard();
-            } else if (down) {
-                event.type = NSEventMBS::KeyDown;
-                event.keyCode = keys::fromX11KeyCode(xkey);
-                event.modifierFlags = d_->modifiers.flags();
+            } else {
+                // The modifiers as they were at this key, not as the server has them now:
+                // the events may be read after the modifier keys are up again.
+                const keys::ModifierKeys &held = d_->modifiers;
+                const int classic = (held.leftCommand || held.rightCommand ? keys::HotCommand : 0)
+                    | (held.leftShift || held.rightShift ? keys::HotShift : 0)
+                    | (held.leftOption || held.rightOption ? keys::HotOption : 0)
+                    | (held.leftControl || held.rightControl ? keys::HotControl : 0);
+                watched = { true, keys::fromX11KeyCode(xkey), classic, down };
+                if (!down)
+                    break;
                 XkbStateRec state {};
                 unsigned int mods = 0;
                 if (XkbGetState(x, XkbUseCoreKbd, &state) == Success)
                     mods = state.mods;
+                event.type = NSEventMBS::KeyDown;
+                event.keyCode = keys::fromX11KeyCode(xkey);
+                event.modifierFlags = d_->modifiers.flags();
                 KeySym sym = NoSymbol;
                 unsigned int consumed = 0;
                 if (XkbLookupKeySym(x, KeyCode(xkey), mods, &consumed, &sym) && sym != NoSymbol)
@@ -315,6 +332,11 @@ void X11Input::processPending()
             break;
         }
         XFreeEventData(x, &e.xcookie);
+        if (watched.seen) {
+            HotKeyMBS::deliverWatched(watched.code, watched.modifiers, watched.down);
+            if (!d_->display)
+                return;  // a hot key's handler closed the connection
+        }
         if (deliver)
             NSEventMonitorMBS::deliverGlobal(event);
         if (!d_->display)

@@ -171,8 +171,8 @@ INSTANTIATE_TEST_SUITE_P(Editions, MenuAfterLaunchTest,
             { "mnuCheck", "mnuScanMath", "mnuManageAppleVoices" },
             { "mnuStartupWizard", "mnuWritingTemplates", "mnuManageVoices", "mnuDictionary",
                 "mnuReading", "mnuHover", "mnuSelect", "mnuScan", "mnuScanFromFile",
-                "mnuScanFromPaper", "mnuHomophones", "mnuSaveAudio", "mnuPlay", "mnuStop", "mnuFont",
-                "mnuExtras" },
+                "mnuScanFromPaper", "mnuHomophones", "mnuSaveAudio", "mnuPlay", "mnuStop",
+                "mnuFont", "mnuExtras" },
             "Pomerel Help" }));
 
 // Each handler and the calls it makes.

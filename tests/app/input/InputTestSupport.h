@@ -99,6 +99,8 @@ protected:
         app->Start();
         app->StageCode = 0;  // a development build logs every line
         frmMain &window = w();
+        // The tests install their own monitors: the start-up would install the program's.
+        window.tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
         window.loading = false;
         window.lectavoHasFocus = false;
         window.MapKeycodes();

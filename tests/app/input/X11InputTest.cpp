@@ -4,6 +4,7 @@
 #include "platform/macos/X11Input.h"
 
 #include "InputTestSupport.h"
+#include "platform/macos/KeyCodes.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -162,16 +163,42 @@ TEST_F(X11InputTest, AHotKeyReachesItsHandler)
     ASSERT_TRUE(waitFor([&] {
         return calls.contains("stop frmMain.HotKeyHandler true");
     })) << calls.join('\n').toStdString();
-    // The grab keeps the combination from the other application.
-    EXPECT_EQ(keyPressesReceivedByTheOtherClient(), 1);  // the Control key alone
-    w().hotKeyF8.reset();  // releasing the object releases the grab
+    // A shared hot key is only watched: the other application gets the combination too.
+    EXPECT_TRUE(waitFor([&] {
+        return keyPressesReceivedByTheOtherClient() == 2;
+    }));
+    // Releasing the object ends the watch.
+    w().hotKeyF8.reset();
+    calls.clear();
     key(XK_Control_L, true);
     tap(XK_F8);
     key(XK_Control_L, false);
     XSync(typist, False);
     EXPECT_TRUE(waitFor([&] {
-        return keyPressesReceivedByTheOtherClient() == 3;
+        return keyPressesReceivedByTheOtherClient() == 4;
     }));
+    EXPECT_FALSE(calls.contains("stop frmMain.HotKeyHandler true"))
+        << calls.join('\n').toStdString();
+
+    // An exclusive hot key is grabbed: the other application gets only the Control key.
+    int exclusivePresses = 0;
+    {
+        macos::HotKeyMBS exclusive(
+            macos::HotKeyMBS::KeyCodeForText("F8"), macos::keys::HotCommand, true);
+        exclusive.KeyDown = [&](macos::HotKeyMBS &) {
+            ++exclusivePresses;
+        };
+        key(XK_Control_L, true);
+        tap(XK_F8);
+        key(XK_Control_L, false);
+        XSync(typist, False);
+        EXPECT_TRUE(waitFor([&] {
+            return exclusivePresses == 1;
+        }));
+        EXPECT_TRUE(waitFor([&] {
+            return keyPressesReceivedByTheOtherClient() == 5;
+        }));
+    }
 }
 
 }  // namespace

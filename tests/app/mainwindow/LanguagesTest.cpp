@@ -156,6 +156,19 @@ TEST_F(LanguagesTest, TheStoredProfilesFillTheMenuAndTheButton)
     EXPECT_EQ(b.Left() + b.Width() + 2, main().Width());
     EXPECT_TRUE(b.LockRight());
     EXPECT_TRUE(b.LockTop());
+    // The keystroke table follows the keyboard layout before the profile menu is rebuilt.
+    log().clear();
+    main().LoadLanguageProfiles();
+    const QStringList lines = log().lines();
+    const auto at = [&](const char *start) {
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lines[i].startsWith(QLatin1String(start)))
+                return i;
+        }
+        return -1;
+    };
+    EXPECT_GE(at("frmMain.CheckKeyboardLayout: "), 0) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(log().failures(), QStringList());
 
     // A rebuild gives the same menu; one profile hides the button without a second one.
     main().LoadLanguageMenus();

@@ -6,7 +6,11 @@
 #include "core/LectavoMenu.h"
 #include "core/MyNSColorPanelMBS.h"
 #include "platform/framework/Scheduler.h"
+#include "platform/framework/SpecialFolder.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
 #include "platform/macos/SystemConfigurationMBS.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +38,7 @@ protected:
         GoogleAnalyticsMod::setEventPoster(nullptr);
         macos::setReachabilityResponder(nullptr);
         LayoutTest::TearDown();
+        macos::NSUserDefaultsMBS::resetAll();
     }
 
     // Starts the edition with usage reporting allowed.
@@ -41,6 +46,17 @@ protected:
     {
         start(edition, language);
         GlobalMod::state().canUseGA = true;
+        // The pane's own widths: the start-up and the toolbar's timed rebuild would fit the
+        // window to the toolbar's buttons.
+        main().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        main().tmrLoadToolbar.setRunMode(fw::Timer::RunModes::Off);
+        // The store the toolbar's list reads its order from.
+        macos::NSUserDefaultsMBS::resetAll();
+        QFile::remove(fw::SpecialFolder::Preferences().NativePath()
+            + QStringLiteral("/com.vantrasoftware.Lectavo.plist"));
+        macos::NSUserDefaultsMBS::setStandardIdentifier(
+            QStringLiteral("com.vantrasoftware.Lectavo"));
+        main().userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
     }
 
     // The pane closed, as the start-up leaves it, in a window of that width.
