@@ -11,6 +11,7 @@ frmMain::frmMain()
     connectSettingsWindowControls();
     connectVoiceControls();
     connectShellTimers();
+    connectReadingControls();
     connectLanguageControls();
     connectToolbarControls();
     buildLaunchSequence();

@@ -61,9 +61,9 @@ MyCereProcClass::MyCereProcClass(const fw::PluginHost &host)
     forwardEvents(*this, ct::cereproc::kDidFinishSpeaking, ct::cereproc::kWillSpeakWord);
 }
 
-void MyNSSpeechSynthesizerMBS::didFinishSpeaking(bool)
+void MyNSSpeechSynthesizerMBS::didFinishSpeaking(bool finishedSpeaking)
 {
-    frmMain::shared().VoiceDidFinishSpeaking();
+    frmMain::shared().SynthesizerDidFinishSpeaking(finishedSpeaking);
 }
 
 void MyNSSpeechSynthesizerMBS::willSpeakWord(

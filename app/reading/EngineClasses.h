@@ -1,7 +1,8 @@
 // The program's classes of the four speech engines. They add nothing but their events, each of
 // which reaches the main window: a word event as frmMain.VoiceWillSpeakWord, the end of speaking
-// (and CereProc's end of saving) as frmMain.VoiceDidFinishSpeaking. The plug-in engines report
-// no position: 0, 0 and an empty text. The handlers test nothing. Main thread only.
+// (and CereProc's end of saving) as frmMain.VoiceDidFinishSpeaking, the system synthesizer's
+// with whether its utterance ran to its end. The plug-in engines report no position: 0, 0 and
+// an empty text. The handlers test nothing. Main thread only.
 #pragma once
 
 #include "platform/framework/PluginHost.h"

@@ -1,31 +1,482 @@
-// The engines' events as the main window receives them. The reading pass that moves the
-// highlight and goes on to the next sentence comes with its own issue; these keep their guards
-// and their callers' contract so that every engine can be wired to them now.
+// The engines' word and end events: the word events walk the utterance's spoken units and move
+// the document highlight; the end event carries the pass on to the next piece or ends it.
+//
+// End events carry no utterance of their own, so the pass tells them apart: an end that comes
+// while a newer utterance is still being spoken, or after Stop ended the pass, belongs to a
+// stopped utterance and starts nothing. The system synthesizer says itself whether its
+// utterance was stopped.
+#include "bridges/HandlerLibraries.h"
+#include "core/GlobalMod.h"
+#include "input/SpeechOptionsFacet.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
-#include "reading/ReadingFacet.h"
+#include "platform/framework/Scheduler.h"
+#include "reading/ReadingNeighbours.h"
+#include "scanning/OcravoMod.h"
+
+#include <QFile>
+
+#include <chrono>
+
+namespace {
+
+using Apps = LectavoMod::CurrentApplications;
+using Highlight = LectavoMod::HighlightTypes;
+using Status = LectavoMod::VoiceStatus;
+using Descriptors = std::vector<macos::NSAppleEventDescriptorMBS>;
+
+bool isWordHighlight(Highlight h)
+{
+    return h == Highlight::Word || h == Highlight::WordTrail;
+}
+
+double microseconds()
+{
+    return double(std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+                      .count());
+}
+
+void callHandler(const std::shared_ptr<macos::NSAppleScriptMBS> &library, const char *name,
+    const Descriptors &arguments = {})
+{
+    bridges::callHandler(library.get(), QString::fromLatin1(name), arguments);
+}
+
+macos::NSAppleEventDescriptorMBS textArgument(std::int64_t n)
+{
+    return macos::NSAppleEventDescriptorMBS::descriptorWithString(QString::number(n));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Word events
 
 void ReadingFacet::VoiceWillSpeakWord(
     std::int64_t position, std::int64_t length, const QString &text)
 {
+    frmMain &w = self();
+    ++wordEventCount;
+    if (speechEventObserver)
+        speechEventObserver({ SpeechEvent::Kind::Word, position, length, text, false });
     fw::guard("frmMain.VoiceWillSpeakWord", [&] {
-        ++wordEventCount;
-        if (speechEventObserver)
-            speechEventObserver({ SpeechEvent::Kind::Word, position, length, text, false });
+        if (OcravoMod::state().screenshotReaderWindowShowing) {
+            frmScreenshotReader::VoiceWillSpeakWord();
+            return;
+        }
+        if (currentVoiceStatus != Status::ReadingDocument || !isWordHighlight(highlightType)
+            || wordTextSelected)
+            return;
+        if (!w.currentVoice)
+            throw fw::NilObjectError(QStringLiteral("currentVoice is nil"));
+        const VoiceTypes type = w.currentVoice->voiceType;
+        if (type != VoiceTypes::Acapela && type != VoiceTypes::Cerence
+            && type != VoiceTypes::CereProc) {
+            const bool pause = w.chkPause.Value();
+            const QString word
+                = text.mid(qsizetype(pause ? position + 1 : position), qsizetype(length));
+            if (pause && word == QLatin1String(":"))
+                return;
+        }
+        if (ignoreCount > 0) {
+            --ignoreCount;
+            return;
+        }
+
+        const auto units = [&]() -> const WordItemList & {
+            static const WordItemList none;
+            return wordsToSpeak ? *wordsToSpeak : none;
+        };
+        const auto inRange = [&] {
+            return wordsToSpeakIndex <= std::int64_t(units().size()) - 1;
+        };
+        const auto unit = [&]() -> const WordItem & {
+            return *units()[std::size_t(wordsToSpeakIndex)];
+        };
+
+        ++wordsToSpeakIndex;
+        if (!inRange())
+            return;
+        ignoreCount = unit().skipWordEventCount;
+        // The events skipped after this one belong to the unit the highlight lands on, not to
+        // a unit that has no event of its own and is passed over.
+        const auto landed = [&] {
+            if (inRange())
+                ignoreCount = unit().skipWordEventCount;
+        };
+
+        switch (currentSpeakingApplication) {
+        case Apps::Word: {
+            if (highlightType == Highlight::Word && wordsToSpeakIndex > 0)
+                callHandler(w.lectavoWordScript, "undolasthighlightsetend");
+            std::int64_t n = 0;
+            bool passed = false;
+            while (inRange() && unit().highlightWordCount == 0) {
+                passed = true;
+                if (highlightType == Highlight::Word)
+                    ++n;
+                else {
+                    callHandler(w.lectavoWordScript, "nextword");
+                    ++wordHighlightsMade;
+                }
+                ++wordsToSpeakIndex;
+            }
+            if (n > 0 && ignoreCount == 0)
+                callHandler(w.lectavoWordScript, "movewords", { textArgument(n) });
+            if (passed)
+                landed();
+            if (inRange()) {
+                callHandler(w.lectavoWordScript, "nextword");
+                ++wordHighlightsMade;
+            }
+            return;
+        }
+        case Apps::PowerPoint: {
+            if (highlightType == Highlight::Word && w.pptCurrentWordNumber > 1)
+                callHandler(w.lectavoPowerpointScript, "undocolour");
+            if (w.pptCurrentItemIndex < 0
+                || w.pptCurrentItemIndex >= std::int64_t(w.pptItemArray.size()))
+                throw fw::OutOfBoundsError(
+                    QStringLiteral("no slide sentence ") + QString::number(w.pptCurrentItemIndex));
+            const PPTItem item = w.pptItemArray[std::size_t(w.pptCurrentItemIndex)];
+            bool passed = false;
+            while (inRange() && unit().highlightWordCount == 0) {
+                passed = true;
+                ++w.pptCurrentWordNumber;
+                ++wordsToSpeakIndex;
+            }
+            if (passed)
+                landed();
+            if (inRange()) {
+                callHandler(w.lectavoPowerpointScript, "colourword",
+                    { bridges::intArgument(item.shapeNumber),
+                        bridges::intArgument(item.sentenceNumber),
+                        bridges::intArgument(w.pptCurrentWordNumber) });
+                ++w.pptCurrentWordNumber;
+            }
+            return;
+        }
+        case Apps::Pages: {
+            bool passed = false;
+            while (inRange() && unit().highlightWordCount == 0) {
+                passed = true;
+                ++wordsToSpeakIndex;
+            }
+            if (passed)
+                landed();
+            // Every counter is up to date before events may run inside the highlight steps.
+            const std::int64_t steps = inRange() ? unit().highlightWordCount : 0;
+            for (std::int64_t i = 0; i < steps; ++i)
+                HighlightNextWord();
+            w.newSentence = false;
+            fw::doEvents();
+            return;
+        }
+        default:
+            return;
+        }
     });
+}
+
+QString ReadingFacet::HighlightNextWord()
+{
+    frmMain &w = self();
+    return fw::guard("frmMain.HighlightNextWord", [&]() -> QString {
+        if (currentVoiceStatus == Status::Idle)
+            return {};
+        QString word;
+        const double now = microseconds();
+        if (mLast == 0)
+            mLast = now;
+        const double diff = now - mLast;
+        const Apps front = w.currentApplicationType;
+        if (diff > 0 && diff < 1000) {
+            if (front == Apps::Word)
+                // Word's library has no pause of its own; the steps are only logged.
+                GlobalMod::DebugPrint(
+                    QStringLiteral("Delaying because diff = ") + QString::number(diff, 'f', 0));
+            else if (front == Apps::Pages)
+                callHandler(w.lectavoPagesScript, "delaysometime");
+        }
+        const auto readWord = [&](const char *tag) {
+            fw::guard(tag, [&] {
+                word = bridges::libraryProperty(
+                    w.lectavoWordScript.get(), QStringLiteral("strtext"));
+            });
+        };
+        const auto voiceType = [&] {
+            if (!w.currentVoice)
+                throw fw::NilObjectError(QStringLiteral("currentVoice is nil"));
+            return w.currentVoice->voiceType;
+        };
+
+        if (highlightType == Highlight::WordTrail) {
+            playClicked = false;
+        } else if (playClicked) {
+            playClicked = false;
+        } else if (front == Apps::Word) {
+            fw::doEvents();
+            if (undoMonitor > 0 && voiceType() == VoiceTypes::Cerence) {
+                callHandler(w.lectavoWordScript, "nextword");
+                readWord("frmMain.HighlightNextWord 1a");
+                GlobalMod::DebugPrint(QStringLiteral("frmMain.HighlightNextWord"));
+                callHandler(w.lectavoWordScript, "undolasthighlightsetend");
+                GlobalMod::DebugPrint(
+                    QStringLiteral("frmMain.HighlightNextWord - reversing undo/highlight: ")
+                    + word);
+            } else {
+                GlobalMod::DebugPrint(QStringLiteral("frmMain.HighlightNextWord"));
+                callHandler(w.lectavoWordScript, "undolasthighlightsetend");
+            }
+            ++undoMonitor;
+            fw::doEvents();
+        }
+        fw::doEvents();
+
+        if (front == Apps::Word) {
+            fw::doEvents();
+            if (voiceType() == VoiceTypes::Cerence && highlightType == Highlight::Word) {
+                if (undoMonitor == 1) {
+                    callHandler(w.lectavoWordScript, "nextword");
+                    readWord("frmMain.HighlightNextWord 1b");
+                }
+            } else {
+                callHandler(w.lectavoWordScript, "nextword");
+                readWord("frmMain.HighlightNextWord 1c");
+            }
+            --undoMonitor;
+            fw::doEvents();
+        } else if (front == Apps::Pages) {
+            word = w.PagesHighlightNextWord();
+        }
+        fw::doEvents();
+        mLast = microseconds();
+        lastword = w.RemoveWordStyledText(word);
+        return lastword;
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// End events
+
+bool ReadingFacet::endBelongsToLiveUtterance()
+{
+    frmMain &w = self();
+    if (!w.currentVoice)
+        return true;
+    ReadingSpeech &engines = *readingSpeech;
+    switch (w.currentVoice->voiceType) {
+    case VoiceTypes::Cerence:
+        return !engines.cerenceIsSpeaking(w);
+    case VoiceTypes::Acapela:
+        return !engines.acapelaIsSpeaking(w);
+    case VoiceTypes::CereProc:
+        return !engines.cereprocIsSpeaking(w);
+    case VoiceTypes::Sonwell:
+        return !engines.onlineIsSpeaking(w);
+    default:
+        return !engines.systemIsSpeaking(w);
+    }
+}
+
+void ReadingFacet::SynthesizerDidFinishSpeaking(bool finished)
+{
+    if (!finished && currentVoiceStatus != Status::Idle && shutUpDepth == 0) {
+        // A stopped utterance's end while a newer one is being spoken.
+        GlobalMod::DebugPrint(
+            QStringLiteral("frmMain.VoiceDidFinishSpeaking: a stopped utterance"));
+        return;
+    }
+    VoiceDidFinishSpeaking();
 }
 
 void ReadingFacet::VoiceDidFinishSpeaking()
 {
+    frmMain &w = self();
+    if (shutUpDepth > 0) {
+        // Handled once the engine has stopped and the stopping routine has said what follows.
+        ++deferredEndEvents;
+        return;
+    }
+    if (speechEventObserver)
+        speechEventObserver({ SpeechEvent::Kind::Finish, 0, 0, {}, false });
     fw::guard("frmMain.VoiceDidFinishSpeaking", [&] {
-        if (speechEventObserver)
-            speechEventObserver({ SpeechEvent::Kind::Finish, 0, 0, {}, false });
+        GlobalMod::DebugPrint(QStringLiteral("frmMain.VoiceDidFinishSpeaking"));
+        ignoreCount = 0;
+
+        if (w.savingAudio) {
+            w.savingAudio = false;
+            frmProgress::Close();
+            if (w.saveToAudioCancelled && !w.saveToAudioFile.isNull() && w.saveToAudioFile.Exists())
+                w.saveToAudioFile.Remove();
+            return;
+        }
+        if (OcravoMod::state().screenshotReaderWindowShowing) {
+            playClicked = false;
+            frmScreenshotReader::VoiceDidFinishSpeaking(naturalStop);
+            return;
+        }
+
+        bool pieceFinished = false;
+        if (currentVoiceStatus != Status::Idle) {
+            if (!endBelongsToLiveUtterance()) {
+                GlobalMod::DebugPrint(
+                    QStringLiteral("frmMain.VoiceDidFinishSpeaking: an earlier utterance"));
+                return;
+            }
+            pieceFinished = currentVoiceStatus == Status::ReadingDocument;
+        } else if (interruptedUtterance != 0) {
+            // A reading piece that ShutUp silenced without ending the pass.
+            interruptedUtterance = 0;
+            pieceFinished = lastVoiceStatus == Status::ReadingDocument;
+        } else {
+            // No utterance awaits its end: the pass was stopped, or this end is a repeat.
+            GlobalMod::DebugPrint(
+                QStringLiteral("frmMain.VoiceDidFinishSpeaking: no utterance is running"));
+            return;
+        }
+
+        if (!pieceFinished || wordTextSelected) {
+            if (!wordTextSelected) {
+                UpdatePlayButton(true);
+                currentVoiceStatus = Status::Idle;
+            } else {
+                Stop();
+            }
+            return;
+        }
+
+        const bool stopAfterSentence = w.chkStopSentence.Value();
+        switch (currentSpeakingApplication) {
+        case Apps::Word:
+            if (!naturalStop)
+                return;
+            if (isWordHighlight(highlightType)) {
+                continueWordByWord();
+            } else if (highlightType == Highlight::Sentence
+                || highlightType == Highlight::Paragraph) {
+                playClicked = false;
+                if (w.chkStopSentence.Visible() && stopAfterSentence) {
+                    Stop();
+                    return;
+                }
+                fw::sleepMs(200);
+                GlobalMod::DebugPrint(QStringLiteral("frmMain.VoiceDidFinishSpeaking"));
+                callHandler(w.lectavoWordScript, "undolasthighlightsetend");
+                fw::sleepMs(200);
+                Play();
+            }
+            return;
+        case Apps::PowerPoint: {
+            if (!naturalStop)
+                return;
+            playClicked = false;
+            w.pptCurrentWordNumber = 1;
+            const auto index = w.pptCurrentItemIndex;
+            const bool keepShape = highlightType == Highlight::Paragraph && index >= 0
+                && index + 1 < std::int64_t(w.pptItemArray.size())
+                && w.pptItemArray[std::size_t(index + 1)].shapeNumber
+                    == w.pptItemArray[std::size_t(index)].shapeNumber;
+            if (!keepShape)
+                callHandler(w.lectavoPowerpointScript, "undocolour");
+            if (stopAfterSentence)
+                Stop();
+            else
+                Play();
+            return;
+        }
+        case Apps::Pages: {
+            callHandler(w.lectavoPagesScript,
+                w.chkFocus.Value() && naturalStop ? "greydocument" : "blackdocument");
+            if (highlightType != Highlight::Paragraph) {
+                const auto i = w.pages_currentsentenceindex;
+                if (i < 0 || i >= std::int64_t(w.pagesSentences.size()))
+                    throw fw::OutOfBoundsError(
+                        QStringLiteral("no Pages sentence ") + QString::number(i));
+                w.pages_startwordindex
+                    += w.GetWordCountFromString(w.pagesSentences[std::size_t(i)].contentString);
+                ++w.pages_currentsentenceindex;
+                w.newSentence = true;
+            }
+            playClicked = false;
+            if (stopAfterSentence)
+                Stop();
+            else if (naturalStop)
+                Play();
+            return;
+        }
+        default:
+            return;
+        }
     });
 }
 
-void ReadingFacet::PressStop(const QString &caller, bool userStopped)
+void ReadingFacet::continueWordByWord()
 {
-    fw::guard("frmMain.PressStop", [&] {
-        if (speechEventObserver)
-            speechEventObserver({ SpeechEvent::Kind::Stop, 0, 0, caller, userStopped });
+    frmMain &w = self();
+    if (w.chkStopSentence.Value()) {
+        const std::int64_t n = stringToSpeak.endsWith(QChar(13)) ? 2 : 1;
+        callHandler(w.lectavoWordScript, "movewords", { textArgument(n) });
+        Stop();
+        return;
+    }
+    if (!w.currentVoice)
+        throw fw::NilObjectError(QStringLiteral("currentVoice is nil"));
+    // The last word's highlight is taken off, which leaves the caret after it: the next piece
+    // starts after what was spoken, not at its last word again.
+    callHandler(w.lectavoWordScript, "undolasthighlightsetend");
+    std::int64_t n = 0;
+    if (wordHighlightsMade == 0) {
+        // Nothing was highlighted (the piece had no units, or no word event came): the caret
+        // still stands where the piece began, so it is moved over the piece's words.
+        n = w.GetWordCountFromString(stringToSpeak);
+    } else if (w.currentVoice->voiceType != VoiceTypes::Acapela && wordsToSpeak
+        && !wordsToSpeak->empty() && wordsToSpeak->back()->highlightWordCount == 0) {
+        for (auto it = wordsToSpeak->rbegin();
+             it != wordsToSpeak->rend() && (*it)->highlightWordCount == 0; ++it)
+            ++n;
+    }
+    if (n > 0) {
+        callHandler(w.lectavoWordScript, "movewords", { textArgument(n) });
+        // With no highlight left to undo this only puts the caret at the range's end.
+        callHandler(w.lectavoWordScript, "undolasthighlightsetend");
+    }
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (attempt >= 2 && AtEndOfDoc(currentSpeakingApplication)) {
+            Stop();
+            return;
+        }
+        const QString word = CheckNextWord();
+        fw::doEvents();
+        // A Stop, a hot key or another event may have run meanwhile.
+        if (!naturalStop || currentVoiceStatus == Status::Idle)
+            return;
+        if (!word.isEmpty()) {
+            if (w.chkFocus.Value() && naturalStop && !AtEndOfDoc(currentSpeakingApplication))
+                callHandler(w.lectavoWordScript, "greydocument");
+            else
+                callHandler(w.lectavoWordScript, "blackdocument");
+            playClicked = true;
+            Play();
+            return;
+        }
+    }
+    // No further word was found: the pass ends as at the end of the document rather than
+    // wait with the Stop face for a press that the user cannot know is needed.
+    Stop();
+}
+
+QString ReadingFacet::CheckNextWord()
+{
+    frmMain &w = self();
+    return fw::guard("frmMain.CheckNextWord", [&]() -> QString {
+        const QString word = GetWord();
+        if (word.isEmpty())
+            return MoveToNextWord(w.currentApplicationType, 0);
+        if (word.size() < 3 && QStringLiteral(".?!:;").contains(word.front()))
+            return MoveToNextWord(w.currentApplicationType, 0);
+        return word;
     });
 }

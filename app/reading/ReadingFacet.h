@@ -1,6 +1,9 @@
-// Reading aloud and word highlighting: the state of the reading pass that the segmentation, the
-// pronunciation list and the engines' word events read and write. The pass itself comes with
-// the reading issue. Main thread only.
+// Reading aloud and word highlighting: the Play request, the reading pass over the front
+// document, copying and pasting with the front application, the one door to the speech
+// engines, stopping, the engines' word and end events, and the word navigation commands.
+// Main thread only. The word and end events let queued events run inside them, so a Stop, a
+// hot key or the next engine event may run in the middle of a routine: each routine re-reads
+// the state it acts on after every such point.
 #pragma once
 
 class frmMain;
@@ -8,11 +11,45 @@ class frmMain;
 #include "core/LectavoMod.h"
 #include "reading/WordItem.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+
+namespace macos {
+class SelectionSource;
+}  // namespace macos
+
+// What SpeakIt and the stop routines ask of the engine objects, by the engines' method
+// declarations. The program's form binds them through the plug-in host and the system
+// synthesizer; a benchmark or test may put another in place.
+class ReadingSpeech
+{
+public:
+    virtual ~ReadingSpeech() = default;
+    // Each throws fw::Error when the engine object cannot take the call.
+    virtual void cerenceSpeak(frmMain &w, const QString &text);
+    virtual bool cerenceIsSpeaking(frmMain &w);
+    virtual void cerenceStop(frmMain &w);
+    virtual void acapelaSpeak(frmMain &w, const QString &text, std::optional<bool> withPauses);
+    virtual bool acapelaIsSpeaking(frmMain &w);
+    virtual void acapelaStop(frmMain &w);
+    virtual void cereprocSpeak(frmMain &w, const QString &text);
+    virtual void cereprocEcho(frmMain &w, const QString &text);
+    virtual bool cereprocIsSpeaking(frmMain &w);
+    virtual void cereprocStop(frmMain &w);
+    virtual void onlineSpeak(frmMain &w, const QString &text, bool joinWithoutSpaces);
+    virtual bool onlineIsSpeaking(frmMain &w);
+    virtual void onlineStop(frmMain &w);
+    virtual void systemSpeak(frmMain &w, const QString &text);
+    virtual bool systemIsSpeaking(frmMain &w);
+    virtual void systemStop(frmMain &w);
+};
 
 class ReadingFacet
 {
@@ -22,7 +59,7 @@ public:
     LectavoMod::VoiceStatus lastVoiceStatus = LectavoMod::VoiceStatus::Idle;
     // The reading highlight mode, set from the Highlight panel's choice.
     LectavoMod::HighlightTypes highlightType = LectavoMod::HighlightTypes::None;
-    // The kind of the application whose document is being read.
+    // The kind of the application whose document is being read, fixed by each Play.
     LectavoMod::CurrentApplications currentSpeakingApplication
         = LectavoMod::CurrentApplications::Other;
     QString currentWordDocumentName;  // the Word document being read
@@ -36,18 +73,20 @@ public:
     bool wordTextSelected = false;  // the text being read is the document's selection
 
     // The pass's course.
-    bool playClicked = false;  // reading was started by the user's Play
+    bool playClicked = false;  // the next Play starts a new pass
     bool naturalStop = true;  // the pass ends by itself rather than by Stop
-    bool quitTalking = false;  // reading is to stop after the current piece
+    bool quitTalking = false;  // a stop is pending: a fetched piece is not spoken
     // Pieces of at most one character met in a row; reading stops when this exceeds 3.
     std::int64_t nullStringCount = 0;
-    // The clipboard's text saved before a simulated copy, put back afterwards.
+    // The clipboard text the clipboard timer writes back.
     QString oldClipBoardText;
 
     // The highlight's course.
     std::int64_t ignoreCount = 0;  // engine word events still to pass without moving it
-    std::int64_t undoMonitor = 0;  // highlight steps made in the document since reading began
-    double mLast = 0.0;  // time of the last highlight step, in microseconds
+    std::int64_t undoMonitor = 0;  // balance of Word highlight steps and undos
+    // Word highlights made for the utterance being spoken; none means the caret has not moved.
+    std::int64_t wordHighlightsMade = 0;
+    double mLast = 0.0;  // time of the last highlight step, in microseconds; 0 before the first
     QString lastword;  // the document word highlighted last
     // Word texts kept from one engine word event to the next.
     QString previousSpokenWord;
@@ -57,16 +96,60 @@ public:
     bool speakingNumber = false;
     std::int64_t speakingNumberLength = -1;
 
+    // The read-aloud command.
+    void PressPlay(const QString &caller);
+    // Fetches, marks and speaks the next piece of the front document.
+    void Play();
+    // Whether the reading position of a document application has reached its end.
+    bool AtEndOfDoc(LectavoMod::CurrentApplications app);
+
+    // Copy and paste with the front application, and bringing it back to the front.
+    QString PressCopy();
+    void PressPaste();
+    void SwitchToApp(const QString &name);
+    void PressCommandTab();
+    void tmrClipboard_Action();
+
+    // The one door to the speech engines.
+    void SpeakIt(const QString &text, LectavoMod::VoiceStatus status, bool applyPronunciation,
+        const QString &caller);
+    // Silences the current engine; Stop ends a reading pass and gives the document back.
+    void ShutUp(const QString &caller);
+    void Stop();
+    // The user's Stop: a command (true) or a mouse click or modifier key (false).
+    void PressStop(const QString &caller, bool command);
+    // The toolbar's Play button and the Play status item show Play (true) or Stop.
+    void UpdatePlayButton(bool showPlay);
+
     // The word event of every engine: the system synthesizer gives the word's range in the
     // utterance's text, the other engines 0, 0 and an empty text.
     void VoiceWillSpeakWord(std::int64_t position, std::int64_t length, const QString &text);
+    QString HighlightNextWord();
     // The end event of every engine.
     void VoiceDidFinishSpeaking();
-    // Ends the reading as if the user had pressed Stop.
-    void PressStop(const QString &caller, bool userStopped);
+    // The system synthesizer's end event, which tells whether the utterance was stopped.
+    void SynthesizerDidFinishSpeaking(bool finished);
+    QString CheckNextWord();
 
-    // Until the reading pass is built, the three calls above only count and hand themselves to
-    // this observer (the benchmark and the tests of the engines' events listen there).
+    // Words at the Word insertion point, and the next word of Word or Pages.
+    QString GetWord();
+    QString GetWordAndNextWord();
+    QString GetWordAndPrevWord();
+    QString MoveToNextWord(LectavoMod::CurrentApplications app, std::int64_t limit);
+
+    // The engines as SpeakIt and the stops reach them.
+    std::unique_ptr<ReadingSpeech> readingSpeech = std::make_unique<ReadingSpeech>();
+    // Where the copy of another application's selection comes from (X11 on Linux).
+    std::shared_ptr<macos::SelectionSource> selectionSource;
+
+    // Utterance identity: every utterance handed to an engine gets the next serial. An end
+    // event belongs to the live utterance unless that one was stopped or replaced; one that
+    // belongs to an utterance stopped by Stop, or replaced by a newer one, starts nothing.
+    std::uint64_t utteranceSerial = 0;  // of the last utterance handed to an engine
+    std::uint64_t interruptedUtterance = 0;  // a reading piece silenced by ShutUp alone
+    std::int64_t staleEndEvents = 0;  // end events still owed by stopped system utterances
+
+    // Tests and the benchmark hear each engine event here before it is handled.
     struct SpeechEvent
     {
         enum class Kind { Word, Finish, Stop } kind = Kind::Word;
@@ -78,19 +161,32 @@ public:
     std::function<void(const SpeechEvent &)> speechEventObserver;
     std::int64_t wordEventCount = 0;  // word events since the program started
 
-    // Reading commands; until the reading pass is built they only keep the status. A caller tag
-    // names who asked ("App.mnuPlay").
-    void PressPlay(const QString &callerTag);
-    void PressCommandTab();
-    void Stop();
-    void ShutUp(const QString &callerTag);
-    // The Play status item's picture follows whether Play (true) or Stop shows.
-    void UpdatePlayButton(bool showPlay);
+    // The user's whole clipboard, saved before Play copies another application's selection
+    // and put back by the clipboard timer; nothing saved otherwise.
+    struct ClipboardContents
+    {
+        QStringList formats;
+        QList<QByteArray> data;
+    };
+    std::optional<ClipboardContents> clipboardToRestore;
+    static ClipboardContents SaveClipboard();
+    static void RestoreClipboard(const ClipboardContents &contents);
 
 protected:
     ReadingFacet() = default;
     ~ReadingFacet() = default;
+    // Connects the reading's controls (the clipboard timer) once the window's controls exist.
+    void connectReadingControls();
 
 private:
     frmMain &self();
+    // ShutUp is stopping an engine: end events that come meanwhile wait until it is done.
+    int shutUpDepth = 0;
+    int deferredEndEvents = 0;
+    void endShutUp();
+    // Calls posted to later turns run only while the window lives.
+    std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
+    bool endBelongsToLiveUtterance();
+    void restoreDocumentAfterStop();
+    void continueWordByWord();
 };

@@ -26,6 +26,8 @@ void resetState();
 // "~" comes back with white space trimmed at both ends. On a failure it logs
 // "MathsMod.GetLanguageTextFromMathsCode Error (" and returns the text it was given.
 QString GetLanguageTextFromMathsCode(const QString &text, bool asOneWord);
+// The text with every MathML block, from "<math" to the end of the next "</math>", removed.
+QString RemoveMathMLFromString(const QString &text);
 
 QString strScanMaths(const QString &language = {});
 QString strNotOnline(const QString &language = {});

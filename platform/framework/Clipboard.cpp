@@ -84,6 +84,13 @@ bool Clipboard::RawDataAvailable(const QString &type) const
     return d && d->hasFormat(mimeFor(type));
 }
 
+QStringList Clipboard::Formats() const
+{
+    QClipboard *b = board();
+    const QMimeData *d = b ? b->mimeData() : nullptr;
+    return d ? d->formats() : QStringList();
+}
+
 void Clipboard::Close()
 {
     if (!pending_)

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace fw {
 
@@ -25,6 +26,8 @@ public:
     QByteArray RawData(const QString &type) const;
     void setRawData(const QString &type, const QByteArray &data);
     bool RawDataAvailable(const QString &type) const;
+    // The types of data now on the clipboard, as RawData reads them.
+    QStringList Formats() const;
 
     // Publishes what was set by setRawData since the last change.
     void Close();

@@ -2,16 +2,25 @@
 // every method over a stub whose C type the compiler derives from its declaration text. Each
 // stub posts the notification "ClassTables.called" with (class, method) as its sender, so that
 // a test sees which table entry answered a call. No engine behind it.
+//
+// Built as SpeakingTables (LECTAVO_SPEAKING_TABLES), the speaking methods also speak as an
+// engine does to its host: one word event per word of the text, a main-loop turn apart, then
+// the end event; the speaking query answers whether that is still going on, and a stop ends
+// it at once with one more end event, as an engine that reports the stopped utterance's end.
 #include "plugins/common/ClassTexts.h"
 #include "plugins/common/PluginGlue.h"
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
+
+struct TableClass;
 
 namespace ct = plugin::classtexts;
 using plugin::ValueType;
@@ -44,27 +53,103 @@ constexpr std::uintptr_t stubId(int classIndex, std::size_t methodIndex)
     return static_cast<std::uintptr_t>(classIndex + 1) * 256 + methodIndex;
 }
 
-template <int C, std::size_t M, ValueType R, ValueType... P>
-typename CppType<R>::type stub(LectavoObject *, typename CppType<P>::type...)
+#ifdef LECTAVO_SPEAKING_TABLES
+// What each object is speaking. Main thread only.
+struct Speaking
+{
+    std::uint64_t utterance = 0;  // moves on with every speak and stop
+    bool speaking = false;
+};
+std::map<LectavoObject *, Speaking> &speakers()
+{
+    static std::map<LectavoObject *, Speaking> map;
+    return map;
+}
+const LectavoEventDefinition &eventOf(int classIndex, std::size_t event);
+
+void speakWords(LectavoObject *self, int classIndex, std::uint64_t utterance,
+    std::vector<std::string> words, std::size_t next)
+{
+    plugin::postToMain([=] {
+        auto it = speakers().find(self);
+        if (it == speakers().end() || it->second.utterance != utterance)
+            return;
+        if (next < words.size()) {
+            plugin::raiseEvent(self, eventOf(classIndex, 1));
+            speakWords(self, classIndex, utterance, words, next + 1);
+            return;
+        }
+        it->second.speaking = false;
+        plugin::raiseEvent(self, eventOf(classIndex, 0));
+    });
+}
+
+void startSpeaking(LectavoObject *self, int classIndex, const std::string &text)
+{
+    Speaking &s = speakers()[self];
+    ++s.utterance;
+    s.speaking = true;
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    speakWords(self, classIndex, s.utterance, std::move(words), 0);
+}
+
+template <typename... A>
+void speakingCall(LectavoObject *self, int classIndex, std::string_view declaration, bool &answer,
+    const A &...args)
+{
+    const auto startsWith = [&](std::string_view prefix) {
+        return declaration.substr(0, prefix.size()) == prefix;
+    };
+    if (startsWith("Speak(") || startsWith("Echo(")) {
+        if constexpr (sizeof...(A) > 0) {
+            const auto &text = std::get<0>(std::tie(args...));
+            if constexpr (std::is_same_v<std::decay_t<decltype(text)>, std::string>)
+                startSpeaking(self, classIndex, text);
+        }
+    } else if (startsWith("StopSpeaking")) {
+        Speaking &s = speakers()[self];
+        ++s.utterance;
+        if (s.speaking) {
+            s.speaking = false;
+            plugin::raiseEvent(self, eventOf(classIndex, 0));
+        }
+    } else if (startsWith("IsVoiceSpeaking")) {
+        answer = speakers()[self].speaking;
+    }
+}
+#endif
+
+template <const auto &Methods, std::size_t M>
+inline constexpr plugin::Declaration kDeclaration = plugin::parseDeclaration(Methods[M]);
+
+template <int C, std::size_t M, ValueType R, const auto &Methods, ValueType... P>
+typename CppType<R>::type stub(LectavoObject *self, typename CppType<P>::type... args)
 {
     plugin::postNotification("ClassTables.called", reinterpret_cast<const void *>(stubId(C, M)));
+    bool answer = true;
+#ifdef LECTAVO_SPEAKING_TABLES
+    speakingCall(self, C, Methods[M], answer, args...);
+#else
+    (void)self;
+    ((void)args, ...);
+#endif
     if constexpr (R == ValueType::Integer)
         return static_cast<std::int64_t>(stubId(C, M));
     else if constexpr (R == ValueType::String)
         return "stub " + std::to_string(stubId(C, M));
     else if constexpr (R == ValueType::Boolean)
-        return true;
+        return answer;
 }
-
-template <const auto &Methods, std::size_t M>
-inline constexpr plugin::Declaration kDeclaration = plugin::parseDeclaration(Methods[M]);
 
 template <int C, const auto &Methods, std::size_t M, std::size_t... K>
 LectavoFunction stubFunction(std::index_sequence<K...>)
 {
     constexpr const plugin::Declaration &d = kDeclaration<Methods, M>;
     static_assert(d.ok, "every declaration text of the table reads");
-    constexpr auto fn = &stub<C, M, d.result, d.parameters[K]...>;
+    constexpr auto fn = &stub<C, M, d.result, Methods, d.parameters[K]...>;
     static_assert(plugin::declares<fn>(Methods[M]));
     return plugin::methodFunction<fn>();
 }
@@ -129,9 +214,7 @@ template <int C, const auto &Methods> TableClass *makeClass(const ct::ClassTexts
         texts, methodTable<C, Methods>(std::make_index_sequence<std::size(Methods)>()));
 }
 
-}  // namespace
-
-std::int32_t PluginEntry()
+TableClass **tableClasses()
 {
     // Built once and kept: the host may call the entry again (one host per test).
     static TableClass *classes[] = {
@@ -139,8 +222,34 @@ std::int32_t PluginEntry()
         makeClass<1, ct::cereproc::kMethods>(ct::kCereProc),
         makeClass<2, ct::acapela::kMethods>(ct::kAcapela),
     };
-    for (TableClass *c : classes)
+    return classes;
+}
+
+#ifdef LECTAVO_SPEAKING_TABLES
+const LectavoEventDefinition &eventOf(int classIndex, std::size_t event)
+{
+    return tableClasses()[classIndex]->events[event];
+}
+
+std::int32_t forget(LectavoObject *self)
+{
+    speakers().erase(self);
+    return 0;
+}
+#endif
+
+}  // namespace
+
+std::int32_t PluginEntry()
+{
+    TableClass **classes = tableClasses();
+    for (int i = 0; i < 3; ++i) {
+        TableClass *c = classes[i];
+#ifdef LECTAVO_SPEAKING_TABLES
+        c->definition.finalizer = plugin::lifecycle<&forget>();
+#endif
         if (!plugin::registerClass(c->definition))
             return 1;
+    }
     return 0;
 }

@@ -175,8 +175,17 @@ QVariant WordApplication::runHandler(HandlerInvocation &call)
         = selectionKind == SelectionKind::Text && selectionStart == selectionEnd;
     const bool normal = selectionKind == SelectionKind::Text && !insertionPoint;
 
+    // A range taken from the selection's text object is the selection itself: moving it
+    // moves the selection, as the reading highlight relies on.
+    const QString bound = QStringLiteral("myrangeisselection");
     auto setRange = [&](Span s) {
         p.insert(QStringLiteral("myrange"), rangeValue(s));
+        p.insert(bound, false);
+    };
+    auto moveSelection = [&](Span s) {
+        select(s.start, s.end);
+        p.insert(QStringLiteral("myrange"), rangeValue({ selectionStart, selectionEnd }));
+        p.insert(bound, true);
     };
     auto moveEnd = [&](Span s, Unit u, int n) {
         s.end = doc.moveBoundary(s.end, u, n);
@@ -276,6 +285,7 @@ QVariant WordApplication::runHandler(HandlerInvocation &call)
         else
             selectionEnd = selectionStart;
         selectionKind = SelectionKind::Text;
+        moveSelection({ selectionStart, selectionEnd });
     } else if (name == QLatin1String("nextword")) {
         Span r = selection;
         setRange(r);
@@ -289,15 +299,19 @@ QVariant WordApplication::runHandler(HandlerInvocation &call)
             setRange(r);
         }
         r = moveEnd(r, Unit::Word, 1);
-        setRange(r);
         mark(r, QStringLiteral("set color of font object of myRange to "));
+        moveSelection(r);
         return text(doc.mid(r));
     } else if (name == QLatin1String("movewords")) {
         bool ok = false;
         const int n = call.arguments.value(0).toString().trimmed().toInt(&ok);
         if (!ok)
             throw fw::Error(-1700, QStringLiteral("Can’t make the text into type number."));
-        setRange(moveEnd(rangeOf(p), Unit::Word, n));
+        const Span r = moveEnd(rangeOf(p), Unit::Word, n);
+        if (p.value(bound).toBool())
+            moveSelection(r);
+        else
+            setRange(r);
     } else if (name == QLatin1String("colourword")
         || name == QLatin1String("colourhomophoneword")) {
         setRange(selection);
@@ -442,7 +456,7 @@ QVariant WordApplication::runHandler(HandlerInvocation &call)
             Span r = moveEnd(moveStart(selection, Unit::Word, 1), Unit::Word, 1);
             setRange(r);
             text(doc.mid(r));
-            setRange({ r.start, r.start });
+            moveSelection({ r.start, r.start });
         }
     } else if (name == QLatin1String("movetoprevword")) {
         const Span r = moveStart(selection, Unit::Word, -1);

@@ -1,0 +1,201 @@
+// Copy and paste with the front application, bringing it back to the front, and the clipboard
+// timer that speaks what a copy left on the clipboard.
+//
+// On X11 the copy of another application's selection reads the PRIMARY selection (what the
+// user selected) and sends a Control-C only when that is empty, and never to a terminal. The
+// user's clipboard is saved whole before Play copies and put back whole by the timer.
+#include "bridges/HandlerLibraries.h"
+#include "core/GlobalMod.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Clipboard.h"
+#include "platform/framework/Error.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/Scheduler.h"
+#include "platform/macos/X11Selection.h"
+#include "scanning/MathsMod.h"
+
+#include <QRegularExpression>
+#include <QTextDocument>
+
+namespace {
+
+// Keeps the key monitor deaf to the program's own keystroke, and hearing again whatever
+// happens in between.
+class DeafKeyMonitor
+{
+public:
+    explicit DeafKeyMonitor(frmMain &w)
+        : w_(w)
+    {
+        w_.listenForKeyPresses = false;
+    }
+    ~DeafKeyMonitor() { w_.listenForKeyPresses = true; }
+    DeafKeyMonitor(const DeafKeyMonitor &) = delete;
+    DeafKeyMonitor &operator=(const DeafKeyMonitor &) = delete;
+
+private:
+    frmMain &w_;
+};
+
+QString htmlAsPlainText(const QByteArray &html)
+{
+    QTextDocument document;
+    document.setHtml(QString::fromUtf8(html));
+    return document.toPlainText().trimmed();
+}
+
+}  // namespace
+
+void ReadingFacet::connectReadingControls()
+{
+    frmMain &w = self();
+    w.tmrClipboard.Action = [this] {
+        tmrClipboard_Action();
+    };
+    selectionSource = macos::x11SelectionSource();
+    // The spoken units of a Word piece come from Word's own word list of the selection, those
+    // of a slide sentence from the sentence being read.
+    w.wordListFeed = [&w] {
+        bridges::callHandler(w.lectavoWordScript.get(), QStringLiteral("getwordlist"), {});
+        return bridges::libraryProperty(w.lectavoWordScript.get(), QStringLiteral("strtext"));
+    };
+    w.slideWordsFeed = [&w] {
+        const auto i = w.pptCurrentItemIndex;
+        if (i < 0 || i >= std::int64_t(w.pptItemArray.size()))
+            throw fw::OutOfBoundsError(QStringLiteral("no slide sentence ") + QString::number(i));
+        QStringList words;
+        static const QRegularExpression word(QStringLiteral("\\S+\\s*"));
+        auto it = word.globalMatch(w.pptItemArray[std::size_t(i)].sentenceText);
+        while (it.hasNext())
+            words.append(it.next().captured());
+        return words.join(QStringLiteral("   |*|   "));
+    };
+}
+
+ReadingFacet::ClipboardContents ReadingFacet::SaveClipboard()
+{
+    ClipboardContents contents;
+    fw::Clipboard board;
+    contents.formats = board.Formats();
+    for (const QString &format : contents.formats)
+        contents.data.append(board.RawData(format));
+    return contents;
+}
+
+void ReadingFacet::RestoreClipboard(const ClipboardContents &contents)
+{
+    fw::Clipboard board;
+    if (contents.formats.isEmpty()) {
+        board.setText(QString());
+        return;
+    }
+    for (qsizetype i = 0; i < contents.formats.size(); ++i)
+        board.setRawData(contents.formats[i], contents.data.value(i));
+    board.Close();
+}
+
+QString ReadingFacet::PressCopy()
+{
+    frmMain &w = self();
+    return fw::guard("frmMain.PressCopy", [&]() -> QString {
+        QString result;
+        {
+            fw::Clipboard board;
+            board.setText(QString());
+        }
+        fw::doEvents();
+        fw::sleepMs(100);
+        GlobalMod::DebugPrint(QStringLiteral("frmMain.PressCopy"));
+
+        const QString selected = selectionSource ? selectionSource->primarySelection() : QString();
+        if (!selected.isEmpty()) {
+            result = selected;
+            fw::Clipboard board;
+            board.setText(selected);  // where the reading and the checks look for it
+        } else if (selectionSource) {
+            const QString windowClass = selectionSource->frontWindowClass();
+            if (macos::isTerminalWindowClass(windowClass)) {
+                GlobalMod::DebugPrint(
+                    QStringLiteral("frmMain.PressCopy: no Control-C to a terminal (") + windowClass
+                    + QLatin1Char(')'));
+            } else {
+                {
+                    DeafKeyMonitor deaf(w);
+                    selectionSource->sendControlC();
+                    fw::doEvents();
+                    fw::sleepMs(100);
+                }
+                fw::Clipboard board;
+                if (board.RawDataAvailable(QStringLiteral("public.html")))
+                    result = htmlAsPlainText(board.RawData(QStringLiteral("public.html")));
+                else
+                    result = board.Text();
+            }
+        }
+        result = MathsMod::RemoveMathMLFromString(result);
+        // The copied text stays out of the log: it may be a password.
+        GlobalMod::DebugPrint(QStringLiteral("Clipboard is ") + QString::number(result.size())
+            + QStringLiteral(" characters"));
+        return result;
+    });
+}
+
+void ReadingFacet::PressPaste()
+{
+    frmMain &w = self();
+    fw::guard("frmMain.PressPaste", [&] {
+        GlobalMod::DebugPrint(QStringLiteral("frmMain.PressPaste"));
+        // The keystroke synthesis belongs to the input's key layer; until it exists the paste
+        // reaches nothing. The monitor is made deaf and hearing again all the same.
+        DeafKeyMonitor deaf(w);
+        fw::doEvents();
+        fw::sleepMs(100);
+    });
+}
+
+void ReadingFacet::SwitchToApp(const QString &given)
+{
+    fw::guard("frmMain.SwitchToApp", [&] {
+        const QString name = given.isEmpty() ? GlobalMod::state().lastApplicationName : given;
+        GlobalMod::DebugPrint(QStringLiteral("frmMain.SwitchToApp ") + name);
+        GlobalMod::BringProcessWithNameToFront(name);
+        fw::sleepMs(100);
+    });
+}
+
+void ReadingFacet::PressCommandTab()
+{
+    fw::guard("frmMain.PressCommandTab", [&] {
+        SwitchToApp(QString());
+    });
+}
+
+void ReadingFacet::tmrClipboard_Action()
+{
+    frmMain &w = self();
+    fw::guard("frmMain.tmrClipboard.Action", [&] {
+        QString text;
+        {
+            fw::Clipboard board;
+            w.tmrClipboard.setRunMode(fw::Timer::RunModes::Off);
+            text = board.Text();
+            text.replace(QChar(13), QLatin1Char(' '));
+            text = MathsMod::RemoveMathMLFromString(text);
+        }
+        // Play saved the user's whole clipboard before it copied; anyone else left the text
+        // to write back in oldClipBoardText.
+        if (clipboardToRestore) {
+            const ClipboardContents saved = std::move(*clipboardToRestore);
+            clipboardToRestore.reset();
+            RestoreClipboard(saved);
+        } else {
+            fw::Clipboard board;
+            board.setText(oldClipBoardText);
+        }
+        if (!text.isEmpty())
+            SpeakIt(text, LectavoMod::VoiceStatus::ClipboardText, true,
+                QStringLiteral("frmMain.tmrClipboard.Action"));
+        GlobalMod::DebugPrint(QStringLiteral("oldClipBoardText = ")
+            + QString::number(oldClipBoardText.size()) + QStringLiteral(" characters"));
+    });
+}

@@ -1,0 +1,106 @@
+// Single words at the Word insertion point, and the next word of Word or of the Pages reading
+// cursor, for the end-of-piece check, the spell check and the word lookups.
+#include "bridges/HandlerLibraries.h"
+#include "checking/SpellingMod.h"
+#include "core/GlobalMod.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/RegEx.h"
+
+namespace {
+
+using Apps = LectavoMod::CurrentApplications;
+
+QString askWord(frmMain &w, const char *handler)
+{
+    bridges::callHandler(w.lectavoWordScript.get(), QString::fromLatin1(handler), {});
+    return bridges::libraryProperty(w.lectavoWordScript.get(), QStringLiteral("strtext"));
+}
+
+QString boolWord(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+// The flags of the check session, from the raw answer.
+void setCheckFlags(frmMain &w, const QString &s)
+{
+    SpellingMod::checkHasSpaceAfter = s.endsWith(QLatin1Char(' '));
+    SpellingMod::checkCapitalisedWord = w.GetCaseTypeFromWord(s) != LectavoMod::CaseType::LowerCase;
+}
+
+}  // namespace
+
+QString ReadingFacet::GetWord()
+{
+    frmMain &w = self();
+    return fw::guard("frmMain.GetWord", [&]() -> QString {
+        QString s = askWord(w, "getword");
+        if (currentVoiceStatus != LectavoMod::VoiceStatus::ReadingDocument) {
+            s = w.RemoveWordStyledText(s);
+            setCheckFlags(w, s);
+            GlobalMod::DebugPrint(QStringLiteral("GetWord = ") + s);
+            GlobalMod::DebugPrint(QStringLiteral("checkCapitalisedWord = ")
+                + boolWord(SpellingMod::checkCapitalisedWord));
+        }
+        return s.trimmed();
+    });
+}
+
+QString ReadingFacet::GetWordAndNextWord()
+{
+    frmMain &w = self();
+    return fw::guard("frmMain.GetWordAndNextWord", [&]() -> QString {
+        const QString s = askWord(w, "getwordandnextword");
+        setCheckFlags(w, s);
+        GlobalMod::DebugPrint(QStringLiteral("frmMain.GetWordAndNextWord = ") + s);
+        GlobalMod::DebugPrint(QStringLiteral("checkCapitalisedWord = ")
+            + boolWord(SpellingMod::checkCapitalisedWord));
+        return s.trimmed();
+    });
+}
+
+QString ReadingFacet::GetWordAndPrevWord()
+{
+    frmMain &w = self();
+    return fw::guard("frmMain.GetWordAndPrevWord", [&]() -> QString {
+        const QString s = askWord(w, "getwordandprevword");
+        setCheckFlags(w, s);
+        GlobalMod::DebugPrint(QStringLiteral("frmMain.GetWordAndPrevWord = ") + s);
+        GlobalMod::DebugPrint(QStringLiteral("checkCapitalisedWord = ")
+            + boolWord(SpellingMod::checkCapitalisedWord));
+        return s.trimmed();
+    });
+}
+
+QString ReadingFacet::MoveToNextWord(LectavoMod::CurrentApplications app, std::int64_t limit)
+{
+    frmMain &w = self();
+    return fw::guard("frmMain.MoveToNextWord", [&]() -> QString {
+        QString result;
+        if (app == Apps::Word) {
+            const QString s = askWord(w, "movetonextword");
+            if (s.size() > 1) {
+                SpellingMod::checkHasSpaceAfter = s.endsWith(QLatin1Char(' '));
+                result = s.trimmed();
+            } else {
+                const QString t = s.trimmed();
+                if (t == QLatin1String("-") || w.RemoveWordStyledText(t) == QLatin1String("\""))
+                    result = t;
+                else if (w.regExPunctuationIncApos && w.regExPunctuationIncApos->Search(t))
+                    result = QString();
+                else
+                    result = t;
+            }
+        } else if (app == Apps::Pages) {
+            SpellingMod::checkHasSpaceAfter = false;
+            const std::int64_t last = limit > 0 ? limit : w.pages_wordcount;
+            if (w.pages_currentwordindex + 1 <= last) {
+                ++w.pages_currentwordindex;
+                result = w.PagesGetWord(w.pages_currentwordindex, true);
+            }
+        }
+        GlobalMod::DebugPrint(QStringLiteral("frmMain.MoveToNextWord: ") + result);
+        return result;
+    });
+}

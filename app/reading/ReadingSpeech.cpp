@@ -1,0 +1,453 @@
+// The one door to the speech engines (SpeakIt), silencing them (ShutUp), ending a reading pass
+// with the document given back (Stop), the user's Stop and the Play button's face.
+#include "analytics/GoogleAnalyticsMod.h"
+#include "bridges/HandlerLibraries.h"
+#include "core/App.h"
+#include "core/GlobalMod.h"
+#include "core/LectavoMenu.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Error.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/Scheduler.h"
+#include "platform/framework/StatusItem.h"
+#include "plugins/common/ClassTexts.h"
+#include "reading/EngineClasses.h"
+#include "reading/ReadingNeighbours.h"
+#include "reading/SonwellMod.h"
+#include "scanning/MathsMod.h"
+#include "scanning/OcravoMod.h"
+
+#include <string_view>
+
+namespace {
+
+namespace ct = plugin::classtexts;
+using Status = LectavoMod::VoiceStatus;
+using Highlight = LectavoMod::HighlightTypes;
+using Apps = LectavoMod::CurrentApplications;
+
+template <typename Signature, typename... A>
+auto call(fw::PluginObject &engine, std::string_view declaration, const A &...args)
+{
+    return engine.method<Signature>(declaration)(engine, args...);
+}
+
+template <typename T> T &need(const std::shared_ptr<T> &engine, const char *what)
+{
+    if (!engine)
+        throw fw::NilObjectError(QString::fromLatin1(what) + QStringLiteral(" is nil"));
+    return *engine;
+}
+
+bool isWordHighlight(Highlight h)
+{
+    return h == Highlight::Word || h == Highlight::WordTrail;
+}
+
+// A single g, l, s, n or v said by a Swedish voice gets a full stop, so that the engine says
+// the letter's name rather than a sound.
+bool swedishLetter(frmMain &w, const QString &text)
+{
+    if (text.size() != 1)
+        return false;
+    if (!w.cboVoiceName.SelectedRowText().endsWith(
+            AppTexts::strVoiceLanguage_sv(), Qt::CaseInsensitive))
+        return false;
+    return QStringLiteral("glsnv").contains(text, Qt::CaseInsensitive);
+}
+
+QString boolWord(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+// AppleScript string literal of text.
+QString appleScriptString(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    out.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
+void callWord(frmMain &w, const char *handler)
+{
+    bridges::callHandler(w.lectavoWordScript.get(), QString::fromLatin1(handler), {});
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The engines by their declarations
+
+void ReadingSpeech::cerenceSpeak(frmMain &w, const QString &text)
+{
+    call<bool(QString)>(need(w.cerence, "cerence"), ct::cerence::kSpeak, text);
+}
+
+bool ReadingSpeech::cerenceIsSpeaking(frmMain &w)
+{
+    return w.cerence && call<bool()>(*w.cerence, ct::cerence::kIsVoiceSpeaking);
+}
+
+void ReadingSpeech::cerenceStop(frmMain &w)
+{
+    if (w.cerence)
+        call<std::int64_t()>(*w.cerence, ct::cerence::kStopSpeaking);
+}
+
+void ReadingSpeech::acapelaSpeak(frmMain &w, const QString &text, std::optional<bool> withPauses)
+{
+    MyAcapelaClass &engine = need(w.acapela, "acapela");
+    if (withPauses)
+        call<bool(QString, bool)>(engine, ct::acapela::kSpeakWithPauses, text, *withPauses);
+    else
+        call<bool(QString)>(engine, ct::acapela::kSpeak, text);
+}
+
+bool ReadingSpeech::acapelaIsSpeaking(frmMain &w)
+{
+    return w.acapela && call<bool()>(*w.acapela, ct::acapela::kIsVoiceSpeaking);
+}
+
+void ReadingSpeech::acapelaStop(frmMain &w)
+{
+    if (w.acapela)
+        call<std::int64_t()>(*w.acapela, ct::acapela::kStopSpeaking);
+}
+
+void ReadingSpeech::cereprocSpeak(frmMain &w, const QString &text)
+{
+    call<bool(QString)>(need(w.cereproc, "cereproc"), ct::cereproc::kSpeak, text);
+}
+
+void ReadingSpeech::cereprocEcho(frmMain &w, const QString &text)
+{
+    call<bool(QString)>(need(w.cereproc, "cereproc"), ct::cereproc::kEcho, text);
+}
+
+bool ReadingSpeech::cereprocIsSpeaking(frmMain &w)
+{
+    return w.cereproc && call<bool()>(*w.cereproc, ct::cereproc::kIsVoiceSpeaking);
+}
+
+void ReadingSpeech::cereprocStop(frmMain &w)
+{
+    if (w.cereproc)
+        call<std::int64_t()>(*w.cereproc, ct::cereproc::kStopSpeaking);
+}
+
+void ReadingSpeech::onlineSpeak(frmMain &w, const QString &text, bool joinWithoutSpaces)
+{
+    need(w.sonwell, "sonwell").Speak(text, joinWithoutSpaces);
+}
+
+bool ReadingSpeech::onlineIsSpeaking(frmMain &w)
+{
+    return w.sonwell && w.sonwell->isSpeaking();
+}
+
+void ReadingSpeech::onlineStop(frmMain &w)
+{
+    if (w.sonwell)
+        w.sonwell->StopSpeaking();
+}
+
+void ReadingSpeech::systemSpeak(frmMain &w, const QString &text)
+{
+    need(w.nssp, "nssp").startSpeakingString(text);
+}
+
+bool ReadingSpeech::systemIsSpeaking(frmMain &w)
+{
+    return w.nssp && w.nssp->isSpeaking();
+}
+
+void ReadingSpeech::systemStop(frmMain &w)
+{
+    if (w.nssp)
+        w.nssp->stopSpeaking();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+frmMain &ReadingFacet::self()
+{
+    return static_cast<frmMain &>(*this);
+}
+
+void ReadingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status,
+    bool applyPronunciation, const QString &caller)
+{
+    frmMain &w = self();
+    // The text itself stays out of the log: it may be anything the user typed or copied.
+    GlobalMod::DebugPrint(QStringLiteral("frmMain.SpeakIt called from ") + caller
+        + QStringLiteral(": ") + QString::number(given.size()) + QStringLiteral(" characters"));
+    fw::guard("frmMain.SpeakIt", [&] {
+        if (w.loading)
+            return;
+        QString text = given == QLatin1String(". ") ? QStringLiteral(" ") : given;
+
+        if (!w.currentVoice)
+            throw fw::NilObjectError(QStringLiteral("currentVoice is nil"));
+        const VoiceTypes type = w.currentVoice->voiceType;
+        if (type != VoiceTypes::CereProc)
+            ShutUp(QStringLiteral("frmMain.SpeakIt"));
+        // Whatever was running is replaced: its end event is no longer the pass's business.
+        interruptedUtterance = 0;
+
+        currentVoiceStatus = status;
+        if (status >= Status::TypingEchoWord && status <= Status::VoiceTest)
+            ++w.speechEngagedCount;
+
+        const bool wordHighlight
+            = status == Status::ReadingDocument && isWordHighlight(highlightType);
+        text = text.trimmed();
+
+        if (currentSpeakingApplication == Apps::Word) {
+            const QString converted
+                = MathsMod::GetLanguageTextFromMathsCode(text, isWordHighlight(highlightType));
+            wordsToSpeak = w.SplitWords(converted);
+            undoMonitor = 1;
+        } else {
+            wordsToSpeak = w.SplitWords(text);
+        }
+        wordsToSpeakIndex = -1;
+        wordHighlightsMade = 0;
+        text = MathsMod::GetLanguageTextFromMathsCode(text, wordHighlight);
+
+        static const QString split = QStringLiteral("__altTextWordSplit__");
+        static const QString fullStop = QStringLiteral("__altTextFullStop__");
+        if (wordHighlight && wordsToSpeak) {
+            for (const auto &unit : *wordsToSpeak) {
+                if (!unit->contentString.contains(split) && !unit->contentString.contains(fullStop))
+                    continue;
+                QString clean = unit->contentString;
+                clean.replace(split, QStringLiteral(" "));
+                clean.replace(fullStop, QStringLiteral("."));
+                const qsizetype at = text.indexOf(unit->contentString);
+                if (at >= 0)
+                    text.replace(at, unit->contentString.size(), clean);
+                if (type == VoiceTypes::Sonwell)
+                    unit->contentString = clean;
+            }
+        }
+
+        if (applyPronunciation) {
+            if (type == VoiceTypes::Sonwell && wordHighlight)
+                text = w.ApplyPronounceToWordArray();
+            else
+                text = w.ApplyPronounce(text);
+            GlobalMod::DebugPrint(QStringLiteral("frmMain.SpeakIt [pronounce applied]: ")
+                + QString::number(text.size()) + QStringLiteral(" characters"));
+        }
+
+        if (w.chkSkipReferences.Visible() && w.chkSkipReferences.Value()
+            && (status != Status::ReadingDocument || highlightType == Highlight::Sentence
+                || highlightType == Highlight::Paragraph || wordTextSelected))
+            text = w.RemoveReferences(text);
+
+        if (text.isEmpty()) {
+            ShutUp(QStringLiteral("frmMain.SpeakIt"));
+            return;
+        }
+        UpdatePlayButton(false);
+
+        ++utteranceSerial;
+        ReadingSpeech &engines = *readingSpeech;
+        switch (type) {
+        case VoiceTypes::Cerence:
+            engines.cerenceSpeak(w, swedishLetter(w, text) ? text + QLatin1Char('.') : text);
+            break;
+        case VoiceTypes::Acapela:
+            engines.acapelaSpeak(
+                w, text, w.chkPause.Value() ? std::optional<bool>(true) : std::nullopt);
+            break;
+        case VoiceTypes::CereProc:
+            if (status == Status::TypingEchoLetter
+                || (status == Status::TypingEchoWord && !text.trimmed().contains(QLatin1Char(' '))))
+                engines.cereprocEcho(w, text);
+            else
+                engines.cereprocSpeak(w, text);
+            break;
+        case VoiceTypes::Sonwell:
+            engines.onlineSpeak(w, text,
+                currentSpeakingApplication == Apps::Word
+                    || currentSpeakingApplication == Apps::PowerPoint);
+            break;
+        default:
+            engines.systemSpeak(w,
+                type == VoiceTypes::System && swedishLetter(w, text) ? text + QLatin1Char('.')
+                                                                     : text);
+            break;
+        }
+    });
+}
+
+void ReadingFacet::ShutUp(const QString &caller)
+{
+    frmMain &w = self();
+    if (w.loading)
+        return;
+    fw::guard("frmMain.ShutUp", [&] {
+        GlobalMod::DebugPrint(QStringLiteral("frmMain.ShutUp called from ") + caller);
+        if (!w.currentVoice)
+            return;
+        // A reading piece silenced here may still end the pass's piece, unless Stop or a newer
+        // utterance follows; an end event handled while the engine stops waits for that.
+        if (currentVoiceStatus == Status::ReadingDocument)
+            interruptedUtterance = utteranceSerial;
+        ++shutUpDepth;
+        struct Depth
+        {
+            ReadingFacet &r;
+            ~Depth() { r.endShutUp(); }
+        } depth { *this };
+        ReadingSpeech &engines = *readingSpeech;
+        switch (w.currentVoice->voiceType) {
+        case VoiceTypes::Cerence:
+            if (engines.cerenceIsSpeaking(w))
+                engines.cerenceStop(w);
+            break;
+        case VoiceTypes::Acapela:
+            engines.acapelaStop(w);
+            break;
+        case VoiceTypes::CereProc:
+            engines.cereprocStop(w);
+            break;
+        case VoiceTypes::Sonwell:
+            engines.onlineStop(w);
+            break;
+        default:
+            if (w.nssp) {
+                if (engines.systemIsSpeaking(w))
+                    engines.systemStop(w);
+                fw::doEvents();
+            }
+            break;
+        }
+        if (currentVoiceStatus != Status::Idle)
+            lastVoiceStatus = currentVoiceStatus;
+        currentVoiceStatus = Status::Idle;
+        ignoreCount = 0;
+        UpdatePlayButton(true);
+    });
+}
+
+void ReadingFacet::endShutUp()
+{
+    if (--shutUpDepth > 0 || deferredEndEvents == 0)
+        return;
+    // The end events that came while the engine stopped, each on a later turn.
+    for (; deferredEndEvents > 0; --deferredEndEvents)
+        fw::post([this, alive = std::weak_ptr<int>(lifeToken_)] {
+            if (!alive.expired())
+                VoiceDidFinishSpeaking();
+        });
+}
+
+void ReadingFacet::Stop()
+{
+    frmMain &w = self();
+    fw::guard("frmMain.Stop", [&] {
+        GlobalMod::DebugPrint(QStringLiteral("Stop called"));
+        quitTalking = true;
+        ShutUp(QStringLiteral("frmMain.Stop"));
+        // The pass is over: an end event of the silenced piece must not carry it on.
+        interruptedUtterance = 0;
+        if (!w.currentVoice)
+            throw fw::NilObjectError(QStringLiteral("currentVoice is nil"));
+        if (w.currentVoice->voiceType == VoiceTypes::System)
+            ShutUp(QStringLiteral("frmMain.Stop"));
+        interruptedUtterance = 0;
+        fw::sleepMs(200);
+
+        if (lastVoiceStatus == Status::ReadingDocument && !wordTextSelected
+            && !OcravoMod::state().screenshotReaderWindowShowing)
+            restoreDocumentAfterStop();
+        playClicked = false;
+    });
+}
+
+void ReadingFacet::restoreDocumentAfterStop()
+{
+    frmMain &w = self();
+    const bool focus = w.chkFocus.Value();
+    switch (currentSpeakingApplication) {
+    case Apps::Word: {
+        QStringList script { QStringLiteral("tell application \"Microsoft Word\""),
+            QStringLiteral("try"),
+            QStringLiteral("activate object document ")
+                + appleScriptString(currentWordDocumentName),
+            QStringLiteral("end try"), QStringLiteral("end tell") };
+        GlobalMod::RunApplescript(script);
+        if (focus || isWordHighlight(highlightType)) {
+            if (focus && naturalStop && !AtEndOfDoc(currentSpeakingApplication))
+                callWord(w, "greydocument");
+            else
+                callWord(w, "blackdocument");
+        } else {
+            GlobalMod::DebugPrint(QStringLiteral("frmMain.Stop"));
+            callWord(w, "undolasthighlightsetend");
+        }
+        if (isWordHighlight(highlightType))
+            callWord(w, "resetspell");
+        else if (highlightType == Highlight::Sentence && !naturalStop)
+            callWord(w, "movetostartofsentence");
+        else if (highlightType == Highlight::Paragraph && !naturalStop)
+            callWord(w, "movetostartofparagraph");
+        break;
+    }
+    case Apps::PowerPoint:
+        if (!naturalStop)
+            bridges::callHandler(w.lectavoPowerpointScript.get(), QStringLiteral("undocolour"), {});
+        break;
+    case Apps::Pages:
+        bridges::callHandler(w.lectavoPagesScript.get(),
+            focus && naturalStop ? QStringLiteral("greydocument") : QStringLiteral("blackdocument"),
+            {});
+        break;
+    default:
+        break;
+    }
+}
+
+void ReadingFacet::PressStop(const QString &caller, bool command)
+{
+    frmMain &w = self();
+    if (speechEventObserver)
+        speechEventObserver({ SpeechEvent::Kind::Stop, 0, 0, caller, command });
+    fw::guard("frmMain.PressStop", [&] {
+        if (currentVoiceStatus == Status::Idle)
+            return;
+        if (command)
+            GoogleAnalyticsMod::SendGoogleAnalytics4Event(
+                QStringLiteral("PlayStopped"), QStringLiteral("Feature"), QStringLiteral("Speech"));
+        else
+            ++w.speechCancelledCount;
+        if (OcravoMod::state().screenshotReaderWindowShowing) {
+            frmScreenshotReader::ScreenshotReaderStop();
+            return;
+        }
+        naturalStop = false;
+        GlobalMod::DebugPrint(QStringLiteral("Calling Stop: ") + boolWord(naturalStop));
+        Stop();
+        GlobalMod::DebugPrint(QStringLiteral("Stop called: ") + boolWord(naturalStop));
+    });
+}
+
+void ReadingFacet::UpdatePlayButton(bool showPlay)
+{
+    frmMain &w = self();
+    if (w.toolPlayShowing && !w.toolStopShowing && w.toolPlay) {
+        w.toolPlay->setCaption(showPlay ? AppTexts::strPlay() : AppTexts::strStop());
+        w.toolPlay->setIcon(
+            LectavoMenu::picture(showPlay ? QStringLiteral("play") : QStringLiteral("stop")));
+    }
+    App &app = App::shared();
+    if (app.playStatusItem) {
+        app.showingPlayIcon = showPlay;
+        app.playStatusItem->setImage(LectavoMenu::picture(
+            showPlay ? QStringLiteral("play_small") : QStringLiteral("stop_small")));
+    }
+}

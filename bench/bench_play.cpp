@@ -1,0 +1,200 @@
+// Reading aloud on the real event loop with the system voice on the null sink:
+// - the time from Play in a plain application to the first sound handed to the output, not
+//   counting the clipboard timer's 200 ms (Play's own copy and the timer's speaking are);
+// - the highlight lag per word over a 300-word Word document: from the moment the null sink
+//   reports a word's first sample heard to the document's highlight step for that word.
+#include "core/App.h"
+#include "core/GlobalMod.h"
+#include "mainwindow/frmMain.h"
+#include "platform/apps/docapps/WordApplication.h"
+#include "platform/framework/Scheduler.h"
+#include "platform/macos/ScriptHost.h"
+#include "platform/macos/SpeechSynthesizerMBS.h"
+#include "platform/macos/X11Selection.h"
+#include "reading/EngineClasses.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using macos::NSSpeechSynthesizerMBS;
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const auto i = static_cast<std::size_t>(p * double(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+double ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+class Selected : public macos::SelectionSource
+{
+public:
+    QString primarySelection() override { return text; }
+    QString frontWindowClass() override { return QStringLiteral("gedit Gedit"); }
+    bool sendControlC() override { return false; }
+    QString text;
+};
+
+// Word, timing each highlight step.
+class TimedWord : public docapps::WordApplication
+{
+public:
+    QVariant runHandler(macos::HandlerInvocation &call) override
+    {
+        if (call.name.compare(QLatin1String("nextword"), Qt::CaseInsensitive) == 0)
+            steps.push_back(Clock::now());
+        return WordApplication::runHandler(call);
+    }
+    std::vector<Clock::time_point> steps;
+};
+
+struct Program
+{
+    Program()
+    {
+        GlobalMod::resetState();
+        app = std::make_unique<App>();
+        app->Start();
+        frmMain &w = app->mainWindow();
+        auto voice = std::make_shared<TTSVoice>();
+        voice->voiceType = VoiceTypes::System;
+        w.currentVoice = voice;
+        w.nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
+        w.lectavoHasFocus = false;
+    }
+    ~Program()
+    {
+        app->mainWindow().nssp.reset();
+        app.reset();
+    }
+    std::unique_ptr<App> app;
+};
+
+void BM_PlayToFirstSound(benchmark::State &state)
+{
+    qputenv("LECTAVO_AUDIO", "null");
+    Program program;
+    frmMain &w = program.app->mainWindow();
+    auto selected = std::make_shared<Selected>();
+    selected->text = QStringLiteral("The quick brown fox jumps over the lazy dog.");
+    w.selectionSource = selected;
+    w.currentApplicationType = LectavoMod::CurrentApplications::Other;
+
+    std::atomic<Clock::rep> firstSound { 0 };
+    NSSpeechSynthesizerMBS::setTimingProbe(
+        [&](NSSpeechSynthesizerMBS::TimingMark mark, std::int64_t, std::int64_t) {
+            if (mark == NSSpeechSynthesizerMBS::TimingMark::FirstSound)
+                firstSound = Clock::now().time_since_epoch().count();
+        });
+    Clock::time_point timerFired;
+    w.tmrClipboard.Action = [&] {
+        timerFired = Clock::now();
+        w.tmrClipboard_Action();
+    };
+    std::vector<double> totals;
+    for (auto _ : state) {
+        firstSound = 0;
+        const auto start = Clock::now();
+        w.PressPlay(QStringLiteral("bench"));
+        const auto returned = Clock::now();
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (firstSound.load() == 0 && Clock::now() < deadline)
+            fw::scheduler().pumpFor(1);
+        if (firstSound.load() == 0) {
+            state.SkipWithError("no sound within 10 s");
+            break;
+        }
+        const Clock::time_point sound { Clock::duration(firstSound.load()) };
+        totals.push_back(ms(returned - start) + ms(sound - timerFired));
+        w.ShutUp(QStringLiteral("bench"));
+        fw::scheduler().pumpFor(20);
+    }
+    NSSpeechSynthesizerMBS::setTimingProbe(nullptr);
+    state.counters["play_to_first_sound_ms"] = percentile(totals, 0.5);
+    state.counters["play_to_first_sound_max_ms"] = percentile(totals, 1.0);
+}
+BENCHMARK(BM_PlayToFirstSound)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
+
+void BM_HighlightLagPerWord(benchmark::State &state)
+{
+    qputenv("LECTAVO_AUDIO", "null-fast");
+    macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
+    auto word = std::make_shared<TimedWord>();
+    macos::registerScriptableApplication(word);
+    {
+        Program program;
+        frmMain &w = program.app->mainWindow();
+        w.CompileWordPatterns();
+        w.wordExists = true;
+        w.InitWordAppleScript();
+        w.highlightType = LectavoMod::HighlightTypes::Word;
+        w.currentApplicationType = LectavoMod::CurrentApplications::Word;
+        QString text;
+        for (int s = 0; s < 30; ++s)
+            text += QStringLiteral("The quick brown fox jumps over the lazy dog again today. ");
+
+        std::mutex m;
+        std::vector<Clock::time_point> heard;
+        NSSpeechSynthesizerMBS::setTimingProbe(
+            [&](NSSpeechSynthesizerMBS::TimingMark mark, std::int64_t, std::int64_t heardAtNs) {
+                if (mark != NSSpeechSynthesizerMBS::TimingMark::WordDelivered)
+                    return;
+                std::lock_guard lock(m);
+                heard.push_back(Clock::time_point { std::chrono::nanoseconds(heardAtNs) });
+            });
+        std::vector<double> lags;
+        for (auto _ : state) {
+            word->open(QStringLiteral("Bench"), text.trimmed());
+            word->steps.clear();
+            heard.clear();
+            w.PressPlay(QStringLiteral("bench"));
+            const auto deadline = Clock::now() + std::chrono::seconds(120);
+            while (!(w.quitTalking && w.currentVoiceStatus == LectavoMod::VoiceStatus::Idle)
+                && Clock::now() < deadline)
+                fw::scheduler().pumpFor(1);
+            if (!w.quitTalking) {
+                state.SkipWithError("the pass did not end within 120 s");
+                break;
+            }
+            std::lock_guard lock(m);
+            const std::size_t n = std::min(heard.size(), word->steps.size());
+            for (std::size_t i = 0; i < n; ++i)
+                lags.push_back(ms(word->steps[i] - heard[i]));
+        }
+        NSSpeechSynthesizerMBS::setTimingProbe(nullptr);
+        state.counters["words"] = double(lags.size()) / double(state.iterations());
+        state.counters["lag_median_ms"] = percentile(lags, 0.5);
+        state.counters["lag_p99_ms"] = percentile(lags, 0.99);
+        state.counters["lag_max_ms"] = percentile(lags, 1.0);
+    }
+    macos::unregisterScriptableApplication(QStringLiteral("Microsoft Word"));
+    macos::setScriptHost(nullptr);
+}
+BENCHMARK(BM_HighlightLagPerWord)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,691 @@
+// Whole reading passes over the document applications' models through the script host, with
+// the system voice on the null sink and the speaking test plug-ins through the host; the ways
+// a pass ends; copied text from any other application; the engine call per voice type.
+#include "core/App.h"
+#include "core/GlobalMod.h"
+#include "mainwindow/frmMain.h"
+#include "platform/apps/docapps/PagesApplication.h"
+#include "platform/apps/docapps/PowerPointApplication.h"
+#include "platform/apps/docapps/WordApplication.h"
+#include "platform/framework/Clipboard.h"
+#include "platform/framework/NotificationCentre.h"
+#include "platform/framework/PluginHost.h"
+#include "platform/macos/ScriptHost.h"
+#include "platform/macos/X11Selection.h"
+#include "plugins/common/ClassTexts.h"
+#include "reading/EngineClasses.h"
+#include "support/Fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <tuple>
+
+namespace {
+
+using Apps = LectavoMod::CurrentApplications;
+using Highlight = LectavoMod::HighlightTypes;
+using Status = LectavoMod::VoiceStatus;
+
+// A document application that records the handlers it is asked to run, with their arguments.
+template <class Model> class Recorded : public Model
+{
+public:
+    QVariant runHandler(macos::HandlerInvocation &call) override
+    {
+        QString entry = call.name.toLower();
+        for (const QVariant &a : call.arguments)
+            entry += QLatin1Char(' ') + a.toString();
+        calls.append(entry);
+        // A pass that does not end is stopped once it has made far more calls than any pass
+        // over a test document needs, so that the test fails instead of hanging.
+        if (calls.size() > maxCalls && !overrun) {
+            overrun = true;
+            if (onOverrun)
+                onOverrun();
+        }
+        return Model::runHandler(call);
+    }
+    int count(const QString &name) const
+    {
+        int n = 0;
+        for (const QString &c : calls)
+            n += c == name || c.startsWith(name + QLatin1Char(' '));
+        return n;
+    }
+    QStringList calls;
+    qsizetype maxCalls = 600;
+    bool overrun = false;
+    std::function<void()> onOverrun;
+};
+
+class FakeSelection : public macos::SelectionSource
+{
+public:
+    QString primarySelection() override { return primary; }
+    QString frontWindowClass() override { return windowClass; }
+    bool sendControlC() override
+    {
+        ++controlCs;
+        if (!copies.isEmpty()) {
+            fw::Clipboard board;
+            board.setText(copies);
+        }
+        return true;
+    }
+    QString primary;
+    QString windowClass = QStringLiteral("gedit gedit");
+    QString copies;  // what the front application puts on the clipboard for a Control-C
+    int controlCs = 0;
+};
+
+enum class Engine { System, Cerence, Acapela, CereProc };
+
+class ReadingPassTest : public testsupport::LectavoTest
+{
+protected:
+    void SetUp() override
+    {
+        LectavoTest::SetUp();
+        qputenv("LECTAVO_AUDIO", "null-fast");
+        GlobalMod::resetState();
+        macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
+        word = std::make_shared<Recorded<docapps::WordApplication>>();
+        pages = std::make_shared<Recorded<docapps::PagesApplication>>();
+        ppt = std::make_shared<Recorded<docapps::PowerPointApplication>>();
+        macos::registerScriptableApplication(word);
+        macos::registerScriptableApplication(pages);
+        macos::registerScriptableApplication(ppt);
+        app = std::make_unique<App>();
+        app->Start();
+        app->StageCode = 0;
+        w().CompileWordPatterns();
+        w().wordExists = true;
+        w().pagesExists = true;
+        w().InitWordAppleScript();
+        w().InitPagesAppleScript();
+        w().InitPointPointAppleScript();
+        ASSERT_TRUE(w().initialisedWordScript && w().initialisedPagesScript
+            && w().initialisedPowerPointScript);
+        w().lectavoHasFocus = false;
+        selection = std::make_shared<FakeSelection>();
+        w().selectionSource = selection;
+        const auto stop = [this] {
+            w().PressStop(QStringLiteral("test bound"), true);
+        };
+        word->onOverrun = stop;
+        pages->onOverrun = stop;
+        ppt->onOverrun = stop;
+    }
+    void TearDown() override
+    {
+        w().ShutUp(QStringLiteral("test"));
+        settle();
+        w().cerence.reset();
+        w().acapela.reset();
+        w().cereproc.reset();
+        w().nssp.reset();
+        app.reset();
+        host.reset();
+        for (const char *name : { "Microsoft Word", "Pages", "Microsoft PowerPoint" })
+            macos::unregisterScriptableApplication(QString::fromLatin1(name));
+        macos::setScriptHost(nullptr);
+        GlobalMod::resetState();
+        LectavoTest::TearDown();
+    }
+    frmMain &w() { return app->mainWindow(); }
+
+    void useVoice(Engine engine)
+    {
+        auto v = std::make_shared<TTSVoice>();
+        v->voiceName = QStringLiteral("Test");
+        if (engine == Engine::System) {
+            v->voiceType = VoiceTypes::System;
+            w().nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
+        } else {
+            host = std::make_unique<fw::PluginHost>();
+            ASSERT_TRUE(
+                host->loadPlugin(QStringLiteral(LECTAVO_TEST_PLUGIN_DIR "/libSpeakingTables.so")));
+            if (engine == Engine::Cerence) {
+                v->voiceType = VoiceTypes::Cerence;
+                w().cerence = std::make_shared<MyCerenceClass>(*host);
+            } else if (engine == Engine::Acapela) {
+                v->voiceType = VoiceTypes::Acapela;
+                w().acapela = std::make_shared<MyAcapelaClass>(*host);
+            } else {
+                v->voiceType = VoiceTypes::CereProc;
+                w().cereproc = std::make_shared<MyCereProcClass>(*host);
+            }
+        }
+        w().currentVoice = v;
+    }
+    // Runs queued work and the engines until the pass has ended.
+    // Runs queued work and the engines until the pass has ended; false when it did not end
+    // or had to be stopped by the bound on handler calls.
+    bool runPass()
+    {
+        const bool ended = testsupport::pumpUntil([&] {
+            return w().quitTalking && w().currentVoiceStatus == Status::Idle;
+        });
+        return ended && !word->overrun && !pages->overrun && !ppt->overrun;
+    }
+    void settle()
+    {
+        testsupport::pumpUntil(
+            [] {
+                return false;
+            },
+            30);
+    }
+    void play(Apps front)
+    {
+        w().currentApplicationType = front;
+        w().PressPlay(QStringLiteral("test"));
+    }
+    int logged(const QString &text) const
+    {
+        int n = 0;
+        for (const QString &l : const_cast<ReadingPassTest *>(this)->log().lines())
+            n += l.contains(text);
+        return n;
+    }
+
+    std::shared_ptr<Recorded<docapps::WordApplication>> word;
+    std::shared_ptr<Recorded<docapps::PagesApplication>> pages;
+    std::shared_ptr<Recorded<docapps::PowerPointApplication>> ppt;
+    std::shared_ptr<FakeSelection> selection;
+    std::unique_ptr<fw::PluginHost> host;
+    std::unique_ptr<App> app;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Word
+
+struct PassCase
+{
+    Engine engine;
+    Highlight highlight;
+};
+
+class WordPassTest : public ReadingPassTest, public ::testing::WithParamInterface<PassCase>
+{ };
+
+TEST_P(WordPassTest, ReadsTheWholeDocumentAndGivesItBack)
+{
+    const auto [engine, highlight] = GetParam();
+    useVoice(engine);
+    w().highlightType = highlight;
+    word->open(QStringLiteral("Doc"), QStringLiteral("One two three. Four five."));
+    const docapps::StyledText before = word->document;
+    play(Apps::Word);
+    ASSERT_TRUE(runPass()) << log().lines().mid(0, 60).join(QLatin1Char('\n')).toStdString();
+
+    // Both sentences were read, in order, and the pass ended at the end of the document.
+    const int sentences = highlight == Highlight::Sentence
+        ? word->count(QStringLiteral("nextsentence"))
+        : highlight == Highlight::Paragraph ? word->count(QStringLiteral("nextparagraph"))
+                                            : word->count(QStringLiteral("getsentencetext"));
+    EXPECT_GE(sentences, highlight == Highlight::Paragraph ? 1 : 2);
+    if (highlight == Highlight::Word || highlight == Highlight::WordTrail) {
+        // One highlight step per spoken word, whatever the engine.
+        EXPECT_EQ(word->count(QStringLiteral("nextword")), 5)
+            << word->calls.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(word->count(QStringLiteral("turnspelloff")), 1);
+        EXPECT_EQ(word->count(QStringLiteral("resetspell")), 1);
+        if (highlight == Highlight::Word) {
+            EXPECT_GE(word->count(QStringLiteral("undolasthighlightsetend")), 3);
+        } else {
+            // The trail keeps every word: no highlight is taken away between two words.
+            for (qsizetype i = 0; i + 1 < word->calls.size(); ++i)
+                EXPECT_FALSE(word->calls[i] == QLatin1String("undolasthighlightsetend")
+                    && word->calls[i + 1] == QLatin1String("nextword"))
+                    << i;
+        }
+        // Each sentence was fetched once.
+        EXPECT_EQ(word->count(QStringLiteral("getsentencetext")), 2)
+            << word->calls.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(word->checkSpellingAsYouType);
+        EXPECT_TRUE(word->checkGrammarAsYouType);
+    }
+    // The document's colouring is its own again.
+    for (qsizetype i = 0; i < before.size(); ++i)
+        ASSERT_EQ(word->document.format(i).colour, before.format(i).colour) << i;
+    EXPECT_TRUE(log().failures().isEmpty())
+        << log().failures().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(w().playClicked);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEngineAndHighlight, WordPassTest,
+    ::testing::Values(PassCase { Engine::System, Highlight::Sentence },
+        PassCase { Engine::System, Highlight::Paragraph },
+        PassCase { Engine::System, Highlight::Word },
+        PassCase { Engine::System, Highlight::WordTrail },
+        PassCase { Engine::Cerence, Highlight::Word },
+        PassCase { Engine::Cerence, Highlight::WordTrail },
+        PassCase { Engine::Cerence, Highlight::Sentence },
+        PassCase { Engine::Acapela, Highlight::Word },
+        PassCase { Engine::Acapela, Highlight::WordTrail },
+        PassCase { Engine::Acapela, Highlight::Paragraph },
+        PassCase { Engine::CereProc, Highlight::Word },
+        PassCase { Engine::CereProc, Highlight::WordTrail },
+        PassCase { Engine::CereProc, Highlight::Sentence }));
+
+TEST_F(ReadingPassTest, AWordPassWhoseWordsCannotBeSplitStillMovesOnAndEnds)
+{
+    useVoice(Engine::System);
+    w().highlightType = Highlight::Word;
+    w().wordListFeed = nullptr;  // the sentence's word list cannot be had
+    word->open(QStringLiteral("Doc"), QStringLiteral("One two three. Four five."));
+    play(Apps::Word);
+    ASSERT_TRUE(runPass()) << word->calls.join(QLatin1Char('\n')).toStdString();
+    // Each sentence was fetched once: the caret moved over a piece that lit no word.
+    EXPECT_EQ(word->count(QStringLiteral("getsentencetext")), 2)
+        << word->calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(word->count(QStringLiteral("nextword")), 0);
+    EXPECT_GE(logged(QStringLiteral("frmMain.SplitWords Error")), 1);
+}
+
+TEST_F(ReadingPassTest, WordSelectionIsReadOnceAndTheDocumentIsLeftAlone)
+{
+    useVoice(Engine::Cerence);
+    w().highlightType = Highlight::Word;
+    word->open(QStringLiteral("Doc"), QStringLiteral("One two three. Four five."));
+    word->select(4, 13);
+    play(Apps::Word);
+    ASSERT_TRUE(runPass());
+    EXPECT_TRUE(w().wordTextSelected);
+    EXPECT_EQ(word->count(QStringLiteral("getsentencetext")), 0);
+    EXPECT_EQ(word->count(QStringLiteral("nextword")), 0);  // no highlight over a selection
+    EXPECT_EQ(word->count(QStringLiteral("blackdocument")), 0);
+}
+
+TEST_F(ReadingPassTest, StopAfterSentenceEndsAWordPassAfterItsFirstSentence)
+{
+    useVoice(Engine::System);
+    w().highlightType = Highlight::Word;
+    w().chkStopSentence.setValue(true);
+    word->open(QStringLiteral("Doc"), QStringLiteral("One two three. Four five."));
+    play(Apps::Word);
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(word->count(QStringLiteral("getsentencetext")), 1);
+    EXPECT_EQ(word->count(QStringLiteral("nextword")), 3);
+    EXPECT_EQ(word->count(QStringLiteral("movewords 1")), 1);
+    EXPECT_EQ(word->count(QStringLiteral("resetspell")), 1);
+}
+
+TEST_F(ReadingPassTest, TheUsersStopMidSentenceMovesTheCaretBackAndAStaleEndStartsNothing)
+{
+    useVoice(Engine::Cerence);
+    w().highlightType = Highlight::Sentence;
+    word->open(QStringLiteral("Doc"), QStringLiteral("One two three four five six. Seven eight."));
+    play(Apps::Word);
+    ASSERT_EQ(w().currentVoiceStatus, Status::ReadingDocument);
+    w().PressStop(QStringLiteral("frmMain.tlbMain.Pressed"), true);
+    EXPECT_FALSE(w().naturalStop);
+    EXPECT_EQ(word->count(QStringLiteral("movetostartofsentence")), 1);
+    EXPECT_EQ(word->count(QStringLiteral("undolasthighlightsetend")), 1);
+    const int fetched = word->count(QStringLiteral("nextsentence"));
+    // The stopped engine still reports its utterance's end, and a late one follows.
+    w().VoiceDidFinishSpeaking();
+    settle();
+    EXPECT_EQ(word->count(QStringLiteral("nextsentence")), fetched);
+    EXPECT_EQ(w().currentVoiceStatus, Status::Idle);
+}
+
+TEST_F(ReadingPassTest, AStaleEndAfterAStopThatLeavesTheStopNaturalStartsNothing)
+{
+    useVoice(Engine::System);
+    w().highlightType = Highlight::Word;
+    word->open(QStringLiteral("Doc"), QStringLiteral("One two three. Four five."));
+    play(Apps::Word);
+    ASSERT_EQ(w().currentVoiceStatus, Status::ReadingDocument);
+    w().Stop();  // as the main window's closing stops: naturalStop stays true
+    ASSERT_TRUE(w().naturalStop);
+    const int fetched = word->count(QStringLiteral("getsentencetext"));
+    w().VoiceDidFinishSpeaking();
+    w().SynthesizerDidFinishSpeaking(false);
+    settle();
+    EXPECT_EQ(word->count(QStringLiteral("getsentencetext")), fetched);
+    EXPECT_EQ(w().currentVoiceStatus, Status::Idle);
+}
+
+TEST_F(ReadingPassTest, AnEndEventOfAnEarlierUtteranceDoesNotEndTheOneBeingSpoken)
+{
+    useVoice(Engine::Cerence);
+    w().highlightType = Highlight::Sentence;
+    const QString text = QStringLiteral("One two. Three four. Five six.");
+    word->open(QStringLiteral("Doc"), text);
+    play(Apps::Word);
+    ASSERT_TRUE(runPass());
+    const int undisturbed = word->count(QStringLiteral("nextsentence"));
+    ASSERT_GE(undisturbed, 3);
+
+    word->calls.clear();
+    word->open(QStringLiteral("Doc"), text);
+    play(Apps::Word);
+    // While the second sentence is spoken, the end of the first one arrives late.
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        return word->count(QStringLiteral("nextsentence")) == 2;
+    }));
+    ASSERT_EQ(w().currentVoiceStatus, Status::ReadingDocument);
+    w().VoiceDidFinishSpeaking();
+    EXPECT_EQ(word->count(QStringLiteral("nextsentence")), 2);
+    ASSERT_TRUE(runPass());
+    // Each sentence was fetched once, as without the late event.
+    EXPECT_EQ(word->count(QStringLiteral("nextsentence")), undisturbed);
+    EXPECT_GE(logged(QStringLiteral("an earlier utterance")), 1);
+}
+
+TEST_F(ReadingPassTest, EventsSkippedAfterPassingOverAUnitAreThoseOfTheUnitLandedOn)
+{
+    useVoice(Engine::Cerence);
+    word->open(QStringLiteral("Doc"), QStringLiteral("A B C D."));
+    WordItemList units;
+    for (const auto &[text, count, skip] : std::vector<std::tuple<const char *, int, int>> {
+             { "A", 1, 0 }, { "B", 0, 0 }, { "C", 1, 2 }, { "D", 1, 0 } }) {
+        auto u = std::make_shared<WordItem>();
+        u->contentString = QString::fromLatin1(text);
+        u->highlightWordCount = count;
+        u->skipWordEventCount = skip;
+        units.push_back(u);
+    }
+    w().wordsToSpeak = units;
+    w().wordsToSpeakIndex = -1;
+    w().highlightType = Highlight::Word;
+    w().currentSpeakingApplication = Apps::Word;
+    w().currentVoiceStatus = Status::ReadingDocument;
+    const QStringList expected[] = {
+        { "nextword" },  // A
+        { "undolasthighlightsetend", "movewords 1", "nextword" },  // C's first, B passed over
+        {}, {},  // C's own two further events
+        { "undolasthighlightsetend", "nextword" },  // D
+    };
+    for (const QStringList &calls : expected) {
+        word->calls.clear();
+        w().VoiceWillSpeakWord(0, 0, QString());
+        EXPECT_EQ(word->calls, calls);
+    }
+    EXPECT_EQ(w().wordsToSpeakIndex, 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pages and PowerPoint
+
+class PagesPassTest : public ReadingPassTest, public ::testing::WithParamInterface<PassCase>
+{ };
+
+TEST_P(PagesPassTest, ReadsTheWholeDocumentAndGivesItBack)
+{
+    const auto [engine, highlight] = GetParam();
+    useVoice(engine);
+    w().highlightType = highlight;
+    pages->open(QStringLiteral("One two three. Four five.\nSix seven."));
+    pages->select(0, 0);
+    const docapps::StyledText before = pages->body;
+    play(Apps::Pages);
+    ASSERT_TRUE(runPass()) << pages->calls.join(QLatin1Char('\n')).toStdString();
+    if (highlight == Highlight::Paragraph) {
+        EXPECT_EQ(pages->count(QStringLiteral("colourparagraph")), 2);
+    }
+    if (highlight == Highlight::Word || highlight == Highlight::WordTrail) {
+        EXPECT_EQ(pages->count(QStringLiteral("colourword"))
+                + pages->count(QStringLiteral("colourrange")),
+            7)
+            << pages->calls.join(QLatin1Char('\n')).toStdString();
+    }
+    for (qsizetype i = 0; i < before.size(); ++i)
+        ASSERT_EQ(pages->body.format(i).colour, before.format(i).colour) << i;
+    EXPECT_TRUE(log().failures().isEmpty())
+        << log().failures().join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEngineAndHighlight, PagesPassTest,
+    ::testing::Values(PassCase { Engine::System, Highlight::Sentence },
+        PassCase { Engine::System, Highlight::Paragraph },
+        PassCase { Engine::Acapela, Highlight::Sentence }));
+
+// Word highlighting in Pages does not yet colour every word nor give the colours back: open.
+INSTANTIATE_TEST_SUITE_P(DISABLED_WordHighlight, PagesPassTest,
+    ::testing::Values(PassCase { Engine::System, Highlight::Word },
+        PassCase { Engine::Cerence, Highlight::Word },
+        PassCase { Engine::CereProc, Highlight::WordTrail }));
+
+class PowerPointPassTest : public ReadingPassTest, public ::testing::WithParamInterface<PassCase>
+{ };
+
+TEST_P(PowerPointPassTest, ReadsEverySlideToTheEnd)
+{
+    const auto [engine, highlight] = GetParam();
+    useVoice(engine);
+    w().highlightType = highlight;
+    ppt->addSlide({ QStringLiteral("One two. Three."), std::nullopt });
+    ppt->addSlide({ QString() });  // a slide without text is passed over
+    ppt->addSlide({ QStringLiteral("Four five six.") });
+    play(Apps::PowerPoint);
+    ASSERT_TRUE(runPass()) << ppt->calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ppt->count(QStringLiteral("movetonextslide")), 3);
+    if (highlight == Highlight::Word) {
+        EXPECT_EQ(ppt->count(QStringLiteral("colourword")), 6)
+            << ppt->calls.join(QLatin1Char('\n')).toStdString();
+    }
+    if (highlight == Highlight::Sentence) {
+        EXPECT_EQ(ppt->count(QStringLiteral("coloursentence")), 3);
+    }
+    if (highlight == Highlight::Paragraph) {
+        EXPECT_EQ(ppt->count(QStringLiteral("colourshape")), 2);
+    }
+    EXPECT_TRUE(log().failures().isEmpty())
+        << log().failures().join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEngineAndHighlight, PowerPointPassTest,
+    ::testing::Values(PassCase { Engine::Cerence, Highlight::Sentence },
+        PassCase { Engine::System, Highlight::Word }, PassCase { Engine::Cerence, Highlight::Word },
+        PassCase { Engine::Acapela, Highlight::Paragraph },
+        PassCase { Engine::CereProc, Highlight::Word }));
+
+// ---------------------------------------------------------------------------------------------
+// Any other application
+
+// Records what reaches the engine and with which status, in place of the engines.
+class RecordingSpeech : public ReadingSpeech
+{
+public:
+    void cerenceSpeak(frmMain &w, const QString &text) override
+    {
+        spoken.push_back({ text, w.currentVoiceStatus, fw::nowMs() });
+    }
+    bool cerenceIsSpeaking(frmMain &) override { return false; }
+    void cerenceStop(frmMain &) override { }
+    struct Spoken
+    {
+        QString text;
+        Status status;
+        std::int64_t atMs;
+    };
+    std::vector<Spoken> spoken;
+};
+
+class OtherApplicationTest : public ReadingPassTest
+{
+protected:
+    void SetUp() override
+    {
+        ReadingPassTest::SetUp();
+        auto v = std::make_shared<TTSVoice>();
+        v->voiceType = VoiceTypes::Cerence;
+        w().currentVoice = v;
+        auto r = std::make_unique<RecordingSpeech>();
+        speech = r.get();
+        w().readingSpeech = std::move(r);
+        w().tmrClipboard.Action = [this] {
+            firedAtMs = fw::nowMs();
+            w().tmrClipboard_Action();
+        };
+    }
+    RecordingSpeech *speech = nullptr;
+    std::int64_t firedAtMs = -1;
+};
+
+TEST_F(OtherApplicationTest, TheSelectionIsSpokenLaterWithStatusFourAndTheClipboardIsAsItWas)
+{
+    {
+        fw::Clipboard board;
+        board.setRawData(QStringLiteral("text/plain"), "the user's own");
+        board.setRawData(QStringLiteral("image/png"), QByteArray("\x89PNG-data", 9));
+        board.Close();
+    }
+    selection->primary = QStringLiteral("Selected\rwords.");
+    const std::int64_t start = fw::nowMs();
+    play(Apps::Other);
+    EXPECT_EQ(selection->controlCs, 0);  // what the user selected is read, not copied
+    EXPECT_TRUE(speech->spoken.empty());  // Play itself ends the pass at once
+    EXPECT_EQ(w().currentVoiceStatus, Status::Idle);
+    clock().advance(200);
+    ASSERT_EQ(speech->spoken.size(), 1u);
+    EXPECT_EQ(speech->spoken[0].text, QStringLiteral("Selected words."));
+    EXPECT_EQ(speech->spoken[0].status, Status::ClipboardText);
+    EXPECT_GE(firedAtMs - start, 200);
+    fw::Clipboard board;
+    EXPECT_EQ(board.Text(), QStringLiteral("the user's own"));
+    EXPECT_EQ(board.RawData(QStringLiteral("image/png")), QByteArray("\x89PNG-data", 9));
+    EXPECT_FALSE(w().clipboardToRestore.has_value());
+}
+
+TEST_F(OtherApplicationTest, ControlCIsTheFallbackAndNeverReachesATerminal)
+{
+    selection->copies = QStringLiteral("copied");
+    play(Apps::Other);
+    EXPECT_EQ(selection->controlCs, 1);
+    EXPECT_TRUE(w().listenForKeyPresses);
+    clock().advance(200);
+    ASSERT_EQ(speech->spoken.size(), 1u);
+    EXPECT_EQ(speech->spoken[0].text, QStringLiteral("copied"));
+
+    selection->windowClass = QStringLiteral("gnome-terminal-server Gnome-terminal");
+    play(Apps::Other);
+    EXPECT_EQ(selection->controlCs, 1);
+    clock().advance(200);
+    EXPECT_EQ(speech->spoken.size(), 1u);  // nothing copied, nothing spoken
+}
+
+TEST_F(OtherApplicationTest, NothingSelectedSpeaksNothingAndTheClipboardIsKept)
+{
+    {
+        fw::Clipboard board;
+        board.setText(QStringLiteral("kept"));
+    }
+    play(Apps::Other);
+    clock().advance(200);
+    EXPECT_TRUE(speech->spoken.empty());
+    EXPECT_EQ(fw::Clipboard().Text(), QStringLiteral("kept"));
+}
+
+TEST(TerminalClasses, AreRecognised)
+{
+    for (const char *c : { "xterm XTerm", "konsole konsole", "kitty kitty", "alacritty Alacritty",
+             "org.gnome.console kgx", "xfce4-terminal Xfce4-terminal" })
+        EXPECT_TRUE(macos::isTerminalWindowClass(QString::fromLatin1(c))) << c;
+    for (const char *c : { "gedit Gedit", "libreoffice-writer libreoffice", "firefox Firefox", "" })
+        EXPECT_FALSE(macos::isTerminalWindowClass(QString::fromLatin1(c))) << c;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The engine call per voice type and status
+
+struct DispatchCase
+{
+    VoiceTypes type;
+    Status status;
+    const char *text;
+    bool pause;
+    std::string_view declaration;
+    const char *className;
+};
+
+class DispatchTest : public ReadingPassTest, public ::testing::WithParamInterface<DispatchCase>
+{ };
+
+TEST_P(DispatchTest, MakesTheExactDeclarationCall)
+{
+    namespace ct = plugin::classtexts;
+    const DispatchCase c = GetParam();
+    host = std::make_unique<fw::PluginHost>();
+    ASSERT_TRUE(host->loadPlugin(QStringLiteral(LECTAVO_TEST_PLUGIN_DIR "/libClassTables.so")));
+    w().cerence = std::make_shared<MyCerenceClass>(*host);
+    w().acapela = std::make_shared<MyAcapelaClass>(*host);
+    w().cereproc = std::make_shared<MyCereProcClass>(*host);
+    auto v = std::make_shared<TTSVoice>();
+    v->voiceType = c.type;
+    w().currentVoice = v;
+    w().chkPause.setValue(c.pause);
+
+    // Which stub answers: (class index + 1) * 256 + method index, in the order of the table.
+    const auto idOf = [](int classIndex, auto methods, std::string_view declaration) {
+        for (std::size_t i = 0; i < methods.size(); ++i)
+            if (methods[i] == declaration)
+                return std::uintptr_t(classIndex + 1) * 256 + i;
+        return std::uintptr_t(0);
+    };
+    const std::string_view name = c.className;
+    const std::uintptr_t expected = name == "CerenceClass"
+        ? idOf(0, ct::cerence::kMethods, c.declaration)
+        : name == "CereProcClass" ? idOf(1, ct::cereproc::kMethods, c.declaration)
+                                  : idOf(2, ct::acapela::kMethods, c.declaration);
+    ASSERT_NE(expected, 0u);
+
+    std::vector<std::uintptr_t> calls;
+    auto &centre = fw::NotificationCentre::defaultCentre();
+    centre.addObserver(
+        &calls,
+        [&](const std::string &, const void *sender) {
+            calls.push_back(reinterpret_cast<std::uintptr_t>(sender));
+        },
+        std::string("ClassTables.called"));
+    w().SpeakIt(QString::fromUtf8(c.text), c.status, true, QStringLiteral("test"));
+    centre.removeObserver(&calls);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), expected);
+    EXPECT_EQ(w().currentVoiceStatus, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryVoiceType, DispatchTest,
+    ::testing::Values(DispatchCase { VoiceTypes::Cerence, Status::ReadingDocument, "A sentence.",
+                          false, plugin::classtexts::cerence::kSpeak, "CerenceClass" },
+        DispatchCase { VoiceTypes::Cerence, Status::TypingEchoLetter, "s", false,
+            plugin::classtexts::cerence::kSpeak, "CerenceClass" },
+        DispatchCase { VoiceTypes::Acapela, Status::ClipboardText, "Some text", false,
+            plugin::classtexts::acapela::kSpeak, "AcapelaClass" },
+        DispatchCase { VoiceTypes::Acapela, Status::ReadingDocument, "Some text", true,
+            plugin::classtexts::acapela::kSpeakWithPauses, "AcapelaClass" },
+        DispatchCase { VoiceTypes::CereProc, Status::TypingEchoLetter, "a", false,
+            plugin::classtexts::cereproc::kEcho, "CereProcClass" },
+        DispatchCase { VoiceTypes::CereProc, Status::TypingEchoWord, " word ", false,
+            plugin::classtexts::cereproc::kEcho, "CereProcClass" },
+        DispatchCase { VoiceTypes::CereProc, Status::TypingEchoWord, "two words", false,
+            plugin::classtexts::cereproc::kSpeak, "CereProcClass" },
+        DispatchCase { VoiceTypes::CereProc, Status::HoverAndCaptions, "word", false,
+            plugin::classtexts::cereproc::kSpeak, "CereProcClass" },
+        DispatchCase { VoiceTypes::CereProc, Status::VoiceTest, "Test", false,
+            plugin::classtexts::cereproc::kSpeak, "CereProcClass" }));
+
+TEST_F(ReadingPassTest, ATextOfAFullStopAndSpaceSpeaksNothing)
+{
+    useVoice(Engine::Cerence);
+    w().SpeakIt(QStringLiteral(". "), Status::HoverAndCaptions, true, QStringLiteral("test"));
+    EXPECT_EQ(w().currentVoiceStatus, Status::Idle);
+    EXPECT_EQ(w().utteranceSerial, 0u);
+    w().SpeakIt(QStringLiteral("."), Status::HoverAndCaptions, true, QStringLiteral("test"));
+    EXPECT_EQ(w().utteranceSerial, 1u);
+}
+
+TEST_F(ReadingPassTest, TheLogCarriesNoSpokenOrCopiedText)
+{
+    useVoice(Engine::Cerence);
+    w().SpeakIt(
+        QStringLiteral("my secret words"), Status::ClipboardText, true, QStringLiteral("test"));
+    EXPECT_EQ(logged(QStringLiteral("secret")), 0);
+    EXPECT_EQ(logged(QStringLiteral("frmMain.SpeakIt called from test: 15 characters")), 1);
+}
+
+}  // namespace
