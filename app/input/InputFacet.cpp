@@ -26,6 +26,13 @@ InputFacet::InputFacet()
     needs.RefreshPredictWindow = [this](const QString &typed) {
         self().RefreshPredictWindow(typed);
     };
+    needs.SpeakIt = [this](const QString &text, LectavoMod::VoiceStatus status,
+                        bool applyPronunciation, const QString &caller) {
+        self().SpeakIt(text, status, applyPronunciation, caller);
+    };
+    needs.PressCopy = [this] {
+        return self().PressCopy();
+    };
 }
 
 InputFacet::~InputFacet() = default;

@@ -1,6 +1,6 @@
 // The least bodies of the calls the input handling makes into subsystems whose routines are
-// not declared yet: speech, the prediction engine and its window, the Calculator result,
-// the simulated copy and letter-sound playback. Each logs that it was asked; the owner's real
+// not declared yet: the prediction engine and its window, the Calculator result and
+// letter-sound playback. Each logs that it was asked; the owner's real
 // routine takes its place in InputFacet::needs when it is built.
 #include "core/GlobalMod.h"
 #include "input/InputFacet.h"
@@ -10,9 +10,6 @@ void installLeastNeeds(InputFacet::Needs &needs)
 {
     const auto note = [](const char *what) {
         GlobalMod::DebugPrint(QStringLiteral("%1 (not built yet)").arg(QLatin1String(what)));
-    };
-    needs.SpeakIt = [note](const QString &, LectavoMod::VoiceStatus, bool, const QString &) {
-        note("frmMain.SpeakIt");
     };
     needs.UpdatePredictedWordData = [note](const QString &) {
         note("frmMain.UpdatePredictedWordData");
@@ -38,10 +35,6 @@ void installLeastNeeds(InputFacet::Needs &needs)
     };
     needs.GetCalcResult = [note] {
         note("frmMain.GetCalcResult");
-    };
-    needs.PressCopy = [note] {
-        note("frmMain.PressCopy");
-        return QString();
     };
     needs.PlaySound = [note](const QString &) {
         note("letter sound playback");

@@ -3,6 +3,7 @@
 #include "InputTestSupport.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Screens.h"
+#include "reading/TTSVoice.h"
 #include "scanning/OcravoMod.h"
 
 namespace {
@@ -44,17 +45,19 @@ TEST_F(ModifierAndMouseTest, AModifierAloneStopsSpeechByTheWayTheStatusAsks)
         { 0x100, Status::ReadingDocument, "" },  // a release
         { 0x800100, Status::ClipboardText, "" },  // fn while not dictating
     };
-    // A status no case uses: ShutUp keeps the status it silenced there.
-    const Status untouched = Status::SavingAudio;
+    // ShutUp silences only a current voice: a system voice with no synthesizer made yet.
+    w().currentVoice = std::make_shared<TTSVoice>();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.flags);
         calls.clear();
+        log().clear();
         w().currentVoiceStatus = c.status;
-        w().lastVoiceStatus = untouched;
         flags(c.flags);
         const bool stopped
             = calls == QStringList { "stop MyNSEventMonitor.KeyModifiersChangedMethod false" };
-        const QString got = stopped ? "stop" : (w().lastVoiceStatus != untouched ? "shut up" : "");
+        const bool shutUp
+            = logged("frmMain.ShutUp called from MyNSEventMonitor.KeyModifiersChangedMethod") > 0;
+        const QString got = stopped ? "stop" : (shutUp ? "shut up" : "");
         EXPECT_EQ(got, c.expected);
         if (c.expected.isEmpty()) {
             EXPECT_EQ(w().currentVoiceStatus, c.status);
