@@ -262,6 +262,9 @@ QVariant dictateMenuVisible(W &)
 // fails is logged by the store; the program's own settings do not depend on it.
 void passScanLanguageToOcr(W &w)
 {
+    // An empty pop-up (the OCR languages not read this run) is no choice of the user's.
+    if (w.cboOmnipageLanguage.RowCount() == 0)
+        return;
     const std::shared_ptr<macos::NSUserDefaultsMBS> ocr
         = macos::NSUserDefaultsMBS::forDomain(QStringLiteral("com.vantrasoftware.Ocravo"));
     ocr->setIntegerValue(QStringLiteral("scanlanguage"), w.cboOmnipageLanguage.SelectedRowIndex());
@@ -906,7 +909,9 @@ constexpr Row kRows[] = {
                 return integer(-1);
             } },
         { scanTab,
-            [](W &w) {
+            [](W &w) -> QVariant {
+                if (w.cboOmnipageLanguage.RowCount() == 0)
+                    return {};  // not read this run: the stored choice stays
                 return integer(w.cboOmnipageLanguage.SelectedRowIndex());
             } },
         Line::AsStored },

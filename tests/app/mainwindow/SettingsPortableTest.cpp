@@ -285,6 +285,7 @@ TEST_F(SettingsPortableTest, AWriteWithoutAFileOrThatFailsIsLoggedAndChangesNoth
     log().clear();
     writeBytes(file(), "top=120\n");
     main().LoadUSBSettingsDictionary();
+    main().cboOmnipageLanguage.AddRow("Svenska");  // a scan language to hand on
     fw::setWriteFaultHook([](fw::WriteStep step, const QString &) {
         return step == fw::WriteStep::Write ? ENOSPC : 0;
     });

@@ -537,4 +537,32 @@ TEST_F(SettingsSaveTest, TabsThatThePaneLacksLeaveTheirKeysAlone)
                      .isValid());
 }
 
+TEST_F(SettingsSaveTest, AnUnreadListOfScanLanguagesLeavesTheStoredChoicesAlone)
+{
+    start();
+    frmMain &w = main();
+    w.tabScanShowing = true;
+    ASSERT_EQ(w.cboOmnipageLanguage.RowCount(), 0);
+    const auto ocr = macos::NSUserDefaultsMBS::forDomain("com.vantrasoftware.Ocravo");
+    ocr->setIntegerValue("scanlanguage", 4);
+    w.SaveSettings();
+    EXPECT_EQ(ocr->objectForKey("scanlanguage"), QVariant(qint64(4)));
+    EXPECT_FALSE(storedOnDisk().value("sv").toMap().contains("scanlanguage"));
+}
+
+TEST_F(SettingsSaveTest, AReadListOfScanLanguagesGivesTheChoiceToBothStores)
+{
+    start();
+    frmMain &w = main();
+    w.tabScanShowing = true;
+    w.cboOmnipageLanguage.AddRow("English");
+    w.cboOmnipageLanguage.AddRow("Svenska");
+    w.cboOmnipageLanguage.setSelectedRowIndex(1);
+    w.SaveSettings();
+    EXPECT_EQ(macos::NSUserDefaultsMBS::forDomain("com.vantrasoftware.Ocravo")
+                  ->objectForKey("scanlanguage"),
+        QVariant(qint64(1)));
+    EXPECT_EQ(storedOnDisk().value("sv").toMap().value("scanlanguage"), QVariant(qint64(1)));
+}
+
 }  // namespace
