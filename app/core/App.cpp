@@ -4,6 +4,7 @@
 #include "core/LectavoMenu.h"
 #include "core/ShellCommands.h"
 #include "mainwindow/frmMain.h"
+#include "platform/framework/Appearance.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/DesktopWindow.h"
 #include "platform/framework/Guard.h"
@@ -82,6 +83,8 @@ App::App(Options options)
 
 App::~App()
 {
+    if (appearanceListener_)
+        fw::removeAppearanceChangedListener(appearanceListener_);
     dockingPopover.reset();
     if (mainStatusItem)
         mainStatusItem->Close();
@@ -122,6 +125,9 @@ int App::Run()
     dockingPopover.reset();
     mainStatusItem.reset();
     playStatusItem.reset();
+    if (appearanceListener_)
+        fw::removeAppearanceChangedListener(appearanceListener_);
+    appearanceListener_ = 0;
     mainWindow_.reset();
     // Settings changed in the last moments, the closing's among them, reach the disk.
     macos::NSUserDefaultsMBS::synchronizeAll();
@@ -136,6 +142,10 @@ void App::Start()
     mainWindow_ = std::make_unique<frmMain>();
     mainWindow_->setMenuBar(menu_.get());
     mainWindow_->Open();
+    if (!appearanceListener_)
+        appearanceListener_ = fw::addAppearanceChangedListener([this] {
+            AppearanceChanged();
+        });
 }
 
 frmMain &App::mainWindow()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/AppTexts.h"
+#include "platform/framework/FolderItem.h"
 
 #include <QString>
 
@@ -178,6 +179,15 @@ public:
     void mnuUpdates();
     void mnuWritingTemplates();
 
+    // A document opened with the program or dropped on it. One that arrives before the start-up
+    // has finished waits until the start-up's readiness step hands it on (openPendingDocuments).
+    void DocumentOpened(const fw::FolderItem &file);
+    // The readiness step: handles the documents that arrived during the start-up, in order.
+    void openPendingDocuments();
+    // The desktop switched between light and dark: the pictures, the Extras menus, the row
+    // colours, the prediction example and the language button follow.
+    void AppearanceChanged();
+
     // The names of every item that has a handler here.
     static const std::vector<QString> &handlerNames();
 
@@ -186,9 +196,14 @@ private:
     void registerMenuHandlers();
     void bringDockedToolbarBack();
     void scanMaths();
+    // Scans the document, or opens it in its default application; true when the program should
+    // then end because the document started it.
+    bool handleOpenedDocument(const fw::FolderItem &file, bool startedByDocument);
 
     Options options_;
     std::unique_ptr<LectavoMenu> menu_;
     std::unique_ptr<frmMain> mainWindow_;
     ShellCommands *commands_ = nullptr;
+    std::vector<fw::FolderItem> pendingDocuments_;
+    int appearanceListener_ = 0;
 };

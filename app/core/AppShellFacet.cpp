@@ -67,6 +67,10 @@ public:
     }
     void ScanFromPaper(bool a, bool b) override { OcravoMod::ScanFromPaper(a, b); }
     void ScanFromScreen(bool maths) override { OcravoMod::ScanFromScreen(maths); }
+    void ShowSaveScanFromFile(const fw::FolderItem &file, bool a, bool b) override
+    {
+        OcravoMod::ShowSaveScanFromFile(file, a, b);
+    }
     void GiveOurselvesFocus() override { GlobalMod::GiveOurselvesFocus(); }
     bool AmIOnline() override { return GlobalMod::AmIOnline(); }
     void ShowHelp(const QString &code) override { GlobalMod::ShowHelp(code); }

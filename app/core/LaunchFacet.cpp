@@ -6,6 +6,7 @@
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
 #include "core/LectavoMenu.h"
+#include "core/MyNSColorPanelMBS.h"
 #include "core/frmLogging.h"
 #include "core/frmSplash.h"
 #include "input/FrontApplicationTracking.h"
@@ -335,6 +336,9 @@ void LaunchFacet::buildLaunchSequence()
             } },
         { "frmMain.LaunchMethod (11b)",
             [&w, menu] {
+                w.cPanel = std::make_shared<MyNSColorPanelMBS>();
+                w.cPanel->setContinuous(true);
+                w.cPanel->setPickerMode(7);  // the crayon picker
                 w.ShowHideSettings(false);
                 for (const QString &name : LectavoMenu::popupSourceNames())
                     menu().setVisible(name, false);
@@ -415,6 +419,8 @@ void LaunchFacet::buildLaunchSequence()
                 programLoaded = true;
                 GlobalMod::DebugPrint(QStringLiteral("frmMain Loaded"));
                 fw::announceReady();
+                // Documents opened while the start-up ran are handled now that it is done.
+                App::shared().openPendingDocuments();
             } },
         { "frmMain.LaunchMethod (17)",
             [this] {
@@ -438,8 +444,9 @@ void LaunchFacet::buildLaunchSequence()
                     w.ShutUp(QStringLiteral("frmMain.Closing"));
             } },
         { "frmMain.Closing (6)",
-            [] {
-                // The colour panel comes with the document formatting.
+            [&w] {
+                if (w.cPanel)
+                    w.cPanel->Close();
             } },
         { "frmMain.Closing (7)",
             [&w] {

@@ -4,6 +4,8 @@
 // place with App::setCommands. Main thread only.
 #pragma once
 
+#include "platform/framework/FolderItem.h"
+
 #include <QString>
 
 #include <vector>
@@ -70,6 +72,10 @@ public:
     virtual void ScanFromFile(bool openResult, bool openInDefaultApp, bool picturesOnly) = 0;
     virtual void ScanFromPaper(bool openResult, bool openInDefaultApp) = 0;
     virtual void ScanFromScreen(bool maths) = 0;
+    // The scan of a document opened with the program: asks where to save the result.
+    virtual void ShowSaveScanFromFile(
+        const fw::FolderItem &file, bool openResult, bool openInDefaultApp)
+        = 0;
     // The general module and windows.
     virtual void GiveOurselvesFocus() = 0;
     virtual bool AmIOnline() = 0;

@@ -37,6 +37,8 @@ public:
     void IncreaseLineSpacing();
     void IncreaseParagraphSpacing();
     void ShowFontColour();
+    // Gives the selected text of the front Word or Pages document that font colour.
+    void FontColour(fw::Color colour);
     void ShowHighlightColour();
     void ChangeHighlightBackColour();
     void ChangeHighlightTextColour();

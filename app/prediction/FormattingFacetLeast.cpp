@@ -34,6 +34,12 @@ void FormattingFacet::IncreaseParagraphSpacing()
     GlobalMod::DebugPrint(QStringLiteral("frmMain.IncreaseParagraphSpacing (no formatting)"));
 }
 
+void FormattingFacet::FontColour(fw::Color colour)
+{
+    GlobalMod::DebugPrint(
+        QStringLiteral("frmMain.FontColour %1 (no formatting)").arg(colour.toText()));
+}
+
 void FormattingFacet::ShowFontColour()
 {
     GlobalMod::DebugPrint(QStringLiteral("frmMain.ShowFontColour (no formatting)"));

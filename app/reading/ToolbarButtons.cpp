@@ -219,11 +219,7 @@ using toolbar::Button;
 
 ToolbarFacet::ToolbarFacet() = default;
 
-ToolbarFacet::~ToolbarFacet()
-{
-    if (appearanceListener_)
-        fw::removeAppearanceChangedListener(appearanceListener_);
-}
+ToolbarFacet::~ToolbarFacet() = default;
 
 void ToolbarFacet::setToolbarCommands(ToolbarCommands *commands)
 {
@@ -276,10 +272,6 @@ void ToolbarFacet::connectToolbarControls()
     w.chkShowBackground.ValueChanged = [&w] {
         w.chkShowBackground_ValueChanged();
     };
-    // The pictures with a dark form follow the appearance as it changes.
-    appearanceListener_ = fw::addAppearanceChangedListener([&w] {
-        w.RefreshToolbarIcons();
-    });
 }
 
 void ToolbarFacet::InitialiseToolbarButtons()

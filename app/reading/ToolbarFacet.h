@@ -127,7 +127,6 @@ private:
 
     std::unique_ptr<ToolbarCommands> ownCommands_;
     ToolbarCommands *commands_ = nullptr;
-    int appearanceListener_ = 0;
     // Identifiers of the saved order that got no row in this run, with the number of rows
     // that stood before each in the saved order.
     std::vector<std::pair<int, QString>> unofferedOrder_;

@@ -50,6 +50,8 @@ void SetupOcravo();
 void ScanFromFile(bool openResult, bool openInDefaultApp, bool picturesOnly);
 void ScanFromPaper(bool openResult, bool openInDefaultApp);
 void ScanFromScreen(bool maths);
+// Asks where to save the recognised text of file and in which format, then starts the scan.
+void ShowSaveScanFromFile(const fw::FolderItem &file, bool openResult, bool openInDefaultApp);
 
 QString strScanFromFile(const QString &language = {});
 // The word of a document type ("txt", "rtf", "docx", "pdf"; "pdf" for any other value), and

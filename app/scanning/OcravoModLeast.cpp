@@ -28,6 +28,14 @@ void ScanFromFile(bool openResult, bool openInDefaultApp, bool picturesOnly)
                               .arg(picturesOnly));
 }
 
+void ShowSaveScanFromFile(const fw::FolderItem &file, bool openResult, bool openInDefaultApp)
+{
+    GlobalMod::DebugPrint(QStringLiteral("OcravoMod.ShowSaveScanFromFile %1 %2 %3 (no OCR bridge)")
+                              .arg(file.NativePath())
+                              .arg(openResult)
+                              .arg(openInDefaultApp));
+}
+
 void ScanFromPaper(bool openResult, bool openInDefaultApp)
 {
     GlobalMod::DebugPrint(QStringLiteral("OcravoMod.ScanFromPaper %1 %2 (no OCR bridge)")

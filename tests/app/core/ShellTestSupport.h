@@ -98,6 +98,10 @@ public:
     }
     void ScanFromPaper(bool a, bool o) override { add("ScanFromPaper(" + b(a) + "," + b(o) + ")"); }
     void ScanFromScreen(bool m) override { add("ScanFromScreen(" + b(m) + ")"); }
+    void ShowSaveScanFromFile(const fw::FolderItem &f, bool a, bool o) override
+    {
+        add("ShowSaveScanFromFile(" + f.Name() + "," + b(a) + "," + b(o) + ")");
+    }
     void GiveOurselvesFocus() override { add("GiveOurselvesFocus()"); }
     bool AmIOnline() override { return online; }
     void ShowHelp(const QString &c) override { add("ShowHelp(" + c + ")"); }

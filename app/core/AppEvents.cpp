@@ -1,0 +1,77 @@
+// The application object's desktop events: documents opened with the program, and the switch
+// between light and dark appearance.
+#include "core/App.h"
+#include "core/GlobalMod.h"
+#include "core/ShellCommands.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Appearance.h"
+#include "platform/framework/Guard.h"
+#include "platform/macos/Workspace.h"
+#include "scanning/OcravoMod.h"
+
+#include <QUrl>
+
+void App::DocumentOpened(const fw::FolderItem &file)
+{
+    fw::guard("App.DocumentOpened", [&] {
+        if (!mainWindow().programLoaded) {
+            // Waiting here in a nested event loop would never end when the start-up does not
+            // finish (a relaunch, a failed section): the readiness step hands the document on.
+            pendingDocuments_.push_back(file);
+            return;
+        }
+        handleOpenedDocument(file, false);
+    });
+}
+
+void App::openPendingDocuments()
+{
+    std::vector<fw::FolderItem> documents;
+    documents.swap(pendingDocuments_);
+    bool quit = false;
+    for (const fw::FolderItem &file : documents)
+        fw::guard("App.DocumentOpened", [&] {
+            // Each of these arrived before the start-up had finished: it started the program.
+            if (handleOpenedDocument(file, true))
+                quit = true;
+        });
+    if (quit)
+        commands().Quit(0);
+}
+
+bool App::handleOpenedDocument(const fw::FolderItem &file, bool startedByDocument)
+{
+    const bool scans = currentTarget == LectavoType::Main || currentTarget == LectavoType::Nerida;
+    if (scans && OcravoMod::state().scanningAvailable) {
+        const ShellCommands::ScanOptions options = commands().scanOptions();
+        commands().ShowSaveScanFromFile(file, options.openResult, options.openInDefaultApp);
+        return false;
+    }
+    macos::Workspace::openURL(QUrl::fromLocalFile(file.NativePath()).toString());
+    return startedByDocument;
+}
+
+void App::AppearanceChanged()
+{
+    fw::guard("App.AppearanceChanged", [&] {
+        frmMain &w = mainWindow();
+        GlobalMod::QueryRowColours();
+        w.RefreshToolbarIcons();
+        w.LoadExtrasMenus();
+        const bool dark = fw::isDarkMode();
+        if (w.tabPredictWindowShowing) {
+            w.lblPredictExample.setTextColor(
+                dark ? w.predictionForegroundColourDM : w.predictionForegroundColour);
+            w.rctPredictColour.setFillColor(
+                dark ? w.predictionBackgroundColourDM : w.predictionBackgroundColour);
+            w.predictionColourChanged = true;
+        }
+        if (dark && w.languageButton) {
+            // The window cannot drop a control: the old button is hidden for good and a new
+            // one takes its place.
+            w.languageButton->setHidden(true);
+            w.languageButton.reset();
+            w.ConfigureLanguageButton();
+        }
+    });
+}

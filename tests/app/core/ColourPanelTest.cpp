@@ -1,0 +1,172 @@
+// The colour panel: each picked colour goes to the target the panel was opened for.
+#include "ShellTestSupport.h"
+#include "analytics/GoogleAnalyticsMod.h"
+#include "core/MyNSColorPanelMBS.h"
+#include "platform/framework/Appearance.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using shelltest::ShellTest;
+using Type = LectavoMod::ColourType;
+
+TEST(ColourPanelNormalise, BlackAndWhiteKeepATransparencyOfOne)
+{
+    const std::pair<std::uint32_t, std::uint32_t> cases[] = {
+        { 0x00000000u, 0x01000000u },
+        { 0x00FFFFFFu, 0x01FFFFFFu },
+        { 0x00FEFEFEu, 0x01FFFFFFu },
+        { 0x00FF0000u, 0x00FF0000u },
+        { 0x00FDFDFDu, 0x00FDFDFDu },
+        { 0x01000000u, 0x01000000u },
+    };
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(MyNSColorPanelMBS::normalise(fw::Color(in)).value(), out) << std::hex << in;
+}
+
+class ColourPanelTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        start(LectavoType::Main);
+        launch();
+        ASSERT_TRUE(main().cPanel);
+        GlobalMod::state().canUseGA = true;
+        GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
+            events.push_back(e);
+        });
+    }
+    void TearDown() override
+    {
+        GoogleAnalyticsMod::setEventPoster(nullptr);
+        fw::setDarkModeOverride(std::nullopt);
+        ShellTest::TearDown();
+    }
+    // Opens the panel for target and picks colour there, as the user does.
+    void pick(Type target, std::uint32_t colour)
+    {
+        main().textColourType = target;
+        panel().Show();
+        panel().pick(fw::Color(colour));
+    }
+    MyNSColorPanelMBS &panel() { return *main().cPanel; }
+    std::uint32_t textOf(fw::DesktopLabel &label) { return label.TextColor().value().value(); }
+
+    std::vector<GoogleAnalyticsMod::UsageEvent> events;
+};
+
+TEST_F(ColourPanelTest, TheStartUpMakesAContinuousCrayonPanel)
+{
+    EXPECT_TRUE(panel().isContinuous());
+    EXPECT_EQ(panel().PickerMode(), 7);
+    EXPECT_FALSE(panel().Visible());
+}
+
+TEST_F(ColourPanelTest, AHighlightTextColourIsStoredReportedAndNormalised)
+{
+    main().rctTextColour.setFillColor(fw::Color(0x0000FF00u));
+    pick(Type::HighlightText, 0x00FF0000u);
+    EXPECT_EQ(textOf(main().lblHighlightExample), 0x00FF0000u);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, QStringLiteral("TextFontColourChanged"));
+    EXPECT_EQ(events[0].category, QStringLiteral("Feature"));
+    EXPECT_EQ(events[0].feature, QStringLiteral("Colour"));
+    EXPECT_EQ(events[0].parameters.Value(QStringLiteral("colour_value")).toString(),
+        QStringLiteral("#FF0000"));
+
+    pick(Type::HighlightText, 0x00000000u);
+    EXPECT_EQ(textOf(main().lblHighlightExample), 0x01000000u);
+    EXPECT_EQ(events.back().parameters.Value(QStringLiteral("colour_value")).toString(),
+        QStringLiteral("#000000"));
+    pick(Type::HighlightText, 0x00FEFEFEu);
+    EXPECT_EQ(textOf(main().lblHighlightExample), 0x01FFFFFFu);
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+}
+
+TEST_F(ColourPanelTest, AHighlightTextColourEqualToItsBackgroundIsRefused)
+{
+    main().lblHighlightExample.setTextColor(fw::Color(0x00123456u));
+    main().rctTextColour.setFillColor(fw::Color(0x0000FF00u));
+    pick(Type::HighlightText, 0x0000FF00u);
+    EXPECT_EQ(textOf(main().lblHighlightExample), 0x00123456u);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(ColourPanelTest, ChangesWhileThePanelIsHiddenAreIgnored)
+{
+    main().lblHighlightExample.setTextColor(fw::Color(0x00123456u));
+    main().textColourType = Type::HighlightText;
+    panel().setColor(fw::Color(0x00FF0000u));
+    EXPECT_FALSE(panel().Visible());
+    EXPECT_EQ(textOf(main().lblHighlightExample), 0x00123456u);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(ColourPanelTest, AWhiteHomophoneColourIsRefused)
+{
+    pick(Type::HomophoneMarking, 0x000000FFu);
+    EXPECT_EQ(textOf(main().lblHomophoneExample), 0x000000FFu);
+    for (std::uint32_t white : { 0x00FFFFFFu, 0x00FEFEFEu }) {
+        pick(Type::HomophoneMarking, white);
+        EXPECT_EQ(textOf(main().lblHomophoneExample), 0x000000FFu);
+    }
+    EXPECT_TRUE(events.empty()) << "the homophone colour sends no usage event";
+}
+
+TEST_F(ColourPanelTest, PredictionColoursGoToTheCurrentAppearance)
+{
+    frmMain &w = main();
+    w.predictionForegroundColour = fw::Color(0x00111111u);
+    w.predictionBackgroundColour = fw::Color(0x00222222u);
+    w.predictionForegroundColourDM = fw::Color(0x00333333u);
+    w.predictionBackgroundColourDM = fw::Color(0x00444444u);
+    fw::setDarkModeOverride(true);
+    w.predictionColourChanged = false;
+
+    // Equal to the dark background: refused, the flag stays.
+    pick(Type::PredictionText, 0x00444444u);
+    EXPECT_EQ(w.predictionForegroundColourDM.value(), 0x00333333u);
+    EXPECT_FALSE(w.predictionColourChanged);
+
+    pick(Type::PredictionText, 0x00AA0000u);
+    EXPECT_EQ(w.predictionForegroundColourDM.value(), 0x00AA0000u);
+    EXPECT_EQ(w.predictionForegroundColour.value(), 0x00111111u);
+    EXPECT_EQ(textOf(w.lblPredictExample), 0x00AA0000u);
+    EXPECT_TRUE(w.predictionColourChanged);
+
+    fw::setDarkModeOverride(false);
+    w.predictionColourChanged = false;
+    pick(Type::PredictionBackground, 0x00111111u);  // the light text colour
+    EXPECT_EQ(w.predictionBackgroundColour.value(), 0x00222222u);
+    EXPECT_FALSE(w.predictionColourChanged);
+    pick(Type::PredictionBackground, 0x00FFFFFFu);
+    EXPECT_EQ(w.predictionBackgroundColour.value(), 0x01FFFFFFu);
+    EXPECT_EQ(w.predictionBackgroundColourDM.value(), 0x00444444u);
+    EXPECT_EQ(w.rctPredictColour.FillColor().value().value(), 0x01FFFFFFu);
+    EXPECT_TRUE(w.predictionColourChanged);
+}
+
+TEST_F(ColourPanelTest, TheDocumentFontColourGoesToTheDocument)
+{
+    app->StageCode = 0;  // a development build logs every line
+    main().lblHighlightExample.setTextColor(fw::Color(0x00123456u));
+    log().clear();
+    pick(Type::DocumentFont, 0x00FF0000u);
+    EXPECT_TRUE(log().lines().filter(QStringLiteral("frmMain.FontColour &h00FF0000")).size() == 1)
+        << log().lines().join('\n').toStdString();
+    EXPECT_EQ(textOf(main().lblHighlightExample), 0x00123456u);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(ColourPanelTest, TheClosingClosesThePanel)
+{
+    panel().Show();
+    ASSERT_TRUE(panel().Visible());
+    main().Close();
+    EXPECT_FALSE(panel().Visible());
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// Documents opened with the program, and the switch between light and dark appearance.
+#include "ShellTestSupport.h"
+#include "platform/framework/Appearance.h"
+#include "platform/macos/Workspace.h"
+
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using shelltest::ShellTest;
+
+class ShellEventsTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        macos::setWorkspaceRecorder(&openings);
+    }
+    void TearDown() override
+    {
+        macos::setWorkspaceRecorder(nullptr);
+        fw::setDarkModeOverride(std::nullopt);
+        ShellTest::TearDown();
+    }
+    void installOcr()
+    {
+        const QString apps = path("Applications");
+        QDir().mkpath(apps + "/Ocravo.app");
+        GlobalMod::state().applicationsDirectory = fw::FolderItem(apps);
+    }
+    fw::FolderItem document(const QString &name) { return fw::FolderItem(path(name)); }
+    QStringList opened() const
+    {
+        QStringList urls;
+        for (const macos::WorkspaceRequest &r : openings)
+            urls << r.target;
+        return urls;
+    }
+
+    std::vector<macos::WorkspaceRequest> openings;
+};
+
+struct OpenedCase
+{
+    const char *name;
+    LectavoType edition;
+    bool ocr;
+    bool startedByDocument;
+    bool scans;  // else it opens in its default application
+    bool quits;
+};
+
+class DocumentOpenedTest : public ShellEventsTest, public ::testing::WithParamInterface<OpenedCase>
+{ };
+
+TEST_P(DocumentOpenedTest, ScansOrHandsOnTheDocument)
+{
+    const OpenedCase &c = GetParam();
+    if (c.ocr)
+        installOcr();
+    start(c.edition);
+    record();
+    recorder.options.openResult = true;
+    const fw::FolderItem file = document("letter.png");
+    if (c.startedByDocument) {
+        app->DocumentOpened(file);
+        // Nothing happens before the start-up has finished.
+        EXPECT_TRUE(recorder.calls.isEmpty());
+        EXPECT_TRUE(openings.empty());
+        launch();
+    } else {
+        launch();
+        app->DocumentOpened(file);
+    }
+    QStringList expected;
+    if (c.scans)
+        expected << "ShowSaveScanFromFile(letter.png,true,false)";
+    if (c.quits)
+        expected << "Quit(0)";
+    EXPECT_EQ(recorder.calls, expected);
+    EXPECT_EQ(opened(),
+        c.scans ? QStringList()
+                : QStringList { QUrl::fromLocalFile(file.NativePath()).toString() });
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, DocumentOpenedTest,
+    ::testing::Values(OpenedCase { "MainRunning", LectavoType::Main, true, false, true, false },
+        OpenedCase { "PartnerStarted", LectavoType::Nerida, true, true, true, false },
+        OpenedCase { "MainWithoutOcr", LectavoType::Main, false, false, false, false },
+        OpenedCase { "MainWithoutOcrStarted", LectavoType::Main, false, true, false, true },
+        OpenedCase { "SERunning", LectavoType::SE, true, false, false, false },
+        OpenedCase { "PomerelStarted", LectavoType::Pomerel, true, true, false, true }),
+    [](const auto &c) {
+        return std::string(c.param.name);
+    });
+
+TEST_F(ShellEventsTest, DarkAppearanceRepaintsThePredictionExampleAndRemakesTheLanguageButton)
+{
+    start(LectavoType::Main);
+    launch();
+    frmMain &w = main();
+    w.predictionForegroundColour = fw::Color(0x00112233);
+    w.predictionBackgroundColour = fw::Color(0x00445566);
+    w.predictionForegroundColourDM = fw::Color(0x00AABBCC);
+    w.predictionBackgroundColourDM = fw::Color(0x00DDEEFF);
+    w.languageProfileList = { "en-GB", "fr" };
+    w.ConfigureLanguageButton();
+    ASSERT_TRUE(w.languageButton);
+    const std::shared_ptr<MyNSButtonMBS> before = w.languageButton;
+    w.predictionColourChanged = false;
+
+    fw::setDarkModeOverride(true);
+    EXPECT_EQ(w.lblPredictExample.TextColor().value(), fw::Color(0x00AABBCC));
+    EXPECT_EQ(w.rctPredictColour.FillColor().value(), fw::Color(0x00DDEEFF));
+    EXPECT_TRUE(w.predictionColourChanged);
+    ASSERT_TRUE(w.languageButton);
+    EXPECT_NE(w.languageButton, before);
+    EXPECT_TRUE(before->hidden());
+    EXPECT_FALSE(w.languageButton->hidden());
+    EXPECT_EQ(w.languageButton->title(), before->title());
+
+    // Back to light: the light colours, the same button.
+    const std::shared_ptr<MyNSButtonMBS> dark = w.languageButton;
+    w.predictionColourChanged = false;
+    fw::setDarkModeOverride(false);
+    EXPECT_EQ(w.lblPredictExample.TextColor().value(), fw::Color(0x00112233));
+    EXPECT_EQ(w.rctPredictColour.FillColor().value(), fw::Color(0x00445566));
+    EXPECT_TRUE(w.predictionColourChanged);
+    EXPECT_EQ(w.languageButton, dark);
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+}
+
+TEST_F(ShellEventsTest, WithoutThePredictionTabTheExampleIsLeftAlone)
+{
+    start(LectavoType::Main);
+    launch();
+    frmMain &w = main();
+    w.tabPredictWindowShowing = false;
+    w.predictionForegroundColourDM = fw::Color(0x00AABBCC);
+    const fw::Color textBefore = w.lblPredictExample.TextColor().value();
+    w.predictionColourChanged = false;
+    fw::setDarkModeOverride(true);
+    EXPECT_EQ(w.lblPredictExample.TextColor().value(), textBefore);
+    EXPECT_FALSE(w.predictionColourChanged);
+}
+
+}  // namespace
