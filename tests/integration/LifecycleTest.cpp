@@ -1,5 +1,7 @@
 // Starts the built program as its own process, from another working folder, and checks that
 // it starts, becomes ready and ends cleanly (exit status 0, no sanitizer report).
+#include "../support/XServer.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -122,38 +124,7 @@ TEST_F(Lifecycle, EndsOnSigtermBeforeTheStartUpHasRun)
     EXPECT_FALSE(QFile::exists(readyFile));
 }
 
-// A private X server for one test, on a display number it picks itself.
-class XServer
-{
-public:
-    bool start()
-    {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty())
-            return false;
-        server_.start(xvfb,
-            { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                QStringLiteral("1280x800x24") });
-        if (!server_.waitForStarted(5000))
-            return false;
-        QByteArray number;
-        while (!number.contains('\n') && server_.waitForReadyRead(10000))
-            number += server_.readAllStandardOutput();
-        display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-        return !number.trimmed().isEmpty();
-    }
-    ~XServer()
-    {
-        server_.terminate();
-        server_.waitForFinished(5000);
-    }
-    QString display() const { return display_; }
-
-private:
-    QProcess server_;
-    QString display_;
-};
+using testsupport::XServer;
 
 // The viewable top-level window of process pid, or 0.
 Window findWindowOf(Display *x, qint64 pid)

@@ -5,6 +5,7 @@
 
 #include "InputTestSupport.h"
 #include "platform/macos/KeyCodes.h"
+#include "support/XServer.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -19,38 +20,7 @@ namespace {
 
 using inputtest::InputTest;
 
-// A private X server for one test, on a display number it picks itself.
-class XServer
-{
-public:
-    bool start()
-    {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty())
-            return false;
-        server_.start(xvfb,
-            { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                QStringLiteral("1024x768x24") });
-        if (!server_.waitForStarted(5000))
-            return false;
-        QByteArray number;
-        while (!number.contains('\n') && server_.waitForReadyRead(10000))
-            number += server_.readAllStandardOutput();
-        display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-        return !number.trimmed().isEmpty();
-    }
-    ~XServer()
-    {
-        server_.terminate();
-        server_.waitForFinished(5000);
-    }
-    QString display() const { return display_; }
-
-private:
-    QProcess server_;
-    QString display_;
-};
+using testsupport::XServer;
 
 class X11InputTest : public InputTest
 {
@@ -58,7 +28,7 @@ protected:
     void SetUp() override
     {
         InputTest::SetUp();
-        if (!server.start())
+        if (!server.start(QStringLiteral("1024x768x24")))
             GTEST_SKIP() << "Xvfb is not installed or did not start";
         const QByteArray name = server.display().toLatin1();
         other = XOpenDisplay(name.constData());
