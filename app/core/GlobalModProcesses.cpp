@@ -147,8 +147,20 @@ void BringProcessWithNameToFront(const QString &name)
 
 void GiveOurselvesFocus()
 {
+    // Our own process, not the first one that carries our name: a second instance (a
+    // relaunch, another user's session) must not be raised in our place.
     fw::guard("GlobalMod.GiveOurselvesFocus", [] {
-        BringProcessWithNameToFront(state().appTitle);
+        const std::int64_t self = std::int64_t(::getpid());
+        macos::ProcessMBS front;
+        if (front.GetFrontProcess() && front.ProcessID() == self)
+            return;
+        macos::ProcessMBS process;
+        for (bool more = process.GetFirstProcess(); more; more = process.GetNextProcess()) {
+            if (process.ProcessID() == self) {
+                process.SetFrontProcessWithOptions(0);
+                return;
+            }
+        }
     });
 }
 

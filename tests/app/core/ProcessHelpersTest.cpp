@@ -342,6 +342,9 @@ TEST_F(ProcessHelpersTest, BringingToTheFrontAsksForTheFirstProcessOfThatName)
     GlobalMod::BringProcessWithNameToFront(QStringLiteral("No Such Program"));
     EXPECT_TRUE(activated.empty());
 
+    // Another program running under our own name is never raised in our place.
+    GlobalMod::state().appTitle = name;
+    front.reset();
     GlobalMod::GiveOurselvesFocus();
     EXPECT_TRUE(activated.empty()) << "the program raises its own windows itself";
     EXPECT_TRUE(log().lines().isEmpty());
