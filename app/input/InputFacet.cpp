@@ -33,6 +33,9 @@ InputFacet::InputFacet()
     needs.PressCopy = [this] {
         return self().PressCopy();
     };
+    needs.GetCalcResult = [this] {
+        self().GetCalcResult();
+    };
 }
 
 InputFacet::~InputFacet() = default;

@@ -1,5 +1,5 @@
-// Speech options: speak on hover, spoken captions, letter echo, the voice test and saving
-// speech to audio files. Only the stored state so far; main thread only.
+// Speech options: speak on hover, spoken captions, letter echo, the voice test, saving
+// speech to audio files and the Calculator result. Main thread only.
 #pragma once
 
 #include "platform/framework/FolderItem.h"
@@ -25,7 +25,14 @@ public:
     // The reading highlight's unit from the index of its radio button: 0 Word, 1 Word trail,
     // 2 Sentence, 3 Paragraph, any other None.
     void SetHighlightType(std::int64_t index);
+
+    // Saving speech to an audio file, the Calculator result and the pop-up message.
     void SaveToAudio();
+    // The name a save suggests for text (without extension): its first six words, without
+    // punctuation.
+    QString SuggestedAudioFileName(const QString &text);
+    void GetCalcResult();
+    void PopupMessage(const QString &message);
 
 protected:
     SpeechOptionsFacet() = default;

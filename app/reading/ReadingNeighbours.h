@@ -1,5 +1,5 @@
-// What the reading pass needs of windows that are not built yet: the screenshot reader and the
-// progress window of a save to audio. Each logs its call and does nothing more.
+// What the reading pass needs of other windows: the screenshot reader (not built yet: each logs
+// its call and does nothing more) and the progress window of a save to audio (input/frmProgress).
 #pragma once
 
 namespace frmScreenshotReader {

@@ -1,4 +1,4 @@
-// Least bodies of the screenshot reader and the progress window, until they are built.
+// Least bodies of the screenshot reader, until it is built.
 #include "core/GlobalMod.h"
 #include "reading/ReadingNeighbours.h"
 
@@ -26,12 +26,3 @@ void VoiceDidFinishSpeaking(bool naturalStop)
 }
 
 }  // namespace frmScreenshotReader
-
-namespace frmProgress {
-
-void Close()
-{
-    GlobalMod::DebugPrint(QStringLiteral("frmProgress.Close"));
-}
-
-}  // namespace frmProgress

@@ -186,6 +186,11 @@ void ReadingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status,
     fw::guard("frmMain.SpeakIt", [&] {
         if (w.loading)
             return;
+        if (w.savingAudio) {
+            // The engine is writing a file: speaking now would stop it and cut the file short.
+            GlobalMod::DebugPrint(QStringLiteral("frmMain.SpeakIt: refused during a save"));
+            return;
+        }
         QString text = given == QLatin1String(". ") ? QStringLiteral(" ") : given;
 
         if (!w.currentVoice)
@@ -293,6 +298,9 @@ void ReadingFacet::ShutUp(const QString &caller)
         GlobalMod::DebugPrint(QStringLiteral("frmMain.ShutUp called from ") + caller);
         if (!w.currentVoice)
             return;
+        // Stopping the engine that saves is the save's Cancel: the cut file is not kept.
+        if (w.savingAudio)
+            w.saveToAudioCancelled = true;
         // A reading piece silenced here may still end the pass's piece, unless Stop or a newer
         // utterance follows; an end event handled while the engine stops waits for that.
         if (currentVoiceStatus == Status::ReadingDocument)

@@ -7,14 +7,22 @@
 // engine does to its host: one word event per word of the text, a main-loop turn apart, then
 // the end event; the speaking query answers whether that is still going on, and a stop ends
 // it at once with one more end event, as an engine that reports the stopped utterance's end.
+// Saving to a file writes a small WAV file of the text: Cerence and Acapela before they return
+// (0, or -1 when the file cannot be written); CereProc in the background, as its engine does:
+// half the file at the first saving query after the call, the rest and the end-of-saving event
+// at the second (its call answers -1, as the engine's does); a stop ends a CereProc save where
+// it is, with the end-of-saving event.
 #include "plugins/common/ClassTexts.h"
 #include "plugins/common/PluginGlue.h"
 
 #include <array>
 #include <cstdint>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -57,8 +65,12 @@ constexpr std::uintptr_t stubId(int classIndex, std::size_t methodIndex)
 // What each object is speaking. Main thread only.
 struct Speaking
 {
-    std::uint64_t utterance = 0;  // moves on with every speak and stop
+    std::uint64_t utterance = 0;  // moves on with every speak, save and stop
     bool speaking = false;
+    bool saving = false;
+    int saveStep = 0;  // halves of the CereProc save written
+    std::string saveFile;
+    std::string saveData;
 };
 std::map<LectavoObject *, Speaking> &speakers()
 {
@@ -96,9 +108,65 @@ void startSpeaking(LectavoObject *self, int classIndex, const std::string &text)
     speakWords(self, classIndex, s.utterance, std::move(words), 0);
 }
 
+// A mono 8-bit WAV file whose samples are the text's bytes.
+std::string wavOf(const std::string &text)
+{
+    const auto le = [](std::uint32_t v, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        return out;
+    };
+    const auto size = static_cast<std::uint32_t>(text.size());
+    return "RIFF" + le(36 + size, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(8000, 4)
+        + le(8000, 4) + le(1, 2) + le(8, 2) + "data" + le(size, 4) + text;
+}
+
+constexpr int kCereProc = 1;
+constexpr std::size_t kSavingEndEvent = 2;  // CereProc's end-of-saving event
+
+std::int64_t saveToFile(
+    LectavoObject *self, int classIndex, const plugin::FolderItem &file, const std::string &text)
+{
+    const std::optional<std::string> path = file.path();
+    if (!path)
+        return -1;
+    const std::string wav = wavOf(text);
+    if (classIndex != kCereProc) {
+        std::ofstream out(*path, std::ios::binary | std::ios::trunc);
+        out << wav;
+        out.close();
+        return out ? 0 : -1;
+    }
+    Speaking &s = speakers()[self];
+    ++s.utterance;
+    s.saving = true;
+    s.saveStep = 0;
+    s.saveFile = *path;
+    s.saveData = wav;
+    return -1;
+}
+
+// The CereProc save goes on by one half at each saving query; answers whether it still runs.
+bool savingGoesOn(LectavoObject *self, int classIndex)
+{
+    Speaking &s = speakers()[self];
+    if (!s.saving)
+        return false;
+    const std::size_t half = s.saveData.size() / 2;
+    if (s.saveStep++ == 0) {
+        std::ofstream(s.saveFile, std::ios::binary | std::ios::trunc) << s.saveData.substr(0, half);
+        return true;
+    }
+    std::ofstream(s.saveFile, std::ios::binary | std::ios::app) << s.saveData.substr(half);
+    s.saving = false;
+    plugin::raiseEvent(self, eventOf(classIndex, kSavingEndEvent));
+    return false;
+}
+
 template <typename... A>
 void speakingCall(LectavoObject *self, int classIndex, std::string_view declaration, bool &answer,
-    const A &...args)
+    std::int64_t &code, const A &...args)
 {
     const auto startsWith = [&](std::string_view prefix) {
         return declaration.substr(0, prefix.size()) == prefix;
@@ -109,6 +177,16 @@ void speakingCall(LectavoObject *self, int classIndex, std::string_view declarat
             if constexpr (std::is_same_v<std::decay_t<decltype(text)>, std::string>)
                 startSpeaking(self, classIndex, text);
         }
+    } else if (startsWith("SpeakToFile(") || startsWith("SaveToFile(")) {
+        if constexpr (sizeof...(A) == 2) {
+            const auto &file = std::get<0>(std::tie(args...));
+            const auto &text = std::get<1>(std::tie(args...));
+            if constexpr (
+                std::is_same_v<std::decay_t<decltype(file)>,
+                    plugin::
+                        FolderItem> && std::is_same_v<std::decay_t<decltype(text)>, std::string>)
+                code = saveToFile(self, classIndex, file, text);
+        }
     } else if (startsWith("StopSpeaking")) {
         Speaking &s = speakers()[self];
         ++s.utterance;
@@ -116,8 +194,14 @@ void speakingCall(LectavoObject *self, int classIndex, std::string_view declarat
             s.speaking = false;
             plugin::raiseEvent(self, eventOf(classIndex, 0));
         }
+        if (s.saving) {
+            s.saving = false;
+            plugin::raiseEvent(self, eventOf(classIndex, kSavingEndEvent));
+        }
     } else if (startsWith("IsVoiceSpeaking")) {
         answer = speakers()[self].speaking;
+    } else if (startsWith("IsVoiceSaving")) {
+        answer = savingGoesOn(self, classIndex);
     }
 }
 #endif
@@ -130,14 +214,15 @@ typename CppType<R>::type stub(LectavoObject *self, typename CppType<P>::type...
 {
     plugin::postNotification("ClassTables.called", reinterpret_cast<const void *>(stubId(C, M)));
     bool answer = true;
+    auto code = static_cast<std::int64_t>(stubId(C, M));
 #ifdef LECTAVO_SPEAKING_TABLES
-    speakingCall(self, C, Methods[M], answer, args...);
+    speakingCall(self, C, Methods[M], answer, code, args...);
 #else
     (void)self;
     ((void)args, ...);
 #endif
     if constexpr (R == ValueType::Integer)
-        return static_cast<std::int64_t>(stubId(C, M));
+        return code;
     else if constexpr (R == ValueType::String)
         return "stub " + std::to_string(stubId(C, M));
     else if constexpr (R == ValueType::Boolean)

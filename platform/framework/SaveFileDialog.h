@@ -1,0 +1,34 @@
+// The save-file dialog: the user names a file to write, starting in a folder with a suggested
+// name, and confirms replacing a file that already exists. Showing it blocks until the user
+// has answered while the event loop keeps running. Tests install a responder that answers
+// instead of the user; without a screen and without a responder the dialog is cancelled and
+// logs that no one was asked. Main thread only.
+#pragma once
+
+#include "platform/framework/FolderItem.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace fw {
+
+class SaveFileDialog
+{
+public:
+    // The kind of file offered, as a name extension without its point ("wav"); empty: any.
+    QString Filter;
+    QString SuggestedFileName;
+    FolderItem InitialFolder;  // none: the dialog's own choice
+    QString Title;  // empty: the dialog's default
+
+    // The file the user confirmed, or a null item when the dialog was cancelled.
+    FolderItem ShowModal();
+};
+
+// Answers every save-file dialog instead of the user (tests); nullptr: the user answers. A
+// null item answers Cancel.
+using SaveFileDialogResponder = std::function<FolderItem(const SaveFileDialog &dialog)>;
+void setSaveFileDialogResponder(SaveFileDialogResponder responder);
+
+}  // namespace fw
