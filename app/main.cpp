@@ -2,6 +2,7 @@
 #include "core/App.h"
 
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char *argv[])
 {
@@ -10,6 +11,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral("10.0.7"));
     App::Options options;
     options.fromProcess = true;
+    options.documents
+        = App::documentsFromArguments(QCoreApplication::arguments().mid(1), QDir::currentPath());
     App app(options);
     return app.Run();
 }

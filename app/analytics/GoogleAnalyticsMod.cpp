@@ -33,6 +33,14 @@ void SendGoogleAnalytics4Event(const QString &name, const QString &category, con
     });
 }
 
+void SendVantraGAStartupEvents() noexcept
+{
+    fw::guard("GoogleAnalyticsMod.SendVantraGAStartupEvents", [] {
+        SendGoogleAnalytics4Event(QStringLiteral("ApplicationOpened"),
+            QStringLiteral("Application"), QStringLiteral("NA"));
+    });
+}
+
 void setEventPoster(EventPoster p)
 {
     poster() = std::move(p);

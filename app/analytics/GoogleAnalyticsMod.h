@@ -29,6 +29,10 @@ struct UsageEvent
 void SendGoogleAnalytics4Event(const QString &name, const QString &category, const QString &feature,
     const std::optional<fw::Dictionary> &parameters = std::nullopt) noexcept;
 
+// The start event "ApplicationOpened" (category "Application", no parameters), once a run.
+// Never throws: a failure is logged as "GoogleAnalyticsMod.SendVantraGAStartupEvents Error (".
+void SendVantraGAStartupEvents() noexcept;
+
 // Where events that pass go (nullptr: nowhere). Installed by the analytics client and tests.
 using EventPoster = std::function<void(const UsageEvent &event)>;
 void setEventPoster(EventPoster poster);

@@ -146,6 +146,9 @@ void App::Start()
         appearanceListener_ = fw::addAppearanceChangedListener([this] {
             AppearanceChanged();
         });
+    // As the desktop hands documents to a program it starts: they wait for the start-up.
+    for (const fw::FolderItem &file : options_.documents)
+        DocumentOpened(file);
 }
 
 frmMain &App::mainWindow()

@@ -8,6 +8,7 @@
 #include "platform/framework/FolderItem.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -58,6 +59,8 @@ public:
         bool fromProcess = false;
         // The portable build keeps its settings in one file beside the program.
         bool usbBuild = LECTAVO_USB_BUILD;
+        // Documents given on the command line; they reach DocumentOpened at the start.
+        std::vector<fw::FolderItem> documents;
     };
     static constexpr int StageFinal = 3;
 
@@ -190,6 +193,23 @@ public:
 
     // The names of every item that has a handler here.
     static const std::vector<QString> &handlerNames();
+
+    // Screen scans: the capture window, the screenshot reader and the OCR bridge call these.
+    // They keep no state; a failure is logged under the operation's name.
+    void ScanConversionComplete();
+    void ScanFromScreenCancelled();
+    // Copies the highlight mode and the voice type into the reader's options.
+    void ScanFromScreenSetOptions();
+    // The reader's requests to speak an item and to stop.
+    void ScanFromScreenSpeak(const QString &text);
+    void ScanFromScreenStop();
+    // A finished screen scan: to the reader window, or onto the clipboard and read aloud.
+    void ScanFromScreenTextReceived(const QString &text);
+
+    // The documents among command-line arguments: existing files named by a path (relative
+    // to workingDirectory) or a file URL; options (a leading "-", until "--") are skipped.
+    static std::vector<fw::FolderItem> documentsFromArguments(
+        const QStringList &arguments, const QString &workingDirectory);
 
 private:
     void Opening();

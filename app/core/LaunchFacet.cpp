@@ -271,8 +271,7 @@ void LaunchFacet::buildLaunchSequence()
                 w.LoadSettingsTabs();
                 w.LoadSettings();
                 w.settingsLoaded = true;
-                GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("ApplicationOpened"),
-                    QStringLiteral("Application"), QStringLiteral("NA"));
+                w.SendGAStartupEvents();
             } },
         { "frmMain.LaunchMethod (6)",
             [&w, splash, menu] {

@@ -77,6 +77,9 @@ public:
     std::function<std::unique_ptr<macos::FrontApplicationSource>()> makeFrontApplicationSource;
 
     void LaunchMethod();
+    // The start-up's usage events and the first report of the speech counts; the settings
+    // section calls it once, right after the settings are loaded.
+    void SendGAStartupEvents();
     void tmrLaunch_Action();
     void tmrRestart_Action();
 

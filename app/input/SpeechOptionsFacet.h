@@ -7,8 +7,14 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 class frmMain;
+
+namespace fw {
+class DateTime;
+class DesktopRadioButton;
+}  // namespace fw
 
 class SpeechOptionsFacet
 {
@@ -18,9 +24,10 @@ public:
     bool saveToAudioCancelled = false;  // saving to audio was cancelled
     fw::FolderItem saveToAudioFile;  // the audio file being written
     bool savingAudio = false;  // speech is being saved to an audio file
-    // Number of readings stopped by the user since the last usage report.
+    // Since the last usage report: speech started other than reading a document or saving
+    // audio, and utterances cut short by a click or a modifier key.
     std::int64_t speechCancelledCount = 0;
-    std::int64_t speechEngagedCount = 0;  // number of readings started since the last usage report
+    std::int64_t speechEngagedCount = 0;
 
     // The reading highlight's unit from the index of its radio button: 0 Word, 1 Word trail,
     // 2 Sentence, 3 Paragraph, any other None.
@@ -34,10 +41,33 @@ public:
     void GetCalcResult();
     void PopupMessage(const QString &message);
 
+    // The reading highlight type: its text for usage events ("None", "Word", "Word trail",
+    // "Sentence", "Paragraph"; "" for any other value) and the radio group's handler.
+    QString GetHighlightTypeString();
+    void optHighlight_ValueChanged(fw::DesktopRadioButton &button);
+
+    // The speech usage counts: the report sends and clears them and schedules the next one
+    // period later; exactly one report is pending at a time. The delay to a report time is
+    // kept within [0, one period].
+    static constexpr std::int64_t TimedEventCountsPeriodHours = 8;
+    static constexpr std::int64_t TimedEventCountsPeriodMs
+        = TimedEventCountsPeriodHours * 3'600'000;
+    void RecordTimedEventCounts();
+    void ScheduleTimedEventCounts(std::int64_t delayMs);
+    bool TimedEventCountsPending() const;
+    static std::int64_t TimedEventCountsDelay(const fw::DateTime &now, const fw::DateTime &due);
+
 protected:
     SpeechOptionsFacet() = default;
     ~SpeechOptionsFacet() = default;
 
+    // Connects the Highlight panel's radio group once the window's controls exist.
+    void connectHighlightControls();
+
 private:
     frmMain &self();
+
+    // The pending report of the speech counts; it runs only while the window lives.
+    std::uint64_t timedEventCountsCall_ = 0;
+    std::shared_ptr<int> usageLife_ = std::make_shared<int>(0);
 };

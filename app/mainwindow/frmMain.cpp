@@ -14,6 +14,7 @@ frmMain::frmMain()
     connectReadingControls();
     connectLanguageControls();
     connectToolbarControls();
+    connectHighlightControls();
     buildLaunchSequence();
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/framework/Color.h"
 #include "platform/framework/FolderItem.h"
+#include "reading/TTSVoice.h"
 
 #include <QString>
 
@@ -38,6 +39,11 @@ struct State
     // A screen scan's text has arrived: Play reads it rather than copying the selection. A
     // click in another application clears it.
     bool haveScannedFromScreen = false;
+
+    // The screenshot reader's options, set before it reads: its highlight (0 none, 1 word,
+    // 2 word trail, 3 sentence, 4 paragraph) and the voice type that decides its word split.
+    std::int64_t ssrHighlightOption = 0;
+    VoiceTypes ssrCurrentVoiceType = VoiceTypes::System;
 };
 
 State &state();

@@ -10,6 +10,12 @@ public:
     // Closes the screenshot reader window (frmScreenshotReader) when it is open.
     void CloseScreenshotReader();
 
+    // Screen scans: the reader window's own flag, kept here until the window is built (the
+    // reader goes on to its next item when speech ends naturally), and showing the window,
+    // made when none is open, to read the scan the OCR bridge holds.
+    bool screenshotReaderVoiceNaturalStop = false;
+    void ShowScreenshotReader();
+
 protected:
     ScreenshotReaderFacet() = default;
     ~ScreenshotReaderFacet() = default;

@@ -1,0 +1,96 @@
+// The start-up's usage events: the start of the program, a snapshot of the user's main
+// settings, and the speech counts stored by earlier runs with the scheduling of their report.
+// The analytics module decides whether anything leaves the machine; this routine does not ask.
+#include "analytics/GoogleAnalyticsMod.h"
+#include "core/App.h"
+#include "core/GlobalMod.h"
+#include "core/GlobalModTexts.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/DateTime.h"
+#include "platform/framework/Dictionary.h"
+#include "platform/framework/Error.h"
+#include "platform/framework/Guard.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
+
+namespace {
+
+constexpr const char *tag = "frmMain.SendGAStartupEvents";
+
+// A member of a radio set that exists, has its own visibility on and is selected.
+bool shownAndSelected(const fw::ControlSet<fw::DesktopRadioButton> &set, int index)
+{
+    for (const fw::DesktopRadioButton *member : set.members()) {
+        if (member->Index() == index)
+            return member->Visible() && member->Value();
+    }
+    return false;
+}
+
+fw::Dictionary settingsSnapshot(frmMain &w)
+{
+    fw::Dictionary d;
+    d.setValue(QStringLiteral("prediction_enabled"), w.bPredicting);
+    if (w.chkPredictNextWord.Visible())
+        d.setValue(QStringLiteral("predict_next_word"), w.chkPredictNextWord.Value());
+    d.setValue(QStringLiteral("ui_language"), GlobalMod::strLanguage());
+    if (w.currentVoice) {
+        d.setValue(QStringLiteral("speech_voice"), w.currentVoice->voiceName);
+        d.setValue(QStringLiteral("speech_voice_type"), w.currentVoice->GetVoiceTypeString());
+    }
+    if (w.sldSpeed.Visible())
+        d.setValue(QStringLiteral("speech_rate"), QVariant::fromValue<qint64>(w.sldSpeed.Value()));
+    if (w.chkHover.Visible())
+        d.setValue(QStringLiteral("speech_speak_on_hover"), w.chkHover.Value());
+    if (w.chkSelects.Visible())
+        d.setValue(QStringLiteral("speech_speak_on_select"), w.chkSelects.Value());
+    d.setValue(QStringLiteral("speech_highlight_type"), w.GetHighlightTypeString());
+    if (shownAndSelected(w.optButtonSize, 0))
+        d.setValue(QStringLiteral("toolbar_size"), QStringLiteral("Regular"));
+    else if (shownAndSelected(w.optButtonSize, 1))
+        d.setValue(QStringLiteral("toolbar_size"), QStringLiteral("Small"));
+    return d;
+}
+
+}  // namespace
+
+void LaunchFacet::SendGAStartupEvents()
+{
+    fw::guard(tag, [&] {
+        frmMain &w = self();
+        GoogleAnalyticsMod::SendVantraGAStartupEvents();
+        GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("SettingsLoaded"),
+            QStringLiteral("Application"), QStringLiteral("NA"), settingsSnapshot(w));
+
+        if (!w.userPrefs) {
+            // The portable build keeps no preferences store: its speech counts are not
+            // reported, and that is no failure to log at every start.
+            GlobalMod::DebugPrint(QStringLiteral(
+                "frmMain.SendGAStartupEvents: no preferences store, the speech counts are not "
+                "reported"));
+            return;
+        }
+        macos::NSUserDefaultsMBS &prefs = *w.userPrefs;
+        w.speechEngagedCount = prefs.integerForKey(QStringLiteral("SpeechEngagedCount"));
+        w.speechCancelledCount = prefs.integerForKey(QStringLiteral("SpeechCancelledCount"));
+
+        const QString stored = prefs.stringForKey(QStringLiteral("SpeechRecordTime"));
+        std::optional<fw::DateTime> due;
+        try {
+            due = fw::DateTime::FromSQLDateTime(stored);
+        } catch (const fw::InvalidDateError &failure) {
+            // A damaged time would fail at every start and the counts would never be reported:
+            // the next report is put one period ahead instead.
+            fw::reportFailure(tag, failure.number(), failure.message());
+            due = fw::DateTime::Now().AddHours(frmMain::TimedEventCountsPeriodHours);
+        }
+        prefs.setStringValue(QStringLiteral("SpeechRecordTime"), due->SQLDateTime());
+        prefs.synchronize();
+
+        const fw::DateTime now = fw::DateTime::Now();
+        if (now > *due)
+            w.RecordTimedEventCounts();
+        else
+            w.ScheduleTimedEventCounts(frmMain::TimedEventCountsDelay(now, *due));
+    });
+}

@@ -1,0 +1,98 @@
+// Documents given on the command line reach the program as opened documents, after the
+// start-up, as a desktop program started with file arguments receives them.
+#include "ShellTestSupport.h"
+#include "platform/macos/Workspace.h"
+
+#include <QFile>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using shelltest::ShellTest;
+
+class CommandLineDocumentsTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        macos::setWorkspaceRecorder(&openings);
+        QDir().mkpath(path("docs/sub"));
+        for (const char *name : { "docs/letter.png", "docs/-dash.pdf", "docs/sub/notes.txt" }) {
+            QFile f(path(QString::fromLatin1(name)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        }
+    }
+    void TearDown() override
+    {
+        macos::setWorkspaceRecorder(nullptr);
+        ShellTest::TearDown();
+    }
+    QStringList names(const std::vector<fw::FolderItem> &items)
+    {
+        QStringList out;
+        for (const fw::FolderItem &item : items)
+            out << item.NativePath();
+        return out;
+    }
+
+    std::vector<macos::WorkspaceRequest> openings;
+};
+
+TEST_F(CommandLineDocumentsTest, FilesAreTakenFromPathsAndFileUrlsAndOptionsAreSkipped)
+{
+    const QString docs = path("docs");
+    const QStringList arguments { QStringLiteral("letter.png"), QStringLiteral("--verbose"),
+        QUrl::fromLocalFile(docs + "/sub/notes.txt").toString(), docs + "/missing.txt",
+        docs + "/sub", QStringLiteral("http://example.invalid/a.pdf"), QString(),
+        QStringLiteral("--"), QStringLiteral("-dash.pdf") };
+    const std::vector<fw::FolderItem> found = App::documentsFromArguments(arguments, docs);
+    EXPECT_EQ(names(found),
+        (QStringList { docs + "/letter.png", docs + "/sub/notes.txt", docs + "/-dash.pdf" }));
+    // Before "--" a dash begins an option, even when a file of that name exists.
+    EXPECT_TRUE(App::documentsFromArguments({ QStringLiteral("-dash.pdf") }, docs).empty());
+    // What the user named stays out of the log.
+    for (const QString &line : log().lines())
+        EXPECT_FALSE(line.contains(QStringLiteral("missing"))) << line.toStdString();
+}
+
+TEST_F(CommandLineDocumentsTest, TheyWaitForTheStartUpAndAreThenScanned)
+{
+    QDir().mkpath(path("Applications/Ocravo.app"));
+    GlobalMod::state().applicationsDirectory = fw::FolderItem(path("Applications"));
+    GlobalMod::state().appID = QStringLiteral("com.vantrasoftware.Lectavo");
+    App::Options options;
+    options.edition = LectavoType::Main;
+    options.documents = App::documentsFromArguments(
+        { path("docs/letter.png"), path("docs/sub/notes.txt") }, path("docs"));
+    app = std::make_unique<App>(options);
+    app->Start();
+    record();
+    EXPECT_TRUE(recorder.calls.isEmpty());
+    launch();
+    EXPECT_EQ(recorder.calls,
+        (QStringList { "ShowSaveScanFromFile(letter.png,false,false)",
+            "ShowSaveScanFromFile(notes.txt,false,false)" }));
+    EXPECT_TRUE(openings.empty());
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+}
+
+TEST_F(CommandLineDocumentsTest, WithoutScanningTheyOpenInTheirApplicationAndTheProgramEnds)
+{
+    GlobalMod::state().appID = QStringLiteral("com.vantrasoftware.Lectavo");
+    App::Options options;
+    options.edition = LectavoType::SE;
+    options.documents = App::documentsFromArguments({ path("docs/letter.png") }, path("docs"));
+    app = std::make_unique<App>(options);
+    app->Start();
+    record();
+    launch();
+    ASSERT_EQ(openings.size(), 1u);
+    EXPECT_EQ(openings[0].target, QUrl::fromLocalFile(path("docs/letter.png")).toString());
+    EXPECT_EQ(recorder.calls, QStringList { "Quit(0)" });
+}
+
+}  // namespace
