@@ -44,7 +44,10 @@ public:
             if (onOverrun)
                 onOverrun();
         }
-        return Model::runHandler(call);
+        QVariant result = Model::runHandler(call);
+        if (afterCall)
+            afterCall(call.name.toLower());
+        return result;
     }
     int count(const QString &name) const
     {
@@ -57,6 +60,7 @@ public:
     qsizetype maxCalls = 600;
     bool overrun = false;
     std::function<void()> onOverrun;
+    std::function<void(const QString &name)> afterCall;  // after each handler has run
 };
 
 class FakeSelection : public macos::SelectionSource
@@ -412,7 +416,33 @@ TEST_F(ReadingPassTest, EventsSkippedAfterPassingOverAUnitAreThoseOfTheUnitLande
 // Pages and PowerPoint
 
 class PagesPassTest : public ReadingPassTest, public ::testing::WithParamInterface<PassCase>
-{ };
+{
+protected:
+    // The numbers (from 1) of the words whose colour is no longer the document's own.
+    QList<int> colouredWords(const docapps::StyledText &before) const
+    {
+        QList<int> out;
+        const auto spans = pages->words();
+        for (std::size_t n = 0; n < spans.size(); ++n)
+            for (qsizetype i = spans[n].start; i < spans[n].end; ++i)
+                if (pages->body.format(i).colour != before.format(i).colour) {
+                    out.append(int(n + 1));
+                    break;
+                }
+        return out;
+    }
+    // After each word highlight step, the words then coloured.
+    void watchWordSteps(const docapps::StyledText &before)
+    {
+        pages->afterCall = [this, before](const QString &name) {
+            if (name == QLatin1String("colourword")
+                || name == QLatin1String("highlightwordandunhighlightprevious")
+                || name == QLatin1String("colourwordrange"))
+                steps.append(colouredWords(before));
+        };
+    }
+    QList<QList<int>> steps;
+};
 
 TEST_P(PagesPassTest, ReadsTheWholeDocumentAndGivesItBack)
 {
@@ -422,16 +452,23 @@ TEST_P(PagesPassTest, ReadsTheWholeDocumentAndGivesItBack)
     pages->open(QStringLiteral("One two three. Four five.\nSix seven."));
     pages->select(0, 0);
     const docapps::StyledText before = pages->body;
+    watchWordSteps(before);
     play(Apps::Pages);
     ASSERT_TRUE(runPass()) << pages->calls.join(QLatin1Char('\n')).toStdString();
     if (highlight == Highlight::Paragraph) {
         EXPECT_EQ(pages->count(QStringLiteral("colourparagraph")), 2);
     }
-    if (highlight == Highlight::Word || highlight == Highlight::WordTrail) {
-        EXPECT_EQ(pages->count(QStringLiteral("colourword"))
-                + pages->count(QStringLiteral("colourrange")),
-            7)
+    if (highlight == Highlight::Word) {
+        // One word at a time, each in its turn: the one before is given back.
+        EXPECT_EQ(steps, (QList<QList<int>> { { 1 }, { 2 }, { 3 }, { 4 }, { 5 }, { 6 }, { 7 } }))
             << pages->calls.join(QLatin1Char('\n')).toStdString();
+    } else if (highlight == Highlight::WordTrail) {
+        // The trail grows over the sentence and starts again with the next one.
+        EXPECT_EQ(steps,
+            (QList<QList<int>> { { 1 }, { 1, 2 }, { 1, 2, 3 }, { 4 }, { 4, 5 }, { 6 }, { 6, 7 } }))
+            << pages->calls.join(QLatin1Char('\n')).toStdString();
+    } else {
+        EXPECT_TRUE(steps.isEmpty());
     }
     for (qsizetype i = 0; i < before.size(); ++i)
         ASSERT_EQ(pages->body.format(i).colour, before.format(i).colour) << i;
@@ -442,13 +479,11 @@ TEST_P(PagesPassTest, ReadsTheWholeDocumentAndGivesItBack)
 INSTANTIATE_TEST_SUITE_P(EveryEngineAndHighlight, PagesPassTest,
     ::testing::Values(PassCase { Engine::System, Highlight::Sentence },
         PassCase { Engine::System, Highlight::Paragraph },
-        PassCase { Engine::Acapela, Highlight::Sentence }));
-
-// Word highlighting in Pages does not yet colour every word nor give the colours back: open.
-INSTANTIATE_TEST_SUITE_P(DISABLED_WordHighlight, PagesPassTest,
-    ::testing::Values(PassCase { Engine::System, Highlight::Word },
-        PassCase { Engine::Cerence, Highlight::Word },
-        PassCase { Engine::CereProc, Highlight::WordTrail }));
+        PassCase { Engine::Acapela, Highlight::Sentence },
+        PassCase { Engine::System, Highlight::Word }, PassCase { Engine::Cerence, Highlight::Word },
+        PassCase { Engine::CereProc, Highlight::WordTrail },
+        PassCase { Engine::System, Highlight::WordTrail },
+        PassCase { Engine::Acapela, Highlight::Word }));
 
 class PowerPointPassTest : public ReadingPassTest, public ::testing::WithParamInterface<PassCase>
 { };
