@@ -10,6 +10,7 @@
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/NotificationCentre.h"
 #include "platform/framework/PluginHost.h"
+#include "platform/macos/RemoteControlMBS.h"
 #include "platform/macos/ScriptHost.h"
 #include "platform/macos/X11Selection.h"
 #include "plugins/common/ClassTexts.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <tuple>
 
 namespace {
@@ -614,6 +616,92 @@ TEST_F(OtherApplicationTest, NothingSelectedSpeaksNothingAndTheClipboardIsKept)
     clock().advance(200);
     EXPECT_TRUE(speech->spoken.empty());
     EXPECT_EQ(fw::Clipboard().Text(), QStringLiteral("kept"));
+}
+
+// Records the keystrokes sent to the front application, and whether the program's own key
+// monitor was listening at each.
+class RecordingKeys : public macos::KeyboardBackend
+{
+public:
+    explicit RecordingKeys(frmMain &w)
+        : w_(w)
+    { }
+    QString keyboardName() override { return QStringLiteral("test"); }
+    QString textForKeyCode(std::int64_t, int) override { return {}; }
+    bool pressKey(int charCode, std::int64_t keyCode) override
+    {
+        record(QStringLiteral("key %1/%2").arg(charCode).arg(keyCode));
+        if (failKeys)
+            throw std::runtime_error("the key could not be sent");
+        return true;
+    }
+    bool pressModifier(Modifier modifier, bool down) override
+    {
+        static const char *names[] = { "Shift", "Option", "Control", "Command" };
+        record(QStringLiteral("%1 %2").arg(
+            QLatin1String(names[int(modifier)]), QLatin1String(down ? "down" : "up")));
+        return true;
+    }
+    QStringList presses;
+    QList<bool> heard;  // listenForKeyPresses at each press
+    bool failKeys = false;
+
+private:
+    void record(const QString &press)
+    {
+        presses << press;
+        heard << w_.listenForKeyPresses;
+    }
+    frmMain &w_;
+};
+
+class PasteTest : public ReadingPassTest
+{
+protected:
+    void SetUp() override
+    {
+        ReadingPassTest::SetUp();
+        keys = std::make_shared<RecordingKeys>(w());
+        macos::RemoteControlMBS::setBackendForTesting(keys);
+        w().listenForKeyPresses = true;
+    }
+    void TearDown() override
+    {
+        macos::RemoteControlMBS::setBackendForTesting(nullptr);
+        ReadingPassTest::TearDown();
+    }
+    std::shared_ptr<RecordingKeys> keys;
+};
+
+TEST_F(PasteTest, SendsControlVWhileTheKeyMonitorIsDeaf)
+{
+    w().PressPaste();
+    // Command is Control here; 118/9 is the letter v and its key.
+    EXPECT_EQ(keys->presses, (QStringList { "Command down", "key 118/9", "Command up" }));
+    EXPECT_EQ(keys->heard, (QList<bool> { false, false, false }));
+    EXPECT_TRUE(w().listenForKeyPresses);
+    EXPECT_EQ(logged(QStringLiteral("frmMain.PressPaste")), 1);
+}
+
+TEST_F(PasteTest, SendsNothingToATerminal)
+{
+    for (const char *terminal : { "xterm XTerm", "gnome-terminal-server Gnome-terminal" }) {
+        selection->windowClass = QString::fromLatin1(terminal);
+        w().PressPaste();
+        EXPECT_TRUE(keys->presses.isEmpty()) << terminal;
+        EXPECT_TRUE(w().listenForKeyPresses);
+    }
+    EXPECT_EQ(logged(QStringLiteral("frmMain.PressPaste: no Control-V to a terminal")), 2);
+}
+
+TEST_F(PasteTest, AKeyThatCannotBeSentLeavesNoKeyHeldAndTheMonitorListening)
+{
+    keys->failKeys = true;
+    w().PressPaste();
+    EXPECT_EQ(keys->presses, (QStringList { "Command down", "key 118/9", "Command up" }));
+    EXPECT_EQ(keys->heard.last(), false);  // released before the monitor hears again
+    EXPECT_TRUE(w().listenForKeyPresses);
+    EXPECT_EQ(logged(QStringLiteral("frmMain.PressPaste Error (")), 1);
 }
 
 TEST(TerminalClasses, AreRecognised)
