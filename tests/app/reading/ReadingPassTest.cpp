@@ -487,6 +487,71 @@ INSTANTIATE_TEST_SUITE_P(EveryEngineAndHighlight, PagesPassTest,
         PassCase { Engine::System, Highlight::WordTrail },
         PassCase { Engine::Acapela, Highlight::Word }));
 
+TEST_F(PagesPassTest, AStopDuringAWordStepEndsThePassAndColoursNothingAfterIt)
+{
+    useVoice(Engine::System);
+    w().highlightType = Highlight::Word;
+    pages->open(QStringLiteral("One two three. Four five.\nSix seven."));
+    const docapps::StyledText before = pages->body;
+    watchWordSteps(before);
+    // The user stops while the second word is being coloured.
+    const auto watch = pages->afterCall;
+    pages->afterCall = [&](const QString &name) {
+        watch(name);
+        if (steps.size() == 2 && w().currentVoiceStatus != Status::Idle)
+            w().PressStop(QStringLiteral("frmMain.tlbMain.Pressed"), true);
+    };
+    play(Apps::Pages);
+    ASSERT_TRUE(runPass());
+    settle();
+    EXPECT_EQ(steps, (QList<QList<int>> { { 1 }, { 2 } }))
+        << pages->calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(w().naturalStop);
+    EXPECT_EQ(pages->count(QStringLiteral("getparagraph")), 0);  // nothing further was read
+    for (qsizetype i = 0; i < before.size(); ++i)
+        ASSERT_EQ(pages->body.format(i).colour, before.format(i).colour) << i;
+    // A late end of the stopped utterance starts nothing.
+    const qsizetype made = pages->calls.size();
+    w().VoiceDidFinishSpeaking();
+    settle();
+    EXPECT_EQ(pages->calls.size(), made);
+    EXPECT_EQ(w().currentVoiceStatus, Status::Idle);
+}
+
+TEST_F(PagesPassTest, StopAfterSentenceEndsAWordPassAfterItsFirstSentence)
+{
+    useVoice(Engine::Cerence);
+    w().highlightType = Highlight::WordTrail;
+    w().chkStopSentence.setValue(true);
+    pages->open(QStringLiteral("One two three. Four five.\nSix seven."));
+    const docapps::StyledText before = pages->body;
+    watchWordSteps(before);
+    play(Apps::Pages);
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(steps, (QList<QList<int>> { { 1 }, { 1, 2 }, { 1, 2, 3 } }));
+    for (qsizetype i = 0; i < before.size(); ++i)
+        ASSERT_EQ(pages->body.format(i).colour, before.format(i).colour) << i;
+    EXPECT_EQ(w().currentVoiceStatus, Status::Idle);
+}
+
+TEST_F(PagesPassTest, TheUsersSelectionIsReadOnceAndTheDocumentIsLeftAlone)
+{
+    useVoice(Engine::System);
+    w().highlightType = Highlight::Word;
+    pages->open(QStringLiteral("One two three. Four five.\nSix seven."));
+    pages->select(4, 13);
+    const docapps::StyledText before = pages->body;
+    watchWordSteps(before);
+    play(Apps::Pages);
+    ASSERT_TRUE(runPass());
+    EXPECT_TRUE(w().wordTextSelected);
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_EQ(pages->count(QStringLiteral("getword")), 0);
+    EXPECT_EQ(pages->count(QStringLiteral("getselectiontype")), 1);
+    for (qsizetype i = 0; i < before.size(); ++i)
+        ASSERT_EQ(pages->body.format(i).colour, before.format(i).colour) << i;
+}
+
 class PowerPointPassTest : public ReadingPassTest, public ::testing::WithParamInterface<PassCase>
 { };
 
