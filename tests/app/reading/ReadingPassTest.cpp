@@ -580,6 +580,68 @@ TEST_P(PowerPointPassTest, ReadsEverySlideToTheEnd)
         << log().failures().join(QLatin1Char('\n')).toStdString();
 }
 
+// Every character colour of every shape, in order.
+QList<docapps::Rgb> slideColours(const docapps::PowerPointApplication &p)
+{
+    QList<docapps::Rgb> out;
+    for (const auto &slide : p.slides)
+        for (const auto &shape : slide)
+            for (qsizetype i = 0; i < shape.text.size(); ++i)
+                out.append(shape.text.format(i).colour);
+    return out;
+}
+
+TEST_F(ReadingPassTest, AStopDuringASlideWordPassGivesTheColoursBack)
+{
+    useVoice(Engine::System);
+    w().highlightType = Highlight::Word;
+    ppt->addSlide({ QStringLiteral("One two three. Four five.") });
+    ppt->addSlide({ QStringLiteral("Six seven.") });
+    const QList<docapps::Rgb> before = slideColours(*ppt);
+    ppt->afterCall = [&](const QString &name) {
+        if (name == QLatin1String("colourword") && ppt->count(QStringLiteral("colourword")) == 2
+            && w().currentVoiceStatus != Status::Idle)
+            w().PressStop(QStringLiteral("frmMain.tlbMain.Pressed"), true);
+    };
+    play(Apps::PowerPoint);
+    ASSERT_TRUE(runPass());
+    settle();
+    EXPECT_EQ(ppt->count(QStringLiteral("colourword")), 2);
+    EXPECT_EQ(ppt->count(QStringLiteral("movetonextslide")), 0);
+    EXPECT_EQ(slideColours(*ppt), before);
+    EXPECT_EQ(w().currentVoiceStatus, Status::Idle);
+}
+
+TEST_F(ReadingPassTest, StopAfterSentenceEndsASlidePassAfterItsFirstSentence)
+{
+    useVoice(Engine::Acapela);
+    w().highlightType = Highlight::Sentence;
+    w().chkStopSentence.setValue(true);
+    ppt->addSlide({ QStringLiteral("One two three. Four five.") });
+    const QList<docapps::Rgb> before = slideColours(*ppt);
+    play(Apps::PowerPoint);
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(ppt->count(QStringLiteral("coloursentence")), 1);
+    EXPECT_EQ(slideColours(*ppt), before);
+}
+
+TEST_F(ReadingPassTest, ASlideSelectionIsReadOnceWithoutColouring)
+{
+    useVoice(Engine::Cerence);
+    w().highlightType = Highlight::Word;
+    ppt->addSlide({ QStringLiteral("One two three. Four five.") });
+    ppt->selectionType = docapps::PowerPointApplication::SelectionType::Text;
+    ppt->selectionOffset = 5;
+    ppt->selectionLength = 9;
+    const QList<docapps::Rgb> before = slideColours(*ppt);
+    play(Apps::PowerPoint);
+    ASSERT_TRUE(runPass());
+    EXPECT_TRUE(w().wordTextSelected);
+    EXPECT_EQ(ppt->count(QStringLiteral("colourword")), 0);
+    EXPECT_EQ(ppt->count(QStringLiteral("movetonextslide")), 0);
+    EXPECT_EQ(slideColours(*ppt), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEngineAndHighlight, PowerPointPassTest,
     ::testing::Values(PassCase { Engine::Cerence, Highlight::Sentence },
         PassCase { Engine::System, Highlight::Word }, PassCase { Engine::Cerence, Highlight::Word },
