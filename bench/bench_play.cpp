@@ -1,6 +1,8 @@
 // Reading aloud on the real event loop with the system voice on the null sink:
 // - the time from Play in a plain application to the first sound handed to the output, not
 //   counting the clipboard timer's 200 ms (Play's own copy and the timer's speaking are);
+//   the fixed waits on the way (0.1 s after the copy and after each switch of application)
+//   are reported on their own, and the figure without them;
 // - the highlight lag per word over a 300-word Word document: from the moment the null sink
 //   reports a word's first sample heard to the document's highlight step for that word.
 #include "core/App.h"
@@ -63,6 +65,19 @@ public:
     std::vector<Clock::time_point> steps;
 };
 
+// The real event loop, adding up the time the main thread spends in fixed waits.
+class WaitCountingScheduler : public fw::QtScheduler
+{
+public:
+    void sleep(std::int64_t ms) override
+    {
+        const auto start = Clock::now();
+        QtScheduler::sleep(ms);
+        waited += Clock::now() - start;
+    }
+    Clock::duration waited {};
+};
+
 struct Program
 {
     Program()
@@ -88,45 +103,62 @@ struct Program
 void BM_PlayToFirstSound(benchmark::State &state)
 {
     qputenv("LECTAVO_AUDIO", "null");
-    Program program;
-    frmMain &w = program.app->mainWindow();
-    auto selected = std::make_shared<Selected>();
-    selected->text = QStringLiteral("The quick brown fox jumps over the lazy dog.");
-    w.selectionSource = selected;
-    w.currentApplicationType = LectavoMod::CurrentApplications::Other;
+    auto owned = std::make_unique<WaitCountingScheduler>();
+    WaitCountingScheduler *counting = owned.get();
+    auto previous = fw::setScheduler(std::move(owned));
+    {
+        Program program;
+        frmMain &w = program.app->mainWindow();
+        auto selected = std::make_shared<Selected>();
+        selected->text = QStringLiteral("The quick brown fox jumps over the lazy dog.");
+        w.selectionSource = selected;
+        w.currentApplicationType = LectavoMod::CurrentApplications::Other;
 
-    std::atomic<Clock::rep> firstSound { 0 };
-    NSSpeechSynthesizerMBS::setTimingProbe(
-        [&](NSSpeechSynthesizerMBS::TimingMark mark, std::int64_t, std::int64_t) {
-            if (mark == NSSpeechSynthesizerMBS::TimingMark::FirstSound)
-                firstSound = Clock::now().time_since_epoch().count();
-        });
-    Clock::time_point timerFired;
-    w.tmrClipboard.Action = [&] {
-        timerFired = Clock::now();
-        w.tmrClipboard_Action();
-    };
-    std::vector<double> totals;
-    for (auto _ : state) {
-        firstSound = 0;
-        const auto start = Clock::now();
-        w.PressPlay(QStringLiteral("bench"));
-        const auto returned = Clock::now();
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (firstSound.load() == 0 && Clock::now() < deadline)
-            fw::scheduler().pumpFor(1);
-        if (firstSound.load() == 0) {
-            state.SkipWithError("no sound within 10 s");
-            break;
+        std::atomic<Clock::rep> firstSound { 0 };
+        NSSpeechSynthesizerMBS::setTimingProbe(
+            [&](NSSpeechSynthesizerMBS::TimingMark mark, std::int64_t, std::int64_t) {
+                if (mark == NSSpeechSynthesizerMBS::TimingMark::FirstSound)
+                    firstSound = Clock::now().time_since_epoch().count();
+            });
+        Clock::time_point timerFired;
+        w.tmrClipboard.Action = [&] {
+            timerFired = Clock::now();
+            w.tmrClipboard_Action();
+        };
+        std::vector<double> totals;
+        std::vector<double> waits;
+        std::vector<double> withoutWaits;
+        for (auto _ : state) {
+            firstSound = 0;
+            counting->waited = {};
+            const auto start = Clock::now();
+            w.PressPlay(QStringLiteral("bench"));
+            const auto returned = Clock::now();
+            const auto deadline = Clock::now() + std::chrono::seconds(10);
+            while (firstSound.load() == 0 && Clock::now() < deadline)
+                fw::scheduler().pumpFor(1);
+            if (firstSound.load() == 0) {
+                state.SkipWithError("no sound within 10 s");
+                break;
+            }
+            const Clock::time_point sound { Clock::duration(firstSound.load()) };
+            // Nothing sleeps between Play's return and the timer, so every wait counted is on
+            // the measured road.
+            const double total = ms(returned - start) + ms(sound - timerFired);
+            totals.push_back(total);
+            waits.push_back(ms(counting->waited));
+            withoutWaits.push_back(total - ms(counting->waited));
+            w.ShutUp(QStringLiteral("bench"));
+            fw::scheduler().pumpFor(20);
         }
-        const Clock::time_point sound { Clock::duration(firstSound.load()) };
-        totals.push_back(ms(returned - start) + ms(sound - timerFired));
-        w.ShutUp(QStringLiteral("bench"));
-        fw::scheduler().pumpFor(20);
+        NSSpeechSynthesizerMBS::setTimingProbe(nullptr);
+        state.counters["play_to_first_sound_ms"] = percentile(totals, 0.5);
+        state.counters["play_to_first_sound_max_ms"] = percentile(totals, 1.0);
+        state.counters["fixed_waits_ms"] = percentile(waits, 0.5);
+        state.counters["without_fixed_waits_ms"] = percentile(withoutWaits, 0.5);
+        state.counters["without_fixed_waits_max_ms"] = percentile(withoutWaits, 1.0);
     }
-    NSSpeechSynthesizerMBS::setTimingProbe(nullptr);
-    state.counters["play_to_first_sound_ms"] = percentile(totals, 0.5);
-    state.counters["play_to_first_sound_max_ms"] = percentile(totals, 1.0);
+    fw::setScheduler(std::move(previous));
 }
 BENCHMARK(BM_PlayToFirstSound)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
 
@@ -145,8 +177,8 @@ void BM_HighlightLagPerWord(benchmark::State &state)
         w.highlightType = LectavoMod::HighlightTypes::Word;
         w.currentApplicationType = LectavoMod::CurrentApplications::Word;
         QString text;
-        for (int s = 0; s < 30; ++s)
-            text += QStringLiteral("The quick brown fox jumps over the lazy dog again today. ");
+        for (int s = 0; s < 30; ++s)  // 300 words
+            text += QStringLiteral("The quick brown fox jumps over the lazy dog today. ");
 
         std::mutex m;
         std::vector<Clock::time_point> heard;

@@ -219,7 +219,11 @@ QString PagesPowerPointBridgeFacet::PagesHighlightNextWord()
                 bridges::callHandler(library, QStringLiteral("getwordcolour"),
                     { intArgument(pages_currentwordindex) });
                 pages_originalwordcolour = savedColour(library);
+                const bool reading = self().currentVoiceStatus != LectavoMod::VoiceStatus::Idle;
                 fw::doEvents();
+                // A Stop that ran meanwhile has given the document back: no word is coloured.
+                if (reading && self().currentVoiceStatus == LectavoMod::VoiceStatus::Idle)
+                    return QString();
             }
             QString word;
             switch (self().highlightType) {

@@ -11,6 +11,7 @@
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
+#include "platform/macos/RemoteControlMBS.h"
 #include "platform/macos/X11Selection.h"
 #include "scanning/MathsMod.h"
 
@@ -36,6 +37,22 @@ public:
 private:
     frmMain &w_;
 };
+
+// The letter v and its key: Command-V, which is Control-V here.
+constexpr int kPasteCharCode = 118;
+constexpr std::int64_t kPasteKeyCode = 9;
+
+// A synthesised Control key combination never goes to a terminal: Control-C interrupts the
+// program running there and Control-V quotes the next key the user types.
+bool frontWindowIsTerminal(macos::SelectionSource *source, const char *caller, const char *key)
+{
+    const QString windowClass = source ? source->frontWindowClass() : QString();
+    if (!macos::isTerminalWindowClass(windowClass))
+        return false;
+    GlobalMod::DebugPrint(QLatin1String(caller) + QStringLiteral(": no ") + QLatin1String(key)
+        + QStringLiteral(" to a terminal (") + windowClass + QLatin1Char(')'));
+    return true;
+}
 
 QString htmlAsPlainText(const QByteArray &html)
 {
@@ -113,12 +130,7 @@ QString ReadingFacet::PressCopy()
             fw::Clipboard board;
             board.setText(selected);  // where the reading and the checks look for it
         } else if (selectionSource) {
-            const QString windowClass = selectionSource->frontWindowClass();
-            if (macos::isTerminalWindowClass(windowClass)) {
-                GlobalMod::DebugPrint(
-                    QStringLiteral("frmMain.PressCopy: no Control-C to a terminal (") + windowClass
-                    + QLatin1Char(')'));
-            } else {
+            if (!frontWindowIsTerminal(selectionSource.get(), "frmMain.PressCopy", "Control-C")) {
                 {
                     DeafKeyMonitor deaf(w);
                     selectionSource->sendControlC();
@@ -144,10 +156,20 @@ void ReadingFacet::PressPaste()
 {
     frmMain &w = self();
     fw::guard("frmMain.PressPaste", [&] {
+        using RC = macos::RemoteControlMBS;
         GlobalMod::DebugPrint(QStringLiteral("frmMain.PressPaste"));
-        // The keystroke synthesis belongs to the input's key layer; until it exists the paste
-        // reaches nothing. The monitor is made deaf and hearing again all the same.
+        if (frontWindowIsTerminal(selectionSource.get(), "frmMain.PressPaste", "Control-V"))
+            return;
         DeafKeyMonitor deaf(w);
+        // Command comes up again whatever fails once it went down (and before the monitor
+        // hears again): a key left held would change all later typing on the machine.
+        struct CommandHeld
+        {
+            ~CommandHeld() { RC::MacPressCommandKey(false); }
+        };
+        RC::MacPressCommandKey(true);
+        const CommandHeld held;
+        RC::MacPressKey(kPasteCharCode, kPasteKeyCode);
         fw::doEvents();
         fw::sleepMs(100);
     });

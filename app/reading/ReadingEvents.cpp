@@ -44,6 +44,21 @@ void callHandler(const std::shared_ptr<macos::NSAppleScriptMBS> &library, const 
     bridges::callHandler(library.get(), QString::fromLatin1(name), arguments);
 }
 
+// Runs its action when the scope is left, also by an exception.
+class ScopeExit
+{
+public:
+    explicit ScopeExit(std::function<void()> action)
+        : action_(std::move(action))
+    { }
+    ~ScopeExit() { action_(); }
+    ScopeExit(const ScopeExit &) = delete;
+    ScopeExit &operator=(const ScopeExit &) = delete;
+
+private:
+    std::function<void()> action_;
+};
+
 macos::NSAppleEventDescriptorMBS textArgument(std::int64_t n)
 {
     return macos::NSAppleEventDescriptorMBS::descriptorWithString(QString::number(n));
@@ -58,6 +73,14 @@ void ReadingFacet::VoiceWillSpeakWord(
     std::int64_t position, std::int64_t length, const QString &text)
 {
     frmMain &w = self();
+    if (deferUntilPagesStepEnds([this, position, length, text, serial = utteranceSerial] {
+            if (utteranceSerial == serial)
+                VoiceWillSpeakWord(position, length, text);
+            else
+                GlobalMod::DebugPrint(
+                    QStringLiteral("frmMain.VoiceWillSpeakWord: a word of a stopped utterance"));
+        }))
+        return;
     ++wordEventCount;
     if (speechEventObserver)
         speechEventObserver({ SpeechEvent::Kind::Word, position, length, text, false });
@@ -168,10 +191,26 @@ void ReadingFacet::VoiceWillSpeakWord(
                 landed();
             // Every counter is up to date before events may run inside the highlight steps.
             const std::int64_t steps = inRange() ? unit().highlightWordCount : 0;
-            for (std::int64_t i = 0; i < steps; ++i)
-                HighlightNextWord();
-            w.newSentence = false;
-            fw::doEvents();
+            const std::uint64_t utterance = utteranceSerial;
+            const auto live = [&] {
+                return utteranceSerial == utterance
+                    && currentVoiceStatus == Status::ReadingDocument;
+            };
+            {
+                // The steps let events run: the next word and the end of the utterance wait
+                // until this word is coloured; a Stop meanwhile ends the steps.
+                ++pagesStepDepth;
+                const ScopeExit leave([this] {
+                    if (--pagesStepDepth == 0)
+                        runEventsAfterPagesStep();
+                });
+                for (std::int64_t i = 0; i < steps && live(); ++i)
+                    HighlightNextWord();
+                // A piece started meanwhile has its own first word.
+                if (utteranceSerial == utterance)
+                    w.newSentence = false;
+                fw::doEvents();
+            }
             return;
         }
         default:
@@ -234,6 +273,9 @@ QString ReadingFacet::HighlightNextWord()
             fw::doEvents();
         }
         fw::doEvents();
+        // A Stop that ran meanwhile has given the document back: nothing is coloured after it.
+        if (currentVoiceStatus == Status::Idle)
+            return QString();
 
         if (front == Apps::Word) {
             fw::doEvents();
@@ -281,14 +323,48 @@ bool ReadingFacet::endBelongsToLiveUtterance()
     }
 }
 
+bool ReadingFacet::deferUntilPagesStepEnds(std::function<void()> event)
+{
+    if (replayingPagesEvent) {
+        replayingPagesEvent = false;
+        return false;
+    }
+    if (pagesStepDepth == 0)
+        return false;
+    eventsAfterPagesStep.push_back(std::move(event));
+    return true;
+}
+
+void ReadingFacet::runEventsAfterPagesStep()
+{
+    // Events that come while the waiting ones are handled wait behind them.
+    ++pagesStepDepth;
+    const ScopeExit leave([this] {
+        --pagesStepDepth;
+    });
+    while (!eventsAfterPagesStep.empty()) {
+        const std::function<void()> event = std::move(eventsAfterPagesStep.front());
+        eventsAfterPagesStep.pop_front();
+        replayingPagesEvent = true;
+        event();
+        replayingPagesEvent = false;
+    }
+}
+
 void ReadingFacet::SynthesizerDidFinishSpeaking(bool finished)
 {
+    const bool replayed = replayingPagesEvent;
+    if (deferUntilPagesStepEnds([this, finished] {
+            SynthesizerDidFinishSpeaking(finished);
+        }))
+        return;
     if (!finished && currentVoiceStatus != Status::Idle && shutUpDepth == 0) {
         // A stopped utterance's end while a newer one is being spoken.
         GlobalMod::DebugPrint(
             QStringLiteral("frmMain.VoiceDidFinishSpeaking: a stopped utterance"));
         return;
     }
+    replayingPagesEvent = replayed;  // handled now, not queued again
     VoiceDidFinishSpeaking();
 }
 
@@ -300,6 +376,10 @@ void ReadingFacet::VoiceDidFinishSpeaking()
         ++deferredEndEvents;
         return;
     }
+    if (deferUntilPagesStepEnds([this] {
+            VoiceDidFinishSpeaking();
+        }))
+        return;
     if (speechEventObserver)
         speechEventObserver({ SpeechEvent::Kind::Finish, 0, 0, {}, false });
     fw::guard("frmMain.VoiceDidFinishSpeaking", [&] {

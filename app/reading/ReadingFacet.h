@@ -17,6 +17,7 @@ class frmMain;
 #include <QStringList>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -184,6 +185,13 @@ private:
     int shutUpDepth = 0;
     int deferredEndEvents = 0;
     void endShutUp();
+    // A Pages highlight step lets events run: the engine events that come meanwhile wait, in
+    // their order, until it is done, so that each word is coloured after the one before it.
+    int pagesStepDepth = 0;
+    bool replayingPagesEvent = false;
+    std::deque<std::function<void()>> eventsAfterPagesStep;
+    bool deferUntilPagesStepEnds(std::function<void()> event);
+    void runEventsAfterPagesStep();
     // Calls posted to later turns run only while the window lives.
     std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
     bool endBelongsToLiveUtterance();

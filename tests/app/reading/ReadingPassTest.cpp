@@ -10,6 +10,7 @@
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/NotificationCentre.h"
 #include "platform/framework/PluginHost.h"
+#include "platform/macos/RemoteControlMBS.h"
 #include "platform/macos/ScriptHost.h"
 #include "platform/macos/X11Selection.h"
 #include "plugins/common/ClassTexts.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <tuple>
 
 namespace {
@@ -44,7 +46,10 @@ public:
             if (onOverrun)
                 onOverrun();
         }
-        return Model::runHandler(call);
+        QVariant result = Model::runHandler(call);
+        if (afterCall)
+            afterCall(call.name.toLower());
+        return result;
     }
     int count(const QString &name) const
     {
@@ -57,6 +62,7 @@ public:
     qsizetype maxCalls = 600;
     bool overrun = false;
     std::function<void()> onOverrun;
+    std::function<void(const QString &name)> afterCall;  // after each handler has run
 };
 
 class FakeSelection : public macos::SelectionSource
@@ -412,7 +418,33 @@ TEST_F(ReadingPassTest, EventsSkippedAfterPassingOverAUnitAreThoseOfTheUnitLande
 // Pages and PowerPoint
 
 class PagesPassTest : public ReadingPassTest, public ::testing::WithParamInterface<PassCase>
-{ };
+{
+protected:
+    // The numbers (from 1) of the words whose colour is no longer the document's own.
+    QList<int> colouredWords(const docapps::StyledText &before) const
+    {
+        QList<int> out;
+        const auto spans = pages->words();
+        for (std::size_t n = 0; n < spans.size(); ++n)
+            for (qsizetype i = spans[n].start; i < spans[n].end; ++i)
+                if (pages->body.format(i).colour != before.format(i).colour) {
+                    out.append(int(n + 1));
+                    break;
+                }
+        return out;
+    }
+    // After each word highlight step, the words then coloured.
+    void watchWordSteps(const docapps::StyledText &before)
+    {
+        pages->afterCall = [this, before](const QString &name) {
+            if (name == QLatin1String("colourword")
+                || name == QLatin1String("highlightwordandunhighlightprevious")
+                || name == QLatin1String("colourwordrange"))
+                steps.append(colouredWords(before));
+        };
+    }
+    QList<QList<int>> steps;
+};
 
 TEST_P(PagesPassTest, ReadsTheWholeDocumentAndGivesItBack)
 {
@@ -422,16 +454,23 @@ TEST_P(PagesPassTest, ReadsTheWholeDocumentAndGivesItBack)
     pages->open(QStringLiteral("One two three. Four five.\nSix seven."));
     pages->select(0, 0);
     const docapps::StyledText before = pages->body;
+    watchWordSteps(before);
     play(Apps::Pages);
     ASSERT_TRUE(runPass()) << pages->calls.join(QLatin1Char('\n')).toStdString();
     if (highlight == Highlight::Paragraph) {
         EXPECT_EQ(pages->count(QStringLiteral("colourparagraph")), 2);
     }
-    if (highlight == Highlight::Word || highlight == Highlight::WordTrail) {
-        EXPECT_EQ(pages->count(QStringLiteral("colourword"))
-                + pages->count(QStringLiteral("colourrange")),
-            7)
+    if (highlight == Highlight::Word) {
+        // One word at a time, each in its turn: the one before is given back.
+        EXPECT_EQ(steps, (QList<QList<int>> { { 1 }, { 2 }, { 3 }, { 4 }, { 5 }, { 6 }, { 7 } }))
             << pages->calls.join(QLatin1Char('\n')).toStdString();
+    } else if (highlight == Highlight::WordTrail) {
+        // The trail grows over the sentence and starts again with the next one.
+        EXPECT_EQ(steps,
+            (QList<QList<int>> { { 1 }, { 1, 2 }, { 1, 2, 3 }, { 4 }, { 4, 5 }, { 6 }, { 6, 7 } }))
+            << pages->calls.join(QLatin1Char('\n')).toStdString();
+    } else {
+        EXPECT_TRUE(steps.isEmpty());
     }
     for (qsizetype i = 0; i < before.size(); ++i)
         ASSERT_EQ(pages->body.format(i).colour, before.format(i).colour) << i;
@@ -442,13 +481,76 @@ TEST_P(PagesPassTest, ReadsTheWholeDocumentAndGivesItBack)
 INSTANTIATE_TEST_SUITE_P(EveryEngineAndHighlight, PagesPassTest,
     ::testing::Values(PassCase { Engine::System, Highlight::Sentence },
         PassCase { Engine::System, Highlight::Paragraph },
-        PassCase { Engine::Acapela, Highlight::Sentence }));
+        PassCase { Engine::Acapela, Highlight::Sentence },
+        PassCase { Engine::System, Highlight::Word }, PassCase { Engine::Cerence, Highlight::Word },
+        PassCase { Engine::CereProc, Highlight::WordTrail },
+        PassCase { Engine::System, Highlight::WordTrail },
+        PassCase { Engine::Acapela, Highlight::Word }));
 
-// Word highlighting in Pages does not yet colour every word nor give the colours back: open.
-INSTANTIATE_TEST_SUITE_P(DISABLED_WordHighlight, PagesPassTest,
-    ::testing::Values(PassCase { Engine::System, Highlight::Word },
-        PassCase { Engine::Cerence, Highlight::Word },
-        PassCase { Engine::CereProc, Highlight::WordTrail }));
+TEST_F(PagesPassTest, AStopDuringAWordStepEndsThePassAndColoursNothingAfterIt)
+{
+    useVoice(Engine::System);
+    w().highlightType = Highlight::Word;
+    pages->open(QStringLiteral("One two three. Four five.\nSix seven."));
+    const docapps::StyledText before = pages->body;
+    watchWordSteps(before);
+    // The user stops while the second word is being coloured.
+    const auto watch = pages->afterCall;
+    pages->afterCall = [&](const QString &name) {
+        watch(name);
+        if (steps.size() == 2 && w().currentVoiceStatus != Status::Idle)
+            w().PressStop(QStringLiteral("frmMain.tlbMain.Pressed"), true);
+    };
+    play(Apps::Pages);
+    ASSERT_TRUE(runPass());
+    settle();
+    EXPECT_EQ(steps, (QList<QList<int>> { { 1 }, { 2 } }))
+        << pages->calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(w().naturalStop);
+    EXPECT_EQ(pages->count(QStringLiteral("getparagraph")), 0);  // nothing further was read
+    for (qsizetype i = 0; i < before.size(); ++i)
+        ASSERT_EQ(pages->body.format(i).colour, before.format(i).colour) << i;
+    // A late end of the stopped utterance starts nothing.
+    const qsizetype made = pages->calls.size();
+    w().VoiceDidFinishSpeaking();
+    settle();
+    EXPECT_EQ(pages->calls.size(), made);
+    EXPECT_EQ(w().currentVoiceStatus, Status::Idle);
+}
+
+TEST_F(PagesPassTest, StopAfterSentenceEndsAWordPassAfterItsFirstSentence)
+{
+    useVoice(Engine::Cerence);
+    w().highlightType = Highlight::WordTrail;
+    w().chkStopSentence.setValue(true);
+    pages->open(QStringLiteral("One two three. Four five.\nSix seven."));
+    const docapps::StyledText before = pages->body;
+    watchWordSteps(before);
+    play(Apps::Pages);
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(steps, (QList<QList<int>> { { 1 }, { 1, 2 }, { 1, 2, 3 } }));
+    for (qsizetype i = 0; i < before.size(); ++i)
+        ASSERT_EQ(pages->body.format(i).colour, before.format(i).colour) << i;
+    EXPECT_EQ(w().currentVoiceStatus, Status::Idle);
+}
+
+TEST_F(PagesPassTest, TheUsersSelectionIsReadOnceAndTheDocumentIsLeftAlone)
+{
+    useVoice(Engine::System);
+    w().highlightType = Highlight::Word;
+    pages->open(QStringLiteral("One two three. Four five.\nSix seven."));
+    pages->select(4, 13);
+    const docapps::StyledText before = pages->body;
+    watchWordSteps(before);
+    play(Apps::Pages);
+    ASSERT_TRUE(runPass());
+    EXPECT_TRUE(w().wordTextSelected);
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_EQ(pages->count(QStringLiteral("getword")), 0);
+    EXPECT_EQ(pages->count(QStringLiteral("getselectiontype")), 1);
+    for (qsizetype i = 0; i < before.size(); ++i)
+        ASSERT_EQ(pages->body.format(i).colour, before.format(i).colour) << i;
+}
 
 class PowerPointPassTest : public ReadingPassTest, public ::testing::WithParamInterface<PassCase>
 { };
@@ -476,6 +578,68 @@ TEST_P(PowerPointPassTest, ReadsEverySlideToTheEnd)
     }
     EXPECT_TRUE(log().failures().isEmpty())
         << log().failures().join(QLatin1Char('\n')).toStdString();
+}
+
+// Every character colour of every shape, in order.
+QList<docapps::Rgb> slideColours(const docapps::PowerPointApplication &p)
+{
+    QList<docapps::Rgb> out;
+    for (const auto &slide : p.slides)
+        for (const auto &shape : slide)
+            for (qsizetype i = 0; i < shape.text.size(); ++i)
+                out.append(shape.text.format(i).colour);
+    return out;
+}
+
+TEST_F(ReadingPassTest, AStopDuringASlideWordPassGivesTheColoursBack)
+{
+    useVoice(Engine::System);
+    w().highlightType = Highlight::Word;
+    ppt->addSlide({ QStringLiteral("One two three. Four five.") });
+    ppt->addSlide({ QStringLiteral("Six seven.") });
+    const QList<docapps::Rgb> before = slideColours(*ppt);
+    ppt->afterCall = [&](const QString &name) {
+        if (name == QLatin1String("colourword") && ppt->count(QStringLiteral("colourword")) == 2
+            && w().currentVoiceStatus != Status::Idle)
+            w().PressStop(QStringLiteral("frmMain.tlbMain.Pressed"), true);
+    };
+    play(Apps::PowerPoint);
+    ASSERT_TRUE(runPass());
+    settle();
+    EXPECT_EQ(ppt->count(QStringLiteral("colourword")), 2);
+    EXPECT_EQ(ppt->count(QStringLiteral("movetonextslide")), 0);
+    EXPECT_EQ(slideColours(*ppt), before);
+    EXPECT_EQ(w().currentVoiceStatus, Status::Idle);
+}
+
+TEST_F(ReadingPassTest, StopAfterSentenceEndsASlidePassAfterItsFirstSentence)
+{
+    useVoice(Engine::Acapela);
+    w().highlightType = Highlight::Sentence;
+    w().chkStopSentence.setValue(true);
+    ppt->addSlide({ QStringLiteral("One two three. Four five.") });
+    const QList<docapps::Rgb> before = slideColours(*ppt);
+    play(Apps::PowerPoint);
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(ppt->count(QStringLiteral("coloursentence")), 1);
+    EXPECT_EQ(slideColours(*ppt), before);
+}
+
+TEST_F(ReadingPassTest, ASlideSelectionIsReadOnceWithoutColouring)
+{
+    useVoice(Engine::Cerence);
+    w().highlightType = Highlight::Word;
+    ppt->addSlide({ QStringLiteral("One two three. Four five.") });
+    ppt->selectionType = docapps::PowerPointApplication::SelectionType::Text;
+    ppt->selectionOffset = 5;
+    ppt->selectionLength = 9;
+    const QList<docapps::Rgb> before = slideColours(*ppt);
+    play(Apps::PowerPoint);
+    ASSERT_TRUE(runPass());
+    EXPECT_TRUE(w().wordTextSelected);
+    EXPECT_EQ(ppt->count(QStringLiteral("colourword")), 0);
+    EXPECT_EQ(ppt->count(QStringLiteral("movetonextslide")), 0);
+    EXPECT_EQ(slideColours(*ppt), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEngineAndHighlight, PowerPointPassTest,
@@ -579,6 +743,92 @@ TEST_F(OtherApplicationTest, NothingSelectedSpeaksNothingAndTheClipboardIsKept)
     clock().advance(200);
     EXPECT_TRUE(speech->spoken.empty());
     EXPECT_EQ(fw::Clipboard().Text(), QStringLiteral("kept"));
+}
+
+// Records the keystrokes sent to the front application, and whether the program's own key
+// monitor was listening at each.
+class RecordingKeys : public macos::KeyboardBackend
+{
+public:
+    explicit RecordingKeys(frmMain &w)
+        : w_(w)
+    { }
+    QString keyboardName() override { return QStringLiteral("test"); }
+    QString textForKeyCode(std::int64_t, int) override { return {}; }
+    bool pressKey(int charCode, std::int64_t keyCode) override
+    {
+        record(QStringLiteral("key %1/%2").arg(charCode).arg(keyCode));
+        if (failKeys)
+            throw std::runtime_error("the key could not be sent");
+        return true;
+    }
+    bool pressModifier(Modifier modifier, bool down) override
+    {
+        static const char *names[] = { "Shift", "Option", "Control", "Command" };
+        record(QStringLiteral("%1 %2").arg(
+            QLatin1String(names[int(modifier)]), QLatin1String(down ? "down" : "up")));
+        return true;
+    }
+    QStringList presses;
+    QList<bool> heard;  // listenForKeyPresses at each press
+    bool failKeys = false;
+
+private:
+    void record(const QString &press)
+    {
+        presses << press;
+        heard << w_.listenForKeyPresses;
+    }
+    frmMain &w_;
+};
+
+class PasteTest : public ReadingPassTest
+{
+protected:
+    void SetUp() override
+    {
+        ReadingPassTest::SetUp();
+        keys = std::make_shared<RecordingKeys>(w());
+        macos::RemoteControlMBS::setBackendForTesting(keys);
+        w().listenForKeyPresses = true;
+    }
+    void TearDown() override
+    {
+        macos::RemoteControlMBS::setBackendForTesting(nullptr);
+        ReadingPassTest::TearDown();
+    }
+    std::shared_ptr<RecordingKeys> keys;
+};
+
+TEST_F(PasteTest, SendsControlVWhileTheKeyMonitorIsDeaf)
+{
+    w().PressPaste();
+    // Command is Control here; 118/9 is the letter v and its key.
+    EXPECT_EQ(keys->presses, (QStringList { "Command down", "key 118/9", "Command up" }));
+    EXPECT_EQ(keys->heard, (QList<bool> { false, false, false }));
+    EXPECT_TRUE(w().listenForKeyPresses);
+    EXPECT_EQ(logged(QStringLiteral("frmMain.PressPaste")), 1);
+}
+
+TEST_F(PasteTest, SendsNothingToATerminal)
+{
+    for (const char *terminal : { "xterm XTerm", "gnome-terminal-server Gnome-terminal" }) {
+        selection->windowClass = QString::fromLatin1(terminal);
+        w().PressPaste();
+        EXPECT_TRUE(keys->presses.isEmpty()) << terminal;
+        EXPECT_TRUE(w().listenForKeyPresses);
+    }
+    EXPECT_EQ(logged(QStringLiteral("frmMain.PressPaste: no Control-V to a terminal")), 2);
+}
+
+TEST_F(PasteTest, AKeyThatCannotBeSentLeavesNoKeyHeldAndTheMonitorListening)
+{
+    keys->failKeys = true;
+    w().PressPaste();
+    EXPECT_EQ(keys->presses, (QStringList { "Command down", "key 118/9", "Command up" }));
+    EXPECT_EQ(keys->heard.last(), false);  // released before the monitor hears again
+    EXPECT_TRUE(w().listenForKeyPresses);
+    EXPECT_EQ(logged(QStringLiteral("frmMain.PressPaste Error (")), 1);
 }
 
 TEST(TerminalClasses, AreRecognised)
