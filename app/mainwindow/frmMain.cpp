@@ -14,6 +14,8 @@ frmMain::frmMain()
     connectReadingControls();
     connectLanguageControls();
     connectToolbarControls();
+    // Speak on hover, the spoken captions, the speech option boxes and the voice test.
+    connectHoverCaptionsChecksVoiceTest();
     buildLaunchSequence();
 }
 
