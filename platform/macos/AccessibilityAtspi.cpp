@@ -381,8 +381,13 @@ std::optional<bool> AtspiBackend::focusedIsPasswordField()
 
 std::shared_ptr<AccessibilityBackend> atspiAccessibilityBackend()
 {
-    static const std::shared_ptr<AccessibilityBackend> backend = std::make_shared<AtspiBackend>();
+    static const std::shared_ptr<AccessibilityBackend> backend = makeAtspiAccessibilityBackend();
     return backend;
+}
+
+std::shared_ptr<AccessibilityBackend> makeAtspiAccessibilityBackend()
+{
+    return std::make_shared<AtspiBackend>();
 }
 
 }  // namespace macos

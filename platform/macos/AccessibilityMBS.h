@@ -119,5 +119,7 @@ struct AccessibilityMBS
 
 // The desktop's backend over the AT-SPI bus (one per process).
 std::shared_ptr<AccessibilityBackend> atspiAccessibilityBackend();
+// A new backend over the AT-SPI bus that looks for the bus afresh (tests).
+std::shared_ptr<AccessibilityBackend> makeAtspiAccessibilityBackend();
 
 }  // namespace macos
