@@ -13,7 +13,9 @@ class frmMain;
 
 namespace fw {
 class DateTime;
+class DesktopCheckBox;
 class DesktopRadioButton;
+class DesktopUIControl;
 }  // namespace fw
 
 class SpeechOptionsFacet
@@ -57,6 +59,27 @@ public:
     bool TimedEventCountsPending() const;
     static std::int64_t TimedEventCountsDelay(const fw::DateTime &now, const fw::DateTime &due);
 
+    // Speak on hover, the spoken captions, the option check boxes and the voice test.
+    void tmrHover_Action();
+    // The MouseEnter of a caption of the settings pane: the control's text, or a button's
+    // caption, under the caller's name ("frmMain.lblEcho.MouseEnter").
+    void Caption_MouseEnter(const fw::DesktopUIControl &control, const QString &caller);
+    void chkFocus_ValueChanged();
+    void chkHover_ValueChanged();
+    void chkSelects_ValueChanged();
+    void chkStopSentence_ValueChanged();
+    void chkPause_ValueChanged();
+    void chkSentences_ValueChanged();
+    void chkWords_ValueChanged();
+    void chkCharacters_ValueChanged();
+    void chkEchoDictation_ValueChanged();
+    void chkSkipReferences_ValueChanged();
+    void btnTest_Pressed();
+    void tmrTestSpeech_Action();
+    void btnTestOld_Pressed();
+    void btnTestNew_Pressed();
+    void connectHoverCaptionsChecksVoiceTest();
+
 protected:
     SpeechOptionsFacet() = default;
     ~SpeechOptionsFacet() = default;
@@ -70,4 +93,12 @@ private:
     // The pending report of the speech counts; it runs only while the window lives.
     std::uint64_t timedEventCountsCall_ = 0;
     std::shared_ptr<int> usageLife_ = std::make_shared<int>(0);
+
+    // Speak on hover: the text the last look handled, and a look in progress.
+    QString hoverLastSpeech_;
+    bool hoverBusy_ = false;
+    void hoverLook();
+    // The usage event of a box's change, left out while the settings load.
+    void checkBoxChanged(const fw::DesktopCheckBox &box, const char *event);
+    void testPronunciation(int column, const QString &caller);
 };

@@ -15,6 +15,8 @@ frmMain::frmMain()
     connectLanguageControls();
     connectToolbarControls();
     connectHighlightControls();
+    // Speak on hover, the spoken captions, the speech option boxes and the voice test.
+    connectHoverCaptionsChecksVoiceTest();
     buildLaunchSequence();
 }
 

@@ -1,5 +1,7 @@
-// The focused field's kind: no accessibility bus is read yet, so the answer is Unknown.
+// The focused field's kind, from the role of the object that holds the keyboard focus.
 #include "platform/macos/SecureInput.h"
+
+#include "platform/macos/AccessibilityMBS.h"
 
 namespace macos {
 
@@ -15,7 +17,13 @@ SecureField SecureInput::focusedFieldIsSecure()
 {
     if (testAnswer())
         return testAnswer()();
-    return SecureField::Unknown;
+    const std::shared_ptr<AccessibilityBackend> backend = AccessibilityMBS::backend();
+    if (!backend)
+        return SecureField::Unknown;
+    const std::optional<bool> password = backend->focusedIsPasswordField();
+    if (!password)
+        return SecureField::Unknown;
+    return *password ? SecureField::Yes : SecureField::No;
 }
 
 void SecureInput::setAnswerForTesting(std::function<SecureField()> answer)

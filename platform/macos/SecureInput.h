@@ -1,6 +1,7 @@
 // Whether the keyboard focus is in a secure (password) field, so that typed characters are
-// neither echoed nor learned. The desktop would tell through the focused accessible object's
-// role; until that is read this answers Unknown. Tests install their own answer.
+// neither echoed nor learned. The desktop tells through the focused accessible object's role
+// (AccessibilityMBS): a password text is Yes, any other role No, no answer Unknown. Tests
+// install their own answer or a scripted accessibility backend.
 #pragma once
 
 #include <functional>

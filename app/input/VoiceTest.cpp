@@ -1,0 +1,86 @@
+// The voice test: the Test button speaks a fixed sentence with the chosen voice and reads
+// Stop while the voice speaks; a 300 ms poll turns it back when the engine falls silent. The
+// two pronunciation buttons speak a row of the pronunciation list as it stands.
+#include "core/App.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/Text.h"
+
+namespace {
+using Status = LectavoMod::VoiceStatus;
+}  // namespace
+
+void SpeechOptionsFacet::btnTest_Pressed()
+{
+    fw::guard("frmMain.btnTest.Pressed", [&] {
+        frmMain &w = self();
+        const QString caller = QStringLiteral("frmMain.btnTest.Pressed");
+        if (fw::textEquals(w.btnTest.Caption(), App::strPlay())) {
+            w.btnTest.setCaption(App::strStop());
+            w.needs.SpeakIt(App::strTestText(), Status::VoiceTest, true, caller);
+            w.tmrTestSpeech.setRunMode(fw::Timer::RunModes::Multiple);
+        } else {
+            w.tmrTestSpeech.setRunMode(fw::Timer::RunModes::Off);
+            w.btnTest.setCaption(App::strPlay());
+            w.ShutUp(caller);
+        }
+    });
+}
+
+void SpeechOptionsFacet::tmrTestSpeech_Action()
+{
+    frmMain &w = self();
+    // No current voice, or an engine that cannot answer, counts as silent: the test ends
+    // instead of polling for ever.
+    const bool speaking = fw::guard(
+        "frmMain.tmrTestSpeech.Action",
+        [&] {
+            if (!w.currentVoice)
+                return false;
+            ReadingSpeech &engines = *w.readingSpeech;
+            switch (w.currentVoice->voiceType) {
+            case VoiceTypes::Cerence:
+                return engines.cerenceIsSpeaking(w);
+            case VoiceTypes::Acapela:
+                return engines.acapelaIsSpeaking(w);
+            case VoiceTypes::CereProc:
+                return engines.cereprocIsSpeaking(w);
+            case VoiceTypes::Sonwell:
+                return engines.onlineIsSpeaking(w);
+            default:
+                return engines.systemIsSpeaking(w);
+            }
+        },
+        false);
+    if (speaking)
+        return;
+    // Only a running test is ended: a tick after the test has ended starts nothing.
+    if (fw::textEquals(w.btnTest.Caption(), App::strStop())) {
+        if (w.btnTest.Enabled())
+            w.btnTest.Press();
+        else
+            btnTest_Pressed();
+    }
+    w.tmrTestSpeech.setRunMode(fw::Timer::RunModes::Off);
+}
+
+void SpeechOptionsFacet::testPronunciation(int column, const QString &caller)
+{
+    fw::guard(caller.toUtf8().constData(), [&] {
+        frmMain &w = self();
+        const int row = w.lstPronounce.SelectedRowIndex();
+        if (row < 0)
+            return;
+        w.needs.SpeakIt(w.lstPronounce.CellTextAt(row, column), Status::VoiceTest, false, caller);
+    });
+}
+
+void SpeechOptionsFacet::btnTestOld_Pressed()
+{
+    testPronunciation(0, QStringLiteral("frmMain.btnTestOld.Pressed"));
+}
+
+void SpeechOptionsFacet::btnTestNew_Pressed()
+{
+    testPronunciation(1, QStringLiteral("frmMain.btnTestNew.Pressed"));
+}

@@ -1,0 +1,156 @@
+// The speech option check boxes: one usage event per change with the new value, none while
+// the settings load, and the effects on other controls applied always.
+#include "InputTestSupport.h"
+#include "analytics/GoogleAnalyticsMod.h"
+#include "core/LectavoMenu.h"
+#include "platform/framework/Menu.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ChecksTest : public inputtest::InputTest
+{
+protected:
+    void SetUp() override
+    {
+        InputTest::SetUp();
+        GlobalMod::state().canUseGA = true;
+        GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
+            events.push_back(e);
+        });
+        w().switchingLanguageProfiles = false;
+    }
+    void TearDown() override
+    {
+        GoogleAnalyticsMod::setEventPoster(nullptr);
+        InputTest::TearDown();
+    }
+    bool menuMark(const char *item) { return app->menu().item(QLatin1String(item)).HasCheckMark(); }
+    std::vector<GoogleAnalyticsMod::UsageEvent> events;
+};
+
+TEST_F(ChecksTest, EachBoxSendsItsEventWithTheNewValueOnlyOutsideLoading)
+{
+    frmMain &m = w();
+    struct Case
+    {
+        fw::DesktopCheckBox &box;
+        const char *event;  // nullptr: none
+    };
+    const std::vector<Case> cases = {
+        { m.chkFocus, "FocusSentenceChanged" },
+        { m.chkHover, nullptr },
+        { m.chkSelects, "SpeakMouseSelectChanged" },
+        { m.chkStopSentence, "StopAfterSentenceChanged" },
+        { m.chkPause, "PauseBetweenWordsChanged" },
+        { m.chkSentences, "EchoSentencesChanged" },
+        { m.chkWords, "EchoWordsChanged" },
+        { m.chkCharacters, "EchoLettersChanged" },
+        { m.chkEchoDictation, "EchoDictationChanged" },
+        { m.chkSkipReferences, "SkipReferencesChanged" },
+    };
+    for (const Case &c : cases) {
+        const std::string name = c.event ? c.event : "chkHover";
+        for (const bool on : { !c.box.Value(), c.box.Value() }) {
+            events.clear();
+            c.box.setValue(on);
+            if (!c.event) {
+                EXPECT_TRUE(events.empty()) << name;
+                continue;
+            }
+            ASSERT_EQ(events.size(), 1u) << name;
+            EXPECT_EQ(events[0].name, QLatin1String(c.event));
+            EXPECT_EQ(events[0].category, QStringLiteral("Settings"));
+            EXPECT_EQ(events[0].feature, QStringLiteral("NA"));
+            EXPECT_EQ(events[0].parameters.Keys(), QStringList { QStringLiteral("enabled") });
+            const QVariant enabled = events[0].parameters.Value(QStringLiteral("enabled"));
+            EXPECT_EQ(enabled.typeId(), QMetaType::Bool) << name;
+            EXPECT_EQ(enabled.toBool(), on) << name;
+        }
+        // While the start-up loads the settings, or a profile switch reloads them: nothing.
+        for (const bool start : { true, false }) {
+            events.clear();
+            m.loading = start;
+            m.switchingLanguageProfiles = !start;
+            c.box.setValue(!c.box.Value());
+            EXPECT_TRUE(events.empty()) << name;
+            m.loading = m.switchingLanguageProfiles = false;
+        }
+    }
+}
+
+TEST_F(ChecksTest, TheHoverBoxKeepsItsSubOptionAndMenuMarkInStepEvenWhileLoading)
+{
+    frmMain &m = w();
+    for (const bool loading : { false, true }) {
+        m.loading = loading;
+        m.chkHover.setValue(true);
+        m.chkHoverSafari.setValue(true);
+        m.chkHover.setValue(false);
+        EXPECT_FALSE(menuMark("mnuHover"));
+        EXPECT_FALSE(m.chkHoverSafari.Value());
+        EXPECT_FALSE(m.chkHoverSafari.Enabled());
+        m.chkHover.setValue(true);
+        EXPECT_TRUE(menuMark("mnuHover"));
+        EXPECT_TRUE(m.chkHoverSafari.Enabled());
+        EXPECT_FALSE(m.chkHoverSafari.Value()) << "switched on again, the sub-option stays off";
+    }
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(ChecksTest, TheSelectionBoxSetsItsMenuMarkEvenWhileLoading)
+{
+    frmMain &m = w();
+    for (const bool loading : { false, true })
+        for (const bool on : { true, false, true }) {
+            m.loading = loading;
+            m.chkSelects.setValue(on);
+            EXPECT_EQ(menuMark("mnuSelect"), on);
+        }
+}
+
+TEST_F(ChecksTest, TheCharactersBoxEnablesTheLetterSoundsButton)
+{
+    frmMain &m = w();
+    for (const bool loading : { false, true })
+        for (const bool on : { true, false, true }) {
+            m.loading = loading;
+            m.chkCharacters.setValue(on);
+            EXPECT_EQ(m.btnEditCharacters.Enabled(), on);
+        }
+}
+
+TEST_F(ChecksTest, StopAfterSentenceTakesTheParagraphOptionAwayOnlyFromParagraph)
+{
+    frmMain &m = w();
+    using HT = LectavoMod::HighlightTypes;
+    m.chkStopSentence.setValue(false);
+    // Paragraph: Sentence is selected and Paragraph disabled; off again enables Paragraph
+    // and leaves Sentence selected.
+    m.optHighlight(3).setValue(true);
+    m.highlightType = HT::Paragraph;
+    m.chkStopSentence.setValue(true);
+    EXPECT_FALSE(m.optHighlight(3).Enabled());
+    EXPECT_TRUE(m.optHighlight(2).Value());
+    EXPECT_FALSE(m.optHighlight(3).Value());
+    m.chkStopSentence.setValue(false);
+    EXPECT_TRUE(m.optHighlight(3).Enabled());
+    EXPECT_TRUE(m.optHighlight(2).Value());
+    // Any other type: Paragraph stays enabled and can still be chosen.
+    for (const HT type : { HT::None, HT::Word, HT::WordTrail, HT::Sentence }) {
+        m.optHighlight(0).setValue(true);
+        m.highlightType = type;
+        m.chkStopSentence.setValue(true);
+        EXPECT_TRUE(m.optHighlight(3).Enabled()) << int(type);
+        EXPECT_TRUE(m.optHighlight(0).Value()) << int(type);
+        m.chkStopSentence.setValue(false);
+    }
+    // While loading, the effect still applies.
+    m.loading = true;
+    m.highlightType = HT::Paragraph;
+    m.chkStopSentence.setValue(true);
+    EXPECT_FALSE(m.optHighlight(3).Enabled());
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// The AT-SPI backend against a real accessibility bus: a private X server, session bus and
+// accessibility bus, and another application with a button and a focused password field.
+// Skipped where those programs are missing. libatspi keeps the first bus it joins for the
+// whole process, so this runs once per process (as ctest runs every test).
+#include "platform/macos/AccessibilityMBS.h"
+#include "support/Fixture.h"
+#include "support/XServer.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <csignal>
+#include <map>
+#include <unistd.h>
+
+namespace {
+
+using macos::AccessibilityMBS;
+
+// A helper program in a process group of its own, so that what it starts ends with it.
+class Helper
+{
+public:
+    bool start(const QString &program, const QStringList &arguments,
+        const QProcessEnvironment &environment)
+    {
+        process_.setProcessEnvironment(environment);
+        process_.setChildProcessModifier([] {
+            ::setsid();
+        });
+        process_.start(program, arguments);
+        return process_.waitForStarted(5000);
+    }
+    // Reads whole lines until one holds text, for at most timeoutMs.
+    QByteArray readUntil(const QByteArray &text, int timeoutMs)
+    {
+        QByteArray all;
+        while (!all.contains(text) && process_.waitForReadyRead(timeoutMs))
+            all += process_.readAllStandardOutput();
+        while (!all.endsWith('\n') && process_.waitForReadyRead(1000))
+            all += process_.readAllStandardOutput();
+        return all;
+    }
+    ~Helper()
+    {
+        if (process_.processId() > 0)
+            ::kill(-pid_t(process_.processId()), SIGTERM);
+        process_.waitForFinished(5000);
+    }
+
+private:
+    QProcess process_;
+};
+
+class EnvironmentChange
+{
+public:
+    void set(const char *name, const QByteArray &value)
+    {
+        if (!saved_.count(name))
+            saved_[name]
+                = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~EnvironmentChange()
+    {
+        for (const auto &[name, value] : saved_)
+            value ? qputenv(name.c_str(), *value) : qunsetenv(name.c_str());
+    }
+
+private:
+    std::map<std::string, std::optional<QByteArray>> saved_;
+};
+
+TEST(AccessibilityBusTest, AnotherApplicationsButtonAndPasswordFieldAnswerOverARealBus)
+{
+    const QString launcher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (!QFile::exists(launcher) || daemon.isEmpty())
+        GTEST_SKIP() << "no accessibility bus programs";
+    testsupport::XServer x;
+    if (!x.start())
+        GTEST_SKIP() << "no Xvfb";
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), x.display());
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+    Helper bus;
+    ASSERT_TRUE(bus.start(daemon,
+        { QStringLiteral("--session"), QStringLiteral("--nofork"),
+            QStringLiteral("--print-address=1") },
+        environment));
+    const QByteArray address = bus.readUntil("\n", 10000).trimmed();
+    ASSERT_FALSE(address.isEmpty());
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address));
+    Helper accessibilityBus;
+    ASSERT_TRUE(
+        accessibilityBus.start(launcher, { QStringLiteral("--launch-immediately") }, environment));
+    QThread::msleep(1000);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    Helper client;
+    ASSERT_TRUE(client.start(QStringLiteral(LECTAVO_PASSWORD_CLIENT), {}, environment));
+    const QList<QByteArray> lines = client.readUntil("password", 15000).split('\n');
+    std::map<QByteArray, std::pair<float, float>> centres;
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        if (parts.size() == 3)
+            centres[parts[0]] = { parts[1].toFloat(), parts[2].toFloat() };
+    }
+    ASSERT_EQ(centres.size(), 2u) << lines.join('|').toStdString();
+
+    EnvironmentChange change;
+    change.set("DISPLAY", x.display().toUtf8());
+    change.set("DBUS_SESSION_BUS_ADDRESS", address);
+    change.set("WAYLAND_DISPLAY", QByteArray());
+    change.set("AT_SPI_BUS_ADDRESS", QByteArray());
+    const auto backend = macos::makeAtspiAccessibilityBackend();
+    const auto title = [&](const macos::AccessibleRef &element) {
+        const macos::CFValue v
+            = backend->attributeValue(element, AccessibilityMBS::kAXTitleAttribute);
+        return std::holds_alternative<QString>(v) ? std::get<QString>(v) : QStringLiteral("(none)");
+    };
+    // The client registers with the bus a moment after it shows.
+    macos::AccessibleRef button;
+    for (int i = 0; i < 50 && !(button && title(button) == QLatin1String("Save document")); ++i) {
+        QThread::msleep(200);
+        button = backend->elementAtPosition(centres["button"].first, centres["button"].second);
+    }
+    ASSERT_TRUE(button);
+    EXPECT_EQ(title(button), QStringLiteral("Save document"));
+    const macos::CFValue role
+        = backend->attributeValue(button, AccessibilityMBS::kAXRoleDescriptionAttribute);
+    ASSERT_TRUE(std::holds_alternative<QString>(role));
+    EXPECT_EQ(std::get<QString>(role), QStringLiteral("push button"));
+
+    const auto field
+        = backend->elementAtPosition(centres["password"].first, centres["password"].second);
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(
+        backend->attributeValue(field, AccessibilityMBS::kAXValueAttribute)))
+        << "a password's text is never read";
+    EXPECT_EQ(backend->focusedIsPasswordField(), std::optional<bool>(true));
+}
+
+}  // namespace
