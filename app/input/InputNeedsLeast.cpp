@@ -1,7 +1,7 @@
 // The least bodies of the calls the input handling makes into subsystems whose routines are
-// not declared yet: the prediction engine and its window, the Calculator result and
-// letter-sound playback. Each logs that it was asked; the owner's real
-// routine takes its place in InputFacet::needs when it is built.
+// not declared yet: the prediction engine and its window and the Calculator result. Each logs
+// that it was asked; the owner's real routine takes its place in InputFacet::needs when it is
+// built. Letter-sound playback is the character echo's (connectCharacterEchoControls).
 #include "core/GlobalMod.h"
 #include "input/InputFacet.h"
 #include "platform/framework/MessageDialog.h"
@@ -35,10 +35,6 @@ void installLeastNeeds(InputFacet::Needs &needs)
     };
     needs.GetCalcResult = [note] {
         note("frmMain.GetCalcResult");
-    };
-    needs.PlaySound = [note](const QString &) {
-        note("letter sound playback");
-        return false;
     };
     needs.TellUser = [](const QString &message) {
         fw::MessageBox(message);

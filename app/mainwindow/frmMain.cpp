@@ -1,6 +1,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "core/App.h"
+#include "input/frmCharacters.h"
 
 frmMain::frmMain()
     : fw::DesktopWindow(Kinds::Floating)
@@ -14,6 +15,8 @@ frmMain::frmMain()
     connectReadingControls();
     connectLanguageControls();
     connectToolbarControls();
+    // Character echo: the Edit button and letter-sound playback.
+    connectCharacterEchoControls(*this);
     buildLaunchSequence();
 }
 
