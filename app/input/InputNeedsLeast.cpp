@@ -1,7 +1,6 @@
 // The least bodies of the calls the input handling makes into subsystems whose routines are
-// not declared yet: the prediction engine and its window and letter-sound playback. Each logs
-// that it was asked; the owner's real routine takes its place in InputFacet::needs when it is
-// built.
+// not declared yet: the prediction engine and its window. Each logs that it was asked; the
+// owner's real routine takes its place in InputFacet::needs when it is built.
 #include "core/GlobalMod.h"
 #include "input/InputFacet.h"
 #include "platform/framework/MessageDialog.h"
@@ -32,10 +31,6 @@ void installLeastNeeds(InputFacet::Needs &needs)
     };
     needs.predictionWindowBounds = [] {
         return QRect(-100000, -100000, 0, 0);
-    };
-    needs.PlaySound = [note](const QString &) {
-        note("letter sound playback");
-        return false;
     };
     needs.TellUser = [](const QString &message) {
         fw::MessageBox(message);

@@ -4,6 +4,7 @@
 
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "input/LetterSounds.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
@@ -245,18 +246,19 @@ void MyNSEventMonitor::letterEcho(const QString &characters)
         w.needs.SpeakIt(characters, Status::TypingEchoLetter, true,
             QStringLiteral("MyNSEventMonitor.KeyDownMethod [4]"));
     } else if (w.characterWav) {
+        lettersounds::stopPlaying();
         const fw::FolderItem &folder
             = w.characterWavMale ? w.wavSoundsFolderMale : w.wavSoundsFolderFemale;
-        const QString upper = characters.toUpper();
-        const uint code = upper.isEmpty() ? 0 : upper.toUcs4().value(0);
-        const fw::FolderItem file = folder.Child(QString::number(code) + QStringLiteral(".wav"));
-        if (file.Exists()) {
-            GlobalMod::DebugPrint(QStringLiteral("Playing: ") + file.Name());
-            w.needs.PlaySound(file.NativePath());
-        } else {
-            w.needs.SpeakIt(characters, Status::TypingEchoLetter, true,
-                QStringLiteral("MyNSEventMonitor.KeyDownMethod [5]"));
+        const fw::FolderItem file = lettersounds::fileFor(folder, characters);
+        if (!file.isNull() && file.Exists()) {
+            // The folder, never the file: a sound file's name tells the letter typed.
+            GlobalMod::DebugPrint(QStringLiteral("Playing: a letter sound from ") + folder.Name());
+            if (w.needs.PlaySound(file.NativePath()))
+                return;
         }
+        // No sound of this letter, or one that cannot be played: the voice speaks it.
+        w.needs.SpeakIt(characters, Status::TypingEchoLetter, true,
+            QStringLiteral("MyNSEventMonitor.KeyDownMethod [5]"));
     } else {
         w.needs.SpeakIt(characters, Status::TypingEchoLetter, true,
             QStringLiteral("MyNSEventMonitor.KeyDownMethod [6]"));

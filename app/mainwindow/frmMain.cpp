@@ -1,6 +1,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "core/App.h"
+#include "input/frmCharacters.h"
 
 frmMain::frmMain()
     : fw::DesktopWindow(Kinds::Floating)
@@ -17,6 +18,8 @@ frmMain::frmMain()
     connectHighlightControls();
     // Speak on hover, the spoken captions, the speech option boxes and the voice test.
     connectHoverCaptionsChecksVoiceTest();
+    // Character echo: the Edit button and letter-sound playback.
+    connectCharacterEchoControls(*this);
     buildLaunchSequence();
 }
 

@@ -3,7 +3,7 @@
 //       a fresh SQLite database made by running the SQL files in order;
 //   make_resource letters <folder> <espeak voice> <pitch> <letters>
 //       one WAV file a letter, named by the decimal code of the letter's upper-case form
-//       (65.wav for "a"), spoken by espeak-ng.
+//       (65.wav for "a"), spoken by espeak-ng; other WAV files in the folder are removed.
 // Each output is written beside its place and renamed into it, so a failed run leaves no
 // half-made file for the build to take as done. Exit code 0 on success, 1 with a message.
 #include "platform/audio/WavWriter.h"
@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -103,6 +104,7 @@ int makeLetterSounds(
     const int rate = espeaksynth::sampleRate();
     if (rate <= 0)
         return fail("espeak-ng is not available: " + espeaksynth::error());
+    std::vector<std::string> made;
     for (const auto &[letter, code] : characters(letters)) {
         std::vector<std::int16_t> samples;
         espeaksynth::Request request;
@@ -127,6 +129,23 @@ int makeLetterSounds(
         std::filesystem::rename(temporary, target, ec);
         if (ec)
             return fail(target + ": " + ec.message());
+        made.push_back(std::filesystem::path(target).filename().string());
+    }
+    // The folder holds the letters asked for and nothing else: a sound of a letter taken off
+    // the list goes.
+    std::vector<std::filesystem::path> stale;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::filesystem::path &file = it->path();
+        if (file.extension() == ".wav"
+            && std::find(made.begin(), made.end(), file.filename().string()) == made.end())
+            stale.push_back(file);
+    }
+    if (ec)
+        return fail(folder + ": " + ec.message());
+    for (const std::filesystem::path &file : stale) {
+        if (!std::filesystem::remove(file, ec) && ec)
+            return fail(file.string() + ": " + ec.message());
     }
     return 0;
 }

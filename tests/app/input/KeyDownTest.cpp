@@ -315,7 +315,8 @@ TEST_F(KeyDownTest, RecordedLetterSoundsArePlayedFromTheChosenFolder)
     EXPECT_EQ(calls,
         (QStringList { "play " + path("sounds/Female/66.wav"),
             "speak \"d\" 6 true MyNSEventMonitor.KeyDownMethod [5]" }));
-    EXPECT_EQ(logged("Playing: 66.wav"), 1);
+    EXPECT_EQ(logged("Playing: a letter sound from Female"), 1);
+    EXPECT_EQ(logged("66.wav"), 0);
     m.characterWav = false;
     calls.clear();
     press("b", 11);

@@ -1,0 +1,51 @@
+// The character echo's part of the main window: the Edit button beside the letter-echo box
+// opens the options window, and the typing echo plays recorded letter sounds through one
+// player that lives as long as the window's input handling does.
+#include "core/GlobalMod.h"
+#include "input/LetterSounds.h"
+#include "input/frmCharacters.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/WindowInstance.h"
+
+namespace {
+
+std::weak_ptr<LetterSoundPlayer> &current()
+{
+    static std::weak_ptr<LetterSoundPlayer> player;
+    return player;
+}
+
+}  // namespace
+
+std::shared_ptr<LetterSoundPlayer> lettersounds::currentPlayer()
+{
+    return current().lock();
+}
+
+void lettersounds::stopPlaying()
+{
+    if (const auto player = currentPlayer())
+        player->Stop();
+}
+
+void connectCharacterEchoControls(frmMain &main)
+{
+    frmMain *m = &main;
+    main.btnEditCharacters.Pressed = [m] {
+        btnEditCharacters_Pressed(*m);
+    };
+    // The output is opened at the first sound, not here.
+    auto player = std::make_shared<LetterSoundPlayer>();
+    current() = player;
+    main.needs.PlaySound = [player](const QString &path) {
+        return player->Play(path);
+    };
+}
+
+void btnEditCharacters_Pressed(frmMain &main)
+{
+    fw::guard("frmMain.btnEditCharacters.Pressed", [&] {
+        fw::WindowInstance<frmCharacters>::get().ShowModalWithin(main);
+    });
+}
