@@ -134,6 +134,11 @@ QStringList pagesLibrarySource(const PagesLibrarySettings &s)
         { QStringLiteral("if class of inputstring is not list then set inputstring to color of "
                          "every character of body text"),
             QStringLiteral("set color of body text to {49344, 49344, 49344}") });
+    // Outside focus mode the reading keeps the body text's colours the same way before each
+    // piece, so that the piece's end gives the document its own colours back, not black.
+    l.handler(QStringLiteral("keepdocumentcolours()"),
+        { QStringLiteral("if class of inputstring is not list then set inputstring to color of "
+                         "every character of body text") });
     l.handler(QStringLiteral("blackdocument()"),
         { QStringLiteral("if (class of inputstring is list) and ((count of inputstring) = (count "
                          "of characters of body text)) then"),

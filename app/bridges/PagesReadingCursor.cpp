@@ -231,6 +231,12 @@ QString PagesPowerPointBridgeFacet::PagesHighlightNextWord()
                 if (newSentence) {
                     word = PagesColourWord(pages_currentwordindex);
                 } else {
+                    // The word about to be coloured keeps its own colour for the next step,
+                    // which gives it back; a word of another colour than the sentence's first
+                    // one would otherwise take that one.
+                    bridges::callHandler(library, QStringLiteral("getwordcolour"),
+                        { intArgument(pages_currentwordindex) });
+                    const auto own = savedColour(library);
                     std::vector<macos::NSAppleEventDescriptorMBS> arguments { intArgument(
                         pages_currentwordindex) };
                     for (const auto &c : components16(pages_originalwordcolour))
@@ -238,6 +244,7 @@ QString PagesPowerPointBridgeFacet::PagesHighlightNextWord()
                     bridges::callHandler(
                         library, QStringLiteral("highlightwordandunhighlightprevious"), arguments);
                     word = text(library);
+                    pages_originalwordcolour = own;
                 }
                 break;
             case LectavoMod::HighlightTypes::WordTrail:

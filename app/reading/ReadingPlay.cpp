@@ -279,6 +279,9 @@ void ReadingFacet::Play()
                 if (w.chkFocus.Value()) {
                     tell(pages, QStringLiteral("greydocument"));
                     GlobalMod::DebugPrint(QStringLiteral("Greying Document in Play method"));
+                } else {
+                    // The piece's end blackens the body text unless its colours were kept.
+                    tell(pages, QStringLiteral("keepdocumentcolours"));
                 }
                 wordTextSelected = false;
 

@@ -201,7 +201,7 @@ QVariant PagesApplication::runHandler(macos::HandlerInvocation &call)
                 : Rgb { a.value(2).toInt(), a.value(3).toInt(), a.value(4).toInt() });
         return {};
     }
-    if (name == QLatin1String("greydocument")) {
+    if (name == QLatin1String("greydocument") || name == QLatin1String("keepdocumentcolours")) {
         // Keeps the characters' colours first, unless colours are kept already.
         if (!lineWith(call.body, QStringLiteral("to color of every character")).isEmpty()
             && p.value(QStringLiteral("inputstring")).typeId() != QMetaType::QVariantList) {
@@ -210,7 +210,8 @@ QVariant PagesApplication::runHandler(macos::HandlerInvocation &call)
                 kept.append(colourValue(body.format(i).colour));
             set("inputstring", kept);
         }
-        paint({ 0, body.size() }, { 49344, 49344, 49344 });
+        if (name == QLatin1String("greydocument"))
+            paint({ 0, body.size() }, { 49344, 49344, 49344 });
         return {};
     }
     if (name == QLatin1String("blackdocument")) {

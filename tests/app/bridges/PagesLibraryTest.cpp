@@ -27,6 +27,7 @@ const std::vector<std::pair<QString, char>> pagesHandlers {
     { "blackrange(inputstart, inputend)", 0 },
     { "colourwordrange(inputstart, inputend)", 0 },
     { "greydocument()", 0 },
+    { "keepdocumentcolours()", 0 },
     { "blackdocument()", 0 },
     { "getword(inputindex)", 0 },
     { "replacedoublespaces()", 0 },
@@ -67,7 +68,8 @@ TEST_F(PagesLibraryTest, EachBuildHoldsItsHandlersPropertiesAndLines)
             if (when != 'M' || homophones)
                 expected.append(h);
         EXPECT_EQ(handlersOf(source), expected);
-        EXPECT_EQ(source.size(), homophones ? 450 : 440);
+        // The handler that keeps the body text's colours outside focus mode adds nine lines.
+        EXPECT_EQ(source.size(), homophones ? 459 : 449);
         const macos::CompiledScriptSource compiled(source.join(QLatin1Char('\n')));
         QStringList names;
         for (const auto &p : compiled.properties())
@@ -216,6 +218,21 @@ TEST_F(PagesHandlersTest, AFocusPassGivesTheTextItsOwnColoursBack)
     call(QStringLiteral("blackdocument"));
     for (qsizetype i = 0; i < pages->body.size(); ++i)
         EXPECT_EQ(pages->body.format(i).colour, Rgb {}) << i;
+}
+
+TEST_F(PagesHandlersTest, ColoursKeptBeforeAPieceComeBackAtItsEnd)
+{
+    pages->open(QStringLiteral("Red words, plain words."));
+    const Rgb red { 65535, 0, 0 };
+    for (qsizetype i = 0; i < 9; ++i)
+        pages->body.format(i).colour = red;
+    const auto own = pages->body.formats();
+    call(QStringLiteral("keepdocumentcolours"));
+    EXPECT_EQ(pages->body.formats(), own) << "keeping changes no colour";
+    callWithInts(QStringLiteral("colourrange"), { 1, 10 });
+    callWithInts(QStringLiteral("colourword"), { 3 });
+    call(QStringLiteral("blackdocument"));
+    EXPECT_EQ(pages->body.formats(), own);
 }
 
 TEST_F(PagesHandlersTest, SelectionsAndTheWholeText)

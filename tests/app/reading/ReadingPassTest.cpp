@@ -453,6 +453,11 @@ TEST_P(PagesPassTest, ReadsTheWholeDocumentAndGivesItBack)
     w().highlightType = highlight;
     pages->open(QStringLiteral("One two three. Four five.\nSix seven."));
     pages->select(0, 0);
+    // Words of colours of their own ("two" red, "Six" blue) must get them back.
+    for (qsizetype i = 4; i < 7; ++i)
+        pages->body.format(i).colour = { 65535, 0, 0 };
+    for (qsizetype i = 26; i < 29; ++i)
+        pages->body.format(i).colour = { 0, 0, 51400 };  // 8-bit exact, as colours are kept
     const docapps::StyledText before = pages->body;
     watchWordSteps(before);
     play(Apps::Pages);
