@@ -40,13 +40,6 @@ namespace ct = plugin::classtexts;
 using Status = LectavoMod::VoiceStatus;
 using Apps = LectavoMod::CurrentApplications;
 
-// The program's own messages of a save; the engines' and the dialogs' texts are elsewhere.
-const char *const kReplaceQuestion = "\"%1\" already exists. Do you want to replace it?";
-const char *const kReplaceButton = "Replace";
-const char *const kSaveFailed
-    = "The speech could not be saved to the audio file. Please try again or choose another "
-      "voice.";
-
 template <typename Signature, typename... A>
 auto call(fw::PluginObject &engine, std::string_view declaration, const A &...args)
 {
@@ -156,8 +149,8 @@ bool mayReplace(frmMain &w, const fw::FolderItem &target)
 {
     fw::MessageDialog d;
     d.IconType = fw::MessageDialog::IconTypes::Caution;
-    d.Message = QString::fromLatin1(kReplaceQuestion).arg(target.Name());
-    d.ActionButton.Caption = QString::fromLatin1(kReplaceButton);
+    d.Message = AppTexts::strSaveAudioExists().replace(QStringLiteral("{0}"), target.Name());
+    d.ActionButton.Caption = AppTexts::strReplace();
     d.ActionButton.Default = false;
     d.CancelButton.Caption = GlobalMod::strCancel();
     d.CancelButton.Visible = true;
@@ -310,7 +303,7 @@ void SpeechOptionsFacet::SaveToAudio()
             fw::reportFailure("frmMain.SaveToAudio", 1,
                 QStringLiteral("the engine of voice type %1 wrote no audio file")
                     .arg(std::int64_t(type)));
-            w.PopupMessage(QString::fromLatin1(kSaveFailed));
+            w.PopupMessage(AppTexts::strSaveAudioFailed());
         }
     });
     if (startedSave && savingAudio) {

@@ -140,6 +140,7 @@ TEST_F(TextsTranslationTest, OnlyTheTextsThatAreFilledInHoldPlaceholders)
         { "App.strLoading", { "{0}" } },
         { "App.strLookupX", { "{0}" } },
         { "App.strNoDefinition", { "{0}" } },
+        { "App.strSaveAudioExists", { "{0}" } },
         { "GlobalMod.strQuitApp", { "{0}" } },
         { "GlobalMod.strAppHelp", { "{0}" } },
     };
