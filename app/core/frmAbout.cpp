@@ -8,27 +8,17 @@
 #include "platform/framework/Guard.h"
 #include "platform/macos/Workspace.h"
 
-namespace {
-template <typename T>
-T &place(fw::DesktopWindow &w, const char *name, std::int64_t left, std::int64_t top,
-    std::int64_t width, std::int64_t height, int tabIndex)
-{
-    T &c = w.AddControl<T>(QLatin1String(name));
-    c.setBounds(left, top, width, height);
-    c.setTabIndex(tabIndex);
-    return c;
-}
-}  // namespace
-
 frmAbout::frmAbout()
     : fw::DesktopWindow(Kinds::ModalDialog)
-    , cnvIcon(place<fw::DesktopCanvas>(*this, "cnvIcon", 141, 20, 64, 64, 0))
-    , lblTitle(place<fw::DesktopLabel>(*this, "lblTitle", 20, 96, 306, 40, 1))
-    , lblCopyright(place<fw::DesktopLabel>(*this, "lblCopyright", 20, 148, 306, 31, 2))
-    , chkAllowGA(place<fw::DesktopCheckBox>(*this, "chkAllowGA", 20, 178, 25, 31, 3))
-    , btnOK(place<fw::DesktopButton>(*this, "btnOK", 109, 269, 128, 20, 4))
-    , lblAllowGA(place<fw::DesktopLabel>(*this, "lblAllowGA", 45, 180, 281, 43, 5))
-    , lblPrivacy(place<fw::DesktopLabel>(*this, "lblPrivacy", 45, 220, 128, 18, 6))
+    , cnvIcon(PlaceControl<fw::DesktopCanvas>(QStringLiteral("cnvIcon"), 141, 20, 64, 64, 0))
+    , lblTitle(PlaceControl<fw::DesktopLabel>(QStringLiteral("lblTitle"), 20, 96, 306, 40, 1))
+    , lblCopyright(
+          PlaceControl<fw::DesktopLabel>(QStringLiteral("lblCopyright"), 20, 148, 306, 31, 2))
+    , chkAllowGA(
+          PlaceControl<fw::DesktopCheckBox>(QStringLiteral("chkAllowGA"), 20, 178, 25, 31, 3))
+    , btnOK(PlaceControl<fw::DesktopButton>(QStringLiteral("btnOK"), 109, 269, 128, 20, 4))
+    , lblAllowGA(PlaceControl<fw::DesktopLabel>(QStringLiteral("lblAllowGA"), 45, 180, 281, 43, 5))
+    , lblPrivacy(PlaceControl<fw::DesktopLabel>(QStringLiteral("lblPrivacy"), 45, 220, 128, 18, 6))
 {
     setTitle(GlobalMod::strAbout());
     setWidth(346);

@@ -23,15 +23,6 @@ std::unique_ptr<frmSplash> &instance()
     return splash;
 }
 
-template <typename T>
-T &place(fw::DesktopWindow &w, const char *name, std::int64_t left, std::int64_t top,
-    std::int64_t width, std::int64_t height)
-{
-    T &c = w.AddControl<T>(QLatin1String(name));
-    c.setBounds(left, top, width, height);
-    return c;
-}
-
 // The edition's splash picture; where the resource is not installed, one drawn here in the
 // edition's colours with the program's name, so the window never opens blank.
 fw::Picture splashPicture(const QString &resource, const QString &name, QColor top, QColor bottom)
@@ -59,10 +50,11 @@ fw::Picture splashPicture(const QString &resource, const QString &name, QColor t
 
 frmSplash::frmSplash()
     : fw::DesktopWindow(Kinds::FramelessBox)
-    , lblVersion(place<fw::DesktopLabel>(*this, "lblVersion", 4, 247, 79, 20))
-    , lblLoading(place<fw::DesktopLabel>(*this, "lblLoading", 4, 6, 414, 37))
-    , lblPomerel(place<fw::DesktopLabel>(*this, "lblPomerel", 106, 164, 187, 20))
-    , cnvPartnerLogo(place<fw::DesktopCanvas>(*this, "cnvPartnerLogo", 435, 20, 85, 27))
+    , lblVersion(PlaceControl<fw::DesktopLabel>(QStringLiteral("lblVersion"), 4, 247, 79, 20))
+    , lblLoading(PlaceControl<fw::DesktopLabel>(QStringLiteral("lblLoading"), 4, 6, 414, 37))
+    , lblPomerel(PlaceControl<fw::DesktopLabel>(QStringLiteral("lblPomerel"), 106, 164, 187, 20))
+    , cnvPartnerLogo(
+          PlaceControl<fw::DesktopCanvas>(QStringLiteral("cnvPartnerLogo"), 435, 20, 85, 27))
 {
     setWidth(540);
     setHeight(269);

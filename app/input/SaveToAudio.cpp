@@ -40,18 +40,8 @@ namespace ct = plugin::classtexts;
 using Status = LectavoMod::VoiceStatus;
 using Apps = LectavoMod::CurrentApplications;
 
-template <typename Signature, typename... A>
-auto call(fw::PluginObject &engine, std::string_view declaration, const A &...args)
-{
-    return engine.method<Signature>(declaration)(engine, args...);
-}
-
-template <typename T> T &need(const std::shared_ptr<T> &engine, const char *what)
-{
-    if (!engine)
-        throw fw::NilObjectError(QString::fromLatin1(what) + QStringLiteral(" is nil"));
-    return *engine;
-}
+using engines::call;
+using engines::need;
 
 QString extensionFor(VoiceTypes type)
 {

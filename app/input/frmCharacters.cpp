@@ -6,28 +6,19 @@
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Guard.h"
 
-namespace {
-
-template <typename T>
-T &place(fw::DesktopWindow &w, const char *name, std::int64_t left, std::int64_t top,
-    std::int64_t width, std::int64_t height, int tabIndex)
-{
-    T &c = w.AddControl<T>(QLatin1String(name));
-    c.setBounds(left, top, width, height);
-    c.setTabIndex(tabIndex);
-    return c;
-}
-
-}  // namespace
-
 frmCharacters::frmCharacters()
     : fw::DesktopWindow(Kinds::ModalDialog)
-    , optSystem(place<fw::DesktopRadioButton>(*this, "optSystem", 20, 14, 324, 20, 1))
-    , optWavFiles(place<fw::DesktopRadioButton>(*this, "optWavFiles", 20, 42, 324, 20, 2))
-    , gbPhoneticGender(place<fw::DesktopGroupBox>(*this, "gbPhoneticGender", 42, 66, 302, 71, 5))
-    , optWavMale(place<fw::DesktopRadioButton>(*this, "optWavMale", 51, 76, 286, 20, 3))
-    , optWavFemale(place<fw::DesktopRadioButton>(*this, "optWavFemale", 51, 108, 286, 20, 4))
-    , btnOK(place<fw::DesktopButton>(*this, "btnOK", 244, 149, 100, 20, 0))
+    , optSystem(
+          PlaceControl<fw::DesktopRadioButton>(QStringLiteral("optSystem"), 20, 14, 324, 20, 1))
+    , optWavFiles(
+          PlaceControl<fw::DesktopRadioButton>(QStringLiteral("optWavFiles"), 20, 42, 324, 20, 2))
+    , gbPhoneticGender(
+          PlaceControl<fw::DesktopGroupBox>(QStringLiteral("gbPhoneticGender"), 42, 66, 302, 71, 5))
+    , optWavMale(
+          PlaceControl<fw::DesktopRadioButton>(QStringLiteral("optWavMale"), 51, 76, 286, 20, 3))
+    , optWavFemale(
+          PlaceControl<fw::DesktopRadioButton>(QStringLiteral("optWavFemale"), 51, 108, 286, 20, 4))
+    , btnOK(PlaceControl<fw::DesktopButton>(QStringLiteral("btnOK"), 244, 149, 100, 20, 0))
 {
     setTitle(App::strCharacters());
     setWidth(364);

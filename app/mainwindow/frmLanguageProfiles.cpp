@@ -14,16 +14,6 @@
 
 namespace {
 
-template <typename T>
-T &place(fw::DesktopWindow &w, const char *name, std::int64_t left, std::int64_t top,
-    std::int64_t width, std::int64_t height, int tabIndex)
-{
-    T &c = w.AddControl<T>(QLatin1String(name));
-    c.setBounds(left, top, width, height);
-    c.setTabIndex(tabIndex);
-    return c;
-}
-
 using State = fw::DesktopListBox::CheckBoxStates;
 
 }  // namespace
@@ -37,9 +27,10 @@ const QStringList &frmLanguageProfiles::candidateCodes()
 
 frmLanguageProfiles::frmLanguageProfiles()
     : fw::DesktopWindow(Kinds::ModalDialog)
-    , lstLanguages(place<fw::DesktopListBox>(*this, "lstLanguages", 0, 27, 240, 183, 0))
-    , btnClose(place<fw::DesktopButton>(*this, "btnClose", 118, 220, 110, 20, 1))
-    , lblTitle(place<fw::DesktopLabel>(*this, "lblTitle", 7, 3, 225, 20, 2))
+    , lstLanguages(
+          PlaceControl<fw::DesktopListBox>(QStringLiteral("lstLanguages"), 0, 27, 240, 183, 0))
+    , btnClose(PlaceControl<fw::DesktopButton>(QStringLiteral("btnClose"), 118, 220, 110, 20, 1))
+    , lblTitle(PlaceControl<fw::DesktopLabel>(QStringLiteral("lblTitle"), 7, 3, 225, 20, 2))
 {
     setTitle(App::strLanguageProfile());
     setWidth(240);

@@ -5,8 +5,12 @@
 // an empty text. The handlers test nothing. Main thread only.
 #pragma once
 
+#include "platform/framework/Error.h"
 #include "platform/framework/PluginHost.h"
 #include "platform/macos/SpeechSynthesizerMBS.h"
+
+#include <memory>
+#include <string_view>
 
 class MyAcapelaClass : public fw::PluginObject
 {
@@ -38,3 +42,22 @@ protected:
     void didFinishSpeaking(bool finishedSpeaking) override;
     void willSpeakWord(std::int64_t position, std::int64_t length, const QString &text) override;
 };
+
+namespace engines {
+
+// A method of an engine class, called by its declaration text.
+template <typename Signature, typename... A>
+auto call(fw::PluginObject &engine, std::string_view declaration, const A &...args)
+{
+    return engine.method<Signature>(declaration)(engine, args...);
+}
+
+// The engine a call needs; a missing one is the caller's failure, named.
+template <typename T> T &need(const std::shared_ptr<T> &engine, const char *what)
+{
+    if (!engine)
+        throw fw::NilObjectError(QString::fromLatin1(what) + QStringLiteral(" is nil"));
+    return *engine;
+}
+
+}  // namespace engines

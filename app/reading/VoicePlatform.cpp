@@ -12,11 +12,7 @@ namespace {
 
 namespace ct = plugin::classtexts;
 
-template <typename Signature, typename... A>
-auto call(fw::PluginObject &engine, std::string_view declaration, const A &...args)
-{
-    return engine.method<Signature>(declaration)(engine, args...);
-}
+using engines::call;
 
 fw::PluginFolderItem folderArgument(const fw::FolderItem &folder)
 {

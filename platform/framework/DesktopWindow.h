@@ -161,6 +161,17 @@ public:
         adopt(std::move(control), name);
         return ref;
     }
+    // A control added and placed at once; tabIndex -1 leaves the control's own tab order.
+    template <typename T>
+    T &PlaceControl(const QString &name, std::int64_t left, std::int64_t top, std::int64_t width,
+        std::int64_t height, int tabIndex = -1)
+    {
+        T &c = AddControl<T>(name);
+        c.setBounds(left, top, width, height);
+        if (tabIndex >= 0)
+            c.setTabIndex(tabIndex);
+        return c;
+    }
     // The control of that name (and of that index for a control set member); nullptr when
     // there is none.
     DesktopUIControl *ControlByName(const QString &name, int index = -1) const;
