@@ -5,6 +5,7 @@
 //   are reported on their own, and the figure without them;
 // - the highlight lag per word over a 300-word Word document: from the moment the null sink
 //   reports a word's first sample heard to the document's highlight step for that word.
+#include "bench/Percentile.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
@@ -28,15 +29,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using macos::NSSpeechSynthesizerMBS;
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const auto i = static_cast<std::size_t>(p * double(v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
-}
 
 double ms(Clock::duration d)
 {

@@ -3,6 +3,7 @@
 // and the lag of every word event behind the word's sound: from the moment the null sink has
 // played up to the word's first sample (the pieces of sound end at word starts, so the output
 // reports that moment itself) to the event reaching the main thread.
+#include "bench/Percentile.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/macos/SpeechSynthesizerMBS.h"
 
@@ -30,15 +31,6 @@ protected:
     void willSpeakWord(std::int64_t, std::int64_t, const QString &) override { ++words; }
     void didFinishSpeaking(bool) override { ended = true; }
 };
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const auto i = static_cast<std::size_t>(p * double(v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
-}
 
 void BM_SystemVoiceWordTiming(benchmark::State &state)
 {

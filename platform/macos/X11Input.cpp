@@ -241,14 +241,19 @@ bool X11Input::startMonitoring(const QString &display)
         d_->modifiers.capsLock = (state.locked_mods & LockMask) != 0;
     XFlush(x);
     d_->monitoring = true;
+    watchConnection();
+    return true;
+}
+
+void X11Input::watchConnection()
+{
     if (QCoreApplication::instance() && !d_->notifier) {
-        d_->notifier
-            = std::make_unique<QSocketNotifier>(ConnectionNumber(x), QSocketNotifier::Read);
+        d_->notifier = std::make_unique<QSocketNotifier>(
+            ConnectionNumber(d_->display), QSocketNotifier::Read);
         QObject::connect(d_->notifier.get(), &QSocketNotifier::activated, [this] {
             processPending();
         });
     }
-    return true;
 }
 
 void X11Input::processPending()
@@ -388,13 +393,7 @@ bool X11Input::grab(std::int64_t keyCode, int modifiers)
         ungrab(keyCode, modifiers);
         return false;
     }
-    if (QCoreApplication::instance() && !d_->notifier) {
-        d_->notifier
-            = std::make_unique<QSocketNotifier>(ConnectionNumber(x), QSocketNotifier::Read);
-        QObject::connect(d_->notifier.get(), &QSocketNotifier::activated, [this] {
-            processPending();
-        });
-    }
+    watchConnection();
     return true;
 }
 

@@ -53,6 +53,8 @@ private:
     struct State;
     std::unique_ptr<State> d_;
     bool connect(const QString &display);
+    // Has the event loop deliver the connection's events (once, for monitoring and grabs).
+    void watchConnection();
 };
 
 }  // namespace macos
