@@ -5,6 +5,7 @@
 #include "app/mainwindow/SettingsLoadingFixture.h"
 #include "input/frmCharacters.h"
 #include "platform/framework/Scheduler.h"
+#include "support/Screenshots.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -63,14 +64,6 @@ protected:
         s += w.optWavMale.Enabled() ? u'1' : u'0';
         s += w.optWavFemale.Enabled() ? u'1' : u'0';
         return s;
-    }
-    static void writePicture(QWidget *widget, const QString &file)
-    {
-        const QString folder = QStringLiteral(LECTAVO_BUILD_DIR "/screenshots");
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QImage image = widget->grab().toImage();
-        ASSERT_FALSE(image.isNull());
-        ASSERT_TRUE(image.save(folder + u'/' + file));
     }
 };
 
@@ -307,7 +300,7 @@ TEST_F(CharacterEchoWindowTest, TheWindowIsLaidOutWithoutOverlapsOrCutTexts)
             << layoutcheck::problems(w).join('\n').toStdString();
         EXPECT_TRUE(layoutcheck::clippedTexts(w).isEmpty())
             << layoutcheck::clippedTexts(w).join('\n').toStdString();
-        writePicture(
+        testsupport::writeScreenshot(
             w.widget(), QStringLiteral("character-echo-%1.png").arg(QLatin1String(language)));
         w.Close();
     }

@@ -9,6 +9,7 @@
 #include "platform/framework/Menu.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/TextStream.h"
+#include "support/Screenshots.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -66,14 +67,6 @@ protected:
         for (int i = 0; i < main().lstPronounce.RowCount(); ++i)
             out << main().lstPronounce.CellTextAt(i, 0);
         return out;
-    }
-    static void writePicture(QWidget *widget, const QString &file)
-    {
-        const QString folder = QStringLiteral(LECTAVO_BUILD_DIR "/screenshots");
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QImage image = widget->grab().toImage();
-        ASSERT_FALSE(image.isNull());
-        ASSERT_TRUE(image.save(folder + u'/' + file));
     }
 };
 
@@ -331,7 +324,7 @@ TEST_F(LanguagesTest, TheProfilesWindowOffersTheShippedLanguagesWithLockedRows)
 
     GlobalMod::QueryRowColours();
     w.Show();
-    writePicture(w.widget(), QStringLiteral("language-profiles.png"));
+    testsupport::writeScreenshot(w.widget(), QStringLiteral("language-profiles.png"));
     w.btnClose.Press();
     EXPECT_EQ(store().stringArrayForKey(QStringLiteral("languageProfileList")),
         QStringList({ "en-GB", "sv" }));
@@ -347,7 +340,7 @@ TEST_F(LanguagesTest, TheLanguageButtonStandsInTheWindowsCorner)
     main().Show();
     ASSERT_TRUE(main().languageButton);
     EXPECT_TRUE(main().languageButton->button.Visible());
-    writePicture(main().widget(), QStringLiteral("language-button.png"));
+    testsupport::writeScreenshot(main().widget(), QStringLiteral("language-button.png"));
 }
 
 TEST_F(LanguagesTest, TheInterfaceLanguageIsOfferedWithWelshAndAChoiceRelaunches)
