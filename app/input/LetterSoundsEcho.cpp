@@ -29,11 +29,11 @@ void lettersounds::stopPlaying()
         player->Stop();
 }
 
-void connectCharacterEchoControls(frmMain &main)
+void SpeechOptionsFacet::connectCharacterEchoControls()
 {
-    frmMain *m = &main;
-    main.btnEditCharacters.Pressed = [m] {
-        btnEditCharacters_Pressed(*m);
+    frmMain &main = self();
+    main.btnEditCharacters.Pressed = [this] {
+        btnEditCharacters_Pressed();
     };
     // The output is opened at the first sound, not here.
     auto player = std::make_shared<LetterSoundPlayer>();
@@ -43,9 +43,9 @@ void connectCharacterEchoControls(frmMain &main)
     };
 }
 
-void btnEditCharacters_Pressed(frmMain &main)
+void SpeechOptionsFacet::btnEditCharacters_Pressed()
 {
     fw::guard("frmMain.btnEditCharacters.Pressed", [&] {
-        fw::WindowInstance<frmCharacters>::get().ShowModalWithin(main);
+        fw::WindowInstance<frmCharacters>::get().ShowModalWithin(self());
     });
 }

@@ -80,6 +80,12 @@ public:
     void btnTestNew_Pressed();
     void connectHoverCaptionsChecksVoiceTest();
 
+    // The character echo: the Edit button beside the letter-echo box shows the options window
+    // modal to the main window (made again after it has closed); connecting it also gives the
+    // typing echo its letter-sound player (lettersounds::currentPlayer() while it lives).
+    void btnEditCharacters_Pressed();
+    void connectCharacterEchoControls();
+
 protected:
     SpeechOptionsFacet() = default;
     ~SpeechOptionsFacet() = default;

@@ -43,14 +43,3 @@ private:
     // value again and do not start another round.
     bool updating_ = false;
 };
-
-class frmMain;
-
-// The press of the main window's Edit button beside the letter-echo box
-// (frmMain.btnEditCharacters_Pressed): shows the one window modal to the main window, made
-// again after it has closed.
-void btnEditCharacters_Pressed(frmMain &main);
-
-// Connects the main window's Edit button, and gives the typing echo its letter-sound playback:
-// a player of the window's own (lettersounds::currentPlayer() while the window lives).
-void connectCharacterEchoControls(frmMain &main);

@@ -1,7 +1,6 @@
 #include "mainwindow/frmMain.h"
 
 #include "core/App.h"
-#include "input/frmCharacters.h"
 
 frmMain::frmMain()
     : fw::DesktopWindow(Kinds::Floating)
@@ -19,7 +18,7 @@ frmMain::frmMain()
     // Speak on hover, the spoken captions, the speech option boxes and the voice test.
     connectHoverCaptionsChecksVoiceTest();
     // Character echo: the Edit button and letter-sound playback.
-    connectCharacterEchoControls(*this);
+    connectCharacterEchoControls();
     buildLaunchSequence();
 }
 

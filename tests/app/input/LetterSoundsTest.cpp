@@ -80,7 +80,7 @@ protected:
     void playForReal()
     {
         frmMain &m = w();
-        connectCharacterEchoControls(m);  // in place of the recorder
+        m.connectCharacterEchoControls();  // in place of the recorder
         tick(m.chkCharacters);
         m.btnEditCharacters.setVisible(true);
         m.characterWav = true;
