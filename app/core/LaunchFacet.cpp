@@ -7,6 +7,7 @@
 #include "core/GlobalModTexts.h"
 #include "core/LectavoMenu.h"
 #include "core/MyNSColorPanelMBS.h"
+#include "core/QuitList.h"
 #include "core/frmLogging.h"
 #include "core/frmSplash.h"
 #include "input/FrontApplicationTracking.h"
@@ -618,7 +619,14 @@ void LaunchFacet::QuitAppCalled(const QString &name)
 void LaunchFacet::KillProcess(const fw::FolderItem &bundle)
 {
     fw::guard("frmMain.KillProcess", [&] {
-        const QString prefix = bundle.NativePath() + QLatin1Char('/');
+        // Only what names one application: a system folder would end the user's every
+        // program in it.
+        const quitlist::Application application = quitlist::applicationOf(bundle.NativePath());
+        if (application.kind == quitlist::Application::Kind::None) {
+            GlobalMod::DebugPrint(fw::failureLine("frmMain.KillProcess", EINVAL,
+                application.refusal + QStringLiteral(": nothing is asked to quit")));
+            return;
+        }
         const std::int64_t ownPid = QCoreApplication::applicationPid();
         macos::ProcessMBS process;
         for (bool more = process.GetFirstProcess(); more; more = process.GetNextProcess()) {
@@ -626,7 +634,7 @@ void LaunchFacet::KillProcess(const fw::FolderItem &bundle)
                 continue;
             // A process whose executable cannot be read is skipped, not the end of the walk.
             const fw::FolderItem exe = process.Path();
-            if (exe.isNull() || !exe.NativePath().startsWith(prefix, Qt::CaseInsensitive))
+            if (exe.isNull() || !application.owns(exe.NativePath()))
                 continue;
             const int err = process.Terminate();
             if (err != 0 && err != ESRCH)

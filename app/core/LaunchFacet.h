@@ -86,7 +86,9 @@ public:
     // Asks the application of that name in the applications folder to quit (SIGTERM to the
     // processes of its bundle); nothing when it is not there or not running.
     void QuitAppCalled(const QString &name);
-    // Asks every process started from that application bundle to quit (SIGTERM, never a kill).
+    // Asks every process of the application the item names to quit (SIGTERM, never a kill): its
+    // bundle, desktop entry or own installed folder (core/QuitList.h). An item that names no
+    // application, a system folder among them, is logged and ends nothing.
     void KillProcess(const fw::FolderItem &bundle);
     // The native path of the installed application with that bundle identifier, or "".
     QString GetAppPath(const QString &bundleIdentifier);

@@ -1,9 +1,8 @@
 // Programs started over QProcess in a process group of their own, so that a time-out ends
-// the whole group, children of a shell included.
+// the whole group, the program's own children included.
 #include "platform/framework/Process.h"
 
 #include "platform/framework/Error.h"
-#include "platform/framework/FolderItem.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -12,7 +11,6 @@
 #include <cerrno>
 #include <csignal>
 #include <unistd.h>
-#include <vector>
 
 namespace fw {
 
@@ -80,50 +78,6 @@ std::int64_t Process::StartDetached(
             EIO, QStringLiteral("Cannot start “%1”: %2").arg(program, process.errorString()));
     }
     return pid;
-}
-
-QString shellCommandLine(const char *commandTemplate, const QStringList &arguments)
-{
-    const QString text = QString::fromUtf8(commandTemplate);
-    std::vector<bool> used(static_cast<std::size_t>(arguments.size()), false);
-    QString line;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('%') || i + 1 == text.size()) {
-            line += c;
-            continue;
-        }
-        const QChar next = text.at(i + 1);
-        if (next == QLatin1Char('%')) {
-            line += c;
-            ++i;
-        } else if (next >= QLatin1Char('1') && next <= QLatin1Char('9')) {
-            const qsizetype n = next.unicode() - '1';
-            if (n >= arguments.size()) {
-                throw Error(EINVAL,
-                    QStringLiteral("The command names argument %1 of %2")
-                        .arg(n + 1)
-                        .arg(arguments.size()));
-            }
-            line += shellQuote(arguments.at(n));
-            used[static_cast<std::size_t>(n)] = true;
-            ++i;
-        } else {
-            line += c;
-        }
-    }
-    for (std::size_t n = 0; n < used.size(); ++n) {
-        if (!used[n])
-            throw Error(EINVAL, QStringLiteral("The command leaves argument %1 unused").arg(n + 1));
-    }
-    return line;
-}
-
-void Shell::Execute(const char *commandTemplate, const QStringList &arguments)
-{
-    result_ = ProcessResult {};
-    const QString line = shellCommandLine(commandTemplate, arguments);
-    result_ = Process::Run(QStringLiteral("/bin/sh"), { QStringLiteral("-c"), line }, TimeOut);
 }
 
 }  // namespace fw

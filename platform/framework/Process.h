@@ -1,8 +1,6 @@
-// Starting other programs. Process starts a program by its argument list, never through a
-// shell, so no argument is ever read as shell syntax. Shell exists only for command lines that
-// must run through /bin/sh (a pipeline); its template is a literal of the program and every
-// value goes in as one quoted word. Both block the main thread while they wait (no events
-// run); a time-out ends the program and its children. Main thread only.
+// Starting other programs. A program is always started from its argument list, never through a
+// shell, so no argument is ever read as shell syntax. Run blocks the main thread while it waits
+// (no events run); a time-out ends the program and its children. Main thread only.
 #pragma once
 
 #include <QByteArray>
@@ -33,28 +31,5 @@ struct Process
     static std::int64_t StartDetached(
         const QString &program, const QStringList &arguments, const QString &workingDirectory = {});
 };
-
-class Shell
-{
-public:
-    // Runs the command line made from commandTemplate through /bin/sh -c and waits for it
-    // (at most TimeOut). In the template "%1" to "%9" stand for the arguments, each inserted
-    // as one shell word (shellQuote), and "%%" for a percent sign. A template that names a
-    // missing argument, or leaves one unused, raises Error (EINVAL) and runs nothing.
-    void Execute(const char *commandTemplate, const QStringList &arguments = {});
-
-    int ExitCode() const { return result_.ExitCode; }
-    // Standard output followed by standard error.
-    QString Result() const { return result_.Output + result_.ErrorOutput; }
-    bool TimedOut() const { return result_.TimedOut; }
-
-    int TimeOut = -1;  // ms; -1 waits as long as the command takes
-
-private:
-    ProcessResult result_;
-};
-
-// The command line a Shell runs for commandTemplate and arguments (see Shell::Execute).
-QString shellCommandLine(const char *commandTemplate, const QStringList &arguments);
 
 }  // namespace fw

@@ -185,11 +185,15 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
     std::thread worker;
     std::unique_ptr<audio::PcmOutput> output;  // made at the first utterance
 
-    ~Shared()
+    // Main thread, when the object goes: silences the utterance and ends the worker and the
+    // output here, so that neither of their threads can be the last to hold this record and
+    // free it on its own thread, which would wait there for itself.
+    void shutDown()
     {
         {
             std::lock_guard lock(mutex);
             ++generation;
+            wordsAfter.clear();
         }
         if (output)
             output->stop();
@@ -301,6 +305,7 @@ NSSpeechSynthesizerMBS::NSSpeechSynthesizerMBS()
 NSSpeechSynthesizerMBS::~NSSpeechSynthesizerMBS()
 {
     shared_->owner = nullptr;
+    shared_->shutDown();
 }
 
 std::int64_t NSSpeechSynthesizerMBS::availableVoicesCount()

@@ -35,6 +35,8 @@ class NSSpeechSynthesizerMBS
 public:
     // With the default voice.
     NSSpeechSynthesizerMBS();
+    // At any moment: silences what it speaks, drops a save that has not been written yet, and
+    // waits for its threads to end, as a stop does. No event follows.
     virtual ~NSSpeechSynthesizerMBS();
     NSSpeechSynthesizerMBS(const NSSpeechSynthesizerMBS &) = delete;
     NSSpeechSynthesizerMBS &operator=(const NSSpeechSynthesizerMBS &) = delete;

@@ -1,3 +1,4 @@
+#include "ProcessTestSupport.h"
 #include "ServicesTestSupport.h"
 #include "core/App.h"
 #include "core/frmLogging.h"
@@ -150,21 +151,7 @@ TEST(IsAdminAccount, TheSuperuserIsAnAdministrator)
 
 // ---- Processes ----
 
-// Whether the process has ended (gone, or a zombie waiting for its parent).
-bool ended(std::int64_t pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    return close < 0 || text.mid(close + 2, 1) == "Z";
-}
-
-QString executableOf(std::int64_t pid)
-{
-    return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
-}
+using processtest::ended;
 
 class ProcessHelpersTest : public ServicesTest
 {
@@ -172,40 +159,18 @@ protected:
     void SetUp() override
     {
         ServicesTest::SetUp();
-        // Programs here must be reachable by the user "nobody" too.
-        bin = std::make_unique<QTemporaryDir>(
-            QDir::tempPath() + QStringLiteral("/lectavo-bin-XXXXXX"));
-        ASSERT_TRUE(bin->isValid());
-        ::chmod(QFile::encodeName(bin->path()).constData(), 0755);
+        programs = std::make_unique<processtest::DummyPrograms>(root());
     }
     void TearDown() override
     {
-        for (std::int64_t pid : started)
-            ::kill(pid_t(pid), SIGKILL);
-        started.clear();
-        bin.reset();
+        programs.reset();
         ServicesTest::TearDown();
     }
-
-    // A copy of sleep under another name, at relative inside the program folder.
-    QString program(const QString &relative)
-    {
-        const QString file = bin->path() + QLatin1Char('/') + relative;
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        EXPECT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), file));
-        ::chmod(QFile::encodeName(file).constData(), 0755);
-        return file;
-    }
-    // Starts program with arguments and waits until the process runs executable.
+    QString program(const QString &relative) { return programs->program(relative); }
     std::int64_t start(
         const QString &program, const QStringList &arguments, const QString &executable)
     {
-        const std::int64_t pid = fw::Process::StartDetached(program, arguments);
-        started.push_back(pid);
-        EXPECT_TRUE(testsupport::pumpUntil([&] {
-            return executableOf(pid) == executable;
-        })) << program.toStdString();
-        return pid;
+        return programs->start(program, arguments, executable);
     }
     void writeInfo(const QString &bundle, const QString &identifier)
     {
@@ -216,8 +181,8 @@ protected:
                 + identifier.toUtf8() + QByteArrayLiteral("</string></dict></plist>\n")));
     }
 
-    std::unique_ptr<QTemporaryDir> bin;
-    std::vector<std::int64_t> started;
+    // Programs here are reachable by the user "nobody" too.
+    std::unique_ptr<processtest::DummyPrograms> programs;
 };
 
 TEST_F(ProcessHelpersTest, KillByNameEndsTheProgramOfThatNameAndNoOther)
@@ -250,7 +215,8 @@ TEST_F(ProcessHelpersTest, KillByNameFindsAProgramByItsBundleOrItsPath)
     EXPECT_TRUE(testsupport::pumpUntil([&] {
         return ended(a);
     }));
-    GlobalMod::KillProcessUsingShell(bin->path() + QStringLiteral("/elsewhere/lectavo-by-path"));
+    GlobalMod::KillProcessUsingShell(
+        programs->path() + QStringLiteral("/elsewhere/lectavo-by-path"));
     EXPECT_FALSE(ended(b)) << "another path is another program";
     GlobalMod::KillProcessUsingShell(byPath);
     EXPECT_TRUE(testsupport::pumpUntil([&] {
@@ -264,10 +230,7 @@ TEST_F(ProcessHelpersTest, KillByNameLeavesOtherUsersProcessesAlone)
     const std::int64_t mine = start(dummy, { QStringLiteral("60") }, dummy);
     std::optional<std::int64_t> nobodys;
     if (::geteuid() == 0) {
-        nobodys = start(QStringLiteral("/usr/bin/setpriv"),
-            { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                QStringLiteral("--clear-groups"), dummy, QStringLiteral("60") },
-            dummy);
+        nobodys = programs->startAs(65534, dummy, { QStringLiteral("60") }, dummy);
     }
     // As another user, this program's own dummy is someone else's process too.
     macos::setCurrentUserIDOverride(::getuid() + 4242);
@@ -288,7 +251,7 @@ TEST_F(ProcessHelpersTest, KillByNameLeavesOtherUsersProcessesAlone)
 
 TEST_F(ProcessHelpersTest, BundleIdentifiersAndBundlesOfRunningProcessesAreFound)
 {
-    const QString bundle = bin->path() + QStringLiteral("/Dummy Word.app");
+    const QString bundle = programs->path() + QStringLiteral("/Dummy Word.app");
     const QString exe = program(QStringLiteral("Dummy Word.app/Contents/MacOS/Dummy Word"));
     writeInfo(bundle, QStringLiteral("com.example.DummyWord"));
     EXPECT_FALSE(GlobalMod::IsProcessIDRunning(QStringLiteral("com.example.DummyWord")));
@@ -303,7 +266,7 @@ TEST_F(ProcessHelpersTest, BundleIdentifiersAndBundlesOfRunningProcessesAreFound
     EXPECT_TRUE(GlobalMod::IsProcessIDRunning(QStringLiteral("COM.EXAMPLE.DUMMYWORD")));
     EXPECT_TRUE(GlobalMod::IsAppRunning(fw::FolderItem(bundle)));
     EXPECT_FALSE(
-        GlobalMod::IsAppRunning(fw::FolderItem(bin->path() + QStringLiteral("/Other.app"))));
+        GlobalMod::IsAppRunning(fw::FolderItem(programs->path() + QStringLiteral("/Other.app"))));
     ::waitpid(zombie, nullptr, 0);
 
     ::kill(pid_t(pid), SIGKILL);

@@ -1,5 +1,5 @@
-// Processes started by argument list (no shell reads the arguments), time-outs that end the
-// whole process group, and the shell runner whose every argument is one quoted word.
+// Processes started by argument list (no shell reads the arguments) and time-outs that end the
+// whole process group.
 #include "platform/framework/Process.h"
 
 #include "platform/framework/Error.h"
@@ -12,7 +12,20 @@
 
 #include <cerrno>
 
+// A command line handed to the system shell reads its values as shell syntax: the framework
+// starts programs from argument lists only, and declares no shell runner.
+namespace fw {
+class Shell;
+}  // namespace fw
+
 namespace {
+
+template <typename T>
+concept Defined = requires
+{
+    sizeof(T);
+};
+static_assert(!Defined<fw::Shell>, "programs start from argument lists, never through a shell");
 
 using ProcessTest = testsupport::LectavoTest;
 
@@ -84,41 +97,6 @@ TEST_F(ProcessTest, ATimeOutEndsTheProgramAndItsChildren)
     EXPECT_TRUE(r.TimedOut);
     EXPECT_EQ(r.ExitCode, -1);
     EXPECT_LT(timer.elapsed(), 10000);
-}
-
-TEST_F(ProcessTest, ShellQuotesEveryArgument)
-{
-    fw::Shell shell;
-    for (const QString &word : kTricky) {
-        SCOPED_TRACE(word.toStdString());
-        shell.Execute("printf %%s %1", { word });
-        EXPECT_EQ(shell.ExitCode(), 0);
-        EXPECT_EQ(shell.Result(), word);
-    }
-    EXPECT_FALSE(QFile::exists("injected"));
-
-    shell.Execute("echo %2 %1 | tr a-z A-Z; exit 4", { "first", "second" });
-    EXPECT_EQ(shell.ExitCode(), 4);
-    EXPECT_EQ(shell.Result(), "SECOND FIRST\n");
-
-    shell.Execute("echo oops >&2");
-    EXPECT_EQ(shell.Result(), "oops\n");  // the error output is part of the result
-
-    shell.TimeOut = 200;
-    shell.Execute("sleep 30");
-    EXPECT_TRUE(shell.TimedOut());
-    EXPECT_EQ(shell.ExitCode(), -1);
-}
-
-TEST_F(ProcessTest, ShellTemplatesMustUseTheirArgumentsExactly)
-{
-    EXPECT_EQ(fw::shellCommandLine("rm -rf %1", { "/a b/c" }), "rm -rf '/a b/c'");
-    EXPECT_EQ(fw::shellCommandLine("100%% %1", { "x" }), "100% x");
-    EXPECT_THROW(fw::shellCommandLine("echo %2", { "one" }), fw::Error);
-    EXPECT_THROW(fw::shellCommandLine("echo", { "unused" }), fw::Error);
-    fw::Shell shell;
-    EXPECT_THROW(shell.Execute("touch %1 %2", { path("made") }), fw::Error);
-    EXPECT_FALSE(QFile::exists(path("made")));
 }
 
 TEST_F(ProcessTest, DetachedProgramsRunOn)

@@ -4,11 +4,16 @@
 #include "platform/macos/SpeechSynthesizerMBS.h"
 #include "support/Fixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -40,6 +45,41 @@ protected:
         order.emplace_back("end");
     }
 };
+
+// Counts the events of synthesizers that may be destroyed at any moment; the counts outlive them.
+struct EventCounts
+{
+    int words = 0;
+    int ends = 0;
+};
+
+class CountingSynthesizer : public NSSpeechSynthesizerMBS
+{
+public:
+    explicit CountingSynthesizer(EventCounts &counts)
+        : counts_(counts)
+    { }
+
+protected:
+    void willSpeakWord(std::int64_t, std::int64_t, const QString &) override { ++counts_.words; }
+    void didFinishSpeaking(bool) override { ++counts_.ends; }
+
+private:
+    EventCounts &counts_;
+};
+
+// Whether data is a whole AIFF file: its FORM size and its sound chunk's size match its length.
+bool wholeAiff(const QByteArray &data)
+{
+    if (data.size() < 20 || data.left(4) != "FORM" || data.mid(8, 8) != "AIFFCOMM")
+        return false;
+    const auto form = qFromBigEndian<quint32>(data.constData() + 4);
+    const qsizetype ssnd = 20 + qsizetype(qFromBigEndian<quint32>(data.constData() + 16));
+    if (form + 8 != quint32(data.size()) || ssnd + 8 > data.size() || data.mid(ssnd, 4) != "SSND")
+        return false;
+    const auto sound = qFromBigEndian<quint32>(data.constData() + ssnd + 4);
+    return ssnd + 8 + qsizetype(sound) == data.size();
+}
 
 class SpeechSynthesizerTest : public testsupport::LectavoTest
 {
@@ -217,6 +257,67 @@ TEST_F(SpeechSynthesizerTest, SpeechToAnAiffFile)
         return !t.ends.empty();
     }));
     EXPECT_EQ(t.ends, std::vector<bool> { false });
+}
+
+// A save ends on the synthesizer's worker thread, which posts the end event and lets go of the
+// synthesizer's state. Destroying the synthesizer in that moment, with the end still on its
+// way, left the worker the state's last holder: it freed the state on its own thread, waited
+// for itself there and aborted the process. Each round destroys a synthesizer at another
+// moment of a save or of speech: at once, part way, just as the file appears, after the end.
+TEST_F(SpeechSynthesizerTest, DestroyingItAtAnyMomentIsSafe)
+{
+    enum class When { AtOnce, AfterAWhile, AsTheFileAppears, AfterTheEnd };
+    const When moments[]
+        = { When::AtOnce, When::AfterAWhile, When::AsTheFileAppears, When::AfterTheEnd };
+    const QString file = path(QStringLiteral("speech.aiff"));
+    EventCounts counts;
+    for (int round = 0; round < 120; ++round) {
+        const When when = moments[round % 4];
+        const bool save = round % 8 < 4 || when == When::AsTheFileAppears;
+        SCOPED_TRACE(round);
+        QFile::remove(file);
+        auto s = std::make_unique<CountingSynthesizer>(counts);
+        const int endsBefore = counts.ends;
+        ASSERT_TRUE(save ? s->startSpeakingStringToURL(QStringLiteral("Saved words."), file)
+                         : s->startSpeakingString(QStringLiteral("Spoken words.")));
+        QElapsedTimer waited;
+        waited.start();
+        switch (when) {
+        case When::AtOnce:
+            break;
+        case When::AfterAWhile:
+            // Spread over the synthesis, which takes a few milliseconds.
+            std::this_thread::sleep_for(std::chrono::microseconds(round * 97 % 4000));
+            break;
+        case When::AsTheFileAppears:
+            // No events run meanwhile, so the end event is still on its way when it goes.
+            while (!QFile::exists(file) && waited.elapsed() < 10000)
+                std::this_thread::yield();
+            ASSERT_TRUE(QFile::exists(file));
+            break;
+        case When::AfterTheEnd:
+            ASSERT_TRUE(testsupport::pumpUntil([&] {
+                return counts.ends > endsBefore;
+            }));
+            break;
+        }
+        s.reset();
+        const EventCounts atDestruction = counts;
+        // Nothing of a destroyed synthesizer reaches the main thread afterwards.
+        testsupport::pumpUntil(
+            [] {
+                return false;
+            },
+            1);
+        EXPECT_EQ(counts.words, atDestruction.words);
+        EXPECT_EQ(counts.ends, atDestruction.ends);
+        // A save is written whole or not at all.
+        QFile written(file);
+        if (written.open(QIODevice::ReadOnly)) {
+            EXPECT_TRUE(wholeAiff(written.readAll()));
+        }
+    }
+    EXPECT_GT(counts.ends, 0);
 }
 
 }  // namespace
