@@ -3,12 +3,24 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lectavo"));
     QApplication::setApplicationVersion(QStringLiteral("10.0.7"));
+    // The desktop matches the windows with the program's desktop entry and shows its icon,
+    // which lies in the program's own tree (build or installed).
+    const QString id = QStringLiteral("com.vantrasoftware.Lectavo");
+    QGuiApplication::setDesktopFileName(id);
+    QIcon icon;
+    for (int pixels : { 16, 22, 24, 32, 48, 64, 128, 256 })
+        icon.addFile(QCoreApplication::applicationDirPath()
+                + QStringLiteral("/../share/icons/hicolor/%1x%1/apps/").arg(pixels) + id
+                + QStringLiteral(".png"),
+            QSize(pixels, pixels));
+    QApplication::setWindowIcon(icon);
     App::Options options;
     options.fromProcess = true;
     options.documents

@@ -47,7 +47,8 @@ bool App::handleOpenedDocument(const fw::FolderItem &file, bool startedByDocumen
         commands().ShowSaveScanFromFile(file, options.openResult, options.openInDefaultApp);
         return false;
     }
-    macos::Workspace::openURL(QUrl::fromLocalFile(file.NativePath()).toString());
+    // Encoded, so that a name with a space or a "#" is an address and names the same file.
+    macos::Workspace::openURL(QUrl::fromLocalFile(file.NativePath()).toString(QUrl::FullyEncoded));
     return startedByDocument;
 }
 

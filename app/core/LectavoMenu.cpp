@@ -328,7 +328,11 @@ QString LectavoMenu::helpItemText(int edition)
 fw::Picture LectavoMenu::picture(const QString &name)
 {
     try {
-        return fw::Picture::Named(name);
+        fw::Picture p = fw::Picture::Named(name);
+        // One drawing for both appearances: menus and the tray draw it in their own colour.
+        if (!name.endsWith(QLatin1String("_dm")) && !fw::Picture::hasDarkForm(name))
+            p.setTemplate(true);
+        return p;
     } catch (const std::exception &) {
         return {};
     }

@@ -38,6 +38,7 @@ public:
     // The names of the six pop-up sources, in building order.
     static const QStringList &popupSourceNames();
     // A picture of the program's resources by name, or no picture where it is not installed.
+    // A picture without a dark form is a template picture (drawn in the colour of its place).
     static fw::Picture picture(const QString &name);
     // The Help item's text for an edition: "{0} Help" with the edition's name.
     static QString helpItemText(int edition);

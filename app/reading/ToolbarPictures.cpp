@@ -1,8 +1,5 @@
 #include "reading/ToolbarPictures.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <map>
 
 namespace toolbar {
@@ -13,13 +10,6 @@ std::map<QString, fw::Picture> &cache()
     static std::map<QString, fw::Picture> pictures;
     return pictures;
 }
-
-bool hasDarkForm(const QString &name)
-{
-    const QDir folder(fw::Picture::resourceFolder());
-    return QFileInfo::exists(folder.filePath(name + QStringLiteral("_dm.png")))
-        || QFileInfo::exists(folder.filePath(name + QStringLiteral("_dm@2x.png")));
-}
 }  // namespace
 
 fw::Picture picture(const QString &name)
@@ -29,7 +19,7 @@ fw::Picture picture(const QString &name)
     if (found != pictures.end())
         return found->second;
     fw::Picture p = fw::Picture::Named(name);
-    if (!name.endsWith(QLatin1String("_dm")) && !hasDarkForm(name))
+    if (!name.endsWith(QLatin1String("_dm")) && !fw::Picture::hasDarkForm(name))
         p.setTemplate(true);
     pictures.emplace(name, p);
     return p;

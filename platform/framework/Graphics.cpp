@@ -158,6 +158,13 @@ QString Picture::resourceFolder()
         + QStringLiteral("/../share/lectavo/Resources/Pictures");
 }
 
+bool Picture::hasDarkForm(const QString &name)
+{
+    const QDir folder(resourceFolder());
+    return QFile::exists(folder.filePath(name + QStringLiteral("_dm.png")))
+        || QFile::exists(folder.filePath(name + QStringLiteral("_dm@2x.png")));
+}
+
 Picture Picture::Named(const QString &name, bool dark)
 {
     const QDir folder(resourceFolder());
@@ -271,6 +278,18 @@ const std::vector<QImage> &Picture::representations() const
 {
     static const std::vector<QImage> none;
     return data_ ? data_->images : none;
+}
+
+QPixmap tinted(const QPixmap &source, const QColor &colour)
+{
+    QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(image.rect(), colour);
+    p.end();
+    QPixmap out = QPixmap::fromImage(image);
+    out.setDevicePixelRatio(source.devicePixelRatio());
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class QColor;
 class QPainter;
 class QPixmap;
 
@@ -55,6 +56,8 @@ public:
     // the "_dm" form of the name where there is one. Looked up in the resource folder as
     // <name>.png and <name>@2x.png. A missing picture raises fw::Error.
     static Picture Named(const QString &name, bool dark = false);
+    // Whether the resource picture name has a "_dm" form for the dark appearance.
+    static bool hasDarkForm(const QString &name);
     // Where Named looks; by default share/lectavo/Resources/Pictures beside the program.
     static void setResourceFolder(const QString &folder);
     static QString resourceFolder();
@@ -91,6 +94,10 @@ private:
     void detach();
     std::shared_ptr<Data> data_;
 };
+
+// A template picture drawn in one colour: its shape (alpha) kept, its colours replaced, its
+// device pixel ratio kept.
+QPixmap tinted(const QPixmap &source, const QColor &colour);
 
 // Drawing onto a picture or, inside a paint event, onto a control. Copies share the painter.
 class Graphics

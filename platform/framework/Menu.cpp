@@ -12,8 +12,11 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -448,6 +451,22 @@ DesktopMenuItem *itemForAction(QAction *action)
 }
 
 namespace {
+// A template picture takes the menu's own text colours, so that it reads in light and dark
+// menus and on the highlighted entry; any other picture is drawn as it is.
+QIcon menuIcon(const Picture &picture, const QPalette &palette)
+{
+    const QPixmap pixmap = picture.pixmap();
+    if (!picture.isTemplate())
+        return QIcon(pixmap);
+    QIcon icon;
+    icon.addPixmap(tinted(pixmap, palette.color(QPalette::Active, QPalette::Text)), QIcon::Normal);
+    icon.addPixmap(
+        tinted(pixmap, palette.color(QPalette::Active, QPalette::HighlightedText)), QIcon::Active);
+    icon.addPixmap(
+        tinted(pixmap, palette.color(QPalette::Disabled, QPalette::Text)), QIcon::Disabled);
+    return icon;
+}
+
 // Fills a QMenu or a QMenuBar: both offer addMenu, addAction and addSeparator.
 template <typename Target>
 void fillMenuLike(Target &target, DesktopMenuItem &item, bool skipApplicationItems)
@@ -476,7 +495,7 @@ void fillMenuLike(Target &target, DesktopMenuItem &item, bool skipApplicationIte
         }
         action->setEnabled(child.Enabled());
         if (!child.Icon().isNull())
-            action->setIcon(QIcon(child.Icon().pixmap()));
+            action->setIcon(menuIcon(child.Icon(), target.palette()));
         action->setProperty(itemProperty, QVariant::fromValue(quintptr(&child)));
     }
 }

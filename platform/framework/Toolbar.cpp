@@ -38,19 +38,6 @@ BarColours barColours()
         QColor(0x5A, 0x5A, 0x5F), QColor(0xD6, 0xD6, 0xDA) };
 }
 
-// A template picture drawn in one colour: its shape (alpha) kept, its colours replaced.
-QPixmap tinted(const QPixmap &source, const QColor &colour)
-{
-    QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&image);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(image.rect(), colour);
-    p.end();
-    QPixmap out = QPixmap::fromImage(image);
-    out.setDevicePixelRatio(source.devicePixelRatio());
-    return out;
-}
-
 // The bar: its appearance's colour and a line at the bottom.
 class ToolbarWidget : public QWidget
 {

@@ -1,15 +1,19 @@
-// Draws the toolbar's, the pop-up menus' and the tray's pictures into a folder as
-// <name>.png and <name>@2x.png. Pictures with a dark form get <name>_dm too: the same drawing
-// in a light ink. The others are drawn in black and used as template pictures, which the
-// toolbar and the tray draw in the colour of their place. Run by hand when a drawing changes:
-//   make_pictures app/resources/pictures
+// Draws the program's pictures at build time: the toolbar's, the menus', the tray's and the
+// settings pane's, into a folder as <name>.png and <name>@2x.png. Pictures with a dark form get
+// <name>_dm too: the same drawing in a light ink. The others are drawn in black and used as
+// template pictures, which the toolbar, the menus and the tray draw in the colour of their
+// place. With --icon it renders the application icon's drawing at the freedesktop sizes.
+//   make_pictures <folder>
+//   make_pictures --icon <drawing.svg> <icons folder> <name> <AppIcon.png>
 #include <QColor>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QSvgRenderer>
 
 #include <cmath>
 #include <cstdio>
@@ -54,11 +58,11 @@ void stop(QPainter &p, const QColor &c)
     p.drawRoundedRect(QRectF(5.5, 5.5, 21, 21), 3.5, 3.5);
 }
 
-void brackets(QPainter &p, const QColor &c)
+void brackets(QPainter &p, const QColor &c, double width = 2.4, double l = 7)
 {
-    p.setPen(pen(c, 2.4));
+    p.setPen(pen(c, width));
     p.setBrush(Qt::NoBrush);
-    const double a = 3, b = 29, l = 7;
+    const double a = 3, b = 29;
     p.drawPolyline(QPolygonF({ { a, a + l }, { a, a }, { a + l, a } }));
     p.drawPolyline(QPolygonF({ { b - l, a }, { b, a }, { b, a + l } }));
     p.drawPolyline(QPolygonF({ { a, b - l }, { a, b }, { a + l, b } }));
@@ -309,6 +313,277 @@ void statusitem(QPainter &p, const QColor &c)
     lines(p, c, 9, 23, { 10, 16.5 }, 2.6);
 }
 
+// Menu pictures: shown at 16 points beside a menu text, so their strokes are heavier and their
+// details fewer than the toolbar's. They are template pictures: the menu draws them in its text
+// colour, light or dark.
+const double menuStroke = 3.0;
+
+void menuBrackets(QPainter &p, const QColor &c)
+{
+    brackets(p, c, 3.0, 8);
+}
+
+void scanSmall(QPainter &p, const QColor &c)
+{
+    menuBrackets(p, c);
+    p.setPen(pen(c, 3.4));
+    p.drawLine(QPointF(7, 16), QPointF(25, 16));
+}
+
+void scanFromScreen(QPainter &p, const QColor &c)
+{
+    menuBrackets(p, c);
+    p.setPen(pen(c, 2.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(9, 9, 14, 10), 1.5, 1.5);
+    p.drawLine(QPointF(16, 19.5), QPointF(16, 23));
+    p.drawLine(QPointF(12, 23.5), QPointF(20, 23.5));
+}
+
+void scanFromPaper(QPainter &p, const QColor &c)
+{
+    // A flatbed scanner, its lid raised from the hinge at the back, its light on the glass.
+    p.setPen(pen(c, 2.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(3, 16, 26, 12), 3, 3);
+    p.drawLine(QPointF(4.5, 13), QPointF(25, 3.5));
+    p.setPen(pen(c, 3.2));
+    p.drawLine(QPointF(8, 22), QPointF(24, 22));
+}
+
+void scanFromFile(QPainter &p, const QColor &c)
+{
+    // A document with a folded corner, the scan's light across it.
+    p.setPen(pen(c, 2.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(QPolygonF({ { 8, 3 }, { 18.5, 3 }, { 25, 9.5 }, { 25, 29 }, { 8, 29 } }));
+    p.drawPolyline(QPolygonF({ { 18.5, 3 }, { 18.5, 9.5 }, { 25, 9.5 } }));
+    p.setPen(pen(c, 3.4));
+    p.drawLine(QPointF(3, 18), QPointF(29, 18));
+}
+
+void scanMath(QPainter &p, const QColor &c)
+{
+    menuBrackets(p, c);
+    p.setPen(pen(c, 2.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({ { 22, 9 }, { 10.5, 9 }, { 17, 16 }, { 10.5, 23 }, { 22, 23 } }));
+}
+
+void dictateSmall(QPainter &p, const QColor &c)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawRoundedRect(QRectF(11.5, 2.5, 9, 16), 4.5, 4.5);
+    p.setPen(pen(c, menuStroke));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath cup;
+    cup.moveTo(7, 13);
+    cup.cubicTo(7, 26, 25, 26, 25, 13);
+    p.drawPath(cup);
+    p.drawLine(QPointF(16, 23.5), QPointF(16, 28.5));
+    p.drawLine(QPointF(10.5, 28.5), QPointF(21.5, 28.5));
+}
+
+void homophonesSmall(QPainter &p, const QColor &c)
+{
+    // Two speech bubbles, the second over the first.
+    bubble(p, c, QRectF(2.5, 3, 17, 13), true);
+    QPainterPath second;
+    second.addRoundedRect(QRectF(12.5, 13, 17, 12), 4, 4);
+    QPainterPath tail;
+    tail.moveTo(22.5, 24);
+    tail.lineTo(27.5, 30);
+    tail.lineTo(28.5, 24);
+    p.setPen(pen(c, 1.2));
+    p.setBrush(c);
+    p.drawPath(second.united(tail));
+}
+
+void checkSmall(QPainter &p, const QColor &c)
+{
+    // A letter and a tick: spelling checked.
+    letterA(p, c, QRectF(2, 3, 12, 16), menuStroke);
+    p.setPen(pen(c, 4));
+    p.drawPolyline(QPolygonF({ { 14.5, 20 }, { 20, 26.5 }, { 29.5, 10 } }));
+}
+
+void predictSmall(QPainter &p, const QColor &c, bool on)
+{
+    // A text cursor and the words that may follow it; underlined while prediction is on.
+    p.setPen(pen(c, menuStroke));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(8, 4.5), QPointF(8, 23.5));
+    p.setPen(pen(c, 2.6));
+    p.drawLine(QPointF(4.5, 4.5), QPointF(11.5, 4.5));
+    p.drawLine(QPointF(4.5, 23.5), QPointF(11.5, 23.5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    for (double x : { 16.5, 22.0, 27.5 })
+        p.drawEllipse(QPointF(x, 15), 2.4, 2.4);
+    if (on)
+        lines(p, c, 3.5, 28.5, { 28.5 }, menuStroke);
+}
+
+void saveAudioSmall(QPainter &p, const QColor &c)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawPolygon(QPolygonF(
+        { { 3, 8.5 }, { 7.5, 8.5 }, { 13, 3.5 }, { 13, 19.5 }, { 7.5, 14.5 }, { 3, 14.5 } }));
+    p.setPen(pen(c, menuStroke));
+    p.drawLine(QPointF(23.5, 3), QPointF(23.5, 13));
+    arrowHead(p, c, QPointF(23.5, 19.5), QPointF(0, 1), 5.5);
+    p.setPen(pen(c, menuStroke));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({ { 4, 22 }, { 4, 28 }, { 28, 28 }, { 28, 22 } }));
+}
+
+void showToolbar(QPainter &p, const QColor &c)
+{
+    // A window with its bar of buttons along the top: the floating toolbar.
+    p.setPen(pen(c, 2.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(3, 5, 26, 22), 3, 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    QPainterPath band;
+    band.addRoundedRect(QRectF(3, 5, 26, 9), 3, 3);
+    band.addRect(QRectF(3, 9, 26, 5));
+    p.drawPath(band.simplified());
+}
+
+void quit(QPainter &p, const QColor &c)
+{
+    // The power sign.
+    p.setPen(pen(c, 3.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(5, 6.5, 22, 22), 122 * 16, 296 * 16);
+    p.drawLine(QPointF(16, 3.5), QPointF(16, 15.5));
+}
+
+// The digits 1 to 3 as strokes, in the box x 21..30, y 13..27.
+void digit(QPainter &p, const QColor &c, int n)
+{
+    p.setPen(pen(c, 2.6));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath path;
+    switch (n) {
+    case 1:
+        path.moveTo(22.5, 16.5);
+        path.lineTo(26, 13.5);
+        path.lineTo(26, 27);
+        break;
+    case 2:
+        path.moveTo(21.8, 16.8);
+        path.cubicTo(22.3, 12.4, 29.6, 12.2, 29.6, 16.8);
+        path.cubicTo(29.6, 20, 24.5, 23, 21.8, 27);
+        path.lineTo(30, 27);
+        break;
+    default:
+        path.moveTo(22, 15.2);
+        path.cubicTo(23.5, 12.2, 29.5, 12.6, 29.3, 16.4);
+        path.cubicTo(29.1, 19.2, 26.5, 19.8, 25, 19.8);
+        path.cubicTo(31, 19.8, 30.8, 27.6, 25.6, 27.6);
+        path.cubicTo(23.6, 27.6, 22.2, 26.6, 21.6, 25.2);
+        break;
+    }
+    p.drawPath(path);
+}
+
+void fontChoice(QPainter &p, const QColor &c, int n)
+{
+    // The letter and the font's number, as its shortcut has it.
+    letterA(p, c, QRectF(2, 5, 17, 22), menuStroke);
+    digit(p, c, n);
+}
+
+void fontColour(QPainter &p, const QColor &c)
+{
+    // A letter over a bar of colour.
+    letterA(p, c, QRectF(7, 2.5, 18, 18), menuStroke);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawRoundedRect(QRectF(3, 24, 26, 6), 1.5, 1.5);
+}
+
+void fontHighlight(QPainter &p, const QColor &c)
+{
+    // A highlighter pen over the bar it leaves.
+    p.save();
+    p.translate(18, 11.5);
+    p.rotate(40);
+    p.setPen(pen(c, 2.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(-4.5, -11, 9, 14), 2, 2);
+    p.setPen(pen(c, 1.6));
+    p.setBrush(c);
+    p.drawPolygon(QPolygonF({ { -4.5, 4 }, { 4.5, 4 }, { 2.5, 9.5 }, { -2, 9.5 } }));
+    p.restore();
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawRoundedRect(QRectF(3, 24, 26, 6), 1.5, 1.5);
+}
+
+void pencil(QPainter &p, const QColor &c)
+{
+    p.save();
+    p.translate(16.5, 15.5);
+    p.rotate(45);
+    p.setPen(pen(c, 2.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(-4.5, -15, 9, 20), 1.5, 1.5);
+    p.drawLine(QPointF(-4.5, -9.5), QPointF(4.5, -9.5));
+    p.drawPolygon(QPolygonF({ { -4.5, 5 }, { 4.5, 5 }, { 0, 13 } }));
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawPolygon(QPolygonF({ { -1.8, 10 }, { 1.8, 10 }, { 0, 13.5 } }));
+    p.restore();
+}
+
+void showHomophones(QPainter &p, const QColor &c)
+{
+    // Lines of text with a word marked on each.
+    lines(p, c, 20.5, 28.5, { 6 }, menuStroke);
+    lines(p, c, 3.5, 9.5, { 16 }, menuStroke);
+    lines(p, c, 3.5, 21.5, { 26 }, menuStroke);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawRoundedRect(QRectF(2, 2.5, 15, 7), 2, 2);
+    p.drawRoundedRect(QRectF(13, 12.5, 17, 7), 2, 2);
+}
+
+void clearHomophones(QPainter &p, const QColor &c)
+{
+    // Lines of text, their marks taken away.
+    lines(p, c, 3.5, 28.5, { 6, 16 }, menuStroke);
+    lines(p, c, 3.5, 13.5, { 26 }, menuStroke);
+    p.setPen(pen(c, 3.2));
+    p.drawLine(QPointF(19.5, 21), QPointF(28, 29.5));
+    p.drawLine(QPointF(28, 21), QPointF(19.5, 29.5));
+}
+
+// The settings pane's add, remove and import buttons: grey marks on a pixel grid (16 points).
+void plus(QPainter &p, const QColor &c)
+{
+    p.fillRect(QRectF(14, 6, 4, 20), c);
+    p.fillRect(QRectF(6, 14, 20, 4), c);
+}
+
+void minus(QPainter &p, const QColor &c)
+{
+    p.fillRect(QRectF(6, 14, 20, 4), c);
+}
+
+void importWordlist(QPainter &p, const QColor &c)
+{
+    // A list with a plus.
+    for (const QRectF &r : { QRectF(6, 2, 18, 2), QRectF(6, 28, 18, 2), QRectF(6, 2, 2, 28),
+             QRectF(22, 2, 2, 28), QRectF(10, 8, 10, 2), QRectF(10, 12, 10, 2),
+             QRectF(10, 16, 10, 2), QRectF(14, 20, 2, 6), QRectF(12, 22, 6, 2) })
+        p.fillRect(r, c);
+}
+
 QImage render(const Drawing &draw, int pixels, const QColor &ink)
 {
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
@@ -321,60 +596,111 @@ QImage render(const Drawing &draw, int pixels, const QColor &ink)
     return image;
 }
 
+enum class Form {
+    Template,  // black, drawn by its place in the colour of that place
+    DarkForm,  // in the light ink, and <name>_dm in the dark ink
+};
+
 struct Entry
 {
     const char *name;
     Drawing draw;
-    bool darkForm;
+    Form form;
     int points;  // size at 1x
+    QColor light = lightInk;  // inks of a picture with a dark form
+    QColor dark = darkInk;
 };
 
-}  // namespace
+const QColor greyInk(0x40, 0x40, 0x40);
+const QColor paleGreyInk(0xE0, 0xE0, 0xE0);
 
-int main(int argc, char **argv)
+std::vector<Entry> pictures()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_pictures <folder>\n");
-        return 2;
-    }
-    const QDir folder(QString::fromLocal8Bit(argv[1]));
-    const std::vector<Entry> entries {
-        { "play", play, false, 32 },
-        { "stop", stop, false, 32 },
-        { "scan", scan, true, 32 },
-        { "scanscreen", scanscreen, false, 32 },
-        { "dictate", dictate, false, 32 },
-        { "font", font, true, 32 },
-        { "spacing", spacing, true, 32 },
-        { "check", check, false, 32 },
-        { "homophones", homophones, false, 32 },
-        { "homophones_dd", homophonesDropDown, true, 32 },
-        { "predict_off", predictOff, false, 32 },
-        { "predict_on", predictOn, false, 32 },
-        { "saveaudio", saveaudio, false, 32 },
-        { "extras", extras, true, 32 },
-        { "settings", settings, false, 32 },
+    using F = Form;
+    auto fontNumber = [](int n) {
+        return [n](QPainter &p, const QColor &c) {
+            fontChoice(p, c, n);
+        };
+    };
+    return {
+        // The toolbar's buttons.
+        { "play", play, F::Template, 32 },
+        { "stop", stop, F::Template, 32 },
+        { "scan", scan, F::DarkForm, 32 },
+        { "scanscreen", scanscreen, F::Template, 32 },
+        { "dictate", dictate, F::Template, 32 },
+        { "font", font, F::DarkForm, 32 },
+        { "spacing", spacing, F::DarkForm, 32 },
+        { "check", check, F::Template, 32 },
+        { "homophones", homophones, F::Template, 32 },
+        { "homophones_dd", homophonesDropDown, F::DarkForm, 32 },
+        { "predict_off", predictOff, F::Template, 32 },
+        { "predict_on", predictOn, F::Template, 32 },
+        { "saveaudio", saveaudio, F::Template, 32 },
+        { "extras", extras, F::DarkForm, 32 },
+        { "settings", settings, F::Template, 32 },
+        // The Font and Spacing pop-up menus' size and spacing entries.
         { "decreasefont",
             [](QPainter &p, const QColor &c) {
                 fontSize(p, c, false);
             },
-            true, 16 },
+            F::DarkForm, 16 },
         { "increasefont",
             [](QPainter &p, const QColor &c) {
                 fontSize(p, c, true);
             },
-            true, 16 },
-        { "increase_character_spacing", characterSpacing, true, 16 },
-        { "increase_line_spacing", lineSpacing, true, 16 },
-        { "increase_paragraph_spacing", paragraphSpacing, true, 16 },
-        { "statusitem", statusitem, false, 18 },
-        { "play_small", play, false, 18 },
-        { "stop_small", stop, false, 18 },
+            F::DarkForm, 16 },
+        { "increase_character_spacing", characterSpacing, F::DarkForm, 16 },
+        { "increase_line_spacing", lineSpacing, F::DarkForm, 16 },
+        { "increase_paragraph_spacing", paragraphSpacing, F::DarkForm, 16 },
+        // The tray's items.
+        { "statusitem", statusitem, F::Template, 18 },
+        { "play_small", play, F::Template, 18 },
+        { "stop_small", stop, F::Template, 18 },
+        // The tray menu's entries.
+        { "scan_small", scanSmall, F::Template, 16 },
+        { "scanscreen_small", scanFromScreen, F::Template, 16 },
+        { "dictate_small", dictateSmall, F::Template, 16 },
+        { "homophones_small", homophonesSmall, F::Template, 16 },
+        { "check_small", checkSmall, F::Template, 16 },
+        { "predict_on_small",
+            [](QPainter &p, const QColor &c) {
+                predictSmall(p, c, true);
+            },
+            F::Template, 16 },
+        { "predict_off_small",
+            [](QPainter &p, const QColor &c) {
+                predictSmall(p, c, false);
+            },
+            F::Template, 16 },
+        { "saveaudio_small", saveAudioSmall, F::Template, 16 },
+        { "settings_small", settings, F::Template, 16 },
+        { "exitmenubar", showToolbar, F::Template, 16 },
+        { "quit", quit, F::Template, 16 },
+        // The pop-up menus' other entries (the tray's Scan submenu shares the scan entries).
+        { "scanfrompaper", scanFromPaper, F::Template, 16 },
+        { "scanfromfile", scanFromFile, F::Template, 16 },
+        { "scanfromscreen", scanFromScreen, F::Template, 16 },
+        { "scan_math", scanMath, F::Template, 16 },
+        { "font1", fontNumber(1), F::Template, 16 },
+        { "font2", fontNumber(2), F::Template, 16 },
+        { "font3", fontNumber(3), F::Template, 16 },
+        { "fontcolour", fontColour, F::Template, 16 },
+        { "fonthighlight", fontHighlight, F::Template, 16 },
+        { "edit_extras", pencil, F::Template, 16 },
+        { "showhomophones", showHomophones, F::Template, 16 },
+        { "clearhomophones", clearHomophones, F::Template, 16 },
+        // The settings pane's add and remove buttons.
+        { "plus", plus, F::DarkForm, 16, greyInk, paleGreyInk },
+        { "minus", minus, F::DarkForm, 16, greyInk, paleGreyInk },
+        { "nerida_import_wordlist", importWordlist, F::DarkForm, 16, greyInk, paleGreyInk },
     };
+}
+
+int writePictures(const QDir &folder)
+{
     int failures = 0;
-    for (const Entry &e : entries) {
+    for (const Entry &e : pictures()) {
         auto write = [&](const QString &base, const QColor &ink) {
             for (int scale : { 1, 2 }) {
                 const QString file = folder.filePath(
@@ -386,12 +712,63 @@ int main(int argc, char **argv)
             }
         };
         const QString name = QString::fromLatin1(e.name);
-        if (e.darkForm) {
-            write(name, lightInk);
-            write(name + QStringLiteral("_dm"), darkInk);
+        if (e.form == Form::DarkForm) {
+            write(name, e.light);
+            write(name + QStringLiteral("_dm"), e.dark);
         } else {
             write(name, templateInk);
         }
     }
-    return failures == 0 ? 0 : 1;
+    return failures;
+}
+
+// The application icon from its drawing (an SVG file): one PNG per freedesktop size under
+// <icons>/<n>x<n>/apps/<name>.png, and the program's own AppIcon.png.
+int writeIcon(const QString &svg, const QDir &icons, const QString &name, const QString &appIcon)
+{
+    QSvgRenderer renderer(svg);
+    if (!renderer.isValid()) {
+        std::fprintf(stderr, "cannot read the icon drawing %s\n", qPrintable(svg));
+        return 1;
+    }
+    auto draw = [&](int pixels) {
+        QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        renderer.render(&p, QRectF(0, 0, pixels, pixels));
+        p.end();
+        return image;
+    };
+    int failures = 0;
+    auto save = [&](const QImage &image, const QString &file) {
+        if (!QDir().mkpath(QFileInfo(file).path()) || !image.save(file)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+            ++failures;
+        }
+    };
+    for (int pixels : { 16, 22, 24, 32, 48, 64, 128, 256, 512 }) {
+        const QString size = QStringLiteral("%1x%1").arg(pixels);
+        save(draw(pixels), icons.filePath(size + QStringLiteral("/apps/") + name + ".png"));
+    }
+    save(draw(512), appIcon);
+    return failures;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 1)
+        return writePictures(QDir(args[0])) == 0 ? 0 : 1;
+    if (args.size() == 5 && args[0] == QLatin1String("--icon"))
+        return writeIcon(args[1], QDir(args[2]), args[3], args[4]) == 0 ? 0 : 1;
+    std::fprintf(stderr,
+        "usage: make_pictures <folder>\n"
+        "       make_pictures --icon <drawing.svg> <icons folder> <name> <AppIcon.png>\n");
+    return 2;
 }

@@ -80,19 +80,35 @@ TEST_F(CommandLineDocumentsTest, TheyWaitForTheStartUpAndAreThenScanned)
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
 }
 
-TEST_F(CommandLineDocumentsTest, WithoutScanningTheyOpenInTheirApplicationAndTheProgramEnds)
+class OpenedDocumentNamesTest : public CommandLineDocumentsTest,
+                                public ::testing::WithParamInterface<const char *>
+{ };
+
+TEST_P(OpenedDocumentNamesTest, WithoutScanningTheyOpenInTheirApplicationAndTheProgramEnds)
 {
+    const QString file = path("docs/" + QString::fromUtf8(GetParam()));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
     GlobalMod::state().appID = QStringLiteral("com.vantrasoftware.Lectavo");
     App::Options options;
     options.edition = LectavoType::SE;
-    options.documents = App::documentsFromArguments({ path("docs/letter.png") }, path("docs"));
+    options.documents = App::documentsFromArguments({ file }, path("docs"));
     app = std::make_unique<App>(options);
     app->Start();
     record();
     launch();
     ASSERT_EQ(openings.size(), 1u);
-    EXPECT_EQ(openings[0].target, QUrl::fromLocalFile(path("docs/letter.png")).toString());
+    // An address the desktop can open, naming that very file.
+    const QUrl address(openings[0].target, QUrl::StrictMode);
+    EXPECT_TRUE(address.isValid()) << openings[0].target.toStdString();
+    EXPECT_EQ(address.toLocalFile(), file);
     EXPECT_EQ(recorder.calls, QStringList { "Quit(0)" });
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
 }
+
+// Names as a file manager hands them on: spaces, letters beyond ASCII, URL characters.
+INSTANTIATE_TEST_SUITE_P(Names, OpenedDocumentNamesTest,
+    ::testing::Values("letter.png", "letter one.png", "brev å #2 100%.tiff"));
 
 }  // namespace

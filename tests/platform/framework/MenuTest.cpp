@@ -1,6 +1,7 @@
 // Menus: shortcuts in Linux keys, names unique over the bar, hiding that hides a subtree,
 // enabling by handlers, deep copies that keep names and classes, pop-ups answered by a test
-// chooser, and the bar's shortcuts on a window without a global menu.
+// chooser, the bar's shortcuts on a window without a global menu, and template pictures drawn
+// in the menu's own colours.
 #include "platform/framework/Menu.h"
 
 #include "platform/framework/DesktopWindow.h"
@@ -10,7 +11,10 @@
 #include "support/Fixture.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QImage>
 #include <QMenu>
+#include <QPalette>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -330,6 +334,64 @@ TEST_F(MenuTest, TheStatusItemsMenuIsAModelWhereNoTrayExists)
     EXPECT_EQ(chosen, std::vector<int> { 41 });
     EXPECT_TRUE(status.Menu()->MenuAt(1).MenuAt(0).HasCheckMark());
     status.Close();  // not created: nothing to do
+}
+
+}  // namespace
+
+namespace {
+
+// A 16-point picture: a black square in the middle of a transparent one.
+fw::Picture blackSquare()
+{
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    for (int y = 4; y < 12; ++y)
+        for (int x = 4; x < 12; ++x)
+            image.setPixelColor(x, y, Qt::black);
+    return fw::Picture(image);
+}
+
+QColor middleOf(const QIcon &icon, QIcon::Mode mode)
+{
+    return icon.pixmap(QSize(16, 16), 1.0, mode).toImage().pixelColor(8, 8);
+}
+
+TEST_F(MenuTest, ATemplatePictureTakesTheMenusTextColoursAndAnotherStaysAsDrawn)
+{
+    fw::DesktopMenuItem root;
+    auto &plain = root.AddMenu(item(QStringLiteral("plain"), QStringLiteral("Plain")));
+    plain.setIcon(blackSquare());
+    auto &shape = root.AddMenu(item(QStringLiteral("shape"), QStringLiteral("Shape")));
+    fw::Picture templatePicture = blackSquare();
+    templatePicture.setTemplate(true);
+    shape.setIcon(templatePicture);
+
+    struct Case
+    {
+        QColor text, highlightedText, disabledText;
+    };
+    // A dark menu, whose black pictures would not show, and a light one.
+    for (const Case &c :
+        { Case { QColor(0xEE, 0xEE, 0xEE), QColor(0xFF, 0xFF, 0xFF), QColor(0x80, 0x80, 0x80) },
+            Case {
+                QColor(0x10, 0x10, 0x10), QColor(0xFF, 0xFF, 0xFF), QColor(0xA0, 0xA0, 0xA0) } }) {
+        QPalette palette;
+        palette.setColor(QPalette::Active, QPalette::Text, c.text);
+        palette.setColor(QPalette::Active, QPalette::HighlightedText, c.highlightedText);
+        palette.setColor(QPalette::Disabled, QPalette::Text, c.disabledText);
+        QMenu menu;
+        menu.setPalette(palette);
+        fw::detail::fillQMenu(menu, root);
+        ASSERT_EQ(menu.actions().size(), 2);
+        EXPECT_EQ(middleOf(menu.actions()[0]->icon(), QIcon::Normal), QColor(Qt::black));
+        const QIcon icon = menu.actions()[1]->icon();
+        EXPECT_EQ(middleOf(icon, QIcon::Normal), c.text);
+        EXPECT_EQ(middleOf(icon, QIcon::Active), c.highlightedText)
+            << "the entry under the pointer";
+        EXPECT_EQ(middleOf(icon, QIcon::Disabled), c.disabledText);
+        EXPECT_EQ(icon.pixmap(QSize(16, 16), 1.0).toImage().pixelColor(1, 1).alpha(), 0)
+            << "the shape is kept";
+    }
 }
 
 }  // namespace
