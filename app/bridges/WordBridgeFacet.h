@@ -16,7 +16,9 @@ public:
     bool initialisedWordScript = false;  // the Word handler library is compiled
     // The compiled Word handler library.
     std::shared_ptr<macos::NSAppleScriptMBS> lectavoWordScript;
-    double wordVersion = 16.0;  // LectavoMod.wordVersion: Word's version, set at launch
+    // LectavoMod.wordVersion: Word's version as found by the launch (0 until then, and when
+    // it cannot be read); the one value the launch writes and the Word library reads.
+    double wordVersion = 0.0;
 
     // Builds the Word handler library from the settings in force and compiles it into
     // lectavoWordScript; initialisedWordScript once it compiles. Nothing without Word.

@@ -296,8 +296,8 @@ void LaunchFacet::buildLaunchSequence()
             [this, &w, splash] {
                 splash()->UpdateLoadingText(QStringLiteral("Microsoft Word"));
                 findApplication(QStringLiteral("Microsoft Word.app"),
-                    QStringLiteral("com.microsoft.word"), w.msWordLocation, wordExists, wordVersion,
-                    "wordExists = ", "msWordLocation = ");
+                    QStringLiteral("com.microsoft.word"), w.msWordLocation, wordExists,
+                    w.wordVersion, "wordExists = ", "msWordLocation = ");
                 findApplication(QStringLiteral("Pages.app"),
                     QStringLiteral("com.apple.iWork.Pages"), w.applePagesLocation, pagesExists,
                     pagesVersion, "pagesExists = ", "applePagesLocation = ");

@@ -56,8 +56,7 @@ public:
     fw::FolderItem folivoFile;
     bool pagesExists = false;  // Pages is installed
     double pagesVersion = 0.0;  // version number of Pages
-    bool wordExists = false;  // Microsoft Word is installed
-    double wordVersion = 0.0;  // version number of Microsoft Word
+    bool wordExists = false;  // Microsoft Word is installed (its version: wordVersion)
     std::unique_ptr<fw::RegEx> regExTemp;  // the start-up's working pattern
 
     // The window was moved: set by its Moved event, cleared once the settings loading has placed

@@ -7,6 +7,8 @@
 #include "scanning/MathsMod.h"
 #include "scanning/OcravoMod.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 #include <span>
 
@@ -208,6 +210,9 @@ void build(LectavoMenu &bar, const char *title, const QString &text, bool visibl
 
 LectavoMenu::LectavoMenu()
 {
+    // The platform's own entry at the foot of the application menu, in the interface language.
+    setQuitText(GlobalMod::strQuitApp().replace(
+        QStringLiteral("{0}"), QCoreApplication::applicationName()));
     EditMenu();
     mnuReading();
     mnuWriting();

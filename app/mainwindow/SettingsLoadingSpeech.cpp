@@ -204,10 +204,10 @@ void SettingsLoader::placeMainWindow()
     }
     // The save keeps the place of the window's bounds (its frame and menu bar included), so
     // the bounds go back there; placing the content there instead would move the window up by
-    // its frame at every start. The window keeps its size.
+    // its frame at every start. The window is not shown yet, so its frame is not known: the
+    // bounds, not a correction by the frame, say where the frame goes. It keeps its size.
     const fw::Rect bounds = m_.Bounds();
-    m_.setLeft(left + std::int64_t(m_.Left() - bounds.Left));
-    m_.setTop(top + std::int64_t(m_.Top() - bounds.Top));
+    m_.setBounds(double(left), double(top), bounds.Width, bounds.Height);
     GlobalMod::SetCanUseGA();
     // A place above the usable top of its display lies in the menu-bar band: the
     // toolbar starts docked there.

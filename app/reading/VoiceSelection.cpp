@@ -271,10 +271,12 @@ void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
         fw::guard("frmMain.LoadVoices (Aca)", [&] {
             fw::FolderItem engineFolder;
             try {
+                // The engine library lies in the program tree's engine folder, where a Mac
+                // bundle has "Contents/Helpers/Acapela" (docs/linux.md).
                 const GlobalMod::ModuleState &g = GlobalMod::state();
                 engineFolder = childPath(
                     g.appFolder.isNull() ? fw::FolderItem() : g.appFolder.Child(g.appName),
-                    { "Contents", "Helpers", "Acapela" });
+                    { "lib", "lectavo", "engines" });
                 acapelaVoiceFolder = voiceFolder("Acapela Voices");
             } catch (...) {
                 engineFolder = {};

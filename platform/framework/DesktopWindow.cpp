@@ -326,18 +326,18 @@ void DesktopWindow::setTop(std::int64_t top)
     reportMoveIfChanged();
 }
 
+// Sizes change through resize, never setGeometry: that would turn a frame place given before
+// the first showing (setBounds) into a content place.
 void DesktopWindow::setWidth(std::int64_t width)
 {
-    const QRect g = widget_->geometry();
-    widget_->setGeometry(g.x(), g.y(), int(width), g.height());
+    widget_->resize(int(width), widget_->height());
     layoutFrame();
     syncContentSize();
 }
 
 void DesktopWindow::setHeight(std::int64_t height)
 {
-    const QRect g = widget_->geometry();
-    widget_->setGeometry(g.x(), g.y(), g.width(), int(height) + toolbarHeight());
+    widget_->resize(widget_->width(), int(height) + toolbarHeight());
     layoutFrame();
     syncContentSize();
 }
@@ -357,8 +357,11 @@ void DesktopWindow::setBounds(const Rect &bounds)
     const int mr = frame.right() - inner.right();
     const int mb = frame.bottom() - inner.bottom();
     notePlacedByCode();
-    widget_->setGeometry(int(bounds.Left) + ml, int(bounds.Top) + mt, int(bounds.Width) - ml - mr,
-        int(bounds.Height) - mt - mb);
+    // A move places the frame: with its margins once the window system has reported them, and
+    // before the first showing by asking the window manager to put the frame there (the
+    // margins are not known yet, so adding them here would be adding nothing).
+    widget_->resize(int(bounds.Width) - ml - mr, int(bounds.Height) - mt - mb);
+    widget_->move(int(bounds.Left), int(bounds.Top));
     layoutFrame();
     syncContentSize();
     reportMoveIfChanged();
@@ -512,8 +515,7 @@ void DesktopWindow::toolbarChanged()
     // The content keeps its size; the window grows or shrinks by the toolbar.
     const std::int64_t contentHeight = contentHeight_ >= 0 ? contentHeight_ : Height();
     applySizeLimits();
-    const QRect g = widget_->geometry();
-    widget_->setGeometry(g.x(), g.y(), g.width(), int(contentHeight) + toolbarHeight());
+    widget_->resize(widget_->width(), int(contentHeight) + toolbarHeight());
     layoutFrame();
     syncContentSize();
 }

@@ -84,8 +84,8 @@ public:
     void setHeight(std::int64_t height);
 
     // The whole window (frame, title bar and toolbar included), in global points. Setting it
-    // keeps the frame's margins as the window system reports them (none before the first
-    // showing). Fractions are dropped, toward zero.
+    // keeps the frame's margins as the window system reports them; before they are known (the
+    // first showing) the window manager puts the frame there. Fractions are dropped, toward 0.
     Rect Bounds() const;
     void setBounds(const Rect &bounds);
     void setBounds(double left, double top, double width, double height);

@@ -2,6 +2,7 @@
 // menus are built from the model when needed; each action maps back to its item.
 #include "platform/framework/Menu.h"
 
+#include "platform/framework/Application.h"
 #include "platform/framework/DesktopWindow.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
@@ -104,6 +105,8 @@ bool DesktopMenuItem::isShown() const
     for (const DesktopMenuItem *i = this; i; i = i->parent_) {
         if (!i->visible_)
             return false;
+        if (i->appMenuItem_)
+            return true;  // it lives in the application menu, not in the menu it was added to
     }
     return true;
 }
@@ -324,6 +327,19 @@ void DesktopMenuBar::removeChangeListener(int id)
         listeners_.end());
 }
 
+QString DesktopMenuBar::QuitText() const
+{
+    if (!quitText_.isEmpty())
+        return quitText_;
+    return QStringLiteral("Quit ") + QCoreApplication::applicationName();
+}
+
+void DesktopMenuBar::setQuitText(const QString &text)
+{
+    quitText_ = text;
+    notifyChanged();
+}
+
 void DesktopMenuBar::notifyChanged()
 {
     ++version_;
@@ -519,6 +535,50 @@ void collectApplicationItems(DesktopMenuItem &item, std::vector<DesktopMenuItem 
     }
 }
 
+// The whole bar into a QMenu or a QMenuBar: the application menu first (the items marked for
+// it, in the order they were built, then the platform's Quit), then each shown menu.
+template <typename Target> void fillBarLike(Target &target, DesktopMenuBar &bar)
+{
+    std::vector<DesktopMenuItem *> appItems;
+    collectApplicationItems(bar, appItems);
+    QMenu *app = target.addMenu(QCoreApplication::applicationName());
+    for (DesktopMenuItem *item : appItems) {
+        if (!item->isShown())
+            continue;
+        if (item->isSeparator()) {
+            app->addSeparator();
+            continue;
+        }
+        QAction *a = nullptr;
+        if (item->Count() > 0) {
+            QMenu *sub = app->addMenu(item->Text());
+            fillQMenu(*sub, *item);
+            a = sub->menuAction();
+        } else {
+            a = app->addAction(item->Text());
+            a->setShortcut(item->KeySequence());
+            a->setShortcutContext(Qt::WidgetShortcut);
+            if (item->HasCheckMark()) {
+                a->setCheckable(true);
+                a->setChecked(true);
+            }
+        }
+        a->setEnabled(item->Enabled());
+        a->setProperty(itemProperty, QVariant::fromValue(quintptr(item)));
+    }
+    if (!app->isEmpty() && !app->actions().constLast()->isSeparator())
+        app->addSeparator();
+    // Maps to no item: the platform's own entry, as the system adds it on other desktops.
+    QAction *quitAction = app->addAction(bar.QuitText());
+    quitAction->setShortcut(quitKeySequence());
+    quitAction->setShortcutContext(Qt::WidgetShortcut);  // the window's own binding fires
+    quitAction->setMenuRole(QAction::QuitRole);
+    QObject::connect(quitAction, &QAction::triggered, quitAction, [] {
+        quit(0);
+    });
+    fillMenuLike(target, bar, true);
+}
+
 // Shows a menu bar on one window and binds its shortcuts there.
 class MenuHost : public QObject
 {
@@ -570,7 +630,7 @@ public:
         if (headlessPlatform() || barAlive_.expired())
             return;
         QMenu menu;
-        fillBar(menu);
+        fillBarLike(menu, bar_);
         QAction *action = menu.exec(at);
         DesktopMenuItem *item = itemForAction(action);
         if (item && inBar(item))
@@ -588,44 +648,6 @@ protected:
     }
 
 private:
-    template <typename Target> void fillBar(Target &target)
-    {
-        std::vector<DesktopMenuItem *> appItems;
-        collectApplicationItems(bar_, appItems);
-        bool anyShown = false;
-        for (DesktopMenuItem *item : appItems)
-            anyShown = anyShown || item->isShown();
-        if (anyShown) {
-            // The application menu: the items marked for it, in the order they were built.
-            QMenu *app = target.addMenu(QCoreApplication::applicationName());
-            for (DesktopMenuItem *item : appItems) {
-                if (!item->isShown())
-                    continue;
-                if (item->isSeparator()) {
-                    app->addSeparator();
-                    continue;
-                }
-                QAction *a = nullptr;
-                if (item->Count() > 0) {
-                    QMenu *sub = app->addMenu(item->Text());
-                    fillQMenu(*sub, *item);
-                    a = sub->menuAction();
-                } else {
-                    a = app->addAction(item->Text());
-                    a->setShortcut(item->KeySequence());
-                    a->setShortcutContext(Qt::WidgetShortcut);
-                    if (item->HasCheckMark()) {
-                        a->setCheckable(true);
-                        a->setChecked(true);
-                    }
-                }
-                a->setEnabled(item->Enabled());
-                a->setProperty(itemProperty, QVariant::fromValue(quintptr(item)));
-            }
-        }
-        fillMenuLike(target, bar_, true);
-    }
-
     // Whether item is still in the bar (a removed one is never run).
     bool inBar(const DesktopMenuItem *item) const
     {
@@ -659,9 +681,10 @@ private:
             delete a;
         shortcuts_.clear();
         bindShortcuts(bar_);
+        bindQuitShortcut();
         if (nativeBar_) {
             nativeBar_->clear();
-            fillBar(*nativeBar_);
+            fillBarLike(*nativeBar_, bar_);
         }
     }
 
@@ -669,11 +692,10 @@ private:
     {
         for (int i = 0; i < item.Count(); ++i) {
             DesktopMenuItem &child = item.MenuAt(i);
-            if (!child.Visible())
-                continue;
+            // Below a hidden menu an application-menu item may still be shown.
             bindShortcuts(child);
             const QKeySequence keys = child.KeySequence();
-            if (keys.isEmpty() || child.Count() > 0)
+            if (keys.isEmpty() || child.Count() > 0 || !child.isShown())
                 continue;
             auto *a = new QAction(window_.widget());
             a->setShortcut(keys);
@@ -688,6 +710,24 @@ private:
         }
     }
 
+    // The platform's Control-Q, unless an item of the bar has taken the key.
+    void bindQuitShortcut()
+    {
+        const QKeySequence keys = quitKeySequence();
+        for (const QAction *a : shortcuts_) {
+            if (a->shortcut() == keys)
+                return;
+        }
+        auto *a = new QAction(window_.widget());
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        QObject::connect(a, &QAction::triggered, this, [] {
+            quit(0);
+        });
+        window_.widget()->addAction(a);
+        shortcuts_.push_back(a);
+    }
+
     DesktopWindow &window_;
     DesktopMenuBar &bar_;
     std::weak_ptr<void> barAlive_;
@@ -698,6 +738,16 @@ private:
 };
 
 }  // namespace
+
+void fillBarMenu(QMenu &menu, DesktopMenuBar &bar)
+{
+    fillBarLike(menu, bar);
+}
+
+QKeySequence quitKeySequence()
+{
+    return QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Q));
+}
 
 std::unique_ptr<QObject> createMenuHost(DesktopWindow &window, DesktopMenuBar &bar)
 {

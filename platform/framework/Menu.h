@@ -4,7 +4,9 @@
 // handler, a check mark, a tag and an icon. A choice runs the item's own MenuItemSelected,
 // then, unless that handled it, the handler registered under the item's name. Windows show
 // the bar through the desktop's global menu where there is one, and otherwise as a pop-up
-// on a right click and on F10 (docs/linux.md); the shortcuts work either way.
+// on a right click and on F10 (docs/linux.md); the shortcuts work either way. The bar's
+// first menu is the application menu: the items marked for it, whatever menu they were added
+// to, then the platform's own Quit entry (Control-Q), which asks the program to quit.
 // Main thread only.
 #pragma once
 
@@ -49,7 +51,8 @@ public:
 
     bool Visible() const { return visible_; }
     void setVisible(bool visible);
-    // Whether the item and all its parents are visible.
+    // Whether the item and all its parents are visible. An application-menu item is shown in
+    // the application menu, so the visibility of the menu it was added to does not count.
     bool isShown() const;
 
     // When on, the item is enabled whenever a handler exists for it (its own selection
@@ -138,6 +141,11 @@ public:
     // Expires when the bar is destroyed (windows that show it then show nothing).
     std::weak_ptr<void> aliveToken() const { return alive_; }
 
+    // The text of the Quit entry at the foot of the application menu; "Quit " and the
+    // application's name unless set.
+    QString QuitText() const;
+    void setQuitText(const QString &text);
+
 private:
     friend class DesktopMenuItem;
     void notifyChanged();
@@ -145,6 +153,7 @@ private:
     std::vector<std::pair<int, std::function<void()>>> listeners_;
     int nextListener_ = 1;
     std::shared_ptr<void> alive_ = std::make_shared<int>(0);
+    QString quitText_;
 };
 
 // Handlers of menu choices by item name; true marks the choice as handled. A null handler
@@ -169,6 +178,11 @@ QKeySequence keySequenceFor(const QString &shortcut);
 // Fills a Qt menu with the shown children of item; each action maps back to its item.
 // skipApplicationItems leaves out items that belong in the application menu.
 void fillQMenu(QMenu &menu, DesktopMenuItem &item, bool skipApplicationItems = false);
+// Fills a Qt menu with the whole bar as a window shows it without a global menu: the
+// application menu (titled with the application's name) first, then each shown menu.
+void fillBarMenu(QMenu &menu, DesktopMenuBar &bar);
+// The platform's quit shortcut, Control-Q, which every window of a menu bar binds.
+QKeySequence quitKeySequence();
 // The item an action made by fillQMenu stands for, or nullptr.
 DesktopMenuItem *itemForAction(QAction *action);
 // Shows the bar on a window (Menu.cpp): the global menu, or the pop-up on right click/F10.

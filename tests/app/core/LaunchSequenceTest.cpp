@@ -9,10 +9,13 @@
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/Screens.h"
 #include "platform/framework/SpecialFolder.h"
+#include "platform/macos/AppleScript.h"
 #include "platform/macos/FrontApplication.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
+#include "platform/macos/ScriptHost.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -526,6 +529,57 @@ TEST_F(LaunchSettingsTest, TheTrainingSourcesAreTheFoundApplicationsAndTheClipbo
         EXPECT_EQ(sources.RowTextAt(0), "Microsoft Word");
         EXPECT_EQ(sources.RowTextAt(1), App::strClipboard());
         EXPECT_EQ(sources.SelectedRowIndex(), c.selected);
+        app.reset();
+        frmSplash::reset();
+        GlobalMod::resetState();
+    }
+}
+
+// The version the launch reads from the installed Word is the one its handler library is
+// built for: below 16 the undo handlers keep the caret.
+TEST_F(LaunchSettingsTest, TheWordLibraryIsBuiltForTheVersionOfWordTheLaunchFound)
+{
+    struct Case
+    {
+        const char *version;  // CFBundleShortVersionString, or nullptr for no information list
+        double found;
+        bool keepsCaret;
+    };
+    const Case cases[] = {
+        { "15.41", 15.41, true },
+        { "16.78", 16.78, false },
+        { nullptr, 0.0, true },
+    };
+    const QString word = path("Applications/Microsoft Word.app");
+    // The program's own script host compiles the library, as in a real run.
+    struct InstalledHost
+    {
+        std::unique_ptr<macos::ScriptHost> previous
+            = macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
+        ~InstalledHost() { macos::setScriptHost(std::move(previous)); }
+    } host;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.version ? c.version : "no version");
+        QDir(word).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(word + "/Contents"));
+        if (c.version) {
+            QFile info(word + "/Contents/Info.plist");
+            ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+            info.write(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                  "<plist version=\"1.0\"><dict>"
+                                  "<key>CFBundleShortVersionString</key><string>")
+                + c.version + "</string></dict></plist>\n");
+        }
+        GlobalMod::state().applicationsDirectory = fw::FolderItem(path("Applications"));
+        start(LectavoType::Main);
+        launch();
+        ASSERT_TRUE(main().wordExists);
+        EXPECT_DOUBLE_EQ(main().wordVersion, c.found);
+        main().InitWordAppleScript();
+        ASSERT_TRUE(main().initialisedWordScript);
+        EXPECT_EQ(main().lectavoWordScript->source().contains(
+                      "set selection start of selection to currentposition"),
+            c.keepsCaret);
         app.reset();
         frmSplash::reset();
         GlobalMod::resetState();

@@ -256,10 +256,9 @@ protected:
         for (const char *f : { "Cerence Voices", "CereProc Voices", "Acapela Voices" })
             ASSERT_TRUE(QDir().mkpath(
                 path(QStringLiteral("system/Speech/Vantra Software/") + QString::fromUtf8(f))));
-        ASSERT_TRUE(
-            QDir().mkpath(path(QStringLiteral("Apps/Lectavo.app/Contents/Helpers/Acapela"))));
+        ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Apps/Lectavo/lib/lectavo/engines"))));
         GlobalMod::state().appFolder = fw::FolderItem(path(QStringLiteral("Apps")));
-        GlobalMod::state().appName = QStringLiteral("Lectavo.app");
+        GlobalMod::state().appName = QStringLiteral("Lectavo");
     }
     QStringList rows() const
     {
@@ -369,7 +368,7 @@ TEST_F(VoiceSelectionTest, PopupRowsFromEngineAndSystemVoices)
     }
     ASSERT_TRUE(main().currentVoice);
     EXPECT_TRUE(fake->calls.contains(QStringLiteral("Cerence Init  embedded-high Cerence Voices")));
-    EXPECT_TRUE(fake->calls.contains(QStringLiteral("Acapela Init Acapela")));
+    EXPECT_TRUE(fake->calls.contains(QStringLiteral("Acapela Init engines")));
     EXPECT_TRUE(fake->calls.contains(QStringLiteral("CereProc Init")));
 }
 

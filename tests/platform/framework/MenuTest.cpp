@@ -4,6 +4,7 @@
 // in the menu's own colours.
 #include "platform/framework/Menu.h"
 
+#include "platform/framework/Application.h"
 #include "platform/framework/DesktopWindow.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/FwTestHelpers.h"
@@ -262,6 +263,73 @@ TEST_F(MenuTest, WithoutAGlobalMenuTheBarsShortcutsWorkOnTheWindow)
     for (QAction *a : w.widget()->actions())
         found = found || a->shortcut() == QKeySequence(QStringLiteral("Ctrl+Shift+P"));
     EXPECT_TRUE(found);
+    w.setMenuBar(nullptr);
+}
+
+TEST_F(MenuTest, TheApplicationMenuKeepsItsItemsUnderAHiddenMenuAndEndsInQuit)
+{
+    fw::DesktopMenuBar bar;
+    bar.setQuitText(QStringLiteral("Quit Program"));
+    auto &reading = bar.AddMenu(item(QStringLiteral("mnuReading"), QStringLiteral("Reading")));
+    auto &about = reading.AddMenu(
+        item(QStringLiteral("mnuAbout"), QStringLiteral("About"), QStringLiteral("Cmd+B")));
+    about.setApplicationMenuItem(true);
+    reading.AddMenu(
+        item(QStringLiteral("mnuPlay"), QStringLiteral("Play"), QStringLiteral("Cmd+F7")));
+    int abouts = 0;
+    fw::setMenuHandler(QStringLiteral("mnuAbout"), [&] {
+        ++abouts;
+        return true;
+    });
+    int plays = 0;
+    fw::setMenuHandler(QStringLiteral("mnuPlay"), [&] {
+        ++plays;
+        return true;
+    });
+    reading.setVisible(false);
+    EXPECT_TRUE(about.isShown()) << "it lives in the application menu";
+    EXPECT_FALSE(reading.MenuAt(1).isShown());
+
+    QMenu shown;
+    fw::detail::fillBarMenu(shown, bar);
+    ASSERT_EQ(shown.actions().size(), 1) << "the hidden Reading menu is left out";
+    QMenu *app = shown.actions().at(0)->menu();
+    ASSERT_NE(app, nullptr);
+    QStringList texts;
+    for (const QAction *a : app->actions())
+        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(texts, QStringList({ "About", "-", "Quit Program" }));
+    EXPECT_EQ(app->actions().last()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+
+    fw::DesktopWindow w;
+    w.setMenuBar(&bar);
+    auto bound = [&](const char *keys) {
+        std::vector<QAction *> found;
+        for (QAction *a : w.widget()->actions()) {
+            if (a->shortcut() == QKeySequence(QString::fromLatin1(keys)))
+                found.push_back(a);
+        }
+        return found;
+    };
+    ASSERT_EQ(bound("Ctrl+B").size(), 1u);
+    bound("Ctrl+B").front()->trigger();
+    EXPECT_EQ(abouts, 1);
+    EXPECT_TRUE(bound("Ctrl+F7").empty()) << "a hidden menu's own keys are gone";
+    EXPECT_EQ(bound("Ctrl+Q").size(), 1u);
+
+    // An item of the program's own on Control-Q keeps the key; the platform binds none.
+    reading.setVisible(true);
+    reading.MenuAt(1).setShortcut(QStringLiteral("Cmd+Q"));
+    clock().pumpOnce();
+    ASSERT_EQ(bound("Ctrl+Q").size(), 1u);
+    bound("Ctrl+Q").front()->trigger();
+    EXPECT_EQ(plays, 1);
+    EXPECT_FALSE(fw::quitRequested());
+
+    app->actions().last()->trigger();
+    EXPECT_TRUE(fw::quitRequested()) << "the pop-up's Quit asks the program to quit";
+    clock().pumpOnce();
+    EXPECT_EQ(loopExitCode(), 0);
     w.setMenuBar(nullptr);
 }
 

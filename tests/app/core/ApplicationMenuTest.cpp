@@ -1,0 +1,111 @@
+// The application menu as the main window shows it without a global menu, after the start-up of
+// each edition: About, Settings and the platform's Quit, whose keys work on the window even
+// where the edition hides the Reading menu the application-menu items were added to.
+#include "ShellTestSupport.h"
+#include "platform/framework/Menu.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using shelltest::ShellTest;
+
+class ApplicationMenuTest : public ShellTest, public ::testing::WithParamInterface<LectavoType>
+{
+protected:
+    // The window's action bound to keys, or nullptr.
+    QAction *bound(const QKeySequence &keys)
+    {
+        for (QAction *a : main().widget()->actions()) {
+            if (a->shortcut() == keys)
+                return a;
+        }
+        return nullptr;
+    }
+};
+
+// The texts of a menu's entries, "-" for a separator, with their keys after a "|".
+QStringList entries(const QMenu &menu)
+{
+    QStringList out;
+    for (const QAction *a : menu.actions()) {
+        if (a->isSeparator())
+            out << QStringLiteral("-");
+        else
+            out << a->text() + QLatin1Char('|') + a->shortcut().toString();
+    }
+    return out;
+}
+
+TEST_P(ApplicationMenuTest, ThePopUpBarOpensWithTheApplicationMenuEndingInQuit)
+{
+    start(GetParam());
+    launch();
+    QMenu bar;
+    fw::detail::fillBarMenu(bar, menu());
+    ASSERT_FALSE(bar.actions().isEmpty());
+    QMenu *first = bar.actions().first()->menu();
+    ASSERT_NE(first, nullptr) << "the first entry is no menu";
+    EXPECT_EQ(first->title(), QCoreApplication::applicationName());
+    const QStringList shown = entries(*first);
+    EXPECT_TRUE(shown.contains(QStringLiteral("About|Ctrl+B"))) << shown.join(' ').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Settings|Ctrl+,"))) << shown.join(' ').toStdString();
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(
+        shown.last(), QStringLiteral("Quit ") + QCoreApplication::applicationName() + "|Ctrl+Q");
+    EXPECT_EQ(shown.at(shown.size() - 2), QStringLiteral("-"));
+    EXPECT_FALSE(shown.contains(QStringLiteral("Play|Ctrl+F7")))
+        << "Reading items stay in their own menu";
+}
+
+TEST_P(ApplicationMenuTest, ControlQQuitsAndTheApplicationMenuKeysWorkOnTheWindow)
+{
+    start(GetParam());
+    launch();
+    ASSERT_TRUE(main().Visible());
+
+    QAction *settings = bound(QKeySequence(QStringLiteral("Ctrl+,")));
+    ASSERT_NE(settings, nullptr) << "Settings has no key on the window";
+    settings->trigger();
+    EXPECT_TRUE(main().settingsShown);
+
+    QAction *quit = bound(QKeySequence(QStringLiteral("Ctrl+Q")));
+    ASSERT_NE(quit, nullptr) << "Control-Q is not bound";
+    quit->trigger();
+    clock().pumpOnce();
+    EXPECT_EQ(loopExitCode(), 0);
+    EXPECT_TRUE(main().isClosed());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEdition, ApplicationMenuTest,
+    ::testing::Values(
+        LectavoType::Main, LectavoType::SE, LectavoType::Nerida, LectavoType::Pomerel),
+    [](const ::testing::TestParamInfo<LectavoType> &edition) {
+        return std::to_string(int(edition.param));
+    });
+
+using HiddenReadingMenuTest = ShellTest;
+
+// The Swedish-market edition hides the Reading menu: its application-menu items stay
+// choosable, the rest of the menu does not.
+TEST_F(HiddenReadingMenuTest, ItsApplicationMenuItemsStayChoosable)
+{
+    start(LectavoType::Pomerel);
+    launch();
+    ASSERT_FALSE(menu().isVisible(QStringLiteral("mnuReading")));
+    EXPECT_TRUE(menu().item(QStringLiteral("mnuPreferences")).isShown());
+    EXPECT_TRUE(menu().item(QStringLiteral("mnuAbout")).isShown());
+    EXPECT_TRUE(menu().item(QStringLiteral("mnuEditLanguages")).isShown()
+        == menu().isVisible(QStringLiteral("mnuLanguageProfile")));
+    EXPECT_FALSE(menu().item(QStringLiteral("mnuPlay")).isShown());
+    EXPECT_FALSE(fw::dispatchMenuChoice(menu().item(QStringLiteral("mnuPlay"))));
+    EXPECT_TRUE(fw::dispatchMenuChoice(menu().item(QStringLiteral("mnuPreferences"))));
+    EXPECT_TRUE(main().settingsShown);
+}
+
+}  // namespace

@@ -1,0 +1,337 @@
+// The built program as a user runs it: its own process with a fresh home and XDG folders, on a
+// private X server with the openbox window manager when a test needs a desktop; its top-level
+// windows and their frames as the window manager reports them; its preferences file as it
+// lies on disk after a run.
+#pragma once
+
+#include "../support/XServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>  // before X11, whose macros clash with its names
+#include <plist/plist.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <chrono>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace integration {
+
+// Xvfb with openbox on it; stopped in reverse order.
+class Desktop
+{
+public:
+    // An explanation when it could not start, else empty.
+    QString start()
+    {
+        if (!server_.start())
+            return QStringLiteral("Xvfb could not start");
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (openbox.isEmpty())
+            return QStringLiteral("openbox is not installed (scripts/setup installs it)");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), server_.display());
+        manager_.setProcessEnvironment(env);
+        manager_.start(openbox, { QStringLiteral("--sm-disable") });
+        if (!manager_.waitForStarted(5000))
+            return QStringLiteral("openbox did not start");
+        x_ = XOpenDisplay(server_.display().toLatin1().constData());
+        if (!x_)
+            return QStringLiteral("cannot open the display");
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!windowManagerRunning()) {
+            if (std::chrono::steady_clock::now() > end)
+                return QStringLiteral("openbox did not take the display");
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return {};
+    }
+    ~Desktop()
+    {
+        if (x_)
+            XCloseDisplay(x_);
+        if (manager_.state() != QProcess::NotRunning) {
+            manager_.terminate();
+            if (!manager_.waitForFinished(3000))
+                manager_.kill();
+            manager_.waitForFinished(3000);
+        }
+    }
+    QString display() const { return server_.display(); }
+    Display *x() const { return x_; }
+
+    // The managed windows of process pid that are mapped, with a frame of the window manager's
+    // own (the splash asks for none).
+    std::vector<Window> framedWindowsOf(qint64 pid)
+    {
+        std::vector<Window> out;
+        for (const Window w : windows(DefaultRootWindow(x_), "_NET_CLIENT_LIST")) {
+            const std::vector<unsigned long> owner = cardinals<unsigned long>(w, "_NET_WM_PID");
+            XWindowAttributes a;
+            if (owner.size() != 1 || owner[0] != static_cast<unsigned long>(pid)
+                || !XGetWindowAttributes(x_, w, &a) || a.map_state != IsViewable)
+                continue;
+            if (cardinals<long>(w, "_NET_FRAME_EXTENTS").size() == 4 && decorated(w))
+                out.push_back(w);
+        }
+        return out;
+    }
+
+    struct Place
+    {
+        int left = 0;
+        int top = 0;
+        bool operator==(const Place &) const = default;
+    };
+    // Where the window manager has put the window's frame: the content's place on the screen
+    // less the frame's left and top extents.
+    std::optional<Place> framePlace(Window w)
+    {
+        const std::vector<long> extents = cardinals<long>(w, "_NET_FRAME_EXTENTS");
+        if (extents.size() != 4)
+            return std::nullopt;
+        int x = 0, y = 0;
+        Window child = 0;
+        if (!XTranslateCoordinates(x_, w, DefaultRootWindow(x_), 0, 0, &x, &y, &child))
+            return std::nullopt;
+        return Place { x - int(extents[0]), y - int(extents[2]) };
+    }
+
+    // Makes w the active window as a pager would, and waits until the window manager says so.
+    bool activate(Window w)
+    {
+        XEvent e = {};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(x_, "_NET_ACTIVE_WINDOW", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 2;  // from a pager: the window manager obeys at once
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(x_, DefaultRootWindow(x_), False,
+            SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XFlush(x_);
+        for (int i = 0; i < 250; ++i) {
+            const std::vector<Window> active = windows(DefaultRootWindow(x_), "_NET_ACTIVE_WINDOW");
+            if (active.size() == 1 && active[0] == w)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    // Presses and releases key, with Control held when control is set, through the X
+    // server's test extension, as the keyboard would.
+    void press(KeySym key, bool control = false)
+    {
+        const KeyCode ctrl = XKeysymToKeycode(x_, XK_Control_L);
+        const KeyCode k = XKeysymToKeycode(x_, key);
+        if (control)
+            XTestFakeKeyEvent(x_, ctrl, True, 0);
+        XTestFakeKeyEvent(x_, k, True, 0);
+        XTestFakeKeyEvent(x_, k, False, 0);
+        if (control)
+            XTestFakeKeyEvent(x_, ctrl, False, 0);
+        XFlush(x_);
+    }
+
+    // The pop-up menus on the screen: mapped windows that the window manager does not manage.
+    int popUps()
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        int found = 0;
+        if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count))
+            return 0;
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable
+                && a.override_redirect)
+                ++found;
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+    // Waits until exactly count pop-ups are on the screen.
+    bool waitForPopUps(int count, int ms = 5000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            if (popUps() == count)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+private:
+    bool windowManagerRunning()
+    {
+        return !windows(DefaultRootWindow(x_), "_NET_SUPPORTING_WM_CHECK").empty();
+    }
+
+    // A window whose _MOTIF_WM_HINTS ask for no decorations gets no frame.
+    bool decorated(Window w)
+    {
+        const std::vector<unsigned long> hints = values<unsigned long>(
+            w, XInternAtom(x_, "_MOTIF_WM_HINTS", False), AnyPropertyType, 5);
+        return !(hints.size() >= 3 && (hints[0] & 2) != 0 && hints[2] == 0);
+    }
+
+    // Window is an integer type too, so the property's type is named, not deduced.
+    template <typename T> std::vector<T> cardinals(Window w, const char *property)
+    {
+        return values<T>(w, XInternAtom(x_, property, False), XA_CARDINAL, 1024);
+    }
+    std::vector<Window> windows(Window w, const char *property)
+    {
+        return values<Window>(w, XInternAtom(x_, property, False), XA_WINDOW, 1024);
+    }
+
+    template <typename T> std::vector<T> values(Window w, Atom property, Atom type, long count)
+    {
+        std::vector<T> out;
+        Atom actual = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(
+                x_, w, property, 0, count, False, type, &actual, &format, &items, &after, &data)
+                == Success
+            && data) {
+            // Format 32 comes as longs, whatever their size.
+            if (format == 32) {
+                const auto *longs = reinterpret_cast<const unsigned long *>(data);
+                for (unsigned long i = 0; i < items; ++i)
+                    out.push_back(static_cast<T>(longs[i]));
+            }
+            XFree(data);
+        }
+        return out;
+    }
+
+    testsupport::XServer server_;
+    QProcess manager_;
+    Display *x_ = nullptr;
+};
+
+// One home for the program, kept over several runs, and the program started there.
+class ProgramHome
+{
+public:
+    ProgramHome()
+    {
+        for (const char *f : { "home", "config", "data", "runtime", "tmp", "work" })
+            QDir().mkpath(root_.filePath(QLatin1String(f)));
+        QFile::setPermissions(root_.filePath(QStringLiteral("runtime")),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool valid() const { return root_.isValid(); }
+
+    // The environment of a run: headless (offscreen) unless display is given.
+    QProcessEnvironment environment(const QString &display = {}) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), root_.filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root_.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), root_.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root_.filePath(QStringLiteral("runtime")));
+        env.insert(QStringLiteral("TMPDIR"), root_.filePath(QStringLiteral("tmp")));
+        env.insert(QStringLiteral("LECTAVO_AUDIO"), QStringLiteral("null"));
+        env.insert(QStringLiteral("LECTAVO_OFFLINE"), QStringLiteral("1"));
+        env.insert(QStringLiteral("LECTAVO_READY_FILE"), readyFile());
+        // The desktop's own session bus and accessibility bus belong to no test.
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        if (display.isEmpty()) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        } else {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            env.insert(QStringLiteral("DISPLAY"), display);
+        }
+        return env;
+    }
+
+    // Starts the program and waits until it is ready; false when it is not within ms.
+    bool start(QProcess &program, const QString &display = {}, int ms = 60000)
+    {
+        QFile::remove(readyFile());
+        program.setProcessEnvironment(environment(display));
+        program.setWorkingDirectory(root_.filePath(QStringLiteral("work")));
+        program.start(QStringLiteral(LECTAVO_BUILD_DIR "/bin/Lectavo"), QStringList());
+        if (!program.waitForStarted(10000))
+            return false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            if (QFile::exists(readyFile()))
+                return true;
+            if (program.state() == QProcess::NotRunning)
+                return false;
+            program.waitForFinished(50);
+        }
+        return false;
+    }
+
+    // The program's preferences file, as a property list (nullptr when missing or damaged).
+    // The caller frees it with plist_free.
+    plist_t preferences() const
+    {
+        QFile file(preferencesPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return nullptr;
+        const QByteArray bytes = file.readAll();
+        plist_t root = nullptr;
+        plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
+        return root;
+    }
+    bool writePreferences(plist_t root) const
+    {
+        char *xml = nullptr;
+        uint32_t length = 0;
+        plist_to_xml(root, &xml, &length);
+        if (!xml)
+            return false;
+        QFile file(preferencesPath());
+        const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            && file.write(xml, length) == qint64(length);
+        plist_to_xml_free(xml);
+        return ok;
+    }
+    QString preferencesPath() const
+    {
+        return root_.filePath(QStringLiteral("config/com.vantrasoftware.Lectavo.plist"));
+    }
+
+private:
+    QString readyFile() const { return root_.filePath(QStringLiteral("ready")); }
+
+    QTemporaryDir root_;
+};
+
+// The exit of a program asked to quit: within ms, status 0, no sanitizer report. An empty
+// text when it ended so, else what went wrong with the program's error output.
+inline QString cleanExit(QProcess &program, int ms)
+{
+    if (!program.waitForFinished(ms)) {
+        program.kill();
+        program.waitForFinished(5000);
+        return QStringLiteral("still running after %1 ms: ").arg(ms)
+            + QString::fromUtf8(program.readAllStandardError());
+    }
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0
+        || errors.contains(QStringLiteral("Sanitizer"))
+        || errors.contains(QStringLiteral("runtime error:")))
+        return QStringLiteral("exit %1: ").arg(program.exitCode()) + errors;
+    return {};
+}
+
+}  // namespace integration
