@@ -57,7 +57,32 @@ QString MyCarbonApplicationEventsMBS::CurrentAppName(const QByteArray &psn)
         QString());
 }
 
+MyCarbonApplicationEventsMBS::~MyCarbonApplicationEventsMBS()
+{
+    *alive_ = false;
+}
+
 void MyCarbonApplicationEventsMBS::ApplicationSwitched(const QByteArray &psn)
+{
+    // Closing the settings pane and building a handler library let events run, and the next
+    // switch may come in meanwhile: it waits until the one under way is done, whose later
+    // steps would otherwise put the older names and focus back over the newer ones.
+    pending_.push_back(psn);
+    if (handling_)
+        return;
+    const std::shared_ptr<bool> alive = alive_;
+    handling_ = true;
+    while (!pending_.empty()) {
+        const QByteArray next = pending_.front();
+        pending_.pop_front();
+        handleSwitch(next);
+        if (!*alive)
+            return;  // the window's closing released the listener meanwhile
+    }
+    handling_ = false;
+}
+
+void MyCarbonApplicationEventsMBS::handleSwitch(const QByteArray &psn)
 {
     fw::guard("MyCarbonApplicationEventsMBS.ApplicationSwitched", [&] {
         frmMain &w = window_;
@@ -97,8 +122,8 @@ void MyCarbonApplicationEventsMBS::ApplicationSwitched(const QByteArray &psn)
             g.currentApplicationNameNotOurselves = g.lastApplicationName;
             w.lectavoHasFocus = true;
         } else {
-            if (w.lectavoHasFocus && ShowHideSettings)
-                ShowHideSettings(false);
+            if (w.lectavoHasFocus)
+                w.ShowHideSettings(false);
             appString = g.currentApplicationName;
             g.currentApplicationNameNotOurselves = g.currentApplicationName;
             w.lectavoHasFocus = false;
@@ -140,7 +165,7 @@ void MyCarbonApplicationEventsMBS::ApplicationSwitched(const QByteArray &psn)
         } else {
             w.currentApplicationType = Kind::Other;
         }
-        if (!w.lectavoHasFocus && UpdateToolbarStatus)
-            UpdateToolbarStatus();
+        if (!w.lectavoHasFocus)
+            w.UpdateToolbarStatus();
     });
 }
