@@ -11,13 +11,39 @@ namespace {
 
 using Kind = LectavoMod::CurrentApplications;
 
-bool named(const QString &name, std::initializer_list<QString> names)
+// Names are compared whole, without regard to letter case.
+bool named(const QString &name, const QStringList &names)
 {
-    for (const QString &n : names) {
-        if (name.compare(n, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return names.contains(name, Qt::CaseInsensitive);
+}
+
+// Beside the names the kinds were first made for, the Linux programs that play their part,
+// by executable name as the X11 source reports them (docs/linux.md lists them). Terminals are
+// no kind: they count as "other", and no synthesised copy or paste is ever sent to them.
+const QStringList &browsers()
+{
+    static const QStringList names { QStringLiteral("Safari"), QStringLiteral("Opera"),
+        QStringLiteral("firefox"), QStringLiteral("firefox-esr"), QStringLiteral("chromium"),
+        QStringLiteral("google-chrome"), QStringLiteral("chrome"),
+        QStringLiteral("epiphany-browser"), QStringLiteral("epiphany"),
+        QStringLiteral("konqueror") };
+    return names;
+}
+
+const QStringList &calculators()
+{
+    static const QStringList names { QStringLiteral("Calculator"),
+        QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("galculator"),
+        QStringLiteral("qalculate-gtk") };
+    return names;
+}
+
+const QStringList &fileManagers()
+{
+    static const QStringList names { QStringLiteral("Finder"), QStringLiteral("nautilus"),
+        QStringLiteral("nemo"), QStringLiteral("thunar"), QStringLiteral("dolphin"),
+        QStringLiteral("pcmanfm"), QStringLiteral("caja") };
+    return names;
 }
 
 void askPermission(const QString &bundleIdentifier)
@@ -146,7 +172,7 @@ void MyCarbonApplicationEventsMBS::handleSwitch(const QByteArray &psn)
             askPermission(QStringLiteral("com.microsoft.PowerPoint"));
             if (!w.initialisedPowerPointScript)
                 w.InitPointPointAppleScript();
-        } else if (named(appString, { QStringLiteral("Safari"), QStringLiteral("Opera") })) {
+        } else if (named(appString, browsers())) {
             w.currentApplicationType = Kind::SafariOrOpera;
         } else if (named(appString, { QStringLiteral("Pages") }) && w.pagesVersion >= 6.0) {
             w.currentApplicationType = Kind::Pages;
@@ -158,9 +184,9 @@ void MyCarbonApplicationEventsMBS::handleSwitch(const QByteArray &psn)
         } else if (named(appString, { QStringLiteral("TextEdit") })) {
             w.currentApplicationType = Kind::Other;
             askPermission(QStringLiteral("com.apple.TextEdit"));
-        } else if (named(appString, { QStringLiteral("Calculator"), AppTexts::strCalculator() })) {
+        } else if (named(appString, calculators() + QStringList { AppTexts::strCalculator() })) {
             w.currentApplicationType = Kind::Calculator;
-        } else if (named(appString, { QStringLiteral("Finder") })) {
+        } else if (named(appString, fileManagers())) {
             w.currentApplicationType = Kind::Finder;
         } else {
             w.currentApplicationType = Kind::Other;

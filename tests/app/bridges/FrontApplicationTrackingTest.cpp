@@ -122,6 +122,50 @@ TEST_F(FrontApplicationTrackingTest, ASwitchSequenceSetsNamesAndKindAndBuildsEac
             "com.apple.iWork.Pages" }));
 }
 
+// The X11 source reports Linux programs by executable name; those that play the parts of
+// the browsers, Calculator and Finder get their kinds, whatever the letter case, and terminals
+// and programs named only in part stay "other".
+TEST_F(FrontApplicationTrackingTest, LinuxProgramsGetTheKindOfThePartTheyPlay)
+{
+    struct Case
+    {
+        const char *program;
+        Kind kind;
+    };
+    const Case cases[] = {
+        { "firefox", Kind::SafariOrOpera },
+        { "firefox-esr", Kind::SafariOrOpera },
+        { "Firefox-esr", Kind::SafariOrOpera },
+        { "chromium", Kind::SafariOrOpera },
+        { "google-chrome", Kind::SafariOrOpera },
+        { "chrome", Kind::SafariOrOpera },
+        { "epiphany-browser", Kind::SafariOrOpera },
+        { "konqueror", Kind::SafariOrOpera },
+        { "gnome-calculator", Kind::Calculator },
+        { "kcalc", Kind::Calculator },
+        { "galculator", Kind::Calculator },
+        { "qalculate-gtk", Kind::Calculator },
+        { "nautilus", Kind::Finder },
+        { "nemo", Kind::Finder },
+        { "thunar", Kind::Finder },
+        { "Thunar", Kind::Finder },
+        { "dolphin", Kind::Finder },
+        { "pcmanfm", Kind::Finder },
+        { "caja", Kind::Finder },
+        { "xterm", Kind::Other },
+        { "gnome-terminal-server", Kind::Other },
+        { "gnome-calculato", Kind::Other },
+        { "firefox-bin-helper", Kind::Other },
+    };
+    for (const Case &c : cases) {
+        // Through another program each time, so that every row is a real switch.
+        source.switchTo(QStringLiteral("gedit"));
+        source.switchTo(QString::fromLatin1(c.program));
+        EXPECT_EQ(w().currentApplicationType, c.kind) << c.program;
+    }
+    EXPECT_TRUE(host->permissionRequests().isEmpty());
+}
+
 // Closing the settings pane lets events run; a switch back to the program that comes in then
 // is handled after the switch under way, so the program counts as in front at the end.
 TEST_F(FrontApplicationTrackingTest, ASwitchWhileTheSettingsPaneClosesIsHandledAfterIt)
