@@ -54,13 +54,19 @@ public:
     bool usePomerel() override { return w_.usePomerel; }
     void ChangeLanguage(const QString &code) override { w_.ChangeLanguage(code); }
     std::vector<QString> languageProfileList() override { return w_.languageProfileList; }
-    // The settings pane's check boxes are not built yet: their values are kept here.
-    bool hoverOn() override { return hover_; }
-    void setHover(bool on) override { hover_ = on; }
-    bool selectsOn() override { return selects_; }
-    void setSelects(bool on) override { selects_ = on; }
-    // The Scan panel's options are not built yet: hidden controls count as false.
-    ScanOptions scanOptions() override { return {}; }
+    // Setting a box runs its change handler, which also sets the menu item's check mark; the
+    // settings are saved from the boxes.
+    bool hoverOn() override { return w_.chkHover.Value(); }
+    void setHover(bool on) override { w_.chkHover.setValue(on); }
+    bool selectsOn() override { return w_.chkSelects.Value(); }
+    void setSelects(bool on) override { w_.chkSelects.setValue(on); }
+    // Read from the Scan panel at the moment of the command; a hidden control counts as false.
+    ScanOptions scanOptions() override
+    {
+        const fw::DesktopRadioButton &inDefaultApp = w_.optOpenScan(0);
+        return { w_.chkViewResult.Visible() && w_.chkViewResult.Value(),
+            inDefaultApp.Visible() && inDefaultApp.Value() };
+    }
     void ScanFromFile(bool a, bool b, bool pictures) override
     {
         OcravoMod::ScanFromFile(a, b, pictures);
@@ -94,8 +100,6 @@ public:
 
 private:
     frmMain &w_;
-    bool hover_ = false;
-    bool selects_ = false;
 };
 
 }  // namespace

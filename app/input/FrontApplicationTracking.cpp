@@ -11,13 +11,39 @@ namespace {
 
 using Kind = LectavoMod::CurrentApplications;
 
-bool named(const QString &name, std::initializer_list<QString> names)
+// Names are compared whole, without regard to letter case.
+bool named(const QString &name, const QStringList &names)
 {
-    for (const QString &n : names) {
-        if (name.compare(n, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return names.contains(name, Qt::CaseInsensitive);
+}
+
+// Beside the names the kinds were first made for, the Linux programs that play their part,
+// by executable name as the X11 source reports them (docs/linux.md lists them). Terminals are
+// no kind: they count as "other", and no synthesised copy or paste is ever sent to them.
+const QStringList &browsers()
+{
+    static const QStringList names { QStringLiteral("Safari"), QStringLiteral("Opera"),
+        QStringLiteral("firefox"), QStringLiteral("firefox-esr"), QStringLiteral("chromium"),
+        QStringLiteral("google-chrome"), QStringLiteral("chrome"),
+        QStringLiteral("epiphany-browser"), QStringLiteral("epiphany"),
+        QStringLiteral("konqueror") };
+    return names;
+}
+
+const QStringList &calculators()
+{
+    static const QStringList names { QStringLiteral("Calculator"),
+        QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("galculator"),
+        QStringLiteral("qalculate-gtk") };
+    return names;
+}
+
+const QStringList &fileManagers()
+{
+    static const QStringList names { QStringLiteral("Finder"), QStringLiteral("nautilus"),
+        QStringLiteral("nemo"), QStringLiteral("thunar"), QStringLiteral("dolphin"),
+        QStringLiteral("pcmanfm"), QStringLiteral("caja") };
+    return names;
 }
 
 void askPermission(const QString &bundleIdentifier)
@@ -57,7 +83,32 @@ QString MyCarbonApplicationEventsMBS::CurrentAppName(const QByteArray &psn)
         QString());
 }
 
+MyCarbonApplicationEventsMBS::~MyCarbonApplicationEventsMBS()
+{
+    *alive_ = false;
+}
+
 void MyCarbonApplicationEventsMBS::ApplicationSwitched(const QByteArray &psn)
+{
+    // Closing the settings pane and building a handler library let events run, and the next
+    // switch may come in meanwhile: it waits until the one under way is done, whose later
+    // steps would otherwise put the older names and focus back over the newer ones.
+    pending_.push_back(psn);
+    if (handling_)
+        return;
+    const std::shared_ptr<bool> alive = alive_;
+    handling_ = true;
+    while (!pending_.empty()) {
+        const QByteArray next = pending_.front();
+        pending_.pop_front();
+        handleSwitch(next);
+        if (!*alive)
+            return;  // the window's closing released the listener meanwhile
+    }
+    handling_ = false;
+}
+
+void MyCarbonApplicationEventsMBS::handleSwitch(const QByteArray &psn)
 {
     fw::guard("MyCarbonApplicationEventsMBS.ApplicationSwitched", [&] {
         frmMain &w = window_;
@@ -97,8 +148,8 @@ void MyCarbonApplicationEventsMBS::ApplicationSwitched(const QByteArray &psn)
             g.currentApplicationNameNotOurselves = g.lastApplicationName;
             w.lectavoHasFocus = true;
         } else {
-            if (w.lectavoHasFocus && ShowHideSettings)
-                ShowHideSettings(false);
+            if (w.lectavoHasFocus)
+                w.ShowHideSettings(false);
             appString = g.currentApplicationName;
             g.currentApplicationNameNotOurselves = g.currentApplicationName;
             w.lectavoHasFocus = false;
@@ -121,7 +172,7 @@ void MyCarbonApplicationEventsMBS::ApplicationSwitched(const QByteArray &psn)
             askPermission(QStringLiteral("com.microsoft.PowerPoint"));
             if (!w.initialisedPowerPointScript)
                 w.InitPointPointAppleScript();
-        } else if (named(appString, { QStringLiteral("Safari"), QStringLiteral("Opera") })) {
+        } else if (named(appString, browsers())) {
             w.currentApplicationType = Kind::SafariOrOpera;
         } else if (named(appString, { QStringLiteral("Pages") }) && w.pagesVersion >= 6.0) {
             w.currentApplicationType = Kind::Pages;
@@ -133,14 +184,14 @@ void MyCarbonApplicationEventsMBS::ApplicationSwitched(const QByteArray &psn)
         } else if (named(appString, { QStringLiteral("TextEdit") })) {
             w.currentApplicationType = Kind::Other;
             askPermission(QStringLiteral("com.apple.TextEdit"));
-        } else if (named(appString, { QStringLiteral("Calculator"), AppTexts::strCalculator() })) {
+        } else if (named(appString, calculators() + QStringList { AppTexts::strCalculator() })) {
             w.currentApplicationType = Kind::Calculator;
-        } else if (named(appString, { QStringLiteral("Finder") })) {
+        } else if (named(appString, fileManagers())) {
             w.currentApplicationType = Kind::Finder;
         } else {
             w.currentApplicationType = Kind::Other;
         }
-        if (!w.lectavoHasFocus && UpdateToolbarStatus)
-            UpdateToolbarStatus();
+        if (!w.lectavoHasFocus)
+            w.UpdateToolbarStatus();
     });
 }

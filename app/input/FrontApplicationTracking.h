@@ -9,7 +9,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <deque>
 #include <functional>
+#include <memory>
 
 class frmMain;
 
@@ -17,20 +19,31 @@ class MyCarbonApplicationEventsMBS
 {
 public:
     explicit MyCarbonApplicationEventsMBS(frmMain &window);
+    ~MyCarbonApplicationEventsMBS();
+    MyCarbonApplicationEventsMBS(const MyCarbonApplicationEventsMBS &) = delete;
+    MyCarbonApplicationEventsMBS &operator=(const MyCarbonApplicationEventsMBS &) = delete;
 
     // Starts taking switches from source (which must outlive the listener).
     void Listen(macos::FrontApplicationSource &source);
+    // Handles one switch; a switch that arrives while one is handled (the handling lets
+    // events run) is handled after it, in the order they came.
     void ApplicationSwitched(const QByteArray &psn);
     // The name of the process psn names, or the empty text.
     QString CurrentAppName(const QByteArray &psn);
 
-    // Calls into subsystems that are not built yet; each does nothing until set.
+    // The input handling's part in a switch; InputFacet::ConnectApplicationEvents sets them,
+    // and each does nothing until set. The settings pane and the toolbar are the window's own
+    // and are called directly.
     std::function<void()> DictateEndSetText;
     std::function<void()> CheckKeyboardLayout;
     std::function<void(const QString &typed)> RefreshPredictWindow;
-    std::function<void(bool show)> ShowHideSettings;
-    std::function<void()> UpdateToolbarStatus;
 
 private:
+    void handleSwitch(const QByteArray &psn);
+
     frmMain &window_;
+    std::deque<QByteArray> pending_;  // switches not handled yet, oldest first
+    bool handling_ = false;
+    // Cleared when the listener goes, which may happen while a switch is handled.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -4,6 +4,8 @@
 #include "platform/framework/SystemLog.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -43,6 +45,35 @@ Display *x11Display()
     return display;
 }
 
+QString applicationNameOfProcess(qint64 pid)
+{
+    // The kernel keeps at most this many bytes of a program's name.
+    constexpr int kept = 15;
+    if (pid <= 0)
+        return {};
+    const QString proc = QStringLiteral("/proc/%1/").arg(pid);
+    QFile comm(proc + QStringLiteral("comm"));
+    if (!comm.open(QIODevice::ReadOnly))
+        return {};
+    const QString name = QString::fromUtf8(comm.read(64)).trimmed();
+    if (name.toUtf8().size() < kept)
+        return name;
+    // A cut name: the whole one is the file name the program was started by (a link's name
+    // where it was started through one), else the executable's.
+    QStringList candidates;
+    QFile commandLine(proc + QStringLiteral("cmdline"));
+    if (commandLine.open(QIODevice::ReadOnly)) {
+        const QByteArray first = commandLine.read(4096).split('\0').value(0);
+        candidates << QFileInfo(QString::fromLocal8Bit(first)).fileName();
+    }
+    candidates << QFileInfo(QFile::symLinkTarget(proc + QStringLiteral("exe"))).fileName();
+    for (const QString &whole : candidates) {
+        if (whole.size() > name.size() && whole.startsWith(name))
+            return whole;
+    }
+    return name;
+}
+
 QString x11ActiveApplicationName()
 {
     Display *d = x11Display();
@@ -53,12 +84,9 @@ QString x11ActiveApplicationName()
     if (active == None)
         return {};
     if (const unsigned long pid = cardinalProperty(d, active, "_NET_WM_PID", XA_CARDINAL)) {
-        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-        if (comm.open(QIODevice::ReadOnly)) {
-            const QString name = QString::fromUtf8(comm.readAll()).trimmed();
-            if (!name.isEmpty())
-                return name;
-        }
+        const QString name = applicationNameOfProcess(qint64(pid));
+        if (!name.isEmpty())
+            return name;
     }
     XClassHint hint {};
     QString name;

@@ -19,4 +19,8 @@ Display *x11Display();
 // name (_NET_WM_PID, read from /proc), else its WM_CLASS class; empty when unknown.
 QString x11ActiveApplicationName();
 
+// The name of process pid's program: its name as the system keeps it, whole even where the
+// system cuts it to 15 bytes (as for "gnome-calculator"); empty when the process is gone.
+QString applicationNameOfProcess(qint64 pid);
+
 }  // namespace macos

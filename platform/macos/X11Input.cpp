@@ -1,4 +1,4 @@
-// XInput2 raw events, XKB lookups, key grabs and XTest on a connection of their own.
+// XInput 2 raw events, XKB lookups, key grabs and XTest on connections of their own.
 #include "platform/macos/X11Input.h"
 
 #include "platform/framework/Error.h"
@@ -165,9 +165,13 @@ struct X11Input::State
 {
     Display *display = nullptr;
     int xiOpcode = -1;
+    // Buttons and motion come on a connection of their own (see startMonitoring).
+    Display *pointerDisplay = nullptr;
+    QByteArray displayName;  // empty: $DISPLAY
     bool monitoring = false;
     bool failureLogged = false;
     std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<QSocketNotifier> pointerNotifier;
     std::shared_ptr<KeyboardBackend> keyboard;
     keys::ModifierKeys modifiers;
 };
@@ -206,7 +210,8 @@ bool X11Input::connect(const QString &display)
             fw::systemLog(waylandMessage());
         d_->failureLogged = true;
     }
-    const QByteArray name = display.toLocal8Bit();
+    d_->displayName = display.toLocal8Bit();
+    const QByteArray &name = d_->displayName;
     d_->display = XOpenDisplay(name.isEmpty() ? nullptr : name.constData());
     if (!d_->display && !d_->failureLogged) {
         fw::systemLog(QStringLiteral("Keyboard and mouse input: no X display to connect to"));
@@ -223,18 +228,47 @@ bool X11Input::startMonitoring(const QString &display)
         return false;
     Display *x = d_->display;
     int event = 0, error = 0;
+    // Keys under XInput 2.0, whose server sends no raw event while another client holds the
+    // keyboard (a screen locker, a password prompt): what is typed there is never observed.
     int major = 2, minor = 0;
     if (!XQueryExtension(x, "XInputExtension", &d_->xiOpcode, &event, &error)
         || XIQueryVersion(x, &major, &minor) != Success) {
         fw::systemLog(QStringLiteral("Keyboard and mouse input: the X server has no XInput 2"));
         return false;
     }
-    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-    XIEventMask mask { XIAllMasterDevices, int(sizeof bits), bits };
-    for (int type :
-        { XI_RawKeyPress, XI_RawKeyRelease, XI_RawButtonPress, XI_RawButtonRelease, XI_RawMotion })
-        XISetMask(bits, type);
-    XISelectEvents(x, DefaultRootWindow(x), &mask, 1);
+    const auto select = [](Display *connection, std::initializer_list<int> types) {
+        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+        XIEventMask mask { XIAllMasterDevices, int(sizeof bits), bits };
+        for (int type : types)
+            XISetMask(bits, type);
+        XISelectEvents(connection, DefaultRootWindow(connection), &mask, 1);
+        XFlush(connection);
+    };
+    const std::initializer_list<int> pointerEvents { XI_RawButtonPress, XI_RawButtonRelease,
+        XI_RawMotion };
+    // Buttons and motion under XInput 2.2, on a second connection (a connection has one
+    // version): from 2.1 on raw events reach the root window whatever grab is active, while
+    // under 2.0 the server holds back every button release while another client has the
+    // pointer, as any X client has it during a selection made by dragging.
+    const QByteArray &name = d_->displayName;
+    d_->pointerDisplay = XOpenDisplay(name.isEmpty() ? nullptr : name.constData());
+    int pointerMajor = 2, pointerMinor = 2;
+    if (d_->pointerDisplay
+        && XIQueryVersion(d_->pointerDisplay, &pointerMajor, &pointerMinor) == Success
+        && (pointerMajor > 2 || pointerMinor >= 1)) {
+        select(d_->pointerDisplay, pointerEvents);
+        select(x, { XI_RawKeyPress, XI_RawKeyRelease });
+    } else {
+        if (d_->pointerDisplay)
+            XCloseDisplay(d_->pointerDisplay);
+        d_->pointerDisplay = nullptr;
+        fw::systemLog(QStringLiteral("Keyboard and mouse input: the X server has XInput 2.0 "
+                                     "only; selections made by mouse in other applications "
+                                     "may go unseen"));
+        select(x,
+            { XI_RawKeyPress, XI_RawKeyRelease, XI_RawButtonPress, XI_RawButtonRelease,
+                XI_RawMotion });
+    }
     XkbSetDetectableAutoRepeat(x, True, nullptr);
     XkbStateRec state {};
     if (XkbGetState(x, XkbUseCoreKbd, &state) == Success)
@@ -247,20 +281,35 @@ bool X11Input::startMonitoring(const QString &display)
 
 void X11Input::watchConnection()
 {
-    if (QCoreApplication::instance() && !d_->notifier) {
-        d_->notifier = std::make_unique<QSocketNotifier>(
-            ConnectionNumber(d_->display), QSocketNotifier::Read);
-        QObject::connect(d_->notifier.get(), &QSocketNotifier::activated, [this] {
+    if (!QCoreApplication::instance())
+        return;
+    const auto watch = [this](std::unique_ptr<QSocketNotifier> &notifier, Display *display) {
+        if (notifier || !display)
+            return;
+        notifier
+            = std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] {
             processPending();
         });
-    }
+    };
+    watch(d_->notifier, d_->display);
+    watch(d_->pointerNotifier, d_->pointerDisplay);
 }
 
 void X11Input::processPending()
 {
-    Display *x = d_->display;
-    if (!x)
-        return;
+    if (d_->display)
+        deliverEvents(d_->display);
+    if (d_->pointerDisplay)
+        deliverEvents(d_->pointerDisplay);
+}
+
+void X11Input::deliverEvents(Display *x)
+{
+    // Each connection of the input layer; a handler that closes them ends the reading.
+    const auto stillOpen = [this, x] {
+        return d_->display && (x == d_->display || x == d_->pointerDisplay);
+    };
     while (XPending(x) > 0) {
         XEvent e;
         XNextEvent(x, &e);
@@ -339,12 +388,12 @@ void X11Input::processPending()
         XFreeEventData(x, &e.xcookie);
         if (watched.seen) {
             HotKeyMBS::deliverWatched(watched.code, watched.modifiers, watched.down);
-            if (!d_->display)
+            if (!stillOpen())
                 return;  // a hot key's handler closed the connection
         }
         if (deliver)
             NSEventMonitorMBS::deliverGlobal(event);
-        if (!d_->display)
+        if (!stillOpen())
             return;  // a handler closed the connection
     }
 }
@@ -352,7 +401,11 @@ void X11Input::processPending()
 void X11Input::close()
 {
     d_->notifier.reset();
+    d_->pointerNotifier.reset();
     d_->keyboard.reset();
+    if (d_->pointerDisplay)
+        XCloseDisplay(d_->pointerDisplay);
+    d_->pointerDisplay = nullptr;
     if (d_->display)
         XCloseDisplay(d_->display);
     d_->display = nullptr;

@@ -1,9 +1,10 @@
-// Global keyboard and mouse input over X11: one connection of its own (the front-application
-// source reads and drops every other event on the shared one) that watches XInput2 raw key,
-// button and motion events on the root window, translates them to monitor events (virtual key
-// codes, modifier-flag words, characters through XKB), holds the hot-key grabs and sends
-// keystrokes with XTest. A Wayland session is logged: global input needs X11. Without a
-// display everything answers "not available". Main thread only.
+// Global keyboard and mouse input over X11: connections of its own (the front-application
+// source reads and drops every other event on the shared one) that watch XInput 2 raw key,
+// button and motion events on the root window, translate them to monitor events (virtual key
+// codes, modifier-flag words, characters through XKB), hold the hot-key grabs and send
+// keystrokes with XTest. Keys and buttons come on two connections, which ask for different
+// XInput versions (see startMonitoring). A Wayland session is logged: global input needs X11.
+// Without a display everything answers "not available". Main thread only.
 #pragma once
 
 #include "platform/macos/RemoteControlMBS.h"
@@ -15,6 +16,8 @@
 #include <memory>
 #include <optional>
 #include <utility>
+
+typedef struct _XDisplay Display;
 
 namespace macos {
 
@@ -53,6 +56,8 @@ private:
     struct State;
     std::unique_ptr<State> d_;
     bool connect(const QString &display);
+    // Reads and delivers the events that have arrived on one of the connections.
+    void deliverEvents(Display *x);
     // Has the event loop deliver the connection's events (once, for monitoring and grabs).
     void watchConnection();
 };

@@ -1,9 +1,12 @@
 #include "input/FrontApplicationTracking.h"
 
 #include "core/App.h"
+#include "core/LectavoMenu.h"
 #include "mainwindow/frmMain.h"
 #include "platform/macos/ScriptHost.h"
 #include "support/Fixture.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -22,17 +25,14 @@ protected:
         app->Start();
         app->StageCode = 0;  // a development build logs every line
         frmMain &w = app->mainWindow();
+        // The switches close the settings pane, which lets events run: the start-up must not
+        // run then.
+        w.tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
         w.loading = false;
         w.wordExists = w.pagesExists = true;
         w.pagesVersion = 6.0;
         tracker = std::make_unique<MyCarbonApplicationEventsMBS>(w);
         tracker->Listen(source);
-        tracker->ShowHideSettings = [this](bool show) {
-            calls.append(show ? "show" : "hide");
-        };
-        tracker->UpdateToolbarStatus = [this] {
-            calls.append("toolbar");
-        };
         tracker->DictateEndSetText = [this] {
             calls.append("dictation");
         };
@@ -85,14 +85,31 @@ TEST_F(FrontApplicationTrackingTest, ASwitchSequenceSetsNamesAndKindAndBuildsEac
         { "Pages", Kind::Pages, "calculator", "Pages", false },
         { "Something", Kind::Other, "Pages", "Something", false },
     };
+    // The toolbar's Font button, shown: its menu shows again at each refresh of the toolbar.
+    w().LoadToolbar();
+    ASSERT_TRUE(w().toolFont);
+    w().toolFontShowing = true;
+    LectavoMenu &menu = app->menu();
     for (const Step &s : steps) {
+        SCOPED_TRACE(s.front.toStdString());
+        const bool leavingTheProgram = w().lectavoHasFocus && !s.focus;
+        w().ShowHideSettings(true);
+        ASSERT_TRUE(w().settingsShown);
+        menu.setVisible(QStringLiteral("mnuFont"), false);
         source.switchTo(s.front);
         const auto &g = GlobalMod::state();
         EXPECT_EQ(g.currentApplicationName, s.front);
-        EXPECT_EQ(g.lastApplicationName, s.last) << s.front.toStdString();
+        EXPECT_EQ(g.lastApplicationName, s.last);
         EXPECT_EQ(g.currentApplicationNameNotOurselves, s.notOurselves);
-        EXPECT_EQ(w().currentApplicationType, s.kind) << s.front.toStdString();
+        EXPECT_EQ(w().currentApplicationType, s.kind);
         EXPECT_EQ(w().lectavoHasFocus, s.focus);
+        // The settings close when the user leaves the program; the toolbar follows others
+        // only.
+        EXPECT_EQ(w().settingsShown, !leavingTheProgram);
+        EXPECT_EQ(menu.isVisible(QStringLiteral("mnuFont")), !s.focus);
+        if (!s.focus) {
+            EXPECT_EQ(w().toolFont->Enabled(), s.kind == Kind::Word || s.kind == Kind::Pages);
+        }
     }
     EXPECT_EQ(builds(QStringLiteral("frmMain.InitWordAppleScript")), 1);
     EXPECT_EQ(builds(QStringLiteral("frmMain.InitPagesAppleScript")), 1);
@@ -103,9 +120,76 @@ TEST_F(FrontApplicationTrackingTest, ASwitchSequenceSetsNamesAndKindAndBuildsEac
         (QStringList { "com.microsoft.Word", "com.microsoft.Word", "com.microsoft.Word",
             "com.apple.iWork.Pages", "com.microsoft.PowerPoint", "com.apple.TextEdit",
             "com.apple.iWork.Pages" }));
-    // The settings close when the user leaves the program; the toolbar follows others only.
-    EXPECT_EQ(calls.count("hide"), 2);
-    EXPECT_EQ(calls.count("toolbar"), int(steps.size()) - 1);
+}
+
+// The X11 source reports Linux programs by executable name; those that play the parts of
+// the browsers, Calculator and Finder get their kinds, whatever the letter case, and terminals
+// and programs named only in part stay "other".
+TEST_F(FrontApplicationTrackingTest, LinuxProgramsGetTheKindOfThePartTheyPlay)
+{
+    struct Case
+    {
+        const char *program;
+        Kind kind;
+    };
+    const Case cases[] = {
+        { "firefox", Kind::SafariOrOpera },
+        { "firefox-esr", Kind::SafariOrOpera },
+        { "Firefox-esr", Kind::SafariOrOpera },
+        { "chromium", Kind::SafariOrOpera },
+        { "google-chrome", Kind::SafariOrOpera },
+        { "chrome", Kind::SafariOrOpera },
+        { "epiphany-browser", Kind::SafariOrOpera },
+        { "konqueror", Kind::SafariOrOpera },
+        { "gnome-calculator", Kind::Calculator },
+        { "kcalc", Kind::Calculator },
+        { "galculator", Kind::Calculator },
+        { "qalculate-gtk", Kind::Calculator },
+        { "nautilus", Kind::Finder },
+        { "nemo", Kind::Finder },
+        { "thunar", Kind::Finder },
+        { "Thunar", Kind::Finder },
+        { "dolphin", Kind::Finder },
+        { "pcmanfm", Kind::Finder },
+        { "caja", Kind::Finder },
+        { "xterm", Kind::Other },
+        { "gnome-terminal-server", Kind::Other },
+        { "gnome-calculato", Kind::Other },
+        { "firefox-bin-helper", Kind::Other },
+    };
+    for (const Case &c : cases) {
+        // Through another program each time, so that every row is a real switch.
+        source.switchTo(QStringLiteral("gedit"));
+        source.switchTo(QString::fromLatin1(c.program));
+        EXPECT_EQ(w().currentApplicationType, c.kind) << c.program;
+    }
+    EXPECT_TRUE(host->permissionRequests().isEmpty());
+}
+
+// Closing the settings pane lets events run; a switch back to the program that comes in then
+// is handled after the switch under way, so the program counts as in front at the end.
+TEST_F(FrontApplicationTrackingTest, ASwitchWhileTheSettingsPaneClosesIsHandledAfterIt)
+{
+    const QString self = GlobalMod::state().appTitle;
+    source.switchTo(self);
+    w().ShowHideSettings(true);
+    ASSERT_TRUE(w().settingsShown);
+    int nested = 0;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+            ++nested;
+            source.switchTo(self);
+        },
+        Qt::QueuedConnection);
+    source.switchTo(QStringLiteral("gedit"));
+    ASSERT_EQ(nested, 1);  // it came while the pane was closing
+    EXPECT_FALSE(w().settingsShown);
+    const auto &g = GlobalMod::state();
+    EXPECT_EQ(g.currentApplicationName, self);
+    EXPECT_EQ(g.lastApplicationName, "gedit");
+    EXPECT_EQ(g.currentApplicationNameNotOurselves, "gedit");
+    EXPECT_TRUE(w().lectavoHasFocus);
 }
 
 TEST_F(FrontApplicationTrackingTest, StartUpAndEmptySwitchesAndOldPages)

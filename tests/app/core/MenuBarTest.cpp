@@ -335,4 +335,62 @@ TEST_F(MenuHandlerTest, TheRealCommandsReachTheMainWindow)
     EXPECT_TRUE(main().bPredicting);
 }
 
+// The speech toggles of the menu act on the settings pane's boxes, which the settings are
+// saved from: the box, its change handler and the check mark agree after every choice.
+TEST_F(MenuHandlerTest, TheSpeechTogglesOfTheRealCommandsActOnTheSettingsBoxes)
+{
+    start(LectavoType::Main);
+    frmMain &w = main();
+    w.loading = false;
+    w.chkHover.setValue(false);
+    w.chkSelects.setValue(false);
+    for (const bool expected : { true, false, true }) {
+        SCOPED_TRACE(expected);
+        app->mnuHover();
+        EXPECT_EQ(w.chkHover.Value(), expected);
+        EXPECT_EQ(menu().item("mnuHover").HasCheckMark(), expected);
+        // The box's own handler ran: "Only in Safari" is open only while hover is on.
+        EXPECT_EQ(w.chkHoverSafari.Enabled(), expected);
+        app->mnuSelect();
+        EXPECT_EQ(w.chkSelects.Value(), expected);
+        EXPECT_EQ(menu().item("mnuSelect").HasCheckMark(), expected);
+    }
+}
+
+struct ScanOptionsCase
+{
+    bool viewResultVisible, viewResult;
+    bool defaultAppVisible, defaultApp;
+    bool openResult, openInDefaultApp;
+};
+
+// The scan commands take the Scan panel's options as they are at the moment of the command;
+// a hidden control counts as false.
+TEST_F(MenuHandlerTest, TheRealCommandsReadTheScanOptionsFromTheScanPanel)
+{
+    start(LectavoType::Main);
+    frmMain &w = main();
+    const ScanOptionsCase cases[] = {
+        { true, true, true, true, true, true },
+        { true, false, true, false, false, false },
+        { true, true, true, false, true, false },
+        { true, false, true, true, false, true },
+        { false, true, false, true, false, false },
+        { false, true, true, true, false, true },
+        { true, true, false, true, true, false },
+    };
+    for (const ScanOptionsCase &c : cases) {
+        SCOPED_TRACE(testing::Message()
+            << c.viewResultVisible << c.viewResult << c.defaultAppVisible << c.defaultApp);
+        w.chkViewResult.setVisible(c.viewResultVisible);
+        w.chkViewResult.setValue(c.viewResult);
+        w.optOpenScan(0).setVisible(c.defaultAppVisible);
+        w.optOpenScan(1).setValue(!c.defaultApp);
+        w.optOpenScan(0).setValue(c.defaultApp);
+        const ShellCommands::ScanOptions options = w.shellCommands().scanOptions();
+        EXPECT_EQ(options.openResult, c.openResult);
+        EXPECT_EQ(options.openInDefaultApp, c.openInDefaultApp);
+    }
+}
+
 }  // namespace

@@ -1,8 +1,10 @@
 // The modifier-key and mouse-button handlers: stopping speech, the hover timer, speak on
 // selection, docking by dragging and the typed word on a click.
 #include "InputTestSupport.h"
+#include "input/FrontApplicationTracking.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Screens.h"
+#include "platform/macos/FrontApplication.h"
 #include "reading/TTSVoice.h"
 #include "scanning/OcravoMod.h"
 
@@ -172,6 +174,62 @@ TEST_F(ModifierAndMouseTest, ADragOverTextCopiesTheSelectionAndAClickDoesNot)
     mouse(macos::NSEventMBS::LeftMouseDown, 300, 400);
     mouse(macos::NSEventMBS::LeftMouseUp, 400, 400);
     EXPECT_TRUE(calls.isEmpty());
+}
+
+// The Linux programs that play the parts of Calculator, Finder and the browsers give their
+// kind through the program's own front-application listener, and the handlers act on it.
+TEST_F(ModifierAndMouseTest, LinuxProgramsInFrontGiveTheirKindToTheHandlers)
+{
+    frmMain &m = w();
+    macos::ManualFrontApplicationSource source;
+    MyCarbonApplicationEventsMBS events(m);
+    m.ConnectApplicationEvents(events);
+    events.Listen(source);
+    tick(m.chkSelects);
+    tick(m.chkHover);
+    tick(m.chkHoverSafari);
+    m.HoverMouseX = m.HoverMouseY = 0;
+
+    struct Case
+    {
+        const char *program;
+        bool calculatorResult;  // "=" speaks the Calculator's result
+        bool copiesSelection;  // a drag copies the selection to speak it
+        bool hoverTimer;  // browser-only hover runs
+    };
+    const Case cases[] = {
+        { "gnome-calculator", true, true, false },
+        { "kcalc", true, true, false },
+        { "galculator", true, true, false },
+        { "qalculate-gtk", true, true, false },
+        { "nautilus", false, false, false },
+        { "nemo", false, false, false },
+        { "thunar", false, false, false },
+        { "dolphin", false, false, false },
+        { "pcmanfm", false, false, false },
+        { "caja", false, false, false },
+        { "firefox", false, true, true },
+        { "firefox-esr", false, true, true },
+        { "chromium", false, true, true },
+        { "google-chrome", false, true, true },
+        { "epiphany-browser", false, true, true },
+        { "konqueror", false, true, true },
+        { "gedit", false, true, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.program);
+        source.switchTo(QString::fromLatin1(c.program));
+        calls.clear();
+        press(QStringLiteral("="), 24);
+        EXPECT_EQ(calls.contains("calculator result"), c.calculatorResult);
+        calls.clear();
+        mouse(macos::NSEventMBS::LeftMouseDown, 300, 400);
+        mouse(macos::NSEventMBS::LeftMouseUp, 400, 400);
+        EXPECT_EQ(calls.contains("copy"), c.copiesSelection);
+        m.tmrHover.setRunMode(fw::Timer::RunModes::Off);
+        mouse(macos::NSEventMBS::MouseMoved, 200, 200);
+        EXPECT_EQ(m.tmrHover.RunMode() == fw::Timer::RunModes::Single, c.hoverTimer);
+    }
 }
 
 TEST_F(ModifierAndMouseTest, AReleaseEndsDictationOrConsumesAWindowMoveFirst)

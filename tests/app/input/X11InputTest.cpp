@@ -1,6 +1,7 @@
 // The X11 input layer against a private X server: keys typed into another X client (sent
-// with XTest) reach the key-down handler while that client still receives them, and a hot
-// key combination reaches its handler.
+// with XTest) reach the key-down handler while that client still receives them, a hot key
+// combination reaches its handler, and a selection dragged in another client reaches the
+// mouse-up handler.
 #include "platform/macos/X11Input.h"
 
 #include "InputTestSupport.h"
@@ -36,7 +37,10 @@ protected:
         ASSERT_TRUE(other && typist);
         // The other application: a window with the keyboard focus.
         window = XCreateSimpleWindow(other, DefaultRootWindow(other), 10, 10, 200, 100, 0, 0, 0);
-        XSelectInput(other, window, KeyPressMask);
+        // Like any X client that selects text by dragging, it takes button presses: the press
+        // grabs the pointer for it until the release.
+        XSelectInput(
+            other, window, KeyPressMask | ButtonPressMask | ButtonReleaseMask | Button1MotionMask);
         XMapWindow(other, window);
         XSync(other, False);
         XSetInputFocus(other, window, RevertToParent, CurrentTime);
@@ -77,6 +81,16 @@ protected:
         }
         return false;
     }
+    void pointerTo(int x, int y)
+    {
+        XTestFakeMotionEvent(typist, -1, x, y, CurrentTime);
+        XFlush(typist);
+    }
+    void button(bool down)
+    {
+        XTestFakeButtonEvent(typist, 1, down ? True : False, CurrentTime);
+        XFlush(typist);
+    }
     // The key presses the other client has received so far.
     int keyPressesReceivedByTheOtherClient()
     {
@@ -86,10 +100,13 @@ protected:
             XNextEvent(other, &e);
             if (e.type == KeyPress)
                 ++received;
+            else if (e.type == ButtonRelease)
+                ++releases;
         }
         return received;
     }
     int received = 0;
+    int releases = 0;  // button releases the other client has received
 
     XServer server;
     Display *other = nullptr;
@@ -169,6 +186,64 @@ TEST_F(X11InputTest, AHotKeyReachesItsHandler)
             return keyPressesReceivedByTheOtherClient() == 5;
         }));
     }
+}
+
+// A selection made by dragging in another client is spoken: the release reaches the handler
+// although the client holds the pointer from the press to the release.
+TEST_F(X11InputTest, ASelectionDraggedInAnotherClientIsCopiedToBeSpoken)
+{
+    tick(w().chkSelects);
+    pointerTo(40, 40);
+    button(true);
+    ASSERT_TRUE(waitFor([&] {
+        return logged("MyNSEventMonitor.MouseDownMethod is local = False") == 1;
+    })) << calls.join('\n').toStdString();
+    for (int x = 50; x <= 160; x += 10)
+        pointerTo(x, 60);
+    button(false);
+    ASSERT_TRUE(waitFor([&] {
+        return calls.contains("copy");
+    })) << "the release never reached the mouse-up handler";
+    EXPECT_EQ(logged("MyNSEventMonitor.MouseUpMethod"), 1);
+    // The selecting client got its release as well.
+    keyPressesReceivedByTheOtherClient();
+    EXPECT_EQ(releases, 1);
+
+    // A click (no drag) in the same client copies nothing.
+    calls.clear();
+    button(true);
+    button(false);
+    ASSERT_TRUE(waitFor([&] {
+        return logged("MyNSEventMonitor.MouseUpMethod") == 2;
+    }));
+    EXPECT_FALSE(calls.contains("copy"));
+}
+
+// While another client holds the keyboard (a screen locker, a password prompt) nothing typed
+// there is observed: it is neither echoed nor learned. Once it lets go, typing is seen again.
+TEST_F(X11InputTest, KeysTypedWhileAnotherClientHoldsTheKeyboardAreNotObserved)
+{
+    tick(w().chkCharacters);
+    tick(w().chkWords);
+    ASSERT_EQ(XGrabKeyboard(other, window, False, GrabModeAsync, GrabModeAsync, CurrentTime),
+        GrabSuccess);
+    XSync(other, False);
+    for (KeySym sym : { XK_c, XK_a, XK_t, XK_space })
+        tap(sym);
+    // The holder gets every key; the program's input has seen none of them meanwhile.
+    ASSERT_TRUE(waitFor([&] {
+        return keyPressesReceivedByTheOtherClient() == 4;
+    }));
+    macos::X11Input::shared().processPending();
+    EXPECT_EQ(logged("MyNSEventMonitor.KeyDownMethod :"), 0) << calls.join('\n').toStdString();
+    EXPECT_TRUE(calls.filter("speak").isEmpty()) << calls.join('\n').toStdString();
+
+    XUngrabKeyboard(other, CurrentTime);
+    XSync(other, False);
+    tap(XK_a);
+    EXPECT_TRUE(waitFor([&] {
+        return logged("MyNSEventMonitor.KeyDownMethod :") == 1;
+    }));
 }
 
 }  // namespace
