@@ -215,6 +215,28 @@ void destroyWindowLater(std::unique_ptr<DesktopWindow> window)
 }
 
 namespace detail {
+void standAboveFloatingWindow(QWidget &dialog)
+{
+    const auto &windows = registry();
+    QWidget *owner = nullptr;
+    for (auto it = windows.rbegin(); it != windows.rend() && !owner; ++it) {
+        const DesktopWindow *w = *it;
+        const bool floating = w->kind() == DesktopWindow::Kinds::Floating
+            || w->kind() == DesktopWindow::Kinds::FloatingNoFocus;
+        if (floating && w->widget() != &dialog && w->Visible())
+            owner = w->widget();
+    }
+    if (!owner || !owner->windowHandle())
+        return;
+    dialog.winId();
+    QWindow *handle = dialog.windowHandle();
+    if (!handle)
+        return;
+    if (const QWindow *current = handle->transientParent(); current && current->isVisible())
+        return;
+    handle->setTransientParent(owner->windowHandle());
+}
+
 void destroyClosedWindows()
 {
     flushGraveyard(false);
@@ -604,6 +626,8 @@ void DesktopWindow::Show()
         shownOnce_ = true;
         applyTabOrder();
     }
+    if (kind_ == Kinds::ModalDialog && !widget_->isVisible())
+        detail::standAboveFloatingWindow(*widget_);
     widget_->show();
     widget_->raise();
     if (kind_ != Kinds::FloatingNoFocus && kind_ != Kinds::FramelessBox)
