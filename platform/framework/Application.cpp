@@ -147,6 +147,7 @@ void resetApplicationState()
     TextMetrics::setFixed(false);
     Picture::setResourceFolder(QString());
     StatusItem::setModelTrayForTesting(std::nullopt);
+    StatusItem::setModelTrayPlaceForTesting(std::nullopt);
     removeFrameworkTranslations();
 }
 
