@@ -525,6 +525,10 @@ void DesktopWindow::layoutFrame()
     if (toolbar_) {
         toolbar_->widget()->setGeometry(0, 0, size.width(), bar);
         toolbar_->widget()->setVisible(toolbar_->Visible());
+        // Controls standing in the bar follow its width.
+        if (toolbarWidth_ >= 0 && size.width() != toolbarWidth_)
+            toolbar_->resizeChildren(size.width() - toolbarWidth_, 0);
+        toolbarWidth_ = size.width();
     }
     content_->setGeometry(0, bar, size.width(), std::max(0, size.height() - bar));
 }

@@ -276,6 +276,7 @@ private:
     std::int64_t maxHeight_ = 32000;
     std::int64_t contentWidth_ = -1;  // last content size the controls were told of
     std::int64_t contentHeight_ = -1;
+    int toolbarWidth_ = -1;  // last width the toolbar's own controls were told of
     int lastLeft_ = 0;
     int lastTop_ = 0;
     bool positionKnown_ = false;
