@@ -217,15 +217,20 @@ void destroyWindowLater(std::unique_ptr<DesktopWindow> window)
 namespace detail {
 void standAboveFloatingWindow(QWidget &dialog)
 {
+    // A floating window that takes the focus (the toolbar) before one that never does (a
+    // word list that comes and goes); the last opened of its kind.
     const auto &windows = registry();
-    QWidget *owner = nullptr;
-    for (auto it = windows.rbegin(); it != windows.rend() && !owner; ++it) {
-        const DesktopWindow *w = *it;
-        const bool floating = w->kind() == DesktopWindow::Kinds::Floating
-            || w->kind() == DesktopWindow::Kinds::FloatingNoFocus;
-        if (floating && w->widget() != &dialog && w->Visible())
-            owner = w->widget();
-    }
+    auto lastShown = [&](DesktopWindow::Kinds kind) -> QWidget * {
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+            const DesktopWindow *w = *it;
+            if (w->kind() == kind && w->widget() != &dialog && w->Visible())
+                return w->widget();
+        }
+        return nullptr;
+    };
+    QWidget *owner = lastShown(DesktopWindow::Kinds::Floating);
+    if (!owner)
+        owner = lastShown(DesktopWindow::Kinds::FloatingNoFocus);
     if (!owner || !owner->windowHandle())
         return;
     dialog.winId();
