@@ -7,6 +7,7 @@
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/DesktopWindow.h"
+#include "platform/framework/FrameworkTranslations.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/Scheduler.h"
@@ -95,6 +96,7 @@ App::~App()
     playStatusItem.reset();
     mainWindow_.reset();
     fw::setPreferredLanguagesProvider({});
+    fw::removeFrameworkTranslations();
     fw::clearMenuHandlers();
     menu_.reset();
     fw::setFailureReporter({});
@@ -187,6 +189,8 @@ void App::Opening()
         currentTarget = options_.edition;
         // After the identity values are known: the store is named by the bundle identifier.
         installPreferencesStore();
+        // The framework's own dialogs speak the interface language too.
+        fw::installFrameworkTranslations(fw::interfaceLanguage());
         if (currentTarget == LectavoType::Pomerel) {
             const QString title = GlobalMod::state().appTitle;
             if (title.contains(QStringLiteral("svenska"), Qt::CaseInsensitive)) {

@@ -11,11 +11,14 @@
 #include "platform/framework/DesktopWindow.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
+#include "platform/framework/Screens.h"
 #include "platform/framework/StatusItem.h"
 #include "platform/framework/Text.h"
 #include "scanning/OcravoMod.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 
 class MyCocoaMenuItemMBS : public fw::DesktopMenuItem
 {
@@ -265,22 +268,87 @@ bool App::ShouldShowPopover(const QString &key)
     });
 }
 
+namespace {
+// Where the hint stands: centred under the tray icon where the desktop tells the icon's place
+// (above it when the tray lies in the lower half of its screen), within that screen's free
+// area; else at the top right of the main screen, below the panel, where trays usually are.
+fw::Rect dockingHintBounds(double width, double height, const std::optional<fw::Rect> &icon)
+{
+    constexpr double gap = 4;
+    if (!icon) {
+        const fw::DesktopDisplay d = fw::DesktopDisplay::DisplayAt(0);
+        return { d.AvailableLeft + d.AvailableWidth - width - 8, d.AvailableTop + gap, width,
+            height };
+    }
+    const double centreX = icon->Left + icon->Width / 2;
+    const double centreY = icon->Top + icon->Height / 2;
+    const fw::DesktopDisplay d = fw::DesktopDisplay::DisplayAt(
+        fw::DesktopDisplay::DisplayIndexAt(int(centreX), int(centreY)));
+    const double left = std::clamp(centreX - width / 2, double(d.AvailableLeft),
+        std::max(double(d.AvailableLeft), d.AvailableLeft + d.AvailableWidth - width));
+    const bool trayAtTop = centreY < d.Top + d.Height / 2.0;
+    const double top = trayAtTop ? icon->Top + icon->Height + gap : icon->Top - height - gap;
+    return { left,
+        std::clamp(top, double(d.Top), std::max(double(d.Top), d.Top + d.Height - height)), width,
+        height };
+}
+}  // namespace
+
 void App::ShowPopover()
 {
     fw::guard("App.ShowPopover", [&] {
-        // A small frameless window beside the tray icon: the docking hint.
+        // The hint points at the status item: without one in the tray there is nothing to say.
+        if (!mainStatusItem || !mainStatusItem->isCreated())
+            throw fw::Error(0, QStringLiteral("no status item to show the docking hint at"));
         HidePopover();
-        auto hint = std::make_unique<fw::DesktopWindow>(fw::DesktopWindow::Kinds::FramelessBox);
-        const QString title
-            = strDocked().replace(QStringLiteral("{0}"), GlobalMod::state().appTitle);
+        const QString title = texts::fillPlaceholder(strDocked(), QStringLiteral("{0}"),
+            GlobalMod::state().appTitle, texts::Occurrences::All);
         const QString description = strDockedDescription();
-        const double width
-            = std::max(GlobalMod::GetStringWidth(title), GlobalMod::GetStringWidth(description))
-            + 16 + 16;
-        const fw::DesktopDisplay display = fw::DesktopDisplay::DisplayAt(0);
-        hint->setBounds(display.AvailableLeft + display.AvailableWidth - width - 8,
-            display.AvailableTop + 4, width, 96);
-        hint->setTitle(title + QStringLiteral("\n") + description);
+        constexpr std::int64_t margin = 8;
+        constexpr std::int64_t iconSize = 32;
+        const std::int64_t textWidth = std::int64_t(std::ceil(std::max(
+            GlobalMod::GetStringWidth(title) + 16, GlobalMod::GetStringWidth(description) + 16)));
+        const std::int64_t width = textWidth + 2 * margin;
+
+        auto hint = std::make_unique<fw::DesktopWindow>(fw::DesktopWindow::Kinds::FramelessBox);
+        hint->setTitle(title);
+        const fw::ColorGroup paper(fw::Color::RGB(246, 246, 246), fw::Color::RGB(44, 44, 46));
+        const fw::ColorGroup ink(fw::Color::Black(), fw::Color::White());
+        hint->setBackgroundColor(paper);
+        hint->setHasBackgroundColor(true);
+        auto &frame = hint->AddControl<fw::DesktopRectangle>(QStringLiteral("rctFrame"));
+        frame.setFillColor(paper);
+        frame.setBorderColor(
+            fw::ColorGroup(fw::Color::RGB(176, 176, 176), fw::Color::RGB(96, 96, 96)));
+        frame.setBounds(0, 0, width, 96);
+        auto &icon = hint->AddControl<fw::DesktopCanvas>(QStringLiteral("imgIcon"));
+        icon.setParent(&frame);
+        icon.setTransparent(true);
+        icon.setBackdrop(GlobalMod::GetAppIcon(iconSize));
+        auto line = [&](const QString &name, const QString &text) -> fw::DesktopLabel & {
+            auto &l = hint->AddControl<fw::DesktopLabel>(name);
+            l.setParent(&frame);
+            l.setText(text);
+            l.setTextAlignment(fw::TextAlignments::Center);
+            l.setTextColor(ink);
+            return l;
+        };
+        fw::DesktopLabel &titleLine = line(QStringLiteral("lblTitle"), title);
+        fw::DesktopLabel &descriptionLine = line(QStringLiteral("lblDescription"), description);
+        // Seen from the top: the icon centred, the title, the description; a line that needs
+        // more than 16 points in this machine's font gets it, and the box grows with it.
+        const std::int64_t lineHeight = std::max<std::int64_t>(
+            16, std::max(titleLine.TextHeight(textWidth), descriptionLine.TextHeight(textWidth)));
+        const std::int64_t height = 4 * margin + iconSize + 2 * lineHeight;
+        icon.setBounds((textWidth + 16) / 2 - iconSize / 2, margin, iconSize, iconSize);
+        titleLine.setBounds(margin, 2 * margin + iconSize, textWidth, lineHeight);
+        descriptionLine.setBounds(
+            margin, 3 * margin + iconSize + lineHeight, textWidth, lineHeight);
+        frame.setBounds(0, 0, width, height);
+
+        // Placed here, not centred by its first showing.
+        hint->setDefaultLocation(fw::DesktopWindow::Locations::Default);
+        hint->setBounds(dockingHintBounds(double(width), double(height), mainStatusItem->Place()));
         hint->Open();
         hint->Show();
         dockingPopover = std::move(hint);

@@ -8,6 +8,8 @@
 #include "platform/framework/Guard.h"
 #include "platform/macos/Workspace.h"
 
+#include <algorithm>
+
 frmAbout::frmAbout()
     : fw::DesktopWindow(Kinds::ModalDialog)
     , cnvIcon(PlaceControl<fw::DesktopCanvas>(QStringLiteral("cnvIcon"), 141, 20, 64, 64, 0))
@@ -87,8 +89,31 @@ void frmAbout::Opening()
         lblPrivacy.setMouseCursor(fw::MouseCursors::Pointer);
         lblTitle.setText(GlobalMod::state().aboutTitle);
         lblCopyright.setText(GlobalMod::state().aboutCopyright);
+        LayOutTexts();
     });
     loading = false;
+}
+
+void frmAbout::LayOutTexts()
+{
+    // The designed places hold where the texts fit them; a text that needs more room in this
+    // machine's fonts or in a longer translation pushes what stands below it down.
+    const std::int64_t titleHeight = std::max<std::int64_t>(40, lblTitle.TextHeight(306));
+    lblTitle.setBounds(20, 96, 306, titleHeight);
+    const std::int64_t copyrightTop = std::max<std::int64_t>(148, 96 + titleHeight + 12);
+    const std::int64_t copyrightHeight = lblCopyright.TextHeight(306);
+    lblCopyright.setBounds(20, copyrightTop, 306, copyrightHeight);
+    const std::int64_t consentTop
+        = std::max<std::int64_t>(180, copyrightTop + copyrightHeight + 12);
+    chkAllowGA.setBounds(20, consentTop - 2, 25, 31);
+    const std::int64_t consentHeight = lblAllowGA.TextHeight(281);
+    lblAllowGA.setBounds(45, consentTop, 281, consentHeight);
+    const std::int64_t privacyTop = consentTop + consentHeight + 2;
+    const std::int64_t privacyHeight = std::max<std::int64_t>(18, lblPrivacy.TextHeight(128));
+    lblPrivacy.setBounds(45, privacyTop, 128, privacyHeight);
+    const std::int64_t okTop = std::max<std::int64_t>(269, privacyTop + privacyHeight + 12);
+    btnOK.setBounds(109, okTop, 128, 20);
+    setHeight(std::max<std::int64_t>(306, okTop + 20 + 17));
 }
 
 void frmAbout::chkAllowGA_ValueChanged()

@@ -19,6 +19,8 @@ public:
     bool lblAllowGA_MouseDown(int x, int y);
     // Opens the privacy policy; false.
     bool lblPrivacy_MouseDown(int x, int y);
+    // Places the texts by the heights they need, the button and the window's height after them.
+    void LayOutTexts();
 
     fw::DesktopCanvas &cnvIcon;
     fw::DesktopLabel &lblTitle;

@@ -2,6 +2,7 @@
 // and after, and the echo of what was dictated.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "bridges/HandlerLibraries.h"
+#include "core/AppTexts.h"
 #include "core/GlobalMod.h"
 #include "input/InputFacet.h"
 #include "mainwindow/frmMain.h"
@@ -62,7 +63,7 @@ void InputFacet::PressDictate(bool forceMenuClick)
         if (!service || !service->available()) {
             GlobalMod::DebugPrint(
                 QStringLiteral("frmMain.PressDictate: no dictation service on this system"));
-            needs.TellUser(QStringLiteral("Dictation is not available on this computer."));
+            needs.TellUser(AppTexts::strDictationUnavailable());
             return;
         }
         fw::Dictionary parameters;

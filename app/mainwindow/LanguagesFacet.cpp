@@ -17,9 +17,13 @@
 #include "platform/framework/Menu.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/Text.h"
+#include "platform/framework/Toolbar.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -336,10 +340,11 @@ void LanguagesFacet::ConfigureLanguageButton()
         }
         const QString title = GetFlagEmoji(GlobalMod::state().appLanguage) + kArrow;
         if (!languageButton) {
-            // Our window has no title bar of its own to hold it: the button stands in the
-            // window's top-right corner, 2 points in from the edges, and keeps to that corner.
+            // The window manager's title bar cannot hold a button: the toolbar's row, the
+            // window's top row on this desktop, holds it at its right end, so that it shows
+            // whether the settings pane is open or not.
             auto &b = m.AddControl<fw::DesktopButton>(QStringLiteral("languageButton"));
-            b.setBounds(m.Width() - 46 - 2, 2, 46, 23);
+            b.setParent(&m.tlbMain);
             b.setLockLeft(false);
             b.setLockTop(true);
             b.setLockRight(true);
@@ -351,11 +356,35 @@ void LanguagesFacet::ConfigureLanguageButton()
             };
             languageButton = std::make_shared<MyNSButtonMBS>(b);
             languageButton->setTitle(title);
+            PlaceLanguageButton();
             m.SetWindowTitle();
             return;
         }
         languageButton->setTitle(title);
         languageButton->setHidden(false);
+        PlaceLanguageButton();
+    });
+}
+
+void LanguagesFacet::PlaceLanguageButton()
+{
+    fw::guard("frmMain.PlaceLanguageButton", [&] {
+        if (!languageButton)
+            return;
+        frmMain &m = self();
+        // The window gives the toolbar room for it (ShowButtonCaptions); a window still
+        // narrower widens, so that the button covers no toolbar button.
+        std::int64_t buttons = 0;
+        for (const fw::ToolbarItemFrame &f : m.tlbMain.ItemFrames()) {
+            if (!f.Hidden)
+                buttons = std::max(buttons, std::int64_t(std::ceil(f.Left + f.Width)));
+        }
+        if (!languageButton->hidden() && m.Width() < buttons + languageButtonRoom)
+            m.setWidth(buttons + languageButtonRoom);
+        const std::int64_t bar = m.tlbMain.BarHeight();
+        languageButton->button.setBounds(m.Width() - languageButtonWidth - languageButtonGap,
+            std::max<std::int64_t>(0, (bar - languageButtonHeight) / 2), languageButtonWidth,
+            languageButtonHeight);
     });
 }
 

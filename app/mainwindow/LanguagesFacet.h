@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -17,8 +18,8 @@ namespace fw {
 class DesktopButton;
 }
 
-// The language button: a small borderless button in the top-right corner of the main window
-// showing the active profile's flag; a press pops up a copy of the profile menu there.
+// The language button: a small button at the right end of the main window's top row (the
+// toolbar's) showing the active profile's flag; a press pops up a copy of the profile menu.
 class MyNSButtonMBS
 {
 public:
@@ -35,8 +36,13 @@ class LanguagesFacet
 public:
     // Dialect correction may be offered: cleared while a profile switch reloads the settings.
     bool dialectEnabled = true;
-    // The language button in the main window's top-right corner; nil until first made.
+    // The language button at the right end of the toolbar's row; nil until first made.
     std::shared_ptr<MyNSButtonMBS> languageButton;
+    // Its size, in points, and the gap it keeps to the window's edge; the room it takes.
+    static constexpr std::int64_t languageButtonWidth = 46;
+    static constexpr std::int64_t languageButtonHeight = 23;
+    static constexpr std::int64_t languageButtonGap = 4;
+    static constexpr std::int64_t languageButtonRoom = languageButtonWidth + 2 * languageButtonGap;
     // The language codes of the profiles shown in the profile menu, in menu order.
     std::vector<QString> languageProfileList;
     // A profile switch is running.
@@ -65,6 +71,9 @@ public:
     void LoadLanguageMenus();
     // Makes, titles, shows or hides the language button (shown for two profiles or more).
     void ConfigureLanguageButton();
+    // Places the language button at the toolbar's right end, centred in the bar's height, the
+    // window widened when the toolbar's buttons would leave it no room.
+    void PlaceLanguageButton();
     // Pops up a copy of the profile menu below the button.
     void languageButton_Pressed();
 

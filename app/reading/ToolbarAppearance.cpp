@@ -69,8 +69,10 @@ void ToolbarFacet::ShowButtonCaptions(bool show)
         GlobalMod::DebugPrint(QStringLiteral("frmMain.ShowButtonCaptions minBoundsHeight = ")
             + QString::number(minBoundsHeight));
 
-        // A shown language button stands in the window's corner and needs room.
+        // A shown language button stands at the toolbar's right end, after the buttons.
         const bool languageButtonShown = w.languageButton && !w.languageButton->hidden();
+        if (languageButtonShown)
+            needed += LanguagesFacet::languageButtonRoom;
         needed = std::max(needed, languageButtonShown ? std::int64_t(100) : w.MinimumWidth());
 
         const bool paneOpen = w.Bounds().Height >= minBoundsHeight + w.maxSettingsHeight;
@@ -90,6 +92,8 @@ void ToolbarFacet::ShowButtonCaptions(bool show)
                     QLatin1String(toolbar::info(b).id), *toolbar::showingFlag(w, b));
         }
         w.ResizeSettings();
+        // The bar's height follows the captions and the size: the button keeps to its middle.
+        w.PlaceLanguageButton();
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/framework/Appearance.h"
 #include "platform/framework/DesktopWindow.h"
+#include "platform/framework/FrameworkTranslations.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/MessageDialog.h"
@@ -146,6 +147,8 @@ void resetApplicationState()
     TextMetrics::setFixed(false);
     Picture::setResourceFolder(QString());
     StatusItem::setModelTrayForTesting(std::nullopt);
+    StatusItem::setModelTrayPlaceForTesting(std::nullopt);
+    removeFrameworkTranslations();
 }
 
 namespace detail {

@@ -97,6 +97,11 @@ int ColorPanel::Top() const
     return dialog_->y();
 }
 
+QWidget *ColorPanel::widget() const
+{
+    return dialog_.get();
+}
+
 void ColorPanel::pick(Color c)
 {
     dialog_->setCurrentColor(c.toQColor());

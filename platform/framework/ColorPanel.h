@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace fw {
 
 class ColorPanel
@@ -43,6 +45,8 @@ public:
 
     // Picks a colour as the user does in the panel (tests).
     void pick(Color color);
+    // The panel's window (tests picture it).
+    QWidget *widget() const;
 
 private:
     class Dialog;

@@ -274,6 +274,14 @@ void DesktopLabel::setSelectable(bool on)
     applyStyle();
 }
 
+std::int64_t DesktopLabel::TextHeight(std::int64_t width) const
+{
+    const auto *l = static_cast<const QLabel *>(widget());
+    if (multiline_ && l->hasHeightForWidth())
+        return l->heightForWidth(int(std::max<std::int64_t>(1, width)));
+    return l->sizeHint().height();
+}
+
 void DesktopLabel::applyStyle()
 {
     auto *l = static_cast<QLabel *>(widget());

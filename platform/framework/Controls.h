@@ -88,6 +88,9 @@ public:
     void setMultiline(bool on);
     bool Selectable() const { return selectable_; }
     void setSelectable(bool on);
+    // The height, in points, the text needs in the label's font at that width: wrapped into
+    // lines when the label is multi-line, else one line. Windows lay texts out by it.
+    std::int64_t TextHeight(std::int64_t width) const;
 
 private:
     void applyStyle();

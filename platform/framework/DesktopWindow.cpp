@@ -215,6 +215,33 @@ void destroyWindowLater(std::unique_ptr<DesktopWindow> window)
 }
 
 namespace detail {
+void standAboveFloatingWindow(QWidget &dialog)
+{
+    // A floating window that takes the focus (the toolbar) before one that never does (a
+    // word list that comes and goes); the last opened of its kind.
+    const auto &windows = registry();
+    auto lastShown = [&](DesktopWindow::Kinds kind) -> QWidget * {
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+            const DesktopWindow *w = *it;
+            if (w->kind() == kind && w->widget() != &dialog && w->Visible())
+                return w->widget();
+        }
+        return nullptr;
+    };
+    QWidget *owner = lastShown(DesktopWindow::Kinds::Floating);
+    if (!owner)
+        owner = lastShown(DesktopWindow::Kinds::FloatingNoFocus);
+    if (!owner || !owner->windowHandle())
+        return;
+    dialog.winId();
+    QWindow *handle = dialog.windowHandle();
+    if (!handle)
+        return;
+    if (const QWindow *current = handle->transientParent(); current && current->isVisible())
+        return;
+    handle->setTransientParent(owner->windowHandle());
+}
+
 void destroyClosedWindows()
 {
     flushGraveyard(false);
@@ -506,6 +533,10 @@ void DesktopWindow::layoutFrame()
     if (toolbar_) {
         toolbar_->widget()->setGeometry(0, 0, size.width(), bar);
         toolbar_->widget()->setVisible(toolbar_->Visible());
+        // Controls standing in the bar follow its width.
+        if (toolbarWidth_ >= 0 && size.width() != toolbarWidth_)
+            toolbar_->resizeChildren(size.width() - toolbarWidth_, 0);
+        toolbarWidth_ = size.width();
     }
     content_->setGeometry(0, bar, size.width(), std::max(0, size.height() - bar));
 }
@@ -606,6 +637,8 @@ void DesktopWindow::Show()
         shownOnce_ = true;
         applyTabOrder();
     }
+    if (kind_ == Kinds::ModalDialog && !widget_->isVisible())
+        detail::standAboveFloatingWindow(*widget_);
     widget_->show();
     widget_->raise();
     if (kind_ != Kinds::FloatingNoFocus && kind_ != Kinds::FramelessBox)

@@ -276,6 +276,7 @@ private:
     std::int64_t maxHeight_ = 32000;
     std::int64_t contentWidth_ = -1;  // last content size the controls were told of
     std::int64_t contentHeight_ = -1;
+    int toolbarWidth_ = -1;  // last width the toolbar's own controls were told of
     int lastLeft_ = 0;
     int lastTop_ = 0;
     bool positionKnown_ = false;
@@ -304,6 +305,13 @@ private:
 void destroyWindowLater(std::unique_ptr<DesktopWindow> window);
 
 namespace detail {
+// A dialog, message box or file dialog the program opens while one of its floating windows
+// shows must not open behind it: the floating window stays above other windows, and the
+// window manager keeps a window above the one it is transient for, in that window's layer.
+// Makes dialog transient for the program's floating window that shows (the last opened; one
+// that takes the focus before a no-focus one), unless it is already transient for a window
+// that shows. Call it before the dialog shows.
+void standAboveFloatingWindow(QWidget &dialog);
 // Closes a window as the program's quitting does: CancelClosing(true) may keep it open.
 // Returns whether it closed.
 bool closeForQuit(DesktopWindow &window);

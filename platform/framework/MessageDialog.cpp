@@ -5,6 +5,7 @@
 #include "platform/framework/DesktopWindow.h"
 #include "platform/framework/SystemLog.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -38,7 +39,12 @@ void setMessageDialogResponder(MessageDialogResponder r)
     responder() = std::move(r);
 }
 
-MessageDialog::MessageDialog() = default;
+MessageDialog::MessageDialog()
+{
+    // The framework's own captions, in the interface language once its texts are installed.
+    ActionButton.Caption = QCoreApplication::translate("QPlatformTheme", "OK");
+    CancelButton.Caption = QCoreApplication::translate("QPlatformTheme", "Cancel");
+}
 
 const MessageDialog::Button *MessageDialog::buttonFor(Buttons b) const
 {
@@ -86,6 +92,8 @@ const MessageDialog::Button *MessageDialog::show(DesktopWindow *parent)
     box.setInformativeText(Explanation);
     if (owner)
         box.setWindowModality(Qt::WindowModal);
+    else
+        detail::standAboveFloatingWindow(box);
     QPushButton *action = box.addButton(ActionButton.Caption, QMessageBox::AcceptRole);
     QPushButton *alternate = nullptr;
     QPushButton *cancel = nullptr;

@@ -27,15 +27,17 @@ public:
         bool Default = false;
     };
 
+    // The action button reads "OK" and the cancel button "Cancel", in the language of the
+    // framework's texts (FrameworkTranslations.h).
     MessageDialog();
 
     IconTypes IconType = IconTypes::Note;
     QString Title;
     QString Message;
     QString Explanation;
-    Button ActionButton { QStringLiteral("OK"), true, true };
+    Button ActionButton { QString(), true, true };
     Button AlternateActionButton { QString(), false, false };
-    Button CancelButton { QStringLiteral("Cancel"), false, false };
+    Button CancelButton { QString(), false, false };
 
     // Returns the pressed button (a member of this dialog).
     const Button *ShowModal();

@@ -2,6 +2,7 @@
 // over the test responder when one is installed. Without a screen it never blocks.
 #include "platform/framework/SaveFileDialog.h"
 
+#include "platform/framework/DesktopWindow.h"
 #include "platform/framework/SystemLog.h"
 
 #include <QFileDialog>
@@ -22,6 +23,25 @@ void setSaveFileDialogResponder(SaveFileDialogResponder r)
     responder() = std::move(r);
 }
 
+namespace detail {
+std::unique_ptr<QFileDialog> makeQtSaveDialog(const SaveFileDialog &d)
+{
+    auto dialog = std::make_unique<QFileDialog>();
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (!d.Title.isEmpty())
+        dialog->setWindowTitle(d.Title);
+    if (!d.Filter.isEmpty())
+        dialog->setNameFilter(QStringLiteral("*.") + d.Filter);
+    if (!d.InitialFolder.isNull() && d.InitialFolder.IsFolder())
+        dialog->setDirectory(d.InitialFolder.NativePath());
+    if (!d.SuggestedFileName.isEmpty())
+        dialog->selectFile(d.SuggestedFileName);
+    return dialog;
+}
+}  // namespace detail
+
 FolderItem SaveFileDialog::ShowModal()
 {
     if (responder()) {
@@ -33,21 +53,11 @@ FolderItem SaveFileDialog::ShowModal()
         systemLog(QStringLiteral("SaveFileDialog: no screen to ask for a file; cancelled"));
         return {};
     }
-    QFileDialog dialog;
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    if (!Title.isEmpty())
-        dialog.setWindowTitle(Title);
-    if (!Filter.isEmpty())
-        dialog.setNameFilter(QStringLiteral("*.") + Filter);
-    if (!InitialFolder.isNull() && InitialFolder.IsFolder())
-        dialog.setDirectory(InitialFolder.NativePath());
-    if (!SuggestedFileName.isEmpty())
-        dialog.selectFile(SuggestedFileName);
-    if (dialog.exec() != QDialog::Accepted)
+    const std::unique_ptr<QFileDialog> dialog = detail::makeQtSaveDialog(*this);
+    detail::standAboveFloatingWindow(*dialog);
+    if (dialog->exec() != QDialog::Accepted)
         return {};
-    const QStringList chosen = dialog.selectedFiles();
+    const QStringList chosen = dialog->selectedFiles();
     if (chosen.isEmpty() || chosen.front().isEmpty())
         return {};
     return FolderItem(chosen.front());

@@ -10,6 +10,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class QFileDialog;
 
 namespace fw {
 
@@ -30,5 +33,10 @@ public:
 // null item answers Cancel.
 using SaveFileDialogResponder = std::function<FolderItem(const SaveFileDialog &dialog)>;
 void setSaveFileDialogResponder(SaveFileDialogResponder responder);
+
+namespace detail {
+// The Qt dialog that ShowModal shows for d, not yet shown (tests picture it).
+std::unique_ptr<QFileDialog> makeQtSaveDialog(const SaveFileDialog &d);
+}  // namespace detail
 
 }  // namespace fw

@@ -26,6 +26,7 @@ StatusItem::~StatusItem()
 
 namespace {
 std::optional<bool> modelTray;
+std::optional<Rect> modelTrayPlace;
 int itemsInTray = 0;
 }  // namespace
 
@@ -44,6 +45,23 @@ void StatusItem::setModelTrayForTesting(std::optional<bool> on)
 int StatusItem::createdCount()
 {
     return itemsInTray;
+}
+
+void StatusItem::setModelTrayPlaceForTesting(std::optional<Rect> place)
+{
+    modelTrayPlace = place;
+}
+
+std::optional<Rect> StatusItem::Place() const
+{
+    if (!created_)
+        return std::nullopt;
+    if (!tray_)
+        return modelTrayPlace;
+    const QRect g = tray_->icon.geometry();
+    if (g.isEmpty())
+        return std::nullopt;
+    return Rect { double(g.x()), double(g.y()), double(g.width()), double(g.height()) };
 }
 
 bool StatusItem::CreateMenu()

@@ -4,6 +4,7 @@
 // (offscreen, a bare X server): CreateMenu() then answers false. Main thread only.
 #pragma once
 
+#include "platform/framework/DesktopWindow.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/Menu.h"
 
@@ -30,12 +31,17 @@ public:
     static void setModelTrayForTesting(std::optional<bool> on);
     // The items in the tray now.
     static int createdCount();
+    // Tests: where the model tray says its items are (nullopt: it does not say).
+    static void setModelTrayPlaceForTesting(std::optional<Rect> place);
 
     // Puts the item into the tray; false when there is none (nothing else happens then).
     bool CreateMenu();
     bool isCreated() const { return created_; }
     // Takes the item out of the tray. Calling it again does nothing.
     void Close();
+    // The item's icon on the screen, in global points, where the desktop tells it (an X11
+    // tray does; a tray on the session bus does not): nullopt otherwise, or when not in a tray.
+    std::optional<Rect> Place() const;
 
     Picture Image() const { return image_; }
     void setImage(const Picture &picture);

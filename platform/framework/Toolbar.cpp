@@ -289,6 +289,12 @@ void DesktopToolbar::relayout()
         Window()->toolbarChanged();
 }
 
+QWidget *DesktopToolbar::containerWidget(int panelIndex) const
+{
+    (void)panelIndex;
+    return widget();
+}
+
 void DesktopToolbar::PressButton(int index)
 {
     if (index < 0 || index >= Count())

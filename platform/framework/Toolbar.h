@@ -106,6 +106,10 @@ public:
     std::function<void(DesktopToolbarButton &item)> Pressed;
 
     bool isToolbar() const override { return true; }
+    // The bar holds controls too (what other desktops put in the window's title row stands
+    // here): placed in the bar's own coordinates, above the buttons, and following their locks
+    // as the bar widens or narrows with the window.
+    QWidget *containerWidget(int panelIndex) const override;
 
 private:
     friend class DesktopToolbarButton;

@@ -1,7 +1,11 @@
 #include "ServicesTestSupport.h"
+#include "app/mainwindow/LayoutProblems.h"
+#include "core/GlobalModTexts.h"
 #include "core/frmAbout.h"
+#include "platform/framework/Localization.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/Scheduler.h"
+#include "support/Screenshots.h"
 
 #include <QDir>
 #include <QImage>
@@ -149,7 +153,9 @@ TEST_F(AboutWindowTest, ShowsTheTitleVersionAndCopyrightAndRendersThem)
         };
         EXPECT_GT(inkIn(image, scaled(20, 96, 306, 40)), 0.02) << "the title is drawn";
         EXPECT_GT(inkIn(image, scaled(20, 148, 306, 31)), 0.01) << "the copyright is drawn";
-        EXPECT_EQ(inkIn(image, scaled(20, 240, 80, 20)), 0.0) << "nothing stands between";
+        const int linkBottom = int(w.lblPrivacy.Top() + w.lblPrivacy.Height());
+        EXPECT_EQ(inkIn(image, scaled(20, linkBottom, 80, int(w.btnOK.Top()) - linkBottom)), 0.0)
+            << "nothing stands between the link and the button";
         const QColor icon = image.pixelColor(scaled(141, 20, 64, 64).center());
         EXPECT_GT(icon.blue(), icon.red()) << "the icon is drawn";
     });
@@ -216,6 +222,28 @@ TEST_F(AboutWindowTest, AHiddenEditMenuIsShownWhileTheWindowIsOpen)
         host->Close();
         host.reset();
     }
+}
+
+// The consent text wraps to as many lines as this machine's font and the language need; the
+// link, the button and the window's foot follow it, so nothing covers a line of it.
+TEST_F(AboutWindowTest, TextsStandByTheirMeasuredHeightsInEnglishAndSwedish)
+{
+    for (const char *language : { "en-GB", "sv" }) {
+        SCOPED_TRACE(language);
+        fw::setInterfaceLanguage(QLatin1String(language));
+        showAbout(QString(), nullptr, [&](frmAbout &w) {
+            EXPECT_EQ(w.lblAllowGA.Text(), GlobalMod::strAllowGA());
+            EXPECT_EQ(layoutcheck::problems(w), QStringList {});
+            EXPECT_EQ(layoutcheck::clippedTexts(w), QStringList {});
+            EXPECT_GE(w.lblAllowGA.Height(), w.lblAllowGA.TextHeight(w.lblAllowGA.Width()));
+            EXPECT_GE(w.lblPrivacy.Top(), w.lblAllowGA.Top() + w.lblAllowGA.Height());
+            EXPECT_GE(w.btnOK.Top(), w.lblPrivacy.Top() + w.lblPrivacy.Height());
+            EXPECT_LE(w.btnOK.Top() + w.btnOK.Height(), w.Height());
+            testsupport::writeScreenshot(
+                w.widget(), QStringLiteral("about-window-%1.png").arg(QLatin1String(language)));
+        });
+    }
+    fw::setInterfaceLanguage({});
 }
 
 }  // namespace

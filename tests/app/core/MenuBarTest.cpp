@@ -47,7 +47,7 @@ TEST_F(MenuBarTest, TheBarHoldsItsMenusInOrderWithTheirItemsAsBuilt)
             "mnuStartupWizard|Startup Wizard||1|1|1", "mnuUpdates|Check for updates||1|1|1",
             "mnuPreferences|Settings|Cmd+,|1|1|1", "VoicesSeparator1|-||1|1|1",
             "mnuManageOnlineVoices|Manage online voices||1|1|1",
-            "mnuManageAppleVoices|Manage Apple voices||1|1|1",
+            "mnuManageAppleVoices|Manage system voices||1|1|1",
             "mnuManageVoices|Manage Vantra voices||1|1|1", "VoicesSeparator2|-||1|1|1",
             "mnuLanguageProfile|Language Profile||1|1|1", "LanguageProfileSeparator|-||1|1|1",
             "mnuPlay|Play|Cmd+F7|1|1|0", "mnuStop|Stop|Cmd+F8|1|1|0", "ReadingSeparator1|-||1|1|0",

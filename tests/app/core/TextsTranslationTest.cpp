@@ -270,4 +270,33 @@ TEST_F(TextsTranslationTest, PronunciationHeadingsCannotLookLikeANewRow)
     }
 }
 
+// On this desktop there is no Safari and no Apple voice: captions say what the option or
+// command does here (the browser rule, the desktop's own voices), in every interface language.
+TEST_F(TextsTranslationTest, NoCaptionNamesTheOriginalPlatformsThings)
+{
+    static const QRegularExpression platformWords(
+        QStringLiteral("\\b(Safari|Apple|Mac|macOS|Finder|Siri)\\b"));
+    for (const QString &language : fw::interfaceLanguages()) {
+        for (const texts::TextConstant &c : texts::allConstants()) {
+            const QString text = c.read(language);
+            EXPECT_FALSE(platformWords.match(text).hasMatch())
+                << language.toStdString() << ": " << c.key << " = " << text.toStdString();
+        }
+    }
+    struct Case
+    {
+        Accessor text;
+        const char *english;
+        const char *swedish;
+    };
+    for (const Case &c :
+        { Case { &App::strOnlySafari, "Only in web browsers", "Bara i webbläsare" },
+            Case { &App::strManageAppleVoices, "Manage system voices", "Hantera systemröster" },
+            Case { &App::strDownloadMoreAppleVoices, "Download more system voices",
+                "Ladda ned fler systemröster" } }) {
+        EXPECT_EQ(c.text(QStringLiteral("en-GB")), QString::fromUtf8(c.english));
+        EXPECT_EQ(c.text(QStringLiteral("sv")), QString::fromUtf8(c.swedish));
+    }
+}
+
 }  // namespace

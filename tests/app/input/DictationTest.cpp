@@ -2,6 +2,7 @@
 // after, the echo of the dictated stretch, and finding that stretch in the two texts.
 #include "InputTestSupport.h"
 #include "input/FrontApplicationTracking.h"
+#include "platform/framework/Localization.h"
 #include "platform/macos/DictationService.h"
 
 namespace {
@@ -46,6 +47,14 @@ TEST_F(DictationTest, WithoutADictationServiceTheCommandSaysSoAndDoesNothingElse
     calls.clear();
     w().PressDictate(false);
     EXPECT_EQ(calls, QStringList { "tell Dictation is not available on this computer." });
+}
+
+TEST_F(DictationTest, TheRefusalIsInTheInterfaceLanguage)
+{
+    fw::setInterfaceLanguage(QStringLiteral("sv"));
+    w().PressDictate(false);
+    fw::setInterfaceLanguage({});
+    EXPECT_EQ(calls, QStringList { "tell Diktering är inte tillgänglig på den här datorn." });
 }
 
 TEST_F(DictationTest, TheServiceStartsAndStopsItAndTheNewTextIsSpoken)

@@ -146,7 +146,8 @@ TEST_F(LanguagesTest, TheStoredProfilesFillTheMenuAndTheButton)
     const fw::DesktopButton &b = main().languageButton->button;
     EXPECT_EQ(b.Width(), 46);
     EXPECT_EQ(b.Height(), 23);
-    EXPECT_EQ(b.Left() + b.Width() + 2, main().Width());
+    EXPECT_EQ(b.Parent(), &main().tlbMain) << "in the toolbar's row";
+    EXPECT_EQ(b.Left() + b.Width() + 4, main().Width());
     EXPECT_TRUE(b.LockRight());
     EXPECT_TRUE(b.LockTop());
     // The keystroke table follows the keyboard layout before the profile menu is rebuilt.
@@ -332,15 +333,28 @@ TEST_F(LanguagesTest, TheProfilesWindowOffersTheShippedLanguagesWithLockedRows)
     EXPECT_EQ(menuTexts().size(), 3);
 }
 
-TEST_F(LanguagesTest, TheLanguageButtonStandsInTheWindowsCorner)
+TEST_F(LanguagesTest, TheLanguageButtonShowsInTheToolbarsRowWhetherThePaneIsOpenOrNot)
 {
     keep({ "en-GB", "sv" });
     startUp();
-    GlobalMod::QueryRowColours();
     main().Show();
     ASSERT_TRUE(main().languageButton);
-    EXPECT_TRUE(main().languageButton->button.Visible());
-    testsupport::writeScreenshot(main().widget(), QStringLiteral("language-button.png"));
+    const fw::DesktopButton &b = main().languageButton->button;
+    QWidget *window = main().widget();
+    for (const std::int64_t width : { 550, 300, 700 }) {
+        SCOPED_TRACE(width);
+        for (const std::int64_t height : { 440, 0 }) {
+            main().setWidth(width);
+            main().setHeight(height);  // 0: the settings pane closed
+            EXPECT_TRUE(b.widget()->isVisibleTo(window));
+            const QRect r(b.widget()->mapTo(window, QPoint(0, 0)), b.widget()->size());
+            EXPECT_TRUE(window->rect().contains(r)) << "cut by the window's edge";
+            EXPECT_EQ(r.right() + 1 + 4, window->width());
+            EXPECT_LE(r.bottom() + 1, main().tlbMain.BarHeight()) << "within the toolbar's row";
+        }
+    }
+    main().LanguageProfileRemove(QStringLiteral("sv"), true);
+    EXPECT_FALSE(b.widget()->isVisibleTo(window)) << "one profile: no button";
 }
 
 TEST_F(LanguagesTest, TheInterfaceLanguageIsOfferedWithWelshAndAChoiceRelaunches)

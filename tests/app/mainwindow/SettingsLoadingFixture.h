@@ -49,11 +49,13 @@ protected:
         LectavoTest::TearDown();
     }
 
-    // A new App and main window of edition, ready for a start-up load of the "en-GB" profile.
-    void startApp(LectavoType edition, bool usbBuild = false)
+    // A new App and main window of edition, ready for a start-up load of the "en-GB" profile,
+    // its texts in the interface language given.
+    void startApp(LectavoType edition, bool usbBuild = false,
+        const QString &interfaceLanguage = QStringLiteral("en-GB"))
     {
         stopApp();
-        fw::setInterfaceLanguage(QStringLiteral("en-GB"));
+        fw::setInterfaceLanguage(interfaceLanguage);
         App::Options options;
         options.edition = edition;
         options.usbBuild = usbBuild;

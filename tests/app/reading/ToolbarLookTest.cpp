@@ -5,6 +5,7 @@
 #include "platform/framework/Controls.h"
 #include "platform/framework/StatusItem.h"
 #include "platform/macos/NSToolbarMBS.h"
+#include "support/Screenshots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -104,13 +105,16 @@ TEST_F(ToolbarTest, TheWindowTakesTheToolbarsWidth)
     main().LoadToolbar();
     EXPECT_EQ(main().Width(), std::max<std::int64_t>(68, neededWidth(main().tlbMain, 68)));
 
-    // A language button in the corner needs 100 points while it shows, nothing while hidden.
-    ASSERT_LT(neededWidth(main().tlbMain, 68), 100);
+    // A language button at the toolbar's right end needs its room after the buttons while it
+    // shows, and the window 100 points at least; nothing while hidden.
+    ASSERT_LT(neededWidth(main().tlbMain, 0), 100);
     fw::DesktopButton corner;
     main().languageButton = std::make_shared<MyNSButtonMBS>(corner);
     main().languageButton->setHidden(false);
     main().ShowButtonCaptions(main().showCaptions);
-    EXPECT_EQ(main().Width(), 100);
+    EXPECT_EQ(main().Width(),
+        std::max<std::int64_t>(
+            100, neededWidth(main().tlbMain, 0) + LanguagesFacet::languageButtonRoom));
     main().languageButton->setHidden(true);
     main().ShowButtonCaptions(main().showCaptions);
     EXPECT_EQ(main().Width(), std::max<std::int64_t>(68, neededWidth(main().tlbMain, 68)));
@@ -445,6 +449,49 @@ TEST_F(ToolbarTest, TheRenderedToolbarIsReadableInBothAppearances)
                 EXPECT_GE(text.extent.width(), b->fontMetrics().horizontalAdvance(b->text()) - 2)
                     << "the whole caption is drawn";
             }
+        }
+    }
+}
+
+// With two profiles the language button stands at the right end of the toolbar's row, after
+// the last button, whole inside the window, with the settings pane closed or open, in English
+// and in Swedish: screenshots/language-button-<language>-<closed|open>.png.
+TEST_F(ToolbarTest, TheLanguageButtonStandsAfterTheToolbarsButtonsWithThePaneClosedOrOpen)
+{
+    for (const char *language : { "en-GB", "sv" }) {
+        SCOPED_TRACE(language);
+        startApp(LectavoType::Main, false, QLatin1String(language));
+        OcravoMod::state().scanningAvailable = true;
+        store().setStringArrayValue(QStringLiteral("languageProfileList"), { "en-GB", "sv" });
+        store().setStringValue(QStringLiteral("languageProfile"), QLatin1String(language));
+        launch();
+        frmMain &w = main();
+        ASSERT_TRUE(w.languageButton);
+        w.Show();
+        for (const bool open : { false, true }) {
+            SCOPED_TRACE(open ? "pane open" : "pane closed");
+            if (open) {
+                w.ShowHideSettings(true);
+            } else {
+                w.setHeight(0);
+                w.ShowButtonCaptions(w.showCaptions);
+            }
+            QApplication::processEvents();
+            QWidget *window = w.widget();
+            const QWidget *button = w.languageButton->button.widget();
+            ASSERT_TRUE(button->isVisibleTo(window));
+            const QRect r(button->mapTo(window, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(window->rect().contains(r)) << "cut by the window's edge";
+            EXPECT_LE(r.bottom() + 1, w.tlbMain.BarHeight()) << "in the toolbar's row";
+            for (const QToolButton *b : w.tlbMain.widget()->findChildren<QToolButton *>()) {
+                if (b->isVisible()) {
+                    EXPECT_FALSE(QRect(b->mapTo(window, QPoint(0, 0)), b->size()).intersects(r))
+                        << b->text().toStdString();
+                }
+            }
+            testsupport::writeScreenshot(window,
+                QStringLiteral("language-button-%1-%2.png")
+                    .arg(QLatin1String(language), open ? "open" : "closed"));
         }
     }
 }

@@ -332,7 +332,7 @@ TEST_F(VoiceSelectionTest, PopupRowsFromEngineAndSystemVoices)
         QStringLiteral("Klara - ") + sv + QStringLiteral(" #7"),
         QStringLiteral("-"),
         QStringLiteral("Get more online voices"),
-        QStringLiteral("Download more Apple voices"),
+        QStringLiteral("Download more system voices"),
     };
     ASSERT_LT(gb.compare(us, Qt::CaseInsensitive), 0);
     ASSERT_LT(us.compare(sv, Qt::CaseInsensitive), 0);
@@ -1007,7 +1007,7 @@ TEST_F(VoicePopupSelectionTest, TheOnlineVoicesRowGoesBackToTheVoiceAndOpensTheW
 TEST_F(VoicePopupSelectionTest, TheSystemVoicesRowGoesBackToTheVoiceAndRunsTheScript)
 {
     main().settingsShown = true;
-    popup().chooseRow(rowOf(QStringLiteral("Download more Apple voices")));
+    popup().chooseRow(rowOf(QStringLiteral("Download more system voices")));
     EXPECT_EQ(popup().SelectedRowIndex(), rowOf(QStringLiteral("Kate")));
     ASSERT_EQ(events.size(), 1u);
     EXPECT_FALSE(main().settingsShown);
@@ -1022,7 +1022,7 @@ TEST_F(VoicePopupSelectionTest, AManagementTextWhoseMenuItemIsHiddenIsNoManageme
 {
     App::shared().menu().setVisible(QStringLiteral("mnuManageOnlineVoices"), false);
     App::shared().menu().setVisible(QStringLiteral("mnuManageAppleVoices"), false);
-    for (const char *text : { "Get more online voices", "Download more Apple voices" }) {
+    for (const char *text : { "Get more online voices", "Download more system voices" }) {
         log().clear();
         popup().chooseRow(rowOf(QString::fromUtf8(text)));
         // Taken for a voice row: it has no voice, so making it current fails.

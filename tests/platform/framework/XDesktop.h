@@ -1,0 +1,237 @@
+// A private X server with a window manager (Xvfb and openbox) for the framework's tests of
+// what only a real window manager shows: focus and stacking. The test program runs again on
+// that display with a filter naming its child cases (DISABLED_, so they run there only); the
+// few Xlib and XTest calls are loaded at run time, as the framework's tests link the framework
+// only.
+#pragma once
+
+#include <QApplication>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <dlfcn.h>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace xdesktop {
+
+// The few Xlib and XTest calls the check needs, loaded at run time: the framework's tests
+// link the framework only. Types are Xlib's own sizes (XID and Atom are unsigned long).
+class XClient
+{
+public:
+    explicit XClient(const QByteArray &display)
+    {
+        xlib_ = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        xtst_ = ::dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!xlib_ || !xtst_)
+            return;
+        load(xlib_, "XOpenDisplay", open_);
+        load(xlib_, "XCloseDisplay", close_);
+        load(xlib_, "XSync", sync_);
+        load(xlib_, "XInternAtom", internAtom_);
+        load(xlib_, "XDefaultRootWindow", root_);
+        load(xlib_, "XGetWindowProperty", getProperty_);
+        load(xlib_, "XFree", free_);
+        load(xtst_, "XTestFakeMotionEvent", motion_);
+        load(xtst_, "XTestFakeButtonEvent", button_);
+        if (open_ && close_ && sync_ && internAtom_ && root_ && getProperty_ && free_ && motion_
+            && button_)
+            display_ = open_(display.constData());
+    }
+    ~XClient()
+    {
+        if (display_)
+            close_(display_);
+        if (xtst_)
+            ::dlclose(xtst_);
+        if (xlib_)
+            ::dlclose(xlib_);
+    }
+    XClient(const XClient &) = delete;
+    XClient &operator=(const XClient &) = delete;
+
+    bool ok() const { return display_ != nullptr; }
+
+    // Whether a window manager has announced itself on the root window.
+    bool windowManagerRunning()
+    {
+        const unsigned long atom = internAtom_(display_, "_NET_SUPPORTING_WM_CHECK", 0);
+        unsigned long type = 0, items = 0, after = 0;
+        int format = 0;
+        unsigned char *data = nullptr;
+        const int status = getProperty_(display_, root_(display_), atom, 0, 1, 0, 0 /* any */,
+            &type, &format, &items, &after, &data);
+        const bool found = status == 0 && data && items == 1;
+        if (data)
+            free_(data);
+        return found;
+    }
+
+    // The managed windows from the bottom of the stack to its top, as the window manager
+    // keeps them (_NET_CLIENT_LIST_STACKING); empty without one.
+    std::vector<unsigned long> stacking()
+    {
+        const unsigned long atom = internAtom_(display_, "_NET_CLIENT_LIST_STACKING", 0);
+        unsigned long type = 0, items = 0, after = 0;
+        int format = 0;
+        unsigned char *data = nullptr;
+        sync_(display_, 0);
+        const int status = getProperty_(display_, root_(display_), atom, 0, 4096, 0, 0 /* any */,
+            &type, &format, &items, &after, &data);
+        std::vector<unsigned long> windows;
+        if (status == 0 && data && format == 32) {
+            const auto *ids = reinterpret_cast<const unsigned long *>(data);
+            windows.assign(ids, ids + items);
+        }
+        if (data)
+            free_(data);
+        return windows;
+    }
+
+    // A real click of the left button at a point of the screen, as the user's mouse gives it.
+    void click(int x, int y)
+    {
+        motion_(display_, -1, x, y, 0);
+        button_(display_, 1, 1, 0);
+        button_(display_, 1, 0, 0);
+        sync_(display_, 0);
+    }
+
+private:
+    template <typename F> void load(void *lib, const char *name, F &fn)
+    {
+        fn = reinterpret_cast<F>(::dlsym(lib, name));
+    }
+
+    void *xlib_ = nullptr;
+    void *xtst_ = nullptr;
+    void *display_ = nullptr;
+    void *(*open_)(const char *) = nullptr;
+    int (*close_)(void *) = nullptr;
+    int (*sync_)(void *, int) = nullptr;
+    unsigned long (*internAtom_)(void *, const char *, int) = nullptr;
+    unsigned long (*root_)(void *) = nullptr;
+    int (*getProperty_)(void *, unsigned long, unsigned long, long, long, int, unsigned long,
+        unsigned long *, int *, unsigned long *, unsigned long *, unsigned char **)
+        = nullptr;
+    int (*free_)(void *) = nullptr;
+    int (*motion_)(void *, int, int, int, unsigned long) = nullptr;
+    int (*button_)(void *, unsigned int, int, unsigned long) = nullptr;
+};
+
+inline bool waitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+inline void pumpFor(int ms)
+{
+    waitFor(
+        [] {
+            return false;
+        },
+        ms);
+}
+
+// A private X server with a window manager for one test.
+class Desktop
+{
+public:
+    ~Desktop()
+    {
+        for (QProcess *p : { &manager_, &server_ }) {
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(3000))
+                    p->kill();
+                p->waitForFinished(3000);
+            }
+        }
+    }
+
+    QString start()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (xvfb.isEmpty() || openbox.isEmpty())
+            return QStringLiteral("Xvfb or openbox is not installed (scripts/setup installs them)");
+        server_.start(xvfb,
+            { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                QStringLiteral("1280x800x24") });
+        if (!server_.waitForStarted(5000))
+            return QStringLiteral("Xvfb did not start");
+        QByteArray number;
+        while (!number.contains('\n') && server_.waitForReadyRead(10000))
+            number += server_.readAllStandardOutput();
+        if (number.trimmed().isEmpty())
+            return QStringLiteral("Xvfb gave no display");
+        display_ = ":" + number.trimmed();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display_));
+        manager_.setProcessEnvironment(env);
+        manager_.start(openbox, { QStringLiteral("--sm-disable") });
+        if (!manager_.waitForStarted(5000))
+            return QStringLiteral("openbox did not start");
+        XClient x(display_);
+        if (!x.ok())
+            return QStringLiteral("cannot reach the display (libX11, libXtst)");
+        QElapsedTimer t;
+        t.start();
+        while (!x.windowManagerRunning()) {
+            if (t.elapsed() > 10000)
+                return QStringLiteral("openbox did not take the display");
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return {};
+    }
+
+    QByteArray display() const { return display_; }
+
+private:
+    QProcess server_;
+    QProcess manager_;
+    QByteArray display_;
+};
+
+// Runs the child cases matching filter in this test program on desktop's display and expects
+// them all to pass.
+inline void runChildCases(const Desktop &desktop, const QString &filter, int expectedPasses)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(desktop.display()));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_also_run_disabled_tests"),
+            QStringLiteral("--gtest_filter=") + filter });
+    ASSERT_TRUE(child.waitForStarted(10000));
+    const bool finished = child.waitForFinished(90000);
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    ASSERT_TRUE(finished) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] %1 test").arg(expectedPasses)))
+        << output.toStdString();
+}
+
+}  // namespace xdesktop
