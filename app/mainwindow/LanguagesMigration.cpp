@@ -267,7 +267,9 @@ void LanguagesFacet::ConvertSettingsToPlist(const fw::FolderItem &file, bool isL
         }
         Legacy legacy;
         {
-            const auto in = fw::TextInputStream::Open(file);
+            // A settings file of an earlier version: some hundred lines.
+            const auto in
+                = fw::TextInputStream::Open(file, QStringLiteral("UTF-8"), qint64(8) << 20);
             while (!in->EndOfFile()) {
                 const QStringList parts = in->ReadLine().split(QLatin1Char('='));
                 if (parts.size() == 2)

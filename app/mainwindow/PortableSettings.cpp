@@ -107,7 +107,9 @@ QStringList splitList(const QString &text)
 
 fw::Dictionary readFile(const fw::FolderItem &file)
 {
-    std::unique_ptr<fw::TextInputStream> in = fw::TextInputStream::Open(file);
+    // Some thousand settings lines; far more is no settings file.
+    std::unique_ptr<fw::TextInputStream> in
+        = fw::TextInputStream::Open(file, QStringLiteral("UTF-8"), qint64(8) << 20);
     fw::Dictionary entries;
     while (!in->EndOfFile()) {
         if (const auto entry = decodeLine(in->ReadLine()))

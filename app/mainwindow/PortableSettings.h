@@ -36,8 +36,8 @@ QString joinList(const QStringList &elements);
 QStringList splitList(const QString &text);
 
 // Reads the file into a dictionary from key to value, both texts; a later line with a key
-// replaces the earlier value; lines without "=" are passed over. Raises IOError or
-// TextEncodingError (the file is not UTF-8).
+// replaces the earlier value; lines without "=" are passed over. Raises IOError,
+// UnsuitableFileError (no regular file, or past 8 MiB) or TextEncodingError (not UTF-8).
 fw::Dictionary readFile(const fw::FolderItem &file);
 // Replaces the file with these lines in one step: a failure raises IOError and leaves the old
 // file whole.

@@ -1,7 +1,7 @@
 // Where the program keeps its files and how it names itself: the Preferences and Application
-// Support folders (or, in the portable build, one folder "Preferences" beside the program),
-// the move of the older identifier's data folder, the active language code, the stems of the
-// legacy settings files and the window title.
+// Support folders (or, in the portable build, one folder "Preferences" beside the program, for
+// the preferences store's domains too), the move of the older identifier's data folder, the
+// active language code, the stems of the legacy settings files and the window title.
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
@@ -10,6 +10,7 @@
 #include "platform/framework/Guard.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/Text.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
 
 namespace {
 
@@ -56,6 +57,10 @@ void SettingsStoringFacet::SetPrefsDir()
                 folder.CreateFolder();
             preferencesFolder = folder;
             appSupportFolder = folder;
+            // Every preferences domain the program writes (its own, the maker's shared one,
+            // the OCR application's) goes beside it too: the portable build leaves nothing in
+            // the computer's own configuration folder.
+            macos::NSUserDefaultsMBS::setPreferencesFolder(folder);
             GlobalMod::SetupSharedSettingsFile();
             return;
         }

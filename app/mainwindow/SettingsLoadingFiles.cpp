@@ -6,6 +6,13 @@
 #include "platform/framework/Guard.h"
 #include "platform/framework/TextStream.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
 namespace settingsload {
 
 bool copyWhenMissing(const fw::FolderItem &source, const fw::FolderItem &target)
@@ -18,8 +25,23 @@ bool copyWhenMissing(const fw::FolderItem &source, const fw::FolderItem &target)
     return target.Exists();
 }
 
+fw::FolderItem entryIn(const fw::FolderItem &folder, const QString &name)
+{
+    // Child checks the name; its item is only used for that.
+    static_cast<void>(folder.Child(name));
+    return fw::FolderItem(folder.path() / fw::toPath(name));
+}
+
 fw::FolderItem setAside(const fw::FolderItem &file, const char *tag, int number, const QString &why)
 {
+    struct stat st
+    { };
+    if (::lstat(file.path().c_str(), &st) == 0
+        && (S_ISDIR(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))) {
+        fw::reportFailure(tag, number,
+            why + QStringLiteral("; it is no file of the profile's and was left as it is"));
+        return {};
+    }
     const QString stamp
         = fw::DateTime::Now().toQDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString base = file.Name() + QStringLiteral(".corrupt-") + stamp;
@@ -42,12 +64,85 @@ fw::FolderItem setAside(const fw::FolderItem &file, const char *tag, int number,
     return {};
 }
 
-QString readText(const fw::FolderItem &file)
+QString readText(const fw::FolderItem &file, qint64 maxBytes)
 {
-    const auto stream = fw::TextInputStream::Open(file);
+    const auto stream = fw::TextInputStream::Open(file, QStringLiteral("UTF-8"), maxBytes);
     QString text = stream->ReadAll();
     stream->Close();
     return text;
+}
+
+namespace {
+
+// A file opened for comparing: a regular file, or none.
+class ComparedFile
+{
+public:
+    explicit ComparedFile(const fw::FolderItem &item)
+    {
+        if (item.isNull())
+            return;
+        // Without O_NONBLOCK a named pipe would be waited on.
+        fd_ = ::open(item.path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat st
+        { };
+        if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        size_ = st.st_size;
+    }
+    ~ComparedFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    ComparedFile(const ComparedFile &) = delete;
+    ComparedFile &operator=(const ComparedFile &) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    off_t size() const { return size_; }
+    // Up to the buffer's size; fewer only at the end. -1 on a failure.
+    ssize_t read(char *buffer, std::size_t size)
+    {
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::read(fd_, buffer + done, size - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return -1;
+            if (n == 0)
+                break;
+            done += std::size_t(n);
+        }
+        return ssize_t(done);
+    }
+
+private:
+    int fd_ = -1;
+    off_t size_ = 0;
+};
+
+}  // namespace
+
+bool sameContents(const fw::FolderItem &a, const fw::FolderItem &b)
+{
+    ComparedFile fileA(a);
+    ComparedFile fileB(b);
+    if (!fileA.isOpen() || !fileB.isOpen() || fileA.size() != fileB.size())
+        return false;
+    std::vector<char> blockA(65536);
+    std::vector<char> blockB(65536);
+    for (;;) {
+        const ssize_t n = fileA.read(blockA.data(), blockA.size());
+        if (n < 0 || fileB.read(blockB.data(), blockB.size()) != n)
+            return false;
+        if (n == 0)
+            return true;
+        if (std::memcmp(blockA.data(), blockB.data(), std::size_t(n)) != 0)
+            return false;
+    }
 }
 
 }  // namespace settingsload

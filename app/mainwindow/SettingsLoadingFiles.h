@@ -14,13 +14,28 @@ namespace settingsload {
 // afterwards. Raises IOError when the copy fails (a failed copy leaves no part of the file).
 bool copyWhenMissing(const fw::FolderItem &source, const fw::FolderItem &target);
 
+// The item named name in folder as it stands there: a link itself, not what it names (which
+// FolderItem::Child gives). Files are set aside, and written, by this item.
+fw::FolderItem entryIn(const fw::FolderItem &folder, const QString &name);
+
 // Renames file to "<name>.corrupt-<yyyyMMdd-HHmmss>" in its folder (a number added when that
 // is taken) and logs "<tag> Error (<number>): " with why and the new name. Returns the new
-// item, or nothing when it could not be renamed (that is logged too).
+// item, or nothing when it could not be renamed (that is logged too). A folder or a device is
+// never renamed: file must be the entry of the profile's folder (see entryIn), never what a
+// link there names.
 fw::FolderItem setAside(
     const fw::FolderItem &file, const char *tag, int number, const QString &why);
 
-// The whole file as UTF-8 text. Raises IOError or TextEncodingError.
-QString readText(const fw::FolderItem &file);
+// The largest text file of a profile or of the program's resources the loading reads: rules,
+// lists and a spelling report that grows for years, of a few megabytes at most.
+inline constexpr qint64 maxTextFileBytes = qint64(16) << 20;
+
+// The whole file, of at most maxBytes, as UTF-8 text. Raises IOError, UnsuitableFileError (no
+// regular file, or too large) or TextEncodingError.
+QString readText(const fw::FolderItem &file, qint64 maxBytes = maxTextFileBytes);
+
+// Whether the two are regular files with the same bytes: a profile's file that is still the
+// copy it got of the shipped one holds nothing of the user's. False when either cannot be read.
+bool sameContents(const fw::FolderItem &a, const fw::FolderItem &b);
 
 }  // namespace settingsload

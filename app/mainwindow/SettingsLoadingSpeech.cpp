@@ -241,17 +241,33 @@ void SettingsLoader::placeCheckWindow()
 void SettingsLoader::pronunciationList()
 {
     const fw::FolderItem resources = fw::SpecialFolder::Resources();
-    try {
-        m_.LoadPronounceList(m_.appSupportFolder, resources);
-    } catch (const fw::TextEncodingError &e) {
-        // Text that is not UTF-8 cannot be the program's list: it is kept under
-        // another name and the profile starts again from the shipped list.
-        const fw::FolderItem file = profileFolder().Child(QStringLiteral("pronounce.txt"));
-        if (setAside(file, "frmMain.LoadSettings (Pron)", e.number(),
-                QStringLiteral("The pronunciation list cannot be read: ") + e.message())
-                .isNull())
+    const QString name = QStringLiteral("pronounce.txt");
+    for (int attempt = 0;; ++attempt) {
+        try {
+            m_.LoadPronounceList(m_.appSupportFolder, resources);
             return;
-        m_.LoadPronounceList(m_.appSupportFolder, resources);
+        } catch (const fw::Error &e) {
+            // Text that is not UTF-8, or no regular file of a list's size, cannot be the
+            // program's list: it is kept under another name and the profile starts again from
+            // the shipped list. Anything else (the file cannot be reached) ends the section.
+            if (!dynamic_cast<const fw::TextEncodingError *>(&e)
+                && !dynamic_cast<const fw::UnsuitableFileError *>(&e))
+                throw;
+            const fw::FolderItem file = entryIn(profileFolder(), name);
+            const fw::FolderItem shipped = languageResources().Child(name);
+            const QString why
+                = QStringLiteral("The pronunciation list cannot be read: ") + e.message();
+            // A copy of a damaged shipped list holds nothing of the user's: setting it aside
+            // would only add one more copy at every start. It stays, and the list is empty.
+            if (attempt > 0 || sameContents(file, shipped)) {
+                fw::reportFailure("frmMain.LoadSettings (Pron)", e.number(),
+                    why + QStringLiteral("; it is the copy of the program's own list “")
+                        + shipped.NativePath() + QStringLiteral("”, which is damaged"));
+                return;
+            }
+            if (setAside(file, "frmMain.LoadSettings (Pron)", e.number(), why).isNull())
+                return;
+        }
     }
 }
 

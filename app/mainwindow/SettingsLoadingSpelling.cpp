@@ -50,7 +50,7 @@ void SettingsLoader::spellingDatabase()
         m_.spellingDB->Close();
     m_.spellingDB.reset();
 
-    const fw::FolderItem file = profileFolder().Child(kDatabaseName);
+    const fw::FolderItem file = entryIn(profileFolder(), kDatabaseName);
     fw::FolderItem source = languageResources().Child(kDatabaseName);
     if (m_.usePomerel) {
         const fw::FolderItem pomerel = m_.pomerelFolder.Child(kDatabaseName);
@@ -66,12 +66,13 @@ void SettingsLoader::spellingDatabase()
 }
 
 // Opens file as the spelling database. A file that is damaged or lacks the
-// tables is set aside and a fresh copy of source opened in its place, once.
-// Whether a connection was made.
+// tables is set aside and a fresh copy of source opened in its place, once; a
+// file that is itself a copy of a damaged source is left as it is. Whether a
+// connection was made.
 bool SettingsLoader::connectSpellingDatabase(
     const fw::FolderItem &file, const fw::FolderItem &source)
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0;; ++attempt) {
         auto db = std::make_shared<fw::SQLiteDatabase>();
         db->setDatabaseFile(file);
         QString why;
@@ -95,14 +96,19 @@ bool SettingsLoader::connectSpellingDatabase(
             number = e.number();
             why = QStringLiteral("The spelling database is damaged: ") + e.message();
         }
-        if (attempt > 0
-            || setAside(file, "frmMain.LoadSettings (Spellings and homophones)", number, why)
-                   .isNull())
+        // A copy of a damaged shipped database holds nothing of the user's: setting it
+        // aside would only add one more copy at every start. It stays; the lists are empty.
+        if (attempt > 0 || sameContents(file, source)) {
+            fw::reportFailure("frmMain.LoadSettings (Spellings and homophones)", number,
+                why + QStringLiteral("; it is the copy of “") + source.NativePath()
+                    + QStringLiteral("”, which is damaged"));
+            return false;
+        }
+        if (setAside(file, "frmMain.LoadSettings (Spellings and homophones)", number, why).isNull())
             return false;
         if (!copyWhenMissing(source, file))
             return false;
     }
-    return false;
 }
 
 void SettingsLoader::spellingList()

@@ -7,6 +7,7 @@
 #include "core/GlobalMod.h"
 #include "mainwindow/PortableSettings.h"
 #include "mainwindow/SettingsKeys.h"
+#include "mainwindow/SettingsLoadingFiles.h"
 #include "mainwindow/SettingsStoringFacet.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/DateTime.h"
@@ -40,8 +41,9 @@ void setAside(fw::FolderItem file)
 void SettingsStoringFacet::LoadUSBSettingsDictionary()
 {
     fw::guard("frmMain.LoadUSBSettingsDictionary", [&] {
-        usbPrefsFile
-            = preferencesFolder.Child(GlobalMod::state().appID + QStringLiteral(".settings"));
+        // The entry itself: one that cannot be read is set aside as it stands in the folder.
+        usbPrefsFile = settingsload::entryIn(
+            preferencesFolder, GlobalMod::state().appID + QStringLiteral(".settings"));
         if (!usbPrefsFile.Exists())
             portable::writeFile(usbPrefsFile, {});
         fw::Dictionary entries;
@@ -64,8 +66,9 @@ void SettingsStoringFacet::LoadUSBSettingsDictionary()
     });
 }
 
-void SettingsStoringFacet::SaveUSBSettings()
+bool SettingsStoringFacet::SaveUSBSettings()
 {
+    bool saved = false;
     fw::guard("frmMain.SaveUSBSettings", [&] {
         settingskeys::enterSection("frmMain.SaveUSBSettings");
         frmMain &w = self();
@@ -130,5 +133,7 @@ void SettingsStoringFacet::SaveUSBSettings()
         }
         portable::writeFile(usbPrefsFile, lines);
         w.usbSettingsDictionary = std::make_shared<fw::Dictionary>(std::move(written));
+        saved = true;
     });
+    return saved;
 }

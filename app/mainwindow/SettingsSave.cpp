@@ -4,12 +4,14 @@
 // database's connection, each part under its own guard so that one failure costs that part
 // only, and no failure passes unreported.
 #include "core/App.h"
+#include "core/AppTexts.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/SettingsKeys.h"
 #include "mainwindow/SettingsStoringFacet.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
+#include "platform/framework/MessageDialog.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/XMLDocument.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
@@ -100,14 +102,17 @@ void SettingsStoringFacet::SaveSettings()
         fw::guard("frmMain.SaveSettings(1)", [&] {
             settingskeys::enterSection("frmMain.SaveSettings(1)");
             if (App::shared().usbBuild) {
-                SaveUSBSettings();
+                if (!SaveUSBSettings())
+                    tellSettingsNotSaved(
+                        usbPrefsFile.isNull() ? preferencesFolder : usbPrefsFile.Parent());
                 return;
             }
             // Without a store nothing can be kept: that is a failure to report, and the
             // dictionaries, the report and the pronunciation list are still saved below.
             if (!w.userPrefs)
                 throw fw::NilObjectError(QStringLiteral("There is no preferences store"));
-            saveToStore(*w.userPrefs);
+            if (!saveToStore(*w.userPrefs))
+                tellSettingsNotSaved(w.userPrefs->file().Parent());
         });
 
         if (w.tabPredictShowing && w.tabPredictGeneralShowing) {
@@ -154,7 +159,7 @@ void SettingsStoringFacet::SaveSettings()
     });
 }
 
-void SettingsStoringFacet::saveToStore(macos::NSUserDefaultsMBS &store)
+bool SettingsStoringFacet::saveToStore(macos::NSUserDefaultsMBS &store)
 {
     frmMain &w = self();
     const QString code = GlobalMod::state().appLanguage;
@@ -197,5 +202,24 @@ void SettingsStoringFacet::saveToStore(macos::NSUserDefaultsMBS &store)
         });
         i = end - 1;
     }
-    store.synchronize();
+    return store.synchronize();
+}
+
+// The store logs why; the log alone would let every later change be lost without a word.
+void SettingsStoringFacet::tellSettingsNotSaved(const fw::FolderItem &folder)
+{
+    if (toldSettingsNotSaved_)
+        return;
+    toldSettingsNotSaved_ = true;
+    fw::MessageDialog d;
+    d.IconType = fw::MessageDialog::IconTypes::Caution;
+    d.Message = AppTexts::strSettingsNotSaved();
+    d.Explanation = AppTexts::strSettingsNotSavedFolder();
+    if (!folder.isNull())
+        d.Explanation += u'\n' + folder.NativePath();
+    frmMain &w = self();
+    if (w.Visible())
+        d.ShowModalWithin(w);
+    else
+        d.ShowModal();
 }

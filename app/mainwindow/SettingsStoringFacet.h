@@ -45,7 +45,9 @@ public:
     // own guard ("frmMain.SaveSettings(1) Error (" … "(6)"): the settings keys (the portable
     // build's file instead of the store), the prediction dictionaries' open work, the spelling
     // report, "pronounce.txt" and the spelling database's connection. A part that fails is
-    // logged and the others still run; without a store that is logged too.
+    // logged and the others still run; without a store that is logged too. When the settings
+    // keys cannot be written (the store's file or the portable file), the user is told once a
+    // run, naming the folder, as every later change would be lost.
     void SaveSettings();
     // The portable build: reads the portable settings file (made empty when missing) into
     // usbSettingsDictionary. A file that cannot be read is set aside under a name of its own
@@ -54,8 +56,9 @@ public:
     // The portable build: rewrites the portable settings file whole, in one step, from the
     // window's controls and properties; keeps the lines it does not write (other profiles,
     // hidden controls) and updates usbSettingsDictionary to what the file now holds. A failure
-    // leaves the old file whole and is logged as "frmMain.SaveUSBSettings Error (".
-    void SaveUSBSettings();
+    // leaves the old file whole and is logged as "frmMain.SaveUSBSettings Error (". Whether
+    // the file was written.
+    bool SaveUSBSettings();
 
 protected:
     SettingsStoringFacet() = default;
@@ -63,6 +66,11 @@ protected:
 
 private:
     frmMain &self();
-    // Section (1) of the save in the regular build: every key, in the table's order.
-    void saveToStore(macos::NSUserDefaultsMBS &store);
+    // Section (1) of the save in the regular build: every key, in the table's order. Whether
+    // the store wrote them.
+    bool saveToStore(macos::NSUserDefaultsMBS &store);
+    // The message that the settings cannot be saved in folder; shown once a run.
+    void tellSettingsNotSaved(const fw::FolderItem &folder);
+
+    bool toldSettingsNotSaved_ = false;
 };

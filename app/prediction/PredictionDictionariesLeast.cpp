@@ -1,7 +1,7 @@
 // The least of the prediction dictionaries that the settings loading needs: the
 // list of the profile's dictionaries in the chooser, copied from the shipped
 // ones on first use, and opening the chosen dictionary (and the basic one) each
-// in a transaction of its own.
+// in a transaction of its own; a damaged one is set aside for a fresh copy.
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/SettingsLoadingFiles.h"
@@ -11,6 +11,8 @@
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/Text.h"
 #include "prediction/PredictionDictionariesFacet.h"
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -57,13 +59,46 @@ void closeDictionary(std::shared_ptr<fw::SQLiteDatabase> &db, bool keep)
     db.reset();
 }
 
-std::shared_ptr<fw::SQLiteDatabase> openDictionary(const fw::FolderItem &file)
+std::shared_ptr<fw::SQLiteDatabase> connectDictionary(const fw::FolderItem &file)
 {
     auto db = std::make_shared<fw::SQLiteDatabase>();
     db->setDatabaseFile(file);
     db->Connect();
     db->BeginTransaction();
     return db;
+}
+
+bool isDamaged(const fw::DatabaseException &e)
+{
+    const int primary = e.ExtendedCode() & 0xFF;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Opens a dictionary of the profile. One that is damaged (no database, or a damaged one) is set
+// aside and the shipped dictionary of its name opened in its place, once; the lines name the
+// file. A file that is itself a copy of a damaged shipped one is left as it is: setting it
+// aside would add one more copy at every start. Nothing when it cannot be opened.
+std::shared_ptr<fw::SQLiteDatabase> openDictionary(const fw::FolderItem &file)
+{
+    const fw::FolderItem shipped = shippedFolder().Child(file.Name());
+    for (int attempt = 0;; ++attempt) {
+        try {
+            return connectDictionary(file);
+        } catch (const fw::DatabaseException &e) {
+            if (!isDamaged(e))
+                throw;
+            const QString why = QStringLiteral("The prediction dictionary “") + file.Name()
+                + QStringLiteral("” is damaged: ") + e.message();
+            if (attempt > 0 || settingsload::sameContents(file, shipped)) {
+                fw::reportFailure("frmMain.LoadPrediction", e.number(),
+                    why + QStringLiteral("; it is the copy of the program's own dictionary"));
+                return nullptr;
+            }
+            if (settingsload::setAside(file, "frmMain.LoadPrediction", e.number(), why).isNull()
+                || !settingsload::copyWhenMissing(shipped, file))
+                return nullptr;
+        }
+    }
 }
 
 // The profile's "Prediction" folder, made when missing.
@@ -128,7 +163,8 @@ void PredictionDictionariesFacet::LoadPrediction()
         if (!m.tabPredictShowing || !m.tabPredictGeneralShowing)
             return;
         const fw::FolderItem folder = predictionFolder(m);
-        predictFileBase = folder.Child(kBase);
+        // The entries themselves: a damaged one is set aside as it stands in the folder.
+        predictFileBase = settingsload::entryIn(folder, kBase);
         if (!predictFileBase.Exists()) {
             settingsload::copyWhenMissing(shippedFolder().Child(kBase), predictFileBase);
             LoadPredictionFilenames();
@@ -144,8 +180,9 @@ void PredictionDictionariesFacet::LoadPrediction()
             m.chkIncludeBasicDictionary.setEnabled(true);
             m.segAddRemovePrediction.SegmentAt(1).Enabled = true;
             m.segAddRemovePrediction.Update();
-            predictFileSubject = chosen.isEmpty() ? fw::FolderItem()
-                                                  : folder.Child(chosen + QStringLiteral(".db"));
+            predictFileSubject = chosen.isEmpty()
+                ? fw::FolderItem()
+                : settingsload::entryIn(folder, chosen + QStringLiteral(".db"));
             if (!predictFileSubject.isNull()) {
                 settingsload::copyWhenMissing(
                     shippedFolder().Child(chosen + QStringLiteral(".db")), predictFileSubject);
@@ -154,18 +191,27 @@ void PredictionDictionariesFacet::LoadPrediction()
         const bool keep = m.chkSavePredictOnExit.Value();
         closeDictionary(predictDBSubject, keep);
         closeDictionary(predictDBBase, keep);
+        // The dictionary the step at hand works on: its failure line names it.
+        fw::FolderItem current;
+        const auto databaseName = [&]() -> QString {
+            return QStringLiteral("“") + (current.isNull() ? QString() : current.Name())
+                + QStringLiteral("”");
+        };
         try {
             if (!predictFileSubject.isNull()) {
                 GlobalMod::DebugPrint(
                     QStringLiteral("Loading prediction file: ") + predictFileSubject.NativePath());
+                current = predictFileSubject;
                 predictDBSubject = openDictionary(predictFileSubject);
             }
             if (m.chkIncludeBasicDictionary.Value()) {
                 GlobalMod::DebugPrint(QStringLiteral("Loading basic prediction file: ")
                     + predictFileBase.NativePath());
+                current = predictFileBase;
                 predictDBBase = openDictionary(predictFileBase);
             }
             std::int64_t words = 0;
+            current = predictFileSubject;
             if (predictDBSubject) {
                 fw::RowSet rows = predictDBSubject->SelectSQL(
                     QStringLiteral("SELECT count(*) FROM tbl_Prediction"));
@@ -173,11 +219,11 @@ void PredictionDictionariesFacet::LoadPrediction()
             }
             m.btnEditPrediction.setEnabled(predictDBSubject && words < 500000);
         } catch (const fw::DatabaseException &e) {
-            GlobalMod::DebugPrint(
-                QStringLiteral("frmMain.LoadPrediction DB Error (1): ") + e.message());
+            GlobalMod::DebugPrint(QStringLiteral("frmMain.LoadPrediction DB Error (1): ")
+                + databaseName() + QStringLiteral(": ") + e.message());
         } catch (const fw::DatabaseIOError &e) {
-            GlobalMod::DebugPrint(
-                QStringLiteral("frmMain.LoadPrediction DB Error (1): ") + e.message());
+            GlobalMod::DebugPrint(QStringLiteral("frmMain.LoadPrediction DB Error (1): ")
+                + databaseName() + QStringLiteral(": ") + e.message());
         }
     });
 }

@@ -48,8 +48,9 @@ public:
     // The profile's list: "pronounce.txt" in the folder named by GlobalMod's appLanguage in
     // supportFolder, first copied from resourcesFolder's "<appLanguage>.lproj" when missing.
     // The list is emptied, then filled in file order (neither sorted nor validated), and its
-    // columns made editable. Logs the file read. Raises IOError or TextEncodingError on a
-    // failure after the emptying; the list then stays empty and the next save keeps the file.
+    // columns made editable. Logs the file read. Raises IOError, UnsuitableFileError (no
+    // regular file, or past 8 MiB) or TextEncodingError on a failure after the emptying; the
+    // list then stays empty and the next save keeps the file.
     // A null supportFolder only empties the list.
     void LoadPronounceList(
         const fw::FolderItem &supportFolder, const fw::FolderItem &resourcesFolder);

@@ -19,6 +19,8 @@
 namespace {
 
 const QString kFileName = QStringLiteral("pronounce.txt");
+// A list of some thousand words is a few hundred kilobytes; a file far past that is no list.
+constexpr qint64 kMaxFileBytes = qint64(8) << 20;
 
 // A cell as written in the file; "=" is escaped in the word only, where it would end it.
 QString escapeCell(const QString &text, bool isWord)
@@ -193,7 +195,8 @@ void PronunciationFacet::LoadPronounceList(
             if (file.Exists()) {
                 GlobalMod::DebugPrint(
                     QStringLiteral("Reading pronounce file: ") + file.NativePath());
-                const auto stream = fw::TextInputStream::Open(file);
+                const auto stream
+                    = fw::TextInputStream::Open(file, QStringLiteral("UTF-8"), kMaxFileBytes);
                 std::vector<std::pair<QString, QString>> rows;
                 while (!stream->EndOfFile()) {
                     if (auto row = parseLine(stream->ReadLine()))

@@ -5,9 +5,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +46,52 @@ mode_t currentUmask()
     return 022;
 }
 
+// A temporary file untouched for this long, and locked by no writer, was left by a writer that
+// was killed. The age covers the moment between a writer making its file and locking it.
+constexpr std::time_t staleAfterSeconds = 10;
+
+// Whether name is one of the temporary files of target ("." + target + "." + six characters,
+// as mkostemp makes them).
+bool isTemporaryOf(const std::string &name, const std::string &target)
+{
+    const std::string prefix = "." + target + ".";
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// Removes what earlier writers of target left behind when they were killed mid-write: their
+// temporary files, which no one else would ever remove. A live writer holds a lock on its file.
+void removeStaleTemporaries(const std::filesystem::path &target)
+{
+    const std::filesystem::path folder = target.parent_path();
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const std::string targetName = target.filename().native();
+    const std::time_t now = std::time(nullptr);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (!isTemporaryOf(entry->d_name, targetName))
+            continue;
+        const std::filesystem::path temp = folder / entry->d_name;
+        const int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st
+        { };
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime >= staleAfterSeconds
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(temp.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 }  // namespace
 
 void setWriteFaultHook(WriteFaultHook hook)
@@ -56,13 +105,21 @@ AtomicFile::AtomicFile(const FolderItem &target)
     const std::filesystem::path &path = target_.path();
     if (target_.IsFolder())
         throwIOError(EISDIR, "write", path);
+    // A pipe or a device (a link to the zero device) is never replaced by a file of ours.
+    struct stat st
+    { };
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throwIOError(EINVAL, "write", path);
     std::string pattern = (path.parent_path() / ("." + path.filename().native() + ".XXXXXX"));
     if (const int err = injected(WriteStep::Open, target_))
         throwIOError(err, "write", path);
+    removeStaleTemporaries(path);
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0)
         throwIOError(errno, "write", path);
     temp_ = pattern;
+    // Held until the file is renamed or dropped: it tells other writers this one is alive.
+    ::flock(fd_, LOCK_EX | LOCK_NB);
 }
 
 AtomicFile::~AtomicFile()
@@ -125,8 +182,14 @@ void AtomicFile::commit()
     const std::filesystem::path &path = target_.path();
     struct stat old
     { };
-    const mode_t mode
-        = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~currentUmask());
+    const bool replacing = ::stat(path.c_str(), &old) == 0;
+    // The superuser working in a user's folders (sudo) leaves the user's file the user's, so
+    // that the user can still read it afterwards. Anyone else cannot give a file away: the
+    // file becomes theirs, as a file they write does.
+    if (replacing && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+        [[maybe_unused]] const int kept = ::fchown(fd_, old.st_uid, old.st_gid);
+    }
+    const mode_t mode = replacing ? (old.st_mode & 07777) : (0666 & ~currentUmask());
     if (::fchmod(fd_, mode) != 0)
         fail(errno, "write");
     if (const int err = injected(WriteStep::Sync, target_))

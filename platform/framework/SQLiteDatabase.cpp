@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <set>
+#include <sys/stat.h>
 
 namespace fw {
 
@@ -414,6 +415,13 @@ void SQLiteDatabase::open(int flags)
 {
     Close();
     const std::filesystem::path &path = file_.path();
+    // SQLite would wait for ever reading a named pipe, and take a device for a database.
+    struct stat st
+    { };
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        throw DatabaseException(SQLITE_NOTADB,
+            QStringLiteral("“%1” is no regular file").arg(toQString(path.filename())));
+    }
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc == SQLITE_OK) {

@@ -158,7 +158,9 @@ public:
     void setDatabaseFile(const FolderItem &file) { file_ = file; }
 
     // Opens the existing file read-write and checks that it is a database. A missing file
-    // raises DatabaseIOError (ENOENT) and nothing is made. Closes an open connection first.
+    // raises DatabaseIOError (ENOENT) and nothing is made; one that is no regular file (a named
+    // pipe, a device) raises DatabaseException (SQLITE_NOTADB) without being opened. Closes an
+    // open connection first.
     void Connect();
     // Makes the file as a new, empty database, or opens it when it exists.
     void CreateDatabase();

@@ -11,19 +11,36 @@
 
 namespace fw {
 
-QByteArray readFileBytes(const FolderItem &file)
+QByteArray readFileBytes(const FolderItem &file, qint64 maxBytes)
 {
     const std::filesystem::path &path = file.path();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a named pipe waits for a writer, signals or not.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         throwIOError(errno, "read", path);
-    QByteArray bytes;
+    const auto refuse = [&](int err, const QString &why) {
+        ::close(fd);
+        throw UnsuitableFileError(
+            err, QStringLiteral("Cannot read “%1”: %2").arg(toQString(path.filename()), why));
+    };
     struct stat st
     { };
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        throwIOError(err, "read", path);
+    }
+    if (S_ISDIR(st.st_mode)) {
         ::close(fd);
         throwIOError(EISDIR, "read", path);
     }
+    if (!S_ISREG(st.st_mode))
+        refuse(EINVAL, QStringLiteral("it is no regular file"));
+    const QString tooLarge = QStringLiteral("it is larger than %1 bytes").arg(maxBytes);
+    if (st.st_size > maxBytes)
+        refuse(EFBIG, tooLarge);
+    QByteArray bytes;
+    bytes.reserve(qsizetype(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -36,6 +53,9 @@ QByteArray readFileBytes(const FolderItem &file)
             ::close(fd);
             throwIOError(err, "read", path);
         }
+        // The file may grow while it is read.
+        if (bytes.size() + n > maxBytes)
+            refuse(EFBIG, tooLarge);
         bytes.append(buffer, n);
     }
     ::close(fd);
@@ -59,10 +79,10 @@ QString decodeText(const QByteArray &bytes, const QString &encoding, const QStri
 }
 
 std::unique_ptr<TextInputStream> TextInputStream::Open(
-    const FolderItem &file, const QString &encoding)
+    const FolderItem &file, const QString &encoding, qint64 maxBytes)
 {
     return std::make_unique<TextInputStream>(
-        decodeText(readFileBytes(file), encoding, file.Name()));
+        decodeText(readFileBytes(file, maxBytes), encoding, file.Name()));
 }
 
 TextInputStream::TextInputStream(QString text)

@@ -23,8 +23,25 @@ public:
     using NumberedError::NumberedError;
 };
 
-// Reads a whole file as bytes. Raises IOError (ENOENT, EISDIR, EACCES…).
-QByteArray readFileBytes(const FolderItem &file);
+// A file that is there but is none to read whole: no regular file (a named pipe, whose reader
+// would wait for a writer for ever, a device such as the zero device, which never ends, a
+// socket), or larger than a file of its kind can be. Not an IOError: the file was reached, and
+// a reader that sets damaged files aside sets this one aside too. Its number is EINVAL for the
+// kind, EFBIG for the size.
+class UnsuitableFileError : public Error
+{
+public:
+    using Error::Error;
+};
+
+// The most readFileBytes takes by default: more than any file the program reads whole. Callers
+// that know the kind of file they read pass a bound of their own.
+inline constexpr qint64 defaultMaxFileBytes = qint64(64) << 20;
+
+// Reads a whole regular file (a link is followed) as bytes, never blocking on the file's kind.
+// Raises IOError (ENOENT, EISDIR, EACCES…), or UnsuitableFileError for a file that is no regular
+// file or holds more than maxBytes.
+QByteArray readFileBytes(const FolderItem &file, qint64 maxBytes = defaultMaxFileBytes);
 // Decodes bytes as text in the encoding of that IANA name ("UTF-8", "windows-1252"), dropping
 // a leading byte-order mark. Raises TextEncodingError for invalid bytes (UTF-8 and UTF-16
 // only; single-byte encodings accept every byte) and Error for an unknown encoding name.
@@ -34,10 +51,10 @@ QString decodeText(const QByteArray &bytes, const QString &encoding = QStringLit
 class TextInputStream
 {
 public:
-    // Opens and decodes the whole file. Raises IOError, TextEncodingError or Error (see
-    // decodeText).
-    static std::unique_ptr<TextInputStream> Open(
-        const FolderItem &file, const QString &encoding = QStringLiteral("UTF-8"));
+    // Opens and decodes the whole file, of at most maxBytes. Raises IOError,
+    // UnsuitableFileError (see readFileBytes), TextEncodingError or Error (see decodeText).
+    static std::unique_ptr<TextInputStream> Open(const FolderItem &file,
+        const QString &encoding = QStringLiteral("UTF-8"), qint64 maxBytes = defaultMaxFileBytes);
     // A stream over text already in memory.
     explicit TextInputStream(QString text);
 

@@ -68,6 +68,30 @@ pugi::xml_node freeRoot(pugi::xml_node holder, pugi::xml_node n)
     return {};
 }
 
+// Whether the elements below root nest deeper than limit levels. An iterative walk that stops
+// at the first element past the limit, so a hostile document costs no more than its size. Every
+// node's parents are elements, so an element's depth in the tree is its level.
+bool nestsDeeperThan(pugi::xml_node root, int limit)
+{
+    int depth = 0;
+    pugi::xml_node n = root;
+    for (;;) {
+        if (pugi::xml_node child = n.first_child()) {
+            if (++depth > limit && child.type() == pugi::node_element)
+                return true;
+            n = child;
+            continue;
+        }
+        while (depth > 0 && !n.next_sibling()) {
+            n = n.parent();
+            --depth;
+        }
+        if (depth == 0)
+            return false;
+        n = n.next_sibling();
+    }
+}
+
 std::shared_ptr<detail::XMLData> parse(const char *data, size_t size, pugi::xml_encoding encoding)
 {
     auto impl = std::make_shared<detail::XMLData>();
@@ -93,6 +117,13 @@ std::shared_ptr<detail::XMLData> parse(const char *data, size_t size, pugi::xml_
                 QStringLiteral("Malformed XML: a second root element “%1”")
                     .arg(fromUtf8(c.name())));
         }
+    }
+    // pugixml parses without recursion, so the depth is measured on the parsed tree, before
+    // anything walks it: queries and walks over a tree this deep take time by its depth.
+    if (nestsDeeperThan(impl->doc, XMLDocument::MaxDepth)) {
+        throw XMLException(XMLException::TooDeepNumber,
+            QStringLiteral("The XML nests its elements deeper than %1 levels")
+                .arg(XMLDocument::MaxDepth));
     }
     impl->init();
     return impl;
@@ -432,9 +463,9 @@ void XMLDocument::LoadXml(const QString &text)
     impl_ = parse(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::encoding_utf8);
 }
 
-void XMLDocument::LoadXml(const FolderItem &file)
+void XMLDocument::LoadXml(const FolderItem &file, qint64 maxBytes)
 {
-    const QByteArray bytes = readFileBytes(file);
+    const QByteArray bytes = readFileBytes(file, maxBytes);
     // A byte-order mark or a declaration of another encoding lets the parser convert;
     // otherwise the bytes must be valid UTF-8.
     const bool marked = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFE\xFF")

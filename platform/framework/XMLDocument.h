@@ -9,6 +9,7 @@
 
 #include "platform/framework/Error.h"
 #include "platform/framework/FolderItem.h"
+#include "platform/framework/TextStream.h"
 
 #include <QString>
 
@@ -26,6 +27,7 @@ public:
     // Parse failures use the parser's status as number; these are ours.
     static constexpr int XPathSyntaxNumber = 1006;
     static constexpr int SecondRootNumber = 1008;
+    static constexpr int TooDeepNumber = 1010;
     using Error::Error;
 };
 
@@ -103,6 +105,11 @@ private:
 class XMLDocument
 {
 public:
+    // The deepest nesting of elements a parsed text may have (the root element is level 1, an
+    // element inside it level 2): far more than any file of the program, far less than would
+    // make queries slow or walks deep. A deeper text raises XMLException (TooDeepNumber).
+    static constexpr int MaxDepth = 256;
+
     XMLDocument();  // empty
     // Parses text. Raises XMLException.
     explicit XMLDocument(const QString &xmlText);
@@ -113,9 +120,10 @@ public:
     // Replaces the contents with the document in text. Raises XMLException; the document
     // then keeps what it held.
     void LoadXml(const QString &text);
-    // The same for a file, in the encoding its bytes or declaration give (UTF-8 when they
-    // say nothing). Raises IOError, TextEncodingError or XMLException.
-    void LoadXml(const FolderItem &file);
+    // The same for a file of at most maxBytes, in the encoding its bytes or declaration give
+    // (UTF-8 when they say nothing). Raises IOError, UnsuitableFileError, TextEncodingError or
+    // XMLException.
+    void LoadXml(const FolderItem &file, qint64 maxBytes = defaultMaxFileBytes);
     // Writes the document as UTF-8 with a declaration, replacing file whole. Raises IOError.
     void SaveXml(const FolderItem &file) const;
     // The document as text, with its declaration.

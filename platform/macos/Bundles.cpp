@@ -3,21 +3,14 @@
 
 #include "platform/framework/Error.h"
 #include "platform/framework/TextStream.h"
+#include "platform/macos/PropertyList.h"
 
 #include <plist/plist.h>
 
 #include <cerrno>
-#include <memory>
+#include <cstdint>
 
 namespace macos {
-
-namespace {
-struct PlistFree
-{
-    void operator()(plist_t p) const { plist_free(p); }
-};
-using PlistPtr = std::unique_ptr<void, PlistFree>;
-}  // namespace
 
 QString bundleInfoText(const fw::FolderItem &bundle, const QString &key)
 {
@@ -26,12 +19,13 @@ QString bundleInfoText(const fw::FolderItem &bundle, const QString &key)
     const fw::FolderItem info(bundle.NativePath() + QStringLiteral("/Contents/Info.plist"));
     if (!info.Exists())
         return {};
-    const QByteArray bytes = fw::readFileBytes(info);
-    plist_t root = nullptr;
-    if (!bytes.isEmpty())
-        plist_from_memory(bytes.constData(), static_cast<uint32_t>(bytes.size()), &root);
-    PlistPtr owner(root);
-    if (!root || plist_get_node_type(root) != PLIST_DICT) {
+    // An information list names a program: a few kilobytes.
+    PropertyListLimits limits;
+    limits.maxBytes = std::int64_t(1) << 20;
+    const PlistPtr owner
+        = parsePropertyList(fw::readFileBytes(info, limits.maxBytes), info.Name(), limits);
+    const plist_t root = static_cast<plist_t>(owner.get());
+    if (plist_get_node_type(root) != PLIST_DICT) {
         throw fw::Error(EINVAL,
             QStringLiteral("The information list of “%1” is not a property list")
                 .arg(bundle.Name()));

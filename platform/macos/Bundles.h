@@ -12,7 +12,8 @@ namespace macos {
 
 // The text of key in the bundle's information list: "" when the bundle, its list or the key
 // is missing, or the value is no text. Raises fw::Error (EINVAL) for a list that is not a
-// property list, and fw::IOError when it cannot be read.
+// property list or past the bounds of one (1 MiB), fw::UnsuitableFileError for one that is no
+// regular file, and fw::IOError when it cannot be read.
 QString bundleInfoText(const fw::FolderItem &bundle, const QString &key);
 
 // The bundle an executable lies in: the folder three levels above it when the two between

@@ -12,6 +12,7 @@
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/TextStream.h"
 #include "platform/macos/Bundles.h"
+#include "platform/macos/PropertyList.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -77,6 +78,7 @@ struct Registry
 {
     std::map<std::filesystem::path, std::shared_ptr<DefaultsDomainState>> domains;
     QString standardIdentifier;
+    std::filesystem::path folder;  // where identifiers are kept; empty: the Preferences folder
     fw::CallId flushCall = 0;
     const fw::Scheduler *flushScheduler = nullptr;  // ids are only known to their scheduler
 };
@@ -180,12 +182,6 @@ const QDateTime &plistEpoch()
     static const QDateTime epoch(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
     return epoch;
 }
-
-struct PlistFree
-{
-    void operator()(plist_t p) const { plist_free(p); }
-};
-using PlistPtr = std::unique_ptr<void, PlistFree>;
 
 plist_t toPlist(const QVariant &v)
 {
@@ -356,14 +352,28 @@ std::int64_t realToInteger(double d)
 
 // ---- The file ----
 
-// An advisory lock on "<file>.lock", held while the file is read for a write and replaced.
+// An advisory lock on "<file>.lock", held while the file is read for a write and replaced. The
+// lock file is opened for writing where it can be, else for reading only.
 class FileLock
 {
 public:
     explicit FileLock(const std::filesystem::path &file)
     {
         const std::string lockPath = file.string() + ".lock";
-        fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        // Readable by all, so that a lock file another user made here (the superuser, working
+        // in the user's folders through sudo) still serves: flock needs no write access, and
+        // the file holds nothing.
+        fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd_ >= 0)
+            ::fchmod(fd_, 0644);  // whatever the creation mask
+        else if (errno == EEXIST)
+            fd_ = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd_ < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+            const int first = errno;
+            fd_ = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd_ < 0)
+                errno = first;
+        }
         if (fd_ < 0) {
             error_ = errno;
             return;
@@ -411,8 +421,17 @@ QString setAside(const std::filesystem::path &file)
     return fileName(target);
 }
 
-// Reads the file into the state's disk values. A damaged file is set aside when the lock is
-// held; otherwise, or when that fails, the domain reads as empty and is not written this run.
+// What a preferences file may hold: far more than the program's settings ever need.
+const PropertyListLimits &fileLimits()
+{
+    static const PropertyListLimits limits;
+    return limits;
+}
+
+// Reads the file into the state's disk values. A file that cannot serve (damaged, no
+// dictionary, past the limits, no regular file) is set aside when the lock is held; otherwise,
+// or when that fails, the domain reads as empty and is not written this run. So is a file that
+// cannot be read (an input or output failure): it is left as it is.
 void readFile(DefaultsDomainState &s, bool locked)
 {
     s.loaded = true;
@@ -424,10 +443,18 @@ void readFile(DefaultsDomainState &s, bool locked)
         return;
     }
     const QString name = fileName(s.path);
-    QByteArray bytes;
+    int number = EINVAL;
+    QString why;
     try {
-        bytes = fw::readFileBytes(fw::FolderItem(s.path));
-    } catch (const fw::Error &e) {
+        const QByteArray bytes = fw::readFileBytes(fw::FolderItem(s.path), fileLimits().maxBytes);
+        const PlistPtr root = parsePropertyList(bytes, name, fileLimits());
+        if (plist_get_node_type(static_cast<plist_t>(root.get())) == PLIST_DICT) {
+            s.disk = fromPlist(static_cast<plist_t>(root.get())).toMap();
+            s.writeBlocked = false;
+            return;
+        }
+        why = QStringLiteral("“%1” is damaged: it holds no dictionary").arg(name);
+    } catch (const fw::IOError &e) {
         s.disk.clear();
         if (e.number() == ENOENT) {  // replaced or removed since the look above
             s.seen = {};
@@ -438,15 +465,9 @@ void readFile(DefaultsDomainState &s, bool locked)
         fw::reportFailure("NSUserDefaultsMBS.Read", e.number(),
             QStringLiteral("Cannot read the preferences file “%1”: %2").arg(name, e.message()));
         return;
-    }
-    plist_t root = nullptr;
-    if (!bytes.isEmpty())
-        plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
-    PlistPtr owner(root);
-    if (root && plist_get_node_type(root) == PLIST_DICT) {
-        s.disk = fromPlist(root).toMap();
-        s.writeBlocked = false;
-        return;
+    } catch (const fw::Error &e) {
+        number = e.number();
+        why = e.message();
     }
     if (!locked) {
         // Looked at again under the lock: another process may be replacing it just now.
@@ -460,18 +481,18 @@ void readFile(DefaultsDomainState &s, bool locked)
     const QString keptAs = locked ? setAside(s.path) : QString();
     if (keptAs.isEmpty()) {
         s.writeBlocked = true;
-        fw::reportFailure("NSUserDefaultsMBS.Read", EINVAL,
-            QStringLiteral("The preferences file “%1” is damaged and could not be set aside; "
-                           "its settings are not used and it is left unchanged")
-                .arg(name));
+        fw::reportFailure("NSUserDefaultsMBS.Read", number,
+            QStringLiteral("The preferences file “%1” cannot be used (%2) and could not be set "
+                           "aside; its settings are not used and it is left unchanged")
+                .arg(name, why));
         return;
     }
     s.writeBlocked = false;
     s.seen = signatureOf(s.path);
-    fw::reportFailure("NSUserDefaultsMBS.Read", EINVAL,
-        QStringLiteral("The preferences file “%1” is damaged; it was kept as “%2” and its "
-                       "settings start empty")
-            .arg(name, keptAs));
+    fw::reportFailure("NSUserDefaultsMBS.Read", number,
+        QStringLiteral("The preferences file “%1” cannot be used (%2); it was kept as “%3” and "
+                       "its settings start empty")
+            .arg(name, why, keptAs));
 }
 
 void refreshIfChanged(DefaultsDomainState &s)
@@ -564,7 +585,8 @@ std::filesystem::path pathFor(const QString &identifier)
         throw fw::Error(EINVAL, QStringLiteral("“%1” is no preferences domain").arg(identifier));
     }
     const QString name = identifier + QStringLiteral(".plist");
-    return fw::SpecialFolder::Preferences().path() / name.toStdString();
+    const std::filesystem::path &folder = registry().folder;
+    return (folder.empty() ? fw::SpecialFolder::Preferences().path() : folder) / name.toStdString();
 }
 
 std::shared_ptr<DefaultsDomainState> stateFor(const QString &identifier, bool standard)
@@ -644,6 +666,17 @@ QString NSUserDefaultsMBS::standardIdentifier()
 {
     const QString &set = registry().standardIdentifier;
     return set.isEmpty() ? programIdentifier() : set;
+}
+
+void NSUserDefaultsMBS::setPreferencesFolder(const fw::FolderItem &folder)
+{
+    registry().folder = folder.isNull() ? std::filesystem::path() : folder.path();
+}
+
+fw::FolderItem NSUserDefaultsMBS::preferencesFolder()
+{
+    const std::filesystem::path &folder = registry().folder;
+    return folder.empty() ? fw::SpecialFolder::Preferences() : fw::FolderItem(folder);
 }
 
 std::shared_ptr<NSUserDefaultsMBS> NSUserDefaultsMBS::forDomain(const QString &identifier)
@@ -872,6 +905,7 @@ void NSUserDefaultsMBS::resetAll()
     Registry &r = registry();
     r.domains.clear();
     r.standardIdentifier.clear();
+    r.folder.clear();
     r.flushCall = 0;
     r.flushScheduler = nullptr;
 }

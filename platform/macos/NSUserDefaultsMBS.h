@@ -40,12 +40,19 @@ struct DefaultsDomainState;
 // synchronize(), by a deferred flush a short time after the change (flushDelayMs), or by
 // synchronizeAll() when the program ends. A write takes an advisory lock (a ".lock" file beside
 // the list), reads the file again, applies this process's changes key by key, so another
-// process's changes to other keys are kept, and replaces the file by write-then-rename. A
-// failed write is logged; the old file stays whole and the changes stay pending.
+// process's changes to other keys are kept, and replaces the file by write-then-rename. The
+// lock file is made readable by all and is opened read-only when it cannot be opened for
+// writing (one the superuser left), as the lock needs no more. A failed write is logged; the
+// old file stays whole and the changes stay pending.
 //
 // Reading: the file is read at the first use and again whenever it changed on disk. A file
-// that is damaged, truncated or holds no dictionary is set aside as
-// "<name>.corrupt-<yyyyMMdd-HHmmss>" (never deleted), logged, and the domain starts empty.
+// that cannot serve is set aside as "<name>.corrupt-<yyyyMMdd-HHmmss>" (never deleted), logged,
+// and the domain starts empty: one that is damaged, truncated or holds no dictionary, one
+// past the bounds of PropertyListLimits (4 MiB, 64 levels, 100000 values), which no settings
+// come near but which would cost minutes or the stack to read, and one that is no regular
+// file (a named pipe would block the read for ever, a link to a device never ends). A file
+// that cannot be read (an input or output failure) is logged and left alone; the domain is
+// then not written in that run.
 class NSUserDefaultsMBS
 {
 public:
@@ -66,6 +73,12 @@ public:
     static QString standardIdentifier();
     // A handle on a named domain (see the constructor).
     static std::shared_ptr<NSUserDefaultsMBS> forDomain(const QString &identifier);
+    // The folder that keeps the domains named by identifier, for handles made from now on: the
+    // Preferences folder, unless another is set (the portable build keeps every domain beside
+    // the program, so that it writes nothing into the computer's own folders); a null folder goes
+    // back to the Preferences folder.
+    static void setPreferencesFolder(const fw::FolderItem &folder);
+    static fw::FolderItem preferencesFolder();
 
     QString identifier() const;
     // The property-list file of the domain.
@@ -126,7 +139,8 @@ public:
     // Writes every domain's pending changes (the program's end). False when one failed.
     static bool synchronizeAll();
     // Forgets every domain's state in memory, written or not, cancels the deferred flush and
-    // clears the standard identifier, as if the process started anew (tests).
+    // clears the standard identifier and the folder set, as if the process started anew
+    // (tests).
     static void resetAll();
 
 private:

@@ -215,9 +215,12 @@ TEST_F(StartupUsageEventsTest, WithoutConsentNothingLeavesButTheCountsAreStillHa
 
 TEST_F(StartupUsageEventsTest, ThePortableBuildSendsTheSnapshotAndSchedulesNoReport)
 {
-    QDir().mkpath(path("program"));
+    QDir().mkpath(path("program/Preferences"));
     GlobalMod::state().appFolder = fw::FolderItem(path("program"));
     GlobalMod::state().appID = QStringLiteral("com.vantrasoftware.Lectavo");
+    // The portable build keeps the maker-wide preferences beside the program too.
+    macos::NSUserDefaultsMBS::forDomain(path("program/Preferences/com.vantrasoftware.Shared"))
+        ->setBoolValue(QStringLiteral("AllowAnonymousUsageTracking"), true);
     App::Options options;
     options.edition = LectavoType::Main;
     options.usbBuild = true;

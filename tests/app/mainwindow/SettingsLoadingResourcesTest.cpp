@@ -4,8 +4,13 @@
 #include "app/mainwindow/SettingsLoadingFixture.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/XMLDocument.h"
+#include "support/PipeRescue.h"
 
 #include <QRegularExpression>
+
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -14,7 +19,9 @@ using loadtest::SettingsLoadingTest;
 // The names in folder that a set-aside copy of name carries.
 QStringList setAsideCopies(const QString &folder, const QString &name)
 {
-    return QDir(folder).entryList({ name + QStringLiteral(".corrupt-*") }, QDir::Files);
+    // Pipes and links to devices are set aside too.
+    return QDir(folder).entryList(
+        { name + QStringLiteral(".corrupt-*") }, QDir::Files | QDir::System);
 }
 
 TEST_F(SettingsLoadingTest, AFirstStartCopiesTheLanguagesFilesIntoTheProfile)
@@ -103,6 +110,122 @@ TEST_F(SettingsLoadingTest, APronunciationListThatIsNoTextIsSetAsideAndTheShippe
     EXPECT_EQ(readBytes(profile(copies.at(0))), QByteArray("word=\xff\xfe bad\n"));
     EXPECT_EQ(main().lstPronounce.RowCount(), 2);
     EXPECT_EQ(failuresOf("frmMain.LoadSettings (Pron)").size(), 1);
+}
+
+TEST_F(SettingsLoadingTest, AProfileFileThatIsNoRegularFileIsSetAsideWithoutWaitingOnIt)
+{
+    const auto pipe = [](const QString &file) {
+        return ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0;
+    };
+    const auto zero = [](const QString &file) {
+        return ::symlink("/dev/zero", QFile::encodeName(file).constData()) == 0;
+    };
+    struct Case
+    {
+        const char *what;
+        QString name;
+        std::function<bool(const QString &file)> make;
+    };
+    const Case cases[] = {
+        { "a pipe as the pronunciation list", QStringLiteral("pronounce.txt"), pipe },
+        { "a link to the zero device as the pronunciation list", QStringLiteral("pronounce.txt"),
+            zero },
+        { "a pipe as the spelling database", QStringLiteral("Spellings.db"), pipe },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        startApp(LectavoType::Main);
+        log().clear();
+        QDir(profile(QString())).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(profile(QString())));
+        ASSERT_TRUE(c.make(profile(c.name)));
+        {
+            const testsupport::PipeRescue rescue(profile(c.name));
+            load();
+        }
+        const QStringList copies = setAsideCopies(profile(QString()), c.name);
+        ASSERT_EQ(copies.size(), 1) << log().failures().join(u'\n').toStdString();
+        struct stat st
+        { };
+        ASSERT_EQ(::lstat(QFile::encodeName(profile(copies.at(0))).constData(), &st), 0);
+        EXPECT_FALSE(S_ISREG(st.st_mode)) << "set aside as it was";
+        EXPECT_TRUE(QFileInfo::exists("/dev/zero")) << "a link is set aside, never what it names";
+        // The shipped file took its place.
+        EXPECT_EQ(main().lstPronounce.RowCount(), 2);
+        ASSERT_TRUE(main().spellingDB);
+        EXPECT_EQ(homophoneOf(*main().spellingDB), QStringLiteral("shipped-en"));
+    }
+}
+
+// A profile's own damaged file is set aside once; a copy of a damaged shipped file holds
+// nothing of the user's and is never set aside, so no start adds another copy.
+TEST_F(SettingsLoadingTest, ADamagedShippedFileAddsNoSetAsideCopyAtEachStart)
+{
+    const QByteArray notText("word=\xff\xfe\n");
+    const QByteArray notADatabase = QByteArray("no database at all ").repeated(100);
+    writeBytes(resources(QStringLiteral("en-GB.lproj/pronounce.txt")), notText);
+    writeBytes(resources(QStringLiteral("en-GB.lproj/Spellings.db")), notADatabase);
+    writeBytes(resources(QStringLiteral("en-GB.lproj/Prediction/Words.db")), notADatabase);
+    // The user's own damaged list and database; no dictionary of the user's yet.
+    writeBytes(profile(QStringLiteral("pronounce.txt")), QByteArray("mine=\xfe\n"));
+    writeBytes(profile(QStringLiteral("Spellings.db")), QByteArray("my own, damaged"));
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        startApp(LectavoType::Main);
+        setProfile(QStringLiteral("predictdictionaryname"), QStringLiteral("Words"));
+        log().clear();
+        load();
+        const QStringList lists
+            = setAsideCopies(profile(QString()), QStringLiteral("pronounce.txt"));
+        ASSERT_EQ(lists.size(), 1);
+        EXPECT_EQ(readBytes(profile(lists.at(0))), QByteArray("mine=\xfe\n"));
+        const QStringList databases
+            = setAsideCopies(profile(QString()), QStringLiteral("Spellings.db"));
+        ASSERT_EQ(databases.size(), 1);
+        EXPECT_EQ(readBytes(profile(databases.at(0))), QByteArray("my own, damaged"));
+        EXPECT_TRUE(
+            setAsideCopies(profile(QStringLiteral("Prediction")), QStringLiteral("Words.db"))
+                .isEmpty());
+        // The copies of the shipped files stay in place, and each start says what is wrong.
+        EXPECT_EQ(readBytes(profile(QStringLiteral("pronounce.txt"))), notText);
+        EXPECT_EQ(readBytes(profile(QStringLiteral("Spellings.db"))), notADatabase);
+        EXPECT_EQ(main().lstPronounce.RowCount(), 0);
+        EXPECT_FALSE(main().spellingDB);
+        EXPECT_FALSE(main().predictDBSubject);
+        const QString shippedList = resources(QStringLiteral("en-GB.lproj/pronounce.txt"));
+        EXPECT_EQ(failuresOf("frmMain.LoadSettings (Pron)").filter(shippedList).size(), 1)
+            << log().failures().join(u'\n').toStdString();
+        const QString shippedDatabase = resources(QStringLiteral("en-GB.lproj/Spellings.db"));
+        EXPECT_EQ(failuresOf("frmMain.LoadSettings (Spellings and homophones)")
+                      .filter(shippedDatabase)
+                      .size(),
+            1)
+            << log().failures().join(u'\n').toStdString();
+        EXPECT_EQ(failuresOf("frmMain.LoadPrediction").filter("“Words.db”").size(), 1)
+            << log().failures().join(u'\n').toStdString();
+    }
+}
+
+TEST_F(SettingsLoadingTest, ADamagedPredictionDictionaryIsNamedSetAsideAndReplaced)
+{
+    const QByteArray damaged = QByteArray("this is no dictionary ").repeated(100);
+    writeBytes(profile(QStringLiteral("Prediction/Words.db")), damaged);
+    makePredictionDatabase(profile(QStringLiteral("Prediction/base.db")), 2);
+    setProfile(QStringLiteral("predictdictionaryname"), QStringLiteral("Words"));
+    load();
+    const QStringList copies
+        = setAsideCopies(profile(QStringLiteral("Prediction")), QStringLiteral("Words.db"));
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(readBytes(profile(QStringLiteral("Prediction/") + copies.at(0))), damaged);
+    const QStringList lines = failuresOf("frmMain.LoadPrediction");
+    ASSERT_EQ(lines.size(), 1) << log().failures().join(u'\n').toStdString();
+    EXPECT_TRUE(lines.at(0).contains(QStringLiteral("“Words.db”")));
+    EXPECT_TRUE(lines.at(0).contains(copies.at(0)));
+    ASSERT_TRUE(main().predictDBSubject);
+    ASSERT_TRUE(main().predictDBSubject->IsConnected());
+    fw::RowSet rows
+        = main().predictDBSubject->SelectSQL(QStringLiteral("SELECT count(*) FROM tbl_Prediction"));
+    EXPECT_EQ(rows.ColumnAt(0).IntegerValue(), 3) << "the shipped dictionary";
 }
 
 TEST_F(SettingsLoadingTest, ASpellingReportThatIsNoXMLIsSetAsideAndANewOneMade)

@@ -1,12 +1,18 @@
 // The portable build's settings file: made at the first start beside the program, rewritten
 // whole in its order, read back exactly, keeping what it does not write, and never lost.
+#include "analytics/GoogleAnalyticsMod.h"
 #include "app/mainwindow/SettingsTestSupport.h"
+#include "core/AppTexts.h"
 #include "mainwindow/PortableSettings.h"
 #include "mainwindow/SettingsKeys.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Error.h"
+#include "platform/framework/MessageDialog.h"
+#include "support/PipeRescue.h"
 
 #include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -272,6 +278,38 @@ TEST_F(SettingsPortableTest, AFileThatCannotBeReadIsSetAsideNeverOverwritten)
     EXPECT_EQ(readBytes(path("stick/Preferences/") + aside.first()), damaged);
 }
 
+TEST_F(SettingsPortableTest, AFileThatIsNoRegularFileIsSetAsideWithoutWaitingOnIt)
+{
+    for (const bool pipe : { true, false }) {
+        SCOPED_TRACE(pipe ? "a named pipe" : "a link to the zero device");
+        start();
+        for (const QString &old : QDir(path("stick/Preferences"))
+                                      .entryList({ "*.unreadable-*" }, QDir::Files | QDir::System))
+            QFile::remove(path("stick/Preferences/") + old);
+        QFile::remove(file());
+        const QByteArray name = QFile::encodeName(file());
+        ASSERT_EQ(
+            pipe ? ::mkfifo(name.constData(), 0600) : ::symlink("/dev/zero", name.constData()), 0);
+        {
+            const testsupport::PipeRescue rescue(file());
+            main().LoadUSBSettingsDictionary();
+        }
+        ASSERT_EQ(log().failures().size(), 1);
+        EXPECT_TRUE(
+            log().failures().first().startsWith("frmMain.LoadUSBSettingsDictionary Error (22): "));
+        const QStringList aside = QDir(path("stick/Preferences"))
+                                      .entryList({ "*.unreadable-*" }, QDir::Files | QDir::System);
+        ASSERT_EQ(aside.size(), 1);
+        // The entry itself was set aside, never what a link names.
+        EXPECT_TRUE(QFileInfo(path("stick/Preferences/") + aside.first()).isSymLink() != pipe);
+        EXPECT_TRUE(QFileInfo(file()).isFile());
+        EXPECT_FALSE(QFileInfo(file()).isSymLink());
+        EXPECT_EQ(readBytes(file()), QByteArray());
+        EXPECT_TRUE(QFileInfo::exists("/dev/zero"));
+        log().clear();
+    }
+}
+
 TEST_F(SettingsPortableTest, AWriteWithoutAFileOrThatFailsIsLoggedAndChangesNothing)
 {
     start();
@@ -299,6 +337,50 @@ TEST_F(SettingsPortableTest, AWriteWithoutAFileOrThatFailsIsLoggedAndChangesNoth
     EXPECT_EQ(failures.size(), 3) << failures.join("\n").toStdString();
     EXPECT_EQ(readBytes(file()), QByteArray("top=120\n"));
     EXPECT_EQ(held("top"), "120");
+}
+
+TEST_F(SettingsPortableTest, TheUserIsToldOnceARunWhenTheFileCannotBeWritten)
+{
+    start();
+    main().LoadUSBSettingsDictionary();
+    QStringList told;
+    fw::setMessageDialogResponder([&](const fw::MessageDialog &d, fw::DesktopWindow *) {
+        told.append(d.Explanation);
+        return fw::MessageDialog::Buttons::Action;
+    });
+    fw::setWriteFaultHook([this](fw::WriteStep step, const QString &target) {
+        return step == fw::WriteStep::Rename && target == file() ? EROFS : 0;
+    });
+    main().SaveSettings();
+    main().SaveSettings();
+    fw::setWriteFaultHook(nullptr);
+    EXPECT_EQ(told,
+        QStringList { AppTexts::strSettingsNotSavedFolder() + u'\n' + path("stick/Preferences") });
+}
+
+// Nothing of the program's preferences reaches the computer's own configuration folder: its
+// own domain, the maker's shared one and the OCR application's all live beside it.
+TEST_F(SettingsPortableTest, ThePreferencesStoreKeepsEveryDomainBesideTheProgram)
+{
+    start();
+    main().LoadUSBSettingsDictionary();
+    main().cboOmnipageLanguage.AddRow("Svenska");  // a scan language to hand on
+    main().cboOmnipageLanguage.setSelectedRowIndex(0);
+    main().SaveSettings();
+    GlobalMod::state().canUseGA = true;
+    GlobalMod::SaveCanUseGA();
+    GlobalMod::state().userDefaults.write("lastUpdateCheck", 1);
+    ASSERT_TRUE(macos::NSUserDefaultsMBS::synchronizeAll());
+    const QString host = fw::SpecialFolder::Preferences().NativePath();
+    EXPECT_TRUE(QDir(host).entryList({ "*.plist*" }, QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(host).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString();
+    const QStringList beside
+        = QDir(path("stick/Preferences")).entryList({ "*.plist" }, QDir::Files);
+    EXPECT_TRUE(beside.contains("com.vantrasoftware.Shared.plist"))
+        << beside.join(", ").toStdString();
+    EXPECT_TRUE(beside.contains("com.vantrasoftware.Ocravo.plist"))
+        << beside.join(", ").toStdString();
+    EXPECT_EQ(beside.size(), 3) << beside.join(", ").toStdString();
 }
 
 TEST_F(SettingsPortableTest, TheApplicationLocationsFailAloneAndKeepWhatTheFileHeld)

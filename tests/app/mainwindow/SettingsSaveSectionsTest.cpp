@@ -1,8 +1,10 @@
 // The guarded parts of the save: each one's work, each one failing alone, a save without a
 // store, and writes that fail.
 #include "app/mainwindow/SettingsTestSupport.h"
+#include "core/AppTexts.h"
 #include "mainwindow/SettingsKeys.h"
 #include "platform/framework/Error.h"
+#include "platform/framework/MessageDialog.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/XMLDocument.h"
@@ -197,6 +199,31 @@ TEST_F(SettingsSaveSectionsTest, WritesThatFailAreLoggedAndLeaveTheOldFilesWhole
     EXPECT_EQ(readBytes(profileFolder() + "/pronounce.txt"), QByteArray("old=file\n"));
     EXPECT_EQ(
         readBytes(profileFolder() + "/spellingsReport.xml"), QByteArray("<SpellingCorrections/>"));
+}
+
+TEST_F(SettingsSaveSectionsTest, TheUserIsToldOnceARunWhenTheSettingsCannotBeSaved)
+{
+    start();
+    QStringList told;
+    fw::setMessageDialogResponder([&](const fw::MessageDialog &d, fw::DesktopWindow *) {
+        told.append(d.Message + u'|' + d.Explanation);
+        return fw::MessageDialog::Buttons::Action;
+    });
+    // The store's file cannot be written (a lock file the user may not open ends the same way).
+    fw::setWriteFaultHook([](fw::WriteStep step, const QString &target) {
+        return step == fw::WriteStep::Open && target.endsWith(".plist") ? EACCES : 0;
+    });
+    main().SaveSettings();
+    main().SaveSettings();
+    ASSERT_EQ(told.size(), 1) << "once, not at every save";
+    EXPECT_EQ(told.at(0),
+        AppTexts::strSettingsNotSaved() + u'|' + AppTexts::strSettingsNotSavedFolder() + u'\n'
+            + fw::SpecialFolder::Preferences().NativePath());
+    EXPECT_FALSE(done().settings);
+    fw::setWriteFaultHook(nullptr);
+    main().SaveSettings();
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_TRUE(storedOnDisk().contains("ShowPlay"));
 }
 
 }  // namespace

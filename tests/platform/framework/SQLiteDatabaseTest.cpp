@@ -13,6 +13,8 @@
 
 #include <cerrno>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -159,6 +161,28 @@ TEST_F(SQLiteDatabaseTest, AFileOfRandomBytesIsADatabaseFailureAndStaysAsItWas)
     }
     EXPECT_EQ(readFile("noise.db"), noise);
     EXPECT_FALSE(QFile::exists(path("noise.db-journal")));
+}
+
+TEST_F(SQLiteDatabaseTest, AFileThatIsNoRegularFileIsNoDatabase)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.db")).constData(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(path("zero.db")).constData()), 0);
+    for (const char *name : { "pipe.db", "zero.db" }) {
+        SCOPED_TRACE(name);
+        fw::SQLiteDatabase db;
+        db.setDatabaseFile(file(name));
+        try {
+            db.Connect();
+            ADD_FAILURE() << "no error";
+        } catch (const fw::IOError &) {
+            ADD_FAILURE() << "an I/O error: the file would be left in place for ever";
+        } catch (const fw::DatabaseException &e) {
+            EXPECT_EQ(e.number(), SQLITE_NOTADB);
+            EXPECT_EQ(e.message(), QStringLiteral("“%1” is no regular file").arg(name));
+        }
+        EXPECT_FALSE(db.IsConnected());
+    }
+    EXPECT_FALSE(QFile::exists(path("pipe.db-journal")));
 }
 
 TEST_F(SQLiteDatabaseTest, OneFailingStepRollsBackTheWholeTransaction)

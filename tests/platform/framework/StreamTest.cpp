@@ -5,6 +5,7 @@
 #include "platform/framework/AtomicFile.h"
 #include "platform/framework/BinaryStream.h"
 #include "platform/framework/TextStream.h"
+#include "support/PipeRescue.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,6 +107,131 @@ TEST_F(StreamTest, InvalidUtf8AndMissingFilesRaiseNumberedErrors)
     } catch (const fw::IOError &e) {
         EXPECT_EQ(e.number(), EISDIR);
     }
+}
+
+TEST_F(StreamTest, OnlyRegularFilesOfTheirKindsSizeAreRead)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.txt")).constData(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(path("zero.txt")).constData()), 0);
+    ASSERT_EQ(::symlink("/dev/null", QFile::encodeName(path("null.txt")).constData()), 0);
+    writeFile("ten.txt", "0123456789");
+    struct Case
+    {
+        const char *name;
+        qint64 maxBytes;
+        int number;  // 0: read
+    };
+    const Case cases[] = {
+        { "pipe.txt", fw::defaultMaxFileBytes, EINVAL },
+        { "zero.txt", 1000, EINVAL },
+        { "null.txt", fw::defaultMaxFileBytes, EINVAL },
+        { "ten.txt", 9, EFBIG },
+        { "ten.txt", 10, 0 },
+    };
+    const testsupport::PipeRescue rescue(path("pipe.txt"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " up to " + std::to_string(c.maxBytes));
+        try {
+            const QByteArray bytes = fw::readFileBytes(file(c.name), c.maxBytes);
+            EXPECT_EQ(c.number, 0) << "read " << bytes.size() << " bytes";
+            EXPECT_EQ(bytes, "0123456789");
+        } catch (const fw::UnsuitableFileError &e) {
+            EXPECT_EQ(e.number(), c.number);
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.name))) << e.message().toStdString();
+        }
+    }
+    // Text streams read through it, and the pipe is left where it was.
+    EXPECT_THROW(fw::TextInputStream::Open(file("pipe.txt")), fw::UnsuitableFileError);
+    EXPECT_THROW(fw::TextInputStream::Open(file("ten.txt"), "UTF-8", 5), fw::UnsuitableFileError);
+    EXPECT_TRUE(QFileInfo::exists(path("pipe.txt")));
+}
+
+TEST_F(StreamTest, AWriteNeverReplacesWhatIsNoFile)
+{
+    // A pipe here stands for any item that is no file; a link to a device is refused alike.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.txt")).constData(), 0600), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(path("pipe.txt")).constData(),
+                  QFile::encodeName(path("link.txt")).constData()),
+        0);
+    for (const char *name : { "pipe.txt", "link.txt" }) {
+        SCOPED_TRACE(name);
+        try {
+            fw::writeFileAtomically(file(name), "text");
+            ADD_FAILURE() << "no error";
+        } catch (const fw::IOError &e) {
+            EXPECT_EQ(e.number(), EINVAL);
+        }
+        struct stat st
+        { };
+        ASSERT_EQ(::stat(QFile::encodeName(path("pipe.txt")).constData(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    }
+    EXPECT_TRUE(QFileInfo(path("link.txt")).isSymLink());
+    EXPECT_TRUE(entries("").filter(".txt").filter(".pipe").isEmpty()) << "no temporary file left";
+}
+
+TEST_F(StreamTest, AWriteRemovesWhatAKilledWriterOfTheSameFileLeft)
+{
+    writeFile("settings.txt", "old");
+    // Temporary files as a writer makes them: "." + name + "." + six characters.
+    const auto leave = [&](const QString &name, int ageSeconds) {
+        writeFile(name, "half written");
+        const timespec times[2]
+            = { { std::time(nullptr) - ageSeconds, 0 }, { std::time(nullptr) - ageSeconds, 0 } };
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path(name)).constData(), times, 0), 0);
+    };
+    leave(".settings.txt.aB3dE9", 60);  // a writer killed a minute ago
+    leave(".settings.txt.Zz0000", 3600);
+    leave(".settings.txt.fresh1", 0);  // a writer that may just be starting
+    leave(".settings.txt.locked", 60);  // a writer still at work
+    leave(".settings.txt.long123", 60);  // no name a writer makes
+    leave(".other.txt.aB3dE9", 60);  // another file's
+    const int live
+        = ::open(QFile::encodeName(path(".settings.txt.locked")).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    fw::writeFileAtomically(file("settings.txt"), "new");
+    ::close(live);
+    EXPECT_EQ(readFile("settings.txt"), "new");
+    EXPECT_EQ(entries("").filter(".txt"),
+        (QStringList { ".other.txt.aB3dE9", ".settings.txt.fresh1", ".settings.txt.locked",
+            ".settings.txt.long123", "settings.txt" }));
+}
+
+TEST_F(StreamTest, AWriteWhileAnotherIsUnderWayLeavesTheOthersFile)
+{
+    writeFile("settings.txt", "old");
+    fw::AtomicFile first(file("settings.txt"));
+    first.write("first");
+    const QStringList during = entries("").filter("settings.txt");
+    ASSERT_EQ(during.size(), 2) << "the first writer's file and the target";
+    // Old enough to be taken for a killed writer's, but locked.
+    const QString temp = during.at(0);
+    const timespec old[2] = { { std::time(nullptr) - 60, 0 }, { std::time(nullptr) - 60, 0 } };
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path(temp)).constData(), old, 0), 0);
+    fw::writeFileAtomically(file("settings.txt"), "second");
+    EXPECT_TRUE(QFileInfo::exists(path(temp)));
+    first.commit();
+    EXPECT_EQ(readFile("settings.txt"), "first");
+    EXPECT_EQ(entries("").filter("settings.txt"), QStringList { "settings.txt" });
+}
+
+TEST_F(StreamTest, TheSuperuserReplacingAUsersFileLeavesItTheUsers)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a file to another user";
+    writeFile("settings.txt", "the user's");
+    const QByteArray name = QFile::encodeName(path("settings.txt"));
+    ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(name.constData(), 0600), 0);
+    fw::writeFileAtomically(file("settings.txt"), "written by root");
+    struct stat st
+    { };
+    ASSERT_EQ(::stat(name.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(readFile("settings.txt"), "written by root");
 }
 
 TEST_F(StreamTest, WritingReplacesTheFileOnCloseAndKeepsItsPermissions)

@@ -131,6 +131,70 @@ TEST_F(XMLDocumentTest, MalformedXmlGivesANumberedErrorAndKeepsTheDocument)
     EXPECT_EQ(doc.DocumentElement().Text(), QString::fromUtf8("café"));
 }
 
+// Elements nested levels deep, each holding the next; the innermost holds a word.
+QString nested(int levels)
+{
+    QString text;
+    text.reserve(levels * 7 + 8);
+    for (int i = 0; i < levels; ++i)
+        text += QStringLiteral("<g>");
+    text += QStringLiteral("word");
+    for (int i = 0; i < levels; ++i)
+        text += QStringLiteral("</g>");
+    return text;
+}
+
+TEST_F(XMLDocumentTest, TextNestedPastTheLimitIsRefusedBeforeAnyoneWalksIt)
+{
+    fw::XMLDocument doc;
+    struct Case
+    {
+        int levels;  // of elements
+        bool refused;
+    };
+    // A hundred thousand levels once took a path query over a minute.
+    const Case cases[] = { { fw::XMLDocument::MaxDepth, false },
+        { fw::XMLDocument::MaxDepth + 1, true }, { 100000, true } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.levels);
+        doc.LoadXml(QStringLiteral("<kept>yes</kept>"));
+        try {
+            doc.LoadXml(nested(c.levels));
+            EXPECT_FALSE(c.refused);
+            EXPECT_EQ(doc.XPath(QStringLiteral("//g")).size(), std::size_t(c.levels));
+            EXPECT_EQ(doc.DocumentElement().Text(), "word");
+        } catch (const fw::XMLException &e) {
+            EXPECT_TRUE(c.refused);
+            EXPECT_EQ(e.number(), fw::XMLException::TooDeepNumber);
+            EXPECT_EQ(doc.DocumentElement().Name(), "kept") << "the document keeps what it held";
+        }
+    }
+    // The same from a file; siblings do not add depth.
+    QFile deep(path("deep.xml"));
+    ASSERT_TRUE(deep.open(QIODevice::WriteOnly));
+    deep.write(nested(100000).toUtf8());
+    deep.close();
+    EXPECT_THROW(doc.LoadXml(fw::FolderItem(path("deep.xml"))), fw::XMLException);
+    QString wide = QStringLiteral("<list>");
+    for (int i = 0; i < 10000; ++i)
+        wide += QStringLiteral("<w>x</w>");
+    doc.LoadXml(wide + QStringLiteral("</list>"));
+    EXPECT_EQ(doc.XPath(QStringLiteral("/list/w")).size(), 10000u);
+}
+
+TEST_F(XMLDocumentTest, AFileIsReadOnlyUpToItsBound)
+{
+    QFile f(path("list.xml"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<list>words</list>");
+    f.close();
+    fw::XMLDocument doc;
+    EXPECT_THROW(doc.LoadXml(fw::FolderItem(path("list.xml")), 10), fw::UnsuitableFileError);
+    EXPECT_TRUE(doc.DocumentElement().isNull());
+    doc.LoadXml(fw::FolderItem(path("list.xml")), 18);
+    EXPECT_EQ(doc.DocumentElement().Text(), "words");
+}
+
 TEST_F(XMLDocumentTest, BuildingADocumentEscapesAndKeepsEmptyAttributes)
 {
     fw::XMLDocument doc;

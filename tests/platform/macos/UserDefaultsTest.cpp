@@ -6,10 +6,13 @@
 #include "platform/framework/SpecialFolder.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "support/Fixture.h"
+#include "support/PipeRescue.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPoint>
+#include <QProcess>
 #include <QTimeZone>
 
 #include <plist/plist.h>
@@ -17,9 +20,12 @@
 #include <atomic>
 #include <cmath>
 #include <fcntl.h>
+#include <functional>
+#include <grp.h>
 #include <initializer_list>
 #include <optional>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -125,7 +131,8 @@ protected:
     QStringList setAsideFiles() const
     {
         return QDir(fw::SpecialFolder::Preferences().NativePath())
-            .entryList({ domainId + QStringLiteral(".plist.corrupt-*") }, QDir::Files);
+            .entryList({ domainId + QStringLiteral(".plist.corrupt-*") },
+                QDir::Files | QDir::System);  // pipes and links to devices too
     }
     // A fresh state over the same files, as a newly started process has.
     static std::shared_ptr<NSUserDefaultsMBS> restarted()
@@ -497,6 +504,177 @@ TEST_F(UserDefaultsTest, ADamagedFileIsSetAsideLoggedAndTheDomainStartsEmpty)
         EXPECT_EQ(fileKeys(plistPath()), QStringList { QStringLiteral("fresh") });
         EXPECT_EQ(log().failures().size(), 1) << "logged once";
     }
+}
+
+TEST_F(UserDefaultsTest, AFileNoSettingsComeNearIsSetAsideLikeADamagedOne)
+{
+    const auto nested = [](int levels) -> QByteArray {
+        return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>deep</key>"
+            + QByteArray("<array>").repeated(levels) + QByteArray("</array>").repeated(levels)
+            + "</dict></plist>";
+    };
+    const auto keys = [](int count) -> QByteArray {
+        QByteArray xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>";
+        for (int i = 0; i < count; ++i)
+            xml += "<key>k" + QByteArray::number(i) + "</key><true/>";
+        return xml + "</dict></plist>";
+    };
+    plist_t chain = plist_new_string("bottom");
+    for (int i = 0; i < 50000; ++i) {
+        plist_t array = plist_new_array();
+        plist_array_append_item(array, chain);
+        chain = array;
+    }
+    plist_t dict = plist_new_dict();
+    plist_dict_set_item(dict, "deep", chain);
+    char *bin = nullptr;
+    uint32_t binLength = 0;
+    plist_to_bin(dict, &bin, &binLength);
+    const QByteArray deepBinary(bin, qsizetype(binLength));
+    plist_to_bin_free(bin);
+    plist_free(dict);
+
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        int number;
+        const char *why;
+    } cases[] = {
+        // Each of these once crashed every start, or took a minute of it.
+        { "XML fifty thousand levels deep", nested(50000), EINVAL, "deeper than 64 levels" },
+        { "binary fifty thousand levels deep", deepBinary, EINVAL, "deeper than 64 levels" },
+        { "300000 keys", keys(300000), EFBIG, "larger than" },
+        { "120000 values", keys(60000), EINVAL, "more than 100000 values" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        NSUserDefaultsMBS::resetAll();
+        NSUserDefaultsMBS::setStandardIdentifier(domainId);
+        for (const QString &old : setAsideFiles())
+            QFile::remove(prefsPath(old));
+        writeAll(plistPath(), c.bytes);
+        log().clear();
+        auto prefs = NSUserDefaultsMBS::standardUserDefaults();
+        EXPECT_EQ(prefs->dictionaryRepresentation().keys(),
+            QStringList { QStringLiteral("AppleLanguages") });
+        const QStringList failures = log().failures();
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures.at(0).startsWith(
+            QStringLiteral("NSUserDefaultsMBS.Read Error (%1): ").arg(c.number)));
+        EXPECT_TRUE(failures.at(0).contains(QLatin1String(c.why))) << failures.at(0).toStdString();
+        const QStringList kept = setAsideFiles();
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(readAll(prefsPath(kept.at(0))).size(), c.bytes.size()) << "set aside whole";
+        prefs->setBoolValue(QStringLiteral("fresh"), true);
+        ASSERT_TRUE(prefs->synchronize());
+        EXPECT_EQ(fileKeys(plistPath()), QStringList { QStringLiteral("fresh") });
+    }
+}
+
+TEST_F(UserDefaultsTest, AFileThatIsNoRegularFileIsSetAsideWithoutWaitingOnIt)
+{
+    const struct
+    {
+        const char *what;
+        std::function<bool(const QByteArray &path)> make;
+        std::function<bool(const QFileInfo &kept)> isIt;
+    } cases[] = {
+        { "a named pipe",
+            [](const QByteArray &path) {
+                return ::mkfifo(path.constData(), 0600) == 0;
+            },
+            [](const QFileInfo &kept) {
+                struct stat st
+                { };
+                return ::lstat(QFile::encodeName(kept.filePath()).constData(), &st) == 0
+                    && S_ISFIFO(st.st_mode);
+            } },
+        { "a link to the zero device",
+            [](const QByteArray &path) {
+                return ::symlink("/dev/zero", path.constData()) == 0;
+            },
+            [](const QFileInfo &kept) {
+                return kept.isSymLink() && kept.symLinkTarget() == QStringLiteral("/dev/zero");
+            } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        NSUserDefaultsMBS::resetAll();
+        NSUserDefaultsMBS::setStandardIdentifier(domainId);
+        for (const QString &old : setAsideFiles())
+            QFile::remove(prefsPath(old));
+        QFile::remove(plistPath());
+        ASSERT_TRUE(c.make(QFile::encodeName(plistPath())));
+        log().clear();
+        {
+            const testsupport::PipeRescue rescue(plistPath());
+            auto prefs = NSUserDefaultsMBS::standardUserDefaults();
+            EXPECT_EQ(prefs->dictionaryRepresentation().keys(),
+                QStringList { QStringLiteral("AppleLanguages") });
+            prefs->setBoolValue(QStringLiteral("fresh"), true);
+            EXPECT_TRUE(prefs->synchronize());
+        }
+        const QStringList failures = log().failures();
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(
+            failures.at(0).startsWith(QStringLiteral("NSUserDefaultsMBS.Read Error (22): ")));
+        EXPECT_TRUE(failures.at(0).contains(QStringLiteral("no regular file")));
+        const QStringList kept = setAsideFiles();
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_TRUE(c.isIt(QFileInfo(prefsPath(kept.at(0))))) << "set aside as it was";
+        EXPECT_EQ(fileKeys(plistPath()), QStringList { QStringLiteral("fresh") });
+    }
+}
+
+// A run as the superuser in the user's folders (sudo) writes the file and its lock file; every
+// later run as the user must still save. Another user's lock file can only be read: the lock
+// is taken on it all the same.
+TEST_F(UserDefaultsTest, SavingStillWorksAfterTheSuperuserSavedInTheUsersFolder)
+{
+    auto prefs = NSUserDefaultsMBS::standardUserDefaults();
+    if (::geteuid() != 0) {
+        // Without the superuser: a lock file the user may only read.
+        prefs->setStringValue(QStringLiteral("first"), QStringLiteral("run"));
+        ASSERT_TRUE(prefs->synchronize());
+        const QByteArray lock = QFile::encodeName(plistPath() + QStringLiteral(".lock"));
+        ASSERT_EQ(::chmod(lock.constData(), 0444), 0);
+        prefs->setStringValue(QStringLiteral("second"), QStringLiteral("run"));
+        EXPECT_TRUE(prefs->synchronize());
+        EXPECT_EQ(fileKeys(plistPath()),
+            (QStringList { QStringLiteral("first"), QStringLiteral("second") }));
+        return;
+    }
+    // The user nobody owns the Preferences folder and the file, readable by the user only.
+    const QByteArray folder = QFile::encodeName(fw::SpecialFolder::Preferences().NativePath());
+    const QByteArray file = QFile::encodeName(plistPath());
+    ASSERT_EQ(::chmod(QFile::encodeName(root()).constData(), 0755), 0);
+    ASSERT_EQ(::chown(folder.constData(), 65534, 65534), 0);
+    prefs->setStringValue(QStringLiteral("user"), QStringLiteral("before"));
+    ASSERT_TRUE(prefs->synchronize());
+    ASSERT_EQ(::chown(file.constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(file.constData(), 0600), 0);
+    ::unlink(QByteArray(file + ".lock").constData());
+    // The superuser's run.
+    prefs->setStringValue(QStringLiteral("root"), QStringLiteral("was here"));
+    ASSERT_TRUE(prefs->synchronize());
+
+    QProcess user;
+    user.setChildProcessModifier([] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+    });
+    user.start(QStringLiteral(LECTAVO_PREFERENCES_CLIENT),
+        { plistPath(), QStringLiteral("user"), QStringLiteral("after") });
+    ASSERT_TRUE(user.waitForFinished(30000));
+    EXPECT_EQ(user.exitCode(), 0) << user.readAllStandardError().toStdString();
+    const auto again = restarted();
+    EXPECT_EQ(again->stringForKey(QStringLiteral("user")), QStringLiteral("after"));
+    EXPECT_EQ(again->stringForKey(QStringLiteral("root")), QStringLiteral("was here"));
+    struct stat st
+    { };
+    ASSERT_EQ(::stat(file.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u) << "the file stays the user's";
 }
 
 TEST_F(UserDefaultsTest, ASecondDamagedFileGetsANameOfItsOwn)
