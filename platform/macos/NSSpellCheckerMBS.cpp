@@ -103,6 +103,8 @@ struct NSSpellCheckerMBS::Dictionary
 
     std::string encode(const QString &word) const
     {
+        if (!latin1 && !word.contains(u'\u2019'))
+            return word.toStdString();
         QString w = word;
         w.replace(u'\u2019', u'\'');
         if (!latin1)
@@ -214,7 +216,11 @@ QString NSSpellCheckerMBS::resolvedLanguage(const QString &language) const
 NSSpellCheckerMBS::Dictionary *NSSpellCheckerMBS::dictionary(const QString &language)
 {
     const QString wanted = resolvedLanguage(language);
-    const QString name = dictionaryFor(wanted, availableLanguages());
+    // Listing the dictionary folders at every word would cost more than the check itself.
+    auto named = names_.find(wanted);
+    if (named == names_.end())
+        named = names_.emplace(wanted, dictionaryFor(wanted, availableLanguages())).first;
+    const QString &name = named->second;
     if (name.isEmpty()) {
         if (!reportedMissing_.contains(wanted)) {
             reportedMissing_.insert(wanted);
@@ -314,10 +320,11 @@ bool NSSpellCheckerMBS::savePersonal(Dictionary &dictionary)
 
 bool NSSpellCheckerMBS::isAccepted(Dictionary &dictionary, const QString &word)
 {
-    if (ignored_.contains(word.toCaseFolded()))
+    if (!ignored_.isEmpty() && ignored_.contains(word.toCaseFolded()))
         return true;
     loadPersonal(dictionary);
-    if (dictionary.learned.contains(word) || dictionary.learned.contains(word.toLower()))
+    if (!dictionary.learned.isEmpty()
+        && (dictionary.learned.contains(word) || dictionary.learned.contains(word.toLower())))
         return true;
     return dictionary.spell(word);
 }

@@ -116,6 +116,7 @@ private:
     bool identifiesLanguages_ = true;
     QSet<QString> ignored_;  // case-folded
     std::map<QString, std::unique_ptr<Dictionary>> dictionaries_;  // by dictionary name
+    std::map<QString, QString> names_;  // language name: its dictionary's name, or ""
     QSet<QString> reportedMissing_;  // languages already logged as having no dictionary
 };
 
