@@ -173,7 +173,7 @@ TEST(EspeakSynth, PhonemesSayWhichSpellingsSoundAlike)
     ASSERT_FALSE(night.empty());
     EXPECT_EQ(espeaksynth::phonemes("nite", "en-us"), night);
     EXPECT_NE(espeaksynth::phonemes("note", "en-us"), night);
-    EXPECT_EQ(espeaksynth::phonemes("night", "no-such-voice"), "");
+    EXPECT_EQ(espeaksynth::phonemes("night", "zz-no-such-voice"), "");
     // Each call is made in the voice it names, whatever voice came before.
     const std::string swedish = espeaksynth::phonemes("sju", "sv");
     EXPECT_NE(swedish, espeaksynth::phonemes("sju", "en-us"));
