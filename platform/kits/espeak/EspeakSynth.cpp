@@ -124,13 +124,25 @@ std::vector<Piece> splitIntoPieces(const std::string &text)
     return pieces;
 }
 
+// The voice espeak-ng has now, as asked for; empty when unknown.
+std::string selectedVoice;
+
+// Call with engineMutex held. Loading a voice again costs time, and once espeak-ng has switched
+// language inside a word it leaks memory at each load, so the voice it has is kept.
 bool selectVoice(const Request &request)
 {
-    if (espeak_SetVoiceByName(request.voice.c_str()) == EE_OK)
+    if (!selectedVoice.empty() && selectedVoice == request.voice)
         return true;
-    espeak_VOICE wanted = {};
-    wanted.languages = request.voice.c_str();
-    return espeak_SetVoiceByProperties(&wanted) == EE_OK;
+    selectedVoice.clear();
+    bool selected = espeak_SetVoiceByName(request.voice.c_str()) == EE_OK;
+    if (!selected) {
+        espeak_VOICE wanted = {};
+        wanted.languages = request.voice.c_str();
+        selected = espeak_SetVoiceByProperties(&wanted) == EE_OK;
+    }
+    if (selected)
+        selectedVoice = request.voice;
+    return selected;
 }
 
 // Synthesises one piece into sound, holding the engine for that time only.
@@ -255,6 +267,38 @@ Result synthesize(const Request &request, const Sink &sink)
         lastError = "unknown failure";
     }
     return Result::Failed;
+}
+
+std::string phonemes(const std::string &text, const std::string &voice)
+{
+    try {
+        std::lock_guard lock(engineMutex());
+        if (!ensureInitialised()) {
+            lastError = "espeak-ng could not start (is espeak-ng-data installed?)";
+            return {};
+        }
+        Request request;
+        request.voice = voice;
+        if (!selectVoice(request)) {
+            lastError = "unknown voice: " + voice;
+            return {};
+        }
+        std::string out;
+        const void *next = text.c_str();
+        // espeak-ng moves next on clause by clause and sets it to null at the end.
+        while (next) {
+            const char *clause = espeak_TextToPhonemes(&next, espeakCHARS_UTF8, 0);
+            if (!clause)
+                break;
+            if (!out.empty() && *clause)
+                out += ' ';
+            out += clause;
+        }
+        return out;
+    } catch (...) {
+        lastError = "unknown failure";
+        return {};
+    }
 }
 
 std::string error()

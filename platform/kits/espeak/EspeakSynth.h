@@ -62,6 +62,11 @@ LECTAVO_ESPEAK_API std::vector<VoiceInfo> voices();
 // synthesis failed (error() says why). An empty text is Done with no sound.
 LECTAVO_ESPEAK_API Result synthesize(const Request &request, const Sink &sink);
 
+// The phonemes espeak-ng gives the text in the voice (its ASCII phoneme mnemonics, words
+// separated by a blank), or "" when espeak-ng is missing or the voice is unknown. Holds the
+// engine for the call only; a later synthesis sets its own voice again.
+LECTAVO_ESPEAK_API std::string phonemes(const std::string &text, const std::string &voice);
+
 // Why the last failing call on this thread failed.
 LECTAVO_ESPEAK_API std::string error();
 

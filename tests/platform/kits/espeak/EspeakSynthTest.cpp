@@ -167,4 +167,17 @@ TEST(EspeakSynth, LongTextsKeepEveryWordAtItsPlace)
         ASSERT_GT(s.marks[i].sample, s.marks[i - 1].sample) << "word " << i;
 }
 
+TEST(EspeakSynth, PhonemesSayWhichSpellingsSoundAlike)
+{
+    const std::string night = espeaksynth::phonemes("night", "en-us");
+    ASSERT_FALSE(night.empty());
+    EXPECT_EQ(espeaksynth::phonemes("nite", "en-us"), night);
+    EXPECT_NE(espeaksynth::phonemes("note", "en-us"), night);
+    EXPECT_EQ(espeaksynth::phonemes("night", "zz-no-such-voice"), "");
+    // Each call is made in the voice it names, whatever voice came before.
+    const std::string swedish = espeaksynth::phonemes("sju", "sv");
+    EXPECT_NE(swedish, espeaksynth::phonemes("sju", "en-us"));
+    EXPECT_EQ(espeaksynth::phonemes("sju", "sv"), swedish);
+}
+
 }  // namespace

@@ -1,0 +1,245 @@
+// The system spell checker beside raw Hunspell, in the same run, over the same British
+// dictionary: the check of a 5,000-word English text (made from the shipped word-frequency
+// list, one word in 25 a real misspelling), the guesses for each misspelling of a table of real
+// phonetic misspellings (median and p99 per word), and how often the intended word comes first
+// and among the first five. The table is bench/data/phonetic-misspellings.tsv (misspelling TAB
+// intended word, "#" lines skipped); a file given as the first argument replaces it.
+#include "bench/Percentile.h"
+#include "platform/macos/NSSpellCheckerMBS.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <hunspell.hxx>
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+namespace {
+
+QString tablePath = QStringLiteral(LECTAVO_SOURCE_DIR "/bench/data/phonetic-misspellings.tsv");
+const QString dictionaries = QStringLiteral("/usr/share/hunspell");
+const QString frequencies = QStringLiteral(LECTAVO_BUILD_DIR "/share/lectavo/Resources/Spelling");
+
+struct Pair
+{
+    QString misspelling;
+    QString intended;
+};
+
+struct Setup
+{
+    QTemporaryDir personal;
+    std::vector<Pair> table;
+    QString text;
+    std::string textUtf8;
+    std::unique_ptr<macos::NSSpellCheckerMBS> checker;
+    std::unique_ptr<Hunspell> hunspell;
+};
+
+std::vector<Pair> readTable(const QString &path)
+{
+    std::vector<Pair> out;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QList<QByteArray> fields = line.trimmed().split('\t');
+        if (fields.size() >= 2)
+            out.push_back({ QString::fromUtf8(fields[0]), QString::fromUtf8(fields[1]) });
+    }
+    return out;
+}
+
+// 5,000 words drawn by frequency from the 20,000 most frequent words the dictionary accepts, in
+// sentences, with every 25th word one of the table's misspellings.
+QString makeText(Hunspell &hunspell, const std::vector<Pair> &table)
+{
+    std::vector<std::string> words;
+    std::vector<double> weights;
+    std::ifstream in(frequencies.toStdString() + "/en.txt");
+    std::string line;
+    while (words.size() < 20000 && std::getline(in, line)) {
+        const std::size_t tab = line.find('\t');
+        if (line.empty() || line[0] == '#' || tab == std::string::npos)
+            continue;
+        const std::string word = line.substr(0, tab);
+        if (!hunspell.spell(word))
+            continue;
+        words.push_back(word);
+        weights.push_back(std::stod(line.substr(tab + 1)));
+    }
+    if (words.empty())
+        return {};
+    std::mt19937 random(20260305);
+    std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
+    std::uniform_int_distribution<int> sentence(6, 18);
+    QStringList out;
+    int left = sentence(random);
+    std::size_t misspelt = 0;
+    for (int i = 0; i < 5000; ++i) {
+        QString word = (i % 25 == 24 && !table.empty())
+            ? table[misspelt++ % table.size()].misspelling
+            : QString::fromStdString(words[pick(random)]);
+        if (out.isEmpty() || out.last().endsWith(u'.'))
+            word[0] = word[0].toUpper();
+        if (--left == 0) {
+            word += u'.';
+            left = sentence(random);
+        }
+        out.append(word);
+    }
+    return out.join(u' ');
+}
+
+Setup &setup()
+{
+    static Setup *s = [] {
+        auto *made = new Setup;
+        made->table = readTable(tablePath);
+        macos::NSSpellCheckerMBS::Folders folders { { dictionaries }, frequencies,
+            made->personal.path() };
+        made->checker = std::make_unique<macos::NSSpellCheckerMBS>(folders);
+        made->checker->setLanguage(QStringLiteral("en_GB"));
+        made->hunspell
+            = std::make_unique<Hunspell>((dictionaries + "/en_GB.aff").toUtf8().constData(),
+                (dictionaries + "/en_GB.dic").toUtf8().constData());
+        made->text = makeText(*made->hunspell, made->table);
+        made->textUtf8 = made->text.toStdString();
+        // The guess index is made at the first guess: not part of any timing.
+        made->checker->guessesForWord({ 0, 4 }, QStringLiteral("becos"), {});
+        return made;
+    }();
+    return *s;
+}
+
+void BM_CheckText_Checker(benchmark::State &state)
+{
+    Setup &s = setup();
+    std::size_t errors = 0;
+    for (auto _ : state) {
+        const auto results = s.checker->checkString(s.text, { 0, s.text.size() });
+        errors = results ? results->size() : 0;
+        benchmark::DoNotOptimize(errors);
+    }
+    state.counters["misspelt"] = double(errors);
+}
+BENCHMARK(BM_CheckText_Checker)->Unit(benchmark::kMillisecond);
+
+void BM_CheckText_Hunspell(benchmark::State &state)
+{
+    Setup &s = setup();
+    std::size_t errors = 0;
+    for (auto _ : state) {
+        errors = 0;
+        const std::string &t = s.textUtf8;
+        for (std::size_t i = 0; i < t.size();) {
+            while (i < t.size() && (t[i] == ' ' || t[i] == '.'))
+                ++i;
+            std::size_t end = i;
+            while (end < t.size() && t[end] != ' ' && t[end] != '.')
+                ++end;
+            if (end > i && !s.hunspell->spell(t.substr(i, end - i)))
+                ++errors;
+            i = end;
+        }
+        benchmark::DoNotOptimize(errors);
+    }
+    state.counters["misspelt"] = double(errors);
+}
+BENCHMARK(BM_CheckText_Hunspell)->Unit(benchmark::kMillisecond);
+
+template <typename Guess> void timeGuesses(benchmark::State &state, Guess guess)
+{
+    Setup &s = setup();
+    std::vector<double> times;
+    for (auto _ : state) {
+        for (const Pair &pair : s.table) {
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(guess(pair.misspelling));
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
+        }
+    }
+    state.counters["per_word_median_ms"] = percentile(times, 0.5);
+    state.counters["per_word_p99_ms"] = percentile(times, 0.99);
+    state.counters["words"] = double(s.table.size());
+}
+
+void BM_Guesses_Checker(benchmark::State &state)
+{
+    timeGuesses(state, [](const QString &word) {
+        return setup().checker->guessesForWord({ 0, word.size() }, word, {});
+    });
+}
+BENCHMARK(BM_Guesses_Checker)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_Guesses_Hunspell(benchmark::State &state)
+{
+    timeGuesses(state, [](const QString &word) {
+        return setup().hunspell->suggest(word.toStdString());
+    });
+}
+BENCHMARK(BM_Guesses_Hunspell)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Where the intended word stands among the guesses: 0 first, -1 not there.
+int rankOf(const QStringList &guesses, const QString &intended)
+{
+    return int(guesses.indexOf(intended));
+}
+
+void BM_GuessQuality(benchmark::State &state)
+{
+    Setup &s = setup();
+    int first = 0, topFive = 0, hunspellFirst = 0, hunspellTopFive = 0;
+    for (auto _ : state) {
+        first = topFive = hunspellFirst = hunspellTopFive = 0;
+        for (const Pair &pair : s.table) {
+            const int ours = rankOf(
+                s.checker->guessesForWord({ 0, pair.misspelling.size() }, pair.misspelling, {}),
+                pair.intended);
+            QStringList raw;
+            for (const std::string &g : s.hunspell->suggest(pair.misspelling.toStdString()))
+                raw.append(QString::fromStdString(g));
+            const int theirs = rankOf(raw, pair.intended);
+            first += ours == 0;
+            topFive += ours >= 0 && ours < 5;
+            hunspellFirst += theirs == 0;
+            hunspellTopFive += theirs >= 0 && theirs < 5;
+            if (state.range(0) && ours != 0)
+                std::fprintf(stderr, "%s -> %s: %d (Hunspell %d)\n", qPrintable(pair.misspelling),
+                    qPrintable(pair.intended), ours, theirs);
+        }
+    }
+    const double n = s.table.empty() ? 1 : double(s.table.size());
+    state.counters["first_pct"] = 100.0 * first / n;
+    state.counters["top5_pct"] = 100.0 * topFive / n;
+    state.counters["hunspell_first_pct"] = 100.0 * hunspellFirst / n;
+    state.counters["hunspell_top5_pct"] = 100.0 * hunspellTopFive / n;
+    state.counters["pairs"] = double(s.table.size());
+}
+// Arg 1 lists each pair whose intended word is not first on stderr.
+BENCHMARK(BM_GuessQuality)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (argc > 1)
+        tablePath = QString::fromLocal8Bit(argv[1]);
+    if (readTable(tablePath).empty()) {
+        std::fprintf(stderr, "bench_spelling: no pairs in %s\n", qPrintable(tablePath));
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,517 @@
+#include "platform/macos/NSSpellCheckerMBS.h"
+
+#include "platform/framework/AtomicFile.h"
+#include "platform/framework/SpecialFolder.h"
+#include "platform/framework/SystemLog.h"
+#include "platform/kits/espeak/EspeakSynth.h"
+#include "platform/macos/GuessIndex.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <hunspell.hxx>
+
+#include <mutex>
+#include <stdexcept>
+
+namespace macos {
+
+namespace {
+
+constexpr int maxGuesses = 10;
+// Candidates the index ranks before Hunspell has accepted maxGuesses of them.
+constexpr std::size_t maxCandidates = 60;
+const QByteArray personalHeader = "# Lectavo personal words 1\n";
+
+NSSpellCheckerMBS::FaultHook &faultHook()
+{
+    static NSSpellCheckerMBS::FaultHook hook;
+    return hook;
+}
+
+// Guess indexes are large and the same for every checker of a dictionary: made once a run.
+std::shared_ptr<const GuessIndex> sharedIndex(
+    const QString &frequencyFile, const QString &dictionaryFile, bool latin1)
+{
+    static std::map<QString, std::shared_ptr<const GuessIndex>> indexes;
+    const QString key = frequencyFile + u'\n' + dictionaryFile;
+    const auto it = indexes.find(key);
+    if (it != indexes.end())
+        return it->second;
+    auto index = GuessIndex::build(QFile::encodeName(frequencyFile).toStdString(),
+        QFile::encodeName(dictionaryFile).toStdString(), latin1);
+    indexes.emplace(key, index);
+    return index;
+}
+
+bool isWordCharacter(QChar c)
+{
+    return c.isLetter() || c.isMark() || c.isDigit();
+}
+
+bool isApostrophe(QChar c)
+{
+    return c == u'\'' || c == u'\u2019';
+}
+
+// The words of text inside [from, to): letters, marks and digits, with an apostrophe inside.
+template <typename Visit>
+bool forEachWord(const QString &text, qsizetype from, qsizetype to, Visit visit)
+{
+    qsizetype i = from;
+    while (i < to) {
+        if (!isWordCharacter(text[i])) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < to
+            && (isWordCharacter(text[i])
+                || (isApostrophe(text[i]) && i + 1 < to && isWordCharacter(text[i + 1])
+                    && i > start)))
+            ++i;
+        if (!visit(start, i - start))
+            return false;
+    }
+    return true;
+}
+
+bool hasDigit(QStringView word)
+{
+    for (const QChar c : word) {
+        if (c.isDigit())
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+struct NSSpellCheckerMBS::Dictionary
+{
+    QString name;  // "en_GB"
+    std::unique_ptr<Hunspell> hunspell;
+    bool latin1 = false;  // the dictionary's encoding, else UTF-8
+    std::shared_ptr<const GuessIndex> index;
+    bool indexLoaded = false;
+    QString frequencyFile;
+    QString dicFile;
+    QSet<QString> learned;
+    bool personalLoaded = false;
+
+    std::string encode(const QString &word) const
+    {
+        if (!latin1 && !word.contains(u'\u2019'))
+            return word.toStdString();
+        QString w = word;
+        w.replace(u'\u2019', u'\'');
+        if (!latin1)
+            return w.toStdString();
+        for (const QChar c : w) {
+            if (c.unicode() > 0xFF)
+                throw std::runtime_error("a letter outside the dictionary's character set");
+        }
+        return w.toLatin1().toStdString();
+    }
+    QString decode(const std::string &word) const
+    {
+        return latin1 ? QString::fromLatin1(word.data(), qsizetype(word.size()))
+                      : QString::fromStdString(word);
+    }
+    bool spell(const QString &word)
+    {
+        if (faultHook() && faultHook()(name))
+            throw std::runtime_error("the dictionary failed");
+        return hunspell->spell(encode(word));
+    }
+};
+
+NSSpellCheckerMBS::Folders NSSpellCheckerMBS::defaultFolders()
+{
+    Folders folders;
+    const QString override = qEnvironmentVariable("LECTAVO_HUNSPELL_DIR");
+    folders.dictionaries
+        = { override.isEmpty() ? QStringLiteral("/usr/share/hunspell") : override };
+    folders.frequencies
+        = fw::SpecialFolder::Resources().Child(QStringLiteral("Spelling")).NativePath();
+    folders.personal
+        = fw::SpecialFolder::ApplicationData().Child(QStringLiteral("Spelling")).NativePath();
+    return folders;
+}
+
+NSSpellCheckerMBS::NSSpellCheckerMBS()
+    : NSSpellCheckerMBS(defaultFolders())
+{ }
+
+NSSpellCheckerMBS::NSSpellCheckerMBS(Folders folders)
+    : folders_(std::move(folders))
+{ }
+
+NSSpellCheckerMBS::~NSSpellCheckerMBS() = default;
+
+void NSSpellCheckerMBS::setFaultHook(FaultHook hook)
+{
+    faultHook() = std::move(hook);
+}
+
+QStringList NSSpellCheckerMBS::availableLanguages() const
+{
+    QStringList names;
+    for (const QString &folder : folders_.dictionaries) {
+        const QDir dir(folder);
+        for (const QFileInfo &aff : dir.entryInfoList({ QStringLiteral("*.aff") }, QDir::Files)) {
+            if (QFileInfo::exists(dir.filePath(aff.completeBaseName() + QStringLiteral(".dic")))
+                && !names.contains(aff.completeBaseName()))
+                names.append(aff.completeBaseName());
+        }
+    }
+    names.sort();
+    return names;
+}
+
+QString NSSpellCheckerMBS::dictionaryFor(const QString &language, const QStringList &available)
+{
+    QString name = language.trimmed();
+    name.replace(u'-', u'_');
+    const qsizetype cut = name.indexOf(u'_');
+    const QString code = (cut < 0 ? name : name.left(cut)).toLower();
+    if (code.isEmpty())
+        return {};
+    const QString region = cut < 0 ? QString() : name.mid(cut + 1).toUpper();
+    const auto has = [&](const QString &n) {
+        return available.contains(n) ? n : QString();
+    };
+    if (!region.isEmpty())
+        return has(code + u'_' + region);
+    static const std::map<QString, QString> usual { { QStringLiteral("en"),
+                                                        QStringLiteral("en_US") },
+        { QStringLiteral("sv"), QStringLiteral("sv_SE") },
+        { QStringLiteral("nb"), QStringLiteral("nb_NO") },
+        { QStringLiteral("nn"), QStringLiteral("nn_NO") },
+        { QStringLiteral("no"), QStringLiteral("nb_NO") },
+        { QStringLiteral("da"), QStringLiteral("da_DK") },
+        { QStringLiteral("de"), QStringLiteral("de_DE") },
+        { QStringLiteral("fr"), QStringLiteral("fr_FR") },
+        { QStringLiteral("es"), QStringLiteral("es_ES") },
+        { QStringLiteral("it"), QStringLiteral("it_IT") },
+        { QStringLiteral("nl"), QStringLiteral("nl_NL") } };
+    if (const auto it = usual.find(code); it != usual.end() && available.contains(it->second))
+        return it->second;
+    if (available.contains(code))
+        return code;
+    for (const QString &n : available) {
+        if (n.startsWith(code + u'_'))
+            return n;
+    }
+    return {};
+}
+
+QString NSSpellCheckerMBS::resolvedLanguage(const QString &language) const
+{
+    return language.isEmpty() ? language_ : language;
+}
+
+NSSpellCheckerMBS::Dictionary *NSSpellCheckerMBS::dictionary(const QString &language)
+{
+    const QString wanted = resolvedLanguage(language);
+    // Listing the dictionary folders at every word would cost more than the check itself.
+    auto named = names_.find(wanted);
+    if (named == names_.end())
+        named = names_.emplace(wanted, dictionaryFor(wanted, availableLanguages())).first;
+    const QString &name = named->second;
+    if (name.isEmpty()) {
+        if (!reportedMissing_.contains(wanted)) {
+            reportedMissing_.insert(wanted);
+            fw::systemLog(QStringLiteral("Spell checker: no dictionary for the language \"%1\"; "
+                                         "its words are not checked")
+                              .arg(wanted));
+        }
+        return nullptr;
+    }
+    if (const auto it = dictionaries_.find(name); it != dictionaries_.end())
+        return it->second.get();
+    QString aff;
+    for (const QString &folder : folders_.dictionaries) {
+        const QDir dir(folder);
+        if (QFileInfo::exists(dir.filePath(name + QStringLiteral(".aff")))) {
+            aff = dir.filePath(name + QStringLiteral(".aff"));
+            break;
+        }
+    }
+    auto dictionary = std::make_unique<Dictionary>();
+    dictionary->name = name;
+    dictionary->dicFile = aff.left(aff.size() - 4) + QStringLiteral(".dic");
+    dictionary->hunspell = std::make_unique<Hunspell>(
+        QFile::encodeName(aff).constData(), QFile::encodeName(dictionary->dicFile).constData());
+    dictionary->latin1 = QString::fromStdString(dictionary->hunspell->get_dict_encoding())
+                             .contains(QStringLiteral("8859-1"));
+    dictionary->frequencyFile
+        = QDir(folders_.frequencies).filePath(name.left(2) + QStringLiteral(".txt"));
+    Dictionary *out = dictionary.get();
+    dictionaries_.emplace(name, std::move(dictionary));
+    return out;
+}
+
+void NSSpellCheckerMBS::loadPersonal(Dictionary &dictionary)
+{
+    if (dictionary.personalLoaded)
+        return;
+    dictionary.personalLoaded = true;
+    const QString path = QDir(folders_.personal).filePath(dictionary.name);
+    QFile file(path);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        fw::systemLog(QStringLiteral("Spell checker: cannot read the personal word list %1 (%2)")
+                          .arg(path, file.errorString()));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    bool damaged = utf8.hasError() || !bytes.startsWith(personalHeader);
+    QSet<QString> words;
+    if (!damaged) {
+        const QStringList lines = text.mid(personalHeader.size()).split(u'\n', Qt::SkipEmptyParts);
+        for (const QString &line : lines) {
+            for (const QChar c : line) {
+                if (c.isSpace() || c.category() == QChar::Other_Control)
+                    damaged = true;
+            }
+            words.insert(line);
+        }
+    }
+    if (!damaged) {
+        dictionary.learned = words;
+        return;
+    }
+    // Kept beside, not lost: the user may want the words back from it.
+    QString aside = path + QStringLiteral(".damaged");
+    for (int n = 2; QFile::exists(aside); ++n)
+        aside = path + QStringLiteral(".damaged-%1").arg(n);
+    const bool moved = QFile::rename(path, aside);
+    fw::systemLog(QStringLiteral("Spell checker: the personal word list %1 is damaged; %2")
+                      .arg(path,
+                          moved ? QStringLiteral("set aside as ") + aside
+                                : QStringLiteral("it could not be set aside")));
+}
+
+bool NSSpellCheckerMBS::savePersonal(Dictionary &dictionary)
+{
+    QStringList words(dictionary.learned.begin(), dictionary.learned.end());
+    words.sort();
+    QByteArray contents = personalHeader;
+    for (const QString &word : words)
+        contents += word.toUtf8() + '\n';
+    const QString path = QDir(folders_.personal).filePath(dictionary.name);
+    try {
+        QDir().mkpath(folders_.personal);
+        fw::writeFileAtomically(fw::FolderItem(path), contents);
+        return true;
+    } catch (const std::exception &e) {
+        fw::systemLog(QStringLiteral("Spell checker: cannot write the personal word list %1 (%2)")
+                          .arg(path, QString::fromUtf8(e.what())));
+        return false;
+    }
+}
+
+bool NSSpellCheckerMBS::isAccepted(Dictionary &dictionary, const QString &word)
+{
+    if (!ignored_.isEmpty() && ignored_.contains(word.toCaseFolded()))
+        return true;
+    loadPersonal(dictionary);
+    if (!dictionary.learned.isEmpty()
+        && (dictionary.learned.contains(word) || dictionary.learned.contains(word.toLower())))
+        return true;
+    return dictionary.spell(word);
+}
+
+SpellingVerdict NSSpellCheckerMBS::checkWord(const QString &word, const QString &language)
+{
+    try {
+        Dictionary *dictionary = this->dictionary(language);
+        if (!dictionary)
+            return SpellingVerdict::Unknown;
+        if (word.isEmpty() || hasDigit(word))
+            return SpellingVerdict::Correct;
+        return isAccepted(*dictionary, word) ? SpellingVerdict::Correct : SpellingVerdict::Misspelt;
+    } catch (const std::exception &e) {
+        fw::systemLog(QStringLiteral("Spell checker: the check failed (%1)")
+                          .arg(QString::fromUtf8(e.what())));
+        return SpellingVerdict::Unknown;
+    }
+}
+
+std::optional<TextRange> NSSpellCheckerMBS::checkSpellingOfString(
+    const QString &text, qsizetype start, const QString &language, bool wrap)
+{
+    try {
+        Dictionary *dictionary = this->dictionary(language);
+        if (!dictionary)
+            return std::nullopt;
+        start = std::clamp<qsizetype>(start, 0, text.size());
+        TextRange found { NSNotFound, 0 };
+        const auto look = [&](qsizetype from, qsizetype to) {
+            return forEachWord(text, from, to, [&](qsizetype at, qsizetype length) {
+                const QString word = text.mid(at, length);
+                if (hasDigit(word) || isAccepted(*dictionary, word))
+                    return true;
+                found = { at, length };
+                return false;
+            });
+        };
+        if (look(start, text.size()) && wrap && start > 0)
+            look(0, start);
+        return found;
+    } catch (const std::exception &e) {
+        fw::systemLog(QStringLiteral("Spell checker: the check failed (%1)")
+                          .arg(QString::fromUtf8(e.what())));
+        return std::nullopt;
+    }
+}
+
+std::optional<std::vector<NSTextCheckingResult>> NSSpellCheckerMBS::checkString(
+    const QString &text, TextRange range)
+{
+    try {
+        Dictionary *dictionary = this->dictionary({});
+        if (!dictionary)
+            return std::nullopt;
+        const qsizetype from = std::clamp<qsizetype>(range.location, 0, text.size());
+        const qsizetype to = std::clamp<qsizetype>(from + range.length, from, text.size());
+        std::vector<NSTextCheckingResult> results;
+        forEachWord(text, from, to, [&](qsizetype at, qsizetype length) {
+            const QString word = text.mid(at, length);
+            if (!hasDigit(word) && !isAccepted(*dictionary, word))
+                results.push_back({ 2, { at, length } });
+            return true;
+        });
+        return results;
+    } catch (const std::exception &e) {
+        fw::systemLog(QStringLiteral("Spell checker: the check failed (%1)")
+                          .arg(QString::fromUtf8(e.what())));
+        return std::nullopt;
+    }
+}
+
+QStringList NSSpellCheckerMBS::guessesForWord(
+    TextRange range, const QString &word, const QString &language)
+{
+    try {
+        Dictionary *dictionary = this->dictionary(language);
+        if (!dictionary)
+            return {};
+        const qsizetype from = std::clamp<qsizetype>(range.location, 0, word.size());
+        const QString target
+            = word.mid(from, std::clamp<qsizetype>(range.length, 0, word.size() - from));
+        if (target.isEmpty())
+            return {};
+        if (!dictionary->indexLoaded) {
+            dictionary->indexLoaded = true;
+            if (QFileInfo::exists(dictionary->frequencyFile))
+                dictionary->index = sharedIndex(
+                    dictionary->frequencyFile, dictionary->dicFile, dictionary->latin1);
+        }
+        const bool allCapitals
+            = target.size() > 1 && target == target.toUpper() && target != target.toLower();
+        const bool firstCapital = target[0].isUpper();
+        const auto recase = [&](const QString &guess) -> QString {
+            if (guess != guess.toLower())
+                return guess;  // "I", "London": the word's own capitals
+            if (allCapitals)
+                return guess.toUpper();
+            if (firstCapital)
+                return guess.left(1).toUpper() + guess.mid(1);
+            return guess;
+        };
+        QStringList guesses;
+        const auto take = [&](const QString &guess) {
+            const QString cased = recase(guess);
+            if (cased != target && !guesses.contains(cased))
+                guesses.append(cased);
+        };
+        if (dictionary->index) {
+            const std::string lower = target.toLower().toStdString();
+            const std::string &voice = dictionary->index->voice();
+            const std::string phonemes
+                = voice.empty() ? std::string() : espeaksynth::phonemes(lower, voice);
+            for (const GuessIndex::Word *candidate :
+                dictionary->index->candidates(lower, phonemes, maxCandidates)) {
+                const QString guess = QString::fromStdString(candidate->text);
+                if (dictionary->spell(guess))
+                    take(guess);
+                if (guesses.size() >= maxGuesses)
+                    break;
+            }
+        }
+        if (guesses.isEmpty()) {
+            if (faultHook() && faultHook()(dictionary->name))
+                throw std::runtime_error("the dictionary failed");
+            for (const std::string &guess :
+                dictionary->hunspell->suggest(dictionary->encode(target)))
+                take(dictionary->decode(guess));
+        }
+        return guesses;
+    } catch (const std::exception &e) {
+        fw::systemLog(QStringLiteral("Spell checker: the guesses failed (%1)")
+                          .arg(QString::fromUtf8(e.what())));
+        return {};
+    }
+}
+
+void NSSpellCheckerMBS::ignoreWord(const QString &word)
+{
+    if (!word.isEmpty())
+        ignored_.insert(word.toCaseFolded());
+}
+
+bool NSSpellCheckerMBS::learnWord(const QString &word)
+{
+    try {
+        Dictionary *dictionary = this->dictionary({});
+        if (!dictionary || word.isEmpty())
+            return false;
+        loadPersonal(*dictionary);
+        for (const QChar c : word) {
+            if (c.isSpace() || c.category() == QChar::Other_Control)
+                return false;
+        }
+        dictionary->learned.insert(word);
+        return savePersonal(*dictionary);
+    } catch (const std::exception &e) {
+        fw::systemLog(QStringLiteral("Spell checker: cannot learn a word (%1)")
+                          .arg(QString::fromUtf8(e.what())));
+        return false;
+    }
+}
+
+bool NSSpellCheckerMBS::unlearnWord(const QString &word)
+{
+    try {
+        Dictionary *dictionary = this->dictionary({});
+        if (!dictionary)
+            return false;
+        loadPersonal(*dictionary);
+        if (!dictionary->learned.remove(word))
+            return true;
+        return savePersonal(*dictionary);
+    } catch (const std::exception &e) {
+        fw::systemLog(QStringLiteral("Spell checker: cannot forget a word (%1)")
+                          .arg(QString::fromUtf8(e.what())));
+        return false;
+    }
+}
+
+bool NSSpellCheckerMBS::hasLearnedWord(const QString &word)
+{
+    Dictionary *dictionary = this->dictionary({});
+    if (!dictionary)
+        return false;
+    loadPersonal(*dictionary);
+    return dictionary->learned.contains(word);
+}
+
+}  // namespace macos

@@ -1,0 +1,123 @@
+// The system spell checker, over Hunspell and the dictionaries the system has installed
+// (/usr/share/hunspell). One object keeps its own ignored words for the program run; learned
+// words are the user's and persist in a personal word file per dictionary in the user's data
+// folder (Spelling/<dictionary>), rewritten whole at each change. Guesses come from an index of
+// the language's frequent words, ranked by spelling, sound and frequency, where the language has
+// a frequency list (Resources/Spelling/<two-letter code>.txt), else from Hunspell.
+// A language without a dictionary is logged once and every answer about it is "unknown", never
+// "correctly spelt"; so is a failure of the checker. Main thread only.
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace macos {
+
+// A span of a text in UTF-16 units.
+struct TextRange
+{
+    qsizetype location = 0;
+    qsizetype length = 0;
+};
+inline constexpr qsizetype NSNotFound = std::numeric_limits<qsizetype>::max();
+
+// One finding of checkString: always a spelling error (type 2) here.
+struct NSTextCheckingResult
+{
+    int resultType = 2;
+    TextRange range;
+};
+
+enum class SpellingVerdict { Correct, Misspelt, Unknown };
+
+class NSSpellCheckerMBS
+{
+public:
+    struct Folders
+    {
+        QStringList dictionaries;  // searched in order for <name>.aff and <name>.dic
+        QString frequencies;  // holds <two-letter code>.txt
+        QString personal;  // the personal word files
+    };
+    // $LECTAVO_HUNSPELL_DIR or /usr/share/hunspell; the program's Resources/Spelling; the
+    // user's ApplicationData/Spelling.
+    static Folders defaultFolders();
+
+    NSSpellCheckerMBS();
+    explicit NSSpellCheckerMBS(Folders folders);
+    ~NSSpellCheckerMBS();
+    NSSpellCheckerMBS(const NSSpellCheckerMBS &) = delete;
+    NSSpellCheckerMBS &operator=(const NSSpellCheckerMBS &) = delete;
+
+    // Kept for callers; the checker never guesses the language from the text.
+    bool automaticallyIdentifiesLanguages() const { return identifiesLanguages_; }
+    void setAutomaticallyIdentifiesLanguages(bool on) { identifiesLanguages_ = on; }
+
+    // The dictionaries installed, by name ("da_DK", "en_GB", "nb_NO", "sv_SE"), sorted.
+    QStringList availableLanguages() const;
+    // The language later calls use when they are given none. Any name is taken; one without
+    // a dictionary makes every answer unknown.
+    QString Language() const { return language_; }
+    void setLanguage(const QString &language) { language_ = language; }
+
+    // The dictionary a language name is checked with: "en_GB" and "en-GB" give en_GB, "nb" gives
+    // nb_NO, "sv" sv_SE, "en" en_US, a bare code its first regional form; "" when none fits.
+    static QString dictionaryFor(const QString &language, const QStringList &available);
+
+    // One word ("" language: Language()). Ignored and learned words are correct.
+    SpellingVerdict checkWord(const QString &word, const QString &language = {});
+    // The first misspelt word at or after start ({NSNotFound, 0} when there is none; with wrap,
+    // the search goes on from the start of the text). nullopt when the checker cannot tell.
+    std::optional<TextRange> checkSpellingOfString(
+        const QString &text, qsizetype start, const QString &language, bool wrap);
+    // Every misspelt word inside range, in the checker's language, in order; nullopt when the
+    // checker cannot tell.
+    std::optional<std::vector<NSTextCheckingResult>> checkString(
+        const QString &text, TextRange range);
+    // Guesses for the word's range of word ("" language: Language()), best first, without
+    // repeats and without the word itself, in the word's letter case (all capitals, or a first
+    // capital) unless a guess has capitals of its own. Empty when there is none or the checker
+    // cannot tell.
+    QStringList guessesForWord(TextRange range, const QString &word, const QString &language);
+
+    // The word counts as correct in every language for this object's life.
+    void ignoreWord(const QString &word);
+    // Accepts the word in Language() from now on, here and in checkers made later, and stores it
+    // in the personal word file; false when the file could not be written (the word is then
+    // accepted for the run all the same).
+    bool learnWord(const QString &word);
+    // Forgets a learned word; false when the file could not be written.
+    bool unlearnWord(const QString &word);
+    bool hasLearnedWord(const QString &word);
+
+    // For tests: asked before each use of a dictionary; returning true makes that use fail.
+    // nullptr removes it.
+    using FaultHook = std::function<bool(const QString &dictionary)>;
+    static void setFaultHook(FaultHook hook);
+
+private:
+    struct Dictionary;
+    Dictionary *dictionary(const QString &language);
+    QString resolvedLanguage(const QString &language) const;
+    bool isAccepted(Dictionary &dictionary, const QString &word);
+    void loadPersonal(Dictionary &dictionary);
+    bool savePersonal(Dictionary &dictionary);
+
+    Folders folders_;
+    QString language_;
+    bool identifiesLanguages_ = true;
+    QSet<QString> ignored_;  // case-folded
+    std::map<QString, std::unique_ptr<Dictionary>> dictionaries_;  // by dictionary name
+    std::map<QString, QString> names_;  // language name: its dictionary's name, or ""
+    QSet<QString> reportedMissing_;  // languages already logged as having no dictionary
+};
+
+}  // namespace macos

@@ -1,0 +1,256 @@
+// The system spell checker over the installed Hunspell dictionaries: the language names it
+// takes, verdicts in British and American English, languages without a dictionary, the user's
+// learned words (kept across checkers, and a damaged word file set aside), ignored words, the
+// guesses for phonetic misspellings, and a failing dictionary.
+#include "platform/macos/NSSpellCheckerMBS.h"
+#include "support/Fixture.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using macos::NSSpellCheckerMBS;
+using macos::SpellingVerdict;
+
+class SpellCheckerTest : public testsupport::LectavoTest
+{
+protected:
+    NSSpellCheckerMBS::Folders folders() const
+    {
+        return { { QStringLiteral("/usr/share/hunspell") },
+            QStringLiteral(LECTAVO_SPELLING_FREQUENCIES), path(QStringLiteral("Spelling")) };
+    }
+    std::unique_ptr<NSSpellCheckerMBS> checker(const QString &language = QStringLiteral("en_GB"))
+    {
+        auto made = std::make_unique<NSSpellCheckerMBS>(folders());
+        made->setLanguage(language);
+        return made;
+    }
+    QString personalFile() const { return path(QStringLiteral("Spelling/en_GB")); }
+    void TearDown() override
+    {
+        NSSpellCheckerMBS::setFaultHook(nullptr);
+        testsupport::LectavoTest::TearDown();
+    }
+};
+
+TEST_F(SpellCheckerTest, LanguageNamesChooseTheirDictionary)
+{
+    const QStringList installed { "da_DK", "de_DE", "en_GB", "en_US", "es_AR", "es_ES", "fr",
+        "fr_FR", "nb_NO", "nn_NO", "nl", "sv_FI", "sv_SE" };
+    const struct
+    {
+        const char *language;
+        const char *dictionary;
+    } cases[] = { { "en_GB", "en_GB" }, { "en-GB", "en_GB" }, { "en-gb", "en_GB" },
+        { "en", "en_US" }, { "en-US", "en_US" }, { "nb", "nb_NO" }, { "nn_NO", "nn_NO" },
+        { "nn", "nn_NO" }, { "sv", "sv_SE" }, { "sv-FI", "sv_FI" }, { "da", "da_DK" },
+        { "de", "de_DE" }, { "fr", "fr_FR" }, { "es", "es_ES" }, { "nl", "nl" }, { "en-AU", "" },
+        { "cy", "" }, { "", "" } };
+    for (const auto &c : cases) {
+        EXPECT_EQ(NSSpellCheckerMBS::dictionaryFor(QString::fromUtf8(c.language), installed),
+            QString::fromUtf8(c.dictionary))
+            << c.language;
+    }
+}
+
+TEST_F(SpellCheckerTest, EveryPackagedProfileLanguageHasADictionary)
+{
+    const QStringList available = NSSpellCheckerMBS(folders()).availableLanguages();
+    for (const char *language : { "en_GB", "en", "sv", "nb", "nn_NO", "da", "de", "fr", "es" }) {
+        EXPECT_FALSE(
+            NSSpellCheckerMBS::dictionaryFor(QString::fromUtf8(language), available).isEmpty())
+            << language;
+    }
+}
+
+TEST_F(SpellCheckerTest, BritishAndAmericanSpellingsEachBelongToTheirOwnDictionary)
+{
+    const struct
+    {
+        const char *language;
+        const char *word;
+        SpellingVerdict verdict;
+    } cases[] = {
+        { "en_GB", "colour", SpellingVerdict::Correct },
+        { "en_GB", "color", SpellingVerdict::Misspelt },
+        { "en-US", "color", SpellingVerdict::Correct },
+        { "en-US", "colour", SpellingVerdict::Misspelt },
+        { "en_GB", "Colour", SpellingVerdict::Correct },
+        { "en_GB", "don't", SpellingVerdict::Correct },
+        { "en_GB", "don\u2019t", SpellingVerdict::Correct },
+        { "sv", "hus", SpellingVerdict::Correct },
+        { "sv", "huss", SpellingVerdict::Misspelt },
+        { "nb", "b\u00e5t", SpellingVerdict::Correct },
+    };
+    auto spell = checker();
+    for (const auto &c : cases) {
+        EXPECT_EQ(
+            spell->checkWord(QString::fromUtf8(c.word), QString::fromUtf8(c.language)), c.verdict)
+            << c.language << " " << c.word;
+    }
+}
+
+TEST_F(SpellCheckerTest, TheFirstMisspeltWordIsFoundAndEveryOneListed)
+{
+    auto spell = checker();
+    const QString text = QStringLiteral("The colour of teh sky, isn't it wondreful?");
+    const auto first = spell->checkSpellingOfString(text, 0, {}, false);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(text.mid(first->location, first->length), QStringLiteral("teh"));
+    const auto afterLast = spell->checkSpellingOfString(text, text.indexOf(u'?'), {}, false);
+    ASSERT_TRUE(afterLast.has_value());
+    EXPECT_EQ(afterLast->location, macos::NSNotFound);
+    EXPECT_EQ(afterLast->length, 0);
+    const auto wrapped = spell->checkSpellingOfString(text, text.indexOf(u'?'), {}, true);
+    ASSERT_TRUE(wrapped.has_value());
+    EXPECT_EQ(wrapped->location, text.indexOf(QStringLiteral("teh")));
+
+    const auto all = spell->checkString(text, { 0, text.size() });
+    ASSERT_TRUE(all.has_value());
+    QStringList words;
+    for (const auto &result : *all)
+        words.append(text.mid(result.range.location, result.range.length));
+    EXPECT_EQ(words, QStringList({ "teh", "wondreful" }));
+}
+
+TEST_F(SpellCheckerTest, ALanguageWithoutADictionaryIsUnknownAndLoggedOnce)
+{
+    auto spell = checker(QStringLiteral("cy"));
+    EXPECT_EQ(spell->checkWord(QStringLiteral("bore")), SpellingVerdict::Unknown);
+    EXPECT_EQ(spell->checkWord(QStringLiteral("da")), SpellingVerdict::Unknown);
+    EXPECT_FALSE(spell->checkSpellingOfString(QStringLiteral("bore da"), 0, {}, false));
+    EXPECT_FALSE(spell->checkString(QStringLiteral("bore da"), { 0, 7 }));
+    EXPECT_TRUE(spell->guessesForWord({ 0, 4 }, QStringLiteral("bore"), {}).isEmpty());
+    EXPECT_FALSE(spell->learnWord(QStringLiteral("bore")));
+    EXPECT_EQ(spell->checkWord(QStringLiteral("bore")), SpellingVerdict::Unknown);
+    EXPECT_EQ(
+        log().lines().filter(QStringLiteral("no dictionary for the language \"cy\"")).size(), 1);
+}
+
+TEST_F(SpellCheckerTest, LearnedWordsLastAcrossCheckersUntilUnlearned)
+{
+    const QString word = QStringLiteral("Lectavoish");
+    {
+        auto spell = checker();
+        ASSERT_EQ(spell->checkWord(word), SpellingVerdict::Misspelt);
+        EXPECT_TRUE(spell->learnWord(word));
+        EXPECT_EQ(spell->checkWord(word), SpellingVerdict::Correct);
+    }
+    {
+        auto spell = checker();
+        EXPECT_TRUE(spell->hasLearnedWord(word));
+        EXPECT_EQ(spell->checkWord(word), SpellingVerdict::Correct);
+        EXPECT_EQ(spell->checkWord(word, QStringLiteral("en-US")), SpellingVerdict::Misspelt);
+        EXPECT_TRUE(spell->unlearnWord(word));
+        EXPECT_EQ(spell->checkWord(word), SpellingVerdict::Misspelt);
+    }
+    auto spell = checker();
+    EXPECT_FALSE(spell->hasLearnedWord(word));
+    EXPECT_EQ(spell->checkWord(word), SpellingVerdict::Misspelt);
+    EXPECT_TRUE(log().lines().filter(QStringLiteral("Spell checker:")).isEmpty());
+}
+
+TEST_F(SpellCheckerTest, ADamagedWordFileIsSetAsideAndANewOneStarted)
+{
+    const QByteArray damaged = QByteArray("Lectavoish\n") + QByteArray("\xff\xfe broken\n");
+    QDir().mkpath(path(QStringLiteral("Spelling")));
+    {
+        QFile file(personalFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    auto spell = checker();
+    EXPECT_EQ(spell->checkWord(QStringLiteral("Lectavoish")), SpellingVerdict::Misspelt);
+    EXPECT_EQ(spell->checkWord(QStringLiteral("colour")), SpellingVerdict::Correct);
+    EXPECT_EQ(log().lines().filter(QStringLiteral("is damaged; set aside")).size(), 1);
+    QFile aside(personalFile() + QStringLiteral(".damaged"));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), damaged);
+
+    EXPECT_TRUE(spell->learnWord(QStringLiteral("Lectavoish")));
+    EXPECT_EQ(checker()->checkWord(QStringLiteral("Lectavoish")), SpellingVerdict::Correct);
+}
+
+TEST_F(SpellCheckerTest, IgnoredWordsLastOnlyForTheRun)
+{
+    {
+        auto spell = checker();
+        spell->ignoreWord(QStringLiteral("Zorblax"));
+        EXPECT_EQ(spell->checkWord(QStringLiteral("zorblax")), SpellingVerdict::Correct);
+        EXPECT_EQ(spell->checkWord(QStringLiteral("ZORBLAX"), QStringLiteral("sv")),
+            SpellingVerdict::Correct);
+        const auto found
+            = spell->checkSpellingOfString(QStringLiteral("a zorblax here"), 0, {}, false);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->length, 0);
+    }
+    EXPECT_EQ(checker()->checkWord(QStringLiteral("zorblax")), SpellingVerdict::Misspelt);
+    EXPECT_FALSE(QFile::exists(personalFile()));
+}
+
+TEST_F(SpellCheckerTest, PhoneticMisspellingsGetTheIntendedWordFirstWithoutRepeats)
+{
+    // Published misspellings (Wikipedia's list of common misspellings) that espeak-ng
+    // pronounces as the word meant, and the plainer ones the checker is known for.
+    const struct
+    {
+        const char *misspelling;
+        const char *intended;
+    } cases[] = { { "becos", "because" }, { "nite", "night" }, { "fone", "phone" },
+        { "accomodate", "accommodate" }, { "seperate", "separate" }, { "definately", "definitely" },
+        { "adress", "address" }, { "acheive", "achieve" }, { "beleive", "believe" },
+        { "foriegn", "foreign" }, { "Becos", "Because" }, { "NITE", "NIGHT" } };
+    auto spell = checker();
+    for (const auto &c : cases) {
+        const QString word = QString::fromUtf8(c.misspelling);
+        const QStringList guesses = spell->guessesForWord({ 0, word.size() }, word, {});
+        ASSERT_FALSE(guesses.isEmpty()) << c.misspelling;
+        EXPECT_EQ(guesses.first(), QString::fromUtf8(c.intended)) << c.misspelling;
+        EXPECT_EQ(guesses.size(), QSet<QString>(guesses.begin(), guesses.end()).size())
+            << c.misspelling;
+        EXPECT_FALSE(guesses.contains(word)) << c.misspelling;
+        for (const QString &guess : guesses)
+            EXPECT_EQ(spell->checkWord(guess), SpellingVerdict::Correct) << qPrintable(guess);
+    }
+}
+
+TEST_F(SpellCheckerTest, GuessesFollowTheDictionaryAndTheRange)
+{
+    auto spell = checker();
+    // The British dictionary never offers the American form, and the other way round.
+    const QStringList british = spell->guessesForWord({ 0, 4 }, QStringLiteral("colr"), {});
+    EXPECT_FALSE(british.contains(QStringLiteral("color")));
+    EXPECT_TRUE(spell->guessesForWord({ 0, 4 }, QStringLiteral("colr"), QStringLiteral("en-US"))
+                    .contains(QStringLiteral("color")));
+    // Only the range is guessed for.
+    EXPECT_EQ(spell->guessesForWord({ 4, 4 }, QStringLiteral("the fone"), {}).value(0),
+        QStringLiteral("phone"));
+    // A language without the frequency list is guessed for by Hunspell.
+    EXPECT_TRUE(spell->guessesForWord({ 0, 4 }, QStringLiteral("huss"), QStringLiteral("sv"))
+                    .contains(QStringLiteral("hus")));
+}
+
+TEST_F(SpellCheckerTest, AFailingCheckerAnswersUnknownNeverCorrect)
+{
+    auto spell = checker();
+    ASSERT_EQ(spell->checkWord(QStringLiteral("colour")), SpellingVerdict::Correct);
+    NSSpellCheckerMBS::setFaultHook([](const QString &dictionary) {
+        return dictionary == "en_GB";
+    });
+    EXPECT_EQ(spell->checkWord(QStringLiteral("colour")), SpellingVerdict::Unknown);
+    EXPECT_EQ(spell->checkWord(QStringLiteral("teh")), SpellingVerdict::Unknown);
+    EXPECT_FALSE(spell->checkSpellingOfString(QStringLiteral("teh colour"), 0, {}, false));
+    EXPECT_FALSE(spell->checkString(QStringLiteral("teh colour"), { 0, 10 }));
+    EXPECT_TRUE(spell->guessesForWord({ 0, 3 }, QStringLiteral("teh"), {}).isEmpty());
+    EXPECT_EQ(
+        spell->checkWord(QStringLiteral("hus"), QStringLiteral("sv")), SpellingVerdict::Correct);
+    EXPECT_FALSE(log().lines().filter(QStringLiteral("Spell checker: the check failed")).isEmpty());
+    NSSpellCheckerMBS::setFaultHook(nullptr);
+    EXPECT_EQ(spell->checkWord(QStringLiteral("colour")), SpellingVerdict::Correct);
+}
+
+}  // namespace
