@@ -5,10 +5,13 @@
 #include "platform/framework/Menu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +84,27 @@ TEST_P(ApplicationMenuTest, ControlQQuitsAndTheApplicationMenuKeysWorkOnTheWindo
     clock().pumpOnce();
     EXPECT_EQ(loopExitCode(), 0);
     EXPECT_TRUE(main().isClosed());
+}
+
+// The key itself, as the window system delivers it: one binding on the window takes it (two
+// would make it ambiguous, and neither would run).
+TEST_P(ApplicationMenuTest, ControlCommaFromTheKeyboardOpensSettings)
+{
+    start(GetParam());
+    launch();
+    int bindings = 0;
+    for (QAction *a : main().widget()->actions())
+        bindings += a->shortcut() == QKeySequence(QStringLiteral("Ctrl+,")) ? 1 : 0;
+    EXPECT_EQ(bindings, 1);
+    QWidget *window = main().widget();
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), window);
+    ASSERT_FALSE(main().settingsShown);
+    // A key press sent by the program goes through the shortcuts first, as a typed one does.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Comma, Qt::ControlModifier, QStringLiteral(","));
+    QCoreApplication::sendEvent(window, &press);
+    EXPECT_TRUE(main().settingsShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEdition, ApplicationMenuTest,
