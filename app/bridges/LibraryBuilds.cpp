@@ -20,10 +20,12 @@ void buildLibrary(const char *tag, const QStringList &lines,
         initialised = true;
         return;
     }
+    // A host may leave out either entry (none is installed, or it knows no place of the fault):
+    // the failure is still logged as such.
     GlobalMod::DebugPrint(name + QStringLiteral(" Applescript compiled NOT OK ")
-        + errors.Value(QLatin1String(macos::NSAppleScriptErrorMessage)).toString()
+        + errors.Lookup(QLatin1String(macos::NSAppleScriptErrorMessage), QString()).toString()
         + QStringLiteral(" range: ")
-        + errors.Value(QLatin1String(macos::NSAppleScriptErrorRange)).toString());
+        + errors.Lookup(QLatin1String(macos::NSAppleScriptErrorRange), QString()).toString());
     GlobalMod::DebugPrint(lines.join(QLatin1Char('\n')));
 }
 

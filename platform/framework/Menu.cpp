@@ -52,6 +52,12 @@ bool headlessPlatform()
 
 const char *const itemProperty = "lectavoMenuItem";
 const char *const globalMenuProperty = "lectavoGlobalMenu";
+
+bool &globalMenuForTesting()
+{
+    static bool on = false;
+    return on;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -483,9 +489,22 @@ QIcon menuIcon(const Picture &picture, const QPalette &palette)
     return icon;
 }
 
+// Runs the choice of an item; given, each entry's own action runs it when triggered.
+using Choose = std::function<void(DesktopMenuItem *item)>;
+
+void connectChoice(QAction *action, DesktopMenuItem *item, const Choose *choose)
+{
+    if (!choose)
+        return;
+    QObject::connect(action, &QAction::triggered, action, [fn = *choose, item] {
+        fn(item);
+    });
+}
+
 // Fills a QMenu or a QMenuBar: both offer addMenu, addAction and addSeparator.
 template <typename Target>
-void fillMenuLike(Target &target, DesktopMenuItem &item, bool skipApplicationItems)
+void fillMenuLike(Target &target, DesktopMenuItem &item, bool skipApplicationItems,
+    const Choose *choose = nullptr)
 {
     for (int i = 0; i < item.Count(); ++i) {
         DesktopMenuItem &child = item.MenuAt(i);
@@ -498,7 +517,7 @@ void fillMenuLike(Target &target, DesktopMenuItem &item, bool skipApplicationIte
         QAction *action = nullptr;
         if (child.Count() > 0) {
             QMenu *sub = target.addMenu(child.Text());
-            fillMenuLike(*sub, child, skipApplicationItems);
+            fillMenuLike(*sub, child, skipApplicationItems, choose);
             action = sub->menuAction();
         } else {
             action = target.addAction(child.Text());
@@ -508,6 +527,7 @@ void fillMenuLike(Target &target, DesktopMenuItem &item, bool skipApplicationIte
                 action->setCheckable(true);
                 action->setChecked(true);
             }
+            connectChoice(action, &child, choose);
         }
         action->setEnabled(child.Enabled());
         if (!child.Icon().isNull())
@@ -536,8 +556,11 @@ void collectApplicationItems(DesktopMenuItem &item, std::vector<DesktopMenuItem 
 }
 
 // The whole bar into a QMenu or a QMenuBar: the application menu first (the items marked for
-// it, in the order they were built, then the platform's Quit), then each shown menu.
-template <typename Target> void fillBarLike(Target &target, DesktopMenuBar &bar)
+// it, in the order they were built, then the platform's Quit), then each shown menu. With
+// choose, every entry runs its item when its action is triggered: a global menu triggers the
+// actions themselves, where a pop-up answers the action chosen.
+template <typename Target>
+void fillBarLike(Target &target, DesktopMenuBar &bar, const Choose *choose = nullptr)
 {
     std::vector<DesktopMenuItem *> appItems;
     collectApplicationItems(bar, appItems);
@@ -552,7 +575,7 @@ template <typename Target> void fillBarLike(Target &target, DesktopMenuBar &bar)
         QAction *a = nullptr;
         if (item->Count() > 0) {
             QMenu *sub = app->addMenu(item->Text());
-            fillQMenu(*sub, *item);
+            fillMenuLike(*sub, *item, false, choose);
             a = sub->menuAction();
         } else {
             a = app->addAction(item->Text());
@@ -562,6 +585,7 @@ template <typename Target> void fillBarLike(Target &target, DesktopMenuBar &bar)
                 a->setCheckable(true);
                 a->setChecked(true);
             }
+            connectChoice(a, item, choose);
         }
         a->setEnabled(item->Enabled());
         a->setProperty(itemProperty, QVariant::fromValue(quintptr(item)));
@@ -576,7 +600,20 @@ template <typename Target> void fillBarLike(Target &target, DesktopMenuBar &bar)
     QObject::connect(quitAction, &QAction::triggered, quitAction, [] {
         quit(0);
     });
-    fillMenuLike(target, bar, true);
+    fillMenuLike(target, bar, true, choose);
+}
+
+// Whether item is in the tree of root; compares addresses only, so an item already destroyed
+// is never touched.
+bool contains(const DesktopMenuItem &root, const DesktopMenuItem *item)
+{
+    if (&root == item)
+        return true;
+    for (int i = 0; i < root.Count(); ++i) {
+        if (contains(root.MenuAt(i), item))
+            return true;
+    }
+    return false;
 }
 
 // Shows a menu bar on one window and binds its shortcuts there.
@@ -592,6 +629,9 @@ public:
         auto *native = new QMenuBar(w);
         native->setNativeMenuBar(true);
         if (native->isNativeMenuBar()) {
+            nativeBar_ = native;
+        } else if (globalMenuForTesting()) {
+            native->hide();
             nativeBar_ = native;
         } else {
             delete native;  // a bar inside the floating toolbar window would cover its face
@@ -651,13 +691,7 @@ private:
     // Whether item is still in the bar (a removed one is never run).
     bool inBar(const DesktopMenuItem *item) const
     {
-        if (barAlive_.expired())
-            return false;
-        for (const DesktopMenuItem *i = item; i; i = i->Parent()) {
-            if (i == &bar_)
-                return true;
-        }
-        return false;
+        return !barAlive_.expired() && contains(bar_, item);
     }
 
     void scheduleRebuild()
@@ -684,7 +718,11 @@ private:
         bindQuitShortcut();
         if (nativeBar_) {
             nativeBar_->clear();
-            fillBarLike(*nativeBar_, bar_);
+            const Choose choose = [this](DesktopMenuItem *item) {
+                if (inBar(item))
+                    dispatchMenuChoice(*item);
+            };
+            fillBarLike(*nativeBar_, bar_, &choose);
         }
     }
 
@@ -757,6 +795,11 @@ std::unique_ptr<QObject> createMenuHost(DesktopWindow &window, DesktopMenuBar &b
 bool usesGlobalMenu(const DesktopWindow &window)
 {
     return window.widget()->property(globalMenuProperty).toBool();
+}
+
+void setGlobalMenuForTesting(bool on)
+{
+    globalMenuForTesting() = on;
 }
 
 }  // namespace detail

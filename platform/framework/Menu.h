@@ -189,6 +189,9 @@ DesktopMenuItem *itemForAction(QAction *action);
 std::unique_ptr<QObject> createMenuHost(DesktopWindow &window, DesktopMenuBar &bar);
 // Whether the window shows the bar through the desktop's global menu.
 bool usesGlobalMenu(const DesktopWindow &window);
+// Tests: windows made from now on show their bar in a hidden QMenuBar of their own, built as
+// for a desktop's global menu, which triggers the bar's actions itself.
+void setGlobalMenuForTesting(bool on);
 }  // namespace detail
 
 }  // namespace fw

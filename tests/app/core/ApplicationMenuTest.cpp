@@ -5,9 +5,13 @@
 #include "platform/framework/Menu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +86,27 @@ TEST_P(ApplicationMenuTest, ControlQQuitsAndTheApplicationMenuKeysWorkOnTheWindo
     EXPECT_TRUE(main().isClosed());
 }
 
+// The key itself, as the window system delivers it: one binding on the window takes it (two
+// would make it ambiguous, and neither would run).
+TEST_P(ApplicationMenuTest, ControlCommaFromTheKeyboardOpensSettings)
+{
+    start(GetParam());
+    launch();
+    int bindings = 0;
+    for (QAction *a : main().widget()->actions())
+        bindings += a->shortcut() == QKeySequence(QStringLiteral("Ctrl+,")) ? 1 : 0;
+    EXPECT_EQ(bindings, 1);
+    QWidget *window = main().widget();
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), window);
+    ASSERT_FALSE(main().settingsShown);
+    // A key press sent by the program goes through the shortcuts first, as a typed one does.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Comma, Qt::ControlModifier, QStringLiteral(","));
+    QCoreApplication::sendEvent(window, &press);
+    EXPECT_TRUE(main().settingsShown);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEdition, ApplicationMenuTest,
     ::testing::Values(
         LectavoType::Main, LectavoType::SE, LectavoType::Nerida, LectavoType::Pomerel),
@@ -107,5 +132,124 @@ TEST_F(HiddenReadingMenuTest, ItsApplicationMenuItemsStayChoosable)
     EXPECT_TRUE(fw::dispatchMenuChoice(menu().item(QStringLiteral("mnuPreferences"))));
     EXPECT_TRUE(main().settingsShown);
 }
+
+// The menu bar as a desktop's global menu shows it: the desktop triggers the bar's own actions,
+// so every entry's action must run its item.
+class GlobalMenuTest : public ShellTest, public ::testing::WithParamInterface<LectavoType>
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        fw::detail::setGlobalMenuForTesting(true);
+    }
+    void TearDown() override
+    {
+        fw::detail::setGlobalMenuForTesting(false);
+        ShellTest::TearDown();
+    }
+    // The bar the desktop would show, built as it stands after the launch.
+    QMenuBar *exported()
+    {
+        clock().pumpOnce();  // the bar is rebuilt after the launch's changes
+        return main().widget()->findChild<QMenuBar *>();
+    }
+    // Every entry that runs something: enabled, neither a separator nor a submenu.
+    static void leaves(const QList<QAction *> &actions, std::vector<QAction *> &out)
+    {
+        for (QAction *a : actions) {
+            if (a->isSeparator() || !a->isEnabled())
+                continue;
+            if (a->menu())
+                leaves(a->menu()->actions(), out);
+            else
+                out.push_back(a);
+        }
+    }
+    QAction *entry(const QString &name)
+    {
+        std::vector<QAction *> all;
+        leaves(exported()->actions(), all);
+        for (QAction *a : all) {
+            const fw::DesktopMenuItem *item = fw::detail::itemForAction(a);
+            if (item && item->Name() == name)
+                return a;
+        }
+        return nullptr;
+    }
+};
+
+TEST_P(GlobalMenuTest, EveryEntryRunsTheHandlerOfItsItem)
+{
+    start(GetParam());
+    launch();
+    ASSERT_TRUE(fw::detail::usesGlobalMenu(main()));
+    QMenuBar *bar = exported();
+    ASSERT_NE(bar, nullptr);
+    std::vector<QAction *> all;
+    leaves(bar->actions(), all);
+    ASSERT_GT(all.size(), 3u);
+    QStringList ran;
+    int tried = 0;
+    for (QAction *a : all) {
+        fw::DesktopMenuItem *item = fw::detail::itemForAction(a);
+        if (!item || item->Name().isEmpty())
+            continue;  // the platform's Quit, which has a test of its own
+        const QString name = item->Name();
+        fw::setMenuHandler(name, [&ran, name] {
+            ran << name;
+            return true;
+        });
+        ran.clear();
+        a->trigger();
+        EXPECT_EQ(ran, QStringList { name }) << "the entry " << a->text().toStdString();
+        ++tried;
+    }
+    EXPECT_GT(tried, 3);
+}
+
+TEST_P(GlobalMenuTest, SettingsAndQuitWorkThroughTheProgramsCommands)
+{
+    start(GetParam());
+    launch();
+    QAction *settings = entry(QStringLiteral("mnuPreferences"));
+    ASSERT_NE(settings, nullptr) << "no Settings entry";
+    EXPECT_FALSE(main().settingsShown);
+    settings->trigger();
+    EXPECT_TRUE(main().settingsShown);
+
+    QAction *quit = nullptr;
+    for (QAction *a : exported()->actions().first()->menu()->actions()) {
+        if (a->menuRole() == QAction::QuitRole)
+            quit = a;
+    }
+    ASSERT_NE(quit, nullptr);
+    quit->trigger();
+    clock().pumpOnce();
+    EXPECT_EQ(loopExitCode(), 0);
+    EXPECT_TRUE(main().isClosed());
+}
+
+TEST_P(GlobalMenuTest, TheHoverEntryTurnsTheOptionOn)
+{
+    start(GetParam());
+    launch();
+    QAction *hover = entry(QStringLiteral("mnuHover"));
+    if (GetParam() == LectavoType::Pomerel) {
+        EXPECT_EQ(hover, nullptr) << "the edition hides the Reading menu";
+        return;
+    }
+    ASSERT_NE(hover, nullptr);
+    const bool before = main().chkHover.Value();
+    hover->trigger();
+    EXPECT_EQ(main().chkHover.Value(), !before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEdition, GlobalMenuTest,
+    ::testing::Values(
+        LectavoType::Main, LectavoType::SE, LectavoType::Nerida, LectavoType::Pomerel),
+    [](const ::testing::TestParamInfo<LectavoType> &edition) {
+        return std::to_string(int(edition.param));
+    });
 
 }  // namespace
