@@ -4,11 +4,13 @@
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/LectavoMenu.h"
+#include "mainwindow/LanguageTable.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/ListBox.h"
+#include "platform/framework/Localization.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/macos/AppleScript.h"
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -81,6 +84,96 @@ int firstRowBeginningWith(const fw::DesktopPopupMenu &menu, const QString &name)
         if (menu.RowTextAt(i).startsWith(name, Qt::CaseInsensitive))
             return i;
     return -1;
+}
+
+// The row of the voice with this identifier, whatever its text says; -1 when it has none.
+int rowOfVoice(const fw::DesktopPopupMenu &menu, const std::vector<std::shared_ptr<TTSVoice>> &list,
+    const QString &identifier)
+{
+    for (int i = 0; i <= menu.LastRowIndex(); ++i) {
+        bool ok = false;
+        const qlonglong index = menu.RowTagAt(i).toLongLong(&ok);
+        if (!ok || index < 0 || index >= static_cast<qlonglong>(list.size()))
+            continue;
+        const auto &voice = list[static_cast<std::size_t>(index)];
+        if (voice && voice->voiceID == identifier)
+            return i;
+    }
+    return -1;
+}
+
+// The system voice's row: its own, else (a voice left out of the list, a compact voice under
+// its full-quality one) the first row that begins with its name.
+int rowOfSystemVoice(const fw::DesktopPopupMenu &menu,
+    const std::vector<std::shared_ptr<TTSVoice>> &list, const QString &identifier,
+    const QString &name)
+{
+    const int own = rowOfVoice(menu, list, identifier);
+    return own >= 0 ? own : firstRowBeginningWith(menu, name);
+}
+
+// A voice that the system names after its language and accent ("English (Caribbean)") is
+// shown by that language's name in the interface language, once when it is the name of the
+// voice's locale too ("English (Caribbean)", not "English (Caribbean) - English (Caribbean)").
+// Any other voice keeps its name: "Daniel - English (United Kingdom)".
+QString systemVoiceRow(const QString &voiceName, const QString &languageName)
+{
+    bool named = false;
+    const QString language = languages::nameOf(voiceName, named);
+    if (!named)
+        return voiceName + QStringLiteral(" - ") + languageName;
+    return sameText(language, languageName) ? languageName
+                                            : language + QStringLiteral(" - ") + languageName;
+}
+
+// Whether the text begins with head followed by " - " (blanks around the dash not counted).
+bool beginsWithPart(const QString &text, const QString &head)
+{
+    return text.startsWith(head, Qt::CaseInsensitive)
+        && QStringView(text).mid(head.size()).trimmed().startsWith(u'-');
+}
+
+// Whether a stored row text names this system voice as an earlier build or another interface
+// language showed it: its name followed by " - " and a language ("English (Great Britain) -
+// en029" of a build that showed the system's names), or its row in one of the interface
+// languages ("Engelska (Karibien)"). A whole row, not its beginning: "Vietnamese (Central)" is
+// not the "Vietnamese" voice.
+bool namesSystemVoice(const QString &stored, const TTSVoice &voice)
+{
+    if (beginsWithPart(stored, voice.voiceName))
+        return true;
+    bool named = false;
+    for (const QString &language : fw::interfaceLanguages()) {
+        const QString shown = languages::nameOf(voice.voiceName, named, language);
+        if (named && (sameText(stored, shown) || beginsWithPart(stored, shown)))
+            return true;
+    }
+    return false;
+}
+
+// The default voice of a profile language: the engines' voice (with the maker's word in front)
+// and the system's, by the name a system gives it, and the language of that system voice, so
+// that a system whose voices have other names still gives the language's own voice ("en-GB" a
+// British one). A code not listed gets "Daniel" and no language.
+struct DefaultVoice
+{
+    const char *code;  // lower case
+    const char *name;  // UTF-8
+    const char *language;  // of the system voice of that name
+};
+constexpr DefaultVoice defaultVoices[] = { { "en", "Tom", "en-US" }, { "en-us", "Tom", "en-US" },
+    { "en-gb", "Daniel", "en-GB" }, { "sv", "Alva", "sv-SE" }, { "nl", "Claire", "nl-NL" },
+    { "it", "Luca", "it-IT" }, { "no", "Henrik", "nb-NO" }, { "nn", "Henrik", "nb-NO" },
+    { "nb", "Henrik", "nb-NO" }, { "da", "Sara", "da-DK" }, { "fr", "Thomas", "fr-FR" },
+    { "de", "Anna", "de-DE" }, { "es", "Mónica", "es-ES" }, { "cy", "Gwyneth", "cy-GB" } };
+
+const DefaultVoice *defaultVoiceOf(const QString &code)
+{
+    const QString lower = code.toLower();
+    for (const DefaultVoice &d : defaultVoices)
+        if (lower == QLatin1String(d.code))
+            return &d;
+    return nullptr;
 }
 
 // The list's voice that the pop-up's selected row stands for.
@@ -217,16 +310,8 @@ QString VoiceSelectionFacet::GetDefaultVoiceFromLanguage(const QString &code)
 
 QString VoiceSelectionFacet::GetDefaultSystemVoiceFromLanguage(const QString &code)
 {
-    static const std::pair<const char *, const char *> table[]
-        = { { "en", "Tom" }, { "en-us", "Tom" }, { "en-gb", "Daniel" }, { "sv", "Alva" },
-              { "nl", "Claire" }, { "it", "Luca" }, { "no", "Henrik" }, { "nn", "Henrik" },
-              { "nb", "Henrik" }, { "da", "Sara" }, { "fr", "Thomas" }, { "de", "Anna" },
-              { "es", "Mónica" }, { "cy", "Gwyneth" } };
-    const QString lower = code.toLower();
-    for (const auto &[key, name] : table)
-        if (lower == QLatin1String(key))
-            return QString::fromUtf8(name);
-    return QStringLiteral("Daniel");
+    const DefaultVoice *d = defaultVoiceOf(code);
+    return d ? QString::fromUtf8(d->name) : QStringLiteral("Daniel");
 }
 
 void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
@@ -396,7 +481,7 @@ void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
                     else if (last == last.toLower() && !showCompact)
                         continue;
                 }
-                v->displayName = v->voiceName + QStringLiteral(" - ") + v->languageName;
+                v->displayName = systemVoiceRow(v->voiceName, v->languageName);
                 ttsVoiceList.push_back(std::move(v));
             }
         });
@@ -408,8 +493,34 @@ void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
                     return !v;
                 }))
                 throw fw::Error(0, QStringLiteral("A voice of the list does not exist"));
+            // The languages of the user's profiles come first, in the profile menu's order (the
+            // list is not rebuilt by a profile switch, so it cannot follow the active one); the
+            // rest by language, then name. An edition without a profile list has its language.
+            std::vector<QString> codes = w.languageProfileList;
+            const QString active = GlobalMod::state().appLanguage;
+            if (!active.isEmpty()
+                && std::none_of(codes.begin(), codes.end(), [&](const QString &c) {
+                       return sameText(c, active);
+                   }))
+                codes.insert(codes.begin(), active);
+            QStringList profileLanguages;
+            for (const QString &code : codes) {
+                bool known = false;
+                const QString name = languages::nameOf(code, known);
+                profileLanguages << (known ? name : code);
+            }
+            const auto rank = [&](const TTSVoice &v) {
+                for (qsizetype i = 0; i < profileLanguages.size(); ++i)
+                    if (sameText(profileLanguages[i], v.languageName))
+                        return i;
+                return profileLanguages.size();
+            };
             std::stable_sort(ttsVoiceList.begin(), ttsVoiceList.end(),
-                [](const std::shared_ptr<TTSVoice> &a, const std::shared_ptr<TTSVoice> &b) {
+                [&](const std::shared_ptr<TTSVoice> &a, const std::shared_ptr<TTSVoice> &b) {
+                    const qsizetype ra = rank(*a);
+                    const qsizetype rb = rank(*b);
+                    if (ra != rb)
+                        return ra < rb;
                     return TTSVoice::SortByLanguage(a.get(), b.get()) < 0;
                 });
             fw::DesktopPopupMenu &menu = self().cboVoiceName;
@@ -434,55 +545,76 @@ void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
     fw::guard("frmMain.LoadVoices (Load voice)", [&] {
         fw::DesktopPopupMenu &menu = self().cboVoiceName;
         bool found = false;
-        const auto selectFirst = [&](const QString &name) {
-            const int row = firstRowBeginningWith(menu, name);
+        const auto select = [&](int row) {
             if (row >= 0) {
                 menu.setSelectedRowIndex(row);
                 found = true;
             }
         };
+        const auto selectFirst = [&](const QString &name) {
+            select(firstRowBeginningWith(menu, name));
+        };
         if (!voiceName.isEmpty())
             selectFirst(voiceName);
+        // A system voice stored under the row text of an earlier build, or of another interface
+        // language, is still the voice the user chose.
+        for (std::size_t i = 0; !found && !voiceName.isEmpty() && i < ttsVoiceList.size(); ++i) {
+            const TTSVoice *v = ttsVoiceList[i].get();
+            if (v && (v->voiceType == VoiceTypes::Apple || v->voiceType == VoiceTypes::Other)
+                && namesSystemVoice(voiceName, *v))
+                select(rowOfVoice(menu, ttsVoiceList, v->voiceID));
+        }
         const QString language = GlobalMod::state().appLanguage;
         if (!found) {
             const QString name = GetDefaultSystemVoiceFromLanguage(language);
             if (!name.isEmpty())
                 selectFirst(name);
         }
-        if (!found) {
-            QString prefix = language;
-            if (sameText(prefix, QStringLiteral("es")))
-                prefix = QStringLiteral("es-es");
-            else if (sameText(prefix, QStringLiteral("fr")))
-                prefix = QStringLiteral("fr-fr");
+        QString prefix = language;
+        if (sameText(prefix, QStringLiteral("es")))
+            prefix = QStringLiteral("es-es");
+        else if (sameText(prefix, QStringLiteral("fr")))
+            prefix = QStringLiteral("fr-fr");
+        // The last system voice whose language passes the test and that has a row is selected,
+        // once, so that the voices before it do not each become current on the way.
+        const auto selectLastSystemVoice = [&](const std::function<bool(const QString &)> &of) {
             int lastMatch = -1;
             const std::int64_t count = p.availableVoicesCount();
             for (std::int64_t i = 0; i < count; ++i) {
-                const std::optional<SystemVoiceAttributes> a
-                    = p.attributesForVoice(p.availableVoice(i));
+                const QString identifier = p.availableVoice(i);
+                const std::optional<SystemVoiceAttributes> a = p.attributesForVoice(identifier);
                 if (!a)
                     throw fw::Error(0, QStringLiteral("No attributes for a system voice"));
                 const QString name = shortName(a->Name);
-                if (!sameText(a->Language.toLower().left(prefix.size()), prefix))
+                if (!of(a->Language.toLower()))
                     continue;
                 if (sameText(prefix, QStringLiteral("es-es"))
                     && name.contains(QStringLiteral("Diego"), Qt::CaseInsensitive))
                     continue;
-                // The last voice of the language with a row wins; it is selected once, so that
-                // the voices before it do not each become current on the way.
-                const int row = firstRowBeginningWith(menu, name);
+                const int row = rowOfSystemVoice(menu, ttsVoiceList, identifier, name);
                 if (row >= 0)
                     lastMatch = row;
             }
-            if (lastMatch >= 0) {
-                menu.setSelectedRowIndex(lastMatch);
-                found = true;
-            }
+            select(lastMatch);
+        };
+        // The default name is the system's own voice of a language; where the system names its
+        // voices otherwise, that language's voice.
+        if (const DefaultVoice *d = defaultVoiceOf(language); !found && d) {
+            const QString defaultLanguage = QString::fromLatin1(d->language);
+            selectLastSystemVoice([&](const QString &l) {
+                return sameText(l, defaultLanguage);
+            });
         }
         if (!found) {
-            const std::optional<SystemVoiceAttributes> a = p.attributesForVoice(p.defaultVoice());
+            selectLastSystemVoice([&](const QString &l) {
+                return sameText(l.left(prefix.size()), prefix);
+            });
+        }
+        if (!found) {
+            const QString identifier = p.defaultVoice();
+            const std::optional<SystemVoiceAttributes> a = p.attributesForVoice(identifier);
             if (a)
-                selectFirst(a->Name);
+                select(rowOfSystemVoice(menu, ttsVoiceList, identifier, a->Name));
         }
         if (!found)
             menu.setSelectedRowIndex(0);

@@ -31,13 +31,161 @@ struct VoiceEntry
     std::string synthesisVoice;  // what espeak-ng takes
 };
 
-// "en-gb" as "en-GB": a two-letter region in capitals, the rest as espeak-ng writes it.
-QString languageTag(const std::string &espeakLanguage)
+// "en-gb" as "en-GB": a two-letter region in capitals, the rest as espeak-ng writes it. The
+// identifiers are made with it, so it stays as it is: a stored identifier must keep its voice.
+QString identifierTag(const std::string &espeakLanguage)
 {
     QStringList parts = QString::fromStdString(espeakLanguage).split(QLatin1Char('-'));
     if (parts.size() >= 2 && parts[1].size() == 2)
         parts[1] = parts[1].toUpper();
     return parts.join(QLatin1Char('-'));
+}
+
+// The language each espeak-ng voice reports, with the region a system names for its own
+// voices ("sv-SE", not espeak-ng's "sv"), and an accent that espeak-ng gives a voice of its own
+// as a private-use part ("en-GB-x-rp"). By espeak-ng's voice identifier; a voice missing here
+// reports espeak-ng's own language.
+const std::map<std::string, const char *> &languageTags()
+{
+    static const std::map<std::string, const char *> tags {
+        { "gmw/af", "af-ZA" },
+        { "sem/am", "am-ET" },
+        { "roa/an", "an-ES" },
+        { "sem/ar", "ar-001" },
+        { "inc/as", "as-IN" },
+        { "trk/az", "az-AZ" },
+        { "trk/ba", "ba-RU" },
+        { "zle/be", "be-BY" },
+        { "zls/bg", "bg-BG" },
+        { "inc/bn", "bn-IN" },
+        { "inc/bpy", "bpy-IN" },
+        { "zls/bs", "bs-BA" },
+        { "roa/ca", "ca-ES" },
+        { "iro/chr", "chr-US" },
+        { "sit/cmn", "zh-CN" },
+        { "sit/cmn-Latn-pinyin", "zh-CN-x-pinyin" },
+        { "zlw/cs", "cs-CZ" },
+        { "trk/cv", "cv-RU" },
+        { "cel/cy", "cy-GB" },
+        { "gmq/da", "da-DK" },
+        { "gmw/de", "de-DE" },
+        { "grk/el", "el-GR" },
+        { "gmw/en-029", "en-029" },
+        { "gmw/en", "en-GB" },
+        { "gmw/en-GB-scotland", "en-GB-scotland" },
+        { "gmw/en-GB-x-gbclan", "en-GB-x-gbclan" },
+        { "gmw/en-GB-x-gbcwmd", "en-GB-x-gbcwmd" },
+        { "gmw/en-GB-x-rp", "en-GB-x-rp" },
+        { "gmw/en-US", "en-US" },
+        { "gmw/en-US-nyc", "en-US-x-nyc" },
+        { "art/eo", "eo" },
+        { "roa/es", "es-ES" },
+        { "roa/es-419", "es-419" },
+        { "urj/et", "et-EE" },
+        { "eu", "eu-ES" },
+        { "ira/fa", "fa-IR" },
+        { "ira/fa-Latn", "fa-Latn" },
+        { "urj/fi", "fi-FI" },
+        { "roa/fr-BE", "fr-BE" },
+        { "roa/fr-CH", "fr-CH" },
+        { "roa/fr", "fr-FR" },
+        { "cel/ga", "ga-IE" },
+        { "cel/gd", "gd-GB" },
+        { "sai/gn", "gn-PY" },
+        { "grk/grc", "grc" },
+        { "inc/gu", "gu-IN" },
+        { "sit/hak", "hak-CN" },
+        { "map/haw", "haw-US" },
+        { "sem/he", "he-IL" },
+        { "inc/hi", "hi-IN" },
+        { "zls/hr", "hr-HR" },
+        { "roa/ht", "ht-HT" },
+        { "urj/hu", "hu-HU" },
+        { "ine/hy", "hy-AM" },
+        { "ine/hyw", "hyw" },
+        { "art/ia", "ia" },
+        { "poz/id", "id-ID" },
+        { "art/io", "io" },
+        { "gmq/is", "is-IS" },
+        { "roa/it", "it-IT" },
+        { "jpx/ja", "ja-JP" },
+        { "ccs/ka", "ka-GE" },
+        { "trk/kk", "kk-KZ" },
+        { "esx/kl", "kl-GL" },
+        { "dra/kn", "kn-IN" },
+        { "ko", "ko-KR" },
+        { "inc/kok", "kok-IN" },
+        { "ira/ku", "ku-TR" },
+        { "trk/ky", "ky-KG" },
+        { "itc/la", "la" },
+        { "gmw/lb", "lb-LU" },
+        { "bat/lt", "lt-LT" },
+        { "bat/ltg", "ltg-LV" },
+        { "bat/lv", "lv-LV" },
+        { "poz/mi", "mi-NZ" },
+        { "zls/mk", "mk-MK" },
+        { "dra/ml", "ml-IN" },
+        { "inc/mr", "mr-IN" },
+        { "poz/ms", "ms-MY" },
+        { "sem/mt", "mt-MT" },
+        { "sit/my", "my-MM" },
+        { "gmq/nb", "nb-NO" },
+        { "azc/nci", "nci" },
+        { "inc/ne", "ne-NP" },
+        { "gmw/nl", "nl-NL" },
+        { "trk/nog", "nog-RU" },
+        { "cus/om", "om-ET" },
+        { "inc/or", "or-IN" },
+        { "inc/pa", "pa-IN" },
+        { "roa/pap", "pap-CW" },
+        { "zlw/pl", "pl-PL" },
+        { "roa/pt", "pt-PT" },
+        { "roa/pt-BR", "pt-BR" },
+        { "qu", "qu-PE" },
+        { "myn/quc", "quc-GT" },
+        { "roa/ro", "ro-RO" },
+        { "zle/ru", "ru-RU" },
+        { "zle/ru-LV", "ru-LV" },
+        { "inc/sd", "sd-PK" },
+        { "tai/shn", "shn-MM" },
+        { "inc/si", "si-LK" },
+        { "zlw/sk", "sk-SK" },
+        { "zls/sl", "sl-SI" },
+        { "urj/smj", "smj-SE" },
+        { "ine/sq", "sq-AL" },
+        { "zls/sr", "sr-RS" },
+        { "gmq/sv", "sv-SE" },
+        { "bnt/sw", "sw-TZ" },
+        { "dra/ta", "ta-IN" },
+        { "dra/te", "te-IN" },
+        { "tai/th", "th-TH" },
+        { "trk/tk", "tk-TM" },
+        { "bnt/tn", "tn-ZA" },
+        { "trk/tr", "tr-TR" },
+        { "trk/tt", "tt-RU" },
+        { "trk/ug", "ug-CN" },
+        { "zle/uk", "uk-UA" },
+        { "inc/ur", "ur-PK" },
+        { "trk/uz", "uz-UZ" },
+        { "aav/vi", "vi-VN" },
+        { "aav/vi-VN-x-central", "vi-VN-x-central" },
+        { "aav/vi-VN-x-south", "vi-VN-x-south" },
+        { "sit/yue", "zh-HK" },
+        { "sit/yue-Latn-jyutping", "zh-HK-x-jyutping" },
+    };
+    return tags;
+}
+
+// espeak-ng files its constructed languages under "art/". Of these only the international
+// auxiliary languages with an ISO 639-1 code are offered: Esperanto, Interlingua and Ido have
+// speakers, courses and a literature. The languages of fiction (Quenya, Sindarin, Klingon,
+// Belter) and the experimental ones without a community of speakers (Lojban, Lingua Franca
+// Nova, Pyash) would be rows nobody reads aloud with.
+bool offered(const std::string &identifier)
+{
+    if (identifier.rfind("art/", 0) != 0)
+        return true;
+    return identifier == "art/eo" || identifier == "art/ia" || identifier == "art/io";
 }
 
 const std::vector<VoiceEntry> &installedVoices()
@@ -46,20 +194,23 @@ const std::vector<VoiceEntry> &installedVoices()
         std::vector<VoiceEntry> out;
         for (const espeaksynth::VoiceInfo &v : espeaksynth::voices()) {
             // MBROLA voices need data that is rarely installed; they would only fail to speak.
-            if (v.identifier.rfind("mb/", 0) == 0 || v.language.empty())
+            if (v.identifier.rfind("mb/", 0) == 0 || v.language.empty() || !offered(v.identifier))
                 continue;
             VoiceEntry e;
             e.synthesisVoice = v.identifier;
-            const QString tag = languageTag(v.language);
             QString id = QString::fromStdString(v.identifier);
             id.replace(QLatin1Char('/'), QLatin1Char('_'))
                 .replace(QLatin1Char('.'), QLatin1Char('_'));
-            e.attributes.Identifier
-                = QStringLiteral("com.apple.voice.premium.") + tag + QLatin1Char('.') + id;
-            e.attributes.Name = QString::fromStdString(v.name);
-            e.attributes.Language = tag;
+            e.attributes.Identifier = QStringLiteral("com.apple.voice.premium.")
+                + identifierTag(v.language) + QLatin1Char('.') + id;
+            // espeak-ng names a voice after its language and accent, in English ("English
+            // (Caribbean)"); one name ends in a blank.
+            e.attributes.Name = QString::fromStdString(v.name).trimmed();
+            const auto tag = languageTags().find(v.identifier);
+            e.attributes.Language = tag != languageTags().end() ? QString::fromLatin1(tag->second)
+                                                                : identifierTag(v.language);
             e.attributes.LocaleIdentifier
-                = QString(tag).replace(QLatin1Char('-'), QLatin1Char('_'));
+                = QString(e.attributes.Language).replace(QLatin1Char('-'), QLatin1Char('_'));
             e.attributes.Gender = v.gender == 1 ? QStringLiteral("VoiceGenderMale")
                 : v.gender == 2                 ? QStringLiteral("VoiceGenderFemale")
                                                 : QStringLiteral("VoiceGenderNeuter");
@@ -333,11 +484,23 @@ QString NSSpeechSynthesizerMBS::defaultVoice()
     if (list.empty())
         return {};
     const QString wanted = QLocale::system().name().replace(QLatin1Char('_'), QLatin1Char('-'));
-    for (const QString &lang : { wanted, wanted.section(QLatin1Char('-'), 0, 0),
-             QStringLiteral("en-GB"), QStringLiteral("en") })
+    // Of a language spoken in several regions ("de" of "de_AT"), the voice of the region where
+    // it is most spoken: espeak-ng's English voices begin with the Caribbean one.
+    const QString language = wanted.section(QLatin1Char('-'), 0, 0);
+    const QString likely = QLocale(language).name().replace(QLatin1Char('_'), QLatin1Char('-'));
+    const auto same = [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) == 0;
+    };
+    for (const QString &lang : { wanted, likely })
         for (const VoiceEntry &e : list)
-            if (e.attributes.Language.compare(lang, Qt::CaseInsensitive) == 0)
+            if (same(e.attributes.Language, lang))
                 return e.attributes.Identifier;
+    for (const VoiceEntry &e : list)
+        if (same(e.attributes.Language.section(QLatin1Char('-'), 0, 0), language))
+            return e.attributes.Identifier;
+    for (const VoiceEntry &e : list)
+        if (same(e.attributes.Language, QStringLiteral("en-GB")))
+            return e.attributes.Identifier;
     return list.front().attributes.Identifier;
 }
 

@@ -8,6 +8,10 @@
 //
 // The voices are espeak-ng's, with identifiers of the form the voice listing takes for the
 // system's own full-quality voices: "com.apple.voice.premium.<language>.<espeak-ng voice>".
+// Each is named, as espeak-ng names it, after its language and accent in English ("English
+// (Great Britain)"), and reports its language with a region as a system's own voices do
+// ("en-GB", "sv-SE"; an accent of its own as "en-GB-x-rp"). espeak-ng's languages of fiction
+// and its experimental constructed ones are not offered.
 // Main thread only unless it says otherwise.
 #pragma once
 
@@ -41,14 +45,16 @@ public:
     NSSpeechSynthesizerMBS(const NSSpeechSynthesizerMBS &) = delete;
     NSSpeechSynthesizerMBS &operator=(const NSSpeechSynthesizerMBS &) = delete;
 
-    // The installed voices, in a fixed order (by language, then name).
+    // The installed voices, in a fixed order (by language, then name). Identifiers stay the
+    // same from version to version; names and languages may be refined.
     static std::int64_t availableVoicesCount();
     // The identifier of voice index; empty outside the list.
     static QString availableVoice(std::int64_t index);
     // nullptr when no voice has that identifier.
     static std::shared_ptr<NSVoiceMBS> attributesForVoice(const QString &identifier);
-    // The voice of the system's settings: one of the language of the user's locale, else the
-    // British English voice, else the first; empty when there is none.
+    // The voice of the system's settings: the voice of the user's locale, else of its language
+    // in the region where it is most spoken, else any of its language, else the British
+    // English voice, else the first; empty when there is none.
     static QString defaultVoice();
 
     // False, with the voice unchanged, for an identifier that is no installed voice. Takes

@@ -104,7 +104,13 @@ TEST_F(TextsTranslationTest, EverySwedishTextDiffersFromItsEnglishDefaultExceptR
     const QSet<QString> reviewed
         = { "App.widthSettings", "App.strCalcPlus", "App.strCalcMinus", "App.strVoiceLanguage_be",
               "App.strVoiceLanguage_bh", "App.strVoiceLanguage_hi", "App.strVoiceLanguage_ka",
-              "App.strVoiceLanguage_ma", "App.strVoiceLanguage_ta", "App.strVoiceLanguage_te" };
+              "App.strVoiceLanguage_ma", "App.strVoiceLanguage_ta", "App.strVoiceLanguage_te",
+              "App.strVoiceLanguage_af", "App.strVoiceLanguage_eo", "App.strVoiceLanguage_gu",
+              "App.strVoiceLanguage_ia", "App.strVoiceLanguage_io", "App.strVoiceLanguage_kok",
+              "App.strVoiceLanguage_la", "App.strVoiceLanguage_ml", "App.strVoiceLanguage_ne",
+              "App.strVoiceLanguage_nog", "App.strVoiceLanguage_om", "App.strVoiceLanguage_pa",
+              "App.strVoiceLanguage_pap", "App.strVoiceLanguage_qu", "App.strVoiceLanguage_sd",
+              "App.strVoiceLanguage_shn", "App.strVoiceLanguage_sw", "App.strVoiceLanguage_ur" };
     const texts::TranslationTable *swedish = table("sv");
     ASSERT_NE(swedish, nullptr);
     QSet<QString> same;
@@ -240,7 +246,8 @@ TEST_F(TextsTranslationTest, LanguageNamesStayDistinctInEveryLanguage)
         if (QByteArray(c.key).startsWith("App.strVoiceLanguage_"))
             names.push_back(c.read);
     }
-    ASSERT_EQ(names.size(), 76u);
+    // 76 of the engines' voices and the profiles, 76 more of the system's voices.
+    ASSERT_EQ(names.size(), 152u);
     for (const QString &language : fw::interfaceLanguages()) {
         SCOPED_TRACE(language.toStdString());
         QStringList shown;

@@ -135,6 +135,45 @@ TEST_F(SpeechSynthesizerTest, VoicesCarryTheIdentifiersOfTheSystemsOwnVoices)
     EXPECT_FALSE(voiceOf(QStringLiteral("en-GB")).isEmpty());
 }
 
+TEST_F(SpeechSynthesizerTest, VoicesReportTheirLanguageWithARegionAndNoneOfFictionIsOffered)
+{
+    // Identifiers as earlier versions gave them; the language now with its region.
+    const std::pair<const char *, const char *> cases[] = {
+        { "com.apple.voice.premium.en-GB.gmw_en", "en-GB" },
+        { "com.apple.voice.premium.en-US.gmw_en-US", "en-US" },
+        { "com.apple.voice.premium.en-029.gmw_en-029", "en-029" },
+        { "com.apple.voice.premium.en-GB-x-rp.gmw_en-GB-x-rp", "en-GB-x-rp" },
+        { "com.apple.voice.premium.sv.gmq_sv", "sv-SE" },
+        { "com.apple.voice.premium.nb.gmq_nb", "nb-NO" },
+        { "com.apple.voice.premium.es.roa_es", "es-ES" },
+        { "com.apple.voice.premium.fr-FR.roa_fr", "fr-FR" },
+        { "com.apple.voice.premium.cy.cel_cy", "cy-GB" },
+        { "com.apple.voice.premium.ka.ccs_ka", "ka-GE" },
+        { "com.apple.voice.premium.eo.art_eo", "eo" },
+        { "com.apple.voice.premium.ia.art_ia", "ia" },
+        { "com.apple.voice.premium.io.art_io", "io" },
+    };
+    for (const auto &[id, language] : cases) {
+        const auto a = NSSpeechSynthesizerMBS::attributesForVoice(QString::fromLatin1(id));
+        ASSERT_TRUE(a) << id;
+        EXPECT_EQ(a->Language, QString::fromLatin1(language)) << id;
+    }
+    const QStringList names { "Quenya", "Sindarin", "Klingon", "Lang_Belta", "Pyash", "Lojban",
+        "Lingua Franca Nova" };
+    int offered = 0;
+    for (std::int64_t i = 0; i < NSSpeechSynthesizerMBS::availableVoicesCount(); ++i) {
+        const QString id = NSSpeechSynthesizerMBS::availableVoice(i);
+        const auto a = NSSpeechSynthesizerMBS::attributesForVoice(id);
+        ASSERT_TRUE(a);
+        EXPECT_FALSE(names.contains(a->Name)) << id.toStdString();
+        EXPECT_EQ(a->Name, a->Name.trimmed()) << id.toStdString();
+        if (id.contains(QStringLiteral(".art_")))
+            ++offered;
+    }
+    // Esperanto, Interlingua and Ido of espeak-ng's constructed languages.
+    EXPECT_EQ(offered, 3);
+}
+
 TEST_F(SpeechSynthesizerTest, AnUnknownVoiceIsRefusedAndTheVoiceKept)
 {
     NSSpeechSynthesizerMBS s;
@@ -159,7 +198,7 @@ TEST_F(SpeechSynthesizerTest, EachWordIsAnnouncedWithItsRangeThenTheEnd)
         { QStringLiteral("en-GB"), QStringLiteral("The cat sat."),
             { { 0, 3 }, { 4, 3 }, { 8, 3 } } },
         // Ranges count UTF-16 units, not the bytes espeak-ng reads.
-        { QStringLiteral("sv"), QStringLiteral("Ödla äter gärna"),
+        { QStringLiteral("sv-SE"), QStringLiteral("Ödla äter gärna"),
             { { 0, 4 }, { 5, 4 }, { 10, 5 } } },
     };
     for (const Case &c : cases) {
