@@ -17,4 +17,14 @@ inline bool checkHasSpaceAfter = false;
 inline QStringList checkAnywhereTextArray;
 inline std::int64_t checkAnywhereTextIndex = 0;
 
+// Every value above back to its starting value (tests).
+inline void resetState()
+{
+    checkingAWord = false;
+    checkCapitalisedWord = false;
+    checkHasSpaceAfter = false;
+    checkAnywhereTextArray.clear();
+    checkAnywhereTextIndex = 0;
+}
+
 }  // namespace SpellingMod

@@ -114,6 +114,11 @@ void unregisterScriptableApplication(const QString &name)
     running().remove(name.toLower());
 }
 
+void unregisterAllScriptableApplications()
+{
+    running().clear();
+}
+
 std::shared_ptr<ScriptableApplication> runningScriptableApplication(const QString &name)
 {
     return running().value(name.toLower());

@@ -52,6 +52,8 @@ public:
 // a second one of a name replaces the first.
 void registerScriptableApplication(std::shared_ptr<ScriptableApplication> application);
 void unregisterScriptableApplication(const QString &name);
+// None running any more (tests).
+void unregisterAllScriptableApplications();
 std::shared_ptr<ScriptableApplication> runningScriptableApplication(const QString &name);
 
 // The structure of a compiled source.

@@ -9,12 +9,22 @@
 #include "plugins/nuvoxa/FIFOBuffer.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace nuvoxa {
 
 namespace {
 constexpr auto kPass = std::chrono::milliseconds(50);
 constexpr int kIdleLimit = 20;
+
+// The backend an output made now would be asked for: the options' own, else LECTAVO_AUDIO's.
+std::optional<audio::Backend> askedBackend(const audio::OutputOptions &options)
+{
+    if (options.backend)
+        return options.backend;
+    const char *env = std::getenv("LECTAVO_AUDIO");
+    return audio::requestedBackend(env ? env : "");
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -206,12 +216,21 @@ playBack::~playBack()
 
 void playBack::prepareUtterance()
 {
+    // The controller lives as long as the process: an output made for another request than
+    // today's (LECTAVO_AUDIO changed since) is made anew, so no utterance keeps an old pace.
+    // No thread of the utterance before runs any more.
+    const std::optional<audio::Backend> asked = askedBackend(options_);
+    if (ownedOutput_ && asked != outputAskedFor_) {
+        output_.store(nullptr);
+        ownedOutput_.reset();
+    }
     if (!ownedOutput_) {
         ownedOutput_
             = std::make_unique<audio::PcmOutput>(audio::Format { kSampleRate, 1 }, options_);
         ownedOutput_->setBufferDone([this](std::uint64_t id, bool) {
             runLoop_.post(id);
         });
+        outputAskedFor_ = asked;
         output_.store(ownedOutput_.get());
     }
     runLoop_.clear();

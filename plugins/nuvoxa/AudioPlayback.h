@@ -3,7 +3,8 @@
 // PCM at 22050 samples a second), refilling each as it comes back. The output plays only real
 // samples: while the FIFO runs short it waits, which is heard as silence, and the audio clock
 // (how much of the utterance has been heard) therefore counts synthesis samples exactly. The
-// playback driver and its output live as long as the speech controller.
+// playback driver lives as long as the speech controller; its output too, unless the backend
+// asked for changes between utterances.
 #pragma once
 
 #include "platform/audio/PcmOutput.h"
@@ -17,6 +18,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace nuvoxa {
@@ -148,8 +150,9 @@ public:
     void setDelegate(EngineEvents *delegate) { delegate_.store(delegate); }
     EngineEvents *delegate() const { return delegate_.load(); }
 
-    // The main thread, before an utterance's threads start: makes the output on first use,
-    // clears what a previous utterance left (a stop request among it) and starts the clock.
+    // The main thread, before an utterance's threads start: makes the output on first use and
+    // anew when the backend asked for has changed, clears what a previous utterance left (a
+    // stop request among it) and starts the clock.
     void prepareUtterance();
     // The playback thread's body for one utterance, whose audio tts synthesises into its
     // FIFO buffer: returns once the last sample has been heard, or at once after a stop, and
@@ -175,6 +178,7 @@ private:
     RunLoop runLoop_;
     const audio::OutputOptions options_;
     std::unique_ptr<audio::PcmOutput> ownedOutput_;
+    std::optional<audio::Backend> outputAskedFor_;  // the request ownedOutput_ was made for
     std::atomic<audio::PcmOutput *> output_ { nullptr };
     std::atomic<std::uint64_t> base_ { 0 };  // output frames heard before this utterance
     std::atomic<bool> gStopPlaying_ { false };

@@ -19,11 +19,23 @@
 
 namespace {
 
+// A window listed a moment ago may be gone when it is asked about (the splash closes while the
+// windows are walked): the call then fails and the walk goes on. Any other error ends the
+// process, as Xlib's own handler does.
+XErrorHandler xlibHandler = nullptr;
+int skipVanishedWindows(Display *display, XErrorEvent *error)
+{
+    if (error->error_code == BadWindow)
+        return 0;
+    return xlibHandler ? xlibHandler(display, error) : 0;
+}
+
 class Lifecycle : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        xlibHandler = XSetErrorHandler(skipVanishedWindows);
         ASSERT_TRUE(root.isValid());
         for (const char *f : { "home", "config", "data", "runtime", "tmp", "work" })
             ASSERT_TRUE(QDir().mkpath(root.filePath(QLatin1String(f))));
@@ -52,6 +64,7 @@ protected:
             program.kill();
             program.waitForFinished(5000);
         }
+        XSetErrorHandler(xlibHandler);
     }
 
     bool waitForReady(int ms)
@@ -267,6 +280,21 @@ std::vector<SeenWindow> windowsOf(Display *x, qint64 pid)
     if (children)
         XFree(children);
     return out;
+}
+
+// Without the handler, Xlib ends the whole test process at the first such answer.
+TEST_F(Lifecycle, AWindowThatIsGoneWhenAskedAboutAnswersNothing)
+{
+    XServer server;
+    ASSERT_TRUE(server.start()) << "Xvfb could not start";
+    Display *x = XOpenDisplay(server.display().toLatin1().constData());
+    ASSERT_NE(x, nullptr);
+    const Window gone = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(x, gone);
+    XWindowAttributes attributes;
+    EXPECT_EQ(XGetWindowAttributes(x, gone, &attributes), 0);
+    EXPECT_EQ(findWindowOf(x, program.processId()), 0u);
+    XCloseDisplay(x);
 }
 
 TEST_F(Lifecycle, StartsWithTheSplashAndThenShowsTheFloatingToolbarWindow)

@@ -3,7 +3,8 @@
 //   TMPDIR and LECTAVO_SYSTEM_ROOT, so special folders never touch the real ones;
 // - the capturing log sink, so failure lines can be asserted exactly;
 // - the manual scheduler, so timers and waits run on virtual time (clock().advance(ms));
-// - a recorded loop exit in place of ending the event loop.
+// - a recorded loop exit in place of ending the event loop;
+// - environment variables set through setEnv() given back at the end of the case.
 #pragma once
 
 #include "platform/framework/Scheduler.h"
@@ -35,10 +36,10 @@ protected:
     QString path(const QString &relative) const;
     // The code the program asked the event loop to end with, if it did.
     std::optional<int> loopExitCode() const { return loopExitCode_; }
-
-private:
+    // Sets an environment variable for this case only: TearDown gives back the value it had.
     void setEnv(const char *name, const QString &value);
 
+private:
     std::unique_ptr<QTemporaryDir> root_;
     std::map<std::string, std::optional<QByteArray>> savedEnv_;
     CapturingSink sink_;

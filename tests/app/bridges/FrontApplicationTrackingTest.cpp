@@ -1,10 +1,10 @@
 #include "input/FrontApplicationTracking.h"
 
+#include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/LectavoMenu.h"
 #include "mainwindow/frmMain.h"
 #include "platform/macos/ScriptHost.h"
-#include "support/Fixture.h"
 
 #include <QCoreApplication>
 
@@ -12,17 +12,16 @@ namespace {
 
 using Kind = LectavoMod::CurrentApplications;
 
-class FrontApplicationTrackingTest : public testsupport::LectavoTest
+class FrontApplicationTrackingTest : public apptest::AppTest
 {
 protected:
     void SetUp() override
     {
-        LectavoTest::SetUp();
+        AppTest::SetUp();
         auto h = std::make_unique<macos::DocumentScriptHost>();
         host = h.get();
         macos::setScriptHost(std::move(h));
-        app = std::make_unique<App>();
-        app->Start();
+        startApp();
         app->StageCode = 0;  // a development build logs every line
         frmMain &w = app->mainWindow();
         // The switches close the settings pane, which lets events run: the start-up must not
@@ -43,10 +42,7 @@ protected:
     void TearDown() override
     {
         tracker.reset();
-        app.reset();
-        macos::setScriptHost(nullptr);
-        GlobalMod::resetState();
-        LectavoTest::TearDown();
+        AppTest::TearDown();
     }
     int builds(const QString &tag)
     {
@@ -55,7 +51,6 @@ protected:
     frmMain &w() { return app->mainWindow(); }
 
     macos::DocumentScriptHost *host = nullptr;
-    std::unique_ptr<App> app;
     macos::ManualFrontApplicationSource source;
     std::unique_ptr<MyCarbonApplicationEventsMBS> tracker;
     QStringList calls;

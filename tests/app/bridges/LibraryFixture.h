@@ -1,36 +1,32 @@
 // A script host with the document applications running, and a compiled handler library.
 #pragma once
 
+#include "app/support/AppFixture.h"
 #include "bridges/HandlerLibraries.h"
 #include "platform/macos/ScriptHost.h"
-#include "support/Fixture.h"
 
 #include <memory>
 
 namespace bridgetest {
 
-class LibraryTest : public testsupport::LectavoTest
+class LibraryTest : public apptest::AppTest
 {
 protected:
     void SetUp() override
     {
-        LectavoTest::SetUp();
+        AppTest::SetUp();
         macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
     }
     void TearDown() override
     {
         library.reset();
-        for (const QString &name : registered)
-            macos::unregisterScriptableApplication(name);
-        macos::setScriptHost(nullptr);
-        LectavoTest::TearDown();
+        AppTest::TearDown();
     }
-    template <class App> std::shared_ptr<App> run()
+    template <class Application> std::shared_ptr<Application> run()
     {
-        auto app = std::make_shared<App>();
-        registered.append(app->applicationName());
-        macos::registerScriptableApplication(app);
-        return app;
+        auto application = std::make_shared<Application>();
+        macos::registerScriptableApplication(application);
+        return application;
     }
     void build(const QStringList &source)
     {
@@ -65,7 +61,6 @@ protected:
     }
 
     std::unique_ptr<macos::NSAppleScriptMBS> library;
-    QStringList registered;
 };
 
 }  // namespace bridgetest

@@ -1,9 +1,9 @@
+#include "app/support/AppFixture.h"
 #include "checking/SpellingMod.h"
 #include "core/App.h"
 #include "mainwindow/frmMain.h"
 #include "platform/apps/docapps/PagesApplication.h"
 #include "platform/macos/ScriptHost.h"
-#include "support/Fixture.h"
 
 #include <QRegularExpression>
 
@@ -18,31 +18,20 @@ const Rgb black {};
 const Rgb reading { 0, 0, 65535 };  // the libraries' reading colour, blue
 const Rgb green { 0, 156 * 257, 0 };  // a colour the 8-bit saved colour gives back exactly
 
-class PagesReadingCursorTest : public testsupport::LectavoTest
+class PagesReadingCursorTest : public apptest::AppTest
 {
 protected:
     void SetUp() override
     {
-        LectavoTest::SetUp();
+        AppTest::SetUp();
         macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
         pages = std::make_shared<PagesApplication>();
         macos::registerScriptableApplication(pages);
-        app = std::make_unique<App>();
-        app->Start();
+        startApp();
         app->StageCode = 0;  // a development build logs every line
         w().pagesExists = true;
         w().InitPagesAppleScript();
         ASSERT_TRUE(w().initialisedPagesScript);
-    }
-    void TearDown() override
-    {
-        app.reset();
-        macos::unregisterScriptableApplication(QStringLiteral("Pages"));
-        macos::setScriptHost(nullptr);
-        SpellingMod::checkingAWord = false;
-        SpellingMod::checkCapitalisedWord = false;
-        GlobalMod::resetState();
-        LectavoTest::TearDown();
     }
     frmMain &w() { return app->mainWindow(); }
     void open(const QString &text, Rgb colour = {})
@@ -68,7 +57,6 @@ protected:
     int logged(const QString &text) { return int(log().lines().filter(text).size()); }
 
     std::shared_ptr<PagesApplication> pages;
-    std::unique_ptr<App> app;
 };
 
 TEST_F(PagesReadingCursorTest, ACaretReadRefreshesTheWholeCursorWhateverTheFlag)

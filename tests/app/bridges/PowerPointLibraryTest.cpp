@@ -37,11 +37,6 @@ protected:
         ppt->addSlide({ QStringLiteral("Second slide.") });
         build(bridges::powerPointLibrarySource({}));
     }
-    void TearDown() override
-    {
-        GlobalMod::resetState();
-        LibraryTest::TearDown();
-    }
     std::shared_ptr<PowerPointApplication> ppt;
 };
 

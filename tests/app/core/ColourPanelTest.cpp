@@ -39,12 +39,6 @@ protected:
             events.push_back(e);
         });
     }
-    void TearDown() override
-    {
-        GoogleAnalyticsMod::setEventPoster(nullptr);
-        fw::setDarkModeOverride(std::nullopt);
-        ShellTest::TearDown();
-    }
     // Opens the panel for target and picks colour there, as the user does.
     void pick(Type target, std::uint32_t colour)
     {

@@ -26,11 +26,6 @@ protected:
             f.write("x");
         }
     }
-    void TearDown() override
-    {
-        macos::setWorkspaceRecorder(nullptr);
-        ShellTest::TearDown();
-    }
     QStringList names(const std::vector<fw::FolderItem> &items)
     {
         QStringList out;

@@ -1,35 +1,23 @@
+#include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Error.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
-#include "support/Fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class LaunchTest : public testsupport::LectavoTest
+class LaunchTest : public apptest::AppTest
 {
 protected:
     void SetUp() override
     {
-        LectavoTest::SetUp();
-        GlobalMod::state().appID = QStringLiteral("com.vantrasoftware.Lectavo");
-        app = std::make_unique<App>();
-        app->Start();
+        AppTest::SetUp();
+        startApp();
     }
-    void TearDown() override
-    {
-        app.reset();
-        macos::NSUserDefaultsMBS::resetAll();
-        GlobalMod::resetState();
-        LectavoTest::TearDown();
-    }
-    frmMain &main() { return app->mainWindow(); }
-
-    std::unique_ptr<App> app;
 };
 
 TEST_F(LaunchTest, OpeningHidesTheWindowAndTheTimerLaunchesOnceAtOneSecond)

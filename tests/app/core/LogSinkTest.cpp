@@ -27,16 +27,7 @@ protected:
         GlobalMod::state().canUseGA = true;
         setOnline(true);
     }
-    void TearDown() override
-    {
-        fw::setWriteFaultHook(nullptr);
-        fw::WindowInstance<frmLogging>::reset();
-        app.reset();
-        ServicesTest::TearDown();
-    }
     frmLogging *logWindow() { return fw::WindowInstance<frmLogging>::existing(); }
-
-    std::unique_ptr<App> app;
 };
 
 TEST_F(LogSinkTest, AFinalBuildDropsNotesEverywhere)

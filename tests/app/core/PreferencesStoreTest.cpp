@@ -1,13 +1,13 @@
 // The program's start installs the user defaults: GlobalMod's two preference seams and the
 // interface language's stored preference, all reading the files of the Preferences folder.
 #include "analytics/GoogleAnalyticsMod.h"
+#include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
-#include "support/Fixture.h"
 
 #include <QFile>
 
@@ -19,21 +19,13 @@ using macos::NSUserDefaultsMBS;
 
 const QString appId = QStringLiteral("com.vantrasoftware.Lectavo");
 
-class PreferencesStoreTest : public testsupport::LectavoTest
+class PreferencesStoreTest : public apptest::AppTest
 {
 protected:
-    void TearDown() override
-    {
-        app.reset();
-        GlobalMod::resetState();
-        fw::setInterfaceLanguage({});
-        LectavoTest::TearDown();
-    }
     void start()
     {
         GlobalMod::state().appID = appId;
-        app = std::make_unique<App>();
-        app->Start();
+        startApp();
     }
     static QString prefsFile(const QString &domain)
     {
@@ -49,8 +41,6 @@ protected:
         ASSERT_TRUE(prefs->synchronize());
         NSUserDefaultsMBS::resetAll();
     }
-
-    std::unique_ptr<App> app;
 };
 
 TEST_F(PreferencesStoreTest, TheSeamsReadAndWriteTheApplicationsAndTheSharedDomain)

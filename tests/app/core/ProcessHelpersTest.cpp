@@ -34,13 +34,7 @@ protected:
         options.stage = 0;  // notes reach the log
         app = std::make_unique<App>(options);
     }
-    void TearDown() override
-    {
-        app.reset();
-        ServicesTest::TearDown();
-    }
     macos::RecordingScriptHost::Record *record = nullptr;
-    std::unique_ptr<App> app;
 };
 
 TEST_F(RunApplescriptTest, TheAnswerIsWhatTheScriptLeavesInStrtext)
@@ -323,15 +317,16 @@ TEST_F(ProcessHelpersTest, TheVersionOfAnInstalledApplicationIsReadFromItsBundle
                               "<key>CFBundleShortVersionString</key><string>")
                 + value + QByteArrayLiteral("</string></dict></plist>"));
     };
-    const fw::FolderItem app(bundle);
+    const fw::FolderItem installed(bundle);
     ASSERT_TRUE(info("10.0.7"));
-    EXPECT_EQ(GlobalMod::GetAppVersion(app), QStringLiteral("10.0.7"));
+    EXPECT_EQ(GlobalMod::GetAppVersion(installed), QStringLiteral("10.0.7"));
     ASSERT_TRUE(info("16.78\n"));
-    EXPECT_EQ(GlobalMod::GetAppVersion(app), QStringLiteral("16.78"));
+    EXPECT_EQ(GlobalMod::GetAppVersion(installed), QStringLiteral("16.78"));
     ASSERT_TRUE(info("\r\n"));
-    EXPECT_EQ(GlobalMod::GetAppVersion(app), QString()) << "only line ends give the empty text";
+    EXPECT_EQ(GlobalMod::GetAppVersion(installed), QString())
+        << "only line ends give the empty text";
     ASSERT_TRUE(info(""));
-    EXPECT_EQ(GlobalMod::GetAppVersion(app), QStringLiteral("0.0"));
+    EXPECT_EQ(GlobalMod::GetAppVersion(installed), QStringLiteral("0.0"));
     EXPECT_EQ(GlobalMod::GetAppVersion(fw::FolderItem()), QStringLiteral("0.0"));
     EXPECT_EQ(
         GlobalMod::GetAppVersion(fw::FolderItem(path(QStringLiteral("Applications/None.app")))),
@@ -339,7 +334,7 @@ TEST_F(ProcessHelpersTest, TheVersionOfAnInstalledApplicationIsReadFromItsBundle
     EXPECT_TRUE(log().failures().isEmpty());
 
     ASSERT_TRUE(writeFile(bundle + QStringLiteral("/Contents/Info.plist"), "not a list"));
-    EXPECT_EQ(GlobalMod::GetAppVersion(app), QStringLiteral("0.0"));
+    EXPECT_EQ(GlobalMod::GetAppVersion(installed), QStringLiteral("0.0"));
     const QStringList failures = log().failures();
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures.first().startsWith(QStringLiteral("GlobalMod.GetAppVersion Error (22): ")))

@@ -1,9 +1,10 @@
-// The fixture of the program-services tests: the general module and every platform stand-in
-// it uses back at their starting state, usage events recorded instead of sent, and the
-// desktop's openings recorded instead of started.
+// The fixture of the program-services tests: the application state at its start (AppTest),
+// usage events recorded instead of sent, and the desktop's openings recorded instead of
+// started.
 #pragma once
 
 #include "analytics/GoogleAnalyticsMod.h"
+#include "app/support/AppFixture.h"
 #include "core/GlobalMod.h"
 #include "platform/macos/AppKitMBS.h"
 #include "platform/macos/AppleScript.h"
@@ -11,7 +12,6 @@
 #include "platform/macos/SystemConfigurationMBS.h"
 #include "platform/macos/UserAccount.h"
 #include "platform/macos/Workspace.h"
-#include "support/Fixture.h"
 
 #include <QFile>
 #include <QVariantMap>
@@ -47,22 +47,16 @@ struct MemoryDefaults
     }
 };
 
-class ServicesTest : public testsupport::LectavoTest
+class ServicesTest : public apptest::AppTest
 {
 protected:
     void SetUp() override
     {
-        LectavoTest::SetUp();
-        resetAll();
+        AppTest::SetUp();
         GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
             events.push_back({ e, int(log().lines().size()) });
         });
         macos::setWorkspaceRecorder(&openings);
-    }
-    void TearDown() override
-    {
-        resetAll();
-        LectavoTest::TearDown();
     }
 
     // Both online-test hosts answer with flags (nullopt: the query fails).
@@ -98,20 +92,6 @@ protected:
     std::vector<RecordedEvent> events;
     std::vector<macos::WorkspaceRequest> openings;
     QStringList askedHosts;
-
-private:
-    static void resetAll()
-    {
-        GlobalMod::resetState();
-        GoogleAnalyticsMod::setEventPoster(nullptr);
-        macos::setWorkspaceRecorder(nullptr);
-        macos::setHelpFolder(QString());
-        macos::setScriptHost(nullptr);
-        macos::resetProcessState();
-        macos::resetReachability();
-        macos::setUserGroupsOverride(std::nullopt);
-        macos::setAlternatingColorsProvider(nullptr);
-    }
 };
 
 }  // namespace servicestest

@@ -19,12 +19,6 @@ protected:
         ShellTest::SetUp();
         macos::setWorkspaceRecorder(&openings);
     }
-    void TearDown() override
-    {
-        macos::setWorkspaceRecorder(nullptr);
-        fw::setDarkModeOverride(std::nullopt);
-        ShellTest::TearDown();
-    }
     void installOcr()
     {
         const QString apps = path("Applications");

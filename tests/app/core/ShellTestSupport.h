@@ -2,6 +2,7 @@
 // place of the main window's commands, which writes each call as "Name(arguments)".
 #pragma once
 
+#include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/LectavoMenu.h"
@@ -15,7 +16,6 @@
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "scanning/MathsMod.h"
 #include "scanning/OcravoMod.h"
-#include "support/Fixture.h"
 
 #include <QDir>
 #include <QStringList>
@@ -114,40 +114,23 @@ public:
     void Quit(int c) override { add("Quit(" + QString::number(c) + ")"); }
 };
 
-class ShellTest : public testsupport::LectavoTest
+class ShellTest : public apptest::AppTest
 {
 protected:
-    void TearDown() override
-    {
-        app.reset();
-        frmSplash::reset();
-        macos::AccessibilityMBS::setAnswerForTesting(nullptr);
-        macos::NSUserDefaultsMBS::resetAll();
-        OcravoMod::resetState();
-        NeridaMod::resetState();
-        GlobalMod::resetState();
-        LectavoTest::TearDown();
-    }
     // An App of that edition, started (its window open, the launch timer armed).
     void start(LectavoType edition, int stage = App::StageFinal)
     {
-        // The identifier names the store and the data folder, as the program's bundle does;
-        // both live in the case's own folders.
-        GlobalMod::state().appID = QStringLiteral("com.vantrasoftware.Lectavo");
         App::Options options;
         options.edition = edition;
         options.stage = stage;
-        app = std::make_unique<App>(options);
-        app->Start();
+        startApp(options);
     }
     // Runs the launch to its end.
     void launch() { clock().advance(1000); }
-    frmMain &main() { return app->mainWindow(); }
     LectavoMenu &menu() { return app->menu(); }
     void record() { app->setCommands(&recorder); }
 
     RecordingCommands recorder;
-    std::unique_ptr<App> app;
 };
 
 }  // namespace shelltest

@@ -2,12 +2,12 @@
 // English interface, the Swedish texts under a Swedish one, English tab titles read with
 // "en-GB" under any interface, placeholders filled first-only or all, and the interface
 // language chosen among the shipped tables from the stored preference.
+#include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalModTexts.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/Text.h"
-#include "support/Fixture.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -19,16 +19,9 @@
 
 namespace {
 
-class TextsTest : public testsupport::LectavoTest
+class TextsTest : public apptest::AppTest
 {
 protected:
-    void TearDown() override
-    {
-        fw::setInterfaceLanguage({});
-        fw::setPreferredLanguagesProvider({});
-        LectavoTest::TearDown();
-    }
-
     static QHash<QString, QString> table(const char *language)
     {
         QHash<QString, QString> entries;

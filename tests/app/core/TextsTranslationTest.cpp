@@ -2,12 +2,12 @@
 // its own language, keeping the placeholders of the defaults and free of characters that would
 // break the lists and tab panels they are joined into, and the texts that the program
 // recognises things by kept apart in every interface language.
+#include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalModTexts.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/Text.h"
-#include "support/Fixture.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -23,12 +23,12 @@ namespace {
 
 using Accessor = QString (*)(const QString &);
 
-class TextsTranslationTest : public testsupport::LectavoTest
+class TextsTranslationTest : public apptest::AppTest
 {
 protected:
     void SetUp() override
     {
-        LectavoTest::SetUp();
+        AppTest::SetUp();
         texts::installTranslations();  // so that every shipped language is offered
     }
 

@@ -29,13 +29,7 @@ protected:
         app = std::make_unique<App>(options);
         GlobalMod::state().userDefaults = defaults.domain();
         record = path(QStringLiteral("rizzet-starts.log"));
-        qputenv("RIZZET_RECORD_FILE", record.toUtf8());
-    }
-    void TearDown() override
-    {
-        qunsetenv("RIZZET_RECORD_FILE");
-        app.reset();
-        ServicesTest::TearDown();
+        setEnv("RIZZET_RECORD_FILE", record);
     }
 
     QString vantra() const
@@ -87,7 +81,6 @@ protected:
 
     MemoryDefaults defaults;
     QString record;
-    std::unique_ptr<App> app;
 };
 
 TEST_F(UpdateCheckTest, TheFirstStartOnlyStoresItsDate)

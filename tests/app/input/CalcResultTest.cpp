@@ -1,12 +1,12 @@
 // The Calculator result spoken through the current voice with the user's pronunciation list,
 // the user's clipboard kept, and the pop-up message with its stop icon and OK button.
+#include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/macos/X11Selection.h"
-#include "support/Fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -47,15 +47,13 @@ public:
     std::vector<Spoken> spoken;
 };
 
-class CalcResultTest : public testsupport::LectavoTest
+class CalcResultTest : public apptest::AppTest
 {
 protected:
     void SetUp() override
     {
-        LectavoTest::SetUp();
-        GlobalMod::resetState();
-        app = std::make_unique<App>();
-        app->Start();
+        AppTest::SetUp();
+        startApp();
         app->StageCode = 0;  // every log line is written
         w().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
         w().CompileWordPatterns();
@@ -74,13 +72,6 @@ protected:
             return fw::MessageDialog::Buttons::Action;
         });
     }
-    void TearDown() override
-    {
-        fw::setMessageDialogResponder(nullptr);
-        app.reset();
-        GlobalMod::resetState();
-        LectavoTest::TearDown();
-    }
     frmMain &w() { return app->mainWindow(); }
 
     struct Shown
@@ -91,7 +82,6 @@ protected:
         bool otherButtons;
         fw::DesktopWindow *parent;
     };
-    std::unique_ptr<App> app;
     std::shared_ptr<DisplaySelection> display;
     RecordingSpeech *speech = nullptr;
     std::vector<Shown> shown;

@@ -23,11 +23,6 @@ protected:
         SettingsLoadingTest::SetUp();
         app->StageCode = 0;
     }
-    void TearDown() override
-    {
-        fw::WindowInstance<frmCharacters>::reset();
-        SettingsLoadingTest::TearDown();
-    }
     // The program running with the English profile: letter echo on, both recordings there.
     void startUp()
     {

@@ -28,11 +28,6 @@ private:
 class DictationTest : public InputTest
 {
 protected:
-    void TearDown() override
-    {
-        macos::DictationService::setForTesting(nullptr);
-        InputTest::TearDown();
-    }
 };
 
 TEST_F(DictationTest, WithoutADictationServiceTheCommandSaysSoAndDoesNothingElse)

@@ -3,6 +3,7 @@
 // delivers them.
 #pragma once
 
+#include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "input/MyNSEventMonitor.h"
@@ -11,7 +12,6 @@
 #include "platform/macos/KeyCodes.h"
 #include "platform/macos/RemoteControlMBS.h"
 #include "platform/macos/SecureInput.h"
-#include "support/Fixture.h"
 
 #include <QStringList>
 
@@ -70,12 +70,12 @@ public:
     }
 };
 
-class InputTest : public testsupport::LectavoTest
+class InputTest : public apptest::AppTest
 {
 protected:
     void SetUp() override
     {
-        LectavoTest::SetUp();
+        AppTest::SetUp();
         // The tests never reach the user's own display: events are injected, and the X
         // server test names its private one.
         savedDisplay = qgetenv("DISPLAY");
@@ -95,8 +95,7 @@ protected:
         keyboard->keys[44] = { "/", "?", "÷", "¿", "" };
         keyboard->keys[14] = { "e", "E", "é", "´", "\x05" };
         macos::RemoteControlMBS::setBackendForTesting(keyboard);
-        app = std::make_unique<App>();
-        app->Start();
+        startApp();
         app->StageCode = 0;  // a development build logs every line
         frmMain &window = w();
         // The tests install their own monitors: the start-up would install the program's.
@@ -164,15 +163,10 @@ protected:
     {
         w().eventMonitor.reset();
         monitor.reset();
-        app.reset();
-        macos::RemoteControlMBS::setBackendForTesting(nullptr);
-        macos::SecureInput::setAnswerForTesting(nullptr);
-        macos::NSEventMBS::setMouseLocationForTesting(std::nullopt);
-        macos::HotKeyMBS::setSystemGrabs(true);
+        app.reset();  // before the display comes back
         if (!savedDisplay.isEmpty())
             qputenv("DISPLAY", savedDisplay);
-        GlobalMod::resetState();
-        LectavoTest::TearDown();
+        AppTest::TearDown();
     }
 
     frmMain &w() { return app->mainWindow(); }
@@ -230,7 +224,6 @@ protected:
     int logged(const QString &text) { return int(log().lines().filter(text).size()); }
 
     QByteArray savedDisplay;
-    std::unique_ptr<App> app;
     std::shared_ptr<MyNSEventMonitor> monitor;
     std::shared_ptr<RecordingKeyboard> keyboard;
     QStringList calls;

@@ -4,6 +4,7 @@
 // taken as Cancel; the target and the question before a file is replaced; failures reported;
 // one save at a time; the suggested name; the user's clipboard kept.
 #include "analytics/GoogleAnalyticsMod.h"
+#include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "input/MyNSEventMonitor.h"
@@ -19,7 +20,6 @@
 #include "platform/macos/X11Selection.h"
 #include "reading/EngineClasses.h"
 #include "reading/SonwellMod.h"
-#include "support/Fixture.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <QApplication>
@@ -78,17 +78,14 @@ struct ProgressSeen
     QString label;
 };
 
-class SaveToAudioTest : public testsupport::LectavoTest
+class SaveToAudioTest : public apptest::AppTest
 {
 protected:
     void SetUp() override
     {
-        LectavoTest::SetUp();
-        qputenv("LECTAVO_AUDIO", "null-fast");
-        GlobalMod::resetState();
-        SonwellMod::resetState();
-        app = std::make_unique<App>();
-        app->Start();
+        AppTest::SetUp();
+        setEnv("LECTAVO_AUDIO", QStringLiteral("null-fast"));
+        startApp();
         app->StageCode = 0;  // every log line is written
         w().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
         w().CompileWordPatterns();
@@ -118,10 +115,6 @@ protected:
     {
         fw::NotificationCentre::defaultCentre().removeObserver(this);
         w().speechEventObserver = nullptr;
-        fw::setSaveFileDialogResponder(nullptr);
-        fw::setMessageDialogResponder(nullptr);
-        GoogleAnalyticsMod::setEventPoster(nullptr);
-        macos::resetReachability();
         w().ShutUp(QStringLiteral("test"));
         settle(30);
         frmProgress::Close();
@@ -131,11 +124,9 @@ protected:
         w().nssp.reset();
         w().sonwell.reset();
         settle(20);
-        app.reset();
+        app.reset();  // before the plug-ins its engines came from
         host.reset();
-        SonwellMod::resetState();
-        GlobalMod::resetState();
-        LectavoTest::TearDown();
+        AppTest::TearDown();
     }
     frmMain &w() { return app->mainWindow(); }
 
@@ -233,7 +224,6 @@ protected:
         return false;
     }
 
-    std::unique_ptr<App> app;
     std::unique_ptr<fw::PluginHost> host;
     std::shared_ptr<FakeSelection> selection;
     Server server;

@@ -21,11 +21,6 @@ protected:
         m.bPredicting = true;
         tick(m.chkAutoAdd);
     }
-    void TearDown() override
-    {
-        macos::AccessibilityMBS::setBackendForTesting(nullptr);
-        InputTest::TearDown();
-    }
     std::shared_ptr<macos::FakeAccessibility> fake;
 };
 

@@ -21,11 +21,6 @@ protected:
         });
         w().switchingLanguageProfiles = false;
     }
-    void TearDown() override
-    {
-        GoogleAnalyticsMod::setEventPoster(nullptr);
-        InputTest::TearDown();
-    }
     bool menuMark(const char *item) { return app->menu().item(QLatin1String(item)).HasCheckMark(); }
     std::vector<GoogleAnalyticsMod::UsageEvent> events;
 };

@@ -36,11 +36,6 @@ protected:
         tick(w().chkHoverSafari, false);
         pointAt(50, 50);
     }
-    void TearDown() override
-    {
-        AccessibilityMBS::setBackendForTesting(nullptr);
-        InputTest::TearDown();
-    }
     // The pointer at a point with the origin at the main screen's top left.
     void pointAt(double x, double y)
     {

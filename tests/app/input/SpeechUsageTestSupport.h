@@ -39,11 +39,6 @@ protected:
             events.push_back(e);
         });
     }
-    void TearDown() override
-    {
-        GoogleAnalyticsMod::setEventPoster(nullptr);
-        ShellTest::TearDown();
-    }
     // The consent as the start-up reads it, from the maker-wide preferences.
     static void setConsent(bool on)
     {

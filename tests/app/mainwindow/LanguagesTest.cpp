@@ -30,11 +30,6 @@ protected:
         SettingsLoadingTest::SetUp();
         app->StageCode = 0;  // every log line reaches the log
     }
-    void TearDown() override
-    {
-        fw::WindowInstance<frmLanguageProfiles>::reset();
-        SettingsLoadingTest::TearDown();
-    }
     void keep(const QStringList &list, const QString &active = QStringLiteral("en-GB"))
     {
         store().setStringArrayValue(QStringLiteral("languageProfileList"), list);

@@ -3,12 +3,12 @@
 // unless a test asks for another interface language before it starts the App.
 #pragma once
 
+#include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/Localization.h"
-#include "support/Fixture.h"
 
 #include <QString>
 
@@ -24,22 +24,14 @@ inline std::string text(const QString &s)
     return s.toStdString();
 }
 
-class LayoutTest : public testsupport::LectavoTest
+class LayoutTest : public apptest::AppTest
 {
 protected:
     void SetUp() override
     {
-        LectavoTest::SetUp();
+        AppTest::SetUp();
         // Texts measure the same on every machine unless a test asks for the real fonts.
         fw::TextMetrics::setFixed(true);
-    }
-    void TearDown() override
-    {
-        fw::TextMetrics::setFixed(false);
-        app.reset();
-        GlobalMod::resetState();
-        fw::setInterfaceLanguage({});
-        LectavoTest::TearDown();
     }
 
     // Starts the program's App as edition, its texts in language.
@@ -49,13 +41,8 @@ protected:
         fw::setInterfaceLanguage(language);
         App::Options options;
         options.edition = edition;
-        app = std::make_unique<App>(options);
-        app->Start();
+        startApp(options);
     }
-
-    frmMain &main() { return app->mainWindow(); }
-
-    std::unique_ptr<App> app;
 };
 
 }  // namespace layouttest

@@ -1,8 +1,8 @@
 // The portable settings file's line and list forms, and reading and writing it whole.
+#include "app/support/AppFixture.h"
 #include "mainwindow/PortableSettings.h"
 #include "platform/framework/AtomicFile.h"
 #include "platform/framework/FolderItem.h"
-#include "support/Fixture.h"
 
 #include <QFile>
 
@@ -12,14 +12,9 @@
 
 namespace {
 
-class PortableSettingsFormatTest : public testsupport::LectavoTest
+class PortableSettingsFormatTest : public apptest::AppTest
 {
 protected:
-    void TearDown() override
-    {
-        fw::setWriteFaultHook(nullptr);
-        LectavoTest::TearDown();
-    }
     QByteArray readBytes(const QString &file)
     {
         QFile f(file);

@@ -5,6 +5,7 @@
 // checked on their own.
 #pragma once
 
+#include "app/support/AppFixture.h"
 #include "checking/TranslationMod.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
@@ -17,7 +18,6 @@
 #include "platform/framework/WindowInstance.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "scanning/OcravoMod.h"
-#include "support/Fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,23 +30,15 @@
 
 namespace loadtest {
 
-class SettingsLoadingTest : public testsupport::LectavoTest
+class SettingsLoadingTest : public apptest::AppTest
 {
 protected:
     void SetUp() override
     {
-        LectavoTest::SetUp();
-        qputenv("LECTAVO_RESOURCES", path(QStringLiteral("Resources")).toUtf8());
+        AppTest::SetUp();
+        setEnv("LECTAVO_RESOURCES", path(QStringLiteral("Resources")));
         makeResources();
         startApp(LectavoType::Main);
-    }
-    void TearDown() override
-    {
-        stopApp();
-        settingsload::hooks() = {};
-        fw::setInterfaceLanguage({});
-        qunsetenv("LECTAVO_RESOURCES");
-        LectavoTest::TearDown();
     }
 
     // A new App and main window of edition, ready for a start-up load of the "en-GB" profile,
@@ -59,11 +51,9 @@ protected:
         App::Options options;
         options.edition = edition;
         options.usbBuild = usbBuild;
-        app = std::make_unique<App>(options);
-        app->Start();
+        AppTest::startApp(options);
         // The cases call the settings routines themselves; the start-up does not run.
         main().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
-        GlobalMod::state().appID = QStringLiteral("com.vantrasoftware.Lectavo");
         GlobalMod::state().appLanguage = QStringLiteral("en-GB");
         QDir().mkpath(path(QStringLiteral("Applications")));
         GlobalMod::state().applicationsDirectory
@@ -91,7 +81,6 @@ protected:
         OcravoMod::resetState();
         GlobalMod::resetState();
     }
-    frmMain &main() { return app->mainWindow(); }
     macos::NSUserDefaultsMBS &store() { return *main().userPrefs; }
 
     // A value of the active profile's dictionary in the store.
@@ -228,8 +217,6 @@ protected:
         EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }
-
-    std::unique_ptr<App> app;
 };
 
 }  // namespace loadtest

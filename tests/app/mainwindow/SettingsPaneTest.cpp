@@ -33,13 +33,6 @@ protected:
             return std::optional<std::uint32_t>(2);
         });
     }
-    void TearDown() override
-    {
-        GoogleAnalyticsMod::setEventPoster(nullptr);
-        macos::setReachabilityResponder(nullptr);
-        LayoutTest::TearDown();
-        macos::NSUserDefaultsMBS::resetAll();
-    }
 
     // Starts the edition with usage reporting allowed.
     void startEdition(LectavoType edition, const QString &language = QStringLiteral("en-GB"))

@@ -1,9 +1,9 @@
 // Reading one setting: the store's two scopes, the portable dictionary's names, fallbacks, and
 // values of the wrong kind (logged with the section's tag, never passed on).
+#include "app/support/AppFixture.h"
 #include "mainwindow/SettingsLoadingValues.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Error.h"
-#include "support/Fixture.h"
 
 #include <QVariantMap>
 
@@ -11,7 +11,7 @@ namespace {
 
 using namespace settingsload;
 
-class SettingsReaderTest : public testsupport::LectavoTest
+class SettingsReaderTest : public apptest::AppTest
 {
 protected:
     // A store whose top level holds top and whose dictionary under "en-GB" is profile.

@@ -2,6 +2,7 @@
 // case, module state at its defaults, and short ways to read files and folders.
 #pragma once
 
+#include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
@@ -11,7 +12,6 @@
 #include "platform/framework/SpecialFolder.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "scanning/OcravoMod.h"
-#include "support/Fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,18 +22,13 @@
 
 namespace settingstest {
 
-class SettingsTest : public testsupport::LectavoTest
+class SettingsTest : public apptest::AppTest
 {
 protected:
     void TearDown() override
     {
         stopApp();
-        macos::NSUserDefaultsMBS::resetAll();
-        fw::setWriteFaultHook(nullptr);
-        fw::setInterfaceLanguage({});
-        OcravoMod::resetState();
-        GlobalMod::resetState();
-        LectavoTest::TearDown();
+        AppTest::TearDown();
     }
 
     // A new App and main window; the interface language is forced for the run.
@@ -46,11 +41,9 @@ protected:
         options.edition = edition;
         options.stage = stage;
         options.usbBuild = usbBuild;
-        app = std::make_unique<App>(options);
-        app->Start();
+        AppTest::startApp(options);
         // The cases call the settings routines themselves; the start-up does not run.
         main().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
-        GlobalMod::state().appID = QStringLiteral("com.vantrasoftware.Lectavo");
     }
     // The same, with the application's store in the test's Preferences folder.
     void startStoreApp(LectavoType edition = LectavoType::Main, const QString &interface = "en-GB")
@@ -96,7 +89,6 @@ protected:
         GlobalMod::resetState();
         OcravoMod::resetState();
     }
-    frmMain &main() { return app->mainWindow(); }
 
     static QByteArray readBytes(const QString &file)
     {
@@ -115,7 +107,6 @@ protected:
         return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
 
-    std::unique_ptr<App> app;
     std::unique_ptr<fw::DesktopMenuBar> ownMenuBar;
 };
 

@@ -1,11 +1,11 @@
 // The main window's stored properties right after it is made, before any settings are loaded:
 // the starting values the settings loading and every subsystem count on. The expected values
 // are the documented starting values, written out here rather than read from the facets.
+#include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/LectavoMod.h"
 #include "mainwindow/frmMain.h"
-#include "support/Fixture.h"
 
 #include <QString>
 
@@ -258,24 +258,15 @@ const Check kChecks[] = {
     BLACK(predictionForegroundColourDM),
 };
 
-class StoredPropertiesTest : public testsupport::LectavoTest
+class StoredPropertiesTest : public apptest::AppTest
 {
 protected:
     void SetUp() override
     {
-        LectavoTest::SetUp();
-        app = std::make_unique<App>();
+        AppTest::SetUp();
         // Makes and opens the window; the start-up waits for the clock, which stays still.
-        app->Start();
+        startApp();
     }
-    void TearDown() override
-    {
-        app.reset();
-        GlobalMod::resetState();
-        LectavoTest::TearDown();
-    }
-
-    std::unique_ptr<App> app;
 };
 
 TEST_F(StoredPropertiesTest, StartingValuesBeforeTheSettingsLoad)

@@ -2,12 +2,12 @@
 // the bookmark times on the manual clock and the end after the audio, the answers that fail,
 // Stop cancelling a request in flight and its word calls, the audio-file order polling to the
 // file, and a failed download that keeps the user's file.
+#include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/MessageDialog.h"
 #include "reading/SonwellMod.h"
-#include "support/Fixture.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <QDir>
@@ -55,17 +55,14 @@ Server::Response speakAnswer(const QByteArray &json, const QByteArray &mp3)
     return Server::ok(json + mp3, { { "TH-TIME", QByteArray::number(json.size()) } });
 }
 
-class OnlineVoiceTest : public testsupport::LectavoTest
+class OnlineVoiceTest : public apptest::AppTest
 {
 protected:
     void SetUp() override
     {
-        LectavoTest::SetUp();
-        qputenv("LECTAVO_AUDIO", "null-fast");
-        GlobalMod::resetState();
-        SonwellMod::resetState();
-        app = std::make_unique<App>();
-        app->Start();
+        AppTest::SetUp();
+        setEnv("LECTAVO_AUDIO", QStringLiteral("null-fast"));
+        startApp();
         // The cases advance the clock past the start-up, which would load the settings and
         // choose a voice of its own: it does not run.
         main().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
@@ -90,13 +87,8 @@ protected:
     {
         voice.reset();
         settle(20);  // the network's replies are deleted on a later turn of the loop
-        fw::setMessageDialogResponder(nullptr);
-        app.reset();
-        SonwellMod::resetState();
-        GlobalMod::resetState();
-        LectavoTest::TearDown();
+        AppTest::TearDown();
     }
-    frmMain &main() { return app->mainWindow(); }
 
     void setUnits(
         const QStringList &texts, LectavoMod::HighlightTypes h = LectavoMod::HighlightTypes::Word)
@@ -131,7 +123,6 @@ protected:
     }
 
     Server server;
-    std::unique_ptr<App> app;
     std::shared_ptr<SonwellMod::MySonwellClass> voice;
     std::vector<Event> events;
     QStringList messages;

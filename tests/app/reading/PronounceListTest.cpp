@@ -25,11 +25,6 @@ protected:
         support = fw::FolderItem(path(QStringLiteral("support")));
         resources = fw::FolderItem(path(QStringLiteral("resources")));
     }
-    void TearDown() override
-    {
-        fw::setWriteFaultHook(nullptr);
-        SegmentationTest::TearDown();
-    }
 
     QString listFile() const { return path(QStringLiteral("support/en-GB/pronounce.txt")); }
     void writeFile(const QString &file, const QByteArray &bytes)

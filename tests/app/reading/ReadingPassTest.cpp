@@ -1,6 +1,7 @@
 // Whole reading passes over the document applications' models through the script host, with
 // the system voice on the null sink and the speaking test plug-ins through the host; the ways
 // a pass ends; copied text from any other application; the engine call per voice type.
+#include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
@@ -15,7 +16,6 @@
 #include "platform/macos/X11Selection.h"
 #include "plugins/common/ClassTexts.h"
 #include "reading/EngineClasses.h"
-#include "support/Fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -87,14 +87,13 @@ public:
 
 enum class Engine { System, Cerence, Acapela, CereProc };
 
-class ReadingPassTest : public testsupport::LectavoTest
+class ReadingPassTest : public apptest::AppTest
 {
 protected:
     void SetUp() override
     {
-        LectavoTest::SetUp();
-        qputenv("LECTAVO_AUDIO", "null-fast");
-        GlobalMod::resetState();
+        AppTest::SetUp();
+        setEnv("LECTAVO_AUDIO", QStringLiteral("null-fast"));
         macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
         word = std::make_shared<Recorded<docapps::WordApplication>>();
         pages = std::make_shared<Recorded<docapps::PagesApplication>>();
@@ -102,8 +101,7 @@ protected:
         macos::registerScriptableApplication(word);
         macos::registerScriptableApplication(pages);
         macos::registerScriptableApplication(ppt);
-        app = std::make_unique<App>();
-        app->Start();
+        startApp();
         app->StageCode = 0;
         w().CompileWordPatterns();
         w().wordExists = true;
@@ -131,13 +129,9 @@ protected:
         w().acapela.reset();
         w().cereproc.reset();
         w().nssp.reset();
-        app.reset();
+        app.reset();  // before the plug-ins its engines came from
         host.reset();
-        for (const char *name : { "Microsoft Word", "Pages", "Microsoft PowerPoint" })
-            macos::unregisterScriptableApplication(QString::fromLatin1(name));
-        macos::setScriptHost(nullptr);
-        GlobalMod::resetState();
-        LectavoTest::TearDown();
+        AppTest::TearDown();
     }
     frmMain &w() { return app->mainWindow(); }
 
@@ -201,7 +195,6 @@ protected:
     std::shared_ptr<Recorded<docapps::PowerPointApplication>> ppt;
     std::shared_ptr<FakeSelection> selection;
     std::unique_ptr<fw::PluginHost> host;
-    std::unique_ptr<App> app;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -796,11 +789,6 @@ protected:
         keys = std::make_shared<RecordingKeys>(w());
         macos::RemoteControlMBS::setBackendForTesting(keys);
         w().listenForKeyPresses = true;
-    }
-    void TearDown() override
-    {
-        macos::RemoteControlMBS::setBackendForTesting(nullptr);
-        ReadingPassTest::TearDown();
     }
     std::shared_ptr<RecordingKeys> keys;
 };

@@ -3,6 +3,7 @@
 // ways to set the voice, the front application and the document feeds.
 #pragma once
 
+#include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
@@ -13,7 +14,6 @@
 #include "reading/SegmentationText.h"
 #include "scanning/MathsMod.h"
 #include "scanning/OcravoMod.h"
-#include "support/Fixture.h"
 
 #include <QStringList>
 
@@ -81,33 +81,16 @@ inline std::vector<std::int64_t> skipCounts(const WordItemList &units)
     return out;
 }
 
-class SegmentationTest : public testsupport::LectavoTest
+class SegmentationTest : public apptest::AppTest
 {
 protected:
     void SetUp() override
     {
-        LectavoTest::SetUp();
-        GlobalMod::resetState();
-        OcravoMod::resetState();
-        MathsMod::resetState();
-        // The identifier names the store and the data folder that a launch uses.
-        GlobalMod::state().appID = QStringLiteral("com.vantrasoftware.Lectavo");
-        app = std::make_unique<App>();
-        app->Start();
+        AppTest::SetUp();
+        startApp();
         main().CompileWordPatterns();
         setVoice(VoiceTypes::System);
     }
-    void TearDown() override
-    {
-        app.reset();
-        macos::NSUserDefaultsMBS::resetAll();
-        MathsMod::resetState();
-        OcravoMod::resetState();
-        GlobalMod::resetState();
-        LectavoTest::TearDown();
-    }
-
-    frmMain &main() { return app->mainWindow(); }
 
     void setVoice(VoiceTypes type, const QString &languageName = QStringLiteral("English"))
     {
@@ -159,8 +142,6 @@ protected:
         EXPECT_TRUE(units.has_value()) << "no list for \"" << text.toStdString() << '"';
         return units.value_or(WordItemList {});
     }
-
-    std::unique_ptr<App> app;
 };
 
 }  // namespace segtest

@@ -89,10 +89,6 @@ protected:
     {
         if (app)
             main().setToolbarCommands(nullptr);
-        fw::setMenuChooser(nullptr);
-        GoogleAnalyticsMod::setEventPoster(nullptr);
-        macos::resetReachability();
-        fw::setDarkModeOverride(std::nullopt);
         SettingsLoadingTest::TearDown();
     }
 

@@ -1,12 +1,12 @@
 // The voice record's type word and sort, the language names of the voice list, the online voice
 // list read from "OnlineVoices.xml", and the system voice's events reaching the main window.
+#include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/SpecialFolder.h"
 #include "reading/EngineClasses.h"
 #include "reading/SonwellMod.h"
-#include "support/Fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,26 +51,17 @@ TEST(VoiceRecord, SortByLanguageThenNameIgnoringCase)
     EXPECT_EQ(TTSVoice::SortByLanguage(&a, &a), 0);
 }
 
-class VoiceRecordAppTest : public testsupport::LectavoTest
+class VoiceRecordAppTest : public apptest::AppTest
 {
 protected:
     void SetUp() override
     {
-        LectavoTest::SetUp();
-        GlobalMod::resetState();
-        app = std::make_unique<App>();
-        app->Start();
+        AppTest::SetUp();
+        startApp();
         main().speechEventObserver = [this](const Event &e) {
             events.push_back(e);
         };
     }
-    void TearDown() override
-    {
-        app.reset();
-        GlobalMod::resetState();
-        LectavoTest::TearDown();
-    }
-    frmMain &main() { return app->mainWindow(); }
     // "OnlineVoices.xml" of a bundle in the test's root.
     void writeVoices(const QByteArray &xml)
     {
@@ -82,7 +73,6 @@ protected:
         GlobalMod::state().appFolder = fw::FolderItem(path(QStringLiteral("Apps")));
         GlobalMod::state().appName = QStringLiteral("Lectavo.app");
     }
-    std::unique_ptr<App> app;
     std::vector<Event> events;
 };
 
@@ -176,7 +166,7 @@ TEST_F(VoiceRecordAppTest, ABrokenOrMissingListGivesNoVoices)
 
 TEST_F(VoiceRecordAppTest, TheSystemVoiceSpeaksWordByWordToTheMainWindow)
 {
-    qputenv("LECTAVO_AUDIO", "null");
+    setEnv("LECTAVO_AUDIO", QStringLiteral("null"));
     MyNSSpeechSynthesizerMBS synth;
     ASSERT_TRUE(synth.startSpeakingString(QStringLiteral("Hello world")));
     ASSERT_TRUE(testsupport::pumpUntil([&] {

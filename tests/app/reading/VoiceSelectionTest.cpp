@@ -2,6 +2,7 @@
 // voice list and pop-up built from engine and system voices, the row chosen at load, and the
 // engine calls, qualities and rates of making a voice current.
 #include "analytics/GoogleAnalyticsMod.h"
+#include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/LectavoMenu.h"
@@ -14,7 +15,6 @@
 #include "reading/EngineClasses.h"
 #include "reading/SonwellMod.h"
 #include "scanning/OcravoMod.h"
-#include "support/Fixture.h"
 
 #include <QDir>
 
@@ -228,15 +228,13 @@ SystemVoiceAttributes systemVoice(const char *id, const char *name, const char *
         QString(l).replace(QLatin1Char('_'), QLatin1Char('-')) };
 }
 
-class VoiceSelectionTest : public testsupport::LectavoTest
+class VoiceSelectionTest : public apptest::AppTest
 {
 protected:
     void SetUp() override
     {
-        LectavoTest::SetUp();
-        GlobalMod::resetState();
-        app = std::make_unique<App>();
-        app->Start();
+        AppTest::SetUp();
+        startApp();
         auto p = std::make_unique<RecordingPlatform>();
         fake = p.get();
         main().voicePlatform = std::move(p);
@@ -244,13 +242,6 @@ protected:
         slider().setMaximumValue(305);
         slider().setValue(180);
     }
-    void TearDown() override
-    {
-        app.reset();
-        GlobalMod::resetState();
-        LectavoTest::TearDown();
-    }
-    frmMain &main() { return app->mainWindow(); }
     void makeVoiceFolders()
     {
         for (const char *f : { "Cerence Voices", "CereProc Voices", "Acapela Voices" })
@@ -287,7 +278,6 @@ protected:
         main().SetNewVoice();
     }
 
-    std::unique_ptr<App> app;
     RecordingPlatform *fake = nullptr;
     fw::DesktopPopupMenu &popup() const { return app->mainWindow().cboVoiceName; }
     fw::DesktopSlider &slider() const { return app->mainWindow().sldSpeed; }
@@ -883,14 +873,6 @@ protected:
         ASSERT_EQ(main().currentVoice->voiceName, QStringLiteral("Kate"));
         fake->calls.clear();
         log().clear();
-    }
-    void TearDown() override
-    {
-        GoogleAnalyticsMod::setEventPoster(nullptr);
-        macos::setScriptHost(nullptr);
-        macos::resetReachability();
-        OcravoMod::resetState();
-        VoiceSelectionTest::TearDown();
     }
     int rowOf(const QString &start) const
     {

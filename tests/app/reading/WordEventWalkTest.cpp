@@ -2,7 +2,7 @@
 // check the units against the rule and not against a model of their own making.
 #include "app/reading/WordEventWalk.h"
 
-#include "support/Fixture.h"
+#include "app/support/AppFixture.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ WordItemList unitsOf(std::initializer_list<std::pair<std::int64_t, std::int64_t>
     return units;
 }
 
-class WordEventWalkTest : public testsupport::LectavoTest
+class WordEventWalkTest : public apptest::AppTest
 { };
 
 TEST_F(WordEventWalkTest, ANewUnitHoldsTheDefaults)

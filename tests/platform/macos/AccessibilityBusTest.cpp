@@ -1,17 +1,21 @@
 // The AT-SPI backend against a real accessibility bus: a private X server, session bus and
 // accessibility bus, and another application with a button and a focused password field.
 // Skipped where those programs are missing. libatspi keeps the first bus it joins for the
-// whole process, so this runs once per process (as ctest runs every test).
+// whole process and cannot join another, so the case runs in a process of its own: this
+// program again, running that case alone. It holds however often and in whatever order the
+// cases of one process run.
 #include "platform/macos/AccessibilityMBS.h"
 #include "support/Fixture.h"
 #include "support/XServer.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <csignal>
+#include <iostream>
 #include <map>
 #include <unistd.h>
 
@@ -77,8 +81,43 @@ private:
     std::map<std::string, std::optional<QByteArray>> saved_;
 };
 
+// Set in the process that runs the case itself.
+constexpr char kOwnProcess[] = "LECTAVO_ATSPI_OWN_PROCESS";
+
+// Runs the current case again in a new process of this program; true when this is that process
+// and the case is to run here.
+bool runsInOwnProcess()
+{
+    if (qEnvironmentVariableIsSet(kOwnProcess))
+        return true;
+    const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kOwnProcess), QStringLiteral("1"));
+    // Once, and no report file of its own over this run's.
+    for (const QString &name : environment.keys()) {
+        if (name.startsWith(QLatin1String("GTEST_")))
+            environment.remove(name);
+    }
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_filter=%1.%2")
+                .arg(QLatin1String(info->test_suite_name()), QLatin1String(info->name())) });
+    EXPECT_TRUE(child.waitForStarted(5000));
+    EXPECT_TRUE(child.waitForFinished(90000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    if (output.contains("[  SKIPPED ]"))
+        std::cout << output.toStdString();
+    return false;
+}
+
 TEST(AccessibilityBusTest, AnotherApplicationsButtonAndPasswordFieldAnswerOverARealBus)
 {
+    if (!runsInOwnProcess())
+        return;
     const QString launcher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
     const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
     if (!QFile::exists(launcher) || daemon.isEmpty())

@@ -51,9 +51,13 @@ TEST_F(AccessibilityTest, ElementsAnswerThroughTheInstalledBackend)
     EXPECT_EQ(systemWide->ElementAtPosition(150, 50), nullptr);
 }
 
-// The desktop's backend with no display: nothing, at once, with one log line for the run.
+// The desktop's backend with no display: nothing, at once, with one log line for its life. The
+// process's own backend has already given up when an earlier case of the run asked it, so the
+// case asks a new one in its place.
 TEST_F(AccessibilityTest, WithoutADisplayTheBusIsNotAskedAndOneLineSaysWhy)
 {
+    EXPECT_EQ(AccessibilityMBS::backend(), macos::atspiAccessibilityBackend())
+        << "the desktop's backend answers unless another is installed";
     const QByteArray display = qgetenv("DISPLAY");
     const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
     qunsetenv("DISPLAY");
@@ -67,7 +71,8 @@ TEST_F(AccessibilityTest, WithoutADisplayTheBusIsNotAskedAndOneLineSaysWhy)
             wayland.isEmpty() ? qunsetenv("WAYLAND_DISPLAY") : qputenv("WAYLAND_DISPLAY", wayland);
         }
     } restore { display, wayland };
-    const auto backend = macos::atspiAccessibilityBackend();
+    const auto backend = macos::makeAtspiAccessibilityBackend();
+    AccessibilityMBS::setBackendForTesting(backend);
     EXPECT_EQ(backend->elementAtPosition(10, 10), nullptr);
     EXPECT_EQ(backend->focusedIsPasswordField(), std::nullopt);
     EXPECT_EQ(macos::SecureInput::focusedFieldIsSecure(), macos::SecureField::Unknown);

@@ -19,7 +19,7 @@ protected:
         CerenceHostTest::SetUp();
         ASSERT_EQ(open(QStringLiteral("Ashby")), 0);
     }
-    // Plays at real-time pace (the output is made at the first utterance of the process).
+    // Plays at real-time pace, whatever pace the process's controller played at before.
     ScopedEnv audio_ { "LECTAVO_AUDIO", "null" };
 };
 

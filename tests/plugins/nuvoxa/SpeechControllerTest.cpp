@@ -78,6 +78,27 @@ TEST_F(SpeechControllerTest, ATextLongerThanTheBufferIsPlayedWhole)
         std::chrono::milliseconds(samples * 1000 / nuvoxa::kSampleRate - 100));
 }
 
+// The process keeps one controller for good, so the output must not keep the pace of the
+// first utterance: each utterance plays on the backend LECTAVO_AUDIO asks for when it starts.
+TEST_F(SpeechControllerTest, EachUtterancePlaysOnTheBackendAskedForWhenItStarts)
+{
+    speech = std::make_unique<nuvoxa::CerenceSpeech>(audio::OutputOptions { std::nullopt, "Test" });
+    speech->setDelegate(delegate);
+    ASSERT_EQ(open(), NUAN_OK);
+    const std::pair<const char *, audio::Backend> turns[]
+        = { { "null-fast", audio::Backend::NullFast }, { "null", audio::Backend::Null },
+              { "null", audio::Backend::Null }, { "null-fast", audio::Backend::NullFast } };
+    int ends = 0;
+    for (const auto &[asked, backend] : turns) {
+        setEnv("LECTAVO_AUDIO", QString::fromLatin1(asked));
+        speak("Two words");
+        ASSERT_TRUE(waitForEnds(++ends)) << asked;
+        const audio::PcmOutput *output = speech->playBackInstance()->output();
+        ASSERT_NE(output, nullptr);
+        EXPECT_EQ(output->backend(), backend) << "utterance " << ends << ", asked " << asked;
+    }
+}
+
 TEST_F(SpeechControllerTest, CloseWhileSpeakingEndsTheUtteranceFirst)
 {
     ASSERT_EQ(open(), NUAN_OK);

@@ -1,0 +1,123 @@
+// What resetApplicationState puts back, subsystem by subsystem. A new piece of state that a
+// test can change gets its reset here, so no case depends on the ones before it.
+#include "app/support/AppFixture.h"
+
+#include "analytics/GoogleAnalyticsMod.h"
+#include "checking/SpellingMod.h"
+#include "checking/TranslationMod.h"
+#include "core/GlobalMod.h"
+#include "core/frmSplash.h"
+#include "input/frmCharacters.h"
+#include "input/frmProgress.h"
+#include "mainwindow/SettingsLoading.h"
+#include "mainwindow/frmLanguageProfiles.h"
+#include "partner/NeridaMod.h"
+#include "platform/framework/AtomicFile.h"
+#include "platform/framework/Localization.h"
+#include "platform/framework/Menu.h"
+#include "platform/framework/SaveFileDialog.h"
+#include "platform/framework/WindowInstance.h"
+#include "platform/macos/AccessibilityMBS.h"
+#include "platform/macos/AppKitMBS.h"
+#include "platform/macos/AppleScript.h"
+#include "platform/macos/DictationService.h"
+#include "platform/macos/HotKeyMBS.h"
+#include "platform/macos/NSEventMonitorMBS.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
+#include "platform/macos/ProcessMBS.h"
+#include "platform/macos/RemoteControlMBS.h"
+#include "platform/macos/ScriptHost.h"
+#include "platform/macos/SecureInput.h"
+#include "platform/macos/SystemConfigurationMBS.h"
+#include "platform/macos/UserAccount.h"
+#include "platform/macos/Workspace.h"
+#include "reading/SonwellMod.h"
+#include "reading/ToolbarPictures.h"
+#include "scanning/MathsMod.h"
+#include "scanning/OcravoMod.h"
+
+namespace apptest {
+
+namespace {
+// The program's windows that are no main window's own: shared instances and the splash.
+void closeProgramWindows()
+{
+    frmSplash::reset();
+    frmProgress::Close();
+    fw::WindowInstance<frmCharacters>::reset();
+    fw::WindowInstance<frmLanguageProfiles>::reset();
+}
+}  // namespace
+
+void resetApplicationState()
+{
+    closeProgramWindows();
+
+    // The modules (GlobalMod's reset closes the log window).
+    GlobalMod::resetState();
+    SpellingMod::resetState();
+    SonwellMod::resetState();
+    OcravoMod::resetState();
+    MathsMod::resetState();
+    NeridaMod::resetState();
+    TranslationMod::resetState();
+    GoogleAnalyticsMod::setEventPoster(nullptr);
+    settingsload::hooks() = {};
+    toolbar::forgetPictures();
+
+    // The preferences store, and the interface language it and the tests choose.
+    macos::NSUserDefaultsMBS::resetAll();
+    fw::setInterfaceLanguage({});
+    fw::setPreferredLanguagesProvider({});
+
+    // The framework's seams beyond its application state (quitting, closed windows, menu
+    // handlers, message answers, appearance, text metrics), which LectavoTest resets around
+    // every case.
+    fw::setWriteFaultHook(nullptr);
+    fw::setMenuChooser(nullptr);
+    fw::setSaveFileDialogResponder(nullptr);
+
+    // The platform's stand-ins.
+    macos::setScriptHost(nullptr);
+    macos::unregisterAllScriptableApplications();
+    macos::resetReachability();
+    macos::resetProcessState();
+    macos::setUserGroupsOverride(std::nullopt);
+    macos::setWorkspaceRecorder(nullptr);
+    macos::setHelpFolder(QString());
+    macos::setAlternatingColorsProvider(nullptr);
+    macos::AccessibilityMBS::setAnswerForTesting(nullptr);
+    macos::AccessibilityMBS::setBackendForTesting(nullptr);
+    macos::SecureInput::setAnswerForTesting(nullptr);
+    macos::RemoteControlMBS::setBackendForTesting(nullptr);
+    macos::HotKeyMBS::setSystemGrabs(true);
+    macos::NSEventMBS::setMouseLocationForTesting(std::nullopt);
+    macos::DictationService::setForTesting(nullptr);
+}
+
+void AppTest::SetUp()
+{
+    LectavoTest::SetUp();
+    resetApplicationState();
+}
+
+void AppTest::TearDown()
+{
+    // They go before the main window, which some of them stand on.
+    closeProgramWindows();
+    app.reset();
+    resetApplicationState();
+    LectavoTest::TearDown();
+}
+
+App &AppTest::startApp(const App::Options &options)
+{
+    app.reset();
+    if (GlobalMod::state().appID.isEmpty())
+        GlobalMod::state().appID = kAppID;
+    app = std::make_unique<App>(options);
+    app->Start();
+    return *app;
+}
+
+}  // namespace apptest

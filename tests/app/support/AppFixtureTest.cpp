@@ -1,0 +1,230 @@
+// The fixture's reset: each piece of state a case can change comes back to what a new case
+// finds, so that no case sees what an earlier one left. One row a piece: how to read it, and
+// how a case changes it.
+#include "app/support/AppFixture.h"
+
+#include "checking/SpellingMod.h"
+#include "checking/TranslationMod.h"
+#include "core/GlobalMod.h"
+#include "mainwindow/SettingsLoading.h"
+#include "partner/NeridaMod.h"
+#include "platform/apps/docapps/PagesApplication.h"
+#include "platform/framework/Localization.h"
+#include "platform/macos/AccessibilityFake.h"
+#include "platform/macos/AppleScript.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
+#include "platform/macos/ProcessMBS.h"
+#include "platform/macos/RecordingScriptHost.h"
+#include "platform/macos/RemoteControlMBS.h"
+#include "platform/macos/ScriptHost.h"
+#include "reading/SonwellMod.h"
+#include "scanning/MathsMod.h"
+#include "scanning/OcravoMod.h"
+
+#include <functional>
+
+namespace {
+
+using apptest::AppTest;
+
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
+class ProbeKeyboard : public macos::KeyboardBackend
+{
+public:
+    QString keyboardName() override { return QStringLiteral("probe layout"); }
+    QString textForKeyCode(std::int64_t, int) override { return {}; }
+    bool pressKey(int, std::int64_t) override { return false; }
+    bool pressModifier(Modifier, bool) override { return false; }
+};
+
+struct Piece
+{
+    const char *name;
+    std::function<QString()> read;
+    std::function<void()> change;
+};
+
+const Piece kPieces[] = {
+    { "GlobalMod",
+        []() -> QString {
+            const auto &s = GlobalMod::state();
+            return s.appID + u'|' + yesNo(s.canUseGA) + u'|' + s.appLanguage + u'|'
+                + yesNo(bool(s.userDefaults));
+        },
+        [] {
+            auto &s = GlobalMod::state();
+            s.appID = QStringLiteral("com.example.Other");
+            s.canUseGA = true;
+            s.appLanguage = QStringLiteral("sv");
+            s.userDefaults = { [](const QString &) {
+                                  return QVariant();
+                              },
+                [](const QString &, const QVariant &) {} };
+        } },
+    { "SpellingMod",
+        []() -> QString {
+            return yesNo(SpellingMod::checkingAWord) + yesNo(SpellingMod::checkCapitalisedWord)
+                + yesNo(SpellingMod::checkHasSpaceAfter)
+                + SpellingMod::checkAnywhereTextArray.join(u',')
+                + QString::number(SpellingMod::checkAnywhereTextIndex);
+        },
+        [] {
+            SpellingMod::checkingAWord = SpellingMod::checkCapitalisedWord = true;
+            SpellingMod::checkHasSpaceAfter = true;
+            SpellingMod::checkAnywhereTextArray
+                = { QStringLiteral("two"), QStringLiteral("words") };
+            SpellingMod::checkAnywhereTextIndex = 1;
+        } },
+    { "SonwellMod",
+        []() -> QString {
+            return SonwellMod::state().baseAddress + u'|'
+                + QString::number(SonwellMod::state().maxStatusPolls);
+        },
+        [] {
+            SonwellMod::state().baseAddress = QStringLiteral("http://127.0.0.1:1");
+            SonwellMod::state().maxStatusPolls = 1;
+        } },
+    { "OcravoMod",
+        []() -> QString {
+            return yesNo(OcravoMod::state().scanningAvailable)
+                + QString::number(OcravoMod::state().selectedLanguageIndex);
+        },
+        [] {
+            OcravoMod::state().scanningAvailable = true;
+            OcravoMod::state().selectedLanguageIndex = 3;
+        } },
+    { "MathsMod",
+        []() -> QString {
+            return yesNo(bool(MathsMod::state().spokenForm));
+        },
+        [] {
+            MathsMod::state().spokenForm = [](const QString &formula, bool) {
+                return formula;
+            };
+        } },
+    { "NeridaMod",
+        []() -> QString {
+            return yesNo(NeridaMod::state().isSchoolVersion) + NeridaMod::state().accountSiteHost;
+        },
+        [] {
+            NeridaMod::state().isSchoolVersion = true;
+            NeridaMod::state().accountSiteHost = QStringLiteral("partner.example");
+        } },
+    { "TranslationMod",
+        []() -> QString {
+            return yesNo(TranslationMod::state().translationsEnabled);
+        },
+        [] {
+            TranslationMod::state().translationsEnabled = true;
+        } },
+    { "the settings loading's hooks",
+        []() -> QString {
+            return yesNo(bool(settingsload::hooks().beforeSection))
+                + yesNo(bool(settingsload::hooks().openItem));
+        },
+        [] {
+            settingsload::hooks().beforeSection = [](const char *) {};
+            settingsload::hooks().openItem = [](const fw::FolderItem &) {};
+        } },
+    { "the preferences store",
+        []() -> QString {
+            return macos::NSUserDefaultsMBS::standardIdentifier() + u'|'
+                + macos::NSUserDefaultsMBS::forDomain(QStringLiteral("com.example.Probe"))
+                      ->objectForKey(QStringLiteral("key"))
+                      .toString();
+        },
+        [] {
+            macos::NSUserDefaultsMBS::setStandardIdentifier(QStringLiteral("com.example.Probe"));
+            // Not yet written: the manual clock holds the deferred flush.
+            macos::NSUserDefaultsMBS::forDomain(QStringLiteral("com.example.Probe"))
+                ->setObject(QStringLiteral("key"), QStringLiteral("left behind"));
+        } },
+    { "the interface language",
+        []() -> QString {
+            return fw::interfaceLanguage();
+        },
+        [] {
+            fw::setInterfaceLanguage(fw::interfaceLanguage() == QLatin1String("sv")
+                    ? QStringLiteral("en-GB")
+                    : QStringLiteral("sv"));
+        } },
+    { "the script host",
+        []() -> QString {
+            std::unique_ptr<macos::ScriptHost> installed = macos::setScriptHost(nullptr);
+            const bool any = installed != nullptr;
+            macos::setScriptHost(std::move(installed));
+            return yesNo(any);
+        },
+        [] {
+            macos::setScriptHost(std::make_unique<macos::RecordingScriptHost>());
+        } },
+    { "the running applications",
+        []() -> QString {
+            return yesNo(macos::runningScriptableApplication(QStringLiteral("Pages")) != nullptr);
+        },
+        [] {
+            macos::registerScriptableApplication(std::make_shared<docapps::PagesApplication>());
+        } },
+    { "the accessibility backend",
+        []() -> QString {
+            return yesNo(macos::AccessibilityMBS::backend() == macos::atspiAccessibilityBackend());
+        },
+        [] {
+            macos::AccessibilityMBS::setBackendForTesting(
+                std::make_shared<macos::FakeAccessibility>());
+        } },
+    { "the keyboard",
+        []() -> QString {
+            return macos::RemoteControlMBS::MacKeyboardName();
+        },
+        [] {
+            macos::RemoteControlMBS::setBackendForTesting(std::make_shared<ProbeKeyboard>());
+        } },
+    { "the user of our processes",
+        []() -> QString {
+            return QString::number(macos::currentUserID());
+        },
+        [] {
+            macos::setCurrentUserIDOverride(macos::currentUserID() + 1);
+        } },
+};
+
+class AppFixtureTest : public AppTest
+{ };
+
+TEST_F(AppFixtureTest, TheResetBringsBackEveryPieceACaseCanChange)
+{
+    for (const Piece &piece : kPieces) {
+        const QString before = piece.read();
+        piece.change();
+        ASSERT_NE(piece.read(), before) << piece.name << ": the change is not seen";
+        apptest::resetApplicationState();
+        EXPECT_EQ(piece.read(), before) << piece.name;
+    }
+}
+
+TEST_F(AppFixtureTest, StartAppBuildsOneApplicationWithItsWindowAndTheBundleIdentifier)
+{
+    EXPECT_EQ(App::existing(), nullptr) << "a case starts without an application";
+    startApp();
+    App *first = app.get();
+    EXPECT_EQ(App::existing(), first);
+    EXPECT_EQ(GlobalMod::state().appID, apptest::kAppID);
+    EXPECT_EQ(macos::NSUserDefaultsMBS::standardIdentifier(), apptest::kAppID);
+    EXPECT_FALSE(main().isClosed());
+
+    App::Options options;
+    options.edition = LectavoType::SE;
+    GlobalMod::state().appID = QStringLiteral("com.vantrasoftware.Other");
+    startApp(options);
+    EXPECT_EQ(App::existing(), app.get()) << "the one before is gone";
+    EXPECT_EQ(app->currentTarget, LectavoType::SE);
+    EXPECT_EQ(GlobalMod::state().appID, QStringLiteral("com.vantrasoftware.Other"))
+        << "an identifier the case chose is kept";
+}
+
+}  // namespace
