@@ -56,8 +56,9 @@ public:
 
     // The profile's spelling report "spellingsReport.xml" into spellingsReportXMLDoc, made
     // (an empty SpellingCorrections document) when missing or empty; a report that is not
-    // readable XML is set aside under another name and a new one made. Only when the Check tab
-    // has its spelling list. Logs the file read; failures are logged, never raised.
+    // readable XML, or no regular file, is set aside under another name and a new one made.
+    // The folder's entry is removed or set aside, never what a link there names. Only when the
+    // Check tab has its spelling list. Logs the file read; failures are logged, never raised.
     void LoadSpellingXML();
     // The compound-word file into compWordXML and compWordXMLdoc: the language folder's in
     // the Swedish-market edition, else the one in pomerelFolder. A missing file leaves both as

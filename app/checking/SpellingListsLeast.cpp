@@ -13,12 +13,22 @@
 #include "platform/framework/TextStream.h"
 #include "platform/framework/XMLDocument.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 fw::FolderItem languageResources()
 {
     return fw::SpecialFolder::Resources().Child(
         GlobalMod::state().appLanguage + QStringLiteral(".lproj"));
+}
+
+// Whether the report's entry holds nothing to keep: an empty file, or a link to one.
+bool holdsNothing(const fw::FolderItem &entry)
+{
+    struct stat st
+    { };
+    return ::stat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
 }
 
 }  // namespace
@@ -29,10 +39,13 @@ void SpellingListsFacet::LoadSpellingXML()
         frmMain &m = self();
         if (!m.tabCheckShowing || !m.tabCheckSpellingsShowing)
             return;
-        spellingsReportFile = m.appSupportFolder.Child(GlobalMod::state().appLanguage)
-                                  .Child(QStringLiteral("spellingsReport.xml"));
+        // The entry itself: what is removed or set aside is the profile's own, never what a
+        // link there names (a file elsewhere, or a device).
+        spellingsReportFile
+            = settingsload::entryIn(m.appSupportFolder.Child(GlobalMod::state().appLanguage),
+                QStringLiteral("spellingsReport.xml"));
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (spellingsReportFile.Exists() && spellingsReportFile.Length() == 0)
+            if (holdsNothing(spellingsReportFile))
                 spellingsReportFile.Remove();  // nothing in it to keep: made afresh
             if (!spellingsReportFile.Exists()) {
                 const auto out = fw::TextOutputStream::Create(spellingsReportFile);

@@ -2,6 +2,7 @@
 // needs: building a dictionary from its XML form. The dictionary is built beside its place and
 // takes it only once complete, so a failed conversion keeps whatever was there and the XML.
 #include "core/GlobalMod.h"
+#include "mainwindow/SettingsLoadingFiles.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/TextStream.h"
@@ -15,8 +16,9 @@ bool PredictionDictionariesFacet::ConvertPredictionXMLToDB(
 {
     if (!xmlFile.Exists())
         return false;
-    const fw::FolderItem building
-        = databaseFile.Parent().Child(databaseFile.Name() + QStringLiteral(".converting"));
+    // The entry itself: a leftover there is removed, never what a link of that name points to.
+    const fw::FolderItem building = settingsload::entryIn(
+        databaseFile.Parent(), databaseFile.Name() + QStringLiteral(".converting"));
     fw::SQLiteDatabase db;
     try {
         if (building.Exists())

@@ -27,6 +27,7 @@ public:
     // Builds a prediction dictionary at databaseFile from an earlier version's XML dictionary
     // (its words, scores and following words); the new file replaces an old one only once it
     // is complete, and the XML file is deleted then when deleteXml. True when it was built.
+    // Both items are acted on as they are, links not followed: give the folders' entries.
     bool ConvertPredictionXMLToDB(
         const fw::FolderItem &xmlFile, const fw::FolderItem &databaseFile, bool deleteXml);
     fw::FolderItem predictFileBase;  // file of the basic prediction dictionary
