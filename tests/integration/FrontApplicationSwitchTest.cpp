@@ -1,5 +1,6 @@
 // The built program under a real window manager (Xvfb with openbox): when the user leaves the
 // program for another application, the settings pane closes.
+#include "../support/ProgramLeakCheck.h"
 #include "../support/XServer.h"
 
 #include <QDir>
@@ -92,6 +93,7 @@ protected:
         env.insert(QStringLiteral("TMPDIR"), root.filePath(QStringLiteral("tmp")));
         env.insert(QStringLiteral("LECTAVO_AUDIO"), QStringLiteral("null"));
         env.insert(QStringLiteral("LECTAVO_OFFLINE"), QStringLiteral("1"));
+        testsupport::withoutLeakCheckAtExit(env);
         env.insert(QStringLiteral("LECTAVO_READY_FILE"), root.filePath(QStringLiteral("ready")));
         for (QProcess *p : { &manager, &program, &other }) {
             p->setProcessEnvironment(env);

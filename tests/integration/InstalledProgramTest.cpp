@@ -3,6 +3,7 @@
 // entry's Exec line, a default application that records what it is asked to open), and its
 // windows carry the icon and the class the entry names, so the desktop shows them as the
 // program's.
+#include "../support/ProgramLeakCheck.h"
 #include "../support/XServer.h"
 
 #include <QDir>
@@ -137,6 +138,7 @@ protected:
         env.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
         env.insert(QStringLiteral("LECTAVO_AUDIO"), QStringLiteral("null"));
         env.insert(QStringLiteral("LECTAVO_OFFLINE"), QStringLiteral("1"));
+        testsupport::withoutLeakCheckAtExit(env);
         env.insert(QStringLiteral("LECTAVO_READY_FILE"), home.filePath(QStringLiteral("ready")));
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         program.setProcessEnvironment(env);

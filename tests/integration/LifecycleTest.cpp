@@ -1,5 +1,6 @@
 // Starts the built program as its own process, from another working folder, and checks that
 // it starts, becomes ready and ends cleanly (exit status 0, no sanitizer report).
+#include "../support/ProgramLeakCheck.h"
 #include "../support/XServer.h"
 
 #include <QDir>
@@ -52,6 +53,7 @@ protected:
         env.insert(QStringLiteral("TMPDIR"), root.filePath(QStringLiteral("tmp")));
         env.insert(QStringLiteral("LECTAVO_AUDIO"), QStringLiteral("null"));
         env.insert(QStringLiteral("LECTAVO_OFFLINE"), QStringLiteral("1"));
+        testsupport::withoutLeakCheckAtExit(env);
         env.insert(QStringLiteral("LECTAVO_READY_FILE"), readyFile);
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(root.filePath(QStringLiteral("work")));

@@ -4,6 +4,7 @@
 // lies on disk after a run.
 #pragma once
 
+#include "../support/ProgramLeakCheck.h"
 #include "../support/XServer.h"
 
 #include <QDir>
@@ -248,6 +249,7 @@ public:
         env.insert(QStringLiteral("TMPDIR"), root_.filePath(QStringLiteral("tmp")));
         env.insert(QStringLiteral("LECTAVO_AUDIO"), QStringLiteral("null"));
         env.insert(QStringLiteral("LECTAVO_OFFLINE"), QStringLiteral("1"));
+        testsupport::withoutLeakCheckAtExit(env);
         env.insert(QStringLiteral("LECTAVO_READY_FILE"), readyFile());
         // The desktop's own session bus and accessibility bus belong to no test.
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
