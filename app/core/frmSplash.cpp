@@ -138,7 +138,8 @@ void frmSplash::SetLoadingText(const QString &text)
 {
     fw::guard("frmSplash.SetLoadingText", [&] {
         lblLoading.setText(text + QStringLiteral("..."));
-        fw::doEventsFor(10);
+        // The redraw and whatever else is pending, then on with the start-up at once.
+        fw::doEventsUpTo(10);
     });
 }
 

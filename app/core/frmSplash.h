@@ -21,7 +21,8 @@ public:
     // Closes and forgets the splash window (tests, and the program's end).
     static void reset();
 
-    // The text followed by "...", then a short moment for pending events.
+    // The text followed by "...", then pending events run for up to 10 ms (no longer than
+    // there are any).
     void SetLoadingText(const QString &text);
     // "Loading {0}" with the text, followed by "...", then pending events run once.
     void UpdateLoadingText(const QString &text);

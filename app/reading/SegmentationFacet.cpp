@@ -21,10 +21,15 @@ namespace {
 const QString kAccented
     = QString::fromUtf8("ÀÈÌÒÙàèìòùÁÉÍÓÚÝáéíóúýÂÊÎÔÛâêîôûÃÑÕãñõÄËÏÖÜŸäëïöüÿçÇŒœßØøÅåÆæÞþÐð");
 
+using Shortcut = WordPatternShortcut::Kind;
+
 struct PatternText
 {
     std::unique_ptr<fw::RegEx> SegmentationFacet::*property;
     QString text;
+    // What a search of it needs, so that most words are answered without running it.
+    Shortcut shortcut = Shortcut::Search;
+    QString needs = {};  // NeedsOneOf: characters without another letter case
 };
 
 // The patterns in the order they are compiled.
@@ -32,19 +37,25 @@ std::vector<PatternText> patternTexts()
 {
     const QString letters = QStringLiteral("a-zA-Z") + kAccented;
     const QString alphanumerics = QStringLiteral("a-zA-Z0-9") + kAccented;
+    const QString hyphen = QStringLiteral("-");
     return {
-        { &SegmentationFacet::regExPunctuation, QStringLiteral("[^'^\\w^") + kAccented + u']' },
-        { &SegmentationFacet::regExPunctuationIncApos,
-            QStringLiteral("[^\\w^") + kAccented + u']' },
-        { &SegmentationFacet::regExCharNum, QStringLiteral("[0-9'\\w") + kAccented + u"]+" },
+        { &SegmentationFacet::regExPunctuation, QStringLiteral("[^'^\\w^") + kAccented + u']',
+            Shortcut::OneCharacterClass },
+        { &SegmentationFacet::regExPunctuationIncApos, QStringLiteral("[^\\w^") + kAccented + u']',
+            Shortcut::OneCharacterClass },
+        { &SegmentationFacet::regExCharNum, QStringLiteral("[0-9'\\w") + kAccented + u"]+",
+            Shortcut::OneCharacterClass },
         { &SegmentationFacet::regExPunctNoNumbers,
-            QStringLiteral("[^0-9^'^\\w^") + kAccented + u"]+" },
-        { &SegmentationFacet::regExNumber, QStringLiteral("[0-9]+") },
-        { &SegmentationFacet::regExNumberDashNumber, QStringLiteral("[0-9]+-[0-9]+") },
-        { &SegmentationFacet::regExLetterDashLetter, u'[' + letters + u"]+-[" + letters + u"]+" },
+            QStringLiteral("[^0-9^'^\\w^") + kAccented + u"]+", Shortcut::OneCharacterClass },
+        { &SegmentationFacet::regExNumber, QStringLiteral("[0-9]+"), Shortcut::OneCharacterClass },
+        { &SegmentationFacet::regExNumberDashNumber, QStringLiteral("[0-9]+-[0-9]+"),
+            Shortcut::NeedsOneOf, hyphen },
+        { &SegmentationFacet::regExLetterDashLetter, u'[' + letters + u"]+-[" + letters + u"]+",
+            Shortcut::NeedsOneOf, hyphen },
         { &SegmentationFacet::regExTextDashText,
-            u'[' + alphanumerics + u"]+-[" + alphanumerics + u"]+" },
-        { &SegmentationFacet::regExDate, QStringLiteral("\\d+[/-]\\d+[/-]\\d+") },
+            u'[' + alphanumerics + u"]+-[" + alphanumerics + u"]+", Shortcut::NeedsOneOf, hyphen },
+        { &SegmentationFacet::regExDate, QStringLiteral("\\d+[/-]\\d+[/-]\\d+"),
+            Shortcut::NeedsOneOf, QStringLiteral("/-") },
     };
 }
 
@@ -65,10 +76,13 @@ const frmMain &SegmentationFacet::self() const
 
 void SegmentationFacet::CompileWordPatterns()
 {
+    shortcuts_.clear();
     for (const PatternText &p : patternTexts()) {
         auto regex = std::make_unique<fw::RegEx>();
         regex->setSearchPattern(p.text);
         this->*p.property = std::move(regex);
+        shortcuts_.emplace_back(
+            &(this->*p.property), WordPatternShortcut(p.text, p.shortcut, p.needs));
     }
 }
 
@@ -80,11 +94,34 @@ VoiceTypes SegmentationFacet::voiceType() const
     return voice->voiceType;
 }
 
-bool SegmentationFacet::found(const std::unique_ptr<fw::RegEx> &pattern, const QString &text) const
+bool SegmentationFacet::found(const std::unique_ptr<fw::RegEx> &pattern, QStringView text) const
 {
     if (!pattern)
         throw fw::NilObjectError(QStringLiteral("A word-splitting pattern is not compiled"));
-    return pattern->Search(text).has_value();
+    // Inside a loop over units only its yield points run other code that could change the
+    // patterns: their texts need comparing once per loop and after each pump.
+    const std::int64_t unchangedSince
+        = unitLoopYield_ ? (unitLoopSerial_ << 32) + unitLoopYield_->pumps() : -1;
+    for (auto &[property, shortcut] : shortcuts_) {
+        if (property == &pattern)
+            return shortcut.found(*pattern, text, unchangedSince);
+    }
+    return pattern->Search(text.toString()).has_value();
+}
+
+SegmentationFacet::UnitLoop::UnitLoop(const SegmentationFacet &facet, const YieldPoint &yield)
+    : facet_(facet)
+    , outer_(facet.unitLoopYield_)
+{
+    facet_.unitLoopYield_ = &yield;
+    ++facet_.unitLoopSerial_;
+}
+
+SegmentationFacet::UnitLoop::~UnitLoop()
+{
+    // A loop that a pump inside another ran has ended: the outer loop compares again.
+    facet_.unitLoopYield_ = outer_;
+    ++facet_.unitLoopSerial_;
 }
 
 bool SegmentationFacet::isNumber(const QString &entry) const
@@ -116,7 +153,7 @@ QStringList SegmentationFacet::documentWords(
     // No words at all is no entry, not one empty entry.
     if (joined.isEmpty())
         return {};
-    return fw::split(joined, segmentation::kListSeparator);
+    return segmentation::splitAtListSeparator(joined);
 }
 
 std::optional<WordItemList> SegmentationFacet::SplitWords(const QString &text)

@@ -9,15 +9,19 @@
 #include "platform/framework/RegEx.h"
 #include "reading/TTSVoice.h"
 #include "reading/WordItem.h"
+#include "reading/WordPatternShortcut.h"
 #include "scanning/OCRTextItem.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class frmMain;
@@ -52,6 +56,13 @@ public:
     // The start-up step that compiles the nine patterns, in order, each into a new object. A
     // failure raises; the patterns set before it keep their objects, the others stay empty.
     void CompileWordPatterns();
+    // Whether a search of one of them finds a match in text, as the split asks it: the
+    // pattern's own answer, given quickly where the pattern allows (WordPatternShortcut).
+    // Raises for a pattern not compiled.
+    bool patternFinds(const std::unique_ptr<fw::RegEx> &pattern, QStringView text) const
+    {
+        return found(pattern, text);
+    }
 
     // Where the document branches take their words from; the document bridges and the
     // screenshot reader install these. Each returns what the application gives for this call
@@ -114,7 +125,7 @@ private:
     // The current voice's engine, read at the moment a rule needs it; raises without a voice.
     VoiceTypes voiceType() const;
     // Whether a search of pattern finds a match in text; raises for a pattern not compiled.
-    bool found(const std::unique_ptr<fw::RegEx> &pattern, const QString &text) const;
+    bool found(const std::unique_ptr<fw::RegEx> &pattern, QStringView text) const;
     bool isNumber(const QString &entry) const;
     bool isSymbolOnly(const QString &word) const;
     // The words of a document's word text, or of text split on spaces in the Sentence and
@@ -123,15 +134,48 @@ private:
         const QString &text, const std::function<QString()> &feed, const char *application);
 
     void splitWordDocument(const QString &text, WordItemList &units, YieldPoint &yield);
-    std::int64_t wordSymbolCount(
-        const QStringList &entries, qsizetype i, const QString &previous, YieldPoint &yield);
+    // What one Word split keeps while it runs (a split that an event starts inside it keeps its
+    // own): its entries and yield point, the one-character words of the pronunciation rows,
+    // and which entries are dashes.
+    struct WordSplit
+    {
+        const QStringList &entries;
+        YieldPoint &yield;
+        bool listedRead = false;
+        std::int64_t listedReadAtPump = 0;  // the yield point's count of pumps when read
+        QSet<char32_t> listed;  // segmentation::caseFoldedCharacter of each such word
+        std::vector<std::int8_t> isDash;  // by entry: -1 not asked yet, 0 or 1
+    };
+    std::int64_t wordSymbolCount(WordSplit &split, qsizetype i, const QString &previous);
     std::int64_t wordNumberCount(
-        const QStringList &entries, qsizetype i, const QString &next, const QString &previous);
-    bool isListedSymbol(const QString &trimmedEntry, YieldPoint &yield);
+        WordSplit &split, qsizetype i, const QString &next, const QString &previous);
+    // Whether a row's word equals the one-character entry (without regard to letter case).
+    bool isListedSymbol(WordSplit &split, QStringView trimmedEntry);
+    // Whether entry k is "-" once Word's styled characters are made plain.
+    bool isDashEntry(WordSplit &split, qsizetype k);
     void splitSlide(const QString &text, WordItemList &units, YieldPoint &yield);
     void splitPages(const QString &text, WordItemList &units, YieldPoint &yield);
     void splitScreenshotReader(WordItemList &units, YieldPoint &yield);
     void splitPlainText(const QString &text, WordItemList &units, YieldPoint &yield);
 
     std::unique_ptr<fw::RegEx> referencePattern_;  // RemoveReferences, compiled on first use
+    // The loop over units that runs now (its yield point), for the quicker answers: from its
+    // start to its end nothing but its yield points' events can change the patterns.
+    class UnitLoop
+    {
+    public:
+        UnitLoop(const SegmentationFacet &facet, const YieldPoint &yield);
+        ~UnitLoop();
+        UnitLoop(const UnitLoop &) = delete;
+        UnitLoop &operator=(const UnitLoop &) = delete;
+
+    private:
+        const SegmentationFacet &facet_;
+        const YieldPoint *outer_;
+    };
+    mutable const YieldPoint *unitLoopYield_ = nullptr;
+    mutable std::int64_t unitLoopSerial_ = 0;  // counts the starts and ends of such loops
+    // The quicker answers of the compiled patterns, by the property that holds each.
+    mutable std::vector<std::pair<const std::unique_ptr<fw::RegEx> *, WordPatternShortcut>>
+        shortcuts_;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <initializer_list>
@@ -13,6 +14,31 @@ namespace segmentation {
 inline const QString kListSeparator = QStringLiteral("   |*|   ");
 inline const QString kAltTextWordSplit = QStringLiteral("__altTextWordSplit__");
 inline const QString kAltTextFullStop = QStringLiteral("__altTextFullStop__");
+
+// joined cut at every kListSeparator, as QString::split cuts it (empty pieces kept). The
+// separator's first bar is looked for, and the separator compared only where one stands: a
+// search for the whole separator at every position costs several times as much.
+inline QStringList splitAtListSeparator(const QString &joined)
+{
+    const QStringView separator(kListSeparator);
+    constexpr qsizetype bar = 3;  // the first "|" of the separator
+    const QChar *text = joined.constData();
+    const qsizetype size = joined.size();
+    QStringList pieces;
+    qsizetype start = 0;
+    for (qsizetype p = bar; p < size; ++p) {
+        if (text[p] != QLatin1Char('|'))
+            continue;
+        const qsizetype at = p - bar;
+        if (at >= start && QStringView(joined).mid(at, separator.size()) == separator) {
+            pieces.append(joined.mid(start, at - start));
+            start = at + separator.size();
+            p = start + bar - 1;
+        }
+    }
+    pieces.append(joined.mid(start));
+    return pieces;
+}
 
 inline qsizetype characterCount(QStringView text)
 {
@@ -36,7 +62,7 @@ inline bool endsWithSpace(const QString &text)
 
 // Whether text is, as a whole, one of the given texts. Used for punctuation and symbols,
 // which have no letter case, so the comparison is exact.
-inline bool isOneOf(const QString &text, std::initializer_list<const char16_t *> texts)
+inline bool isOneOf(QStringView text, std::initializer_list<const char16_t *> texts)
 {
     for (const char16_t *t : texts) {
         if (text == QStringView(t))
@@ -73,6 +99,19 @@ inline void caseFoldKey(QStringView text, QString &key)
             append(key, QChar::toCaseFolded(char32_t(c.unicode())));
         }
     }
+}
+
+// The case-folded character of a one-character text: its caseFoldKey, as one character.
+inline char32_t caseFoldedCharacter(QStringView oneCharacter)
+{
+    const QChar c = oneCharacter.at(0);
+    if (c.unicode() < 128) {
+        const char16_t a = c.unicode();
+        return a >= u'A' && a <= u'Z' ? char16_t(a + 32) : a;
+    }
+    if (c.isHighSurrogate() && oneCharacter.size() > 1 && oneCharacter.at(1).isLowSurrogate())
+        return QChar::toCaseFolded(QChar::surrogateToUcs4(c, oneCharacter.at(1)));
+    return QChar::toCaseFolded(char32_t(c.unicode()));
 }
 
 inline QString caseFoldKey(QStringView text)

@@ -16,13 +16,13 @@ using segmentation::isOneOf;
 namespace {
 
 // In the PowerPoint rules only these two count as dashes; a hyphen is part of a word.
-bool isSlideDash(const QString &text)
+bool isSlideDash(QStringView text)
 {
     return isOneOf(text, { u"–", u"—" });
 }
 
 // The bracket lists of the two branches, whole one-character texts.
-bool isSlideBracket(const QString &text)
+bool isSlideBracket(QStringView text)
 {
     return isOneOf(text, { u"(", u")", u"{", u"}", u"[", u"]" });
 }
@@ -42,11 +42,15 @@ std::int64_t hyphenCount(const QString &cleaned)
 void SegmentationFacet::splitSlide(const QString &text, WordItemList &units, YieldPoint &yield)
 {
     const QStringList words = documentWords(text, slideWordsFeed, "PowerPoint");
-    QString previous;
+    units.reserve(std::size_t(words.size()));
+    const UnitLoop loop(*this, yield);
+    // The neighbours are read in place: a copy of a text costs two atomic operations.
+    static const QString none;
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QString &word = words.at(i);
-        const QString next = i + 1 < words.size() ? words.at(i + 1) : QString();
-        const QString trimmed = fw::trim(word);
+        const QString &previous = i > 0 ? words.at(i - 1) : none;
+        const QString &next = i + 1 < words.size() ? words.at(i + 1) : none;
+        const QStringView trimmed = QStringView(word).trimmed();
         auto unit = std::make_shared<WordItem>();
         unit->contentString = word;
         if (isSymbolOnly(word)) {
@@ -66,7 +70,7 @@ void SegmentationFacet::splitSlide(const QString &text, WordItemList &units, Yie
         } else {
             if (previous == QStringLiteral("/"))
                 unit->highlightWordCount = 0;
-            else if (!endsWithSpace(word) && isSlideDash(fw::trim(next)))
+            else if (!endsWithSpace(word) && isSlideDash(QStringView(next).trimmed()))
                 unit->highlightWordCount = 0;
             switch (voiceType()) {
             case VoiceTypes::System:
@@ -84,7 +88,6 @@ void SegmentationFacet::splitSlide(const QString &text, WordItemList &units, Yie
             }
         }
         units.push_back(std::move(unit));
-        previous = word;
         yield();
     }
 }
@@ -94,6 +97,8 @@ void SegmentationFacet::splitPages(const QString &text, WordItemList &units, Yie
     const std::optional<QStringList> tokens = SplitOnSpace(text);
     if (!tokens)
         throw fw::NilObjectError(QStringLiteral("The text gave no word list"));
+    units.reserve(std::size_t(tokens->size()));
+    const UnitLoop loop(*this, yield);
     for (qsizetype i = 0; i < tokens->size(); ++i) {
         const QString &raw = tokens->at(i);
         const qsizetype last = tokens->size() - 1;
@@ -108,7 +113,8 @@ void SegmentationFacet::splitPages(const QString &text, WordItemList &units, Yie
         auto unit = std::make_shared<WordItem>();
         unit->contentString = raw;
         const QString cleaned = RemoveWordStyledText(raw);
-        const QString rawNext = i < last ? tokens->at(i + 1) : QString();
+        static const QString none;
+        const QString &rawNext = i < last ? tokens->at(i + 1) : none;
         const QString cleanedNext = RemoveWordStyledText(rawNext);
 
         if (isOneCharacter(raw)) {

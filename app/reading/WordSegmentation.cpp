@@ -20,8 +20,10 @@ namespace {
 
 bool isAltText(const QString &entry)
 {
-    return fw::textContains(entry, segmentation::kAltTextWordSplit)
-        || fw::textContains(entry, segmentation::kAltTextFullStop);
+    // Both markers hold "_", which has no other letter case: most words are told at once.
+    return entry.contains(QLatin1Char('_'))
+        && (fw::textContains(entry, segmentation::kAltTextWordSplit)
+            || fw::textContains(entry, segmentation::kAltTextFullStop));
 }
 
 void requireEntry(const QStringList &entries, std::int64_t index)
@@ -47,17 +49,25 @@ void SegmentationFacet::splitWordDocument(
     if (!wordList.isEmpty() && wordList.last() == QStringLiteral("\n"))
         wordList.removeLast();
 
-    QStringList entries;
-    entries.reserve(wordList.size());
-    for (const QString &word : std::as_const(wordList)) {
-        entries.append(MathsMod::GetLanguageTextFromMathsCode(word, true));
+    // Each word becomes its entry in place.
+    QStringList &entries = wordList;
+    for (QString &word : entries) {
+        word = MathsMod::GetLanguageTextFromMathsCode(word, true);
         yield();
     }
+    units.reserve(std::size_t(entries.size()));
 
-    QString previous;
+    // Whether an entry is a dash is asked of it as the next, the current and the previous
+    // one, so the answer is kept.
+    WordSplit split { entries, yield, false, 0, {},
+        std::vector<std::int8_t>(std::size_t(entries.size()), -1) };
+    const UnitLoop loop(*this, yield);
+    // The neighbours are read in place: a copy of a text costs two atomic operations.
+    static const QString none;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QString &entry = entries.at(i);
-        const QString next = i + 1 < entries.size() ? entries.at(i + 1) : QString();
+        const QString &previous = i > 0 ? entries.at(i - 1) : none;
+        const QString &next = i + 1 < entries.size() ? entries.at(i + 1) : none;
         auto unit = std::make_shared<WordItem>();
         unit->contentString = entry;
         if (isAltText(entry)) {
@@ -66,38 +76,46 @@ void SegmentationFacet::splitWordDocument(
                 ? 0
                 : fw::split(entry, segmentation::kAltTextWordSplit).size() - 1;
         } else if (isSymbolOnly(entry)) {
-            unit->highlightWordCount = wordSymbolCount(entries, i, previous, yield);
+            unit->highlightWordCount = wordSymbolCount(split, i, previous);
         } else {
-            unit->highlightWordCount = wordNumberCount(entries, i, next, previous);
+            unit->highlightWordCount = wordNumberCount(split, i, next, previous);
         }
         units.push_back(std::move(unit));
-        previous = entry;
         yield();
     }
 }
 
-bool SegmentationFacet::isListedSymbol(const QString &trimmedEntry, YieldPoint &yield)
+bool SegmentationFacet::isListedSymbol(WordSplit &split, QStringView trimmedEntry)
 {
-    // The rows are read as they stand now: an event at a yield point may change them.
-    const fw::DesktopListBox &rows = self().lstPronounce;
-    for (int r = 0; r < rows.RowCount(); ++r) {
-        if (fw::textEquals(rows.CellTextAt(r, 0), trimmedEntry))
-            return true;
-        yield();
+    // A one-character entry can equal only a one-character word, so those words of the rows
+    // are all that is kept, each as its case-folded character (the text comparison's key of a
+    // one-character text). The rows are read again after every yield point that let events
+    // run, as an event may change them.
+    if (!split.listedRead || split.listedReadAtPump != split.yield.pumps()) {
+        split.listed.clear();
+        const fw::DesktopListBox &rows = self().lstPronounce;
+        for (int r = 0; r < rows.RowCount(); ++r) {
+            const QString word = rows.CellTextAt(r, 0);
+            if (segmentation::isOneCharacter(word))
+                split.listed.insert(segmentation::caseFoldedCharacter(word));
+        }
+        split.listedRead = true;
+        split.listedReadAtPump = split.yield.pumps();
     }
-    return false;
+    return split.listed.contains(segmentation::caseFoldedCharacter(trimmedEntry));
 }
 
 std::int64_t SegmentationFacet::wordSymbolCount(
-    const QStringList &entries, qsizetype i, const QString &previous, YieldPoint &yield)
+    WordSplit &split, qsizetype i, const QString &previous)
 {
+    const QStringList &entries = split.entries;
     const QString &entry = entries.at(i);
-    const QString trimmed = fw::trim(entry);
+    const QStringView trimmed = QStringView(entry).trimmed();
     const bool oneCharacter = segmentation::isOneCharacter(trimmed);
     const VoiceTypes v = voiceType();
 
     if (v == VoiceTypes::Acapela || v == VoiceTypes::Online) {
-        if (oneCharacter && isListedSymbol(trimmed, yield))
+        if (oneCharacter && isListedSymbol(split, trimmed))
             return 1;
         const std::int64_t date = IsPartOfDate(entries, i);
         if (date == 2 || date == 4)
@@ -114,9 +132,9 @@ std::int64_t SegmentationFacet::wordSymbolCount(
 
     if (!oneCharacter)
         return 0;
-    if (isListedSymbol(trimmed, yield))
+    if (isListedSymbol(split, trimmed))
         return 1;
-    if (RemoveWordStyledText(previous) == QStringLiteral("-"))
+    if (i > 0 && isDashEntry(split, i - 1))
         return 0;
     if ((endsWithSpace(entry) || entry == QStringLiteral("~")) && endsWithSpace(previous))
         return 1;
@@ -126,18 +144,18 @@ std::int64_t SegmentationFacet::wordSymbolCount(
 }
 
 std::int64_t SegmentationFacet::wordNumberCount(
-    const QStringList &entries, qsizetype i, const QString &next, const QString &previous)
+    WordSplit &split, qsizetype i, const QString &next, const QString &previous)
 {
+    const QStringList &entries = split.entries;
     const qsizetype last = entries.size() - 1;
     const QString &entry = entries.at(i);
-    auto isDash = [this](const QString &t) {
-        return RemoveWordStyledText(t) == QStringLiteral("-");
-    };
+    const bool nextIsDash = i < last && isDashEntry(split, i + 1);
+    const bool previousIsDash = i > 0 && isDashEntry(split, i - 1);
     auto isSlash = [](const QString &t) {
         return t == QStringLiteral("/");
     };
 
-    if (isDash(next) || isSlash(next) || isDash(previous) || isSlash(previous)) {
+    if (nextIsDash || isSlash(next) || previousIsDash || isSlash(previous)) {
         const std::int64_t d = IsPartOfDate(entries, i);
         const std::int64_t h = IsPartOfHyphenedNumber(entries, i);
         if (d > 0) {
@@ -182,8 +200,8 @@ std::int64_t SegmentationFacet::wordNumberCount(
                 return isNumber(entry) ? 1 : 0;
             return isOneOf(next, { u"–", u"—" }) ? 0 : 1;
         }
-        return (isDash(previous) || isSlash(previous))
-                && (i == last || !(isDash(next) || isSlash(next)))
+        return (previousIsDash || isSlash(previous))
+                && (i == last || !(nextIsDash || isSlash(next)))
             ? 1
             : 0;
     }
@@ -196,6 +214,14 @@ std::int64_t SegmentationFacet::wordNumberCount(
     }
 
     return voiceType() == VoiceTypes::Online && isOneOf(previous, { u",", u"." }) ? 0 : 1;
+}
+
+bool SegmentationFacet::isDashEntry(WordSplit &split, qsizetype k)
+{
+    std::int8_t &known = split.isDash[std::size_t(k)];
+    if (known < 0)
+        known = RemoveWordStyledText(split.entries.at(k)) == QStringLiteral("-") ? 1 : 0;
+    return known == 1;
 }
 
 std::int64_t SegmentationFacet::IsPartOfDate(const QStringList &entries, std::int64_t index)

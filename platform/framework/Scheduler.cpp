@@ -2,7 +2,9 @@
 
 #include "platform/framework/Guard.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -156,6 +158,15 @@ std::int64_t steadyNs()
     using namespace std::chrono;
     return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+// One pass over Qt's pending events, without waiting for more; whether any was handled.
+bool dispatchQtEvents()
+{
+    if (!QCoreApplication::instance())
+        return false;
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    return dispatcher && dispatcher->processEvents(QEventLoop::AllEvents);
+}
 }  // namespace
 
 QtScheduler::QtScheduler()
@@ -232,6 +243,19 @@ void QtScheduler::pumpFor(std::int64_t ms)
     loop.exec();
 }
 
+void QtScheduler::pumpUpTo(std::int64_t ms)
+{
+    const std::int64_t endNs = nowNs() + std::max<std::int64_t>(0, ms) * 1'000'000;
+    // What one pass runs may queue more (a repaint after a text change), so passes go on
+    // while they find work; an idle loop ends the pump at once.
+    for (;;) {
+        const bool ranDue = runDue(nowNs());
+        const bool ranQt = dispatchQtEvents();
+        if (!(ranDue || ranQt) || nowNs() >= endNs)
+            return;
+    }
+}
+
 void QtScheduler::sleep(std::int64_t ms)
 {
     if (ms > 0)
@@ -280,15 +304,26 @@ void ManualScheduler::pumpOnce()
     processQtEvents();
 }
 
+void ManualScheduler::pumpUpTo(std::int64_t ms)
+{
+    QElapsedTimer real;
+    real.start();
+    for (;;) {
+        const bool ranDue = runDue(nowNs_);
+        const bool ranQt = processQtEvents();
+        if (!(ranDue || ranQt) || real.elapsed() >= ms)
+            return;
+    }
+}
+
 void ManualScheduler::sleep(std::int64_t ms)
 {
     nowNs_ += std::max<std::int64_t>(0, ms) * 1'000'000;
 }
 
-void ManualScheduler::processQtEvents()
+bool ManualScheduler::processQtEvents()
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return dispatchQtEvents();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -49,6 +49,9 @@ public:
     virtual void pumpOnce() = 0;
     // Keeps the loop running for ms: everything due in that time runs. Re-entrant.
     virtual void pumpFor(std::int64_t ms) = 0;
+    // Lets queued events run until none is pending, for at most ms: returns at once when the
+    // loop is idle. A call due later than now is not waited for. Re-entrant.
+    virtual void pumpUpTo(std::int64_t ms) = 0;
     // Waits ms without running any event.
     virtual void sleep(std::int64_t ms) = 0;
 
@@ -106,6 +109,7 @@ public:
     QDateTime currentDateTime() const override;
     void pumpOnce() override;
     void pumpFor(std::int64_t ms) override;
+    void pumpUpTo(std::int64_t ms) override;
     void sleep(std::int64_t ms) override;
 
 protected:
@@ -134,6 +138,9 @@ public:
     // Runs posted and due work without moving time.
     void pumpOnce() override;
     void pumpFor(std::int64_t ms) override { advance(ms); }
+    // Runs what is pending now, again and again until nothing is, without moving time; Qt's
+    // own events are given at most ms of real time.
+    void pumpUpTo(std::int64_t ms) override;
     // Moves time on without running anything.
     void sleep(std::int64_t ms) override;
 
@@ -141,7 +148,8 @@ protected:
     std::int64_t nowNs() const override { return nowNs_; }
 
 private:
-    void processQtEvents();
+    // Whether any Qt event was handled.
+    bool processQtEvents();
     std::int64_t nowNs_ = 0;
     QDateTime startDateTime_;
 };
@@ -186,6 +194,11 @@ inline void doEvents()
 inline void doEventsFor(std::int64_t ms)
 {
     scheduler().pumpFor(ms);
+}
+// "Let pending events run for up to ms": returns as soon as none is pending.
+inline void doEventsUpTo(std::int64_t ms)
+{
+    scheduler().pumpUpTo(ms);
 }
 // A pause during which the main thread waits and runs nothing.
 inline void sleepMs(std::int64_t ms)

@@ -5,8 +5,12 @@
 #include "platform/framework/Timer.h"
 #include "support/Fixture.h"
 
+#include <QObject>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -336,6 +340,52 @@ TEST_P(SchedulerContract, PostedCallsRunDuringAPauseThatKeepsTheLoopRunning)
         500 + driver->slackMs()));
     driver->advance(60);
     EXPECT_TRUE(sawDuringPause);
+}
+
+TEST_P(SchedulerContract, APumpOfUpToSomeTimeReturnsAtOnceWhenNothingIsPending)
+{
+    bool ran = false;
+    const fw::CallId later = s().callLater(10'000, [&] {
+        ran = true;
+    });
+    const std::int64_t before = s().now();
+    // A pause that ran the loop for its whole time would reach the call.
+    s().pumpUpTo(20'000);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(s().isPending(later));
+    if (driver->exact()) {
+        EXPECT_EQ(s().now(), before);
+    }
+}
+
+TEST_P(SchedulerContract, APumpOfUpToSomeTimeRunsWhatIsPendingAndWhatThatQueues)
+{
+    std::vector<QString> ran;
+    QObject target;
+    s().post([&] {
+        ran.push_back(QStringLiteral("posted"));
+    });
+    s().callLater(0, [&] {
+        ran.push_back(QStringLiteral("deferred"));
+        s().callLater(0, [&] {
+            ran.push_back(QStringLiteral("deferred by a deferred call"));
+        });
+    });
+    QTimer::singleShot(0, &target, [&] {
+        ran.push_back(QStringLiteral("Qt timer"));
+        QMetaObject::invokeMethod(
+            &target,
+            [&] {
+                ran.push_back(QStringLiteral("Qt call queued by the timer"));
+            },
+            Qt::QueuedConnection);
+    });
+    s().pumpUpTo(20'000);
+    std::sort(ran.begin(), ran.end());
+    EXPECT_EQ(ran,
+        (std::vector<QString> { QStringLiteral("Qt call queued by the timer"),
+            QStringLiteral("Qt timer"), QStringLiteral("deferred"),
+            QStringLiteral("deferred by a deferred call"), QStringLiteral("posted") }));
 }
 
 TEST_P(SchedulerContract, ThrowingCallIsLoggedAndTheQueueGoesOn)
