@@ -86,14 +86,7 @@ protected:
         env.insert(QStringLiteral("DISPLAY"), server.display());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("runtime")));
-        env.insert(QStringLiteral("TMPDIR"), root.filePath(QStringLiteral("tmp")));
-        env.insert(QStringLiteral("LECTAVO_AUDIO"), QStringLiteral("null"));
-        env.insert(QStringLiteral("LECTAVO_OFFLINE"), QStringLiteral("1"));
-        testsupport::withoutLeakCheckAtExit(env);
+        testsupport::setPrivateFolders(env, root);
         env.insert(QStringLiteral("LECTAVO_READY_FILE"), root.filePath(QStringLiteral("ready")));
         for (QProcess *p : { &manager, &program, &other }) {
             p->setProcessEnvironment(env);

@@ -131,14 +131,7 @@ protected:
             home.filePath(QStringLiteral("bin")) + u':' + env.value(QStringLiteral("PATH")));
         env.insert(QStringLiteral("DISPLAY"), x.display());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("HOME"), home.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
-        env.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
-        env.insert(QStringLiteral("LECTAVO_AUDIO"), QStringLiteral("null"));
-        env.insert(QStringLiteral("LECTAVO_OFFLINE"), QStringLiteral("1"));
-        testsupport::withoutLeakCheckAtExit(env);
+        testsupport::setPrivateFolders(env, home);
         env.insert(QStringLiteral("LECTAVO_READY_FILE"), home.filePath(QStringLiteral("ready")));
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         program.setProcessEnvironment(env);

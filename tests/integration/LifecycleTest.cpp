@@ -46,14 +46,7 @@ protected:
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("runtime")));
-        env.insert(QStringLiteral("TMPDIR"), root.filePath(QStringLiteral("tmp")));
-        env.insert(QStringLiteral("LECTAVO_AUDIO"), QStringLiteral("null"));
-        env.insert(QStringLiteral("LECTAVO_OFFLINE"), QStringLiteral("1"));
-        testsupport::withoutLeakCheckAtExit(env);
+        testsupport::setPrivateFolders(env, root);
         env.insert(QStringLiteral("LECTAVO_READY_FILE"), readyFile);
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(root.filePath(QStringLiteral("work")));

@@ -242,14 +242,7 @@ public:
     QProcessEnvironment environment(const QString &display = {}) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), root_.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root_.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), root_.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root_.filePath(QStringLiteral("runtime")));
-        env.insert(QStringLiteral("TMPDIR"), root_.filePath(QStringLiteral("tmp")));
-        env.insert(QStringLiteral("LECTAVO_AUDIO"), QStringLiteral("null"));
-        env.insert(QStringLiteral("LECTAVO_OFFLINE"), QStringLiteral("1"));
-        testsupport::withoutLeakCheckAtExit(env);
+        testsupport::setPrivateFolders(env, root_);
         env.insert(QStringLiteral("LECTAVO_READY_FILE"), readyFile());
         // The desktop's own session bus and accessibility bus belong to no test.
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QProcessEnvironment>
+#include <QString>
 
 namespace testsupport {
 
@@ -12,6 +13,20 @@ namespace testsupport {
 inline void withoutLeakCheckAtExit(QProcessEnvironment &env)
 {
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+}
+
+// A run with its home, special folders and temporary folder under root (folders "home",
+// "config", "data", "runtime" and "tmp"), no sound, no network and no exit leak check.
+template <typename Root> void setPrivateFolders(QProcessEnvironment &env, const Root &root)
+{
+    env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("runtime")));
+    env.insert(QStringLiteral("TMPDIR"), root.filePath(QStringLiteral("tmp")));
+    env.insert(QStringLiteral("LECTAVO_AUDIO"), QStringLiteral("null"));
+    env.insert(QStringLiteral("LECTAVO_OFFLINE"), QStringLiteral("1"));
+    withoutLeakCheckAtExit(env);
 }
 
 }  // namespace testsupport
