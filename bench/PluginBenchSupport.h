@@ -3,6 +3,7 @@
 // sink (so that a text is heard as fast as it is made), and a main loop turned by hand.
 #pragma once
 
+#include "bench/EspeakPeer.h"
 #include "platform/framework/PluginHost.h"
 #include "platform/framework/Scheduler.h"
 
@@ -120,9 +121,10 @@ inline void timeToFirstWord(benchmark::State &state, PluginBench &p, std::string
 }
 
 // Speaks the paragraph to its end event in each iteration and reports the real-time factor
-// against `speechSeconds`, the paragraph's length when heard.
+// against `speechSeconds`, the paragraph's length when heard, beside raw espeak-ng's with the
+// voice's espeak-ng voice.
 inline void realTimeFactor(benchmark::State &state, PluginBench &p, std::string_view speak,
-    std::string_view endEvent, double speechSeconds)
+    std::string_view endEvent, double speechSeconds, const espeakpeer::Voice &voice)
 {
     const auto speakIt = p.method<bool(QString)>(speak);
     const std::string end(endEvent);
@@ -138,8 +140,10 @@ inline void realTimeFactor(benchmark::State &state, PluginBench &p, std::string_
         work += std::chrono::duration<double>(p.lastSeen(end) - start).count();
     }
     const auto n = static_cast<double>(state.iterations());
-    state.counters["real_time_factor"] = speechSeconds > 0 && n > 0 ? work / n / speechSeconds : 0;
+    const double factor = speechSeconds > 0 && n > 0 ? work / n / speechSeconds : 0;
+    state.counters["real_time_factor"] = factor;
     state.counters["speech_seconds"] = speechSeconds;
+    espeakpeer::reportBeside(state, factor, paragraph().toStdString(), voice);
 }
 
 // The benchmarks' main: the environment, the application object and the benchmark run.

@@ -2,6 +2,7 @@
 // asynchronous speak to its first word message (the first word's sound is ready; the output plays
 // in fast mode so nothing waits for real time), and the real-time factor of writing speech to a
 // WAV file (seconds of work per second of speech).
+#include "bench/EspeakPeer.h"
 #include "platform/kits/acatts/acatts.h"
 
 #include <benchmark/benchmark.h>
@@ -140,9 +141,12 @@ void BM_AcattsRealTimeFactor(benchmark::State &state)
         speech += static_cast<double>(static_cast<long long>(wav.tellg()) - 44) / 2 / 22050;
     }
     std::remove(file.c_str());
-    state.counters["real_time_factor"] = speech > 0 ? work / speech : 0;
+    const double factor = speech > 0 ? work / speech : 0;
+    state.counters["real_time_factor"] = factor;
     state.counters["speech_seconds"]
         = speech / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    // Oliver speaks with espeak-ng's "en" at pitch 45.
+    espeakpeer::reportBeside(state, factor, text, { "en", 175, 45 });
 }
 BENCHMARK(BM_AcattsRealTimeFactor)->Unit(benchmark::kMillisecond);
 

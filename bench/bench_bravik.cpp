@@ -64,7 +64,9 @@ void BM_BravikRealTimeFactor(benchmark::State &state)
     double saving = 0;
     const double speech
         = p.saved(pluginbench::paragraph(), dir.filePath(QStringLiteral("p.wav")), saving);
-    pluginbench::realTimeFactor(state, p, ct::kSpeak, ct::kDidFinishSpeaking, speech);
+    // Oliver speaks with espeak-ng's "en" at pitch 45.
+    pluginbench::realTimeFactor(
+        state, p, ct::kSpeak, ct::kDidFinishSpeaking, speech, { "en", 175, 45 });
     state.counters["save_real_time_factor"] = speech > 0 ? saving / speech : 0;
 }
 BENCHMARK(BM_BravikRealTimeFactor)->Unit(benchmark::kMillisecond);

@@ -52,8 +52,9 @@ void BM_CavrelRealTimeFactor(benchmark::State &state)
         state.SkipWithError("the speech was not saved");
         return;
     }
+    // Clara speaks with espeak-ng's "en+f3" at pitch 50.
     pluginbench::realTimeFactor(state, p, ct::kSpeak, ct::kDidFinishSpeaking,
-        pluginbench::wavSeconds(file.toStdString(), 24000));
+        pluginbench::wavSeconds(file.toStdString(), 24000), { "en+f3", 175, 50 });
 }
 BENCHMARK(BM_CavrelRealTimeFactor)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // The CereVoice-style kit's speed: time from a speak call to its first piece of audio, and the
 // real-time factor of synthesis (seconds of work per second of speech; below 1 is faster than
 // speech), with the shipped English voice.
+#include "bench/EspeakPeer.h"
 #include "platform/kits/cprckit/cprckit.h"
 
 #include <benchmark/benchmark.h>
@@ -13,12 +14,17 @@ using Clock = std::chrono::steady_clock;
 
 const std::string kSentence = "Reading aloud helps many people follow a text word by word.";
 
-std::string paragraph()
+std::string plainParagraph()
 {
     std::string text;
     for (int i = 0; i < 6; ++i)
         text += "This sentence is read aloud with every word marked as it is spoken. ";
-    return "<s><prosody rate=\"100%\">" + text + "</prosody></s>";
+    return text;
+}
+
+std::string paragraph()
+{
+    return "<s><prosody rate=\"100%\">" + plainParagraph() + "</prosody></s>";
 }
 
 struct Listener
@@ -117,8 +123,11 @@ void BM_CprcRealTimeFactor(benchmark::State &state)
         work += std::chrono::duration<double>(Clock::now() - start).count();
         speech += static_cast<double>(kit.listener.samples) / kit.rate();
     }
-    state.counters["real_time_factor"] = speech > 0 ? work / speech : 0;
+    const double factor = speech > 0 ? work / speech : 0;
+    state.counters["real_time_factor"] = factor;
     state.counters["speech_seconds"] = speech / static_cast<double>(state.iterations());
+    // Clara speaks with espeak-ng's "en+f3" at pitch 50.
+    espeakpeer::reportBeside(state, factor, plainParagraph(), { "en+f3", 175, 50 });
 }
 BENCHMARK(BM_CprcRealTimeFactor)->Unit(benchmark::kMillisecond);
 

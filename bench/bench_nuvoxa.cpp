@@ -2,6 +2,7 @@
 // and the real-time factor of Speak on a text of 1,000 words (seconds from Speak until the
 // last sample has been played, per second of speech). The output runs in its fast mode, so
 // what is measured is synthesis, the buffer between it and playback, and playback's own work.
+#include "bench/EspeakPeer.h"
 #include "plugins/nuvoxa/CerenceSpeech.h"
 #include "plugins/nuvoxa/HostLink.h"
 #include "plugins/nuvoxa/TextConversion.h"
@@ -106,9 +107,12 @@ void BM_NuvoxaRealTimeFactor(benchmark::State &state)
         heard
             += static_cast<double>(speech->playBackInstance()->heardFrames()) / nuvoxa::kSampleRate;
     }
-    state.counters["real_time_factor"] = heard > 0 ? work / heard : 0;
+    const double factor = heard > 0 ? work / heard : 0;
+    state.counters["real_time_factor"] = factor;
     state.counters["speech_seconds"]
         = heard / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    // Ashby speaks with espeak-ng's "en-gb" at pitch 45 and 170 words a minute.
+    espeakpeer::reportBeside(state, factor, thousandWords(), { "en-gb", 170, 45 });
 }
 BENCHMARK(BM_NuvoxaRealTimeFactor)->Iterations(2)->Unit(benchmark::kMillisecond);
 

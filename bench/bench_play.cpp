@@ -78,6 +78,9 @@ struct Program
         app = std::make_unique<App>();
         app->Start();
         frmMain &w = app->mainWindow();
+        // The start-up is not what is measured: left on, its timer would run the whole launch
+        // inside the first iteration that pumps past its second.
+        w.tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
         auto voice = std::make_shared<TTSVoice>();
         voice->voiceType = VoiceTypes::System;
         w.currentVoice = voice;

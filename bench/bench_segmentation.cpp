@@ -1,15 +1,23 @@
 // Segmentation and the pronunciation list must never be what the user waits for: the time
-// SplitWords takes over a 10,000-word English text (the plain-text branch, and Pages for
-// comparison), and the time ApplyPronounce takes over it with a list of 40 rows. The main
-// window is the program's own, with the patterns compiled as at start-up.
+// SplitWords takes over a 10,000-word English text in each of its branches (plain text, the
+// screenshot reader, and the Word, PowerPoint and Pages branches, which run the word-splitting
+// patterns, with each engine's rules), and the time ApplyPronounce takes over it with a list of
+// 40 rows. The main window is the program's own, with the patterns compiled as at start-up; the
+// document branches get the words as their applications give them (Word's words from the Word
+// model's own word rule, a slide's as the PowerPoint feed cuts them), made before the clock runs.
 #include "core/App.h"
 #include "mainwindow/frmMain.h"
+#include "platform/apps/docapps/StyledText.h"
+#include "reading/SegmentationText.h"
+#include "scanning/OcravoMod.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <benchmark/benchmark.h>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -85,31 +93,122 @@ struct Program
 Program *program = nullptr;
 const int kWords = 10'000;
 
-void splitWords(benchmark::State &state, LectavoMod::CurrentApplications kind)
+// Word's words of the text: the Word model's word rule (a run of letters, digits and
+// apostrophes, or one other character, each with the blanks after it).
+QString wordWords(const QString &text)
+{
+    docapps::StyledText document(QLatin1Char('\r'));
+    document.setText(text);
+    QStringList words;
+    for (const docapps::Span &span : document.spans(docapps::Unit::Word))
+        words.append(document.mid(span));
+    return words.join(segmentation::kListSeparator);
+}
+
+// A slide sentence's words as the PowerPoint feed cuts them: each with the blanks after it.
+QString slideWords(const QString &text)
+{
+    QStringList words;
+    static const QRegularExpression word(QStringLiteral("\\S+\\s*"));
+    auto it = word.globalMatch(text);
+    while (it.hasNext())
+        words.append(it.next().captured());
+    return words.join(segmentation::kListSeparator);
+}
+
+ScreenshotReaderText readerWords(const QString &text)
+{
+    ScreenshotReaderText reader;
+    const QStringList words = text.split(QLatin1Char(' '));
+    for (const QString &w : words) {
+        OCRTextItem item;
+        item.itemText = w;
+        reader.wordItemArray.push_back(item);
+    }
+    OCRTextItem sentence;
+    sentence.wordCount = words.size();
+    reader.sentenceItemArray.push_back(sentence);
+    reader.currentTextItemIndex = 0;
+    return reader;
+}
+
+enum class Branch { PlainText, ScreenshotReader, Word, PowerPoint, Pages };
+
+void splitWords(benchmark::State &state, Branch branch, VoiceTypes voice)
 {
     const QString text = englishText(kWords);
-    program->main().currentApplicationType = kind;
+    frmMain &w = program->main();
+    w.currentVoice->voiceType = voice;
+    w.highlightType = LectavoMod::HighlightTypes::Word;
+    OcravoMod::state().screenshotReaderWindowShowing = branch == Branch::ScreenshotReader;
+    switch (branch) {
+    case Branch::PlainText:
+    case Branch::ScreenshotReader:
+        w.currentApplicationType = LectavoMod::CurrentApplications::Other;
+        break;
+    case Branch::Word:
+        w.currentApplicationType = LectavoMod::CurrentApplications::Word;
+        break;
+    case Branch::PowerPoint:
+        w.currentApplicationType = LectavoMod::CurrentApplications::PowerPoint;
+        break;
+    case Branch::Pages:
+        w.currentApplicationType = LectavoMod::CurrentApplications::Pages;
+        break;
+    }
+    const QString words = wordWords(text);
+    const QString slide = slideWords(text);
+    const ScreenshotReaderText reader = readerWords(text);
+    w.wordListFeed = [&words] {
+        return words;
+    };
+    w.slideWordsFeed = [&slide] {
+        return slide;
+    };
+    w.screenshotReaderFeed = [&reader] {
+        return reader;
+    };
     std::size_t units = 0;
     for (auto _ : state) {
-        const std::optional<WordItemList> list = program->main().SplitWords(text);
+        const std::optional<WordItemList> list = w.SplitWords(text);
         units = list ? list->size() : 0;
         benchmark::DoNotOptimize(units);
     }
+    if (units == 0)
+        state.SkipWithError("the split gave no units");
+    w.wordListFeed = nullptr;
+    w.slideWordsFeed = nullptr;
+    w.screenshotReaderFeed = nullptr;
+    OcravoMod::state().screenshotReaderWindowShowing = false;
     state.counters["units"] = double(units);
     state.SetItemsProcessed(state.iterations() * kWords);
 }
 
-void BM_SplitWordsPlainText(benchmark::State &state)
+// Every branch, and the document branches with each engine's rules.
+void registerSplitWords()
 {
-    splitWords(state, LectavoMod::CurrentApplications::Other);
+    struct Voice
+    {
+        const char *name;
+        VoiceTypes type;
+    };
+    const Voice voices[] = { { "System", VoiceTypes::System }, { "Acapela", VoiceTypes::Acapela },
+        { "Cerence", VoiceTypes::Cerence }, { "CereProc", VoiceTypes::CereProc },
+        { "Online", VoiceTypes::Online } };
+    const auto add = [](const std::string &name, Branch branch, VoiceTypes voice) {
+        benchmark::RegisterBenchmark(("BM_SplitWords/" + name).c_str(),
+            [branch, voice](benchmark::State &state) {
+                splitWords(state, branch, voice);
+            })
+            ->Unit(benchmark::kMillisecond);
+    };
+    add("PlainText", Branch::PlainText, VoiceTypes::Cerence);
+    add("ScreenshotReader", Branch::ScreenshotReader, VoiceTypes::Cerence);
+    for (const auto &[name, branch] : { std::pair { "Word", Branch::Word },
+             std::pair { "PowerPoint", Branch::PowerPoint }, std::pair { "Pages", Branch::Pages } })
+        for (const Voice &v : voices)
+            add(std::string(name) + '/' + v.name, branch, v.type);
 }
-BENCHMARK(BM_SplitWordsPlainText)->Unit(benchmark::kMillisecond);
-
-void BM_SplitWordsPages(benchmark::State &state)
-{
-    splitWords(state, LectavoMod::CurrentApplications::Pages);
-}
-BENCHMARK(BM_SplitWordsPages)->Unit(benchmark::kMillisecond);
 
 void BM_ApplyPronounce(benchmark::State &state)
 {
@@ -133,6 +232,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qtApp(argc, argv);
     benchmark::Initialize(&argc, argv);
+    registerSplitWords();
     {
         Program p;
         program = &p;

@@ -1,6 +1,7 @@
 // The stand-in speech engine kit with the shipped voices: how soon the first audio block of a
 // 1,000-word text arrives, and how fast the whole text is synthesised against its length
 // (real-time factor: synthesis time over audio time; below 1 is faster than speech).
+#include "bench/EspeakPeer.h"
 #include "tests/platform/kits/vekit/TestPlatform.h"
 
 #include <benchmark/benchmark.h>
@@ -155,8 +156,13 @@ void BM_RealTimeFactor(benchmark::State &state)
         synthesis += std::chrono::duration<double>(Clock::now() - start).count();
         audio += static_cast<double>(run.samples) / VE_SAMPLE_RATE;
     }
+    const double factor = audio > 0 ? synthesis / audio : 0;
     state.counters["audio_s"] = audio / static_cast<double>(state.iterations());
-    state.counters["real_time_factor"] = audio > 0 ? synthesis / audio : 0;
+    state.counters["real_time_factor"] = factor;
+    // Ashby speaks with espeak-ng's "en-gb" at pitch 45 and 170 words a minute; the text is
+    // ASCII, so each UTF-16 unit is one byte of UTF-8.
+    espeakpeer::reportBeside(
+        state, factor, std::string(text.begin(), text.end()), { "en-gb", 170, 45 });
 }
 BENCHMARK(BM_RealTimeFactor)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -153,6 +153,8 @@ private:
     bool isListedSymbol(WordSplit &split, QStringView trimmedEntry);
     // Whether entry k is "-" once Word's styled characters are made plain.
     bool isDashEntry(WordSplit &split, qsizetype k);
+    // RemoveWordStyledText(text) == "-".
+    bool isPlainDash(const QString &text) const;
     void splitSlide(const QString &text, WordItemList &units, YieldPoint &yield);
     void splitPages(const QString &text, WordItemList &units, YieldPoint &yield);
     void splitScreenshotReader(WordItemList &units, YieldPoint &yield);

@@ -55,6 +55,16 @@ inline bool isOneCharacter(QStringView text)
     return !text.isEmpty() && characterCount(text) == 1;
 }
 
+// Whether text holds the character; for words, a plain loop is quicker than a call to search.
+inline bool holds(QStringView text, char16_t c)
+{
+    for (const QChar t : text) {
+        if (t.unicode() == c)
+            return true;
+    }
+    return false;
+}
+
 inline bool endsWithSpace(const QString &text)
 {
     return text.endsWith(QLatin1Char(' '));

@@ -72,6 +72,17 @@ QString SegmentationFacet::RemoveWordStyledText(const QString &text) const
         text);
 }
 
+bool SegmentationFacet::isPlainDash(const QString &text) const
+{
+    // Most texts hold nothing to make plain, and then only "-" itself is a dash; the copy that
+    // RemoveWordStyledText answers costs more than the whole test.
+    for (const QChar c : text) {
+        if (styledReplacement(c.unicode()))
+            return RemoveWordStyledText(text) == QStringLiteral("-");
+    }
+    return text == QStringLiteral("-");
+}
+
 QString SegmentationFacet::RemovePunctuation(const QString &text, bool removeSpaces) const
 {
     QString out = text;

@@ -48,17 +48,18 @@ bool WordPatternShortcut::found(
         }
         return false;
     }
-    // A surrogate's character is looked at as a whole by the pattern only.
+    // A text with a surrogate goes to the pattern, which takes a pair as one character and
+    // checks the text for lone ones.
+    if (answers_.empty())
+        answers_.assign(0x10000, 0);
+    bool inClass = false;
     for (const QChar c : text) {
         if (c.isSurrogate())
             return search();
+        if (!inClass) {
+            const std::uint8_t answer = answers_[c.unicode()];
+            inClass = answer == 1 || (answer == 0 && ask(regex, c.unicode()) == 1);
+        }
     }
-    if (answers_.empty())
-        answers_.assign(0x10000, 0);
-    for (const QChar c : text) {
-        const std::uint8_t answer = answers_[c.unicode()];
-        if (answer == 1 || (answer == 0 && ask(regex, c.unicode()) == 1))
-            return true;
-    }
-    return false;
+    return inClass;
 }

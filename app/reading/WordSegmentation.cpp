@@ -21,7 +21,7 @@ namespace {
 bool isAltText(const QString &entry)
 {
     // Both markers hold "_", which has no other letter case: most words are told at once.
-    return entry.contains(QLatin1Char('_'))
+    return segmentation::holds(entry, u'_')
         && (fw::textContains(entry, segmentation::kAltTextWordSplit)
             || fw::textContains(entry, segmentation::kAltTextFullStop));
 }
@@ -220,7 +220,7 @@ bool SegmentationFacet::isDashEntry(WordSplit &split, qsizetype k)
 {
     std::int8_t &known = split.isDash[std::size_t(k)];
     if (known < 0)
-        known = RemoveWordStyledText(split.entries.at(k)) == QStringLiteral("-") ? 1 : 0;
+        known = isPlainDash(split.entries.at(k)) ? 1 : 0;
     return known == 1;
 }
 

@@ -318,7 +318,9 @@ TEST_F(Lifecycle, StartsWithTheSplashAndThenShowsTheFloatingToolbarWindow)
                 splashNow = true;
                 if (!toolbar.id)
                     splashBeforeToolbar = true;
-            } else if (!toolbar.id) {
+            } else if (!toolbar.id || toolbar.id == w.id) {
+                // Its title and stacking are set after it is first mapped: the latest
+                // look at the window counts.
                 toolbar = w;
             }
         }

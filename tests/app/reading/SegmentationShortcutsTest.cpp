@@ -199,6 +199,28 @@ TEST_F(ListedSymbolsTest, RowsThatAnEventChangesHalfwayAreReadAgain)
     EXPECT_EQ(segtest::highlightCounts(units), (std::vector<std::int64_t> { 1, 0, 1, 1, 1, 0 }));
 }
 
+TEST_F(ListedSymbolsTest, TypographicDashesAreDashesOnceMadePlainAndOtherSymbolsAreNot)
+{
+    // Between two numbers a dash makes the first number no word of its own for the system
+    // voice; a dash that Word writes typographically counts as one, as it did.
+    struct DashCase
+    {
+        QString between;
+        std::vector<std::int64_t> highlight;
+    };
+    const DashCase cases[] = {
+        { QStringLiteral("–"), { 0, 0, 1 } }, { QStringLiteral("—"), { 0, 0, 1 } },
+        { QStringLiteral("¬–"), { 0, 0, 1 } }, { QStringLiteral("+"), { 1, 0, 1 } },
+        { QStringLiteral("‐"), { 1, 0, 1 } },  // a hyphen that is not made plain
+    };
+    for (const DashCase &c : cases) {
+        SCOPED_TRACE(c.between.toStdString());
+        const WordItemList units = wordUnits(
+            { QStringLiteral("1990"), c.between, QStringLiteral("2000") }, VoiceTypes::System);
+        EXPECT_EQ(segtest::highlightCounts(units), c.highlight);
+    }
+}
+
 TEST_F(SegmentationShortcutsTest, AfterQuickIterationsEventsStillRunSoonAfterTheInterval)
 {
     // 300 quick words, then one whose formula takes the whole interval: the loop reads the clock

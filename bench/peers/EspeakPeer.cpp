@@ -1,0 +1,68 @@
+// The peer of the speech engines' real-time factors: libespeak-ng alone, with nothing of ours
+// around it, in a process of its own (espeak-ng keeps one global state, which the program's own
+// synthesiser holds inside a benchmark). Arguments: the espeak-ng voice, words a minute, pitch,
+// the number of runs and the text (UTF-8). After one run that is not counted, it synthesises the
+// whole text in one call per run (synchronous output; the sound is counted, then dropped) and
+// prints the seconds of work and the seconds of speech, each summed over the runs.
+#include <espeak-ng/speak_lib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+long long samples = 0;
+
+int onSynth(short *, int count, espeak_EVENT *)
+{
+    samples += count;
+    return 0;
+}
+
+bool selectVoice(const char *voice)
+{
+    if (espeak_SetVoiceByName(voice) == EE_OK)
+        return true;
+    espeak_VOICE wanted {};
+    wanted.languages = voice;
+    return espeak_SetVoiceByProperties(&wanted) == EE_OK;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: %s voice words-a-minute pitch runs text\n", argv[0]);
+        return 2;
+    }
+    const int rate
+        = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr, espeakINITIALIZE_DONT_EXIT);
+    if (rate <= 0 || !selectVoice(argv[1])) {
+        std::fprintf(stderr, "espeak-ng could not start with the voice %s\n", argv[1]);
+        return 1;
+    }
+    espeak_SetSynthCallback(onSynth);
+    espeak_SetParameter(espeakRATE, std::atoi(argv[2]), 0);
+    espeak_SetParameter(espeakPITCH, std::atoi(argv[3]), 0);
+    const int runs = std::atoi(argv[4]);
+    const char *text = argv[5];
+    const std::size_t size = std::strlen(text) + 1;
+    double work = 0, speech = 0;
+    for (int run = 0; run <= runs; ++run) {
+        samples = 0;
+        const auto start = std::chrono::steady_clock::now();
+        if (espeak_Synth(text, size, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr)
+            != EE_OK)
+            return 1;
+        const auto end = std::chrono::steady_clock::now();
+        if (run == 0)
+            continue;  // the voice's data is read on the first run
+        work += std::chrono::duration<double>(end - start).count();
+        speech += static_cast<double>(samples) / rate;
+    }
+    std::printf("%.6f %.6f\n", work, speech);
+    return 0;
+}
