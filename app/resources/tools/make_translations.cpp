@@ -108,16 +108,22 @@ std::string xmlText(const QString &text)
 
 void writeWhole(const std::string &path, const std::string &text)
 {
+    // Written beside the output and renamed over it, so a failed run leaves no part of a file
+    // among the resources.
     const std::string temporary = path + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out << text;
         out.close();
-        if (!out)
+        if (!out) {
+            std::remove(temporary.c_str());
             fail("cannot write " + temporary);
+        }
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
         fail("cannot rename " + temporary + " to " + path);
+    }
 }
 
 bool isHyphen(QChar c)
