@@ -116,10 +116,16 @@ const Piece kPieces[] = {
         } },
     { "TranslationMod",
         []() -> QString {
-            return yesNo(TranslationMod::state().translationsEnabled);
+            const TranslationMod::State &s = TranslationMod::state();
+            return yesNo(s.translationsEnabled) + QString::number(s.translationDictionary.size())
+                + QString::number(s.wordRules.size()) + QString::number(s.irregularWords.size());
         },
         [] {
-            TranslationMod::state().translationsEnabled = true;
+            TranslationMod::State &s = TranslationMod::state();
+            s.translationsEnabled = true;
+            s.translationDictionary.push_back({ QStringLiteral("house"), QStringLiteral("hus") });
+            s.wordRules.push_back({ QStringLiteral("s"), QString(), QStringLiteral("houses") });
+            s.irregularWords.push_back({ QStringLiteral("went"), QStringLiteral("go") });
         } },
     { "the settings loading's hooks",
         []() -> QString {
