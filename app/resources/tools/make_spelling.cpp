@@ -1,0 +1,588 @@
+// Makes a language's spelling resources at build time, from packaged data:
+//   make_spelling english <folder> --schema <sql> --pronunciations <cmu index.js>
+//           --frequencies <subtlex index.json> --dictionary <hunspell base> [--common N]
+//           [--wordnet <folder>] [--misspellings <dictionary.json>] [--table <file>]
+//           [--tooltips N]
+//   make_spelling swedish <folder> --schema <sql> --frequencies <word list>
+//           --dictionary <hunspell base> [--common N] [--translations <freedict base>]
+//           [--table <file>]
+// into <folder>: "Spellings.db" (the schema's tables: tbl_HPhones with the language's
+// homophone groups, tbl_Spelling with its common misspellings), "CompoundWords.xml" and, for
+// English with WordNet and --tooltips above 0, "TooltipDictionary.xml". Only words among the
+// --common most frequent (default 20000 for English, 10000 for Swedish) join a homophone group;
+// --tooltips gives how many of the most frequent words get a definition besides the homophones
+// (default 3000). Each file is written beside its place and renamed into it. A line on stdout
+// sums up what was made. Exit code 0 on success, 1 with a message on stderr.
+#include "platform/kits/espeak/EspeakSynth.h"
+#include "spelling/HomophoneGroups.h"
+#include "spelling/SpellingSources.h"
+
+#include <pugixml.hpp>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace spelling;
+
+struct HomophoneRow
+{
+    std::string key;
+    std::string related;
+    std::string description;
+};
+
+struct SpellingRow
+{
+    std::string error;
+    std::string correction;
+};
+
+struct Made
+{
+    std::vector<HomophoneRow> homophones;
+    std::size_t groups = 0;
+    std::vector<SpellingRow> spellings;
+    std::vector<Compound> compounds;
+    std::map<std::string, std::string> definitions;
+    bool withDefinitions = false;
+};
+
+// Options after the folder: "--name value" pairs.
+class Options
+{
+public:
+    Options(const std::vector<std::string> &args, const std::set<std::string> &known)
+    {
+        for (std::size_t i = 0; i < args.size(); i += 2) {
+            if (args[i].rfind("--", 0) != 0 || !known.count(args[i].substr(2)))
+                throw std::runtime_error("unknown option " + args[i]);
+            if (i + 1 >= args.size())
+                throw std::runtime_error(args[i] + " needs a value");
+            values[args[i].substr(2)] = args[i + 1];
+        }
+    }
+    std::optional<std::string> get(const std::string &name) const
+    {
+        const auto it = values.find(name);
+        return it == values.end() ? std::nullopt : std::optional(it->second);
+    }
+    std::string need(const std::string &name) const
+    {
+        const auto value = get(name);
+        if (!value)
+            throw std::runtime_error("--" + name + " is needed");
+        return *value;
+    }
+    std::size_t number(const std::string &name, std::size_t fallback) const
+    {
+        const auto value = get(name);
+        if (!value)
+            return fallback;
+        if (value->empty() || !std::all_of(value->begin(), value->end(), [](char c) {
+                return std::isdigit(static_cast<unsigned char>(c));
+            }))
+            throw std::runtime_error("--" + name + " needs a number, not " + *value);
+        return std::stoul(*value);
+    }
+
+private:
+    std::map<std::string, std::string> values;
+};
+
+std::string join(const std::vector<std::string> &words, const std::string &separator)
+{
+    std::string out;
+    for (const std::string &word : words)
+        out += (out.empty() ? "" : separator) + word;
+    return out;
+}
+
+std::string lower(std::string text)
+{
+    for (char &c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string phonemesOf(const std::string &word, const std::string &voice)
+{
+    const std::string out = espeaksynth::phonemes(word, voice);
+    if (out.empty())
+        throw std::runtime_error(
+            "espeak-ng gives no phonemes for \"" + word + "\": " + espeaksynth::error());
+    return out;
+}
+
+// A lower-case English word of letters with at most one inner apostrophe, two letters or more
+// and a vowel (abbreviations such as "lbs" have none).
+bool plainEnglish(const std::string &word)
+{
+    if (word.size() < 2 || word.front() == '\'' || word.back() == '\'')
+        return false;
+    if (std::count(word.begin(), word.end(), '\'') > 1)
+        return false;
+    for (const char c : word) {
+        if (!((c >= 'a' && c <= 'z') || c == '\''))
+            return false;
+    }
+    return word.find_first_of("aeiouy") != std::string::npos;
+}
+
+// A lower-case Swedish word of two letters or more: a to z and the letters å, ä, ö, é, ü.
+bool plainSwedish(const std::string &word)
+{
+    std::size_t letters = 0;
+    for (std::size_t i = 0; i < word.size(); ++i, ++letters) {
+        const unsigned char c = static_cast<unsigned char>(word[i]);
+        if (c >= 'a' && c <= 'z')
+            continue;
+        if (c != 0xC3 || i + 1 >= word.size())
+            return false;
+        const unsigned char next = static_cast<unsigned char>(word[++i]);
+        if (next != 0xA5 && next != 0xA4 && next != 0xB6 && next != 0xA9 && next != 0xBC)
+            return false;
+    }
+    return letters >= 2;
+}
+
+// A list separated by commas, each part trimmed, empty parts left out.
+std::vector<std::string> splitList(const std::string &text)
+{
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        std::size_t to = text.find(',', from);
+        if (to == std::string::npos)
+            to = text.size();
+        std::string part = text.substr(from, to - from);
+        part.erase(0, part.find_first_not_of(' '));
+        part.erase(part.find_last_not_of(' ') + 1);
+        if (!part.empty())
+            out.push_back(part);
+        from = to + 1;
+    }
+    return out;
+}
+
+// Whether the error is the phrase's words run together, each of them a word of the dictionary.
+bool isRunTogether(
+    const std::string &error, const std::string &phrase, const Dictionary &dictionary)
+{
+    std::string joined = phrase;
+    joined.erase(std::remove(joined.begin(), joined.end(), ' '), joined.end());
+    if (lower(joined) != error)
+        return false;
+    std::size_t from = 0;
+    while (from < phrase.size()) {
+        std::size_t to = phrase.find(' ', from);
+        if (to == std::string::npos)
+            to = phrase.size();
+        if (to > from && !dictionary.accepts(phrase.substr(from, to - from)))
+            return false;
+        from = to + 1;
+    }
+    return true;
+}
+
+std::vector<HomophoneRow> rowsOf(const std::vector<std::vector<std::string>> &groups,
+    const std::function<std::string(const std::string &)> &describe)
+{
+    std::vector<HomophoneRow> rows;
+    for (const std::vector<std::string> &group : groups) {
+        const std::string related = join(group, ", ");
+        for (const std::string &word : group)
+            rows.push_back({ word, related, describe(word) });
+    }
+    std::sort(rows.begin(), rows.end(), [](const HomophoneRow &a, const HomophoneRow &b) {
+        return a.key < b.key;
+    });
+    return rows;
+}
+
+// The table's compounds first (they may carry an example), then the generated ones; a wrong
+// form already listed is not listed again, as only the first entry of a wrong form is used.
+void addCompounds(std::vector<Compound> &out, const std::vector<Compound> &more)
+{
+    for (const Compound &compound : more) {
+        const bool known = std::any_of(out.begin(), out.end(), [&](const Compound &c) {
+            return lower(c.wrong) == lower(compound.wrong);
+        });
+        if (!known && lower(compound.wrong) != lower(compound.correct))
+            out.push_back(compound);
+    }
+}
+
+Made makeEnglish(const Options &options)
+{
+    const Frequencies frequencies = Frequencies::fromJson(options.need("frequencies"));
+    const auto pronunciations = readPronunciations(options.need("pronunciations"));
+    const Dictionary dictionary(options.need("dictionary"));
+    const Table table = options.get("table") ? Table::read(*options.get("table")) : Table {};
+    std::optional<WordNet> wordnet;
+    if (const auto folder = options.get("wordnet"))
+        wordnet.emplace(*folder);
+    const std::size_t common = options.number("common", 20000);
+
+    std::vector<Candidate> candidates;
+    for (const auto &[word, list] : pronunciations) {
+        if (!plainEnglish(word) || table.exclude.count(word))
+            continue;
+        // Possessives sound like plurals ("cans", "can's") without being another word; the
+        // table keeps the contractions ("it's", "let's").
+        if (word.size() > 2 && word.compare(word.size() - 2, 2, "'s") == 0
+            && !table.keep.count(word))
+            continue;
+        const auto rank = frequencies.rank(word);
+        if (!rank || *rank >= common || !dictionary.accepts(word))
+            continue;
+        Candidate candidate { word, *rank, {}, {} };
+        // Weak forms (no stressed vowel: "to" as T AH0) would join every unstressed word.
+        for (const std::string &pronunciation : list) {
+            if (pronunciation.find('1') != std::string::npos)
+                candidate.keys.push_back(pronunciation);
+        }
+        if (candidate.keys.empty())
+            continue;
+        // The dictionary is American: a group holds only where British English agrees.
+        const auto own = table.sound.find(word);
+        candidate.sound
+            = britishSound(own != table.sound.end() ? own->second : phonemesOf(word, "en-gb"));
+        candidates.push_back(std::move(candidate));
+    }
+    const auto groups = groupHomophones(candidates, [](const std::string &a, const std::string &b) {
+        return !spellingVariants(a, b);
+    });
+
+    const auto describe = [&](const std::string &word) -> std::string {
+        const auto own = table.describe.find(word);
+        if (own != table.describe.end())
+            return own->second;
+        if (wordnet) {
+            if (auto text = wordnet->describe(word))
+                return *text;
+        }
+        return "(null)";
+    };
+    Made made;
+    made.homophones = rowsOf(groups, describe);
+    made.groups = groups.size();
+
+    std::vector<Compound> compounds;
+    if (const auto path = options.get("misspellings")) {
+        for (const auto &[error, corrections] : readStringPairs(*path)) {
+            // Names ("Amercia") and phrases are not what the spell check looks up.
+            if (lower(error) != error || !plainEnglish(error) || dictionary.accepts(error))
+                continue;
+            std::vector<std::string> words;
+            std::optional<std::string> phrase;
+            for (const std::string &correction : splitList(corrections)) {
+                if (correction.find(' ') == std::string::npos) {
+                    if (dictionary.accepts(correction))
+                        words.push_back(correction);
+                } else if (isRunTogether(error, correction, dictionary) && !phrase) {
+                    phrase = correction;
+                }
+            }
+            // Words run together ("aswell" for "as well") are a compound-word error, and then
+            // a one-word correction beside the phrase ("allot" for "alot") would be offered
+            // first for what is nearly always the phrase.
+            if (phrase) {
+                compounds.push_back({ error, *phrase, {} });
+                continue;
+            }
+            for (const std::string &correction : words)
+                made.spellings.push_back({ error, correction });
+        }
+    }
+    made.compounds = table.compounds;
+    addCompounds(made.compounds, compounds);
+
+    const std::size_t tooltips = options.number("tooltips", 3000);
+    if (wordnet && tooltips > 0) {
+        made.withDefinitions = true;
+        for (const HomophoneRow &row : made.homophones) {
+            if (row.description != "(null)")
+                made.definitions[row.key] = row.description;
+        }
+        std::size_t taken = 0;
+        for (const std::string &word : frequencies.words()) {
+            if (taken >= tooltips)
+                break;
+            if (!plainEnglish(word) || !dictionary.accepts(word))
+                continue;
+            if (!wordnet->hasLemma(word) && !table.describe.count(word))
+                continue;
+            ++taken;
+            const std::string text = describe(word);
+            if (text != "(null)")
+                made.definitions.emplace(word, text);
+        }
+    }
+    return made;
+}
+
+// The flags of a Swedish stem name its inflections: "D" or "B" a definite singular (a noun),
+// "O", "P" or "Q" an adjective's forms; "X" lets it begin a compound and "Y" end one.
+bool swedishNoun(const std::string &flags)
+{
+    return flags.find_first_of("DB") != std::string::npos
+        && flags.find_first_of("OPQ") == std::string::npos;
+}
+
+Made makeSwedish(const Options &options)
+{
+    const Frequencies frequencies = Frequencies::fromLines(options.need("frequencies"));
+    const Dictionary dictionary(options.need("dictionary"));
+    const Table table = options.get("table") ? Table::read(*options.get("table")) : Table {};
+    std::optional<Translations> translations;
+    if (const auto base = options.get("translations"))
+        translations.emplace(*base);
+    const std::size_t common = options.number("common", 10000);
+
+    std::vector<Candidate> candidates;
+    std::set<std::string> commonWords;
+    for (std::size_t rank = 0; rank < frequencies.words().size() && rank < common; ++rank) {
+        const std::string &word = frequencies.words()[rank];
+        if (!plainSwedish(word) || !dictionary.accepts(word))
+            continue;
+        commonWords.insert(word);
+        if (table.exclude.count(word))
+            continue;
+        const auto own = table.sound.find(word);
+        const std::string sound
+            = swedishSound(own != table.sound.end() ? own->second : phonemesOf(word, "sv"));
+        candidates.push_back({ word, rank, { sound }, sound });
+    }
+    const auto groups = groupHomophones(candidates, swedishPair);
+
+    const auto describe = [&](const std::string &word) -> std::string {
+        const auto own = table.describe.find(word);
+        if (own != table.describe.end())
+            return own->second;
+        if (translations) {
+            if (auto text = translations->translate(word))
+                return "engelska: " + *text;
+        }
+        return "(null)";
+    };
+    Made made;
+    made.homophones = rowsOf(groups, describe);
+    made.groups = groups.size();
+
+    // Split compounds: a frequent compound noun of two frequent nouns, written as two words
+    // ("fot boll" for "fotboll"). A noun beside a noun is no Swedish phrase, so the split form
+    // is always an error; an adjective before a noun would often be a phrase.
+    const std::map<std::string, std::string> stems = dictionary.stems();
+    const auto flagsOf = [&](const std::string &word) {
+        const auto it = stems.find(word);
+        return it == stems.end() ? std::string() : it->second;
+    };
+    std::vector<Compound> generated;
+    for (const std::string &word : commonWords) {
+        if (table.noCompound.count(word) || !swedishNoun(flagsOf(word)))
+            continue;
+        std::optional<std::size_t> best;
+        Compound compound;
+        for (std::size_t cut = 2; cut + 2 <= word.size(); ++cut) {
+            if ((static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80)
+                continue;  // inside a letter
+            const std::string first = word.substr(0, cut);
+            const std::string last = word.substr(cut);
+            if (!commonWords.count(first) || !commonWords.count(last))
+                continue;
+            const std::string a = flagsOf(first);
+            const std::string b = flagsOf(last);
+            if (!swedishNoun(a) || !swedishNoun(b) || a.find('X') == std::string::npos
+                || b.find('Y') == std::string::npos)
+                continue;
+            const std::size_t rarer = std::max(*frequencies.rank(first), *frequencies.rank(last));
+            if (!best || rarer < *best) {
+                best = rarer;
+                compound = { first + " " + last, word, {} };
+            }
+        }
+        if (best)
+            generated.push_back(compound);
+    }
+    made.compounds = table.compounds;
+    addCompounds(made.compounds, generated);
+    return made;
+}
+
+void check(sqlite3 *db, int result, const std::string &what)
+{
+    if (result != SQLITE_OK && result != SQLITE_DONE && result != SQLITE_ROW)
+        throw std::runtime_error(what + ": " + sqlite3_errmsg(db));
+}
+
+void replaceWith(const std::string &temporary, const std::string &target)
+{
+    std::error_code ec;
+    std::filesystem::rename(temporary, target, ec);
+    if (ec)
+        throw std::runtime_error(target + ": " + ec.message());
+}
+
+void writeDatabase(const std::string &target, const std::string &schemaPath, const Made &made)
+{
+    const std::string schema = readText(schemaPath);
+    const std::string temporary = target + ".part";
+    std::filesystem::remove(temporary);
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
+        const std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        throw std::runtime_error(temporary + ": " + message);
+    }
+    sqlite3_stmt *homophone = nullptr;
+    sqlite3_stmt *spelling = nullptr;
+    try {
+        char *error = nullptr;
+        if (sqlite3_exec(db, schema.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            const std::string message = error ? error : "unknown failure";
+            sqlite3_free(error);
+            throw std::runtime_error(schemaPath + ": " + message);
+        }
+        check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), "BEGIN");
+        check(db,
+            sqlite3_prepare_v2(db,
+                "INSERT INTO tbl_HPhones (key, related, description, ignore) VALUES (?, ?, ?, 0)",
+                -1, &homophone, nullptr),
+            "tbl_HPhones");
+        for (const HomophoneRow &row : made.homophones) {
+            sqlite3_reset(homophone);
+            sqlite3_bind_text(homophone, 1, row.key.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(homophone, 2, row.related.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(homophone, 3, row.description.c_str(), -1, SQLITE_TRANSIENT);
+            check(db, sqlite3_step(homophone), "tbl_HPhones \"" + row.key + "\"");
+        }
+        check(db,
+            sqlite3_prepare_v2(db,
+                "INSERT OR IGNORE INTO tbl_Spelling (error, correction, contender, suppress, "
+                "manualFreq, listSelectFreq, lastMade, subLanguage) "
+                "VALUES (?, ?, 0, 0, 0, 0, NULL, NULL)",
+                -1, &spelling, nullptr),
+            "tbl_Spelling");
+        for (const SpellingRow &row : made.spellings) {
+            sqlite3_reset(spelling);
+            sqlite3_bind_text(spelling, 1, row.error.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(spelling, 2, row.correction.c_str(), -1, SQLITE_TRANSIENT);
+            check(db, sqlite3_step(spelling), "tbl_Spelling \"" + row.error + "\"");
+        }
+        sqlite3_finalize(homophone);
+        sqlite3_finalize(spelling);
+        homophone = spelling = nullptr;
+        check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), "COMMIT");
+    } catch (...) {
+        sqlite3_finalize(homophone);
+        sqlite3_finalize(spelling);
+        sqlite3_close(db);
+        std::filesystem::remove(temporary);
+        throw;
+    }
+    if (sqlite3_close(db) != SQLITE_OK)
+        throw std::runtime_error(temporary + ": cannot close the database");
+    replaceWith(temporary, target);
+}
+
+void saveXml(const pugi::xml_document &document, const std::string &target)
+{
+    const std::string temporary = target + ".part";
+    if (!document.save_file(temporary.c_str(), "  ", pugi::format_default, pugi::encoding_utf8))
+        throw std::runtime_error("cannot write " + temporary);
+    replaceWith(temporary, target);
+}
+
+pugi::xml_node start(pugi::xml_document &document, const char *root, const char *comment)
+{
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "UTF-8";
+    document.append_child(pugi::node_comment).set_value(comment);
+    return document.append_child(root);
+}
+
+void writeCompounds(const std::string &target, const std::vector<Compound> &compounds)
+{
+    pugi::xml_document document;
+    pugi::xml_node root = start(document, "compoundWords",
+        " Made by make_spelling: a wrong form, as a text contains it, and its compound word. ");
+    for (const Compound &compound : compounds) {
+        pugi::xml_node entry = root.append_child("compound");
+        entry.append_child("wrong").append_child("content").text().set(compound.wrong.c_str());
+        pugi::xml_node correct = entry.append_child("correct");
+        correct.append_child("content").text().set(compound.correct.c_str());
+        pugi::xml_node example = correct.append_child("example");
+        if (!compound.example.empty())
+            example.text().set(compound.example.c_str());
+    }
+    saveXml(document, target);
+}
+
+void writeDefinitions(const std::string &target, const std::map<std::string, std::string> &entries)
+{
+    pugi::xml_document document;
+    pugi::xml_node root
+        = start(document, "dictionary", " Made by make_spelling: a word and its definition. ");
+    for (const auto &[word, definition] : entries) {
+        pugi::xml_node entry = root.append_child("entry");
+        entry.append_child("key").text().set(word.c_str());
+        entry.append_child("definition").text().set(definition.c_str());
+    }
+    saveXml(document, target);
+}
+
+int run(const std::vector<std::string> &args)
+{
+    if (args.size() < 2 || (args[0] != "english" && args[0] != "swedish"))
+        throw std::runtime_error("usage: make_spelling english|swedish <folder> --option value...");
+    const bool english = args[0] == "english";
+    const std::set<std::string> known = english
+        ? std::set<std::string> { "schema", "pronunciations", "frequencies", "dictionary", "common",
+              "wordnet", "misspellings", "table", "tooltips" }
+        : std::set<std::string> { "schema", "frequencies", "dictionary", "common", "translations",
+              "table" };
+    const Options options(std::vector<std::string>(args.begin() + 2, args.end()), known);
+    const std::string folder = args[1];
+    const std::string schema = options.need("schema");
+    const Made made = english ? makeEnglish(options) : makeSwedish(options);
+
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec)
+        throw std::runtime_error(folder + ": " + ec.message());
+    writeDatabase(folder + "/Spellings.db", schema, made);
+    writeCompounds(folder + "/CompoundWords.xml", made.compounds);
+    if (made.withDefinitions)
+        writeDefinitions(folder + "/TooltipDictionary.xml", made.definitions);
+    std::printf("make_spelling %s: %zu homophone groups of %zu words, %zu misspellings, "
+                "%zu compound words, %zu definitions\n",
+        args[0].c_str(), made.groups, made.homophones.size(), made.spellings.size(),
+        made.compounds.size(), made.definitions.size());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    try {
+        return run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "make_spelling: %s\n", e.what());
+        return 1;
+    }
+}
