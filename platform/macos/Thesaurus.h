@@ -1,6 +1,7 @@
 // Thesauri for the Word model's synonym look-ups: a word's meanings, each with its synonyms.
-// English comes from WordNet (a meaning is one sense of the word), Swedish from the
-// LibreOffice thesaurus files (th_sv_SE*.idx and .dat, one meaning a line). A meaning is
+// English comes from WordNet (a meaning is one sense of the word), other languages from the
+// LibreOffice thesaurus files installed for them (Swedish: th_sv_SE*.idx and .dat in
+// /usr/share/mythes, one meaning a line). A meaning is
 // shown by one of its synonyms, a plain word where there is one, so that it can stand in for
 // the word. A missing or damaged file is logged once and gives no meanings. Main thread only.
 #pragma once
