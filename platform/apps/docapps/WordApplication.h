@@ -3,12 +3,17 @@
 // as-you-type settings and inline objects with their screen tips and alternative texts. It
 // carries out the Word handler library's handlers by name, taking the build's constants
 // (colours, highlight colour, undo steps, version variant) from each handler's source lines.
+// Of one-off scripts it carries out the thesaurus look-ups (a word's meanings, one meaning's
+// synonyms), answered from the thesaurus of the document's language.
 #pragma once
 
 #include "platform/apps/docapps/StyledText.h"
 #include "platform/macos/ScriptHost.h"
+#include "platform/macos/Thesaurus.h"
 
 #include <QMap>
+
+#include <functional>
 
 namespace docapps {
 
@@ -25,6 +30,11 @@ public:
     WordApplication();
     QString applicationName() const override { return QStringLiteral("Microsoft Word"); }
     QVariant runHandler(macos::HandlerInvocation &call) override;
+    // The statements of the meanings and synonym scripts: the synonym-info object of a word
+    // in the selection's language, its meanings, its meaning count, the synonym list of one
+    // meaning, and the text item delimiters that join a list into text. A script that says
+    // anything else is refused before any of it runs (-1708).
+    QVariant runStatements(const QStringList &lines, QHash<QString, QVariant> &properties) override;
 
     // Opens a document (a final "\r" is added when missing); no undo steps, caret at 0.
     void open(const QString &name, const QString &text, const CharFormat &format = {});
@@ -44,6 +54,11 @@ public:
     bool checkGrammarAsYouType = true;
     QMap<qsizetype, InlineObject> inlineObjects;  // by the start of the "/ " word
     int screenRefreshes = 0;
+    // The document's language as a tag: what "language ID of selection" gives.
+    QString documentLanguage = QStringLiteral("en-US");
+    // The thesaurus of a language tag (nullptr: none, so no word has meanings).
+    std::function<const macos::Thesaurus *(const QString &)> thesaurusFor
+        = &macos::Thesaurus::forLanguage;
 
 private:
     QString alternativeText(const Span &word) const;
