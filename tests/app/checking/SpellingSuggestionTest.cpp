@@ -91,8 +91,9 @@ TEST_F(SpellingSuggestionTest, ADamagedDatabaseIsLoggedAndGivesNoCorrection)
 
 TEST_F(SpellingSuggestionTest, WordsAnswersMakeTheList)
 {
+    // An empty correction would be an empty row among the suggestions: it is left out.
     useDatabase(QStringLiteral("INSERT INTO tbl_Spelling (error, correction) VALUES "
-                               "('dont', 'don''t')"));
+                               "('dont', 'don''t'), ('dont', '')"));
     lookuptest::ScriptedWord &word = runWord();
     SpellingMod::currentAppFocused = CurrentApplications::Word;
     const struct
