@@ -18,6 +18,9 @@ class frmMain;
 namespace fw {
 class XMLDocument;
 }  // namespace fw
+namespace macos {
+enum class SpellingVerdict;
+}  // namespace macos
 
 class SpellingListsFacet
 {
@@ -88,6 +91,25 @@ public:
     // the merge failed (then nothing of it is kept). The list file stays.
     bool MergeSpellings(const fw::FolderItem &listFile, const fw::FolderItem &databaseFile);
     bool MergeHomophones(const fw::FolderItem &listFile, const fw::FolderItem &databaseFile);
+
+    // ---- Word tests of the check, the homophone marking and prediction (WordTests.cpp) ----
+    // Whether the word is a homophone that is reported: the Check tab with its homophone list
+    // is offered and its row (key: the word in lower case) has ignore 0. False without a
+    // database (no log line) and after a database failure (logged).
+    bool IsHomophone(const QString &word);
+    // Whether the text is a listed wrong form of a compound word (letter case ignored); false
+    // while the Check tab with its homophone list is not offered.
+    bool IsCompWord(const QString &text);
+    // The system checker's verdict on a word in the profile's language: Correct also for an
+    // empty word and for a word on the session's ignore list (letter case ignored); Unknown when
+    // the checker cannot tell (no dictionary, a failing one).
+    macos::SpellingVerdict WordSpellingVerdict(const QString &word);
+    // WordSpellingVerdict is Correct. An unknown verdict is no correct word: the whole-text
+    // check must not report "No mistakes found!" when it could not check.
+    bool IsWordCorrectlySpelled(const QString &word);
+    // The system checker's suggestion list is exactly "@correct@": false when the checker
+    // cannot tell, so prediction never learns a word it could not check.
+    bool IsCorrectlySpelled(const QString &word);
 
 protected:
     SpellingListsFacet() = default;

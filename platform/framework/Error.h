@@ -36,7 +36,7 @@ public:
 // it never reads as an errno value or a database code in a failure line. Taken so far:
 // 1001 nothing, 1002 out of bounds, 1003 key not found, 1004 text encoding, 1005 regular
 // expression, 1006, 1008 and 1010 XML, 1007 date (the program's 1009: a stored value of the
-// wrong kind).
+// wrong kind; 1011: a spelling verdict the checker could not give).
 template <int N> class NumberedError : public Error
 {
 public:

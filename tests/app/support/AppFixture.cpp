@@ -23,6 +23,7 @@
 #include "platform/macos/DictationService.h"
 #include "platform/macos/HotKeyMBS.h"
 #include "platform/macos/NSEventMonitorMBS.h"
+#include "platform/macos/NSSpellCheckerMBS.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "platform/macos/ProcessMBS.h"
 #include "platform/macos/RemoteControlMBS.h"
@@ -93,6 +94,7 @@ void resetApplicationState()
     macos::HotKeyMBS::setSystemGrabs(true);
     macos::NSEventMBS::setMouseLocationForTesting(std::nullopt);
     macos::DictationService::setForTesting(nullptr);
+    macos::NSSpellCheckerMBS::setFaultHook(nullptr);
 }
 
 void AppTest::SetUp()

@@ -5,6 +5,7 @@
 
 #include "checking/SpellingMod.h"
 #include "checking/TranslationMod.h"
+#include "checking/frmInputLeast.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/SettingsLoading.h"
 #include "partner/NeridaMod.h"
@@ -12,6 +13,7 @@
 #include "platform/framework/Localization.h"
 #include "platform/macos/AccessibilityFake.h"
 #include "platform/macos/AppleScript.h"
+#include "platform/macos/NSSpellCheckerMBS.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "platform/macos/ProcessMBS.h"
 #include "platform/macos/RecordingScriptHost.h"
@@ -67,17 +69,52 @@ const Piece kPieces[] = {
         } },
     { "SpellingMod",
         []() -> QString {
-            return yesNo(SpellingMod::checkingAWord) + yesNo(SpellingMod::checkCapitalisedWord)
-                + yesNo(SpellingMod::checkHasSpaceAfter)
-                + SpellingMod::checkAnywhereTextArray.join(u',')
-                + QString::number(SpellingMod::checkAnywhereTextIndex);
+            namespace S = SpellingMod;
+            return yesNo(S::checkingAWord) + yesNo(S::checkCapitalisedWord)
+                + yesNo(S::checkHasSpaceAfter) + S::checkAnywhereTextArray.join(u',')
+                + QString::number(S::checkAnywhereTextIndex) + S::checkAnywhereText
+                + yesNo(S::mistakesCorrected) + QString::number(qint64(S::currentCheckMode))
+                + QString::number(qint64(S::currentAppFocused)) + yesNo(bool(S::currentCheckItem))
+                + QString::number(S::checkAllIndex)
+                + QString::number(S::appleSpellCheckingErrors.size()) + yesNo(S::isDuplicateError)
+                + yesNo(S::needToClose) + yesNo(S::wordAndPrevIsCompWord)
+                + yesNo(S::wordAndNextIsCompWord) + yesNo(S::bNeedToResetSpelling)
+                + S::currentselectedword + S::spellCheckIgnoreList.join(u',')
+                + yesNo(bool(S::spellChecker)) + S::sessionCalls.join(u',')
+                + QString::number(frmInput::openings.size());
         },
         [] {
-            SpellingMod::checkingAWord = SpellingMod::checkCapitalisedWord = true;
-            SpellingMod::checkHasSpaceAfter = true;
-            SpellingMod::checkAnywhereTextArray
-                = { QStringLiteral("two"), QStringLiteral("words") };
-            SpellingMod::checkAnywhereTextIndex = 1;
+            namespace S = SpellingMod;
+            S::checkingAWord = S::checkCapitalisedWord = true;
+            S::checkHasSpaceAfter = true;
+            S::checkAnywhereTextArray = { QStringLiteral("two"), QStringLiteral("words") };
+            S::checkAnywhereTextIndex = 1;
+            S::checkAnywhereText = QStringLiteral("two words");
+            S::mistakesCorrected = true;
+            S::currentCheckMode = S::CheckModes::HomophonesAll;
+            S::currentAppFocused = LectavoMod::CurrentApplications::Pages;
+            S::currentCheckItem = std::make_shared<S::CheckItem>();
+            S::checkAllIndex = 4;
+            S::appleSpellCheckingErrors.emplace_back();
+            S::isDuplicateError = S::needToClose = true;
+            S::wordAndPrevIsCompWord = S::wordAndNextIsCompWord = true;
+            S::bNeedToResetSpelling = true;
+            S::currentselectedword = QStringLiteral("chosen");
+            S::spellCheckIgnoreList = { QStringLiteral("teh") };
+            S::SetupSpeller(false);
+            S::sessionCalls = { QStringLiteral("LoadCheckUI") };
+            frmInput::openings.emplace_back();
+        } },
+    { "the spell checker's fault hook",
+        []() -> QString {
+            macos::NSSpellCheckerMBS checker;
+            checker.setLanguage(QStringLiteral("en_GB"));
+            return QString::number(int(checker.checkWord(QStringLiteral("colour"))));
+        },
+        [] {
+            macos::NSSpellCheckerMBS::setFaultHook([](const QString &) {
+                return true;
+            });
         } },
     { "SonwellMod",
         []() -> QString {

@@ -1,0 +1,37 @@
+// What the word lookups' files share and nothing else uses: the failure number of an answer the
+// checker could not give, the step that runs one statement on the spelling database, and the
+// current check item. Main thread only.
+#pragma once
+
+#include "checking/SpellingMod.h"
+#include "core/GlobalMod.h"
+#include "platform/framework/Error.h"
+#include "platform/framework/SQLiteDatabase.h"
+
+namespace SpellingMod::parts {
+
+// A spelling verdict that the checker could not give (no system number of its own).
+inline constexpr int uncheckedNumber = 1011;
+
+// Runs fn, one use of the spelling database; a database failure is logged as
+// "<tag> DB Error (1): <message>" and the routine goes on. Other failures pass on.
+template <typename F> void databaseStep(const char *tag, F &&fn)
+{
+    try {
+        fn();
+    } catch (const fw::DatabaseException &e) {
+        GlobalMod::DebugPrint(QLatin1String(tag) + QStringLiteral(" DB Error (1): ") + e.message());
+    } catch (const fw::DatabaseIOError &e) {
+        GlobalMod::DebugPrint(QLatin1String(tag) + QStringLiteral(" DB Error (1): ") + e.message());
+    }
+}
+
+// The session's check item; raises NilObjectError before the first check has made one.
+inline CheckItem &currentItem()
+{
+    if (!currentCheckItem)
+        throw fw::NilObjectError(QStringLiteral("There is no current check item"));
+    return *currentCheckItem;
+}
+
+}  // namespace SpellingMod::parts

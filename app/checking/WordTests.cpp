@@ -1,0 +1,95 @@
+// The main window's four word tests over the spelling database, the compound-word list and the
+// system spell checker. A checker that cannot tell gives no verdict of "correct".
+#include "checking/SpellingListsFacet.h"
+#include "checking/SpellingMod.h"
+#include "checking/SpellingModParts.h"
+#include "core/GlobalMod.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/SQLiteDatabase.h"
+#include "platform/macos/NSSpellCheckerMBS.h"
+
+using macos::SpellingVerdict;
+
+bool SpellingListsFacet::IsHomophone(const QString &word)
+{
+    return fw::guard(
+        "frmMain.IsHomophone",
+        [&] {
+            frmMain &m = self();
+            if (!m.tabCheckShowing || !m.tabCheckHomophonesShowing || !m.spellingDB)
+                return false;
+            bool homophone = false;
+            SpellingMod::parts::databaseStep("frmMain.IsHomophone", [&] {
+                fw::RowSet rows = m.spellingDB->SelectSQL(
+                    QStringLiteral("SELECT ignore FROM tbl_HPhones WHERE key = ?"),
+                    { word.toLower() });
+                // The key is unique; should several rows come, the last decides.
+                for (; !rows.AfterLastRow(); rows.MoveToNextRow())
+                    homophone = rows.ColumnAt(0).IntegerValue() == 0;
+                rows.Close();
+            });
+            return homophone;
+        },
+        false);
+}
+
+bool SpellingListsFacet::IsCompWord(const QString &text)
+{
+    return fw::guard(
+        "frmMain.IsCompWord",
+        [&] {
+            const frmMain &m = self();
+            if (!m.tabCheckShowing || !m.tabCheckHomophonesShowing)
+                return false;
+            const QString lower = text.toLower();
+            for (const CompoundWord &entry : compoundWordList) {
+                if (entry.incorrect.toLower() == lower)
+                    return true;
+            }
+            return false;
+        },
+        false);
+}
+
+SpellingVerdict SpellingListsFacet::WordSpellingVerdict(const QString &word)
+{
+    return fw::guard(
+        "frmMain.IsWordCorrectlySpelled",
+        [&] {
+            if (word.isEmpty())
+                return SpellingVerdict::Correct;
+            SpellingMod::SetupSpeller(false);
+            if (!SpellingMod::spellChecker)
+                throw fw::NilObjectError(QStringLiteral("There is no spell checker"));
+            const std::optional<macos::TextRange> misspelt
+                = SpellingMod::spellChecker->checkSpellingOfString(
+                    word, 0, SpellingMod::GetDictionaryLanguage(), true);
+            if (misspelt && misspelt->length == 0)
+                return SpellingVerdict::Correct;
+            // Words the user chose to ignore count as correct, whatever the checker says.
+            const QString lower = word.toLower();
+            for (const QString &ignored : std::as_const(SpellingMod::spellCheckIgnoreList)) {
+                if (ignored.toLower() == lower)
+                    return SpellingVerdict::Correct;
+            }
+            return misspelt ? SpellingVerdict::Misspelt : SpellingVerdict::Unknown;
+        },
+        SpellingVerdict::Unknown);
+}
+
+bool SpellingListsFacet::IsWordCorrectlySpelled(const QString &word)
+{
+    return WordSpellingVerdict(word) == SpellingVerdict::Correct;
+}
+
+bool SpellingListsFacet::IsCorrectlySpelled(const QString &word)
+{
+    return fw::guard(
+        "frmMain.IsCorrectlySpelled",
+        [&] {
+            const std::optional<QStringList> list = SpellingMod::GetMacSpellingCorrections(word);
+            return list && list->join(u'*') == QLatin1String("@correct@");
+        },
+        false);
+}

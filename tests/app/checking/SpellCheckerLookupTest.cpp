@@ -1,0 +1,224 @@
+// The shared system spell checker as the lookups use it, over the real Hunspell dictionaries:
+// the profile's checker language, one checker made and its language set at each use, the
+// title case of suggestions, the checker's answer for one word with its guesses re-cased, and
+// the main window's word tests. A checker that cannot tell never makes a word correct.
+#include "app/checking/LookupFixture.h"
+#include "platform/macos/NSSpellCheckerMBS.h"
+
+namespace {
+
+using lookuptest::LookupTest;
+using macos::NSSpellCheckerMBS;
+using macos::SpellingVerdict;
+
+class SpellCheckerLookupTest : public LookupTest
+{
+protected:
+    static void failEveryDictionary()
+    {
+        NSSpellCheckerMBS::setFaultHook([](const QString &) {
+            return true;
+        });
+    }
+    // The checker's own guesses, as it gives them.
+    static QStringList rawGuesses(const QString &word)
+    {
+        SpellingMod::SetupSpeller(false);
+        return SpellingMod::spellChecker->guessesForWord(
+            { 0, word.size() }, word, SpellingMod::GetDictionaryLanguage());
+    }
+};
+
+TEST_F(SpellCheckerLookupTest, TheCheckerLanguageComesFromTheProfileCode)
+{
+    const struct
+    {
+        const char *profile;
+        const char *language;
+    } cases[] = { { "nb", "nb" }, { "NB-NO", "nb" }, { "nb-no", "nb" }, { "nn", "nn_NO" },
+        { "nn-NO", "nn_NO" }, { "en-GB", "en_GB" }, { "en-gb", "en_GB" }, { "en", "en" },
+        { "sv", "sv" }, { "de", "de" }, { "en-US", "en-US" }, { "nb_NO", "nb_NO" }, { "", "" } };
+    for (const auto &c : cases) {
+        GlobalMod::state().appLanguage = QString::fromUtf8(c.profile);
+        EXPECT_EQ(SpellingMod::GetDictionaryLanguage(), QString::fromUtf8(c.language)) << c.profile;
+    }
+}
+
+TEST_F(SpellCheckerLookupTest, OneCheckerIsMadeAndItsLanguageFollowsEachCall)
+{
+    SpellingMod::SetupSpeller(false);
+    const auto first = SpellingMod::spellChecker;
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->automaticallyIdentifiesLanguages());
+    EXPECT_EQ(first->Language(), QStringLiteral("en_GB"));
+
+    GlobalMod::state().appLanguage = QStringLiteral("sv");
+    SpellingMod::SetupSpeller(false);
+    EXPECT_EQ(SpellingMod::spellChecker, first) << "no new checker without force";
+    EXPECT_EQ(first->Language(), QStringLiteral("sv"));
+    const QStringList made = logged(QStringLiteral("SPELLER LANGS: "));
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_TRUE(made.first().contains(QStringLiteral("en_GB, "))) << made.first().toStdString();
+
+    SpellingMod::SetupSpeller(true);
+    EXPECT_NE(SpellingMod::spellChecker, first);
+    EXPECT_EQ(SpellingMod::spellChecker->Language(), QStringLiteral("sv"));
+    EXPECT_EQ(logged(QStringLiteral("SPELLER LANGS: ")).size(), 2);
+}
+
+TEST_F(SpellCheckerLookupTest, TitleCaseRaisesTheFirstCharacterAndLowersTheRestInNoLocale)
+{
+    const struct
+    {
+        const char16_t *text;
+        const char16_t *titled;
+    } cases[] = { { u"hELLO wORLD", u"Hello world" }, { u"a", u"A" }, { u"", u"" },
+        { u"new YORK", u"New york" }, { u"mcDonald", u"Mcdonald" },
+        { u"istanbul", u"Istanbul" },  // no Turkish dotted capital
+        { u"IŞIK", u"Işik" },  // nor a Turkish dotless small letter
+        { u"ßa", u"SSa" }, { u"\U0001D41Aa", u"\U0001D41Aa" }, { u"éCOLE", u"École" } };
+    for (const auto &c : cases) {
+        EXPECT_EQ(SpellingMod::TitlecaseFirstWord(QString::fromUtf16(c.text)),
+            QString::fromUtf16(c.titled))
+            << QString::fromUtf16(c.text).toStdString();
+    }
+}
+
+TEST_F(SpellCheckerLookupTest, ASuggestionWithCapitalsOfItsOwnKeepsThem)
+{
+    const struct
+    {
+        const char *suggestion;
+        const char *titled;
+    } cases[] = { { "their", "Their" }, { "new york", "New york" }, { "they're", "They're" },
+        { "McGregor", "McGregor" }, { "iPhone", "iPhone" }, { "YouTube", "YouTube" },
+        { "New York", "New York" }, { "NATO", "NATO" }, { "Their", "Their" }, { "", "" } };
+    for (const auto &c : cases) {
+        EXPECT_EQ(SpellingMod::TitlecaseSuggestion(QString::fromUtf8(c.suggestion)),
+            QString::fromUtf8(c.titled))
+            << c.suggestion;
+    }
+}
+
+TEST_F(SpellCheckerLookupTest, ACorrectWordGivesExactlyTheCorrectMarker)
+{
+    const struct
+    {
+        const char *profile;
+        const char *word;
+        bool correct;
+    } cases[] = { { "en-GB", "colour", true }, { "en-GB", "color", false },
+        { "en-US", "color", true }, { "en-US", "colour", false }, { "en-GB", "Colour", true } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.profile) + " " + c.word);
+        GlobalMod::state().appLanguage = QString::fromUtf8(c.profile);
+        const QString word = QString::fromUtf8(c.word);
+        const std::optional<QStringList> list = SpellingMod::GetMacSpellingCorrections(word);
+        ASSERT_TRUE(list);
+        if (c.correct) {
+            EXPECT_EQ(*list, QStringList { QStringLiteral("@correct@") });
+        } else {
+            EXPECT_FALSE(list->contains(QStringLiteral("@correct@")));
+            EXPECT_FALSE(list->isEmpty());
+            EXPECT_FALSE(list->contains(word)) << "a misspelling is never its own guess";
+        }
+        EXPECT_EQ(main().IsCorrectlySpelled(word), c.correct);
+        EXPECT_EQ(main().IsWordCorrectlySpelled(word), c.correct);
+    }
+    GlobalMod::state().appLanguage = QStringLiteral("en-GB");
+    EXPECT_TRUE(SpellingMod::GetMacSpellingCorrections(QStringLiteral("color"))
+                    ->contains(QStringLiteral("colour")));
+}
+
+TEST_F(SpellCheckerLookupTest, AWordOnTheIgnoreListCountsAsCorrectInAnyCase)
+{
+    SpellingMod::spellCheckIgnoreList = { QStringLiteral("teh") };
+    for (const char *word : { "teh", "Teh", "TEH" }) {
+        EXPECT_TRUE(main().IsWordCorrectlySpelled(QString::fromUtf8(word))) << word;
+        EXPECT_EQ(SpellingMod::GetMacSpellingCorrections(QString::fromUtf8(word)),
+            QStringList { QStringLiteral("@correct@") })
+            << word;
+    }
+    EXPECT_FALSE(main().IsWordCorrectlySpelled(QStringLiteral("tehh")));
+}
+
+TEST_F(SpellCheckerLookupTest, GuessesForACapitalisedWordAreTitleCasedButKeepTheirOwnCapitals)
+{
+    SpellingMod::checkCapitalisedWord = true;
+    const std::optional<QStringList> their = SpellingMod::GetMacSpellingCorrections("Thier");
+    ASSERT_TRUE(their && !their->isEmpty());
+    EXPECT_EQ(their->first(), QStringLiteral("Their"));
+
+    // A word in capitals: its guesses take the title case.
+    const std::optional<QStringList> capitals = SpellingMod::GetMacSpellingCorrections("THIER");
+    ASSERT_TRUE(capitals && capitals->size() >= 2);
+    EXPECT_EQ(capitals->mid(0, 2), (QStringList { "Their", "There" }));
+
+    // Names whose capitals are their own are offered as the dictionary spells them, never as
+    // "Mcgregor" or "Youtube".
+    for (const char *word : { "Mcgreggor", "Youtub" }) {
+        const QStringList raw = rawGuesses(QString::fromUtf8(word));
+        const std::optional<QStringList> list
+            = SpellingMod::GetMacSpellingCorrections(QString::fromUtf8(word));
+        ASSERT_TRUE(list);
+        EXPECT_EQ(*list, raw) << word;
+    }
+    EXPECT_TRUE(SpellingMod::GetMacSpellingCorrections("Mcgreggor")->contains("McGregor"));
+    EXPECT_TRUE(SpellingMod::GetMacSpellingCorrections("Youtub")->contains("YouTube"));
+
+    // Without the flag every guess keeps the checker's own letter case.
+    SpellingMod::checkCapitalisedWord = false;
+    EXPECT_EQ(SpellingMod::GetMacSpellingCorrections("THIER"), rawGuesses("THIER"));
+    EXPECT_EQ(rawGuesses("THIER").first(), QStringLiteral("THEIR"));
+}
+
+TEST_F(SpellCheckerLookupTest, GermanGuessesKeepTheCheckersLetterCase)
+{
+    GlobalMod::state().appLanguage = QStringLiteral("de");
+    SpellingMod::checkCapitalisedWord = true;
+    const QStringList raw = rawGuesses(QStringLiteral("HAUSS"));
+    ASSERT_FALSE(raw.isEmpty());
+    EXPECT_EQ(SpellingMod::GetMacSpellingCorrections(QStringLiteral("HAUSS")), raw);
+}
+
+TEST_F(SpellCheckerLookupTest, ACheckerThatCannotTellGivesNoAnswerAndNoCorrectWord)
+{
+    const struct
+    {
+        const char *what;
+        const char *profile;
+        bool failing;
+    } cases[] = { { "a failing dictionary", "en-GB", true },
+        { "a language without a dictionary", "cy", false } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        GlobalMod::state().appLanguage = QString::fromUtf8(c.profile);
+        if (c.failing)
+            failEveryDictionary();
+        log().clear();
+        for (const char *word : { "colour", "teh" }) {
+            EXPECT_EQ(
+                main().WordSpellingVerdict(QString::fromUtf8(word)), SpellingVerdict::Unknown);
+            EXPECT_FALSE(main().IsWordCorrectlySpelled(QString::fromUtf8(word))) << word;
+            EXPECT_FALSE(main().IsCorrectlySpelled(QString::fromUtf8(word))) << word;
+            EXPECT_EQ(SpellingMod::GetMacSpellingCorrections(QString::fromUtf8(word)), std::nullopt)
+                << word;
+        }
+        EXPECT_TRUE(log().failures().contains(
+            QStringLiteral("SpellingMod.GetMacSpellingCorrections Error (1011): The spell checker "
+                           "cannot tell whether the word is spelt correctly")));
+        // An empty word holds nothing to check.
+        EXPECT_TRUE(main().IsWordCorrectlySpelled(QString()));
+        NSSpellCheckerMBS::setFaultHook(nullptr);
+    }
+}
+
+TEST_F(SpellCheckerLookupTest, AMisspeltWordWithoutAGuessGivesAnEmptyList)
+{
+    const QString word = QStringLiteral("qxzqvkjwqz");
+    ASSERT_TRUE(rawGuesses(word).isEmpty());
+    EXPECT_EQ(SpellingMod::GetMacSpellingCorrections(word), QStringList());
+    EXPECT_FALSE(main().IsCorrectlySpelled(word));
+}
+
+}  // namespace
