@@ -182,6 +182,27 @@ bool LoadCompWordInfo(const QString &text);
 // entry matches.
 void GetCompWordAlternatives(const QString &text);
 
+// ---- Meanings, synonyms and definitions ----
+
+// The word's meanings from Word's thesaurus into the current check item (alternativesDict, in
+// Word's order; hasMeaning when Word answered anything). Word is asked only in a check in Word;
+// elsewhere the item has no meanings.
+void LoadDictionaryInfo(const QString &word);
+// The synonyms of the word's meaning number meaning (counted from 1), in Word's order; empty
+// when Word is not installed or not running (it is never started for this) or has none;
+// nullopt after a failure.
+std::optional<QStringList> GetSynonyms(const QString &word, std::int64_t meaning);
+// The description of the first entry of the language's own definitions whose word is the word
+// (letter case ignored, nothing trimmed); "" when there is none.
+QString GetDefinition(const QString &word);
+// The system dictionary's definition of the word in lower case, else of the word as it is;
+// "" for an empty word or when neither is found.
+QString GetAppleDefinition(const QString &word);
+// The source lines of the scripts that ask Word for a word's meanings, and for the synonyms of
+// its meaning number meaning.
+QStringList MeaningsScript(const QString &word);
+QStringList SynonymsScript(const QString &word, std::int64_t meaning);
+
 // ---- The user's exceptions ----
 
 // Ignores the word for the run (the ignore list; outside Word the system checker too), then

@@ -1,0 +1,151 @@
+// A word's meanings and synonyms asked of the Word model's thesaurus through the program's
+// script host, and its definitions from the language's own list and the system dictionary.
+#include "app/checking/LookupFixture.h"
+#include "checking/TooltipDictionaryItem.h"
+#include "platform/apps/docapps/WordApplication.h"
+#include "platform/macos/ProcessMBS.h"
+#include "platform/macos/Thesaurus.h"
+
+#include <unistd.h>
+
+namespace {
+
+using lookuptest::LookupTest;
+using SpellingMod::CheckItem;
+using LectavoMod::CurrentApplications;
+
+class DefinitionLookupTest : public LookupTest
+{
+protected:
+    void TearDown() override
+    {
+        macos::unregisterAllScriptableApplications();
+        macos::setScriptHost(nullptr);
+        LookupTest::TearDown();
+    }
+    // The Word model running with a document, in the program's script host, and known as a
+    // running process of Word's bundle when running is true.
+    docapps::WordApplication &runWordModel(bool running = true)
+    {
+        macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
+        model_ = std::make_shared<docapps::WordApplication>();
+        model_->open(QStringLiteral("Document1"), QStringLiteral("I am happy today."));
+        macos::registerScriptableApplication(model_);
+        main().wordExists = true;
+        if (running)
+            macos::registerBundleIdentifier(::getpid(), QStringLiteral("com.microsoft.Word"));
+        return *model_;
+    }
+    // The thesaurus's meanings of word in language, as the model answers from it.
+    static std::vector<macos::ThesaurusMeaning> thesaurus(const char *language, const char *word)
+    {
+        const macos::Thesaurus *t = macos::Thesaurus::forLanguage(QLatin1String(language));
+        return t ? t->meanings(QLatin1String(word)) : std::vector<macos::ThesaurusMeaning> {};
+    }
+
+private:
+    std::shared_ptr<docapps::WordApplication> model_;
+};
+
+TEST_F(DefinitionLookupTest, MeaningsComeFromWordsThesaurusOnlyInACheckInWord)
+{
+    runWordModel();
+    const auto expected = thesaurus("en-US", "happy");
+    ASSERT_FALSE(expected.empty());
+
+    SpellingMod::currentAppFocused = CurrentApplications::Word;
+    SpellingMod::LoadDictionaryInfo(QStringLiteral("happy"));
+    ASSERT_TRUE(item().hasMeaning);
+    ASSERT_EQ(item().alternativesDict.size(), qsizetype(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(item().alternativesDict.at(qsizetype(i)), expected[i].text);
+
+    // A word the thesaurus lacks empties what the item held.
+    SpellingMod::LoadDictionaryInfo(QStringLiteral("qzxv"));
+    EXPECT_FALSE(item().hasMeaning);
+    EXPECT_TRUE(item().alternativesDict.isEmpty());
+
+    // In Pages or copied text Word is not asked.
+    item().alternativesDict = QStringList { QStringLiteral("kept") };
+    item().hasMeaning = true;
+    for (CurrentApplications elsewhere : { CurrentApplications::Pages, CurrentApplications::Other }) {
+        SpellingMod::currentAppFocused = elsewhere;
+        SpellingMod::LoadDictionaryInfo(QStringLiteral("happy"));
+        EXPECT_FALSE(item().hasMeaning);
+        EXPECT_TRUE(item().alternativesDict.isEmpty());
+    }
+}
+
+TEST_F(DefinitionLookupTest, SynonymsOfEachMeaningInTheDocumentsLanguage)
+{
+    docapps::WordApplication &word = runWordModel();
+    const auto english = thesaurus("en-US", "happy");
+    ASSERT_FALSE(english.empty());
+    for (std::size_t i = 0; i < english.size(); ++i) {
+        const auto got = SpellingMod::GetSynonyms(QStringLiteral("happy"), std::int64_t(i + 1));
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(*got, english[i].synonyms);
+    }
+    EXPECT_TRUE(SpellingMod::GetSynonyms(QStringLiteral("happy"), 1)->contains(u"glad"_qs));
+    // A meaning beyond the word's count: none.
+    const auto beyond = SpellingMod::GetSynonyms(QStringLiteral("happy"), 99);
+    ASSERT_TRUE(beyond.has_value());
+    EXPECT_TRUE(beyond->isEmpty());
+
+    // A Swedish document answers from the Swedish thesaurus, in Swedish.
+    word.documentLanguage = QStringLiteral("sv-SE");
+    const auto swedish = thesaurus("sv-SE", "glad");
+    ASSERT_FALSE(swedish.empty());
+    const auto got = SpellingMod::GetSynonyms(QStringLiteral("glad"), 1);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(*got, swedish.front().synonyms);
+    EXPECT_NE(*got, SpellingMod::GetSynonyms(QStringLiteral("happy"), 1).value_or(QStringList()));
+}
+
+TEST_F(DefinitionLookupTest, WordThatIsNotRunningIsNeverAskedForSynonyms)
+{
+    runWordModel(false);
+    const auto got = SpellingMod::GetSynonyms(QStringLiteral("happy"), 1);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_TRUE(got->isEmpty());
+}
+
+TEST_F(DefinitionLookupTest, AWordWithQuotesAndBackslashesMakesScriptsThatCompile)
+{
+    macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
+    const QString word = QStringLiteral("a\"b\\c");
+    for (const QStringList &lines : { SpellingMod::MeaningsScript(word),
+             SpellingMod::SynonymsScript(word, 2) }) {
+        QStringList script = lines;
+        script.insert(0, QStringLiteral("property strtext : \"\""));
+        macos::NSAppleScriptMBS compiled(script);
+        fw::Dictionary errors;
+        EXPECT_TRUE(compiled.compile(errors)) << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(lines.at(3).contains(QStringLiteral("\"a\\\"b\\\\c\"")));
+    }
+    EXPECT_TRUE(SpellingMod::SynonymsScript(word, 2).at(5).endsWith(u">= 2 then"_qs));
+    EXPECT_TRUE(SpellingMod::SynonymsScript(word, 2).at(6).endsWith(u"meaning index 2"_qs));
+}
+
+TEST_F(DefinitionLookupTest, OwnDefinitionsByWordInAnyCaseTheFirstWins)
+{
+    main().tooltipDictionaryList = {
+        { QStringLiteral("colour"), QStringLiteral("what light does") },
+        { QStringLiteral("Colour"), QStringLiteral("second") },
+        { QStringLiteral("blank "), QStringLiteral("trailing blank") },
+    };
+    EXPECT_EQ(SpellingMod::GetDefinition(QStringLiteral("COLOUR")), u"what light does"_qs);
+    EXPECT_EQ(SpellingMod::GetDefinition(QStringLiteral("blank")), QString());
+    EXPECT_EQ(SpellingMod::GetDefinition(QStringLiteral("other")), QString());
+}
+
+TEST_F(DefinitionLookupTest, SystemDefinitionsAskTheLowerCaseFormFirst)
+{
+    EXPECT_TRUE(SpellingMod::GetAppleDefinition(QString()).isEmpty());
+    // "Bank" is found as "bank"; WordNet's answer starts with its headword and word class.
+    const QString bank = SpellingMod::GetAppleDefinition(QStringLiteral("Bank"));
+    EXPECT_TRUE(bank.startsWith(u"bank noun 1 "_qs)) << bank.toStdString();
+    EXPECT_TRUE(SpellingMod::GetAppleDefinition(QStringLiteral("qzxv")).isEmpty());
+}
+
+}  // namespace
