@@ -48,7 +48,8 @@ public:
     std::vector<QString> selectedHomophoneEntry;
     // The cells of the spelling row being edited, before the edit.
     std::vector<QString> selectedSpellingEntry;
-    // The spelling list was filled (set by the list loading; nothing reads it yet).
+    // lstSpellings was filled from this profile's database (set by the list loading, cleared
+    // by the settings load).
     bool spellingsListLoaded = false;
     fw::FolderItem spellingsReportFile;  // the language's "spellingsReport.xml"
     std::shared_ptr<fw::XMLDocument> spellingsReportXMLDoc;  // the parsed spelling report
@@ -60,16 +61,20 @@ public:
     // The profile's spelling report "spellingsReport.xml" into spellingsReportXMLDoc, made
     // (an empty SpellingCorrections document) when missing or empty; a report that is not
     // readable XML, or no regular file, is set aside under another name and a new one made.
-    // The folder's entry is removed or set aside, never what a link there names. Only when the
-    // Check tab has its spelling list. Logs the file read; failures are logged, never raised.
+    // The folder's entry is removed or set aside, never what a link there names. A report
+    // that cannot be reached leaves no report in memory, so nothing is saved over it. Only
+    // when the Check tab has its spelling list. Failures are logged, never raised.
     void LoadSpellingXML();
     // The compound-word file into compWordXML and compWordXMLdoc: the language folder's in
-    // the Swedish-market edition, else the one in pomerelFolder. A missing file leaves both as
-    // they were; text that is not XML leaves a new, empty document. Only when the Check tab
-    // has its homophone list. Failures are logged, never raised.
-    void LoadCompWordXML();
-    // The language's definitions "TooltipDictionary.xml" of the program's resources into
-    // dictionaryFile, dictionaryXMLdoc and tooltipDictionaryList. Never raises.
+    // the Swedish-market edition when it has one, else the one in pomerelFolder when
+    // usePomerel. A missing file leaves both as they were; text that is not XML leaves a new,
+    // empty document. Only when the Check tab has its homophone list. Whether a file was read
+    // into compWordXMLdoc in this call. Failures are logged, never raised.
+    bool LoadCompWordXML();
+    // The language's definitions "TooltipDictionary.xml" (pomerelFolder's when usePomerel and
+    // it has one, else the program's resources) into dictionaryFile, dictionaryXMLdoc and
+    // tooltipDictionaryList. An entry without its key or definition ends the reading, the
+    // entries before it kept. Failures are logged, never raised.
     void LoadDictionaryXML();
     // Refills the spelling or homophone list when the Check tab shows it and it is empty; not
     // while the program starts. Never raises.
@@ -86,9 +91,10 @@ public:
     // Counts the homophone entries, then reloads the toolbar and its menu state.
     void CheckHomophoneStatus();
     // Adds an earlier version's spelling list ("error=correction" lines) or homophone list
-    // (XML) to a spelling database, in one transaction; true when it was merged (a list that
-    // does not exist adds nothing and counts as merged), false when there is no database or
-    // the merge failed (then nothing of it is kept). The list file stays.
+    // (XML) to a spelling database, on a connection of its own and in one transaction, each
+    // entry unless the database holds it; true when it was committed (a list that does not
+    // exist adds nothing and counts as merged), false when there is no database or the merge
+    // failed (then nothing of it is kept). The list file stays. Never raise.
     bool MergeSpellings(const fw::FolderItem &listFile, const fw::FolderItem &databaseFile);
     bool MergeHomophones(const fw::FolderItem &listFile, const fw::FolderItem &databaseFile);
 
@@ -110,6 +116,26 @@ public:
     // The system checker's suggestion list is exactly "@correct@": false when the checker
     // cannot tell, so prediction never learns a word it could not check.
     bool IsCorrectlySpelled(const QString &word);
+
+    // The spelling database and the spelling report.
+    // The text with every apostrophe doubled, as inside a single-quoted SQL literal. Values
+    // from documents, files and the user are bound as parameters instead, never quoted.
+    static QString SanitiseSQLText(const QString &text);
+    // Stores a user's pair in tbl_Spelling unless it is there: the misspelling lower-cased
+    // and trimmed (as every lookup asks for it), the correction trimmed, under the interface
+    // language when that is not the profile's. A pair with an empty word is not kept. A
+    // newly stored pair joins lstSpellings, sorted by correction, once that list was read.
+    // Failures are logged, never raised.
+    void AddMisspelling(const QString &misspelling, const QString &correction);
+    // Counts one more correction of misspelling by correction in the report in memory (add),
+    // or removes the pair's first entry; both lower-cased and trimmed, and nothing done when
+    // either is empty. Failures are logged, never raised.
+    void UpdateSpellingsReportData(const QString &misspelling, const QString &correction, bool add);
+    // Writes the report in memory to spellingsReportFile, replacing the file whole (never a
+    // half-written report); the check session calls it at the end of each session and the
+    // settings save at quit and profile switch. Whether it was written; failures are logged
+    // under tag, never raised.
+    bool SaveSpellingsReport(const char *tag = "frmMain.SaveSpellingsReport");
 
 protected:
     SpellingListsFacet() = default;

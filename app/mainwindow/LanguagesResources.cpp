@@ -4,6 +4,7 @@
 // is taken already it stays where it is, so nothing the user made is lost.
 #include "core/GlobalMod.h"
 #include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/SettingsLoadingFiles.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
@@ -49,9 +50,12 @@ void LanguagesFacet::ConvertResources()
                         return;
                     listsDone = true;
                     const fw::FolderItem db = folder.Child(QStringLiteral("Spellings.db"));
-                    if (!db.Exists() && shipped.Child(QStringLiteral("Spellings.db")).Exists())
-                        shipped.Child(QStringLiteral("Spellings.db")).CopyTo(db);
-                    // Each list goes only when it is in the database.
+                    // A copy that fails leaves no part of the file behind.
+                    settingsload::copyWhenMissing(
+                        shipped.Child(QStringLiteral("Spellings.db")), db);
+                    // Merged also into a database the profile has already (a pair or word
+                    // that is there is not added twice); each list goes only once its import
+                    // was committed.
                     if (m.MergeSpellings(spellings, db) && spellings.Exists())
                         spellings.Remove();
                     if (m.MergeHomophones(homophones, db) && homophones.Exists())

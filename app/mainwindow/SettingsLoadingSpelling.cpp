@@ -11,6 +11,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
+#include "platform/framework/Text.h"
 #include "platform/framework/XMLDocument.h"
 
 #include <sqlite3.h>
@@ -118,6 +119,7 @@ void SettingsLoader::spellingList()
         reader_->Text(Profile, QStringLiteral("spellingscolumnwidths"), QStringLiteral("50%,50%")));
     m_.LoadSpellingXML();
     m_.lstSpellings.RemoveAllRows();
+    m_.spellingsListLoaded = false;
 }
 
 void SettingsLoader::homophoneList()
@@ -141,27 +143,30 @@ void SettingsLoader::compoundWords()
             && languageResources().Child(name).Exists());
     m_.useCompoundWords = available;
     if (available) {
-        m_.LoadCompWordXML();
+        // Only a document read now: an earlier load's belongs to another language or file.
+        const bool read = m_.LoadCompWordXML();
         const fw::XMLNode root
-            = m_.compWordXMLdoc ? m_.compWordXMLdoc->DocumentElement() : fw::XMLNode();
+            = read && m_.compWordXMLdoc ? m_.compWordXMLdoc->DocumentElement() : fw::XMLNode();
         if (root.isNull()) {
             // An empty or malformed file (its reading logged why) gives no rules at
             // all.
             m_.useCompoundWords = false;
         } else {
-            // The first match of a path, by the text of its first child.
-            auto first = [](const fw::XMLNode &node, const QString &path, QString &out) {
+            // The text of the first match of a path: the value of its first child.
+            auto first = [](const fw::XMLNode &node, const QString &path) {
                 const std::vector<fw::XMLNode> found = node.XPath(path);
                 if (found.empty() || found.front().FirstChild().isNull())
-                    return false;
-                out = found.front().FirstChild().Value();
-                return true;
+                    return QString();
+                return found.front().FirstChild().Value();
             };
             for (const fw::XMLNode &rule : root.ChildElements(QStringLiteral("compound"))) {
                 CompoundWord word;
-                if (first(rule, QStringLiteral("wrong/content"), word.incorrect))
-                    first(rule, QStringLiteral("correct/content"), word.correct);
-                first(rule, QStringLiteral("correct/example"), word.example);
+                word.incorrect = first(rule, QStringLiteral("wrong/content"));
+                word.correct = first(rule, QStringLiteral("correct/content"));
+                word.example = first(rule, QStringLiteral("correct/example"));
+                // A rule without its wrong form would find every empty word a compound error.
+                if (fw::trim(word.incorrect).isEmpty())
+                    continue;
                 m_.compoundWordList.push_back(word);
             }
         }

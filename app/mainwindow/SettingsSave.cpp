@@ -136,7 +136,7 @@ void SettingsStoringFacet::SaveSettings()
         if (w.tabCheckShowing && w.tabCheckSpellingsShowing && w.spellingsReportXMLDoc) {
             fw::guard("frmMain.SaveSettings(3)", [&] {
                 settingskeys::enterSection("frmMain.SaveSettings(3)");
-                w.spellingsReportXMLDoc->SaveXml(w.spellingsReportFile);
+                w.SaveSpellingsReport("frmMain.SaveSettings(3)");
             });
         }
 

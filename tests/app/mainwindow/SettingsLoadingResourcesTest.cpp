@@ -246,16 +246,12 @@ TEST_F(SettingsLoadingTest, CompoundWordsOfTheSwedishMarketEdition)
     load();
     EXPECT_TRUE(main().useCompoundWords);
     const std::vector<CompoundWord> &rules = main().compoundWordList;
-    ASSERT_EQ(rules.size(), 3u);  // the rule nested in <group> is no rule
+    // The rule nested in <group> is no rule; a rule without a wrong form, or whose first
+    // wrong content is empty, would match the empty word and is left out.
+    ASSERT_EQ(rules.size(), 1u);
     EXPECT_EQ(rules[0].incorrect, QStringLiteral("sjuk sköterska"));
     EXPECT_EQ(rules[0].correct, QStringLiteral("sjuksköterska"));
     EXPECT_EQ(rules[0].example, QStringLiteral("Hon är sjuksköterska."));
-    // Without a wrong form the right form is not read; the example is.
-    EXPECT_EQ(rules[1].incorrect, QString());
-    EXPECT_EQ(rules[1].correct, QString());
-    EXPECT_EQ(rules[1].example, QStringLiteral("bara exempel"));
-    // Only the first content counts, and it is empty.
-    EXPECT_EQ(rules[2].incorrect, QString());
 }
 
 TEST_F(SettingsLoadingTest, CompoundWordsNeedTheirFileAndWellFormedXML)

@@ -1,0 +1,101 @@
+// The language's compound-word errors and its own definitions, read from the program's
+// resources (or the Swedish-market application's language folder) at every settings load.
+// Resources are read only, never renamed: a file that cannot be read is logged and gives
+// nothing.
+#include "checking/SpellingListsFacet.h"
+#include "core/App.h"
+#include "core/GlobalMod.h"
+#include "mainwindow/SettingsLoadingFiles.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/SpecialFolder.h"
+#include "platform/framework/TextStream.h"
+#include "platform/framework/XMLDocument.h"
+
+namespace {
+
+fw::FolderItem languageResources()
+{
+    return fw::SpecialFolder::Resources().Child(
+        GlobalMod::state().appLanguage + QStringLiteral(".lproj"));
+}
+
+// The value of the node's first child (its text), or "" when it has none.
+QString firstChildValue(const fw::XMLNode &node)
+{
+    const fw::XMLNode child = node.FirstChild();
+    return child.isNull() ? QString() : child.Value();
+}
+
+}  // namespace
+
+bool SpellingListsFacet::LoadCompWordXML()
+{
+    return fw::guard(
+        "frmMain.LoadCompWordXML",
+        [&] {
+            frmMain &m = self();
+            if (!m.tabCheckShowing || !m.tabCheckHomophonesShowing)
+                return false;
+            const QString name = QStringLiteral("CompoundWords.xml");
+            fw::FolderItem file;
+            if (App::shared().currentTarget == LectavoType::Pomerel
+                && languageResources().Child(name).Exists())
+                file = languageResources().Child(name);
+            else if (m.usePomerel && !m.pomerelFolder.isNull())
+                file = m.pomerelFolder.Child(name);
+            if (file.isNull() || !file.Exists())
+                return false;
+            GlobalMod::DebugPrint(
+                QStringLiteral("Reading compound words file: ") + file.NativePath());
+            compWordXML.clear();
+            compWordXML = settingsload::readText(file, fw::defaultMaxFileBytes);
+            compWordXMLdoc = std::make_shared<fw::XMLDocument>();
+            if (!compWordXML.isEmpty())
+                compWordXMLdoc->LoadXml(compWordXML);
+            return true;
+        },
+        false);
+}
+
+void SpellingListsFacet::LoadDictionaryXML()
+{
+    fw::guard("frmMain.LoadDictionaryXML", [&] {
+        frmMain &m = self();
+        tooltipDictionaryList.clear();
+        dictionaryXMLdoc.reset();
+        const QString name = QStringLiteral("TooltipDictionary.xml");
+        dictionaryFile
+            = m.usePomerel && !m.pomerelFolder.isNull() && m.pomerelFolder.Child(name).Exists()
+            ? m.pomerelFolder.Child(name)
+            : languageResources().Child(name);
+        if (!dictionaryFile.Exists())
+            return;
+        GlobalMod::DebugPrint(
+            QStringLiteral("Reading tooltip dictionary file: ") + dictionaryFile.NativePath());
+        const QString text = settingsload::readText(dictionaryFile, fw::defaultMaxFileBytes);
+        dictionaryXMLdoc = std::make_shared<fw::XMLDocument>();
+        if (text.isEmpty())
+            return;
+        dictionaryXMLdoc->LoadXml(text);
+        const fw::XMLNode root = dictionaryXMLdoc->DocumentElement();
+        for (const fw::XMLNode &entry : root.ChildElements(QStringLiteral("entry"))) {
+            const std::vector<fw::XMLNode> keys = entry.ChildElements(QStringLiteral("key"));
+            const std::vector<fw::XMLNode> definitions
+                = entry.ChildElements(QStringLiteral("definition"));
+            TooltipDictionaryItem item;
+            item.word = keys.empty() ? QString() : firstChildValue(keys.front());
+            // An entry without its word or its definition ends the reading: the entries
+            // before it are kept.
+            if (item.word.isEmpty() || definitions.empty()) {
+                throw fw::NilObjectError(
+                    QStringLiteral("Entry %1 of the dictionary has no %2")
+                        .arg(tooltipDictionaryList.size() + 1)
+                        .arg(item.word.isEmpty() ? QStringLiteral("key")
+                                                 : QStringLiteral("definition")));
+            }
+            item.description = firstChildValue(definitions.front());
+            tooltipDictionaryList.push_back(item);
+        }
+    });
+}
