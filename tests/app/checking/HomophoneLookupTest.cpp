@@ -130,24 +130,48 @@ TEST_F(HomophoneLookupTest, AGroupThatCannotBeReadStillShowsTheWordAlone)
                                      "column: related") });
 }
 
-TEST_F(HomophoneLookupTest, TheShippedBritishGroupsAreFound)
+TEST_F(HomophoneLookupTest, TheShippedGroupsOfEachLanguageAreFound)
 {
-    const fw::FolderItem shipped
-        = fw::SpecialFolder::Resources().Child("en-GB.lproj").Child("Spellings.db");
-    if (!shipped.Exists())
-        GTEST_SKIP() << "the build has not made the shipped spelling database";
-    // A copy, as a profile has it.
-    const QString copy = path(QStringLiteral("profile/Spellings.db"));
-    QDir().mkpath(QFileInfo(copy).path());
-    ASSERT_TRUE(QFile::copy(shipped.NativePath(), copy));
-    auto db = std::make_shared<fw::SQLiteDatabase>();
-    db->setDatabaseFile(fw::FolderItem(copy));
-    db->Connect();
-    main().spellingDB = db;
-    item().word = QStringLiteral("THEIR");
-    SpellingMod::LoadHomophoneInfo(item().word, false);
-    EXPECT_TRUE(item().isHomophone);
-    EXPECT_EQ(item().alternativesHp.mid(0, 3), (QStringList { "THEIR", "THERE", "THEY'RE" }));
+    const struct
+    {
+        const char *language;
+        const char *word;
+        QStringList group;
+    } cases[] = {
+        { "en-GB", "THEIR", { "THEIR", "THERE", "THEY'RE" } },
+        { "en-GB", "Write", { "Write", "Right", "Rite" } },
+        { "sv", "Jul", { "Jul", "Hjul" } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        GlobalMod::state().appLanguage = QString::fromUtf8(c.language);
+        const fw::FolderItem shipped = fw::SpecialFolder::Resources()
+                                           .Child(GlobalMod::state().appLanguage + ".lproj")
+                                           .Child("Spellings.db");
+        ASSERT_TRUE(shipped.Exists()) << "the build makes the shipped spelling databases";
+        // A copy, as a profile has it.
+        const QString copy = path(GlobalMod::state().appLanguage + QStringLiteral("/Spellings.db"));
+        QDir().mkpath(QFileInfo(copy).path());
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(shipped.NativePath(), copy));
+        auto db = std::make_shared<fw::SQLiteDatabase>();
+        db->setDatabaseFile(fw::FolderItem(copy));
+        db->Connect();
+        main().spellingDB = db;
+        item() = SpellingMod::CheckItem();
+        item().word = QString::fromUtf8(c.word);
+        SpellingMod::LoadHomophoneInfo(item().word, false);
+        EXPECT_TRUE(item().isHomophone);
+        QStringList sorted = item().alternativesHp.mid(1);
+        QStringList expected = c.group.mid(1);
+        sorted.sort();
+        expected.sort();
+        EXPECT_EQ(item().alternativesHp.first(), c.group.first());
+        EXPECT_EQ(sorted, expected);
+        EXPECT_FALSE(SpellingMod::GetHomophoneDescription(item().word).isEmpty());
+        main().spellingDB.reset();
+        db->Close();
+    }
 }
 
 TEST_F(HomophoneLookupTest, TheDescriptionOfAWordInAnyCase)
