@@ -10,9 +10,8 @@
 
 namespace {
 
-using lookuptest::LookupTest;
-using SpellingMod::CheckItem;
 using LectavoMod::CurrentApplications;
+using lookuptest::LookupTest;
 
 class DefinitionLookupTest : public LookupTest
 {
@@ -68,7 +67,8 @@ TEST_F(DefinitionLookupTest, MeaningsComeFromWordsThesaurusOnlyInACheckInWord)
     // In Pages or copied text Word is not asked.
     item().alternativesDict = QStringList { QStringLiteral("kept") };
     item().hasMeaning = true;
-    for (CurrentApplications elsewhere : { CurrentApplications::Pages, CurrentApplications::Other }) {
+    for (CurrentApplications elsewhere :
+        { CurrentApplications::Pages, CurrentApplications::Other }) {
         SpellingMod::currentAppFocused = elsewhere;
         SpellingMod::LoadDictionaryInfo(QStringLiteral("happy"));
         EXPECT_FALSE(item().hasMeaning);
@@ -114,8 +114,8 @@ TEST_F(DefinitionLookupTest, AWordWithQuotesAndBackslashesMakesScriptsThatCompil
 {
     macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
     const QString word = QStringLiteral("a\"b\\c");
-    for (const QStringList &lines : { SpellingMod::MeaningsScript(word),
-             SpellingMod::SynonymsScript(word, 2) }) {
+    for (const QStringList &lines :
+        { SpellingMod::MeaningsScript(word), SpellingMod::SynonymsScript(word, 2) }) {
         QStringList script = lines;
         script.insert(0, QStringLiteral("property strtext : \"\""));
         macos::NSAppleScriptMBS compiled(script);
