@@ -55,8 +55,12 @@ void SpellingListsFacet::LoadHomophoneList()
             QStringLiteral("SELECT ignore, key, related, description FROM "
                            "tbl_HPhones ORDER BY key"));
         for (; !rows.AfterLastRow(); rows.MoveToNextRow()) {
+            // The stored text "(null)" means no description: its cell stays empty.
+            QString description = rows.ColumnAt(3).StringValue();
+            if (description == QLatin1String("(null)"))
+                description.clear();
             m.lstHomophones.AddRow(QStringList { QString(), rows.ColumnAt(1).StringValue(),
-                rows.ColumnAt(2).StringValue(), rows.ColumnAt(3).StringValue() });
+                rows.ColumnAt(2).StringValue(), description });
             const int row = m.lstHomophones.LastAddedRowIndex();
             m.lstHomophones.setCellTypeAt(row, 0, fw::DesktopListBox::CellTypes::CheckBox);
             m.lstHomophones.setCellCheckBoxValueAt(row, 0, rows.ColumnAt(0).IntegerValue() == 0);

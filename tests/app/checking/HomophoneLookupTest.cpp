@@ -250,6 +250,14 @@ TEST_F(HomophoneLookupTest, IgnoringAHomophoneSwitchesOffItsOwnRowAndTick)
 {
     main().LoadHomophoneList();
     ASSERT_EQ(main().lstHomophones.RowCount(), 5);
+    // A description stored as "(null)" is none: an empty cell.
+    for (int row = 0; row < main().lstHomophones.RowCount(); ++row) {
+        const QString key = main().lstHomophones.CellTextAt(row, 1);
+        if (key == QLatin1String("they're") || key == QLatin1String("their")) {
+            EXPECT_EQ(main().lstHomophones.CellTextAt(row, 3).isEmpty(), key == u"they're"_qs)
+                << key.toStdString();
+        }
+    }
     SpellingMod::IgnoreHomophone("Their");
     EXPECT_EQ(ignoreOf("their"), 1) << "stored as the integer 1";
     EXPECT_EQ(ignoreOf("there"), 0);
