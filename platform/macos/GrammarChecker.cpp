@@ -29,7 +29,8 @@ GrammarChecker::FaultHook &faultHook()
 void libraryMessage(lg_errinfo *info, void *)
 {
     if (info && info->severity <= lg_Error && info->text)
-        fw::systemLog(QStringLiteral("Grammar checker: ") + QString::fromUtf8(info->text).trimmed());
+        fw::systemLog(
+            QStringLiteral("Grammar checker: ") + QString::fromUtf8(info->text).trimmed());
 }
 
 struct English

@@ -93,8 +93,7 @@ TEST_F(GrammarCheckTest, TheFirstSentenceWithAProblemGivesTheRangeAndEveryOneOfI
     };
     EXPECT_EQ(text.mid(range(0).location, range(0).length), QStringLiteral("I"));
     EXPECT_EQ(text.mid(range(1).location, range(1).length), QStringLiteral("they"));
-    EXPECT_FALSE(
-        details[1].Value(QStringLiteral("NSGrammarUserDescription")).toString().isEmpty());
+    EXPECT_FALSE(details[1].Value(QStringLiteral("NSGrammarUserDescription")).toString().isEmpty());
 
     // From a start offset past that sentence the next one is found.
     const std::optional<TextRange> next = spelling->checkGrammarOfString(text, 52, {}, false);
