@@ -56,11 +56,6 @@ void PopupMessage(const QString &message, const QString &explanation, bool withG
         + yesNo(overCheckWindow) + u')');
 }
 
-void GrammarCheckWholeDocument()
-{
-    asked(QStringLiteral("GrammarCheckWholeDocument"));
-}
-
 }  // namespace SpellingMod
 
 namespace frmInput {

@@ -33,6 +33,9 @@ void resetState()
     currentselectedword.clear();
     spellCheckIgnoreList.clear();
     spellChecker.reset();
+    appStringFocusedWhenCheckOpened.clear();
+    grammarCheckClipboard = false;
+    frmNeridaGrammarCloseButtonPressed = true;
     sessionCalls.clear();
     frmInput::openings.clear();
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/LectavoMod.h"
+#include "platform/framework/Dictionary.h"
 
 #include <QString>
 #include <QStringList>
@@ -93,6 +94,15 @@ inline QString currentselectedword;  // the word chosen in one of the Check wind
 inline QStringList spellCheckIgnoreList;
 // The program's one system spell checker, made by SetupSpeller and kept for the run.
 inline std::shared_ptr<macos::NSSpellCheckerMBS> spellChecker;
+
+// The grammar check after the spell check. The application whose text is checked, by name,
+// so that the corrected text can go back to it.
+inline QString appStringFocusedWhenCheckOpened;
+// The grammar check works on a copy (copied text, or a Word or Pages selection) rather than on
+// the whole body of a Word or Pages document.
+inline bool grammarCheckClipboard = false;
+// The partner grammar window is open, or was closed by the user before the end of its list.
+inline bool frmNeridaGrammarCloseButtonPressed = true;
 
 // What the session operations below that the session has not built yet were asked, one entry a
 // call in order ("StopCheck(True)"), kept by their least bodies (SpellCheckSessionLeast.cpp).
@@ -237,7 +247,32 @@ void MoveToNextError(bool advance);
 // A modal message; withGrammarButton offers the grammar check, overCheckWindow places it.
 void PopupMessage(const QString &message, const QString &explanation, bool withGrammarButton,
     bool overCheckWindow);
-// The grammar check over the text that was checked.
+// Pastes corrected copied text back into the application it came from and clears the copy.
+void CompleteCheckAnywhere();
+
+// ---- The grammar check after the spell check ----
+
+// The grammar check over the text that was checked: the selection or the whole body of the
+// Word or Pages document, or the copied text (copied afresh when there is none). Its problems
+// go to the partner grammar window; then "Text check complete!" (unless the user closed that
+// window early) and, for copied text, the paste-back. A failure is logged and shown as an
+// error, and copied text is still pasted back with its spelling corrections.
 void GrammarCheckWholeDocument();
+// One result per grammar problem of the text, sentence by sentence: the checker's details of
+// the problem and "SentenceRange" (the sentence's TextRange in the text, UTF-16 units, without
+// the blanks after it) and "SentenceText" (the sentence so trimmed). nullopt after a failure.
+std::optional<std::vector<fw::Dictionary>> GetGrammarCheckResults(const QString &text);
+// The sentences of a text as the grammar check takes them, each without the blanks around it,
+// with its place in the text (UTF-16 units).
+struct GrammarSentence
+{
+    qsizetype location = 0;
+    qsizetype length = 0;
+    QString text;
+};
+std::vector<GrammarSentence> GrammarSentences(const QString &text);
+// The text as the grammar check takes it: its last sentence ends with ".", "!" or "?" and a
+// blank (". " is added after a text that ends otherwise, except in a blank).
+QString GrammarCheckText(const QString &text);
 
 }  // namespace SpellingMod

@@ -155,13 +155,17 @@ void LoadSpellingInfo(const QString &word, bool highlight)
                 return;
             if (checkAnywhereTextArray.size() - 1 < checkAnywhereTextIndex + 1) {
                 needToClose = true;
-                StopCheck(true);
                 const frmMain &m = frmMain::shared();
-                if (m.chkGrammarCheck.Visible() && m.chkGrammarCheck.Value())
+                if (m.chkGrammarCheck.Visible() && m.chkGrammarCheck.Value()) {
+                    // The grammar check works on the corrected copy, which the end of the
+                    // session pastes back and clears: it goes first.
                     GrammarCheckWholeDocument();
-                else
+                    StopCheck(true);
+                } else {
+                    StopCheck(true);
                     PopupMessage(
                         App::strSpellCheckComplete(), App::strNoMistakesFound(), false, false);
+                }
             } else {
                 FindNextSpellingError();
             }

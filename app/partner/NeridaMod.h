@@ -2,9 +2,13 @@
 // commands read of it. Module state in one struct (resetState() for tests). Main thread only.
 #pragma once
 
+#include "platform/framework/Dictionary.h"
+
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace NeridaMod {
 
@@ -15,6 +19,10 @@ struct State
     std::function<void()> LPKClass;
     // The partner's account site, whose templates page the command opens.
     QString accountSiteHost;
+    // The results of the last grammar check for the partner grammar window, one per problem;
+    // none (nullopt) when that check failed.
+    std::optional<std::vector<fw::Dictionary>> neridaGrammarCheckDictionaries
+        = std::vector<fw::Dictionary> {};
 };
 
 State &state();

@@ -4,7 +4,9 @@
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/SystemLog.h"
 #include "platform/kits/espeak/EspeakSynth.h"
+#include "platform/macos/GrammarChecker.h"
 #include "platform/macos/GuessIndex.h"
+#include "platform/macos/SummaryMBS.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,7 @@
 
 #include <hunspell.hxx>
 
+#include <algorithm>
 #include <mutex>
 #include <stdexcept>
 
@@ -512,6 +515,45 @@ bool NSSpellCheckerMBS::hasLearnedWord(const QString &word)
         return false;
     loadPersonal(*dictionary);
     return dictionary->learned.contains(word);
+}
+
+std::optional<TextRange> NSSpellCheckerMBS::checkGrammarOfString(const QString &text,
+    qsizetype start, const QString &language, bool wrap, std::vector<fw::Dictionary> *details)
+{
+    if (details)
+        details->clear();
+    const QString name = language.isEmpty() ? language_ : language;
+    start = std::clamp<qsizetype>(start, 0, text.size());
+    // Sentence by sentence: the details are those of the first sentence with a problem.
+    const auto checkFrom = [&](qsizetype from, qsizetype to) -> std::optional<TextRange> {
+        const SummaryMBS sentences(text.mid(from, to - from));
+        std::optional<std::vector<GrammarProblem>> problems;
+        for (std::int64_t i = 0; i < sentences.SentenceCount(); ++i) {
+            const QString sentence = sentences.SentenceAtIndex(i);
+            problems = GrammarChecker::check(sentence, name);
+            if (!problems)
+                return std::nullopt;
+            if (!problems->empty())
+                break;
+            from += sentence.size();
+        }
+        if (!problems || problems->empty())
+            return TextRange { NSNotFound, 0 };
+        if (details) {
+            for (const GrammarProblem &problem : *problems) {
+                fw::Dictionary detail;
+                detail.setValue(QStringLiteral("NSGrammarRange"),
+                    QVariant::fromValue(TextRange { from + problem.location, problem.length }));
+                detail.setValue(QStringLiteral("NSGrammarUserDescription"), problem.description);
+                details->push_back(std::move(detail));
+            }
+        }
+        return TextRange { from + problems->front().location, problems->front().length };
+    };
+    std::optional<TextRange> found = checkFrom(start, text.size());
+    if (found && found->location == NSNotFound && wrap && start > 0)
+        found = checkFrom(0, start);
+    return found;
 }
 
 }  // namespace macos

@@ -8,6 +8,8 @@
 // "correctly spelt"; so is a failure of the checker. Main thread only.
 #pragma once
 
+#include "platform/framework/Dictionary.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -88,6 +90,14 @@ public:
     // cannot tell.
     QStringList guessesForWord(TextRange range, const QString &word, const QString &language);
 
+    // The first grammar problem of the text at or after start ("" language: Language()), or
+    // {NSNotFound, 0} when there is none (with wrap, the text before start is checked too).
+    // details, when given, is emptied and receives one dictionary per problem of the sentence
+    // found: "NSGrammarRange" (a TextRange into text) and "NSGrammarUserDescription". A language
+    // without a grammar checker has no problems; nullopt when the checker failed.
+    std::optional<TextRange> checkGrammarOfString(const QString &text, qsizetype start,
+        const QString &language, bool wrap, std::vector<fw::Dictionary> *details = nullptr);
+
     // The word counts as correct in every language for this object's life.
     void ignoreWord(const QString &word);
     // Accepts the word in Language() from now on, here and in checkers made later, and stores it
@@ -121,3 +131,5 @@ private:
 };
 
 }  // namespace macos
+
+Q_DECLARE_METATYPE(macos::TextRange)

@@ -351,6 +351,7 @@ TEST_P(LoadSpellingInfoTest, TheVerdictFillsTheItemAndMovesTheSessionOn)
         runWord().answer = QString::fromUtf8(c.wordAnswer);
     for (int i = 0; i < c.words; ++i)
         SpellingMod::checkAnywhereTextArray.append(QStringLiteral("w%1").arg(i));
+    SpellingMod::checkAnywhereText = SpellingMod::checkAnywhereTextArray.join(u' ');
     main().chkGrammarCheck.setVisible(c.grammar);
     main().chkGrammarCheck.setValue(c.grammar);
     item().alternativesSp = { "from before" };
@@ -391,7 +392,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadSpellingInfoTest,
             true, 1, false, false, false, {}, { "StopCheck(True)", kNoMistakes }, true },
         LoadCase { "the correct last word, then the grammar check", CurrentApplications::Other,
             "colour", "", false, 1, true, false, false, {},
-            { "StopCheck(True)", "GrammarCheckWholeDocument" }, true },
+            // The grammar check works on the copy before the end of the session pastes it
+            // back and clears it.
+            { "PopupMessage(Text check complete!, , False, False)", "CompleteCheckAnywhere",
+                "StopCheck(True)" },
+            true },
         LoadCase { "a correct word with more to come", CurrentApplications::Other, "colour", "",
             true, 2, true, false, false, {}, { "FindNextSpellingError" }, false },
         LoadCase { "misspelt copied text", CurrentApplications::Other, "colur", "", false, 1, false,
