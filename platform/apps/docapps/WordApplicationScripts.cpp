@@ -1,5 +1,7 @@
-// Word's one-off scripts: the thesaurus look-ups. Every line is read before any runs, so a
-// script with a statement the model does not know changes nothing. Values are texts, lists of
+// Word's one-off scripts: the thesaurus look-ups and the spelling scripts (the count of spelling
+// errors, marking and changing a spelling error, changing words of the selection's text). Every
+// line is read before any runs, so a script with a statement the model does not know changes
+// nothing. Each change to the document is one step of its undo list. Values are texts, lists of
 // texts, whole numbers and synonym-info objects; the script's properties ("strtext") are set
 // in place, so a failure part-way leaves them as the statements before it left them.
 #include "platform/apps/docapps/WordApplication.h"
@@ -24,53 +26,6 @@ constexpr int errType = -1700;
     throw fw::Error(errCantGet, QStringLiteral("Microsoft Word got an error: Can’t get ") + what);
 }
 
-// A text literal from its opening quote at `at`, its escapes read as AppleScript reads them;
-// the value and the position after the closing quote, or nullopt when it is not one.
-std::optional<std::pair<QString, qsizetype>> readLiteral(const QString &line, qsizetype at)
-{
-    if (at >= line.size() || line.at(at) != QLatin1Char('"'))
-        return std::nullopt;
-    QString value;
-    for (qsizetype i = at + 1; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (c == QLatin1Char('"'))
-            return std::pair { value, i + 1 };
-        if (c != QLatin1Char('\\')) {
-            value += c;
-            continue;
-        }
-        if (++i == line.size())
-            return std::nullopt;
-        switch (line.at(i).unicode()) {
-        case '"':
-        case '\\':
-            value += line.at(i);
-            break;
-        case 'n':
-            value += QLatin1Char('\n');
-            break;
-        case 'r':
-            value += QLatin1Char('\r');
-            break;
-        case 't':
-            value += QLatin1Char('\t');
-            break;
-        default:
-            return std::nullopt;
-        }
-    }
-    return std::nullopt;
-}
-
-// A whole literal line tail: the value when text from at is exactly one literal.
-std::optional<QString> wholeLiteral(const QString &text, qsizetype at = 0)
-{
-    const auto l = readLiteral(text, at);
-    if (!l || l->second != text.size())
-        return std::nullopt;
-    return l->first;
-}
-
 enum class Op {
     Try,
     EndTry,
@@ -90,6 +45,17 @@ enum class Op {
     SetTextItems,  // set a to text items of b
     SetAsText,  // set a to b as text
     Return,  // return a
+    ReturnNothing,  // return
+    SetErrorCount,  // set a to count of spelling errors of text object of active document
+    SetSpellingError,  // set a to spelling error n of text object of active document
+    SetSelectionRange,  // set a to text object of selection
+    SetContentAsText,  // set a to (content of b as text)
+    MoveRange,  // set a to move start|end of range b by a word item count n
+    ChangeRange,  // set a to change start|end of range b
+    SetColourRgb,  // set color of font object of <words> to ({r, g, b} as RGB color)
+    SetColourBlack,  // set color index of font object of <words> to black
+    SetHighlight,  // set highlight color index of <words> to <name>
+    SetWords,  // set <words> to "…"
 };
 
 struct Statement
@@ -103,6 +69,10 @@ struct Statement
     QString comparison;  // an If's operator
     qsizetype elseAt = -1;  // an If's "else", or -1
     qsizetype endAt = -1;  // an If's "end if"; an Else's
+    // Words of a range: 0 the whole range, else words 1 thru words of it.
+    qlonglong words = 0;
+    bool atEnd = false;  // a move or change of the range's end
+    Rgb colour;
 };
 
 QString name(const QString &n)
@@ -180,9 +150,75 @@ Statement parse(const QString &line)
         s.source = name(r.captured(1));
         return s;
     }
+    if (line == QLatin1String("return")) {
+        s.op = Op::ReturnNothing;
+        return s;
+    }
+    // A range's words: "r", "word 1 of r" or "words 1 thru n of r".
+    static const QString words
+        = QStringLiteral("(?:(word 1|words 1 thru (\\d+)) of )?%1").arg(ident);
+    auto readWords = [&](const QRegularExpressionMatch &m, int first) {
+        s.source = name(m.captured(first + 2));
+        if (m.captured(first) == QLatin1String("word 1"))
+            s.words = 1;
+        else if (!m.captured(first + 1).isEmpty())
+            s.words = number(m.captured(first + 1));
+        if (!m.captured(first).isEmpty() && s.words < 1)
+            cantGet(QStringLiteral("word 0 of ") + s.source + QLatin1Char('.'));
+    };
+    static const QRegularExpression colourRgb
+        = rx(QStringLiteral("set color of font object of %1 to \\(\\{(\\d+), (\\d+), "
+                            "(\\d+)\\} as RGB color\\)")
+                 .arg(words));
+    static const QRegularExpression colourBlack
+        = rx(QStringLiteral("set color index of font object of %1 to black").arg(words));
+    static const QRegularExpression highlight
+        = rx(QStringLiteral("set highlight color index of %1 to ([a-z][a-z0-9 ]*)").arg(words));
+    static const QRegularExpression content
+        = rx(QStringLiteral("set content of %1 to (.+)").arg(ident));
+    static const QRegularExpression wordsTo
+        = rx(QStringLiteral("set (word 1|words 1 thru (\\d+)) of %1 to (.+)").arg(ident));
+    if (const auto m = colourRgb.match(line); m.hasMatch()) {
+        s.op = Op::SetColourRgb;
+        readWords(m, 1);
+        s.colour = { int(number(m.captured(4))), int(number(m.captured(5))),
+            int(number(m.captured(6))) };
+        if (s.colour.red > 65535 || s.colour.green > 65535 || s.colour.blue > 65535)
+            throw fw::Error(errType, QStringLiteral("Can’t make the list into type RGB color."));
+        return s;
+    }
+    if (const auto m = colourBlack.match(line); m.hasMatch()) {
+        s.op = Op::SetColourBlack;
+        readWords(m, 1);
+        return s;
+    }
+    if (const auto m = highlight.match(line); m.hasMatch()) {
+        s.op = Op::SetHighlight;
+        readWords(m, 1);
+        s.text = m.captured(4);
+        return s;
+    }
+    if (const auto m = content.match(line); m.hasMatch()) {
+        const auto l = wholeScriptLiteral(m.captured(2));
+        if (!l)
+            return refuse();
+        s.op = Op::SetWords;
+        s.source = name(m.captured(1));
+        s.text = *l;
+        return s;
+    }
+    if (const auto m = wordsTo.match(line); m.hasMatch()) {
+        const auto l = wholeScriptLiteral(m.captured(4));
+        if (!l)
+            return refuse();
+        s.op = Op::SetWords;
+        readWords(m, 1);
+        s.text = *l;
+        return s;
+    }
     if (line.startsWith(setDelimiters)) {
         const QString value = line.mid(setDelimiters.size());
-        if (const auto l = wholeLiteral(value)) {
+        if (const auto l = wholeScriptLiteral(value)) {
             s.op = Op::SetDelimitersText;
             s.text = *l;
         } else if (variable.match(value).hasMatch()) {
@@ -198,13 +234,54 @@ Statement parse(const QString &line)
         return refuse();
     s.target = name(set.captured(1));
     const QString value = set.captured(2);
-    if (const auto l = wholeLiteral(value)) {
+    if (const auto l = wholeScriptLiteral(value)) {
         s.op = Op::SetText;
         s.text = *l;
         return s;
     }
+    static const QRegularExpression errorCount
+        = rx(QStringLiteral("count of spelling errors of text object of active document"));
+    static const QRegularExpression spellingError
+        = rx(QStringLiteral("spelling error (\\d+) of text object of active document"));
+    static const QRegularExpression contentAsText
+        = rx(QStringLiteral("\\(content of %1 as text\\)").arg(ident));
+    static const QRegularExpression moveRange = rx(
+        QStringLiteral("move (start|end) of range %1 by a word item count (-?\\d+)").arg(ident));
+    static const QRegularExpression changeRange
+        = rx(QStringLiteral("change (start|end) of range %1").arg(ident));
+    if (errorCount.match(value).hasMatch()) {
+        s.op = Op::SetErrorCount;
+        return s;
+    }
+    if (value == QLatin1String("text object of selection")) {
+        s.op = Op::SetSelectionRange;
+        return s;
+    }
+    if (const auto m = spellingError.match(value); m.hasMatch()) {
+        s.op = Op::SetSpellingError;
+        s.number = number(m.captured(1));
+        return s;
+    }
+    if (const auto m = contentAsText.match(value); m.hasMatch()) {
+        s.op = Op::SetContentAsText;
+        s.source = name(m.captured(1));
+        return s;
+    }
+    if (const auto m = moveRange.match(value); m.hasMatch()) {
+        s.op = Op::MoveRange;
+        s.atEnd = m.captured(1) == QLatin1String("end");
+        s.source = name(m.captured(2));
+        s.number = number(m.captured(3));
+        return s;
+    }
+    if (const auto m = changeRange.match(value); m.hasMatch()) {
+        s.op = Op::ChangeRange;
+        s.atEnd = m.captured(1) == QLatin1String("end");
+        s.source = name(m.captured(2));
+        return s;
+    }
     if (const auto i = synInfo.match(value); i.hasMatch()) {
-        const auto word = readLiteral(value, i.capturedStart(1));
+        const auto word = readScriptLiteral(value, i.capturedStart(1));
         // The literal must close where the language parameter begins.
         if (!word || word->second != i.capturedEnd(1))
             throw fw::Error(errSyntax, QStringLiteral("Expected end of line."));
@@ -262,6 +339,8 @@ QVariant WordApplication::runStatements(
 
     QHash<QString, QVariant> locals;
     std::map<QString, std::vector<macos::ThesaurusMeaning>> synonymInfos;
+    // Ranges of the document by variable; they follow the changes the script makes.
+    std::map<QString, Span> ranges;
     QString delimiters;
     auto value = [&](const QString &n) -> QVariant {
         if (properties.contains(n))
@@ -272,6 +351,7 @@ QVariant WordApplication::runStatements(
     };
     auto assign = [&](const QString &n, const QVariant &v) {
         synonymInfos.erase(n);
+        ranges.erase(n);
         if (properties.contains(n))
             properties.insert(n, v);
         else
@@ -285,6 +365,44 @@ QVariant WordApplication::runStatements(
     };
     auto isList = [](const QVariant &v) {
         return v.typeId() == QMetaType::QStringList;
+    };
+    auto doc = [&]() -> StyledText & {
+        if (!hasDocument)
+            cantGet(QStringLiteral("active document."));
+        return this->document;
+    };
+    auto setRange = [&](const QString &n, Span r) {
+        assign(n, QVariant());
+        ranges[n] = r;
+    };
+    auto range = [&](const QString &n) {
+        const auto it = ranges.find(n);
+        if (it == ranges.end())
+            cantGet(QStringLiteral("the range ") + n + QLatin1Char('.'));
+        return it->second;
+    };
+    // The words a statement names: the range itself, or its first words.
+    auto wordsOf = [&](const Statement &st) {
+        const Span r = range(st.source);
+        if (st.words == 0)
+            return r;
+        const auto units = doc().unitsOf(r, Unit::Word);
+        if (qlonglong(units.size()) < st.words)
+            cantGet(QStringLiteral("words 1 thru %1 of %2.").arg(st.words).arg(st.source));
+        return Span { units.front().start, units[std::size_t(st.words - 1)].end };
+    };
+    auto recolour = [&](Span r, Rgb c) {
+        StyledText &d = doc();
+        d.recordUndo(QStringLiteral("Font Color"), r);
+        for (qsizetype i = r.start; i < r.end; ++i)
+            d.format(i).colour = c;
+    };
+    // A position after text in edited was replaced by length characters: one inside the
+    // replaced text goes to its start.
+    auto follow = [](qsizetype at, Span edited, qsizetype length) {
+        if (at >= edited.end && edited.end > edited.start)
+            return at + length - (edited.end - edited.start);
+        return std::min(at, edited.start);
     };
 
     for (std::size_t pc = 0; pc < program.size(); ++pc) {
@@ -381,6 +499,78 @@ QVariant WordApplication::runStatements(
         }
         case Op::Return:
             return value(s.source);
+        case Op::ReturnNothing:
+            return {};
+        case Op::SetErrorCount:
+            doc();
+            assign(s.target, qlonglong(spellingErrors().size()));
+            break;
+        case Op::SetSpellingError: {
+            doc();
+            const auto errors = spellingErrors();
+            if (s.number < 1 || s.number > qlonglong(errors.size()))
+                cantGet(QStringLiteral("spelling error %1 of text object of active document.")
+                            .arg(s.number));
+            setRange(s.target, errors[std::size_t(s.number - 1)]);
+            break;
+        }
+        case Op::SetSelectionRange:
+            doc();
+            setRange(s.target, { selectionStart, selectionEnd });
+            break;
+        case Op::SetContentAsText:
+            assign(s.target, doc().mid(range(s.source)));
+            break;
+        case Op::MoveRange: {
+            Span r = range(s.source);
+            const int by = int(std::clamp<qlonglong>(s.number, -100000, 100000));
+            if (s.atEnd) {
+                r.end = doc().moveBoundary(r.end, Unit::Word, by);
+                r.start = std::min(r.start, r.end);
+            } else {
+                r.start = doc().moveBoundary(r.start, Unit::Word, by);
+                r.end = std::max(r.start, r.end);
+            }
+            setRange(s.target, r);
+            break;
+        }
+        case Op::ChangeRange: {
+            const Span r = range(s.source);
+            const qsizetype at = s.atEnd ? r.end : r.start;
+            setRange(s.target, { at, at });
+            break;
+        }
+        case Op::SetColourRgb:
+            recolour(wordsOf(s), s.colour);
+            break;
+        case Op::SetColourBlack:
+            recolour(wordsOf(s), {});
+            break;
+        case Op::SetHighlight: {
+            const Span r = wordsOf(s);
+            StyledText &d = doc();
+            d.recordUndo(QStringLiteral("Highlight"), r);
+            for (qsizetype i = r.start; i < r.end; ++i)
+                d.format(i).highlight = s.text;
+            break;
+        }
+        case Op::SetWords: {
+            const Span r = wordsOf(s);
+            StyledText &d = doc();
+            d.recordUndo(QStringLiteral("Typing"), r);
+            d.replace(r, s.text);
+            const qsizetype length = s.text.size();
+            for (auto &entry : ranges) {
+                Span &other = entry.second;
+                other = { follow(other.start, r, length), follow(other.end, r, length) };
+            }
+            // The range set becomes the new text, as Word's does.
+            if (s.words == 0)
+                ranges[s.source] = { r.start, r.start + length };
+            selectionStart = follow(selectionStart, r, length);
+            selectionEnd = std::max(selectionStart, follow(selectionEnd, r, length));
+            break;
+        }
         }
     }
     return {};

@@ -1,0 +1,76 @@
+#include "platform/apps/docapps/DocumentSpelling.h"
+
+#include "platform/macos/NSSpellCheckerMBS.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace docapps {
+
+namespace {
+
+QString decoded(const QByteArray &bytes)
+{
+    // The word files Word writes are UTF-16 (little-endian unless marked); others are UTF-8.
+    if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff"))
+        return QStringDecoder(QStringDecoder::Utf16)(bytes);
+    if (bytes.size() >= 2 && bytes.size() % 2 == 0 && bytes.at(1) == '\0')
+        return QStringDecoder(QStringDecoder::Utf16LE)(bytes);
+    return QString::fromUtf8(bytes);
+}
+
+}  // namespace
+
+void DocumentSpelling::setChecker(std::shared_ptr<macos::NSSpellCheckerMBS> checker)
+{
+    checker_ = std::move(checker);
+}
+
+void DocumentSpelling::setCustomDictionary(const QString &language, const QString &path)
+{
+    customDictionaries_.insert(language, path);
+}
+
+QString DocumentSpelling::customDictionary(const QString &language) const
+{
+    return customDictionaries_.value(language);
+}
+
+QSet<QString> DocumentSpelling::acceptedWords(const QString &language) const
+{
+    QSet<QString> words;
+    const QString path = customDictionaries_.value(language);
+    if (path.isEmpty())
+        return words;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return words;
+    const QString text = decoded(file.readAll());
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line.remove(QLatin1Char('\r'));
+        line.remove(QChar(0xfeff));
+        if (!line.isEmpty())
+            words.insert(line);
+    }
+    return words;
+}
+
+std::vector<Span> DocumentSpelling::errors(const QString &text, const QString &language)
+{
+    if (!checker_)
+        checker_ = std::make_shared<macos::NSSpellCheckerMBS>();
+    checker_->setLanguage(language);
+    const auto found = checker_->checkString(text, { 0, text.size() });
+    std::vector<Span> out;
+    if (!found)
+        return out;
+    const QSet<QString> accepted = acceptedWords(language);
+    for (const auto &r : *found) {
+        const Span s { r.range.location, r.range.location + r.range.length };
+        if (!accepted.contains(text.mid(s.start, s.end - s.start)))
+            out.push_back(s);
+    }
+    return out;
+}
+
+}  // namespace docapps

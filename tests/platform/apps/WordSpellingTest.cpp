@@ -1,0 +1,373 @@
+// The Word model's spelling errors and the spelling scripts the program writes for Word, run as
+// one-off scripts through the program's script host: the count of errors, marking error K, and
+// the changes of a word (the word and the one before or after it, a hyphenated word, error K,
+// the selected word).
+#include "OneOffScript.h"
+#include "platform/apps/docapps/WordApplication.h"
+#include "platform/macos/NSSpellCheckerMBS.h"
+#include "support/Fixture.h"
+
+#include <QFile>
+
+namespace {
+
+using docapps::Rgb;
+using docapps::Span;
+using docapps::WordApplication;
+using testapps::runOneOff;
+using testapps::scriptLiteral;
+
+const QString tell = QStringLiteral("tell application \"Microsoft Word\"");
+
+QStringList countScript()
+{
+    return { tell,
+        QStringLiteral(
+            "  set strtext to count of spelling errors of text object of active document"),
+        QStringLiteral("end tell") };
+}
+
+QStringList markScript(int k, Rgb c, const QString &highlight)
+{
+    QStringList lines { tell,
+        QStringLiteral(
+            "    set mistakeRange to spelling error %1 of text object of active document")
+            .arg(k),
+        QStringLiteral("    set strtext to (content of mistakeRange as text)"),
+        QStringLiteral(
+            "    set color of font object of mistakeRange to ({%1, %2, %3} as RGB color)")
+            .arg(c.red)
+            .arg(c.green)
+            .arg(c.blue) };
+    if (!highlight.isEmpty())
+        lines.append(
+            QStringLiteral("    set highlight color index of mistakeRange to ") + highlight);
+    lines << QStringLiteral("    set mistakeRange to change start of range mistakeRange")
+          << QStringLiteral("    return") << QStringLiteral("end tell");
+    return lines;
+}
+
+enum class Change { PreviousCompound, NextCompound, Hyphenated, CheckAll, Selected };
+
+// The change script of a kind; n is the word count of a hyphenated word or the error number.
+QStringList changeScript(Change kind, const QString &newWord, bool highlight, int n = 0)
+{
+    const QString lit = scriptLiteral(newWord);
+    const QString num = QString::number(n);
+    QStringList body;
+    auto add = [&](const QString &line) {
+        body.append(QStringLiteral("    ") + line);
+    };
+    auto addHighlight = [&](const QString &what) {
+        if (highlight)
+            body.append(QStringLiteral("set highlight color index of ") + what
+                + QStringLiteral(" to no highlight"));
+    };
+    switch (kind) {
+    case Change::PreviousCompound:
+        add(QStringLiteral("set myRange to text object of selection"));
+        add(QStringLiteral("set myRange to move start of range myRange by a word item count -1"));
+        add(QStringLiteral("set myRange to move end of range myRange by a word item count 1"));
+        add(QStringLiteral("set color index of font object of words 1 thru 2 of myRange to black"));
+        addHighlight(QStringLiteral("words 1 thru 2 of myRange"));
+        add(QStringLiteral("set words 1 thru 2 of myRange to ") + lit);
+        add(QStringLiteral("set myRange to move start of range myRange by a word item count 1"));
+        add(QStringLiteral("set myRange to change start of range myRange"));
+        break;
+    case Change::NextCompound:
+        add(QStringLiteral("set myRange to text object of selection"));
+        add(QStringLiteral("set myRange to move end of range myRange by a word item count 2"));
+        add(QStringLiteral("set color index of font object of words 1 thru 2 of myRange to black"));
+        addHighlight(QStringLiteral("words 1 thru 2 of myRange"));
+        add(QStringLiteral("set words 1 thru 2 of myRange to ") + lit);
+        add(QStringLiteral("set myRange to change start of range myRange"));
+        break;
+    case Change::Hyphenated:
+        add(QStringLiteral("set myRange to text object of selection"));
+        add(QStringLiteral("set myRange to move end of range myRange by a word item count ") + num);
+        add(QStringLiteral("set color index of font object of words 1 thru ") + num
+            + QStringLiteral(" of myRange to black"));
+        addHighlight(QStringLiteral("words 1 thru ") + num + QStringLiteral(" of myRange"));
+        add(QStringLiteral("set words 1 thru ") + num + QStringLiteral(" of myRange to ") + lit);
+        add(QStringLiteral("set myRange to change start of range myRange"));
+        break;
+    case Change::CheckAll:
+        add(QStringLiteral("set mistakeRange to spelling error ") + num
+            + QStringLiteral(" of text object of active document"));
+        add(QStringLiteral("set color index of font object of mistakeRange to black"));
+        addHighlight(QStringLiteral("mistakeRange"));
+        add(QStringLiteral("set content of mistakeRange to ") + lit);
+        break;
+    case Change::Selected:
+        add(QStringLiteral("set myRange to text object of selection"));
+        add(QStringLiteral("set color index of font object of word 1 of myRange to black"));
+        addHighlight(QStringLiteral("word 1 of myRange"));
+        add(QStringLiteral("set word 1 of myRange to ") + lit);
+        break;
+    }
+    return QStringList { QStringLiteral("try"), QStringLiteral("  ") + tell } + body
+        + QStringList { QStringLiteral("  end tell"), QStringLiteral("end try") };
+}
+
+class WordSpellingTest : public testsupport::LectavoTest
+{
+protected:
+    void SetUp() override
+    {
+        LectavoTest::SetUp();
+        macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
+        word = std::make_shared<WordApplication>();
+        word->spelling.setChecker(std::make_shared<macos::NSSpellCheckerMBS>(
+            macos::NSSpellCheckerMBS::Folders { { QStringLiteral("/usr/share/hunspell") },
+                QString(), path(QStringLiteral("Spelling")) }));
+        macos::registerScriptableApplication(word);
+    }
+    void TearDown() override
+    {
+        macos::unregisterAllScriptableApplications();
+        macos::setScriptHost(nullptr);
+        LectavoTest::TearDown();
+    }
+    QStringList errorWords()
+    {
+        QStringList out;
+        for (const Span &s : word->spellingErrors())
+            out.append(word->document.mid(s));
+        return out;
+    }
+    QString text() const { return word->document.text(); }
+    Rgb colourAt(qsizetype i) const { return word->document.format(i).colour; }
+    QString highlightAt(qsizetype i) const { return word->document.format(i).highlight; }
+    std::shared_ptr<WordApplication> word;
+};
+
+TEST_F(WordSpellingTest, ErrorsAreCountedInDocumentOrder)
+{
+    struct Case
+    {
+        const char *text;
+        QStringList errors;
+    };
+    const Case cases[] = {
+        { "I am happy today.", {} },
+        { "Teh cat sat on teh mat.", { "Teh", "teh" } },
+        { "Wrods and mroe wrods, and dgos.\rA new paragraph.",
+            { "Wrods", "mroe", "wrods", "dgos" } },
+        { "", {} },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        word->open(QStringLiteral("Document1"), QString::fromUtf8(c.text));
+        EXPECT_EQ(errorWords(), c.errors);
+        EXPECT_EQ(runOneOff(countScript()).strtext, QString::number(c.errors.size()));
+    }
+}
+
+TEST_F(WordSpellingTest, TheCustomDictionaryOfTheDocumentsLanguageAcceptsItsWords)
+{
+    word->open(QStringLiteral("Document1"), QStringLiteral("Lectavo helps Zorblat read."));
+    ASSERT_EQ(errorWords(), QStringList({ "Lectavo", "Zorblat" }));
+    // Word keeps its custom dictionary as UTF-16 lines ending in CR LF.
+    const QString file = path(QStringLiteral("Custom Dictionary"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QString words = QStringLiteral("Lectavo\r\n");
+    f.write(reinterpret_cast<const char *>(words.utf16()), words.size() * 2);
+    f.close();
+    word->spelling.setCustomDictionary(QStringLiteral("fr-FR"), file);
+    EXPECT_EQ(errorWords(), QStringList({ "Lectavo", "Zorblat" }));  // another language's
+    word->spelling.setCustomDictionary(QStringLiteral("en-US"), file);
+    EXPECT_EQ(errorWords(), QStringList({ "Zorblat" }));
+    EXPECT_EQ(runOneOff(countScript()).strtext, QStringLiteral("1"));
+    // A dictionary that cannot be read accepts nothing.
+    word->spelling.setCustomDictionary(QStringLiteral("en-US"), path(QStringLiteral("none")));
+    EXPECT_EQ(errorWords(), QStringList({ "Lectavo", "Zorblat" }));
+}
+
+TEST_F(WordSpellingTest, ALanguageWithoutADictionaryHasNoErrors)
+{
+    word->open(QStringLiteral("Document1"), QStringLiteral("Teh cat."));
+    word->documentLanguage = QStringLiteral("xx-YY");
+    EXPECT_TRUE(errorWords().isEmpty());
+    EXPECT_EQ(runOneOff(countScript()).strtext, QStringLiteral("0"));
+}
+
+TEST_F(WordSpellingTest, MarkingErrorKColoursItAndLeavesTheSelection)
+{
+    const Rgb red { 65535, 0, 0 };
+    struct Case
+    {
+        int k;
+        const char *highlight;
+        QString expected;
+        qsizetype start;
+        int steps;
+    };
+    const Case cases[] = {
+        { 1, "", QStringLiteral("Teh"), 0, 1 },
+        { 2, "", QStringLiteral("teh"), 15, 1 },
+        { 3, "yellow", QStringLiteral("mta"), 19, 2 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.k);
+        word->open(QStringLiteral("Document1"), QStringLiteral("Teh cat sat on teh mta."));
+        word->select(4, 4);
+        const auto answer = runOneOff(markScript(c.k, red, QString::fromUtf8(c.highlight)));
+        EXPECT_EQ(answer.strtext, c.expected);
+        EXPECT_EQ(answer.error, 0);
+        const qsizetype end = c.start + c.expected.size();
+        for (qsizetype i = 0; i < word->document.size(); ++i) {
+            const bool inside = i >= c.start && i < end;
+            EXPECT_EQ(colourAt(i), inside ? red : Rgb {}) << i;
+            EXPECT_EQ(highlightAt(i),
+                inside && *c.highlight ? QStringLiteral("yellow") : QStringLiteral("no highlight"))
+                << i;
+        }
+        EXPECT_EQ(word->document.undoDepth(), c.steps);
+        EXPECT_EQ(word->selectionStart, 4);
+        EXPECT_EQ(word->selectionEnd, 4);
+    }
+}
+
+TEST_F(WordSpellingTest, AnErrorNumberBeyondTheCountFailsAndChangesNothing)
+{
+    word->open(QStringLiteral("Document1"), QStringLiteral("Teh cat."));
+    for (int k : { 0, 2, 9 }) {
+        const auto answer = runOneOff(markScript(k, { 65535, 0, 0 }, QStringLiteral("yellow")));
+        EXPECT_EQ(answer.strtext, QString()) << k;
+        EXPECT_EQ(answer.error, -1728) << k;
+        EXPECT_EQ(word->document.undoDepth(), 0) << k;
+        EXPECT_EQ(colourAt(0), Rgb {});
+    }
+}
+
+TEST_F(WordSpellingTest, ErrorsAreRenumberedAfterEachChange)
+{
+    word->open(QStringLiteral("Document1"), QStringLiteral("Teh cat and teh dgo ran."));
+    ASSERT_EQ(errorWords(), QStringList({ "Teh", "teh", "dgo" }));
+    runOneOff(changeScript(Change::CheckAll, QStringLiteral("The"), true, 1));
+    EXPECT_EQ(text(), QStringLiteral("The cat and teh dgo ran.\r"));
+    EXPECT_EQ(errorWords(), QStringList({ "teh", "dgo" }));
+    EXPECT_EQ(runOneOff(markScript(1, { 0, 0, 65535 }, QString())).strtext, QStringLiteral("teh"));
+    // The user's own typing counts too.
+    word->typeText(0, QStringLiteral("Abuot "));
+    EXPECT_EQ(errorWords(), QStringList({ "Abuot", "teh", "dgo" }));
+    EXPECT_EQ(runOneOff(countScript()).strtext, QStringLiteral("3"));
+    EXPECT_EQ(runOneOff(markScript(3, { 0, 0, 65535 }, QString())).strtext, QStringLiteral("dgo"));
+}
+
+TEST_F(WordSpellingTest, ChangeScriptsReplaceTheirWords)
+{
+    struct Case
+    {
+        const char *name;
+        Change kind;
+        QString before;
+        qsizetype caret;
+        QString newWord;
+        int n;
+        QString after;
+        qsizetype caretAfter;
+    };
+    const Case cases[] = {
+        { "previous compound", Change::PreviousCompound, QStringLiteral("a some thing here"), 7,
+            QStringLiteral("something "), 0, QStringLiteral("a something here\r"), 2 },
+        { "next compound", Change::NextCompound, QStringLiteral("a some thing here"), 2,
+            QStringLiteral("something "), 0, QStringLiteral("a something here\r"), 2 },
+        { "hyphenated", Change::Hyphenated, QStringLiteral("a wel-knwon fact"), 2,
+            QStringLiteral("well-known "), 3, QStringLiteral("a well-known fact\r"), 2 },
+        { "check-all", Change::CheckAll, QStringLiteral("a fine dgo ran"), 0, QStringLiteral("dog"),
+            1, QStringLiteral("a fine dog ran\r"), 0 },
+        { "selected word", Change::Selected, QStringLiteral("the dgo ran"), 4,
+            QStringLiteral("dog "), 0, QStringLiteral("the dog ran\r"), 4 },
+        { "selected word at the end", Change::Selected, QStringLiteral("the dgo"), 4,
+            QStringLiteral("dog"), 0, QStringLiteral("the dog\r"), 4 },
+        { "quotes and backslashes", Change::Selected, QStringLiteral("say hi now"), 4,
+            QStringLiteral("\"a\\b\" "), 0, QStringLiteral("say \"a\\b\" now\r"), 4 },
+    };
+    for (const bool highlight : { false, true }) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            word->open(QStringLiteral("Document1"), c.before);
+            // Marked as the session marks: colour, and a highlight.
+            for (qsizetype i = 0; i < word->document.size(); ++i) {
+                word->document.format(i).colour = { 65535, 0, 0 };
+                word->document.format(i).highlight = QStringLiteral("yellow");
+            }
+            word->select(c.caret, c.caret);
+            const auto answer = runOneOff(changeScript(c.kind, c.newWord, highlight, c.n));
+            EXPECT_EQ(answer.error, 0);
+            EXPECT_EQ(text(), c.after);
+            EXPECT_EQ(word->selectionStart, c.caretAfter);
+            // The new text takes the format the script gave the words it replaced.
+            const qsizetype at = c.after.indexOf(c.newWord);
+            ASSERT_GE(at, 0);
+            for (qsizetype i = at; i < at + c.newWord.size(); ++i) {
+                EXPECT_EQ(colourAt(i), Rgb {}) << i;
+                EXPECT_EQ(highlightAt(i),
+                    highlight ? QStringLiteral("no highlight") : QStringLiteral("yellow"))
+                    << i;
+            }
+            // Colour, highlight and typing are a step each.
+            EXPECT_EQ(word->document.undoDepth(), highlight ? 3 : 2);
+            EXPECT_EQ(word->document.undoLabels().last(), QStringLiteral("Typing"));
+        }
+    }
+}
+
+TEST_F(WordSpellingTest, ChangeScriptsWhoseWordsAreMissingChangeNothing)
+{
+    // A hyphenated change of more words than the document has after the caret, and error 2 of
+    // a document with one: the script's try block takes the failure.
+    word->open(QStringLiteral("Document1"), QStringLiteral("a wel"));
+    word->select(2, 2);
+    for (const auto &lines : { changeScript(Change::Hyphenated, QStringLiteral("well"), false, 5),
+             changeScript(Change::CheckAll, QStringLiteral("well"), false, 2) }) {
+        EXPECT_EQ(runOneOff(lines).error, 0);
+        EXPECT_EQ(text(), QStringLiteral("a wel\r"));
+        EXPECT_EQ(word->document.undoDepth(), 0);
+    }
+}
+
+TEST_F(WordSpellingTest, EveryEditIsAStepSoUndoingAMarkingAfterTheUsersTypingUndoesTheTyping)
+{
+    word->open(QStringLiteral("Document1"), QStringLiteral("Teh cat."));
+    runOneOff(markScript(1, { 65535, 0, 0 }, QStringLiteral("yellow")));
+    ASSERT_EQ(word->document.undoDepth(), 2);
+    word->typeText(8, QStringLiteral(" Mine."));
+    EXPECT_EQ(word->document.undoLabels(), QStringList({ "Font Color", "Highlight", "Typing" }));
+    // Undoing the two steps the marking made would take the user's text away first.
+    word->document.undo();
+    EXPECT_EQ(text(), QStringLiteral("Teh cat.\r"));
+    EXPECT_EQ(highlightAt(0), QStringLiteral("yellow"));
+    word->document.undo();
+    EXPECT_EQ(highlightAt(0), QStringLiteral("no highlight"));
+    EXPECT_EQ(colourAt(0), (Rgb { 65535, 0, 0 }));
+}
+
+TEST_F(WordSpellingTest, AScriptWithAnUnknownLineIsRefusedWhole)
+{
+    word->open(QStringLiteral("Document1"), QStringLiteral("Teh cat."));
+    const QStringList unknown[] = {
+        { tell,
+            QStringLiteral(
+                "set mistakeRange to spelling error 1 of text object of active document"),
+            QStringLiteral("set color index of font object of mistakeRange to black"),
+            QStringLiteral("delete mistakeRange"), QStringLiteral("end tell") },
+        { tell, QStringLiteral("set myRange to text object of selection"),
+            QStringLiteral("set word 1 of myRange to \"x\" & \"y\""), QStringLiteral("end tell") },
+        { tell, QStringLiteral("set myRange to text object of selection"),
+            QStringLiteral("set color of font object of myRange to ({70000, 0, 0} as RGB color)"),
+            QStringLiteral("end tell") },
+    };
+    for (const QStringList &lines : unknown) {
+        SCOPED_TRACE(lines.at(2).toStdString());
+        const auto answer = runOneOff(lines);
+        EXPECT_NE(answer.error, 0);
+        EXPECT_EQ(text(), QStringLiteral("Teh cat.\r"));
+        EXPECT_EQ(word->document.undoDepth(), 0);
+    }
+    EXPECT_EQ(runOneOff(unknown[0]).error, -1708);
+}
+
+}  // namespace
