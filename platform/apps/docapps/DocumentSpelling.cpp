@@ -28,29 +28,40 @@ void DocumentSpelling::setChecker(std::shared_ptr<macos::NSSpellCheckerMBS> chec
 
 void DocumentSpelling::setCustomDictionary(const QString &language, const QString &path)
 {
-    customDictionaries_.insert(language, path);
+    for (auto &entry : customDictionaries_) {
+        if (entry.first == language) {
+            entry.second = path;
+            return;
+        }
+    }
+    customDictionaries_.emplace_back(language, path);
 }
 
 QString DocumentSpelling::customDictionary(const QString &language) const
 {
-    return customDictionaries_.value(language);
+    for (const auto &entry : customDictionaries_) {
+        if (entry.first == language)
+            return entry.second;
+    }
+    return {};
 }
 
 QSet<QString> DocumentSpelling::acceptedWords(const QString &language) const
 {
     QSet<QString> words;
-    const QString path = customDictionaries_.value(language);
-    if (path.isEmpty())
-        return words;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return words;
-    const QString text = decoded(file.readAll());
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        line.remove(QLatin1Char('\r'));
-        line.remove(QChar(0xfeff));
-        if (!line.isEmpty())
-            words.insert(line);
+    for (const auto &[of, path] : customDictionaries_) {
+        if (!of.isEmpty() && of != language)
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = decoded(file.readAll());
+        for (QString line : text.split(QLatin1Char('\n'))) {
+            line.remove(QLatin1Char('\r'));
+            line.remove(QChar(0xfeff));
+            if (!line.isEmpty())
+                words.insert(line);
+        }
     }
     return words;
 }

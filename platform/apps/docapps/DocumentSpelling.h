@@ -22,9 +22,16 @@ public:
     // The checker the errors come from; made with the system's folders on first use.
     void setChecker(std::shared_ptr<macos::NSSpellCheckerMBS> checker);
     // A word file (UTF-16 or UTF-8 text, one word a line) whose words count as correct in the
-    // language; a missing or unreadable file accepts nothing.
+    // language ("": in every language), in place of an earlier one of the language; a missing
+    // or unreadable file accepts nothing.
     void setCustomDictionary(const QString &language, const QString &path);
     QString customDictionary(const QString &language) const;
+    // The custom dictionaries in the order they were given: language ("" for every language)
+    // and file.
+    const std::vector<std::pair<QString, QString>> &customDictionaries() const
+    {
+        return customDictionaries_;
+    }
 
     // The misspelt words of text in language, in order; empty when the checker has no
     // dictionary for the language (logged by the checker).
@@ -34,7 +41,7 @@ private:
     QSet<QString> acceptedWords(const QString &language) const;
 
     std::shared_ptr<macos::NSSpellCheckerMBS> checker_;
-    QHash<QString, QString> customDictionaries_;
+    std::vector<std::pair<QString, QString>> customDictionaries_;
 };
 
 }  // namespace docapps

@@ -56,6 +56,30 @@ enum class Op {
     SetColourBlack,  // set color index of font object of <words> to black
     SetHighlight,  // set highlight color index of <words> to <name>
     SetWords,  // set <words> to "…"
+    SetNumber,  // set a to n
+    SetSum,  // set a to b + n
+    SetDictionaryCount,  // set a to number of dictionary
+    SetSelectionLanguage,  // set a to language ID of selection as text
+    SetDictionaryLanguage,  // set a to (language ID of dictionary b as text)
+    SetDictionaryPath,  // set a to the POSIX path of dictionary b's file
+    Repeat,  // repeat a times
+    EndRepeat,
+    ExitRepeat,
+};
+
+// One side of a comparison: a variable, a text, a whole number.
+struct Operand
+{
+    QString variable;
+    QVariant literal;
+};
+
+// "left is equal to right", "left is greater than right"; an If holds when any of its holds.
+struct Comparison
+{
+    Operand left;
+    Operand right;
+    bool greater = false;
 };
 
 struct Statement
@@ -73,6 +97,8 @@ struct Statement
     qlonglong words = 0;
     bool atEnd = false;  // a move or change of the range's end
     Rgb colour;
+    std::vector<Comparison> anyOf;  // an If over comparisons joined by "or"
+    Operand operand;  // a dictionary's number; a repeat's count
 };
 
 QString name(const QString &n)
@@ -143,6 +169,47 @@ Statement parse(const QString &line)
         s.source = name(s.counts ? m.captured(2) : m.captured(3));
         s.comparison = m.captured(4);
         s.number = number(m.captured(5));
+        return s;
+    }
+    static const QRegularExpression ifWords = rx(QStringLiteral("if (.+) then"));
+    static const QRegularExpression comparison
+        = rx(QStringLiteral("(\\S+) is (equal to|greater than) (.+)"));
+    static const QRegularExpression integer = rx(QStringLiteral("-?\\d+"));
+    auto operand = [&](const QString &text) {
+        Operand o;
+        if (const auto l = wholeScriptLiteral(text))
+            o.literal = *l;
+        else if (integer.match(text).hasMatch())
+            o.literal = number(text);
+        else if (variable.match(text).hasMatch())
+            o.variable = name(text);
+        else
+            refuse();
+        return o;
+    };
+    if (const auto m = ifWords.match(line); m.hasMatch()) {
+        s.op = Op::If;
+        for (const QString &part : m.captured(1).split(QStringLiteral(" or "))) {
+            const auto c = comparison.match(part);
+            if (!c.hasMatch())
+                return refuse();
+            s.anyOf.push_back({ operand(c.captured(1)), operand(c.captured(3)),
+                c.captured(2) == QLatin1String("greater than") });
+        }
+        return s;
+    }
+    static const QRegularExpression repeatLine = rx(QStringLiteral("repeat (\\S+) times"));
+    if (const auto m = repeatLine.match(line); m.hasMatch()) {
+        s.op = Op::Repeat;
+        s.operand = operand(m.captured(1));
+        return s;
+    }
+    if (line == QLatin1String("end repeat")) {
+        s.op = Op::EndRepeat;
+        return s;
+    }
+    if (line == QLatin1String("exit repeat")) {
+        s.op = Op::ExitRepeat;
         return s;
     }
     if (const auto r = returnLine.match(line); r.hasMatch()) {
@@ -249,6 +316,44 @@ Statement parse(const QString &line)
         QStringLiteral("move (start|end) of range %1 by a word item count (-?\\d+)").arg(ident));
     static const QRegularExpression changeRange
         = rx(QStringLiteral("change (start|end) of range %1").arg(ident));
+    static const QRegularExpression sum = rx(QStringLiteral("%1 \\+ (\\d+)").arg(ident));
+    static const QRegularExpression dictionaryLanguage
+        = rx(QStringLiteral("\\(language ID of dictionary (\\S+) as text\\)"));
+    static const QRegularExpression dictionaryPath
+        = rx(QStringLiteral("POSIX path of \\(\\(path of dictionary (\\S+) as text\\) & \":\" "
+                            "& \\(name of dictionary (\\S+)\\)\\)"));
+    if (integer.match(value).hasMatch()) {
+        s.op = Op::SetNumber;
+        s.number = number(value);
+        return s;
+    }
+    if (const auto m = sum.match(value); m.hasMatch()) {
+        s.op = Op::SetSum;
+        s.source = name(m.captured(1));
+        s.number = number(m.captured(2));
+        return s;
+    }
+    if (value == QLatin1String("number of dictionary")) {
+        s.op = Op::SetDictionaryCount;
+        return s;
+    }
+    if (value == QLatin1String("language ID of selection as text")) {
+        s.op = Op::SetSelectionLanguage;
+        return s;
+    }
+    if (const auto m = dictionaryLanguage.match(value); m.hasMatch()) {
+        s.op = Op::SetDictionaryLanguage;
+        s.operand = operand(m.captured(1));
+        return s;
+    }
+    if (const auto m = dictionaryPath.match(value); m.hasMatch()) {
+        // The folder and the name of one dictionary.
+        if (m.captured(1) != m.captured(2))
+            return refuse();
+        s.op = Op::SetDictionaryPath;
+        s.operand = operand(m.captured(1));
+        return s;
+    }
     if (errorCount.match(value).hasMatch()) {
         s.op = Op::SetErrorCount;
         return s;
@@ -306,9 +411,24 @@ Statement parse(const QString &line)
 void pairBlocks(std::vector<Statement> &program)
 {
     std::vector<std::size_t> open;
+    std::vector<std::size_t> loops;
+    std::vector<std::size_t> exits;
     for (std::size_t i = 0; i < program.size(); ++i) {
         Statement &s = program[i];
-        if (s.op == Op::If) {
+        if (s.op == Op::Repeat) {
+            loops.push_back(i);
+        } else if (s.op == Op::ExitRepeat) {
+            if (loops.empty())
+                throw fw::Error(errSyntax, QStringLiteral("“exit” outside a repeat."));
+            s.elseAt = qsizetype(loops.back());  // the loop, until its end is known
+            exits.push_back(i);
+        } else if (s.op == Op::EndRepeat) {
+            if (loops.empty())
+                throw fw::Error(errSyntax, QStringLiteral("Expected end of script."));
+            program[loops.back()].endAt = qsizetype(i);
+            s.elseAt = qsizetype(loops.back());
+            loops.pop_back();
+        } else if (s.op == Op::If) {
             open.push_back(i);
         } else if ((s.op == Op::Else || s.op == Op::EndIf) && !open.empty()) {
             Statement &owner = program[open.back()];
@@ -322,8 +442,10 @@ void pairBlocks(std::vector<Statement> &program)
             }
         }
     }
-    if (!open.empty())
-        throw fw::Error(errSyntax, QStringLiteral("Expected “end if” but found end of script."));
+    if (!open.empty() || !loops.empty())
+        throw fw::Error(errSyntax, QStringLiteral("Expected “end” but found end of script."));
+    for (const std::size_t i : exits)
+        program[i].endAt = program[std::size_t(program[i].elseAt)].endAt;
 }
 
 }  // namespace
@@ -397,6 +519,36 @@ QVariant WordApplication::runStatements(
         for (qsizetype i = r.start; i < r.end; ++i)
             d.format(i).colour = c;
     };
+    auto operandValue = [&](const Operand &o) {
+        return o.variable.isEmpty() ? o.literal : value(o.variable);
+    };
+    auto isNumber = [](const QVariant &v) {
+        return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
+    };
+    auto compare = [&](const Comparison &c) {
+        const QVariant l = operandValue(c.left);
+        const QVariant r = operandValue(c.right);
+        if (isNumber(l) && isNumber(r))
+            return c.greater ? l.toLongLong() > r.toLongLong() : l.toLongLong() == r.toLongLong();
+        if (c.greater)
+            throw fw::Error(errType, QStringLiteral("Can’t make the value into type number."));
+        // Texts compare without regard to letter case, as AppleScript compares them.
+        return l.toString().compare(r.toString(), Qt::CaseInsensitive) == 0;
+    };
+    auto count = [&](const Operand &o) {
+        const QVariant v = operandValue(o);
+        if (!isNumber(v))
+            throw fw::Error(errType, QStringLiteral("Can’t make the value into type integer."));
+        return v.toLongLong();
+    };
+    const auto dictionaries = spelling.customDictionaries();
+    auto dictionary = [&](const Operand &o) {
+        const qlonglong n = count(o);
+        if (n < 1 || n > qlonglong(dictionaries.size()))
+            cantGet(QStringLiteral("dictionary %1.").arg(n));
+        return dictionaries[std::size_t(n - 1)];
+    };
+    std::vector<qlonglong> remaining;  // the passes left of each loop running
     // A position after text in edited was replaced by length characters: one inside the
     // replaced text goes to its start.
     auto follow = [](qsizetype at, Span edited, qsizetype length) {
@@ -419,6 +571,14 @@ QVariant WordApplication::runStatements(
             pc = std::size_t(s.endAt);
             break;
         case Op::If: {
+            if (!s.anyOf.empty()) {
+                bool holds = false;
+                for (const Comparison &c : s.anyOf)
+                    holds = holds || compare(c);
+                if (!holds)
+                    pc = std::size_t(s.elseAt >= 0 ? s.elseAt : s.endAt);
+                break;
+            }
             const QVariant v = value(s.source);
             qlonglong left = 0;
             if (s.counts)
@@ -501,6 +661,52 @@ QVariant WordApplication::runStatements(
             return value(s.source);
         case Op::ReturnNothing:
             return {};
+        case Op::SetNumber:
+            assign(s.target, s.number);
+            break;
+        case Op::SetSum: {
+            const QVariant v = value(s.source);
+            if (!isNumber(v))
+                throw fw::Error(
+                    errType, QStringLiteral("Can’t make %1 into type number.").arg(s.source));
+            assign(s.target, v.toLongLong() + s.number);
+            break;
+        }
+        case Op::SetDictionaryCount:
+            assign(s.target, qlonglong(dictionaries.size()));
+            break;
+        case Op::SetSelectionLanguage:
+            if (!hasDocument)
+                cantGet(QStringLiteral("language ID of selection."));
+            assign(s.target, documentLanguage);
+            break;
+        case Op::SetDictionaryLanguage: {
+            const QString language = dictionary(s.operand).first;
+            assign(s.target, language.isEmpty() ? QStringLiteral("language none") : language);
+            break;
+        }
+        case Op::SetDictionaryPath:
+            assign(s.target, dictionary(s.operand).second);
+            break;
+        case Op::Repeat: {
+            const qlonglong n = count(s.operand);
+            if (n < 1)
+                pc = std::size_t(s.endAt);
+            else
+                remaining.push_back(n);
+            break;
+        }
+        case Op::EndRepeat:
+            if (--remaining.back() > 0) {
+                pc = std::size_t(s.elseAt);
+            } else {
+                remaining.pop_back();
+            }
+            break;
+        case Op::ExitRepeat:
+            remaining.pop_back();
+            pc = std::size_t(s.endAt);
+            break;
         case Op::SetErrorCount:
             doc();
             assign(s.target, qlonglong(spellingErrors().size()));

@@ -370,4 +370,85 @@ TEST_F(WordSpellingTest, AScriptWithAnUnknownLineIsRefusedWhole)
     EXPECT_EQ(runOneOff(unknown[0]).error, -1708);
 }
 
+// The script that asks Word for the file of the custom dictionary of the selection's language.
+QStringList customDictionaryScript()
+{
+    const std::pair<int, const char *> script[] = {
+        { 0, "try" },
+        { 3, "tell application \"Microsoft Word\"" },
+        { 6, "set strtext to \"\"" },
+        { 6, "set numberOfDictionaries to number of dictionary" },
+        { 6, "if numberOfDictionaries is greater than 1 then" },
+        { 8, "set languageOfText to language ID of selection as text" },
+        { 8, "set counter to 1" },
+        { 8, "repeat numberOfDictionaries times" },
+        { 10, "set languageOfDictionary to (language ID of dictionary counter as text)" },
+        { 10,
+            "if languageOfDictionary is equal to languageOfText or languageOfDictionary is equal "
+            "to \"language none\" then" },
+        { 12,
+            "set strtext to POSIX path of ((path of dictionary counter as text) & \":\" & (name "
+            "of dictionary counter))" },
+        { 12, "return" },
+        { 12, "exit repeat" },
+        { 10, "end if" },
+        { 10, "set counter to counter + 1" },
+        { 8, "end repeat" },
+        { 6, "else" },
+        { 8,
+            "set strtext to POSIX path of ((path of dictionary 1 as text) & \":\" & (name of "
+            "dictionary 1))" },
+        { 8, "return" },
+        { 6, "end if" },
+        { 3, "end tell" },
+        { 0, "end try" },
+    };
+    QStringList lines;
+    for (const auto &[blanks, text] : script)
+        lines.append(QString(blanks, QLatin1Char(' ')) + QString::fromUtf8(text));
+    return lines;
+}
+
+TEST_F(WordSpellingTest, TheCustomDictionaryScriptNamesTheFileOfTheSelectionsLanguage)
+{
+    word->open(QStringLiteral("Document1"), QStringLiteral("Teh cat."));
+    struct Case
+    {
+        const char *name;
+        std::vector<std::pair<QString, QString>> dictionaries;
+        QString language;
+        QString expected;
+    };
+    const QString us = path(QStringLiteral("Dictionaries/Custom US.dic"));
+    const QString gb = path(QStringLiteral("Dictionaries/Custom GB.dic"));
+    const QString all = path(QStringLiteral("Dictionaries/Custom.dic"));
+    const Case cases[] = {
+        { "none", {}, QStringLiteral("en-US"), QString() },
+        { "one, of another language", { { QStringLiteral("en-GB"), gb } }, QStringLiteral("en-US"),
+            gb },
+        { "the second", { { QStringLiteral("en-GB"), gb }, { QStringLiteral("en-US"), us } },
+            QStringLiteral("en-US"), us },
+        { "the first", { { QStringLiteral("en-GB"), gb }, { QStringLiteral("en-US"), us } },
+            QStringLiteral("en-GB"), gb },
+        { "letter case", { { QStringLiteral("en-GB"), gb }, { QStringLiteral("en-US"), us } },
+            QStringLiteral("EN-us"), us },
+        { "one for every language",
+            { { QStringLiteral("fr-FR"), gb }, { QString(), all },
+                { QStringLiteral("en-US"), us } },
+            QStringLiteral("en-US"), all },
+        { "no match", { { QStringLiteral("en-GB"), gb }, { QStringLiteral("fr-FR"), us } },
+            QStringLiteral("sv-SE"), QString() },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        word->spelling = {};
+        for (const auto &[language, file] : c.dictionaries)
+            word->spelling.setCustomDictionary(language, file);
+        word->documentLanguage = c.language;
+        const auto answer = runOneOff(customDictionaryScript());
+        EXPECT_EQ(answer.error, 0);
+        EXPECT_EQ(answer.strtext, c.expected);
+    }
+}
+
 }  // namespace
