@@ -66,15 +66,26 @@ QSet<QString> DocumentSpelling::acceptedWords(const QString &language) const
     return words;
 }
 
-std::vector<Span> DocumentSpelling::errors(const QString &text, const QString &language)
+macos::NSSpellCheckerMBS &DocumentSpelling::checker()
 {
     if (!checker_)
         checker_ = std::make_shared<macos::NSSpellCheckerMBS>();
-    checker_->setLanguage(language);
+    return *checker_;
+}
+
+QStringList DocumentSpelling::guesses(const QString &word, const QString &language)
+{
+    return checker().guessesForWord({ 0, word.size() }, word, language);
+}
+
+std::optional<std::vector<Span>> DocumentSpelling::errors(
+    const QString &text, const QString &language)
+{
+    checker().setLanguage(language);
     const auto found = checker_->checkString(text, { 0, text.size() });
-    std::vector<Span> out;
     if (!found)
-        return out;
+        return std::nullopt;
+    std::vector<Span> out;
     const QSet<QString> accepted = acceptedWords(language);
     for (const auto &r : *found) {
         const Span s { r.range.location, r.range.location + r.range.length };

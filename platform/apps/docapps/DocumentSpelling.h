@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <memory>
+#include <optional>
 
 namespace macos {
 class NSSpellCheckerMBS;
@@ -33,11 +34,14 @@ public:
         return customDictionaries_;
     }
 
-    // The misspelt words of text in language, in order; empty when the checker has no
-    // dictionary for the language (logged by the checker).
-    std::vector<Span> errors(const QString &text, const QString &language);
+    // The misspelt words of text in language, in order; nullopt when the checker cannot tell
+    // (no dictionary for the language, logged by the checker).
+    std::optional<std::vector<Span>> errors(const QString &text, const QString &language);
+    // The checker's guesses for a word, best first.
+    QStringList guesses(const QString &word, const QString &language);
 
 private:
+    macos::NSSpellCheckerMBS &checker();
     QSet<QString> acceptedWords(const QString &language) const;
 
     std::shared_ptr<macos::NSSpellCheckerMBS> checker_;

@@ -88,7 +88,7 @@ std::vector<Span> PagesApplication::words() const
 
 std::vector<Span> PagesApplication::spellingErrors()
 {
-    return spelling.errors(body.text(), documentLanguage);
+    return spelling.errors(body.text(), documentLanguage).value_or(std::vector<Span>());
 }
 
 QVariant PagesApplication::runStatements(

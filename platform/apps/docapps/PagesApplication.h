@@ -24,7 +24,8 @@ public:
     void select(qsizetype start, qsizetype end);
     // The word spans of the body text, numbered from 1 by their place.
     std::vector<Span> words() const;
-    // The body text's spelling errors, numbered from 1 in order (the first is [0]).
+    // The body text's spelling errors, numbered from 1 in order (the first is [0]); none
+    // when the checker cannot tell.
     std::vector<Span> spellingErrors();
 
     bool hasDocument = false;

@@ -126,7 +126,7 @@ void WordApplication::setColour(Span span, Rgb colour)
 
 std::vector<Span> WordApplication::spellingErrors()
 {
-    return spelling.errors(document.text(), documentLanguage);
+    return spelling.errors(document.text(), documentLanguage).value_or(std::vector<Span>());
 }
 
 QString WordApplication::alternativeText(const Span &word) const

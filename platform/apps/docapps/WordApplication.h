@@ -46,7 +46,8 @@ public:
     // The user's own changes, each one undo step.
     void typeText(qsizetype position, const QString &text);
     void setColour(Span span, Rgb colour);
-    // The document's spelling errors, numbered from 1 in document order (the first is [0]).
+    // The document's spelling errors, numbered from 1 in document order (the first is [0]);
+    // none when the checker cannot tell.
     std::vector<Span> spellingErrors();
 
     StyledText document { QLatin1Char('\r') };

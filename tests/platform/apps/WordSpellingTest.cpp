@@ -451,4 +451,156 @@ TEST_F(WordSpellingTest, TheCustomDictionaryScriptNamesTheFileOfTheSelectionsLan
     }
 }
 
+// The script that asks Word for its suggestions for a word: the word is put in place of the
+// word at (or, moving around the selection, before) the caret, checked there, and undone.
+QStringList suggestionScript(const QString &word, bool moves)
+{
+    enum Kind { Always, Moves, Word, TrimmedWord };
+    const std::pair<Kind, const char *> script[] = {
+        { Always, "try" },
+        { Always, "  tell application \"Microsoft Word\"" },
+        { Always, "    set myRange to text object of selection" },
+        { Moves, "    set behindpunct to false" },
+        { Moves, "    if selection start of selection is not 0 then" },
+        { Moves, "      set myRange to move start of range myRange by a word item count -1" },
+        { Moves, "      if content of word 1 of myRange is return then" },
+        { Moves, "        set myRange to move start of range myRange by a word item count -1" },
+        { Moves, "        set behindpunct to true" },
+        { Moves, "      end if" },
+        { Moves, "      set lastword to content of word 1 of myRange" },
+        { Moves,
+            "      if length of lastword is equal to 1 and (lastword is \" \" or lastword is "
+            "\".\"  or lastword is \"?\"  or lastword is \"!\") then" },
+        { Moves, "        set myRange to move start of range myRange by a word item count -1" },
+        { Moves, "        set behindpunct to true" },
+        { Moves, "      end if" },
+        { Moves, "    end if" },
+        { Word, "    set content of word 1 of myRange to " },
+        { Always, "    set errorsUnread to false" },
+        { Always, "    try" },
+        { Always, "      set sp1 to spelling errors of word 1 of myRange" },
+        { Always, "    on error" },
+        { Always, "      set sp1 to \"\"" },
+        { Always, "      set errorsUnread to true" },
+        { Always, "    end try" },
+        { Always, "    if (count of sp1) is greater than 0 then" },
+        { Always,
+            "      set strtext to list of (text range spelling suggestions word 1 of myRange)" },
+        { Always, "    end if" },
+        { Moves, "    set myRange to move start of range myRange by a word item count 1" },
+        { Moves, "    if behindpunct is true then" },
+        { Moves, "      set myRange to move start of range myRange by a word item count 1" },
+        { Moves, "    end if" },
+        { Always, "    undo active document times 1" },
+        { Moves, "    collapse range text object of selection direction collapse end" },
+        { Always, "    if errorsUnread is true then" },
+        { Always, "      set strtext to \"@unknown@\"" },
+        { Always, "    else if (count of sp1) = 0 then" },
+        { Always, "      set strtext to \"@correct@\"" },
+        { Always, "    else" },
+        { Always, "      if (count of strtext) is equal to 0 then" },
+        { Always, "        set strtext to \"@misspelt@\"" },
+        { Always, "        if selection start of selection is not 0 then" },
+        { Always, "          set myRange to move start of range myRange by a word item count -1" },
+        { Always, "          set previousWord to my trim(content of word 1 of myRange as text)" },
+        { TrimmedWord, "          set currentWord to my trim(" },
+        { Always, "          if previousWord is equal to currentWord then" },
+        { Always, "            set strtext to \"@duplicate@\"" },
+        { Always, "          end if" },
+        { Always, "        end if" },
+        { Always, "      end if" },
+        { Always, "    end if" },
+        { Always, "    set txdl to AppleScript's text item delimiters" },
+        { Always, "    set AppleScript's text item delimiters to \"*\"" },
+        { Always, "    set strtext to strtext as text" },
+        { Always, "    set AppleScript's text item delimiters to txdl" },
+        { Always, "    return strtext" },
+        { Always, "  end tell" },
+        { Always, "end try" },
+        { Always, "on trim(someText)" },
+        { Always, "  repeat until someText does not start with \" \"" },
+        { Always, "    set someText to text 2 thru -1 of someText" },
+        { Always, "  end repeat" },
+        { Always, "  repeat until someText does not end with \" \"" },
+        { Always, "    set someText to text 1 thru -2 of someText" },
+        { Always, "  end repeat" },
+        { Always, "  return someText" },
+        { Always, "end trim" },
+    };
+    QStringList lines;
+    for (const auto &[kind, text] : script) {
+        const QString line = QString::fromUtf8(text);
+        if (kind == Always || (kind == Moves && moves))
+            lines.append(line);
+        else if (kind == Word)
+            lines.append(line + scriptLiteral(word + QLatin1Char(' ')));
+        else if (kind == TrimmedWord)
+            lines.append(line + scriptLiteral(word) + QLatin1Char(')'));
+    }
+    return lines;
+}
+
+TEST_F(WordSpellingTest, TheSuggestionScriptAnswersForTheWordAndLeavesTheDocumentAsItWas)
+{
+    const macos::NSSpellCheckerMBS::Folders folders { { QStringLiteral("/usr/share/hunspell") },
+        QString(), path(QStringLiteral("Spelling")) };
+    macos::NSSpellCheckerMBS reference(folders);
+    const QStringList tehGuesses
+        = reference.guessesForWord({ 0, 3 }, QStringLiteral("teh"), QStringLiteral("en_US"));
+    ASSERT_TRUE(tehGuesses.contains(QStringLiteral("the")));
+    struct Case
+    {
+        const char *name;
+        QString text;
+        qsizetype caret;
+        QString word;
+        bool moves;
+        QString expected;
+    };
+    const Case cases[] = {
+        { "a correct word at the caret", QStringLiteral("I saw a cat."), 8, QStringLiteral("cat"),
+            false, QStringLiteral("@correct@") },
+        { "a misspelt word at the caret", QStringLiteral("I saw teh cat."), 6,
+            QStringLiteral("teh"), false, tehGuesses.join(QLatin1Char('*')) },
+        { "a misspelt word after the caret's word", QStringLiteral("I saw it."), 6,
+            QStringLiteral("teh"), true, tehGuesses.join(QLatin1Char('*')) },
+        { "a correct word after the caret's word", QStringLiteral("I saw it."), 6,
+            QStringLiteral("cat"), true, QStringLiteral("@correct@") },
+        { "at the start of the document", QStringLiteral("teh end"), 0, QStringLiteral("teh"), true,
+            tehGuesses.join(QLatin1Char('*')) },
+        { "behind a full stop", QStringLiteral("Stop.Go"), 5, QStringLiteral("cat"), true,
+            QStringLiteral("@correct@") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        word->open(QStringLiteral("Document1"), c.text);
+        word->select(c.caret, c.caret);
+        const auto answer = runOneOff(suggestionScript(c.word, c.moves));
+        EXPECT_EQ(answer.error, 0);
+        EXPECT_EQ(answer.strtext, c.expected);
+        // The word was put in and undone: the document is as it was.
+        EXPECT_EQ(text(), c.text + QLatin1Char('\r'));
+        EXPECT_EQ(word->document.undoDepth(), 0);
+    }
+}
+
+TEST_F(WordSpellingTest, TheSuggestionScriptTellsAWordItCannotCheckAndADoubledWord)
+{
+    word->open(QStringLiteral("Document1"), QStringLiteral("I saw it."));
+    word->select(6, 6);
+    word->documentLanguage = QStringLiteral("xx-YY");
+    EXPECT_EQ(runOneOff(suggestionScript(QStringLiteral("teh"), false)).strtext,
+        QStringLiteral("@unknown@"));
+    word->documentLanguage = QStringLiteral("en-US");
+    // A misspelling without guesses is told apart from a failed script, and one that repeats
+    // the word before it as well.
+    const QString none = QStringLiteral("qxzqxzqxzqxz");
+    ASSERT_TRUE(word->spelling.guesses(none, QStringLiteral("en-US")).isEmpty());
+    EXPECT_EQ(runOneOff(suggestionScript(none, false)).strtext, QStringLiteral("@misspelt@"));
+    word->open(QStringLiteral("Document1"), QStringLiteral("I ") + none + QStringLiteral(" it."));
+    word->select(2 + none.size() + 1, 2 + none.size() + 1);
+    EXPECT_EQ(runOneOff(suggestionScript(none, false)).strtext, QStringLiteral("@duplicate@"));
+    EXPECT_EQ(text(), QStringLiteral("I ") + none + QStringLiteral(" it.\r"));
+}
+
 }  // namespace
