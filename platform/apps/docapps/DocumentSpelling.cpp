@@ -50,7 +50,8 @@ QSet<QString> DocumentSpelling::acceptedWords(const QString &language) const
 {
     QSet<QString> words;
     for (const auto &[of, path] : customDictionaries_) {
-        if (!of.isEmpty() && of != language)
+        // Language tags compare as Word compares them, without regard to letter case.
+        if (!of.isEmpty() && of.compare(language, Qt::CaseInsensitive) != 0)
             continue;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))

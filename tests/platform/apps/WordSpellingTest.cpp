@@ -176,11 +176,11 @@ TEST_F(WordSpellingTest, TheCustomDictionaryOfTheDocumentsLanguageAcceptsItsWord
     f.close();
     word->spelling.setCustomDictionary(QStringLiteral("fr-FR"), file);
     EXPECT_EQ(errorWords(), QStringList({ "Lectavo", "Zorblat" }));  // another language's
-    word->spelling.setCustomDictionary(QStringLiteral("en-US"), file);
+    word->spelling.setCustomDictionary(QStringLiteral("EN-us"), file);
     EXPECT_EQ(errorWords(), QStringList({ "Zorblat" }));
     EXPECT_EQ(runOneOff(countScript()).strtext, QStringLiteral("1"));
     // A dictionary that cannot be read accepts nothing.
-    word->spelling.setCustomDictionary(QStringLiteral("en-US"), path(QStringLiteral("none")));
+    word->spelling.setCustomDictionary(QStringLiteral("EN-us"), path(QStringLiteral("none")));
     EXPECT_EQ(errorWords(), QStringList({ "Lectavo", "Zorblat" }));
 }
 
