@@ -556,20 +556,23 @@ TEST_F(WordSpellingTest, TheSuggestionScriptAnswersForTheWordAndLeavesTheDocumen
         QString word;
         bool moves;
         QString expected;
+        // Where the selection is after Word's undo (the word it put back), collapsed to its
+        // end when the script moved around the selection.
+        Span selectionAfter;
     };
     const Case cases[] = {
         { "a correct word at the caret", QStringLiteral("I saw a cat."), 8, QStringLiteral("cat"),
-            false, QStringLiteral("@correct@") },
+            false, QStringLiteral("@correct@"), { 8, 11 } },
         { "a misspelt word at the caret", QStringLiteral("I saw teh cat."), 6,
-            QStringLiteral("teh"), false, tehGuesses.join(QLatin1Char('*')) },
+            QStringLiteral("teh"), false, tehGuesses.join(QLatin1Char('*')), { 6, 10 } },
         { "a misspelt word after the caret's word", QStringLiteral("I saw it."), 6,
-            QStringLiteral("teh"), true, tehGuesses.join(QLatin1Char('*')) },
+            QStringLiteral("teh"), true, tehGuesses.join(QLatin1Char('*')), { 6, 6 } },
         { "a correct word after the caret's word", QStringLiteral("I saw it."), 6,
-            QStringLiteral("cat"), true, QStringLiteral("@correct@") },
+            QStringLiteral("cat"), true, QStringLiteral("@correct@"), { 6, 6 } },
         { "at the start of the document", QStringLiteral("teh end"), 0, QStringLiteral("teh"), true,
-            tehGuesses.join(QLatin1Char('*')) },
+            tehGuesses.join(QLatin1Char('*')), { 4, 4 } },
         { "behind a full stop", QStringLiteral("Stop.Go"), 5, QStringLiteral("cat"), true,
-            QStringLiteral("@correct@") },
+            QStringLiteral("@correct@"), { 4, 4 } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -581,6 +584,8 @@ TEST_F(WordSpellingTest, TheSuggestionScriptAnswersForTheWordAndLeavesTheDocumen
         // The word was put in and undone: the document is as it was.
         EXPECT_EQ(text(), c.text + QLatin1Char('\r'));
         EXPECT_EQ(word->document.undoDepth(), 0);
+        EXPECT_EQ(word->selectionStart, c.selectionAfter.start);
+        EXPECT_EQ(word->selectionEnd, c.selectionAfter.end);
     }
 }
 
