@@ -3,6 +3,8 @@
 
 #include "platform/framework/Error.h"
 
+#include <QRegularExpression>
+
 namespace docapps {
 
 namespace {
@@ -82,6 +84,58 @@ std::vector<Span> PagesApplication::words() const
         i = j;
     }
     return out;
+}
+
+std::vector<Span> PagesApplication::spellingErrors()
+{
+    return spelling.errors(body.text(), documentLanguage).value_or(std::vector<Span>());
+}
+
+QVariant PagesApplication::runStatements(
+    const QStringList &lines, QHash<QString, QVariant> &properties)
+{
+    (void)properties;
+    static const QRegularExpression setWord(
+        QStringLiteral("^set word (\\d+) of body text of front document to (.+)$"));
+    struct Change
+    {
+        qlonglong word;
+        QString text;
+    };
+    // Read every line first: a script the model does not know changes nothing.
+    std::vector<std::optional<Change>> program;
+    for (const QString &line : lines) {
+        if (line == QLatin1String("try") || line == QLatin1String("end try")
+            || line == QLatin1String("tell application \"Pages\"")
+            || line == QLatin1String("end tell")) {
+            program.emplace_back();
+            continue;
+        }
+        const auto m = setWord.match(line);
+        const auto text = m.hasMatch() ? wholeScriptLiteral(m.captured(2)) : std::nullopt;
+        bool ok = false;
+        const qlonglong n = m.hasMatch() ? m.captured(1).toLongLong(&ok) : 0;
+        if (!text || !ok)
+            throw fw::Error(-1708, QStringLiteral("Pages doesn’t understand “%1”.").arg(line));
+        program.push_back(Change { n, *text });
+    }
+    for (const auto &change : program) {
+        if (!change)
+            continue;
+        if (!hasDocument)
+            refuse(QStringLiteral("front document."));
+        const auto all = words();
+        if (change->word < 1 || change->word > qlonglong(all.size()))
+            refuse(QStringLiteral("word %1 of body text of front document.").arg(change->word));
+        const Span w = all.at(std::size_t(change->word - 1));
+        body.replace(w, change->text);
+        const qsizetype delta = change->text.size() - (w.end - w.start);
+        auto follow = [&](qsizetype at) {
+            return at >= w.end ? at + delta : std::min(at, w.start);
+        };
+        select(follow(selectionStart), follow(selectionEnd));
+    }
+    return {};
 }
 
 QVariant PagesApplication::runHandler(macos::HandlerInvocation &call)

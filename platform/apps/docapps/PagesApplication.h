@@ -2,8 +2,10 @@
 // 16-bit colours), its selection and caret, the clipboard it borrows, and the menu state that
 // tells whether text is selected. It carries out the Pages handler library's handlers by
 // name. Pages' words are runs of letters, digits, apostrophes and commas; they count from 1.
+// Of one-off scripts it carries out the setting of a word of the body text to a new text.
 #pragma once
 
+#include "platform/apps/docapps/DocumentSpelling.h"
 #include "platform/apps/docapps/StyledText.h"
 #include "platform/macos/ScriptHost.h"
 
@@ -14,11 +16,17 @@ class PagesApplication : public macos::ScriptableApplication
 public:
     QString applicationName() const override { return QStringLiteral("Pages"); }
     QVariant runHandler(macos::HandlerInvocation &call) override;
+    // "set word n of body text of front document to …" lines in a tell block (and try
+    // blocks); a script that says anything else is refused before any of it runs (-1708).
+    QVariant runStatements(const QStringList &lines, QHash<QString, QVariant> &properties) override;
 
     void open(const QString &text);
     void select(qsizetype start, qsizetype end);
     // The word spans of the body text, numbered from 1 by their place.
     std::vector<Span> words() const;
+    // The body text's spelling errors, numbered from 1 in order (the first is [0]); none
+    // when the checker cannot tell.
+    std::vector<Span> spellingErrors();
 
     bool hasDocument = false;
     StyledText body;
@@ -26,6 +34,8 @@ public:
     qsizetype selectionEnd = 0;
     QString clipboard = QStringLiteral("the user's clipboard");
     int activations = 0;
+    QString documentLanguage = QStringLiteral("en-US");
+    DocumentSpelling spelling;
 };
 
 // The library's text cleaning, done natively: see trimOutPunct in the Pages library.

@@ -151,6 +151,15 @@ void StyledText::remove(Span s)
     syncParagraphs();
 }
 
+void StyledText::replace(Span s, const QString &text)
+{
+    const CharFormat f = s.start < size() ? format(s.start) : CharFormat {};
+    remove(s);
+    text_.insert(s.start, text);
+    formats_.insert(formats_.begin() + s.start, std::size_t(text.size()), f);
+    syncParagraphs();
+}
+
 void StyledText::recordUndo(const QString &label, Span affected)
 {
     undo_.push_back({ label, affected, text_, formats_, paragraphs_ });
@@ -193,6 +202,53 @@ QString lineWith(const QStringList &body, const QString &needle)
             return line;
     }
     return {};
+}
+
+// A text literal from its opening quote at `at`, its escapes read as AppleScript reads them;
+// the value and the position after the closing quote, or nullopt when it is not one.
+std::optional<std::pair<QString, qsizetype>> readScriptLiteral(const QString &line, qsizetype at)
+{
+    if (at >= line.size() || line.at(at) != QLatin1Char('"'))
+        return std::nullopt;
+    QString value;
+    for (qsizetype i = at + 1; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char('"'))
+            return std::pair { value, i + 1 };
+        if (c != QLatin1Char('\\')) {
+            value += c;
+            continue;
+        }
+        if (++i == line.size())
+            return std::nullopt;
+        switch (line.at(i).unicode()) {
+        case '"':
+        case '\\':
+            value += line.at(i);
+            break;
+        case 'n':
+            value += QLatin1Char('\n');
+            break;
+        case 'r':
+            value += QLatin1Char('\r');
+            break;
+        case 't':
+            value += QLatin1Char('\t');
+            break;
+        default:
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// A whole literal line tail: the value when text from at is exactly one literal.
+std::optional<QString> wholeScriptLiteral(const QString &text, qsizetype at)
+{
+    const auto l = readScriptLiteral(text, at);
+    if (!l || l->second != text.size())
+        return std::nullopt;
+    return l->first;
 }
 
 }  // namespace docapps

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace docapps {
@@ -74,6 +76,8 @@ public:
     // Inserts text at position with the format of the character before it.
     void insert(qsizetype position, const QString &text);
     void remove(Span s);
+    // Puts text in place of s, in the format of the first character it replaces.
+    void replace(Span s, const QString &text);
 
     // Undo: each change the application makes records the state before it.
     void recordUndo(const QString &label, Span affected);
@@ -105,5 +109,11 @@ private:
 std::vector<int> colourNumbers(const QString &text);
 // The first body line containing needle, or an empty text.
 QString lineWith(const QStringList &body, const QString &needle);
+
+// A script's text literal from its opening quote at `at`, its escapes read as AppleScript reads
+// them: the value and the position after the closing quote, or nullopt when it is not one.
+std::optional<std::pair<QString, qsizetype>> readScriptLiteral(const QString &line, qsizetype at);
+// The value when text from at is exactly one literal.
+std::optional<QString> wholeScriptLiteral(const QString &text, qsizetype at = 0);
 
 }  // namespace docapps

@@ -124,6 +124,11 @@ void WordApplication::setColour(Span span, Rgb colour)
         document.format(i).colour = colour;
 }
 
+std::vector<Span> WordApplication::spellingErrors()
+{
+    return spelling.errors(document.text(), documentLanguage).value_or(std::vector<Span>());
+}
+
 QString WordApplication::alternativeText(const Span &word) const
 {
     const auto it = inlineObjects.find(word.start);

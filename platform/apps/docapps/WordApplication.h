@@ -4,9 +4,12 @@
 // carries out the Word handler library's handlers by name, taking the build's constants
 // (colours, highlight colour, undo steps, version variant) from each handler's source lines.
 // Of one-off scripts it carries out the thesaurus look-ups (a word's meanings, one meaning's
-// synonyms), answered from the thesaurus of the document's language.
+// synonyms), answered from the thesaurus of the document's language, and the spelling scripts:
+// the count of spelling errors, a spelling error's range, its text, colour and highlight, and
+// the word changes over ranges of the selection's text.
 #pragma once
 
+#include "platform/apps/docapps/DocumentSpelling.h"
 #include "platform/apps/docapps/StyledText.h"
 #include "platform/macos/ScriptHost.h"
 #include "platform/macos/Thesaurus.h"
@@ -43,6 +46,9 @@ public:
     // The user's own changes, each one undo step.
     void typeText(qsizetype position, const QString &text);
     void setColour(Span span, Rgb colour);
+    // The document's spelling errors, numbered from 1 in document order (the first is [0]);
+    // none when the checker cannot tell.
+    std::vector<Span> spellingErrors();
 
     StyledText document { QLatin1Char('\r') };
     bool hasDocument = false;
@@ -59,6 +65,8 @@ public:
     // The thesaurus of a language tag (nullptr: none, so no word has meanings).
     std::function<const macos::Thesaurus *(const QString &)> thesaurusFor
         = &macos::Thesaurus::forLanguage;
+    // The spell checker and the custom dictionary of each language.
+    DocumentSpelling spelling;
 
 private:
     QString alternativeText(const Span &word) const;
