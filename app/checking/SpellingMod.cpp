@@ -2,6 +2,7 @@
 // answer for one word with the guesses re-cased for a capitalised word.
 #include "checking/SpellingMod.h"
 
+#include "checking/CheckWindowFacet.h"
 #include "checking/SpellingModParts.h"
 #include "checking/frmInputLeast.h"
 #include "core/GlobalMod.h"
@@ -33,10 +34,23 @@ void resetState()
     currentselectedword.clear();
     spellCheckIgnoreList.clear();
     spellChecker.reset();
+    checkLoading = false;
+    frmCheckShowing = false;
+    checkAllCount = 0;
+    emptyStringCount = 0;
+    previousCheckedWord.clear();
+    sameWordCount = 0;
+    contextpreword.clear();
+    contextpostword.clear();
+    spellCheckChangeList.clear();
+    checkAnywhereLeading.clear();
+    checkAnywhereTrailing.clear();
+    checkAnywhereTextGaps.clear();
     appStringFocusedWhenCheckOpened.clear();
     grammarCheckClipboard = false;
     frmNeridaGrammarCloseButtonPressed = true;
     sessionCalls.clear();
+    frmCheck::reset();
     frmInput::openings.clear();
 }
 

@@ -95,17 +95,45 @@ inline QStringList spellCheckIgnoreList;
 // The program's one system spell checker, made by SetupSpeller and kept for the run.
 inline std::shared_ptr<macos::NSSpellCheckerMBS> spellChecker;
 
-// The grammar check after the spell check. The application whose text is checked, by name,
-// so that the corrected text can go back to it.
-inline QString appStringFocusedWhenCheckOpened;
+// The grammar check after the spell check.
 // The grammar check works on a copy (copied text, or a Word or Pages selection) rather than on
 // the whole body of a Word or Pages document.
 inline bool grammarCheckClipboard = false;
 // The partner grammar window is open, or was closed by the user before the end of its list.
 inline bool frmNeridaGrammarCloseButtonPressed = true;
 
-// What the session operations below that the session has not built yet were asked, one entry a
-// call in order ("StopCheck(True)"), kept by their least bodies (SpellCheckSessionLeast.cpp).
+// ---- The running session (its window, the walks, the change list) ----
+
+inline bool checkLoading = false;  // a launch is filling the check item; the window not yet open
+inline bool frmCheckShowing = false;  // the Check window is open
+inline std::int64_t checkAllCount = 0;  // the document's spelling errors, as last counted
+// The walk on from the caret: empty words in a row, and the same word met again in a row. Each
+// launch starts them afresh, so that one session's walk never ends the next one early.
+inline std::int64_t emptyStringCount = 0;
+inline QString previousCheckedWord;
+inline std::int64_t sameWordCount = 0;
+// The text around the checked word that the Check window shows.
+inline QString contextpreword;
+inline QString contextpostword;
+// The pairs the user chose to change everywhere: the wrong word, its replacement. Kept for the
+// program run.
+struct ChangePair
+{
+    QString word;
+    QString replacement;
+};
+inline std::vector<ChangePair> spellCheckChangeList;
+// The white space of the copied text as it was copied, so that the text goes back with it:
+// what stood before its first word and after its last one, and the run of spaces after each
+// entry of checkAnywhereTextArray (one entry each).
+inline QString checkAnywhereLeading;
+inline QString checkAnywhereTrailing;
+inline QStringList checkAnywhereTextGaps;
+// The application the copied text was taken from.
+inline QString appStringFocusedWhenCheckOpened;
+
+// What the session did, in order, one entry a step ("StopCheck(True)"): the marking, the
+// Check window, the moves and the end messages. Tests read it.
 inline QStringList sessionCalls;
 
 // Every value above back to its starting value (tests).
@@ -232,6 +260,42 @@ void AddWordToCustomWordDictionary(const QString &word);
 // The source lines of the script that asks Word for that dictionary's POSIX path.
 QStringList CustomDictionaryScript();
 
+// ---- The check session ----
+
+// Starts a session of mode over the document of app (Word, Pages) or over the main window's
+// copiedText (any other application). The counters of the walks start afresh.
+void LaunchCheck(CheckModes mode, LectavoMod::CurrentApplications app);
+// The start of a check of the whole text: for copied text its words, then the first problem.
+void CheckAll();
+// Loads the first problem from number on (copied text: a word index from 0); at the end of the
+// text the end message and the full end. Errors the change list takes are changed on the way,
+// each position at most once, in a loop of constant depth.
+void LoadCheckAllError(std::int64_t number);
+// The copied text goes back to its application when it was corrected; the copy is cleared.
+void CompleteCheckAnywhere();
+// Nothing to do; called when a check was completed.
+void RecordSpellcheckComplete();
+// Makes Word take up its changed custom dictionary: keystrokes only while Word is in front.
+void RefreshWordSpellChecker();
+// The text around the checked word into contextpreword and contextpostword.
+void LoadContextText(const QString &word);
+QString GetPreContextText(const QString &word);
+QString GetPostContextText(const QString &word);
+// Replaces the checked word by newWord (empty: deletes it), records a spelling correction in
+// the report once it was made, and moves the session on.
+void ChangeWord(const QString &word, const QString &newWord, CheckItemTypes type);
+// Adds the pair to the change list and changes the word.
+void ChangeAllWords(const QString &word, const QString &newWord);
+// Whether text equals an entry of list, letter case ignored.
+bool StringIsEqualToAnyOfArray(const QString &text, const QStringList &list);
+// The replacement of a change-list pair in the letter case of the word it replaces: all
+// capitals, a capital first letter, or as stored.
+QString RecaseLike(const QString &replacement, const QString &word);
+// Removes the marking of the current word from the front document.
+void UnhighlightCurrentWord();
+// Walks on from the caret to the next homophone.
+void FindNextHomophone(bool afterChange);
+
 // ---- Operations of the session the lookups hand over to ----
 
 // Colours the current check item's word in the front document (Word, Pages).
@@ -247,8 +311,6 @@ void MoveToNextError(bool advance);
 // A modal message; withGrammarButton offers the grammar check, overCheckWindow places it.
 void PopupMessage(const QString &message, const QString &explanation, bool withGrammarButton,
     bool overCheckWindow);
-// Pastes corrected copied text back into the application it came from and clears the copy.
-void CompleteCheckAnywhere();
 
 // ---- The grammar check after the spell check ----
 

@@ -204,7 +204,7 @@ TEST_F(GrammarCheckTest, TheResultsReachTheGrammarWindowThenTheEndAndThePasteBac
     EXPECT_TRUE(opening.grammarCheckClipboard);
     // The copy keeps the text as it was, without the full stop added for the check.
     EXPECT_EQ(opening.checkAnywhereText, QStringLiteral("I is happy and they is sad"));
-    EXPECT_EQ(SpellingMod::checkAnywhereText, QStringLiteral("I is happy and they is sad"));
+    EXPECT_TRUE(SpellingMod::checkAnywhereText.isEmpty()) << "the paste-back clears the copy";
     EXPECT_EQ(SpellingMod::appStringFocusedWhenCheckOpened, QStringLiteral("gedit"))
         << "the copy of the spell check was used: no new copy";
     EXPECT_EQ(frmNeridaSpellPrediction::hideFromUserCalls, 1);
@@ -264,8 +264,9 @@ TEST_F(GrammarCheckTest, CopiedTextIsCopiedAfreshWhenTheSessionHoldsNone)
     SpellingMod::currentAppFocused = CurrentApplications::Other;
     SpellingMod::GrammarCheckWholeDocument();
     EXPECT_EQ(SpellingMod::appStringFocusedWhenCheckOpened, QStringLiteral("gedit"));
-    EXPECT_EQ(SpellingMod::checkAnywhereText, QStringLiteral("She have a apple"));
+    EXPECT_TRUE(SpellingMod::checkAnywhereText.isEmpty()) << "the paste-back clears the copy";
     ASSERT_EQ(frmNeridaGrammar::openings.size(), 1u);
+    EXPECT_EQ(frmNeridaGrammar::openings.front().checkAnywhereText, u"She have a apple"_qs);
     EXPECT_EQ(frmNeridaGrammar::openings.front().results.size(), 1u);
     EXPECT_EQ(calls(), kPasteBack);
 

@@ -357,9 +357,11 @@ TEST_P(LoadSpellingInfoTest, TheVerdictFillsTheItemAndMovesTheSessionOn)
     item().alternativesSp = { "from before" };
     item().isSpelling = !c.isSpelling;
 
+    // The item this word was loaded into; a walk on to the next word makes items of its own.
+    const std::shared_ptr<SpellingMod::CheckItem> loaded = SpellingMod::currentCheckItem;
     SpellingMod::LoadSpellingInfo(QString::fromUtf8(c.word), c.highlight);
-    EXPECT_EQ(item().word, QString::fromUtf8(c.word));
-    EXPECT_EQ(item().isSpelling, c.isSpelling);
+    EXPECT_EQ(loaded->word, QString::fromUtf8(c.word));
+    EXPECT_EQ(loaded->isSpelling, c.isSpelling);
     EXPECT_EQ(SpellingMod::isDuplicateError, c.isDuplicate);
     QStringList alternatives = c.alternatives;
     if (alternatives == QStringList { "<the checker's guesses>" }) {
@@ -367,8 +369,9 @@ TEST_P(LoadSpellingInfoTest, TheVerdictFillsTheItemAndMovesTheSessionOn)
                            .value_or(QStringList { "no answer" });
         ASSERT_FALSE(alternatives.isEmpty());
     }
-    EXPECT_EQ(item().alternativesSp, alternatives);
-    EXPECT_EQ(SpellingMod::sessionCalls, c.calls);
+    EXPECT_EQ(loaded->alternativesSp, alternatives);
+    EXPECT_EQ(SpellingMod::sessionCalls, c.calls)
+        << SpellingMod::sessionCalls.join(u'|').toStdString();
     EXPECT_EQ(SpellingMod::needToClose, c.needToClose);
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
 }
@@ -389,16 +392,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadSpellingInfoTest,
         LoadCase { "correct in Pages", CurrentApplications::Pages, "colour", "", true, 0, false,
             false, false, {}, {}, false },
         LoadCase { "the correct last word of copied text", CurrentApplications::Other, "colour", "",
-            true, 1, false, false, false, {}, { "StopCheck(True)", kNoMistakes }, true },
+            true, 1, false, false, false, {},
+            { "StopCheck(True)", "CompleteCheckAnywhere", kNoMistakes }, true },
         LoadCase { "the correct last word, then the grammar check", CurrentApplications::Other,
             "colour", "", false, 1, true, false, false, {},
             // The grammar check works on the copy before the end of the session pastes it
             // back and clears it.
             { "PopupMessage(Text check complete!, , False, False)", "CompleteCheckAnywhere",
-                "StopCheck(True)" },
+                "StopCheck(True)", "CompleteCheckAnywhere" },
             true },
         LoadCase { "a correct word with more to come", CurrentApplications::Other, "colour", "",
-            true, 2, true, false, false, {}, { "FindNextSpellingError" }, false },
+            true, 2, true, false, false, {},
+            { "FindNextSpellingError",
+                "PopupMessage(End of Selection, Spell check is complete, False, False)",
+                "StopCheck(True)", "CompleteCheckAnywhere" },
+            false },
         LoadCase { "misspelt copied text", CurrentApplications::Other, "colur", "", false, 1, false,
             true, false, { "<the checker's guesses>" }, { "LoadCheckUI" }, false }));
 

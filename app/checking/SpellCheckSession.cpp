@@ -1,0 +1,711 @@
+// The check session: its launch, the check of a whole copied text word by word, moving on,
+// the end messages and the end, where corrected copied text goes back to its application.
+//
+// Copied text keeps its white space as it was copied (the runs of spaces between the words,
+// the line ends, what stood before and after it), so that pasting it back changes only the
+// words the user corrected. The walk over a whole text is a loop: errors that the ignore list
+// or the change list take are passed on the way, never by calling back into the walk, so a
+// long run of them costs no stack.
+#include "analytics/GoogleAnalyticsMod.h"
+#include "checking/CheckWindowFacet.h"
+#include "checking/SpellingMod.h"
+#include "checking/SpellingModParts.h"
+#include "core/App.h"
+#include "core/GlobalMod.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Clipboard.h"
+#include "platform/framework/Error.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/MessageDialog.h"
+#include "platform/framework/Scheduler.h"
+#include "platform/framework/Text.h"
+#include "platform/macos/ProcessMBS.h"
+#include "platform/macos/RemoteControlMBS.h"
+
+namespace SpellingMod {
+
+using LectavoMod::CurrentApplications;
+
+namespace {
+
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+void trace(const QString &step)
+{
+    sessionCalls.append(step);
+}
+
+bool isAllMode(CheckModes mode)
+{
+    return mode == CheckModes::SpellingAll || mode == CheckModes::HomophonesAll;
+}
+
+bool isLineEnd(const QString &entry)
+{
+    return entry == QLatin1String("\r\n") || entry == QLatin1String("\r")
+        || entry == QLatin1String("\n");
+}
+
+bool grammarOption()
+{
+    const frmMain &m = frmMain::shared();
+    return m.chkGrammarCheck.Visible() && m.chkGrammarCheck.Value();
+}
+
+// The copied text without its outer white space, cut into its words and line ends; the run of
+// spaces after each entry goes into gaps.
+void splitCopiedText(const QString &body, QStringList &entries, QStringList &gaps)
+{
+    entries.clear();
+    gaps.clear();
+    QString word;
+    const auto endWord = [&] {
+        if (!word.isEmpty()) {
+            entries.append(word);
+            gaps.append(QString());
+            word.clear();
+        }
+    };
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const QChar c = body.at(i);
+        if (c == u'\r' || c == u'\n') {
+            endWord();
+            const bool pair = c == u'\r' && i + 1 < body.size() && body.at(i + 1) == u'\n';
+            entries.append(pair ? QStringLiteral("\r\n") : QString(c));
+            gaps.append(QString());
+            if (pair)
+                ++i;
+        } else if (c == u' ') {
+            endWord();
+            if (gaps.isEmpty())
+                gaps.append(QString());  // cannot happen: the text begins with no space
+            gaps.last().append(c);
+        } else {
+            word.append(c);
+        }
+    }
+    endWord();
+}
+
+QString joinCopiedText()
+{
+    QString text;
+    for (qsizetype j = 0; j < checkAnywhereTextArray.size(); ++j) {
+        text += checkAnywhereTextArray.at(j);
+        if (j < checkAnywhereTextGaps.size())
+            text += checkAnywhereTextGaps.at(j);
+        else if (j + 1 < checkAnywhereTextArray.size() && !isLineEnd(checkAnywhereTextArray.at(j))
+            && !isLineEnd(checkAnywhereTextArray.at(j + 1)))
+            text += u' ';
+    }
+    return text;
+}
+
+// The change list's pair for word, if any (letter case ignored).
+const ChangePair *changePairFor(const QString &word)
+{
+    for (const ChangePair &pair : spellCheckChangeList)
+        if (fw::textEquals(pair.word, word))
+            return &pair;
+    return nullptr;
+}
+
+// What a change did to the copied text.
+enum class CopiedChange { None, Changed, Removed };
+
+// Changes entry i of the copied text; the text is joined again when anything changed.
+CopiedChange changeCopiedText(
+    std::int64_t i, const QString &word, const QString &newWord, CheckItemTypes type)
+{
+    if (i < 0 || i >= checkAnywhereTextArray.size())
+        throw fw::OutOfBoundsError(QStringLiteral("no word %1 in the copied text").arg(i));
+    const auto at = qsizetype(i);
+    CopiedChange result = CopiedChange::None;
+    if (type == CheckItemTypes::Homophone && frmMain::shared().useCompoundWords
+        && wordAndNextIsCompWord && at + 1 < checkAnywhereTextArray.size()) {
+        // The word and the next one make the compound: the word goes, the next becomes the
+        // right form. The white space before the word stays.
+        checkAnywhereTextArray.removeAt(at);
+        if (at < checkAnywhereTextGaps.size())
+            checkAnywhereTextGaps.removeAt(at);
+        const QString second = word.section(u' ', 1, 1);
+        QString &next = checkAnywhereTextArray[at];
+        const qsizetype found
+            = second.isEmpty() ? -1 : next.indexOf(second, 0, Qt::CaseInsensitive);
+        if (found >= 0)
+            next.replace(found, second.size(), newWord);
+        result = CopiedChange::Changed;
+    } else if (type != CheckItemTypes::Meaning) {
+        QString &entry = checkAnywhereTextArray[at];
+        const qsizetype found = word.isEmpty() ? -1 : entry.indexOf(word, 0, Qt::CaseInsensitive);
+        if (found >= 0) {
+            entry.replace(found, word.size(), newWord);
+            result = CopiedChange::Changed;
+            if (entry.isEmpty()) {
+                // A deleted word takes its spaces with it.
+                checkAnywhereTextArray.removeAt(at);
+                if (at < checkAnywhereTextGaps.size())
+                    checkAnywhereTextGaps.removeAt(at);
+                result = CopiedChange::Removed;
+            }
+        }
+    }
+    if (result != CopiedChange::None) {
+        checkAnywhereText = joinCopiedText();
+        mistakesCorrected = true;
+    }
+    return result;
+}
+
+void recordCorrection(const QString &word, const QString &newWord, CheckItemTypes type)
+{
+    if (type == CheckItemTypes::Spelling && !newWord.isEmpty()
+        && newWord.compare(word, Qt::CaseSensitive) != 0)
+        frmMain::shared().UpdateSpellingsReportData(word, newWord, true);
+}
+
+void endCopiedTextWalk()
+{
+    if (currentCheckMode == CheckModes::SpellingAll) {
+        if (grammarOption())
+            GrammarCheckWholeDocument();
+        else
+            PopupMessage(
+                App::strEndOfSelection(), App::strSpellCheckComplete(), false, frmCheckShowing);
+    } else {
+        PopupMessage(
+            App::strEndOfSelection(), App::strHomophoneCheckComplete(), false, frmCheckShowing);
+    }
+    StopCheck(true);
+}
+
+void notBuilt(const char *routine, const QString &what)
+{
+    GlobalMod::DebugPrint(
+        QLatin1String(routine) + QStringLiteral(": ") + what + QStringLiteral(" is not built yet"));
+}
+
+// Keeps the key monitor deaf to the program's own keystrokes and the modifiers up again,
+// whatever happens in between.
+class SyntheticKeys
+{
+public:
+    SyntheticKeys()
+        : w_(frmMain::shared())
+    {
+        w_.listenForKeyPresses = false;
+    }
+    ~SyntheticKeys()
+    {
+        if (command_)
+            macos::RemoteControlMBS::MacPressCommandKey(false);
+        if (option_)
+            macos::RemoteControlMBS::MacPressOptionKey(false);
+        w_.listenForKeyPresses = true;
+    }
+    SyntheticKeys(const SyntheticKeys &) = delete;
+    SyntheticKeys &operator=(const SyntheticKeys &) = delete;
+    void commandOption(bool down)
+    {
+        macos::RemoteControlMBS::MacPressCommandKey(down);
+        command_ = down;
+        macos::RemoteControlMBS::MacPressOptionKey(down);
+        option_ = down;
+    }
+
+private:
+    frmMain &w_;
+    bool command_ = false;
+    bool option_ = false;
+};
+
+bool frontProcessIs(const QString &name)
+{
+    macos::ProcessMBS front;
+    return front.GetFrontProcess() && fw::textEquals(front.Name(), name);
+}
+
+}  // namespace
+
+void LaunchCheck(CheckModes mode, CurrentApplications app)
+{
+    fw::guard("SpellingMod.LaunchCheck", [&] {
+        checkLoading = true;
+        wordAndPrevIsCompWord = false;
+        wordAndNextIsCompWord = false;
+        checkingAWord = true;
+        currentAppFocused = app;
+        currentCheckMode = mode;
+        // Each session walks with fresh counters and its own end.
+        emptyStringCount = 0;
+        sameWordCount = 0;
+        previousCheckedWord.clear();
+        needToClose = false;
+        currentCheckItem = std::make_shared<CheckItem>();
+        if (isAllMode(mode)) {
+            CheckAll();
+            checkLoading = false;
+            return;
+        }
+        notBuilt("SpellingMod.LaunchCheck", QStringLiteral("The check at the caret"));
+        StopCheck(false);
+        checkLoading = false;
+    });
+}
+
+void CheckAll()
+{
+    fw::guard("SpellingMod.CheckAll", [&] {
+        if (currentAppFocused == CurrentApplications::Word
+            || currentAppFocused == CurrentApplications::Pages) {
+            notBuilt("SpellingMod.CheckAll", QStringLiteral("The check of a whole document"));
+            StopCheck(false);
+            return;
+        }
+        GlobalMod::DebugPrint(QStringLiteral("new text to process"));
+        const QString copied = frmMain::shared().copiedText;
+        checkHasSpaceAfter = !copied.isEmpty() && copied.back() == u' ';
+        const QString body = copied.trimmed();
+        if (body.isEmpty()) {
+            GlobalMod::DebugPrint(QStringLiteral("no new text found, exit"));
+            PopupMessage(App::strErrorNoTextSelected(), QString(), false, false);
+            StopCheck(false);
+            return;
+        }
+        const qsizetype start = copied.indexOf(body.front());
+        checkAnywhereLeading = copied.left(start);
+        checkAnywhereTrailing = copied.mid(start + body.size());
+        checkAnywhereText = body;
+        splitCopiedText(body, checkAnywhereTextArray, checkAnywhereTextGaps);
+        checkAnywhereTextIndex = 0;
+        mistakesCorrected = false;
+        LoadCheckAllError(0);
+    });
+}
+
+void LoadCheckAllError(std::int64_t number)
+{
+    fw::guard("SpellingMod.LoadCheckAllError", [&] {
+        if (currentAppFocused == CurrentApplications::Word
+            || currentAppFocused == CurrentApplications::Pages) {
+            notBuilt("SpellingMod.LoadCheckAllError", QStringLiteral("The check of a document"));
+            StopCheck(false);
+            return;
+        }
+        frmMain &m = frmMain::shared();
+        const auto lastIndex = [] {
+            return std::int64_t(checkAnywhereTextArray.size()) - 1;
+        };
+        checkAnywhereTextIndex = number;
+        bool spellingError = false;
+        QString w;
+        QString pairText;
+        std::int64_t i = number;
+        for (; i <= lastIndex(); ++i) {
+            const QString entry = checkAnywhereTextArray.at(qsizetype(i));
+            w = m.RemovePunctuation(entry, false);
+            currentCheckItem = std::make_shared<CheckItem>();
+            currentCheckItem->word = w;
+            pairText.clear();
+            // A line end is no word, and so no error.
+            const bool correct = isLineEnd(entry) || m.IsWordCorrectlySpelled(w);
+            if (!correct) {
+                checkAllIndex = i;
+                GlobalMod::DebugPrint(
+                    QStringLiteral("SpellingMod.LoadCheckAllError Incorrect: ") + w);
+                spellingError = true;
+                if (StringIsEqualToAnyOfArray(w, spellCheckIgnoreList)) {
+                    checkAnywhereTextIndex = i + 1;
+                    continue;
+                }
+                if (const ChangePair *pair = changePairFor(w)) {
+                    // Changed here and passed: the next turn takes the entry after it, so
+                    // a pair is applied once at each position.
+                    const QString newWord = RecaseLike(pair->replacement, w);
+                    const CopiedChange change
+                        = changeCopiedText(i, w, newWord, CheckItemTypes::Spelling);
+                    if (change != CopiedChange::None)
+                        recordCorrection(w, newWord, CheckItemTypes::Spelling);
+                    if (change == CopiedChange::Removed)
+                        --i;
+                    checkAnywhereTextIndex = i + 1;
+                    continue;
+                }
+                break;
+            }
+            GlobalMod::DebugPrint(QStringLiteral("SpellingMod.LoadCheckAllError Correct: ") + w);
+            if (currentCheckMode == CheckModes::SpellingAll || isLineEnd(entry)) {
+                checkAnywhereTextIndex = i + 1;
+                continue;
+            }
+            if (m.useCompoundWords) {
+                if (i < lastIndex())
+                    pairText = w + u' '
+                        + m.RemovePunctuation(checkAnywhereTextArray.at(qsizetype(i + 1)), false);
+                if (!pairText.isEmpty() && m.IsCompWord(pairText)) {
+                    wordAndNextIsCompWord = true;
+                    checkAllIndex = i;
+                    spellingError = false;
+                    GlobalMod::DebugPrint(
+                        QStringLiteral("SpellingMod.LoadCheckAllError Compound word: ") + pairText);
+                    break;
+                }
+                if (m.IsHomophone(w)) {
+                    wordAndNextIsCompWord = false;
+                    checkAllIndex = i;
+                    spellingError = false;
+                    GlobalMod::DebugPrint(
+                        QStringLiteral("SpellingMod.LoadCheckAllError Homophone: ") + w);
+                    break;
+                }
+                checkAnywhereTextIndex = i + 1;
+            } else if (!m.IsHomophone(w)) {
+                checkAnywhereTextIndex = i + 1;
+                GlobalMod::DebugPrint(
+                    QStringLiteral("SpellingMod.LoadCheckAllError Not homophone: ") + w);
+            } else {
+                checkAllIndex = i;
+                spellingError = false;
+                GlobalMod::DebugPrint(
+                    QStringLiteral("SpellingMod.LoadCheckAllError Homophone: ") + w);
+                break;
+            }
+        }
+        GlobalMod::DebugPrint(
+            QStringLiteral("SpellingMod.LoadCheckAllError checkAnywhereTextIndex = ")
+            + QString::number(checkAnywhereTextIndex) + QStringLiteral(" LastRowIndex = ")
+            + QString::number(lastIndex()));
+        if (lastIndex() < checkAnywhereTextIndex) {
+            endCopiedTextWalk();
+            return;
+        }
+        const auto capitalised = [&](const QString &c) {
+            checkCapitalisedWord = m.GetCaseTypeFromWord(c) != LectavoMod::CaseType::LowerCase;
+        };
+        if (currentCheckMode == CheckModes::SpellingAll || spellingError) {
+            capitalised(w);
+            LoadSpellingInfo(w, false);
+        } else if (m.useCompoundWords && wordAndNextIsCompWord) {
+            capitalised(pairText);
+            // A compound-word error is shown like a homophone, or the session would wait for
+            // a window that never opens.
+            if (LoadCompWordInfo(pairText)) {
+                currentCheckItem->isHomophone = true;
+                LoadCheckUI();
+            }
+        } else {
+            capitalised(w);
+            LoadHomophoneInfo(w, false);
+        }
+    });
+}
+
+void FindNextSpellingError()
+{
+    trace(QStringLiteral("FindNextSpellingError"));
+    fw::guard("SpellingMod.FindNextSpellingError", [&] {
+        const frmMain &m = frmMain::shared();
+        while (true) {
+            ++checkAnywhereTextIndex;
+            const bool past = checkAnywhereTextIndex >= checkAnywhereTextArray.size();
+            const QString w
+                = past ? QString() : checkAnywhereTextArray.at(qsizetype(checkAnywhereTextIndex));
+            checkCapitalisedWord = m.GetCaseTypeFromWord(w) != LectavoMod::CaseType::LowerCase;
+            if (w.size() < 2) {
+                if (past) {
+                    PopupMessage(App::strEndOfSelection(), App::strSpellCheckComplete(), false,
+                        frmCheckShowing);
+                    StopCheck(true);
+                    return;
+                }
+                continue;
+            }
+            emptyStringCount = 0;
+            sameWordCount = w == previousCheckedWord ? sameWordCount + 1 : 0;
+            if (sameWordCount == 100) {
+                // The same word a hundred times over: the walk ends as at the end of the text,
+                // and the corrections made so far still go back.
+                PopupMessage(
+                    App::strEndOfSelection(), App::strSpellCheckComplete(), false, frmCheckShowing);
+                StopCheck(true);
+                return;
+            }
+            previousCheckedWord = w;
+            currentCheckItem = std::make_shared<CheckItem>();
+            currentCheckItem->word = w;
+            const std::optional<QStringList> list = GetSpellingSuggestionList(w);
+            if (!list)
+                throw fw::Error(parts::uncheckedNumber,
+                    QStringLiteral("The spelling of the word could not be checked"));
+            if (list->isEmpty() || list->last() != QLatin1String("@correct@")) {
+                currentCheckItem->isSpelling = true;
+                currentCheckItem->alternativesSp = *list;
+                LoadCheckUI();
+                return;
+            }
+            currentCheckItem->word.clear();
+            currentCheckItem->isSpelling = false;
+        }
+    });
+}
+
+void MoveToNextError(bool advance)
+{
+    trace(QStringLiteral("MoveToNextError(") + yesNo(advance) + u')');
+    fw::guard("SpellingMod.MoveToNextError", [&] {
+        if (currentAppFocused != CurrentApplications::Word
+            && currentAppFocused != CurrentApplications::Pages) {
+            LoadCheckAllError(checkAnywhereTextIndex + 1);
+            return;
+        }
+        UnhighlightCurrentWord();
+        switch (currentCheckMode) {
+        case CheckModes::HomophonesAtCaret:
+        case CheckModes::HomophonesAll:
+            FindNextHomophone(false);
+            break;
+        case CheckModes::SpellingAll:
+            LoadCheckAllError(advance ? checkAllIndex + 1 : checkAllIndex);
+            break;
+        case CheckModes::SpellingAtCaret:
+            StopCheck(false);
+            break;
+        }
+    });
+}
+
+void LoadCheckUI()
+{
+    trace(QStringLiteral("LoadCheckUI"));
+    fw::guard("SpellingMod.LoadCheckUI", [&] {
+        // An open window shows the next word in place: the session goes on, so nothing of its
+        // end (the exit event, Word's refresh) belongs here.
+        if (currentCheckItem)
+            LoadContextText(currentCheckItem->word);
+        checkingAWord = true;
+        frmCheck::Show();
+    });
+}
+
+void PopupMessage(const QString &message, const QString &explanation, bool withGrammarButton,
+    bool overCheckWindow)
+{
+    trace(QStringLiteral("PopupMessage(") + message + QStringLiteral(", ") + explanation
+        + QStringLiteral(", ") + yesNo(withGrammarButton) + QStringLiteral(", ")
+        + yesNo(overCheckWindow) + u')');
+    fw::guard("SpellingMod.PopupMessage", [&] {
+        fw::MessageDialog dialog;
+        dialog.IconType = fw::MessageDialog::IconTypes::Stop;
+        dialog.ActionButton.Caption = QStringLiteral("OK");
+        if (!message.isEmpty())
+            dialog.Message = message;
+        if (!explanation.isEmpty())
+            dialog.Explanation = explanation;
+        dialog.AlternateActionButton.Visible = false;
+        dialog.CancelButton.Visible = false;
+        frmMain &m = frmMain::shared();
+        // The Check window is not a window of its own yet: over it means over no parent.
+        const fw::MessageDialog::Button *pressed
+            = (!overCheckWindow && m.Visible()) ? dialog.ShowModalWithin(m) : dialog.ShowModal();
+        if (pressed == &dialog.ActionButton)
+            RecordSpellcheckComplete();
+    });
+}
+
+void RecordSpellcheckComplete() { }
+
+void StopCheck(bool fullEnd)
+{
+    trace(QStringLiteral("StopCheck(") + yesNo(fullEnd) + u')');
+    fw::guard("SpellingMod.StopCheck", [&] {
+        if (fullEnd) {
+            if (currentAppFocused == CurrentApplications::Word
+                || currentAppFocused == CurrentApplications::Pages)
+                UnhighlightCurrentWord();
+            if (currentAppFocused == CurrentApplications::Word)
+                frmMain::shared().MoveToNextWord(CurrentApplications::Word, 0);
+            if (currentAppFocused != CurrentApplications::Word
+                && currentAppFocused != CurrentApplications::Pages)
+                CompleteCheckAnywhere();
+        }
+        if (bNeedToResetSpelling)
+            RefreshWordSpellChecker();
+        if (isAllMode(currentCheckMode))
+            GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("SpellcheckExited"),
+                QStringLiteral("Feature"), QStringLiteral("Spellcheck"), std::nullopt);
+        frmCheck::Close();
+        fw::doEventsFor(100);
+        checkingAWord = false;
+    });
+}
+
+void CompleteCheckAnywhere()
+{
+    fw::guard("SpellingMod.CompleteCheckAnywhere", [&] {
+        trace(QStringLiteral("CompleteCheckAnywhere"));
+        GlobalMod::DebugPrint(
+            QStringLiteral("SpellingMod.CompleteCheckAnywhere ") + yesNo(mistakesCorrected));
+        if (mistakesCorrected && !checkAnywhereText.isEmpty()) {
+            // The user's text is not logged, only its size.
+            GlobalMod::DebugPrint(
+                QStringLiteral("SpellingMod.CompleteCheckAnywhere checkAnywhereText = ")
+                + QString::number(checkAnywhereText.size()) + QStringLiteral(" characters"));
+            frmMain &m = frmMain::shared();
+            m.SwitchToApp(appStringFocusedWhenCheckOpened);
+            QString trailing = checkAnywhereTrailing;
+            if (trailing.isEmpty() && checkHasSpaceAfter)
+                trailing = QStringLiteral(" ");
+            const QString text = checkAnywhereLeading + checkAnywhereText + trailing;
+            if (!m.PasteThisText(text, false, appStringFocusedWhenCheckOpened)) {
+                // The corrections are not lost: they wait on the clipboard.
+                fw::Clipboard board;
+                board.setText(text);
+                board.Close();
+                PopupMessage(App::strCorrectedTextNotPasted(), QString(), false, false);
+            }
+        }
+        mistakesCorrected = false;
+        checkAnywhereText.clear();
+        checkAnywhereTextArray.clear();
+        checkAnywhereTextGaps.clear();
+        checkAnywhereLeading.clear();
+        checkAnywhereTrailing.clear();
+        checkAnywhereTextIndex = 0;
+    });
+}
+
+void RefreshWordSpellChecker()
+{
+    fw::guard("SpellingMod.RefreshWordSpellChecker", [&] {
+        GlobalMod::DebugPrint(QStringLiteral("SpellingMod.RefreshWordSpellChecker"));
+        frmMain::shared().PressCommandTab();
+        // Return and Escape typed into any other application would land in its document; the
+        // refresh waits for a session that ends with Word in front.
+        if (!frontProcessIs(QStringLiteral("Microsoft Word"))) {
+            GlobalMod::DebugPrint(QStringLiteral(
+                "SpellingMod.RefreshWordSpellChecker: Word is not in front; no keystrokes"));
+            return;
+        }
+        {
+            SyntheticKeys keys;
+            keys.commandOption(true);
+            macos::RemoteControlMBS::MacPressKey(108, 37);
+            fw::doEvents();
+            fw::sleepMs(100);
+            keys.commandOption(false);
+            fw::doEvents();
+            fw::sleepMs(100);
+            macos::RemoteControlMBS::MacPressKey(13, 36);
+            macos::RemoteControlMBS::MacPressKey(27, 53);
+        }
+        bNeedToResetSpelling = false;
+    });
+}
+
+bool StringIsEqualToAnyOfArray(const QString &text, const QStringList &list)
+{
+    return fw::guard("SpellingMod.StringIsEqualToAnyOfArray", [&] {
+        for (const QString &entry : list)
+            if (fw::textEquals(entry, text))
+                return true;
+        return false;
+    });
+}
+
+QString RecaseLike(const QString &replacement, const QString &word)
+{
+    switch (frmMain::shared().GetCaseTypeFromWord(word)) {
+    case LectavoMod::CaseType::UpperCase:
+        return replacement.toUpper();
+    case LectavoMod::CaseType::TitleCase:
+        return replacement.isEmpty() ? replacement
+                                     : replacement.left(1).toUpper() + replacement.mid(1);
+    case LectavoMod::CaseType::LowerCase:
+        break;
+    }
+    return replacement;
+}
+
+void ChangeWord(const QString &word, const QString &newWord, CheckItemTypes type)
+{
+    fw::guard("SpellingMod.ChangeWord", [&] {
+        if (currentAppFocused == CurrentApplications::Word
+            || currentAppFocused == CurrentApplications::Pages) {
+            notBuilt("SpellingMod.ChangeWord", QStringLiteral("A change in a document"));
+            return;
+        }
+        const CopiedChange change = changeCopiedText(checkAnywhereTextIndex, word, newWord, type);
+        // Only a change that was made counts in the report.
+        if (change != CopiedChange::None)
+            recordCorrection(word, newWord, type);
+        if (change == CopiedChange::Removed)
+            --checkAnywhereTextIndex;  // the next word now stands where the deleted one stood
+        MoveToNextError(false);
+    });
+}
+
+void ChangeAllWords(const QString &word, const QString &newWord)
+{
+    fw::guard("SpellingMod.ChangeAllWords", [&] {
+        spellCheckChangeList.push_back({ word, newWord });
+        ChangeWord(word, newWord, CheckItemTypes::Spelling);
+    });
+}
+
+void LoadContextText(const QString &word)
+{
+    fw::guard("SpellingMod.LoadContextText", [&] {
+        contextpreword = GetPreContextText(word);
+        contextpostword = GetPostContextText(word);
+    });
+}
+
+QString GetPreContextText(const QString &)
+{
+    return fw::guard("SpellingMod.GetPreContextText", [&]() -> QString {
+        if (currentAppFocused == CurrentApplications::Word
+            || currentAppFocused == CurrentApplications::Pages) {
+            notBuilt("SpellingMod.GetPreContextText", QStringLiteral("The context in a document"));
+            return {};
+        }
+        const std::int64_t i = checkAnywhereTextIndex;
+        QString text;
+        for (std::int64_t j = std::max<std::int64_t>(0, i - 6);
+             j < i && j < checkAnywhereTextArray.size(); ++j)
+            text += checkAnywhereTextArray.at(qsizetype(j)) + u' ';
+        text.replace(u'\r', u'\n');
+        const qsizetype lineEnd = text.lastIndexOf(u'\n');
+        if (lineEnd >= 0)
+            text = text.mid(lineEnd + 1);
+        return text;
+    });
+}
+
+QString GetPostContextText(const QString &)
+{
+    return fw::guard("SpellingMod.GetPostContextText", [&]() -> QString {
+        if (currentAppFocused == CurrentApplications::Word
+            || currentAppFocused == CurrentApplications::Pages) {
+            notBuilt("SpellingMod.GetPostContextText", QStringLiteral("The context in a document"));
+            return {};
+        }
+        const std::int64_t i = checkAnywhereTextIndex;
+        const bool pair = frmMain::shared().useCompoundWords && wordAndNextIsCompWord;
+        const std::int64_t start = pair ? i + 2 : i + 1;
+        const std::int64_t end
+            = std::min<std::int64_t>(pair ? i + 7 : i + 6, checkAnywhereTextArray.size() - 1);
+        QString text;
+        for (std::int64_t j = start; j <= end; ++j)
+            text += u' ' + checkAnywhereTextArray.at(qsizetype(j));
+        text.replace(u'\r', u'\n');
+        const qsizetype lineEnd = text.indexOf(u'\n');
+        if (lineEnd >= 0)
+            text = text.left(lineEnd + 1);
+        return text;
+    });
+}
+
+}  // namespace SpellingMod

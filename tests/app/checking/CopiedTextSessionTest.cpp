@@ -1,0 +1,344 @@
+// Check sessions over text copied from another application, end to end through the real
+// session, the real spell checker (Hunspell en-GB), the main window's paste and the clipboard:
+// the words shown, the changes, the end messages and the text pasted back.
+#include "LookupFixture.h"
+#include "analytics/GoogleAnalyticsMod.h"
+#include "checking/CheckWindowFacet.h"
+#include "platform/framework/Clipboard.h"
+#include "platform/framework/MessageDialog.h"
+#include "platform/macos/ProcessMBS.h"
+#include "platform/macos/RemoteControlMBS.h"
+#include "platform/macos/SystemConfigurationMBS.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+using LectavoMod::CurrentApplications;
+using lookuptest::LookupTest;
+using SpellingMod::CheckModes;
+
+// The keystrokes sent to the front application, whether the program's key monitor heard
+// them, and what the clipboard held at each Command-V.
+class SessionKeys : public macos::KeyboardBackend
+{
+public:
+    explicit SessionKeys(frmMain &w)
+        : w_(w)
+    { }
+    QString keyboardName() override { return QStringLiteral("test"); }
+    QString textForKeyCode(std::int64_t, int) override { return {}; }
+    bool pressKey(int charCode, std::int64_t keyCode) override
+    {
+        record(QStringLiteral("key %1/%2").arg(charCode).arg(keyCode));
+        if (charCode == 118)
+            pasted << fw::Clipboard().Text();
+        if (failKeys)
+            throw std::runtime_error("the key could not be sent");
+        return true;
+    }
+    bool pressModifier(Modifier modifier, bool down) override
+    {
+        static const char *names[] = { "Shift", "Option", "Control", "Command" };
+        record(QStringLiteral("%1 %2").arg(
+            QLatin1String(names[int(modifier)]), QLatin1String(down ? "down" : "up")));
+        return true;
+    }
+    QStringList presses;
+    QList<bool> heard;
+    QStringList pasted;
+    bool failKeys = false;
+
+private:
+    void record(const QString &press)
+    {
+        presses << press;
+        heard << w_.listenForKeyPresses;
+    }
+    frmMain &w_;
+};
+
+class CopiedTextSessionTest : public LookupTest
+{
+protected:
+    void SetUp() override
+    {
+        LookupTest::SetUp();
+        keys = std::make_shared<SessionKeys>(main());
+        macos::RemoteControlMBS::setBackendForTesting(keys);
+        main().listenForKeyPresses = true;
+        // The copied text came from this very process, which stays in front.
+        macos::ProcessMBS self;
+        macos::setFrontProcessProvider([] {
+            return std::optional<std::int64_t>(::getpid());
+        });
+        EXPECT_TRUE(self.GetFrontProcess());
+        SpellingMod::appStringFocusedWhenCheckOpened = self.Name();
+        fw::setMessageDialogResponder([this](const fw::MessageDialog &dialog, fw::DesktopWindow *) {
+            messages << dialog.Message + QStringLiteral(" / ") + dialog.Explanation;
+            messageStack = static_cast<const char *>(__builtin_frame_address(0));
+            return fw::MessageDialog::Buttons::Action;
+        });
+        GlobalMod::state().canUseGA = true;
+        macos::setReachabilityResponder([](const QString &) {
+            return std::optional<std::uint32_t>(macos::ReachabilityFlags::Reachable);
+        });
+        GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
+            events << e.name;
+        });
+        fw::Clipboard().setText(QStringLiteral("the user's own"));
+    }
+
+    void launch(const QString &copied, CheckModes mode = CheckModes::SpellingAll)
+    {
+        main().copiedText = copied;
+        SpellingMod::LaunchCheck(mode, CurrentApplications::Other);
+    }
+
+    QStringList shownWords() const
+    {
+        QStringList words;
+        for (const frmCheck::Showing &s : frmCheck::showings)
+            words << s.word;
+        return words;
+    }
+
+    std::shared_ptr<SessionKeys> keys;
+    QStringList messages;
+    QStringList events;
+    const char *messageStack = nullptr;
+};
+
+TEST_F(CopiedTextSessionTest, CorrectedTextGoesBackOnceWithItsWhiteSpaceIntoItsApplication)
+{
+    launch(QStringLiteral("  Teh cat  sat.\r\nOn teh mat "));
+    EXPECT_EQ(shownWords(), QStringList { "Teh" });
+    EXPECT_TRUE(SpellingMod::checkHasSpaceAfter);
+    EXPECT_EQ(SpellingMod::checkAnywhereTextArray,
+        (QStringList { "Teh", "cat", "sat.", "\r\n", "On", "teh", "mat" }));
+
+    SpellingMod::ChangeWord("Teh", "The", SpellingMod::CheckItemTypes::Spelling);
+    EXPECT_EQ(shownWords(), (QStringList { "Teh", "teh" }));
+    EXPECT_EQ(frmCheck::closings, 0) << "the window stays open between words";
+    EXPECT_TRUE(keys->pasted.isEmpty()) << "nothing goes back before the end";
+
+    SpellingMod::ChangeWord("teh", "the", SpellingMod::CheckItemTypes::Spelling);
+    EXPECT_EQ(keys->pasted, QStringList { "  The cat  sat.\r\nOn the mat " });
+    EXPECT_EQ(keys->presses, (QStringList { "Command down", "key 118/9", "Command up" }));
+    EXPECT_EQ(fw::Clipboard().Text(), QStringLiteral("the user's own"));
+    EXPECT_EQ(logged(QStringLiteral("frmMain.UpdateSpellingsReportData:")).size(), 2);
+    EXPECT_EQ(messages, QStringList { "End of Selection / Spell check is complete" });
+    EXPECT_EQ(SpellingMod::sessionCalls,
+        (QStringList { "LoadCheckUI", "MoveToNextError(False)", "LoadCheckUI",
+            "MoveToNextError(False)",
+            "PopupMessage(End of Selection, Spell check is complete, False, True)",
+            "StopCheck(True)", "CompleteCheckAnywhere" }));
+    EXPECT_EQ(events, QStringList { "SpellcheckExited" }) << "one exit, at the end";
+    EXPECT_EQ(frmCheck::closings, 1);
+    EXPECT_FALSE(SpellingMod::checkingAWord);
+    EXPECT_TRUE(SpellingMod::checkAnywhereText.isEmpty());
+    EXPECT_TRUE(SpellingMod::checkAnywhereTextArray.isEmpty());
+}
+
+TEST_F(CopiedTextSessionTest, TextWithoutCorrectionsIsNotPastedBack)
+{
+    launch(QStringLiteral("colur here"));
+    ASSERT_EQ(shownWords(), QStringList { "colur" });
+    SpellingMod::MoveToNextError(true);
+    EXPECT_EQ(messages, QStringList { "End of Selection / Spell check is complete" });
+    EXPECT_TRUE(keys->presses.isEmpty());
+    EXPECT_TRUE(SpellingMod::checkAnywhereText.isEmpty());
+}
+
+TEST_F(CopiedTextSessionTest, AnotherApplicationInFrontGetsNoPasteAndTheTextWaitsOnTheClipboard)
+{
+    launch(QStringLiteral("a colur"));
+    macos::setFrontProcessProvider([] {
+        return std::optional<std::int64_t>();
+    });
+    SpellingMod::ChangeWord("colur", "colour", SpellingMod::CheckItemTypes::Spelling);
+    EXPECT_TRUE(keys->presses.isEmpty());
+    EXPECT_EQ(fw::Clipboard().Text(), QStringLiteral("a colour"));
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1], App::strCorrectedTextNotPasted() + QStringLiteral(" / "));
+}
+
+TEST_F(CopiedTextSessionTest, ChangeAllOverAThousandRepeatsRunsInConstantStackDepth)
+{
+    QString copied;
+    for (int i = 0; i < 1000; ++i)
+        copied += QStringLiteral("teh ");
+    launch(copied);
+    ASSERT_EQ(shownWords(), QStringList { "teh" });
+    const auto *here = static_cast<const char *>(__builtin_frame_address(0));
+    SpellingMod::ChangeAllWords("teh", "the");
+    ASSERT_NE(messageStack, nullptr);
+    // The end message comes from a few calls down, not from a thousand nested ones.
+    const std::ptrdiff_t depth = here - messageStack;
+    EXPECT_LT(depth, 256 * 1024) << depth;
+    EXPECT_EQ(frmCheck::showings.size(), 1U);
+    QString expected;
+    for (int i = 0; i < 1000; ++i)
+        expected += QStringLiteral("the ");
+    EXPECT_EQ(keys->pasted, QStringList { expected });
+}
+
+TEST_F(CopiedTextSessionTest, APairThatLeavesTheErrorIsAppliedOnceAtEachPosition)
+{
+    launch(QStringLiteral("colur colur colur"));
+    ASSERT_EQ(shownWords(), QStringList { "colur" });
+    // The replacement is itself misspelt: each position is changed once and the walk ends.
+    SpellingMod::ChangeAllWords("colur", "colr");
+    EXPECT_EQ(keys->pasted, QStringList { "colr colr colr" });
+    EXPECT_EQ(messages, QStringList { "End of Selection / Spell check is complete" });
+}
+
+TEST_F(CopiedTextSessionTest, AChangeListReplacementTakesTheLetterCaseOfTheWord)
+{
+    SpellingMod::spellCheckChangeList.push_back({ "teh", "the" });
+    launch(QStringLiteral("Teh cat and teh dog, TEH END"));
+    EXPECT_TRUE(frmCheck::showings.empty());
+    EXPECT_EQ(keys->pasted, QStringList { "The cat and the dog, THE END" });
+}
+
+TEST_F(CopiedTextSessionTest, TheReportCountsOnlyChangesThatWereMade)
+{
+    launch(QStringLiteral("a colur"));
+    ASSERT_EQ(shownWords(), QStringList { "colur" });
+    // The checked word is no longer in its entry: nothing is changed, so nothing is counted
+    // and nothing goes back.
+    SpellingMod::ChangeWord("teh", "the", SpellingMod::CheckItemTypes::Spelling);
+    EXPECT_TRUE(logged(QStringLiteral("frmMain.UpdateSpellingsReportData:")).isEmpty());
+    EXPECT_TRUE(keys->pasted.isEmpty());
+}
+
+TEST_F(CopiedTextSessionTest, DeletingARepeatedWordTakesItsSpaceAndChecksTheNextWord)
+{
+    launch(QStringLiteral("a colur  colur teh"));
+    ASSERT_EQ(shownWords(), QStringList { "colur" });
+    SpellingMod::MoveToNextError(true);
+    ASSERT_EQ(shownWords(), (QStringList { "colur", "colur" }));
+    SpellingMod::ChangeWord("colur", "", SpellingMod::CheckItemTypes::Spelling);
+    EXPECT_EQ(shownWords(), (QStringList { "colur", "colur", "teh" }));
+    SpellingMod::ChangeWord("teh", "the", SpellingMod::CheckItemTypes::Spelling);
+    EXPECT_EQ(keys->pasted, QStringList { "a colur  the" });
+}
+
+TEST_F(CopiedTextSessionTest, EachLaunchStartsTheCountersAfresh)
+{
+    SpellingMod::emptyStringCount = 5;
+    SpellingMod::sameWordCount = 99;
+    SpellingMod::previousCheckedWord = QStringLiteral("colour");
+    SpellingMod::needToClose = true;
+    launch(QStringLiteral("colur"));
+    EXPECT_EQ(SpellingMod::emptyStringCount, 0);
+    EXPECT_EQ(SpellingMod::sameWordCount, 0);
+    EXPECT_TRUE(SpellingMod::previousCheckedWord.isEmpty());
+    EXPECT_FALSE(SpellingMod::needToClose);
+    EXPECT_EQ(shownWords(), QStringList { "colur" });
+}
+
+TEST_F(CopiedTextSessionTest, TheSameWordAHundredTimesStillEndsWithTheCorrectionsPastedBack)
+{
+    // "colur" is corrected, then the walk meets the same correct word again and again.
+    QString copied = QStringLiteral("colur");
+    for (int i = 0; i < 105; ++i)
+        copied += QStringLiteral(" colour");
+    main().copiedText = copied;
+    SpellingMod::LaunchCheck(CheckModes::SpellingAll, CurrentApplications::Other);
+    ASSERT_EQ(shownWords(), QStringList { "colur" });
+    SpellingMod::checkAnywhereTextArray[0] = QStringLiteral("colour");
+    SpellingMod::mistakesCorrected = true;
+    SpellingMod::checkAnywhereText = QStringLiteral("corrected");
+    SpellingMod::FindNextSpellingError();
+    EXPECT_EQ(keys->pasted, QStringList { "corrected" });
+    EXPECT_EQ(messages, QStringList { "End of Selection / Spell check is complete" });
+}
+
+TEST_F(CopiedTextSessionTest, WhiteSpaceOnlyIsNoText)
+{
+    launch(QStringLiteral(" \r\n  "));
+    EXPECT_EQ(messages, QStringList { "Error: There is no text selected. / " });
+    EXPECT_EQ(SpellingMod::sessionCalls,
+        (QStringList { "PopupMessage(Error: There is no text selected., , False, False)",
+            "StopCheck(False)" }));
+    EXPECT_TRUE(frmCheck::showings.empty());
+    EXPECT_FALSE(SpellingMod::checkLoading);
+}
+
+TEST_F(CopiedTextSessionTest, TheWindowShowsTheWordsAroundTheCheckedWordOnItsLine)
+{
+    launch(QStringLiteral("zero\r\none two three four five six seven teh eight nine"));
+    ASSERT_EQ(shownWords(), QStringList { "teh" });
+    EXPECT_EQ(
+        frmCheck::showings[0].contextpreword, QStringLiteral("two three four five six seven "));
+    EXPECT_EQ(frmCheck::showings[0].contextpostword, QStringLiteral(" eight nine"));
+    SpellingMod::resetState();
+    launch(QStringLiteral("teh cat\nsat"));
+    ASSERT_EQ(shownWords(), QStringList { "teh" });
+    EXPECT_EQ(frmCheck::showings[0].contextpreword, QString());
+    EXPECT_EQ(frmCheck::showings[0].contextpostword, QStringLiteral(" cat \n"));
+}
+
+// Word's spelling marks are refreshed by keystrokes only while Word is in front.
+class WordRefreshTest : public CopiedTextSessionTest
+{
+protected:
+    void TearDown() override
+    {
+        if (word.state() != QProcess::NotRunning) {
+            word.kill();
+            word.waitForFinished();
+        }
+        CopiedTextSessionTest::TearDown();
+    }
+    // A process whose executable is named as Word's, in front.
+    void wordInFront()
+    {
+        const QString exe = path(QStringLiteral("Microsoft Word"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), exe));
+        QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        word.start(exe, { QStringLiteral("30") });
+        ASSERT_TRUE(word.waitForStarted());
+        const std::int64_t pid = word.processId();
+        macos::setFrontProcessProvider([pid] {
+            return std::optional<std::int64_t>(pid);
+        });
+    }
+    QProcess word;
+};
+
+TEST_F(WordRefreshTest, KeystrokesGoOnlyToWord)
+{
+    SpellingMod::bNeedToResetSpelling = true;
+    SpellingMod::RefreshWordSpellChecker();
+    EXPECT_TRUE(keys->presses.isEmpty()) << "another application is in front";
+    EXPECT_TRUE(SpellingMod::bNeedToResetSpelling) << "still to do";
+
+    wordInFront();
+    SpellingMod::RefreshWordSpellChecker();
+    EXPECT_EQ(keys->presses,
+        (QStringList { "Command down", "Option down", "key 108/37", "Command up", "Option up",
+            "key 13/36", "key 27/53" }));
+    EXPECT_FALSE(keys->heard.contains(true));
+    EXPECT_TRUE(main().listenForKeyPresses);
+    EXPECT_FALSE(SpellingMod::bNeedToResetSpelling);
+}
+
+TEST_F(WordRefreshTest, AFailedKeystrokeLeavesKeyListeningOnAndNoKeyHeld)
+{
+    wordInFront();
+    SpellingMod::bNeedToResetSpelling = true;
+    keys->failKeys = true;
+    SpellingMod::RefreshWordSpellChecker();
+    EXPECT_TRUE(main().listenForKeyPresses);
+    EXPECT_EQ(keys->presses,
+        (QStringList { "Command down", "Option down", "key 108/37", "Command up", "Option up" }));
+    EXPECT_TRUE(SpellingMod::bNeedToResetSpelling);
+}
+
+}  // namespace
