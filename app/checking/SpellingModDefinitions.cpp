@@ -18,6 +18,25 @@ QString synonymInfoLine(const QString &word)
         + AppleScriptLiteral(word) + QStringLiteral(" language ID (language ID of selection)");
 }
 
+// The lines that return strtext, joined by "*" when it is a list, indented by indent blanks.
+QStringList returnJoined(int indent)
+{
+    const QString in(indent, u' ');
+    const QString deeper(indent + 2, u' ');
+    return {
+        in + QStringLiteral("if (count of strtext) > 0 then"),
+        deeper + QStringLiteral("set defaultDelim to AppleScript's text item delimiters"),
+        deeper + QStringLiteral("set strtext to text items of strtext"),
+        deeper + QStringLiteral("set AppleScript's text item delimiters to \"*\""),
+        deeper + QStringLiteral("set strtext to strtext as text"),
+        deeper + QStringLiteral("set AppleScript's text item delimiters to defaultDelim"),
+        deeper + QStringLiteral("return strtext"),
+        in + QStringLiteral("else"),
+        deeper + QStringLiteral("return strtext"),
+        in + QStringLiteral("end if"),
+    };
+}
+
 // Word's list answer: split at every "*", every piece kept in order, empty ones included.
 QStringList splitAnswer(const QString &answer)
 {
@@ -28,31 +47,20 @@ QStringList splitAnswer(const QString &answer)
 
 QStringList MeaningsScript(const QString &word)
 {
-    return {
+    return QStringList {
         QStringLiteral("try"),
         QStringLiteral("   tell application \"Microsoft Word\""),
         QStringLiteral("      set strtext to \"\""),
         synonymInfoLine(word),
         QStringLiteral("      set strtext to meanings of synInfo"),
-        QStringLiteral("      if (count of strtext) > 0 then"),
-        QStringLiteral("        set defaultDelim to AppleScript's text item delimiters"),
-        QStringLiteral("        set strtext to text items of strtext"),
-        QStringLiteral("        set AppleScript's text item delimiters to \"*\""),
-        QStringLiteral("        set strtext to strtext as text"),
-        QStringLiteral("        set AppleScript's text item delimiters to defaultDelim"),
-        QStringLiteral("        return strtext"),
-        QStringLiteral("      else"),
-        QStringLiteral("        return strtext"),
-        QStringLiteral("      end if"),
-        QStringLiteral("   end tell"),
-        QStringLiteral("end try"),
-    };
+    }
+    + returnJoined(6) + QStringList { QStringLiteral("   end tell"), QStringLiteral("end try") };
 }
 
 QStringList SynonymsScript(const QString &word, std::int64_t meaning)
 {
     const QString n = QString::number(meaning);
-    return {
+    return QStringList {
         QStringLiteral("try"),
         QStringLiteral("   tell application \"Microsoft Word\""),
         QStringLiteral("      set strtext to \"\""),
@@ -60,22 +68,15 @@ QStringList SynonymsScript(const QString &word, std::int64_t meaning)
         QStringLiteral("      set meaningcount to get meaning count of synInfo"),
         QStringLiteral("      if meaningcount >= ") + n + QStringLiteral(" then"),
         QStringLiteral("        set strtext to get synonym list from synInfo meaning index ") + n,
-        QStringLiteral("        if (count of strtext) > 0 then"),
-        QStringLiteral("          set defaultDelim to AppleScript's text item delimiters"),
-        QStringLiteral("          set strtext to text items of strtext"),
-        QStringLiteral("          set AppleScript's text item delimiters to \"*\""),
-        QStringLiteral("          set strtext to strtext as text"),
-        QStringLiteral("          set AppleScript's text item delimiters to defaultDelim"),
-        QStringLiteral("          return strtext"),
-        QStringLiteral("        else"),
-        QStringLiteral("          return strtext"),
-        QStringLiteral("        end if"),
-        QStringLiteral("      else"),
-        QStringLiteral("        return strtext"),
-        QStringLiteral("      end if"),
-        QStringLiteral("   end tell"),
-        QStringLiteral("end try"),
-    };
+    }
+    + returnJoined(8)
+        + QStringList {
+              QStringLiteral("      else"),
+              QStringLiteral("        return strtext"),
+              QStringLiteral("      end if"),
+              QStringLiteral("   end tell"),
+              QStringLiteral("end try"),
+          };
 }
 
 void LoadDictionaryInfo(const QString &word)

@@ -1,5 +1,6 @@
 // The Pages model's spelling errors and the script the program writes to set a word of the body
 // text, run as a one-off script through the program's script host.
+#include "ModelSpellingFixture.h"
 #include "OneOffScript.h"
 #include "platform/apps/docapps/PagesApplication.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
@@ -25,25 +26,12 @@ QStringList setWordScript(const QStringList &lines)
     + lines + QStringList { QStringLiteral("  end tell"), QStringLiteral("end try") };
 }
 
-class PagesSpellingTest : public testsupport::LectavoTest
+class PagesSpellingTest : public testapps::ModelSpellingTest<PagesApplication>
 {
 protected:
-    void SetUp() override
-    {
-        LectavoTest::SetUp();
-        macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
-        pages = std::make_shared<PagesApplication>();
-        pages->spelling.setChecker(std::make_shared<macos::NSSpellCheckerMBS>(
-            macos::NSSpellCheckerMBS::Folders { { QStringLiteral("/usr/share/hunspell") },
-                QString(), path(QStringLiteral("Spelling")) }));
-        macos::registerScriptableApplication(pages);
-    }
-    void TearDown() override
-    {
-        macos::unregisterAllScriptableApplications();
-        macos::setScriptHost(nullptr);
-        LectavoTest::TearDown();
-    }
+    PagesSpellingTest()
+        : pages(model)
+    { }
     QStringList errorWords()
     {
         QStringList out;
@@ -51,7 +39,7 @@ protected:
             out.append(pages->body.mid(s));
         return out;
     }
-    std::shared_ptr<PagesApplication> pages;
+    std::shared_ptr<PagesApplication> &pages;
 };
 
 TEST_F(PagesSpellingTest, SettingWordsChangesThoseWords)

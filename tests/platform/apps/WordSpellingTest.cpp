@@ -2,6 +2,7 @@
 // one-off scripts through the program's script host: the count of errors, marking error K, and
 // the changes of a word (the word and the one before or after it, a hyphenated word, error K,
 // the selected word).
+#include "ModelSpellingFixture.h"
 #include "OneOffScript.h"
 #include "platform/apps/docapps/WordApplication.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
@@ -109,25 +110,12 @@ QStringList changeScript(Change kind, const QString &newWord, bool highlight, in
         + QStringList { QStringLiteral("  end tell"), QStringLiteral("end try") };
 }
 
-class WordSpellingTest : public testsupport::LectavoTest
+class WordSpellingTest : public testapps::ModelSpellingTest<WordApplication>
 {
 protected:
-    void SetUp() override
-    {
-        LectavoTest::SetUp();
-        macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
-        word = std::make_shared<WordApplication>();
-        word->spelling.setChecker(std::make_shared<macos::NSSpellCheckerMBS>(
-            macos::NSSpellCheckerMBS::Folders { { QStringLiteral("/usr/share/hunspell") },
-                QString(), path(QStringLiteral("Spelling")) }));
-        macos::registerScriptableApplication(word);
-    }
-    void TearDown() override
-    {
-        macos::unregisterAllScriptableApplications();
-        macos::setScriptHost(nullptr);
-        LectavoTest::TearDown();
-    }
+    WordSpellingTest()
+        : word(model)
+    { }
     QStringList errorWords()
     {
         QStringList out;
@@ -138,7 +126,7 @@ protected:
     QString text() const { return word->document.text(); }
     Rgb colourAt(qsizetype i) const { return word->document.format(i).colour; }
     QString highlightAt(qsizetype i) const { return word->document.format(i).highlight; }
-    std::shared_ptr<WordApplication> word;
+    std::shared_ptr<WordApplication> &word;
 };
 
 TEST_F(WordSpellingTest, ErrorsAreCountedInDocumentOrder)
