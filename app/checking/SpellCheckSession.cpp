@@ -182,12 +182,6 @@ void endCopiedTextWalk()
     StopCheck(true);
 }
 
-void notBuilt(const char *routine, const QString &what)
-{
-    GlobalMod::DebugPrint(
-        QLatin1String(routine) + QStringLiteral(": ") + what + QStringLiteral(" is not built yet"));
-}
-
 // Keeps the key monitor deaf to the program's own keystrokes and the modifiers up again,
 // whatever happens in between.
 class SyntheticKeys
@@ -250,8 +244,7 @@ void LaunchCheck(CheckModes mode, CurrentApplications app)
             checkLoading = false;
             return;
         }
-        notBuilt("SpellingMod.LaunchCheck", QStringLiteral("The check at the caret"));
-        StopCheck(false);
+        parts::launchAtCaret();
         checkLoading = false;
     });
 }
@@ -259,10 +252,8 @@ void LaunchCheck(CheckModes mode, CurrentApplications app)
 void CheckAll()
 {
     fw::guard("SpellingMod.CheckAll", [&] {
-        if (currentAppFocused == CurrentApplications::Word
-            || currentAppFocused == CurrentApplications::Pages) {
-            notBuilt("SpellingMod.CheckAll", QStringLiteral("The check of a whole document"));
-            StopCheck(false);
+        if (parts::inDocument()) {
+            parts::checkAllDocument();
             return;
         }
         GlobalMod::DebugPrint(QStringLiteral("new text to process"));
@@ -289,10 +280,8 @@ void CheckAll()
 void LoadCheckAllError(std::int64_t number)
 {
     fw::guard("SpellingMod.LoadCheckAllError", [&] {
-        if (currentAppFocused == CurrentApplications::Word
-            || currentAppFocused == CurrentApplications::Pages) {
-            notBuilt("SpellingMod.LoadCheckAllError", QStringLiteral("The check of a document"));
-            StopCheck(false);
+        if (parts::inDocument()) {
+            parts::loadDocumentError(number);
             return;
         }
         frmMain &m = frmMain::shared();
@@ -632,9 +621,8 @@ QString RecaseLike(const QString &replacement, const QString &word)
 void ChangeWord(const QString &word, const QString &newWord, CheckItemTypes type)
 {
     fw::guard("SpellingMod.ChangeWord", [&] {
-        if (currentAppFocused == CurrentApplications::Word
-            || currentAppFocused == CurrentApplications::Pages) {
-            notBuilt("SpellingMod.ChangeWord", QStringLiteral("A change in a document"));
+        if (parts::inDocument()) {
+            parts::changeInDocument(word, newWord, type);
             return;
         }
         const CopiedChange change = changeCopiedText(checkAnywhereTextIndex, word, newWord, type);
@@ -663,14 +651,11 @@ void LoadContextText(const QString &word)
     });
 }
 
-QString GetPreContextText(const QString &)
+QString GetPreContextText(const QString &word)
 {
     return fw::guard("SpellingMod.GetPreContextText", [&]() -> QString {
-        if (currentAppFocused == CurrentApplications::Word
-            || currentAppFocused == CurrentApplications::Pages) {
-            notBuilt("SpellingMod.GetPreContextText", QStringLiteral("The context in a document"));
-            return {};
-        }
+        if (parts::inDocument())
+            return parts::documentPreContext(word);
         const std::int64_t i = checkAnywhereTextIndex;
         QString text;
         for (std::int64_t j = std::max<std::int64_t>(0, i - 6);
@@ -684,14 +669,11 @@ QString GetPreContextText(const QString &)
     });
 }
 
-QString GetPostContextText(const QString &)
+QString GetPostContextText(const QString &word)
 {
     return fw::guard("SpellingMod.GetPostContextText", [&]() -> QString {
-        if (currentAppFocused == CurrentApplications::Word
-            || currentAppFocused == CurrentApplications::Pages) {
-            notBuilt("SpellingMod.GetPostContextText", QStringLiteral("The context in a document"));
-            return {};
-        }
+        if (parts::inDocument())
+            return parts::documentPostContext(word);
         const std::int64_t i = checkAnywhereTextIndex;
         const bool pair = frmMain::shared().useCompoundWords && wordAndNextIsCompWord;
         const std::int64_t start = pair ? i + 2 : i + 1;

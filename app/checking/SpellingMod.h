@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/LectavoMod.h"
+#include "platform/framework/Color.h"
 #include "platform/framework/Dictionary.h"
 
 #include <QString>
@@ -295,6 +296,17 @@ QString RecaseLike(const QString &replacement, const QString &word);
 void UnhighlightCurrentWord();
 // Walks on from the caret to the next homophone.
 void FindNextHomophone(bool afterChange);
+
+// The spelling errors of the front document: Word's count (errors numbered from 1), or for
+// Pages the last index of appleSpellCheckingErrors, which it fills afresh (-1: none); 0 for any
+// other application.
+std::int64_t GetDocumentSpellCheckErrorCount();
+// The colour of the marking, and of its background, from the settings pane's examples.
+fw::Color GetSpellingFontColour();
+fw::Color GetSpellingHighlightColour();
+// Pages words first to last (numbered from 1) of the main window's word copy, joined by single
+// spaces, with one space after (before: true) or before them.
+QString PagesGetWordRange(std::int64_t first, std::int64_t last, bool before);
 
 // ---- Operations of the session the lookups hand over to ----
 

@@ -26,6 +26,25 @@ template <typename F> void databaseStep(const char *tag, F &&fn)
     }
 }
 
+// ---- The session's document paths (Word and Pages), one file each ----
+
+// The session works in a Word or Pages document rather than on copied text.
+inline bool inDocument()
+{
+    return currentAppFocused == LectavoMod::CurrentApplications::Word
+        || currentAppFocused == LectavoMod::CurrentApplications::Pages;
+}
+// The caret modes of the launch, once the session state is set (SpellCheckCaret.cpp).
+void launchAtCaret();
+// The start of a whole-document check, one step of it, and a change of the checked word in
+// the document (SpellCheckDocument.cpp).
+void checkAllDocument();
+void loadDocumentError(std::int64_t number);
+void changeInDocument(const QString &word, const QString &newWord, CheckItemTypes type);
+// The text around the checked word in the document (SpellCheckContext.cpp).
+QString documentPreContext(const QString &word);
+QString documentPostContext(const QString &word);
+
 // The session's check item; raises NilObjectError before the first check has made one.
 inline CheckItem &currentItem()
 {
