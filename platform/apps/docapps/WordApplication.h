@@ -5,8 +5,8 @@
 // (colours, highlight colour, undo steps, version variant) from each handler's source lines.
 // Of one-off scripts it carries out the thesaurus look-ups (a word's meanings, one meaning's
 // synonyms), answered from the thesaurus of the document's language, and the spelling scripts:
-// the count of spelling errors, a spelling error's range, its text, colour and highlight, and
-// the word changes over ranges of the selection's text.
+// the count of spelling errors, a spelling error's range, its text, colour and highlight, the
+// selection of a range, and the word changes over ranges of the selection's text.
 #pragma once
 
 #include "platform/apps/docapps/DocumentSpelling.h"

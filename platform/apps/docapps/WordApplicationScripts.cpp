@@ -1,9 +1,10 @@
 // Word's one-off scripts: the thesaurus look-ups and the spelling scripts (the count of spelling
-// errors, marking and changing a spelling error, changing words of the selection's text). Every
-// line is read before any runs, so a script with a statement the model does not know changes
-// nothing. Each change to the document is one step of its undo list. Values are texts, lists of
-// texts, whole numbers and synonym-info objects; the script's properties ("strtext") are set
-// in place, so a failure part-way leaves them as the statements before it left them.
+// errors, marking, selecting and changing a spelling error, changing words of the selection's
+// text). Every line is read before any runs, so a script with a statement the model does not
+// know changes nothing. Each change to the document is one step of its undo list. Values are
+// texts, lists of texts, whole numbers and synonym-info objects; the script's properties
+// ("strtext") are set in place, so a failure part-way leaves them as the statements before it
+// left them.
 #include "platform/apps/docapps/WordApplication.h"
 #include "platform/framework/Error.h"
 
@@ -74,6 +75,7 @@ enum class Op {
     SetTrimmed,  // set a to my trim(<operand>)
     Undo,  // undo active document times n
     CollapseSelection,  // collapse range text object of selection direction collapse end|start
+    SelectRange,  // select a
 };
 
 // One side of a comparison: a variable, a text, a whole number, true or false, the return
@@ -279,6 +281,12 @@ Statement parse(const QString &line)
     if (const auto m = collapse.match(line); m.hasMatch()) {
         s.op = Op::CollapseSelection;
         s.atEnd = m.captured(1) == QLatin1String("end");
+        return s;
+    }
+    static const QRegularExpression selectLine = rx(QStringLiteral("select %1").arg(ident));
+    if (const auto m = selectLine.match(line); m.hasMatch()) {
+        s.op = Op::SelectRange;
+        s.source = name(m.captured(1));
         return s;
     }
     static const QRegularExpression repeatLine = rx(QStringLiteral("repeat (\\S+) times"));
@@ -1014,6 +1022,12 @@ QVariant WordApplication::runStatements(
                     select(last.start, last.end);
                 }
                 break;
+            case Op::SelectRange: {
+                doc();
+                const Span r = range(s.source);
+                select(r.start, r.end);
+                break;
+            }
             case Op::CollapseSelection:
                 doc();
                 if (s.atEnd)

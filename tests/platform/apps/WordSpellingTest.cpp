@@ -217,6 +217,61 @@ TEST_F(WordSpellingTest, MarkingErrorKColoursItAndLeavesTheSelection)
     }
 }
 
+// The step of a check of every error: error K's text, and the selection put on it.
+QStringList selectScript(int k)
+{
+    return { tell,
+        QStringLiteral(
+            "    set mistakeRange to spelling error %1 of text object of active document")
+            .arg(k),
+        QStringLiteral("    set strtext to (content of mistakeRange as text)"),
+        QStringLiteral("    select mistakeRange"), QStringLiteral("    return"),
+        QStringLiteral("end tell") };
+}
+
+TEST_F(WordSpellingTest, SelectingErrorKPutsTheSelectionOnItAndChangesNothingElse)
+{
+    struct Case
+    {
+        int k;
+        const char *expected;
+        qsizetype start;
+    };
+    const Case cases[] = { { 1, "Teh", 0 }, { 2, "teh", 15 }, { 3, "mta", 19 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.k);
+        word->open(QStringLiteral("Document1"), QStringLiteral("Teh cat sat on teh mta."));
+        word->select(4, 7);
+        const auto answer = runOneOff(selectScript(c.k));
+        EXPECT_EQ(answer.error, 0);
+        EXPECT_EQ(answer.strtext, QString::fromUtf8(c.expected));
+        EXPECT_EQ(word->selectionStart, c.start);
+        EXPECT_EQ(word->selectionEnd, c.start + 3);
+        EXPECT_EQ(word->document.undoDepth(), 0) << "a selection is no edit";
+        EXPECT_EQ(text(), QStringLiteral("Teh cat sat on teh mta.\r"));
+    }
+}
+
+TEST_F(WordSpellingTest, SelectingARangeThatWasNeverSetFailsBeforeAnyLineRuns)
+{
+    word->open(QStringLiteral("Document1"), QStringLiteral("Teh cat."));
+    word->select(5, 5);
+    // An unknown variable fails where it is used; a malformed line is refused whole.
+    const auto unset
+        = runOneOff({ tell, QStringLiteral("    select nothingSet"), QStringLiteral("end tell") });
+    EXPECT_EQ(unset.error, -1728);
+    const auto malformed = runOneOff({ tell,
+        QStringLiteral(
+            "    set mistakeRange to spelling error 1 of text object of active document"),
+        QStringLiteral("    select mistakeRange and more"), QStringLiteral("end tell") });
+    EXPECT_EQ(malformed.error, -1708);
+    EXPECT_EQ(word->selectionStart, 5);
+    EXPECT_EQ(word->selectionEnd, 5);
+    // Without a document there is nothing to select.
+    word->closeDocument();
+    EXPECT_EQ(runOneOff(selectScript(1)).error, -1728);
+}
+
 TEST_F(WordSpellingTest, AnErrorNumberBeyondTheCountFailsAndChangesNothing)
 {
     word->open(QStringLiteral("Document1"), QStringLiteral("Teh cat."));
