@@ -1,6 +1,7 @@
 // Scripts and processes: short scripts through the script host, the administrator test, and
 // the process walks. Processes are matched by their executable, never by their command line.
 #include "core/GlobalMod.h"
+#include "core/GlobalModScripts.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Text.h"
@@ -39,6 +40,13 @@ bool runsProgram(const macos::ProcessMBS &process, const QString &name)
 
 QString RunApplescript(QStringList &lines)
 {
+    bool ran = false;
+    return RunApplescript(lines, ran);
+}
+
+QString RunApplescript(QStringList &lines, bool &ran)
+{
+    ran = false;
     return fw::guard(
         "GlobalMod.RunApplescript",
         [&] {
@@ -52,7 +60,9 @@ QString RunApplescript(QStringList &lines)
                 DebugPrint(QStringLiteral("GlobalMod.RunApplescript Error: ") + message);
                 return QString();
             }
-            script.execute();
+            fw::Dictionary failure;
+            script.execute(&failure);
+            ran = failure.KeyCount() == 0;
             return script.valueDescriptorForProperty(QStringLiteral("strtext")).stringValue();
         },
         QString());

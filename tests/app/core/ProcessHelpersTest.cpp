@@ -1,10 +1,12 @@
 #include "ProcessTestSupport.h"
 #include "ServicesTestSupport.h"
 #include "core/App.h"
+#include "core/GlobalModScripts.h"
 #include "core/frmLogging.h"
 #include "platform/framework/Process.h"
 #include "platform/framework/WindowInstance.h"
 #include "platform/macos/RecordingScriptHost.h"
+#include "platform/macos/ScriptHost.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -106,6 +108,24 @@ TEST_F(RunApplescriptTest, WithoutAScriptHostNothingCompiles)
     EXPECT_EQ(log().lines(),
         QStringList { QStringLiteral(
             "GlobalMod.RunApplescript Error: No script host is available to compile scripts") });
+}
+
+TEST_F(RunApplescriptTest, RanTellsWhetherTheScriptCompiledAndRanThrough)
+{
+    bool ran = false;
+    QStringList good { QStringLiteral("set strtext to \"abc\"") };
+    EXPECT_EQ(GlobalMod::RunApplescript(good, ran), QStringLiteral("abc"));
+    EXPECT_TRUE(ran);
+    QStringList unclosed { QStringLiteral("set strtext to \"unclosed") };
+    EXPECT_EQ(GlobalMod::RunApplescript(unclosed, ran), QString());
+    EXPECT_FALSE(ran);
+    // The program's own host: an application that is not running fails the run.
+    macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
+    QStringList absent { QStringLiteral("tell application \"Nobody Here\""),
+        QStringLiteral("  set strtext to \"x\""), QStringLiteral("end tell") };
+    ran = true;
+    EXPECT_EQ(GlobalMod::RunApplescript(absent, ran), QString());
+    EXPECT_FALSE(ran);
 }
 
 // ---- The administrator test ----
