@@ -1,24 +1,408 @@
-// The check of a whole Word or Pages document and the change of a word in it: not built yet.
+// The check of every spelling error of a Word or Pages document, and the change of the checked
+// word in the document.
+//
+// Word numbers its errors from 1 and counts them itself; for Pages the program checks the body
+// text and keeps the errors in appleSpellCheckingErrors (numbered from 0). Every step counts
+// afresh, so a change shifts the numbers and the walk loads the same number again after one.
+// The walk is a loop: an error the ignore list or the change list takes is passed or changed
+// on the way, never by calling back into the walk, so a long run of them costs no stack. A
+// change-list pair is applied at most once at a number; an error it did not clear is passed.
+#include "bridges/HandlerLibraries.h"
 #include "checking/SpellingModParts.h"
+#include "core/App.h"
+#include "core/GlobalMod.h"
+#include "core/GlobalModScripts.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Dictionary.h"
+#include "platform/framework/Error.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/Text.h"
+#include "platform/macos/NSSpellCheckerMBS.h"
+
+#include <optional>
 
 namespace SpellingMod {
 
+using LectavoMod::CurrentApplications;
+
+namespace {
+
+// The last count of Pages errors failed: the text could not be read or checked.
+bool pagesCountFailed = false;
+
+const QString wordTell = QStringLiteral("tell application \"Microsoft Word\"");
+
+bool inWord()
+{
+    return currentAppFocused == CurrentApplications::Word;
+}
+
+bool grammarOption()
+{
+    const frmMain &m = frmMain::shared();
+    return m.chkGrammarCheck.Visible() && m.chkGrammarCheck.Value();
+}
+
+// The change list's pair for word, if any (letter case ignored).
+const ChangePair *changePairFor(const QString &word)
+{
+    for (const ChangePair &pair : spellCheckChangeList)
+        if (fw::textEquals(pair.word, word))
+            return &pair;
+    return nullptr;
+}
+
+// The step's script: error K's text, with the selection put on it so that what is read at the
+// selection afterwards (the word's flags, its context, the marking) is the error's.
+QStringList selectErrorScript(std::int64_t k)
+{
+    return { wordTell,
+        QStringLiteral("    set mistakeRange to spelling error ") + QString::number(k)
+            + QStringLiteral(" of text object of active document"),
+        QStringLiteral("    set strtext to (content of mistakeRange as text)"),
+        QStringLiteral("    select mistakeRange"), QStringLiteral("    return"),
+        QStringLiteral("end tell") };
+}
+
+QStringList wrapWord(const QStringList &body)
+{
+    return QStringList { QStringLiteral("try"), QStringLiteral("  ") + wordTell } + body
+        + QStringList { QStringLiteral("  end tell"), QStringLiteral("end try") };
+}
+
+// Word's change of the checked word into newWord. Only the text is replaced: the word keeps
+// the user's own colour and highlight.
+QStringList wordChangeScript(const QString &word, QString newWord)
+{
+    const frmMain &m = frmMain::shared();
+    const bool previousPair = m.useCompoundWords && wordAndPrevIsCompWord;
+    const bool nextPair = m.useCompoundWords && wordAndNextIsCompWord;
+    const bool hyphenated = word.contains(u'-');
+    const bool checkAll = currentCheckMode == CheckModes::SpellingAll;
+    // Error K's range holds the word alone, without the blank after it.
+    if (checkHasSpaceAfter && (previousPair || nextPair || hyphenated || !checkAll))
+        newWord += u' ';
+    const QString literal = AppleScriptLiteral(newWord);
+    const auto line = [](const QString &text) -> QString {
+        return QStringLiteral("    ") + text;
+    };
+    if (previousPair)
+        return wrapWord({ line(QStringLiteral("set myRange to text object of selection")),
+            line(QStringLiteral(
+                "set myRange to move start of range myRange by a word item count -1")),
+            line(QStringLiteral("set myRange to move end of range myRange by a word item count 1")),
+            line(QStringLiteral("set words 1 thru 2 of myRange to ") + literal),
+            line(QStringLiteral(
+                "set myRange to move start of range myRange by a word item count 1")),
+            line(QStringLiteral("set myRange to change start of range myRange")) });
+    if (nextPair)
+        return wrapWord({ line(QStringLiteral("set myRange to text object of selection")),
+            line(QStringLiteral("set myRange to move end of range myRange by a word item count 2")),
+            line(QStringLiteral("set words 1 thru 2 of myRange to ") + literal),
+            line(QStringLiteral("set myRange to change start of range myRange")) });
+    if (hyphenated) {
+        const QString n = QString::number(2 * word.count(u'-') + 1);
+        return wrapWord({ line(QStringLiteral("set myRange to text object of selection")),
+            line(QStringLiteral("set myRange to move end of range myRange by a word item count ")
+                + n),
+            line(QStringLiteral("set words 1 thru ") + n + QStringLiteral(" of myRange to ")
+                + literal),
+            line(QStringLiteral("set myRange to change start of range myRange")) });
+    }
+    if (checkAll)
+        return wrapWord({ line(QStringLiteral("set mistakeRange to spelling error ")
+                              + QString::number(checkAllIndex)
+                              + QStringLiteral(" of text object of active document")),
+            line(QStringLiteral("set content of mistakeRange to ") + literal) });
+    return wrapWord({ line(QStringLiteral("set myRange to text object of selection")),
+        line(QStringLiteral("set word 1 of myRange to ") + literal) });
+}
+
+QString pagesSetWord(std::int64_t i, const QString &literal)
+{
+    return QStringLiteral("      set word ") + QString::number(i)
+        + QStringLiteral(" of body text of front document to ") + literal;
+}
+
+// Pages' change of word pages_currentwordindex (and its compound neighbour) into newWord.
+QStringList pagesChangeScript(const QString &newWord)
+{
+    const frmMain &m = frmMain::shared();
+    const std::int64_t i = m.pages_currentwordindex;
+    const QString literal = AppleScriptLiteral(newWord);
+    const QString empty = AppleScriptLiteral(QString());
+    QStringList body;
+    if (m.useCompoundWords && wordAndPrevIsCompWord)
+        body << pagesSetWord(i, literal) << pagesSetWord(i - 1, empty);
+    else if (m.useCompoundWords && wordAndNextIsCompWord)
+        body << pagesSetWord(i + 1, empty) << pagesSetWord(i, literal);
+    else
+        body << pagesSetWord(i, literal);
+    return QStringList { QStringLiteral("try"), QStringLiteral("  tell application \"Pages\"") }
+    + body + QStringList { QStringLiteral("  end tell"), QStringLiteral("end try") };
+}
+
+// The session's copy of the Pages words after a homophone change of word I.
+void updatePagesWordCopy(const QString &newWord)
+{
+    frmMain &m = frmMain::shared();
+    auto &words = m.pages_alltext;
+    const std::int64_t i = m.pages_currentwordindex;
+    const auto at = [&](std::int64_t index) {
+        if (index < 0 || index >= std::int64_t(words.size()))
+            throw fw::OutOfBoundsError(
+                QStringLiteral("no word %1 in the copy of the Pages words").arg(index + 1));
+        return words.begin() + std::ptrdiff_t(index);
+    };
+    *at(i - 1) = newWord;
+    if (m.useCompoundWords && wordAndPrevIsCompWord) {
+        words.erase(at(i - 2));
+        --m.pages_currentwordindex;
+        --m.pages_wordcount;
+    } else if (m.useCompoundWords && wordAndNextIsCompWord) {
+        words.erase(at(i));
+        --m.pages_wordcount;
+    }
+}
+
+// Changes the checked word in the document, its marking taken off first; a spelling
+// correction goes into the report once the script ran. Whether it ran.
+bool changeDocumentWord(const QString &word, const QString &newWord, CheckItemTypes type)
+{
+    UnhighlightCurrentWord();
+    bool ran = false;
+    if (inWord()) {
+        QStringList lines = wordChangeScript(word, newWord);
+        GlobalMod::RunApplescript(lines, ran);
+    } else {
+        QStringList lines = pagesChangeScript(newWord);
+        GlobalMod::RunApplescript(lines, ran);
+        const frmMain &m = frmMain::shared();
+        if (ran && m.useCompoundWords && (wordAndPrevIsCompWord || wordAndNextIsCompWord))
+            bridges::callHandler(
+                m.lectavoPagesScript.get(), QStringLiteral("replacedoublespaces"), {});
+    }
+    if (!ran) {
+        GlobalMod::DebugPrint(
+            QStringLiteral("SpellingMod.ChangeWord: the change script did not run"));
+        return false;
+    }
+    if (type == CheckItemTypes::Spelling && !newWord.isEmpty()
+        && newWord.compare(word, Qt::CaseSensitive) != 0)
+        frmMain::shared().UpdateSpellingsReportData(word, newWord, true);
+    return true;
+}
+
+void showEndMessage(bool errorsLeft)
+{
+    if (pagesCountFailed && !inWord())
+        PopupMessage(App::strErrorNoTextFound(), QString(), false, false);
+    else if (errorsLeft)
+        PopupMessage(App::strEndOfDocument(), App::strSpellCheckComplete(), false, false);
+    else
+        PopupMessage(App::strSpellCheckComplete(), App::strNoMistakesFound(), false, false);
+}
+
+void endWalk()
+{
+    if (inWord()) {
+        StopCheck(false);
+        if (grammarOption()) {
+            GrammarCheckWholeDocument();
+            return;
+        }
+        showEndMessage(GetDocumentSpellCheckErrorCount() > 0);
+        return;
+    }
+    // The Check window closes and the session ends before the grammar check, as in Word.
+    StopCheck(true);
+    if (grammarOption()) {
+        GrammarCheckWholeDocument();
+        return;
+    }
+    showEndMessage(GetDocumentSpellCheckErrorCount() >= 0);
+}
+
+// The Pages errors of the body text as the checker finds them, without those whose first
+// suggestion is their own text without punctuation and blanks.
+std::vector<SpellingErrorItem> pagesErrors(const QString &text)
+{
+    frmMain &m = frmMain::shared();
+    SetupSpeller(false);
+    if (!spellChecker)
+        throw fw::NilObjectError(QStringLiteral("There is no spell checker"));
+    const auto results = spellChecker->checkString(text, { 0, text.size() });
+    if (!results)
+        throw fw::Error(parts::uncheckedNumber,
+            QStringLiteral("The spelling of the document could not be checked"));
+    const QString language = GetDictionaryLanguage();
+    std::vector<SpellingErrorItem> errors;
+    for (const macos::NSTextCheckingResult &result : *results) {
+        if (result.resultType != 2 && result.resultType != 512)
+            continue;
+        SpellingErrorItem item;
+        item.errorLocation = result.range.location;
+        item.errorLength = result.range.length;
+        item.errorString = text.mid(result.range.location, result.range.length);
+        if (result.resultType == 2)
+            item.corrections = spellChecker->guessesForWord(result.range, text, language);
+        if (!item.corrections.isEmpty()
+            && fw::textEquals(
+                item.corrections.first(), m.RemovePunctuation(item.errorString, true)))
+            continue;
+        errors.push_back(std::move(item));
+    }
+    return errors;
+}
+
+std::int64_t countPagesErrors()
+{
+    pagesCountFailed = false;
+    try {
+        frmMain &m = frmMain::shared();
+        macos::NSAppleScriptMBS *library = m.lectavoPagesScript.get();
+        if (!library)
+            throw fw::NilObjectError(QStringLiteral("There is no Pages library"));
+        // A call the library's try block ended early (no front document) leaves strtext as an
+        // earlier call left it: only the text of a call that answered is read.
+        fw::Dictionary failure;
+        const macos::NSAppleEventDescriptorMBS answer
+            = library->executeSubroutine(QStringLiteral("getalltextasis"), {}, failure);
+        if (failure.KeyCount() > 0 || answer.isNull())
+            throw fw::Error(-1728, QStringLiteral("Pages gave no text of a front document"));
+        const QString text = bridges::libraryProperty(library, QStringLiteral("strtext"));
+        appleSpellCheckingErrors = pagesErrors(text);
+        return std::int64_t(appleSpellCheckingErrors.size()) - 1;
+    } catch (...) {
+        fw::detail::reportCurrentException("SpellingMod.GetDocumentSpellCheckErrorCount");
+        // Never a count over an earlier document's errors.
+        appleSpellCheckingErrors.clear();
+        pagesCountFailed = true;
+        return -1;
+    }
+}
+
+}  // namespace
+
 void parts::checkAllDocument()
 {
-    GlobalMod::DebugPrint(QStringLiteral("SpellingMod.CheckAll: a whole document is not built yet"));
+    checkHasSpaceAfter = false;
+    checkAllCount = GetDocumentSpellCheckErrorCount();
+    const std::int64_t threshold = inWord() ? 0 : -1;
+    if (checkAllCount > threshold) {
+        LoadCheckAllError(inWord() ? 1 : 0);
+        return;
+    }
     StopCheck(false);
+    if (pagesCountFailed && !inWord())
+        showEndMessage(false);
+    else if (grammarOption())
+        GrammarCheckWholeDocument();
+    else
+        PopupMessage(App::strSpellCheckComplete(), App::strNoMistakesFound(), false, false);
 }
 
-void parts::loadDocumentError(std::int64_t)
+void parts::loadDocumentError(std::int64_t number)
 {
-    StopCheck(false);
+    frmMain &m = frmMain::shared();
+    // A change-list pair applied at a number, and the count before it: a pair that cleared
+    // its error leaves one error fewer, and the next error now stands at that number.
+    std::optional<std::int64_t> countBeforeChange;
+    // Each change that clears an error makes one fewer; this bounds a pair whose replacement
+    // brings new errors with it.
+    std::optional<std::int64_t> changesLeft;
+    while (true) {
+        checkAllCount = GetDocumentSpellCheckErrorCount();
+        if (!changesLeft)
+            changesLeft = checkAllCount + 1;
+        if (countBeforeChange) {
+            if (checkAllCount >= *countBeforeChange)
+                ++number;  // still there: passed, never changed twice
+            countBeforeChange.reset();
+        }
+        if (number > checkAllCount) {
+            endWalk();
+            return;
+        }
+        checkAllIndex = number;
+        CheckItem &item = currentItem();
+        // The word as the document holds it, which a change replaces (in Pages its word
+        // at the error's place).
+        QString documentWord;
+        if (inWord()) {
+            QStringList lines = selectErrorScript(number);
+            item.word = GlobalMod::RunApplescript(lines);
+            item.alternativesSp.clear();
+            HighlightCurrentWord();
+            m.GetWord();
+            documentWord = item.word;
+        } else {
+            if (number < 0 || number >= std::int64_t(appleSpellCheckingErrors.size()))
+                throw fw::OutOfBoundsError(QStringLiteral("no Pages error %1").arg(number));
+            const SpellingErrorItem &error = appleSpellCheckingErrors.at(std::size_t(number));
+            documentWord = m.PagesGetWord(error.errorLocation, false);
+            m.PagesColourWord(m.pages_currentwordindex);
+            item.word = error.errorString;
+            item.alternativesSp.clear();
+        }
+        const QString w = item.word;
+        if (StringIsEqualToAnyOfArray(w, spellCheckIgnoreList)) {
+            UnhighlightCurrentWord();
+            ++number;
+            continue;
+        }
+        const ChangePair *pair = changePairFor(w);
+        if (pair && *changesLeft > 0) {
+            --*changesLeft;
+            // Word takes the replacement as stored; Pages in the letter case of the word.
+            const QString replacement
+                = inWord() ? pair->replacement : RecaseLike(pair->replacement, w);
+            countBeforeChange = checkAllCount;
+            changeDocumentWord(documentWord, replacement, CheckItemTypes::Spelling);
+            continue;
+        }
+        LoadSpellingInfo(w, false);
+        return;
+    }
 }
 
-void parts::changeInDocument(const QString &, const QString &, CheckItemTypes) { }
+void parts::changeInDocument(const QString &word, const QString &newWord, CheckItemTypes type)
+{
+    changeDocumentWord(word, newWord, type);
+    if (type == CheckItemTypes::Meaning || currentCheckMode == CheckModes::SpellingAtCaret) {
+        StopCheck(false);
+        return;
+    }
+    if (type == CheckItemTypes::Homophone) {
+        if (!inWord())
+            updatePagesWordCopy(newWord);
+        FindNextHomophone(true);
+        return;
+    }
+    if (currentCheckMode == CheckModes::SpellingAll)
+        LoadCheckAllError(checkAllIndex);
+    else
+        FindNextHomophone(true);
+}
 
 std::int64_t GetDocumentSpellCheckErrorCount()
 {
-    return 0;
+    if (currentAppFocused == CurrentApplications::Pages)
+        return countPagesErrors();
+    return fw::guard(
+        "SpellingMod.GetDocumentSpellCheckErrorCount",
+        [&]() -> std::int64_t {
+            if (!inWord())
+                return 0;
+            QStringList lines { wordTell,
+                QStringLiteral(
+                    "  set strtext to count of spelling errors of text object of active document"),
+                QStringLiteral("end tell") };
+            bool ok = false;
+            const std::int64_t count = GlobalMod::RunApplescript(lines).trimmed().toLongLong(&ok);
+            return ok ? count : 0;
+        },
+        std::int64_t(0));
 }
 
 }  // namespace SpellingMod

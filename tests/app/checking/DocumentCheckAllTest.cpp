@@ -1,0 +1,526 @@
+// The check of every spelling error of a Word or Pages document, end to end through the real
+// session, the Word and Pages models behind the program's script host, their handler libraries
+// and the real spell checker: the words shown in turn, the changes, the change list and the
+// ignore list, the end messages and the document's text afterwards.
+#include "DocumentSessionFixture.h"
+#include "checking/SpellingMod.h"
+#include "platform/macos/ScriptHost.h"
+
+namespace {
+
+using docapps::Rgb;
+using sessiontest::CheckModes;
+using sessiontest::CurrentApplications;
+using sessiontest::DocumentSessionTest;
+using SpellingMod::CheckItemTypes;
+
+// The program's script host, keeping the one-off scripts it is given (without the line of
+// the strtext property in front).
+class KeepingScriptHost : public macos::DocumentScriptHost
+{
+public:
+    explicit KeepingScriptHost(std::vector<QStringList> &kept)
+        : kept_(kept)
+    { }
+    std::unique_ptr<macos::CompiledScript> compile(
+        const QString &source, fw::Dictionary &errorInfo) override
+    {
+        const QString property = QStringLiteral("property strtext : \"\"\n");
+        if (source.startsWith(property))
+            kept_.push_back(source.mid(property.size()).split(u'\n'));
+        return DocumentScriptHost::compile(source, errorInfo);
+    }
+
+private:
+    std::vector<QStringList> &kept_;
+};
+
+const QString wordTell = QStringLiteral("tell application \"Microsoft Word\"");
+
+QStringList countScript()
+{
+    return { wordTell,
+        QStringLiteral(
+            "  set strtext to count of spelling errors of text object of active document"),
+        QStringLiteral("end tell") };
+}
+
+QStringList selectScript(int k)
+{
+    return { wordTell,
+        QStringLiteral(
+            "    set mistakeRange to spelling error %1 of text object of active document")
+            .arg(k),
+        QStringLiteral("    set strtext to (content of mistakeRange as text)"),
+        QStringLiteral("    select mistakeRange"), QStringLiteral("    return"),
+        QStringLiteral("end tell") };
+}
+
+QStringList changeErrorScript(int k, const QString &literal)
+{
+    return { QStringLiteral("try"), QStringLiteral("  ") + wordTell,
+        QStringLiteral(
+            "    set mistakeRange to spelling error %1 of text object of active document")
+            .arg(k),
+        QStringLiteral("    set content of mistakeRange to ") + literal,
+        QStringLiteral("  end tell"), QStringLiteral("end try") };
+}
+
+QStringList pagesChangeScript(const QStringList &lines)
+{
+    return QStringList { QStringLiteral("try"), QStringLiteral("  tell application \"Pages\"") }
+    + lines + QStringList { QStringLiteral("  end tell"), QStringLiteral("end try") };
+}
+
+class DocumentCheckAllTest : public DocumentSessionTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentSessionTest::SetUp();
+        // The libraries were compiled by the fixture's host and keep it.
+        macos::setScriptHost(std::make_unique<KeepingScriptHost>(scripts));
+        fw::setMessageDialogResponder([this](const fw::MessageDialog &dialog, fw::DesktopWindow *) {
+            messages << dialog.Message + QStringLiteral(" / ") + dialog.Explanation;
+            messageStack = static_cast<const char *>(__builtin_frame_address(0));
+            return fw::MessageDialog::Buttons::Action;
+        });
+        SpellingMod::spellCheckChangeList.clear();
+        SpellingMod::spellCheckIgnoreList.clear();
+    }
+
+    void launch(CurrentApplications kind)
+    {
+        SpellingMod::LaunchCheck(CheckModes::SpellingAll, kind);
+    }
+    // Word's document or Pages' body text.
+    QString text(CurrentApplications kind) const
+    {
+        return kind == CurrentApplications::Word ? word->document.text() : pages->body.text();
+    }
+    void open(CurrentApplications kind, const QString &body)
+    {
+        if (kind == CurrentApplications::Word)
+            openWord(body, 0);
+        else
+            openPages(body, 0);
+    }
+    // How often a one-off script of these lines ran.
+    int ran(const QStringList &lines) const
+    {
+        return int(std::count(scripts.begin(), scripts.end(), lines));
+    }
+    QStringList reportEntries() const
+    {
+        return logged(QStringLiteral("frmMain.UpdateSpellingsReportData:"));
+    }
+    void tickGrammar(bool on)
+    {
+        main().chkGrammarCheck.setVisible(on);
+        main().chkGrammarCheck.setValue(on);
+    }
+
+    std::vector<QStringList> scripts;
+    const char *messageStack = nullptr;
+};
+
+const CurrentApplications bothApps[] = { CurrentApplications::Word, CurrentApplications::Pages };
+
+std::string appName(CurrentApplications kind)
+{
+    return kind == CurrentApplications::Word ? "Word" : "Pages";
+}
+
+TEST_F(DocumentCheckAllTest, WordShowsEachErrorInTurnAndEndsWithTheMessage)
+{
+    openWord(QStringLiteral("Teh cat sat on teh mta."), 4);
+    launch(CurrentApplications::Word);
+    ASSERT_EQ(shownWords(), QStringList { "Teh" });
+    EXPECT_TRUE(frmCheck::showings[0].isSpelling);
+    EXPECT_TRUE(frmCheck::showings[0].alternativesSp.contains(QStringLiteral("The")));
+    EXPECT_EQ(SpellingMod::checkAllIndex, 1);
+    EXPECT_EQ(SpellingMod::checkAllCount, 3);
+    // The step leaves the selection on the error, so the word's flags are the error's.
+    EXPECT_EQ(word->selectionStart, 0);
+    EXPECT_TRUE(SpellingMod::checkCapitalisedWord);
+    EXPECT_EQ(ran(countScript()), 2) << "the start counts, and so does each step";
+    EXPECT_EQ(ran(selectScript(1)), 1);
+
+    SpellingMod::ChangeWord("Teh", "The", CheckItemTypes::Spelling);
+    EXPECT_EQ(ran(changeErrorScript(1, "\"The\"")), 1) << "no space after the word";
+    EXPECT_EQ(shownWords(), (QStringList { "Teh", "teh" }));
+    EXPECT_EQ(SpellingMod::checkAllIndex, 1) << "the same number, now the next error";
+    EXPECT_EQ(word->selectionStart, 15);
+    EXPECT_FALSE(SpellingMod::checkCapitalisedWord);
+
+    SpellingMod::MoveToNextError(true);
+    EXPECT_EQ(shownWords(), (QStringList { "Teh", "teh", "mta" }));
+    EXPECT_EQ(ran(selectScript(2)), 1);
+    EXPECT_EQ(frmCheck::closings, 0) << "the window stays open between errors";
+
+    SpellingMod::ChangeWord("mta", "mat", CheckItemTypes::Spelling);
+    EXPECT_EQ(ran(changeErrorScript(2, "\"mat\"")), 1);
+    EXPECT_EQ(word->document.text(), QStringLiteral("The cat sat on teh mat.\r"));
+    EXPECT_EQ(messages, QStringList { "End of document / Spell check is complete" });
+    EXPECT_EQ(reportEntries().size(), 2);
+    EXPECT_EQ(frmCheck::closings, 1);
+    EXPECT_FALSE(SpellingMod::checkingAWord);
+    EXPECT_EQ(SpellingMod::sessionCalls.filter(QStringLiteral("StopCheck")),
+        QStringList { "StopCheck(False)" });
+}
+
+TEST_F(DocumentCheckAllTest, PagesShowsEachErrorInTurnAndEndsWithTheMessage)
+{
+    openPages(QStringLiteral("Teh cat sat on teh mta."), 4);
+    launch(CurrentApplications::Pages);
+    ASSERT_EQ(shownWords(), QStringList { "Teh" });
+    EXPECT_TRUE(frmCheck::showings[0].alternativesSp.contains(QStringLiteral("The")));
+    EXPECT_EQ(SpellingMod::checkAllIndex, 0);
+    EXPECT_EQ(SpellingMod::checkAllCount, 2) << "the last index of three errors";
+    EXPECT_EQ(main().pages_currentwordindex, 1);
+    EXPECT_EQ(pagesColourAt(0), Rgb({ 0, 0, 65535 })) << "marked before it is shown";
+
+    SpellingMod::ChangeWord("Teh", "The", CheckItemTypes::Spelling);
+    EXPECT_EQ(
+        ran(pagesChangeScript({ "      set word 1 of body text of front document to \"The\"" })),
+        1);
+    EXPECT_EQ(shownWords(), (QStringList { "Teh", "teh" }));
+    EXPECT_EQ(main().pages_currentwordindex, 5);
+
+    SpellingMod::MoveToNextError(true);
+    EXPECT_EQ(shownWords(), (QStringList { "Teh", "teh", "mta" }));
+    SpellingMod::ChangeWord("mta", "mat", CheckItemTypes::Spelling);
+    EXPECT_EQ(
+        ran(pagesChangeScript({ "      set word 6 of body text of front document to \"mat\"" })),
+        1);
+    EXPECT_EQ(pages->body.text(), QStringLiteral("The cat sat on teh mat."));
+    EXPECT_EQ(messages, QStringList { "End of document / Spell check is complete" });
+    EXPECT_EQ(reportEntries().size(), 2);
+    EXPECT_EQ(frmCheck::closings, 1);
+    EXPECT_FALSE(SpellingMod::checkingAWord);
+    EXPECT_EQ(SpellingMod::sessionCalls.filter(QStringLiteral("StopCheck")),
+        QStringList { "StopCheck(True)" });
+}
+
+TEST_F(DocumentCheckAllTest, ADocumentWithoutErrorsSaysSo)
+{
+    for (const CurrentApplications kind : bothApps) {
+        SCOPED_TRACE(appName(kind));
+        messages.clear();
+        frmCheck::reset();
+        open(kind, QStringLiteral("The cat sat on the mat."));
+        launch(kind);
+        EXPECT_TRUE(frmCheck::showings.empty());
+        EXPECT_EQ(messages, QStringList { "Spell check is complete / No mistakes found!" });
+        EXPECT_FALSE(SpellingMod::checkingAWord);
+    }
+}
+
+TEST_F(DocumentCheckAllTest, AllCorrectedSaysNoMistakesAtTheEnd)
+{
+    for (const CurrentApplications kind : bothApps) {
+        SCOPED_TRACE(appName(kind));
+        messages.clear();
+        frmCheck::reset();
+        open(kind, QStringLiteral("A colur here."));
+        launch(kind);
+        ASSERT_EQ(shownWords(), QStringList { "colur" });
+        SpellingMod::ChangeWord("colur", "colour", CheckItemTypes::Spelling);
+        EXPECT_EQ(text(kind).trimmed(), QStringLiteral("A colour here."));
+        EXPECT_EQ(messages, QStringList { "Spell check is complete / No mistakes found!" });
+    }
+}
+
+TEST_F(DocumentCheckAllTest, TheIgnoreListPassesConsecutiveErrors)
+{
+    SpellingMod::spellCheckIgnoreList = QStringList { "teh" };
+    for (const CurrentApplications kind : bothApps) {
+        SCOPED_TRACE(appName(kind));
+        messages.clear();
+        frmCheck::reset();
+        open(kind, QStringLiteral("Teh teh TEH colur teh."));
+        launch(kind);
+        EXPECT_EQ(shownWords(), QStringList { "colur" });
+        SpellingMod::MoveToNextError(true);
+        EXPECT_EQ(shownWords(), QStringList { "colur" });
+        EXPECT_EQ(messages, QStringList { "End of document / Spell check is complete" });
+        EXPECT_EQ(text(kind).trimmed(), QStringLiteral("Teh teh TEH colur teh."));
+    }
+}
+
+TEST_F(DocumentCheckAllTest, ChangeAllOverManyRepeatsRunsInConstantStackDepth)
+{
+    // The end message comes from as deep a call with many repeats as with a few.
+    for (const CurrentApplications kind : bothApps) {
+        SCOPED_TRACE(appName(kind));
+        std::ptrdiff_t depths[2] = {};
+        const int repeats[2] = { 3, 60 };
+        for (int run = 0; run < 2; ++run) {
+            messages.clear();
+            frmCheck::reset();
+            SpellingMod::spellCheckChangeList.clear();
+            QStringList words;
+            for (int i = 0; i < repeats[run]; ++i)
+                words << QStringLiteral("teh");
+            open(kind, words.join(u' '));
+            launch(kind);
+            ASSERT_EQ(shownWords(), QStringList { "teh" });
+            messageStack = nullptr;
+            const qsizetype entriesBefore = reportEntries().size();
+            const auto *here = static_cast<const char *>(__builtin_frame_address(0));
+            SpellingMod::ChangeAllWords("teh", "the");
+            ASSERT_NE(messageStack, nullptr);
+            depths[run] = here - messageStack;
+            EXPECT_EQ(shownWords(), QStringList { "teh" });
+            EXPECT_EQ(messages, QStringList { "Spell check is complete / No mistakes found!" });
+            EXPECT_EQ(text(kind).trimmed(), words.join(u' ').replace("teh", "the"));
+            EXPECT_EQ(reportEntries().size() - entriesBefore, repeats[run])
+                << "one report entry a change";
+        }
+        EXPECT_LT(std::abs(depths[1] - depths[0]), 4096) << depths[0] << " " << depths[1];
+    }
+}
+
+TEST_F(DocumentCheckAllTest, APairWhoseReplacementIsStillFlaggedIsAppliedOnceAtEachError)
+{
+    for (const CurrentApplications kind : bothApps) {
+        SCOPED_TRACE(appName(kind));
+        messages.clear();
+        frmCheck::reset();
+        SpellingMod::spellCheckChangeList.clear();
+        open(kind, QStringLiteral("colur colur colur"));
+        launch(kind);
+        ASSERT_EQ(shownWords(), QStringList { "colur" });
+        // The user's own change shows what now stands at the error's number: the replacement.
+        SpellingMod::ChangeAllWords("colur", "colr");
+        EXPECT_EQ(shownWords(), (QStringList { "colur", "colr" }));
+        // The others are changed once each, and passed: the walk ends.
+        SpellingMod::MoveToNextError(true);
+        EXPECT_EQ(shownWords(), (QStringList { "colur", "colr" }));
+        EXPECT_EQ(text(kind).trimmed(), QStringLiteral("colr colr colr"));
+        EXPECT_EQ(messages, QStringList { "End of document / Spell check is complete" });
+    }
+}
+
+TEST_F(DocumentCheckAllTest, APairThatCannotBeAppliedIsPassed)
+{
+    // The pair's replacement is the word in capitals, which the checker still flags: each
+    // error is changed once and passed, and the walk ends.
+    SpellingMod::spellCheckChangeList.push_back({ "colur", "COLUR" });
+    openWord(QStringLiteral("colur and colur."), 0);
+    launch(CurrentApplications::Word);
+    EXPECT_TRUE(frmCheck::showings.empty());
+    EXPECT_EQ(word->document.text(), QStringLiteral("COLUR and COLUR.\r"));
+    EXPECT_EQ(messages, QStringList { "End of document / Spell check is complete" });
+}
+
+TEST_F(DocumentCheckAllTest, APagesChangeListReplacementTakesTheLetterCaseOfTheWord)
+{
+    SpellingMod::spellCheckChangeList.push_back({ "teh", "the" });
+    openPages(QStringLiteral("Teh cat and teh dog, TEH END"), 0);
+    launch(CurrentApplications::Pages);
+    EXPECT_TRUE(frmCheck::showings.empty());
+    EXPECT_EQ(pages->body.text(), QStringLiteral("The cat and the dog, THE END"));
+    EXPECT_EQ(messages, QStringList { "Spell check is complete / No mistakes found!" });
+}
+
+TEST_F(DocumentCheckAllTest, AWordChangeKeepsTheUsersOwnColourOnTheWord)
+{
+    const Rgb green { 0, 40000, 0 };
+    openWord(QStringLiteral("A colur here."), 0);
+    word->setColour({ 2, 7 }, green);
+    launch(CurrentApplications::Word);
+    ASSERT_EQ(shownWords(), QStringList { "colur" });
+    SpellingMod::ChangeWord("colur", "colour", CheckItemTypes::Spelling);
+    EXPECT_EQ(word->document.text(), QStringLiteral("A colour here.\r"));
+    for (qsizetype i = 2; i < 8; ++i)
+        EXPECT_EQ(wordColourAt(i), green) << i;
+    EXPECT_EQ(wordColourAt(0), Rgb {});
+}
+
+TEST_F(DocumentCheckAllTest, AChangeWhoseScriptDidNotRunMakesNoReportEntry)
+{
+    openWord(QStringLiteral("A colur here."), 0);
+    launch(CurrentApplications::Word);
+    ASSERT_EQ(shownWords(), QStringList { "colur" });
+    macos::unregisterScriptableApplication(QStringLiteral("Microsoft Word"));
+    SpellingMod::ChangeWord("colur", "colour", CheckItemTypes::Spelling);
+    EXPECT_TRUE(reportEntries().isEmpty());
+    EXPECT_EQ(word->document.text(), QStringLiteral("A colur here.\r"));
+    EXPECT_FALSE(SpellingMod::checkingAWord) << "the walk still ends";
+}
+
+TEST_F(DocumentCheckAllTest, APagesCountThatFailsIsNoCountAndEndsWithAnError)
+{
+    struct Case
+    {
+        const char *what;
+        bool document;
+        const char *language;
+    };
+    const Case cases[] = {
+        { "no front document", false, "en-GB" },
+        { "a checker without a dictionary", true, "xx" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        frmCheck::reset();
+        GlobalMod::state().appLanguage = QStringLiteral("en-GB");
+        // An earlier count leaves its errors and the library's strtext behind.
+        openPages(QStringLiteral("Teh mta."), 0);
+        SpellingMod::currentAppFocused = CurrentApplications::Pages;
+        ASSERT_EQ(SpellingMod::GetDocumentSpellCheckErrorCount(), 1);
+        ASSERT_EQ(SpellingMod::appleSpellCheckingErrors.size(), 2U);
+        pages->hasDocument = c.document;
+        GlobalMod::state().appLanguage = QString::fromUtf8(c.language);
+        EXPECT_EQ(SpellingMod::GetDocumentSpellCheckErrorCount(), -1);
+        EXPECT_TRUE(SpellingMod::appleSpellCheckingErrors.empty());
+        EXPECT_FALSE(logged(QStringLiteral("SpellingMod.GetDocumentSpellCheckErrorCount Error ("))
+                         .isEmpty());
+        launch(CurrentApplications::Pages);
+        EXPECT_TRUE(frmCheck::showings.empty());
+        EXPECT_EQ(messages, QStringList { App::strErrorNoTextFound() + QStringLiteral(" / ") })
+            << "never \"No mistakes found!\"";
+        EXPECT_FALSE(SpellingMod::checkingAWord);
+    }
+    GlobalMod::state().appLanguage = QStringLiteral("en-GB");
+}
+
+TEST_F(DocumentCheckAllTest, WithTheGrammarOptionTheSessionEndsBeforeTheGrammarCheck)
+{
+    tickGrammar(true);
+    for (const CurrentApplications kind : bothApps) {
+        SCOPED_TRACE(appName(kind));
+        messages.clear();
+        frmCheck::reset();
+        SpellingMod::sessionCalls.clear();
+        open(kind, QStringLiteral("A colur here."));
+        launch(kind);
+        ASSERT_EQ(shownWords(), QStringList { "colur" });
+        SpellingMod::MoveToNextError(true);
+        // The Check window is closed and the session over before the grammar check shows
+        // anything, and no end message of the spelling check is shown.
+        EXPECT_EQ(frmCheck::closings, 1);
+        EXPECT_FALSE(SpellingMod::checkingAWord);
+        EXPECT_EQ(SpellingMod::sessionCalls.filter(QStringLiteral("StopCheck")).size(), 1);
+        EXPECT_TRUE(messages.filter(QStringLiteral("Spell check is complete")).isEmpty());
+        EXPECT_TRUE(logged(QStringLiteral("SpellingMod.GrammarCheckWholeDocument")).size() > 0);
+    }
+    tickGrammar(false);
+}
+
+TEST_F(DocumentCheckAllTest, WordChangeScriptsReplaceOnlyTheTextOfTheirWords)
+{
+    enum Shape { PreviousPair, NextPair, Plain };
+    struct Case
+    {
+        const char *what;
+        const char *text;
+        qsizetype caret;
+        const char *word;
+        const char *newWord;
+        Shape shape;
+        QStringList body;  // the lines between the tell lines
+        const char *after;
+    };
+    const Case cases[] = {
+        { "the word and the one before", "some where else", 5, "some where", "somewhere",
+            PreviousPair,
+            { "    set myRange to text object of selection",
+                "    set myRange to move start of range myRange by a word item count -1",
+                "    set myRange to move end of range myRange by a word item count 1",
+                "    set words 1 thru 2 of myRange to \"somewhere \"",
+                "    set myRange to move start of range myRange by a word item count 1",
+                "    set myRange to change start of range myRange" },
+            "somewhere else\r" },
+        { "the word and the one after", "some where else", 0, "some where", "somewhere", NextPair,
+            { "    set myRange to text object of selection",
+                "    set myRange to move end of range myRange by a word item count 2",
+                "    set words 1 thru 2 of myRange to \"somewhere \"",
+                "    set myRange to change start of range myRange" },
+            "somewhere else\r" },
+        { "a hyphenated word", "a well-knwn fact", 2, "well-knwn", "well-known", Plain,
+            { "    set myRange to text object of selection",
+                "    set myRange to move end of range myRange by a word item count 3",
+                "    set words 1 thru 3 of myRange to \"well-known \"",
+                "    set myRange to change start of range myRange" },
+            "a well-known fact\r" },
+        { "the selected word, with quotes", "a colur here", 2, "colur", "\"col\\our\"", Plain,
+            { "    set myRange to text object of selection",
+                "    set word 1 of myRange to \"\\\"col\\\\our\\\" \"" },
+            "a \"col\\our\" here\r" },
+    };
+    main().useCompoundWords = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        scripts.clear();
+        openWord(QString::fromUtf8(c.text), c.caret);
+        SpellingMod::currentAppFocused = CurrentApplications::Word;
+        SpellingMod::currentCheckMode = CheckModes::SpellingAtCaret;
+        SpellingMod::wordAndPrevIsCompWord = c.shape == PreviousPair;
+        SpellingMod::wordAndNextIsCompWord = c.shape == NextPair;
+        SpellingMod::checkHasSpaceAfter = true;
+        const Rgb green { 0, 40000, 0 };
+        word->setColour({ 0, word->document.size() - 1 }, green);
+        SpellingMod::ChangeWord(
+            QString::fromUtf8(c.word), QString::fromUtf8(c.newWord), CheckItemTypes::Spelling);
+        QStringList expected { QStringLiteral("try"), QStringLiteral("  ") + wordTell };
+        expected << c.body << QStringLiteral("  end tell") << QStringLiteral("end try");
+        EXPECT_EQ(ran(expected), 1);
+        EXPECT_EQ(word->document.text(), QString::fromUtf8(c.after));
+        EXPECT_EQ(wordColourAt(0), green) << "the user's own colour stays";
+        EXPECT_EQ(SpellingMod::sessionCalls.last(), QStringLiteral("StopCheck(False)"));
+    }
+    main().useCompoundWords = false;
+    SpellingMod::wordAndPrevIsCompWord = false;
+    SpellingMod::wordAndNextIsCompWord = false;
+}
+
+TEST_F(DocumentCheckAllTest, APagesHomophoneChangeOfAPairKeepsTheWordCopyInStep)
+{
+    struct Case
+    {
+        const char *what;
+        bool previous;
+        std::int64_t index;
+        QStringList body;
+        std::int64_t indexAfter;
+    };
+    const Case cases[] = {
+        { "the word and the one after", false, 1,
+            { "      set word 2 of body text of front document to \"\"",
+                "      set word 1 of body text of front document to \"somewhere\"" },
+            1 },
+        { "the word and the one before", true, 2,
+            { "      set word 2 of body text of front document to \"somewhere\"",
+                "      set word 1 of body text of front document to \"\"" },
+            1 },
+    };
+    main().useCompoundWords = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        scripts.clear();
+        openPages(QStringLiteral("some where else"), 0);
+        SpellingMod::currentAppFocused = CurrentApplications::Pages;
+        SpellingMod::currentCheckMode = CheckModes::HomophonesAtCaret;
+        SpellingMod::wordAndPrevIsCompWord = c.previous;
+        SpellingMod::wordAndNextIsCompWord = !c.previous;
+        main().pages_alltext = { "some", "where", "else" };
+        main().pages_wordcount = 3;
+        main().pages_currentwordindex = c.index;
+        SpellingMod::ChangeWord("some where", "somewhere", CheckItemTypes::Homophone);
+        EXPECT_EQ(ran(pagesChangeScript(c.body)), 1);
+        EXPECT_TRUE(pages->body.text().contains(QStringLiteral("somewhere else")));
+        EXPECT_FALSE(pages->body.text().contains(QStringLiteral("  ")));
+        EXPECT_EQ(main().pages_alltext, (std::vector<QString> { "somewhere", "else" }));
+        EXPECT_EQ(main().pages_wordcount, 2);
+        EXPECT_EQ(main().pages_currentwordindex, c.indexAfter);
+        EXPECT_TRUE(reportEntries().isEmpty()) << "a homophone change is no spelling correction";
+    }
+    main().useCompoundWords = false;
+    SpellingMod::wordAndPrevIsCompWord = false;
+    SpellingMod::wordAndNextIsCompWord = false;
+}
+
+}  // namespace
