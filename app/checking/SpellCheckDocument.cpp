@@ -27,8 +27,9 @@ using LectavoMod::CurrentApplications;
 
 namespace {
 
-// The last count of Pages errors failed: the text could not be read or checked.
-bool pagesCountFailed = false;
+// The last count failed: Word did not answer, or Pages' text could not be read or checked.
+// The walk then ends with an error, never with "No mistakes found!".
+bool countFailed = false;
 
 const QString wordTell = QStringLiteral("tell application \"Microsoft Word\"");
 
@@ -195,7 +196,7 @@ bool changeDocumentWord(const QString &word, const QString &newWord, CheckItemTy
 
 void showEndMessage(bool errorsLeft)
 {
-    if (pagesCountFailed && !inWord())
+    if (countFailed)
         PopupMessage(App::strErrorNoTextFound(), QString(), false, false);
     else if (errorsLeft)
         PopupMessage(App::strEndOfDocument(), App::strSpellCheckComplete(), false, false);
@@ -257,7 +258,7 @@ std::vector<SpellingErrorItem> pagesErrors(const QString &text)
 
 std::int64_t countPagesErrors()
 {
-    pagesCountFailed = false;
+    countFailed = false;
     try {
         frmMain &m = frmMain::shared();
         macos::NSAppleScriptMBS *library = m.lectavoPagesScript.get();
@@ -277,7 +278,7 @@ std::int64_t countPagesErrors()
         fw::detail::reportCurrentException("SpellingMod.GetDocumentSpellCheckErrorCount");
         // Never a count over an earlier document's errors.
         appleSpellCheckingErrors.clear();
-        pagesCountFailed = true;
+        countFailed = true;
         return -1;
     }
 }
@@ -294,7 +295,7 @@ void parts::checkAllDocument()
         return;
     }
     StopCheck(false);
-    if (pagesCountFailed && !inWord())
+    if (countFailed)
         showEndMessage(false);
     else if (grammarOption())
         GrammarCheckWholeDocument();
@@ -389,20 +390,23 @@ std::int64_t GetDocumentSpellCheckErrorCount()
 {
     if (currentAppFocused == CurrentApplications::Pages)
         return countPagesErrors();
-    return fw::guard(
-        "SpellingMod.GetDocumentSpellCheckErrorCount",
-        [&]() -> std::int64_t {
-            if (!inWord())
-                return 0;
-            QStringList lines { wordTell,
-                QStringLiteral(
-                    "  set strtext to count of spelling errors of text object of active document"),
-                QStringLiteral("end tell") };
-            bool ok = false;
-            const std::int64_t count = GlobalMod::RunApplescript(lines).trimmed().toLongLong(&ok);
-            return ok ? count : 0;
-        },
-        std::int64_t(0));
+    countFailed = false;
+    if (!inWord())
+        return 0;
+    QStringList lines { wordTell,
+        QStringLiteral(
+            "  set strtext to count of spelling errors of text object of active document"),
+        QStringLiteral("end tell") };
+    bool ran = false;
+    bool ok = false;
+    const std::int64_t count = GlobalMod::RunApplescript(lines, ran).trimmed().toLongLong(&ok);
+    if (ran && ok)
+        return count;
+    // No document, or Word not running: no errors to walk, and no success to report.
+    fw::reportFailure("SpellingMod.GetDocumentSpellCheckErrorCount", -1728,
+        QStringLiteral("Word gave no count of the spelling errors of a document"));
+    countFailed = true;
+    return 0;
 }
 
 }  // namespace SpellingMod

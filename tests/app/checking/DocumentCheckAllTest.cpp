@@ -348,6 +348,21 @@ TEST_F(DocumentCheckAllTest, AChangeWhoseScriptDidNotRunMakesNoReportEntry)
     EXPECT_TRUE(reportEntries().isEmpty());
     EXPECT_EQ(word->document.text(), QStringLiteral("A colur here.\r"));
     EXPECT_FALSE(SpellingMod::checkingAWord) << "the walk still ends";
+    EXPECT_EQ(messages, QStringList { App::strErrorNoTextFound() + QStringLiteral(" / ") })
+        << "Word gave no count: no success to report";
+}
+
+TEST_F(DocumentCheckAllTest, AWordCountThatFailsEndsWithAnError)
+{
+    openWord(QStringLiteral("Teh mta."), 0);
+    word->closeDocument();
+    launch(CurrentApplications::Word);
+    EXPECT_TRUE(frmCheck::showings.empty());
+    EXPECT_EQ(messages, QStringList { App::strErrorNoTextFound() + QStringLiteral(" / ") });
+    EXPECT_EQ(
+        logged(QStringLiteral("SpellingMod.GetDocumentSpellCheckErrorCount Error (-1728)")).size(),
+        1);
+    EXPECT_FALSE(SpellingMod::checkingAWord);
 }
 
 TEST_F(DocumentCheckAllTest, APagesCountThatFailsIsNoCountAndEndsWithAnError)
