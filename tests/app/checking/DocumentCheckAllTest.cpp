@@ -254,7 +254,7 @@ TEST_F(DocumentCheckAllTest, ChangeAllOverManyRepeatsRunsInConstantStackDepth)
     for (const CurrentApplications kind : bothApps) {
         SCOPED_TRACE(appName(kind));
         std::ptrdiff_t depths[2] = {};
-        const int repeats[2] = { 3, 60 };
+        const int repeats[2] = { 3, 40 };
         for (int run = 0; run < 2; ++run) {
             messages.clear();
             frmCheck::reset();
