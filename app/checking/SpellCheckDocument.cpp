@@ -375,8 +375,11 @@ void parts::changeInDocument(const QString &word, const QString &newWord, CheckI
         return;
     }
     if (type == CheckItemTypes::Homophone) {
+        // A copy that does not hold the word is logged; the walk still goes on.
         if (!inWord())
-            updatePagesWordCopy(newWord);
+            fw::guard("SpellingMod.ChangeWord", [&] {
+                updatePagesWordCopy(newWord);
+            });
         FindNextHomophone(true);
         return;
     }

@@ -538,4 +538,18 @@ TEST_F(DocumentCheckAllTest, APagesHomophoneChangeOfAPairKeepsTheWordCopyInStep)
     SpellingMod::wordAndNextIsCompWord = false;
 }
 
+TEST_F(DocumentCheckAllTest, APagesHomophoneChangeWithoutAWordCopyStillMovesOn)
+{
+    openPages(QStringLiteral("their cat"), 0);
+    SpellingMod::currentAppFocused = CurrentApplications::Pages;
+    SpellingMod::currentCheckMode = CheckModes::HomophonesAtCaret;
+    main().pages_alltext.clear();
+    main().pages_currentwordindex = 1;
+    SpellingMod::ChangeWord("their", "there", CheckItemTypes::Homophone);
+    EXPECT_EQ(pages->body.text(), QStringLiteral("there cat"));
+    EXPECT_EQ(logged(QStringLiteral("SpellingMod.ChangeWord Error (")).size(), 1);
+    EXPECT_FALSE(SpellingMod::sessionCalls.filter(QStringLiteral("FindNextHomophone")).isEmpty())
+        << "the walk goes on";
+}
+
 }  // namespace
