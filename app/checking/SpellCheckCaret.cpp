@@ -5,7 +5,8 @@ namespace SpellingMod {
 
 void parts::launchAtCaret()
 {
-    GlobalMod::DebugPrint(QStringLiteral("SpellingMod.LaunchCheck: the check at the caret is not built yet"));
+    GlobalMod::DebugPrint(
+        QStringLiteral("SpellingMod.LaunchCheck: the check at the caret is not built yet"));
     StopCheck(false);
 }
 
