@@ -552,4 +552,46 @@ TEST_F(DocumentCheckAllTest, APagesHomophoneChangeWithoutAWordCopyStillMovesOn)
         << "the walk goes on";
 }
 
+TEST_F(DocumentCheckAllTest, NoMarkingIsLeftAtTheEndAndTheUsersOwnColourStays)
+{
+    // A colour the program can read back exactly: 8-bit components, each × 257.
+    const Rgb green { 0, 156 * 257, 0 };
+    const QString body = QStringLiteral("Teh cat sat on teh mta.");
+    for (const CurrentApplications kind : bothApps) {
+        SCOPED_TRACE(appName(kind));
+        messages.clear();
+        frmCheck::reset();
+        open(kind, body);
+        // The user's own colour on the last error.
+        if (kind == CurrentApplications::Word)
+            word->setColour({ 19, 22 }, green);
+        else
+            for (qsizetype c = 19; c < 22; ++c)
+                pages->body.format(c).colour = green;
+        const auto colourAt = [&](qsizetype i) {
+            return kind == CurrentApplications::Word ? wordColourAt(i) : pagesColourAt(i);
+        };
+        launch(kind);
+        ASSERT_EQ(shownWords(), QStringList { "Teh" });
+        EXPECT_NE(colourAt(0), Rgb {}) << "the error is marked while it is shown";
+        SpellingMod::ChangeWord("Teh", "The", CheckItemTypes::Spelling);
+        SpellingMod::MoveToNextError(true);
+        ASSERT_EQ(shownWords(), (QStringList { "Teh", "teh", "mta" }));
+        SpellingMod::ChangeWord("mta", "mat", CheckItemTypes::Spelling);
+        ASSERT_EQ(text(kind).trimmed(), QStringLiteral("The cat sat on teh mat."));
+        for (qsizetype i = 0; i < 19; ++i)
+            EXPECT_EQ(colourAt(i), Rgb {}) << i;
+        for (qsizetype i = 19; i < 22; ++i)
+            EXPECT_EQ(colourAt(i), green) << i;
+        if (kind == CurrentApplications::Word) {
+            for (qsizetype i = 0; i < word->document.size(); ++i)
+                EXPECT_EQ(word->document.format(i).highlight, QStringLiteral("no highlight")) << i;
+            // Each mark was undone step for step: what is left is the user's own colour and
+            // the two changes.
+            EXPECT_EQ(
+                word->document.undoLabels(), (QStringList { "Font Color", "Typing", "Typing" }));
+        }
+    }
+}
+
 }  // namespace
