@@ -151,6 +151,8 @@ TEST_F(DocumentCheckAllTest, WordShowsEachErrorInTurnAndEndsWithTheMessage)
     EXPECT_EQ(shownWords(), (QStringList { "Teh", "teh" }));
     EXPECT_EQ(SpellingMod::checkAllIndex, 1) << "the same number, now the next error";
     EXPECT_EQ(word->selectionStart, 15);
+    // The Check window shows the words after the error, not after the user's caret.
+    EXPECT_EQ(frmCheck::showings[1].contextpostword, QStringLiteral(" mta."));
     EXPECT_FALSE(SpellingMod::checkCapitalisedWord);
 
     SpellingMod::MoveToNextError(true);
@@ -186,6 +188,8 @@ TEST_F(DocumentCheckAllTest, PagesShowsEachErrorInTurnAndEndsWithTheMessage)
         1);
     EXPECT_EQ(shownWords(), (QStringList { "Teh", "teh" }));
     EXPECT_EQ(main().pages_currentwordindex, 5);
+    EXPECT_EQ(frmCheck::showings[1].contextpreword, QStringLiteral("The cat sat on "));
+    EXPECT_EQ(frmCheck::showings[1].contextpostword, QStringLiteral(" mta."));
 
     SpellingMod::MoveToNextError(true);
     EXPECT_EQ(shownWords(), (QStringList { "Teh", "teh", "mta" }));
