@@ -344,16 +344,25 @@ TEST_F(DocumentCheckAllTest, AWordChangeKeepsTheUsersOwnColourOnTheWord)
 
 TEST_F(DocumentCheckAllTest, AChangeWhoseScriptDidNotRunMakesNoReportEntry)
 {
-    openWord(QStringLiteral("A colur here."), 0);
-    launch(CurrentApplications::Word);
-    ASSERT_EQ(shownWords(), QStringList { "colur" });
-    macos::unregisterScriptableApplication(QStringLiteral("Microsoft Word"));
-    SpellingMod::ChangeWord("colur", "colour", CheckItemTypes::Spelling);
-    EXPECT_TRUE(reportEntries().isEmpty());
-    EXPECT_EQ(word->document.text(), QStringLiteral("A colur here.\r"));
-    EXPECT_FALSE(SpellingMod::checkingAWord) << "the walk still ends";
-    EXPECT_EQ(messages, QStringList { App::strErrorNoTextFound() + QStringLiteral(" / ") })
-        << "Word gave no count: no success to report";
+    for (const CurrentApplications kind : bothApps) {
+        SCOPED_TRACE(appName(kind));
+        messages.clear();
+        frmCheck::reset();
+        macos::registerScriptableApplication(word);
+        macos::registerScriptableApplication(pages);
+        open(kind, QStringLiteral("A colur here."));
+        launch(kind);
+        ASSERT_EQ(shownWords(), QStringList { "colur" });
+        // The application quits while its error is shown.
+        macos::unregisterScriptableApplication(
+            kind == CurrentApplications::Word ? word->applicationName() : pages->applicationName());
+        SpellingMod::ChangeWord("colur", "colour", CheckItemTypes::Spelling);
+        EXPECT_TRUE(reportEntries().isEmpty());
+        EXPECT_EQ(text(kind).trimmed(), QStringLiteral("A colur here."));
+        EXPECT_FALSE(SpellingMod::checkingAWord) << "the walk still ends";
+        EXPECT_EQ(messages, QStringList { App::strErrorNoTextFound() + QStringLiteral(" / ") })
+            << "no count: no success to report";
+    }
 }
 
 TEST_F(DocumentCheckAllTest, AWordCountThatFailsEndsWithAnError)
