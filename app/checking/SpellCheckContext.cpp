@@ -40,7 +40,13 @@ QString parts::documentPreContext(const QString &word)
     QString text;
     if (currentAppFocused == CurrentApplications::Word) {
         text = wordContext("getprecontexttext", word);
-        if (pairWithPrevious() && !text.isEmpty()) {
+        // The handler reads up to the selection's end: when the selection covers the checked
+        // word, as it does for an error of a whole-document check, the word is not context.
+        const bool endsWithWord = !word.isEmpty() && text.size() > word.size()
+            && text.endsWith(word, Qt::CaseInsensitive);
+        if (endsWithWord)
+            text = text.left(text.size() - word.size()).trimmed();
+        if (pairWithPrevious() && !text.isEmpty() && !endsWithWord) {
             // The text ends with the pair's first word, which the window shows with the pair.
             QStringList pieces = text.split(u' ');
             pieces.removeLast();

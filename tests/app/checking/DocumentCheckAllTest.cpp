@@ -152,6 +152,7 @@ TEST_F(DocumentCheckAllTest, WordShowsEachErrorInTurnAndEndsWithTheMessage)
     EXPECT_EQ(SpellingMod::checkAllIndex, 1) << "the same number, now the next error";
     EXPECT_EQ(word->selectionStart, 15);
     // The Check window shows the words after the error, not after the user's caret.
+    EXPECT_EQ(frmCheck::showings[1].contextpreword, QStringLiteral("The cat sat on"));
     EXPECT_EQ(frmCheck::showings[1].contextpostword, QStringLiteral(" mta."));
     EXPECT_FALSE(SpellingMod::checkCapitalisedWord);
 
