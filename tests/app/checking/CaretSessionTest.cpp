@@ -473,4 +473,18 @@ TEST_F(CaretSessionTest, ALongWalkRunsInConstantStackDepth)
     EXPECT_EQ(messages, QStringList { "End of document / Homophone and spell check is complete" });
 }
 
+TEST_F(CaretSessionTest, AWalkThatCannotCheckAWordStopsThereAndLogsWhy)
+{
+    openPages(QStringLiteral("The cat"), 0);
+    GlobalMod::state().appLanguage = QStringLiteral("cy");  // no dictionary: no verdict
+    launch(CheckModes::HomophonesAtCaret, CurrentApplications::Pages);
+    EXPECT_TRUE(frmCheck::showings.empty());
+    EXPECT_TRUE(messages.isEmpty()) << "an unchecked word is no end of the document";
+    EXPECT_EQ(sessionCalls, (QStringList { "UnhighlightCurrentWord", "FindNextHomophone(False)" }));
+    EXPECT_TRUE(log().failures().contains(
+        QStringLiteral("SpellingMod.FindNextHomophone Error (1011): The spelling of the word "
+                       "could not be checked")));
+    EXPECT_EQ(main().pages_currentwordindex, 2) << "the walk stopped on the word it took";
+}
+
 }  // namespace
