@@ -210,10 +210,14 @@ void parts::launchAtCaret()
             item.word = next;
             LoadHomophoneInfo(next, false);
             LoadSpellingInfo(next, false);
-            // The next word needs nothing: the session ends here rather than wait for a
-            // window that never opens.
-            if (!item.isSpelling && !item.isHomophone)
-                StopCheck(false);
+            // The next word needs nothing: rather than wait for a window that never opens,
+            // the homophone check walks on from it and the spelling check ends.
+            if (!item.isSpelling && !item.isHomophone) {
+                if (currentCheckMode == CheckModes::HomophonesAtCaret)
+                    FindNextHomophone(false);
+                else
+                    StopCheck(false);
+            }
         }
         checkLoading = false;
         return;

@@ -333,6 +333,15 @@ TEST_F(CaretSessionTest, APunctuationWordAtTheCaretChecksTheNextWordUnmarked)
         EXPECT_FALSE(SpellingMod::checkLoading);
         EXPECT_EQ(SpellingMod::checkingAWord, !c.shown.isEmpty());
     }
+
+    // The homophone check walks on from a next word that needs nothing.
+    frmCheck::reset();
+    sessionCalls.clear();
+    openWord(QStringLiteral("42 cat sat there"), 0);
+    launch(CheckModes::HomophonesAtCaret, CurrentApplications::Word);
+    EXPECT_EQ(shownWords(), QStringList { "there" });
+    EXPECT_EQ(sessionCalls,
+        (QStringList { "FindNextHomophone(False)", "HighlightCurrentWord", "LoadCheckUI" }));
 }
 
 TEST_F(CaretSessionTest, AtTheEndOfTheDocumentTheLastWordIsChecked)
