@@ -1,5 +1,7 @@
 // Colour texts of the generated sources and the calling protocol shared by every library.
 #include "bridges/HandlerLibraries.h"
+#include "checking/SpellingMod.h"
+#include "mainwindow/frmMain.h"
 #include "platform/framework/Error.h"
 
 namespace bridges {
@@ -25,7 +27,12 @@ int blue(Colour c)
 
 LibraryColours currentLibraryColours()
 {
-    return {};
+    const frmMain &m = frmMain::shared();
+    LibraryColours c;
+    c.readingColour = Colour(SpellingMod::GetSpellingFontColour().value() & 0xFFFFFF);
+    c.homophoneColour = Colour(m.lblHomophoneExample.TextColor().value().value() & 0xFFFFFF);
+    c.homophoneExampleVisible = m.lblHomophoneExample.Visible();
+    return c;
 }
 
 QString colourList16(Colour c)

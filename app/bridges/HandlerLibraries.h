@@ -24,8 +24,9 @@ QString colourList8(Colour colour);
 // None or any other number.
 QString highlightColourName(std::int64_t highlightColour);
 
-// The colours that enter the libraries: the text colours of the settings pane's highlight and
-// homophone examples. Until the colour settings exist, blue and red with the example shown.
+// The colours that enter the libraries: the marking colour (the highlight example's text
+// colour, SpellingMod::GetSpellingFontColour) and the homophone example's text colour and
+// visibility, as the settings pane shows them when the library is built.
 struct LibraryColours
 {
     Colour readingColour = 0x0000FF;

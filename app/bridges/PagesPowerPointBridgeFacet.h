@@ -30,7 +30,9 @@ public:
     // The compiled PowerPoint handler library.
     std::shared_ptr<macos::NSAppleScriptMBS> lectavoPowerpointScript;
     bool newSentence = true;  // the next word event starts a new sentence (Pages highlighting)
-    std::vector<QString> pages_alltext;  // the paragraphs of the Pages document
+    // The body text of the Pages document split at every blank (word n at n - 1), as the word at
+    // a position was last fetched.
+    std::vector<QString> pages_alltext;
     std::int64_t pages_currentparagraphindex = 0;  // index of the Pages paragraph being read
     // Index of the sentence being read in that paragraph.
     std::int64_t pages_currentsentenceindex = 0;

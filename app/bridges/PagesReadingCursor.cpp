@@ -78,6 +78,11 @@ QString PagesPowerPointBridgeFacet::PagesGetWord(std::int64_t index, bool byWord
                 pages_originalwordcolour = savedColour(library);
                 pages_startwordindex = pages_currentwordindex;
                 word = pages_currentword;
+                // The words of the body text as the context of a checked word takes them.
+                bridges::callHandler(library, QStringLiteral("getalltext"), {});
+                const QStringList all
+                    = libraryProperty(library, QStringLiteral("strtext")).split(u' ');
+                pages_alltext.assign(all.begin(), all.end());
                 if (SpellingMod::checkingAWord && pagesGiveFocusBack)
                     pagesGiveFocusBack();
             }

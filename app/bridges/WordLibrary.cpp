@@ -52,10 +52,11 @@ QStringList wordLibrarySource(const WordLibrarySettings &s)
     l(0, QStringLiteral("property checkspell : true"));
     l(0, QStringLiteral("property checkgram : true"));
     l(0, QStringLiteral("property myRange : \"\""));
-    // The last mark: how many undo steps it recorded, the document's length then, its range
-    // and the colour it covered.
+    // The last mark: how many undo steps it recorded, the document's length and text then, its
+    // range and the colour it covered.
     l(0, QStringLiteral("property markedsteps : 0"));
     l(0, QStringLiteral("property markedlength : 0"));
+    l(0, QStringLiteral("property markedtext : \"\""));
     l(0, QStringLiteral("property markedstart : 0"));
     l(0, QStringLiteral("property markedend : 0"));
     l(0, QStringLiteral("property markedcolour : {}"));
@@ -67,6 +68,7 @@ QStringList wordLibrarySource(const WordLibrarySettings &s)
     auto remember = [&](int depth, const QString &n) {
         l(depth, QStringLiteral("set markedsteps to ") + n);
         l(depth, QStringLiteral("set markedlength to (count of characters of active document)"));
+        l(depth, QStringLiteral("set markedtext to content of text object of active document"));
         l(depth, QStringLiteral("set markedstart to start of myRange"));
         l(depth, QStringLiteral("set markedend to end of myRange"));
         l(depth, QStringLiteral("set markedcolour to color of font object of myRange"));
@@ -105,7 +107,11 @@ QStringList wordLibrarySource(const WordLibrarySettings &s)
         if (keepCaret)
             l(3, QStringLiteral("set currentposition to selection start of selection"));
         l(3, QStringLiteral("if markedsteps > 0 then"));
-        l(4, QStringLiteral("if (count of characters of active document) is markedlength then"));
+        // Undo only while the text is as the mark left it: an edit of the user's since then
+        // would be the step undone.
+        l(4,
+            QStringLiteral("if (count of characters of active document) is markedlength and "
+                           "(content of text object of active document) is markedtext then"));
         l(5, QStringLiteral("undo active document times markedsteps"));
         l(4, QStringLiteral("else"));
         l(5,

@@ -1,21 +1,106 @@
-// The text around the checked word in Word and Pages: not built yet.
+// The text around the checked word in Word and Pages. Word is asked through its library; Pages
+// words come from the main window's copy of the body text. The caller keeps one line of it.
+#include "bridges/HandlerLibraries.h"
 #include "checking/SpellingModParts.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/Text.h"
 
 namespace SpellingMod {
 
-QString parts::documentPreContext(const QString &)
+namespace {
+
+using LectavoMod::CurrentApplications;
+
+// The text a Word context handler leaves, trimmed; empty when it is the checked word.
+QString wordContext(const char *handler, const QString &word)
 {
-    return {};
+    frmMain &m = frmMain::shared();
+    bridges::callHandler(m.lectavoWordScript.get(), QLatin1String(handler), {});
+    const QString text
+        = bridges::libraryProperty(m.lectavoWordScript.get(), QStringLiteral("strtext")).trimmed();
+    return fw::textEquals(text, word) ? QString() : text;
 }
 
-QString parts::documentPostContext(const QString &)
+bool pairWithPrevious()
 {
-    return {};
+    return frmMain::shared().useCompoundWords && wordAndPrevIsCompWord;
 }
 
-QString PagesGetWordRange(std::int64_t, std::int64_t, bool)
+bool pairWithNext()
 {
-    return {};
+    return frmMain::shared().useCompoundWords && wordAndNextIsCompWord;
+}
+
+}  // namespace
+
+QString parts::documentPreContext(const QString &word)
+{
+    frmMain &m = frmMain::shared();
+    QString text;
+    if (currentAppFocused == CurrentApplications::Word) {
+        text = wordContext("getprecontexttext", word);
+        if (pairWithPrevious() && !text.isEmpty()) {
+            // The text ends with the pair's first word, which the window shows with the pair.
+            QStringList pieces = text.split(u' ');
+            pieces.removeLast();
+            text = pieces.join(u' ');
+        }
+        // The user's text is not logged, only its size.
+        GlobalMod::DebugPrint(
+            QStringLiteral("SpellingMod.GetPreContextText = %1 characters").arg(text.size()));
+    } else {
+        const std::int64_t n = m.pages_currentwordindex;
+        const bool pair = pairWithPrevious();
+        std::int64_t first = pair ? n - 7 : n - 6;
+        const std::int64_t last = pair ? n - 2 : n - 1;
+        const QString tag = pair ? QStringLiteral("[1] ") : QStringLiteral("[2] ");
+        GlobalMod::DebugPrint(QStringLiteral("prewordindex ") + tag + QString::number(first));
+        first = std::max<std::int64_t>(first, 1);
+        GlobalMod::DebugPrint(QStringLiteral("PagesGetWordRange ") + tag + QString::number(first)
+            + QStringLiteral(" - ") + QString::number(last));
+        text = PagesGetWordRange(first, last, true);
+    }
+    return text;
+}
+
+QString parts::documentPostContext(const QString &word)
+{
+    frmMain &m = frmMain::shared();
+    if (currentAppFocused == CurrentApplications::Word) {
+        QString text = wordContext("getpostcontexttext", word);
+        if (!text.isEmpty()) {
+            // The text begins with the checked word (for a pair with the previous word, with
+            // the pair's second word): what follows it keeps its leading space.
+            const QStringList pieces = word.split(u' ');
+            const qsizetype cut
+                = pairWithPrevious() && pieces.size() > 1 ? pieces.last().size() : word.size();
+            text = text.mid(cut);
+        }
+        GlobalMod::DebugPrint(
+            QStringLiteral("SpellingMod.GetPostContextText = %1 characters").arg(text.size()));
+        return text;
+    }
+    const std::int64_t n = m.pages_currentwordindex;
+    const bool pair = pairWithNext();
+    const std::int64_t first = pair ? n + 2 : n + 1;
+    const std::int64_t last = std::min<std::int64_t>(pair ? n + 7 : n + 6, m.pages_wordcount);
+    return PagesGetWordRange(first, last, false);
+}
+
+QString PagesGetWordRange(std::int64_t first, std::int64_t last, bool before)
+{
+    return fw::guard("SpellingMod.PagesGetWordRange", [&]() -> QString {
+        const std::vector<QString> &words = frmMain::shared().pages_alltext;
+        QString text;
+        for (std::int64_t number = first; number <= last; ++number) {
+            const std::int64_t at = number - 1;
+            if (at >= 0 && at < std::int64_t(words.size()))
+                text += u' ' + words[std::size_t(at)];
+        }
+        text = text.trimmed();
+        return before ? QString(text + u' ') : QString(u' ' + text);
+    });
 }
 
 }  // namespace SpellingMod

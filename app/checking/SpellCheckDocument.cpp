@@ -5,7 +5,8 @@ namespace SpellingMod {
 
 void parts::checkAllDocument()
 {
-    GlobalMod::DebugPrint(QStringLiteral("SpellingMod.CheckAll: a whole document is not built yet"));
+    GlobalMod::DebugPrint(
+        QStringLiteral("SpellingMod.CheckAll: a whole document is not built yet"));
     StopCheck(false);
 }
 

@@ -654,13 +654,16 @@ void LoadContextText(const QString &word)
 QString GetPreContextText(const QString &word)
 {
     return fw::guard("SpellingMod.GetPreContextText", [&]() -> QString {
-        if (parts::inDocument())
-            return parts::documentPreContext(word);
-        const std::int64_t i = checkAnywhereTextIndex;
         QString text;
-        for (std::int64_t j = std::max<std::int64_t>(0, i - 6);
-             j < i && j < checkAnywhereTextArray.size(); ++j)
-            text += checkAnywhereTextArray.at(qsizetype(j)) + u' ';
+        if (parts::inDocument()) {
+            text = parts::documentPreContext(word);
+        } else {
+            const std::int64_t i = checkAnywhereTextIndex;
+            for (std::int64_t j = std::max<std::int64_t>(0, i - 6);
+                 j < i && j < checkAnywhereTextArray.size(); ++j)
+                text += checkAnywhereTextArray.at(qsizetype(j)) + u' ';
+        }
+        // Only the line the word stands on.
         text.replace(u'\r', u'\n');
         const qsizetype lineEnd = text.lastIndexOf(u'\n');
         if (lineEnd >= 0)
@@ -672,16 +675,18 @@ QString GetPreContextText(const QString &word)
 QString GetPostContextText(const QString &word)
 {
     return fw::guard("SpellingMod.GetPostContextText", [&]() -> QString {
-        if (parts::inDocument())
-            return parts::documentPostContext(word);
-        const std::int64_t i = checkAnywhereTextIndex;
-        const bool pair = frmMain::shared().useCompoundWords && wordAndNextIsCompWord;
-        const std::int64_t start = pair ? i + 2 : i + 1;
-        const std::int64_t end
-            = std::min<std::int64_t>(pair ? i + 7 : i + 6, checkAnywhereTextArray.size() - 1);
         QString text;
-        for (std::int64_t j = start; j <= end; ++j)
-            text += u' ' + checkAnywhereTextArray.at(qsizetype(j));
+        if (parts::inDocument()) {
+            text = parts::documentPostContext(word);
+        } else {
+            const std::int64_t i = checkAnywhereTextIndex;
+            const bool pair = frmMain::shared().useCompoundWords && wordAndNextIsCompWord;
+            const std::int64_t start = pair ? i + 2 : i + 1;
+            const std::int64_t end
+                = std::min<std::int64_t>(pair ? i + 7 : i + 6, checkAnywhereTextArray.size() - 1);
+            for (std::int64_t j = start; j <= end; ++j)
+                text += u' ' + checkAnywhereTextArray.at(qsizetype(j));
+        }
         text.replace(u'\r', u'\n');
         const qsizetype lineEnd = text.indexOf(u'\n');
         if (lineEnd >= 0)

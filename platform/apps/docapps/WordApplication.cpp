@@ -226,6 +226,8 @@ QVariant WordApplication::runHandler(HandlerInvocation &call)
     auto remember = [&](Span s) {
         p.insert(QStringLiteral("markedsteps"), stepsOf(body));
         p.insert(QStringLiteral("markedlength"), qlonglong(doc.size()));
+        if (!lineWith(body, QStringLiteral("set markedtext to")).isEmpty())
+            p.insert(QStringLiteral("markedtext"), doc.text());
         p.insert(QStringLiteral("markedstart"), qlonglong(s.start));
         p.insert(QStringLiteral("markedend"), qlonglong(s.end));
         const Rgb c = s.start < doc.size() ? doc.format(s.start).colour : Rgb {};
@@ -262,7 +264,9 @@ QVariant WordApplication::runHandler(HandlerInvocation &call)
             p.insert(QStringLiteral("currentposition"), qlonglong(selectionStart));
         const int steps = p.value(QStringLiteral("markedsteps")).toInt();
         if (steps > 0) {
-            if (doc.size() == p.value(QStringLiteral("markedlength")).toLongLong()) {
+            const bool textKept = lineWith(body, QStringLiteral("is markedtext")).isEmpty()
+                || doc.text() == p.value(QStringLiteral("markedtext")).toString();
+            if (doc.size() == p.value(QStringLiteral("markedlength")).toLongLong() && textKept) {
                 Span last;
                 for (int i = 0; i < steps; ++i)
                     last = doc.undo();

@@ -30,6 +30,10 @@ protected:
         startApp();
         app->StageCode = 0;  // a development build logs every line
         w().pagesExists = true;
+        // The examples' colours as the settings give them when none are stored: the libraries
+        // are built in them.
+        w().lblHighlightExample.setTextColor(fw::Color::RGB(0, 0, 255));
+        w().lblHomophoneExample.setTextColor(fw::Color::RGB(255, 0, 0));
         w().InitPagesAppleScript();
         ASSERT_TRUE(w().initialisedPagesScript);
     }

@@ -259,6 +259,22 @@ TEST_F(CopiedTextSessionTest, TheSameWordAHundredTimesStillEndsWithTheCorrection
     EXPECT_EQ(messages, QStringList { "End of Selection / Spell check is complete" });
 }
 
+TEST_F(CopiedTextSessionTest, ACompoundWordErrorIsShownAndItsChangeGoesBack)
+{
+    main().useCompoundWords = true;
+    main().compoundWordList = { { "note book", "notebook", "A notebook." } };
+    launch(QStringLiteral("A note  book here."), CheckModes::HomophonesAll);
+    ASSERT_EQ(shownWords(), QStringList { "note book" }) << "the pair waits for the user";
+    EXPECT_TRUE(frmCheck::showings.back().isHomophone);
+    EXPECT_EQ(frmCheck::showings.back().alternativesHp, QStringList { "notebook" });
+    EXPECT_TRUE(SpellingMod::wordAndNextIsCompWord);
+    EXPECT_TRUE(SpellingMod::checkingAWord);
+
+    SpellingMod::ChangeWord("note book", "notebook", SpellingMod::CheckItemTypes::Homophone);
+    EXPECT_EQ(keys->pasted, QStringList { "A notebook here." });
+    EXPECT_EQ(messages, QStringList { "End of Selection / Homophone and spell check is complete" });
+}
+
 TEST_F(CopiedTextSessionTest, WhiteSpaceOnlyIsNoText)
 {
     launch(QStringLiteral(" \r\n  "));

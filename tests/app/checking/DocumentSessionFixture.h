@@ -39,6 +39,10 @@ protected:
         macos::registerScriptableApplication(pages);
         main().wordExists = true;
         main().pagesExists = true;
+        // The examples' colours as the settings give them when none are stored: the libraries
+        // are built in them.
+        main().lblHighlightExample.setTextColor(fw::Color::RGB(0, 0, 255));
+        main().lblHomophoneExample.setTextColor(fw::Color::RGB(255, 0, 0));
         buildLibraries();
         fw::setMessageDialogResponder([this](const fw::MessageDialog &dialog, fw::DesktopWindow *) {
             messages << dialog.Message + QStringLiteral(" / ") + dialog.Explanation;

@@ -347,8 +347,13 @@ TEST_P(LoadSpellingInfoTest, TheVerdictFillsTheItemAndMovesTheSessionOn)
 {
     const LoadCase &c = GetParam();
     SpellingMod::currentAppFocused = c.app;
-    if (c.app == CurrentApplications::Word)
+    if (c.app == CurrentApplications::Word) {
         runWord().answer = QString::fromUtf8(c.wordAnswer);
+        // The marking and the context go through the library, whose handlers this Word fails
+        // inside their try blocks.
+        main().wordExists = true;
+        main().InitWordAppleScript();
+    }
     for (int i = 0; i < c.words; ++i)
         SpellingMod::checkAnywhereTextArray.append(QStringLiteral("w%1").arg(i));
     SpellingMod::checkAnywhereText = SpellingMod::checkAnywhereTextArray.join(u' ');

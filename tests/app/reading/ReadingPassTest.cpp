@@ -106,6 +106,10 @@ protected:
         w().CompileWordPatterns();
         w().wordExists = true;
         w().pagesExists = true;
+        // The examples' colours as the settings give them when none are stored: the libraries
+        // are built in them.
+        w().lblHighlightExample.setTextColor(fw::Color::RGB(0, 0, 255));
+        w().lblHomophoneExample.setTextColor(fw::Color::RGB(255, 0, 0));
         w().InitWordAppleScript();
         w().InitPagesAppleScript();
         w().InitPointPointAppleScript();

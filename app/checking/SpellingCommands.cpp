@@ -1,0 +1,86 @@
+// The Check and Homophones commands: the text of the application in front (Word's or Pages'
+// selection, or a copy of any other application's), the kind of check, its usage event and
+// the start of the check session.
+#include "analytics/GoogleAnalyticsMod.h"
+#include "bridges/HandlerLibraries.h"
+#include "checking/SpellingMod.h"
+#include "core/App.h"
+#include "core/GlobalMod.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Dictionary.h"
+#include "platform/framework/Guard.h"
+
+namespace {
+
+using LectavoMod::CurrentApplications;
+using SpellingMod::CheckModes;
+
+// The selected text of a document, or "@noselection@" at an insertion point.
+QString selectionOf(frmMain &w, const std::shared_ptr<macos::NSAppleScriptMBS> &library)
+{
+    // Pages finds its selection with keystrokes: the program's own key monitor must not take
+    // them for the user's typing, whatever happens.
+    struct KeysHeard
+    {
+        bool &flag;
+        ~KeysHeard() { flag = true; }
+    };
+    w.listenForKeyPresses = false;
+    const KeysHeard restore { w.listenForKeyPresses };
+    bridges::callHandler(library.get(), QStringLiteral("getselectiontype"), {});
+    return bridges::libraryProperty(library.get(), QStringLiteral("strtext"));
+}
+
+}  // namespace
+
+void SpellingListsFacet::PressCheck(bool homophones)
+{
+    fw::guard("frmMain.PressCheck", [&] {
+        frmMain &w = self();
+        CurrentApplications app = w.currentApplicationType;
+        if (app == CurrentApplications::Word || app == CurrentApplications::Pages) {
+            const bool isWord = app == CurrentApplications::Word;
+            SpellingMod::appStringFocusedWhenCheckOpened
+                = isWord ? QStringLiteral("Microsoft Word") : QStringLiteral("Pages");
+            const QString selected
+                = selectionOf(w, isWord ? w.lectavoWordScript : w.lectavoPagesScript);
+            if (selected != QLatin1String("@noselection@")) {
+                w.copiedText = selected;
+                app = CurrentApplications::Other;
+            }
+        } else {
+            if (w.lectavoHasFocus)
+                w.PressCommandTab();
+            w.copiedText = w.PressCopy();
+            SpellingMod::appStringFocusedWhenCheckOpened
+                = GlobalMod::state().currentApplicationName;
+            app = CurrentApplications::Other;
+        }
+        const bool whole = app == CurrentApplications::Other;
+        const CheckModes mode = whole
+            ? (homophones ? CheckModes::HomophonesAll : CheckModes::SpellingAll)
+            : (homophones ? CheckModes::HomophonesAtCaret : CheckModes::SpellingAtCaret);
+        SpellingMod::currentCheckMode = mode;
+
+        fw::Dictionary screen;
+        screen.setValue(QStringLiteral("screen"), SpellingMod::appStringFocusedWhenCheckOpened);
+        if (mode == CheckModes::HomophonesAtCaret || mode == CheckModes::HomophonesAll)
+            GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("HomophoneCheckStarted"),
+                QStringLiteral("Feature"), QStringLiteral("Homophones"), screen);
+        else if (mode == CheckModes::SpellingAll)
+            GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("SpellcheckStarted"),
+                QStringLiteral("Feature"), QStringLiteral("Spellcheck"), screen);
+
+        SpellingMod::bNeedToResetSpelling = false;
+        if (App::shared().mainStatusItem)
+            GlobalMod::GiveOurselvesFocus();
+        SpellingMod::LaunchCheck(mode, app);
+    });
+}
+
+void SpellingListsFacet::PressHomophones()
+{
+    fw::guard("frmMain.PressHomophones", [&] {
+        PressCheck(true);
+    });
+}

@@ -1,0 +1,111 @@
+// The Check and Homophones commands: which check each starts over which text, for Word and
+// Pages (their real models) and for any other application (its PRIMARY selection).
+#include "DocumentSessionFixture.h"
+#include "analytics/GoogleAnalyticsMod.h"
+#include "platform/macos/SystemConfigurationMBS.h"
+#include "platform/macos/X11Selection.h"
+
+namespace {
+
+using namespace sessiontest;
+
+class Selection : public macos::SelectionSource
+{
+public:
+    QString primarySelection() override { return primary; }
+    QString frontWindowClass() override { return QStringLiteral("xedit xedit"); }
+    bool sendControlC() override { return false; }
+    QString primary;
+};
+
+class CheckCommandsTest : public DocumentSessionTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentSessionTest::SetUp();
+        selection = std::make_shared<Selection>();
+        main().selectionSource = selection;
+        main().lectavoHasFocus = false;
+        GlobalMod::state().canUseGA = true;
+        macos::setReachabilityResponder([](const QString &) {
+            return std::optional<std::uint32_t>(macos::ReachabilityFlags::Reachable);
+        });
+        GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
+            events << e.name + u' ' + e.parameters.Value(QStringLiteral("screen")).toString();
+        });
+    }
+    std::shared_ptr<Selection> selection;
+    QStringList events;
+};
+
+TEST_F(CheckCommandsTest, EachCommandStartsTheCheckOfWhatIsInFront)
+{
+    struct Case
+    {
+        const char *what;
+        CurrentApplications front;
+        bool selected;
+        bool homophones;
+        CheckModes mode;
+        CurrentApplications kind;
+        QString returnTo;
+        QString event;
+    };
+    const QString inWord = QStringLiteral("Microsoft Word");
+    const QString inPages = QStringLiteral("Pages");
+    const QString other = QStringLiteral("xedit");
+    const Case cases[] = {
+        { "Word at the caret: Check", CurrentApplications::Word, false, false,
+            CheckModes::SpellingAtCaret, CurrentApplications::Word, inWord, QString() },
+        { "Word at the caret: Homophones", CurrentApplications::Word, false, true,
+            CheckModes::HomophonesAtCaret, CurrentApplications::Word, inWord,
+            QStringLiteral("HomophoneCheckStarted Microsoft Word") },
+        { "Word with a selection: Check", CurrentApplications::Word, true, false,
+            CheckModes::SpellingAll, CurrentApplications::Other, inWord,
+            QStringLiteral("SpellcheckStarted Microsoft Word") },
+        { "Pages at the caret: Check", CurrentApplications::Pages, false, false,
+            CheckModes::SpellingAtCaret, CurrentApplications::Pages, inPages, QString() },
+        { "Pages with a selection: Homophones", CurrentApplications::Pages, true, true,
+            CheckModes::HomophonesAll, CurrentApplications::Other, inPages,
+            QStringLiteral("HomophoneCheckStarted Pages") },
+        { "another application: Check", CurrentApplications::Other, true, false,
+            CheckModes::SpellingAll, CurrentApplications::Other, other,
+            QStringLiteral("SpellcheckStarted xedit") },
+    };
+    GlobalMod::state().currentApplicationName = other;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        main().copiedText = QStringLiteral("before");
+        const QString text = QStringLiteral("The cat sat.");
+        openWord(text, 4, c.selected ? 7 : -1);
+        openPages(text, 4);
+        if (c.selected)
+            pages->select(4, 7);
+        selection->primary = QStringLiteral("cat");
+        main().currentApplicationType = c.front;
+        main().PressCheck(c.homophones);
+        EXPECT_EQ(SpellingMod::currentCheckMode, c.mode);
+        EXPECT_EQ(SpellingMod::currentAppFocused, c.kind);
+        EXPECT_EQ(SpellingMod::appStringFocusedWhenCheckOpened, c.returnTo);
+        EXPECT_EQ(main().copiedText, c.selected ? QStringLiteral("cat") : QStringLiteral("before"));
+        EXPECT_EQ(events, c.event.isEmpty() ? QStringList() : QStringList { c.event });
+        EXPECT_TRUE(main().listenForKeyPresses);
+        SpellingMod::StopCheck(false);
+    }
+}
+
+TEST_F(CheckCommandsTest, WithoutItsLibraryTheCommandEndsBeforeTheSessionStarts)
+{
+    main().lectavoPagesScript.reset();
+    main().currentApplicationType = CurrentApplications::Pages;
+    main().PressHomophones();
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_TRUE(SpellingMod::sessionCalls.isEmpty());
+    ASSERT_EQ(log().failures().size(), 1);
+    EXPECT_TRUE(log().failures().first().startsWith(QStringLiteral("frmMain.PressCheck Error (")));
+    EXPECT_TRUE(main().listenForKeyPresses);
+}
+
+}  // namespace
