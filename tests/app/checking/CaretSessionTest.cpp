@@ -135,6 +135,15 @@ TEST_F(CaretSessionTest, TheWordAtTheWordCaretIsCheckedAndShownWhateverItIs)
         EXPECT_TRUE(messages.isEmpty());
         EXPECT_FALSE(SpellingMod::checkLoading);
         EXPECT_TRUE(SpellingMod::checkingAWord) << "the window waits for the user";
+        EXPECT_EQ(colouredRuns(word->document), QStringList { QString::fromUtf8(c.shown) });
+
+        // Moving on ends a check at the caret: the mark comes off and the document is as the
+        // user left it, with no step of ours left to undo.
+        SpellingMod::MoveToNextError(true);
+        EXPECT_TRUE(colouredRuns(word->document).isEmpty());
+        EXPECT_EQ(word->document.undoDepth(), 0);
+        EXPECT_EQ(word->document.text(), QString::fromUtf8(c.text) + u'\r');
+        EXPECT_FALSE(SpellingMod::checkingAWord);
     }
 }
 
@@ -165,6 +174,9 @@ TEST_F(CaretSessionTest, TheWordAtThePagesCaretIsCheckedAndColoured)
         EXPECT_EQ(checkSelected(),
             QStringList { QStringLiteral("Feature Check Pages homophone=false spelling_error=%1")
                               .arg(flag(c.spelling)) });
+        EXPECT_EQ(pages->body.text(), QString::fromUtf8(c.text));
+        SpellingMod::MoveToNextError(true);
+        EXPECT_TRUE(colouredRuns(pages->body).isEmpty());
         EXPECT_EQ(pages->body.text(), QString::fromUtf8(c.text));
     }
 }
@@ -197,6 +209,8 @@ TEST_F(CaretSessionTest, HomophonesFromTheWordCaretShowACompoundPairAndStepOverI
             kEndOfDocument, "StopCheck(False)" }));
     EXPECT_FALSE(SpellingMod::checkingAWord);
     EXPECT_EQ(word->document.text(), QStringLiteral("Is any one there now\r"));
+    EXPECT_TRUE(colouredRuns(word->document).isEmpty());
+    EXPECT_EQ(word->document.undoDepth(), 0);
 }
 
 TEST_F(CaretSessionTest, TheWalkFindsACompoundPairAndMarksBothWords)
@@ -223,11 +237,9 @@ TEST_F(CaretSessionTest, TheWalkFindsACompoundPairAndMarksBothWords)
         EXPECT_TRUE(frmCheck::showings[0].isHomophone);
         EXPECT_EQ(frmCheck::showings[0].alternativesHp, QStringList { "anyone" });
         EXPECT_TRUE(SpellingMod::wordAndNextIsCompWord);
-        // (The word at the caret may keep its mark until the marking is built.)
-        EXPECT_TRUE(
-            colouredRuns(c.target == CurrentApplications::Word ? word->document : pages->body)
-                .join(u' ')
-                .endsWith(QStringLiteral("any one")));
+        const docapps::StyledText &document
+            = c.target == CurrentApplications::Word ? word->document : pages->body;
+        EXPECT_EQ(colouredRuns(document).join(u' '), QStringLiteral("any one"));
         EXPECT_FALSE(logged(QStringLiteral("Now checking: Is")).isEmpty());
         EXPECT_FALSE(logged(QStringLiteral("1. Word is a compound word: any one")).isEmpty());
         if (c.target == CurrentApplications::Pages) {
@@ -236,7 +248,26 @@ TEST_F(CaretSessionTest, TheWalkFindsACompoundPairAndMarksBothWords)
 
         SpellingMod::MoveToNextError(false);
         EXPECT_EQ(shownWords(), (QStringList { "any one", "there" }));
+        EXPECT_EQ(colouredRuns(document), QStringList { "there" });
+        SpellingMod::MoveToNextError(false);
+        EXPECT_EQ(
+            messages, QStringList { "End of document / Homophone and spell check is complete" });
+        EXPECT_TRUE(colouredRuns(document).isEmpty());
+        EXPECT_EQ(document.text().left(text.size()), text);
     }
+}
+
+TEST_F(CaretSessionTest, TakingAPairsMarkOffKeepsWhatTheUserTypedMeanwhile)
+{
+    main().useCompoundWords = true;
+    openWord(QStringLiteral("Is any one there"), 3);
+    launch(CheckModes::HomophonesAtCaret, CurrentApplications::Word);
+    ASSERT_EQ(shownWords(), QStringList { "any one" });
+    word->typeText(16, QStringLiteral(" now"));
+    SpellingMod::MoveToNextError(false);
+    EXPECT_EQ(word->document.text(), QStringLiteral("Is any one there now\r"));
+    EXPECT_EQ(shownWords(), (QStringList { "any one", "there" }));
+    EXPECT_EQ(colouredRuns(word->document), QStringList { "there" });
 }
 
 TEST_F(CaretSessionTest, AfterAChangeThePairsSecondWordIsNotSteppedOver)
