@@ -527,4 +527,19 @@ TEST_F(CaretSessionTest, AWalkThatCannotCheckAWordStopsThereAndLogsWhy)
     EXPECT_EQ(main().pages_currentwordindex, 2) << "the walk stopped on the word it took";
 }
 
+TEST_F(CaretSessionTest, ALaunchWithoutWordsLibraryIsLoggedAndShowsNothing)
+{
+    openWord(QStringLiteral("The cat"), 7);
+    main().lectavoWordScript.reset();
+    log().clear();
+    launch(CheckModes::SpellingAtCaret, CurrentApplications::Word);
+    EXPECT_TRUE(frmCheck::showings.empty());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(checkSelected().isEmpty());
+    const QStringList failures = log().failures();
+    ASSERT_FALSE(failures.isEmpty());
+    EXPECT_TRUE(failures.last().startsWith(QStringLiteral("SpellingMod.LaunchCheck Error (")))
+        << failures.last().toStdString();
+}
+
 }  // namespace
