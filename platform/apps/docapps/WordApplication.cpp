@@ -468,10 +468,11 @@ QVariant WordApplication::runHandler(HandlerInvocation &call)
             moveSelection({ r.start, r.start });
         }
     } else if (name == QLatin1String("movetoprevword")) {
+        // The range is the selection's own text object: collapsing it moves the caret back.
         const Span r = moveStart(selection, Unit::Word, -1);
         setRange(r);
         text(doc.mid(r));
-        setRange({ r.start, r.start });
+        moveSelection({ r.start, r.start });
     } else if (name == QLatin1String("getcurrentposition")) {
         p.insert(QStringLiteral("currentposition"), qlonglong(selectionStart));
         return qlonglong(selectionStart);

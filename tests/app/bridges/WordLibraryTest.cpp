@@ -257,6 +257,11 @@ TEST_F(WordLibraryTest, NavigationAtTheEdgesOfTheDocument)
     word->select(10, 10);
     call(QStringLiteral("movetonextword"));
     EXPECT_EQ(prop(QStringLiteral("strtext")), "");
+    // Back from the end: the range is the selection's own, so the caret goes with it.
+    call(QStringLiteral("movetoprevword"));
+    EXPECT_EQ(prop(QStringLiteral("strtext")), "beta");
+    EXPECT_EQ(word->selectionStart, 6);
+    EXPECT_EQ(word->selectionEnd, 6);
     word->select(6, 6);
     call(QStringLiteral("getwordandprevword"));
     EXPECT_EQ(prop(QStringLiteral("strtext")), "Alpha beta");

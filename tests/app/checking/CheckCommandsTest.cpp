@@ -57,7 +57,8 @@ TEST_F(CheckCommandsTest, EachCommandStartsTheCheckOfWhatIsInFront)
     const QString other = QStringLiteral("xedit");
     const Case cases[] = {
         { "Word at the caret: Check", CurrentApplications::Word, false, false,
-            CheckModes::SpellingAtCaret, CurrentApplications::Word, inWord, QString() },
+            CheckModes::SpellingAtCaret, CurrentApplications::Word, inWord,
+            QStringLiteral("CheckSelected Microsoft Word") },
         { "Word at the caret: Homophones", CurrentApplications::Word, false, true,
             CheckModes::HomophonesAtCaret, CurrentApplications::Word, inWord,
             QStringLiteral("HomophoneCheckStarted Microsoft Word") },
@@ -65,7 +66,8 @@ TEST_F(CheckCommandsTest, EachCommandStartsTheCheckOfWhatIsInFront)
             CheckModes::SpellingAll, CurrentApplications::Other, inWord,
             QStringLiteral("SpellcheckStarted Microsoft Word") },
         { "Pages at the caret: Check", CurrentApplications::Pages, false, false,
-            CheckModes::SpellingAtCaret, CurrentApplications::Pages, inPages, QString() },
+            CheckModes::SpellingAtCaret, CurrentApplications::Pages, inPages,
+            QStringLiteral("CheckSelected Pages") },
         { "Pages with a selection: Homophones", CurrentApplications::Pages, true, true,
             CheckModes::HomophonesAll, CurrentApplications::Other, inPages,
             QStringLiteral("HomophoneCheckStarted Pages") },
