@@ -514,17 +514,17 @@ TEST_F(DocumentCheckAllTest, APagesHomophoneChangeOfAPairKeepsTheWordCopyInStep)
         bool previous;
         std::int64_t index;
         QStringList body;
-        std::int64_t indexAfter;
+        std::int64_t indexAfter;  // the walk's word after the change: the one after the pair
     };
     const Case cases[] = {
         { "the word and the one after", false, 1,
             { "      set word 2 of body text of front document to \"\"",
                 "      set word 1 of body text of front document to \"somewhere\"" },
-            1 },
+            2 },
         { "the word and the one before", true, 2,
             { "      set word 2 of body text of front document to \"somewhere\"",
                 "      set word 1 of body text of front document to \"\"" },
-            1 },
+            2 },
     };
     main().useCompoundWords = true;
     for (const Case &c : cases) {
