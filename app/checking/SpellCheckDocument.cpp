@@ -38,21 +38,6 @@ bool inWord()
     return currentAppFocused == CurrentApplications::Word;
 }
 
-bool grammarOption()
-{
-    const frmMain &m = frmMain::shared();
-    return m.chkGrammarCheck.Visible() && m.chkGrammarCheck.Value();
-}
-
-// The change list's pair for word, if any (letter case ignored).
-const ChangePair *changePairFor(const QString &word)
-{
-    for (const ChangePair &pair : spellCheckChangeList)
-        if (fw::textEquals(pair.word, word))
-            return &pair;
-    return nullptr;
-}
-
 // The step's script: error K's text, with the selection put on it so that what is read at the
 // selection afterwards (the word's flags, its context, the marking) is the error's.
 QStringList selectErrorScript(std::int64_t k)
@@ -208,7 +193,7 @@ void endWalk()
 {
     if (inWord()) {
         StopCheck(false);
-        if (grammarOption()) {
+        if (parts::grammarOption()) {
             GrammarCheckWholeDocument();
             return;
         }
@@ -217,7 +202,7 @@ void endWalk()
     }
     // The Check window closes and the session ends before the grammar check, as in Word.
     StopCheck(true);
-    if (grammarOption()) {
+    if (parts::grammarOption()) {
         GrammarCheckWholeDocument();
         return;
     }
@@ -297,7 +282,7 @@ void parts::checkAllDocument()
     StopCheck(false);
     if (countFailed)
         showEndMessage(false);
-    else if (grammarOption())
+    else if (parts::grammarOption())
         GrammarCheckWholeDocument();
     else
         PopupMessage(App::strSpellCheckComplete(), App::strNoMistakesFound(), false, false);
@@ -352,7 +337,7 @@ void parts::loadDocumentError(std::int64_t number)
             ++number;
             continue;
         }
-        const ChangePair *pair = changePairFor(w);
+        const ChangePair *pair = parts::changePairFor(w);
         if (pair && *changesLeft > 0) {
             --*changesLeft;
             // Word takes the replacement as stored; Pages in the letter case of the word.

@@ -49,12 +49,6 @@ bool isLineEnd(const QString &entry)
         || entry == QLatin1String("\n");
 }
 
-bool grammarOption()
-{
-    const frmMain &m = frmMain::shared();
-    return m.chkGrammarCheck.Visible() && m.chkGrammarCheck.Value();
-}
-
 // The copied text without its outer white space, cut into its words and line ends; the run of
 // spaces after each entry goes into gaps.
 void splitCopiedText(const QString &body, QStringList &entries, QStringList &gaps)
@@ -102,15 +96,6 @@ QString joinCopiedText()
             text += u' ';
     }
     return text;
-}
-
-// The change list's pair for word, if any (letter case ignored).
-const ChangePair *changePairFor(const QString &word)
-{
-    for (const ChangePair &pair : spellCheckChangeList)
-        if (fw::textEquals(pair.word, word))
-            return &pair;
-    return nullptr;
 }
 
 // What a change did to the copied text.
@@ -170,7 +155,7 @@ void recordCorrection(const QString &word, const QString &newWord, CheckItemType
 void endCopiedTextWalk()
 {
     if (currentCheckMode == CheckModes::SpellingAll) {
-        if (grammarOption())
+        if (parts::grammarOption())
             GrammarCheckWholeDocument();
         else
             PopupMessage(
@@ -223,6 +208,20 @@ bool frontProcessIs(const QString &name)
 }
 
 }  // namespace
+
+bool parts::grammarOption()
+{
+    const frmMain &m = frmMain::shared();
+    return m.chkGrammarCheck.Visible() && m.chkGrammarCheck.Value();
+}
+
+const ChangePair *parts::changePairFor(const QString &word)
+{
+    for (const ChangePair &pair : spellCheckChangeList)
+        if (fw::textEquals(pair.word, word))
+            return &pair;
+    return nullptr;
+}
 
 void LaunchCheck(CheckModes mode, CurrentApplications app)
 {
@@ -310,7 +309,7 @@ void LoadCheckAllError(std::int64_t number)
                     checkAnywhereTextIndex = i + 1;
                     continue;
                 }
-                if (const ChangePair *pair = changePairFor(w)) {
+                if (const ChangePair *pair = parts::changePairFor(w)) {
                     // Changed here and passed: the next turn takes the entry after it, so
                     // a pair is applied once at each position.
                     const QString newWord = RecaseLike(pair->replacement, w);

@@ -34,6 +34,12 @@ inline bool inDocument()
     return currentAppFocused == LectavoMod::CurrentApplications::Word
         || currentAppFocused == LectavoMod::CurrentApplications::Pages;
 }
+// The main window's grammar option is offered and ticked: the grammar check follows the spell
+// check.
+bool grammarOption();
+// The change list's pair for word, if any (letter case ignored).
+const ChangePair *changePairFor(const QString &word);
+
 // The caret modes of the launch, once the session state is set (SpellCheckCaret.cpp).
 void launchAtCaret();
 // The start of a whole-document check, one step of it, and a change of the checked word in
