@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QWidget>
 
 namespace {
 
@@ -118,6 +119,10 @@ TEST_F(SpellingReportWindowTest, TheWindowHasItsSettingsAndControls)
     EXPECT_TRUE(w.HasCloseButton());
     EXPECT_TRUE(w.HasMinimizeButton());
     EXPECT_FALSE(w.HasMaximizeButton());
+    // Above other applications' windows, as the toolbar; no zoom button.
+    EXPECT_TRUE(w.widget()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(w.widget()->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(w.widget()->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(w.HasBackgroundColor());
     EXPECT_EQ(w.MenuBar(), GlobalMod::programMenuBar());
     EXPECT_EQ(w.Width(), 546);
