@@ -55,6 +55,8 @@ std::int64_t scoreOfText(const QString &text)
 
 }  // namespace
 
+// Floating keeps the window above other applications' windows, as the toolbar is; the desktop
+// has no separate status level to raise it to.
 frmSpellingReport::frmSpellingReport()
     : fw::DesktopWindow(Kinds::Floating)
     , lstSpellingReport(PlaceControl<fw::DesktopListBox>(
@@ -151,8 +153,6 @@ void frmSpellingReport::Event_Opening()
     fw::guard("frmSpellingReport.Opening", [&] {
         frmMain &m = frmMain::shared();
         m.frmSpellingReportOpen = true;
-        // Floating keeps the window above other applications' windows, as the toolbar is;
-        // the desktop has no separate status level to raise it to.
         lstSpellingReport.setHeaderAt(fw::DesktopListBox::AllColumns,
             App::strMisspeltWord() + QLatin1Char('\t') + App::strCorrection() + QLatin1Char('\t')
                 + App::strFrequency());
@@ -186,8 +186,8 @@ void frmSpellingReport::Event_Opening()
 
 void frmSpellingReport::sortByScore()
 {
-    // The column is marked as sorted highest first, but its texts are not compared as text:
-    // "120" would come before "99" and after "09" only by chance of the digits.
+    // The column is marked as sorted highest first, but its cells are compared as numbers:
+    // compared as text, "99" would stand above "120".
     lstSpellingReport.setSortingColumn(2);
     lstSpellingReport.setColumnSortDirectionAt(2, fw::DesktopListBox::SortDirections::Descending);
     struct Row
