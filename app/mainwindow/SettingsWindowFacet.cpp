@@ -1,6 +1,7 @@
 #include "mainwindow/SettingsWindowFacet.h"
 
 #include "analytics/GoogleAnalyticsMod.h"
+#include "checking/frmSpellingReport.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/MyNSColorPanelMBS.h"
@@ -131,8 +132,10 @@ void SettingsWindowFacet::closePane()
     if (!w.loading) {
         if (w.cPanel && w.cPanel->Visible())
             w.cPanel->Close();
-        // Connect: close frmSpellingReport (frmSpellingReportOpen) and
-        // frmEditPredictionDictionary (frmEditPredictionDictionaryOpen) once those windows exist.
+        if (w.frmSpellingReportOpen)
+            frmSpellingReport::CloseReport();
+        // Connect: close frmEditPredictionDictionary (frmEditPredictionDictionaryOpen) once that
+        // window exists.
         fw::doEvents();
         w.ValidateTables();
         if (speedRateChanged) {

@@ -5,6 +5,7 @@
 #include "analytics/GoogleAnalyticsMod.h"
 #include "checking/SpellingMod.h"
 #include "checking/TranslationMod.h"
+#include "checking/frmSpellingReport.h"
 #include "core/GlobalMod.h"
 #include "core/frmSplash.h"
 #include "input/frmCharacters.h"
@@ -47,6 +48,7 @@ void closeProgramWindows()
     frmProgress::Close();
     fw::WindowInstance<frmCharacters>::reset();
     fw::WindowInstance<frmLanguageProfiles>::reset();
+    fw::WindowInstance<frmSpellingReport>::reset();
 }
 }  // namespace
 
