@@ -525,6 +525,9 @@ void StopCheck(bool fullEnd)
             GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("SpellcheckExited"),
                 QStringLiteral("Feature"), QStringLiteral("Spellcheck"), std::nullopt);
         frmCheck::Close();
+        // The session's corrections are kept at once: a crash or a forced quit later would
+        // lose them otherwise.
+        frmMain::shared().SaveSpellingsReport("SpellingMod.StopCheck");
         fw::doEventsFor(100);
         checkingAWord = false;
     });

@@ -6,6 +6,7 @@
 #include "checking/CheckWindowFacet.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/MessageDialog.h"
+#include "platform/framework/XMLDocument.h"
 #include "platform/macos/ProcessMBS.h"
 #include "platform/macos/RemoteControlMBS.h"
 #include "platform/macos/SystemConfigurationMBS.h"
@@ -273,6 +274,24 @@ TEST_F(CopiedTextSessionTest, ACompoundWordErrorIsShownAndItsChangeGoesBack)
     SpellingMod::ChangeWord("note book", "notebook", SpellingMod::CheckItemTypes::Homophone);
     EXPECT_EQ(keys->pasted, QStringList { "A notebook here." });
     EXPECT_EQ(messages, QStringList { "End of Selection / Homophone and spell check is complete" });
+}
+
+TEST_F(CopiedTextSessionTest, EachSessionsCorrectionsAreSavedToTheReportAtItsEnd)
+{
+    auto report = std::make_shared<fw::XMLDocument>();
+    report->LoadXml(QStringLiteral("<SpellingCorrections/>"));
+    main().spellingsReportXMLDoc = report;
+    main().spellingsReportFile = fw::FolderItem(path(QStringLiteral("spellingsReport.xml")));
+    launch(QStringLiteral("Teh cat"));
+    ASSERT_EQ(shownWords(), QStringList { "Teh" });
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("spellingsReport.xml"))));
+    SpellingMod::ChangeWord("Teh", "The", SpellingMod::CheckItemTypes::Spelling);
+    fw::XMLDocument saved;
+    saved.LoadXml(main().spellingsReportFile);
+    const auto entries = saved.DocumentElement().ChildElements(QStringLiteral("correction"));
+    ASSERT_EQ(entries.size(), 1U);
+    EXPECT_EQ(
+        entries.front().ChildElements(QStringLiteral("to")).front().Text(), QStringLiteral("the"));
 }
 
 TEST_F(CopiedTextSessionTest, WhiteSpaceOnlyIsNoText)
