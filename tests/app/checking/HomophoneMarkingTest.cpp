@@ -153,6 +153,22 @@ TEST_F(HomophoneMarkingTest, ShowColoursExactlyTheActiveHomophones)
     }
 }
 
+TEST_F(HomophoneMarkingTest, InWordBothWordsOfAWrongCompoundAreColouredAndTheWalkGoesOn)
+{
+    main().useCompoundWords = true;
+    main().compoundWordList
+        = { CompoundWord { QStringLiteral("dog sat"), QStringLiteral("dogsat"), QString() } };
+    open(CurrentApplications::Word, 0, 0);
+    main().ShowHomophones();
+    EXPECT_EQ(wordsIn(CurrentApplications::Word, kRed),
+        (QStringList { QStringLiteral("Their"), QStringLiteral("dog"), QStringLiteral("sat"),
+            QStringLiteral("there"), QStringLiteral("too"), QStringLiteral("knight") }));
+    // Clear gives the pair back too.
+    word->select(0, 0);
+    main().ClearHomophones();
+    EXPECT_TRUE(wordsIn(CurrentApplications::Word, kRed).isEmpty());
+}
+
 TEST_F(HomophoneMarkingTest, ClearGivesBackTheUsersOwnColours)
 {
     for (const CurrentApplications front :
