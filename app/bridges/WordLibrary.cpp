@@ -265,6 +265,26 @@ QStringList wordLibrarySource(const WordLibrarySettings &s)
         l(3, QStringLiteral("set color of font object of myRange to ") + homophone);
         l(3, QStringLiteral("return"));
         close(QStringLiteral("colourhomophoneword"));
+
+        // Gives a word that colourhomophoneword coloured its earlier colour back, but only
+        // while it still holds that text in the homophone colour: a colour the user gave it
+        // since stays.
+        open(QStringLiteral(
+            "resethomophoneword(resetstart, resetend, resettext, resetred, resetgreen, "
+            "resetblue)"));
+        l(3,
+            QStringLiteral(
+                "set myRange to create range active document start resetstart end resetend"));
+        l(3,
+            QStringLiteral("if (content of myRange) begins with resettext and (color of font "
+                           "object of myRange) is ")
+                + homophone + QStringLiteral(" then"));
+        l(4,
+            QStringLiteral("set color of font object of myRange to {resetred, resetgreen, "
+                           "resetblue}"));
+        l(3, QStringLiteral("end if"));
+        l(3, QStringLiteral("return"));
+        close(QStringLiteral("resethomophoneword"));
     }
 
     open(QStringLiteral("colourwordandprev()"));

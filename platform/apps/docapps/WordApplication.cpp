@@ -327,6 +327,18 @@ QVariant WordApplication::runHandler(HandlerInvocation &call)
         const Span w = doc.unitsOf(selection, Unit::Word).front();
         setRange(w);
         mark(w, QStringLiteral("set color of font object of myRange to "));
+    } else if (name == QLatin1String("resethomophoneword")) {
+        const auto &a = call.arguments;
+        const Span r { std::clamp(a.value(0).toLongLong(), qlonglong(0), qlonglong(doc.size())),
+            std::clamp(a.value(1).toLongLong(), qlonglong(0), qlonglong(doc.size())) };
+        const QString condition = lineWith(body, QStringLiteral("begins with resettext"));
+        const Rgb homophone = rgbFrom(colourNumbers(condition));
+        bool still = r.end > r.start && doc.mid(r).startsWith(a.value(2).toString());
+        for (qsizetype i = r.start; still && i < r.end; ++i)
+            still = doc.format(i).colour == homophone;
+        if (still)
+            colour(r, { a.value(3).toInt(), a.value(4).toInt(), a.value(5).toInt() },
+                QStringLiteral("Font Color"));
     } else if (name == QLatin1String("getactiveworddocumentname")) {
         return text(documentName);
     } else if (name == QLatin1String("nextsentence") || name == QLatin1String("nextparagraph")) {

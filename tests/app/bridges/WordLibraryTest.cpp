@@ -27,6 +27,7 @@ const std::vector<std::pair<QString, char>> wordHandlers {
     { "getpostcontexttext()", 0 },
     { "clearhomophones()", 0 },
     { "colourhomophoneword()", 'M' },
+    { "resethomophoneword(resetstart, resetend, resettext, resetred, resetgreen, resetblue)", 'M' },
     { "colourwordandprev()", 0 },
     { "colourwordandnext()", 0 },
     { "colourword()", 'H' },
@@ -73,7 +74,7 @@ protected:
 
 TEST_F(WordLibraryTest, EachBuildHoldsTheHandlersOfItsConditionsAndCompiles)
 {
-    EXPECT_EQ(wordHandlers.size(), 44u);
+    EXPECT_EQ(wordHandlers.size(), 45u);
     for (double version : { 15.0, 16.0 })
         for (std::int64_t back : { 0, 15 })
             for (bool tab : { false, true })
@@ -204,6 +205,38 @@ TEST_F(WordLibraryTest, AMarkOfOneStepIsTakenOffWithOneUndo)
     call(QStringLiteral("undolasthighlightsetstart"));
     EXPECT_EQ(word->document.undoLabels(), QStringList { "Font Color" });  // the user's step stays
     EXPECT_EQ(word->document.format(0).colour, (Rgb { 1, 1, 1 }));
+}
+
+TEST_F(WordLibraryTest, AHomophoneGetsItsColourBackOnlyWhileItIsAsItWasMarked)
+{
+    build(bridges::wordLibrarySource({}));
+    const Rgb red { 65535, 0, 0 };
+    const Rgb kept { 0, 30000, 0 };
+    struct Case
+    {
+        const char *what;
+        Rgb colourOfE;  // the colour of the word's second letter before the call
+        QString text;
+        Rgb expected;  // the first letter's colour after it
+    };
+    const Case cases[] = {
+        { "still marked", red, QStringLiteral("there"), kept },
+        { "the user coloured a letter since", Rgb { 1, 2, 3 }, QStringLiteral("there"), red },
+        { "another word stands there now", red, QStringLiteral("their"), red },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        open(QStringLiteral("there it is."), 0, 0);
+        word->setColour({ 0, 6 }, red);
+        word->setColour({ 1, 2 }, c.colourOfE);
+        call(QStringLiteral("resethomophoneword"),
+            { bridges::intArgument(0), bridges::intArgument(6),
+                macos::NSAppleEventDescriptorMBS::descriptorWithString(c.text),
+                bridges::intArgument(kept.red), bridges::intArgument(kept.green),
+                bridges::intArgument(kept.blue) });
+        EXPECT_EQ(word->document.format(0).colour, c.expected);
+        EXPECT_EQ(word->document.format(7).colour, Rgb {});  // nothing outside the word
+    }
 }
 
 TEST_F(WordLibraryTest, ReadingHandlersAnswerAsTheCallersExpect)

@@ -148,10 +148,10 @@ INSTANTIATE_TEST_SUITE_P(Editions, MenuAfterLaunchTest,
         EditionCase { LectavoType::Main, true,
             { "mnuReading", "mnuPlay", "mnuStop", "mnuScan", "mnuScanFromScreen", "mnuScanFromFile",
                 "mnuScanFromPaper", "mnuCheck", "mnuPredict", "mnuExtras", "mnuDictate",
-                "mnuManageAppleVoices", "VoicesSeparator1" },
-            // The font and spacing buttons are off in the edition's default toolbar.
-            alwaysHidden + QStringList { "mnuHomophones", "mnuFont", "mnuSpacing" },
-            "Lectavo Help" },
+                "mnuManageAppleVoices", "VoicesSeparator1", "mnuHomophones" },
+            // The font and spacing buttons are off in the edition's default toolbar; the
+            // Homophones menu shows, since the start-up counted the shipped homophones.
+            alwaysHidden + QStringList { "mnuFont", "mnuSpacing" }, "Lectavo Help" },
         EditionCase { LectavoType::Main, false, { "mnuReading", "mnuPlay" },
             alwaysHidden + QStringList { "mnuScan" }, "Lectavo Help" },
         // The toolbar's loading applies the edition's buttons: the toolbar-linked items of the
@@ -168,11 +168,10 @@ INSTANTIATE_TEST_SUITE_P(Editions, MenuAfterLaunchTest,
                 + QStringList { "mnuScanFromFile", "mnuScanFromPaper", "mnuManageAppleVoices" },
             "Nerida Help" },
         EditionCase { LectavoType::Pomerel, true,
-            { "mnuCheck", "mnuScanMath", "mnuManageAppleVoices" },
+            { "mnuCheck", "mnuScanMath", "mnuManageAppleVoices", "mnuHomophones" },
             { "mnuStartupWizard", "mnuWritingTemplates", "mnuManageVoices", "mnuDictionary",
                 "mnuReading", "mnuHover", "mnuSelect", "mnuScan", "mnuScanFromFile",
-                "mnuScanFromPaper", "mnuHomophones", "mnuSaveAudio", "mnuPlay", "mnuStop",
-                "mnuFont", "mnuExtras" },
+                "mnuScanFromPaper", "mnuSaveAudio", "mnuPlay", "mnuStop", "mnuFont", "mnuExtras" },
             "Pomerel Help" }));
 
 // Each handler and the calls it makes.

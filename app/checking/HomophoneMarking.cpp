@@ -1,0 +1,391 @@
+// Showing and clearing the homophones of a Word or Pages document, and the homophone count
+// that keeps the toolbar's Homophones button.
+//
+// Every word Show colours is remembered with the colour it had (Word tells it with the mark it
+// makes, Pages through the word's colour). Clear gives that colour back, and only to a word
+// that still holds its text in the marking colour: the user's own colours, on other words or
+// on a homophone the user coloured before or after, are never lost. Other applications get a
+// homophone check of their copied selection instead.
+#include "analytics/GoogleAnalyticsMod.h"
+#include "bridges/HandlerLibraries.h"
+#include "checking/HomophoneMark.h"
+#include "checking/SpellingMod.h"
+#include "checking/SpellingModParts.h"
+#include "core/App.h"
+#include "core/AppTexts.h"
+#include "core/GlobalMod.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Dictionary.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/SQLiteDatabase.h"
+
+#include <algorithm>
+
+namespace {
+
+using bridges::intArgument;
+using bridges::libraryProperty;
+using bridges::propertyInteger;
+using LectavoMod::CurrentApplications;
+
+const QString noSelection = QStringLiteral("@noselection@");
+
+// Runs a handler; whether it reported no error.
+bool run(macos::NSAppleScriptMBS *library, const QString &name,
+    const std::vector<macos::NSAppleEventDescriptorMBS> &arguments = {})
+{
+    if (!library)
+        throw fw::NilObjectError(QStringLiteral("The handler library is not built"));
+    fw::Dictionary error;
+    library->executeSubroutine(name, arguments, error);
+    return error.KeyCount() == 0;
+}
+
+// Pages finds its selection and caret with keystrokes: the program's own key monitor must not
+// take them for the user's typing, whatever happens.
+class KeysUnheard
+{
+public:
+    explicit KeysUnheard(frmMain &w)
+        : flag_(w.listenForKeyPresses)
+    {
+        flag_ = false;
+    }
+    ~KeysUnheard() { flag_ = true; }
+    KeysUnheard(const KeysUnheard &) = delete;
+    KeysUnheard &operator=(const KeysUnheard &) = delete;
+
+private:
+    bool &flag_;
+};
+
+// The selected text of the front Word or Pages document, "@noselection@" at an insertion point,
+// or the empty text when the library could not tell.
+QString selectionOf(frmMain &w, macos::NSAppleScriptMBS *library, bool pages)
+{
+    bool answered = false;
+    if (pages) {
+        const KeysUnheard quiet(w);
+        answered = run(library, QStringLiteral("getselectiontype"));
+    } else {
+        answered = run(library, QStringLiteral("getselectiontype"));
+    }
+    return answered ? libraryProperty(library, QStringLiteral("strtext")) : QString();
+}
+
+// A mark joins the record unless the word is recorded already: its first colour is the one to
+// give back, not the marking colour of a second showing.
+void remember(std::vector<HomophoneMark> &marks, const HomophoneMark &mark)
+{
+    const bool known = std::any_of(marks.begin(), marks.end(), [&](const HomophoneMark &m) {
+        return m.app == mark.app && m.start == mark.start && m.end == mark.end;
+    });
+    if (!known)
+        marks.push_back(mark);
+}
+
+// ---- Word ----
+
+// Colours the first word at Word's selection and records the mark the library made.
+void colourWord(frmMain &w, const QString &word)
+{
+    macos::NSAppleScriptMBS *library = w.lectavoWordScript.get();
+    if (!run(library, QStringLiteral("colourhomophoneword")))
+        return;
+    HomophoneMark mark;
+    mark.app = CurrentApplications::Word;
+    mark.start = propertyInteger(library, QStringLiteral("markedstart"));
+    mark.end = propertyInteger(library, QStringLiteral("markedend"));
+    mark.word = word;
+    const QVariantList before
+        = library->valueDescriptorForProperty(QStringLiteral("markedcolour")).value().toList();
+    if (before.size() != 3 || mark.end <= mark.start)
+        return;
+    for (int i = 0; i < 3; ++i)
+        mark.before[std::size_t(i)] = before.at(i).toInt();
+    remember(homophoneMarks(), mark);
+}
+
+QString nextWordInWord(frmMain &w)
+{
+    return w.RemoveWordStyledText(w.MoveToNextWord(w.currentApplicationType, 0));
+}
+
+void wordSelectionWalk(frmMain &w)
+{
+    macos::NSAppleScriptMBS *library = w.lectavoWordScript.get();
+    const std::int64_t end = propertyInteger(library, QStringLiteral("endposition"));
+    std::int64_t position = propertyInteger(library, QStringLiteral("startposition"));
+    std::int64_t previous = 0;
+    int stalls = 0;
+    QString word = w.GetWord();
+    while (position < end) {
+        // Word stops moving at the end of the document: a third pass without a move ends it.
+        if (position == previous && ++stalls > 2)
+            break;
+        if (w.IsHomophone(word))
+            colourWord(w, word);
+        word = nextWordInWord(w);
+        previous = position;
+        if (run(library, QStringLiteral("getcurrentposition")))
+            position = propertyInteger(library, QStringLiteral("currentposition"));
+    }
+}
+
+void wordCaretWalk(frmMain &w)
+{
+    QString word = w.GetWord();
+    while (!word.isEmpty()) {
+        bool pair = false;
+        if (w.useCompoundWords) {
+            const QString both = w.GetWordAndNextWord().trimmed();
+            if (w.IsCompWord(both)) {
+                pair = true;
+                colourWord(w, word);
+                w.MoveToNextWord(w.currentApplicationType, 0);
+                colourWord(w, both.section(QLatin1Char(' '), -1));
+            }
+        }
+        if (!pair && w.IsHomophone(word))
+            colourWord(w, word);
+        word = nextWordInWord(w);
+    }
+}
+
+// The Word range that Clear works on: the selection, or from the insertion point to the end
+// of its paragraph.
+std::pair<std::int64_t, std::int64_t> wordClearRange(frmMain &w, const QString &selection)
+{
+    macos::NSAppleScriptMBS *library = w.lectavoWordScript.get();
+    if (selection != noSelection)
+        return { propertyInteger(library, QStringLiteral("startposition")),
+            propertyInteger(library, QStringLiteral("endposition")) };
+    if (!run(library, QStringLiteral("getcurrentposition")))
+        return { 0, 0 };
+    const std::int64_t caret = propertyInteger(library, QStringLiteral("currentposition"));
+    if (!run(library, QStringLiteral("getalltext")))
+        return { 0, 0 };
+    const QString text = libraryProperty(library, QStringLiteral("strtext"));
+    const qsizetype mark = text.indexOf(QLatin1Char('\r'), qsizetype(caret));
+    return { caret, mark < 0 ? std::int64_t(text.size()) : std::int64_t(mark) + 1 };
+}
+
+// ---- Pages ----
+
+std::array<int, 3> pagesWordColour(macos::NSAppleScriptMBS *library, std::int64_t index)
+{
+    if (!run(library, QStringLiteral("getwordcolour"), { intArgument(index) }))
+        return { -1, -1, -1 };
+    return { int(propertyInteger(library, QStringLiteral("wordcolred"))),
+        int(propertyInteger(library, QStringLiteral("wordcolgreen"))),
+        int(propertyInteger(library, QStringLiteral("wordcolblue"))) };
+}
+
+void pagesPasses(frmMain &w, std::int64_t first, std::int64_t last)
+{
+    macos::NSAppleScriptMBS *library = w.lectavoPagesScript.get();
+    for (std::int64_t index = first; index <= last; ++index) {
+        const QString word = w.PagesGetWord(index, true);
+        if (!w.IsHomophone(word))
+            continue;
+        HomophoneMark mark;
+        mark.app = CurrentApplications::Pages;
+        mark.start = mark.end = index;
+        mark.word = word;
+        mark.before = pagesWordColour(library, index);
+        run(library, QStringLiteral("colourhomophoneword"), { intArgument(index) });
+        mark.marked = pagesWordColour(library, index);
+        if (mark.before[0] >= 0 && mark.marked[0] >= 0 && mark.marked != mark.before)
+            remember(homophoneMarks(), mark);
+    }
+}
+
+// The first and last word number of the Pages selection; both 0 when Pages could not tell.
+std::pair<std::int64_t, std::int64_t> pagesSelectedWords(frmMain &w)
+{
+    macos::NSAppleScriptMBS *library = w.lectavoPagesScript.get();
+    const KeysUnheard quiet(w);
+    if (!run(library, QStringLiteral("getselectedtextindices")))
+        return { 0, 0 };
+    w.pages_wordcount = propertyInteger(library, QStringLiteral("wordcount"));
+    return { propertyInteger(library, QStringLiteral("selectionstartindex")),
+        propertyInteger(library, QStringLiteral("selectionendindex")) };
+}
+
+// The first and last word number of the caret's paragraph; first above last when it has none.
+std::pair<std::int64_t, std::int64_t> pagesCaretParagraphWords(frmMain &w)
+{
+    w.PagesGetWord(-1, true);
+    const QString text = w.pages_paragraphtext;
+    const std::int64_t offset = w.pages_startparaindex;
+    // Pages' words are runs of letters and digits (with apostrophes and commas inside): the
+    // paragraph's first and last such character name its first and last word.
+    const auto wordCharacter = [](QChar c) {
+        return c.isLetterOrNumber();
+    };
+    const auto firstAt = std::find_if(text.begin(), text.end(), wordCharacter);
+    if (firstAt == text.end())
+        return { 1, 0 };
+    const auto lastAt = std::find_if(text.rbegin(), text.rend(), wordCharacter);
+    w.PagesGetWord(offset + (firstAt - text.begin()), false);
+    const std::int64_t first = w.pages_currentwordindex;
+    w.PagesGetWord(offset + (text.rend() - lastAt) - 1, false);
+    return { first, w.pages_currentwordindex };
+}
+
+}  // namespace
+
+std::vector<HomophoneMark> &homophoneMarks()
+{
+    static std::vector<HomophoneMark> marks;
+    return marks;
+}
+
+void SpellingListsFacet::ShowHomophones()
+{
+    fw::guard("frmMain.ShowHomophones", [&] {
+        frmMain &w = self();
+        fw::Dictionary screen;
+        screen.setValue(
+            QStringLiteral("screen"), GlobalMod::state().currentApplicationNameNotOurselves);
+        GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("HomophonesShown"),
+            QStringLiteral("Feature"), QStringLiteral("Homophones"), screen);
+
+        const CurrentApplications app = w.currentApplicationType;
+        if (app == CurrentApplications::Word) {
+            const QString selection = selectionOf(w, w.lectavoWordScript.get(), false);
+            if (selection == noSelection)
+                wordCaretWalk(w);
+            else
+                wordSelectionWalk(w);
+        } else if (app == CurrentApplications::Pages) {
+            const QString selection = selectionOf(w, w.lectavoPagesScript.get(), true);
+            if (selection == noSelection) {
+                const QString rest = w.PagesGetParagraphText(-1, true);
+                const std::int64_t first = w.pages_startwordindex;
+                pagesPasses(w, first, first + w.GetWordCountFromString(rest) - 1);
+            } else {
+                const auto [first, last] = pagesSelectedWords(w);
+                pagesPasses(w, first, last);
+            }
+        } else {
+            // No other application can be coloured: its selection gets a homophone check.
+            if (w.lectavoHasFocus)
+                w.PressCommandTab();
+            w.copiedText = w.PressCopy();
+            SpellingMod::appStringFocusedWhenCheckOpened
+                = GlobalMod::state().currentApplicationName;
+            SpellingMod::currentCheckMode = SpellingMod::CheckModes::HomophonesAll;
+            SpellingMod::bNeedToResetSpelling = false;
+            if (App::shared().mainStatusItem)
+                GlobalMod::GiveOurselvesFocus();
+            SpellingMod::LaunchCheck(
+                SpellingMod::CheckModes::HomophonesAll, CurrentApplications::Other);
+        }
+    });
+}
+
+void SpellingListsFacet::ClearHomophones()
+{
+    fw::guard("frmMain.ClearHomophones", [&] {
+        frmMain &w = self();
+        GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("HomophonesCleared"),
+            QStringLiteral("Feature"), QStringLiteral("Homophones"));
+
+        const CurrentApplications app = w.currentApplicationType;
+        if (app != CurrentApplications::Word && app != CurrentApplications::Pages)
+            return;
+        const bool pages = app == CurrentApplications::Pages;
+        macos::NSAppleScriptMBS *library
+            = pages ? w.lectavoPagesScript.get() : w.lectavoWordScript.get();
+        const QString selection = selectionOf(w, library, pages);
+        std::int64_t from = 0;
+        std::int64_t to = 0;
+        if (pages)
+            std::tie(from, to)
+                = selection != noSelection ? pagesSelectedWords(w) : pagesCaretParagraphWords(w);
+        else
+            std::tie(from, to) = wordClearRange(w, selection);
+
+        std::vector<HomophoneMark> &marks = homophoneMarks();
+        for (auto it = marks.begin(); it != marks.end();) {
+            const HomophoneMark &m = *it;
+            // Word marks within or across the range; Pages word numbers from first to last.
+            const bool inRange = m.app == app
+                && (pages ? m.start >= from && m.start <= to : m.end > from && m.start < to);
+            if (!inRange) {
+                ++it;
+                continue;
+            }
+            if (pages) {
+                if (w.PagesGetWord(m.start, true) == m.word
+                    && pagesWordColour(library, m.start) == m.marked)
+                    run(library, QStringLiteral("unhighlightword"),
+                        { intArgument(m.start), intArgument(m.before[0]), intArgument(m.before[1]),
+                            intArgument(m.before[2]) });
+            } else {
+                run(library, QStringLiteral("resethomophoneword"),
+                    { intArgument(m.start), intArgument(m.end),
+                        macos::NSAppleEventDescriptorMBS::descriptorWithString(m.word),
+                        intArgument(m.before[0]), intArgument(m.before[1]),
+                        intArgument(m.before[2]) });
+            }
+            // Given back or changed by the user since: either way no longer ours.
+            it = marks.erase(it);
+        }
+    });
+}
+
+void SpellingListsFacet::CheckHomophoneStatus()
+{
+    fw::guard("frmMain.CheckHomophoneStatus", [&] {
+        frmMain &w = self();
+        const bool wasShowing = w.toolHomophonesShowing;
+        if (w.tabCheckShowing && w.tabCheckHomophonesShowing) {
+            const int rows = w.lstHomophones.RowCount();
+            if (rows > 0) {
+                homophonesCount = rows;
+            } else {
+                // Every row counts, ignored ones too: the list may show them all again.
+                homophonesCount = 0;
+                if (w.spellingDB) {
+                    SpellingMod::parts::databaseStep("frmMain.CheckHomophoneStatus", [&] {
+                        fw::RowSet result = w.spellingDB->SelectSQL(
+                            QStringLiteral("SELECT * FROM `tbl_HPhones`;"));
+                        std::int64_t count = 0;
+                        for (; !result.AfterLastRow(); result.MoveToNextRow())
+                            ++count;
+                        result.Close();
+                        homophonesCount = count;
+                    });
+                }
+            }
+            // The View tab's row of the Homophones button follows the flag.
+            const auto tick = [&](bool on) {
+                if (!w.tabViewShowing)
+                    return;
+                fw::DesktopListBox &list = w.lstToolbarButtons;
+                for (int r = 0; r < list.RowCount(); ++r) {
+                    if (list.CellTextAt(r, 1) == AppTexts::strHomophones()) {
+                        list.setCellCheckBoxValueAt(r, 0, on);
+                        break;
+                    }
+                }
+            };
+            if (homophonesCount == 0) {
+                w.toolHomophonesShowing = false;
+                tick(false);
+            } else if (rows == 1) {
+                // The user's first homophone brings the button back; with more, a button the
+                // user hid stays hidden.
+                w.toolHomophonesShowing = true;
+                tick(true);
+            }
+        }
+        if (App::shared().currentTarget != LectavoType::SE
+            && w.toolHomophonesShowing != wasShowing) {
+            w.LoadToolbar();
+            w.UpdateToolbarStatus();
+        }
+    });
+}

@@ -1,0 +1,122 @@
+// The Dictionary command: the word it finds in Word, in Pages with and without a selection and
+// in any other application, the dictionary window it opens or asks, and its usage event.
+#include "DocumentSessionFixture.h"
+#include "analytics/GoogleAnalyticsMod.h"
+#include "partner/frmNeridaDictionaryLeast.h"
+#include "platform/macos/SystemConfigurationMBS.h"
+#include "platform/macos/X11Selection.h"
+
+namespace {
+
+using namespace sessiontest;
+
+class Selection : public macos::SelectionSource
+{
+public:
+    QString primarySelection() override { return primary; }
+    QString frontWindowClass() override { return QStringLiteral("xedit xedit"); }
+    bool sendControlC() override { return false; }
+    QString primary;
+};
+
+class DictionaryCommandTest : public DocumentSessionTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentSessionTest::SetUp();
+        selection = std::make_shared<Selection>();
+        main().selectionSource = selection;
+        main().lectavoHasFocus = false;
+        main().frmNeridaDictionaryShown = false;
+        frmNeridaDictionary::lookups.clear();
+        frmNeridaDictionary::openings = 0;
+        GlobalMod::state().canUseGA = true;
+        GlobalMod::state().currentApplicationName = QStringLiteral("xedit");
+        GlobalMod::state().currentApplicationNameNotOurselves = QStringLiteral("xedit");
+        macos::setReachabilityResponder([](const QString &) {
+            return std::optional<std::uint32_t>(macos::ReachabilityFlags::Reachable);
+        });
+        GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
+            events << e.name + u' ' + e.category + u' ' + e.feature + u' '
+                    + e.parameters.Value(QStringLiteral("screen")).toString();
+        });
+    }
+    void TearDown() override
+    {
+        frmNeridaDictionary::lookups.clear();
+        frmNeridaDictionary::openings = 0;
+        DocumentSessionTest::TearDown();
+    }
+    std::shared_ptr<Selection> selection;
+    QStringList events;
+};
+
+TEST_F(DictionaryCommandTest, TheWordInFrontIsLookedUp)
+{
+    struct Case
+    {
+        const char *what;
+        CurrentApplications front;
+        qsizetype start;
+        qsizetype end;
+        QString word;
+    };
+    const QString text = QStringLiteral("The knight rode home.");
+    const Case cases[] = {
+        { "Word, the word at the caret", CurrentApplications::Word, 6, 6,
+            QStringLiteral("knight") },
+        { "Pages, the word at the caret", CurrentApplications::Pages, 6, 6,
+            QStringLiteral("knight") },
+        { "Pages, the selection as a whole", CurrentApplications::Pages, 4, 15,
+            QStringLiteral("knight rode") },
+        { "another application, its copied selection", CurrentApplications::Other, 0, 0,
+            QStringLiteral("a palfrey") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        frmNeridaDictionary::lookups.clear();
+        frmNeridaDictionary::openings = 0;
+        frmNeridaDictionary::Close();
+        openWord(text, c.start, c.end);
+        openPages(text, c.start);
+        pages->select(c.start, c.end);
+        selection->primary = QStringLiteral("a palfrey");
+        main().currentApplicationType = c.front;
+
+        main().PressDictionary();
+        EXPECT_EQ(main().lookupWord, c.word);
+        EXPECT_EQ(frmNeridaDictionary::openings, 1);
+        EXPECT_TRUE(main().frmNeridaDictionaryShown);
+        EXPECT_EQ(frmNeridaDictionary::lookups, QStringList { c.word });
+        EXPECT_EQ(
+            events, QStringList { QStringLiteral("DictionaryOpened Feature Dictionary xedit") });
+        EXPECT_TRUE(main().listenForKeyPresses);
+
+        // With the window open the word is looked up there, the window not shown again.
+        main().PressDictionary();
+        EXPECT_EQ(frmNeridaDictionary::openings, 1);
+        EXPECT_EQ(frmNeridaDictionary::lookups, (QStringList { c.word, c.word }));
+        EXPECT_EQ(events.size(), 2);
+        EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+    }
+    EXPECT_EQ(main().copiedText, QStringLiteral("a palfrey"));
+}
+
+TEST_F(DictionaryCommandTest, TheEventGoesOutAlsoWhenNoWordIsFound)
+{
+    main().lectavoPagesScript.reset();
+    main().lookupWord = QStringLiteral("earlier");
+    main().currentApplicationType = CurrentApplications::Pages;
+    main().PressDictionary();
+    EXPECT_EQ(events, QStringList { QStringLiteral("DictionaryOpened Feature Dictionary xedit") });
+    EXPECT_TRUE(main().lookupWord.isEmpty());
+    EXPECT_EQ(frmNeridaDictionary::openings, 0);
+    EXPECT_TRUE(main().listenForKeyPresses);
+    ASSERT_EQ(log().failures().size(), 1);
+    EXPECT_TRUE(
+        log().failures().first().startsWith(QStringLiteral("frmMain.PressDictionary Error (")));
+}
+
+}  // namespace
