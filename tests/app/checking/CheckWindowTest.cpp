@@ -7,6 +7,7 @@
 #include "checking/CheckWindowFacet.h"
 #include "checking/frmCheck.h"
 #include "checking/frmInputLeast.h"
+#include "platform/framework/Appearance.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/MessageDialog.h"
@@ -702,6 +703,58 @@ TEST_F(CheckWindowTest, AnOpeningWithoutACheckItemLeavesNoStuckLoadingFlag)
     EXPECT_TRUE(frmCheck::existing()->Visible()) << "Close stays at hand";
     frmCheck::existing()->btnClose.Press();
     EXPECT_EQ(frmCheck::existing(), nullptr);
+}
+
+bool samePicture(const fw::Picture &a, const fw::Picture &b)
+{
+    if (a.isNull() || b.isNull() || a.Width() != b.Width() || a.Height() != b.Height())
+        return false;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (!(a.pixelAt(x, y) == b.pixelAt(x, y)))
+                return false;
+    return true;
+}
+
+TEST_F(CheckWindowTest, TheMutePictureFollowsTheHoverSpeechSwitchAndTheAppearance)
+{
+    struct Case
+    {
+        bool speaks, dark;
+        const char *picture;
+    };
+    for (const Case c : { Case { true, false, "unmute" }, Case { true, true, "unmute" },
+             Case { false, false, "mute" }, Case { false, true, "mute" } }) {
+        fw::setDarkModeOverride(c.dark);
+        main().speakCheckOnHover = c.speaks;
+        frmCheck::Window &w
+            = show(misspelt(QStringLiteral("colur"), { "colour" }), CheckModes::SpellingAll);
+        EXPECT_TRUE(
+            samePicture(w.cnvMute.Backdrop(), fw::Picture::Named(QLatin1String(c.picture), c.dark)))
+            << c.picture << (c.dark ? "_dm" : "");
+        EXPECT_TRUE(samePicture(
+            w.cnvExpand.Backdrop(), fw::Picture::Named(QStringLiteral("showless"), c.dark)));
+    }
+    fw::setDarkModeOverride(std::nullopt);
+}
+
+TEST_F(CheckWindowTest, ATranslationMakesTheWindowTallerAndShowsItsLine)
+{
+    frmCheck::Window &w
+        = show(misspelt(QStringLiteral("colur"), { "colour" }), CheckModes::SpellingAll);
+    EXPECT_EQ(w.Height(), frmCheck::Window::kHeightWithoutTranslation);
+    w.txtTranslation.setText(QStringLiteral("färg"));
+    w.ChangeWindowHeight();
+    EXPECT_TRUE(w.txtTranslation.Visible());
+    EXPECT_EQ(w.Height(), frmCheck::Window::kHeightWithTranslation);
+    EXPECT_EQ(w.txtTranslation.Width(), w.Width()) << "the line spans the window";
+    w.ChangeWindowWidth(false);
+    EXPECT_EQ(w.txtTranslation.Width(), frmCheck::Window::kCollapsedWidth);
+    EXPECT_EQ(w.txtTranslation.Text(), QStringLiteral("färg"));
+    w.txtTranslation.setText(QString());
+    w.ChangeWindowHeight();
+    EXPECT_FALSE(w.txtTranslation.Visible());
+    EXPECT_EQ(w.Height(), frmCheck::Window::kHeightWithoutTranslation);
 }
 
 TEST_F(CheckWindowTest, PicturesOfEachStateInEnglishAndSwedish)
