@@ -1,10 +1,12 @@
 #include "checking/CheckWindowFacet.h"
 
+#include "checking/frmCheck.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Text.h"
+#include "platform/framework/WindowInstance.h"
 #include "platform/macos/ProcessMBS.h"
 
 frmMain &CheckWindowFacet::self()
@@ -44,6 +46,11 @@ bool CheckWindowFacet::PasteThisText(const QString &text, bool switchFirst, cons
 
 namespace frmCheck {
 
+Window *existing()
+{
+    return fw::WindowInstance<Window>::existing();
+}
+
 void Show()
 {
     using namespace SpellingMod;
@@ -56,27 +63,38 @@ void Show()
         showing.word = currentCheckItem->word;
         showing.isSpelling = currentCheckItem->isSpelling;
         showing.isHomophone = currentCheckItem->isHomophone;
+        showing.hasMeaning = currentCheckItem->hasMeaning;
         showing.alternativesSp = currentCheckItem->alternativesSp;
         showing.alternativesHp = currentCheckItem->alternativesHp;
+        showing.alternativesDict = currentCheckItem->alternativesDict;
     }
     showings.push_back(showing);
-    GlobalMod::DebugPrint(QStringLiteral("frmCheck shown: ") + showing.word);
-    frmCheckShowing = true;
+    // Each problem word gets a newly made window: the one on screen goes first (its closing
+    // keeps its place for the next), and the session is still showing a word.
+    if (Window *open = existing()) {
+        open->Close();
+        checkingAWord = true;
+    }
+    Window &w = fw::WindowInstance<Window>::get();
+    // An opening that failed part way leaves no stuck state behind: the lists' handlers and
+    // the next word's window wait for checkLoading to clear.
     checkLoading = false;
+    if (!w.isClosed() && !w.Visible())
+        w.Show();
 }
 
 void Close()
 {
-    if (!SpellingMod::frmCheckShowing)
+    Window *open = existing();
+    if (!open)
         return;
-    GlobalMod::DebugPrint(QStringLiteral("Closing Check window"));
     ++closings;
-    SpellingMod::frmCheckShowing = false;
-    SpellingMod::checkingAWord = false;
+    open->Close();
 }
 
 void reset()
 {
+    fw::WindowInstance<Window>::reset();
     showings.clear();
     closings = 0;
 }

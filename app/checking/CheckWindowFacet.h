@@ -1,7 +1,7 @@
-// The Check window's part of the main window: pasting corrected copied text back. And the
-// Check window itself as far as the session needs it until the window is built: it records
-// each showing with what it was given, and opening and closing set the session's flags as
-// the window will.
+// The Check window's part of the main window: pasting corrected copied text back. And what the
+// session asks of the Check window (frmCheck.h): showing the current problem word in a newly
+// made window, and closing it; each showing and each closing is also recorded, with what the
+// showing was given.
 #pragma once
 
 #include "checking/SpellingMod.h"
@@ -40,18 +40,26 @@ struct Showing
     bool isSpelling = false;
     bool isHomophone = false;
     bool isDuplicate = false;
+    bool hasMeaning = false;
     QStringList alternativesSp;
     QStringList alternativesHp;
+    QStringList alternativesDict;
     QString contextpreword;
     QString contextpostword;
 };
 
-// Opens the window for SpellingMod::currentCheckItem: recorded in showings; frmCheckShowing
-// set, checkLoading cleared.
+class Window;
+
+// The open Check window, or nullptr.
+Window *existing();
+// Shows SpellingMod::currentCheckItem in a newly made window, after closing the one on screen
+// (that replacement is no closing of the record): recorded in showings. The window's opening
+// sets frmCheckShowing; checkLoading is clear afterwards, also when the opening failed.
 void Show();
-// Closes it when it is open: frmCheckShowing and checkingAWord cleared; counted in closings.
+// Closes the window when one is open (its closing clears frmCheckShowing and checkingAWord);
+// counted in closings.
 void Close();
-// Back to no showings (tests).
+// No window, no showings, no closings (tests).
 void reset();
 
 inline std::vector<Showing> showings;

@@ -584,6 +584,56 @@ void importWordlist(QPainter &p, const QColor &c)
         p.fillRect(r, c);
 }
 
+// The Check window's hover-speech switch: a loudspeaker, with sound waves while it speaks and
+// crossed out while it is muted.
+void speaker(QPainter &p, const QColor &c)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    QPainterPath path;
+    path.moveTo(4, 12);
+    path.lineTo(10, 12);
+    path.lineTo(17, 5);
+    path.lineTo(17, 27);
+    path.lineTo(10, 20);
+    path.lineTo(4, 20);
+    path.closeSubpath();
+    p.drawPath(path);
+}
+
+void unmute(QPainter &p, const QColor &c)
+{
+    speaker(p, c);
+    p.setPen(pen(c, 2.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(15, 10, 8, 12), -60 * 16, 120 * 16);
+    p.drawArc(QRectF(14, 5, 14, 22), -60 * 16, 120 * 16);
+}
+
+void mute(QPainter &p, const QColor &c)
+{
+    speaker(p, c);
+    p.setPen(pen(c, 2.5));
+    p.drawLine(QPointF(21, 11), QPointF(29, 21));
+    p.drawLine(QPointF(29, 11), QPointF(21, 21));
+}
+
+// The Check window's side-pane switch, on the left half of its square (the canvas is half as
+// wide as it is high): a chevron that points to where the pane goes.
+void showmore(QPainter &p, const QColor &c)
+{
+    p.setPen(pen(c, 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({ { 4, 8 }, { 11, 16 }, { 4, 24 } }));
+}
+
+void showless(QPainter &p, const QColor &c)
+{
+    p.setPen(pen(c, 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({ { 11, 8 }, { 4, 16 }, { 11, 24 } }));
+}
+
 QImage render(const Drawing &draw, int pixels, const QColor &ink)
 {
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
@@ -694,6 +744,11 @@ std::vector<Entry> pictures()
         { "plus", plus, F::DarkForm, 16, greyInk, paleGreyInk },
         { "minus", minus, F::DarkForm, 16, greyInk, paleGreyInk },
         { "nerida_import_wordlist", importWordlist, F::DarkForm, 16, greyInk, paleGreyInk },
+        // The Check window's hover-speech switch and side-pane switch.
+        { "mute", mute, F::DarkForm, 22, greyInk, paleGreyInk },
+        { "unmute", unmute, F::DarkForm, 22, greyInk, paleGreyInk },
+        { "showmore", showmore, F::DarkForm, 20, greyInk, paleGreyInk },
+        { "showless", showless, F::DarkForm, 20, greyInk, paleGreyInk },
     };
 }
 

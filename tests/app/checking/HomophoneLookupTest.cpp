@@ -125,9 +125,14 @@ TEST_F(HomophoneLookupTest, AGroupThatCannotBeReadStillShowsTheWordAlone)
     EXPECT_TRUE(item().isHomophone);
     EXPECT_EQ(item().alternativesHp, QStringList { "Their" });
     EXPECT_EQ(SpellingMod::sessionCalls, QStringList { "LoadCheckUI" });
-    EXPECT_EQ(log().failures(),
-        QStringList { QStringLiteral("SpellingMod.LoadHomophoneInfo DB Error (1): no such "
-                                     "column: related") });
+    // The Check window then reads the word's description from the same table, and fails too.
+    const QStringList failures = log().failures();
+    ASSERT_EQ(failures.size(), 2) << failures.join(u'\n').toStdString();
+    EXPECT_EQ(failures[0],
+        QStringLiteral("SpellingMod.LoadHomophoneInfo DB Error (1): no such column: related"));
+    EXPECT_TRUE(failures[1].startsWith(
+        QStringLiteral("SpellingMod.GetHomophoneDescription DB Error (1): ")))
+        << failures[1].toStdString();
 }
 
 TEST_F(HomophoneLookupTest, TheShippedGroupsOfEachLanguageAreFound)

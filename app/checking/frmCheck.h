@@ -1,0 +1,157 @@
+// The Check window: one problem word of the check session at a time, on up to three tabs
+// (Homophones, Spelling, Meanings), with the side pane of its lookups and the buttons that
+// hand the user's decision back to the session. The session asks for it through
+// frmCheck::Show (CheckWindowFacet.h); each problem word gets a newly made window, so nothing
+// of one window's state passes to the next: the place, the expanded state and the hover-speech
+// switch live in the main window. Main thread only.
+#pragma once
+
+#include "platform/framework/Controls.h"
+#include "platform/framework/DesktopWindow.h"
+#include "platform/framework/GroupBox.h"
+#include "platform/framework/ListBox.h"
+#include "platform/framework/TabPanel.h"
+#include "platform/framework/Timer.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+namespace frmCheck {
+
+class Window : public fw::DesktopWindow
+{
+public:
+    Window();
+    ~Window() override;
+
+    // The panels of tpCheck as they are made.
+    enum Panels { HomophonesPanel = 0, SpellingPanel = 1, MeaningsPanel = 2 };
+
+    // The content sizes the window takes: the side pane expanded or collapsed, and with or
+    // without the translation line along the bottom.
+    static constexpr std::int64_t kExpandedWidth = 687;
+    static constexpr std::int64_t kCollapsedWidth = 396;
+    static constexpr std::int64_t kHeightWithTranslation = 398;
+    static constexpr std::int64_t kHeightWithoutTranslation = 378;
+
+    // Hover speech: the text the timer speaks next, and the list row last queued (-1: none).
+    QString speakHoverText;
+    int spokenRow = -1;
+
+    // The mute canvas's picture from the hover-speech switch and the appearance.
+    void UpdateMuteButton();
+    // The Meanings tab without meanings: "No suggestions" in the place of its list.
+    void DisplayNoMeanings();
+    // The side pane expanded (true) or collapsed; the state is kept in the main window.
+    void ChangeWindowWidth(bool expand);
+    // The height the translation line asks for.
+    void ChangeWindowHeight();
+    // The side pane for word: the lookup word (SpellingMod::currentselectedword, trimmed) and
+    // the Dictionary button's caption.
+    void UpdateLookup(const QString &word);
+    // Ends the session, as the Close button and the Escape key do.
+    void PressClose();
+
+    // The commands. Each hands the decision to the session and touches no control after that:
+    // the session may close this window and open the next one meanwhile.
+    void btnNextHp_Pressed();
+    void btnNextSp_Pressed();
+    void btnChangeHp_Pressed();
+    void btnChangeDi_Pressed();
+    void btnChangeSp_Pressed();
+    void btnChangeAllSp_Pressed();
+    void btnIgnoreAllSp_Pressed();
+    void btnIgnoreAllHp_Pressed();
+    bool cnvAddSpellingSuggestion_MouseDown(int x, int y);
+    bool cnvAddFalseMisspelling_MouseDown(int x, int y);
+    void btnDictionary_Pressed();
+    void btnSpellCheckAll_Pressed();
+
+    // The lists' selections: what belongs to the chosen item (description, synonyms, lookup)
+    // and the Change buttons' states. Their lookups wait while the opening runs.
+    void lstAlternativesHp_SelectionChanged();
+    void lstAlternativesSp_SelectionChanged();
+    void lstMeaningsDi_SelectionChanged();
+    void lstSynonymsSp_SelectionChanged();
+    void lstSynonymsDi_SelectionChanged();
+    bool txtWordDi_MouseDown(int x, int y);
+
+    // The tab panel and its controls, in the order they are made.
+    fw::DesktopTabPanel &tpCheck;
+    fw::DesktopLabel &lblWordHp;
+    fw::DesktopTextField &txtWordHp;
+    fw::DesktopLabel &lblAlternativesHp;
+    fw::DesktopListBox &lstAlternativesHp;
+    fw::DesktopLabel &lblDescriptionHp;
+    fw::DesktopTextArea &txtDescriptionHp;
+    fw::DesktopButton &btnNextHp;
+    fw::DesktopButton &btnChangeHp;
+    fw::DesktopCanvas &imgWord;
+    fw::DesktopListBox &lstAlternativesSp;
+    fw::DesktopListBox &lstMeaningsDi;
+    fw::DesktopLabel &lblNoSuggestionsDi;
+    fw::DesktopLabel &lblNoSuggestionsSp;
+    fw::DesktopTextField &txtWordSp;
+    fw::DesktopListBox &lstSynonymsSp;
+    fw::DesktopTextField &txtWordDi;
+    fw::DesktopListBox &lstSynonymsDi;
+    fw::DesktopCanvas &imgWordDi;
+    fw::DesktopButton &btnChangeDi;
+    fw::DesktopButton &btnNextSp;
+    fw::DesktopButton &btnChangeSp;
+    fw::DesktopCanvas &imgWordSp;
+    fw::DesktopLabel &lblSynonymsSp;
+    fw::DesktopLabel &lblAlternativesSp;
+    fw::DesktopLabel &lblWordSp;
+    fw::DesktopLabel &lblWordDi;
+    fw::DesktopLabel &lblMeaningsDi;
+    fw::DesktopLabel &lblSynonymsDi;
+    fw::DesktopCanvas &cnvAddSpellingSuggestion;
+    // The side pane, the window's buttons and the canvases at the top.
+    fw::DesktopCanvas &cnvAddFalseMisspelling;
+    fw::DesktopButton &btnIgnoreAllSp;
+    fw::DesktopButton &btnChangeAllSp;
+    fw::DesktopButton &btnIgnoreAllHp;
+    fw::DesktopButton &btnClose;
+    fw::DesktopButton &btnDictionary;
+    fw::DesktopGroupBox &gbExtra;
+    fw::DesktopTextArea &txtContext;
+    fw::DesktopLabel &LabelContext;
+    fw::DesktopLabel &LabelDefinition;
+    fw::DesktopTextArea &txtDefinition;
+    fw::DesktopProgressWheel &progWheelDefWaiting;
+    fw::Timer tmrSpeak;
+    fw::DesktopCanvas &cnvMute;
+    fw::DesktopCanvas &cnvExpand;
+    fw::DesktopButton &btnSpellCheckAll;
+    fw::DesktopTextArea &txtTranslation;
+
+protected:
+    void Opening() override;
+    void Closing() override;
+
+private:
+    void Layout();
+    void connectEvents();
+    void paintPlus(fw::DesktopCanvas &canvas, fw::Graphics &g);
+    // The Meanings tab's Change is enabled while the lookup word differs from the word.
+    void setMeaningsChangeState();
+    static void fillSynonyms(fw::DesktopListBox &list, const QString &text, std::int64_t meaning);
+};
+
+// The address the Dictionary button opens for word: "dict://" and the word's UTF-8 bytes,
+// each outside the unreserved characters (letters, digits, "-", ".", "_", "~") written as
+// "%" and two upper-case hexadecimal digits.
+QString DictionaryAddress(const QString &word);
+// Whether the desktop has an application for "dict:" addresses: a desktop entry that lists
+// x-scheme-handler/dict among its types, in the user's or the system's applications folders.
+bool DesktopHasDictionaryHandler();
+// The same over these applications folders.
+bool DesktopHasDictionaryHandler(const QStringList &applicationFolders);
+// Tests: the applications folders looked in instead of the desktop's (nullopt: the desktop's).
+inline std::optional<QStringList> dictionaryHandlerFolders;
+
+}  // namespace frmCheck

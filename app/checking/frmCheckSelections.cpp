@@ -1,0 +1,96 @@
+// The Check window's lists: a chosen homophone, suggestion, meaning or synonym shows what
+// belongs to it and becomes the lookup word that the Change buttons write.
+#include "checking/SpellingMod.h"
+#include "checking/frmCheck.h"
+#include "platform/framework/Error.h"
+#include "platform/framework/Guard.h"
+
+namespace frmCheck {
+
+void Window::fillSynonyms(fw::DesktopListBox &list, const QString &text, std::int64_t meaning)
+{
+    list.RemoveAllRows();
+    const std::optional<QStringList> synonyms = SpellingMod::GetSynonyms(text, meaning);
+    // A failed request ends the handler: no lookup for synonyms that could not be had.
+    if (!synonyms)
+        throw fw::Error(1, QStringLiteral("no synonyms for ") + text);
+    for (const QString &synonym : *synonyms)
+        list.AddRow(QStringList { synonym });
+}
+
+void Window::setMeaningsChangeState()
+{
+    btnChangeDi.setEnabled(SpellingMod::currentselectedword != txtWordDi.Text());
+}
+
+void Window::lstAlternativesHp_SelectionChanged()
+{
+    fw::guard("frmCheck.lstAlternativesHp.SelectionChanged", [&] {
+        const int row = lstAlternativesHp.SelectedRowIndex();
+        if (row > -1 && !SpellingMod::checkLoading) {
+            const QString text = lstAlternativesHp.SelectedRowText();
+            txtDescriptionHp.setText(SpellingMod::GetHomophoneDescription(text));
+            UpdateLookup(text);
+        }
+        // Row 0 is the word itself: nothing to change it to.
+        btnChangeHp.setEnabled(row > 0);
+    });
+}
+
+void Window::lstAlternativesSp_SelectionChanged()
+{
+    fw::guard("frmCheck.lstAlternativesSp.SelectionChanged", [&] {
+        const QString text = lstAlternativesSp.SelectedRowText();
+        if (text.isEmpty() || SpellingMod::checkLoading)
+            return;
+        fillSynonyms(lstSynonymsSp, text, 1);
+        UpdateLookup(text);
+    });
+}
+
+void Window::lstMeaningsDi_SelectionChanged()
+{
+    fw::guard("frmCheck.lstMeaningsDi.SelectionChanged", [&] {
+        const QString text = lstMeaningsDi.SelectedRowText();
+        if (!text.isEmpty() && !SpellingMod::checkLoading) {
+            fillSynonyms(lstSynonymsDi, text, lstMeaningsDi.SelectedRowIndex() + 1);
+            UpdateLookup(text);
+        }
+        setMeaningsChangeState();
+    });
+}
+
+void Window::lstSynonymsSp_SelectionChanged()
+{
+    fw::guard("frmCheck.lstSynonymsSp.SelectionChanged", [&] {
+        if (!SpellingMod::checkLoading)
+            UpdateLookup(lstSynonymsSp.SelectedRowText());
+    });
+}
+
+void Window::lstSynonymsDi_SelectionChanged()
+{
+    fw::guard("frmCheck.lstSynonymsDi.SelectionChanged", [&] {
+        if (!SpellingMod::checkLoading)
+            UpdateLookup(lstSynonymsDi.SelectedRowText());
+        setMeaningsChangeState();
+    });
+}
+
+bool Window::txtWordDi_MouseDown(int x, int y)
+{
+    (void)x;
+    (void)y;
+    // False: the field's own handling of the click (focus, caret) follows.
+    fw::guard("frmCheck.txtWordDi.MouseDown", [&] {
+        const QString word = txtWordDi.Text();
+        if (word.isEmpty() || !btnChangeDi.Visible())
+            return;
+        fillSynonyms(lstSynonymsDi, word, 1);
+        UpdateLookup(word);
+        setMeaningsChangeState();
+    });
+    return false;
+}
+
+}  // namespace frmCheck
