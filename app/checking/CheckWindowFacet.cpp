@@ -1,13 +1,13 @@
 #include "checking/CheckWindowFacet.h"
 
 #include "checking/frmCheck.h"
+#include "core/FrontApplication.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Text.h"
 #include "platform/framework/WindowInstance.h"
-#include "platform/macos/ProcessMBS.h"
 
 frmMain &CheckWindowFacet::self()
 {
@@ -22,8 +22,7 @@ bool CheckWindowFacet::PasteThisText(const QString &text, bool switchFirst, cons
             w.PressCommandTab();
         // A paste into whatever happens to be in front would put the user's text into the
         // wrong document.
-        macos::ProcessMBS front;
-        if (!front.GetFrontProcess() || !fw::textEquals(front.Name(), target)) {
+        if (!GlobalMod::FrontApplicationIs(target)) {
             GlobalMod::DebugPrint(QStringLiteral("frmMain.PasteThisText Error (1): ") + target
                 + QStringLiteral(" is not in front; nothing pasted"));
             return false;

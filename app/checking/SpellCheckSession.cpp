@@ -11,6 +11,7 @@
 #include "checking/SpellingMod.h"
 #include "checking/SpellingModParts.h"
 #include "core/App.h"
+#include "core/FrontApplication.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Clipboard.h"
@@ -19,7 +20,6 @@
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/Text.h"
-#include "platform/macos/ProcessMBS.h"
 #include "platform/macos/RemoteControlMBS.h"
 
 namespace SpellingMod {
@@ -200,12 +200,6 @@ private:
     bool command_ = false;
     bool option_ = false;
 };
-
-bool frontProcessIs(const QString &name)
-{
-    macos::ProcessMBS front;
-    return front.GetFrontProcess() && fw::textEquals(front.Name(), name);
-}
 
 }  // namespace
 
@@ -575,7 +569,7 @@ void RefreshWordSpellChecker()
         frmMain::shared().PressCommandTab();
         // Return and Escape typed into any other application would land in its document; the
         // refresh waits for a session that ends with Word in front.
-        if (!frontProcessIs(QStringLiteral("Microsoft Word"))) {
+        if (!GlobalMod::FrontApplicationIs(QStringLiteral("Microsoft Word"))) {
             GlobalMod::DebugPrint(QStringLiteral(
                 "SpellingMod.RefreshWordSpellChecker: Word is not in front; no keystrokes"));
             return;

@@ -1,5 +1,6 @@
 // Scripts and processes: short scripts through the script host, the administrator test, and
 // the process walks. Processes are matched by their executable, never by their command line.
+#include "core/FrontApplication.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModScripts.h"
 #include "platform/framework/Dictionary.h"
@@ -9,6 +10,7 @@
 #include "platform/macos/Bundles.h"
 #include "platform/macos/ProcessMBS.h"
 #include "platform/macos/UserAccount.h"
+#include "platform/macos/X11Connection.h"
 
 #include <QCoreApplication>
 
@@ -139,11 +141,29 @@ bool IsAppRunning(const fw::FolderItem &applicationFolder)
         false);
 }
 
+bool FrontApplicationIs(const QString &name)
+{
+    return fw::guard(
+        "GlobalMod.FrontApplicationIs",
+        [&] {
+            if (name.isEmpty())
+                return false;
+            macos::ProcessMBS front;
+            if (front.GetFrontProcess() && fw::textEquals(front.Name(), name))
+                return true;
+            // Another program's window: named as the front-application tracking names it.
+            return fw::textEquals(macos::x11ActiveApplicationName(), name);
+        },
+        false);
+}
+
 void BringProcessWithNameToFront(const QString &name)
 {
     fw::guard("GlobalMod.BringProcessWithNameToFront", [&] {
-        macos::ProcessMBS front;
-        if (front.GetFrontProcess() && fw::textEquals(front.Name(), name))
+        if (FrontApplicationIs(name))
+            return;
+        // Another program is brought forward by the window manager, which knows its windows.
+        if (macos::x11ActivateApplication(name))
             return;
         macos::ProcessMBS process;
         for (bool more = process.GetFirstProcess(); more; more = process.GetNextProcess()) {

@@ -74,6 +74,27 @@ QString applicationNameOfProcess(qint64 pid)
     return name;
 }
 
+namespace {
+// The application name of a client window: its process's program (_NET_WM_PID), else its
+// WM_CLASS class.
+QString applicationNameOfWindow(Display *d, Window w)
+{
+    if (const unsigned long pid = cardinalProperty(d, w, "_NET_WM_PID", XA_CARDINAL)) {
+        const QString name = applicationNameOfProcess(qint64(pid));
+        if (!name.isEmpty())
+            return name;
+    }
+    XClassHint hint {};
+    QString name;
+    if (XGetClassHint(d, w, &hint)) {
+        name = QString::fromUtf8(hint.res_class ? hint.res_class : "");
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    return name;
+}
+}  // namespace
+
 QString x11ActiveApplicationName()
 {
     Display *d = x11Display();
@@ -83,19 +104,48 @@ QString x11ActiveApplicationName()
         = Window(cardinalProperty(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW", XA_WINDOW));
     if (active == None)
         return {};
-    if (const unsigned long pid = cardinalProperty(d, active, "_NET_WM_PID", XA_CARDINAL)) {
-        const QString name = applicationNameOfProcess(qint64(pid));
-        if (!name.isEmpty())
-            return name;
+    return applicationNameOfWindow(d, active);
+}
+
+bool x11ActivateApplication(const QString &name)
+{
+    Display *d = x11Display();
+    if (!d || name.isEmpty())
+        return false;
+    const Window root = DefaultRootWindow(d);
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(d, root, XInternAtom(d, "_NET_CLIENT_LIST_STACKING", False), 0, 4096,
+            False, XA_WINDOW, &actual, &format, &count, &after, &data)
+            != Success
+        || !data || format != 32) {
+        if (data)
+            XFree(data);
+        return false;
     }
-    XClassHint hint {};
-    QString name;
-    if (XGetClassHint(d, active, &hint)) {
-        name = QString::fromUtf8(hint.res_class ? hint.res_class : "");
-        XFree(hint.res_name);
-        XFree(hint.res_class);
+    const auto *windows = reinterpret_cast<const unsigned long *>(data);
+    Window found = None;
+    // The topmost window of the application: the one its user saw last.
+    for (unsigned long i = count; i-- > 0 && found == None;) {
+        if (applicationNameOfWindow(d, Window(windows[i])).compare(name, Qt::CaseInsensitive) == 0)
+            found = Window(windows[i]);
     }
-    return name;
+    XFree(data);
+    if (found == None)
+        return false;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = found;
+    event.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // asked for by the user's own tool, as a task bar asks
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(d);
+    return true;
 }
 
 }  // namespace macos

@@ -19,6 +19,10 @@ Display *x11Display();
 // name (_NET_WM_PID, read from /proc), else its WM_CLASS class; empty when unknown.
 QString x11ActiveApplicationName();
 
+// Asks the window manager to activate the topmost window of the application named name (as
+// x11ActiveApplicationName names it, letter case ignored); false when none is found.
+bool x11ActivateApplication(const QString &name);
+
 // The name of process pid's program: its name as the system keeps it, whole even where the
 // system cuts it to 15 bytes (as for "gnome-calculator"); empty when the process is gone.
 QString applicationNameOfProcess(qint64 pid);

@@ -1,0 +1,13 @@
+// Which application is in front, for the steps that must act only on the user's own
+// application (pasting corrected text back, keystrokes meant for Word).
+#pragma once
+
+#include <QString>
+
+namespace GlobalMod {
+
+// Whether the application in front is the one named name (letter case ignored): our own
+// process's program, or another program's window as the front-application tracking names it.
+bool FrontApplicationIs(const QString &name);
+
+}  // namespace GlobalMod
