@@ -416,12 +416,15 @@ TEST_F(SpellingListsTest, ADatabaseThatRefusesAnEditKeepsThePairHeld)
 TEST_F(SpellingListsTest, PictureOfTheCheckPanel)
 {
     useDatabase(QString::fromLatin1(kPairs) + u';' + QString::fromLatin1(kHomophones));
+    GlobalMod::QueryRowColours();  // as the launch takes them from the desktop
     showPanel(main().checkTabHomophoneIndex);
     ASSERT_EQ(main().lstHomophones.RowCount(), 3);
-    testsupport::writeScreenshot(main().widget(), QStringLiteral("check-panel-homophones.png"));
+    testsupport::writeScreenshot(
+        main().contentWidget(), QStringLiteral("check-panel-homophones.png"));
     showPanel(main().checkTabSpellingIndex);
     ASSERT_EQ(main().lstSpellings.RowCount(), 3);
-    testsupport::writeScreenshot(main().widget(), QStringLiteral("check-panel-spellings.png"));
+    testsupport::writeScreenshot(
+        main().contentWidget(), QStringLiteral("check-panel-spellings.png"));
 }
 
 }  // namespace
