@@ -16,6 +16,7 @@
 class frmMain;
 
 namespace fw {
+class Graphics;
 class XMLDocument;
 }  // namespace fw
 namespace macos {
@@ -83,6 +84,33 @@ public:
     // ignored), then error; the homophones by key. Empty without a database. Never raise.
     void LoadSpellingList();
     void LoadHomophoneList();
+    // ---- The Check panel's lists (SpellingListsPanel.cpp, SpellingListsDialect.cpp) ----
+    // Binds the handlers below to the Check panel's controls.
+    void connectSpellingListControls();
+    // Unbinds them: the window's teardown takes controls down while others still raise events.
+    void disconnectSpellingListControls();
+    // The spelling list: an edit is held from the start of a cell's editing and stored by its
+    // end, each edit changing only the record of its own row; the add segment appends a
+    // placeholder row, the remove segment deletes the selected row's pair.
+    void lstSpellings_CellFocusReceived(int row, int column);
+    void lstSpellings_CellAction(int row, int column);
+    bool lstSpellings_PaintCellBackground(fw::Graphics &g, int row, int column);
+    void segAddRemoveSpellings_Pressed(int segmentIndex);
+    // The homophone list, in the same way; a check-box change stores its own row.
+    void lstHomophones_CellFocusReceived(int row, int column);
+    void lstHomophones_CellAction(int row, int column);
+    bool lstHomophones_PaintCellBackground(fw::Graphics &g, int row, int column);
+    void segAddRemoveHomophones_Pressed(int segmentIndex);
+    // Shows the spelling report window.
+    void btnReport_Pressed();
+    // The dialect panel: the check box enables the list and opens the dialect window for an
+    // empty list; a removal rewrites the partner speller's dialects as an addition does.
+    void chkCorrectDialect_ValueChanged();
+    void lstDialect_SelectionChanged();
+    void segAddRemoveDialect_Pressed(int segmentIndex);
+    bool lstDialect_PaintCellBackground(fw::Graphics &g, int row, int column);
+    bool lstDictionaries_PaintCellBackground(fw::Graphics &g, int row, int column);
+
     void PressCheck(bool homophones);
     void PressHomophones();
     void PressDictionary();
@@ -143,4 +171,11 @@ protected:
 
 private:
     frmMain &self();
+    // The row whose values selectedSpellingEntry or selectedHomophoneEntry hold carries this
+    // tag; rows move when the list is sorted, and a row's tag moves with it.
+    std::int64_t heldSpellingTag_ = 0;
+    std::int64_t heldHomophoneTag_ = 0;
+    std::int64_t lastHeldTag_ = 0;
+    // Opens (or brings forward) the spelling report window.
+    void showSpellingReportWindow();
 };

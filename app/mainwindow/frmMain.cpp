@@ -2,6 +2,9 @@
 
 #include "core/App.h"
 
+#include <QApplication>
+#include <QWidget>
+
 frmMain::frmMain()
     : fw::DesktopWindow(Kinds::Floating)
     , LayoutFacet(static_cast<fw::DesktopWindow &>(*this))
@@ -19,10 +22,20 @@ frmMain::frmMain()
     connectHoverCaptionsChecksVoiceTest();
     // Character echo: the Edit button and letter-sound playback.
     connectCharacterEchoControls();
+    // The Check panel's lists and the dialect list.
+    connectSpellingListControls();
     buildLaunchSequence();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // An open cell editor ends its edit now, while every handler's object is whole: the focus
+    // loss it would get later reaches handlers of facets already taken down.
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && widget()->isAncestorOf(focused))
+        focused->clearFocus();
+    disconnectSpellingListControls();
+}
 
 frmMain &frmMain::shared()
 {

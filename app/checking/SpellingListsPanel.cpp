@@ -1,0 +1,571 @@
+// The Check panel's spelling list and homophone list: loading them from the spelling database
+// and storing the user's edits, additions and removals. An edit is held from the start of a
+// cell's editing (the row's values then, and a tag on the row) and changes only the record
+// those values identify, and only when it ends in the same row; misspellings and homophone
+// keys are stored lower-cased and trimmed, as every lookup asks for them; an emptied cell or a
+// placeholder is never stored. Each routine runs under its own guard and logs its failures.
+#include "checking/SpellingDatabase.h"
+#include "checking/SpellingListsFacet.h"
+#include "core/AppTexts.h"
+#include "core/GlobalMod.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Error.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/SQLiteDatabase.h"
+#include "platform/framework/Text.h"
+
+namespace {
+
+using CellTypes = fw::DesktopListBox::CellTypes;
+
+QString placeholder(const QString &heading)
+{
+    return u'<' + heading.toLower() + u'>';
+}
+
+// A cell holds a value of the user's: not empty, not blank, not its column's placeholder.
+bool filled(const QString &text, const QString &placeholderText)
+{
+    const QString t = fw::trim(text);
+    return !t.isEmpty() && !fw::textEquals(t, placeholderText);
+}
+
+// The form a misspelling or a homophone key is stored and looked up in.
+QString keyForm(const QString &text)
+{
+    return fw::trim(text).toLower();
+}
+
+// Runs one statement; a database failure is logged as "<tag> DB Error (<number>): " and the
+// message. Whether it succeeded.
+template <typename F> bool statement(const char *tag, int number, F &&fn)
+{
+    try {
+        fn();
+        return true;
+    } catch (const fw::DatabaseException &e) {
+        GlobalMod::DebugPrint(
+            QLatin1String(tag) + QStringLiteral(" DB Error (%1): ").arg(number) + e.message());
+    } catch (const fw::DatabaseIOError &e) {
+        GlobalMod::DebugPrint(
+            QLatin1String(tag) + QStringLiteral(" DB Error (%1): ").arg(number) + e.message());
+    }
+    return false;
+}
+
+fw::SQLiteDatabase &openDatabase(frmMain &m)
+{
+    if (!m.spellingDB || !m.spellingDB->IsConnected())
+        throw fw::NilObjectError(QStringLiteral("The spelling database is not open"));
+    return *m.spellingDB;
+}
+
+QString misspeltPlaceholder()
+{
+    return placeholder(AppTexts::strMisspeltWord());
+}
+QString correctionPlaceholder()
+{
+    return placeholder(AppTexts::strCorrection());
+}
+QString homophonePlaceholder(int column)
+{
+    switch (column) {
+    case 1:
+        return placeholder(AppTexts::strHomophone());
+    case 2:
+        return placeholder(AppTexts::strAlternatives());
+    default:
+        return placeholder(AppTexts::strDescription());
+    }
+}
+
+// A homophone row's values as they are stored: ignore ("0" ticked, "1" not), the key in its
+// stored form, the alternatives, and the description (empty when the cell is unfilled).
+std::vector<QString> homophoneValues(fw::DesktopListBox &list, int row)
+{
+    const QString description = list.CellTextAt(row, 3);
+    return { list.CellCheckBoxValueAt(row, 0) ? QStringLiteral("0") : QStringLiteral("1"),
+        keyForm(list.CellTextAt(row, 1)), list.CellTextAt(row, 2),
+        filled(description, homophonePlaceholder(3)) ? description : QString() };
+}
+
+// A homophone row can be stored: its key and its alternatives are the user's.
+bool homophoneStorable(fw::DesktopListBox &list, int row)
+{
+    return filled(list.CellTextAt(row, 1), homophonePlaceholder(1))
+        && filled(list.CellTextAt(row, 2), homophonePlaceholder(2));
+}
+
+void selectAfterRemoval(fw::DesktopListBox &list, int removed)
+{
+    if (list.RowCount() > 0)
+        list.setSelectedRowIndex(removed < list.RowCount() ? removed : removed - 1);
+}
+
+}  // namespace
+
+void SpellingListsFacet::connectSpellingListControls()
+{
+    frmMain &m = self();
+    m.lstSpellings.CellFocusReceived = [this](int row, int column) {
+        lstSpellings_CellFocusReceived(row, column);
+    };
+    m.lstSpellings.CellAction = [this](int row, int column) {
+        lstSpellings_CellAction(row, column);
+    };
+    m.lstSpellings.PaintCellBackground = [this](fw::Graphics &g, int row, int column) {
+        return lstSpellings_PaintCellBackground(g, row, column);
+    };
+    m.segAddRemoveSpellings.Pressed = [this](int segmentIndex) {
+        segAddRemoveSpellings_Pressed(segmentIndex);
+    };
+    m.lstHomophones.CellFocusReceived = [this](int row, int column) {
+        lstHomophones_CellFocusReceived(row, column);
+    };
+    m.lstHomophones.CellAction = [this](int row, int column) {
+        lstHomophones_CellAction(row, column);
+    };
+    m.lstHomophones.PaintCellBackground = [this](fw::Graphics &g, int row, int column) {
+        return lstHomophones_PaintCellBackground(g, row, column);
+    };
+    m.segAddRemoveHomophones.Pressed = [this](int segmentIndex) {
+        segAddRemoveHomophones_Pressed(segmentIndex);
+    };
+    m.btnReport.Pressed = [this] {
+        btnReport_Pressed();
+    };
+    m.chkCorrectDialect.ValueChanged = [this] {
+        chkCorrectDialect_ValueChanged();
+    };
+    m.lstDialect.SelectionChanged = [this] {
+        lstDialect_SelectionChanged();
+    };
+    m.lstDialect.PaintCellBackground = [this](fw::Graphics &g, int row, int column) {
+        return lstDialect_PaintCellBackground(g, row, column);
+    };
+    m.segAddRemoveDialect.Pressed = [this](int segmentIndex) {
+        segAddRemoveDialect_Pressed(segmentIndex);
+    };
+    m.lstDictionaries.PaintCellBackground = [this](fw::Graphics &g, int row, int column) {
+        return lstDictionaries_PaintCellBackground(g, row, column);
+    };
+}
+
+void SpellingListsFacet::disconnectSpellingListControls()
+{
+    frmMain &m = self();
+    for (fw::DesktopListBox *list : { &m.lstSpellings, &m.lstHomophones, &m.lstDialect }) {
+        list->CellFocusReceived = nullptr;
+        list->CellAction = nullptr;
+        list->SelectionChanged = nullptr;
+        list->PaintCellBackground = nullptr;
+    }
+    m.lstDictionaries.PaintCellBackground = nullptr;
+    m.segAddRemoveSpellings.Pressed = nullptr;
+    m.segAddRemoveHomophones.Pressed = nullptr;
+    m.segAddRemoveDialect.Pressed = nullptr;
+    m.btnReport.Pressed = nullptr;
+    m.chkCorrectDialect.ValueChanged = nullptr;
+}
+
+void SpellingListsFacet::RefreshCheckTab()
+{
+    fw::guard("frmMain.RefreshCheckTab", [&] {
+        frmMain &m = self();
+        if (!m.tabCheckShowing || m.loading)
+            return;
+        GlobalMod::DebugPrint(QStringLiteral("frmMain.RefreshCheckTab ")
+            + QString::number(m.tpSettings.SelectedPanelIndex()));
+        if (m.tpSettings.SelectedPanelIndex() != m.settingsTabCheckIndex)
+            return;
+        const int panel = m.tpCheck.SelectedPanelIndex();
+        // By the flag, not by the rows: a pair a check added to a list never read is no
+        // reason to leave the stored pairs out.
+        if (m.tabCheckSpellingsShowing && panel == m.checkTabSpellingIndex && !spellingsListLoaded)
+            LoadSpellingList();
+        if (m.tabCheckHomophonesShowing && panel == m.checkTabHomophoneIndex
+            && m.lstHomophones.RowCount() == 0)
+            LoadHomophoneList();
+    });
+}
+
+// ---- The spelling list ----
+
+void SpellingListsFacet::LoadSpellingList()
+{
+    frmMain &m = self();
+    fw::DesktopListBox &list = m.lstSpellings;
+    const auto finish = [&] {
+        list.setColumnTypeAt(0, CellTypes::TextField);
+        list.setColumnTypeAt(1, CellTypes::TextField);
+        m.waitSpellings.setVisible(false);
+    };
+    fw::guard("frmMain.LoadSpellingList", [&] {
+        m.waitSpellings.setVisible(true);
+        list.RemoveAllRows();
+        if (!m.spellingDB || !m.spellingDB->IsConnected()) {
+            spellingsListLoaded = true;
+            finish();
+            return;
+        }
+        QString sql = QStringLiteral("SELECT error, correction FROM tbl_Spelling WHERE "
+                                     "subLanguage IS NULL OR subLanguage = ''");
+        fw::SQLValues values;
+        if (const std::optional<QString> sub = spellingdb::subLanguage()) {
+            sql += QStringLiteral(" OR subLanguage = ?");
+            values.emplace_back(*sub);
+        }
+        sql += QStringLiteral(" ORDER BY correction COLLATE NOCASE, error");
+        std::vector<QStringList> rows;
+        const bool read = statement("frmMain.LoadSpellingList", 1, [&] {
+            fw::RowSet set = m.spellingDB->SelectSQL(sql, values);
+            for (; !set.AfterLastRow(); set.MoveToNextRow())
+                rows.push_back({ set.ColumnAt(0).StringValue(), set.ColumnAt(1).StringValue() });
+        });
+        for (const QStringList &row : rows)
+            list.AddRow(row);
+        // A list that could not be read is read again the next time it is shown.
+        spellingsListLoaded = read;
+        finish();
+    });
+    // After a failure too: the columns stay editable and the wheel goes.
+    fw::guard("frmMain.LoadSpellingList", finish);
+}
+
+void SpellingListsFacet::lstSpellings_CellFocusReceived(int row, int column)
+{
+    fw::guard("frmMain.lstSpellings.CellFocusReceived", [&] {
+        fw::DesktopListBox &list = self().lstSpellings;
+        GlobalMod::DebugPrint(
+            QStringLiteral("frmMain.lstSpellings.CellFocusReceived (%1,%2) = ").arg(row).arg(column)
+            + list.CellTextAt(row, column));
+        const int selected = list.SelectedRowIndex();
+        const bool heldRow = selected >= 0 && !selectedSpellingEntry.empty()
+            && heldSpellingTag_ != 0 && list.RowTagAt(selected).toLongLong() == heldSpellingTag_;
+        if (selected < 0) {
+            selectedSpellingEntry.clear();
+            return;
+        }
+        // A held row keeps its values: they name its stored pair, also when a cell of it was
+        // emptied or its last edit could not be stored.
+        if (heldRow)
+            return;
+        const QString error = list.CellTextAt(selected, 0);
+        const QString correction = list.CellTextAt(selected, 1);
+        if (filled(error, misspeltPlaceholder()) && filled(correction, correctionPlaceholder())) {
+            selectedSpellingEntry = { error, correction };
+            heldSpellingTag_ = ++lastHeldTag_;
+            list.setRowTagAt(selected, QVariant::fromValue<qlonglong>(heldSpellingTag_));
+            GlobalMod::DebugPrint(
+                QStringLiteral("frmMain.lstSpellings.CellFocusReceived (0) = ") + error);
+            GlobalMod::DebugPrint(
+                QStringLiteral("frmMain.lstSpellings.CellFocusReceived (1) = ") + correction);
+        } else {
+            selectedSpellingEntry.clear();
+        }
+    });
+}
+
+void SpellingListsFacet::lstSpellings_CellAction(int row, int column)
+{
+    fw::guard("frmMain.lstSpellings.CellAction", [&] {
+        frmMain &m = self();
+        fw::DesktopListBox &list = m.lstSpellings;
+        GlobalMod::DebugPrint(
+            QStringLiteral("frmMain.lstSpellings.CellAction (%1,%2) = ").arg(row).arg(column)
+            + list.CellTextAt(row, column));
+        const QString today = spellingdb::lastMadeToday();
+        const bool held = selectedSpellingEntry.size() == 2 && heldSpellingTag_ != 0
+            && list.RowTagAt(row).toLongLong() == heldSpellingTag_;
+        GlobalMod::DebugPrint(
+            QStringLiteral("frmMain.lstSpellings.CellAction selectedSpellingEntry.LastIndex = ")
+            + QString::number(held ? 1 : -1));
+        const QString e = list.CellTextAt(row, 0);
+        const QString c = list.CellTextAt(row, 1);
+        const bool complete
+            = filled(e, misspeltPlaceholder()) && filled(c, correctionPlaceholder());
+        const QString error = keyForm(e);
+        const QString correction = fw::trim(c);
+        if (held) {
+            if (!complete) {
+                // The stored pair stays as it was, and stays held, until the cell is filled.
+                GlobalMod::DebugPrint(
+                    QStringLiteral("frmMain.lstSpellings.CellAction: an empty word is not stored"));
+                return;
+            }
+            // Letter case counts: "london" made "London" is a change.
+            if (error == selectedSpellingEntry[0] && correction == selectedSpellingEntry[1])
+                return;
+            fw::SQLiteDatabase &db = openDatabase(m);
+            const bool stored = statement("frmMain.lstSpellings.CellAction", 1, [&] {
+                db.ExecuteSQL(QStringLiteral("UPDATE tbl_Spelling SET error = ?, correction = ?, "
+                                             "lastMade = ? WHERE error = ? AND correction = ?"),
+                    { error, correction, today, selectedSpellingEntry[0],
+                        selectedSpellingEntry[1] });
+            });
+            // After a failure the held values still name the stored pair.
+            if (!stored)
+                return;
+            selectedSpellingEntry = { error, correction };
+            list.setCellTextAt(row, 0, error);
+            list.setCellTextAt(row, 1, correction);
+            return;
+        }
+        if (!complete)
+            return;
+        fw::SQLiteDatabase &db = openDatabase(m);
+        GlobalMod::DebugPrint(QStringLiteral("frmMain.lstSpellings.CellAction adding ") + error
+            + u" = " + correction);
+        QString sql = QStringLiteral("INSERT OR IGNORE INTO tbl_Spelling (error, correction, "
+                                     "contender, suppress, manualFreq, listSelectFreq, lastMade");
+        fw::SQLValues values { error, correction, today };
+        if (const std::optional<QString> sub = spellingdb::subLanguage()) {
+            sql += QStringLiteral(", subLanguage) VALUES (?, ?, 0, 0, 0, 0, ?, ?)");
+            values.emplace_back(*sub);
+        } else {
+            sql += QStringLiteral(") VALUES (?, ?, 0, 0, 0, 0, ?)");
+        }
+        if (statement("frmMain.lstSpellings.CellAction", 2, [&] {
+                db.ExecuteSQL(sql, values);
+            })) {
+            // The row shows the pair as it is stored.
+            list.setCellTextAt(row, 0, error);
+            list.setCellTextAt(row, 1, correction);
+        }
+    });
+}
+
+bool SpellingListsFacet::lstSpellings_PaintCellBackground(fw::Graphics &g, int row, int column)
+{
+    (void)column;
+    GlobalMod::PaintListboxCellColour(self().lstSpellings, g, row);
+    return false;
+}
+
+void SpellingListsFacet::segAddRemoveSpellings_Pressed(int segmentIndex)
+{
+    fw::guard("frmMain.segAddRemoveSpellings.Pressed", [&] {
+        frmMain &m = self();
+        fw::DesktopListBox &list = m.lstSpellings;
+        if (segmentIndex == 0) {
+            list.AddRow(QStringList { misspeltPlaceholder(), correctionPlaceholder() });
+            // The focus first: given to the list afterwards it would end the edit at once.
+            list.SetFocus();
+            list.EditCellAt(list.LastRowIndex(), 0);
+        } else if (segmentIndex == 1) {
+            const int selected = list.SelectedRowIndex();
+            if (selected < 0)
+                return;
+            fw::SQLiteDatabase &db = openDatabase(m);
+            // A held row deletes the pair it holds: a cell of it may have been emptied.
+            const bool held = selectedSpellingEntry.size() == 2 && heldSpellingTag_ != 0
+                && list.RowTagAt(selected).toLongLong() == heldSpellingTag_;
+            const QString error = held ? selectedSpellingEntry[0] : list.CellTextAt(selected, 0);
+            const QString correction
+                = held ? selectedSpellingEntry[1] : list.CellTextAt(selected, 1);
+            statement("frmMain.segAddRemoveSpellings.Pressed", 1, [&] {
+                db.ExecuteSQL(
+                    QStringLiteral("DELETE FROM tbl_Spelling WHERE error = ? AND correction = ?"),
+                    { error, correction });
+            });
+            if (held)
+                selectedSpellingEntry.clear();
+            list.RemoveRowAt(selected);
+            selectAfterRemoval(list, selected);
+        }
+    });
+}
+
+// ---- The homophone list ----
+
+void SpellingListsFacet::LoadHomophoneList()
+{
+    frmMain &m = self();
+    fw::DesktopListBox &list = m.lstHomophones;
+    const auto finish = [&] {
+        for (int column = 1; column <= 3; ++column)
+            list.setColumnTypeAt(column, CellTypes::TextField);
+        m.waitHomophones.setVisible(false);
+    };
+    fw::guard("frmMain.LoadHomophoneList", [&] {
+        m.waitHomophones.setVisible(true);
+        list.RemoveAllRows();
+        if (!m.spellingDB || !m.spellingDB->IsConnected())
+            return;
+        struct Row
+        {
+            bool ticked;
+            QString key, related, description;
+        };
+        std::vector<Row> rows;
+        statement("frmMain.LoadHomophoneList", 1, [&] {
+            fw::RowSet set = m.spellingDB->SelectSQL(QStringLiteral(
+                "SELECT ignore, key, related, description FROM tbl_HPhones ORDER BY key"));
+            for (; !set.AfterLastRow(); set.MoveToNextRow()) {
+                // The stored text "(null)" means no description: its cell stays empty.
+                QString description = set.ColumnAt(3).StringValue();
+                if (description == QLatin1String("(null)"))
+                    description.clear();
+                rows.push_back({ set.ColumnAt(0).IntegerValue() == 0, set.ColumnAt(1).StringValue(),
+                    set.ColumnAt(2).StringValue(), description });
+            }
+        });
+        for (const Row &r : rows) {
+            list.AddRow(QStringList { QString(), r.key, r.related, r.description });
+            const int row = list.LastAddedRowIndex();
+            list.setCellTypeAt(row, 0, CellTypes::CheckBox);
+            list.setCellCheckBoxValueAt(row, 0, r.ticked);
+        }
+    });
+    fw::guard("frmMain.LoadHomophoneList", finish);
+}
+
+void SpellingListsFacet::lstHomophones_CellFocusReceived(int row, int column)
+{
+    fw::guard("frmMain.lstHomophones.CellFocusReceived", [&] {
+        fw::DesktopListBox &list = self().lstHomophones;
+        GlobalMod::DebugPrint(QStringLiteral("frmMain.lstHomophones.CellFocusReceived (%1,%2) = ")
+                                  .arg(row)
+                                  .arg(column)
+            + list.CellTextAt(row, column));
+        const int selected = list.SelectedRowIndex();
+        if (selected < 0) {
+            selectedHomophoneEntry.clear();
+            return;
+        }
+        const bool heldRow = !selectedHomophoneEntry.empty() && heldHomophoneTag_ != 0
+            && list.RowTagAt(selected).toLongLong() == heldHomophoneTag_;
+        if (heldRow)
+            return;
+        if (homophoneStorable(list, selected)) {
+            selectedHomophoneEntry = homophoneValues(list, selected);
+            // The held key is the cell's text: it names the record as loaded or as stored.
+            selectedHomophoneEntry[1] = list.CellTextAt(selected, 1);
+            heldHomophoneTag_ = ++lastHeldTag_;
+            list.setRowTagAt(selected, QVariant::fromValue<qlonglong>(heldHomophoneTag_));
+            for (int i = 0; i < 4; ++i) {
+                GlobalMod::DebugPrint(
+                    QStringLiteral("frmMain.lstHomophones.CellFocusReceived (%1) = ").arg(i)
+                    + selectedHomophoneEntry[std::size_t(i)]);
+            }
+        } else {
+            selectedHomophoneEntry.clear();
+        }
+    });
+}
+
+void SpellingListsFacet::lstHomophones_CellAction(int row, int column)
+{
+    fw::guard("frmMain.lstHomophones.CellAction", [&] {
+        frmMain &m = self();
+        fw::DesktopListBox &list = m.lstHomophones;
+        GlobalMod::DebugPrint(
+            QStringLiteral("frmMain.lstHomophones.CellAction (%1,%2) = ").arg(row).arg(column)
+            + list.CellTextAt(row, column));
+        // Only values held from this very row say which record it is: a box can be ticked in
+        // any row while another row's values are held.
+        const bool held = selectedHomophoneEntry.size() == 4 && heldHomophoneTag_ != 0
+            && list.RowTagAt(row).toLongLong() == heldHomophoneTag_;
+        const bool storable = homophoneStorable(list, row);
+        const std::vector<QString> values = homophoneValues(list, row);
+        const auto showStored = [&] {
+            list.setCellTextAt(row, 1, values[1]);
+            list.setCellTextAt(row, 3, values[3]);
+        };
+        if (held) {
+            if (!storable) {
+                GlobalMod::DebugPrint(QStringLiteral(
+                    "frmMain.lstHomophones.CellAction: an empty word is not stored"));
+                return;
+            }
+            if (values == selectedHomophoneEntry)
+                return;
+            fw::SQLiteDatabase &db = openDatabase(m);
+            const bool stored = statement("frmMain.lstHomophones.CellAction", 1, [&] {
+                db.ExecuteSQL(QStringLiteral("UPDATE tbl_HPhones SET key = ?, related = ?, "
+                                             "description = ?, ignore = ? WHERE key = ?"),
+                    { values[1], values[2], values[3], values[0].toLongLong(),
+                        selectedHomophoneEntry[1] });
+            });
+            if (!stored)
+                return;
+            selectedHomophoneEntry = values;
+            showStored();
+            for (int i = 0; i < 4; ++i) {
+                GlobalMod::DebugPrint(
+                    QStringLiteral("frmMain.lstHomophones.CellAction (%1) = ").arg(i)
+                    + values[std::size_t(i)]);
+            }
+            return;
+        }
+        if (!storable)
+            return;
+        fw::SQLiteDatabase &db = openDatabase(m);
+        if (column == 0) {
+            // A box ticked in a row whose values are not held changes that row's own record,
+            // found by the key the row shows, and nothing else of it.
+            bool changed = false;
+            statement("frmMain.lstHomophones.CellAction", 1, [&] {
+                db.ExecuteSQL(QStringLiteral("UPDATE tbl_HPhones SET ignore = ? WHERE key = ?"),
+                    { values[0].toLongLong(), list.CellTextAt(row, 1) });
+                changed = db.Changes() > 0;
+            });
+            if (changed)
+                return;
+        }
+        if (statement("frmMain.lstHomophones.CellAction", 2, [&] {
+                db.ExecuteSQL(QStringLiteral("INSERT OR REPLACE INTO tbl_HPhones (key, related, "
+                                             "description, ignore) VALUES (?, ?, ?, ?)"),
+                    { values[1], values[2], values[3], values[0].toLongLong() });
+            }))
+            showStored();
+    });
+}
+
+bool SpellingListsFacet::lstHomophones_PaintCellBackground(fw::Graphics &g, int row, int column)
+{
+    (void)column;
+    GlobalMod::PaintListboxCellColour(self().lstHomophones, g, row);
+    return false;
+}
+
+void SpellingListsFacet::segAddRemoveHomophones_Pressed(int segmentIndex)
+{
+    fw::guard("frmMain.segAddRemoveHomophones.Pressed", [&] {
+        frmMain &m = self();
+        fw::DesktopListBox &list = m.lstHomophones;
+        if (segmentIndex == 0) {
+            list.AddRow(QStringList { QString(), homophonePlaceholder(1), homophonePlaceholder(2),
+                homophonePlaceholder(3) });
+            const int row = list.LastAddedRowIndex();
+            list.setCellTypeAt(row, 0, CellTypes::CheckBox);
+            list.setCellCheckBoxValueAt(row, 0, true);
+            list.SetFocus();
+            list.EditCellAt(row, 1);
+        } else if (segmentIndex == 1) {
+            const int selected = list.SelectedRowIndex();
+            if (selected >= 0) {
+                fw::SQLiteDatabase &db = openDatabase(m);
+                const bool held = selectedHomophoneEntry.size() == 4 && heldHomophoneTag_ != 0
+                    && list.RowTagAt(selected).toLongLong() == heldHomophoneTag_;
+                const QString key = held ? selectedHomophoneEntry[1] : list.CellTextAt(selected, 1);
+                statement("frmMain.segAddRemoveHomophones.Pressed", 1, [&] {
+                    db.ExecuteSQL(QStringLiteral("DELETE FROM tbl_HPhones WHERE key = ?"), { key });
+                });
+                if (held)
+                    selectedHomophoneEntry.clear();
+                list.RemoveRowAt(selected);
+                selectAfterRemoval(list, selected);
+            }
+        }
+        CheckHomophoneStatus();
+    });
+}
+
+void SpellingListsFacet::btnReport_Pressed()
+{
+    fw::guard("frmMain.btnReport.Pressed", [&] {
+        showSpellingReportWindow();
+    });
+}

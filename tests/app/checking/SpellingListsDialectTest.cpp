@@ -1,0 +1,150 @@
+// The Check panel's dialect list in the partner edition: the check box that turns dialect
+// correction on, the dialect window it opens for an empty list, the add and remove segments,
+// and the partner speller's configuration, which follows every change of the list.
+#include "analytics/GoogleAnalyticsMod.h"
+#include "app/support/AppFixture.h"
+#include "checking/SpellingListsPartnerLeast.h"
+#include "core/GlobalMod.h"
+#include "mainwindow/frmMain.h"
+#include "platform/macos/SystemConfigurationMBS.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SpellingListsDialectTest : public apptest::AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        App::Options options;
+        options.edition = LectavoType::Nerida;
+        startApp(options);
+        main().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        main().loading = false;
+        NeridaMod::dialectConfiguration() = {};
+        frmNeridaDialectSelection::shownCount = 0;
+        // The user picks the next municipality of the queue and presses OK.
+        frmNeridaDialectSelection::whileShown = [this] {
+            if (picks.empty())
+                return;
+            const auto [county, municipality, id] = picks.front();
+            picks.erase(picks.begin());
+            frmNeridaDialectSelection::AddToDialectList(county, municipality, id);
+        };
+        GlobalMod::state().canUseGA = true;
+        macos::setReachabilityResponder([](const QString &) {
+            return std::optional<std::uint32_t>(macos::ReachabilityFlags::Reachable);
+        });
+        GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
+            if (e.name == QLatin1String("CorrectDialectalErrorsChanged"))
+                events << e.name + u' ' + e.category + u' '
+                        + e.parameters.Lookup(QStringLiteral("enabled")).toString();
+        });
+    }
+    void TearDown() override
+    {
+        frmNeridaDialectSelection::whileShown = nullptr;
+        GoogleAnalyticsMod::setEventPoster(nullptr);
+        AppTest::TearDown();
+    }
+
+    QStringList written() const
+    {
+        return NeridaMod::dialectConfiguration().geoLocalizationIdentifiers.value_or(
+            QStringList { QStringLiteral("<never written>") });
+    }
+    bool removeEnabled() { return main().segAddRemoveDialect.SegmentAt(1).Enabled; }
+
+    std::vector<std::tuple<QString, QString, QString>> picks;
+    QStringList events;
+};
+
+TEST_F(SpellingListsDialectTest, TickingWithAnEmptyListOpensTheWindowAndWritesItsChoice)
+{
+    frmMain &m = main();
+    picks = { { QStringLiteral("Nordland"), QStringLiteral("Bodø"), QStringLiteral("1804") } };
+    m.chkCorrectDialect.setValue(true);
+    EXPECT_EQ(frmNeridaDialectSelection::shownCount, 1);
+    ASSERT_EQ(m.lstDialect.RowCount(), 1);
+    EXPECT_EQ(m.lstDialect.CellTextAt(0, 1), QStringLiteral("Bodø"));
+    EXPECT_EQ(written(), QStringList { "Municipal_1804" });
+    EXPECT_TRUE(m.lstDialect.Enabled());
+    EXPECT_TRUE(m.segAddRemoveDialect.Enabled());
+    EXPECT_EQ(events, QStringList { "CorrectDialectalErrorsChanged Settings true" });
+
+    // Ticking again with a dialect listed opens no window.
+    m.chkCorrectDialect.setValue(false);
+    EXPECT_FALSE(m.lstDialect.Enabled());
+    m.chkCorrectDialect.setValue(true);
+    EXPECT_EQ(frmNeridaDialectSelection::shownCount, 1);
+}
+
+TEST_F(SpellingListsDialectTest, RemovingADialectRewritesThePartnerConfiguration)
+{
+    frmMain &m = main();
+    picks = { { QStringLiteral("Nordland"), QStringLiteral("Bodø"), QStringLiteral("1804") },
+        { QStringLiteral("Troms"), QStringLiteral("Tromsø"), QStringLiteral("5501") },
+        { QStringLiteral("Troms"), QStringLiteral("Tromsø"), QStringLiteral("5501") } };
+    m.chkCorrectDialect.setValue(true);
+    m.segAddRemoveDialect.PressSegment(0);
+    m.segAddRemoveDialect.PressSegment(0);  // the same municipality again: listed once
+    ASSERT_EQ(m.lstDialect.RowCount(), 2);
+    EXPECT_EQ(written(), QStringList({ "Municipal_1804", "Municipal_5501" }));
+    const int notificationsBefore = int(NeridaMod::dialectConfiguration().notifications.size());
+    const int stopsBefore = NeridaMod::dialectConfiguration().spellerStops;
+
+    m.lstDialect.setSelectedRowIndex(0);
+    m.lstDialect_SelectionChanged();
+    EXPECT_TRUE(removeEnabled());
+    m.segAddRemoveDialect.PressSegment(1);
+    EXPECT_EQ(written(), QStringList { "Municipal_5501" })
+        << "the removed dialect is not corrected";
+    EXPECT_EQ(NeridaMod::dialectConfiguration().notifications.size(), notificationsBefore + 1);
+    EXPECT_EQ(NeridaMod::dialectConfiguration().notifications.last(),
+        QStringLiteral("WendrikConfigDidChangeNotification"));
+    EXPECT_EQ(NeridaMod::dialectConfiguration().spellerStops, stopsBefore + 1);
+    EXPECT_TRUE(m.chkCorrectDialect.Value()) << "one dialect is left";
+    EXPECT_EQ(removeEnabled(), m.lstDialect.SelectedRowIndex() >= 0) << "as the selection is";
+
+    events.clear();
+    m.lstDialect.setSelectedRowIndex(0);
+    m.lstDialect_SelectionChanged();
+    m.segAddRemoveDialect.PressSegment(1);
+    EXPECT_EQ(written(), QStringList());
+    EXPECT_EQ(m.lstDialect.RowCount(), 0);
+    EXPECT_FALSE(m.chkCorrectDialect.Value());
+    EXPECT_FALSE(m.lstDialect.Enabled());
+    EXPECT_EQ(events, QStringList { "CorrectDialectalErrorsChanged Settings false" });
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+
+    // Remove with nothing selected: logged, nothing changed.
+    m.chkCorrectDialect.setValue(false);
+    m.segAddRemoveDialect.setEnabled(true);
+    m.segAddRemoveDialect.SegmentAt(1).Enabled = true;
+    m.segAddRemoveDialect.Update();
+    m.segAddRemoveDialect.PressSegment(1);
+    EXPECT_EQ(log().failures().size(), 1);
+}
+
+TEST_F(SpellingListsDialectTest, DuringAProfileSwitchOrAfterItTheBoxOpensNoWindow)
+{
+    frmMain &m = main();
+    m.switchingLanguageProfiles = true;
+    m.chkCorrectDialect.setValue(true);
+    EXPECT_EQ(frmNeridaDialectSelection::shownCount, 0);
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_TRUE(m.lstDialect.Enabled());
+    m.chkCorrectDialect.setValue(false);
+    m.switchingLanguageProfiles = false;
+
+    m.dialectEnabled = false;
+    m.chkCorrectDialect.setValue(true);
+    EXPECT_EQ(frmNeridaDialectSelection::shownCount, 0);
+    EXPECT_FALSE(m.lstDialect.Enabled());
+    EXPECT_FALSE(m.segAddRemoveDialect.Enabled());
+    EXPECT_EQ(events, QStringList { "CorrectDialectalErrorsChanged Settings true" });
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// The Check panel's lists after a profile switch, as the settings' profile switch runs the
+// loading: each list shows the new profile's database, and an edit goes to that database.
+#include "app/checking/SpellingTestSupport.h"
+#include "app/mainwindow/SettingsLoadingFixture.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+class SpellingListsProfileTest : public loadtest::SettingsLoadingTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsLoadingTest::SetUp();
+        main().LoadSettingsTabs();
+        for (const auto &[code, pair, homophone] :
+            { std::tuple { "en-GB", "('teh', 'the')", "('their', 'there', 'd', 0)" },
+                std::tuple {
+                    "sv", "('sjukskötska', 'sjuksköterska')", "('vad', 'vart', 'd', 0)" } }) {
+            spellingtest::makeDatabase(profile(QStringLiteral("Spellings.db"), QLatin1String(code)),
+                QByteArray("; INSERT INTO tbl_Spelling (error, correction) VALUES ") + pair
+                    + "; INSERT INTO tbl_HPhones (key, related, description, ignore) VALUES "
+                    + homophone);
+        }
+        load();
+        main().loading = false;
+        main().Show();
+        main().ShowHideSettings(true);
+    }
+
+    void showPanel(std::int64_t panel)
+    {
+        main().tpSettings.setSelectedPanelIndex(int(main().settingsTabCheckIndex));
+        main().tpCheck.setSelectedPanelIndex(int(panel));
+        QApplication::processEvents();
+    }
+
+    static QStringList shown(const fw::DesktopListBox &list, int first, int last)
+    {
+        QStringList out;
+        for (int r = 0; r < list.RowCount(); ++r) {
+            QStringList cells;
+            for (int c = first; c <= last; ++c)
+                cells << list.CellTextAt(r, c);
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+};
+
+TEST_F(SpellingListsProfileTest, BothListsShowTheNewProfilesDatabaseAfterASwitch)
+{
+    frmMain &m = main();
+    EXPECT_EQ(m.lstSpellings.RowCount(), 0) << "nothing is read before the list is shown";
+    showPanel(m.checkTabSpellingIndex);
+    EXPECT_EQ(shown(m.lstSpellings, 0, 1), QStringList { "teh|the" });
+    showPanel(m.checkTabHomophoneIndex);
+    EXPECT_EQ(shown(m.lstHomophones, 1, 2), QStringList { "their|there" });
+
+    // With the homophones in front, the switch refills them; the spelling list when shown.
+    switchTo(QStringLiteral("sv"));
+    EXPECT_EQ(shown(m.lstHomophones, 1, 2), QStringList { "vad|vart" });
+    EXPECT_EQ(m.lstSpellings.RowCount(), 0);
+    showPanel(m.checkTabSpellingIndex);
+    EXPECT_EQ(shown(m.lstSpellings, 0, 1), QStringList { "sjukskötska|sjuksköterska" });
+
+    // An edit after the switch goes to the new profile's database.
+    QApplication::processEvents();
+    m.lstSpellings.EditCellAt(0, 1);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(m.lstSpellings.widget()->isAncestorOf(editor)) << "the editor is another control's";
+    editor->setText(QStringLiteral("Sjuksköterska"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    QApplication::processEvents();  // the list ends the edit after the key
+    EXPECT_EQ(spellingtest::rows(profile(QStringLiteral("Spellings.db"), QStringLiteral("sv")),
+                  "SELECT error, correction FROM tbl_Spelling"),
+        QStringList { "sjukskötska|Sjuksköterska" });
+    EXPECT_EQ(spellingtest::rows(profile(QStringLiteral("Spellings.db")),
+                  "SELECT error, correction FROM tbl_Spelling"),
+        QStringList { "teh|the" });
+
+    // And back: the spelling list in front is refilled by the switch itself.
+    switchTo(QStringLiteral("en-GB"));
+    EXPECT_EQ(shown(m.lstSpellings, 0, 1), QStringList { "teh|the" });
+    showPanel(m.checkTabHomophoneIndex);
+    EXPECT_EQ(shown(m.lstHomophones, 1, 2), QStringList { "their|there" });
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+}
+
+}  // namespace
