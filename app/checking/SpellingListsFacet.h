@@ -176,6 +176,4 @@ private:
     std::int64_t heldSpellingTag_ = 0;
     std::int64_t heldHomophoneTag_ = 0;
     std::int64_t lastHeldTag_ = 0;
-    // Opens (or brings forward) the spelling report window.
-    void showSpellingReportWindow();
 };

@@ -6,6 +6,7 @@
 // placeholder is never stored. Each routine runs under its own guard and logs its failures.
 #include "checking/SpellingDatabase.h"
 #include "checking/SpellingListsFacet.h"
+#include "checking/frmSpellingReport.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
@@ -566,6 +567,6 @@ void SpellingListsFacet::segAddRemoveHomophones_Pressed(int segmentIndex)
 void SpellingListsFacet::btnReport_Pressed()
 {
     fw::guard("frmMain.btnReport.Pressed", [&] {
-        showSpellingReportWindow();
+        frmSpellingReport::ShowReport();
     });
 }

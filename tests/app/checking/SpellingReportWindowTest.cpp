@@ -155,6 +155,15 @@ TEST_F(SpellingReportWindowTest, TheWindowHasItsSettingsAndControls)
     EXPECT_TRUE(main().frmSpellingReportOpen);
 }
 
+TEST_F(SpellingReportWindowTest, TheCheckPanelsReportButtonOpensIt)
+{
+    ASSERT_EQ(frmSpellingReport::existing(), nullptr);
+    main().btnReport.Press();
+    ASSERT_NE(frmSpellingReport::existing(), nullptr);
+    EXPECT_TRUE(frmSpellingReport::existing()->Visible());
+    EXPECT_TRUE(main().frmSpellingReportOpen);
+}
+
 TEST_F(SpellingReportWindowTest, FrequenciesAreOrderedAsNumbersHighestFirst)
 {
     useDatabase();
