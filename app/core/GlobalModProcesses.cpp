@@ -141,6 +141,14 @@ bool IsAppRunning(const fw::FolderItem &applicationFolder)
         false);
 }
 
+namespace {
+// The program runs on a desktop whose window manager knows the other programs' windows.
+bool desktopDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY");
+}
+}  // namespace
+
 bool FrontApplicationIs(const QString &name)
 {
     return fw::guard(
@@ -152,7 +160,7 @@ bool FrontApplicationIs(const QString &name)
             if (front.GetFrontProcess() && fw::textEquals(front.Name(), name))
                 return true;
             // Another program's window: named as the front-application tracking names it.
-            return fw::textEquals(macos::x11ActiveApplicationName(), name);
+            return desktopDisplay() && fw::textEquals(macos::x11ActiveApplicationName(), name);
         },
         false);
 }
@@ -163,7 +171,7 @@ void BringProcessWithNameToFront(const QString &name)
         if (FrontApplicationIs(name))
             return;
         // Another program is brought forward by the window manager, which knows its windows.
-        if (macos::x11ActivateApplication(name))
+        if (desktopDisplay() && macos::x11ActivateApplication(name))
             return;
         macos::ProcessMBS process;
         for (bool more = process.GetFirstProcess(); more; more = process.GetNextProcess()) {
