@@ -6,8 +6,14 @@
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Guard.h"
+#include "platform/framework/Scheduler.h"
 #include "platform/framework/Text.h"
 #include "platform/framework/WindowInstance.h"
+
+namespace {
+// How long an application is given to read the pasted text from the clipboard.
+constexpr int pasteReadMs = 1000;
+}  // namespace
 
 frmMain &CheckWindowFacet::self()
 {
@@ -39,6 +45,9 @@ bool CheckWindowFacet::PasteThisText(const QString &text, bool switchFirst, cons
             board.Close();
         }
         w.PressPaste();
+        // The application reads the clipboard once it has taken the keystroke, and asks us
+        // for it through the event loop: the user's clipboard comes back only after that.
+        fw::doEventsFor(pasteReadMs);
         return true;
     });
 }

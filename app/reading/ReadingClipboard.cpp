@@ -144,6 +144,9 @@ QString ReadingFacet::PressCopy()
                     result = board.Text();
             }
         }
+        // X selections of GTK programs end their lines with CR LF, as plain text is sent
+        // between programs; the text in the program itself has LF, which is what goes back.
+        result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         result = MathsMod::RemoveMathMLFromString(result);
         // The copied text stays out of the log: it may be a password.
         GlobalMod::DebugPrint(QStringLiteral("Clipboard is ") + QString::number(result.size())

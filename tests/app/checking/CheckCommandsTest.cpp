@@ -98,6 +98,16 @@ TEST_F(CheckCommandsTest, EachCommandStartsTheCheckOfWhatIsInFront)
     }
 }
 
+TEST_F(CheckCommandsTest, AnotherProgramsLineEndsComeAsThatProgramHoldsThem)
+{
+    // A GTK program offers its selection with CR LF line ends; its own text has LF.
+    selection->primary = QStringLiteral("Two  words.\r\nAnd more.\r\n");
+    main().currentApplicationType = CurrentApplications::Other;
+    main().PressCheck(false);
+    EXPECT_EQ(main().copiedText, QStringLiteral("Two  words.\nAnd more.\n"));
+    SpellingMod::StopCheck(false);
+}
+
 TEST_F(CheckCommandsTest, WithoutItsLibraryTheCommandEndsBeforeTheSessionStarts)
 {
     main().lectavoPagesScript.reset();
