@@ -11,8 +11,11 @@
 #include "platform/framework/WindowInstance.h"
 
 namespace {
-// How long an application is given to read the pasted text from the clipboard.
+// How long an application is given to read the pasted text from the clipboard, to come to the
+// front, and to take the keyboard once in front.
 constexpr int pasteReadMs = 1000;
+constexpr int switchWaitMs = 1000;
+constexpr int focusSettleMs = 200;
 }  // namespace
 
 frmMain &CheckWindowFacet::self()
@@ -26,6 +29,13 @@ bool CheckWindowFacet::PasteThisText(const QString &text, bool switchFirst, cons
     return fw::guard("frmMain.PasteThisText", [&] {
         if (switchFirst)
             w.PressCommandTab();
+        // The window manager reports the switch before the application has the keyboard: the
+        // paste waits for the one, then gives the other a moment.
+        for (int waited = 0; waited < switchWaitMs && !GlobalMod::FrontApplicationIs(target);
+             waited += 50)
+            fw::doEventsFor(50);
+        if (GlobalMod::FrontApplicationIs(target))
+            fw::doEventsFor(focusSettleMs);
         // A paste into whatever happens to be in front would put the user's text into the
         // wrong document.
         if (!GlobalMod::FrontApplicationIs(target)) {
