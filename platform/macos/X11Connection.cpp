@@ -34,6 +34,26 @@ unsigned long cardinalProperty(Display *d, Window w, const char *name, Atom type
 }
 }  // namespace
 
+namespace {
+int ignoreError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+}  // namespace
+
+X11IgnoredErrors::X11IgnoredErrors(Display *d)
+    : d_(d)
+{
+    XSync(d_, False);
+    previous_ = reinterpret_cast<void (*)()>(XSetErrorHandler(ignoreError));
+}
+
+X11IgnoredErrors::~X11IgnoredErrors()
+{
+    XSync(d_, False);
+    XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_));
+}
+
 Display *x11Display()
 {
     static Display *display = [] {
@@ -100,6 +120,7 @@ QString x11ActiveApplicationName()
     Display *d = x11Display();
     if (!d)
         return {};
+    const X11IgnoredErrors ignored(d);
     const Window active
         = Window(cardinalProperty(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW", XA_WINDOW));
     if (active == None)
@@ -112,6 +133,7 @@ bool x11ActivateApplication(const QString &name)
     Display *d = x11Display();
     if (!d || name.isEmpty())
         return false;
+    const X11IgnoredErrors ignored(d);
     const Window root = DefaultRootWindow(d);
     Atom actual = None;
     int format = 0;

@@ -15,6 +15,22 @@ namespace macos {
 // The shared display, or nullptr when no X server can be reached (logged once).
 Display *x11Display();
 
+// While it lives, X errors of the display are ignored: another program's window can be gone by
+// the time it is asked about (BadWindow), which Xlib's own handler answers by ending the whole
+// program. A query about such a window then finds nothing.
+class X11IgnoredErrors
+{
+public:
+    explicit X11IgnoredErrors(Display *d);
+    ~X11IgnoredErrors();
+    X11IgnoredErrors(const X11IgnoredErrors &) = delete;
+    X11IgnoredErrors &operator=(const X11IgnoredErrors &) = delete;
+
+private:
+    Display *d_;
+    void (*previous_)() = nullptr;  // the handler before, as a plain function pointer
+};
+
 // The front application as the window manager reports it: the active window's process
 // name (_NET_WM_PID, read from /proc), else its WM_CLASS class; empty when unknown.
 QString x11ActiveApplicationName();

@@ -50,6 +50,7 @@ public:
         Display *d = x11Display();
         if (!d)
             return {};
+        const X11IgnoredErrors ignored(d);
         const Window w = activeWindow(d);
         if (w == None)
             return {};
