@@ -2,6 +2,7 @@
 // document and the colouring of its words and sentences, all through the Pages library.
 #include "bridges/HandlerLibraries.h"
 #include "checking/SpellingMod.h"
+#include "input/DeafKeyMonitor.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
@@ -53,14 +54,8 @@ QString PagesPowerPointBridgeFacet::PagesGetWord(std::int64_t index, bool byWord
             } else {
                 // The library pastes a marker and presses keys at the caret: our own key
                 // monitor must not take them for the user's typing, whatever happens.
-                struct KeysHeard
                 {
-                    bool &flag;
-                    ~KeysHeard() { flag = true; }
-                };
-                {
-                    w.listenForKeyPresses = false;
-                    const KeysHeard restore { w.listenForKeyPresses };
+                    const DeafKeyMonitor deaf(w.listenForKeyPresses);
                     bridges::callHandler(
                         library, QStringLiteral("getword"), { intArgument(index) });
                 }

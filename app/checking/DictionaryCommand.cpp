@@ -5,6 +5,7 @@
 #include "bridges/HandlerLibraries.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "input/DeafKeyMonitor.h"
 #include "mainwindow/frmMain.h"
 #include "partner/frmNeridaDictionaryLeast.h"
 #include "platform/framework/Dictionary.h"
@@ -29,15 +30,8 @@ void SpellingListsFacet::PressDictionary()
         } else if (app == CurrentApplications::Pages) {
             macos::NSAppleScriptMBS *library = w.lectavoPagesScript.get();
             {
-                // Pages finds its selection with keystrokes: the program's own key monitor
-                // must not take them for the user's typing, whatever happens.
-                struct KeysHeard
-                {
-                    bool &flag;
-                    ~KeysHeard() { flag = true; }
-                };
-                w.listenForKeyPresses = false;
-                const KeysHeard restore { w.listenForKeyPresses };
+                // Pages finds its selection with keystrokes.
+                const DeafKeyMonitor deaf(w.listenForKeyPresses);
                 bridges::callHandler(library, QStringLiteral("getselectiontype"), {});
             }
             lookupWord = bridges::libraryProperty(library, QStringLiteral("strtext"));

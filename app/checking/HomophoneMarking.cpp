@@ -14,6 +14,7 @@
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
+#include "input/DeafKeyMonitor.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Guard.h"
@@ -41,31 +42,13 @@ bool run(macos::NSAppleScriptMBS *library, const QString &name,
     return error.KeyCount() == 0;
 }
 
-// Pages finds its selection and caret with keystrokes: the program's own key monitor must not
-// take them for the user's typing, whatever happens.
-class KeysUnheard
-{
-public:
-    explicit KeysUnheard(frmMain &w)
-        : flag_(w.listenForKeyPresses)
-    {
-        flag_ = false;
-    }
-    ~KeysUnheard() { flag_ = true; }
-    KeysUnheard(const KeysUnheard &) = delete;
-    KeysUnheard &operator=(const KeysUnheard &) = delete;
-
-private:
-    bool &flag_;
-};
-
 // The selected text of the front Word or Pages document, "@noselection@" at an insertion point,
 // or the empty text when the library could not tell.
 QString selectionOf(frmMain &w, macos::NSAppleScriptMBS *library, bool pages)
 {
     bool answered = false;
     if (pages) {
-        const KeysUnheard quiet(w);
+        const DeafKeyMonitor deaf(w.listenForKeyPresses);
         answered = run(library, QStringLiteral("getselectiontype"));
     } else {
         answered = run(library, QStringLiteral("getselectiontype"));
@@ -204,7 +187,7 @@ void pagesPasses(frmMain &w, std::int64_t first, std::int64_t last)
 std::pair<std::int64_t, std::int64_t> pagesSelectedWords(frmMain &w)
 {
     macos::NSAppleScriptMBS *library = w.lectavoPagesScript.get();
-    const KeysUnheard quiet(w);
+    const DeafKeyMonitor deaf(w.listenForKeyPresses);
     if (!run(library, QStringLiteral("getselectedtextindices")))
         return { 0, 0 };
     w.pages_wordcount = propertyInteger(library, QStringLiteral("wordcount"));

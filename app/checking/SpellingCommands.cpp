@@ -6,6 +6,7 @@
 #include "checking/SpellingMod.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "input/DeafKeyMonitor.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Guard.h"
@@ -18,15 +19,8 @@ using SpellingMod::CheckModes;
 // The selected text of a document, or "@noselection@" at an insertion point.
 QString selectionOf(frmMain &w, const std::shared_ptr<macos::NSAppleScriptMBS> &library)
 {
-    // Pages finds its selection with keystrokes: the program's own key monitor must not take
-    // them for the user's typing, whatever happens.
-    struct KeysHeard
-    {
-        bool &flag;
-        ~KeysHeard() { flag = true; }
-    };
-    w.listenForKeyPresses = false;
-    const KeysHeard restore { w.listenForKeyPresses };
+    // Pages finds its selection with keystrokes.
+    const DeafKeyMonitor deaf(w.listenForKeyPresses);
     bridges::callHandler(library.get(), QStringLiteral("getselectiontype"), {});
     return bridges::libraryProperty(library.get(), QStringLiteral("strtext"));
 }

@@ -6,6 +6,7 @@
 // user's clipboard is saved whole before Play copies and put back whole by the timer.
 #include "bridges/HandlerLibraries.h"
 #include "core/GlobalMod.h"
+#include "input/DeafKeyMonitor.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Error.h"
@@ -19,24 +20,6 @@
 #include <QTextDocument>
 
 namespace {
-
-// Keeps the key monitor deaf to the program's own keystroke, and hearing again whatever
-// happens in between.
-class DeafKeyMonitor
-{
-public:
-    explicit DeafKeyMonitor(frmMain &w)
-        : w_(w)
-    {
-        w_.listenForKeyPresses = false;
-    }
-    ~DeafKeyMonitor() { w_.listenForKeyPresses = true; }
-    DeafKeyMonitor(const DeafKeyMonitor &) = delete;
-    DeafKeyMonitor &operator=(const DeafKeyMonitor &) = delete;
-
-private:
-    frmMain &w_;
-};
 
 // The letter v and its key: Command-V, which is Control-V here.
 constexpr int kPasteCharCode = 118;
@@ -132,7 +115,7 @@ QString ReadingFacet::PressCopy()
         } else if (selectionSource) {
             if (!frontWindowIsTerminal(selectionSource.get(), "frmMain.PressCopy", "Control-C")) {
                 {
-                    DeafKeyMonitor deaf(w);
+                    DeafKeyMonitor deaf(w.listenForKeyPresses);
                     selectionSource->sendControlC();
                     fw::doEvents();
                     fw::sleepMs(100);
@@ -163,7 +146,7 @@ void ReadingFacet::PressPaste()
         GlobalMod::DebugPrint(QStringLiteral("frmMain.PressPaste"));
         if (frontWindowIsTerminal(selectionSource.get(), "frmMain.PressPaste", "Control-V"))
             return;
-        DeafKeyMonitor deaf(w);
+        DeafKeyMonitor deaf(w.listenForKeyPresses);
         // Command comes up again whatever fails once it went down (and before the monitor
         // hears again): a key left held would change all later typing on the machine.
         struct CommandHeld

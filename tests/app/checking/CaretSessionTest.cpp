@@ -34,11 +34,7 @@ protected:
         main().CompileWordPatterns();  // as the launch of the program does
         useDatabase(kHomophones);
         main().compoundWordList = { { "any one", "anyone", "Is anyone there?" } };
-        GlobalMod::state().canUseGA = true;
-        macos::setReachabilityResponder([](const QString &) {
-            return std::optional<std::uint32_t>(macos::ReachabilityFlags::Reachable);
-        });
-        GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
+        sendUsageEventsTo([this](const GoogleAnalyticsMod::UsageEvent &e) {
             events.push_back(e);
         });
         fw::setMessageDialogResponder([this](const fw::MessageDialog &dialog, fw::DesktopWindow *) {

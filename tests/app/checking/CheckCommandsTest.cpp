@@ -1,22 +1,10 @@
 // The Check and Homophones commands: which check each starts over which text, for Word and
 // Pages (their real models) and for any other application (its PRIMARY selection).
 #include "DocumentSessionFixture.h"
-#include "analytics/GoogleAnalyticsMod.h"
-#include "platform/macos/SystemConfigurationMBS.h"
-#include "platform/macos/X11Selection.h"
 
 namespace {
 
 using namespace sessiontest;
-
-class Selection : public macos::SelectionSource
-{
-public:
-    QString primarySelection() override { return primary; }
-    QString frontWindowClass() override { return QStringLiteral("xedit xedit"); }
-    bool sendControlC() override { return false; }
-    QString primary;
-};
 
 class CheckCommandsTest : public DocumentSessionTest
 {
@@ -24,18 +12,12 @@ protected:
     void SetUp() override
     {
         DocumentSessionTest::SetUp();
-        selection = std::make_shared<Selection>();
-        main().selectionSource = selection;
-        main().lectavoHasFocus = false;
-        GlobalMod::state().canUseGA = true;
-        macos::setReachabilityResponder([](const QString &) {
-            return std::optional<std::uint32_t>(macos::ReachabilityFlags::Reachable);
-        });
-        GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
+        selection = selectInAnotherProgram();
+        sendUsageEventsTo([this](const GoogleAnalyticsMod::UsageEvent &e) {
             events << e.name + u' ' + e.parameters.Value(QStringLiteral("screen")).toString();
         });
     }
-    std::shared_ptr<Selection> selection;
+    std::shared_ptr<ProgramSelection> selection;
     QStringList events;
 };
 

@@ -71,11 +71,7 @@ protected:
             messages << dialog.Message;
             return fw::MessageDialog::Buttons::Action;
         });
-        GlobalMod::state().canUseGA = true;
-        macos::setReachabilityResponder([](const QString &) {
-            return std::optional<std::uint32_t>(macos::ReachabilityFlags::Reachable);
-        });
-        GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
+        sendUsageEventsTo([this](const GoogleAnalyticsMod::UsageEvent &e) {
             events << e.name;
         });
         macos::setWorkspaceRecorder(&opened);

@@ -84,11 +84,7 @@ protected:
             messageStack = static_cast<const char *>(__builtin_frame_address(0));
             return fw::MessageDialog::Buttons::Action;
         });
-        GlobalMod::state().canUseGA = true;
-        macos::setReachabilityResponder([](const QString &) {
-            return std::optional<std::uint32_t>(macos::ReachabilityFlags::Reachable);
-        });
-        GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
+        sendUsageEventsTo([this](const GoogleAnalyticsMod::UsageEvent &e) {
             events << e.name;
         });
         fw::Clipboard().setText(QStringLiteral("the user's own"));

@@ -1,23 +1,11 @@
 // The Dictionary command: the word it finds in Word, in Pages with and without a selection and
 // in any other application, the dictionary window it opens or asks, and its usage event.
 #include "DocumentSessionFixture.h"
-#include "analytics/GoogleAnalyticsMod.h"
 #include "partner/frmNeridaDictionaryLeast.h"
-#include "platform/macos/SystemConfigurationMBS.h"
-#include "platform/macos/X11Selection.h"
 
 namespace {
 
 using namespace sessiontest;
-
-class Selection : public macos::SelectionSource
-{
-public:
-    QString primarySelection() override { return primary; }
-    QString frontWindowClass() override { return QStringLiteral("xedit xedit"); }
-    bool sendControlC() override { return false; }
-    QString primary;
-};
 
 class DictionaryCommandTest : public DocumentSessionTest
 {
@@ -25,19 +13,13 @@ protected:
     void SetUp() override
     {
         DocumentSessionTest::SetUp();
-        selection = std::make_shared<Selection>();
-        main().selectionSource = selection;
-        main().lectavoHasFocus = false;
+        selection = selectInAnotherProgram();
         main().frmNeridaDictionaryShown = false;
         frmNeridaDictionary::lookups.clear();
         frmNeridaDictionary::openings = 0;
-        GlobalMod::state().canUseGA = true;
         GlobalMod::state().currentApplicationName = QStringLiteral("xedit");
         GlobalMod::state().currentApplicationNameNotOurselves = QStringLiteral("xedit");
-        macos::setReachabilityResponder([](const QString &) {
-            return std::optional<std::uint32_t>(macos::ReachabilityFlags::Reachable);
-        });
-        GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
+        sendUsageEventsTo([this](const GoogleAnalyticsMod::UsageEvent &e) {
             events << e.name + u' ' + e.category + u' ' + e.feature + u' '
                     + e.parameters.Value(QStringLiteral("screen")).toString();
         });
@@ -48,7 +30,7 @@ protected:
         frmNeridaDictionary::openings = 0;
         DocumentSessionTest::TearDown();
     }
-    std::shared_ptr<Selection> selection;
+    std::shared_ptr<ProgramSelection> selection;
     QStringList events;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/apps/docapps/WordApplication.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
+#include "platform/macos/X11Selection.h"
 
 #include <memory>
 
@@ -20,6 +21,16 @@ using docapps::Rgb;
 using docapps::Span;
 using LectavoMod::CurrentApplications;
 using SpellingMod::CheckModes;
+
+// Another program's selection, as the X server would give it.
+class ProgramSelection : public macos::SelectionSource
+{
+public:
+    QString primarySelection() override { return primary; }
+    QString frontWindowClass() override { return QStringLiteral("xedit xedit"); }
+    bool sendControlC() override { return false; }
+    QString primary;
+};
 
 class DocumentSessionTest : public lookuptest::LookupTest
 {
@@ -79,6 +90,15 @@ protected:
         pages->open(text);
         pages->select(caret, caret);
         SpellingMod::appStringFocusedWhenCheckOpened = QStringLiteral("Pages");
+    }
+
+    // Another program in front of this one, with the selection it returns.
+    std::shared_ptr<ProgramSelection> selectInAnotherProgram()
+    {
+        auto selection = std::make_shared<ProgramSelection>();
+        main().selectionSource = selection;
+        main().lectavoHasFocus = false;
+        return selection;
     }
 
     // The words the Check window was shown, in order.

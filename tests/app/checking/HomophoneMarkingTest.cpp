@@ -2,13 +2,10 @@
 // libraries), the homophone check they start in any other application, and the homophone
 // count with the toolbar's Homophones button.
 #include "DocumentSessionFixture.h"
-#include "analytics/GoogleAnalyticsMod.h"
 #include "checking/HomophoneMark.h"
 #include "core/AppTexts.h"
 #include "platform/framework/Toolbar.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
-#include "platform/macos/SystemConfigurationMBS.h"
-#include "platform/macos/X11Selection.h"
 
 #include <QRegularExpression>
 
@@ -33,15 +30,6 @@ const Rgb kRed { 65535, 0, 0 };  // the homophone example's colour, as the libra
 const Rgb kGreen { 0, 40000, 0 };
 const Rgb kBlue { 0, 0, 50000 };
 
-class Selection : public macos::SelectionSource
-{
-public:
-    QString primarySelection() override { return primary; }
-    QString frontWindowClass() override { return QStringLiteral("xedit xedit"); }
-    bool sendControlC() override { return false; }
-    QString primary;
-};
-
 class HomophoneMarkingTest : public DocumentSessionTest
 {
 protected:
@@ -50,15 +38,9 @@ protected:
         DocumentSessionTest::SetUp();
         useDatabase(kHomophones);
         homophoneMarks().clear();
-        selection = std::make_shared<Selection>();
-        main().selectionSource = selection;
-        main().lectavoHasFocus = false;
-        GlobalMod::state().canUseGA = true;
+        selection = selectInAnotherProgram();
         GlobalMod::state().currentApplicationNameNotOurselves = QStringLiteral("Pages");
-        macos::setReachabilityResponder([](const QString &) {
-            return std::optional<std::uint32_t>(macos::ReachabilityFlags::Reachable);
-        });
-        GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
+        sendUsageEventsTo([this](const GoogleAnalyticsMod::UsageEvent &e) {
             events << QString(
                 e.name + u' ' + e.parameters.Lookup(QStringLiteral("screen"), QString()).toString())
                           .trimmed();
@@ -107,7 +89,7 @@ protected:
         return found;
     }
 
-    std::shared_ptr<Selection> selection;
+    std::shared_ptr<ProgramSelection> selection;
     QStringList events;
 };
 

@@ -5,6 +5,7 @@
 // wants it, is a scripted application that records each one-off script and answers it.
 #pragma once
 
+#include "analytics/GoogleAnalyticsMod.h"
 #include "app/support/AppFixture.h"
 #include "checking/SpellingMod.h"
 #include "core/GlobalMod.h"
@@ -12,11 +13,13 @@
 #include "platform/framework/Error.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/macos/ScriptHost.h"
+#include "platform/macos/SystemConfigurationMBS.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace lookuptest {
@@ -96,6 +99,16 @@ protected:
         return *word;
     }
 
+    // Usage events are sent (consent given, the network up), each to poster.
+    static void sendUsageEventsTo(
+        std::function<void(const GoogleAnalyticsMod::UsageEvent &)> poster)
+    {
+        GlobalMod::state().canUseGA = true;
+        macos::setReachabilityResponder([](const QString &) {
+            return std::optional<std::uint32_t>(macos::ReachabilityFlags::Reachable);
+        });
+        GoogleAnalyticsMod::setEventPoster(std::move(poster));
+    }
     // The log lines that begin with prefix.
     QStringList logged(const QString &prefix) const
     {

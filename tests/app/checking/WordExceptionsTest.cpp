@@ -37,11 +37,7 @@ protected:
     void SetUp() override
     {
         LookupTest::SetUp();
-        GlobalMod::state().canUseGA = true;
-        macos::setReachabilityResponder([](const QString &) {
-            return std::optional<std::uint32_t>(macos::ReachabilityFlags::Reachable);
-        });
-        GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
+        sendUsageEventsTo([this](const GoogleAnalyticsMod::UsageEvent &e) {
             events.push_back(e.name + u'/' + e.category + u'/' + e.feature + u'/'
                 + QString::number(SpellingMod::sessionCalls.size()));
         });
