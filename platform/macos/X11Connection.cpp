@@ -44,12 +44,12 @@ int ignoreError(Display *, XErrorEvent *)
 X11IgnoredErrors::X11IgnoredErrors(Display *d)
     : d_(d)
 {
-    XSync(d_, False);
     previous_ = reinterpret_cast<void (*)()>(XSetErrorHandler(ignoreError));
 }
 
 X11IgnoredErrors::~X11IgnoredErrors()
 {
+    // The errors of requests without a reply arrive later: they are collected here.
     XSync(d_, False);
     XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_));
 }

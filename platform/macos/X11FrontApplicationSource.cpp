@@ -20,15 +20,20 @@ X11FrontApplicationSource::X11FrontApplicationSource()
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
         Display *display = x11Display();
         const Atom activeAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-        bool changed = false;
+        // The questions poll() asks read the server's replies, and with them any event that
+        // came meanwhile: such an event waits in the queue with nothing left on the socket to
+        // wake us, so the queue is looked at again after each poll.
         while (XPending(display) > 0) {
-            XEvent e;
-            XNextEvent(display, &e);
-            if (e.type == PropertyNotify && e.xproperty.atom == activeAtom)
-                changed = true;
+            bool changed = false;
+            while (XPending(display) > 0) {
+                XEvent e;
+                XNextEvent(display, &e);
+                if (e.type == PropertyNotify && e.xproperty.atom == activeAtom)
+                    changed = true;
+            }
+            if (changed)
+                poll();
         }
-        if (changed)
-            poll();
     });
 }
 
