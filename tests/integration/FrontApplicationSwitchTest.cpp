@@ -2,6 +2,7 @@
 // program for another application, the settings pane closes.
 #include "../support/ProgramLeakCheck.h"
 #include "../support/XServer.h"
+#include "XErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -217,6 +218,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
+    integration::SkipVanishedWindows vanishedWindows;
     QTemporaryDir root;
     testsupport::XServer server;
     Display *display = nullptr;

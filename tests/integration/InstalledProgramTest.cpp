@@ -5,6 +5,7 @@
 // program's.
 #include "../support/ProgramLeakCheck.h"
 #include "../support/XServer.h"
+#include "XErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -172,6 +173,7 @@ protected:
     static inline QTemporaryDir *root_ = nullptr;
     static inline QString *installLog_ = nullptr;
     static inline bool installed_ = false;
+    integration::SkipVanishedWindows vanishedWindows;
     testsupport::XServer x;
     QTemporaryDir home;
     QProcess program;

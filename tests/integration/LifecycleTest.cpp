@@ -2,6 +2,7 @@
 // it starts, becomes ready and ends cleanly (exit status 0, no sanitizer report).
 #include "../support/ProgramLeakCheck.h"
 #include "../support/XServer.h"
+#include "XErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,23 +21,11 @@
 
 namespace {
 
-// A window listed a moment ago may be gone when it is asked about (the splash closes while the
-// windows are walked): the call then fails and the walk goes on. Any other error ends the
-// process, as Xlib's own handler does.
-XErrorHandler xlibHandler = nullptr;
-int skipVanishedWindows(Display *display, XErrorEvent *error)
-{
-    if (error->error_code == BadWindow)
-        return 0;
-    return xlibHandler ? xlibHandler(display, error) : 0;
-}
-
 class Lifecycle : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        xlibHandler = XSetErrorHandler(skipVanishedWindows);
         ASSERT_TRUE(root.isValid());
         for (const char *f : { "home", "config", "data", "runtime", "tmp", "work" })
             ASSERT_TRUE(QDir().mkpath(root.filePath(QLatin1String(f))));
@@ -59,7 +48,6 @@ protected:
             program.kill();
             program.waitForFinished(5000);
         }
-        XSetErrorHandler(xlibHandler);
     }
 
     bool waitForReady(int ms)
@@ -86,6 +74,7 @@ protected:
         EXPECT_FALSE(errors.contains(QStringLiteral("runtime error:"))) << errors.toStdString();
     }
 
+    integration::SkipVanishedWindows vanishedWindows;
     QTemporaryDir root;
     QString readyFile;
     QProcess program;

@@ -6,6 +6,7 @@
 
 #include "../support/ProgramLeakCheck.h"
 #include "../support/XServer.h"
+#include "XErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -220,6 +221,7 @@ private:
         return out;
     }
 
+    SkipVanishedWindows vanishedWindows_;
     testsupport::XServer server_;
     QProcess manager_;
     Display *x_ = nullptr;
