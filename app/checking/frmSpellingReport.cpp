@@ -103,6 +103,12 @@ frmSpellingReport::frmSpellingReport()
     lstSpellingReport.KeyDown = [this](const QString &key) {
         return lstSpellingReport_KeyDown(key);
     };
+    lstSpellingReport.MouseMove = [this](int x, int y) {
+        lstSpellingReport_MouseMove(x, y);
+    };
+    lstSpellingReport.MouseExit = [this] {
+        lstSpellingReport_MouseExit();
+    };
     btnTransfer.MouseEnter = [this] {
         btnTransfer_MouseEnter();
     };
@@ -319,6 +325,7 @@ bool frmSpellingReport::lstSpellingReport_KeyDown(const QString &key)
         frmMain::shared().UpdateSpellingsReportData(
             lstSpellingReport.CellTextAt(row, 0), lstSpellingReport.CellTextAt(row, 1), false);
         lstSpellingReport.RemoveRowAt(row);
+        hoverRow_ = -1;  // another correction lies under the pointer now
         if (row < lstSpellingReport.RowCount())
             lstSpellingReport.setSelectedRowIndex(row);
         else if (lstSpellingReport.RowCount() > 0)
@@ -349,6 +356,26 @@ void frmSpellingReport::btnTransfer_Pressed()
         setRowBold(row, false);
         btnTransfer.setEnabled(false);
     });
+}
+
+void frmSpellingReport::lstSpellingReport_MouseMove(int x, int y)
+{
+    fw::guard("frmSpellingReport.lstSpellingReport.MouseMove", [&] {
+        const int row = lstSpellingReport.RowFromXY(x, y);
+        if (row == hoverRow_)
+            return;
+        hoverRow_ = row;
+        if (row < 0)
+            return;
+        frmMain::shared().HoverSpeak(lstSpellingReport.CellTextAt(row, 0) + QStringLiteral(", ")
+                + lstSpellingReport.CellTextAt(row, 1),
+            QStringLiteral("frmSpellingReport.lstSpellingReport.MouseMove"));
+    });
+}
+
+void frmSpellingReport::lstSpellingReport_MouseExit()
+{
+    hoverRow_ = -1;
 }
 
 void frmSpellingReport::btnTransfer_MouseEnter()

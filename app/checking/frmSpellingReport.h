@@ -42,6 +42,10 @@ public:
     // Delete and Backspace remove the selected row's correction from the report; the key is
     // always passed on.
     bool lstSpellingReport_KeyDown(const QString &key);
+    // Hover speech of the rows: the pointer coming onto a row speaks its misspelt word and its
+    // correction, once until it leaves that row.
+    void lstSpellingReport_MouseMove(int x, int y);
+    void lstSpellingReport_MouseExit();
     void btnTransfer_MouseEnter();
     void btnTransfer_Pressed();
     void btnClose_MouseEnter();
@@ -66,4 +70,6 @@ private:
     void placeBesideMainWindow();
     bool rowBold(int row) const;
     void setRowBold(int row, bool bold);
+
+    int hoverRow_ = -1;  // the row last spoken on hover; -1 off the rows
 };

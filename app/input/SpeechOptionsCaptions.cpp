@@ -8,20 +8,25 @@ void SpeechOptionsFacet::Caption_MouseEnter(
     const fw::DesktopUIControl &control, const QString &caller)
 {
     fw::guard(caller.toUtf8().constData(), [&] {
-        frmMain &w = self();
-        if (!w.chkHover.Visible())
-            return;
-        if (!w.chkHover.Value())
-            return;
-        if (w.chkHoverSafari.Value())
-            return;
         QString text;
         if (const auto *label = dynamic_cast<const fw::DesktopLabel *>(&control))
             text = label->Text();
         else if (const auto *button = dynamic_cast<const fw::DesktopButton *>(&control))
             text = button->Caption();
-        w.needs.SpeakIt(text, LectavoMod::VoiceStatus::HoverAndCaptions, true, caller);
+        HoverSpeak(text, caller);
     });
+}
+
+void SpeechOptionsFacet::HoverSpeak(const QString &text, const QString &caller)
+{
+    frmMain &w = self();
+    if (!w.chkHover.Visible())
+        return;
+    if (!w.chkHover.Value())
+        return;
+    if (w.chkHoverSafari.Value())
+        return;
+    w.needs.SpeakIt(text, LectavoMod::VoiceStatus::HoverAndCaptions, true, caller);
 }
 
 namespace {

@@ -64,6 +64,9 @@ public:
     // The MouseEnter of a caption of the settings pane: the control's text, or a button's
     // caption, under the caller's name ("frmMain.lblEcho.MouseEnter").
     void Caption_MouseEnter(const fw::DesktopUIControl &control, const QString &caller);
+    // Speaks text the pointer has come to, while hover speech is offered, on and not only for
+    // the browser.
+    void HoverSpeak(const QString &text, const QString &caller);
     void chkFocus_ValueChanged();
     void chkHover_ValueChanged();
     void chkSelects_ValueChanged();

@@ -1,7 +1,7 @@
 // The spelling report window over a report file and a spelling database of the case's own: the
 // window and its controls, the frequency order, bold rows and the Transfer button, Delete,
 // Transfer into the spelling list, placement beside the main window, reopening and closing,
-// hover speech of the buttons, damaged reports, the layout at any size, and its picture.
+// hover speech of the buttons and rows, damaged reports, the layout at any size, and its picture.
 #include "app/checking/LookupFixture.h"
 #include "checking/frmSpellingReport.h"
 #include "platform/framework/Screens.h"
@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTreeWidget>
 #include <QWidget>
 
 namespace {
@@ -493,6 +495,56 @@ TEST_F(SpellingReportWindowTest, TheButtonsSpeakTheirCaptionsOnlyWhenHoverSpeech
         w.btnClose.MouseEnter();
         EXPECT_EQ(speech, c.spoken);
     }
+}
+
+TEST_F(SpellingReportWindowTest, TheRowUnderThePointerIsSpokenOnceUntilThePointerLeavesIt)
+{
+    useDatabase();
+    report({ { "teh", "the", "5" }, { "wich", "which", "3" } });
+    frmSpellingReport &w = open();
+    main().chkHover.setVisible(true);
+    main().chkHover.setValue(true);
+    main().chkHoverSafari.setValue(false);
+    auto *tree = static_cast<QTreeWidget *>(w.lstSpellingReport.widget());
+    QWidget *viewport = tree->viewport();
+    // The pointer moves as a hand moves it: events to the list's viewport, in its coordinates.
+    auto moveTo = [&](int row, int dx) {
+        const QRect r = tree->visualItemRect(tree->topLevelItem(row));
+        const QPoint at(r.left() + 10 + dx, r.center().y());
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton,
+            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    };
+    const QString caller = QStringLiteral("frmSpellingReport.lstSpellingReport.MouseMove");
+    const QString first = QStringLiteral("speak \"teh, the\" 5 true ") + caller;
+    const QString second = QStringLiteral("speak \"wich, which\" 5 true ") + caller;
+    moveTo(0, 0);
+    moveTo(0, 30);  // along the same row: not again
+    moveTo(1, 0);
+    moveTo(0, 0);
+    EXPECT_EQ(speech, QStringList({ first, second, first }));
+
+    // Off the list and back onto the same row: spoken again.
+    speech.clear();
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w.lstSpellingReport.widget(), &leave);
+    moveTo(0, 0);
+    EXPECT_EQ(speech, QStringList({ first }));
+
+    // Deleting the row puts the next correction under the pointer: it is spoken there.
+    speech.clear();
+    w.lstSpellingReport.setSelectedRowIndex(0);
+    ASSERT_TRUE(w.lstSpellingReport.KeyDown);
+    w.lstSpellingReport.KeyDown(QStringLiteral("Delete"));
+    moveTo(0, 0);
+    EXPECT_EQ(speech, QStringList({ second }));
+
+    // Hover speech off: nothing.
+    speech.clear();
+    main().chkHover.setValue(false);
+    QApplication::sendEvent(w.lstSpellingReport.widget(), &leave);
+    moveTo(0, 0);
+    EXPECT_TRUE(speech.isEmpty());
 }
 
 TEST_F(SpellingReportWindowTest, ADamagedReportStopsTheFillingWhereItIsDamaged)
