@@ -142,6 +142,16 @@ public:
     QModelIndex indexAtPoint(const QPoint &viewportPos) const { return indexAt(viewportPos); }
 
 protected:
+    // Tab and Shift+Tab end the edit; the list itself moves on to the next text cell once the
+    // edit's handlers have run (Qt's own move keeps to the first column when rows are selected
+    // whole).
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        if (hint == QAbstractItemDelegate::EditNextItem
+            || hint == QAbstractItemDelegate::EditPreviousItem)
+            hint = QAbstractItemDelegate::NoHint;
+        QTreeWidget::closeEditor(editor, hint);
+    }
     void mousePressEvent(QMouseEvent *e) override
     {
         const QPoint p = e->position().toPoint();
@@ -284,16 +294,21 @@ DesktopListBox::DesktopListBox()
         }
         raise("CellAction", CellAction, row, c);
     });
-    QObject::connect(v->delegate, &QAbstractItemDelegate::closeEditor, context(), [this] {
-        ListBoxDelegate *d = view()->delegate;
-        const int row = d->editRow;
-        const int column = d->editColumn;
-        d->editRow = d->editColumn = -1;
-        if (row < 0)
-            return;
-        raise("CellFocusLost", CellFocusLost, row, column);
-        raise("CellAction", CellAction, row, column);
-    });
+    QObject::connect(v->delegate, &QAbstractItemDelegate::closeEditor, context(),
+        [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
+            ListBoxDelegate *d = view()->delegate;
+            const int row = d->editRow;
+            const int column = d->editColumn;
+            d->editRow = d->editColumn = -1;
+            if (row < 0)
+                return;
+            raise("CellFocusLost", CellFocusLost, row, column);
+            raise("CellAction", CellAction, row, column);
+            if (hint == QAbstractItemDelegate::EditNextItem)
+                editNextTextCell(row, column, +1);
+            else if (hint == QAbstractItemDelegate::EditPreviousItem)
+                editNextTextCell(row, column, -1);
+        });
 }
 
 DesktopListBox::~DesktopListBox() = default;
@@ -758,6 +773,19 @@ void DesktopListBox::Sort()
     if (selected) {
         v->setCurrentItem(selected);
         selected->setSelected(true);
+    }
+}
+
+void DesktopListBox::editNextTextCell(int row, int column, int step)
+{
+    // A handler of the ended edit may have opened another edit or removed the row.
+    if (view()->delegate->editRow >= 0 || row >= RowCount())
+        return;
+    for (int c = column + step; c >= 0 && c < ColumnCount(); c += step) {
+        if (CellTypeAt(row, c) == CellTypes::TextField) {
+            EditCellAt(row, c);
+            return;
+        }
     }
 }
 

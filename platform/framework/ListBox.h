@@ -158,6 +158,8 @@ private:
     void checkRow(int row, const char *what) const;
     void applyColumnWidths();
     void applyCellFlags(int row);
+    // Tab in an edit: the next (step +1) or previous (-1) text cell of the row, if any.
+    void editNextTextCell(int row, int column, int step);
     ListBoxView *view() const;
     QString columnWidths_;
     std::vector<CellTypes> columnTypes_;

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTreeWidget>
 
@@ -444,6 +445,57 @@ TEST_F(ListFixture, EditingACellSelectsItsRowAndReportsStartAndEnd)
     EXPECT_EQ(seen, (std::vector<QString> { "start 1,1", "end 1,1", "start 2,1", "end 2,1" }));
     list->EditCellAt(0, 0);  // a check-box cell does not open
     EXPECT_EQ(seen.size(), 4u);
+}
+
+TEST_F(ListFixture, TabMovesTheEditToTheNextTextCellOfTheRowAndShiftTabBack)
+{
+    using CellTypes = fw::DesktopListBox::CellTypes;
+    list->setColumnCount(4);
+    list->setColumnTypeAt(0, CellTypes::CheckBox);
+    list->setColumnTypeAt(1, CellTypes::TextField);
+    list->setColumnTypeAt(2, CellTypes::Normal);
+    list->setColumnTypeAt(3, CellTypes::TextField);
+    std::vector<QString> seen;
+    list->CellFocusReceived = [&](int r, int c) {
+        seen.push_back(QStringLiteral("start %1,%2").arg(r).arg(c));
+    };
+    list->CellAction = [&](int r, int c) {
+        seen.push_back(QStringLiteral("end %1,%2 %3").arg(r).arg(c).arg(list->CellTextAt(r, c)));
+    };
+    auto type = [](const QString &text, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(editor, &press);
+    };
+    list->EditCellAt(1, 1);
+    type(QStringLiteral("teh"), Qt::Key_Tab);  // over the plain cell to the next text cell
+    type(QStringLiteral("the"), Qt::Key_Backtab, Qt::ShiftModifier);
+    type(QStringLiteral("tea"), Qt::Key_Tab);
+    type(QStringLiteral("ten"), Qt::Key_Tab);  // the last text cell: the edit just ends
+    settle();
+    EXPECT_EQ(seen,
+        (std::vector<QString> { "start 1,1", "end 1,1 teh", "start 1,3", "end 1,3 the", "start 1,1",
+            "end 1,1 tea", "start 1,3", "end 1,3 ten" }));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(QApplication::focusWidget()), nullptr) << "no edit open";
+
+    // A handler that opens an edit of its own keeps it; one that removes the row ends there.
+    seen.clear();
+    list->CellAction = [&](int r, int c) {
+        seen.push_back(QStringLiteral("end %1,%2").arg(r).arg(c));
+        if (r == 0)
+            list->EditCellAt(2, 1);
+        else if (r == 2 && c == 1)
+            list->RemoveRowAt(2);
+    };
+    list->EditCellAt(0, 1);
+    type(QStringLiteral("x"), Qt::Key_Tab);
+    type(QStringLiteral("y"), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(seen, (std::vector<QString> { "start 0,1", "end 0,1", "start 2,1", "end 2,1" }));
+    EXPECT_EQ(list->RowCount(), 2);
+    EXPECT_EQ(qobject_cast<QLineEdit *>(QApplication::focusWidget()), nullptr) << "no edit open";
 }
 
 TEST_F(ListFixture, PaintCellBackgroundPaintsRowsAndTheEmptyPartBelow)
