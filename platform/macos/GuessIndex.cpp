@@ -45,6 +45,73 @@ std::string latin1ToUtf8(const std::string &s)
     return out;
 }
 
+// The letters of a UTF-8 text; a damaged byte stands for itself.
+std::u32string codePoints(const std::string &s)
+{
+    std::u32string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        if (i + std::size_t(extra) >= s.size() + (extra ? 0 : 1))
+            extra = 0;
+        char32_t code = extra == 0 ? c : char32_t(c & (0x3F >> extra));
+        bool whole = true;
+        for (int k = 1; k <= extra; ++k) {
+            const unsigned char next = static_cast<unsigned char>(s[i + std::size_t(k)]);
+            if ((next & 0xC0) != 0x80) {
+                whole = false;
+                break;
+            }
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (!whole) {
+            code = c;
+            extra = 0;
+        }
+        out += code;
+        i += std::size_t(extra) + 1;
+    }
+    return out;
+}
+
+// The plain letter under an accented Latin one, in lower case ("Ä", "å" and "à" are "a");
+// other letters as they are.
+char32_t baseLetter(char32_t c)
+{
+    // U+00C0 to U+00FF; "." where the letter has no plain form (Æ, Ð, ×, Þ, ß and their kin).
+    static constexpr char bases[]
+        = "aaaaaa.ceeeeiiii.nooooo.ouuuuy..aaaaaa.ceeeeiiii.nooooo.ouuuuy.y";
+    if (c >= 0xC0 && c <= 0xFF && bases[c - 0xC0] != '.')
+        return char32_t(bases[c - 0xC0]);
+    return c;
+}
+
+// The word with its accented Latin letters made plain, so that the index finds "äter" for
+// "ater": writers without the keyboard's dots and rings, or who leave them off, type the plain
+// letter.
+std::string plainLetters(const std::string &s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == 0xC3 && i + 1 < s.size()) {
+            const unsigned char next = static_cast<unsigned char>(s[i + 1]);
+            if ((next & 0xC0) == 0x80) {
+                const char32_t base = baseLetter(char32_t(0xC0 + (next & 0x3F)));
+                if (base < 0x80) {
+                    out += char(base);
+                    ++i;
+                    continue;
+                }
+            }
+        }
+        out += char(c);
+    }
+    return out;
+}
+
 // The prefix and every form of it with one or two letters deleted.
 void deletions(const std::string &prefix, int edits, std::vector<std::string> &out)
 {
@@ -63,27 +130,38 @@ void deletions(const std::string &prefix, int edits, std::vector<std::string> &o
     out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
-}  // namespace
-
-int editDistance(const std::string &a, const std::string &b)
+double spellingDistance(const std::u32string &a, const std::u32string &b)
 {
+    // What writers with dyslexia most often do: leave a letter out, or the dots and rings off.
+    constexpr double missingLetter = 0.8;  // the word has a letter the typed one lacks
+    constexpr double plainForAccented = 0.4;
     const std::size_t n = a.size();
     const std::size_t m = b.size();
-    std::vector<int> previous2(m + 1), previous(m + 1), row(m + 1);
+    std::vector<double> previous2(m + 1), previous(m + 1), row(m + 1);
     for (std::size_t j = 0; j <= m; ++j)
-        previous[j] = int(j);
+        previous[j] = double(j) * missingLetter;
     for (std::size_t i = 1; i <= n; ++i) {
-        row[0] = int(i);
+        row[0] = double(i);
         for (std::size_t j = 1; j <= m; ++j) {
-            const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
-            row[j] = std::min({ previous[j] + 1, row[j - 1] + 1, previous[j - 1] + cost });
+            const double cost = a[i - 1] == b[j - 1]           ? 0.0
+                : baseLetter(a[i - 1]) == baseLetter(b[j - 1]) ? plainForAccented
+                                                               : 1.0;
+            row[j] = std::min(
+                { previous[j] + 1.0, row[j - 1] + missingLetter, previous[j - 1] + cost });
             if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                row[j] = std::min(row[j], previous2[j - 2] + 1);
+                row[j] = std::min(row[j], previous2[j - 2] + 1.0);
         }
         std::swap(previous2, previous);
         std::swap(previous, row);
     }
     return previous[m];
+}
+
+}  // namespace
+
+double spellingDistance(const std::string &typed, const std::string &word)
+{
+    return spellingDistance(codePoints(typed), codePoints(word));
 }
 
 std::string GuessIndex::plainPhonemes(const std::string &phonemes)
@@ -163,7 +241,7 @@ void GuessIndex::finish()
     for (std::uint32_t id = 0; id < words_.size(); ++id) {
         const Word &word = words_[id];
         keys.clear();
-        deletions(word.lower.substr(0, indexedLetters), 1, keys);
+        deletions(plainLetters(word.lower).substr(0, indexedLetters), 1, keys);
         for (const std::string &key : keys)
             deletions_.emplace_back(hashOf(key), id);
         if (!word.phonemes.empty())
@@ -180,13 +258,14 @@ std::vector<const GuessIndex::Word *> GuessIndex::candidates(
     const std::string &word, const std::string &phonemes, std::size_t limit) const
 {
     const std::string lower = lowerAscii(word);
+    const std::u32string letters = codePoints(lower);
     const std::string sound = plainPhonemes(phonemes);
     const std::string soundKey = englishSoundKey(lower);
     std::vector<std::uint32_t> found;
     // Index keys hold one deletion, the word's up to two: together they reach every word within
     // two edits of the first letters, but for two letters missing there.
     std::vector<std::string> keys;
-    deletions(lower.substr(0, indexedLetters), maxEdits, keys);
+    deletions(plainLetters(lower).substr(0, indexedLetters), maxEdits, keys);
     for (const std::string &key : keys) {
         const std::uint32_t h = hashOf(key);
         auto it = std::lower_bound(
@@ -215,7 +294,7 @@ std::vector<const GuessIndex::Word *> GuessIndex::candidates(
         const Word &candidate = words_[id];
         if (candidate.lower == lower)
             continue;
-        const int edits = editDistance(lower, candidate.lower);
+        const double edits = spellingDistance(letters, codePoints(candidate.lower));
         // A word that sounds the same is as near as one edit, whatever its spelling; one whose
         // consonants sound alike nearly so.
         double distance = edits;

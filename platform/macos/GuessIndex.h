@@ -56,8 +56,10 @@ private:
     std::vector<std::string> soundKeys_;  // of each word
 };
 
-// The optimal-string-alignment distance (insertions, deletions, substitutions and swaps of two
-// neighbours, each 1) of two byte strings.
-int editDistance(const std::string &a, const std::string &b);
+// How far a typed word is from a word of the language, letter by letter (UTF-8): the
+// optimal-string-alignment distance, where a letter deleted, a letter changed and two
+// neighbours swapped cost 1 each, a letter the typed word lacks 0.8, and a plain letter typed
+// for an accented one ("a" for "ä") 0.4.
+double spellingDistance(const std::string &typed, const std::string &word);
 
 }  // namespace macos

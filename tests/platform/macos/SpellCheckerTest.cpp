@@ -1,7 +1,7 @@
 // The system spell checker over the installed Hunspell dictionaries: the language names it
 // takes, verdicts in British and American English, languages without a dictionary, the user's
 // learned words (kept across checkers, and a damaged word file set aside), ignored words, the
-// guesses for phonetic misspellings, and a failing dictionary.
+// guesses for phonetic misspellings in English and for Swedish ones, and a failing dictionary.
 #include "platform/macos/NSSpellCheckerMBS.h"
 #include "support/Fixture.h"
 
@@ -218,6 +218,26 @@ TEST_F(SpellCheckerTest, PhoneticMisspellingsGetTheIntendedWordFirstWithoutRepea
     }
 }
 
+TEST_F(SpellCheckerTest, SwedishMisspellingsGetTheIntendedWordFirst)
+{
+    // A letter left out, and the dots and the ring left off, as pupils write them.
+    const struct
+    {
+        const char *misspelling;
+        const char *intended;
+    } cases[] = { { "sittr", "sitter" }, { "ater", "äter" }, { "nagon", "någon" },
+        { "hundn", "hunden" }, { "mycke", "mycket" }, { "Ater", "Äter" }, { "gar", "går" } };
+    auto spell = checker(QStringLiteral("sv"));
+    for (const auto &c : cases) {
+        const QString word = QString::fromUtf8(c.misspelling);
+        const QStringList guesses = spell->guessesForWord({ 0, word.size() }, word, {});
+        EXPECT_EQ(guesses.value(0), QString::fromUtf8(c.intended))
+            << c.misspelling << ": " << guesses.join(u',').toStdString();
+        for (const QString &guess : guesses)
+            EXPECT_EQ(spell->checkWord(guess), SpellingVerdict::Correct) << qPrintable(guess);
+    }
+}
+
 TEST_F(SpellCheckerTest, GuessesFollowTheDictionaryAndTheRange)
 {
     auto spell = checker();
@@ -230,7 +250,7 @@ TEST_F(SpellCheckerTest, GuessesFollowTheDictionaryAndTheRange)
     EXPECT_EQ(spell->guessesForWord({ 4, 4 }, QStringLiteral("the fone"), {}).value(0),
         QStringLiteral("phone"));
     // A language without the frequency list is guessed for by Hunspell.
-    EXPECT_TRUE(spell->guessesForWord({ 0, 4 }, QStringLiteral("huss"), QStringLiteral("sv"))
+    EXPECT_TRUE(spell->guessesForWord({ 0, 4 }, QStringLiteral("huss"), QStringLiteral("da"))
                     .contains(QStringLiteral("hus")));
 }
 
