@@ -11,11 +11,13 @@
 #include "platform/framework/WindowInstance.h"
 
 namespace {
-// How long an application is given to read the pasted text from the clipboard, to come to the
-// front, and to take the keyboard once in front.
-constexpr int pasteReadMs = 1000;
+// How long an application is given to come to the front, to take the keyboard once in front,
+// and to ask for the pasted text (a busy machine was seen to take over a second); and how long
+// it is given to finish reading it once it has asked.
 constexpr int switchWaitMs = 1000;
 constexpr int focusSettleMs = 200;
+constexpr int pasteReadMs = 5000;
+constexpr int pasteFinishMs = 300;
 }  // namespace
 
 frmMain &CheckWindowFacet::self()
@@ -47,17 +49,35 @@ bool CheckWindowFacet::PasteThisText(const QString &text, bool switchFirst, cons
         struct GiveBack
         {
             const ReadingFacet::ClipboardContents &saved;
-            ~GiveBack() { ReadingFacet::RestoreClipboard(saved); }
+            bool give = true;
+            ~GiveBack()
+            {
+                if (give)
+                    ReadingFacet::RestoreClipboard(saved);
+            }
         } giveBack { saved };
         {
             fw::Clipboard board;
             board.setText(text);
             board.Close();
         }
+        const std::uint64_t readsBefore = fw::Clipboard::ReadsOfOwnContents();
         w.PressPaste();
         // The application reads the clipboard once it has taken the keystroke, and asks us
         // for it through the event loop: the user's clipboard comes back only after that.
-        fw::doEventsFor(pasteReadMs);
+        for (int waited = 0;
+             waited < pasteReadMs && fw::Clipboard::ReadsOfOwnContents() == readsBefore;
+             waited += 50)
+            fw::doEventsFor(50);
+        if (fw::Clipboard::ReadsOfOwnContents() == readsBefore) {
+            // Never asked for: the paste did not arrive. The text stays on the clipboard, where
+            // a late paste still finds it and the user can paste it.
+            giveBack.give = false;
+            GlobalMod::DebugPrint(QStringLiteral("frmMain.PasteThisText Error (2): ") + target
+                + QStringLiteral(" did not take the pasted text"));
+            return false;
+        }
+        fw::doEventsFor(pasteFinishMs);
         return true;
     });
 }

@@ -18,8 +18,9 @@ class CheckWindowFacet
 public:
     // Puts text on the clipboard and pastes it into the front application, once, and only
     // when that is the application named target (switchFirst: the previous front application
-    // is brought back first). The user's clipboard is given back afterwards. False, with
-    // nothing pasted, when target is not in front.
+    // is brought back first). The user's clipboard is given back once the application has
+    // read the text. False when target is not in front (nothing pasted) or never asked for the
+    // text within a few seconds (the text is left on the clipboard).
     bool PasteThisText(const QString &text, bool switchFirst, const QString &target);
 
 protected:

@@ -22,6 +22,37 @@ QClipboard *board()
 {
     return qGuiApp ? QGuiApplication::clipboard() : nullptr;
 }
+
+// The contents this program published last, and how often they were read. The clipboard owns
+// the object and deletes it when another program takes the clipboard or new contents come.
+class OwnContents;
+OwnContents *current = nullptr;
+std::uint64_t reads = 0;
+
+class OwnContents : public QMimeData
+{
+public:
+    OwnContents()
+    {
+        current = this;
+        reads = 0;
+    }
+    ~OwnContents() override
+    {
+        if (current == this) {
+            current = nullptr;
+            reads = 0;
+        }
+    }
+
+protected:
+    QVariant retrieveData(const QString &mimeType, QMetaType type) const override
+    {
+        if (current == this)
+            ++reads;
+        return QMimeData::retrieveData(mimeType, type);
+    }
+};
 }  // namespace
 
 // Data set by setRawData, published as one change at Close().
@@ -48,8 +79,16 @@ void Clipboard::setText(const QString &text)
 {
     delete pending_;
     pending_ = nullptr;
-    if (QClipboard *b = board())
-        b->setText(text);
+    if (QClipboard *b = board()) {
+        auto *published = new OwnContents;
+        published->setText(text);
+        b->setMimeData(published);  // the clipboard takes ownership
+    }
+}
+
+std::uint64_t Clipboard::ReadsOfOwnContents()
+{
+    return reads;
 }
 
 bool Clipboard::TextAvailable() const
@@ -97,7 +136,7 @@ void Clipboard::Close()
         return;
     QClipboard *b = board();
     if (b) {
-        auto *published = new QMimeData;
+        auto *published = new OwnContents;
         for (const QString &format : pending_->data.formats())
             published->setData(format, pending_->data.data(format));
         b->setMimeData(published);  // the clipboard takes ownership

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 namespace fw {
 
 class Clipboard
@@ -31,6 +33,11 @@ public:
 
     // Publishes what was set by setRawData since the last change.
     void Close();
+
+    // How often the contents this program last put on the clipboard have been read, by any
+    // program (this one too), since they were put there; 0 once another program has taken the
+    // clipboard. A program that pastes reads them: a paste is known to have arrived.
+    static std::uint64_t ReadsOfOwnContents();
 
 private:
     class Pending;

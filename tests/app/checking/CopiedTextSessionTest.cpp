@@ -36,8 +36,17 @@ public:
     bool pressKey(int charCode, std::int64_t keyCode) override
     {
         record(QStringLiteral("key %1/%2").arg(charCode).arg(keyCode));
-        if (charCode == 118)
-            pasted << fw::Clipboard().Text();
+        if (charCode == 118) {
+            // An application reads the clipboard when it gets to the keystroke: at once, a
+            // while later on a busy machine, or never when the keystroke was lost.
+            if (readAfterMs == 0) {
+                pasted << fw::Clipboard().Text();
+            } else if (readAfterMs > 0) {
+                fw::callLater(readAfterMs, [this] {
+                    pasted << fw::Clipboard().Text();
+                });
+            }
+        }
         if (failKeys)
             throw std::runtime_error("the key could not be sent");
         return true;
@@ -53,6 +62,7 @@ public:
     QList<bool> heard;
     QStringList pasted;
     bool failKeys = false;
+    int readAfterMs = 0;  // -1: the paste never reads the clipboard
 
 private:
     void record(const QString &press)
@@ -162,6 +172,42 @@ TEST_F(CopiedTextSessionTest, AnotherApplicationInFrontGetsNoPasteAndTheTextWait
     EXPECT_EQ(fw::Clipboard().Text(), QStringLiteral("a colour"));
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[1], App::strCorrectedTextNotPasted() + QStringLiteral(" / "));
+}
+
+TEST_F(CopiedTextSessionTest, TheUsersClipboardComesBackOnlyOnceThePasteHasReadTheText)
+{
+    const struct
+    {
+        const char *name;
+        int readAfterMs;
+        QStringList pasted;
+        QString clipboardAfter;
+        QStringList messages;
+    } cases[] = {
+        { "read at once", 0, { "a colour" }, "the user's own",
+            { "End of Selection / Spell check is complete" } },
+        { "read after two seconds on a busy machine", 2000, { "a colour" }, "the user's own",
+            { "End of Selection / Spell check is complete" } },
+        { "never read: the text waits on the clipboard", -1, {}, "a colour",
+            { "End of Selection / Spell check is complete",
+                App::strCorrectedTextNotPasted() + QStringLiteral(" / ") } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fw::Clipboard().setText(QStringLiteral("the user's own"));
+        keys->pasted.clear();
+        keys->readAfterMs = c.readAfterMs;
+        messages.clear();
+        launch(QStringLiteral("a colur"));
+        SpellingMod::ChangeWord("colur", "colour", SpellingMod::CheckItemTypes::Spelling);
+        clock().advance(10000);  // a read that comes later still finds what is there now
+        EXPECT_EQ(keys->pasted, c.pasted);
+        EXPECT_EQ(fw::Clipboard().Text(), c.clipboardAfter);
+        EXPECT_EQ(messages, c.messages);
+        // The never-read case comes last.
+        EXPECT_EQ(logged(QStringLiteral("frmMain.PasteThisText Error (2)")).size(),
+            c.readAfterMs < 0 ? 1 : 0);
+    }
 }
 
 TEST_F(CopiedTextSessionTest, ChangeAllOverAThousandRepeatsRunsInConstantStackDepth)
