@@ -14,7 +14,7 @@ namespace {
 // How long an application is given to come to the front, to take the keyboard once in front,
 // and to ask for the pasted text (a busy machine was seen to take over a second); and how long
 // it is given to finish reading it once it has asked.
-constexpr int switchWaitMs = 1000;
+constexpr int switchWaitMs = 2000;
 constexpr int focusSettleMs = 200;
 constexpr int pasteReadMs = 5000;
 constexpr int pasteFinishMs = 300;
@@ -32,17 +32,17 @@ bool CheckWindowFacet::PasteThisText(const QString &text, bool switchFirst, cons
         if (switchFirst)
             w.PressCommandTab();
         // The window manager reports the switch before the application has the keyboard: the
-        // paste waits for the one, then gives the other a moment.
-        for (int waited = 0; waited < switchWaitMs && !GlobalMod::FrontApplicationIs(target);
+        // paste waits for both, then gives the application a moment.
+        for (int waited = 0; waited < switchWaitMs && !GlobalMod::KeyboardIsWith(target);
              waited += 50)
             fw::doEventsFor(50);
-        if (GlobalMod::FrontApplicationIs(target))
+        if (GlobalMod::KeyboardIsWith(target))
             fw::doEventsFor(focusSettleMs);
-        // A paste into whatever happens to be in front would put the user's text into the
-        // wrong document.
-        if (!GlobalMod::FrontApplicationIs(target)) {
+        // A paste into whatever happens to be in front, or has the keyboard, would put the
+        // user's text into the wrong document.
+        if (!GlobalMod::KeyboardIsWith(target)) {
             GlobalMod::DebugPrint(QStringLiteral("frmMain.PasteThisText Error (1): ") + target
-                + QStringLiteral(" is not in front; nothing pasted"));
+                + QStringLiteral(" is not in front with the keyboard; nothing pasted"));
             return false;
         }
         const ReadingFacet::ClipboardContents saved = ReadingFacet::SaveClipboard();

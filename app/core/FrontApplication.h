@@ -10,4 +10,8 @@ namespace GlobalMod {
 // process's program, or another program's window as the front-application tracking names it.
 bool FrontApplicationIs(const QString &name);
 
+// Whether keystrokes now reach the application named name: it is in front and, on a desktop,
+// also has the keyboard, which follows the window manager's switch a moment later.
+bool KeyboardIsWith(const QString &name);
+
 }  // namespace GlobalMod

@@ -165,6 +165,20 @@ bool FrontApplicationIs(const QString &name)
         false);
 }
 
+bool KeyboardIsWith(const QString &name)
+{
+    return fw::guard(
+        "GlobalMod.KeyboardIsWith",
+        [&] {
+            if (!FrontApplicationIs(name))
+                return false;
+            if (!desktopDisplay())
+                return true;
+            return fw::textEquals(macos::x11KeyboardFocusApplicationName(), name);
+        },
+        false);
+}
+
 void BringProcessWithNameToFront(const QString &name)
 {
     fw::guard("GlobalMod.BringProcessWithNameToFront", [&] {

@@ -128,6 +128,35 @@ QString x11ActiveApplicationName()
     return applicationNameOfWindow(d, active);
 }
 
+QString x11KeyboardFocusApplicationName(Display *d)
+{
+    if (!d)
+        d = x11Display();
+    if (!d)
+        return {};
+    const X11IgnoredErrors ignored(d);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    const Window root = DefaultRootWindow(d);
+    // The focus may be on a window inside an application's top-level window: the first one up
+    // that names its program is the application's.
+    for (int depth = 0; focus != None && focus != PointerRoot && focus != root && depth < 16;
+         ++depth) {
+        const QString name = applicationNameOfWindow(d, focus);
+        if (!name.isEmpty())
+            return name;
+        Window rootReturn = None, parent = None, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d, focus, &rootReturn, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        focus = parent;
+    }
+    return {};
+}
+
 bool x11ActivateApplication(const QString &name)
 {
     Display *d = x11Display();

@@ -35,6 +35,11 @@ private:
 // name (_NET_WM_PID, read from /proc), else its WM_CLASS class; empty when unknown.
 QString x11ActiveApplicationName();
 
+// The application that has the keyboard (the X input focus), named as
+// x11ActiveApplicationName names it; empty when no window of an application has it. The
+// window manager reports a switch before the keyboard follows. d: the shared display when null.
+QString x11KeyboardFocusApplicationName(Display *d = nullptr);
+
 // Asks the window manager to activate the topmost window of the application named name (as
 // x11ActiveApplicationName names it, letter case ignored); false when none is found.
 bool x11ActivateApplication(const QString &name);

@@ -2,12 +2,18 @@
 
 #include "platform/macos/X11Connection.h"
 #include "support/Fixture.h"
+#include "support/XServer.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <gtest/gtest.h>  // before X11, whose macros clash with its names
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -60,6 +66,52 @@ TEST_F(X11FrontApplicationSourceTest, ProgramsAreNamedInFull)
     EXPECT_EQ(macos::applicationNameOfProcess(QCoreApplication::applicationPid()),
         QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     EXPECT_EQ(macos::applicationNameOfProcess(0), "");
+}
+
+// The keyboard's application is the one whose window, or a window inside it, has the input
+// focus; with the focus on the root or on no window there is none.
+TEST_F(X11FrontApplicationSourceTest, TheKeyboardsApplicationOwnsTheFocusedWindowOrItsParent)
+{
+    testsupport::XServer server;
+    ASSERT_TRUE(server.start()) << "Xvfb could not start";
+    Display *d = XOpenDisplay(server.display().toLatin1().constData());
+    ASSERT_NE(d, nullptr);
+    const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+    const QString program = path(QStringLiteral("mousepad"));
+    ASSERT_TRUE(QFile::link(sleep, program));
+    QProcess child;
+    child.start(program, { QStringLiteral("30") });
+    ASSERT_TRUE(child.waitForStarted(5000));
+
+    const Window root = DefaultRootWindow(d);
+    const Window top = XCreateSimpleWindow(d, root, 0, 0, 200, 100, 0, 0, 0);
+    const unsigned long pid = static_cast<unsigned long>(child.processId());
+    XChangeProperty(d, top, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+        reinterpret_cast<const unsigned char *>(&pid), 1);
+    const Window inner = XCreateSimpleWindow(d, top, 10, 10, 50, 20, 0, 0, 0);
+    XMapWindow(d, top);
+    XMapWindow(d, inner);
+    XSync(d, False);
+    const struct
+    {
+        const char *name;
+        Window focus;
+        const char *application;
+    } cases[] = {
+        { "the top-level window", top, "mousepad" },
+        { "a window inside it", inner, "mousepad" },
+        { "the root", root, "" },
+        { "no window", None, "" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        XSetInputFocus(d, c.focus, RevertToNone, CurrentTime);
+        XSync(d, False);
+        EXPECT_EQ(macos::x11KeyboardFocusApplicationName(d).toStdString(), c.application);
+    }
+    XCloseDisplay(d);
+    child.kill();
+    child.waitForFinished(5000);
 }
 
 }  // namespace
