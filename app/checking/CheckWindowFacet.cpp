@@ -15,6 +15,7 @@ namespace {
 // and to ask for the pasted text (a busy machine was seen to take over a second); and how long
 // it is given to finish reading it once it has asked.
 constexpr int switchWaitMs = 2000;
+constexpr int reactivateMs = 500;
 constexpr int focusSettleMs = 200;
 constexpr int pasteReadMs = 5000;
 constexpr int pasteFinishMs = 300;
@@ -34,8 +35,13 @@ bool CheckWindowFacet::PasteThisText(const QString &text, bool switchFirst, cons
         // The window manager reports the switch before the application has the keyboard: the
         // paste waits for both, then gives the application a moment.
         for (int waited = 0; waited < switchWaitMs && !GlobalMod::KeyboardIsWith(target);
-             waited += 50)
+             waited += 50) {
+            // The program's own window can take the activation back as a dialog over it
+            // closes: the application is asked for again.
+            if (waited > 0 && waited % reactivateMs == 0)
+                GlobalMod::ActivateApplication(target);
             fw::doEventsFor(50);
+        }
         if (GlobalMod::KeyboardIsWith(target))
             fw::doEventsFor(focusSettleMs);
         // A paste into whatever happens to be in front, or has the keyboard, would put the

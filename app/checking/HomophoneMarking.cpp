@@ -13,6 +13,7 @@
 #include "checking/SpellingModParts.h"
 #include "core/App.h"
 #include "core/AppTexts.h"
+#include "core/FrontApplication.h"
 #include "core/GlobalMod.h"
 #include "input/DeafKeyMonitor.h"
 #include "mainwindow/frmMain.h"
@@ -256,8 +257,7 @@ void SpellingListsFacet::ShowHomophones()
             if (w.lectavoHasFocus)
                 w.PressCommandTab();
             w.copiedText = w.PressCopy();
-            SpellingMod::appStringFocusedWhenCheckOpened
-                = GlobalMod::state().currentApplicationName;
+            SpellingMod::appStringFocusedWhenCheckOpened = GlobalMod::UsersApplicationName();
             SpellingMod::currentCheckMode = SpellingMod::CheckModes::HomophonesAll;
             SpellingMod::bNeedToResetSpelling = false;
             if (App::shared().mainStatusItem)

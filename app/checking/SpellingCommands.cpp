@@ -5,6 +5,7 @@
 #include "bridges/HandlerLibraries.h"
 #include "checking/SpellingMod.h"
 #include "core/App.h"
+#include "core/FrontApplication.h"
 #include "core/GlobalMod.h"
 #include "input/DeafKeyMonitor.h"
 #include "mainwindow/frmMain.h"
@@ -46,8 +47,7 @@ void SpellingListsFacet::PressCheck(bool homophones)
             if (w.lectavoHasFocus)
                 w.PressCommandTab();
             w.copiedText = w.PressCopy();
-            SpellingMod::appStringFocusedWhenCheckOpened
-                = GlobalMod::state().currentApplicationName;
+            SpellingMod::appStringFocusedWhenCheckOpened = GlobalMod::UsersApplicationName();
             app = CurrentApplications::Other;
         }
         const bool whole = app == CurrentApplications::Other;

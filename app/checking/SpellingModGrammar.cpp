@@ -5,6 +5,7 @@
 #include "bridges/HandlerLibraries.h"
 #include "checking/SpellingMod.h"
 #include "core/App.h"
+#include "core/FrontApplication.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
 #include "partner/NeridaMod.h"
@@ -76,7 +77,7 @@ void GrammarCheckWholeDocument()
             if (checkAnywhereText.isEmpty()) {
                 if (m.lectavoHasFocus)
                     m.PressCommandTab();
-                appStringFocusedWhenCheckOpened = GlobalMod::state().currentApplicationName;
+                appStringFocusedWhenCheckOpened = GlobalMod::UsersApplicationName();
                 checkAnywhereText = m.PressCopy();
             }
             allText = checkAnywhereText;

@@ -165,6 +165,15 @@ bool FrontApplicationIs(const QString &name)
         false);
 }
 
+QString UsersApplicationName()
+{
+    const ModuleState &g = state();
+    const bool ourselves = !g.appTitle.isEmpty()
+        && (g.currentApplicationName == g.appTitle
+            || g.currentApplicationName == g.appTitle + QStringLiteral(".debug"));
+    return ourselves ? g.currentApplicationNameNotOurselves : g.currentApplicationName;
+}
+
 bool KeyboardIsWith(const QString &name)
 {
     return fw::guard(
@@ -177,6 +186,15 @@ bool KeyboardIsWith(const QString &name)
             return fw::textEquals(macos::x11KeyboardFocusApplicationName(), name);
         },
         false);
+}
+
+void ActivateApplication(const QString &name)
+{
+    fw::guard("GlobalMod.ActivateApplication", [&] {
+        if (desktopDisplay() && macos::x11ActivateApplication(name))
+            return;
+        BringProcessWithNameToFront(name);
+    });
 }
 
 void BringProcessWithNameToFront(const QString &name)

@@ -90,6 +90,22 @@ TEST_F(CheckCommandsTest, AnotherProgramsLineEndsComeAsThatProgramHoldsThem)
     SpellingMod::StopCheck(false);
 }
 
+TEST_F(CheckCommandsTest, AClickThatBroughtTheProgramToTheFrontChecksTheUsersApplication)
+{
+    // The desktop let the click on the toolbar activate the program: the tracking names the
+    // program itself in front, and the application before it as the user's.
+    auto &g = GlobalMod::state();
+    g.currentApplicationName = g.appTitle;
+    g.currentApplicationNameNotOurselves = QStringLiteral("mousepad");
+    main().lectavoHasFocus = true;
+    selection->primary = QStringLiteral("Teh cat.");
+    main().currentApplicationType = CurrentApplications::Other;
+    main().PressCheck(false);
+    EXPECT_EQ(SpellingMod::appStringFocusedWhenCheckOpened, QStringLiteral("mousepad"));
+    EXPECT_EQ(events, QStringList { "SpellcheckStarted mousepad" });
+    SpellingMod::StopCheck(false);
+}
+
 TEST_F(CheckCommandsTest, WithoutItsLibraryTheCommandEndsBeforeTheSessionStarts)
 {
     main().lectavoPagesScript.reset();
