@@ -313,6 +313,8 @@ void Window::Layout()
 
 void Window::connectEvents()
 {
+    connectHoverEvents();
+    connectSizeEvents();
     btnNextHp.Pressed = [this] {
         btnNextHp_Pressed();
     };

@@ -40,6 +40,28 @@ public:
     // Hover speech: the text the timer speaks next, and the list row last queued (-1: none).
     QString speakHoverText;
     int spokenRow = -1;
+    // A list entered or left, or a field or text area left: the row and the queued text are
+    // forgotten and speech stops, so nothing queued less than a second ago is spoken.
+    void HoverEntryExit();
+    // The row of list under the pointer at x, y (the list's coordinates), queued once for
+    // each arrival on it.
+    void ListboxMouseMove(fw::DesktopListBox &list, int x, int y);
+    // tmrSpeak's Action: speaks the queued text while hover speech is on.
+    void tmrSpeak_Action();
+    // Turns hover speech off or on; the press is left to the canvas (false).
+    bool cnvMute_MouseDown(int x, int y);
+    // The definition as it is read aloud: each line followed by another ends in ": ", unless
+    // it ends in a full stop or is an empty line after another.
+    static QString DefinitionForSpeech(const QString &definition);
+
+    // The translation box: its insets, its scroll bar only for a text longer than one line,
+    // and the wheel only for such a text.
+    void txtTranslation_Opening();
+    void txtTranslation_TextChanged();
+    bool txtTranslation_MouseWheel(int x, int y, int deltaX, int deltaY);
+    // Whether the translation, measured as one unwrapped line in the box's font, is wider
+    // than the box less its insets.
+    bool TranslationNeedsMoreThanOneLine() const;
 
     // The mute canvas's picture from the hover-speech switch and the appearance.
     void UpdateMuteButton();
@@ -136,6 +158,10 @@ protected:
 private:
     void Layout();
     void connectEvents();
+    void connectHoverEvents();
+    void connectSizeEvents();
+    // Entering a word field or text area: speech under way stops and text waits for tmrSpeak.
+    void queueHoverText(const QString &text, const char *caller);
     void paintPlus(fw::DesktopCanvas &canvas, fw::Graphics &g);
     // The Meanings tab's Change is enabled while the lookup word differs from the word.
     void setMeaningsChangeState();

@@ -948,6 +948,10 @@ public:
     void setInset(int horizontal, int vertical)
     {
         setViewportMargins(horizontal, vertical, horizontal, vertical);
+        // The inset lies outside the viewport: it takes the text's background, so that the
+        // text stands set in on one surface rather than inside a band of the window's colour.
+        setBackgroundRole(QPalette::Base);
+        setAutoFillBackground(true);
     }
 
 protected:

@@ -78,6 +78,8 @@ protected:
         main().frmCheckLeft = 120;
         main().frmCheckTop = 90;
         main().frmCheckExpanded = true;
+        // The lists' row colours, as the program's start reads them from the desktop.
+        GlobalMod::QueryRowColours();
     }
 
     void TearDown() override
