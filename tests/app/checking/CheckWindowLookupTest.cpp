@@ -349,6 +349,22 @@ TEST_F(CheckWindowLookupTest, ACopiedTextSessionShowsTheFirstSuggestionInItsSent
     EXPECT_EQ(styledTexts(w->txtContext, false), QStringList { first });
 }
 
+TEST_F(CheckWindowLookupTest, AWordDocumentsSessionShowsTheSuggestionInTheDocumentsSentence)
+{
+    openWord(QStringLiteral("I went to thier house."), 0);
+    SpellingMod::LaunchCheck(CheckModes::SpellingAll, CurrentApplications::Word);
+    frmCheck::Window *w = frmCheck::existing();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->txtWordSp.Text(), QStringLiteral("thier"));
+    const QString first = w->lstAlternativesSp.CellTextAt(0, 0);
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(SpellingMod::currentselectedword, first);
+    // The session loads the text around the word from the document; the window puts the
+    // suggestion in its place, after one blank.
+    EXPECT_EQ(w->txtContext.Text(), u"I went to "_qs + first + u" house."_qs);
+    EXPECT_EQ(runs(w->txtContext), QStringList { QStringLiteral("10+%1").arg(first.size()) });
+}
+
 // The definition area as the window shows it for word, with the profile's language.
 struct Shown
 {
@@ -665,7 +681,7 @@ TEST_F(CheckWindowLookupTest, TheDictionaryGetsTheWordOnlyAsData)
         frmCheck::Window &w = show(misspelt(QStringLiteral("thier"), { term }));
         ASSERT_EQ(SpellingMod::currentselectedword, term);
         w.btnDictionary.Press();
-        EXPECT_TRUE(logged(QStringLiteral("frmCheck.btnDictionary.Pressed Error")).isEmpty());
+        ASSERT_TRUE(logged(QStringLiteral("frmCheck.btnDictionary.Pressed Error")).isEmpty());
         QElapsedTimer waited;
         waited.start();
         while (!QFile::exists(out) && waited.elapsed() < 20000)
