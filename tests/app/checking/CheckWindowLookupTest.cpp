@@ -313,6 +313,18 @@ TEST_F(CheckWindowLookupTest, EverySelectionRefreshesThePaneForItsWord)
                 w.lstAlternativesSp.setSelectedRowIndex(1);
             },
             "three" },
+        { "a synonym of the suggestion",
+            [&] {
+                w.lstSynonymsSp.AddRow(QStringList { QStringLiteral("trio") });
+                w.lstSynonymsSp.setSelectedRowIndex(w.lstSynonymsSp.RowCount() - 1);
+            },
+            "trio" },
+        { "a synonym of a meaning",
+            [&] {
+                w.lstSynonymsDi.AddRow(QStringList { QStringLiteral("yonder") });
+                w.lstSynonymsDi.setSelectedRowIndex(w.lstSynonymsDi.RowCount() - 1);
+            },
+            "yonder" },
         { "the word shown on the Meanings tab",
             [&] {
                 w.txtWordDi.MouseDown(1, 1);
