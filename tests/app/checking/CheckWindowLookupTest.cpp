@@ -281,6 +281,23 @@ TEST_F(CheckWindowLookupTest, TheTranslationLineReadsTheInterfaceLanguagesFlagAn
     EXPECT_EQ(w.Height(), frmCheck::Window::kHeightWithTranslation);
 }
 
+TEST_F(CheckWindowLookupTest, ARefreshDuringTheOpeningLeavesTheHeightToTheOpening)
+{
+    frmCheck::Window &w = show(misspelt(QStringLiteral("colur"), { "colour" }));
+    ASSERT_EQ(w.Height(), frmCheck::Window::kHeightWithoutTranslation);
+    TranslationMod::state().translationsEnabled = true;
+    TranslationMod::state().translationDictionary = { { "colour", "färg" } };
+    SpellingMod::checkLoading = true;
+    w.UpdateLookup(QStringLiteral("colour"));
+    SpellingMod::checkLoading = false;
+    EXPECT_TRUE(w.txtTranslation.Text().endsWith(u" färg"_qs));
+    EXPECT_FALSE(w.txtTranslation.Visible());
+    EXPECT_EQ(w.Height(), frmCheck::Window::kHeightWithoutTranslation);
+    w.UpdateLookup(QStringLiteral("colour"));
+    EXPECT_TRUE(w.txtTranslation.Visible());
+    EXPECT_EQ(w.Height(), frmCheck::Window::kHeightWithTranslation);
+}
+
 TEST_F(CheckWindowLookupTest, EverySelectionRefreshesThePaneForItsWord)
 {
     useDatabase(QStringLiteral("INSERT INTO tbl_HPhones (key, description, related, ignore) VALUES "
