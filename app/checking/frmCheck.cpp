@@ -607,14 +607,4 @@ void Window::ChangeWindowHeight()
     });
 }
 
-void Window::UpdateLookup(const QString &word)
-{
-    fw::guard("frmCheck.UpdateLookup", [&] {
-        SpellingMod::currentselectedword = word.trimmed();
-        btnDictionary.setCaption(texts::fillPlaceholder(App::strLookupX(), QStringLiteral("{0}"),
-            QStringLiteral("\"") + SpellingMod::currentselectedword + QStringLiteral("\""),
-            texts::Occurrences::First));
-    });
-}
-
 }  // namespace frmCheck

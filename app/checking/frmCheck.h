@@ -21,6 +21,8 @@
 
 namespace frmCheck {
 
+struct DefinitionWords;
+
 class Window : public fw::DesktopWindow
 {
 public:
@@ -71,9 +73,15 @@ public:
     void ChangeWindowWidth(bool expand);
     // The height the translation line asks for.
     void ChangeWindowHeight();
-    // The side pane for word: the lookup word (SpellingMod::currentselectedword, trimmed) and
-    // the Dictionary button's caption.
+    // The side pane for word (any white space around it trimmed): it becomes the lookup word
+    // SpellingMod::currentselectedword and names the Dictionary button; the context sentence
+    // shows it in bold in the problem word's place; the definition and, while translation is
+    // on, the translation line are looked up for it. Failures are logged and leave the pane
+    // as far as it got, with the waiting wheel hidden.
     void UpdateLookup(const QString &word);
+    // Styles every occurrence of text (letter case ignored) that starts a line of
+    // txtDefinition other than the first: italic when italic, else bold.
+    void FormatDefinitionLine(const QString &text, bool italic);
     // Ends the session, as the Close button and the Escape key do.
     void PressClose();
 
@@ -166,7 +174,33 @@ private:
     // The Meanings tab's Change is enabled while the lookup word differs from the word.
     void setMeaningsChangeState();
     static void fillSynonyms(fw::DesktopListBox &list, const QString &text, std::int64_t meaning);
+    // The context sentence for the lookup word and the position where it starts in it (-1:
+    // nothing bold).
+    QString contextSentence(const QString &word, qsizetype &bold) const;
+    // The definition of the lookup word in txtDefinition, rewritten and styled; ends with the
+    // waiting wheel hidden. Raises on failure.
+    void showDefinition(const QString &givenWord, const DefinitionWords &words);
 };
+
+// The texts that shape a system dictionary's definition for a language profile: sentence
+// ends, word classes (set in italic at a line's start), break markers (a line starts before
+// each) and headings (set in bold at a line's start), each in the order it is applied.
+struct DefinitionWords
+{
+    QStringList sentenceEnds;
+    QStringList wordClasses;
+    QStringList breakMarkers;
+    QStringList headings;
+};
+// The lists for the language code (compared whole: "nb" and "nn", "sv", any other).
+DefinitionWords DefinitionWordsFor(const QString &language);
+
+// A system dictionary's one-line definition rewritten into short lines: numbered senses, word
+// classes and section headings each start a line, and a headword line that begins with
+// givenWord (letter case ignored) becomes word, with its word class on the next line. The
+// line break is "\n".
+QString RewriteDefinition(const QString &definition, const QString &givenWord, const QString &word,
+    const QString &language, const DefinitionWords &words);
 
 // The address the Dictionary button opens for word: "dict://" and the word's UTF-8 bytes,
 // each outside the unreserved characters (letters, digits, "-", ".", "_", "~") written as

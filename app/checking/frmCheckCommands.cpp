@@ -136,7 +136,7 @@ void Window::btnDictionary_Pressed()
                 QStringLiteral("frmCheck.btnDictionary: no application opens dict: addresses"));
             return;
         }
-        macos::Workspace::openURL(address);
+        macos::Workspace::openAddress(address);
     });
 }
 

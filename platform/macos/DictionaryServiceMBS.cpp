@@ -12,6 +12,12 @@ namespace macos {
 
 namespace {
 
+std::function<QString(const QString &)> &testAnswers()
+{
+    static std::function<QString(const QString &)> answers;
+    return answers;
+}
+
 QString className(WordClass c)
 {
     switch (c) {
@@ -109,7 +115,15 @@ QString DictionaryServiceMBS::TextDefinition(const QString &text, qsizetype star
 {
     if (start < 0 || length <= 0 || start >= text.size())
         return {};
-    return definition(WordNet::shared(), text.mid(start, length));
+    const QString word = text.mid(start, length);
+    if (const auto &answers = testAnswers())
+        return answers(word);
+    return definition(WordNet::shared(), word);
+}
+
+void DictionaryServiceMBS::setAnswersForTesting(std::function<QString(const QString &)> answers)
+{
+    testAnswers() = std::move(answers);
 }
 
 }  // namespace macos

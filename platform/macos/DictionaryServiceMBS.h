@@ -13,6 +13,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace macos {
 
 class WordNet;
@@ -28,6 +30,9 @@ public:
 
     // The same from a given database.
     static QString definition(const WordNet &wordNet, const QString &word);
+
+    // Tests: TextDefinition answers from answers instead of WordNet (nullptr: WordNet again).
+    static void setAnswersForTesting(std::function<QString(const QString &word)> answers);
 
     // The most senses given for one word class.
     static constexpr int maximumSenses = 20;

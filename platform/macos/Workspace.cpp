@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <cerrno>
@@ -19,6 +20,7 @@ struct WorkspaceState
 {
     std::vector<WorkspaceRequest> *recorder = nullptr;
     QString helpFolder;
+    QString addressOpener;
 };
 
 WorkspaceState &state()
@@ -46,6 +48,27 @@ void Workspace::openURL(const QString &address)
     open(WorkspaceRequest::Kinds::URL, address, url);
 }
 
+void Workspace::openAddress(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (url.isValid() && !url.scheme().isEmpty()) {
+        open(WorkspaceRequest::Kinds::URL, address, url);
+        return;
+    }
+    if (address.isEmpty())
+        throw fw::Error(EINVAL, QStringLiteral("An empty text is not an address"));
+    if (auto *r = state().recorder) {
+        r->push_back({ WorkspaceRequest::Kinds::URL, address });
+        return;
+    }
+    QString opener = state().addressOpener;
+    if (opener.isEmpty())
+        opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        throw fw::Error(ENOENT, QStringLiteral("The desktop has no program that opens addresses"));
+    fw::Process::StartDetached(opener, QStringList { address });
+}
+
 void Workspace::openHelpBook()
 {
     const QString folder = state().helpFolder.isEmpty() ? QCoreApplication::applicationDirPath()
@@ -70,6 +93,11 @@ std::int64_t Workspace::openApplication(const fw::FolderItem &bundle)
 {
     const fw::FolderItem exe = bundleExecutable(bundle);
     return fw::Process::StartDetached(exe.NativePath(), {});
+}
+
+void setAddressOpener(const QString &program)
+{
+    state().addressOpener = program;
 }
 
 void setHelpFolder(const QString &folder)

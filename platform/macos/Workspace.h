@@ -25,6 +25,11 @@ struct Workspace
 {
     // Opens address in the default browser. Raises fw::Error when the desktop cannot.
     static void openURL(const QString &address);
+    // Opens address in the desktop's application for its scheme. An address that is no URL
+    // Qt accepts (a percent-encoded word as the host: "dict://ice%20cream") goes as it stands
+    // to the desktop's opener as its one argument, never through a shell. Raises fw::Error
+    // when the desktop cannot open it or has no opener.
+    static void openAddress(const QString &address);
     // Opens the program's built-in help: Resources/Help/index.html of the program's share
     // folder, in the browser. Raises fw::IOError (ENOENT) when the help is not installed.
     static void openHelpBook();
@@ -39,6 +44,10 @@ struct Workspace
 // Where help pages are looked for (tests; by default share/lectavo/Resources/Help beside
 // the program).
 void setHelpFolder(const QString &folder);
+
+// Tests: the program that openAddress starts for addresses Qt does not take (empty: xdg-open
+// from PATH).
+void setAddressOpener(const QString &program);
 
 // Tests: requests go to recorder instead of the desktop (nullptr: the desktop again).
 // Not owned.
