@@ -28,6 +28,8 @@ protected:
         DocumentSessionTest::SetUp();
         macos::setWorkspaceRecorder(&opened);
         main().frmCheckExpanded = true;
+        // The lists' row colours, as the program's start reads them from the desktop.
+        GlobalMod::QueryRowColours();
         // Copied text of one word, the problem word, unless a case gives its own.
         SpellingMod::checkAnywhereTextArray = QStringList { QStringLiteral("thier") };
         SpellingMod::checkAnywhereTextIndex = 0;
