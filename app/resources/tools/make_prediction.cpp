@@ -407,6 +407,25 @@ std::vector<std::string> britishForms(const std::string &word)
     return out;
 }
 
+// Whether the word is spelt with -ize (-yze) where British English also accepts -ise
+// ("realize", "organization"); the British form is preferred. A short stem is another word
+// ("prize", "size", "seize").
+bool isBritishAlso(const std::string &word, Acceptor &acceptor)
+{
+    for (const char *from : { "iz", "yz" }) {
+        const std::size_t at = word.rfind(from);
+        if (at == std::string::npos || at < 3 || at + 2 >= word.size())
+            continue;
+        if (word[at + 2] != 'e' && word[at + 2] != 'i' && word[at + 2] != 'a')
+            continue;
+        std::string british = word;
+        british[at + 1] = 's';
+        if (acceptor.accepts(british))
+            return true;
+    }
+    return false;
+}
+
 struct Made
 {
     Vocabulary vocabulary;
@@ -517,7 +536,8 @@ Made makeEnglish(const Options &options)
         made.total += count;
         if (!made.vocabulary.allowed(word))
             continue;
-        if (const auto form = acceptor.form(word))
+        const auto form = acceptor.form(word);
+        if (form && !isBritishAlso(*form, acceptor))
             made.vocabulary.add(*form, count);
         else
             american.emplace_back(word, count);
