@@ -82,7 +82,9 @@ private:
 // The code point at text[i], advancing i; a malformed byte counts as itself.
 char32_t nextCodePoint(const std::string &text, std::size_t &i)
 {
-    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    const auto byte = [&](std::size_t at) {
+        return static_cast<unsigned char>(text[at]);
+    };
     const unsigned char first = byte(i);
     std::size_t length = 1;
     char32_t code = first;
@@ -196,8 +198,7 @@ public:
     // pieces of contractions that a list split ("s" of "it's").
     explicit Vocabulary(std::set<std::string> oneLetterWords)
         : oneLetter(std::move(oneLetterWords))
-    {
-    }
+    { }
 
     // Adds occurrences to the word, in the form given; a word whose lower-case form is known
     // takes the occurrences into the known form.
@@ -262,8 +263,7 @@ class PairCounter
 public:
     explicit PairCounter(Pairs &counts)
         : pairs(counts)
-    {
-    }
+    { }
     void word(std::optional<std::size_t> index)
     {
         if (index && previous)
@@ -287,8 +287,7 @@ public:
     Acceptor(const Dictionary &checker, bool keepGivenCase)
         : dictionary(checker)
         , givenCase(keepGivenCase)
-    {
-    }
+    { }
     std::optional<std::string> form(const std::string &word)
     {
         const auto cached = forms.find(word);
@@ -296,9 +295,12 @@ public:
             return cached->second;
         std::optional<std::string> result;
         const std::string small = lower(word);
-        if (givenCase && std::none_of(word.begin(), word.end(), [](char c) {
-                return c >= 'a' && c <= 'z';
-            }) && dictionary.accepts(word))
+        if (givenCase
+            && std::none_of(word.begin(), word.end(),
+                [](char c) {
+                    return c >= 'a' && c <= 'z';
+                })
+            && dictionary.accepts(word))
             result = word;
         else if (dictionary.accepts(small))
             result = small;
@@ -370,8 +372,7 @@ std::vector<std::pair<std::string, double>> readCounts(const std::string &path)
 void replacements(const std::string &word, const std::string &from, const std::string &to,
     std::vector<std::string> &out, bool atEndOnly = false)
 {
-    for (std::size_t at = word.find(from); at != std::string::npos;
-         at = word.find(from, at + 1)) {
+    for (std::size_t at = word.find(from); at != std::string::npos; at = word.find(from, at + 1)) {
         if (atEndOnly) {
             const std::string rest = word.substr(at + from.size());
             if (!rest.empty() && rest != "s" && rest != "d" && rest != "ed" && rest != "ing")
@@ -616,7 +617,8 @@ std::string proseOf(const std::string &html)
             char32_t code = 0;
             if (!entity.empty() && entity[0] == '#') {
                 const bool hex = entity.size() > 1 && (entity[1] == 'x' || entity[1] == 'X');
-                code = char32_t(std::strtoul(entity.c_str() + (hex ? 2 : 1), nullptr, hex ? 16 : 10));
+                code = char32_t(
+                    std::strtoul(entity.c_str() + (hex ? 2 : 1), nullptr, hex ? 16 : 10));
             } else if (const auto it = named.find(entity); it != named.end()) {
                 code = it->second;
             }
@@ -701,8 +703,8 @@ void countProse(const std::string &text, Made &made, Acceptor &acceptor,
             if (!blockTokens[i])
                 counter.stop();
             else
-                counter.word(forms[i] ? std::optional(made.vocabulary.add(*forms[i], 1))
-                                      : std::nullopt);
+                counter.word(
+                    forms[i] ? std::optional(made.vocabulary.add(*forms[i], 1)) : std::nullopt);
         }
     }
 }
@@ -816,8 +818,8 @@ Written writeDatabase(const std::string &target, const std::string &schemaPath, 
         }
         check(db,
             sqlite3_prepare_v2(db,
-                "INSERT INTO tbl_NextWord (prevWord, nextWord, score) VALUES (?, ?, ?)", -1,
-                &pair, nullptr),
+                "INSERT INTO tbl_NextWord (prevWord, nextWord, score) VALUES (?, ?, ?)", -1, &pair,
+                nullptr),
             "tbl_NextWord");
         for (const auto &[key, count] : made.pairs) {
             // The previous word is stored in lower case, the form it is looked up by; the
