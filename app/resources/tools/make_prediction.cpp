@@ -368,7 +368,8 @@ std::vector<std::pair<std::string, double>> readCounts(const std::string &path)
     return out;
 }
 
-// Replaces every match of `from` that `where` allows (by its position), one at a time.
+// Adds the word with one match of `from` replaced by `to`, for each match; with atEndOnly, only
+// a match that ends the word or comes before "s", "d", "ed" or "ing".
 void replacements(const std::string &word, const std::string &from, const std::string &to,
     std::vector<std::string> &out, bool atEndOnly = false)
 {
