@@ -567,8 +567,8 @@ Made makeEnglish(const Options &options)
 // --- Swedish -----------------------------------------------------------------------------
 
 // The text of an HTML file: elements that hold no prose (scripts, styles) dropped, character
-// references decoded. Inline markup becomes a blank; any other tag ends a run of words, which
-// the returned text marks with a line break.
+// references decoded, the file's own line breaks made blanks. Inline markup becomes a blank; any
+// other tag ends a run of words, which the returned text marks with a line break.
 std::string proseOf(const std::string &html)
 {
     static const std::set<std::string> inlineTags { "a", "span", "b", "i", "em", "strong", "u",
@@ -626,7 +626,9 @@ std::string proseOf(const std::string &html)
             // An unknown reference is punctuation: it ends the run.
             appendUtf8(out, code ? code : U'\n');
         } else {
-            out += c;
+            // A line break of the file is only white space: the line breaks of the result are
+            // the blocks' ends.
+            out += c == '\n' || c == '\r' ? ' ' : c;
             ++i;
         }
     }

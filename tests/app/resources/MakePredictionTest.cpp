@@ -218,7 +218,8 @@ TEST_F(MakePredictionTest, SwedishCountsProseAndAddsTheWordList)
         "<!-- du och jag -->\n"
         "<p>Jag<br>du</p></body></html>\n");
     write(QStringLiteral("help/sub/b.html"), "<div>Inneh&aring;ll</div><p>Du och jag.</p>\n");
-    write(QStringLiteral("book.html"), "<p>Hus och \xc3\xa4ng.</p>");
+    // A paragraph goes on across the file's line breaks.
+    write(QStringLiteral("book.html"), "<p>Hus och\r\n\xc3\xa4ng.</p>");
     ASSERT_EQ(
         run({ QStringLiteral("swedish"), path(QStringLiteral("out/base.db")),
             QStringLiteral("--schema"), QStringLiteral(LECTAVO_PREDICTION_SCHEMA),
