@@ -1,0 +1,895 @@
+// Makes a language's basic prediction dictionary ("base.db") at build time, from packaged data:
+//   make_prediction english <base.db> --schema <sql> --frequencies <subtlex index.json>
+//           --dictionary <hunspell base> --corpus <folder of tagged text>
+//   make_prediction swedish <base.db> --schema <sql> --dictionary <hunspell base>
+//           --prose <file or folder> [--prose <file or folder>]...
+// English words and their counts come from the frequency list, kept where the dictionary
+// accepts them; an American spelling the dictionary rejects counts for its British form. The
+// pairs of words that follow each other are counted in the tagged corpus (word/TAG tokens, as
+// the Brown corpus is laid out), which also gives the contractions the list splits. Swedish
+// words and pairs are counted in prose (HTML, markup stripped), and the dictionary's own word
+// list joins at the lowest score.
+//
+// Scores are use counts on one scale: a word's score is how often it occurs in a million words
+// of the source (at least 2, so that a shipped word ranks above a word the user has only just
+// added, which starts at 1); a word only in the word list scores 1. A pair's score is the
+// number of times it occurs in the corpus. Pairs are counted only between two words of the
+// dictionary with nothing but blanks between them, so punctuation ends a run.
+//
+// The database is written beside its place in one transaction and renamed into it. A line on
+// stdout sums up what was made. Exit code 0 on success, 1 with a message on stderr.
+#include "spelling/SpellingSources.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using spelling::Dictionary;
+using spelling::readText;
+
+// Options given as "--name value"; a name may repeat.
+class Options
+{
+public:
+    Options(const std::vector<std::string> &args, const std::set<std::string> &known)
+    {
+        for (std::size_t i = 0; i < args.size(); i += 2) {
+            if (args[i].rfind("--", 0) != 0 || !known.count(args[i].substr(2)))
+                throw std::runtime_error("unknown option " + args[i]);
+            if (i + 1 >= args.size())
+                throw std::runtime_error(args[i] + " needs a value");
+            values[args[i].substr(2)].push_back(args[i + 1]);
+        }
+    }
+    std::string need(const std::string &name) const
+    {
+        const auto it = values.find(name);
+        if (it == values.end())
+            throw std::runtime_error("--" + name + " is needed");
+        return it->second.back();
+    }
+    std::vector<std::string> all(const std::string &name) const
+    {
+        const auto it = values.find(name);
+        if (it == values.end())
+            throw std::runtime_error("--" + name + " is needed");
+        return it->second;
+    }
+
+private:
+    std::map<std::string, std::vector<std::string>> values;
+};
+
+// --- UTF-8 -------------------------------------------------------------------------------
+
+// The code point at text[i], advancing i; a malformed byte counts as itself.
+char32_t nextCodePoint(const std::string &text, std::size_t &i)
+{
+    const auto byte = [&](std::size_t at) {
+        return static_cast<unsigned char>(text[at]);
+    };
+    const unsigned char first = byte(i);
+    std::size_t length = 1;
+    char32_t code = first;
+    if (first >= 0xF0 && first < 0xF8) {
+        length = 4;
+        code = first & 0x07;
+    } else if (first >= 0xE0) {
+        length = 3;
+        code = first & 0x0F;
+    } else if (first >= 0xC0) {
+        length = 2;
+        code = first & 0x1F;
+    }
+    if (length > 1) {
+        if (i + length > text.size()) {
+            ++i;
+            return first;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((byte(i + k) & 0xC0) != 0x80) {
+                ++i;
+                return first;
+            }
+            code = (code << 6) | (byte(i + k) & 0x3F);
+        }
+    }
+    i += length;
+    return code;
+}
+
+void appendUtf8(std::string &out, char32_t code)
+{
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | (code >> 6));
+        out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += char(0xE0 | (code >> 12));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xF0 | (code >> 18));
+        out += char(0x80 | ((code >> 12) & 0x3F));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+}
+
+// Letters of the Latin scripts the dictionaries are written in.
+bool isLetter(char32_t code)
+{
+    return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z')
+        || (code >= 0xC0 && code <= 0x24F && code != 0xD7 && code != 0xF7);
+}
+
+char32_t lowerCodePoint(char32_t code)
+{
+    if ((code >= 'A' && code <= 'Z') || (code >= 0xC0 && code <= 0xDE && code != 0xD7))
+        return code + 0x20;
+    return code;
+}
+
+// The word in lower case, as the program looks a previous word up: ASCII and the accented
+// letters of Latin-1 (Å, Ä, Ö, É ...).
+std::string lower(const std::string &word)
+{
+    std::string out;
+    out.reserve(word.size());
+    for (std::size_t i = 0; i < word.size();)
+        appendUtf8(out, lowerCodePoint(nextCodePoint(word, i)));
+    return out;
+}
+
+// The word with its first letter in upper case.
+std::string capitalised(const std::string &word)
+{
+    if (word.empty())
+        return word;
+    std::size_t i = 0;
+    char32_t first = nextCodePoint(word, i);
+    if ((first >= 'a' && first <= 'z') || (first >= 0xE0 && first <= 0xFE && first != 0xF7))
+        first -= 0x20;
+    std::string out;
+    appendUtf8(out, first);
+    return out + word.substr(i);
+}
+
+std::size_t letterCount(const std::string &word)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < word.size(); ++count)
+        nextCodePoint(word, i);
+    return count;
+}
+
+// --- The dictionary being made -----------------------------------------------------------
+
+struct Word
+{
+    std::string text;
+    double count = 0;  // occurrences in the source
+    bool listed = false;  // only from the word list
+    bool dropped = false;  // not written
+};
+
+class Vocabulary
+{
+public:
+    // The words of one letter that are words of the language; the others are letters, or
+    // pieces of contractions that a list split ("s" of "it's").
+    explicit Vocabulary(std::set<std::string> oneLetterWords)
+        : oneLetter(std::move(oneLetterWords))
+    { }
+
+    // Adds occurrences to the word, in the form given; a word whose lower-case form is known
+    // takes the occurrences into the known form.
+    std::size_t add(const std::string &text, double count)
+    {
+        const std::string key = lower(text);
+        const auto it = byKey.find(key);
+        if (it != byKey.end()) {
+            // A word that a list gives both with a capital (at a sentence's start) and in lower
+            // case is offered in lower case.
+            Word &known = words[it->second];
+            known.count += count;
+            if (text == key)
+                known.text = key;
+            return it->second;
+        }
+        byKey.emplace(key, words.size());
+        words.push_back({ text, count, false });
+        return words.size() - 1;
+    }
+    void addListed(const std::string &text)
+    {
+        if (byKey.count(lower(text)))
+            return;
+        byKey.emplace(lower(text), words.size());
+        words.push_back({ text, 0, true });
+    }
+    // Another spelling of a known word, counted as that word when it occurs in a text.
+    void alias(const std::string &text, std::size_t index) { byKey.emplace(lower(text), index); }
+
+    std::optional<std::size_t> find(const std::string &text) const
+    {
+        const auto it = byKey.find(lower(text));
+        if (it == byKey.end() || words[it->second].dropped)
+            return std::nullopt;
+        return it->second;
+    }
+    bool allowed(const std::string &text) const
+    {
+        return letterCount(text) > 1 || oneLetter.count(text) > 0;
+    }
+
+    std::vector<Word> words;
+
+private:
+    std::unordered_map<std::string, std::size_t> byKey;
+    std::set<std::string> oneLetter;
+};
+
+// Pairs of word indexes and how often the second followed the first.
+using Pairs = std::unordered_map<std::uint64_t, std::uint32_t>;
+
+std::uint64_t pairKey(std::size_t first, std::size_t second)
+{
+    return (std::uint64_t(first) << 32) | std::uint64_t(second);
+}
+
+// Counts the pairs of a run of words (indexes into the vocabulary, nothing for a word that is
+// not in it, which ends the run).
+class PairCounter
+{
+public:
+    explicit PairCounter(Pairs &counts)
+        : pairs(counts)
+    { }
+    void word(std::optional<std::size_t> index)
+    {
+        if (index && previous)
+            ++pairs[pairKey(*previous, *index)];
+        previous = index;
+    }
+    void stop() { previous.reset(); }
+
+private:
+    Pairs &pairs;
+    std::optional<std::size_t> previous;
+};
+
+// The form in which the dictionary accepts a word: in lower case, else with a capital (a name),
+// else as given, else nothing. A list that writes a word in capitals ("I", "TV") keeps them
+// where the dictionary accepts them; a list's capital at a word's start is mostly a sentence's
+// ("What"), as it always may be in running text.
+class Acceptor
+{
+public:
+    Acceptor(const Dictionary &checker, bool keepGivenCase)
+        : dictionary(checker)
+        , givenCase(keepGivenCase)
+    { }
+    std::optional<std::string> form(const std::string &word)
+    {
+        const auto cached = forms.find(word);
+        if (cached != forms.end())
+            return cached->second;
+        std::optional<std::string> result;
+        const std::string small = lower(word);
+        if (givenCase
+            && std::none_of(word.begin(), word.end(),
+                [](char c) {
+                    return c >= 'a' && c <= 'z';
+                })
+            && dictionary.accepts(word))
+            result = word;
+        else if (dictionary.accepts(small))
+            result = small;
+        else if (dictionary.accepts(capitalised(small)))
+            result = capitalised(small);
+        else if (dictionary.accepts(word))
+            result = word;
+        forms.emplace(word, result);
+        return result;
+    }
+    bool accepts(const std::string &word) const { return dictionary.accepts(word); }
+
+private:
+    const Dictionary &dictionary;
+    bool givenCase = false;
+    std::unordered_map<std::string, std::optional<std::string>> forms;
+};
+
+// --- English -----------------------------------------------------------------------------
+
+// The words and counts of the frequency list: a JSON array of {"word": ..., "count": ...}.
+std::vector<std::pair<std::string, double>> readCounts(const std::string &path)
+{
+    const std::string text = readText(path);
+    std::vector<std::pair<std::string, double>> out;
+    std::size_t at = 0;
+    const auto stringAfter = [&](const std::string &name) -> std::optional<std::string> {
+        const std::size_t key = text.find("\"" + name + "\"", at);
+        if (key == std::string::npos)
+            return std::nullopt;
+        std::size_t i = text.find_first_not_of(" \t\r\n", key + name.size() + 2);
+        if (i == std::string::npos || text[i] != ':')
+            throw std::runtime_error(path + ": no value for \"" + name + "\"");
+        i = text.find_first_not_of(" \t\r\n", i + 1);
+        if (i == std::string::npos)
+            throw std::runtime_error(path + ": no value for \"" + name + "\"");
+        std::string value;
+        if (text[i] == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i) {
+                if (text[i] == '\\' && i + 1 < text.size())
+                    ++i;
+                value += text[i];
+            }
+            ++i;
+        } else {
+            const std::size_t end = text.find_first_of(",}\r\n", i);
+            value = text.substr(i, end == std::string::npos ? std::string::npos : end - i);
+            i = end == std::string::npos ? text.size() : end;
+        }
+        at = i;
+        return value;
+    };
+    while (const auto word = stringAfter("word")) {
+        const auto count = stringAfter("count");
+        if (!count)
+            throw std::runtime_error(path + ": \"" + *word + "\" has no count");
+        char *end = nullptr;
+        const double value = std::strtod(count->c_str(), &end);
+        if (end == count->c_str() || value < 0)
+            throw std::runtime_error(path + ": \"" + *word + "\" has no count");
+        out.emplace_back(*word, value);
+    }
+    if (out.empty())
+        throw std::runtime_error(path + ": no words");
+    return out;
+}
+
+// Adds the word with one match of `from` replaced by `to`, for each match; with atEndOnly, only
+// a match that ends the word or comes before "s", "d", "ed" or "ing".
+void replacements(const std::string &word, const std::string &from, const std::string &to,
+    std::vector<std::string> &out, bool atEndOnly = false)
+{
+    for (std::size_t at = word.find(from); at != std::string::npos; at = word.find(from, at + 1)) {
+        if (atEndOnly) {
+            const std::string rest = word.substr(at + from.size());
+            if (!rest.empty() && rest != "s" && rest != "d" && rest != "ed" && rest != "ing")
+                continue;
+        }
+        out.push_back(word.substr(0, at) + to + word.substr(at + from.size()));
+    }
+}
+
+// The British spellings an American one may have (color, center, analyze, defense, catalog,
+// traveled, enroll, anemia), for a word the British dictionary rejects.
+std::vector<std::string> britishForms(const std::string &word)
+{
+    std::vector<std::string> out;
+    replacements(word, "or", "our", out);
+    replacements(word, "er", "re", out, true);
+    replacements(word, "iz", "is", out);
+    replacements(word, "yz", "ys", out);
+    replacements(word, "og", "ogue", out, true);
+    replacements(word, "ense", "ence", out);
+    replacements(word, "e", "ae", out);
+    replacements(word, "e", "oe", out);
+    replacements(word, "ll", "l", out);
+    for (const char *ending : { "led", "ling", "ler", "lers" }) {
+        const std::string suffix = ending;
+        if (word.size() > suffix.size() + 1
+            && word.compare(word.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            const std::string stem = word.substr(0, word.size() - suffix.size());
+            if (std::string("aeiou").find(stem.back()) != std::string::npos)
+                out.push_back(stem + "l" + suffix);
+        }
+    }
+    return out;
+}
+
+// Whether the word is spelt with -ize (-yze) where British English also accepts -ise
+// ("realize", "organization"); the British form is preferred. A short stem is another word
+// ("prize", "size", "seize").
+bool isBritishAlso(const std::string &word, Acceptor &acceptor)
+{
+    for (const char *from : { "iz", "yz" }) {
+        const std::size_t at = word.rfind(from);
+        if (at == std::string::npos || at < 3 || at + 2 >= word.size())
+            continue;
+        if (word[at + 2] != 'e' && word[at + 2] != 'i' && word[at + 2] != 'a')
+            continue;
+        std::string british = word;
+        british[at + 1] = 's';
+        if (acceptor.accepts(british))
+            return true;
+    }
+    return false;
+}
+
+struct Made
+{
+    Vocabulary vocabulary;
+    Pairs pairs;
+    double total = 0;  // words of the source the counts are out of
+};
+
+// A corpus of tagged text: "word/TAG" tokens separated by blanks; a token whose tag is not
+// a word's (punctuation, "``") ends a run of words.
+void countTaggedCorpus(const std::string &folder, Made &made, Acceptor &acceptor,
+    std::map<std::string, double> &contractions, double &corpusWords)
+{
+    std::unordered_map<std::string, double> standalone;
+    std::vector<std::filesystem::path> files;
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        // The corpus's texts are named by their category letter and number ("ca01").
+        if (entry.is_regular_file() && name.size() == 4 && name[0] == 'c'
+            && std::isdigit(static_cast<unsigned char>(name[2]))
+            && std::isdigit(static_cast<unsigned char>(name[3])))
+            files.push_back(entry.path());
+    }
+    if (files.empty())
+        throw std::runtime_error(folder + ": no texts of the corpus");
+    std::sort(files.begin(), files.end());
+    // Two passes: the contractions the frequency list lacks join the vocabulary first, so
+    // that the pairs count them.
+    std::vector<std::vector<std::string>> runs;
+    for (const auto &file : files) {
+        const std::string text = readText(file.string());
+        std::vector<std::string> run;
+        std::size_t i = 0;
+        while (i < text.size()) {
+            const std::size_t start = text.find_first_not_of(" \t\r\n", i);
+            if (start == std::string::npos)
+                break;
+            std::size_t end = text.find_first_of(" \t\r\n", start);
+            if (end == std::string::npos)
+                end = text.size();
+            i = end;
+            const std::string token = text.substr(start, end - start);
+            const std::size_t slash = token.rfind('/');
+            const std::string word = slash == std::string::npos ? token : token.substr(0, slash);
+            const std::string tag = slash == std::string::npos ? "" : token.substr(slash + 1);
+            bool isWord = !word.empty();
+            for (std::size_t k = 0; isWord && k < word.size();) {
+                const char32_t code = nextCodePoint(word, k);
+                isWord = isLetter(code) || code == '\'' || code == '-';
+            }
+            if (!isWord || !isLetter(static_cast<unsigned char>(word.front()))) {
+                if (!run.empty())
+                    runs.push_back(std::move(run));
+                run.clear();
+                continue;
+            }
+            ++corpusWords;
+            standalone[lower(word)] += 1;
+            run.push_back(word);
+            // A contraction is tagged as its two parts ("ppss+bem") or a negated form ("do*");
+            // a possessive ("np$") is no word of its own.
+            const bool contraction = tag.find_first_of("+*") != std::string::npos
+                && tag.find('$') == std::string::npos;
+            if (contraction && word.find('\'') != std::string::npos
+                && !made.vocabulary.find(word)) {
+                if (const auto form = acceptor.form(word))
+                    contractions[*form] += 1;
+            }
+        }
+        if (!run.empty())
+            runs.push_back(std::move(run));
+    }
+    // The frequency list splits a contraction at its apostrophe and counts the pieces as words:
+    // "don" of "don't", "re" of "you're". Such a piece counts only as often as the corpus, which
+    // keeps contractions whole, has it on its own; one it never has is no word.
+    const double scale = made.total / corpusWords;
+    for (const auto &[form, count] : contractions) {
+        const std::string small = lower(form);
+        const std::size_t apostrophe = small.find('\'');
+        std::vector<std::string> pieces { small.substr(apostrophe + 1) };
+        if (small.compare(apostrophe, std::string::npos, "'t") == 0)
+            pieces.push_back(small.substr(0, apostrophe));
+        for (const std::string &piece : pieces) {
+            if (const auto index = made.vocabulary.find(piece)) {
+                Word &word = made.vocabulary.words[*index];
+                const auto it = standalone.find(piece);
+                word.count = it == standalone.end() ? 0 : it->second * scale;
+                word.dropped = word.count == 0;
+            }
+        }
+    }
+    for (const auto &[form, count] : contractions)
+        made.vocabulary.add(form, count * scale);
+    for (const auto &run : runs) {
+        PairCounter counter(made.pairs);
+        for (const std::string &word : run)
+            counter.word(made.vocabulary.find(word));
+    }
+}
+
+Made makeEnglish(const Options &options)
+{
+    const Dictionary dictionary(options.need("dictionary"));
+    Acceptor acceptor(dictionary, true);
+    Made made { Vocabulary({ "a", "I" }), {}, 0 };
+    const auto counts = readCounts(options.need("frequencies"));
+    std::vector<std::pair<std::string, double>> american;
+    for (const auto &[word, count] : counts) {
+        made.total += count;
+        if (!made.vocabulary.allowed(word))
+            continue;
+        const auto form = acceptor.form(word);
+        if (form && !isBritishAlso(*form, acceptor))
+            made.vocabulary.add(*form, count);
+        else
+            american.emplace_back(word, count);
+    }
+    // A rejected spelling counts for its British form, once every word of the list is in.
+    std::size_t merged = 0;
+    for (const auto &[word, count] : american) {
+        for (const std::string &british : britishForms(lower(word))) {
+            if (!acceptor.accepts(british))
+                continue;
+            made.vocabulary.alias(word, made.vocabulary.add(british, count));
+            ++merged;
+            break;
+        }
+    }
+    std::map<std::string, double> contractions;
+    double corpusWords = 0;
+    countTaggedCorpus(options.need("corpus"), made, acceptor, contractions, corpusWords);
+    std::printf("make_prediction english: %zu American spellings counted as British, "
+                "%zu contractions from the corpus of %.0f words\n",
+        merged, contractions.size(), corpusWords);
+    return made;
+}
+
+// --- Swedish -----------------------------------------------------------------------------
+
+// The text of an HTML file: elements that hold no prose (scripts, styles) dropped, character
+// references decoded, the file's own line breaks made blanks. Inline markup becomes a blank; any
+// other tag ends a run of words, which the returned text marks with a line break.
+std::string proseOf(const std::string &html)
+{
+    static const std::set<std::string> inlineTags { "a", "span", "b", "i", "em", "strong", "u",
+        "font", "abbr", "small", "sup", "sub" };
+    std::string out;
+    out.reserve(html.size() / 2);
+    std::size_t i = 0;
+    while (i < html.size()) {
+        const char c = html[i];
+        if (c == '<') {
+            std::size_t nameStart = i + 1;
+            if (nameStart < html.size() && html[nameStart] == '/')
+                ++nameStart;
+            std::size_t nameEnd = nameStart;
+            while (nameEnd < html.size() && std::isalnum(static_cast<unsigned char>(html[nameEnd])))
+                ++nameEnd;
+            const std::string name = lower(html.substr(nameStart, nameEnd - nameStart));
+            if (html.compare(i, 4, "<!--") == 0) {
+                const std::size_t end = html.find("-->", i);
+                i = end == std::string::npos ? html.size() : end + 3;
+                out += '\n';
+                continue;
+            }
+            if ((name == "script" || name == "style") && html[i + 1] != '/') {
+                const std::size_t end = html.find("</" + name, i);
+                i = end == std::string::npos ? html.size() : end;
+                out += '\n';
+                continue;
+            }
+            const std::size_t end = html.find('>', i);
+            i = end == std::string::npos ? html.size() : end + 1;
+            out += inlineTags.count(name) ? ' ' : '\n';
+        } else if (c == '&') {
+            const std::size_t end = html.find(';', i);
+            if (end == std::string::npos || end - i > 10) {
+                out += c;
+                ++i;
+                continue;
+            }
+            const std::string entity = html.substr(i + 1, end - i - 1);
+            i = end + 1;
+            static const std::map<std::string, char32_t> named { { "amp", '&' }, { "lt", '<' },
+                { "gt", '>' }, { "quot", '"' }, { "apos", '\'' }, { "nbsp", ' ' },
+                { "aring", 0xE5 }, { "Aring", 0xC5 }, { "auml", 0xE4 }, { "Auml", 0xC4 },
+                { "ouml", 0xF6 }, { "Ouml", 0xD6 }, { "eacute", 0xE9 }, { "Eacute", 0xC9 },
+                { "uuml", 0xFC }, { "Uuml", 0xDC } };
+            char32_t code = 0;
+            if (!entity.empty() && entity[0] == '#') {
+                const bool hex = entity.size() > 1 && (entity[1] == 'x' || entity[1] == 'X');
+                code = char32_t(
+                    std::strtoul(entity.c_str() + (hex ? 2 : 1), nullptr, hex ? 16 : 10));
+            } else if (const auto it = named.find(entity); it != named.end()) {
+                code = it->second;
+            }
+            // An unknown reference is punctuation: it ends the run.
+            appendUtf8(out, code ? code : U'\n');
+        } else {
+            // A line break of the file is only white space: the line breaks of the result are
+            // the blocks' ends.
+            out += c == '\n' || c == '\r' ? ' ' : c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+// A token of prose: a word, or nothing for punctuation, which ends a run of words.
+using Token = std::optional<std::string>;
+
+// The tokens of one block of prose (a paragraph, a heading, a table cell).
+std::vector<Token> tokens(const std::string &block)
+{
+    std::vector<Token> out;
+    std::string word;
+    const auto finishWord = [&]() {
+        // A hyphen at either end belongs to the punctuation.
+        while (!word.empty() && word.back() == '-')
+            word.pop_back();
+        if (!word.empty())
+            out.emplace_back(word);
+        word.clear();
+    };
+    for (std::size_t i = 0; i < block.size();) {
+        const char32_t code = nextCodePoint(block, i);
+        if (isLetter(code) || (code == '-' && !word.empty())) {
+            appendUtf8(word, code);
+            continue;
+        }
+        finishWord();
+        if (code != ' ' && code != '\t' && code != 0xA0)
+            out.emplace_back(std::nullopt);
+    }
+    finishWord();
+    return out;
+}
+
+// Counts the words of prose and the pairs of words that follow each other with only blanks
+// between them. A block seen before is not counted again. A block in which the dictionary rejects more than one word in five is taken
+// for another language (help pages leave passages untranslated) and skipped whole.
+void countProse(const std::string &text, Made &made, Acceptor &acceptor,
+    std::unordered_set<std::string> &seenBlocks)
+{
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t to = text.find('\n', from);
+        if (to == std::string::npos)
+            to = text.size();
+        const std::string block = text.substr(from, to - from);
+        from = to + 1;
+        // What every page repeats (the navigation, the title of the suite) counts once.
+        if (!seenBlocks.insert(block).second)
+            continue;
+        const std::vector<Token> blockTokens = tokens(block);
+        std::vector<std::optional<std::string>> forms;
+        std::size_t words = 0;
+        std::size_t rejected = 0;
+        for (const Token &token : blockTokens) {
+            if (!token) {
+                forms.emplace_back(std::nullopt);
+                continue;
+            }
+            ++words;
+            std::optional<std::string> form = acceptor.form(*token);
+            if (!form)
+                ++rejected;
+            else if (!made.vocabulary.allowed(lower(*token)))
+                form.reset();
+            forms.push_back(std::move(form));
+        }
+        if (words == 0 || rejected * 5 > words)
+            continue;
+        made.total += double(words);
+        PairCounter counter(made.pairs);
+        for (std::size_t i = 0; i < blockTokens.size(); ++i) {
+            if (!blockTokens[i])
+                counter.stop();
+            else
+                counter.word(
+                    forms[i] ? std::optional(made.vocabulary.add(*forms[i], 1)) : std::nullopt);
+        }
+    }
+}
+
+std::vector<std::string> proseFiles(const std::string &place)
+{
+    std::vector<std::string> files;
+    if (std::filesystem::is_directory(place)) {
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(place)) {
+            const std::string extension = entry.path().extension().string();
+            if (entry.is_regular_file() && (extension == ".html" || extension == ".htm"))
+                files.push_back(entry.path().string());
+        }
+    } else if (std::filesystem::is_regular_file(place)) {
+        files.push_back(place);
+    }
+    if (files.empty())
+        throw std::runtime_error(place + ": no prose");
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+Made makeSwedish(const Options &options)
+{
+    const Dictionary dictionary(options.need("dictionary"));
+    Acceptor acceptor(dictionary, false);
+    // "i" (in), "å" (river), "ö" (island).
+    Made made { Vocabulary({ "i", "å", "ö" }), {}, 0 };
+    std::size_t files = 0;
+    std::unordered_set<std::string> seenBlocks;
+    for (const std::string &place : options.all("prose")) {
+        for (const std::string &file : proseFiles(place)) {
+            countProse(proseOf(readText(file)), made, acceptor, seenBlocks);
+            ++files;
+        }
+    }
+    const std::size_t counted = made.vocabulary.words.size();
+    for (const auto &[stem, flags] : dictionary.stems()) {
+        bool plain = made.vocabulary.allowed(stem);
+        for (std::size_t i = 0; plain && i < stem.size();) {
+            const char32_t code = nextCodePoint(stem, i);
+            plain = isLetter(code) || code == '-';
+        }
+        if (plain && stem.front() != '-' && stem.back() != '-' && dictionary.accepts(stem))
+            made.vocabulary.addListed(stem);
+    }
+    std::printf("make_prediction swedish: %zu words counted in %zu files of %.0f words, "
+                "%zu more from the word list\n",
+        counted, files, made.total, made.vocabulary.words.size() - counted);
+    return made;
+}
+
+// --- The database ------------------------------------------------------------------------
+
+void check(sqlite3 *db, int result, const std::string &what)
+{
+    if (result != SQLITE_OK && result != SQLITE_DONE && result != SQLITE_ROW)
+        throw std::runtime_error(what + ": " + sqlite3_errmsg(db));
+}
+
+std::int64_t wordScore(const Word &word, double total)
+{
+    if (word.listed)
+        return 1;
+    return std::max<std::int64_t>(2, std::llround(word.count * 1e6 / total));
+}
+
+struct Written
+{
+    std::size_t words = 0;
+    std::size_t pairs = 0;
+};
+
+Written writeDatabase(const std::string &target, const std::string &schemaPath, const Made &made)
+{
+    const std::string schema = readText(schemaPath);
+    const std::string temporary = target + ".part";
+    std::filesystem::remove(temporary);
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
+        const std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        throw std::runtime_error(temporary + ": " + message);
+    }
+    sqlite3_stmt *word = nullptr;
+    sqlite3_stmt *pair = nullptr;
+    Written written;
+    try {
+        char *error = nullptr;
+        if (sqlite3_exec(db, schema.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            const std::string message = error ? error : "unknown failure";
+            sqlite3_free(error);
+            throw std::runtime_error(schemaPath + ": " + message);
+        }
+        check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), "BEGIN");
+        check(db,
+            sqlite3_prepare_v2(db,
+                "INSERT INTO tbl_Prediction (text, matchText, pronounce, score, userWord) "
+                "VALUES (?1, ?1, '', ?2, 0)",
+                -1, &word, nullptr),
+            "tbl_Prediction");
+        for (const Word &row : made.vocabulary.words) {
+            if (row.dropped)
+                continue;
+            sqlite3_reset(word);
+            sqlite3_bind_text(word, 1, row.text.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_int64(word, 2, wordScore(row, made.total));
+            check(db, sqlite3_step(word), "tbl_Prediction \"" + row.text + "\"");
+            ++written.words;
+        }
+        check(db,
+            sqlite3_prepare_v2(db,
+                "INSERT INTO tbl_NextWord (prevWord, nextWord, score) VALUES (?, ?, ?)", -1, &pair,
+                nullptr),
+            "tbl_NextWord");
+        for (const auto &[key, count] : made.pairs) {
+            // The previous word is stored in lower case, the form it is looked up by; the
+            // next word as it is offered.
+            const std::string previous = lower(made.vocabulary.words[key >> 32].text);
+            const std::string &next = made.vocabulary.words[key & 0xFFFFFFFFu].text;
+            sqlite3_reset(pair);
+            sqlite3_bind_text(pair, 1, previous.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(pair, 2, next.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_int64(pair, 3, count);
+            check(db, sqlite3_step(pair), "tbl_NextWord \"" + previous + " " + next + "\"");
+            ++written.pairs;
+        }
+        sqlite3_finalize(word);
+        sqlite3_finalize(pair);
+        word = pair = nullptr;
+        check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), "COMMIT");
+    } catch (...) {
+        sqlite3_finalize(word);
+        sqlite3_finalize(pair);
+        sqlite3_close(db);
+        std::filesystem::remove(temporary);
+        throw;
+    }
+    if (sqlite3_close(db) != SQLITE_OK)
+        throw std::runtime_error(temporary + ": cannot close the database");
+    std::error_code ec;
+    std::filesystem::rename(temporary, target, ec);
+    if (ec)
+        throw std::runtime_error(target + ": " + ec.message());
+    return written;
+}
+
+int run(const std::vector<std::string> &args)
+{
+    if (args.size() < 2 || (args[0] != "english" && args[0] != "swedish"))
+        throw std::runtime_error(
+            "usage: make_prediction english|swedish <base.db> --option value...");
+    const bool english = args[0] == "english";
+    const std::set<std::string> known = english
+        ? std::set<std::string> { "schema", "frequencies", "dictionary", "corpus" }
+        : std::set<std::string> { "schema", "dictionary", "prose" };
+    const Options options(std::vector<std::string>(args.begin() + 2, args.end()), known);
+    const std::string schema = options.need("schema");
+    const Made made = english ? makeEnglish(options) : makeSwedish(options);
+    if (made.total <= 0)
+        throw std::runtime_error("the sources hold no words");
+    const std::filesystem::path target(args[1]);
+    std::error_code ec;
+    if (target.has_parent_path())
+        std::filesystem::create_directories(target.parent_path(), ec);
+    if (ec)
+        throw std::runtime_error(target.parent_path().string() + ": " + ec.message());
+    const Written written = writeDatabase(args[1], schema, made);
+    std::printf("make_prediction %s: %zu words, %zu pairs\n", args[0].c_str(), written.words,
+        written.pairs);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    try {
+        return run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "make_prediction: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,313 @@
+// The build's basic prediction dictionary tool (make_prediction) run on small fixtures: a
+// frequency list, a tagged corpus, Swedish prose and Hunspell dictionaries of a few words each.
+// It shows which words and pairs are kept, how they are counted and scored, and that a failed
+// run leaves no dictionary behind.
+#include "platform/framework/FolderItem.h"
+#include "platform/framework/SQLiteDatabase.h"
+#include "support/Fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+class MakePredictionTest : public testsupport::LectavoTest
+{
+protected:
+    QString write(const QString &relative, const QByteArray &bytes)
+    {
+        const QString file = path(relative);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return file;
+    }
+
+    // A Hunspell dictionary of exactly these words.
+    QString dictionary(const QString &name, const QStringList &words)
+    {
+        write(name + QStringLiteral(".aff"), "SET UTF-8\n");
+        write(name + QStringLiteral(".dic"),
+            QString::number(words.size()).toUtf8() + '\n' + words.join(u'\n').toUtf8() + '\n');
+        return path(name);
+    }
+
+    // Runs the tool; its exit code, with stderr kept for the failure message.
+    int run(const QStringList &arguments)
+    {
+        QProcess tool;
+        tool.start(QStringLiteral(LECTAVO_MAKE_PREDICTION), arguments);
+        EXPECT_TRUE(tool.waitForFinished(60000));
+        errors = QString::fromUtf8(tool.readAllStandardError());
+        return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    }
+
+    // The English fixture's arguments, with the frequency list given.
+    QStringList english(const QString &frequencies)
+    {
+        const QString corpus = path(QStringLiteral("brown"));
+        // Two texts: "./." ends a run of words; "color" is counted as "colour"; a contraction
+        // is one word; a possessive ("cat's") and a word the dictionary lacks end a run.
+        write(QStringLiteral("brown/ca01"),
+            "\n\n\tThe/at cat/nn sat/vbd ./. The/at cat/nn of/in the/at color/nn sat/vbd ./.\n"
+            "\tI/ppss don't/do* sat/vbd ,/, the/at cat's/nn$ cat/nn zzyzx/nn the/at cat/nn\n");
+        write(QStringLiteral("brown/cb01"), "\tOf/in the/at cat/nn ./.\n");
+        // Not a text of the corpus.
+        write(QStringLiteral("brown/README"), "the/at cat/nn sat/vbd\n");
+        return { QStringLiteral("english"), path(QStringLiteral("out/base.db")),
+            QStringLiteral("--schema"), QStringLiteral(LECTAVO_PREDICTION_SCHEMA),
+            QStringLiteral("--frequencies"), frequencies, QStringLiteral("--dictionary"),
+            dictionary(QStringLiteral("en"),
+                { QStringLiteral("the"), QStringLiteral("thee"), QStringLiteral("cat"),
+                    QStringLiteral("sat"), QStringLiteral("of"), QStringLiteral("colour"),
+                    QStringLiteral("what"), QStringLiteral("I"), QStringLiteral("i"),
+                    QStringLiteral("don"), QStringLiteral("don't"), QStringLiteral("London"),
+                    QStringLiteral("realize"), QStringLiteral("realise"), QStringLiteral("prize"),
+                    QStringLiteral("prise"), QStringLiteral("s") }),
+            QStringLiteral("--corpus"), corpus };
+    }
+
+    QString frequencyList()
+    {
+        return write(QStringLiteral("subtlex/index.json"),
+            R"([
+  {"word": "the", "count": 500000},
+  {"word": "What", "count": 100000},
+  {"word": "I", "count": 90000},
+  {"word": "don", "count": 80000},
+  {"word": "s", "count": 70000},
+  {"word": "cat", "count": 50000},
+  {"word": "of", "count": 40000},
+  {"word": "sat", "count": 30000},
+  {"word": "color", "count": 20000},
+  {"word": "colour", "count": 10000},
+  {"word": "london", "count": 9000},
+  {"word": "realize", "count": 8000},
+  {"word": "realise", "count": 2000},
+  {"word": "prize", "count": 1000},
+  {"word": "xyzzy", "count": 900},
+  {"word": "thee", "count": 1}
+])");
+    }
+
+    std::map<QString, std::int64_t> words(const QString &file)
+    {
+        fw::SQLiteDatabase db;
+        db.setDatabaseFile(fw::FolderItem(file));
+        db.Connect();
+        std::map<QString, std::int64_t> out;
+        for (fw::RowSet rows
+             = db.SelectSQL(QStringLiteral("SELECT text, matchText, pronounce, score, userWord "
+                                           "FROM tbl_Prediction"));
+             !rows.AfterLastRow(); rows.MoveToNextRow()) {
+            const QString text = rows.Column(QStringLiteral("text")).StringValue();
+            EXPECT_EQ(rows.Column(QStringLiteral("matchText")).StringValue(), text);
+            EXPECT_EQ(rows.Column(QStringLiteral("pronounce")).StringValue(), QString());
+            EXPECT_EQ(rows.Column(QStringLiteral("userWord")).IntegerValue(), 0);
+            out[text] = rows.Column(QStringLiteral("score")).IntegerValue();
+        }
+        return out;
+    }
+
+    std::map<std::pair<QString, QString>, std::int64_t> pairs(const QString &file)
+    {
+        fw::SQLiteDatabase db;
+        db.setDatabaseFile(fw::FolderItem(file));
+        db.Connect();
+        std::map<std::pair<QString, QString>, std::int64_t> out;
+        for (fw::RowSet rows
+             = db.SelectSQL(QStringLiteral("SELECT prevWord, nextWord, score FROM tbl_NextWord"));
+             !rows.AfterLastRow(); rows.MoveToNextRow())
+            out[{ rows.ColumnAt(0).StringValue(), rows.ColumnAt(1).StringValue() }]
+                = rows.ColumnAt(2).IntegerValue();
+        return out;
+    }
+
+    QString errors;
+};
+
+using Pair = std::pair<QString, QString>;
+
+Pair pair(const char *first, const char *second)
+{
+    return { QString::fromUtf8(first), QString::fromUtf8(second) };
+}
+
+// The score of a count out of the fixture's list: uses in a million words, at least 2.
+std::int64_t perMillion(double count)
+{
+    constexpr double kTotal = 500000 + 100000 + 90000 + 80000 + 70000 + 50000 + 40000 + 30000
+        + 20000 + 10000 + 9000 + 8000 + 2000 + 1000 + 900 + 1;
+    return std::max<std::int64_t>(2, std::llround(count * 1e6 / kTotal));
+}
+
+TEST_F(MakePredictionTest, EnglishKeepsTheDictionarysWordsScoredByUse)
+{
+    ASSERT_EQ(run(english(frequencyList())), 0) << errors.toStdString();
+    const auto rows = words(path(QStringLiteral("out/base.db")));
+    EXPECT_EQ(rows.at(QStringLiteral("the")), perMillion(500000));
+    EXPECT_EQ(rows.at(QStringLiteral("cat")), perMillion(50000));
+    // A word used once in a million and a half still scores above a word just added (1).
+    EXPECT_EQ(rows.at(QStringLiteral("thee")), 2);
+    // The dictionary lacks it.
+    EXPECT_EQ(rows.count(QStringLiteral("xyzzy")), 0u);
+    // A capital that starts a sentence goes, "I" and a name keep theirs.
+    EXPECT_EQ(rows.at(QStringLiteral("what")), perMillion(100000));
+    EXPECT_EQ(rows.count(QStringLiteral("What")), 0u);
+    EXPECT_EQ(rows.at(QStringLiteral("I")), perMillion(90000));
+    EXPECT_EQ(rows.count(QStringLiteral("i")), 0u);
+    EXPECT_EQ(rows.at(QStringLiteral("London")), perMillion(9000));
+    EXPECT_EQ(rows.count(QStringLiteral("london")), 0u);
+    // The American spellings' uses count for the British ones; a short stem is another word.
+    EXPECT_EQ(rows.at(QStringLiteral("colour")), perMillion(30000));
+    EXPECT_EQ(rows.count(QStringLiteral("color")), 0u);
+    EXPECT_EQ(rows.at(QStringLiteral("realise")), perMillion(10000));
+    EXPECT_EQ(rows.count(QStringLiteral("realize")), 0u);
+    EXPECT_EQ(rows.at(QStringLiteral("prize")), perMillion(1000));
+    EXPECT_EQ(rows.count(QStringLiteral("prise")), 0u);
+    // One letter that is no word.
+    EXPECT_EQ(rows.count(QStringLiteral("s")), 0u);
+}
+
+TEST_F(MakePredictionTest, EnglishContractionsComeWholeFromTheCorpus)
+{
+    ASSERT_EQ(run(english(frequencyList())), 0) << errors.toStdString();
+    const auto rows = words(path(QStringLiteral("out/base.db")));
+    // "don't" once in the corpus's 21 words.
+    EXPECT_EQ(rows.at(QStringLiteral("don't")), std::llround(1e6 / 21));
+    // The list's "don" was the piece of "don't"; the corpus never has it alone.
+    EXPECT_EQ(rows.count(QStringLiteral("don")), 0u);
+    // A possessive is no word of its own.
+    EXPECT_EQ(rows.count(QStringLiteral("cat's")), 0u);
+}
+
+TEST_F(MakePredictionTest, EnglishPairsAreCountedWithinRunsOfDictionaryWords)
+{
+    ASSERT_EQ(run(english(frequencyList())), 0) << errors.toStdString();
+    const auto counted = pairs(path(QStringLiteral("out/base.db")));
+    const std::map<Pair, std::int64_t> expected {
+        { pair("the", "cat"), 4 },
+        { pair("cat", "sat"), 1 },
+        { pair("cat", "of"), 1 },
+        { pair("of", "the"), 2 },
+        { pair("the", "colour"), 1 },
+        { pair("colour", "sat"), 1 },
+        { pair("i", "don't"), 1 },
+        { pair("don't", "sat"), 1 },
+    };
+    EXPECT_EQ(counted, expected);
+}
+
+TEST_F(MakePredictionTest, SwedishCountsProseAndAddsTheWordList)
+{
+    const QString prose = path(QStringLiteral("help"));
+    write(QStringLiteral("help/a.html"),
+        "<html><head><title>Hj&auml;lp</title><script>var och = 'du och jag';</script>"
+        "<style>p { hus: och }</style></head><body>\n"
+        "<div>Inneh&aring;ll</div>\n"
+        "<p>Jag och du <b>&auml;r</b> h&auml;r. Du &#228;r h&auml;r och jag.</p>\n"
+        "<p>The cat and the dog are here och.</p>\n"
+        "<!-- du och jag -->\n"
+        "<p>Jag<br>du</p></body></html>\n");
+    write(QStringLiteral("help/sub/b.html"), "<div>Inneh&aring;ll</div><p>Du och jag.</p>\n");
+    // A paragraph goes on across the file's line breaks.
+    write(QStringLiteral("book.html"), "<p>Hus och\r\n\xc3\xa4ng.</p>");
+    ASSERT_EQ(
+        run({ QStringLiteral("swedish"), path(QStringLiteral("out/base.db")),
+            QStringLiteral("--schema"), QStringLiteral(LECTAVO_PREDICTION_SCHEMA),
+            QStringLiteral("--dictionary"),
+            dictionary(QStringLiteral("sv"),
+                { QStringLiteral("jag"), QStringLiteral("och"), QStringLiteral("du"),
+                    QString::fromUtf8("är"), QString::fromUtf8("här"), QString::fromUtf8("hjälp"),
+                    QString::fromUtf8("innehåll"), QStringLiteral("hus"), QString::fromUtf8("äng"),
+                    QStringLiteral("bil/A"), QStringLiteral("cykel") }),
+            QStringLiteral("--prose"), prose, QStringLiteral("--prose"),
+            path(QStringLiteral("book.html")) }),
+        0)
+        << errors.toStdString();
+    const auto rows = words(path(QStringLiteral("out/base.db")));
+    // 20 words counted: the title (1), the contents line once (1), the first paragraph (10),
+    // "Jag", "du", "Du och jag" (3), "Hus och äng" (3); the English paragraph is not Swedish.
+    // Scripts, styles and comments are no prose.
+    const auto score = [](double count) {
+        return std::llround(count * 1e6 / 20);
+    };
+    EXPECT_EQ(rows.at(QStringLiteral("och")), score(4));
+    EXPECT_EQ(rows.at(QStringLiteral("du")), score(4));
+    EXPECT_EQ(rows.at(QStringLiteral("jag")), score(4));
+    EXPECT_EQ(rows.at(QString::fromUtf8("är")), score(2));
+    EXPECT_EQ(rows.at(QString::fromUtf8("innehåll")), score(1));
+    EXPECT_EQ(rows.at(QString::fromUtf8("äng")), score(1));
+    EXPECT_EQ(rows.at(QStringLiteral("hus")), score(1));
+    // The word list's words that the prose lacks, at the lowest score.
+    EXPECT_EQ(rows.at(QStringLiteral("bil")), 1);
+    EXPECT_EQ(rows.at(QStringLiteral("cykel")), 1);
+    EXPECT_EQ(rows.count(QStringLiteral("Jag")), 0u);
+    EXPECT_EQ(rows.count(QStringLiteral("cat")), 0u);
+
+    const std::map<Pair, std::int64_t> expected {
+        { pair("jag", "och"), 1 },
+        { pair("och", "du"), 1 },
+        { pair("du", "är"), 2 },
+        { pair("är", "här"), 2 },
+        { pair("här", "och"), 1 },
+        { pair("och", "jag"), 2 },
+        { pair("du", "och"), 1 },
+        { pair("hus", "och"), 1 },
+        { pair("och", "äng"), 1 },
+    };
+    EXPECT_EQ(pairs(path(QStringLiteral("out/base.db"))), expected);
+}
+
+TEST_F(MakePredictionTest, AFailedRunLeavesTheDictionaryAsItWas)
+{
+    write(QStringLiteral("out/base.db"), "before");
+    const struct
+    {
+        const char *name;
+        QStringList arguments;
+    } cases[] = {
+        { "no frequency list", english(path(QStringLiteral("missing.json"))) },
+        { "a list without words", english(write(QStringLiteral("empty.json"), "[]")) },
+        { "a count that is no number",
+            english(write(QStringLiteral("bad.json"), R"([{"word": "the", "count": "many"}])")) },
+        { "no such option",
+            english(frequencyList()) << QStringLiteral("--colour") << QStringLiteral("x") },
+        { "no prose",
+            { QStringLiteral("swedish"), path(QStringLiteral("out/base.db")),
+                QStringLiteral("--schema"), QStringLiteral(LECTAVO_PREDICTION_SCHEMA),
+                QStringLiteral("--dictionary"),
+                dictionary(QStringLiteral("sv"), { QStringLiteral("och") }),
+                QStringLiteral("--prose"), path(QStringLiteral("nothing")) } },
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(run(test.arguments), 1);
+        EXPECT_TRUE(errors.startsWith(QStringLiteral("make_prediction: "))) << errors.toStdString();
+        QFile file(path(QStringLiteral("out/base.db")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("before"));
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("out/base.db.part"))));
+    }
+}
+
+TEST_F(MakePredictionTest, ASchemaThatFailsLeavesNoHalfMadeDictionary)
+{
+    QStringList arguments = english(frequencyList());
+    arguments[arguments.indexOf(QStringLiteral("--schema")) + 1]
+        = write(QStringLiteral("bad.sql"), "CREATE TABLE tbl_Prediction (text);\nNOT SQL;\n");
+    EXPECT_EQ(run(arguments), 1);
+    EXPECT_TRUE(errors.contains(QStringLiteral("bad.sql"))) << errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("out/base.db"))));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("out/base.db.part"))));
+}
+
+}  // namespace

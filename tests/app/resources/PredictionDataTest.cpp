@@ -1,0 +1,277 @@
+// The basic prediction dictionaries the build made (share/lectavo/Resources/<code>.lproj/
+// Prediction/base.db), read as the program reads them: the dictionary file's schema, enough
+// words and word pairs to predict from, rows in the form the program's statements expect, words
+// of the language's spelling dictionary, and an order that follows how often words are used.
+#include "platform/framework/FolderItem.h"
+#include "platform/framework/SQLiteDatabase.h"
+#include "platform/framework/SpecialFolder.h"
+#include "platform/macos/NSSpellCheckerMBS.h"
+#include "support/Fixture.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using PredictionDataTest = testsupport::LectavoTest;
+
+struct Language
+{
+    const char *code;
+    const char *spelling;  // the Hunspell dictionary
+    std::int64_t words;  // at least
+    std::int64_t pairs;  // at least
+};
+
+constexpr Language kLanguages[] = {
+    { "en-GB", "en_GB", 50000, 200000 },
+    { "sv", "sv_SE", 30000, 100000 },
+};
+
+std::unique_ptr<fw::SQLiteDatabase> open(const QString &code)
+{
+    auto db = std::make_unique<fw::SQLiteDatabase>();
+    db->setDatabaseFile(fw::SpecialFolder::Resources()
+                            .Child(code + QStringLiteral(".lproj"))
+                            .Child(QStringLiteral("Prediction"))
+                            .Child(QStringLiteral("base.db")));
+    EXPECT_TRUE(db->DatabaseFile().Exists()) << db->DatabaseFile().NativePath().toStdString();
+    db->Connect();
+    return db;
+}
+
+std::int64_t number(fw::SQLiteDatabase &db, const QString &sql, const fw::SQLValues &values = {})
+{
+    fw::RowSet rows = db.SelectSQL(sql, values);
+    return rows.AfterLastRow() ? -1 : rows.ColumnAt(0).IntegerValue();
+}
+
+// The score of a word, -1 when the dictionary lacks it.
+std::int64_t score(fw::SQLiteDatabase &db, const QString &word)
+{
+    return number(db, QStringLiteral("SELECT score FROM tbl_Prediction WHERE text = ?"), { word });
+}
+
+// The score of a pair, -1 when the dictionary lacks it.
+std::int64_t pairScore(fw::SQLiteDatabase &db, const char *previous, const char *next)
+{
+    return number(db,
+        QStringLiteral("SELECT score FROM tbl_NextWord WHERE prevWord = ? AND nextWord = ?"),
+        { QString::fromUtf8(previous), QString::fromUtf8(next) });
+}
+
+// The next words after a word, best first, as the next-word look-up orders them.
+QStringList nextWords(fw::SQLiteDatabase &db, const QString &word, int limit = 100)
+{
+    QStringList out;
+    for (fw::RowSet rows = db.SelectSQL(QStringLiteral("SELECT score, nextWord FROM tbl_NextWord "
+                                                       "WHERE prevWord = ? ORDER BY score DESC, "
+                                                       "nextWord ASC LIMIT ?"),
+             { word.toLower(), limit });
+         !rows.AfterLastRow(); rows.MoveToNextRow())
+        out.append(rows.Column(QStringLiteral("nextWord")).StringValue());
+    return out;
+}
+
+// The statements of the dictionary schema file, as the database keeps them (without the ";").
+QSet<QString> schemaStatements()
+{
+    QFile file(QStringLiteral(LECTAVO_PREDICTION_SCHEMA));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << LECTAVO_PREDICTION_SCHEMA;
+    QString text;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (!line.startsWith(QStringLiteral("--")))
+            text += line + u'\n';
+    }
+    QSet<QString> out;
+    for (const QString &statement : text.split(u';')) {
+        if (!statement.trimmed().isEmpty())
+            out.insert(statement.trimmed());
+    }
+    return out;
+}
+
+TEST_F(PredictionDataTest, TheBasicDictionariesHaveTheDictionaryFilesSchema)
+{
+    const QSet<QString> expected = schemaStatements();
+    ASSERT_EQ(expected.size(), 8);
+    for (const Language &language : kLanguages) {
+        SCOPED_TRACE(language.code);
+        auto db = open(QLatin1String(language.code));
+        QSet<QString> actual;
+        QSet<QString> names;
+        for (fw::RowSet rows = db->SelectSQL(QStringLiteral("SELECT name, sql FROM sqlite_master"));
+             !rows.AfterLastRow(); rows.MoveToNextRow()) {
+            names.insert(rows.Column(QStringLiteral("name")).StringValue());
+            // The primary keys' own indexes have no statement.
+            if (!rows.Column(QStringLiteral("sql")).IsNull())
+                actual.insert(rows.Column(QStringLiteral("sql")).StringValue());
+        }
+        EXPECT_EQ(actual, expected);
+        for (const char *name : { "tbl_NextWord", "tbl_Prediction", "tbl_Pronunciation",
+                 "prediction_nextword", "prediction_pronounce", "prediction_text",
+                 "pronunciation_match", "pronunciation_phonemes" })
+            EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
+        EXPECT_EQ(number(*db, QStringLiteral("SELECT COUNT(*) FROM tbl_Pronunciation")), 0);
+        fw::RowSet check = db->SelectSQL(QStringLiteral("PRAGMA integrity_check"));
+        ASSERT_FALSE(check.AfterLastRow());
+        EXPECT_EQ(check.ColumnAt(0).StringValue(), QStringLiteral("ok"));
+    }
+}
+
+TEST_F(PredictionDataTest, TheBasicDictionariesHoldEnoughWordsAndPairs)
+{
+    for (const Language &language : kLanguages) {
+        SCOPED_TRACE(language.code);
+        auto db = open(QLatin1String(language.code));
+        EXPECT_GE(
+            number(*db, QStringLiteral("SELECT COUNT(*) FROM tbl_Prediction")), language.words);
+        EXPECT_GE(number(*db, QStringLiteral("SELECT COUNT(*) FROM tbl_NextWord")), language.pairs);
+    }
+}
+
+// Every row is in the form the program's statements rely on: the same text in `text` and
+// `matchText`, no pronunciation, not a user's word, a use count; one row for a word whatever its
+// letter case; the pairs' previous word in lower case (the look-up's form) and their next word a
+// word of the dictionary as it is offered.
+TEST_F(PredictionDataTest, EveryRowIsInTheFormTheProgramReads)
+{
+    for (const Language &language : kLanguages) {
+        SCOPED_TRACE(language.code);
+        auto db = open(QLatin1String(language.code));
+        EXPECT_EQ(number(*db,
+                      QStringLiteral("SELECT COUNT(*) FROM tbl_Prediction WHERE text <> matchText "
+                                     "COLLATE BINARY OR pronounce <> '' OR userWord IS NOT 0 OR "
+                                     "score < 1 OR text = '' OR typeof(score) <> 'integer'")),
+            0);
+        EXPECT_EQ(number(*db,
+                      QStringLiteral("SELECT COUNT(*) FROM tbl_NextWord WHERE score < 1 OR "
+                                     "prevWord = '' OR typeof(score) <> 'integer'")),
+            0);
+        QSet<QString> texts;
+        QSet<QString> lowered;
+        for (fw::RowSet rows = db->SelectSQL(QStringLiteral("SELECT text FROM tbl_Prediction"));
+             !rows.AfterLastRow(); rows.MoveToNextRow()) {
+            const QString text = rows.ColumnAt(0).StringValue();
+            texts.insert(text);
+            EXPECT_TRUE(!lowered.contains(text.toLower())) << "twice: " << text.toStdString();
+            lowered.insert(text.toLower());
+        }
+        std::int64_t badPrevious = 0;
+        std::int64_t badNext = 0;
+        for (fw::RowSet rows
+             = db->SelectSQL(QStringLiteral("SELECT prevWord, nextWord FROM tbl_NextWord"));
+             !rows.AfterLastRow(); rows.MoveToNextRow()) {
+            const QString previous = rows.ColumnAt(0).StringValue();
+            const QString next = rows.ColumnAt(1).StringValue();
+            if (previous != previous.toLower() || !lowered.contains(previous)) {
+                if (++badPrevious < 5)
+                    ADD_FAILURE() << "previous word " << previous.toStdString();
+            }
+            if (!texts.contains(next)) {
+                if (++badNext < 5)
+                    ADD_FAILURE() << "next word " << next.toStdString();
+            }
+        }
+        EXPECT_EQ(badPrevious, 0);
+        EXPECT_EQ(badNext, 0);
+    }
+}
+
+TEST_F(PredictionDataTest, EveryWordIsInTheLanguagesSpellingDictionary)
+{
+    for (const Language &language : kLanguages) {
+        SCOPED_TRACE(language.code);
+        auto db = open(QLatin1String(language.code));
+        macos::NSSpellCheckerMBS::Folders folders = macos::NSSpellCheckerMBS::defaultFolders();
+        folders.personal = path(QStringLiteral("personal"));
+        macos::NSSpellCheckerMBS checker(folders);
+        checker.setLanguage(QLatin1String(language.spelling));
+        std::int64_t rejected = 0;
+        for (fw::RowSet rows = db->SelectSQL(QStringLiteral("SELECT text FROM tbl_Prediction"));
+             !rows.AfterLastRow(); rows.MoveToNextRow()) {
+            const QString word = rows.ColumnAt(0).StringValue();
+            if (checker.checkWord(word) != macos::SpellingVerdict::Correct && ++rejected < 10)
+                ADD_FAILURE() << word.toStdString();
+        }
+        EXPECT_EQ(rejected, 0);
+    }
+}
+
+TEST_F(PredictionDataTest, EnglishWordsAndPairsRankByUse)
+{
+    auto db = open(QStringLiteral("en-GB"));
+    // More used words score higher.
+    for (const auto &[more, less] :
+        { std::pair("the", "thee"), std::pair("the", "then"), std::pair("you", "yours"),
+            std::pair("because", "becalmed"), std::pair("people", "peopled") }) {
+        SCOPED_TRACE(std::string(more) + " over " + less);
+        EXPECT_GT(score(*db, QLatin1String(more)), score(*db, QLatin1String(less)));
+        EXPECT_GE(score(*db, QLatin1String(less)), 2);
+    }
+    // British spellings, the American ones' uses counted for them.
+    for (const auto &[british, american] :
+        { std::pair("colour", "color"), std::pair("centre", "center"),
+            std::pair("realise", "realize"), std::pair("organisation", "organization"),
+            std::pair("travelled", "traveled"), std::pair("defence", "defense") }) {
+        SCOPED_TRACE(british);
+        EXPECT_GT(score(*db, QLatin1String(british)), 2);
+        EXPECT_EQ(score(*db, QLatin1String(american)), -1);
+    }
+    // A word in its usual case: "I" and names with a capital, a sentence's first word not.
+    EXPECT_GT(score(*db, QStringLiteral("I")), 1000);
+    EXPECT_EQ(score(*db, QStringLiteral("i")), -1);
+    EXPECT_GT(score(*db, QStringLiteral("London")), 2);
+    EXPECT_EQ(score(*db, QStringLiteral("london")), -1);
+    EXPECT_GT(score(*db, QStringLiteral("what")), 1000);
+    EXPECT_EQ(score(*db, QStringLiteral("What")), -1);
+    // Contractions are whole words; the pieces a split leaves ("don" of "don't", the letters)
+    // are not counted as words.
+    EXPECT_GT(score(*db, QStringLiteral("don't")), 100);
+    EXPECT_LT(score(*db, QStringLiteral("don")), score(*db, QStringLiteral("don't")) / 4);
+    for (const char *piece : { "s", "t", "m", "d", "ll", "ve" })
+        EXPECT_EQ(score(*db, QLatin1String(piece)), -1) << piece;
+    // Next words, best first.
+    EXPECT_EQ(nextWords(*db, QStringLiteral("of"), 1), QStringList { QStringLiteral("the") });
+    EXPECT_EQ(nextWords(*db, QStringLiteral("in"), 1), QStringList { QStringLiteral("the") });
+    EXPECT_EQ(nextWords(*db, QStringLiteral("Of"), 1), QStringList { QStringLiteral("the") });
+    EXPECT_TRUE(nextWords(*db, QStringLiteral("I")).contains(QStringLiteral("don't")));
+    EXPECT_GT(pairScore(*db, "of", "the"), pairScore(*db, "of", "a"));
+    EXPECT_GT(pairScore(*db, "of", "a"), 100);
+    // The corpus's American spellings count for the British words.
+    EXPECT_GT(pairScore(*db, "the", "colour"), 1);
+    EXPECT_EQ(pairScore(*db, "the", "color"), -1);
+}
+
+TEST_F(PredictionDataTest, SwedishWordsAndPairsRankByUse)
+{
+    auto db = open(QStringLiteral("sv"));
+    for (const char *word : { "och", "inte", "att", "det", "är" }) {
+        SCOPED_TRACE(word);
+        EXPECT_GT(score(*db, QString::fromUtf8(word)), 1000);
+    }
+    EXPECT_GT(score(*db, QStringLiteral("och")), score(*db, QStringLiteral("inte")));
+    // The dictionary's word list at the lowest score, below every counted word.
+    EXPECT_GT(
+        number(*db, QStringLiteral("SELECT COUNT(*) FROM tbl_Prediction WHERE score = 1")), 50000);
+    EXPECT_GE(
+        number(*db, QStringLiteral("SELECT MIN(score) FROM tbl_Prediction WHERE score > 1")), 2);
+    // Words counted in prose, in lower case.
+    for (const char *word : { "hus", "skola", "cykel" })
+        EXPECT_GE(score(*db, QString::fromUtf8(word)), 1) << word;
+    EXPECT_EQ(score(*db, QStringLiteral("Och")), -1);
+    const QStringList afterInte = nextWords(*db, QStringLiteral("inte"));
+    EXPECT_TRUE(afterInte.contains(QString::fromUtf8("är")));
+    EXPECT_TRUE(afterInte.contains(QStringLiteral("att")));
+    EXPECT_TRUE(nextWords(*db, QStringLiteral("du")).contains(QStringLiteral("kan")));
+    // Words of untranslated English passages are not counted as Swedish.
+    for (const char *word : { "the", "of", "with" })
+        EXPECT_EQ(score(*db, QLatin1String(word)), -1) << word;
+}
+
+}  // namespace
