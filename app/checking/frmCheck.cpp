@@ -447,6 +447,7 @@ void Window::Opening()
             lstAlternativesHp.setSelectedRowIndex(0);
             lstAlternativesHp.SetFocus();
             txtDescriptionHp.setText(GetHomophoneDescription(txtWordHp.Text()));
+            m.ShowPicture(item.word, imgWord, true);
             UpdateLookup(item.word);
         } else {
             tpCheck.RemovePanelAt(HomophonesPanel);
@@ -463,6 +464,7 @@ void Window::Opening()
                 const QString first = item.alternativesSp.front();
                 for (const QString &synonym : GetSynonyms(first, 1).value_or(QStringList()))
                     lstSynonymsSp.AddRow(QStringList { synonym });
+                m.ShowPicture(first, imgWordSp, true);
                 UpdateLookup(first);
             }
             auto inPlaceOfSuggestions = [&](const QString &text) {
@@ -522,6 +524,7 @@ void Window::Opening()
                 for (const QString &synonym :
                     GetSynonyms(item.alternativesDict.front(), 1).value_or(QStringList()))
                     lstSynonymsDi.AddRow(QStringList { synonym });
+            m.ShowPicture(item.word, imgWordDi, true);
             UpdateLookup(item.word);
         } else if (tpCheck.PanelCount() == 1) {
             txtWordDi.setText(item.word);

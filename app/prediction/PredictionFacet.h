@@ -9,6 +9,9 @@
 #include <vector>
 
 class frmMain;
+namespace fw {
+class DesktopCanvas;
+}
 
 class PredictionFacet
 {
@@ -39,6 +42,11 @@ public:
     void SetScreenProperties();
     // Rebuilds the suggestions for the word being typed (next-word suggestions for "").
     void RefreshPredictWindow(const QString &word);
+    // Shows the picture of word in canvas, composed on 100 × 100 points, and shows the canvas;
+    // empties and hides it when the word has none. keepColours: stood on the bottom edge and
+    // never inverted (the Check window); else centred, and its near-black turned light in the
+    // dark appearance (the prediction window).
+    void ShowPicture(const QString &word, fw::DesktopCanvas &canvas, bool keepColours);
 
 protected:
     PredictionFacet() = default;

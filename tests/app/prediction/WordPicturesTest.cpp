@@ -1,0 +1,182 @@
+// The picture of a word: found by its own name in an English profile, else through the
+// profile's word-to-picture map; composed on 100 × 100 points, stood on the bottom edge or
+// centred, its near-black turned light in the dark appearance for the prediction window only;
+// no picture empties and hides the canvas. The Check window shows the picture of its words.
+#include "app/checking/LookupFixture.h"
+#include "checking/frmCheck.h"
+#include "platform/framework/Appearance.h"
+#include "platform/framework/Controls.h"
+#include "platform/framework/DesktopWindow.h"
+
+#include <QDir>
+#include <QImage>
+
+namespace {
+
+using lookuptest::LookupTest;
+
+class WordPicturesTest : public LookupTest
+{
+protected:
+    void SetUp() override
+    {
+        LookupTest::SetUp();
+        previousFolder = fw::Picture::resourceFolder();
+        folder = path(QStringLiteral("Resources/Pictures"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        fw::Picture::setResourceFolder(folder);
+        // The window's own pictures stay where the program keeps them.
+        for (const QString &name : QDir(previousFolder).entryList({ QStringLiteral("*.png") }))
+            QFile::copy(previousFolder + u'/' + name, folder + u'/' + name);
+        canvas = &window.AddControl<fw::DesktopCanvas>(QStringLiteral("cnvPicture"));
+        canvas->setVisible(false);
+    }
+    void TearDown() override
+    {
+        fw::setDarkModeOverride(std::nullopt);
+        fw::Picture::setResourceFolder(previousFolder);
+        LookupTest::TearDown();
+    }
+    // A 20 × 10 picture: black with a red pixel at (redX, 1).
+    void picture(const char *name, int redX = 1)
+    {
+        QImage image(20, 10, QImage::Format_ARGB32);
+        image.fill(QColor(0, 0, 0));
+        image.setPixelColor(redX, 1, QColor(255, 0, 0));
+        ASSERT_TRUE(image.save(folder + u'/' + QLatin1String(name) + ".png"));
+    }
+    // What the canvas shows: "-" hidden and empty, else the name of the picture by the red
+    // pixel's place and the colour at the picture's first pixel.
+    QString shown() const { return shown(*canvas); }
+    static QString shown(const fw::DesktopCanvas &canvas)
+    {
+        if (!canvas.Visible() || canvas.Backdrop().isNull())
+            return canvas.Visible() || !canvas.Backdrop().isNull() ? QStringLiteral("?")
+                                                                   : QStringLiteral("-");
+        const QImage image = canvas.Backdrop().image();
+        EXPECT_EQ(image.size(), QSize(100, 100));
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (image.pixelColor(x, y) == QColor(255, 0, 0))
+                    return QStringLiteral("red at %1,%2, %3")
+                        .arg(x)
+                        .arg(y)
+                        .arg(image.pixelColor(x - 1, y - 1).name());
+        return QStringLiteral("no red");
+    }
+
+    QString previousFolder;
+    QString folder;
+    fw::DesktopWindow window;
+    fw::DesktopCanvas *canvas = nullptr;
+};
+
+TEST_F(WordPicturesTest, TheWordsOwnPictureInEnglishElseTheFirstMapEntry)
+{
+    picture("cat");
+    picture("dog");
+    const struct
+    {
+        const char *name;
+        const char *language;
+        std::vector<MapItem> map;
+        const char *word;
+        const char *shown;
+    } cases[] = {
+        { "English: its own file, the map not read", "en-GB", { { "cat", "dog" } }, "cat",
+            "red at 41,91, #000000" },
+        { "English without a file: the map", "en", { { "kitten", "cat" } }, "kitten",
+            "red at 41,91, #000000" },
+        { "another language never looks for the word's own file", "sv", {}, "cat", "-" },
+        { "American English neither", "en-US", {}, "cat", "-" },
+        { "the map's first entry decides", "sv", { { "katt", "cat" }, { "katt", "dog" } }, "katt",
+            "red at 41,91, #000000" },
+        { "a first entry without its file hides, though a later one has one", "sv",
+            { { "katt", "lion" }, { "katt", "cat" } }, "katt", "-" },
+        { "letter case is ignored in the map", "sv", { { "katt", "cat" } }, "Katt",
+            "red at 41,91, #000000" },
+        { "a word that names a file elsewhere", "en-GB", {}, "../Pictures/cat", "-" },
+        { "a map entry that names a file elsewhere", "sv", { { "katt", "../Pictures/cat" } },
+            "katt", "-" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        GlobalMod::state().appLanguage = QLatin1String(c.language);
+        main().picturesArray = c.map;
+        canvas->setVisible(!*c.shown || *c.shown == '-');
+        main().ShowPicture(QString::fromUtf8(c.word), *canvas, true);
+        EXPECT_EQ(shown(), QLatin1String(c.shown));
+    }
+}
+
+TEST_F(WordPicturesTest, StoodOnTheBottomOrCentredAndLightenedInTheDarkForThePredictionWindow)
+{
+    picture("cat");
+    GlobalMod::state().appLanguage = QStringLiteral("en-GB");
+    const struct
+    {
+        const char *name;
+        bool dark;
+        bool keepColours;
+        const char *shown;
+    } cases[] = {
+        { "the Check window, light", false, true, "red at 41,91, #000000" },
+        { "the Check window, dark: colours kept", true, true, "red at 41,91, #000000" },
+        { "the prediction window, light: centred", false, false, "red at 41,46, #000000" },
+        { "the prediction window, dark: black turns white", true, false, "red at 41,46, #ffffff" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fw::setDarkModeOverride(c.dark);
+        main().ShowPicture(QStringLiteral("cat"), *canvas, c.keepColours);
+        EXPECT_EQ(shown(), QLatin1String(c.shown));
+    }
+}
+
+TEST_F(WordPicturesTest, WithoutThePictureFolderOrWithADamagedFile)
+{
+    GlobalMod::state().appLanguage = QStringLiteral("en-GB");
+    QFile damaged(folder + QStringLiteral("/cat.png"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a picture");
+    damaged.close();
+    picture("dog");
+    main().ShowPicture(QStringLiteral("dog"), *canvas, true);
+    ASSERT_EQ(shown(), QStringLiteral("red at 41,91, #000000"));
+    // A file that cannot be read is logged and the canvas is left as it was.
+    main().ShowPicture(QStringLiteral("cat"), *canvas, true);
+    EXPECT_EQ(shown(), QStringLiteral("red at 41,91, #000000"));
+    EXPECT_EQ(logged(QStringLiteral("frmMain.ShowPicture Error (")).size(), 1);
+    // No folder: every word empties and hides the canvas, and nothing is logged.
+    fw::Picture::setResourceFolder(path(QStringLiteral("nowhere")));
+    main().ShowPicture(QStringLiteral("dog"), *canvas, true);
+    EXPECT_EQ(shown(), QStringLiteral("-"));
+    EXPECT_EQ(logged(QStringLiteral("frmMain.ShowPicture Error (")).size(), 1);
+}
+
+TEST_F(WordPicturesTest, TheCheckWindowShowsThePictureOfTheSuggestionChosen)
+{
+    picture("cat", 1);
+    picture("dog", 2);
+    GlobalMod::state().appLanguage = QStringLiteral("en-GB");
+    SpellingMod::currentCheckMode = SpellingMod::CheckModes::SpellingAll;
+    SpellingMod::currentAppFocused = LectavoMod::CurrentApplications::Other;
+    SpellingMod::isDuplicateError = false;
+    SpellingMod::CheckItem item;
+    item.word = QStringLiteral("catt");
+    item.isSpelling = true;
+    item.alternativesSp = QStringList { "cat", "dog", "cap" };
+    *SpellingMod::currentCheckItem = item;
+    SpellingMod::checkingAWord = true;
+    frmCheck::Show();
+    frmCheck::Window *w = frmCheck::existing();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(shown(w->imgWordSp), QStringLiteral("red at 41,91, #000000")) << "the first";
+    w->lstAlternativesSp.setSelectedRowIndex(1);
+    EXPECT_EQ(shown(w->imgWordSp), QStringLiteral("red at 42,91, #000000"));
+    w->lstAlternativesSp.setSelectedRowIndex(2);
+    EXPECT_EQ(shown(w->imgWordSp), QStringLiteral("-")) << "a word without a picture";
+    SpellingMod::StopCheck(false);
+}
+
+}  // namespace
