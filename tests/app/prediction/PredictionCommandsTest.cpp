@@ -226,6 +226,31 @@ TEST_F(PredictionCommandsTest, WithNoRowLeftPredictionIsSwitchedOff)
     EXPECT_FALSE(main().bPredicting);
 }
 
+TEST_F(PredictionCommandsTest, DeletingTheOnlyDictionaryLeavesNoConnectionOrJournalBehind)
+{
+    // Nothing is reopened afterwards here: what the deletion itself ends is all there is.
+    QFile::remove(file("base.db"));
+    QFile::remove(file("Birds.db"));
+    main().LoadPredictionFilenames();
+    main().chkSavePredictOnExit.setValue(true);
+    main().cboDictionaryName.chooseRow(0);
+    ASSERT_TRUE(main().predictDBSubject);
+    for (int i = 0; i < 50; ++i)
+        learn(main().predictDBSubject, QStringLiteral("word%1").arg(i));
+    ASSERT_TRUE(QFileInfo::exists(file("Animals.db-journal")));
+    const std::weak_ptr<fw::SQLiteDatabase> old = main().predictDBSubject;
+
+    main().DeletePredictionDictionary();
+
+    EXPECT_TRUE(old.expired() || !old.lock()->IsConnected());
+    EXPECT_EQ(entries(profile(QStringLiteral("Prediction"))), QStringList())
+        << "neither the file nor its journal is left";
+    // A new dictionary of the name is made whole, with no old journal to pick up.
+    main().CreatePredictionDatabase(fw::FolderItem(file("Animals.db")));
+    EXPECT_TRUE(wordsIn(file("Animals.db")).isEmpty());
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+}
+
 TEST_F(PredictionCommandsTest, WithSaveOnLearningIsCommittedEveryFewHundredWordsAndWhenQuiet)
 {
     main().chkSavePredictOnExit.setValue(true);
