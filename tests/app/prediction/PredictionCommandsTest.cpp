@@ -111,6 +111,19 @@ struct EditCase
     bool editable;
 };
 
+TEST_F(PredictionCommandsTest, IncludingAMissingBasicDictionaryIsLoggedAndMakesNoFile)
+{
+    choose("Animals");
+    QFile::remove(file("base.db"));
+    log().clear();
+    main().chkIncludeBasicDictionary.setValue(true);
+    EXPECT_FALSE(main().predictDBBase);
+    EXPECT_FALSE(QFileInfo::exists(file("base.db")));
+    EXPECT_EQ(failuresOf("frmMain.LoadPrediction").filter(QStringLiteral("“base.db”")).size(), 1);
+    ASSERT_TRUE(main().predictDBSubject);
+    EXPECT_EQ(main().predictDBSubject->DatabaseFile().Name(), QStringLiteral("Animals.db"));
+}
+
 TEST_F(PredictionCommandsTest, EditIsEnabledBelowHalfAMillionWords)
 {
     for (const EditCase &c : { EditCase { 499999, true }, EditCase { 500000, false } }) {
