@@ -14,6 +14,7 @@
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/Text.h"
 #include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/PredictionFiles.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ void PredictionDictionariesFacet::DeletePredictionDictionary()
             return;
         const fw::FolderItem folder = m.appSupportFolder.Child(GlobalMod::state().appLanguage)
                                           .Child(QStringLiteral("Prediction"));
-        const fw::FolderItem file = settingsload::entryIn(folder, name + QStringLiteral(".db"));
+        const fw::FolderItem file = predictionfiles::dictionaryFile(folder, name);
         // The open transaction is ended and the connection closed before the file goes, so
         // that no journal of it is left for a later file of the same name to pick up.
         if (predictDBSubject && predictDBSubject->DatabaseFile() == file) {

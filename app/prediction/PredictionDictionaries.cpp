@@ -13,6 +13,7 @@
 #include "platform/framework/Text.h"
 #include "prediction/PredictionArchive.h"
 #include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/PredictionFiles.h"
 
 #include <QTemporaryDir>
 
@@ -52,6 +53,23 @@ QStringList dictionaryNames(const fw::FolderItem &folder)
     }
     return names;
 }
+
+}  // namespace
+
+fw::FolderItem predictionfiles::dictionaryFile(const fw::FolderItem &folder, const QString &name)
+{
+    const QString wanted = name + QStringLiteral(".db");
+    const fw::FolderItem exact = settingsload::entryIn(folder, wanted);
+    if (exact.Exists() || !folder.Exists())
+        return exact;
+    for (const fw::FolderItem &item : folder.Children(false)) {
+        if (fw::textEquals(item.Name(), wanted))
+            return settingsload::entryIn(folder, item.Name());
+    }
+    return exact;
+}
+
+namespace {
 
 // Fills the user's empty dictionary folder from the shipped dictionaries: each one the folder
 // lacks is copied in, and a file of the user's of the same name (their learned basic
@@ -274,8 +292,7 @@ void PredictionDictionariesFacet::LoadPrediction()
             m.cboDictionaryName.setSelectedRowIndex(0);
         QString chosen = m.cboDictionaryName.SelectedRowText();
         if (!isBasicRow(chosen) && !chosen.isEmpty()) {
-            const fw::FolderItem file
-                = settingsload::entryIn(folder, chosen + QStringLiteral(".db"));
+            const fw::FolderItem file = predictionfiles::dictionaryFile(folder, chosen);
             if (!file.Exists()
                 && !settingsload::copyWhenMissing(
                     shippedFolder().Child(chosen + QStringLiteral(".db")), file)) {
@@ -294,9 +311,8 @@ void PredictionDictionariesFacet::LoadPrediction()
             m.chkIncludeBasicDictionary.setEnabled(false);
             m.segAddRemovePrediction.SegmentAt(1).Enabled = false;
         } else {
-            predictFileSubject = chosen.isEmpty()
-                ? fw::FolderItem()
-                : settingsload::entryIn(folder, chosen + QStringLiteral(".db"));
+            predictFileSubject = chosen.isEmpty() ? fw::FolderItem()
+                                                  : predictionfiles::dictionaryFile(folder, chosen);
             m.chkIncludeBasicDictionary.setEnabled(true);
             m.segAddRemovePrediction.SegmentAt(1).Enabled = true;
         }

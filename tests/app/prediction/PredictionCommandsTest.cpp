@@ -124,6 +124,18 @@ TEST_F(PredictionCommandsTest, IncludingAMissingBasicDictionaryIsLoggedAndMakesN
     EXPECT_EQ(main().predictDBSubject->DatabaseFile().Name(), QStringLiteral("Animals.db"));
 }
 
+TEST_F(PredictionCommandsTest, ADictionaryWithItsExtensionInCapitalsIsOpenedAndDeleted)
+{
+    makeDictionary(file("Notes.DB"), { "memo" });
+    main().LoadPredictionFilenames();
+    choose("Notes");
+    ASSERT_TRUE(main().predictDBSubject);
+    EXPECT_EQ(main().predictDBSubject->DatabaseFile().Name(), QStringLiteral("Notes.DB"));
+    main().DeletePredictionDictionary();
+    EXPECT_FALSE(QFileInfo::exists(file("Notes.DB")));
+    EXPECT_EQ(rows(), QStringList({ "(Basic dictionary only)", "Animals", "Birds" }));
+}
+
 TEST_F(PredictionCommandsTest, EditIsEnabledBelowHalfAMillionWords)
 {
     for (const EditCase &c : { EditCase { 499999, true }, EditCase { 500000, false } }) {
