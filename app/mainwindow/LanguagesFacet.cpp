@@ -247,8 +247,9 @@ void LanguagesFacet::ChangeLanguage(const QString &code)
 {
     frmMain &m = self();
     // A switch chosen while another one waits for events would save half-loaded settings
-    // under a code that has already changed: it is refused, as one while loading is.
-    if (m.loading || switchingLanguageProfiles)
+    // under a code that has already changed: it is refused, as one while loading is, and as
+    // one while a training writes into the profile's dictionary.
+    if (m.loading || switchingLanguageProfiles || m.isTraining)
         return;
     fw::guard("frmMain.ChangeLanguage", [&] {
         if (!isLanguageCode(code))

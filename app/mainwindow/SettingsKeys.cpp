@@ -672,6 +672,14 @@ constexpr Row kRows[] = {
                 return integer(w.cboDictionaryName.SelectedRowIndex());
             } },
         Line::AsStored },
+    // The chosen dictionary by its name as well, so that the loading finds it again when
+    // dictionaries were added or removed since.
+    { "predictdictionaryname", P, Kind::Text, {},
+        { predictTabGeneralPage,
+            [](W &w) -> QVariant {
+                return w.cboDictionaryName.SelectedRowText();
+            } },
+        Line::AsStored },
     { "predictionfileinputdirectory", T, Kind::Text,
         { generalPage,
             [](W &) -> QVariant {
@@ -1433,6 +1441,7 @@ constexpr std::string_view kPortableOrder[] = {
     "predictscreenwidth",
     "predictscreenheight",
     "predictdictionaryindex",
+    "predictdictionaryname",
     "predictionfileinputdirectory",
     "predictincbasic",
     "predictautoadd",

@@ -24,6 +24,8 @@ frmMain::frmMain()
     connectCharacterEchoControls();
     // The Check panel's lists and the dialect list.
     connectSpellingListControls();
+    // The Predict panel's dictionary commands, option reports and training.
+    connectPredictionDictionaryControls();
     buildLaunchSequence();
 }
 

@@ -1,11 +1,17 @@
-// Prediction dictionaries and training: the two dictionary files and their connections, and
-// the training flags. Only the stored state so far; main thread only.
+// Prediction dictionaries and training: the dictionary files of the profile and the two
+// connections the engine and the learning work through, each held inside an open transaction
+// that is committed or rolled back by "Save dictionary on exit"; the commands of the Predict
+// tab's General page; the training from a whole text. Main thread only.
+// Uses: Settings (the Predict tab's controls), Prediction (PressPrediction), Input (the learning
+// hook), Languages (the profile's code), Analytics.
 #pragma once
 
 #include "platform/framework/FolderItem.h"
+#include "platform/framework/Timer.h"
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 class frmMain;
@@ -17,33 +23,86 @@ class SQLiteDatabase;
 class PredictionDictionariesFacet
 {
 public:
+    // Words learned into the open transactions between two commits while "Save dictionary on
+    // exit" is on, and the quiet time after the last learned word before they are committed:
+    // a crash loses at most that much.
+    static constexpr int kLearnedWordsPerCommit = 300;
+    static constexpr std::int64_t kLearningIdleCommitMs = 20000;
+    // The chosen dictionary keeps its Edit button below this many words.
+    static constexpr std::int64_t kEditableWords = 500000;
+
     bool cancelPredictTraining = false;  // request to stop a running prediction training
     bool isTraining = false;  // a prediction training is running
     // Connection to the basic prediction dictionary.
     std::shared_ptr<fw::SQLiteDatabase> predictDBBase;
     // Connection to the chosen prediction dictionary.
     std::shared_ptr<fw::SQLiteDatabase> predictDBSubject;
-
-    // Builds a prediction dictionary at databaseFile from an earlier version's XML dictionary
-    // (its words, scores and following words); the new file replaces an old one only once it
-    // is complete, and the XML file is deleted then when deleteXml. True when it was built.
-    // Both items are acted on as they are, links not followed: give the folders' entries.
-    bool ConvertPredictionXMLToDB(
-        const fw::FolderItem &xmlFile, const fw::FolderItem &databaseFile, bool deleteXml);
     fw::FolderItem predictFileBase;  // file of the basic prediction dictionary
     fw::FolderItem predictFileSubject;  // file of the chosen prediction dictionary
+    // Words learned since the open transactions were last committed.
+    int learnedSinceCommit = 0;
+    // > 0 while LoadPrediction runs: the chooser's and the include box's changes it makes do
+    // not reload, as the run goes on with them.
+    int reloadingPrediction = 0;
+    // Commits what was learned once learning has been quiet for a while.
+    fw::Timer tmrCommitLearning { kLearningIdleCommitMs };
+
+    // Makes a new, empty prediction dictionary at file (its three tables and five indexes;
+    // the pairs compare letter case exactly under the "de" profile). An existing file is left
+    // as it is. Failures are logged; whether the file exists afterwards tells the outcome.
+    void CreatePredictionDatabase(const fw::FolderItem &file);
+    // Builds a prediction dictionary at databaseFile from an earlier version's XML dictionary
+    // (its words, scores and following words); the new file replaces an old one only once it
+    // is committed, and the XML file is deleted then when deleteXml. A word without text is
+    // skipped. True when it was built. Both items are acted on as they are, links not
+    // followed: give the folders' entries.
+    bool ConvertPredictionXMLToDB(
+        const fw::FolderItem &xmlFile, const fw::FolderItem &databaseFile, bool deleteXml);
 
     // The dictionary chooser's rows: the profile's dictionaries (the ".db" files of its
-    // "Prediction" folder but "base.db", copied from the shipped ones when it has none), sorted,
-    // with the basic dictionary's row first when "base.db" is there. Only with the Predict
-    // tab's General panel. Never raises.
+    // "Prediction" folder but "base.db"; when it has none, the shipped ones are copied in
+    // where missing, from the resources' folder or their "Prediction.zip"), sorted, the three
+    // Swedish ones first under "sv", with the basic dictionary's row first when "base.db" is
+    // there. Chooses no row. Only with the Predict tab's General panel. Never raises.
     void LoadPredictionFilenames();
-    // Opens the chosen dictionary, and the basic one when it is included, each in a
-    // transaction of its own, after ending (kept or undone by chkSavePredictOnExit) and closing
-    // the ones open. Only with the Predict tab's General panel. Never raises.
+    // Opens the chosen dictionary, and the basic one when it is included beside another, each
+    // in a transaction of its own, after ending (kept or undone by chkSavePredictOnExit) and
+    // closing the ones open; sets the include box, the delete segment and Edit. Only with the
+    // Predict tab's General panel. Never raises.
     void LoadPrediction();
-    // Stops a running training pass.
+    // Deletes the chosen dictionary (never the basic one) after ending its transaction and
+    // closing it, then rebuilds the chooser and opens its first row, or switches prediction
+    // off when no row is left.
+    void DeletePredictionDictionary();
+    // The learning calls this after each word it wrote into the open transactions: with
+    // "Save dictionary on exit" on, every kLearnedWordsPerCommit words and after a quiet
+    // kLearningIdleCommitMs they are committed and new transactions begun.
+    void PredictionWordLearned();
+    // Commits the open transactions of both dictionaries and begins new ones, when "Save
+    // dictionary on exit" is on. Logged failures; never raises.
+    void CommitLearnedPrediction();
+
+    void cboDictionaryName_SelectionChanged();
+    void chkIncludeBasicDictionary_ValueChanged();
+    void segAddRemovePrediction_Pressed(int segmentIndex);
+    void chkAutoAdd_ValueChanged();
+    void chkSpellcheckPredict_ValueChanged();
+    void chkPredictShowPictures_ValueChanged();
+    void chkCorrectVisual_ValueChanged();
+    void chkCorrectivePrediction_ValueChanged();
+    void chkSpellcheckAsYouType_ValueChanged();
+
+    // Trains the chosen dictionary from the whole text of the source chosen in
+    // cboTrainingSource, piece by piece through the learning, yielding to the event loop after
+    // each; returns when it has ended. Pumps events.
+    void btnTrain_Pressed();
+    // Stops a running training before its next piece; while quitting it commits what was
+    // learned. Pumps events.
     void CancelTraining();
+    void btnCancelTraining_Pressed();
+
+    // Connects the Predict tab's dictionary, option and training handlers.
+    void connectPredictionDictionaryControls();
 
 protected:
     PredictionDictionariesFacet() = default;
@@ -51,4 +110,6 @@ protected:
 
 private:
     frmMain &self();
+    // Enables or disables what must not change the dictionaries under a running training.
+    void setDictionaryControlsForTraining(bool training);
 };

@@ -157,6 +157,8 @@ protected:
                 { "lastscanfiletype", QStringLiteral("docx") },
                 { "scanviewresultoption", QStringLiteral("default") },
                 { "predictlistwords", QVariant::fromValue<qint64>(0) },
+                // The row the changed "predictdictionaryindex" names.
+                { "predictdictionaryname", QStringLiteral("Words") },
                 { "ExtrasFiles",
                     QVariantList { QVariantMap {
                         { "url", folder }, { "title", QStringLiteral("Chosen") } } } },

@@ -97,11 +97,15 @@ TEST_F(SettingsSaveTest, ASaveWritesEveryKeyIntoItsScopeFromItsControlOrProperty
     w.frmPredictLeft = 12;
     w.frmPredictWidth = 300;
     w.frmPredictHeight = 310;
+    // Set as the loading sets them: the chooser's and the box's handlers open nothing then.
+    const bool wasLoading = w.loading;
+    w.loading = true;
     w.cboDictionaryName.AddRow("base");
     w.cboDictionaryName.AddRow("mine");
     w.cboDictionaryName.setSelectedRowIndex(1);
     w.predictionFileInputDirectory = fw::FolderItem(path("lists"));
     w.chkIncludeBasicDictionary.setValue(true);
+    w.loading = wasLoading;
     w.chkAutoAdd.setValue(false);
     w.chkSpellcheckPredict.setValue(false);
     w.chkLearnWordOrder.setValue(false);
@@ -211,6 +215,7 @@ TEST_F(SettingsSaveTest, ASaveWritesEveryKeyIntoItsScopeFromItsControlOrProperty
         { "predictscreenwidth", false, qint64(300) },
         { "predictscreenheight", false, qint64(310) },
         { "predictdictionaryindex", true, qint64(1) },
+        { "predictdictionaryname", true, "mine" },
         { "predictionfileinputdirectory", false, path("lists") },
         { "predictincbasic", true, true },
         { "predictautoadd", false, false },
@@ -526,7 +531,7 @@ TEST_F(SettingsSaveTest, TabsThatThePaneLacksLeaveTheirKeysAlone)
              "ShowCaptions", "ButtonSizeRegular", "ToolbarOrder" })
         EXPECT_FALSE(disk.contains(key)) << key;
     for (const char *key : { "homophonecolumnwidths", "spellingscolumnwidths",
-             "predictdictionaryindex", "predictincbasic", "scanlanguage" })
+             "predictdictionaryindex", "predictdictionaryname", "predictincbasic", "scanlanguage" })
         EXPECT_FALSE(disk.value("sv").toMap().contains(key)) << key;
     // Written whatever the tabs.
     for (const char *key :

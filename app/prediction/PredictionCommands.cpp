@@ -1,0 +1,217 @@
+// The commands of the Predict tab's General page and the option boxes that report their
+// changes: choosing a dictionary, including the basic one, deleting the chosen one, and the
+// commits of what was learned at intervals. Restored values (while the settings load or the
+// profile changes) reopen nothing and report nothing.
+#include "analytics/GoogleAnalyticsMod.h"
+#include "core/AppTexts.h"
+#include "core/GlobalMod.h"
+#include "core/GlobalModTexts.h"
+#include "mainwindow/SettingsLoadingFiles.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Dictionary.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/MessageDialog.h"
+#include "platform/framework/SQLiteDatabase.h"
+#include "platform/framework/Text.h"
+#include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/PredictionFiles.h"
+
+namespace {
+
+bool restoring(frmMain &m)
+{
+    return m.loading || m.switchingLanguageProfiles;
+}
+
+void sendEnabled(const QString &event, bool value)
+{
+    fw::Dictionary parameters;
+    parameters.setValue(QStringLiteral("enabled"), value);
+    GoogleAnalyticsMod::SendGoogleAnalytics4Event(
+        event, QStringLiteral("Settings"), QStringLiteral("NA"), parameters);
+}
+
+}  // namespace
+
+void PredictionDictionariesFacet::cboDictionaryName_SelectionChanged()
+{
+    fw::guard("frmMain.cboDictionaryName.SelectionChanged", [&] {
+        frmMain &m = self();
+        if (restoring(m) || reloadingPrediction > 0)
+            return;
+        LoadPrediction();
+        fw::Dictionary parameters;
+        parameters.setValue(
+            QStringLiteral("dictionary_name"), m.cboDictionaryName.SelectedRowText());
+        GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("PredictionDictionaryChanged"),
+            QStringLiteral("Settings"), QStringLiteral("NA"), parameters);
+    });
+}
+
+void PredictionDictionariesFacet::chkIncludeBasicDictionary_ValueChanged()
+{
+    fw::guard("frmMain.chkIncludeBasicDictionary.ValueChanged", [&] {
+        if (restoring(self()) || reloadingPrediction > 0)
+            return;
+        LoadPrediction();
+    });
+}
+
+void PredictionDictionariesFacet::segAddRemovePrediction_Pressed(int segmentIndex)
+{
+    fw::guard("frmMain.segAddRemovePrediction.Pressed", [&] {
+        frmMain &m = self();
+        if (segmentIndex != 1)
+            return;
+        fw::MessageDialog dialog;
+        dialog.IconType = fw::MessageDialog::IconTypes::Caution;
+        dialog.ActionButton.Caption = GlobalMod::strYes();
+        dialog.CancelButton.Caption = GlobalMod::strNo();
+        dialog.CancelButton.Visible = true;
+        dialog.Message = AppTexts::strDeleteDictionaryConfirm();
+        dialog.Explanation = m.cboDictionaryName.SelectedRowText();
+        const fw::MessageDialog::Button *pressed
+            = m.Visible() ? dialog.ShowModalWithin(m) : dialog.ShowModal();
+        if (pressed == &dialog.ActionButton)
+            DeletePredictionDictionary();
+    });
+}
+
+void PredictionDictionariesFacet::DeletePredictionDictionary()
+{
+    fw::guard("frmMain.DeletePredictionDictionary", [&] {
+        frmMain &m = self();
+        const QString name = m.cboDictionaryName.SelectedRowText();
+        if (name.isEmpty() || fw::textEquals(name, AppTexts::strBasicDictionary()))
+            return;
+        const fw::FolderItem folder = m.appSupportFolder.Child(GlobalMod::state().appLanguage)
+                                          .Child(QStringLiteral("Prediction"));
+        const fw::FolderItem file = predictionfiles::dictionaryFile(folder, name);
+        // The open transaction is ended and the connection closed before the file goes, so
+        // that no journal of it is left for a later file of the same name to pick up.
+        if (predictDBSubject && predictDBSubject->DatabaseFile() == file) {
+            const bool keep = m.chkSavePredictOnExit.Value();
+            if (predictDBSubject->IsConnected()) {
+                try {
+                    if (keep)
+                        predictDBSubject->CommitTransaction();
+                    else
+                        predictDBSubject->RollbackTransaction();
+                } catch (const fw::DatabaseException &) {
+                    // No transaction was open: nothing to end.
+                }
+                predictDBSubject->Close();
+            }
+            predictDBSubject.reset();
+        }
+        if (file.Exists())
+            file.Remove();
+        for (const char *suffix : { "-journal", "-wal", "-shm" }) {
+            const fw::FolderItem sibling
+                = settingsload::entryIn(folder, file.Name() + QLatin1String(suffix));
+            if (sibling.Exists())
+                sibling.Remove();
+        }
+        LoadPredictionFilenames();
+        if (m.cboDictionaryName.RowCount() == 0) {
+            m.PressPrediction(false);
+            return;
+        }
+        // The chooser's handler opens the row and reports it; while restoring it does not.
+        m.cboDictionaryName.setSelectedRowIndex(0);
+        if (restoring(m))
+            LoadPrediction();
+    });
+}
+
+void PredictionDictionariesFacet::chkAutoAdd_ValueChanged()
+{
+    fw::guard("frmMain.chkAutoAdd.ValueChanged", [&] {
+        if (!restoring(self()))
+            sendEnabled(QStringLiteral("LearnAsYouTypeChanged"), self().chkAutoAdd.Value());
+    });
+}
+
+void PredictionDictionariesFacet::chkSpellcheckPredict_ValueChanged()
+{
+    fw::guard("frmMain.chkSpellcheckPredict.ValueChanged", [&] {
+        if (!restoring(self()))
+            sendEnabled(QStringLiteral("SpellcheckLearntWordsChanged"),
+                self().chkSpellcheckPredict.Value());
+    });
+}
+
+void PredictionDictionariesFacet::chkPredictShowPictures_ValueChanged()
+{
+    fw::guard("frmMain.chkPredictShowPictures.ValueChanged", [&] {
+        if (!restoring(self()))
+            sendEnabled(QStringLiteral("ShowImagesInPredictionChanged"),
+                self().chkPredictShowPictures.Value());
+    });
+}
+
+void PredictionDictionariesFacet::chkCorrectVisual_ValueChanged()
+{
+    fw::guard("frmMain.chkCorrectVisual.ValueChanged", [&] {
+        if (!restoring(self()))
+            sendEnabled(
+                QStringLiteral("CorrectVisualErrorsChanged"), self().chkCorrectVisual.Value());
+    });
+}
+
+void PredictionDictionariesFacet::chkCorrectivePrediction_ValueChanged()
+{
+    fw::guard("frmMain.chkCorrectivePrediction.ValueChanged", [&] {
+        if (!restoring(self()))
+            sendEnabled(QStringLiteral("CorrectivePredictionChanged"),
+                self().chkCorrectivePrediction.Value());
+    });
+}
+
+void PredictionDictionariesFacet::chkSpellcheckAsYouType_ValueChanged()
+{
+    frmMain &m = self();
+    if (!m.loading)
+        m.bSpelling = m.chkSpellcheckAsYouType.Value();
+}
+
+void PredictionDictionariesFacet::connectPredictionDictionaryControls()
+{
+    frmMain &m = self();
+    m.cboDictionaryName.SelectionChanged = [this](int) {
+        cboDictionaryName_SelectionChanged();
+    };
+    m.chkIncludeBasicDictionary.ValueChanged = [this] {
+        chkIncludeBasicDictionary_ValueChanged();
+    };
+    m.segAddRemovePrediction.Pressed = [this](int segment) {
+        segAddRemovePrediction_Pressed(segment);
+    };
+    m.chkAutoAdd.ValueChanged = [this] {
+        chkAutoAdd_ValueChanged();
+    };
+    m.chkSpellcheckPredict.ValueChanged = [this] {
+        chkSpellcheckPredict_ValueChanged();
+    };
+    m.chkPredictShowPictures.ValueChanged = [this] {
+        chkPredictShowPictures_ValueChanged();
+    };
+    m.chkCorrectVisual.ValueChanged = [this] {
+        chkCorrectVisual_ValueChanged();
+    };
+    m.chkCorrectivePrediction.ValueChanged = [this] {
+        chkCorrectivePrediction_ValueChanged();
+    };
+    m.chkSpellcheckAsYouType.ValueChanged = [this] {
+        chkSpellcheckAsYouType_ValueChanged();
+    };
+    m.btnTrain.Pressed = [this] {
+        btnTrain_Pressed();
+    };
+    m.btnCancelTraining.Pressed = [this] {
+        btnCancelTraining_Pressed();
+    };
+    tmrCommitLearning.Action = [this] {
+        CommitLearnedPrediction();
+    };
+}

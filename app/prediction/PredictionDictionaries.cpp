@@ -1,0 +1,386 @@
+// The profile's prediction dictionaries: making a new dictionary file, the chooser's list of
+// them (filled from the shipped ones when the profile has none, never over a file the user
+// has), and opening the chosen one and the basic one, each inside a transaction of its own
+// that is committed or rolled back by "Save dictionary on exit" when they are reopened. A
+// damaged dictionary is set aside for a fresh copy of the shipped one.
+#include "core/AppTexts.h"
+#include "core/GlobalMod.h"
+#include "mainwindow/SettingsLoadingFiles.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/SQLiteDatabase.h"
+#include "platform/framework/SpecialFolder.h"
+#include "platform/framework/Text.h"
+#include "prediction/PredictionArchive.h"
+#include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/PredictionFiles.h"
+
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace {
+
+const QString kBase = QStringLiteral("base.db");
+
+fw::FolderItem shippedLanguageFolder()
+{
+    return fw::SpecialFolder::Resources().Child(
+        GlobalMod::state().appLanguage + QStringLiteral(".lproj"));
+}
+
+fw::FolderItem shippedFolder()
+{
+    return shippedLanguageFolder().Child(QStringLiteral("Prediction"));
+}
+
+bool isBasicRow(const QString &rowText)
+{
+    return fw::textEquals(rowText, AppTexts::strBasicDictionary());
+}
+
+// The dictionaries of folder other than the basic one, by name without ".db".
+QStringList dictionaryNames(const fw::FolderItem &folder)
+{
+    QStringList names;
+    if (!folder.Exists())
+        return names;
+    for (const fw::FolderItem &item : folder.Children()) {
+        if (item.HasExtension(QStringLiteral("db")) && !fw::textEquals(item.Name(), kBase))
+            names.append(item.NameWithoutExtension());
+    }
+    return names;
+}
+
+}  // namespace
+
+fw::FolderItem predictionfiles::dictionaryFile(const fw::FolderItem &folder, const QString &name)
+{
+    const QString wanted = name + QStringLiteral(".db");
+    const fw::FolderItem exact = settingsload::entryIn(folder, wanted);
+    if (exact.Exists() || !folder.Exists())
+        return exact;
+    for (const fw::FolderItem &item : folder.Children(false)) {
+        if (fw::textEquals(item.Name(), wanted))
+            return settingsload::entryIn(folder, item.Name());
+    }
+    return exact;
+}
+
+namespace {
+
+// Fills the user's empty dictionary folder from the shipped dictionaries: each one the folder
+// lacks is copied in, and a file of the user's of the same name (their learned basic
+// dictionary above all) is never replaced. The archive is unpacked beside the folder first.
+void seedFromResources(const fw::FolderItem &folder)
+{
+    const fw::FolderItem shipped = shippedFolder();
+    if (shipped.Exists() && shipped.IsFolder()) {
+        for (const fw::FolderItem &item : shipped.Children()) {
+            if (item.HasExtension(QStringLiteral("db")))
+                settingsload::copyWhenMissing(item, folder.Child(item.Name()));
+        }
+        return;
+    }
+    const fw::FolderItem archive = shippedLanguageFolder().Child(QStringLiteral("Prediction.zip"));
+    if (!archive.Exists())
+        return;
+    QTemporaryDir unpacked(folder.Parent().NativePath() + QStringLiteral("/.Prediction-XXXXXX"));
+    if (!unpacked.isValid())
+        throw fw::IOError(EIO,
+            QStringLiteral("No folder to unpack the shipped dictionaries into: ")
+                + unpacked.errorString());
+    for (const QString &name :
+        predictionarchive::extractDictionaries(archive.NativePath(), unpacked.path())) {
+        settingsload::copyWhenMissing(
+            fw::FolderItem(unpacked.path() + u'/' + name), folder.Child(name));
+    }
+}
+
+// Ends the open transaction (kept or undone) and closes the dictionary.
+void closeDictionary(std::shared_ptr<fw::SQLiteDatabase> &db, bool keep)
+{
+    if (!db)
+        return;
+    fw::guard("frmMain.LoadPrediction", [&] {
+        if (db->IsConnected()) {
+            try {
+                if (keep)
+                    db->CommitTransaction();
+                else
+                    db->RollbackTransaction();
+            } catch (const fw::DatabaseException &) {
+                // No transaction was open: nothing to end.
+            }
+        }
+        db->Close();
+    });
+    db.reset();
+}
+
+std::shared_ptr<fw::SQLiteDatabase> connectDictionary(const fw::FolderItem &file)
+{
+    auto db = std::make_shared<fw::SQLiteDatabase>();
+    db->setDatabaseFile(file);
+    db->Connect();
+    db->BeginTransaction();
+    return db;
+}
+
+bool isDamaged(const fw::DatabaseException &e)
+{
+    const int primary = e.ExtendedCode() & 0xFF;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+QString quoted(const fw::FolderItem &file)
+{
+    return QStringLiteral("“") + (file.isNull() ? QString() : file.Name()) + QStringLiteral("”");
+}
+
+// Opens a dictionary of the profile. One that is damaged (no database, or a damaged one) is set
+// aside and the shipped dictionary of its name opened in its place, once; the lines name the
+// file. A file that is itself a copy of a damaged shipped one is left as it is: setting it
+// aside would add one more copy at every start. Nothing when it cannot be opened; that is
+// logged.
+std::shared_ptr<fw::SQLiteDatabase> openDictionary(const fw::FolderItem &file)
+{
+    const fw::FolderItem shipped = shippedFolder().Child(file.Name());
+    for (int attempt = 0;; ++attempt) {
+        try {
+            return connectDictionary(file);
+        } catch (const fw::DatabaseException &e) {
+            const QString why = QStringLiteral("The prediction dictionary ") + quoted(file);
+            if (!isDamaged(e)) {
+                fw::reportFailure("frmMain.LoadPrediction", e.number(),
+                    why + QStringLiteral(" cannot be opened: ") + e.message());
+                return nullptr;
+            }
+            const QString damaged = why + QStringLiteral(" is damaged: ") + e.message();
+            if (attempt > 0 || settingsload::sameContents(file, shipped)) {
+                fw::reportFailure("frmMain.LoadPrediction", e.number(),
+                    damaged + QStringLiteral("; it is the copy of the program's own dictionary"));
+                return nullptr;
+            }
+            if (settingsload::setAside(file, "frmMain.LoadPrediction", e.number(), damaged).isNull()
+                || !settingsload::copyWhenMissing(shipped, file))
+                return nullptr;
+        } catch (const fw::IOError &e) {
+            fw::reportFailure("frmMain.LoadPrediction", e.number(),
+                QStringLiteral("The prediction dictionary ") + quoted(file)
+                    + QStringLiteral(" cannot be opened: ") + e.message());
+            return nullptr;
+        }
+    }
+}
+
+// The profile's "Prediction" folder, made when missing.
+fw::FolderItem predictionFolder(frmMain &m)
+{
+    const fw::FolderItem folder = m.appSupportFolder.Child(GlobalMod::state().appLanguage)
+                                      .Child(QStringLiteral("Prediction"));
+    if (!folder.Exists())
+        folder.CreateFolder();
+    return folder;
+}
+
+}  // namespace
+
+void PredictionDictionariesFacet::CreatePredictionDatabase(const fw::FolderItem &file)
+{
+    fw::guard("frmMain.CreatePredictionDatabase", [&] {
+        if (file.isNull())
+            throw fw::NilObjectError(QStringLiteral("No file to make the dictionary in"));
+        if (file.Exists())
+            return;
+        fw::SQLiteDatabase db;
+        db.setDatabaseFile(file);
+        try {
+            db.CreateDatabase();
+        } catch (const fw::Error &e) {
+            GlobalMod::DebugPrint(
+                QStringLiteral("frmMain.CreatePredictionDatabase DB Error (1): ") + e.message());
+        }
+        const bool exact = fw::textEquals(GlobalMod::state().appLanguage, QStringLiteral("de"));
+        const QString nextWord = exact
+            ? QStringLiteral("CREATE TABLE tbl_NextWord (prevWord VARCHAR(100) NOT NULL, nextWord "
+                             "VARCHAR(100) NOT NULL, score INT NOT NULL, PRIMARY KEY(prevWord, "
+                             "nextWord));")
+            : QStringLiteral("CREATE TABLE tbl_NextWord (prevWord VARCHAR(100) NOT NULL COLLATE "
+                             "NOCASE, nextWord VARCHAR(100) NOT NULL COLLATE NOCASE, score INT "
+                             "NOT NULL, PRIMARY KEY(prevWord, nextWord));");
+        const QString batch = nextWord + u'\n'
+            + QStringLiteral(
+                "CREATE TABLE `tbl_Prediction` (`text` VARCHAR(100) NOT NULL, `matchText` "
+                "VARCHAR(100) NOT NULL COLLATE NOCASE, `pronounce` VARCHAR(50) NOT NULL, `score` "
+                "INT NOT NULL, `userWord` INTEGER DEFAULT 0, PRIMARY KEY(`text`,`matchText`));\n"
+                "CREATE TABLE tbl_Pronunciation (match VARCHAR(3) NOT NULL, phonemes VARCHAR(50) "
+                "NOT NULL, score INT NOT NULL, PRIMARY KEY(match, phonemes));\n"
+                "CREATE INDEX prediction_nextword ON `tbl_NextWord` (`prevWord`, `score` DESC);\n"
+                "CREATE INDEX prediction_pronounce ON `tbl_Prediction` (`pronounce`, `score` "
+                "DESC);\n"
+                "CREATE INDEX prediction_text ON `tbl_Prediction` (`matchText`, `score` DESC);\n"
+                "CREATE INDEX pronunciation_match ON `tbl_Pronunciation` (`match`);\n"
+                "CREATE INDEX pronunciation_phonemes ON `tbl_Pronunciation` (`phonemes`);");
+        try {
+            if (!db.IsConnected())
+                throw fw::DatabaseException(SQLITE_MISUSE, QStringLiteral("No database is open"));
+            db.ExecuteSQL(batch);
+        } catch (const fw::Error &e) {
+            GlobalMod::DebugPrint(
+                QStringLiteral("frmMain.CreatePredictionDatabase DB Error (2): ") + e.message());
+        }
+        if (db.IsConnected())
+            db.Close();
+    });
+}
+
+void PredictionDictionariesFacet::LoadPredictionFilenames()
+{
+    fw::guard("frmMain.LoadPredictionFilenames", [&] {
+        frmMain &m = self();
+        if (!m.tabPredictShowing || !m.tabPredictGeneralShowing)
+            return;
+        const fw::FolderItem folder = predictionFolder(m);
+        QStringList names = dictionaryNames(folder);
+        if (names.isEmpty()) {
+            seedFromResources(folder);
+            names = dictionaryNames(folder);
+        }
+        std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+            return fw::textCompare(a, b) < 0;
+        });
+        if (fw::textEquals(GlobalMod::state().appLanguage, QStringLiteral("sv"))) {
+            // Each one moved to the front goes before those moved before it.
+            for (const char *lead : { "Stor ordlista (Ordlista med 53000 ord)",
+                     "Mellan ordlista (Ordlista med 44000 ord)",
+                     "Liten ordlista (Ordlista med 17000 ord)" }) {
+                const QString name = QString::fromUtf8(lead);
+                const auto it = std::find_if(names.begin(), names.end(), [&](const QString &n) {
+                    return fw::textEquals(n, name);
+                });
+                if (it != names.end()) {
+                    names.erase(it);
+                    names.prepend(name);
+                }
+            }
+        }
+        m.cboDictionaryName.RemoveAllRows();
+        for (const QString &name : names)
+            m.cboDictionaryName.AddRow(name);
+        if (folder.Child(kBase).Exists())
+            m.cboDictionaryName.AddRowAt(0, AppTexts::strBasicDictionary());
+    });
+}
+
+void PredictionDictionariesFacet::LoadPrediction()
+{
+    ++reloadingPrediction;
+    fw::guard("frmMain.LoadPrediction", [&] {
+        frmMain &m = self();
+        if (!m.tabPredictShowing || !m.tabPredictGeneralShowing)
+            return;
+        const fw::FolderItem folder = predictionFolder(m);
+        // The entries themselves: a damaged one is set aside as it stands in the folder.
+        predictFileBase = settingsload::entryIn(folder, kBase);
+        if (!predictFileBase.Exists()
+            && settingsload::copyWhenMissing(shippedFolder().Child(kBase), predictFileBase))
+            LoadPredictionFilenames();
+        if (m.cboDictionaryName.SelectedRowIndex() < 0 && m.cboDictionaryName.RowCount() > 0)
+            m.cboDictionaryName.setSelectedRowIndex(0);
+        QString chosen = m.cboDictionaryName.SelectedRowText();
+        if (!isBasicRow(chosen) && !chosen.isEmpty()) {
+            const fw::FolderItem file = predictionfiles::dictionaryFile(folder, chosen);
+            if (!file.Exists()
+                && !settingsload::copyWhenMissing(
+                    shippedFolder().Child(chosen + QStringLiteral(".db")), file)) {
+                // Gone and not shipped: the first row of the rebuilt chooser is opened instead,
+                // so that prediction keeps a dictionary.
+                LoadPredictionFilenames();
+                if (m.cboDictionaryName.RowCount() > 0)
+                    m.cboDictionaryName.setSelectedRowIndex(0);
+                chosen = m.cboDictionaryName.SelectedRowText();
+            }
+        }
+        const bool basicOnly = isBasicRow(chosen);
+        if (basicOnly) {
+            predictFileSubject = predictFileBase;
+            m.chkIncludeBasicDictionary.setValue(false);
+            m.chkIncludeBasicDictionary.setEnabled(false);
+            m.segAddRemovePrediction.SegmentAt(1).Enabled = false;
+        } else {
+            predictFileSubject = chosen.isEmpty() ? fw::FolderItem()
+                                                  : predictionfiles::dictionaryFile(folder, chosen);
+            m.chkIncludeBasicDictionary.setEnabled(true);
+            m.segAddRemovePrediction.SegmentAt(1).Enabled = true;
+        }
+        m.segAddRemovePrediction.Update();
+
+        const bool keep = m.chkSavePredictOnExit.Value();
+        closeDictionary(predictDBSubject, keep);
+        closeDictionary(predictDBBase, keep);
+        learnedSinceCommit = 0;
+        tmrCommitLearning.setRunMode(fw::Timer::RunModes::Off);
+
+        if (!predictFileSubject.isNull() && predictFileSubject.Exists()) {
+            GlobalMod::DebugPrint(
+                QStringLiteral("Loading prediction file: ") + predictFileSubject.NativePath());
+            predictDBSubject = openDictionary(predictFileSubject);
+        }
+        if (!basicOnly && m.chkIncludeBasicDictionary.Value()) {
+            GlobalMod::DebugPrint(
+                QStringLiteral("Loading basic prediction file: ") + predictFileBase.NativePath());
+            predictDBBase = openDictionary(predictFileBase);
+        }
+
+        const std::shared_ptr<fw::SQLiteDatabase> &counted
+            = predictDBSubject ? predictDBSubject : predictDBBase;
+        std::int64_t words = 0;
+        if (counted) {
+            try {
+                fw::RowSet rows
+                    = counted->SelectSQL(QStringLiteral("SELECT COUNT(*) FROM `tbl_Prediction`;"));
+                words = rows.AfterLastRow() ? 0 : rows.ColumnAt(0).IntegerValue();
+            } catch (const fw::Error &e) {
+                GlobalMod::DebugPrint(QStringLiteral("frmMain.LoadPrediction DB Error (1): ")
+                    + quoted(counted->DatabaseFile()) + QStringLiteral(": ") + e.message());
+                words = 0;
+            }
+        }
+        m.btnEditPrediction.setEnabled(words < kEditableWords);
+    });
+    --reloadingPrediction;
+}
+
+void PredictionDictionariesFacet::PredictionWordLearned()
+{
+    fw::guard("frmMain.PredictionWordLearned", [&] {
+        if (!self().chkSavePredictOnExit.Value())
+            return;
+        if (++learnedSinceCommit >= kLearnedWordsPerCommit) {
+            CommitLearnedPrediction();
+            return;
+        }
+        // Counted again from the last word: the commit waits for a pause in the typing.
+        tmrCommitLearning.setRunMode(fw::Timer::RunModes::Off);
+        tmrCommitLearning.setRunMode(fw::Timer::RunModes::Single);
+    });
+}
+
+void PredictionDictionariesFacet::CommitLearnedPrediction()
+{
+    tmrCommitLearning.setRunMode(fw::Timer::RunModes::Off);
+    learnedSinceCommit = 0;
+    if (!self().chkSavePredictOnExit.Value())
+        return;
+    for (std::shared_ptr<fw::SQLiteDatabase> *db : { &predictDBSubject, &predictDBBase }) {
+        if (!*db || !(*db)->IsConnected())
+            continue;
+        fw::guard("frmMain.CommitLearnedPrediction", [&] {
+            (*db)->CommitTransaction();
+            (*db)->BeginTransaction();
+        });
+    }
+}

@@ -1,0 +1,207 @@
+// Training the chosen dictionary from a whole text (the front Word or Pages document, or the
+// clipboard): every piece goes through the learning in turn, with the event loop served after
+// each, so Cancel works. The dictionaries cannot change under a running training: the chooser,
+// the include box, the segments, Edit and the profile switch wait until it ends. Whatever
+// ends it, the flags and the controls come back; what it learned is committed in both
+// dictionaries.
+#include "bridges/HandlerLibraries.h"
+#include "core/App.h"
+#include "core/AppTexts.h"
+#include "core/GlobalMod.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Clipboard.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/MessageDialog.h"
+#include "platform/framework/SQLiteDatabase.h"
+#include "platform/framework/Scheduler.h"
+#include "platform/framework/Text.h"
+#include "prediction/PredictionDictionariesFacet.h"
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+using LectavoMod::CurrentApplications;
+
+// The whole text of the document by the library's handler, or nothing when the handler
+// failed (no document, the application not answering): a failed call leaves the library's
+// text of the document before, which must not be learned.
+std::optional<QString> documentText(macos::NSAppleScriptMBS *library)
+{
+    if (!library)
+        throw fw::NilObjectError(QStringLiteral("The handler library is not built"));
+    fw::Dictionary error;
+    const macos::NSAppleEventDescriptorMBS result
+        = library->executeSubroutine(QStringLiteral("getalltext"), {}, error);
+    if (error.KeyCount() != 0 || result.isNull())
+        return std::nullopt;
+    return result.stringValue();
+}
+
+}  // namespace
+
+void PredictionDictionariesFacet::setDictionaryControlsForTraining(bool training)
+{
+    frmMain &m = self();
+    m.cboDictionaryName.setEnabled(!training);
+    m.segAddRemovePrediction.setEnabled(!training);
+    if (training) {
+        m.chkIncludeBasicDictionary.setEnabled(false);
+        m.btnEditPrediction.setEnabled(false);
+    } else {
+        // Back as the open dictionaries have them.
+        const bool basicOnly
+            = fw::textEquals(m.cboDictionaryName.SelectedRowText(), AppTexts::strBasicDictionary());
+        m.chkIncludeBasicDictionary.setEnabled(!basicOnly);
+        const std::shared_ptr<fw::SQLiteDatabase> &counted
+            = predictDBSubject ? predictDBSubject : predictDBBase;
+        std::int64_t words = 0;
+        if (counted && counted->IsConnected()) {
+            fw::guard("frmMain.btnTrain.Pressed", [&] {
+                fw::RowSet rows
+                    = counted->SelectSQL(QStringLiteral("SELECT COUNT(*) FROM `tbl_Prediction`;"));
+                words = rows.AfterLastRow() ? 0 : rows.ColumnAt(0).IntegerValue();
+            });
+        }
+        m.btnEditPrediction.setEnabled(words < kEditableWords);
+    }
+}
+
+void PredictionDictionariesFacet::btnTrain_Pressed()
+{
+    if (isTraining)
+        return;
+    frmMain &m = self();
+    // Whatever ends the training, nothing stays as it was while it ran.
+    struct Restore
+    {
+        PredictionDictionariesFacet &facet;
+        frmMain &m;
+        bool done = false;
+        ~Restore() { now(); }
+        void now()
+        {
+            if (done)
+                return;
+            done = true;
+            facet.isTraining = false;
+            facet.cancelPredictTraining = false;
+            if (App::shared().isQuitting)
+                return;
+            m.prgTraining.setVisible(false);
+            m.btnCancelTraining.setVisible(false);
+            m.setMouseCursor(fw::MouseCursors::Standard);
+            m.btnTrain.setEnabled(true);
+            facet.setDictionaryControlsForTraining(false);
+        }
+    };
+    fw::guard("frmMain.btnTrain.Pressed", [&] {
+        Restore restore { *this, m };
+        isTraining = true;
+        m.prgTraining.setVisible(true);
+        m.btnCancelTraining.setVisible(true);
+        cancelPredictTraining = false;
+        m.btnTrain.setEnabled(false);
+        setDictionaryControlsForTraining(true);
+        fw::doEvents();
+        m.prgTraining.setValue(0);
+        m.setMouseCursor(fw::MouseCursors::Wait);
+
+        const QString source = m.cboTrainingSource.SelectedRowText();
+        std::optional<QString> fetched = QString();
+        if (source == QLatin1String("Microsoft Word")) {
+            if (!m.initialisedWordScript)
+                m.InitWordAppleScript();
+            m.currentApplicationType = CurrentApplications::Word;
+            fetched = documentText(m.lectavoWordScript.get());
+        } else if (source == QLatin1String("Pages")) {
+            if (!m.initialisedPagesScript)
+                m.InitPagesAppleScript();
+            m.currentApplicationType = CurrentApplications::Pages;
+            fetched = documentText(m.lectavoPagesScript.get());
+        } else if (source == AppTexts::strClipboard()) {
+            fw::Clipboard clipboard;
+            fetched = clipboard.Text();
+            clipboard.Close();
+        }
+        if (!fetched) {
+            GlobalMod::DebugPrint(QStringLiteral("frmMain.btnTrain.Pressed Error (0): ") + source
+                + QStringLiteral(" gave no text; nothing is trained"));
+            return;
+        }
+        QString text = *fetched;
+        text.replace(QChar(13), QChar(u' '));
+        text.replace(QChar(10), QChar(u' '));
+        const QStringList pieces = text.split(QChar(u' '), Qt::KeepEmptyParts);
+        const qsizetype n = pieces.size();
+        double progress = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (cancelPredictTraining)
+                break;
+            if (m.needs.UpdatePredictedWordData)
+                m.needs.UpdatePredictedWordData(pieces.at(i));
+            progress = n > 1 ? double(i) / double(n - 1) * 100.0 : 100.0;
+            m.prgTraining.setValue(progress);
+            fw::doEvents();
+        }
+        isTraining = false;
+        cancelPredictTraining = false;
+        if (App::shared().isQuitting)
+            return;
+        m.prgTraining.setValue(100);
+        // Both dictionaries: the scores the training raised in the basic one are kept with
+        // the rest, whatever "Save dictionary on exit" says.
+        for (std::shared_ptr<fw::SQLiteDatabase> *db : { &predictDBSubject, &predictDBBase }) {
+            if (!*db || !(*db)->IsConnected())
+                continue;
+            try {
+                (*db)->CommitTransaction();
+                (*db)->BeginTransaction();
+            } catch (const fw::Error &e) {
+                GlobalMod::DebugPrint(
+                    QStringLiteral("frmMain.btnTrain.Pressed DB Error (2): ") + e.message());
+            }
+        }
+        learnedSinceCommit = 0;
+        const int percentage = n < 2 ? 100 : std::min(100, static_cast<int>(std::trunc(progress)));
+        fw::MessageDialog dialog;
+        dialog.IconType = fw::MessageDialog::IconTypes::Note;
+        dialog.ActionButton.Caption = QStringLiteral("OK");
+        dialog.Message = AppTexts::strComplete().replace(
+            QStringLiteral("%PERCENTAGE%"), QString::number(percentage) + u'%');
+        // The controls come back before the message waits for its answer.
+        restore.now();
+        if (m.Visible())
+            dialog.ShowModalWithin(m);
+        else
+            dialog.ShowModal();
+    });
+}
+
+void PredictionDictionariesFacet::CancelTraining()
+{
+    fw::guard("frmMain.CancelTraining", [&] {
+        if (!isTraining)
+            return;
+        cancelPredictTraining = true;
+        fw::doEvents();
+        if (App::shared().isQuitting) {
+            for (std::shared_ptr<fw::SQLiteDatabase> *db : { &predictDBSubject, &predictDBBase }) {
+                // A new transaction at once: the settings' save at the exit ends one.
+                if (*db && (*db)->IsConnected()) {
+                    (*db)->CommitTransaction();
+                    (*db)->BeginTransaction();
+                }
+            }
+        }
+        fw::doEvents();
+    });
+}
+
+void PredictionDictionariesFacet::btnCancelTraining_Pressed()
+{
+    fw::guard("frmMain.btnCancelTraining.Pressed", [&] {
+        CancelTraining();
+    });
+}
