@@ -7,10 +7,12 @@
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
 #include "extras/ExtrasLaunch.h"
+#include "extras/WebPageTitle.h"
 #include "extras/frmExtrasWebsite.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Guard.h"
+#include "platform/framework/MessageDialog.h"
 #include "platform/framework/Text.h"
 #include "platform/framework/WindowInstance.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
@@ -127,6 +129,10 @@ frmExtras::frmExtras()
     };
     btnClose.Pressed = [this] {
         btnClose_Pressed();
+    };
+    drops_ = new fw::DropTarget(lstExtras, true, true);
+    drops_->DropObject = [this](const fw::DragItem &item) {
+        lstExtras_DropObject(item);
     };
 }
 
@@ -257,6 +263,27 @@ void frmExtras::segAddRemoveExtras_Pressed(int segmentIndex)
         default:
             break;
         }
+    });
+}
+
+void frmExtras::lstExtras_DropObject(const fw::DragItem &item)
+{
+    fw::guard("frmExtras.lstExtras.DropObject", [&] {
+        if (item.hasFile()) {
+            GlobalMod::DebugPrint(QStringLiteral("dragFile = ") + item.File.NativePath());
+            QString refusal;
+            if (extras::launchFor(item.File, refusal))
+                AddApp(item.File, item.File.NameWithoutExtension(), false, false);
+            return;
+        }
+        if (!item.hasText() || !extras::isWebEntry(item.Text))
+            return;
+        const QString title = extras::GetHTMLTitleFromURL(item.Text);
+        if (fw::textEquals(title, App::strErrorInvalidURL())) {
+            fw::MessageBox(App::strErrorInvalidURL());
+            return;
+        }
+        AddWebsite(item.Text, title);
     });
 }
 

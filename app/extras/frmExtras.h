@@ -1,5 +1,5 @@
 // The Extras editor: one row an Extras entry (name editable in place, the start and quit check
-// boxes of applications), added through the open dialog or the web address dialog, removed,
+// boxes of applications), added through the open dialog, a drop or the web address dialog, removed,
 // renamed, reordered by dragging and ticked. Nothing is stored while it is open; closing it,
 // however it closes, rebuilds the main window's three lists from the rows, stores them and
 // rebuilds the Extras menus. One shared instance (WindowInstance). Main thread only.
@@ -9,6 +9,7 @@
 #include "core/LectavoMenu.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/DesktopWindow.h"
+#include "platform/framework/DropTarget.h"
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/ListBox.h"
 
@@ -32,6 +33,9 @@ public:
     void lstExtras_SelectionChanged();
     bool lstExtras_PaintCellBackground(fw::Graphics &g, int row, int column);
     void segAddRemoveExtras_Pressed(int segmentIndex);
+    // A dropped desktop entry or program is added as an application, dropped text that begins
+    // with "http" or "www" as a web site with its page's title; anything else is ignored.
+    void lstExtras_DropObject(const fw::DragItem &item);
     void btnClose_Pressed();
 
     fw::DesktopListBox &lstExtras;
@@ -49,6 +53,7 @@ private:
     void updateRemoveSegment();
 
     std::unique_ptr<LectavoMenu> menu_;
+    fw::DropTarget *drops_ = nullptr;  // owned by the list's widget
     // An opening that failed part-way left rows out; storing them would lose those entries.
     bool openedWhole_ = false;
 };

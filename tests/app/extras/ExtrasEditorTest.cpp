@@ -11,9 +11,12 @@
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "support/Screenshots.h"
 
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 
 namespace {
 
@@ -60,6 +63,23 @@ protected:
     static QVariant entry(const QString &url, const QString &title)
     {
         return QVariantMap { { QStringLiteral("url"), url }, { QStringLiteral("title"), title } };
+    }
+    // A drag entering the list and dropped on it, as the desktop delivers them.
+    static bool drop(frmExtras &editor, QMimeData *data)
+    {
+        QWidget *target = editor.lstExtras.widget();
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(target))
+            target = area->viewport();
+        else if (auto *inner = target->findChild<QAbstractScrollArea *>())
+            target = inner->viewport();
+        const QPoint p(10, 10);
+        QDragEnterEvent enter(p, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(p), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &dropped);
+        return dropped.isAccepted();
     }
     frmExtras &open()
     {
@@ -186,6 +206,49 @@ TEST_F(ExtrasEditorTest, TheWebAddressDialogAddsTheAddressOrShowsItIsInvalid)
     ASSERT_EQ(editor.lstExtras.RowCount(), 1);
     EXPECT_EQ(editor.lstExtras.RowTagAt(0).toString(), QStringLiteral("www.example.org"));
     EXPECT_EQ(editor.lstExtras.CellTextAt(0, 0), QStringLiteral("www.example.org"));
+}
+
+TEST_F(ExtrasEditorTest, ADroppedApplicationOrWebAddressIsAppendedAndOtherDropsIgnored)
+{
+    frmMain &m = frmMain::shared();
+    m.extrasFiles = { entry(tool, QStringLiteral("Tool")) };
+    frmExtras &editor = open();
+    QStringList shown;
+    fw::setMessageDialogResponder([&](const fw::MessageDialog &d, fw::DesktopWindow *) {
+        shown << d.Message;
+        return fw::MessageDialog::Buttons::Action;
+    });
+    auto files = [](const QString &path) {
+        auto *data = new QMimeData;
+        data->setUrls({ QUrl::fromLocalFile(path) });
+        data->setText(QStringLiteral("https://ignored.example"));
+        return std::unique_ptr<QMimeData>(data);
+    };
+    auto text = [](const QString &t) {
+        auto *data = new QMimeData;
+        data->setText(t);
+        return std::unique_ptr<QMimeData>(data);
+    };
+    EXPECT_TRUE(drop(editor, files(notes).get()));
+    ASSERT_EQ(editor.lstExtras.RowCount(), 2);
+    EXPECT_EQ(editor.lstExtras.CellTextAt(1, 0), QStringLiteral("notes"));
+    EXPECT_TRUE(drop(editor, files(tool.toUpper()).get()));
+    EXPECT_EQ(editor.lstExtras.RowCount(), 2) << "already in the list";
+    const QString document = root + QStringLiteral("/letter.txt");
+    QFile(document).open(QIODevice::WriteOnly);
+    drop(editor, files(document).get());
+    EXPECT_EQ(editor.lstExtras.RowCount(), 2) << "a document is no application";
+
+    // Offline, an address away gets itself as its title; other text is ignored.
+    EXPECT_TRUE(drop(editor, text(QStringLiteral("WWW.example.org")).get()));
+    ASSERT_EQ(editor.lstExtras.RowCount(), 3);
+    EXPECT_EQ(editor.lstExtras.RowTagAt(2).toString(), QStringLiteral("WWW.example.org"));
+    drop(editor, text(QStringLiteral(" http://leading.space")).get());
+    drop(editor, text(QStringLiteral("just words")).get());
+    EXPECT_EQ(editor.lstExtras.RowCount(), 3);
+    drop(editor, text(QStringLiteral("httpnothing")).get());
+    EXPECT_EQ(editor.lstExtras.RowCount(), 3);
+    EXPECT_EQ(shown, QStringList { AppTexts::strErrorInvalidURL() });
 }
 
 }  // namespace
