@@ -179,6 +179,23 @@ TEST_F(ExtrasEditorTest, EditsAreStoredOnCloseAndTheMenusRebuilt)
     EXPECT_EQ(menu->MenuAt(0).Text(), QStringLiteral("My notes"));
 }
 
+TEST_F(ExtrasEditorTest, AnOpeningThatFailedPartWayStoresNothingOnClose)
+{
+    frmMain &m = frmMain::shared();
+    // An address that names no file ends the opening at that entry.
+    m.extrasFiles = { entry(tool, QStringLiteral("Tool")),
+        entry(QStringLiteral("relative/path"), QStringLiteral("Bad")),
+        entry(notes, QStringLiteral("Notes")) };
+    m.extrasFilesOnQuit = { QVariant(notes) };
+    frmExtras &editor = open();
+    EXPECT_EQ(editor.lstExtras.RowCount(), 1);
+    EXPECT_FALSE(log().failures().isEmpty());
+    editor.Close();
+    EXPECT_EQ(m.extrasFiles.size(), 3u) << "the entries without rows are kept";
+    EXPECT_EQ(m.extrasFilesOnQuit, (std::vector<QVariant> { QVariant(notes) }));
+    EXPECT_FALSE(m.userPrefs->objectForKey(QStringLiteral("ExtrasFiles")).isValid());
+}
+
 TEST_F(ExtrasEditorTest, TheWebAddressDialogAddsTheAddressOrShowsItIsInvalid)
 {
     frmExtras &editor = open();
