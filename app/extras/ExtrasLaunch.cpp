@@ -7,6 +7,7 @@
 #include "platform/framework/Text.h"
 #include "platform/macos/Workspace.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
@@ -316,6 +317,13 @@ void openWebsite(const QString &url)
 
 QString applicationName(const QString &url)
 {
+    // What lies in the user's own folders may be named after the user or their work; only
+    // installed applications are reported by name.
+    const QString home = QDir::homePath();
+    if (home.size() > 1
+        && (url == home || url.startsWith(home + QLatin1Char('/'))
+            || url.startsWith(QDir::tempPath() + QLatin1Char('/'))))
+        return QStringLiteral("Application");
     return fw::FolderItem(url).NameWithoutExtension();
 }
 

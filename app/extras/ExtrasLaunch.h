@@ -66,7 +66,8 @@ void startApplication(const fw::FolderItem &item);
 // or https address.
 void openWebsite(const QString &url);
 
-// The name of an application entry in usage events: its file name without the extension.
+// The name of an application entry in usage events: its file name without the extension for
+// an installed application, "Application" for one in the user's own or the temporary folders.
 QString applicationName(const QString &url);
 // The application's icon at 16 and 32 pixels (a desktop entry's Icon, from the icon theme or
 // its file); a generic program icon when it has none.

@@ -39,6 +39,22 @@ TEST(ExtrasEntryKinds, WebAddressesOpenOnlyAsHttpOrHttps)
     EXPECT_FALSE(extras::isWebEntry(QStringLiteral("/usr/share/applications/a.desktop")));
 }
 
+TEST(ExtrasEntryKinds, OnlyInstalledApplicationsAreNamedInUsageEvents)
+{
+    const std::vector<std::pair<QString, QString>> cases = {
+        { QStringLiteral("/usr/share/applications/org.example.Calculator.desktop"),
+            QStringLiteral("org.example.Calculator") },
+        { QStringLiteral("/opt/Tandle/tandle"), QStringLiteral("tandle") },
+        { QStringLiteral("/Applications/Tandle.app"), QStringLiteral("Tandle") },
+        { QDir::homePath() + QStringLiteral("/.local/share/applications/diary-of-anna.desktop"),
+            QStringLiteral("Application") },
+        { QDir::homePath() + QStringLiteral("/bin/letters-to-bob"), QStringLiteral("Application") },
+        { QDir::tempPath() + QStringLiteral("/x/run"), QStringLiteral("Application") },
+    };
+    for (const auto &[url, name] : cases)
+        EXPECT_EQ(extras::applicationName(url), name) << url.toStdString();
+}
+
 struct ExecCase
 {
     const char *exec;
@@ -229,7 +245,8 @@ TEST_F(ExtrasLaunchTest, TheMenusAreRebuiltFromTheListWithIndexesAsTags)
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events.back().event.name, QStringLiteral("ExtraLaunched"));
     EXPECT_EQ(events.back().event.parameters.Value(QStringLiteral("app_opened")).toString(),
-        QStringLiteral("tool"));
+        QStringLiteral("Application"))
+        << "a program of the temporary folder is not named";
 
     // A web site opens as https in the browser.
     popup->MenuAt(0).MenuItemSelected();
