@@ -10,6 +10,7 @@
 #include "platform/macos/SystemConfigurationMBS.h"
 
 #include <QDateTime>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -204,6 +205,21 @@ QString printed(const QVariant &value)
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     return value.toString();
+}
+
+// Offline, LECTAVO_ANALYTICS_COLLECTOR may name a collector on this computer
+// ("http://127.0.0.1:8080"), which tests of the running program listen with; any other is
+// ignored.
+QString offlineCollector()
+{
+    if (!macos::networkOffline())
+        return {};
+    const QUrl url(qEnvironmentVariable("LECTAVO_ANALYTICS_COLLECTOR"), QUrl::StrictMode);
+    const QHostAddress host(url.host());
+    if (!url.isValid() || url.scheme() != QLatin1String("http") || host.isNull()
+        || !host.isLoopback())
+        return {};
+    return url.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::StripTrailingSlash);
 }
 
 const QString machineKey = QStringLiteral("AnalyticsMachineIdentifier");
@@ -404,10 +420,10 @@ void SendDataGA4(const QByteArray &body)
         ModuleState &s = state();
         if (!session())
             throw fw::Error(ENOTCONN, QStringLiteral("No network session"));
+        QString base = s.endpointBase.isEmpty() ? offlineCollector() : s.endpointBase;
         // Offline nothing leaves the computer: the host resolves to the loopback address.
-        QString base = s.endpointBase.isEmpty()
-            ? QStringLiteral("https://") + macos::effectiveHost(collectionHost())
-            : s.endpointBase;
+        if (base.isEmpty())
+            base = QStringLiteral("https://") + macos::effectiveHost(collectionHost());
         if (s.pingDebug)
             base += QStringLiteral("/debug");
         const QString address = base + QStringLiteral("/mp/collect?measurement_id=")

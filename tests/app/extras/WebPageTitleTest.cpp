@@ -6,66 +6,23 @@
 #include "app/support/AppFixture.h"
 #include "core/AppTexts.h"
 #include "platform/macos/SystemConfigurationMBS.h"
-#include "support/LoopbackHttpServer.h"
+#include "support/ThreadedLoopbackServer.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QSemaphore>
-#include <QThread>
-
-#include <memory>
-#include <mutex>
 
 namespace {
 
 using testsupport::LoopbackHttpServer;
 
-// A loopback server with its own thread and event loop.
-class ThreadedServer
+// The methods of the requests a threaded server received.
+QStringList methods(testsupport::ThreadedLoopbackServer &server)
 {
-public:
-    explicit ThreadedServer(std::function<void(LoopbackHttpServer &)> setUp)
-    {
-        QSemaphore ready;
-        thread_.reset(QThread::create([this, setUp, &ready] {
-            LoopbackHttpServer server;
-            setUp(server);
-            base_ = server.base();
-            QEventLoop loop;
-            loop_ = &loop;
-            ready.release();
-            loop.exec();
-            std::lock_guard lock(mutex_);
-            for (const auto &r : server.requests)
-                methods_ << QString::fromLatin1(r.method);
-        }));
-        thread_->start();
-        ready.acquire();
-    }
-    ~ThreadedServer() { stop(); }
-    void stop()
-    {
-        if (!thread_)
-            return;
-        QMetaObject::invokeMethod(loop_, &QEventLoop::quit, Qt::QueuedConnection);
-        thread_->wait();
-        thread_.reset();
-    }
-    QString base() const { return base_; }
-    QStringList methods()
-    {
-        stop();
-        std::lock_guard lock(mutex_);
-        return methods_;
-    }
-
-private:
-    std::unique_ptr<QThread> thread_;
-    QEventLoop *loop_ = nullptr;
-    QString base_;
-    std::mutex mutex_;
-    QStringList methods_;
-};
+    server.stop();
+    QStringList out;
+    for (const auto &r : server.requests())
+        out << QString::fromLatin1(r.method);
+    return out;
+}
 
 TEST(WebPageTitleCut, TheTitleIsCutBetweenTheMarkers)
 {
@@ -95,7 +52,7 @@ protected:
 
 TEST_F(WebPageTitleTest, APageGivesItsTitleThroughOneGet)
 {
-    ThreadedServer server([](LoopbackHttpServer &s) {
+    testsupport::ThreadedLoopbackServer server([](LoopbackHttpServer &s) {
         s.on("/page", [](const LoopbackHttpServer::Request &) {
             return LoopbackHttpServer::ok("<html><title>Example</title></html>");
         });
@@ -113,7 +70,7 @@ TEST_F(WebPageTitleTest, APageGivesItsTitleThroughOneGet)
     EXPECT_EQ(extras::GetHTMLTitleFromURL(server.base() + QStringLiteral("/missing")),
         QStringLiteral("Not here"))
         << "an error page answers with its own title";
-    EXPECT_EQ(server.methods(), (QStringList { "GET", "GET", "GET" }));
+    EXPECT_EQ(methods(server), (QStringList { "GET", "GET", "GET" }));
 }
 
 TEST_F(WebPageTitleTest, AnAddressThatIsNoWebAddressIsInvalidAndNothingIsFetched)
@@ -129,7 +86,7 @@ TEST_F(WebPageTitleTest, AnAddressThatIsNoWebAddressIsInvalidAndNothingIsFetched
 TEST_F(WebPageTitleTest, AServerThatNeverAnswersGivesTheAddressWhenTheTimeRunsOut)
 {
     extras::setTitleFetchTimeoutForTesting(300);
-    ThreadedServer server([](LoopbackHttpServer &s) {
+    testsupport::ThreadedLoopbackServer server([](LoopbackHttpServer &s) {
         s.on("/slow", [](const LoopbackHttpServer::Request &) {
             LoopbackHttpServer::Response r;
             r.answer = false;
@@ -150,7 +107,7 @@ TEST_F(WebPageTitleTest, AServerThatNeverAnswersGivesTheAddressWhenTheTimeRunsOu
 TEST_F(WebPageTitleTest, AtMostOneMebibyteOfAnOversizedPageIsRead)
 {
     const QByteArray filler(3 * 1024 * 1024, 'x');
-    ThreadedServer server([filler](LoopbackHttpServer &s) {
+    testsupport::ThreadedLoopbackServer server([filler](LoopbackHttpServer &s) {
         s.on("/early", [filler](const LoopbackHttpServer::Request &) {
             return LoopbackHttpServer::ok("<title>Early</title>" + filler);
         });
