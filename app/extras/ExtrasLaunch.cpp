@@ -5,8 +5,10 @@
 #include "platform/framework/Error.h"
 #include "platform/framework/Process.h"
 #include "platform/framework/Text.h"
+#include "platform/macos/ProcessMBS.h"
 #include "platform/macos/Workspace.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -305,6 +307,27 @@ void startApplication(const fw::FolderItem &item)
         return;
     }
     fw::Process::StartDetached(launch->program, launch->arguments, launch->workingDirectory);
+}
+
+bool bringRunningToFront(const fw::FolderItem &item)
+{
+    QString refusal;
+    const std::optional<Launch> launch = launchFor(item, refusal);
+    if (!launch)
+        return false;
+    const QString program = QFileInfo(launch->program).canonicalFilePath();
+    const std::int64_t self = QCoreApplication::applicationPid();
+    macos::ProcessMBS process;
+    for (bool more = process.GetFirstProcess(); more; more = process.GetNextProcess()) {
+        if (process.ProcessID() == self || process.UserID() != std::int64_t(macos::currentUserID()))
+            continue;
+        const fw::FolderItem exe = process.Path();
+        if (exe.isNull() || exe.NativePath() != program)
+            continue;
+        process.SetFrontProcessWithOptions(0);
+        return true;
+    }
+    return false;
 }
 
 void openWebsite(const QString &url)

@@ -62,6 +62,9 @@ std::optional<Launch> launchFor(const fw::FolderItem &item, QString &refusal);
 // Starts the application entry and does not wait. Raises fw::Error with the refusal, or
 // when the program cannot be started.
 void startApplication(const fw::FolderItem &item);
+// When a process of the user runs the program the application entry starts, asks the first
+// such process to the front and answers true; false when none runs.
+bool bringRunningToFront(const fw::FolderItem &item);
 // Opens a web entry in the browser. Raises fw::Error (EINVAL) for an address that is no http
 // or https address.
 void openWebsite(const QString &url);

@@ -101,8 +101,10 @@ void extras::openEntry(frmMain &w, int index, const QString &text)
             parameters.setValue(QStringLiteral("app_opened"), extras::applicationName(url));
             const fw::FolderItem item = fw::FolderItem(url).Resolved();
             if (!item.isNull() && item.Exists()) {
+                // As the desktop opens an application: one that runs comes to the front.
                 fw::guard("extraMenuItem.MenuItemSelected", [&] {
-                    extras::startApplication(item);
+                    if (!extras::bringRunningToFront(item))
+                        extras::startApplication(item);
                 });
             }
         }

@@ -177,7 +177,9 @@ void SettingsLoader::openExtrasStartupEntries()
             // A desktop entry or a program starts from its own argument list; one that
             // cannot is logged and the next one opens.
             fw::guard("frmMain.LoadSettings (Extras settings)", [&] {
-                extras::startApplication(item);
+                // One that runs already is only brought to the front.
+                if (!extras::bringRunningToFront(item))
+                    extras::startApplication(item);
             });
         }
     }

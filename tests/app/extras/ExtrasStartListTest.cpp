@@ -2,7 +2,10 @@
 // starts from its own argument list; web addresses and missing applications open nothing.
 #include "app/mainwindow/SettingsLoadingFixture.h"
 #include "extras/ExtrasLaunch.h"
+#include "platform/macos/ProcessMBS.h"
 #include "platform/macos/Workspace.h"
+
+#include <QProcess>
 
 namespace {
 
@@ -44,6 +47,32 @@ TEST_F(ExtrasStartListTest, TheStartListsDesktopEntriesStartFromTheirArgumentLis
         (QStringList { QStringLiteral("--clock"), QStringLiteral("big face") }));
     EXPECT_TRUE(openings.empty()) << "nothing goes to the desktop's opener";
     ASSERT_EQ(main().extrasFiles.size(), 1u);
+}
+
+TEST_F(ExtrasStartListTest, AStartListApplicationThatRunsAlreadyIsOnlyBroughtToTheFront)
+{
+    QProcess running;
+    running.start(QStringLiteral("sleep"), { QStringLiteral("30") });
+    ASSERT_TRUE(running.waitForStarted(5000));
+    std::vector<std::int64_t> activated;
+    macos::setFrontProcessActivator([&](std::int64_t pid) {
+        activated.push_back(pid);
+    });
+    const QString entry = path(QStringLiteral("Applications/sleeper.desktop"));
+    {
+        QFile f(entry);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Desktop Entry]\nType=Application\nName=Sleeper\nExec=sleep 100\n");
+    }
+    store().setArrayValue(QStringLiteral("ExtrasFiles"),
+        { QVariantMap {
+            { QStringLiteral("url"), entry }, { QStringLiteral("title"), "Sleeper" } } });
+    store().setArrayValue(QStringLiteral("ExtrasFilesOnStartup"), { entry });
+    load();
+    running.kill();
+    running.waitForFinished(5000);
+    EXPECT_TRUE(launches.empty()) << "not started a second time";
+    EXPECT_EQ(activated.size(), 1u);
 }
 
 }  // namespace
