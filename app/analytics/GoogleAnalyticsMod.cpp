@@ -1,23 +1,250 @@
-// The gate of the usage-event sender, and the consent in the shared preferences.
-#include "analytics/GoogleAnalyticsMod.h"
-
+// The gate of the usage-event sender, the module's one-time preparation, the JSON body of an
+// event and its post to the collection endpoint.
+#include "analytics/AnalyticsSettings.h"
+#include "analytics/UsageEventCollector.h"
+#include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
+#include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
+#include "platform/macos/SystemConfigurationMBS.h"
+
+#include <QDateTime>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QUrl>
+
+#include <cerrno>
+#include <memory>
 
 namespace GoogleAnalyticsMod {
 
 namespace {
+
 EventPoster &poster()
 {
     static EventPoster p;
     return p;
 }
+
+// The upload session, made by the preparation; dropped with the module's state.
+std::unique_ptr<QNetworkAccessManager> &session()
+{
+    static std::unique_ptr<QNetworkAccessManager> s;
+    return s;
+}
+
+// Set while the sender runs, failure logging included.
+bool sending = false;
+
+std::int64_t nowSeconds()
+{
+    const auto &clock = state().clock;
+    return clock ? clock() : QDateTime::currentSecsSinceEpoch();
+}
+
+// ---- A compact JSON writer that keeps members in the order they are set ----
+
+// Escapes per character, then converts the whole text at once, so that surrogate pairs stay
+// whole in UTF-8.
+void writeText(QByteArray &out, const QString &text)
+{
+    out += '"';
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case u'"':
+            escaped += QStringLiteral("\\\"");
+            break;
+        case u'\\':
+            escaped += QStringLiteral("\\\\");
+            break;
+        case u'\n':
+            escaped += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            escaped += QStringLiteral("\\r");
+            break;
+        case u'\t':
+            escaped += QStringLiteral("\\t");
+            break;
+        case u'\b':
+            escaped += QStringLiteral("\\b");
+            break;
+        case u'\f':
+            escaped += QStringLiteral("\\f");
+            break;
+        default:
+            if (u < 0x20)
+                escaped += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+            else
+                escaped += c;
+        }
+    }
+    out += escaped.toUtf8();
+    out += '"';
+}
+
+void writeValue(QByteArray &out, const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        out += value.toBool() ? "true" : "false";
+        return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        out += QByteArray::number(value.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        out += QByteArray::number(value.toDouble(), 'g', 17);
+        return;
+    default:
+        writeText(out, value.toString());
+    }
+}
+
+// An object's members in order; setting a member again replaces its value in place.
+struct Members
+{
+    std::vector<std::pair<QString, QVariant>> items;
+    void set(const QString &key, const QVariant &value)
+    {
+        for (auto &[k, v] : items) {
+            if (k.compare(key, Qt::CaseInsensitive) == 0) {
+                v = value;
+                return;
+            }
+        }
+        items.emplace_back(key, value);
+    }
+    void write(QByteArray &out) const
+    {
+        out += '{';
+        bool first = true;
+        for (const auto &[k, v] : items) {
+            if (!first)
+                out += ',';
+            first = false;
+            writeText(out, k);
+            out += ':';
+            writeValue(out, v);
+        }
+        out += '}';
+    }
+};
+
+void writeUserProperties(QByteArray &out, const std::optional<UserProperties> &properties)
+{
+    if (!properties) {
+        out += "null";
+        return;
+    }
+    out += '{';
+    bool first = true;
+    for (const auto &[name, value] : *properties) {
+        if (!first)
+            out += ',';
+        first = false;
+        writeText(out, name);
+        out += ":{\"value\":";
+        writeText(out, value);
+        out += '}';
+    }
+    out += '}';
+}
+
+// The development stream: the build is not final or the shared setting asks for it.
+bool developmentStream()
+{
+    const App *app = App::existing();
+    const int stage = app ? app->StageCode : LECTAVO_STAGE;
+    return stage != App::StageFinal || state().useDevGA;
+}
+
+enum class Stream { Development, Release, Code8, Code9 };
+
+Stream chosenStream()
+{
+    if (developmentStream())
+        return Stream::Development;
+    switch (GlobalMod::state().currentVantraAppName) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 10:
+        return Stream::Release;
+    case 8:
+        return Stream::Code8;
+    case 9:
+        return Stream::Code9;
+    default:
+        return Stream::Development;
+    }
+}
+
+// A shared-preferences value as the defaults tool prints it: a Boolean as 1 or 0.
+QString printed(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    return value.toString();
+}
+
+// Offline, LECTAVO_ANALYTICS_COLLECTOR may name a collector on this computer
+// ("http://127.0.0.1:8080"), which tests of the running program listen with; any other is
+// ignored.
+QString offlineCollector()
+{
+    if (!macos::networkOffline())
+        return {};
+    const QUrl url(qEnvironmentVariable("LECTAVO_ANALYTICS_COLLECTOR"), QUrl::StrictMode);
+    const QHostAddress host(url.host());
+    if (!url.isValid() || url.scheme() != QLatin1String("http") || host.isNull()
+        || !host.isLoopback())
+        return {};
+    return url.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::StripTrailingSlash);
+}
+
+const QString machineKey = QStringLiteral("AnalyticsMachineIdentifier");
+const QString oldMachineKey = QStringLiteral("analyticsMachineIdentifier");
+
 }  // namespace
+
+ModuleState &state()
+{
+    static ModuleState s;
+    return s;
+}
+
+void resetState()
+{
+    state() = ModuleState {};
+    session().reset();
+}
 
 void SendGoogleAnalytics4Event(const QString &name, const QString &category, const QString &feature,
     const std::optional<fw::Dictionary> &parameters) noexcept
 {
+    if (sending)
+        return;
+    sending = true;
     fw::guard("GoogleAnalyticsMod.SendGoogleAnalytics4Event", [&] {
         auto &values = GlobalMod::state();
         if (!values.canUseGA)
@@ -31,6 +258,7 @@ void SendGoogleAnalytics4Event(const QString &name, const QString &category, con
         if (poster())
             poster()(event);
     });
+    sending = false;
 }
 
 void SendVantraGAStartupEvents() noexcept
@@ -46,33 +274,173 @@ void setEventPoster(EventPoster p)
     poster() = std::move(p);
 }
 
-}  // namespace GoogleAnalyticsMod
-
-namespace GlobalMod {
-
-namespace {
-const QString consentKey = QStringLiteral("AllowAnonymousUsageTracking");
+void useCollector()
+{
+    setEventPoster([](const UsageEvent &event) {
+        InitGoogle();
+        SendDataGA4(eventBody(event, nowSeconds()));
+    });
 }
 
-void SaveCanUseGA()
+QString normalisedName(const QString &name)
 {
-    fw::guard("GlobalMod.SaveCanUseGA", [] {
-        const auto &shared = state().sharedDefaults;
-        if (!shared) {
-            DebugPrint(QStringLiteral("GlobalMod.SaveCanUseGA: no shared preferences to write to"));
+    QString out = name;
+    out.remove(QLatin1Char(' '));
+    out.replace(QLatin1Char('-'), QLatin1Char('_'));
+    return out;
+}
+
+QByteArray eventBody(const UsageEvent &event, std::int64_t now)
+{
+    const ModuleState &s = state();
+    Members params;
+    params.set(QStringLiteral("category"), event.category);
+    if (!event.feature.isEmpty())
+        params.set(QStringLiteral("feature"), event.feature);
+    params.set(QStringLiteral("engagement_time_msec"), qint64(1));
+    params.set(QStringLiteral("ga_session_id"), qint64(s.sessionID));
+    params.set(QStringLiteral("active_language_profile"), event.languageProfile);
+    const QStringList keys = event.parameters.Keys();
+    for (const QString &key : keys)
+        params.set(key, event.parameters.Value(key));
+    params.set(QStringLiteral("session_time"), qint64(now - s.sessionID));
+
+    QByteArray out;
+    out += "{\"client_id\":";
+    writeText(out, s.clientID);
+    out += ",\"user_id\":";
+    writeText(out, s.userID);
+    out += ",\"user_properties\":";
+    writeUserProperties(out, GetUserProperties());
+    out += ",\"events\":[{\"name\":";
+    writeText(out, normalisedName(event.name));
+    out += ",\"params\":";
+    params.write(out);
+    out += "}]}";
+    return out;
+}
+
+void InitGoogle()
+{
+    fw::guard("GoogleAnalyticsMod.InitGoogle", [] {
+        ModuleState &s = state();
+        if (s.prepared)
             return;
-        }
-        shared.write(consentKey, state().canUseGA);
+        session() = std::make_unique<QNetworkAccessManager>();
+        // The answer is never read, so nothing is followed elsewhere.
+        session()->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        s.useDevGA = false;
+        GlobalMod::SetupSharedSettingsFile();
+        const auto &shared = GlobalMod::state().sharedDefaults;
+        if (!GlobalMod::state().sharedSettingsFileName.isEmpty() && shared)
+            s.useDevGA
+                = printed(shared.read(QStringLiteral("UseDev"))).trimmed() == QLatin1String("1");
+        s.apiKey = GetAPIKey();
+        s.measurementID = GetMeasurementID();
+        s.userID = GetUniqueMachineIdentifier();
+        s.clientID = GlobalMod::GetGUID();
+        s.sessionID = nowSeconds();
+        s.prepared = true;
     });
 }
 
-void SetCanUseGA()
+QString GetAPIKey()
 {
-    fw::guard("GlobalMod.SetCanUseGA", [] {
-        const auto &shared = state().sharedDefaults;
-        const QVariant stored = shared ? shared.read(consentKey) : QVariant();
-        state().canUseGA = stored.typeId() == QMetaType::Bool && stored.toBool();
+    return fw::guard(
+        "GoogleAnalyticsMod.GetAPIKey",
+        [] {
+            switch (chosenStream()) {
+            case Stream::Development:
+                return QString::fromUtf8(analyticssettings::devAPISecret);
+            case Stream::Release:
+                return QString::fromUtf8(analyticssettings::releaseAPISecret);
+            case Stream::Code8:
+                return QString::fromUtf8(analyticssettings::app8APISecret);
+            case Stream::Code9:
+                return QString::fromUtf8(analyticssettings::app9APISecret);
+            }
+            return QString();
+        },
+        QString());
+}
+
+QString GetMeasurementID()
+{
+    return fw::guard(
+        "GoogleAnalyticsMod.GetMeasurementID",
+        [] {
+            switch (chosenStream()) {
+            case Stream::Development:
+                return QString::fromUtf8(analyticssettings::devMeasurementID);
+            case Stream::Release:
+                return QString::fromUtf8(analyticssettings::releaseMeasurementID);
+            case Stream::Code8:
+                return QString::fromUtf8(analyticssettings::app8MeasurementID);
+            case Stream::Code9:
+                return QString::fromUtf8(analyticssettings::app9MeasurementID);
+            }
+            return QString();
+        },
+        QString());
+}
+
+QString GetUniqueMachineIdentifier()
+{
+    return fw::guard(
+        "GoogleAnalyticsMod.GetUniqueMachineIdentifier",
+        [] {
+            GlobalMod::SetupSharedSettingsFile();
+            const auto &global = GlobalMod::state();
+            QString id;
+            if (!global.sharedSettingsFileName.isEmpty() && global.sharedDefaults)
+                id = printed(global.sharedDefaults.read(machineKey)).trimmed();
+            if (id.isEmpty()) {
+                if (global.userDefaults)
+                    id = printed(global.userDefaults.read(oldMachineKey));
+                if (id.isEmpty())
+                    id = GlobalMod::GetGUID();
+                if (global.sharedDefaults)
+                    global.sharedDefaults.write(machineKey, id);
+            }
+            if (global.userDefaults)
+                global.userDefaults.write(oldMachineKey, QVariant());
+            return id;
+        },
+        QString());
+}
+
+QString collectionHost()
+{
+    return QString::fromUtf8(analyticssettings::host);
+}
+
+void SendDataGA4(const QByteArray &body)
+{
+    fw::guard("GoogleAnalyticsMod.SendDataGA4", [&] {
+        ModuleState &s = state();
+        if (!session())
+            throw fw::Error(ENOTCONN, QStringLiteral("No network session"));
+        QString base = s.endpointBase.isEmpty() ? offlineCollector() : s.endpointBase;
+        // Offline nothing leaves the computer: the host resolves to the loopback address.
+        if (base.isEmpty())
+            base = QStringLiteral("https://") + macos::effectiveHost(collectionHost());
+        if (s.pingDebug)
+            base += QStringLiteral("/debug");
+        const QString address = base + QStringLiteral("/mp/collect?measurement_id=")
+            + QString::fromLatin1(QUrl::toPercentEncoding(s.measurementID))
+            + QStringLiteral("&api_secret=")
+            + QString::fromLatin1(QUrl::toPercentEncoding(s.apiKey));
+        QNetworkRequest request { QUrl(address, QUrl::StrictMode) };
+        request.setRawHeader("content-type", "application/json");
+        request.setRawHeader("HOST", collectionHost().toUtf8());
+        request.setRawHeader("Content-Length", QByteArray::number(body.size()));
+        QNetworkReply *reply = session()->post(request, body);
+        if (!reply)
+            throw fw::Error(EIO, QStringLiteral("The upload could not be started"));
+        ++s.requestsStarted;
+        // Fire and forget: the answer, and any failure, are dropped.
+        QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
     });
 }
 
-}  // namespace GlobalMod
+}  // namespace GoogleAnalyticsMod

@@ -1,7 +1,7 @@
 // The sender of usage events. An event passes only with the user's consent
 // (GlobalMod::state().canUseGA) while the computer is online; it is then handed to the
-// event poster. Until the analytics client is built the program installs no poster, so an
-// event that passes goes nowhere; tests install a recorder. Main thread only.
+// event poster: the program installs the collector (analytics/UsageEventCollector.h), tests a
+// recorder or the collector. An event raised while the sender runs is dropped. Main thread only.
 #pragma once
 
 #include "platform/framework/Dictionary.h"
@@ -44,8 +44,8 @@ namespace GlobalMod {
 // Writes GlobalMod::state().canUseGA at once to the maker-wide shared preferences as the
 // Boolean "AllowAnonymousUsageTracking". A failure is logged; nothing else happens.
 void SaveCanUseGA();
-// Reads the consent from the shared preferences into GlobalMod::state().canUseGA (false
-// when it is not stored).
+// Reads the consent from the shared preferences into GlobalMod::state().canUseGA; else an
+// earlier version's default moves there; without either, false is stored.
 void SetCanUseGA();
 
 }  // namespace GlobalMod

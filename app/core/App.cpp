@@ -1,5 +1,6 @@
 #include "core/App.h"
 
+#include "analytics/UsageEventCollector.h"
 #include "core/GlobalMod.h"
 #include "core/LectavoMenu.h"
 #include "core/ShellCommands.h"
@@ -183,6 +184,8 @@ void App::Opening()
             GlobalMod::AppStartup();
             // Scripts for the document applications run through the program's own host.
             macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
+            // Usage events that pass the consent go to the collection endpoint.
+            GoogleAnalyticsMod::useCollector();
         }
         fw::setAllowAutoQuit(true);
         appDel = std::make_unique<MyApplicationDelegate>();

@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/ShellCommands.h"
+#include "extras/frmExtras.h"
 #include "mainwindow/frmLanguageProfiles.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Application.h"
@@ -82,11 +83,9 @@ public:
     void ShowHelp(const QString &code) override { GlobalMod::ShowHelp(code); }
     void ShowUpdates(bool silent) override { GlobalMod::ShowUpdates(silent); }
     void ShowAbout(const QString &extra) override { GlobalMod::ShowAbout(extra, &w_); }
-    // The Extras editor and the partner wizard are not built yet.
-    void ShowExtrasEditor() override
-    {
-        GlobalMod::DebugPrint(QStringLiteral("frmExtras (no Extras editor)"));
-    }
+    // An open editor comes to the front with its rows as they are.
+    void ShowExtrasEditor() override { fw::WindowInstance<frmExtras>::get().Show(); }
+    // The partner wizard is not built yet.
     void ShowStartupWizard() override
     {
         GlobalMod::DebugPrint(QStringLiteral("frmNeridaWizard (no partner wizard)"));

@@ -14,7 +14,7 @@
 #include "platform/macos/ProcessMBS.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <unistd.h>
@@ -33,16 +33,17 @@ bool onMainThread()
     return !app || QThread::currentThread() == app->thread();
 }
 
-// The failure line as it may leave the computer: the user's home folder, which names the
-// user, becomes "~".
-QString anonymised(const QString &line)
+// What a failure line tells the usage statistics: the routine's tag (at a line's start, as the
+// guard writes it) and the error number, nothing of the message, which may hold the user's
+// words, file names or paths.
+QString failureSummary(const QString &line)
 {
-    const QString home = QDir::homePath();
-    if (home.size() <= 1)
-        return line;
-    QString out = line;
-    out.replace(home, QStringLiteral("~"));
-    return out;
+    static const QRegularExpression failure(
+        QStringLiteral(
+            "^([A-Za-z0-9_.]+(?: \\([A-Za-z0-9 _.-]*\\))?(?: Shell)?)( error \\(-?\\d+\\))"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = failure.match(line);
+    return m.hasMatch() ? m.captured(1) + m.captured(2) : QStringLiteral("Unknown Error");
 }
 
 void writeLine(const QString &message, int stage)
@@ -50,7 +51,7 @@ void writeLine(const QString &message, int stage)
     if (stage == App::StageFinal) {
         GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("Exception"),
             QStringLiteral("Application"), QStringLiteral("NA"),
-            fw::Dictionary { { QStringLiteral("exception"), anonymised(message) },
+            fw::Dictionary { { QStringLiteral("exception"), failureSummary(message) },
                 { QStringLiteral("is_fatal"), false } });
         fw::systemLog(message);
         return;

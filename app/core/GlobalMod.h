@@ -136,8 +136,8 @@ QString GetAppVersion(const fw::FolderItem &applicationFolder);
 // Removes the item for good (permanent) or into the Trash. A missing item does nothing. A
 // permanent removal refuses "/", the home folder, the data folder and the folders above them.
 void DeleteUsingShell(const fw::FolderItem &item, bool permanent);
-// Names the maker-wide shared preferences file ("com.vantrasoftware.Shared" in the user's
-// Preferences folder) while it has no name yet; nothing once it has one.
+// Names the maker-wide shared preferences "com.vantrasoftware.Shared" at its first call and
+// carries the old shared file's values over once (analytics/AnalyticsConsent.cpp).
 void SetupSharedSettingsFile();
 // Moves the item to the Trash; whether it is there now.
 bool MoveToTrash(const fw::FolderItem &item);

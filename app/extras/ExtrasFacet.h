@@ -1,5 +1,5 @@
-// The Extras launcher's part of the main window. Nothing stored here yet (the Extras lists are
-// read with the settings); its methods come with the launcher.
+// The Extras launcher's part of the main window: the Extras menus (extras/ExtrasMenus.cpp);
+// the lists are read and stored with the settings, entries open by extras::openEntry.
 #pragma once
 
 #include <QString>
@@ -9,7 +9,7 @@ class frmMain;
 class ExtrasFacet
 {
 public:
-    // Fills the Extras menus from the Extras list.
+    // Rebuilds both Extras menus from the Extras list; an item's tag is its entry's index.
     void LoadExtrasMenus();
 
 protected:

@@ -65,6 +65,7 @@ void SettingsStoringFacet::SetPrefsDir()
             return;
         }
         preferencesFolder = fw::SpecialFolder::Preferences();
+        GlobalMod::SetupSharedSettingsFile();
         const fw::FolderItem applicationSupport = fw::SpecialFolder::ApplicationData();
         moveOldDataFolder(applicationSupport);
         appSupportFolder = applicationSupport.Child(GlobalMod::state().appID);

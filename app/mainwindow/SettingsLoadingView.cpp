@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
+#include "extras/ExtrasLaunch.h"
 #include "mainwindow/SettingsLoading.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Guard.h"
@@ -22,8 +23,7 @@ constexpr Scope Top = Scope::TopLevel;
 // Web entries are not looked for on disk.
 bool isWebEntry(const QString &url)
 {
-    return fw::textBeginsWith(url, QStringLiteral("http"))
-        || fw::textBeginsWith(url, QStringLiteral("www"));
+    return extras::isWebEntry(url);
 }
 
 // Whether the menu bar shows the Dictate command (the portable build's default
@@ -174,7 +174,13 @@ void SettingsLoader::openExtrasStartupEntries()
             else
                 macos::Workspace::openApplication(item);
         } else {
-            macos::Workspace::openURL(item.URLPath());
+            // A desktop entry or a program starts from its own argument list; one that
+            // cannot is logged and the next one opens.
+            fw::guard("frmMain.LoadSettings (Extras settings)", [&] {
+                // One that runs already is only brought to the front.
+                if (!extras::bringRunningToFront(item))
+                    extras::startApplication(item);
+            });
         }
     }
 }

@@ -575,6 +575,32 @@ void minus(QPainter &p, const QColor &c)
     p.fillRect(QRectF(6, 14, 20, 4), c);
 }
 
+// A globe: the Extras list's web sites.
+void globe(QPainter &p, const QColor &c, const QRectF &r)
+{
+    p.save();
+    p.setPen(pen(c, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(r);
+    p.drawEllipse(QRectF(r.center().x() - r.width() / 4, r.top(), r.width() / 2, r.height()));
+    p.drawLine(QPointF(r.center().x(), r.top()), QPointF(r.center().x(), r.bottom()));
+    p.drawLine(QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y()));
+    p.restore();
+}
+
+void website(QPainter &p, const QColor &c)
+{
+    globe(p, c, QRectF(4, 4, 24, 24));
+}
+
+// A globe with a plus: adds a web site.
+void addWebsite(QPainter &p, const QColor &c)
+{
+    globe(p, c, QRectF(2, 2, 20, 20));
+    p.fillRect(QRectF(23, 16, 3, 14), c);
+    p.fillRect(QRectF(17.5, 21.5, 14, 3), c);
+}
+
 void importWordlist(QPainter &p, const QColor &c)
 {
     // A list with a plus.
@@ -743,6 +769,9 @@ std::vector<Entry> pictures()
         // The settings pane's add and remove buttons.
         { "plus", plus, F::DarkForm, 16, greyInk, paleGreyInk },
         { "minus", minus, F::DarkForm, 16, greyInk, paleGreyInk },
+        // The Extras list's web sites and the editor's add-web-site button.
+        { "website", website, F::DarkForm, 16, greyInk, paleGreyInk },
+        { "add_website", addWebsite, F::DarkForm, 16, greyInk, paleGreyInk },
         { "nerida_import_wordlist", importWordlist, F::DarkForm, 16, greyInk, paleGreyInk },
         // The Check window's hover-speech switch and side-pane switch.
         { "mute", mute, F::DarkForm, 22, greyInk, paleGreyInk },

@@ -45,11 +45,20 @@ TEST_F(LogSinkTest, AFinalBuildDropsNotesEverywhere)
 TEST_F(LogSinkTest, AFinalBuildSendsEachFailureLineOnceAndThenWritesIt)
 {
     startApp(App::StageFinal);
-    const QStringList lines { QStringLiteral("frmMain.SpeakIt Error (5): Input/output error"),
-        QStringLiteral("frmmain.speakit error (12): all lower case"),
-        QStringLiteral("X.Y ERROR (0): upper case"),
-        QStringLiteral("line one\nfrmMain.LaunchMethod (8b) Error (3): second line") };
-    for (const QString &line : lines) {
+    // Each line and what its event carries: the routine and the error number only.
+    const std::vector<std::pair<QString, QString>> cases {
+        { QStringLiteral("frmMain.SpeakIt Error (5): Input/output error"),
+            QStringLiteral("frmMain.SpeakIt Error (5)") },
+        { QStringLiteral("frmmain.speakit error (12): all lower case"),
+            QStringLiteral("frmmain.speakit error (12)") },
+        { QStringLiteral("X.Y ERROR (0): upper case"), QStringLiteral("X.Y ERROR (0)") },
+        { QStringLiteral("line one\nfrmMain.LaunchMethod (8b) Error (3): second line"),
+            QStringLiteral("frmMain.LaunchMethod (8b) Error (3)") },
+        { QStringLiteral("GlobalMod.DeleteUsingShell Shell Error (2)"),
+            QStringLiteral("GlobalMod.DeleteUsingShell Shell Error (2)") },
+        { QStringLiteral("Cannot open letter.txt Error (2): x"), QStringLiteral("Unknown Error") },
+    };
+    for (const auto &[line, summary] : cases) {
         events.clear();
         log().clear();
         GlobalMod::DebugPrint(line);
@@ -61,7 +70,7 @@ TEST_F(LogSinkTest, AFinalBuildSendsEachFailureLineOnceAndThenWritesIt)
         EXPECT_EQ(e.event.feature, QStringLiteral("NA"));
         EXPECT_EQ(e.event.parameters.Keys(),
             (QStringList { QStringLiteral("exception"), QStringLiteral("is_fatal") }));
-        EXPECT_EQ(e.event.parameters.Value(QStringLiteral("exception")).toString(), line);
+        EXPECT_EQ(e.event.parameters.Value(QStringLiteral("exception")).toString(), summary);
         const QVariant fatal = e.event.parameters.Value(QStringLiteral("is_fatal"));
         EXPECT_EQ(fatal.typeId(), QMetaType::Bool);
         EXPECT_FALSE(fatal.toBool());
@@ -87,7 +96,7 @@ TEST_F(LogSinkTest, AFailureWhileSendingTheEventIsLoggedOnceAndDoesNotFeedItself
             line }));
 }
 
-TEST_F(LogSinkTest, TheEventCarriesTheLineWithTheHomeFolderHidden)
+TEST_F(LogSinkTest, TheEventCarriesNoFileNameOrPathOfTheLine)
 {
     startApp(App::StageFinal);
     const QString home = QDir::homePath();
@@ -97,7 +106,7 @@ TEST_F(LogSinkTest, TheEventCarriesTheLineWithTheHomeFolderHidden)
     GlobalMod::DebugPrint(line);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events.front().event.parameters.Value(QStringLiteral("exception")).toString(),
-        QStringLiteral("X.Load Error (2): Cannot open ~/Documents/letter.txt"));
+        QStringLiteral("X.Load Error (2)"));
     EXPECT_EQ(log().lines(), QStringList { line }) << "the local log keeps the whole line";
 }
 

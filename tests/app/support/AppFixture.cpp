@@ -2,7 +2,7 @@
 // test can change gets its reset here, so no case depends on the ones before it.
 #include "app/support/AppFixture.h"
 
-#include "analytics/GoogleAnalyticsMod.h"
+#include "analytics/UsageEventCollector.h"
 #include "checking/SpellingMod.h"
 #include "checking/TranslationMod.h"
 #include "checking/frmSpellingReport.h"
@@ -65,6 +65,7 @@ void resetApplicationState()
     NeridaMod::resetState();
     TranslationMod::resetState();
     GoogleAnalyticsMod::setEventPoster(nullptr);
+    GoogleAnalyticsMod::resetState();
     settingsload::hooks() = {};
     toolbar::forgetPictures();
 

@@ -1,0 +1,346 @@
+// The Extras editor window and its rows.
+#include "extras/frmExtras.h"
+
+#include "analytics/GoogleAnalyticsMod.h"
+#include "core/App.h"
+#include "core/AppTexts.h"
+#include "core/GlobalMod.h"
+#include "core/GlobalModTexts.h"
+#include "extras/ExtrasLaunch.h"
+#include "extras/WebPageTitle.h"
+#include "extras/frmExtrasWebsite.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Appearance.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/MessageDialog.h"
+#include "platform/framework/Text.h"
+#include "platform/framework/WindowInstance.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
+
+#include <QFileDialog>
+
+namespace {
+
+using CellTypes = fw::DesktopListBox::CellTypes;
+using State = fw::DesktopListBox::CheckBoxStates;
+
+// The user picks one application: a desktop entry or a program.
+fw::FolderItem chooseApplication(QWidget *parent)
+{
+    if (auto &chooser = frmExtras::applicationChooser())
+        return chooser();
+    const QString file
+        = QFileDialog::getOpenFileName(parent, QString(), QStringLiteral("/usr/share/applications"),
+            App::strExtras() + QStringLiteral(" (*.desktop);;* (*)"));
+    return file.isEmpty() ? fw::FolderItem() : fw::FolderItem(file);
+}
+
+bool hasRowTagged(const fw::DesktopListBox &list, const QString &address)
+{
+    for (int row = 0; row < list.RowCount(); ++row)
+        if (fw::textEquals(list.RowTagAt(row).toString(), address))
+            return true;
+    return false;
+}
+
+bool listed(const std::vector<QVariant> &list, const QString &address)
+{
+    return std::any_of(list.begin(), list.end(), [&](const QVariant &v) {
+        return fw::textEquals(v.toString(), address);
+    });
+}
+
+}  // namespace
+
+std::function<fw::FolderItem()> &frmExtras::applicationChooser()
+{
+    static std::function<fw::FolderItem()> chooser;
+    return chooser;
+}
+
+frmExtras::frmExtras()
+    : fw::DesktopWindow(Kinds::Document)
+    , lstExtras(PlaceControl<fw::DesktopListBox>(QStringLiteral("lstExtras"), 20, 20, 488, 254, 0))
+    , btnClose(PlaceControl<fw::DesktopButton>(QStringLiteral("btnClose"), 403, 286, 105, 20, 1))
+    , segAddRemoveExtras(PlaceControl<fw::DesktopSegmentedButton>(
+          QStringLiteral("segAddRemoveExtras"), 20, 286, 85, 20, 2))
+    , menu_(std::make_unique<LectavoMenu>())
+{
+    setTitle(App::strExtras());
+    setWidth(528);
+    setHeight(322);
+    setMinimumWidth(300);
+    setMinimumHeight(200);
+    setMaximumWidth(1000);
+    setMaximumHeight(1000);
+    setResizeable(true);
+    setHasCloseButton(true);
+    setHasMinimizeButton(false);
+    setHasMaximizeButton(false);
+    setDefaultLocation(Locations::MainScreen);
+    setHasBackgroundColor(false);
+    setMenuBar(menu_.get());
+
+    lstExtras.setColumnCount(3);
+    lstExtras.setColumnWidths(QStringLiteral("40%,30%,*"));
+    lstExtras.setHasHeader(true);
+    lstExtras.setHeaderAt(0, App::strExtras());
+    lstExtras.setHeaderAt(1, App::strExtrasStart());
+    lstExtras.setHeaderAt(2, App::strExtrasQuit());
+    lstExtras.setDefaultRowHeight(22);
+    lstExtras.setAllowRowReordering(true);
+    lstExtras.setColumnsResizable(true);
+    lstExtras.setHasHorizontalScrollbar(false);
+    lstExtras.setHasVerticalScrollbar(true);
+    lstExtras.setHasBorder(true);
+    lstExtras.setHasFocusRing(true);
+    lstExtras.setLockLeft(true);
+    lstExtras.setLockTop(true);
+    lstExtras.setLockRight(true);
+    lstExtras.setLockBottom(true);
+
+    btnClose.setCaption(GlobalMod::strClose());
+    btnClose.setDefault(true);
+    btnClose.setCancel(true);
+    btnClose.setLockLeft(false);
+    btnClose.setLockTop(false);
+    btnClose.setLockRight(true);
+    btnClose.setLockBottom(true);
+
+    for (const char *icon : { "plus", "minus", "add_website" }) {
+        fw::DesktopSegmentedButton::Segment segment;
+        segment.Icon = fw::Picture::Named(QString::fromLatin1(icon));
+        segment.Width = 28;
+        segAddRemoveExtras.AddSegment(segment);
+    }
+    segAddRemoveExtras.setSelectionStyle(fw::DesktopSegmentedButton::SelectionStyles::None);
+    segAddRemoveExtras.setLockLeft(true);
+    segAddRemoveExtras.setLockTop(false);
+    segAddRemoveExtras.setLockBottom(true);
+
+    lstExtras.SelectionChanged = [this] {
+        lstExtras_SelectionChanged();
+    };
+    lstExtras.PaintCellBackground = [this](fw::Graphics &g, int row, int column) {
+        return lstExtras_PaintCellBackground(g, row, column);
+    };
+    segAddRemoveExtras.Pressed = [this](int index) {
+        segAddRemoveExtras_Pressed(index);
+    };
+    btnClose.Pressed = [this] {
+        btnClose_Pressed();
+    };
+    drops_ = new fw::DropTarget(lstExtras, true, true);
+    drops_->DropObject = [this](const fw::DragItem &item) {
+        lstExtras_DropObject(item);
+    };
+}
+
+void frmExtras::Opening()
+{
+    openedWhole_ = false;
+    fw::guard("frmExtras.Opening", [&] {
+        GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("ExtrasEditorLaunched"),
+            QStringLiteral("Feature"), QStringLiteral("Extras"));
+        frmMain &m = frmMain::shared();
+        if (m.Visible()) {
+            const fw::Rect frame = m.Bounds();
+            setTop(std::int64_t(frame.Top + frame.Height) + 30);
+            setLeft(m.Left() + m.Width() / 2 - Width() / 2);
+        }
+        lstExtras.RemoveAllRows();
+        for (const QVariant &value : m.extrasFiles) {
+            const QVariantMap entry = value.toMap();
+            const QString url = entry.value(QStringLiteral("url")).toString();
+            const QString title = entry.value(QStringLiteral("title")).toString();
+            if (extras::isWebEntry(url)) {
+                AddWebsite(url, title);
+            } else {
+                AddApp(fw::FolderItem(url).Resolved(), title, listed(m.extrasFilesOnStartup, url),
+                    listed(m.extrasFilesOnQuit, url));
+            }
+        }
+        updateRemoveSegment();
+        LoadDarkModeIcons();
+        openedWhole_ = true;
+    });
+}
+
+void frmExtras::AddApp(const fw::FolderItem &file, const QString &name, bool start, bool quit)
+{
+    fw::guard("frmExtras.AddApp", [&] {
+        if (file.isNull() || !file.Exists())
+            return;
+        const QString path = file.NativePath();
+        if (hasRowTagged(lstExtras, path))
+            return;
+        lstExtras.AddRow(QStringList { name, QString(), QString() });
+        const int row = lstExtras.LastAddedRowIndex();
+        lstExtras.setRowTagAt(row, path);
+        lstExtras.setRowImageAt(row, extras::applicationIcon(file));
+        lstExtras.setCellTypeAt(row, 0, CellTypes::TextField);
+        lstExtras.setCellTypeAt(row, 1, CellTypes::CheckBox);
+        lstExtras.setCellCheckBoxValueAt(row, 1, start);
+        lstExtras.setCellTypeAt(row, 2, CellTypes::CheckBox);
+        lstExtras.setCellCheckBoxValueAt(row, 2, quit);
+    });
+}
+
+void frmExtras::AddWebsite(const QString &address, const QString &title)
+{
+    fw::guard("frmExtras.AddWebsite", [&] {
+        if (address.isEmpty() || hasRowTagged(lstExtras, address))
+            return;
+        lstExtras.AddRow(QStringList { title, QString(), QString() });
+        const int row = lstExtras.LastAddedRowIndex();
+        lstExtras.setRowTagAt(row, address);
+        lstExtras.setRowImageAt(
+            row, fw::Picture::Named(QStringLiteral("website"), fw::isDarkMode()));
+        lstExtras.setCellTypeAt(row, 0, CellTypes::TextField);
+        lstExtras.setCellTypeAt(row, 1, CellTypes::Default);
+        lstExtras.setCellTypeAt(row, 2, CellTypes::Default);
+    });
+}
+
+void frmExtras::LoadDarkModeIcons()
+{
+    fw::guard("frmExtras.LoadDarkModeIcons", [&] {
+        const bool dark = fw::isDarkMode();
+        int index = 0;
+        for (const char *icon : { "plus", "minus", "add_website" })
+            segAddRemoveExtras.SegmentAt(index++).Icon
+                = fw::Picture::Named(QString::fromLatin1(icon), dark);
+        segAddRemoveExtras.Update();
+    });
+}
+
+void frmExtras::updateRemoveSegment()
+{
+    segAddRemoveExtras.SegmentAt(1).Enabled
+        = lstExtras.RowCount() > 0 && lstExtras.SelectedRowIndex() >= 0;
+    segAddRemoveExtras.Update();
+}
+
+void frmExtras::lstExtras_SelectionChanged()
+{
+    fw::guard("frmExtras.lstExtras.SelectionChanged", [&] {
+        updateRemoveSegment();
+    });
+}
+
+bool frmExtras::lstExtras_PaintCellBackground(fw::Graphics &g, int row, int)
+{
+    GlobalMod::PaintListboxCellColour(lstExtras, g, row);
+    return false;
+}
+
+void frmExtras::segAddRemoveExtras_Pressed(int segmentIndex)
+{
+    fw::guard("frmExtras.segAddRemoveExtras.Pressed", [&] {
+        switch (segmentIndex) {
+        case 0: {
+            const fw::FolderItem file = chooseApplication(widget());
+            if (!file.isNull())
+                AddApp(file, file.NameWithoutExtension(), false, false);
+            break;
+        }
+        case 1: {
+            const int row = lstExtras.SelectedRowIndex();
+            if (row < 0)
+                return;
+            lstExtras.RemoveRowAt(row);
+            if (lstExtras.RowCount() > 0)
+                lstExtras.setSelectedRowIndex(std::min(row, lstExtras.LastRowIndex()));
+            updateRemoveSegment();
+            break;
+        }
+        case 2: {
+            frmExtrasWebsite &dialog = fw::WindowInstance<frmExtrasWebsite>::get();
+            dialog.setWidth(Width());
+            dialog.ShowModalWithin(*this);
+            break;
+        }
+        default:
+            break;
+        }
+    });
+}
+
+void frmExtras::lstExtras_DropObject(const fw::DragItem &item)
+{
+    fw::guard("frmExtras.lstExtras.DropObject", [&] {
+        if (item.hasFile()) {
+            GlobalMod::DebugPrint(QStringLiteral("dragFile = ") + item.File.NativePath());
+            QString refusal;
+            if (extras::launchFor(item.File, refusal))
+                AddApp(item.File, item.File.NameWithoutExtension(), false, false);
+            return;
+        }
+        if (!item.hasText() || !extras::isWebEntry(item.Text))
+            return;
+        const QString title = extras::GetHTMLTitleFromURL(item.Text);
+        if (fw::textEquals(title, App::strErrorInvalidURL())) {
+            fw::MessageBox(App::strErrorInvalidURL());
+            return;
+        }
+        AddWebsite(item.Text, title);
+    });
+}
+
+void frmExtras::btnClose_Pressed()
+{
+    Close();
+}
+
+void frmExtras::SaveExtraSettings()
+{
+    fw::guard("frmExtras.SaveExtraSettings", [&] {
+        frmMain &m = frmMain::shared();
+        // Built aside first: a failure part-way leaves the main window's lists as they were.
+        std::vector<QVariant> files;
+        std::vector<QVariant> onStartup;
+        std::vector<QVariant> onQuit;
+        for (int row = 0; row < lstExtras.RowCount(); ++row) {
+            const QString tag = lstExtras.RowTagAt(row).toString();
+            files.push_back(QVariantMap { { QStringLiteral("url"), tag },
+                { QStringLiteral("title"), lstExtras.CellTextAt(row, 0) } });
+            auto ticked = [&](int column) {
+                return lstExtras.CellTypeAt(row, column) == CellTypes::CheckBox
+                    && lstExtras.CellCheckBoxStateAt(row, column) == State::Checked;
+            };
+            if (ticked(1))
+                onStartup.push_back(tag);
+            if (ticked(2))
+                onQuit.push_back(tag);
+        }
+        m.extrasFiles = std::move(files);
+        m.extrasFilesOnStartup = std::move(onStartup);
+        m.extrasFilesOnQuit = std::move(onQuit);
+        if (App::shared().usbBuild) {
+            m.SaveUSBSettings();
+            return;
+        }
+        if (!m.userPrefs)
+            throw fw::Error(0, QStringLiteral("The preferences store is missing"));
+        auto list = [](const std::vector<QVariant> &v) {
+            return QVariantList(v.begin(), v.end());
+        };
+        m.userPrefs->setArrayValue(QStringLiteral("ExtrasFiles"), list(m.extrasFiles));
+        m.userPrefs->setArrayValue(
+            QStringLiteral("ExtrasFilesOnStartup"), list(m.extrasFilesOnStartup));
+        m.userPrefs->setArrayValue(QStringLiteral("ExtrasFilesOnQuit"), list(m.extrasFilesOnQuit));
+        (void)m.userPrefs->synchronize();
+    });
+}
+
+void frmExtras::Closing()
+{
+    fw::guard("frmExtras.Closing", [&] {
+        if (openedWhole_)
+            SaveExtraSettings();
+        else
+            GlobalMod::DebugPrint(QStringLiteral(
+                "frmExtras.Closing: the opening failed, so the Extras list is not stored"));
+        frmMain::shared().LoadExtrasMenus();
+    });
+}

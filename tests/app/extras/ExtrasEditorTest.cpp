@@ -1,0 +1,271 @@
+// The Extras editor on the running main window: its rows from the stored lists, adding,
+// removing, renaming, reordering and ticking, the storing on close and the menus rebuilt, and
+// the web address dialog; offscreen pictures of both.
+#include "app/core/ServicesTestSupport.h"
+#include "core/AppTexts.h"
+#include "extras/ExtrasLaunch.h"
+#include "extras/frmExtras.h"
+#include "extras/frmExtrasWebsite.h"
+#include "platform/framework/MessageDialog.h"
+#include "platform/framework/WindowInstance.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
+#include "support/Screenshots.h"
+
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+
+namespace {
+
+using CellTypes = fw::DesktopListBox::CellTypes;
+
+class ExtrasEditorTest : public servicestest::ServicesTest
+{
+protected:
+    void SetUp() override
+    {
+        ServicesTest::SetUp();
+        root = QDir::temp().filePath(
+            QStringLiteral("extras-editor-%1").arg(QCoreApplication::applicationPid()));
+        QDir(root).removeRecursively();
+        QDir().mkpath(root);
+        tool = entryFile(QStringLiteral("tool.desktop"), "Tool");
+        notes = entryFile(QStringLiteral("notes.desktop"), "Notes");
+        App::Options options;
+        options.edition = LectavoType::Main;
+        startApp(options);
+        // As the launch makes them.
+        GlobalMod::QueryRowColours();
+        frmMain::shared().userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
+        GlobalMod::state().canUseGA = true;
+        setOnline(true);
+    }
+    void TearDown() override
+    {
+        fw::WindowInstance<frmExtrasWebsite>::reset();
+        fw::WindowInstance<frmExtras>::reset();
+        frmExtras::applicationChooser() = nullptr;
+        fw::setMessageDialogResponder(nullptr);
+        QDir(root).removeRecursively();
+        ServicesTest::TearDown();
+    }
+    QString entryFile(const QString &name, const QByteArray &title)
+    {
+        const QString path = root + QLatin1Char('/') + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Desktop Entry]\nType=Application\nName=" + title + "\nExec=true\n");
+        return path;
+    }
+    static QVariant entry(const QString &url, const QString &title)
+    {
+        return QVariantMap { { QStringLiteral("url"), url }, { QStringLiteral("title"), title } };
+    }
+    // A drag entering the list and dropped on it, as the desktop delivers them.
+    static bool drop(frmExtras &editor, QMimeData *data)
+    {
+        QWidget *target = editor.lstExtras.widget();
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(target))
+            target = area->viewport();
+        else if (auto *inner = target->findChild<QAbstractScrollArea *>())
+            target = inner->viewport();
+        const QPoint p(10, 10);
+        QDragEnterEvent enter(p, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(p), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &dropped);
+        return dropped.isAccepted();
+    }
+    frmExtras &open()
+    {
+        frmExtras &editor = fw::WindowInstance<frmExtras>::get();
+        editor.Show();
+        return editor;
+    }
+
+    QString root;
+    QString tool;
+    QString notes;
+};
+
+TEST_F(ExtrasEditorTest, TheRowsComeFromTheStoredListsWithoutDuplicatesOrMissingApplications)
+{
+    frmMain &m = frmMain::shared();
+    m.extrasFiles = { entry(tool, QStringLiteral("Tool")),
+        entry(QStringLiteral("https://example.org"), QStringLiteral("Example")),
+        entry(tool.toUpper(), QStringLiteral("Tool again")),
+        entry(root + QStringLiteral("/gone.desktop"), QStringLiteral("Gone")),
+        entry(notes, QStringLiteral("Notes")) };
+    m.extrasFilesOnStartup = { QVariant(tool.toUpper()) };
+    m.extrasFilesOnQuit = { QVariant(notes), QVariant(QStringLiteral("https://example.org")) };
+    frmExtras &editor = open();
+    ASSERT_EQ(editor.lstExtras.RowCount(), 3);
+    EXPECT_EQ(editor.lstExtras.CellTextAt(0, 0), QStringLiteral("Tool"));
+    EXPECT_EQ(editor.lstExtras.RowTagAt(1).toString(), QStringLiteral("https://example.org"));
+    EXPECT_EQ(editor.lstExtras.RowTagAt(2).toString(), notes);
+    EXPECT_TRUE(editor.lstExtras.CellCheckBoxValueAt(0, 1)) << "start list in other case";
+    EXPECT_FALSE(editor.lstExtras.CellCheckBoxValueAt(0, 2));
+    EXPECT_TRUE(editor.lstExtras.CellCheckBoxValueAt(2, 2));
+    EXPECT_NE(editor.lstExtras.CellTypeAt(1, 1), CellTypes::CheckBox) << "a web site has no boxes";
+    EXPECT_NE(editor.lstExtras.CellTypeAt(1, 2), CellTypes::CheckBox);
+    EXPECT_EQ(editor.lstExtras.CellTypeAt(0, 0), CellTypes::TextField);
+    EXPECT_FALSE(editor.lstExtras.RowImageAt(1).isNull());
+    EXPECT_FALSE(editor.segAddRemoveExtras.SegmentAt(1).Enabled) << "no row selected";
+    editor.lstExtras.setSelectedRowIndex(0);
+    EXPECT_TRUE(editor.segAddRemoveExtras.SegmentAt(1).Enabled);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front().event.name, QStringLiteral("ExtrasEditorLaunched"));
+    testsupport::writeScreenshot(editor.widget(), QStringLiteral("extras-editor.png"));
+}
+
+TEST_F(ExtrasEditorTest, EditsAreStoredOnCloseAndTheMenusRebuilt)
+{
+    frmMain &m = frmMain::shared();
+    m.extrasFiles = { entry(tool, QStringLiteral("Tool")),
+        entry(QStringLiteral("https://example.org"), QStringLiteral("Example")) };
+    frmExtras &editor = open();
+    // Add by the open dialog; the same path again adds nothing.
+    frmExtras::applicationChooser() = [this] {
+        return fw::FolderItem(notes);
+    };
+    editor.segAddRemoveExtras_Pressed(0);
+    editor.segAddRemoveExtras_Pressed(0);
+    ASSERT_EQ(editor.lstExtras.RowCount(), 3);
+    EXPECT_EQ(editor.lstExtras.CellTextAt(2, 0), QStringLiteral("notes"));
+    EXPECT_FALSE(editor.lstExtras.CellCheckBoxValueAt(2, 1));
+    // A cancelled dialog adds nothing.
+    frmExtras::applicationChooser() = [] {
+        return fw::FolderItem();
+    };
+    editor.segAddRemoveExtras_Pressed(0);
+    EXPECT_EQ(editor.lstExtras.RowCount(), 3);
+
+    // Rename, tick, reorder.
+    editor.lstExtras.setCellTextAt(2, 0, QStringLiteral("My notes"));
+    editor.lstExtras.setCellCheckBoxValueAt(2, 2, true);
+    editor.lstExtras.setCellCheckBoxStateAt(
+        0, 1, fw::DesktopListBox::CheckBoxStates::Indeterminate);
+    editor.lstExtras.dragRow(2, 0);
+    ASSERT_EQ(editor.lstExtras.RowTagAt(0).toString(), notes);
+
+    // Remove the web site (now the last row): the new last row is selected.
+    editor.lstExtras.setSelectedRowIndex(2);
+    editor.segAddRemoveExtras_Pressed(1);
+    ASSERT_EQ(editor.lstExtras.RowCount(), 2);
+    EXPECT_EQ(editor.lstExtras.SelectedRowIndex(), 1);
+    EXPECT_EQ(m.extrasFiles.size(), 2u) << "nothing is stored while the editor is open";
+
+    editor.Close();
+    ASSERT_EQ(m.extrasFiles.size(), 2u);
+    EXPECT_EQ(m.extrasFiles[0].toMap().value(QStringLiteral("title")).toString(),
+        QStringLiteral("My notes"));
+    EXPECT_EQ(m.extrasFiles[1].toMap().value(QStringLiteral("url")).toString(), tool);
+    EXPECT_EQ(m.extrasFilesOnQuit, (std::vector<QVariant> { QVariant(notes) }));
+    EXPECT_TRUE(m.extrasFilesOnStartup.empty()) << "a mixed box counts as not ticked";
+    const auto stored = m.userPrefs->arrayForKey(QStringLiteral("ExtrasFiles"));
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->size(), 2);
+    EXPECT_EQ(stored->at(0).toMap().value(QStringLiteral("url")).toString(), notes);
+    EXPECT_EQ(
+        m.userPrefs->stringArrayForKey(QStringLiteral("ExtrasFilesOnQuit")), QStringList { notes });
+    fw::DesktopMenuItem *menu = m.MenuBar()->Child(QStringLiteral("mnuExtras"));
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->Count(), 3);
+    EXPECT_EQ(menu->MenuAt(0).Text(), QStringLiteral("My notes"));
+}
+
+TEST_F(ExtrasEditorTest, AnOpeningThatFailedPartWayStoresNothingOnClose)
+{
+    frmMain &m = frmMain::shared();
+    // An address that names no file ends the opening at that entry.
+    m.extrasFiles = { entry(tool, QStringLiteral("Tool")),
+        entry(QStringLiteral("relative/path"), QStringLiteral("Bad")),
+        entry(notes, QStringLiteral("Notes")) };
+    m.extrasFilesOnQuit = { QVariant(notes) };
+    frmExtras &editor = open();
+    EXPECT_EQ(editor.lstExtras.RowCount(), 1);
+    EXPECT_FALSE(log().failures().isEmpty());
+    editor.Close();
+    EXPECT_EQ(m.extrasFiles.size(), 3u) << "the entries without rows are kept";
+    EXPECT_EQ(m.extrasFilesOnQuit, (std::vector<QVariant> { QVariant(notes) }));
+    EXPECT_FALSE(m.userPrefs->objectForKey(QStringLiteral("ExtrasFiles")).isValid());
+}
+
+TEST_F(ExtrasEditorTest, TheWebAddressDialogAddsTheAddressOrShowsItIsInvalid)
+{
+    frmExtras &editor = open();
+    frmExtrasWebsite &dialog = fw::WindowInstance<frmExtrasWebsite>::get();
+    dialog.setWidth(editor.Width());
+    dialog.Show();
+    testsupport::writeScreenshot(dialog.widget(), QStringLiteral("extras-web-address.png"));
+    EXPECT_EQ(dialog.lblWebsite.Text(), AppTexts::strWebAddress());
+
+    QStringList shown;
+    fw::setMessageDialogResponder([&](const fw::MessageDialog &d, fw::DesktopWindow *) {
+        shown << d.Message;
+        return fw::MessageDialog::Buttons::Action;
+    });
+    dialog.txtWeblink.setText(QStringLiteral("file:///etc/passwd"));
+    dialog.btnOK_Pressed();
+    EXPECT_EQ(shown, QStringList { AppTexts::strErrorInvalidURL() });
+    EXPECT_EQ(dialog.txtWeblink.SelectedText(), QStringLiteral("file:///etc/passwd"));
+    EXPECT_TRUE(dialog.Visible()) << "open for a correction";
+    EXPECT_EQ(editor.lstExtras.RowCount(), 0);
+
+    // Offline, an address away gets itself as its title.
+    dialog.txtWeblink.setText(QStringLiteral("www.example.org"));
+    dialog.btnOK_Pressed();
+    ASSERT_EQ(editor.lstExtras.RowCount(), 1);
+    EXPECT_EQ(editor.lstExtras.RowTagAt(0).toString(), QStringLiteral("www.example.org"));
+    EXPECT_EQ(editor.lstExtras.CellTextAt(0, 0), QStringLiteral("www.example.org"));
+}
+
+TEST_F(ExtrasEditorTest, ADroppedApplicationOrWebAddressIsAppendedAndOtherDropsIgnored)
+{
+    frmMain &m = frmMain::shared();
+    m.extrasFiles = { entry(tool, QStringLiteral("Tool")) };
+    frmExtras &editor = open();
+    QStringList shown;
+    fw::setMessageDialogResponder([&](const fw::MessageDialog &d, fw::DesktopWindow *) {
+        shown << d.Message;
+        return fw::MessageDialog::Buttons::Action;
+    });
+    auto files = [](const QString &path) {
+        auto *data = new QMimeData;
+        data->setUrls({ QUrl::fromLocalFile(path) });
+        data->setText(QStringLiteral("https://ignored.example"));
+        return std::unique_ptr<QMimeData>(data);
+    };
+    auto text = [](const QString &t) {
+        auto *data = new QMimeData;
+        data->setText(t);
+        return std::unique_ptr<QMimeData>(data);
+    };
+    EXPECT_TRUE(drop(editor, files(notes).get()));
+    ASSERT_EQ(editor.lstExtras.RowCount(), 2);
+    EXPECT_EQ(editor.lstExtras.CellTextAt(1, 0), QStringLiteral("notes"));
+    EXPECT_TRUE(drop(editor, files(tool.toUpper()).get()));
+    EXPECT_EQ(editor.lstExtras.RowCount(), 2) << "already in the list";
+    const QString document = root + QStringLiteral("/letter.txt");
+    QFile(document).open(QIODevice::WriteOnly);
+    drop(editor, files(document).get());
+    EXPECT_EQ(editor.lstExtras.RowCount(), 2) << "a document is no application";
+
+    // Offline, an address away gets itself as its title; other text is ignored.
+    EXPECT_TRUE(drop(editor, text(QStringLiteral("WWW.example.org")).get()));
+    ASSERT_EQ(editor.lstExtras.RowCount(), 3);
+    EXPECT_EQ(editor.lstExtras.RowTagAt(2).toString(), QStringLiteral("WWW.example.org"));
+    drop(editor, text(QStringLiteral(" http://leading.space")).get());
+    drop(editor, text(QStringLiteral("just words")).get());
+    EXPECT_EQ(editor.lstExtras.RowCount(), 3);
+    drop(editor, text(QStringLiteral("httpnothing")).get());
+    EXPECT_EQ(editor.lstExtras.RowCount(), 3);
+    EXPECT_EQ(shown, QStringList { AppTexts::strErrorInvalidURL() });
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+// The Extras launcher: which entries are web sites and where they open, how a desktop entry's
+// command becomes an argument list, what an application entry starts, and the two Extras menus
+// rebuilt from the list on the running main window.
+#include "extras/ExtrasLaunch.h"
+
+#include "app/core/ServicesTestSupport.h"
+#include "platform/framework/Appearance.h"
+#include "platform/framework/Menu.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using extras::DesktopEntry;
+using extras::Launch;
+
+TEST(ExtrasEntryKinds, WebAddressesOpenOnlyAsHttpOrHttps)
+{
+    const std::vector<std::pair<QString, std::optional<QString>>> cases = {
+        { QStringLiteral("https://example.org/a?b=1"),
+            QStringLiteral("https://example.org/a?b=1") },
+        { QStringLiteral("HTTP://Example.org"), QStringLiteral("HTTP://Example.org") },
+        { QStringLiteral("www.example.org"), QStringLiteral("https://www.example.org") },
+        { QStringLiteral("WWW.example.org/x"), QStringLiteral("https://WWW.example.org/x") },
+        { QStringLiteral("httpfoo"), std::nullopt },
+        { QStringLiteral("http://"), std::nullopt },
+        { QStringLiteral("file:///etc/passwd"), std::nullopt },
+        { QStringLiteral("javascript:alert(1)"), std::nullopt },
+        { QStringLiteral("wwwhat"), QStringLiteral("https://wwwhat") },
+        { QStringLiteral("http:/no-host"), std::nullopt },
+    };
+    for (const auto &[url, address] : cases)
+        EXPECT_EQ(extras::webAddress(url), address) << url.toStdString();
+    EXPECT_TRUE(extras::isWebEntry(QStringLiteral("HtTpS://x")));
+    EXPECT_TRUE(extras::isWebEntry(QStringLiteral("wwwanything")));
+    EXPECT_FALSE(extras::isWebEntry(QStringLiteral(" http://x")));
+    EXPECT_FALSE(extras::isWebEntry(QStringLiteral("/usr/share/applications/a.desktop")));
+}
+
+TEST(ExtrasEntryKinds, OnlyInstalledApplicationsAreNamedInUsageEvents)
+{
+    const std::vector<std::pair<QString, QString>> cases = {
+        { QStringLiteral("/usr/share/applications/org.example.Calculator.desktop"),
+            QStringLiteral("org.example.Calculator") },
+        { QStringLiteral("/opt/Tandle/tandle"), QStringLiteral("tandle") },
+        { QStringLiteral("/Applications/Tandle.app"), QStringLiteral("Tandle") },
+        { QDir::homePath() + QStringLiteral("/.local/share/applications/diary-of-anna.desktop"),
+            QStringLiteral("Application") },
+        { QDir::homePath() + QStringLiteral("/bin/letters-to-bob"), QStringLiteral("Application") },
+        { QDir::tempPath() + QStringLiteral("/x/run"), QStringLiteral("Application") },
+    };
+    for (const auto &[url, name] : cases)
+        EXPECT_EQ(extras::applicationName(url), name) << url.toStdString();
+}
+
+struct ExecCase
+{
+    const char *exec;
+    std::optional<QStringList> arguments;
+};
+
+TEST(ExtrasDesktopEntry, TheCommandIsSplitAndItsFieldCodesExpanded)
+{
+    DesktopEntry entry;
+    entry.name = QStringLiteral("Text Editor");
+    entry.icon = QStringLiteral("accessories-text-editor");
+    const QString file = QStringLiteral("/usr/share/applications/editor.desktop");
+    const std::vector<ExecCase> cases = {
+        { "editor", QStringList { "editor" } },
+        { "editor %U", QStringList { "editor" } },
+        { "editor --new-window %f", QStringList { "editor", "--new-window" } },
+        { "editor %F --x", QStringList { "editor", "--x" } },
+        { "editor %i", QStringList { "editor", "--icon", "accessories-text-editor" } },
+        { "editor %i --y", QStringList { "editor", "--icon", "accessories-text-editor", "--y" } },
+        { "editor --name=%c", QStringList { "editor", "--name=Text Editor" } },
+        { "editor %k", QStringList { "editor", "/usr/share/applications/editor.desktop" } },
+        { "editor 100%%", QStringList { "editor", "100%" } },
+        { "\"/opt/My App/run\" --a", QStringList { "/opt/My App/run", "--a" } },
+        { "sh -c \"echo \\\"$HOME\\\"; rm x\"",
+            QStringList { "sh", "-c", "echo \"$HOME\"; rm x" } },
+        { "run \"a \\$b \\`c\\` \\\\d\"", QStringList { "run", "a $b `c` \\d" } },
+        { "run ; rm -rf ~ | cat > x",
+            QStringList { "run", ";", "rm", "-rf", "~", "|", "cat", ">", "x" } },
+        { "  editor   two  ", QStringList { "editor", "two" } },
+        { "editor \"%f\"", QStringList { "editor", "%f" } },
+        { "editor \"unclosed", std::nullopt },
+        { "editor %z", std::nullopt },
+        { "", std::nullopt },
+        { "%f", std::nullopt },
+    };
+    for (const ExecCase &c : cases) {
+        entry.exec = QString::fromUtf8(c.exec);
+        QString refusal;
+        const auto args = extras::execArguments(entry, file, refusal);
+        EXPECT_EQ(args, c.arguments) << c.exec;
+        if (!c.arguments) {
+            EXPECT_FALSE(refusal.isEmpty()) << c.exec;
+        }
+    }
+    // Without an icon, %i goes.
+    entry.icon.clear();
+    entry.exec = QStringLiteral("editor %i");
+    QString refusal;
+    EXPECT_EQ(extras::execArguments(entry, file, refusal), QStringList { "editor" });
+}
+
+class ExtrasLaunchTest : public servicestest::ServicesTest
+{
+protected:
+    void SetUp() override
+    {
+        ServicesTest::SetUp();
+        extras::setLaunchRecorder(&launches);
+        root = QDir::temp().filePath(
+            QStringLiteral("extras-%1").arg(QCoreApplication::applicationPid()));
+        QDir().mkpath(root);
+        QDir(root).removeRecursively();
+        QDir().mkpath(root);
+        program = write(QStringLiteral("tool"), "#!/bin/sh\nexit 0\n", true);
+    }
+    void TearDown() override
+    {
+        extras::setLaunchRecorder(nullptr);
+        QDir(root).removeRecursively();
+        ServicesTest::TearDown();
+    }
+    QString write(const QString &name, const QByteArray &content, bool executable = false)
+    {
+        const QString path = root + QLatin1Char('/') + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        if (executable)
+            f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+        return path;
+    }
+    QString desktopEntry(const QString &name, const QByteArray &group)
+    {
+        return write(name, "[Desktop Entry]\n" + group + "\n[Desktop Action x]\nExec=other\n");
+    }
+
+    std::vector<Launch> launches;
+    QString root;
+    QString program;
+};
+
+TEST_F(ExtrasLaunchTest, ADesktopEntryStartsItsProgramWithItsArgumentsNeverAShellLine)
+{
+    const QString entry = desktopEntry(QStringLiteral("tool.desktop"),
+        "Type=Application\nName=Tool\nName[sv]=Verktyg\nExec=" + program.toUtf8()
+            + " --open \"two words\" %U\nPath=/tmp\nIcon=tool");
+    extras::startApplication(fw::FolderItem(entry));
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches.front(),
+        (Launch { program, { QStringLiteral("--open"), QStringLiteral("two words") },
+            QStringLiteral("/tmp") }));
+}
+
+// What an application entry cannot start, and why.
+TEST_F(ExtrasLaunchTest, EntriesThatCannotStartAreRefusedWithAReason)
+{
+    const std::vector<std::pair<QString, QByteArray>> entries = {
+        { QStringLiteral("link.desktop"), "Type=Link\nURL=https://example.org\nName=L" },
+        { QStringLiteral("term.desktop"),
+            "Type=Application\nTerminal=true\nExec=" + program.toUtf8() },
+        { QStringLiteral("missing.desktop"),
+            "Type=Application\nExec=no-such-program-of-lectavo-tests" },
+        { QStringLiteral("tryexec.desktop"),
+            "Type=Application\nTryExec=/nonexistent/x\nExec=" + program.toUtf8() },
+        { QStringLiteral("quote.desktop"), "Type=Application\nExec=\"" + program.toUtf8() },
+    };
+    for (const auto &[name, group] : entries) {
+        QString refusal;
+        EXPECT_FALSE(extras::launchFor(fw::FolderItem(desktopEntry(name, group)), refusal))
+            << name.toStdString();
+        EXPECT_FALSE(refusal.isEmpty()) << name.toStdString();
+    }
+    QString refusal;
+    EXPECT_FALSE(
+        extras::launchFor(fw::FolderItem(write(QStringLiteral("notes.txt"), "x")), refusal));
+    EXPECT_FALSE(extras::launchFor(fw::FolderItem(root + QStringLiteral("/gone")), refusal));
+    EXPECT_FALSE(extras::launchFor(
+        fw::FolderItem(write(QStringLiteral("plain.desktop"), "Exec=" + program.toUtf8())),
+        refusal))
+        << "no [Desktop Entry] group";
+    EXPECT_THROW(
+        extras::startApplication(fw::FolderItem(root + QStringLiteral("/gone"))), fw::Error);
+    EXPECT_TRUE(launches.empty());
+
+    // An executable starts as it is, without arguments.
+    const auto launch = extras::launchFor(fw::FolderItem(program), refusal);
+    ASSERT_TRUE(launch);
+    EXPECT_EQ(*launch, (Launch { program, {}, {} }));
+}
+
+TEST_F(ExtrasLaunchTest, TheMenusAreRebuiltFromTheListWithIndexesAsTags)
+{
+    App::Options options;
+    options.edition = LectavoType::Main;
+    startApp(options);
+    frmMain &w = frmMain::shared();
+    const QString tool = desktopEntry(
+        QStringLiteral("tool.desktop"), "Type=Application\nName=Tool\nExec=" + program.toUtf8());
+    auto entry = [](const QString &url, const QString &title) {
+        return QVariant(
+            QVariantMap { { QStringLiteral("url"), url }, { QStringLiteral("title"), title } });
+    };
+    w.extrasFiles = { entry(QStringLiteral("www.example.org"), QStringLiteral("Example")),
+        entry(root + QStringLiteral("/vanished.desktop"), QStringLiteral("Vanished")),
+        entry(tool, QStringLiteral("My tool")) };
+    for (int i = 0; i < 9; ++i)
+        w.extrasFiles.push_back(entry(
+            QStringLiteral("https://example.org/%1").arg(i), QStringLiteral("Site %1").arg(i)));
+    w.LoadExtrasMenus();
+
+    fw::DesktopMenuItem *menu = w.MenuBar()->Child(QStringLiteral("mnuExtras"));
+    fw::DesktopMenuItem *popup = w.MenuBar()->Child(QStringLiteral("mnuPopupExtras"));
+    ASSERT_TRUE(menu && popup);
+    ASSERT_EQ(menu->Count(), 12) << "eleven shown entries and Edit...";
+    ASSERT_EQ(popup->Count(), 12);
+    EXPECT_EQ(menu->MenuAt(11).Name(), QStringLiteral("mnuEditExtras"));
+    EXPECT_EQ(popup->MenuAt(11).Name(), QStringLiteral("mnuPopupExtrasEdit"));
+    EXPECT_EQ(menu->MenuAt(0).Text(), QStringLiteral("Example"));
+    EXPECT_EQ(menu->MenuAt(1).Text(), QStringLiteral("My tool"));
+    EXPECT_EQ(menu->MenuAt(1).Tag().toInt(), 2) << "the tool's index in the list, past the gap";
+    for (int i = 0; i < 11; ++i) {
+        EXPECT_EQ(
+            menu->MenuAt(i).Shortcut(), i < 9 ? QStringLiteral("Opt-Cmd-%1").arg(i + 1) : QString())
+            << i;
+        EXPECT_TRUE(menu->MenuAt(i).Icon().isNull()) << i;
+        EXPECT_TRUE(popup->MenuAt(i).Shortcut().isEmpty()) << i;
+        EXPECT_FALSE(popup->MenuAt(i).Icon().isNull()) << i;
+        EXPECT_EQ(popup->MenuAt(i).Tag(), menu->MenuAt(i).Tag()) << i;
+    }
+
+    // Choosing the tool starts it and reports it by its file name.
+    GlobalMod::state().canUseGA = true;
+    setOnline(true);
+    menu->MenuAt(1).MenuItemSelected();
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches.front().program, program);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events.back().event.name, QStringLiteral("ExtraLaunched"));
+    EXPECT_EQ(events.back().event.parameters.Value(QStringLiteral("app_opened")).toString(),
+        QStringLiteral("Application"))
+        << "a program of the temporary folder is not named";
+
+    // A web site opens as https in the browser.
+    popup->MenuAt(0).MenuItemSelected();
+    ASSERT_FALSE(openings.empty());
+    EXPECT_EQ(openings.back().target, QStringLiteral("https://www.example.org"));
+    EXPECT_EQ(events.back().event.parameters.Value(QStringLiteral("app_opened")).toString(),
+        QStringLiteral("Website"));
+
+    // A hidden Extras menu is left as it is, the pop-up too.
+    menu->setVisible(false);
+    w.extrasFiles.clear();
+    w.LoadExtrasMenus();
+    EXPECT_EQ(menu->Count(), 12);
+    EXPECT_EQ(popup->Count(), 12);
+    menu->setVisible(true);
+    w.LoadExtrasMenus();
+    EXPECT_EQ(menu->Count(), 1);
+    EXPECT_EQ(popup->Count(), 1);
+}
+
+}  // namespace
