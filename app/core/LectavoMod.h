@@ -77,9 +77,9 @@ enum class HighlightColours : std::int64_t {
 enum class ColourType : std::int64_t {
     DocumentFont = 0,  // the font colour of the front Word or Pages document
     HighlightText = 1,  // the reading highlight's text
-    HomophoneMarking = 2,
-    PredictionText = 3,
-    PredictionBackground = 4,
+    Homophone = 2,  // the homophone marking
+    PredictText = 3,  // the prediction window's text, in the current appearance
+    PredictBack = 4,  // the prediction window's background, in the current appearance
 };
 
 // Which colour example box of the settings pane was clicked last.
@@ -88,10 +88,10 @@ enum class ExampleBoxType : std::int64_t {
     PredictExample = 1,  // the prediction window's (Predict panel)
 };
 
-// From where the highlight-colour palette window was opened.
+// What the highlight-colour palette window sets; its opener chooses before it opens it.
 enum class HighlightLocations : std::int64_t {
-    Toolbar = 0,  // below the toolbar's Font button
-    Settings = 1,  // the settings pane's button or the colour pop-up menu
+    DocumentHighlight = 0,  // the highlight of the front Word document's selection
+    ReadingHighlight = 1,  // the reading highlight's background (readingHighlightBackColour)
 };
 
 }  // namespace LectavoMod

@@ -11,6 +11,52 @@ MyNSColorPanelMBS::MyNSColorPanelMBS()
     Changed = [this] {
         onChanged();
     };
+    tmrSettle_.setRunMode(fw::Timer::RunModes::Off);
+    tmrSettle_.Action = [this] {
+        flushPending();
+    };
+}
+
+void MyNSColorPanelMBS::flushPending()
+{
+    tmrSettle_.setRunMode(fw::Timer::RunModes::Off);
+    if (!pending_)
+        return;
+    pending_ = false;
+    fw::guard("MyNSColorPanelMBS.Changed", [&] {
+        App *app = App::existing();
+        if (!app)
+            return;
+        frmMain &w = app->mainWindow();
+        using Type = LectavoMod::ColourType;
+        switch (pendingType_) {
+        case Type::DocumentFont:
+            w.FontColour(pendingColour_);
+            break;
+        case Type::HighlightText: {
+            fw::Dictionary parameters;
+            parameters.setValue(QStringLiteral("colour_value"),
+                QString(QLatin1Char('#') + pendingColour_.toText().right(6)));
+            GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("TextFontColourChanged"),
+                QStringLiteral("Feature"), QStringLiteral("Colour"), parameters);
+            if (w.initialisedWordScript)
+                w.InitWordAppleScript();
+            if (w.initialisedPagesScript)
+                w.InitPagesAppleScript();
+            if (w.initialisedPowerPointScript)
+                w.InitPointPointAppleScript();
+            break;
+        }
+        case Type::Homophone:
+            if (w.initialisedWordScript)
+                w.InitWordAppleScript();
+            if (w.initialisedPagesScript)
+                w.InitPagesAppleScript();
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 fw::Color MyNSColorPanelMBS::normalise(fw::Color picked)
@@ -36,39 +82,35 @@ void MyNSColorPanelMBS::onChanged()
         const fw::Color picked = normalise(color());
         frmMain &w = app->mainWindow();
         using Type = LectavoMod::ColourType;
+        // Work left from reports for another colour is done first.
+        if (pending_ && pendingType_ != w.textColourType)
+            flushPending();
+        auto later = [&] {
+            pending_ = true;
+            pendingType_ = w.textColourType;
+            pendingColour_ = picked;
+            tmrSettle_.setRunMode(fw::Timer::RunModes::Single);
+            tmrSettle_.Reset();
+        };
         switch (w.textColourType) {
         case Type::DocumentFont:
-            w.FontColour(picked);
+            later();
             break;
-        case Type::HighlightText: {
+        case Type::HighlightText:
             // Text and background of the reading highlight never become the same colour.
             if (picked == w.rctTextColour.FillColor().value())
                 return;
             w.lblHighlightExample.setTextColor(picked);
-            fw::Dictionary parameters;
-            parameters.setValue(QStringLiteral("colour_value"),
-                QString(QLatin1Char('#') + picked.toText().right(6)));
-            GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("TextFontColourChanged"),
-                QStringLiteral("Feature"), QStringLiteral("Colour"), parameters);
-            if (w.initialisedWordScript)
-                w.InitWordAppleScript();
-            if (w.initialisedPagesScript)
-                w.InitPagesAppleScript();
-            if (w.initialisedPowerPointScript)
-                w.InitPointPointAppleScript();
+            later();
             break;
-        }
-        case Type::HomophoneMarking:
+        case Type::Homophone:
             // White marks nothing.
             if (picked == fw::Color(0x01FFFFFFu))
                 return;
             w.lblHomophoneExample.setTextColor(picked);
-            if (w.initialisedWordScript)
-                w.InitWordAppleScript();
-            if (w.initialisedPagesScript)
-                w.InitPagesAppleScript();
+            later();
             break;
-        case Type::PredictionText: {
+        case Type::PredictText: {
             const bool dark = fw::isDarkMode();
             if (picked == (dark ? w.predictionBackgroundColourDM : w.predictionBackgroundColour))
                 return;
@@ -77,7 +119,7 @@ void MyNSColorPanelMBS::onChanged()
             w.lblPredictExample.setTextColor(picked);
             break;
         }
-        case Type::PredictionBackground: {
+        case Type::PredictBack: {
             const bool dark = fw::isDarkMode();
             if (picked == (dark ? w.predictionForegroundColourDM : w.predictionForegroundColour))
                 return;

@@ -18,6 +18,7 @@ frmMain::frmMain()
     connectLanguageControls();
     connectToolbarControls();
     connectHighlightControls();
+    connectColourControls();
     // Speak on hover, the spoken captions, the speech option boxes and the voice test.
     connectHoverCaptionsChecksVoiceTest();
     // Character echo: the Edit button and letter-sound playback.

@@ -1,5 +1,8 @@
-// Document formatting and colours: the colour panel, the target it sets and where the
-// highlight-colour palette was opened from. Only the stored state so far; main thread only.
+// Document formatting and colours: the font, size, spacing and colour commands sent to Word and
+// Pages, the highlight palette and its conversions, and the colour settings with the colour
+// panel. Uses: Bridges (the handler libraries), Toolbar (the Font button's place), Reading
+// (PressCommandTab), Settings (the colour controls). Main thread only; the document commands
+// block until the application has answered.
 #pragma once
 
 #include "core/LectavoMod.h"
@@ -19,39 +22,58 @@ public:
     std::shared_ptr<MyNSColorPanelMBS> cPanel;
     // Which colour example box was clicked last; the colour pop-up menu's items act on it.
     LectavoMod::ExampleBoxType exampleBoxClicked = LectavoMod::ExampleBoxType::HighlightExample;
-    // From where the highlight-colour palette window was opened; the palette window reads it.
-    LectavoMod::HighlightLocations highlightLocation = LectavoMod::HighlightLocations::Toolbar;
-    // Which user colour the open colour picker sets.
+    // What the highlight palette window sets; its openers set it before they open it.
+    LectavoMod::HighlightLocations highlightLocation
+        = LectavoMod::HighlightLocations::DocumentHighlight;
+    // Which user colour the open colour panel sets.
     LectavoMod::ColourType textColourType = LectavoMod::ColourType::DocumentFont;
 
-    // The highlight colour a palette name gives ("red", "bright green"; letter case ignored);
-    // None for "no highlight" and any other text.
+    // The palette: a name to its member (the whole text, letter case ignored; None for any
+    // other text), a member to its colour value (0 outside the palette; 0x01FFFFFF on a
+    // failure, logged) and to its name ("" outside the palette). None of them keeps state.
     LectavoMod::HighlightColours ConvertStringToHighlightColour(const QString &name);
-    // The colour value of a highlight colour; None and White are white, Black black, both
-    // with transparency 1. Never raises (a failure gives opaque black, logged).
     fw::Color ConvertHighlightColourToColourValue(LectavoMod::HighlightColours colour);
+    QString ConvertHighlightColourToString(LectavoMod::HighlightColours colour);
+
+    // The font commands, for Word and Pages: each sends its usage event, then calls the front
+    // application's handler; the font name goes as the handler's argument only.
     void SetFont(const QString &fontName);
     void IncreaseFont();
     void DecreaseFont();
+    // The spacing commands, Word only: with any other application they do nothing at all.
     void IncreaseCharacterSpacing();
     void IncreaseLineSpacing();
     void IncreaseParagraphSpacing();
-    void ShowFontColour();
-    // Gives the selected text of the front Word or Pages document that font colour.
+    // Gives the selection of the front Word document (the whole document at an insertion
+    // point) or the whole body text of the front Pages document that font colour.
     void FontColour(fw::Color colour);
+    // Gives the selection of the front Word document (or all of it) that palette highlight.
+    void HighlightColour(LectavoMod::HighlightColours colour);
+    // Opens the palette for the document's highlight, under the toolbar's Font button.
     void ShowHighlightColour();
-    void ChangeHighlightBackColour();
+
+    // The colour panel, placed beside the main window (under the Font button for the
+    // document's font colour), titled and showing startColour (but for the font colour).
+    void ShowColourPicker(LectavoMod::ColourType type, const QString &title, fw::Color startColour);
+    void ShowFontColour();
     void ChangeHighlightTextColour();
-    void ChangePredictBackColour();
+    void ChangeHomophoneColour();
     void ChangePredictTextColour();
-    // The palette name of a highlight colour ("no highlight", "black" … "white"), as the
-    // settings keep it; the empty text for a value outside the palette.
-    QString ConvertHighlightColourToString(LectavoMod::HighlightColours colour);
+    void ChangePredictBackColour();
+    // Opens the palette for the reading highlight's background, beside the main window.
+    void ChangeHighlightBackColour();
+    // The example boxes pop up their colour menu; both return false.
+    bool rctTextColour_MouseDown();
+    bool rctPredictColour_MouseDown();
 
 protected:
     FormattingFacet() = default;
     ~FormattingFacet() = default;
+    void connectColourControls();
 
 private:
     frmMain &self();
+    // The toolbar list's row of the Font button, from 1; the number of rows when it has none.
+    std::int64_t FontButtonNumber();
+    void popUpExampleMenu(LectavoMod::ExampleBoxType box);
 };

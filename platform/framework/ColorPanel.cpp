@@ -3,8 +3,12 @@
 #include "platform/framework/ColorPanel.h"
 
 #include "platform/framework/Guard.h"
+#include "platform/framework/Screens.h"
 
 #include <QColorDialog>
+#include <QLayout>
+
+#include <algorithm>
 
 namespace fw {
 
@@ -95,6 +99,43 @@ int ColorPanel::Left() const
 int ColorPanel::Top() const
 {
     return dialog_->y();
+}
+
+void ColorPanel::setLeft(int left)
+{
+    dialog_->move(left, dialog_->y());
+}
+
+namespace {
+// The dialog's layout fixes its size; before the first showing it has not been applied yet.
+void settleSize(QWidget &dialog)
+{
+    if (QLayout *layout = dialog.layout())
+        layout->activate();
+}
+}  // namespace
+
+int ColorPanel::Width() const
+{
+    settleSize(*dialog_);
+    return dialog_->width();
+}
+
+int ColorPanel::Height() const
+{
+    settleSize(*dialog_);
+    return dialog_->height();
+}
+
+void ColorPanel::setHeight(int height)
+{
+    dialog_->resize(dialog_->width(), std::max(height, dialog_->minimumSizeHint().height()));
+}
+
+void ColorPanel::setTopFromBottom(int top)
+{
+    const int screenHeight = DesktopDisplay::DisplayAt(0).Height;
+    dialog_->move(dialog_->x(), screenHeight - top - Height());
 }
 
 QWidget *ColorPanel::widget() const

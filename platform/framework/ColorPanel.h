@@ -40,6 +40,14 @@ public:
     void setPosition(int left, int top);
     int Left() const;
     int Top() const;
+    void setLeft(int left);
+    // The panel's size in points.
+    int Width() const;
+    int Height() const;
+    void setHeight(int height);
+    // The vertical place as the system counts it: upwards from the bottom of the main display,
+    // to the panel's lower edge.
+    void setTopFromBottom(int top);
 
     std::function<void()> Changed;
 

@@ -97,18 +97,41 @@ QVariant PagesApplication::runStatements(
     (void)properties;
     static const QRegularExpression setWord(
         QStringLiteral("^set word (\\d+) of body text of front document to (.+)$"));
+    static const QRegularExpression setColour(
+        QStringLiteral("^set color of body text to \\{(\\d+), (\\d+), (\\d+)\\}$"));
+    // A statement: a word replaced, the body text coloured, or the script's end.
     struct Change
     {
-        qlonglong word;
+        enum Kind { Word, Colour, Return } kind = Word;
+        qlonglong word = 0;
         QString text;
+        Rgb colour;
     };
     // Read every line first: a script the model does not know changes nothing.
     std::vector<std::optional<Change>> program;
+    bool inDocument = false;  // inside "tell front document"
     for (const QString &line : lines) {
         if (line == QLatin1String("try") || line == QLatin1String("end try")
             || line == QLatin1String("tell application \"Pages\"")
             || line == QLatin1String("end tell")) {
             program.emplace_back();
+            continue;
+        }
+        if (line == QLatin1String("tell front document")) {
+            inDocument = true;
+            program.emplace_back();
+            continue;
+        }
+        if (line == QLatin1String("return")) {
+            program.push_back(Change { Change::Return, 0, {}, {} });
+            continue;
+        }
+        if (const auto c = setColour.match(line); c.hasMatch() && inDocument) {
+            const Rgb colour { c.captured(1).toInt(), c.captured(2).toInt(),
+                c.captured(3).toInt() };
+            if (colour.red > 65535 || colour.green > 65535 || colour.blue > 65535)
+                throw fw::Error(-1700, QStringLiteral("Can’t make the list into type color."));
+            program.push_back(Change { Change::Colour, 0, {}, colour });
             continue;
         }
         const auto m = setWord.match(line);
@@ -117,13 +140,20 @@ QVariant PagesApplication::runStatements(
         const qlonglong n = m.hasMatch() ? m.captured(1).toLongLong(&ok) : 0;
         if (!text || !ok)
             throw fw::Error(-1708, QStringLiteral("Pages doesn’t understand “%1”.").arg(line));
-        program.push_back(Change { n, *text });
+        program.push_back(Change { Change::Word, n, *text, {} });
     }
     for (const auto &change : program) {
         if (!change)
             continue;
+        if (change->kind == Change::Return)
+            break;
         if (!hasDocument)
             refuse(QStringLiteral("front document."));
+        if (change->kind == Change::Colour) {
+            for (qsizetype i = 0; i < body.size(); ++i)
+                body.format(i).colour = change->colour;
+            continue;
+        }
         const auto all = words();
         if (change->word < 1 || change->word > qlonglong(all.size()))
             refuse(QStringLiteral("word %1 of body text of front document.").arg(change->word));

@@ -76,13 +76,15 @@ enum class Op {
     Undo,  // undo active document times n
     CollapseSelection,  // collapse range text object of selection direction collapse end|start
     SelectRange,  // select a
+    SetDocumentRange,  // set a to active document | text object of active document
+    SetRangeOf,  // set a to text object of b (b a range or the document)
 };
 
 // One side of a comparison: a variable, a text, a whole number, true or false, the return
 // character, or a measure of a variable.
 struct Operand
 {
-    enum Kind { Value, Length, Count, SelectionStart, WordContent };
+    enum Kind { Value, Length, Count, SelectionStart, WordContent, SelectionType };
     Kind kind = Value;
     QString variable;
     QVariant literal;
@@ -208,6 +210,12 @@ Statement parse(const QString &line)
             o.literal = QStringLiteral("\r");
         } else if (text == QLatin1String("selection start of selection")) {
             o.kind = Operand::SelectionStart;
+        } else if (text == QLatin1String("selection type of selection")) {
+            o.kind = Operand::SelectionType;
+        } else if (text == QLatin1String("selection normal")
+            || text == QLatin1String("selection ip")
+            || text == QLatin1String("selection inline shape")) {
+            o.literal = text;
         } else if (const auto w = wordContent.match(text); w.hasMatch()) {
             o.kind = Operand::WordContent;
             o.variable = name(w.captured(1));
@@ -313,8 +321,10 @@ Statement parse(const QString &line)
         return s;
     }
     // A range's words: "r", "word 1 of r" or "words 1 thru n of r".
+    // "text object of selection" and "selection" name the selection.
     static const QString words
-        = QStringLiteral("(?:(word 1|words 1 thru (\\d+)) of )?%1").arg(ident);
+        = QStringLiteral("(?:(word 1|words 1 thru (\\d+)) of )?(text object of selection|[A-Za-z_]"
+                         "[A-Za-z0-9_]*)");
     auto readWords = [&](const QRegularExpressionMatch &m, int first) {
         s.source = name(m.captured(first + 2));
         if (m.captured(first) == QLatin1String("word 1"))
@@ -482,6 +492,18 @@ Statement parse(const QString &line)
         s.op = Op::SetSelectionRange;
         return s;
     }
+    if (value == QLatin1String("active document")
+        || value == QLatin1String("text object of active document")) {
+        s.op = Op::SetDocumentRange;
+        return s;
+    }
+    static const QRegularExpression textObjectOf
+        = rx(QStringLiteral("text object of %1").arg(ident));
+    if (const auto m = textObjectOf.match(value); m.hasMatch()) {
+        s.op = Op::SetRangeOf;
+        s.source = name(m.captured(1));
+        return s;
+    }
     if (const auto m = spellingError.match(value); m.hasMatch()) {
         s.op = Op::SetSpellingError;
         s.number = number(m.captured(1));
@@ -639,9 +661,13 @@ QVariant WordApplication::runStatements(
     };
     auto range = [&](const QString &n) {
         const auto it = ranges.find(n);
-        if (it == ranges.end())
-            cantGet(QStringLiteral("the range ") + n + QLatin1Char('.'));
-        return it->second;
+        if (it != ranges.end())
+            return it->second;
+        if (n == QLatin1String("selection") || n == QLatin1String("text object of selection")) {
+            doc();
+            return Span { selectionStart, selectionEnd };
+        }
+        cantGet(QStringLiteral("the range ") + n + QLatin1Char('.'));
     };
     // The words a statement names: the range itself, or its first words.
     auto wordsOf = [&](const Statement &st) {
@@ -672,6 +698,14 @@ QVariant WordApplication::runStatements(
         case Operand::SelectionStart:
             doc();
             return qlonglong(selectionStart);
+        case Operand::SelectionType:
+            doc();
+            if (selectionKind == SelectionKind::InlineShape)
+                return QStringLiteral("selection inline shape");
+            if (selectionKind == SelectionKind::Other)
+                return QStringLiteral("selection none");
+            return selectionStart == selectionEnd ? QStringLiteral("selection ip")
+                                                  : QStringLiteral("selection normal");
         case Operand::WordContent: {
             const Span r = range(o.variable);
             return doc().mid(doc().unitsOf(r, Unit::Word).front());
@@ -929,6 +963,12 @@ QVariant WordApplication::runStatements(
             case Op::SetSelectionRange:
                 doc();
                 setRange(s.target, { selectionStart, selectionEnd });
+                break;
+            case Op::SetDocumentRange:
+                setRange(s.target, { 0, doc().size() });
+                break;
+            case Op::SetRangeOf:
+                setRange(s.target, range(s.source));
                 break;
             case Op::SetContentAsText:
                 assign(s.target, doc().mid(range(s.source)));

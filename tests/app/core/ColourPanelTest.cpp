@@ -39,8 +39,15 @@ protected:
             events.push_back(e);
         });
     }
-    // Opens the panel for target and picks colour there, as the user does.
+    // Opens the panel for target and picks colour there, as the user does, and lets the
+    // panel's reports settle.
     void pick(Type target, std::uint32_t colour)
+    {
+        drag(target, colour);
+        clock().advance(MyNSColorPanelMBS::kSettleMs);
+    }
+    // One report of a drag in the panel, before the reports have settled.
+    void drag(Type target, std::uint32_t colour)
     {
         main().textColourType = target;
         panel().Show();
@@ -101,10 +108,10 @@ TEST_F(ColourPanelTest, ChangesWhileThePanelIsHiddenAreIgnored)
 
 TEST_F(ColourPanelTest, AWhiteHomophoneColourIsRefused)
 {
-    pick(Type::HomophoneMarking, 0x000000FFu);
+    pick(Type::Homophone, 0x000000FFu);
     EXPECT_EQ(textOf(main().lblHomophoneExample), 0x000000FFu);
     for (std::uint32_t white : { 0x00FFFFFFu, 0x00FEFEFEu }) {
-        pick(Type::HomophoneMarking, white);
+        pick(Type::Homophone, white);
         EXPECT_EQ(textOf(main().lblHomophoneExample), 0x000000FFu);
     }
     EXPECT_TRUE(events.empty()) << "the homophone colour sends no usage event";
@@ -121,11 +128,11 @@ TEST_F(ColourPanelTest, PredictionColoursGoToTheCurrentAppearance)
     w.predictionColourChanged = false;
 
     // Equal to the dark background: refused, the flag stays.
-    pick(Type::PredictionText, 0x00444444u);
+    pick(Type::PredictText, 0x00444444u);
     EXPECT_EQ(w.predictionForegroundColourDM.value(), 0x00333333u);
     EXPECT_FALSE(w.predictionColourChanged);
 
-    pick(Type::PredictionText, 0x00AA0000u);
+    pick(Type::PredictText, 0x00AA0000u);
     EXPECT_EQ(w.predictionForegroundColourDM.value(), 0x00AA0000u);
     EXPECT_EQ(w.predictionForegroundColour.value(), 0x00111111u);
     EXPECT_EQ(textOf(w.lblPredictExample), 0x00AA0000u);
@@ -133,10 +140,10 @@ TEST_F(ColourPanelTest, PredictionColoursGoToTheCurrentAppearance)
 
     fw::setDarkModeOverride(false);
     w.predictionColourChanged = false;
-    pick(Type::PredictionBackground, 0x00111111u);  // the light text colour
+    pick(Type::PredictBack, 0x00111111u);  // the light text colour
     EXPECT_EQ(w.predictionBackgroundColour.value(), 0x00222222u);
     EXPECT_FALSE(w.predictionColourChanged);
-    pick(Type::PredictionBackground, 0x00FFFFFFu);
+    pick(Type::PredictBack, 0x00FFFFFFu);
     EXPECT_EQ(w.predictionBackgroundColour.value(), 0x01FFFFFFu);
     EXPECT_EQ(w.predictionBackgroundColourDM.value(), 0x00444444u);
     EXPECT_EQ(w.rctPredictColour.FillColor().value().value(), 0x01FFFFFFu);
@@ -145,14 +152,63 @@ TEST_F(ColourPanelTest, PredictionColoursGoToTheCurrentAppearance)
 
 TEST_F(ColourPanelTest, TheDocumentFontColourGoesToTheDocument)
 {
-    app->StageCode = 0;  // a development build logs every line
     main().lblHighlightExample.setTextColor(fw::Color(0x00123456u));
-    log().clear();
     pick(Type::DocumentFont, 0x00FF0000u);
-    EXPECT_TRUE(log().lines().filter(QStringLiteral("frmMain.FontColour &h00FF0000")).size() == 1)
-        << log().lines().join('\n').toStdString();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, QStringLiteral("FontColourSelected"));
+    EXPECT_EQ(events[0].parameters.Value(QStringLiteral("colour_value")).toString(),
+        QStringLiteral("#FF0000"));
     EXPECT_EQ(textOf(main().lblHighlightExample), 0x00123456u);
+}
+
+// A drag through many colours is one change: the examples follow every report, the event and
+// the rebuild of the handler libraries (or the document's recolouring) come once, with the
+// colour the drag ended on.
+TEST_F(ColourPanelTest, ADragIsAppliedOnceWhenTheReportsSettle)
+{
+    frmMain &w = main();
+    w.rctTextColour.setFillColor(fw::Color(0x01FFFFFFu));
+    app->StageCode = 0;  // a development build logs every line
+    w.initialisedWordScript = true;  // a rebuild is logged (without Word it builds nothing)
+    w.wordExists = false;
+    for (std::uint32_t c = 0x00100000u; c <= 0x00A00000u; c += 0x00100000u) {
+        drag(Type::HighlightText, c);
+        EXPECT_EQ(textOf(w.lblHighlightExample), c);
+        clock().advance(MyNSColorPanelMBS::kSettleMs / 3);
+    }
     EXPECT_TRUE(events.empty());
+    clock().advance(MyNSColorPanelMBS::kSettleMs);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].parameters.Value(QStringLiteral("colour_value")).toString(),
+        QStringLiteral("#A00000"));
+    EXPECT_FALSE(panel().hasPending());
+
+    // The document's font colour likewise: one script and one event for the whole drag.
+    events.clear();
+    for (std::uint32_t c : { 0x00000010u, 0x00000020u, 0x00000030u })
+        drag(Type::DocumentFont, c);
+    EXPECT_TRUE(events.empty());
+    clock().advance(MyNSColorPanelMBS::kSettleMs);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, QStringLiteral("FontColourSelected"));
+    EXPECT_EQ(events[0].parameters.Value(QStringLiteral("colour_value")).toString(),
+        QStringLiteral("#000030"));
+}
+
+// Reopening the panel for another colour first applies what the last drag left waiting, to
+// the colour that drag was for.
+TEST_F(ColourPanelTest, ReopeningForAnotherColourAppliesTheWaitingChangeFirst)
+{
+    frmMain &w = main();
+    w.rctTextColour.setFillColor(fw::Color(0x01FFFFFFu));
+    drag(Type::HighlightText, 0x00336699u);
+    EXPECT_TRUE(events.empty());
+    w.ChangeHomophoneColour();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, QStringLiteral("TextFontColourChanged"));
+    EXPECT_EQ(events[0].parameters.Value(QStringLiteral("colour_value")).toString(),
+        QStringLiteral("#336699"));
+    EXPECT_EQ(w.textColourType, Type::Homophone);
 }
 
 TEST_F(ColourPanelTest, TheClosingClosesThePanel)

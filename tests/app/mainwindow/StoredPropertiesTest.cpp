@@ -300,8 +300,8 @@ TEST(LectavoModNumbers, StoredNumbersOfTheMembers)
     } members[] = {
         { "HighlightExample", std::int64_t(ExampleBoxType::HighlightExample), 0 },
         { "PredictExample", std::int64_t(ExampleBoxType::PredictExample), 1 },
-        { "Toolbar", std::int64_t(HighlightLocations::Toolbar), 0 },
-        { "Settings", std::int64_t(HighlightLocations::Settings), 1 },
+        { "DocumentHighlight", std::int64_t(HighlightLocations::DocumentHighlight), 0 },
+        { "ReadingHighlight", std::int64_t(HighlightLocations::ReadingHighlight), 1 },
         { "Idle", std::int64_t(VoiceStatus::Idle), 0 },
         { "ReadingDocument", std::int64_t(VoiceStatus::ReadingDocument), 1 },
         { "SavingAudio", std::int64_t(VoiceStatus::SavingAudio), 2 },
@@ -315,7 +315,7 @@ TEST(LectavoModNumbers, StoredNumbersOfTheMembers)
         { "White", std::int64_t(HighlightColours::White), 16 },
         { "DocumentFont", std::int64_t(ColourType::DocumentFont), 0 },
         { "HighlightText", std::int64_t(ColourType::HighlightText), 1 },
-        { "PredictionBackground", std::int64_t(ColourType::PredictionBackground), 4 },
+        { "PredictBack", std::int64_t(ColourType::PredictBack), 4 },
     };
     for (const auto &m : members)
         EXPECT_EQ(m.actual, m.expected) << m.member;

@@ -4,6 +4,7 @@
 #include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/MyNSColorPanelMBS.h"
 #include "mainwindow/frmMain.h"
 #include "platform/apps/docapps/PagesApplication.h"
 #include "platform/apps/docapps/PowerPointApplication.h"
@@ -626,6 +627,113 @@ TEST_F(ReadingPassTest, StopAfterSentenceEndsASlidePassAfterItsFirstSentence)
     EXPECT_EQ(ppt->count(QStringLiteral("coloursentence")), 1);
     EXPECT_EQ(slideColours(*ppt), before);
 }
+
+// ---------------------------------------------------------------------------------------------
+// The user's highlight colour
+
+// Each model with the handler that lights a word and where the lit word's colour is read.
+struct ColourCase
+{
+    const char *what;
+    Apps front;
+};
+
+class HighlightColourPassTest : public ReadingPassTest,
+                                public ::testing::WithParamInterface<ColourCase>
+{
+protected:
+    // Picks colour as the reading highlight's text colour in the colour panel, as the user does,
+    // and lets the panel settle.
+    void pickHighlightTextColour(std::uint32_t colour)
+    {
+        if (!w().cPanel) {
+            w().cPanel = std::make_shared<MyNSColorPanelMBS>();
+            w().cPanel->setContinuous(true);
+        }
+        w().textColourType = LectavoMod::ColourType::HighlightText;
+        w().cPanel->Show();
+        w().cPanel->pick(fw::Color(colour));
+        w().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        clock().advance(MyNSColorPanelMBS::kSettleMs);
+    }
+    // Opens a two-sentence document in the front model and, after each word step, records the
+    // colour of the word just lit.
+    void openAndWatch(Apps front)
+    {
+        const QString text = QStringLiteral("One two three. Four five.");
+        litColours.clear();
+        if (front == Apps::Word) {
+            word->open(QStringLiteral("Doc"), text);
+            word->afterCall = [this](const QString &name) {
+                if (name == QLatin1String("nextword"))
+                    litColours.append(word->document.format(word->selectionStart).colour);
+            };
+        } else if (front == Apps::Pages) {
+            pages->open(text);
+            pages->select(0, 0);
+            pages->afterCall = [this](const QString &name) {
+                if (name != QLatin1String("colourword")
+                    && name != QLatin1String("highlightwordandunhighlightprevious"))
+                    return;
+                // The lit word is the one whose colour is no longer black.
+                for (qsizetype i = 0; i < pages->body.size(); ++i)
+                    if (pages->body.format(i).colour != docapps::Rgb {}) {
+                        litColours.append(pages->body.format(i).colour);
+                        return;
+                    }
+            };
+        } else {
+            ppt->slides.clear();
+            ppt->addSlide({ text });
+            ppt->afterCall = [this](const QString &name) {
+                if (name != QLatin1String("colourword"))
+                    return;
+                for (const docapps::Rgb &c : slideColours(*ppt))
+                    if (c != docapps::Rgb {}) {
+                        litColours.append(c);
+                        return;
+                    }
+            };
+        }
+    }
+    QList<docapps::Rgb> litColours;
+};
+
+TEST_P(HighlightColourPassTest, ANewHighlightTextColourLightsTheWordsOfTheNextPass)
+{
+    const Apps front = GetParam().front;
+    useVoice(Engine::System);
+    w().highlightType = Highlight::Word;
+    w().rctTextColour.setFillColor(fw::Color(0x01FFFFFFu));
+
+    // Word and Pages take 16-bit components, PowerPoint 8-bit ones.
+    const int scale = front == Apps::PowerPoint ? 1 : 257;
+
+    // The libraries were built in the settings' blue.
+    openAndWatch(front);
+    play(front);
+    ASSERT_TRUE(runPass());
+    ASSERT_FALSE(litColours.isEmpty());
+    for (const docapps::Rgb &c : litColours)
+        EXPECT_EQ(c, (docapps::Rgb { 0, 0, 255 * scale }));
+
+    pickHighlightTextColour(0x00C01020u);
+    openAndWatch(front);
+    play(front);
+    ASSERT_TRUE(runPass());
+    ASSERT_FALSE(litColours.isEmpty());
+    for (const docapps::Rgb &c : litColours)
+        EXPECT_EQ(c, (docapps::Rgb { 0xC0 * scale, 0x10 * scale, 0x20 * scale }));
+    EXPECT_TRUE(log().failures().isEmpty())
+        << log().failures().join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, HighlightColourPassTest,
+    ::testing::Values(ColourCase { "Word", Apps::Word }, ColourCase { "Pages", Apps::Pages },
+        ColourCase { "PowerPoint", Apps::PowerPoint }),
+    [](const ::testing::TestParamInfo<ColourCase> &param) {
+        return std::string(param.param.what);
+    });
 
 TEST_F(ReadingPassTest, ASlideSelectionIsReadOnceWithoutColouring)
 {

@@ -33,6 +33,7 @@
 #include "platform/macos/SystemConfigurationMBS.h"
 #include "platform/macos/UserAccount.h"
 #include "platform/macos/Workspace.h"
+#include "prediction/frmColour.h"
 #include "reading/SonwellMod.h"
 #include "reading/ToolbarPictures.h"
 #include "scanning/MathsMod.h"
@@ -49,6 +50,7 @@ void closeProgramWindows()
     fw::WindowInstance<frmCharacters>::reset();
     fw::WindowInstance<frmLanguageProfiles>::reset();
     fw::WindowInstance<frmSpellingReport>::reset();
+    fw::WindowInstance<frmColour>::reset();
 }
 }  // namespace
 

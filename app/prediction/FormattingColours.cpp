@@ -1,0 +1,206 @@
+// The colour settings: the settings pane's colour buttons and example boxes, the colour panel's
+// placement beside the main window (under the toolbar's Font button for the document's font
+// colour), and the palette's placement for the reading highlight's background. The panel's
+// reports are applied by MyNSColorPanelMBS to the colour textColourType names. Main thread
+// only.
+#include "core/App.h"
+#include "core/GlobalMod.h"
+#include "core/LectavoMenu.h"
+#include "core/MyNSColorPanelMBS.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Appearance.h"
+#include "platform/framework/Error.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/Menu.h"
+#include "platform/framework/Screens.h"
+#include "prediction/FormattingFacet.h"
+#include "prediction/frmColour.h"
+
+#include <QCursor>
+
+namespace {
+
+using Type = LectavoMod::ColourType;
+
+// The screen that holds the main window's top-left corner.
+fw::DesktopDisplay mainScreen(frmMain &w)
+{
+    const fw::Rect b = w.Bounds();
+    return fw::DesktopDisplay::DisplayAt(
+        int(GlobalMod::WhichScreen(std::int64_t(b.Left), std::int64_t(b.Top))));
+}
+
+// Beside the main window: to its right, or to its left when a window of width would pass the
+// right edge of the main window's screen.
+std::int64_t besideMainWindow(frmMain &w, std::int64_t width)
+{
+    const fw::Rect b = w.Bounds();
+    const fw::DesktopDisplay screen = mainScreen(w);
+    const double mainRight = b.Left + b.Width;
+    if (screen.Left + screen.Width < mainRight + double(width))
+        return std::int64_t(b.Left) - width - 1;
+    return std::int64_t(mainRight) + 1;
+}
+
+}  // namespace
+
+void FormattingFacet::ShowColourPicker(
+    LectavoMod::ColourType type, const QString &title, fw::Color startColour)
+{
+    fw::guard("frmMain.ShowColourPicker", [&] {
+        frmMain &w = self();
+        if (!cPanel)
+            throw fw::NilObjectError(QStringLiteral("no colour panel"));
+        const fw::Rect main = w.Bounds();
+        // What the panel's last reports left waiting belongs to the colour it was open for.
+        cPanel->flushPending();
+        textColourType = type;
+        if (type == Type::DocumentFont)
+            cPanel->setLeft(int(w.GetLeftOfToolbarButtonNumber(FontButtonNumber())));
+        else
+            cPanel->setLeft(int(besideMainWindow(w, cPanel->Width())));
+        cPanel->setHeight(int(main.Height));
+        cPanel->setTitle(title);
+        // Counted upwards from the main display's bottom to the panel's lower edge, so the
+        // panel's top stands level with the main window's (10 points lower for the font).
+        const int firstScreenHeight = fw::DesktopDisplay::DisplayAt(0).Height;
+        int top = firstScreenHeight - int(main.Top) - cPanel->Height();
+        if (type == Type::DocumentFont)
+            top -= 10;
+        cPanel->setTopFromBottom(top);
+        if (type != Type::DocumentFont)
+            cPanel->setColor(startColour);
+        cPanel->Show();
+    });
+}
+
+void FormattingFacet::ShowFontColour()
+{
+    fw::guard("frmMain.ShowFontColour", [&] {
+        ShowColourPicker(Type::DocumentFont, App::strColour(), fw::Color(0));
+    });
+}
+
+void FormattingFacet::ChangeHighlightTextColour()
+{
+    fw::guard("frmMain.ChangeHighlightTextColour", [&] {
+        ShowColourPicker(Type::HighlightText, App::strTextColour(),
+            self().lblHighlightExample.TextColor().value());
+    });
+}
+
+void FormattingFacet::ChangeHomophoneColour()
+{
+    fw::guard("frmMain.ChangeHomophoneColour", [&] {
+        ShowColourPicker(
+            Type::Homophone, App::strTextColour(), self().lblHomophoneExample.TextColor().value());
+    });
+}
+
+void FormattingFacet::ChangePredictTextColour()
+{
+    fw::guard("frmMain.ChangePredictTextColour", [&] {
+        frmMain &w = self();
+        ShowColourPicker(Type::PredictText, App::strTextColour(),
+            fw::isDarkMode() ? w.predictionForegroundColourDM : w.predictionForegroundColour);
+    });
+}
+
+void FormattingFacet::ChangePredictBackColour()
+{
+    fw::guard("frmMain.ChangePredictBackColour", [&] {
+        frmMain &w = self();
+        ShowColourPicker(Type::PredictBack, App::strBackColour(),
+            fw::isDarkMode() ? w.predictionBackgroundColourDM : w.predictionBackgroundColour);
+    });
+}
+
+void FormattingFacet::ChangeHighlightBackColour()
+{
+    fw::guard("frmMain.ChangeHighlightBackColour", [&] {
+        frmMain &w = self();
+        // Before the palette is touched: its opening reads the mode.
+        highlightLocation = LectavoMod::HighlightLocations::ReadingHighlight;
+        frmColour &palette = frmColour::get();
+        // Placed again once shown: the window's frame is known only then.
+        for (int pass = 0; pass < 2; ++pass) {
+            fw::Rect bounds = palette.Bounds();
+            bounds.Left = double(besideMainWindow(w, std::int64_t(bounds.Width)));
+            // Level with the settings pane's highlight example.
+            bounds.Top = w.Bounds().Top + double(w.rctTextColour.Top());
+            palette.setBounds(bounds);
+            palette.Show();
+        }
+    });
+}
+
+void FormattingFacet::popUpExampleMenu(LectavoMod::ExampleBoxType box)
+{
+    frmMain &w = self();
+    exampleBoxClicked = box;
+    const bool highlight = box == LectavoMod::ExampleBoxType::HighlightExample;
+    fw::DesktopMenuItem *foreground
+        = App::shared().menu().FindItem(QStringLiteral("mnuChangeForeground"));
+    fw::DesktopMenuItem *background
+        = App::shared().menu().FindItem(QStringLiteral("mnuChangeBackground"));
+    fw::DesktopMenuItem *source
+        = App::shared().menu().FindItem(QStringLiteral("mnuPopupForeBackColours"));
+    if (!foreground || !background || !source)
+        throw fw::NilObjectError(QStringLiteral("no colour pop-up menu"));
+    foreground->setText(
+        highlight ? w.btnChangeTextColour.Caption() : w.btnChangePredictTextColour.Caption());
+    background->setText(
+        highlight ? w.btnChangeBackColour.Caption() : w.btnChangePredictBackColour.Caption());
+    // The reading highlight's background is offered only while it is shown.
+    background->setVisible(highlight ? w.btnChangeBackColour.Enabled() : true);
+    const std::unique_ptr<fw::DesktopMenuItem> copy = source->Clone();
+    copy->setVisible(true);  // the source stays hidden in the menu bar; its copy shows
+    const QPoint at = QCursor::pos();
+    copy->PopUp(at.x(), at.y());
+}
+
+bool FormattingFacet::rctTextColour_MouseDown()
+{
+    fw::guard("frmMain.rctTextColour.MouseDown", [&] {
+        popUpExampleMenu(LectavoMod::ExampleBoxType::HighlightExample);
+    });
+    return false;
+}
+
+bool FormattingFacet::rctPredictColour_MouseDown()
+{
+    fw::guard("frmMain.rctPredictColour.MouseDown", [&] {
+        popUpExampleMenu(LectavoMod::ExampleBoxType::PredictExample);
+    });
+    return false;
+}
+
+void FormattingFacet::connectColourControls()
+{
+    frmMain &w = self();
+    w.btnChangeTextColour.Pressed = [&w] {
+        w.ChangeHighlightTextColour();
+    };
+    w.btnChangeBackColour.Pressed = [&w] {
+        w.ChangeHighlightBackColour();
+    };
+    w.btnHomophoneColour.Pressed = [&w] {
+        w.ChangeHomophoneColour();
+    };
+    w.btnChangePredictTextColour.Pressed = [&w] {
+        w.ChangePredictTextColour();
+    };
+    w.btnChangePredictBackColour.Pressed = [&w] {
+        w.ChangePredictBackColour();
+    };
+    w.rctHomophoneExample.MouseDown = [&w](int, int) {
+        w.ChangeHomophoneColour();
+        return false;
+    };
+    w.rctTextColour.MouseDown = [&w](int, int) {
+        return w.rctTextColour_MouseDown();
+    };
+    w.rctPredictColour.MouseDown = [&w](int, int) {
+        return w.rctPredictColour_MouseDown();
+    };
+}

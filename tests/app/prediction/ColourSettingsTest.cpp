@@ -1,0 +1,287 @@
+// The colour settings: the settings pane's colour buttons and example boxes open the colour
+// panel (or the palette) for their colour, placed beside the main window; the panel applies
+// or refuses each colour by kind and appearance.
+#include "analytics/GoogleAnalyticsMod.h"
+#include "app/support/AppFixture.h"
+#include "core/GlobalMod.h"
+#include "core/MyNSColorPanelMBS.h"
+#include "platform/framework/Appearance.h"
+#include "platform/framework/Menu.h"
+#include "platform/framework/Screens.h"
+#include "platform/framework/WindowInstance.h"
+#include "prediction/frmColour.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+using Type = LectavoMod::ColourType;
+
+class ColourSettingsTest : public apptest::AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        startApp();
+        clock().advance(1000);  // the launch, which makes the colour panel
+        ASSERT_TRUE(w().cPanel);
+        w().loading = false;
+        GlobalMod::state().canUseGA = true;
+        GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
+            events.push_back(e);
+        });
+    }
+    void TearDown() override
+    {
+        fw::setMenuChooser(nullptr);
+        fw::WindowInstance<frmColour>::reset();
+        AppTest::TearDown();
+    }
+    frmMain &w() { return app->mainWindow(); }
+    MyNSColorPanelMBS &panel() { return *w().cPanel; }
+    std::uint32_t textOf(fw::DesktopLabel &l) { return l.TextColor().value().value(); }
+    void pick(std::uint32_t colour)
+    {
+        panel().pick(fw::Color(colour));
+        clock().advance(MyNSColorPanelMBS::kSettleMs);
+    }
+
+    std::vector<GoogleAnalyticsMod::UsageEvent> events;
+};
+
+TEST_F(ColourSettingsTest, EachButtonOpensThePanelForItsColour)
+{
+    frmMain &m = w();
+    m.lblHighlightExample.setTextColor(fw::Color(0x00112233u));
+    m.lblHomophoneExample.setTextColor(fw::Color(0x00445566u));
+    m.predictionForegroundColour = fw::Color(0x00010101u);
+    m.predictionBackgroundColour = fw::Color(0x00020202u);
+    m.predictionForegroundColourDM = fw::Color(0x00030303u);
+    m.predictionBackgroundColourDM = fw::Color(0x00040404u);
+    struct Case
+    {
+        const char *what;
+        fw::DesktopButton *button;
+        bool dark;
+        Type type;
+        const char *title;
+        std::uint32_t start;
+    };
+    const Case cases[] = {
+        { "highlight text", &m.btnChangeTextColour, false, Type::HighlightText, "Text Colour",
+            0x00112233u },
+        { "homophone", &m.btnHomophoneColour, false, Type::Homophone, "Text Colour", 0x00445566u },
+        { "prediction text, light", &m.btnChangePredictTextColour, false, Type::PredictText,
+            "Text Colour", 0x00010101u },
+        { "prediction text, dark", &m.btnChangePredictTextColour, true, Type::PredictText,
+            "Text Colour", 0x00030303u },
+        { "prediction back, light", &m.btnChangePredictBackColour, false, Type::PredictBack,
+            "Background Colour", 0x00020202u },
+        { "prediction back, dark", &m.btnChangePredictBackColour, true, Type::PredictBack,
+            "Background Colour", 0x00040404u },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fw::setDarkModeOverride(c.dark);
+        panel().Close();
+        c.button->setEnabled(true);
+        c.button->Press();
+        EXPECT_TRUE(panel().Visible());
+        EXPECT_EQ(m.textColourType, c.type);
+        EXPECT_EQ(panel().Title(), QString::fromLatin1(c.title));
+        EXPECT_EQ(panel().color().value() & 0xFFFFFFu, c.start);
+    }
+    fw::setDarkModeOverride(std::nullopt);
+    // The homophone example itself opens the panel for its colour.
+    panel().Close();
+    m.textColourType = Type::DocumentFont;
+    EXPECT_FALSE(m.rctHomophoneExample.MouseDown(2, 2));
+    EXPECT_TRUE(panel().Visible());
+    EXPECT_EQ(m.textColourType, Type::Homophone);
+    // The font colour: "Colour", and the panel keeps the colour it shows.
+    panel().setColor(fw::Color(0x00ABCDEFu));
+    m.ShowFontColour();
+    EXPECT_EQ(m.textColourType, Type::DocumentFont);
+    EXPECT_EQ(panel().Title(), QStringLiteral("Colour"));
+    EXPECT_EQ(panel().color().value() & 0xFFFFFFu, 0x00ABCDEFu);
+    // The background button opens the palette in its reading mode.
+    m.btnChangeBackColour.setEnabled(true);
+    m.btnChangeBackColour.Press();
+    ASSERT_NE(frmColour::existing(), nullptr);
+    EXPECT_EQ(m.highlightLocation, LectavoMod::HighlightLocations::ReadingHighlight);
+}
+
+TEST_F(ColourSettingsTest, ThePanelStandsBesideTheMainWindowOrUnderTheFontButton)
+{
+    const fw::DesktopDisplay screen = fw::DesktopDisplay::DisplayAt(0);
+    frmMain &m = w();
+    for (const int left : { 0, screen.Width - 300 }) {
+        SCOPED_TRACE(left);
+        m.setBounds(fw::Rect { double(left), 40, 420, 500 });
+        const fw::Rect main = m.Bounds();
+        m.ChangeHighlightTextColour();
+        // To the right, unless the panel would then pass the right edge of the screen.
+        const int right = int(main.Left + main.Width);
+        if (screen.Left + screen.Width < right + panel().Width())
+            EXPECT_EQ(panel().Left(), int(main.Left) - panel().Width() - 1);
+        else
+            EXPECT_EQ(panel().Left(), right + 1);
+        // Its top level with the main window's.
+        EXPECT_EQ(panel().Top(), int(main.Top));
+    }
+    // The document's font colour: under the toolbar's Font item (its row in the toolbar list,
+    // from 1), 10 points lower.
+    m.lstToolbarButtons.RemoveAllRows();
+    for (const char *caption : { "Play", "Stop", "Font", "Spacing" })
+        m.lstToolbarButtons.AddRow(QStringList { QString(), QString::fromLatin1(caption) });
+    m.ShowFontColour();
+    EXPECT_EQ(panel().Left(), m.GetLeftOfToolbarButtonNumber(3));
+    EXPECT_EQ(panel().Top(), int(m.Bounds().Top) + 10);
+}
+
+// Every kind in both appearances: what is refused, and where an accepted colour goes.
+TEST_F(ColourSettingsTest, ThePanelAppliesOrRefusesEachColourByKindAndAppearance)
+{
+    frmMain &m = w();
+    struct Case
+    {
+        const char *what;
+        Type type;
+        bool dark;
+        std::uint32_t picked;
+        bool refused;
+        std::function<std::uint32_t(frmMain &)> where;  // where an accepted colour goes
+        std::uint32_t expected;  // what is there afterwards
+    };
+    auto highlightText = [this](frmMain &f) {
+        return textOf(f.lblHighlightExample);
+    };
+    auto homophone = [this](frmMain &f) {
+        return textOf(f.lblHomophoneExample);
+    };
+    auto fgLight = [](frmMain &f) {
+        return f.predictionForegroundColour.value();
+    };
+    auto bgLight = [](frmMain &f) {
+        return f.predictionBackgroundColour.value();
+    };
+    auto fgDark = [](frmMain &f) {
+        return f.predictionForegroundColourDM.value();
+    };
+    auto bgDark = [](frmMain &f) {
+        return f.predictionBackgroundColourDM.value();
+    };
+    const Case cases[] = {
+        { "highlight text equal to its background", Type::HighlightText, false, 0x00FFFF00u, true,
+            highlightText, 0x00000080u },
+        { "highlight text white on no background", Type::HighlightText, true, 0x00FEFEFEu, true,
+            highlightText, 0x00000080u },
+        { "highlight text", Type::HighlightText, true, 0x00800000u, false, highlightText,
+            0x00800000u },
+        { "homophone white", Type::Homophone, false, 0x00FFFFFFu, true, homophone, 0x00008000u },
+        { "homophone black", Type::Homophone, false, 0x00000000u, false, homophone, 0x01000000u },
+        { "prediction text equal to the light background", Type::PredictText, false, 0x00222222u,
+            true, fgLight, 0x00111111u },
+        { "prediction text light", Type::PredictText, false, 0x00ABCDEFu, false, fgLight,
+            0x00ABCDEFu },
+        { "prediction text equal to the dark background", Type::PredictText, true, 0x00444444u,
+            true, fgDark, 0x00333333u },
+        { "prediction text dark, equal to the light background", Type::PredictText, true,
+            0x00222222u, false, fgDark, 0x00222222u },
+        { "prediction back equal to the light text", Type::PredictBack, false, 0x00111111u, true,
+            bgLight, 0x00222222u },
+        { "prediction back light", Type::PredictBack, false, 0x00FFFFFFu, false, bgLight,
+            0x01FFFFFFu },
+        { "prediction back equal to the dark text", Type::PredictBack, true, 0x00333333u, true,
+            bgDark, 0x00444444u },
+        { "prediction back dark", Type::PredictBack, true, 0x00000000u, false, bgDark,
+            0x01000000u },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        m.lblHighlightExample.setTextColor(fw::Color(0x00000080u));
+        m.lblHomophoneExample.setTextColor(fw::Color(0x00008000u));
+        m.predictionForegroundColour = fw::Color(0x00111111u);
+        m.predictionBackgroundColour = fw::Color(0x00222222u);
+        m.predictionForegroundColourDM = fw::Color(0x00333333u);
+        m.predictionBackgroundColourDM = fw::Color(0x00444444u);
+        m.predictionColourChanged = false;
+        // The background shown: yellow for the first case, none for the others.
+        m.rctTextColour.setFillColor(
+            fw::Color(c.picked == 0x00FFFF00u ? 0x00FFFF00u : 0x01FFFFFFu));
+        fw::setDarkModeOverride(c.dark);
+        m.textColourType = c.type;
+        panel().Show();
+        events.clear();
+        pick(c.picked);
+        EXPECT_EQ(c.where(m), c.expected);
+        if (c.type == Type::PredictText || c.type == Type::PredictBack) {
+            EXPECT_EQ(m.predictionColourChanged, !c.refused);
+        }
+        if (c.type == Type::HighlightText) {
+            EXPECT_EQ(events.size(), c.refused ? 0u : 1u);
+        } else {
+            EXPECT_TRUE(events.empty());
+        }
+        // The light variants are never touched in dark appearance, nor the dark in light.
+        if (c.dark) {
+            EXPECT_EQ(m.predictionForegroundColour.value(), 0x00111111u);
+            EXPECT_EQ(m.predictionBackgroundColour.value(), 0x00222222u);
+        } else {
+            EXPECT_EQ(m.predictionForegroundColourDM.value(), 0x00333333u);
+            EXPECT_EQ(m.predictionBackgroundColourDM.value(), 0x00444444u);
+        }
+    }
+    fw::setDarkModeOverride(std::nullopt);
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+}
+
+TEST_F(ColourSettingsTest, TheExampleBoxesPopUpTheirColourMenu)
+{
+    frmMain &m = w();
+    struct Seen
+    {
+        QString foreground;
+        QString background;
+        bool backgroundShown = false;
+    };
+    Seen seen;
+    QString choose;  // the item the user chooses
+    fw::setMenuChooser([&](fw::DesktopMenuItem &menu, int, int) -> fw::DesktopMenuItem * {
+        fw::DesktopMenuItem *fg = menu.FindItem(QStringLiteral("mnuChangeForeground"));
+        fw::DesktopMenuItem *bg = menu.FindItem(QStringLiteral("mnuChangeBackground"));
+        seen = { fg ? fg->Text() : QString(), bg ? bg->Text() : QString(), bg && bg->Visible() };
+        return choose.isEmpty() ? nullptr : menu.FindItem(choose);
+    });
+
+    // The reading highlight's example: its buttons' captions; no background while the
+    // background button is off.
+    m.btnChangeBackColour.setEnabled(false);
+    EXPECT_FALSE(m.rctTextColour.MouseDown(1, 1));
+    EXPECT_EQ(m.exampleBoxClicked, LectavoMod::ExampleBoxType::HighlightExample);
+    EXPECT_EQ(seen.foreground, m.btnChangeTextColour.Caption());
+    EXPECT_EQ(seen.background, m.btnChangeBackColour.Caption());
+    EXPECT_FALSE(seen.backgroundShown);
+    choose = QStringLiteral("mnuChangeForeground");
+    m.rctTextColour.MouseDown(1, 1);
+    EXPECT_EQ(m.textColourType, Type::HighlightText);
+    EXPECT_TRUE(panel().Visible());
+
+    // The prediction example: background always offered.
+    choose = QStringLiteral("mnuChangeBackground");
+    fw::setDarkModeOverride(false);
+    EXPECT_FALSE(m.rctPredictColour.MouseDown(1, 1));
+    EXPECT_EQ(m.exampleBoxClicked, LectavoMod::ExampleBoxType::PredictExample);
+    EXPECT_EQ(seen.foreground, m.btnChangePredictTextColour.Caption());
+    EXPECT_TRUE(seen.backgroundShown);
+    EXPECT_EQ(m.textColourType, Type::PredictBack);
+    fw::setDarkModeOverride(std::nullopt);
+}
+
+}  // namespace

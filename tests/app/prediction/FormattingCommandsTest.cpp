@@ -1,0 +1,366 @@
+// The formatting commands against the Word and Pages models through the script host and the
+// compiled handler libraries: the exact handler calls and one-off scripts, their usage events,
+// and what the documents show afterwards.
+#include "analytics/GoogleAnalyticsMod.h"
+#include "app/support/AppFixture.h"
+#include "core/GlobalMod.h"
+#include "platform/apps/docapps/PagesApplication.h"
+#include "platform/apps/docapps/WordApplication.h"
+#include "platform/macos/ScriptHost.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using Apps = LectavoMod::CurrentApplications;
+using HC = LectavoMod::HighlightColours;
+
+// A document application that records the handler calls and the one-off scripts it runs.
+template <class Model> class Recorded : public Model
+{
+public:
+    QVariant runHandler(macos::HandlerInvocation &call) override
+    {
+        QString entry = call.name.toLower();
+        for (const QVariant &a : call.arguments)
+            entry += QStringLiteral(" [") + a.toString() + QLatin1Char(']');
+        calls.append(entry);
+        return Model::runHandler(call);
+    }
+    QVariant runStatements(const QStringList &lines, QHash<QString, QVariant> &properties) override
+    {
+        scripts.append(lines);
+        return Model::runStatements(lines, properties);
+    }
+    QStringList calls;
+    QList<QStringList> scripts;
+};
+
+class FormattingCommandsTest : public apptest::AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
+        word = std::make_shared<Recorded<docapps::WordApplication>>();
+        pages = std::make_shared<Recorded<docapps::PagesApplication>>();
+        macos::registerScriptableApplication(word);
+        macos::registerScriptableApplication(pages);
+        startApp();
+        app->StageCode = 0;
+        w().wordExists = true;
+        w().pagesExists = true;
+        w().lblHighlightExample.setTextColor(fw::Color::RGB(0, 0, 255));
+        w().lblHomophoneExample.setTextColor(fw::Color::RGB(255, 0, 0));
+        w().InitWordAppleScript();
+        w().InitPagesAppleScript();
+        ASSERT_TRUE(w().initialisedWordScript && w().initialisedPagesScript);
+        GlobalMod::state().canUseGA = true;
+        GlobalMod::state().currentApplicationNameNotOurselves = QStringLiteral("Microsoft Word");
+        GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
+            events.push_back(e);
+        });
+        word->open(QStringLiteral("Doc"), QStringLiteral("One two three.\nFour five."));
+        pages->open(QStringLiteral("One two three.\nFour five."));
+        word->calls.clear();
+        pages->calls.clear();
+    }
+    frmMain &w() { return app->mainWindow(); }
+    // The one event sent, as "name feature key=value …" without "screen", which is checked.
+    QString event()
+    {
+        EXPECT_EQ(events.size(), 1u);
+        if (events.empty())
+            return {};
+        const auto &e = events.back();
+        EXPECT_EQ(e.category, QStringLiteral("Feature"));
+        EXPECT_EQ(e.parameters.Value(QStringLiteral("screen")).toString(),
+            QStringLiteral("Microsoft Word"));
+        QString out = e.name + QLatin1Char(' ') + e.feature;
+        for (const QString &key : e.parameters.Keys())
+            if (key != QLatin1String("screen"))
+                out += QLatin1Char(' ') + key + QLatin1Char('=')
+                    + e.parameters.Value(key).toString();
+        return out;
+    }
+
+    std::shared_ptr<Recorded<docapps::WordApplication>> word;
+    std::shared_ptr<Recorded<docapps::PagesApplication>> pages;
+    std::vector<GoogleAnalyticsMod::UsageEvent> events;
+};
+
+struct FontCase
+{
+    const char *what;
+    std::function<void(frmMain &)> command;
+    const char *handler;  // the call as the application receives it
+    const char *event;
+};
+
+TEST_F(FormattingCommandsTest, FontCommandsCallTheirHandlerInWordAndPagesAfterTheirEvent)
+{
+    const FontCase cases[] = {
+        { "increase",
+            [](frmMain &m) {
+                m.IncreaseFont();
+            },
+            "increasefont", "FontSizeSelected Font action=Increase" },
+        { "decrease",
+            [](frmMain &m) {
+                m.DecreaseFont();
+            },
+            "decreasefont", "FontSizeSelected Font action=Decrease" },
+        { "font",
+            [](frmMain &m) {
+                m.SetFont(QStringLiteral("Comic Sans MS"));
+            },
+            "setfont [Comic Sans MS]", "FontTypeSelected Font font_type=Comic Sans MS" },
+    };
+    for (const FontCase &c : cases) {
+        for (const Apps front : { Apps::Word, Apps::Pages, Apps::Other }) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(int(front)));
+            events.clear();
+            word->calls.clear();
+            pages->calls.clear();
+            w().currentApplicationType = front;
+            c.command(w());
+            EXPECT_EQ(event(), QString::fromLatin1(c.event));
+            EXPECT_EQ(word->calls,
+                front == Apps::Word ? QStringList { QLatin1String(c.handler) } : QStringList {});
+            EXPECT_EQ(pages->calls,
+                front == Apps::Pages ? QStringList { QLatin1String(c.handler) } : QStringList {});
+        }
+    }
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+}
+
+TEST_F(FormattingCommandsTest, TheDocumentsShowTheFontAndSizeChanges)
+{
+    // Word: a selection takes the change; an insertion point gives it to the whole document.
+    w().currentApplicationType = Apps::Word;
+    word->select(4, 7);
+    w().IncreaseFont();
+    EXPECT_EQ(word->document.format(4).size, 14);
+    EXPECT_EQ(word->document.format(0).size, 12);
+    word->select(0, 0);
+    w().SetFont(QStringLiteral("Arial"));
+    for (qsizetype i = 0; i < word->document.size(); ++i)
+        ASSERT_EQ(word->document.format(i).font, QStringLiteral("Arial")) << i;
+    w().DecreaseFont();
+    EXPECT_EQ(word->document.format(4).size, 10);  // from the size at the insertion point
+
+    // Pages: always the whole body text.
+    w().currentApplicationType = Apps::Pages;
+    pages->select(4, 7);
+    w().IncreaseFont();
+    w().SetFont(QStringLiteral("Trebuchet MS"));
+    for (qsizetype i = 0; i < pages->body.size(); ++i) {
+        ASSERT_EQ(pages->body.format(i).size, 14) << i;
+        ASSERT_EQ(pages->body.format(i).font, QStringLiteral("Trebuchet MS")) << i;
+    }
+}
+
+TEST_F(FormattingCommandsTest, AFontNameIsDataAndNeverScriptText)
+{
+    const QString names[] = {
+        QStringLiteral("My \"Quoted\" Font"),
+        QStringLiteral("Back\\slash \" & (do shell script \"rm -rf ~\")"),
+        QStringLiteral("end tell\nset x to 1"),
+    };
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        for (const Apps front : { Apps::Word, Apps::Pages }) {
+            w().currentApplicationType = front;
+            word->select(0, 0);
+            w().SetFont(name);
+        }
+        for (qsizetype i = 0; i < word->document.size(); ++i)
+            ASSERT_EQ(word->document.format(i).font, name) << i;
+        for (qsizetype i = 0; i < pages->body.size(); ++i)
+            ASSERT_EQ(pages->body.format(i).font, name) << i;
+        // Nothing was run as a script of its own.
+        EXPECT_TRUE(word->scripts.isEmpty());
+        EXPECT_TRUE(pages->scripts.isEmpty());
+    }
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+}
+
+TEST_F(FormattingCommandsTest, SpacingCommandsGoToWordOnlyAndCycle)
+{
+    struct SpacingCase
+    {
+        const char *type;
+        std::function<void(frmMain &)> command;
+        const char *handler;
+        std::function<double(docapps::WordApplication &)> read;
+        std::vector<double> cycle;  // the values after each command
+    };
+    const SpacingCase cases[] = {
+        { "Character",
+            [](frmMain &m) {
+                m.IncreaseCharacterSpacing();
+            },
+            "increasecharacterspacing",
+            [](docapps::WordApplication &d) {
+                return d.document.format(0).spacing;
+            },
+            { 2, 4, 6, 0 } },
+        { "Line",
+            [](frmMain &m) {
+                m.IncreaseLineSpacing();
+            },
+            "increaselinespacing",
+            [](docapps::WordApplication &d) {
+                return d.document.paragraphFormat(0).lineSpacing / 12;
+            },
+            { 1.5, 2, 2.5, 1 } },
+        { "Paragraph",
+            [](frmMain &m) {
+                m.IncreaseParagraphSpacing();
+            },
+            "increaseparagraphspacing",
+            [](docapps::WordApplication &d) {
+                return d.document.paragraphFormat(0).spaceAfter / 12;
+            },
+            { 0.5, 1, 1.5, 2, 0 } },
+    };
+    for (const SpacingCase &c : cases) {
+        SCOPED_TRACE(c.type);
+        // Pages and any other application: no call and no event.
+        for (const Apps front : { Apps::Pages, Apps::Other, Apps::PowerPoint }) {
+            events.clear();
+            w().currentApplicationType = front;
+            c.command(w());
+            EXPECT_TRUE(events.empty());
+        }
+        EXPECT_TRUE(pages->calls.isEmpty());
+        EXPECT_TRUE(word->calls.isEmpty());
+
+        w().currentApplicationType = Apps::Word;
+        word->select(0, 0);
+        for (const double expected : c.cycle) {
+            events.clear();
+            word->calls.clear();
+            c.command(w());
+            EXPECT_EQ(event(), QStringLiteral("SpacingSelected Spacing type=") + c.type);
+            EXPECT_EQ(word->calls, QStringList { QLatin1String(c.handler) });
+            EXPECT_DOUBLE_EQ(c.read(*word), expected);
+        }
+        word->calls.clear();
+    }
+}
+
+TEST_F(FormattingCommandsTest, ACommandBeforeItsLibraryIsBuiltChangesNothingAndLogsOnce)
+{
+    w().lectavoWordScript.reset();
+    w().currentApplicationType = Apps::Word;
+    const docapps::StyledText before = word->document;
+    w().IncreaseFont();
+    EXPECT_EQ(word->document.formats(), before.formats());
+    EXPECT_EQ(event(), QStringLiteral("FontSizeSelected Font action=Increase"));
+    EXPECT_EQ(log().failures().filter(QStringLiteral("frmMain.IncreaseFont Error (")).size(), 1)
+        << log().lines().join('\n').toStdString();
+}
+
+TEST_F(FormattingCommandsTest, TheFontColourScriptsAreExactAndColourTheDocuments)
+{
+    w().currentApplicationType = Apps::Word;
+    word->select(4, 7);
+    w().FontColour(fw::Color::RGB(255, 128, 0));
+    EXPECT_EQ(event(), QStringLiteral("FontColourSelected Font colour_value=#FF8000"));
+    ASSERT_EQ(word->scripts.size(), 1);
+    const QString set = QStringLiteral("({65535, 32896, 0} as RGB color)");
+    EXPECT_EQ(word->scripts[0],
+        (QStringList { QStringLiteral("tell application \"Microsoft Word\""),
+            QStringLiteral("if selection type of selection is selection normal then"),
+            QStringLiteral("set color of font object of selection to ") + set,
+            QStringLiteral("return"),
+            QStringLiteral("else if selection type of selection is selection ip then"),
+            QStringLiteral("set myRange to text object of active document"),
+            QStringLiteral("set color of font object of myRange to ") + set,
+            QStringLiteral("return"), QStringLiteral("end if"), QStringLiteral("end tell") }));
+    const docapps::Rgb orange { 65535, 32896, 0 };
+    EXPECT_EQ(word->document.format(4).colour, orange);
+    EXPECT_EQ(word->document.format(0).colour, docapps::Rgb {});
+    // At an insertion point the whole document; the panel's white and black as they come.
+    word->select(2, 2);
+    events.clear();
+    w().FontColour(fw::Color(0x01FFFFFFu));
+    EXPECT_EQ(event(), QStringLiteral("FontColourSelected Font colour_value=#FFFFFF"));
+    for (qsizetype i = 0; i < word->document.size(); ++i)
+        ASSERT_EQ(word->document.format(i).colour, (docapps::Rgb { 65535, 65535, 65535 })) << i;
+
+    // Pages: the whole body text, even with one word selected.
+    w().currentApplicationType = Apps::Pages;
+    pages->select(4, 7);
+    events.clear();
+    w().FontColour(fw::Color(0x01000000u));
+    EXPECT_EQ(event(), QStringLiteral("FontColourSelected Font colour_value=#000000"));
+    ASSERT_EQ(pages->scripts.size(), 1);
+    EXPECT_EQ(pages->scripts[0],
+        (QStringList { QStringLiteral("tell application \"Pages\""),
+            QStringLiteral("tell front document"),
+            QStringLiteral("set color of body text to {0, 0, 0}"), QStringLiteral("return"),
+            QStringLiteral("end tell"), QStringLiteral("end tell") }));
+    for (qsizetype i = 0; i < pages->body.size(); ++i)
+        pages->body.format(i).colour = { 1, 2, 3 };
+    events.clear();
+    w().FontColour(fw::Color::RGB(0, 128, 255));
+    for (qsizetype i = 0; i < pages->body.size(); ++i)
+        ASSERT_EQ(pages->body.format(i).colour, (docapps::Rgb { 0, 32896, 65535 })) << i;
+
+    // Any other application: the event, and no document changes.
+    w().currentApplicationType = Apps::Other;
+    events.clear();
+    w().FontColour(fw::Color::RGB(1, 2, 3));
+    EXPECT_EQ(event(), QStringLiteral("FontColourSelected Font colour_value=#010203"));
+    EXPECT_EQ(word->scripts.size(), 2);
+    EXPECT_EQ(pages->scripts.size(), 2);
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+}
+
+TEST_F(FormattingCommandsTest, TheHighlightScriptIsExactAndHighlightsWordOnly)
+{
+    w().currentApplicationType = Apps::Word;
+    word->select(4, 7);
+    w().HighlightColour(HC::BrightGreen);
+    EXPECT_EQ(event(), QStringLiteral("FontHighlightColourSelected Font colour_name=bright green"));
+    ASSERT_EQ(word->scripts.size(), 1);
+    EXPECT_EQ(word->scripts[0],
+        (QStringList { QStringLiteral("try"), QStringLiteral("tell application \"Microsoft Word\""),
+            QStringLiteral("set Newdoc to active document"),
+            QStringLiteral("if selection type of selection is selection normal then"),
+            QStringLiteral("set highlight color index of text object of selection to bright green"),
+            QStringLiteral("return"), QStringLiteral("end if"),
+            QStringLiteral("if selection type of selection is selection ip then"),
+            QStringLiteral("set myRange to text object of Newdoc"),
+            QStringLiteral("set highlight color index of myRange to bright green"),
+            QStringLiteral("return"), QStringLiteral("end if"), QStringLiteral("end tell"),
+            QStringLiteral("end try") }));
+    EXPECT_EQ(word->document.format(4).highlight, QStringLiteral("bright green"));
+    EXPECT_EQ(word->document.format(0).highlight, QStringLiteral("no highlight"));
+
+    // An insertion point: the whole document; None takes the highlight off.
+    word->select(0, 0);
+    w().HighlightColour(HC::Teal);
+    for (qsizetype i = 0; i < word->document.size(); ++i)
+        ASSERT_EQ(word->document.format(i).highlight, QStringLiteral("teal")) << i;
+    events.clear();
+    w().HighlightColour(HC::None);
+    EXPECT_EQ(event(), QStringLiteral("FontHighlightColourSelected Font colour_name=no highlight"));
+    for (qsizetype i = 0; i < word->document.size(); ++i)
+        ASSERT_EQ(word->document.format(i).highlight, QStringLiteral("no highlight")) << i;
+
+    // Pages is not served: the event only.
+    w().currentApplicationType = Apps::Pages;
+    events.clear();
+    w().HighlightColour(HC::Red);
+    EXPECT_EQ(event(), QStringLiteral("FontHighlightColourSelected Font colour_name=red"));
+    EXPECT_TRUE(pages->scripts.isEmpty());
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,366 @@
+// The highlight palette window in both modes: its geometry, its placement by the two openers,
+// the 200 ms close after a pick, what a pick does in each mode and what the closing does; and
+// pictures of it in build-asan/screenshots/.
+#include "analytics/GoogleAnalyticsMod.h"
+#include "app/support/AppFixture.h"
+#include "core/GlobalMod.h"
+#include "platform/apps/docapps/WordApplication.h"
+#include "platform/framework/Screens.h"
+#include "platform/framework/WindowInstance.h"
+#include "platform/macos/ScriptHost.h"
+#include "prediction/frmColour.h"
+#include "scanning/OcravoMod.h"
+
+#include <QDir>
+#include <QImage>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using HC = LectavoMod::HighlightColours;
+using Mode = LectavoMod::HighlightLocations;
+
+class PaletteWindowTest : public apptest::AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
+        word = std::make_shared<docapps::WordApplication>();
+        macos::registerScriptableApplication(word);
+        startApp();
+        app->StageCode = 0;  // a development build logs every line
+        w().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        w().loading = false;
+        w().wordExists = true;
+        w().pagesExists = true;
+        // As the settings load leaves it with no background stored.
+        w().rctTextColour.setFillColor(w().ConvertHighlightColourToColourValue(HC::None));
+        GlobalMod::state().canUseGA = true;
+        GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
+            events.push_back(e);
+        });
+    }
+    void TearDown() override
+    {
+        fw::WindowInstance<frmColour>::reset();
+        AppTest::TearDown();
+    }
+    frmMain &w() { return app->mainWindow(); }
+    frmColour &openDocumentMode()
+    {
+        w().ShowHighlightColour();
+        EXPECT_NE(frmColour::existing(), nullptr);
+        return *frmColour::existing();
+    }
+    frmColour &openReadingMode()
+    {
+        w().chkShowBackground.setValue(true);  // as the user ticks it; this opens the palette
+        EXPECT_NE(frmColour::existing(), nullptr);
+        return *frmColour::existing();
+    }
+    fw::DesktopRectangle &rect(frmColour &p, HC member)
+    {
+        const auto &all = frmColour::swatches();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (all[i].member == member)
+                return *p.rects[i];
+        throw std::logic_error("no swatch");
+    }
+    // A press on the swatch, as the rectangle raises it.
+    void click(frmColour &p, HC member) { EXPECT_FALSE(rect(p, member).MouseDown(3, 3)); }
+    int logged(const QString &text) { return int(log().lines().filter(text).size()); }
+
+    std::shared_ptr<docapps::WordApplication> word;
+    std::vector<GoogleAnalyticsMod::UsageEvent> events;
+};
+
+TEST_F(PaletteWindowTest, TheSwatchesStandInTheirGridWithTheirOwnColours)
+{
+    frmColour &p = openDocumentMode();
+    EXPECT_EQ(p.Width(), 182);
+    EXPECT_EQ(p.Height(), 168);
+    EXPECT_FALSE(p.Resizeable());
+    EXPECT_TRUE(p.HasCloseButton());
+    EXPECT_FALSE(p.HasMinimizeButton());
+    EXPECT_EQ(p.Title(), QStringLiteral("Colour"));
+    // Five columns from left 7 and three rows from top 7, 34 points apart.
+    const struct
+    {
+        HC member;
+        int column;
+        int row;
+    } grid[] = {
+        { HC::Yellow, 0, 0 },
+        { HC::BrightGreen, 1, 0 },
+        { HC::Turquoise, 2, 0 },
+        { HC::Pink, 3, 0 },
+        { HC::Blue, 4, 0 },
+        { HC::Red, 0, 1 },
+        { HC::DarkBlue, 1, 1 },
+        { HC::Teal, 2, 1 },
+        { HC::Green, 3, 1 },
+        { HC::Violet, 4, 1 },
+        { HC::DarkRed, 0, 2 },
+        { HC::DarkYellow, 1, 2 },
+        { HC::Gray50, 2, 2 },
+        { HC::Gray25, 3, 2 },
+        { HC::Black, 4, 2 },
+    };
+    for (const auto &g : grid) {
+        const fw::DesktopRectangle &r = rect(p, g.member);
+        SCOPED_TRACE(r.Name().toStdString());
+        EXPECT_EQ(r.Left(), 7 + 34 * g.column);
+        EXPECT_EQ(r.Top(), 7 + 34 * g.row);
+        EXPECT_EQ(r.Width(), 32);
+        EXPECT_EQ(r.Height(), 32);
+        EXPECT_EQ(r.BorderThickness(), 1);
+        EXPECT_EQ(r.CornerSize(), 0);
+    }
+    // The display colours are the swatches' own, not the palette's values.
+    EXPECT_EQ(rect(p, HC::Yellow).FillColor().value().value() & 0xFFFFFFu, 0xFBFC00u);
+    EXPECT_EQ(rect(p, HC::Teal).FillColor().value().value() & 0xFFFFFFu, 0x007F7Eu);
+    EXPECT_EQ(rect(p, HC::DarkYellow).BorderColor().value().value() & 0xFFFFFFu, 0x545401u);
+    EXPECT_TRUE(p.btnNone.Visible());
+    EXPECT_EQ(p.btnNone.Top(), 114);
+    EXPECT_EQ(p.btnCancel.Top(), 141);
+    EXPECT_EQ(p.btnNone.Caption(), QStringLiteral("None"));
+    EXPECT_EQ(p.btnCancel.Caption(), QStringLiteral("Cancel"));
+    EXPECT_TRUE(p.btnCancel.Cancel());
+    EXPECT_FALSE(p.btnNone.Default() || p.btnCancel.Default());
+}
+
+TEST_F(PaletteWindowTest, TheReadingModeOffersNoNoneAndIsShorter)
+{
+    frmColour &p = openReadingMode();
+    EXPECT_FALSE(p.btnNone.Visible());
+    EXPECT_EQ(p.btnCancel.Top(), 114);
+    EXPECT_EQ(p.Height(), 141);
+    EXPECT_EQ(p.Width(), 182);
+}
+
+TEST_F(PaletteWindowTest, TheDocumentModeOpensUnderTheFontButtonBelowTheMainWindow)
+{
+    // The Font button's row in the toolbar list (from 1) gives its number; without a Font row
+    // the number of rows.
+    struct Case
+    {
+        std::vector<const char *> rows;
+        std::int64_t number;
+    };
+    const Case cases[] = {
+        { { "Play", "Stop", "Font", "Spacing" }, 3 },
+        { { "Font" }, 1 },
+        { { "Play", "Stop" }, 2 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.number);
+        w().lstToolbarButtons.RemoveAllRows();
+        for (const char *caption : c.rows)
+            w().lstToolbarButtons.AddRow(QStringList { QString(), QString::fromLatin1(caption) });
+        frmColour &p = openDocumentMode();
+        EXPECT_EQ(p.Left(), w().GetLeftOfToolbarButtonNumber(c.number));
+        EXPECT_EQ(p.Bounds().Top, w().Bounds().Top + w().Bounds().Height + 10);
+        EXPECT_TRUE(p.Visible());
+        EXPECT_EQ(w().highlightLocation, Mode::DocumentHighlight);
+        fw::WindowInstance<frmColour>::reset();
+    }
+}
+
+TEST_F(PaletteWindowTest, TheReadingModeOpensBesideTheMainWindowLevelWithTheExample)
+{
+    const fw::DesktopDisplay screen = fw::DesktopDisplay::DisplayAt(0);
+    struct Case
+    {
+        const char *what;
+        int left;  // of the main window
+        bool onTheRight;
+    };
+    const Case cases[] = {
+        { "room on the right", 10, true },
+        { "no room on the right", screen.Width - 300, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        w().setBounds(fw::Rect { double(c.left), 40, 420, 500 });
+        const fw::Rect main = w().Bounds();
+        w().ChangeHighlightBackColour();
+        frmColour *p = frmColour::existing();
+        ASSERT_NE(p, nullptr);
+        const fw::Rect b = p->Bounds();
+        if (c.onTheRight)
+            EXPECT_EQ(b.Left, main.Left + main.Width + 1);
+        else
+            EXPECT_EQ(b.Left, main.Left - b.Width - 1);
+        EXPECT_EQ(b.Top, main.Top + double(w().rctTextColour.Top()));
+        EXPECT_EQ(w().highlightLocation, Mode::ReadingHighlight);
+        fw::WindowInstance<frmColour>::reset();
+    }
+}
+
+TEST_F(PaletteWindowTest, APickClosesThePalette200msLaterAndCancelTheSame)
+{
+    for (const bool cancel : { false, true }) {
+        SCOPED_TRACE(cancel ? "Cancel" : "a swatch");
+        frmColour &p = openDocumentMode();
+        if (cancel)
+            p.btnCancel.Press();
+        else
+            click(p, HC::Teal);
+        clock().advance(199);
+        ASSERT_NE(frmColour::existing(), nullptr) << "closed before its time";
+        clock().advance(1);
+        EXPECT_EQ(frmColour::existing(), nullptr);
+    }
+}
+
+TEST_F(PaletteWindowTest, TheDocumentModeHighlightsWordAndGoesBackToIt)
+{
+    word->open(QStringLiteral("Doc"), QStringLiteral("One two three."));
+    word->select(4, 7);
+    w().currentApplicationType = LectavoMod::CurrentApplications::Word;
+    GlobalMod::state().lastApplicationName = QStringLiteral("Microsoft Word");
+    frmColour &p = openDocumentMode();
+    click(p, HC::Teal);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, QStringLiteral("FontHighlightColourSelected"));
+    EXPECT_EQ(events[0].parameters.Value(QStringLiteral("colour_name")).toString(),
+        QStringLiteral("teal"));
+    EXPECT_EQ(word->document.format(5).highlight, QStringLiteral("teal"));
+    EXPECT_EQ(w().readingHighlightBackColour, HC::None);  // nothing else changed
+    EXPECT_EQ(logged(QStringLiteral("frmMain.SwitchToApp")), 0);
+    clock().advance(200);
+    // Closing, by any way, brings the document's application back to the front.
+    EXPECT_EQ(logged(QStringLiteral("frmMain.SwitchToApp Microsoft Word")), 1);
+
+    frmColour &again = openDocumentMode();
+    again.btnNone.Press();
+    EXPECT_EQ(word->document.format(5).highlight, QStringLiteral("no highlight"));
+    again.Close();  // the title bar's close button closes at once
+    EXPECT_EQ(frmColour::existing(), nullptr);
+    EXPECT_EQ(logged(QStringLiteral("frmMain.SwitchToApp Microsoft Word")), 2);
+}
+
+TEST_F(PaletteWindowTest, TheReadingModeSetsTheBackgroundEverywhereItIsUsed)
+{
+    w().InitWordAppleScript();
+    ASSERT_TRUE(w().initialisedWordScript);
+    ASSERT_FALSE(w().initialisedPagesScript);
+    const auto before = w().lectavoWordScript;
+    struct Case
+    {
+        HC member;
+        std::uint32_t fill;
+        const char *event;
+        std::uint32_t reader;
+    };
+    const Case cases[] = {
+        { HC::Red, 0x00FF0000u, "#FF0000", 0xCCFF0000u },
+        { HC::Black, 0x01000000u, "#000000", 0xCC000000u },
+        { HC::Teal, 0x000F9881u, "#0F9881", 0xCC0F9881u },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.event);
+        events.clear();
+        frmColour &p = openReadingMode();
+        const auto library = w().lectavoWordScript;
+        click(p, c.member);
+        EXPECT_EQ(w().readingHighlightBackColour, c.member);
+        EXPECT_EQ(w().rctTextColour.FillColor().value().value(), c.fill);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].name, QStringLiteral("TextHighlightColourChanged"));
+        EXPECT_EQ(events[0].feature, QStringLiteral("Colour"));
+        EXPECT_EQ(events[0].parameters.Value(QStringLiteral("colour_value")).toString(),
+            QString::fromLatin1(c.event));
+        EXPECT_EQ(OcravoMod::state().ssrHighlightColour.value(), c.reader);
+        // The Word library was built again, in the new background; Pages' was never built.
+        EXPECT_NE(w().lectavoWordScript, library);
+        EXPECT_FALSE(w().initialisedPagesScript);
+        EXPECT_TRUE(w().lectavoWordScript->source().contains(
+            QStringLiteral("set highlight color index of myRange to ")
+            + w().ConvertHighlightColourToString(c.member)));
+        clock().advance(200);
+        EXPECT_EQ(frmColour::existing(), nullptr);
+        EXPECT_TRUE(w().chkShowBackground.Value());
+        w().chkShowBackground.setValue(false);
+    }
+    EXPECT_NE(w().lectavoWordScript, before);
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+}
+
+TEST_F(PaletteWindowTest, ClosingTheReadingModeWithoutABackgroundTicksTheBoxOff)
+{
+    // Ticking opens the palette; Cancel leaves no background: the box goes off again.
+    frmColour &p = openReadingMode();
+    EXPECT_TRUE(w().btnChangeBackColour.Enabled());
+    p.btnCancel.Press();
+    EXPECT_TRUE(events.empty());
+    clock().advance(200);
+    EXPECT_FALSE(w().chkShowBackground.Value());
+    EXPECT_FALSE(w().btnChangeBackColour.Enabled());
+
+    // With a background chosen before, Cancel leaves the box ticked.
+    w().chkShowBackground.setValue(true);
+    click(*frmColour::existing(), HC::Yellow);
+    clock().advance(200);
+    w().ChangeHighlightBackColour();
+    frmColour::existing()->btnCancel.Press();
+    clock().advance(200);
+    EXPECT_TRUE(w().chkShowBackground.Value());
+    EXPECT_EQ(w().readingHighlightBackColour, HC::Yellow);
+}
+
+TEST_F(PaletteWindowTest, APaletteReopenedInTheOtherModeKeepsItsLayoutAndActsInTheNewMode)
+{
+    frmColour &p = openDocumentMode();
+    w().readingHighlightBackColour = HC::Red;
+    w().ChangeHighlightBackColour();
+    ASSERT_EQ(frmColour::existing(), &p);
+    EXPECT_TRUE(p.btnNone.Visible());
+    EXPECT_EQ(p.Height(), 168);
+    w().chkShowBackground.setValue(true);
+    p.btnNone.Press();
+    EXPECT_EQ(w().readingHighlightBackColour, HC::None);
+    EXPECT_EQ(w().rctTextColour.FillColor().value().value(), 0x01FFFFFFu);
+    EXPECT_EQ(OcravoMod::state().ssrHighlightColour.value(), 0xCCFFFF00u);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].parameters.Value(QStringLiteral("colour_value")).toString(),
+        QStringLiteral("#FFFFFF"));
+    clock().advance(200);
+    EXPECT_FALSE(w().chkShowBackground.Value());
+}
+
+// The palette as the user sees it, in both modes: every swatch shows its own colour where the
+// grid puts it, and the reading mode has no None button.
+TEST_F(PaletteWindowTest, PicturesOfThePaletteInBothModes)
+{
+    const QString folder = QStringLiteral(LECTAVO_BUILD_DIR "/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const bool reading : { false, true }) {
+        SCOPED_TRACE(reading ? "reading" : "document");
+        frmColour &p = reading ? openReadingMode() : openDocumentMode();
+        const QImage picture = p.contentWidget()->grab().toImage();
+        ASSERT_TRUE(picture.save(folder
+            + (reading ? QStringLiteral("/palette-reading.png")
+                       : QStringLiteral("/palette-document.png"))));
+        const qreal scale = picture.devicePixelRatio();
+        EXPECT_EQ(int(picture.width() / scale), 182);
+        EXPECT_EQ(int(picture.height() / scale), reading ? 141 : 168);
+        for (const auto &s : frmColour::swatches()) {
+            const QColor c
+                = picture.pixelColor(int((s.left + 16) * scale), int((s.top + 16) * scale));
+            EXPECT_EQ(c.rgb() & 0xFFFFFFu, s.fill) << s.control;
+        }
+        // Below the grid: the None button's face in document mode, Cancel's in reading mode;
+        // either way no swatch colour.
+        fw::WindowInstance<frmColour>::reset();
+        w().chkShowBackground.setValue(false);
+    }
+}
+
+}  // namespace
