@@ -18,6 +18,7 @@
 //
 // The database is written beside its place in one transaction and renamed into it. A line on
 // stdout sums up what was made. Exit code 0 on success, 1 with a message on stderr.
+#include "spelling/FreshDatabase.h"
 #include "spelling/SpellingSources.h"
 
 #include <sqlite3.h>
@@ -41,6 +42,7 @@
 
 namespace {
 
+using spelling::appendUtf8;
 using spelling::Dictionary;
 using spelling::readText;
 
@@ -113,25 +115,6 @@ char32_t nextCodePoint(const std::string &text, std::size_t &i)
     }
     i += length;
     return code;
-}
-
-void appendUtf8(std::string &out, char32_t code)
-{
-    if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    } else {
-        out += char(0xF0 | (code >> 18));
-        out += char(0x80 | ((code >> 12) & 0x3F));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
 }
 
 // Letters of the Latin scripts the dictionaries are written in.
@@ -762,12 +745,6 @@ Made makeSwedish(const Options &options)
 
 // --- The database ------------------------------------------------------------------------
 
-void check(sqlite3 *db, int result, const std::string &what)
-{
-    if (result != SQLITE_OK && result != SQLITE_DONE && result != SQLITE_ROW)
-        throw std::runtime_error(what + ": " + sqlite3_errmsg(db));
-}
-
 std::int64_t wordScore(const Word &word, double total)
 {
     if (word.listed)
@@ -783,76 +760,36 @@ struct Written
 
 Written writeDatabase(const std::string &target, const std::string &schemaPath, const Made &made)
 {
-    const std::string schema = readText(schemaPath);
-    const std::string temporary = target + ".part";
-    std::filesystem::remove(temporary);
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-        != SQLITE_OK) {
-        const std::string message = db ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close(db);
-        throw std::runtime_error(temporary + ": " + message);
-    }
-    sqlite3_stmt *word = nullptr;
-    sqlite3_stmt *pair = nullptr;
+    spelling::FreshDatabase out(target, schemaPath);
     Written written;
-    try {
-        char *error = nullptr;
-        if (sqlite3_exec(db, schema.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-            const std::string message = error ? error : "unknown failure";
-            sqlite3_free(error);
-            throw std::runtime_error(schemaPath + ": " + message);
-        }
-        check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), "BEGIN");
-        check(db,
-            sqlite3_prepare_v2(db,
-                "INSERT INTO tbl_Prediction (text, matchText, pronounce, score, userWord) "
-                "VALUES (?1, ?1, '', ?2, 0)",
-                -1, &word, nullptr),
+    sqlite3_stmt *word
+        = out.prepare("INSERT INTO tbl_Prediction (text, matchText, pronounce, score, userWord) "
+                      "VALUES (?1, ?1, '', ?2, 0)",
             "tbl_Prediction");
-        for (const Word &row : made.vocabulary.words) {
-            if (row.dropped)
-                continue;
-            sqlite3_reset(word);
-            sqlite3_bind_text(word, 1, row.text.c_str(), -1, SQLITE_STATIC);
-            sqlite3_bind_int64(word, 2, wordScore(row, made.total));
-            check(db, sqlite3_step(word), "tbl_Prediction \"" + row.text + "\"");
-            ++written.words;
-        }
-        check(db,
-            sqlite3_prepare_v2(db,
-                "INSERT INTO tbl_NextWord (prevWord, nextWord, score) VALUES (?, ?, ?)", -1, &pair,
-                nullptr),
-            "tbl_NextWord");
-        for (const auto &[key, count] : made.pairs) {
-            // The previous word is stored in lower case, the form it is looked up by; the
-            // next word as it is offered.
-            const std::string previous = lower(made.vocabulary.words[key >> 32].text);
-            const std::string &next = made.vocabulary.words[key & 0xFFFFFFFFu].text;
-            sqlite3_reset(pair);
-            sqlite3_bind_text(pair, 1, previous.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(pair, 2, next.c_str(), -1, SQLITE_STATIC);
-            sqlite3_bind_int64(pair, 3, count);
-            check(db, sqlite3_step(pair), "tbl_NextWord \"" + previous + " " + next + "\"");
-            ++written.pairs;
-        }
-        sqlite3_finalize(word);
-        sqlite3_finalize(pair);
-        word = pair = nullptr;
-        check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), "COMMIT");
-    } catch (...) {
-        sqlite3_finalize(word);
-        sqlite3_finalize(pair);
-        sqlite3_close(db);
-        std::filesystem::remove(temporary);
-        throw;
+    for (const Word &row : made.vocabulary.words) {
+        if (row.dropped)
+            continue;
+        sqlite3_reset(word);
+        sqlite3_bind_text(word, 1, row.text.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_int64(word, 2, wordScore(row, made.total));
+        out.check(sqlite3_step(word), "tbl_Prediction \"" + row.text + "\"");
+        ++written.words;
     }
-    if (sqlite3_close(db) != SQLITE_OK)
-        throw std::runtime_error(temporary + ": cannot close the database");
-    std::error_code ec;
-    std::filesystem::rename(temporary, target, ec);
-    if (ec)
-        throw std::runtime_error(target + ": " + ec.message());
+    sqlite3_stmt *pair = out.prepare(
+        "INSERT INTO tbl_NextWord (prevWord, nextWord, score) VALUES (?, ?, ?)", "tbl_NextWord");
+    for (const auto &[key, count] : made.pairs) {
+        // The previous word is stored in lower case, the form it is looked up by; the next
+        // word as it is offered.
+        const std::string previous = lower(made.vocabulary.words[key >> 32].text);
+        const std::string &next = made.vocabulary.words[key & 0xFFFFFFFFu].text;
+        sqlite3_reset(pair);
+        sqlite3_bind_text(pair, 1, previous.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(pair, 2, next.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_int64(pair, 3, count);
+        out.check(sqlite3_step(pair), "tbl_NextWord \"" + previous + " " + next + "\"");
+        ++written.pairs;
+    }
+    out.finish();
     return written;
 }
 

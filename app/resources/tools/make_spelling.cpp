@@ -14,6 +14,7 @@
 // (default 3000). Each file is written beside its place and renamed into it. A line on stdout
 // sums up what was made. Exit code 0 on success, 1 with a message on stderr.
 #include "platform/kits/espeak/EspeakSynth.h"
+#include "spelling/FreshDatabase.h"
 #include "spelling/HomophoneGroups.h"
 #include "spelling/SpellingSources.h"
 
@@ -421,12 +422,6 @@ Made makeSwedish(const Options &options)
     return made;
 }
 
-void check(sqlite3 *db, int result, const std::string &what)
-{
-    if (result != SQLITE_OK && result != SQLITE_DONE && result != SQLITE_ROW)
-        throw std::runtime_error(what + ": " + sqlite3_errmsg(db));
-}
-
 void replaceWith(const std::string &temporary, const std::string &target)
 {
     std::error_code ec;
@@ -437,65 +432,29 @@ void replaceWith(const std::string &temporary, const std::string &target)
 
 void writeDatabase(const std::string &target, const std::string &schemaPath, const Made &made)
 {
-    const std::string schema = readText(schemaPath);
-    const std::string temporary = target + ".part";
-    std::filesystem::remove(temporary);
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-        != SQLITE_OK) {
-        const std::string message = db ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close(db);
-        throw std::runtime_error(temporary + ": " + message);
+    spelling::FreshDatabase out(target, schemaPath);
+    sqlite3_stmt *homophone = out.prepare(
+        "INSERT INTO tbl_HPhones (key, related, description, ignore) VALUES (?, ?, ?, 0)",
+        "tbl_HPhones");
+    for (const HomophoneRow &row : made.homophones) {
+        sqlite3_reset(homophone);
+        sqlite3_bind_text(homophone, 1, row.key.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(homophone, 2, row.related.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(homophone, 3, row.description.c_str(), -1, SQLITE_TRANSIENT);
+        out.check(sqlite3_step(homophone), "tbl_HPhones \"" + row.key + "\"");
     }
-    sqlite3_stmt *homophone = nullptr;
-    sqlite3_stmt *spelling = nullptr;
-    try {
-        char *error = nullptr;
-        if (sqlite3_exec(db, schema.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-            const std::string message = error ? error : "unknown failure";
-            sqlite3_free(error);
-            throw std::runtime_error(schemaPath + ": " + message);
-        }
-        check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), "BEGIN");
-        check(db,
-            sqlite3_prepare_v2(db,
-                "INSERT INTO tbl_HPhones (key, related, description, ignore) VALUES (?, ?, ?, 0)",
-                -1, &homophone, nullptr),
-            "tbl_HPhones");
-        for (const HomophoneRow &row : made.homophones) {
-            sqlite3_reset(homophone);
-            sqlite3_bind_text(homophone, 1, row.key.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(homophone, 2, row.related.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(homophone, 3, row.description.c_str(), -1, SQLITE_TRANSIENT);
-            check(db, sqlite3_step(homophone), "tbl_HPhones \"" + row.key + "\"");
-        }
-        check(db,
-            sqlite3_prepare_v2(db,
-                "INSERT OR IGNORE INTO tbl_Spelling (error, correction, contender, suppress, "
-                "manualFreq, listSelectFreq, lastMade, subLanguage) "
-                "VALUES (?, ?, 0, 0, 0, 0, NULL, NULL)",
-                -1, &spelling, nullptr),
+    sqlite3_stmt *spelling
+        = out.prepare("INSERT OR IGNORE INTO tbl_Spelling (error, correction, contender, suppress, "
+                      "manualFreq, listSelectFreq, lastMade, subLanguage) "
+                      "VALUES (?, ?, 0, 0, 0, 0, NULL, NULL)",
             "tbl_Spelling");
-        for (const SpellingRow &row : made.spellings) {
-            sqlite3_reset(spelling);
-            sqlite3_bind_text(spelling, 1, row.error.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(spelling, 2, row.correction.c_str(), -1, SQLITE_TRANSIENT);
-            check(db, sqlite3_step(spelling), "tbl_Spelling \"" + row.error + "\"");
-        }
-        sqlite3_finalize(homophone);
-        sqlite3_finalize(spelling);
-        homophone = spelling = nullptr;
-        check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), "COMMIT");
-    } catch (...) {
-        sqlite3_finalize(homophone);
-        sqlite3_finalize(spelling);
-        sqlite3_close(db);
-        std::filesystem::remove(temporary);
-        throw;
+    for (const SpellingRow &row : made.spellings) {
+        sqlite3_reset(spelling);
+        sqlite3_bind_text(spelling, 1, row.error.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(spelling, 2, row.correction.c_str(), -1, SQLITE_TRANSIENT);
+        out.check(sqlite3_step(spelling), "tbl_Spelling \"" + row.error + "\"");
     }
-    if (sqlite3_close(db) != SQLITE_OK)
-        throw std::runtime_error(temporary + ": cannot close the database");
-    replaceWith(temporary, target);
+    out.finish();
 }
 
 void saveXml(const pugi::xml_document &document, const std::string &target)

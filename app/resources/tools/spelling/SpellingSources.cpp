@@ -1,6 +1,8 @@
 // Readers of the spelling resources' sources. See SpellingSources.h.
 #include "SpellingSources.h"
 
+#include "FreshDatabase.h"
+
 #include <hunspell/hunspell.h>
 
 #include <algorithm>
@@ -42,25 +44,6 @@ std::vector<std::string> splitWords(const std::string &text)
     for (std::string word; in >> word;)
         out.push_back(word);
     return out;
-}
-
-void appendUtf8(std::string &out, unsigned long code)
-{
-    if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    } else {
-        out += char(0xF0 | (code >> 18));
-        out += char(0x80 | ((code >> 12) & 0x3F));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
 }
 
 // Just enough JSON for the npm packages' files: objects, arrays, strings, numbers and words.
@@ -135,7 +118,7 @@ public:
                     at += 6;
                     code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
                 }
-                appendUtf8(out, code);
+                appendUtf8(out, char32_t(code));
                 break;
             }
             default:
