@@ -174,7 +174,7 @@ TEST_F(UsageEventsTest, WithoutConsentNothingReachesTheCollector)
     EXPECT_TRUE(shared.values.empty());
 }
 
-// The params as the Parts' member rules make them, one case per rule.
+// The params as the event's member rules make them, one case per rule.
 struct ParamsCase
 {
     const char *what;

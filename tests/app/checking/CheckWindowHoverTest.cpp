@@ -1,6 +1,7 @@
 // The Check window's hover speech, mute switch, row colours, widths, heights and translation
 // box, through the real window offscreen: the pointer's events go to the controls' widgets as
 // a hand would send them, and the second before speech is counted on the test's clock.
+#include "CheckWindowSupport.h"
 #include "LookupFixture.h"
 #include "checking/CheckWindowFacet.h"
 #include "checking/frmCheck.h"
@@ -21,6 +22,8 @@
 #include <cmath>
 
 namespace {
+
+using checkwindowtest::samePicture;
 
 using lookuptest::LookupTest;
 using SpellingMod::CheckModes;
@@ -145,17 +148,6 @@ protected:
 
     QStringList speech;
 };
-
-bool samePicture(const fw::Picture &a, const fw::Picture &b)
-{
-    if (a.isNull() || b.isNull() || a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (!(a.pixelAt(x, y) == b.pixelAt(x, y)))
-                return false;
-    return true;
-}
 
 // Hover speech
 

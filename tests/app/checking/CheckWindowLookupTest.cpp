@@ -2,6 +2,7 @@
 // Dictionary button's caption, the context sentence with the word in bold, the definition from
 // the own dictionary or the system dictionary (WordNet), rewritten and styled, the translation
 // line, each selection's refresh, and the Dictionary button's hand-over of the word.
+#include "CheckWindowSupport.h"
 #include "DocumentSessionFixture.h"
 #include "checking/TranslationMod.h"
 #include "checking/frmCheck.h"
@@ -17,6 +18,9 @@
 #include <QUrl>
 
 namespace {
+
+using checkwindowtest::homophone;
+using checkwindowtest::misspelt;
 
 using namespace sessiontest;
 
@@ -97,24 +101,6 @@ protected:
 
     std::vector<macos::WorkspaceRequest> opened;
 };
-
-SpellingMod::CheckItem misspelt(const QString &word, const QStringList &suggestions)
-{
-    SpellingMod::CheckItem item;
-    item.word = word;
-    item.isSpelling = true;
-    item.alternativesSp = suggestions;
-    return item;
-}
-
-SpellingMod::CheckItem homophone(const QString &word, const QStringList &group)
-{
-    SpellingMod::CheckItem item;
-    item.word = word;
-    item.isHomophone = true;
-    item.alternativesHp = group;
-    return item;
-}
 
 TEST_F(CheckWindowLookupTest, TheContextShowsTheLookupWordInBoldInTheProblemWordsPlace)
 {

@@ -2,6 +2,7 @@
 // problem word with the tabs, buttons and states of its word, its place and expanded state
 // kept between windows, its commands' calls into the session and their usage events, Close
 // and Escape, and pictures of each state in English and Swedish for review.
+#include "CheckWindowSupport.h"
 #include "LookupFixture.h"
 #include "analytics/GoogleAnalyticsMod.h"
 #include "checking/CheckWindowFacet.h"
@@ -25,6 +26,9 @@
 #include <unistd.h>
 
 namespace {
+
+using checkwindowtest::misspelt;
+using checkwindowtest::samePicture;
 
 using LectavoMod::CurrentApplications;
 
@@ -127,15 +131,6 @@ protected:
     QStringList events;
     std::vector<macos::WorkspaceRequest> opened;
 };
-
-SpellingMod::CheckItem misspelt(const QString &word, const QStringList &suggestions)
-{
-    SpellingMod::CheckItem item;
-    item.word = word;
-    item.isSpelling = true;
-    item.alternativesSp = suggestions;
-    return item;
-}
 
 TEST_F(CheckWindowTest, ASessionOverCopiedTextOpensANewWindowForEachProblemWord)
 {
@@ -701,17 +696,6 @@ TEST_F(CheckWindowTest, AnOpeningWithoutACheckItemLeavesNoStuckLoadingFlag)
     EXPECT_TRUE(frmCheck::existing()->Visible()) << "Close stays at hand";
     frmCheck::existing()->btnClose.Press();
     EXPECT_EQ(frmCheck::existing(), nullptr);
-}
-
-bool samePicture(const fw::Picture &a, const fw::Picture &b)
-{
-    if (a.isNull() || b.isNull() || a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (!(a.pixelAt(x, y) == b.pixelAt(x, y)))
-                return false;
-    return true;
 }
 
 TEST_F(CheckWindowTest, TheMutePictureFollowsTheHoverSpeechSwitchAndTheAppearance)

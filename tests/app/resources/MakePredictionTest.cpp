@@ -2,9 +2,9 @@
 // frequency list, a tagged corpus, Swedish prose and Hunspell dictionaries of a few words each.
 // It shows which words and pairs are kept, how they are counted and scored, and that a failed
 // run leaves no dictionary behind.
+#include "ResourceToolFixture.h"
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/SQLiteDatabase.h"
-#include "support/Fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,36 +18,12 @@
 
 namespace {
 
-class MakePredictionTest : public testsupport::LectavoTest
+class MakePredictionTest : public resourcetest::ResourceToolTest
 {
 protected:
-    QString write(const QString &relative, const QByteArray &bytes)
-    {
-        const QString file = path(relative);
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        QFile f(file);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-        return file;
-    }
-
-    // A Hunspell dictionary of exactly these words.
-    QString dictionary(const QString &name, const QStringList &words)
-    {
-        write(name + QStringLiteral(".aff"), "SET UTF-8\n");
-        write(name + QStringLiteral(".dic"),
-            QString::number(words.size()).toUtf8() + '\n' + words.join(u'\n').toUtf8() + '\n');
-        return path(name);
-    }
-
-    // Runs the tool; its exit code, with stderr kept for the failure message.
     int run(const QStringList &arguments)
     {
-        QProcess tool;
-        tool.start(QStringLiteral(LECTAVO_MAKE_PREDICTION), arguments);
-        EXPECT_TRUE(tool.waitForFinished(60000));
-        errors = QString::fromUtf8(tool.readAllStandardError());
-        return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+        return runTool(QStringLiteral(LECTAVO_MAKE_PREDICTION), arguments, 60000);
     }
 
     // The English fixture's arguments, with the frequency list given.
@@ -130,8 +106,6 @@ protected:
                 = rows.ColumnAt(2).IntegerValue();
         return out;
     }
-
-    QString errors;
 };
 
 using Pair = std::pair<QString, QString>;

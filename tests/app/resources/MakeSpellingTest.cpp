@@ -2,10 +2,10 @@
 // dictionary, a frequency list, a Hunspell dictionary, a WordNet and a hand-written table of a
 // few words each. It shows which words make a group (a shared pronunciation that British
 // English or Swedish agrees with, within the frequency cut) and what each source adds.
+#include "ResourceToolFixture.h"
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/XMLDocument.h"
-#include "support/Fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,36 +20,12 @@
 
 namespace {
 
-class MakeSpellingTest : public testsupport::LectavoTest
+class MakeSpellingTest : public resourcetest::ResourceToolTest
 {
 protected:
-    QString write(const QString &relative, const QByteArray &bytes)
-    {
-        const QString file = path(relative);
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        QFile f(file);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-        return file;
-    }
-
-    // A Hunspell dictionary of exactly these stems ("word" or "word/FLAGS").
-    QString dictionary(const QString &name, const QStringList &stems)
-    {
-        write(name + QStringLiteral(".aff"), "SET UTF-8\n");
-        write(name + QStringLiteral(".dic"),
-            QString::number(stems.size()).toUtf8() + '\n' + stems.join(u'\n').toUtf8() + '\n');
-        return path(name);
-    }
-
-    // Runs the tool; its exit code, with stderr kept for the failure message.
     int run(const QStringList &arguments)
     {
-        QProcess tool;
-        tool.start(QStringLiteral(LECTAVO_MAKE_SPELLING), arguments);
-        EXPECT_TRUE(tool.waitForFinished(120000));
-        errors = QString::fromUtf8(tool.readAllStandardError());
-        return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+        return runTool(QStringLiteral(LECTAVO_MAKE_SPELLING), arguments, 120000);
     }
 
     // key: the group's words as a set, with the key's description.
@@ -105,8 +81,6 @@ protected:
     }
 
     QString schema() const { return QStringLiteral(LECTAVO_SPELLING_SCHEMA); }
-
-    QString errors;
 };
 
 using Group = QSet<QString>;
