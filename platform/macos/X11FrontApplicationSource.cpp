@@ -17,7 +17,7 @@ X11FrontApplicationSource::X11FrontApplicationSource()
     XSelectInput(d, DefaultRootWindow(d), PropertyChangeMask);
     XFlush(d);
     notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(d), QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this, state = state_] {
         Display *display = x11Display();
         const Atom activeAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
         // The questions poll() asks read the server's replies, and with them any event that
@@ -31,13 +31,28 @@ X11FrontApplicationSource::X11FrontApplicationSource()
                 if (e.type == PropertyNotify && e.xproperty.atom == activeAtom)
                     changed = true;
             }
-            if (changed)
+            if (changed) {
+                // A report can run the event loop, and the program can end in it, taking this
+                // source with it.
+                state->reporting = true;
                 poll();
+                if (!state->alive)
+                    return;
+                state->reporting = false;
+            }
         }
     });
 }
 
-X11FrontApplicationSource::~X11FrontApplicationSource() = default;
+X11FrontApplicationSource::~X11FrontApplicationSource()
+{
+    state_->alive = false;
+    // A notifier must not be deleted while it handles its own event.
+    if (state_->reporting && notifier_) {
+        notifier_->setEnabled(false);
+        notifier_.release()->deleteLater();
+    }
+}
 
 void X11FrontApplicationSource::poll()
 {

@@ -20,6 +20,14 @@ public:
     void poll();
 
 private:
+    // Shared with the event handler, which outlives the source when a report ends the
+    // program: the handler then stops, and the notifier goes once its event is over.
+    struct State
+    {
+        bool alive = true;
+        bool reporting = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
     std::unique_ptr<QSocketNotifier> notifier_;
     QString last_;
 };
