@@ -16,6 +16,10 @@ bool FrontApplicationIs(const QString &name);
 // copied for a check goes back where it came from.
 QString UsersApplicationName();
 
+// Whether an application name, as the front-application tracking reports it, is this
+// program's own (its title, or its debug build's).
+bool NamesThisProgram(const QString &name);
+
 // Whether keystrokes now reach the application named name: it is in front and, on a desktop,
 // also has the keyboard, which follows the window manager's switch a moment later.
 bool KeyboardIsWith(const QString &name);

@@ -165,13 +165,17 @@ bool FrontApplicationIs(const QString &name)
         false);
 }
 
+bool NamesThisProgram(const QString &name)
+{
+    const QString &title = state().appTitle;
+    return !title.isEmpty() && (name == title || name == title + QStringLiteral(".debug"));
+}
+
 QString UsersApplicationName()
 {
     const ModuleState &g = state();
-    const bool ourselves = !g.appTitle.isEmpty()
-        && (g.currentApplicationName == g.appTitle
-            || g.currentApplicationName == g.appTitle + QStringLiteral(".debug"));
-    return ourselves ? g.currentApplicationNameNotOurselves : g.currentApplicationName;
+    return NamesThisProgram(g.currentApplicationName) ? g.currentApplicationNameNotOurselves
+                                                      : g.currentApplicationName;
 }
 
 bool KeyboardIsWith(const QString &name)

@@ -3,6 +3,7 @@
 #include "input/FrontApplicationTracking.h"
 
 #include "core/App.h"
+#include "core/FrontApplication.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Guard.h"
 #include "platform/macos/AppleScript.h"
@@ -140,8 +141,7 @@ void MyCarbonApplicationEventsMBS::handleSwitch(const QByteArray &psn)
                 "MyCarbonApplicationEventsMBS.ApplicationSwitched lastApplicationName = \"")
             + g.lastApplicationName + QLatin1Char('"'));
 
-        const bool ourselves = g.currentApplicationName == g.appTitle
-            || g.currentApplicationName == g.appTitle + QStringLiteral(".debug");
+        const bool ourselves = GlobalMod::NamesThisProgram(g.currentApplicationName);
         QString appString;
         if (ourselves) {
             appString = g.lastApplicationName;
