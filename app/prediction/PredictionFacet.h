@@ -42,6 +42,16 @@ public:
     void SetScreenProperties();
     // Rebuilds the suggestions for the word being typed (next-word suggestions for "").
     void RefreshPredictWindow(const QString &word);
+    // Shows page `page` (from 0) of the suggestions in the prediction window's five rows.
+    void ShowPredictionPage(std::int64_t page);
+    // Types the rest of the suggestion shown in row 0 to 4 into the front application.
+    void CompletePrediction(std::int64_t row);
+    // Types the rest of word, typed being what the user has typed of it, then a blank.
+    void CompletePrediction(const QString &word, const QString &typed);
+    // Offers the words that have followed word before.
+    void PredictNextWord(const QString &word);
+    // Adds word to the chosen dictionary as the user's own, inside its open transaction.
+    void AddPredictionWord(const QString &word);
     // Shows the picture of word in canvas, composed on 100 × 100 points, and shows the canvas;
     // empties and hides it when the word has none. keepColours: stood on the bottom edge and
     // never inverted (the Check window); else centred, and its near-black turned light in the

@@ -1,5 +1,6 @@
 // The prediction switch as far as the menus need it, until the prediction engine is built: it
-// keeps the state and its indicators in the menus.
+// keeps the state and its indicators in the menus. The engine's other calls only log that they
+// were asked.
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/LectavoMenu.h"
@@ -19,4 +20,36 @@ void PredictionFacet::PressPrediction(bool on)
         }
         GlobalMod::DebugPrint(QStringLiteral("frmMain.PressPrediction %1").arg(on));
     });
+}
+
+namespace {
+void notBuilt(const char *what)
+{
+    GlobalMod::DebugPrint(QStringLiteral("%1 (not built yet)").arg(QLatin1String(what)));
+}
+}  // namespace
+
+void PredictionFacet::ShowPredictionPage(std::int64_t)
+{
+    notBuilt("frmMain.ShowPredictionPage");
+}
+
+void PredictionFacet::CompletePrediction(std::int64_t)
+{
+    notBuilt("frmMain.CompletePrediction");
+}
+
+void PredictionFacet::CompletePrediction(const QString &, const QString &)
+{
+    notBuilt("frmMain.CompletePrediction");
+}
+
+void PredictionFacet::PredictNextWord(const QString &)
+{
+    notBuilt("frmMain.PredictNextWord");
+}
+
+void PredictionFacet::AddPredictionWord(const QString &)
+{
+    notBuilt("frmMain.AddPredictionWord");
 }
