@@ -201,3 +201,21 @@ TEST_F(ToolbarDispatchTest, AButtonsLeftEdgeCountsFromTheLeft)
 }
 
 }  // namespace
+
+TEST_F(ToolbarDispatchTest, AnEntryChosenInAButtonsPopUpRunsItsCommand)
+{
+    startEdition(LectavoType::Main);
+    main().currentApplicationType = Front::Other;
+    int ran = 0;
+    fw::setMenuHandler(QStringLiteral("mnuPopupExtrasEdit"), [&] {
+        ++ran;
+        return true;
+    });
+    fw::setMenuChooser([](fw::DesktopMenuItem &menu, int, int) {
+        return menu.FindItem(QStringLiteral("mnuPopupExtrasEdit"));
+    });
+    press("toolExtras");
+    // The menu bar's own entry stays hidden; the pop-up shown is a copy of it.
+    EXPECT_EQ(ran, 1) << "the choice in the shown copy reaches the handler";
+    EXPECT_FALSE(App::shared().menu().FindItem(QStringLiteral("mnuPopupExtras"))->Visible());
+}
