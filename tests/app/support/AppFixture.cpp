@@ -38,6 +38,10 @@
 #include "reading/ToolbarPictures.h"
 #include "scanning/MathsMod.h"
 #include "scanning/OcravoMod.h"
+#include "voices/VoiceList.h"
+#include "voices/frmAddVoices.h"
+#include "voices/frmOnlineVoices.h"
+#include "voices/frmVoices.h"
 
 namespace apptest {
 
@@ -51,12 +55,17 @@ void closeProgramWindows()
     fw::WindowInstance<frmLanguageProfiles>::reset();
     fw::WindowInstance<frmSpellingReport>::reset();
     fw::WindowInstance<frmColour>::reset();
+    fw::WindowInstance<frmAddVoices>::reset();
+    fw::WindowInstance<frmVoices>::reset();
+    fw::WindowInstance<frmOnlineVoices>::reset();
+    fw::WindowInstance<frmProgressWheel>::reset();
 }
 }  // namespace
 
 void resetApplicationState()
 {
     closeProgramWindows();
+    voices::setDownloadServerForTesting(QString());
 
     // The modules (GlobalMod's reset closes the log window).
     GlobalMod::resetState();
