@@ -123,7 +123,7 @@ void frmAddVoices::Opening()
 
 void frmAddVoices::Closing()
 {
-    // A run does not go on without its window.
+    // A run does not go on without its window: closing cancels it.
     if (run.running())
         run.Cancel();
     if (!tempDir.isEmpty())
@@ -320,6 +320,9 @@ bool frmAddVoices::lstVoices_CellPressed(int row, int column, int, int)
 
 void frmAddVoices::btnDownload_Pressed()
 {
+    // The run waits here with events running; the window is not destroyed under it, even
+    // when it is closed meanwhile.
+    fw::EventScope scope(this);
     fw::guard("frmAddVoices.btnDownload.Pressed", [&] {
         run.voicesToDownload.clear();
         for (int row = 0; row < lstVoices.RowCount(); ++row)

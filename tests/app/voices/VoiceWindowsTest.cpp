@@ -21,6 +21,8 @@
 #include "voices/frmOnlineVoices.h"
 #include "voices/frmVoices.h"
 
+#include <QTimer>
+
 namespace {
 
 using testsupport::LoopbackHttpServer;
@@ -143,6 +145,49 @@ TEST_F(VoiceWindowsTest, AddVoicesListsTheVoicesNotInstalledAndDownloadsTheTicke
         if (v && v->voiceType == VoiceTypes::Cerence)
             ids << v->voiceID;
     EXPECT_TRUE(ids.contains("Bryn") && ids.contains("Carys")) << ids.join(' ').toStdString();
+}
+
+TEST_F(VoiceWindowsTest, ClosingTheAddWindowDuringARunCancelsItAndThenCloses)
+{
+    // The package is never answered, so the run waits until the window is closed.
+    testsupport::ThreadedLoopbackServer server([](LoopbackHttpServer &s) {
+        s.on("/partner/external/voice_downloader_cerence_mac.php", [](const auto &) {
+            return LoopbackHttpServer::ok("<voices><file><name>English Slow</name>"
+                                          "<filename>slow.zip</filename><downloadLink>"
+                                          "http://127.0.0.1:9/slow.zip</downloadLink>"
+                                          "<size>3</size></file></voices>");
+        });
+    });
+    voices::setDownloadServerForTesting(server.base());
+    frmAddVoices &w = fw::WindowInstance<frmAddVoices>::get();
+    ASSERT_EQ(w.lstVoices.RowCount(), 1);
+    const QString download = w.tempDir;
+    EXPECT_TRUE(QFileInfo(download).isDir());
+    w.lstVoices.setCellCheckBoxValueAt(0, 0, true);
+    // The address is replaced by one that never answers once the run has begun.
+    testsupport::ThreadedLoopbackServer silent([](LoopbackHttpServer &s) {
+        s.on("/slow.zip", [](const auto &) {
+            LoopbackHttpServer::Response r;
+            r.answer = false;
+            return r;
+        });
+    });
+    w.voiceArray[0].downloadLink = silent.base() + "/slow.zip";
+    bool closedDuringRun = false;
+    QTimer::singleShot(300, [&] {
+        w.Close();
+        closedDuringRun = w.isClosed();
+    });
+    w.btnDownload_Pressed();
+    EXPECT_TRUE(closedDuringRun);
+    // Cancelled, not run out: the transfer's time-out would have shown its message.
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(w.run.voicesToDownload.empty());
+    EXPECT_TRUE(w.run.voiceDownloader && w.run.voiceDownloader->downloadCompleted);
+    EXPECT_FALSE(w.run.running());
+    EXPECT_EQ(fw::WindowInstance<frmAddVoices>::existing(), nullptr);
+    // The private download folder went with the window.
+    EXPECT_FALSE(QFileInfo::exists(download));
 }
 
 TEST_F(VoiceWindowsTest, TheAddWindowsSizesAndProgressFollowThePatterns)
