@@ -4,10 +4,12 @@
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
 #include "platform/framework/Guard.h"
+#include "platform/framework/Scheduler.h"
 #include "voices/VoiceFiles.h"
 #include "voices/VoicePackage.h"
 #include "voices/VoiceTexts.h"
 
+#include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
@@ -122,9 +124,10 @@ void DownloadRun::DownloadVoices()
             const VoiceDownload voice = voicesToDownload[i];
             auto downloader = std::make_shared<Downloader>(voice, view_, folder_);
             voiceDownloader = downloader;
-            QEventLoop loop;
-            downloader->onCompleted = [&loop] {
-                loop.quit();
+            QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+            downloader->onCompleted = [dispatcher] {
+                if (dispatcher)
+                    dispatcher->wakeUp();
             };
             if (!acceptableFileName(voice.fileName)) {
                 GlobalMod::DebugPrint(
@@ -135,12 +138,17 @@ void DownloadRun::DownloadVoices()
             downloadedFile = folder_ + QLatin1Char('/') + voice.fileName;
             view_.RecordDownload(voice.fileName);
             downloader->Download(downloadedFile);
+            // Steps of half a second with the program's events handled, straight from the
+            // event dispatcher: a nested event loop would return at once once the program
+            // has been asked to quit, and the wait would spin.
             while (!downloader->downloadCompleted) {
                 QTimer step;
                 step.setSingleShot(true);
-                QObject::connect(&step, &QTimer::timeout, &loop, &QEventLoop::quit);
                 step.start(runWaitMs);
-                loop.exec();
+                while (!downloader->downloadCompleted && step.isActive() && dispatcher)
+                    dispatcher->processEvents(
+                        QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+                fw::doEvents();
             }
             downloader->onCompleted = nullptr;
         }

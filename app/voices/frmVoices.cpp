@@ -56,6 +56,7 @@ frmVoices::frmVoices()
     lstVoices.setHasVerticalScrollbar(true);
     lstVoices.setHasHorizontalScrollbar(false);
     lstVoices.setColumnsResizable(false);
+    lstVoices.setRowSelectionType(fw::DesktopListBox::RowSelectionTypes::Multiple);
     for (const char *icon : { "plus", "minus" }) {
         fw::DesktopSegmentedButton::Segment segment;
         segment.Icon = segmentPicture(QString::fromLatin1(icon), false);
@@ -128,8 +129,7 @@ void frmVoices::LoadVoiceList()
 
 void frmVoices::lstVoices_SelectionChanged()
 {
-    segAddRemoveVoices.SegmentAt(1).Enabled
-        = lstVoices.SelectedRowIndex() != fw::DesktopListBox::NoSelection;
+    segAddRemoveVoices.SegmentAt(1).Enabled = lstVoices.SelectedRowCount() > 0;
     segAddRemoveVoices.Update();
 }
 
@@ -159,8 +159,10 @@ void frmVoices::RemoveSelectedVoices()
     fw::guard("frmVoices.RemoveSelectedVoices", [&] {
         std::vector<voices::VoiceToRemove> chosen;
         QStringList names;
-        const int row = lstVoices.SelectedRowIndex();
-        if (row >= 0 && std::size_t(row) < rowVoices_.size() && rowVoices_[std::size_t(row)]) {
+        for (int row = 0; row < lstVoices.RowCount(); ++row) {
+            if (!lstVoices.RowSelectedAt(row) || std::size_t(row) >= rowVoices_.size()
+                || !rowVoices_[std::size_t(row)])
+                continue;
             const TTSVoice &voice = *rowVoices_[std::size_t(row)];
             chosen.push_back({ voice.voiceType, voice.voiceID });
             names << voice.displayName;

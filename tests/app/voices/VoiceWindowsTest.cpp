@@ -227,7 +227,8 @@ TEST_F(VoiceWindowsTest, TheAddWindowsSizesAndProgressFollowThePatterns)
 TEST_F(VoiceWindowsTest, ManageVoicesListsTheEngineVoicesAndRemovesTheChosenOneAfterAsking)
 {
     const QString cerence = voices::systemVoiceRoot() + "/Cerence Voices";
-    for (const char *file : { "speech/en-gb/ashby/ashby.hdr", "speech/en-gb/bryn/bryn.hdr" }) {
+    for (const char *file : { "speech/en-gb/ashby/ashby.hdr", "speech/en-gb/bryn/bryn.hdr",
+             "speech/en-gb/carys/carys.hdr" }) {
         QDir().mkpath(QFileInfo(cerence + "/" + file).path());
         QFile f(cerence + "/" + file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -240,15 +241,17 @@ TEST_F(VoiceWindowsTest, ManageVoicesListsTheEngineVoicesAndRemovesTheChosenOneA
         v->displayName = id + " - English";
         return v;
     };
-    main().ttsVoiceList
-        = { voice(VoiceTypes::System, "Daniel"), voice(VoiceTypes::Cerence, "Ashby"),
-              voice(VoiceTypes::CereProc, "Clara"), voice(VoiceTypes::Cerence, "Bryn") };
+    main().ttsVoiceList = { voice(VoiceTypes::System, "Daniel"),
+        voice(VoiceTypes::Cerence, "Ashby"), voice(VoiceTypes::CereProc, "Clara"),
+        voice(VoiceTypes::Cerence, "Bryn"), voice(VoiceTypes::Cerence, "Carys") };
     frmVoices &w = fw::WindowInstance<frmVoices>::get();
-    ASSERT_EQ(w.lstVoices.RowCount(), 2);
+    ASSERT_EQ(w.lstVoices.RowCount(), 3);
     EXPECT_EQ(w.lstVoices.CellTextAt(0, 0), "Ashby - English");
     EXPECT_EQ(w.lstVoices.CellTextAt(1, 0), "Bryn - English");
+    EXPECT_EQ(w.lstVoices.CellTextAt(2, 0), "Carys - English");
     EXPECT_FALSE(w.segAddRemoveVoices.SegmentAt(1).Enabled);
-    w.lstVoices.setSelectedRowIndex(0);
+    w.lstVoices.setRowSelectedAt(0, true);
+    w.lstVoices.setRowSelectedAt(2, true);
     EXPECT_TRUE(w.segAddRemoveVoices.SegmentAt(1).Enabled);
     testsupport::writeScreenshot(w.widget(), QStringLiteral("voices-manage.png"));
 
@@ -256,9 +259,9 @@ TEST_F(VoiceWindowsTest, ManageVoicesListsTheEngineVoicesAndRemovesTheChosenOneA
     answer = fw::MessageDialog::Buttons::Cancel;
     w.segAddRemoveVoices_Pressed(1);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains("Ashby - English"));
+    EXPECT_TRUE(messages[0].contains("Ashby - English\nCarys - English"));
     EXPECT_TRUE(QFile::exists(cerence + "/speech/en-gb/ashby/ashby.hdr"));
-    // Agreed: exactly the voice's folder goes.
+    // Agreed: exactly the two voices' folders go.
     answer = fw::MessageDialog::Buttons::Action;
     w.segAddRemoveVoices_Pressed(1);
     EXPECT_EQ(voicetest::treeOf(cerence),
