@@ -3,9 +3,13 @@
 // and what the documents show afterwards.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "app/support/AppFixture.h"
+#include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/LectavoMenu.h"
 #include "platform/apps/docapps/PagesApplication.h"
 #include "platform/apps/docapps/WordApplication.h"
+#include "platform/framework/Menu.h"
+#include "platform/framework/Toolbar.h"
 #include "platform/macos/ScriptHost.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +255,65 @@ TEST_F(FormattingCommandsTest, SpacingCommandsGoToWordOnlyAndCycle)
         }
         word->calls.clear();
     }
+}
+
+// The toolbar's Font and Spacing buttons pop up a copy of their hidden menu: it offers its
+// entries, and the one chosen runs its command in Word and brings Word back to the front.
+TEST_F(FormattingCommandsTest, TheToolbarPopUpsOfferTheirEntriesAndRunTheChosenOne)
+{
+    struct PopUpCase
+    {
+        const char *button;
+        const char *entry;
+        const char *handler;  // the call as Word receives it
+        QStringList offered;  // the entries the pop-up shows, enabled
+    };
+    const QStringList font { QStringLiteral("mnuPopupIncFont"), QStringLiteral("mnuPopupDecFont"),
+        QStringLiteral("mnuPopupFont1"), QStringLiteral("mnuPopupFont2"),
+        QStringLiteral("mnuPopupFont3"), QStringLiteral("mnuPopupFontColour"),
+        QStringLiteral("mnuPopupHighlightColour") };
+    const QStringList spacing { QStringLiteral("mnuPopupSpacingChar"),
+        QStringLiteral("mnuPopupSpacingLine"), QStringLiteral("mnuPopupSpacingPara") };
+    const PopUpCase cases[] = {
+        { "toolFont", "mnuPopupIncFont", "increasefont", font },
+        { "toolFont", "mnuPopupDecFont", "decreasefont", font },
+        { "toolFont", "mnuPopupFont1", "setfont [Comic Sans MS]", font },
+        { "toolFont", "mnuPopupFont2", "setfont [Trebuchet MS]", font },
+        { "toolFont", "mnuPopupFont3", "setfont [Arial]", font },
+        { "toolSpacing", "mnuPopupSpacingChar", "increasecharacterspacing", spacing },
+        { "toolSpacing", "mnuPopupSpacingLine", "increaselinespacing", spacing },
+        { "toolSpacing", "mnuPopupSpacingPara", "increaseparagraphspacing", spacing },
+    };
+    w().currentApplicationType = Apps::Word;
+    GlobalMod::state().lastApplicationName = QStringLiteral("Microsoft Word");
+    App::shared().menu().setVisible(QStringLiteral("mnuPopupHighlightColour"), true);
+    for (const PopUpCase &c : cases) {
+        SCOPED_TRACE(c.entry);
+        word->calls.clear();
+        events.clear();
+        const int switches
+            = int(log().lines().filter(QStringLiteral("frmMain.SwitchToApp")).size());
+        QStringList offered;
+        fw::setMenuChooser([&](fw::DesktopMenuItem &menu, int, int) {
+            for (int i = 0; i < menu.Count(); ++i) {
+                const fw::DesktopMenuItem &entry = menu.MenuAt(i);
+                if (entry.Visible() && entry.Enabled())
+                    offered.append(entry.Name());
+            }
+            return menu.FindItem(QLatin1String(c.entry));
+        });
+        fw::DesktopToolbarButton button;
+        button.setName(QLatin1String(c.button));
+        w().tlbMain_Pressed(button);
+        fw::setMenuChooser(nullptr);
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(word->calls, QStringList { QLatin1String(c.handler) });
+        EXPECT_EQ(events.size(), 1u);
+        EXPECT_EQ(
+            int(log().lines().filter(QStringLiteral("frmMain.SwitchToApp")).size()), switches + 1)
+            << "Word comes back to the front";
+    }
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
 }
 
 TEST_F(FormattingCommandsTest, ACommandBeforeItsLibraryIsBuiltChangesNothingAndLogsOnce)
