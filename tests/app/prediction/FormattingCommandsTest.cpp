@@ -12,6 +12,9 @@
 #include "platform/framework/Toolbar.h"
 #include "platform/macos/ScriptHost.h"
 
+#include <QAction>
+#include <QMenu>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -314,6 +317,51 @@ TEST_F(FormattingCommandsTest, TheToolbarPopUpsOfferTheirEntriesAndRunTheChosenO
             << "Word comes back to the front";
     }
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+}
+
+// The menu a screen shows for those pop-ups, made from the copy: every entry with its text,
+// enabled, each action standing for the copy's own entry. Highlight Colour only with Word.
+TEST_F(FormattingCommandsTest, TheToolbarPopUpMenusShowTheirEntries)
+{
+    struct MenuCase
+    {
+        const char *source;
+        bool word;
+        QStringList shown;  // "-" for a separator
+    };
+    const QString sep = QStringLiteral("-");
+    const MenuCase cases[] = {
+        { "mnuPopupFont", true,
+            { "Increase Font", "Decrease Font", sep, "Comic Sans MS", "Trebuchet MS", "Arial", sep,
+                "Font Colour", "Highlight Colour" } },
+        { "mnuPopupFont", false,
+            { "Increase Font", "Decrease Font", sep, "Comic Sans MS", "Trebuchet MS", "Arial", sep,
+                "Font Colour" } },
+        { "mnuPopupSpacing", true,
+            { "Change Character Spacing", "Change Line Spacing", "Change Paragraph Spacing" } },
+    };
+    for (const MenuCase &c : cases) {
+        SCOPED_TRACE(std::string(c.source) + (c.word ? " Word" : " Pages"));
+        App::shared().menu().setVisible(QStringLiteral("mnuPopupHighlightColour"), c.word);
+        const std::unique_ptr<fw::DesktopMenuItem> copy
+            = App::shared().menu().item(QLatin1String(c.source)).Clone();
+        QMenu menu;
+        fw::detail::fillQMenu(menu, *copy);
+        QStringList shown;
+        for (QAction *action : menu.actions()) {
+            if (action->isSeparator()) {
+                shown.append(sep);
+                continue;
+            }
+            shown.append(action->text());
+            EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+            const fw::DesktopMenuItem *entry = fw::detail::itemForAction(action);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->Parent(), copy.get()) << "the copy's own entry";
+            EXPECT_EQ(entry->Text(), action->text());
+        }
+        EXPECT_EQ(shown, c.shown);
+    }
 }
 
 TEST_F(FormattingCommandsTest, ACommandBeforeItsLibraryIsBuiltChangesNothingAndLogsOnce)
