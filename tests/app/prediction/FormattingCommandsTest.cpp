@@ -319,6 +319,48 @@ TEST_F(FormattingCommandsTest, TheToolbarPopUpsOfferTheirEntriesAndRunTheChosenO
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
 }
 
+// The Writing menu's Font and Spacing entries run the same commands, with Word in front as
+// the toolbar's status leaves them enabled; they leave the focus where it is.
+TEST_F(FormattingCommandsTest, TheWritingMenuEntriesRunTheirCommandsAndKeepTheFocus)
+{
+    const struct
+    {
+        const char *entry;
+        const char *handler;
+        const char *event;
+    } cases[] = {
+        { "mnuIncreaseFont", "increasefont", "FontSizeSelected Font action=Increase" },
+        { "mnuDecreaseFont", "decreasefont", "FontSizeSelected Font action=Decrease" },
+        { "mnuComicSans", "setfont [Comic Sans MS]",
+            "FontTypeSelected Font font_type=Comic Sans MS" },
+        { "mnuTrebuchet", "setfont [Trebuchet MS]",
+            "FontTypeSelected Font font_type=Trebuchet MS" },
+        { "mnuArial", "setfont [Arial]", "FontTypeSelected Font font_type=Arial" },
+        { "mnuCharacter", "increasecharacterspacing", "SpacingSelected Spacing type=Character" },
+        { "mnuLine", "increaselinespacing", "SpacingSelected Spacing type=Line" },
+        { "mnuParagraph", "increaseparagraphspacing", "SpacingSelected Spacing type=Paragraph" },
+    };
+    LectavoMenu &menu = App::shared().menu();
+    for (const char *name : { "mnuFont", "mnuSpacing" }) {
+        menu.setVisible(QLatin1String(name), true);
+        menu.item(QLatin1String(name)).setAutoEnabled(true);
+    }
+    w().currentApplicationType = Apps::Word;
+    GlobalMod::state().lastApplicationName = QStringLiteral("Microsoft Word");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry);
+        word->calls.clear();
+        events.clear();
+        fw::DesktopMenuItem &entry = menu.item(QLatin1String(c.entry));
+        entry.setAutoEnabled(true);
+        EXPECT_TRUE(fw::dispatchMenuChoice(entry));
+        EXPECT_EQ(word->calls, QStringList { QLatin1String(c.handler) });
+        EXPECT_EQ(event(), QLatin1String(c.event));
+    }
+    EXPECT_TRUE(log().lines().filter(QStringLiteral("frmMain.SwitchToApp")).isEmpty());
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+}
+
 // The menu a screen shows for those pop-ups, made from the copy: every entry with its text,
 // enabled, each action standing for the copy's own entry. Highlight Colour only with Word.
 TEST_F(FormattingCommandsTest, TheToolbarPopUpMenusShowTheirEntries)
