@@ -6,6 +6,7 @@
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/LectavoMenu.h"
+#include "core/MyNSColorPanelMBS.h"
 #include "platform/apps/docapps/PagesApplication.h"
 #include "platform/apps/docapps/WordApplication.h"
 #include "platform/framework/Menu.h"
@@ -358,6 +359,57 @@ TEST_F(FormattingCommandsTest, TheWritingMenuEntriesRunTheirCommandsAndKeepTheFo
         EXPECT_EQ(event(), QLatin1String(c.event));
     }
     EXPECT_TRUE(log().lines().filter(QStringLiteral("frmMain.SwitchToApp")).isEmpty());
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+}
+
+// A colour picked in the colour panel rebuilds the libraries already built, in the new colour:
+// the homophone colour Word's and Pages', the reading highlight's text colour all three, Word
+// first, then Pages, then PowerPoint.
+TEST_F(FormattingCommandsTest, APickedColourRebuildsTheBuiltLibrariesInIt)
+{
+    w().tabCheckShowing = true;
+    w().tabCheckHomophonesShowing = true;
+    w().lblHomophoneExample.setVisible(true);
+    w().rctTextColour.setFillColor(fw::Color(0x01FFFFFFu));
+    w().InitWordAppleScript();
+    w().InitPointPointAppleScript();
+    ASSERT_TRUE(w().initialisedPowerPointScript);
+    w().cPanel = std::make_shared<MyNSColorPanelMBS>();
+    w().cPanel->setContinuous(true);
+    auto pick = [this](LectavoMod::ColourType type, std::uint32_t colour) {
+        w().textColourType = type;
+        w().cPanel->Show();
+        w().cPanel->pick(fw::Color(colour));
+        clock().advance(MyNSColorPanelMBS::kSettleMs);
+    };
+    auto compiled = [this] {
+        QStringList order;
+        for (const QString &line : log().lines())
+            if (line.contains(QLatin1String("Applescript compiled OK")))
+                order.append(line.section(QLatin1Char(' '), -4, -4));
+        return order;
+    };
+    const QString homophone16 = QStringLiteral("{4626, 13364, 22102}");  // 0x123456 × 257
+    ASSERT_FALSE(w().lectavoWordScript->source().contains(homophone16));
+    const auto powerPoint = w().lectavoPowerpointScript;
+    log().clear();
+    pick(LectavoMod::ColourType::Homophone, 0x00123456u);
+    EXPECT_TRUE(w().lectavoWordScript->source().contains(homophone16));
+    EXPECT_TRUE(w().lectavoPagesScript->source().contains(homophone16));
+    EXPECT_EQ(w().lectavoPowerpointScript, powerPoint) << "PowerPoint takes no homophone colour";
+    EXPECT_EQ(compiled(),
+        QStringList({ QStringLiteral("frmMain.InitWordAppleScript"),
+            QStringLiteral("frmMain.InitPagesAppleScript") }));
+
+    log().clear();
+    pick(LectavoMod::ColourType::HighlightText, 0x00C01020u);
+    EXPECT_TRUE(w().lectavoWordScript->source().contains(QStringLiteral("{49344, 4112, 8224}")));
+    EXPECT_TRUE(w().lectavoPagesScript->source().contains(QStringLiteral("{49344, 4112, 8224}")));
+    EXPECT_TRUE(w().lectavoPowerpointScript->source().contains(QStringLiteral("{192, 16, 32}")));
+    EXPECT_EQ(compiled(),
+        QStringList({ QStringLiteral("frmMain.InitWordAppleScript"),
+            QStringLiteral("frmMain.InitPagesAppleScript"),
+            QStringLiteral("frmMain.InitPointPointAppleScript") }));
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
 }
 
