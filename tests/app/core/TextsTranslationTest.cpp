@@ -281,8 +281,10 @@ TEST_F(TextsTranslationTest, PronunciationHeadingsCannotLookLikeANewRow)
 // command does here (the browser rule, the desktop's own voices), in every interface language.
 TEST_F(TextsTranslationTest, NoCaptionNamesTheOriginalPlatformsThings)
 {
+    // Word boundaries by Unicode letters, so that "Macédonien" is no "Mac".
     static const QRegularExpression platformWords(
-        QStringLiteral("\\b(Safari|Apple|Mac|macOS|Finder|Siri)\\b"));
+        QStringLiteral("\\b(Safari|Apple|Mac|macOS|Finder|Siri)\\b"),
+        QRegularExpression::UseUnicodePropertiesOption);
     for (const QString &language : fw::interfaceLanguages()) {
         for (const texts::TextConstant &c : texts::allConstants()) {
             const QString text = c.read(language);
