@@ -238,6 +238,25 @@ TEST_F(PredictionEditorTest, ANewWordAlreadyListedInAnyCaseIsOnlySelected)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// Left for the prediction engine's AddPredictionWord, which stores the word: enable this case
+// once it is built (until then the word is never stored, and the case above holds).
+TEST_F(PredictionEditorTest, DISABLED_ANewWordIsStoredListedInOrderAndSelected)
+{
+    frmEditPredictionDictionary &e = edit();
+    e.segAddRemoveEntry.PressSegment(0);
+    frmInput &w = frmInput::get();
+    w.txtName.setText(QStringLiteral(" bat "));
+    w.btnOK.Press();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(w.isClosed());
+    EXPECT_EQ(
+        listed(e), QStringList({ "Ant", "bat", "bee", "cat", "dog", "don't", "House", "house" }));
+    EXPECT_EQ(e.lstPredictionWords.SelectedRowText(), QStringLiteral("bat"));
+    EXPECT_FALSE(wordsIn(animals()).contains(QStringLiteral("bat"))) << "pending until saved";
+    e.btnClose.Press();
+    EXPECT_TRUE(wordsIn(animals()).contains(QStringLiteral("bat")));
+}
+
 TEST_F(PredictionEditorTest, ANewWordTheDictionaryDoesNotTakeIsToldAndNotListed)
 {
     // The dictionary turns every new word away.
@@ -257,6 +276,8 @@ TEST_F(PredictionEditorTest, ANewWordTheDictionaryDoesNotTakeIsToldAndNotListed)
 
 TEST_F(PredictionEditorTest, PictureOfTheEditor)
 {
+    // The lists' row colours, as the program's start reads them from the desktop.
+    GlobalMod::QueryRowColours();
     frmEditPredictionDictionary &e = edit();
     e.lstPredictionWords.setSelectedRowIndex(1);
     testsupport::writeScreenshot(e.widget(), QStringLiteral("prediction-editor.png"));

@@ -137,7 +137,8 @@ const Piece kPieces[] = {
     { "the open-file dialog's answerer",
         []() -> QString {
             fw::OpenFileDialog dialog;
-            return dialog.ShowModal().NativePath();
+            const fw::FolderItem picked = dialog.ShowModal();
+            return picked.isNull() ? QStringLiteral("cancelled") : picked.NativePath();
         },
         [] {
             fw::setOpenFileDialogResponder([](const fw::OpenFileDialog &) {
