@@ -222,7 +222,7 @@ TEST_F(WordInputTest, TheLabelIsSpokenOnHoverOnlyWhereCaptionsAreSpoken)
     }
 }
 
-TEST_F(WordInputTest, ControlVPastesTheClipboardOnceInEitherCase)
+TEST_F(WordInputTest, ControlVPastesAndControlCCopiesOnceInEitherCase)
 {
     for (const QString &letter : { QStringLiteral("v"), QStringLiteral("V") }) {
         SCOPED_TRACE(letter.toStdString());
@@ -234,6 +234,19 @@ TEST_F(WordInputTest, ControlVPastesTheClipboardOnceInEitherCase)
         QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, letter);
         QApplication::sendEvent(w.txtName.widget(), &press);
         EXPECT_EQ(w.txtName.Text(), QStringLiteral("a robin"));
+        w.btnCancel.Press();
+    }
+    for (const QString &letter : { QStringLiteral("c"), QStringLiteral("C") }) {
+        SCOPED_TRACE(letter.toStdString());
+        fw::Clipboard().setText(QStringLiteral("before"));
+        frmInput &w = frmInput::get();
+        w.txtName.setText(QStringLiteral("blue tit"));
+        w.txtName.setSelectionStart(5);
+        w.txtName.setSelectionLength(3);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, letter);
+        QApplication::sendEvent(w.txtName.widget(), &press);
+        EXPECT_EQ(fw::Clipboard().Text(), QStringLiteral("tit"));
+        EXPECT_EQ(w.txtName.Text(), QStringLiteral("blue tit")) << "copying leaves the field";
         w.btnCancel.Press();
     }
 }
