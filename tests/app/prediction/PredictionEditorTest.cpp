@@ -4,6 +4,7 @@
 // own.
 #include "app/prediction/PredictionDictionaryFixture.h"
 #include "core/GlobalMod.h"
+#include "platform/framework/Appearance.h"
 #include "platform/framework/WindowInstance.h"
 #include "prediction/frmEditPredictionDictionary.h"
 #include "prediction/frmInput.h"
@@ -272,6 +273,30 @@ TEST_F(PredictionEditorTest, ANewWordTheDictionaryDoesNotTakeIsToldAndNotListed)
         QStringList { QStringLiteral("The word could not be stored in the dictionary.") });
     EXPECT_FALSE(w.isClosed());
     EXPECT_FALSE(listed(e).contains(QStringLiteral("emu")));
+}
+
+TEST_F(PredictionEditorTest, TheIconsFollowTheAppearanceAtOpeningOnly)
+{
+    const auto same = [](const fw::Picture &a, const fw::Picture &b) {
+        if (a.isNull() || b.isNull() || a.Width() != b.Width() || a.Height() != b.Height())
+            return false;
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x)
+                if (!(a.pixelAt(x, y) == b.pixelAt(x, y)))
+                    return false;
+        return true;
+    };
+    const fw::Picture plusDark = fw::Picture::Named(QStringLiteral("plus"), true);
+    const fw::Picture minusDark = fw::Picture::Named(QStringLiteral("minus"), true);
+    ASSERT_FALSE(same(plusDark, fw::Picture::Named(QStringLiteral("plus"))))
+        << "the case needs icons that differ by appearance";
+    fw::setDarkModeOverride(true);
+    frmEditPredictionDictionary &e = edit();
+    EXPECT_TRUE(same(e.segAddRemoveEntry.SegmentAt(0).Icon, plusDark));
+    EXPECT_TRUE(same(e.segAddRemoveEntry.SegmentAt(1).Icon, minusDark));
+    fw::setDarkModeOverride(false);
+    EXPECT_TRUE(same(e.segAddRemoveEntry.SegmentAt(0).Icon, plusDark)) << "as at opening";
+    fw::setDarkModeOverride(std::nullopt);
 }
 
 TEST_F(PredictionEditorTest, PictureOfTheEditor)
