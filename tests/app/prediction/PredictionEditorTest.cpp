@@ -146,6 +146,26 @@ TEST_F(PredictionEditorTest, TheEditorStandsRightOfTheMainWindowUnlessItWouldRun
     }
 }
 
+TEST_F(PredictionEditorTest, TheEditorOpensBesideTheMainWindow)
+{
+    main().screenWidth = 1280;
+    for (const std::int64_t left : { std::int64_t(100), std::int64_t(1100) }) {
+        SCOPED_TRACE(left);
+        main().setLeft(left);
+        const fw::Rect frame = main().Bounds();
+        const double right = frame.Left + frame.Width;
+        const bool onLeft = right + 269 > 1280;
+        EXPECT_EQ(onLeft, left == 1100) << "the cases take both sides";
+        frmEditPredictionDictionary &e = edit();
+        if (onLeft)
+            EXPECT_EQ(e.Left(), std::int64_t(frame.Left) - 269) << "on the left";
+        else
+            EXPECT_EQ(e.Left(), std::int64_t(right)) << "on the right";
+        EXPECT_EQ(e.Width(), 269);
+        e.Close();
+    }
+}
+
 TEST_F(PredictionEditorTest, RemovingAWordTakesOnlyThatExactWordAndItsOwnPairs)
 {
     frmEditPredictionDictionary &e = edit();
