@@ -7,7 +7,6 @@
 #include "analytics/GoogleAnalyticsMod.h"
 #include "checking/CheckWindowFacet.h"
 #include "checking/frmCheck.h"
-#include "checking/frmInputLeast.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Localization.h"
@@ -16,6 +15,7 @@
 #include "platform/macos/RemoteControlMBS.h"
 #include "platform/macos/SystemConfigurationMBS.h"
 #include "platform/macos/Workspace.h"
+#include "prediction/frmInput.h"
 #include "support/Screenshots.h"
 
 #include <QApplication>
@@ -611,9 +611,15 @@ TEST_F(CheckWindowTest, ThePlusCanvasesAddASuggestionOrAcceptTheWordOnThePress)
     frmCheck::Window *w = frmCheck::existing();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->cnvAddSpellingSuggestion.MouseDown);
+    LectavoMod::InputTypes mode = LectavoMod::InputTypes::CloseOnly;
+    clock().callLater(0, [&] {
+        frmInput *input = frmInput::existing();
+        ASSERT_NE(input, nullptr);
+        mode = input->inputType;
+        input->btnCancel.Press();
+    });
     EXPECT_FALSE(w->cnvAddSpellingSuggestion.MouseDown(2, 2));
-    ASSERT_EQ(frmInput::openings.size(), 1U);
-    EXPECT_EQ(frmInput::openings[0].inputType, 2);
+    EXPECT_EQ(mode, LectavoMod::InputTypes::SpellingSuggestion);
     EXPECT_EQ(frmCheck::existing(), w) << "the window stays on the word";
 
     SpellingMod::sessionCalls.clear();
