@@ -220,9 +220,12 @@ TEST_P(PredictionWindowStartTest, TheStartUpMakesTheWindowOnlyInTheEditionsWithP
     // already; it has once the period has passed again.
     clock().advance(frmPrediction::kLaunchPeriod);
     EXPECT_FALSE(w->loading);
-    EXPECT_TRUE(w->Visible());
     EXPECT_TRUE(w->hiddenFromUser);
     EXPECT_EQ(w->Bounds().Left, double(main().screenWidth + 100));
+    EXPECT_FALSE(w->Visible());
+    w->ShowToUser();
+    EXPECT_TRUE(w->Visible());
+    EXPECT_EQ(w->Bounds().Left, double(main().frmPredictLeft));
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, PredictionWindowStartTest,
