@@ -109,6 +109,7 @@ public:
 
 protected:
     void Opening() override;
+    void Closing() override;
     bool CancelClosing(bool appQuitting) override;
     void Moved() override;
     void Resizing() override;

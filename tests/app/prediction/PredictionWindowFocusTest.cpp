@@ -54,11 +54,13 @@ TEST_F(PredictionWindowTest, DISABLED_FocusStaysInTheFrontApplication)
     EXPECT_FALSE(w.widget()->isVisible()) << "a parked window stays on the screen";
     w.lblFSuggestion(0).setText(QStringLiteral("house"));
     w.ShowToUser();
+    // Back at its remembered left edge, as the window manager reports it.
     ASSERT_TRUE(waitFor(
         [&] {
-            return w.widget()->isVisible() && w.widget()->frameGeometry().left() < 1280;
+            return w.widget()->isVisible() && w.widget()->frameGeometry().left() == 600;
         },
-        3000));
+        3000))
+        << w.widget()->frameGeometry().left();
     pumpFor(300);
     EXPECT_EQ(QGuiApplication::focusWindow(), frontWindow) << "showing took the focus";
 

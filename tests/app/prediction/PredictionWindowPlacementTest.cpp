@@ -269,6 +269,24 @@ TEST_F(PredictionWindowTest, AMoveWhileParkedOrLoadingStoresNothing)
     EXPECT_EQ(main().frmPredictTop, 200);
 }
 
+TEST_F(PredictionWindowTest, ALateReportOfTheShownPlaceLeavesTheParkedWindowParked)
+{
+    frmPrediction &w = launched();
+    w.ShowToUser();
+    w.HideFromUser();
+    ASSERT_FALSE(w.Visible());
+    // The window system tells, after the parking, where the window stood while shown.
+    w.widget()->move(320, 210);
+    w.Event_Moved();
+    EXPECT_EQ(w.Bounds().Left, 2020);
+    EXPECT_TRUE(w.hiddenFromUser);
+    EXPECT_FALSE(App::shared().localWindowMoved);
+    EXPECT_EQ(main().frmPredictLeft, 300);
+    EXPECT_EQ(main().frmPredictTop, 200);
+    // Bounds read while parked (as the click monitor reads them) are the parked ones.
+    EXPECT_EQ(main().needs.predictionWindowBounds().left(), 2020);
+}
+
 TEST_F(PredictionWindowTest, TheEndOfAResizeOnScreenRemembersTheOuterSize)
 {
     frmPrediction &w = launched();

@@ -252,3 +252,29 @@ TEST_F(PredictionWindowTest, TheMainWindowsClosingClosesItForGoodStoringNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PredictionWindowTest, AWindowClosedBeforeItsLaunchRunsNoneOfIt)
+{
+    frmPrediction &w = frmPrediction::get();
+    w.Close();
+    clock().advance(frmPrediction::kLaunchPeriod);
+    EXPECT_FALSE(log().lines().contains(QStringLiteral("frmPrediction.tmrLaunch.Action")));
+    EXPECT_EQ(frmPrediction::existing(), nullptr);
+}
+
+TEST_F(PredictionWindowTest, TheWindowGoesWithTheProgramAndKeepsNoMenusOfIt)
+{
+    frmPrediction &w = launched();
+    ASSERT_NE(w.MenuBar(), nullptr);
+    app.reset();
+    // Closed, and so no open window whose menus the next program would take for its own;
+    // its destruction waits for the event loop.
+    EXPECT_TRUE(w.isClosed());
+    EXPECT_EQ(frmPrediction::existing(), nullptr);
+    const auto open = fw::DesktopWindow::openWindows();
+    EXPECT_EQ(std::find(open.begin(), open.end(), &w), open.end());
+}
+
+}  // namespace
