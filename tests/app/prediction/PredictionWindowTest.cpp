@@ -225,7 +225,13 @@ TEST_P(PredictionWindowStartTest, TheStartUpMakesTheWindowOnlyInTheEditionsWithP
     EXPECT_FALSE(w->Visible());
     w->ShowToUser();
     EXPECT_TRUE(w->Visible());
-    EXPECT_EQ(w->Bounds().Left, double(main().frmPredictLeft));
+    // At the place and size the settings gave, read before the window's launch ran.
+    const fw::Rect b = w->Bounds();
+    EXPECT_EQ(b.Left, double(main().frmPredictLeft));
+    EXPECT_EQ(b.Top, double(main().frmPredictTop));
+    EXPECT_EQ(b.Width, double(main().frmPredictWidth));
+    EXPECT_EQ(b.Height, double(main().frmPredictHeight));
+    EXPECT_GT(main().frmPredictWidth, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, PredictionWindowStartTest,
