@@ -1,5 +1,5 @@
 // The least bodies of the calls the input handling makes into subsystems whose routines are
-// not declared yet: the prediction engine and its window. Each logs that it was asked; the
+// not declared yet: the prediction engine. Each logs that it was asked; the
 // owner's real routine takes its place in InputFacet::needs when it is built.
 #include "core/GlobalMod.h"
 #include "input/InputFacet.h"
@@ -19,18 +19,8 @@ void installLeastNeeds(InputFacet::Needs &needs)
     needs.CompletePrediction = [note](std::int64_t) {
         note("frmMain.CompletePrediction");
     };
-    needs.HidePredictionWindow = [note] {
-        note("frmPrediction.HideFromUser");
-    };
-    // No prediction window exists yet: it counts as hidden, off every screen.
-    needs.predictionWindowHidden = [] {
-        return true;
-    };
     needs.partnerWindowHidden = [] {
         return true;
-    };
-    needs.predictionWindowBounds = [] {
-        return QRect(-100000, -100000, 0, 0);
     };
     needs.TellUser = [](const QString &message) {
         fw::MessageBox(message);

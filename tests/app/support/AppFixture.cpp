@@ -38,6 +38,7 @@
 #include "prediction/frmColour.h"
 #include "prediction/frmEditPredictionDictionary.h"
 #include "prediction/frmInput.h"
+#include "prediction/frmPrediction.h"
 #include "reading/SonwellMod.h"
 #include "reading/ToolbarPictures.h"
 #include "scanning/MathsMod.h"
@@ -57,6 +58,7 @@ void closeProgramWindows()
     fw::WindowInstance<frmColour>::reset();
     fw::WindowInstance<frmEditPredictionDictionary>::reset();
     fw::WindowInstance<frmInput>::reset();
+    frmPrediction::reset();
 }
 }  // namespace
 
