@@ -16,6 +16,7 @@
 #include "platform/framework/AtomicFile.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/Menu.h"
+#include "platform/framework/OpenFileDialog.h"
 #include "platform/framework/SaveFileDialog.h"
 #include "platform/framework/WindowInstance.h"
 #include "platform/macos/AccessibilityMBS.h"
@@ -82,6 +83,7 @@ void resetApplicationState()
     fw::setWriteFaultHook(nullptr);
     fw::setMenuChooser(nullptr);
     fw::setSaveFileDialogResponder(nullptr);
+    fw::setOpenFileDialogResponder(nullptr);
 
     // The platform's stand-ins.
     macos::setScriptHost(nullptr);
