@@ -2,6 +2,7 @@
 // argument list, executables and bundles by their program file.
 #include "extras/ExtrasLaunch.h"
 
+#include "core/QuitList.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Process.h"
 #include "platform/framework/Text.h"
@@ -311,18 +312,21 @@ void startApplication(const fw::FolderItem &item)
 
 bool bringRunningToFront(const fw::FolderItem &item)
 {
-    QString refusal;
-    const std::optional<Launch> launch = launchFor(item, refusal);
-    if (!launch)
+    if (item.isNull())
         return false;
-    const QString program = QFileInfo(launch->program).canonicalFilePath();
+    // The processes that are this application's, as the quit list counts them: a command
+    // that runs a shell, an interpreter or a launcher names no program of its own, and any
+    // of the user's processes of that program would be taken for the application.
+    const quitlist::Application application = quitlist::applicationOf(item.NativePath());
+    if (application.kind == quitlist::Application::Kind::None)
+        return false;
     const std::int64_t self = QCoreApplication::applicationPid();
     macos::ProcessMBS process;
     for (bool more = process.GetFirstProcess(); more; more = process.GetNextProcess()) {
         if (process.ProcessID() == self || process.UserID() != std::int64_t(macos::currentUserID()))
             continue;
         const fw::FolderItem exe = process.Path();
-        if (exe.isNull() || exe.NativePath() != program)
+        if (exe.isNull() || !application.owns(exe.NativePath()))
             continue;
         process.SetFrontProcessWithOptions(0);
         return true;

@@ -62,8 +62,10 @@ std::optional<Launch> launchFor(const fw::FolderItem &item, QString &refusal);
 // Starts the application entry and does not wait. Raises fw::Error with the refusal, or
 // when the program cannot be started.
 void startApplication(const fw::FolderItem &item);
-// When a process of the user runs the program the application entry starts, asks the first
-// such process to the front and answers true; false when none runs.
+// When a process of the user belongs to the application the entry names (as the quit list
+// counts them: core/QuitList.h), asks the first such process to the front and answers true;
+// false when none runs, or when the entry names no program of its own (its command runs a
+// shell, an interpreter, a launcher or a script), which then starts anew.
 bool bringRunningToFront(const fw::FolderItem &item);
 // Opens a web entry in the browser. Raises fw::Error (EINVAL) for an address that is no http
 // or https address.
