@@ -117,9 +117,12 @@ std::optional<DesktopEntry> readDesktopEntry(const QString &file)
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq <= 0)
             continue;
-        // Localised keys ("Name[sv]") are not the start's business.
         const QString key = line.left(eq).trimmed();
         const QString value = unescapedValue(line.mid(eq + 1).trimmed());
+        if (key.startsWith(QLatin1String("Name[")) && key.endsWith(QLatin1Char(']'))) {
+            entry.localizedNames.insert(key.mid(5, key.size() - 6), value);
+            continue;
+        }
         if (key == QLatin1String("Type"))
             entry.type = value;
         else if (key == QLatin1String("Name"))
@@ -138,6 +141,25 @@ std::optional<DesktopEntry> readDesktopEntry(const QString &file)
     if (!seenGroup)
         return std::nullopt;
     return entry;
+}
+
+QString applicationTitle(const fw::FolderItem &item, const QString &language)
+{
+    if (item.HasExtension(QStringLiteral("desktop")) && !item.IsFolder()) {
+        if (const auto entry = readDesktopEntry(item.NativePath())) {
+            QString code = language;
+            code.replace(QLatin1Char('-'), QLatin1Char('_'));
+            const QString bare = code.section(QLatin1Char('_'), 0, 0);
+            for (const QString &key : { code, bare }) {
+                const QString name = key.isEmpty() ? QString() : entry->localizedNames.value(key);
+                if (!name.trimmed().isEmpty())
+                    return name;
+            }
+            if (!entry->name.trimmed().isEmpty())
+                return entry->name;
+        }
+    }
+    return item.NameWithoutExtension();
 }
 
 std::optional<QStringList> execArguments(

@@ -11,6 +11,7 @@
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/Graphics.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -36,9 +37,15 @@ struct DesktopEntry
     QString icon;
     QString path;  // the working folder
     bool terminal = false;
+    QHash<QString, QString> localizedNames;  // "Name[sv]": "sv" to its value
 };
 // The entry of file; nullopt when the file is no readable desktop entry.
 std::optional<DesktopEntry> readDesktopEntry(const QString &file);
+
+// The name an application entry gets when the user adds it: a desktop entry's Name in the
+// language ("en-GB" takes Name[en_GB], then Name[en]), else its Name; any other file's name
+// without its extension.
+QString applicationTitle(const fw::FolderItem &item, const QString &language);
 
 // Exec split into its arguments, the program first, with the field codes expanded for a start
 // without files: %f %F %u %U and the deprecated codes go, %i gives "--icon" and the icon,

@@ -176,8 +176,10 @@ void frmExtras::AddApp(const fw::FolderItem &file, const QString &name, bool sta
         lstExtras.setRowImageAt(row, extras::applicationIcon(file));
         lstExtras.setCellTypeAt(row, 0, CellTypes::TextField);
         lstExtras.setCellTypeAt(row, 1, CellTypes::CheckBox);
+        lstExtras.setCellAlignmentAt(row, 1, fw::DesktopListBox::Alignments::Center);
         lstExtras.setCellCheckBoxValueAt(row, 1, start);
         lstExtras.setCellTypeAt(row, 2, CellTypes::CheckBox);
+        lstExtras.setCellAlignmentAt(row, 2, fw::DesktopListBox::Alignments::Center);
         lstExtras.setCellCheckBoxValueAt(row, 2, quit);
     });
 }
@@ -237,7 +239,8 @@ void frmExtras::segAddRemoveExtras_Pressed(int segmentIndex)
         case 0: {
             const fw::FolderItem file = chooseApplication();
             if (!file.isNull())
-                AddApp(file, file.NameWithoutExtension(), false, false);
+                AddApp(
+                    file, extras::applicationTitle(file, GlobalMod::strLanguage()), false, false);
             break;
         }
         case 1: {
@@ -271,7 +274,8 @@ void frmExtras::lstExtras_DropObject(const fw::DragItem &item)
                 + QMimeDatabase().mimeTypeForFile(item.File.NativePath()).name());
             QString refusal;
             if (extras::launchFor(item.File, refusal))
-                AddApp(item.File, item.File.NameWithoutExtension(), false, false);
+                AddApp(item.File, extras::applicationTitle(item.File, GlobalMod::strLanguage()),
+                    false, false);
             return;
         }
         if (!item.hasText() || !extras::isWebEntry(item.Text))

@@ -119,7 +119,9 @@ void frmExtrasWebsite::btnOK_Pressed()
             txtWeblink.SelectAll();
             return;
         }
-        fw::WindowInstance<frmExtras>::get().AddWebsite(address, title);
+        // Blanks around a pasted address would make it no web address in the list: it is
+        // fetched without them, and kept without them.
+        fw::WindowInstance<frmExtras>::get().AddWebsite(address.trimmed(), title);
         Close();
     });
 }

@@ -122,6 +122,10 @@ TEST_F(ExtrasEditorTest, TheRowsComeFromTheStoredListsWithoutDuplicatesOrMissing
     EXPECT_NE(editor.lstExtras.CellTypeAt(1, 1), CellTypes::CheckBox) << "a web site has no boxes";
     EXPECT_NE(editor.lstExtras.CellTypeAt(1, 2), CellTypes::CheckBox);
     EXPECT_EQ(editor.lstExtras.CellTypeAt(0, 0), CellTypes::TextField);
+    for (int column : { 1, 2 })
+        EXPECT_EQ(
+            editor.lstExtras.CellAlignmentAt(0, column), fw::DesktopListBox::Alignments::Center)
+            << "the boxes sit in the middle of their columns";
     EXPECT_FALSE(editor.lstExtras.RowImageAt(1).isNull());
     EXPECT_FALSE(editor.segAddRemoveExtras.SegmentAt(1).Enabled) << "no row selected";
     editor.lstExtras.setSelectedRowIndex(0);
@@ -217,7 +221,7 @@ TEST_F(ExtrasEditorTest, EditsAreStoredOnCloseAndTheMenusRebuilt)
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].Filter, QStringLiteral("desktop"));
     EXPECT_TRUE(asked[0].AllowAnyFile) << "programs have no extension";
-    EXPECT_EQ(editor.lstExtras.CellTextAt(2, 0), QStringLiteral("notes"));
+    EXPECT_EQ(editor.lstExtras.CellTextAt(2, 0), QStringLiteral("Notes")) << "its Name";
     EXPECT_FALSE(editor.lstExtras.CellCheckBoxValueAt(2, 1));
     // A cancelled dialog adds nothing.
     fw::setOpenFileDialogResponder([](const fw::OpenFileDialog &) {
@@ -304,6 +308,22 @@ TEST_F(ExtrasEditorTest, TheWebAddressDialogAddsTheAddressOrShowsItIsInvalid)
     ASSERT_EQ(editor.lstExtras.RowCount(), 1);
     EXPECT_EQ(editor.lstExtras.RowTagAt(0).toString(), QStringLiteral("www.example.org"));
     EXPECT_EQ(editor.lstExtras.CellTextAt(0, 0), QStringLiteral("www.example.org"));
+
+    // A pasted address with blanks around it is kept without them, so it stays a web site.
+    frmExtrasWebsite &again = fw::WindowInstance<frmExtrasWebsite>::get();
+    again.Show();
+    again.txtWeblink.setText(QStringLiteral("  https://example.net/\t"));
+    again.btnOK_Pressed();
+    ASSERT_EQ(editor.lstExtras.RowCount(), 2);
+    EXPECT_EQ(editor.lstExtras.RowTagAt(1).toString(), QStringLiteral("https://example.net/"));
+    // Blanks alone are no address: the message, and the dialog stays.
+    shown.clear();
+    frmExtrasWebsite &blank = fw::WindowInstance<frmExtrasWebsite>::get();
+    blank.Show();
+    blank.txtWeblink.setText(QStringLiteral("   "));
+    blank.btnOK_Pressed();
+    EXPECT_EQ(shown, QStringList { AppTexts::strErrorInvalidURL() });
+    EXPECT_EQ(editor.lstExtras.RowCount(), 2);
 }
 
 TEST_F(ExtrasEditorTest, TheWebSiteSegmentShowsTheDialogAtTheEditorsWidthAndItAddsTheRow)
@@ -415,7 +435,7 @@ TEST_F(ExtrasEditorTest, ADroppedApplicationOrWebAddressIsAppendedAndOtherDropsI
     };
     EXPECT_TRUE(drop(editor, files(notes).get()));
     ASSERT_EQ(editor.lstExtras.RowCount(), 2);
-    EXPECT_EQ(editor.lstExtras.CellTextAt(1, 0), QStringLiteral("notes"));
+    EXPECT_EQ(editor.lstExtras.CellTextAt(1, 0), QStringLiteral("Notes")) << "its Name";
     EXPECT_TRUE(drop(editor, files(tool).get()));
     EXPECT_EQ(editor.lstExtras.RowCount(), 2) << "already in the list";
     // Another file whose path differs only in letter case counts as the same entry.

@@ -147,6 +147,35 @@ protected:
     QString program;
 };
 
+TEST_F(ExtrasLaunchTest, AnAddedApplicationIsNamedByItsDesktopEntryInTheInterfaceLanguage)
+{
+    const QString calculator = desktopEntry(QStringLiteral("org.example.Calculator.desktop"),
+        "Type=Application\nName=Calculator\nName[sv]=Kalkylator\nName[en_GB]=Calculator (UK)"
+        "\nName[de]=\nExec="
+            + program.toUtf8());
+    const QString nameless = desktopEntry(QStringLiteral("org.example.Nameless.desktop"),
+        "Type=Application\nExec=" + program.toUtf8());
+    struct Case
+    {
+        QString file;
+        const char *language;
+        const char *title;
+    };
+    const Case cases[] = {
+        { calculator, "sv", "Kalkylator" },
+        { calculator, "en-GB", "Calculator (UK)" },
+        { calculator, "en-US", "Calculator" },
+        { calculator, "de", "Calculator" },  // an empty translation is none
+        { calculator, "", "Calculator" },
+        { nameless, "sv", "org.example.Nameless" },
+        { program, "sv", "tool" },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(extras::applicationTitle(fw::FolderItem(c.file), QString::fromLatin1(c.language)),
+            QString::fromUtf8(c.title))
+            << c.file.toStdString() << " " << c.language;
+}
+
 TEST_F(ExtrasLaunchTest, ADesktopEntryStartsItsProgramWithItsArgumentsNeverAShellLine)
 {
     const QString entry = desktopEntry(QStringLiteral("tool.desktop"),
