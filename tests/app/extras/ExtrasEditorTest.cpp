@@ -202,6 +202,55 @@ TEST_F(ExtrasEditorTest, TheEditCommandsBringTheOpenEditorForwardWithItsRowsInta
     EXPECT_EQ(again->lstExtras.RowTagAt(0).toString(), QStringLiteral("https://a.example"));
 }
 
+TEST_F(ExtrasEditorTest, ClosingStoresTheRowsOnlySoMissingApplicationsAndListedSitesGo)
+{
+    frmMain &m = frmMain::shared();
+    const QString gone = root + QStringLiteral("/gone.desktop");
+    struct Case
+    {
+        const char *name;
+        std::vector<QVariant> files;
+        std::vector<QVariant> onStartup;
+        std::vector<QVariant> onQuit;
+        QStringList storedUrls;
+    };
+    const Case cases[] = {
+        { "empty", {}, {}, {}, {} },
+        { "a missing application and a site in the start and quit lists",
+            { entry(gone, QStringLiteral("Gone")),
+                entry(QStringLiteral("https://example.org"), QStringLiteral("Example")) },
+            { QVariant(gone), QVariant(QStringLiteral("https://example.org")) },
+            { QVariant(gone), QVariant(QStringLiteral("https://example.org")) },
+            { QStringLiteral("https://example.org") } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m.extrasFiles = c.files;
+        m.extrasFilesOnStartup = c.onStartup;
+        m.extrasFilesOnQuit = c.onQuit;
+        frmExtras &editor = open();
+        EXPECT_FALSE(editor.segAddRemoveExtras.SegmentAt(1).Enabled);
+        editor.Close();
+        const auto stored = m.userPrefs->arrayForKey(QStringLiteral("ExtrasFiles"));
+        ASSERT_TRUE(stored);
+        QStringList urls;
+        for (const QVariant &v : *stored)
+            urls << v.toMap().value(QStringLiteral("url")).toString();
+        EXPECT_EQ(urls, c.storedUrls);
+        // Stored as empty lists, not left out.
+        EXPECT_EQ(
+            m.userPrefs->stringArrayForKey(QStringLiteral("ExtrasFilesOnStartup")), QStringList {});
+        EXPECT_EQ(
+            m.userPrefs->stringArrayForKey(QStringLiteral("ExtrasFilesOnQuit")), QStringList {});
+        EXPECT_TRUE(m.extrasFilesOnStartup.empty());
+        EXPECT_TRUE(m.extrasFilesOnQuit.empty());
+        fw::DesktopMenuItem *menu = m.MenuBar()->Child(QStringLiteral("mnuExtras"));
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->Count(), 1 + urls.size()) << "the shown entries and Edit...";
+        EXPECT_EQ(menu->MenuAt(menu->Count() - 1).Name(), QStringLiteral("mnuEditExtras"));
+    }
+}
+
 TEST_F(ExtrasEditorTest, EditsAreStoredOnCloseAndTheMenusRebuilt)
 {
     frmMain &m = frmMain::shared();
