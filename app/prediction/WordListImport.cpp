@@ -67,7 +67,9 @@ void frmInput::btnOther_Pressed()
         frmMain &m = frmMain::shared();
         fw::OpenFileDialog dialog;
         dialog.Title = App::strImport();
-        dialog.Filter = QStringLiteral("text/plain");
+        // Word lists are mostly ".txt" files; one with another name may still be chosen.
+        dialog.Filter = QStringLiteral("txt");
+        dialog.AllowAnyFile = true;
         const fw::FolderItem last = m.predictionFileInputDirectory;
         dialog.InitialFolder
             = !last.isNull() && last.IsFolder() ? last : fw::SpecialFolder::Documents();

@@ -31,8 +31,16 @@ std::unique_ptr<QFileDialog> makeQtOpenDialog(const OpenFileDialog &d)
     dialog->setFileMode(QFileDialog::ExistingFile);
     if (!d.Title.isEmpty())
         dialog->setWindowTitle(d.Title);
-    if (!d.Filter.isEmpty())
-        dialog->setMimeTypeFilters({ d.Filter });
+    QStringList filters;
+    if (!d.Filter.isEmpty()) {
+        const QString pattern = QStringLiteral("*.") + d.Filter;
+        filters << (d.FilterName.isEmpty()
+                ? pattern
+                : d.FilterName + QStringLiteral(" (") + pattern + QLatin1Char(')'));
+    }
+    if (d.Filter.isEmpty() || d.AllowAnyFile)
+        filters << QStringLiteral("* (*)");
+    dialog->setNameFilters(filters);
     if (!d.InitialFolder.isNull() && d.InitialFolder.IsFolder())
         dialog->setDirectory(d.InitialFolder.NativePath());
     return dialog;

@@ -123,7 +123,8 @@ TEST_F(WordListImportTest, TheDialogAsksForPlainTextWhereTheLastListWas)
     import();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].Title, QStringLiteral("Import"));
-    EXPECT_EQ(asked[0].Filter, QStringLiteral("text/plain"));
+    EXPECT_EQ(asked[0].Filter, QStringLiteral("txt"));
+    EXPECT_TRUE(asked[0].AllowAnyFile);
     EXPECT_EQ(asked[0].InitialFolder, fw::SpecialFolder::Documents()) << "nothing stored yet";
     EXPECT_EQ(main().predictionFileInputDirectory, fw::FolderItem(path(QStringLiteral("lists"))));
 
