@@ -15,6 +15,11 @@
 // by default. A text file given as the first argument replaces the English texts, a second one
 // the Swedish text.
 #include "bench/Percentile.h"
+#include "mainwindow/MapItem.h"
+#include "mainwindow/SettingsLoadingRules.h"
+#include "platform/framework/FolderItem.h"
+#include "platform/framework/SQLiteDatabase.h"
+#include "prediction/PredictionEngine.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -22,6 +27,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <hunspell.hxx>
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -94,13 +101,37 @@ QString loadText(const QString &path)
     return path.contains(QStringLiteral("/man/")) ? manPageText(text) : text;
 }
 
+bool wordLetter(QChar c)
+{
+    return c.isLetterOrNumber();
+}
+
+// The word that the text's blanks at its end follow, "" when something else comes between.
+QString wordBefore(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1] == u' ' || text[end - 1] == u'\n' || text[end - 1] == u'\t'))
+        --end;
+    if (end == text.size())
+        return {};
+    qsizetype start = end;
+    while (start > 0
+        && (wordLetter(text[start - 1]) || text[start - 1] == u'\''
+            || text[start - 1] == QChar(0x2019)))
+        --start;
+    while (start < end && !wordLetter(text[start]))
+        ++start;
+    return text.mid(start, end - start);
+}
+
 // A suggestion engine as the benchmark types into it.
 class Engine
 {
 public:
     virtual ~Engine() = default;
-    // The suggestions shown for the word being typed, typed after the text before it.
-    virtual QStringList suggest(const QString &before, const QString &word) = 0;
+    // The suggestions shown for the word being typed, typed after the text before it, into
+    // out; false when the engine asks for nothing (it shows no suggestions then).
+    virtual bool suggest(const QString &before, const QString &word, QStringList &out) = 0;
     // A word that is finished (typed or picked), for an engine that learns from it.
     virtual void finished(const QString &before, const QString &word) = 0;
 };
@@ -116,13 +147,13 @@ public:
         presage_ = std::make_unique<Presage>(this, "/etc/presage.xml");
         qputenv("HOME", previous);
     }
-    QStringList suggest(const QString &before, const QString &word) override
+    bool suggest(const QString &before, const QString &word, QStringList &out) override
     {
         past_ = QString(before.right(kContext) + word).toStdString();
-        QStringList out;
+        out.clear();
         for (const std::string &s : presage_->predict())
             out.append(QString::fromStdString(s));
-        return out;
+        return true;
     }
     void finished(const QString &, const QString &) override
     {
@@ -140,19 +171,80 @@ private:
     std::unique_ptr<Presage> presage_;
 };
 
+// The program's engine over a fresh copy of a shipped basic dictionary, chosen alone (the
+// "(Basic dictionary only)" row), with the language's phonetic rules and the default options:
+// by likelihood, next words after a word and a blank, learning of frequency, new words that the
+// spelling dictionary accepts and word order.
+class OurEngine final : public Engine
+{
+public:
+    OurEngine(const QString &code, const QString &hunspell)
+        : hunspell_(("/usr/share/hunspell/" + hunspell.toStdString() + ".aff").c_str(),
+            ("/usr/share/hunspell/" + hunspell.toStdString() + ".dic").c_str())
+    {
+        const QString folder = resources + u'/' + code + QStringLiteral(".lproj");
+        const QString copy = copy_.filePath(QStringLiteral("base.db"));
+        QFile::copy(folder + QStringLiteral("/Prediction/base.db"), copy);
+        db_.setDatabaseFile(fw::FolderItem(copy));
+        db_.Connect();
+        db_.BeginTransaction();
+        QFile rules(folder + QStringLiteral("/phonetic_rules.txt"));
+        if (rules.open(QIODevice::ReadOnly))
+            for (auto &[lookup, mapsTo] :
+                settingsload::parseSingleEqualsLines(QString::fromUtf8(rules.readAll())))
+                rules_.push_back(MapItem { lookup, mapsTo });
+    }
+    bool suggest(const QString &before, const QString &word, QStringList &out) override
+    {
+        out.clear();
+        std::vector<QString> list;
+        if (word.isEmpty()) {
+            const QString previous = wordBefore(before);
+            if (previous.isEmpty())
+                return false;
+            list = prediction::NextWords(db_, previous.toLower());
+        } else {
+            std::vector<QString> basicList;
+            prediction::Suggest(
+                &db_, nullptr, word, prediction::CaseTypeOf(word), rules_, {}, {}, list, basicList);
+        }
+        for (const QString &s : list)
+            out.append(s);
+        return true;
+    }
+    void finished(const QString &before, const QString &word) override
+    {
+        prediction::LearningOptions options;
+        options.frequency = options.newWords = options.wordOrder = options.addOnlyCorrect = true;
+        const bool spelledOk = hunspell_.spell(word.toStdString());
+        const auto failed = [](int, const QString &) {};
+        prediction::LearnWord(
+            db_, nullptr, word, spelledOk, options, failed, [&](const QString &w) {
+                prediction::InsertWord(db_, w);
+            });
+        const QString previous = wordBefore(before);
+        if (!previous.isEmpty())
+            prediction::LearnPair(db_, nullptr, previous.toLower(), word, spelledOk, options,
+                failed, [&](const QString &p, const QString &n) {
+                    prediction::InsertPair(db_, p, n);
+                });
+    }
+
+private:
+    QTemporaryDir copy_;
+    fw::SQLiteDatabase db_;
+    std::vector<MapItem> rules_;
+    Hunspell hunspell_;
+};
+
 struct Typing
 {
-    std::vector<double> ms;  // each suggestion query
+    std::vector<double> ms;  // each suggestion query (a keystroke that asks for none is left out)
     long characters = 0;  // keys without prediction
     long keys = 0;  // keys pressed with it, picks included
     long words = 0;
     long picked = 0;
 };
-
-bool wordLetter(QChar c)
-{
-    return c.isLetterOrNumber();
-}
 
 // Whether word is among the first five suggestions, whatever its letter case.
 bool shown(const QStringList &suggestions, const QString &word)
@@ -185,15 +277,16 @@ Typing type(Engine &engine, const QString &text)
         const QString word = text.mid(i, end - i);
         const QString before = text.left(i);
         ++t.words;
+        QStringList suggestions;
         for (qsizetype typed = 0;; ++typed) {
             const auto start = std::chrono::steady_clock::now();
-            const QStringList suggestions = engine.suggest(before, word.left(typed));
-            t.ms.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count());
+            const bool asked = engine.suggest(before, word.left(typed), suggestions);
+            const auto stop = std::chrono::steady_clock::now();
+            if (asked)
+                t.ms.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
             if (typed == word.size())
                 break;
-            if (shown(suggestions, word)) {
+            if (asked && shown(suggestions, word)) {
                 ++t.keys;
                 ++t.picked;
                 break;
@@ -253,6 +346,32 @@ int main(int argc, char **argv)
             [&text](benchmark::State &state) {
                 typeWith(state, text, [] {
                     return std::make_unique<PresageEngine>();
+                });
+            })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseRealTime();
+    }
+    for (const Text &text : englishTexts) {
+        benchmark::RegisterBenchmark(
+            QString(QStringLiteral("BM_Typing_Ours/") + text.name).toStdString().c_str(),
+            [&text](benchmark::State &state) {
+                typeWith(state, text, [] {
+                    return std::make_unique<OurEngine>(
+                        QStringLiteral("en-GB"), QStringLiteral("en_GB"));
+                });
+            })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseRealTime();
+    }
+    for (const Text &text : swedishTexts) {
+        benchmark::RegisterBenchmark(
+            QString(QStringLiteral("BM_Typing_Ours_Swedish/") + text.name).toStdString().c_str(),
+            [&text](benchmark::State &state) {
+                typeWith(state, text, [] {
+                    return std::make_unique<OurEngine>(
+                        QStringLiteral("sv"), QStringLiteral("sv_SE"));
                 });
             })
             ->Unit(benchmark::kMillisecond)
