@@ -240,10 +240,13 @@ private:
 struct Typing
 {
     std::vector<double> ms;  // each suggestion query (a keystroke that asks for none is left out)
+    // The same split by what was typed of the word: nothing (next words), one letter, more.
+    std::vector<double> nextMs, firstLetterMs, laterMs;
     long characters = 0;  // keys without prediction
     long keys = 0;  // keys pressed with it, picks included
     long words = 0;
     long picked = 0;
+    long pickedNext = 0;  // picked before a letter of it was typed
 };
 
 // Whether word is among the first five suggestions, whatever its letter case.
@@ -282,13 +285,17 @@ Typing type(Engine &engine, const QString &text)
             const auto start = std::chrono::steady_clock::now();
             const bool asked = engine.suggest(before, word.left(typed), suggestions);
             const auto stop = std::chrono::steady_clock::now();
-            if (asked)
-                t.ms.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+            if (asked) {
+                const double ms = std::chrono::duration<double, std::milli>(stop - start).count();
+                t.ms.push_back(ms);
+                (typed == 0 ? t.nextMs : typed == 1 ? t.firstLetterMs : t.laterMs).push_back(ms);
+            }
             if (typed == word.size())
                 break;
             if (asked && shown(suggestions, word)) {
                 ++t.keys;
                 ++t.picked;
+                t.pickedNext += typed == 0;
                 break;
             }
             ++t.keys;
@@ -308,6 +315,10 @@ void report(benchmark::State &state, const Typing &t)
     state.counters["characters"] = double(t.characters);
     state.counters["words"] = double(t.words);
     state.counters["picked"] = double(t.picked);
+    state.counters["picked_untyped"] = double(t.pickedNext);
+    state.counters["next_p99_ms"] = percentile(t.nextMs, 0.99);
+    state.counters["letter1_p99_ms"] = percentile(t.firstLetterMs, 0.99);
+    state.counters["letters2_p99_ms"] = percentile(t.laterMs, 0.99);
 }
 
 template <typename Make> void typeWith(benchmark::State &state, const Text &text, Make make)
