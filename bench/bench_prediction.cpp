@@ -351,6 +351,13 @@ int main(int argc, char **argv)
             }
         }
     }
+    for (const char *code : { "en-GB", "sv" }) {
+        const QString base = resources + u'/' + QLatin1String(code) + ".lproj/Prediction/base.db";
+        if (!QFile::exists(base)) {
+            std::fprintf(stderr, "bench_prediction: no dictionary %s\n", qPrintable(base));
+            return 1;
+        }
+    }
     for (const Text &text : englishTexts) {
         benchmark::RegisterBenchmark(
             QString(QStringLiteral("BM_Typing_Presage/") + text.name).toStdString().c_str(),
