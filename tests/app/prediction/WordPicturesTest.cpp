@@ -92,7 +92,7 @@ TEST_F(WordPicturesTest, TheWordsOwnPictureInEnglishElseTheFirstMapEntry)
         { "the map's first entry decides", "sv", { { "katt", "cat" }, { "katt", "dog" } }, "katt",
             "red at 41,91, #000000" },
         { "a first entry without its file hides, though a later one has one", "sv",
-            { { "katt", "lion" }, { "katt", "cat" } }, "katt", "-" },
+            { { "katt", "unpictured" }, { "katt", "cat" } }, "katt", "-" },
         { "letter case is ignored in the map", "sv", { { "katt", "cat" } }, "Katt",
             "red at 41,91, #000000" },
         { "a word that names a file elsewhere", "en-GB", {}, "../Pictures/cat", "-" },
