@@ -19,10 +19,13 @@
 
 // The least bodies of the calls into subsystems not built yet (InputNeedsLeast.cpp).
 void installLeastNeeds(InputFacet::Needs &needs);
+// The prediction window's part (PredictionWindowNeeds.cpp).
+void installPredictionWindowNeeds(InputFacet::Needs &needs);
 
 InputFacet::InputFacet()
 {
     installLeastNeeds(needs);
+    installPredictionWindowNeeds(needs);
     needs.RefreshPredictWindow = [this](const QString &typed) {
         self().RefreshPredictWindow(typed);
     };

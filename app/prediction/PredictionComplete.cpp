@@ -1,15 +1,17 @@
 // Completing a chosen suggestion in the front application: the letters still missing, or,
 // when what was typed does not begin the word, Backspaces for it and then the whole word,
 // followed by one space, each character a key press of its own with the event loop running
-// between them. A pick that arrives while a completion types is ignored: its keys would land
-// between this one's and garble the user's text. Characters are typed as they are: the key
-// synthesis takes any character the keyboard layout can produce.
+// between them. A pick by row takes the word its row of the prediction window shows. A pick
+// that arrives while a completion types is ignored: its keys would land between this one's
+// and garble the user's text. Characters are typed as they are: the key synthesis takes any
+// character the keyboard layout can produce.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/macos/RemoteControlMBS.h"
+#include "prediction/frmPrediction.h"
 
 namespace {
 
@@ -78,4 +80,18 @@ void PredictionFacet::CompletePrediction(const QString &word, const QString &typ
             QStringLiteral("PredictionSuggestionSelected "), QStringLiteral("Feature"),
             QStringLiteral("Prediction"));
     });
+}
+
+void PredictionFacet::CompletePrediction(std::int64_t row)
+{
+    QString word;
+    const bool read = fw::guard(
+        "frmMain.CompletePrediction",
+        [&] {
+            word = frmPrediction::get().lblFSuggestion(static_cast<int>(row)).Text();
+            return true;
+        },
+        false);
+    if (read)
+        CompletePrediction(word, self().echoWordText);
 }

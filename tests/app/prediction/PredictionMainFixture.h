@@ -1,6 +1,6 @@
 // The fixture of the engine's main-window routines: a chosen dictionary "Words" and the basic
 // one with words and pairs of each case's own, opened by the program's own loading inside
-// their transactions, prediction on, and the calls into the prediction window counted.
+// their transactions, prediction on, and the hiding of the prediction window counted.
 // Rows are read back through the program's connections, so what the learning wrote into the
 // open transactions shows.
 #pragma once
@@ -10,6 +10,7 @@
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "platform/framework/SQLiteDatabase.h"
+#include "prediction/frmPrediction.h"
 
 #include <sqlite3.h>
 
@@ -70,8 +71,14 @@ protected:
         ASSERT_TRUE(main().predictDBBase);
         main().bPredicting = true;
         GlobalMod::state().canUseGA = true;  // the loading read the stored consent
+        hideCounted();
+    }
+    // Hiding is counted, and parks the window as the program's call does.
+    void hideCounted()
+    {
         main().needs.HidePredictionWindow = [this] {
             ++hides;
+            frmPrediction::get().HideFromUser();
         };
     }
     void fill(

@@ -34,6 +34,7 @@
 #include "platform/macos/UserAccount.h"
 #include "platform/macos/Workspace.h"
 #include "prediction/frmColour.h"
+#include "prediction/frmPrediction.h"
 #include "reading/SonwellMod.h"
 #include "reading/ToolbarPictures.h"
 #include "scanning/MathsMod.h"
@@ -51,6 +52,7 @@ void closeProgramWindows()
     fw::WindowInstance<frmLanguageProfiles>::reset();
     fw::WindowInstance<frmSpellingReport>::reset();
     fw::WindowInstance<frmColour>::reset();
+    frmPrediction::reset();
 }
 }  // namespace
 
