@@ -14,7 +14,8 @@ void PredictionFacet::showPredictionWindow()
 
 void PredictionFacet::hidePredictionWindow()
 {
-    if (self().needs.HidePredictionWindow)
+    // A window not made yet shows nothing: hiding it must not make one.
+    if (frmPrediction::existing() && self().needs.HidePredictionWindow)
         self().needs.HidePredictionWindow();
 }
 

@@ -259,6 +259,11 @@ TEST_F(PredictionSuggestionsTest, TheSwitchSetsEveryIndicatorAndReportsUserSwitc
 {
     openAnimals();
     GlobalMod::state().currentApplicationNameNotOurselves = QStringLiteral("Editor");
+    // Switching off makes no window only to hide it.
+    main().PressPrediction(false);
+    EXPECT_FALSE(frmPrediction::existing());
+    EXPECT_EQ(hides, 0);
+    frmPrediction::get().ShowToUser();
     main().toolPredictShowing = true;
     main().InitialiseToolbarButtons();
     ASSERT_TRUE(main().toolPredict);
