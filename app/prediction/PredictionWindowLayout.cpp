@@ -72,8 +72,9 @@ void frmPrediction::Event_Resizing()
 void frmPrediction::cnvSuggestionPicture_Paint(fw::DesktopCanvas &canvas, fw::Graphics &g)
 {
     fw::guard("frmPrediction.cnvSuggestionPicture.Paint", [&] {
+        // The canvas is transparent: each paint starts from the row's fill beneath it, so
+        // clearing it first would cut a hole through the fill.
         const fw::DesktopCanvas &holder = cnvSuggestionPictureFullSize(canvas.Index());
-        g.ClearRectangle(0, 0, double(canvas.Width()), double(canvas.Height()));
         const fw::Picture stored = holder.Backdrop();
         if (stored.isNull())
             return;

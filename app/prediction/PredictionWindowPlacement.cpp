@@ -1,8 +1,6 @@
 // Where the prediction window stands and when it shows: the one-time set-up of its launch
 // timer, bringing it back to its remembered left edge and parking it past every display, its
-// colours, and remembering its place and size when the user moves, resizes or closes it. The
-// window is never hidden by the window system: parking keeps it mapped, so it comes back at
-// once and keeps its frame.
+// colours, and remembering its place and size when the user moves, resizes or closes it.
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
@@ -93,6 +91,7 @@ void frmPrediction::tmrLaunch_Action()
         ApplyPictureVisibility();
         ResizeForm();
         setVisible(true);
+        shownOnce_ = true;
         // The frame's margins are known only once the window shows: the remembered bounds
         // are the outer ones, so they are applied again with the frame.
         const fw::Rect remembered { double(m.frmPredictLeft), double(m.frmPredictTop),
@@ -118,6 +117,10 @@ void frmPrediction::ShowToUser()
         fw::Rect bounds = Bounds();
         bounds.Left = double(m.frmPredictLeft);
         placeByCode(bounds);
+        // Back from parking: shown again where it now stands, without being activated. Before
+        // the launch has shown it, it stays invisible.
+        if (shownOnce_ && !Visible())
+            Show();
         ResizeForm();
         hiddenFromUser = false;
         GlobalMod::DebugPrint(QStringLiteral("SHOW Predict window left = %1 Visible = %2")
@@ -133,6 +136,11 @@ void frmPrediction::HideFromUser()
         hiddenFromUser = true;
         fw::Rect bounds = Bounds();
         bounds.Left = double(frmMain::shared().screenWidth + 100);
+        // A window manager keeps part of a window it manages on the screen however far the
+        // window is sent, and reports that place back. So the window leaves the screen first
+        // and is then parked, where nothing moves it.
+        if (Visible())
+            Hide();
         placeByCode(bounds);
         GlobalMod::DebugPrint(
             QStringLiteral("HIDE Predict window left = %1").arg(whole(Bounds().Left)));
@@ -168,7 +176,17 @@ void frmPrediction::Event_Moved()
         return;
     fw::guard("frmPrediction.Moved", [&] {
         frmMain &m = frmMain::shared();
-        const fw::Rect bounds = Bounds();
+        fw::Rect bounds = Bounds();
+        // No one moves a parked window off the screen: this is the window system reporting,
+        // late, where it showed the window before it was parked. The window goes back to its
+        // parked place, and nothing is remembered.
+        if (hiddenFromUser && !Visible()) {
+            if (bounds.Left != double(m.screenWidth + 100)) {
+                bounds.Left = double(m.screenWidth + 100);
+                placeByCode(bounds);
+            }
+            return;
+        }
         if (loading || bounds.Left >= double(m.screenWidth))
             return;
         App::shared().localWindowMoved = true;

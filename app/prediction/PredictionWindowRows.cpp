@@ -86,10 +86,13 @@ bool frmPrediction::lblMore_MouseDown(std::int64_t, std::int64_t)
 {
     fw::guard("frmPrediction.lblMore.MouseDown", [&] {
         frmMain &m = frmMain::shared();
+        // A press can come while a picked word is still being typed (the event loop runs
+        // between its keys): the flag that typing holds must stay set after the page turn.
+        const bool typing = m.completingPrediction;
         m.completingPrediction = true;
         m.currentPredictPage += 1;
         m.ShowPredictionPage(m.currentPredictPage);
-        m.completingPrediction = false;
+        m.completingPrediction = typing;
     });
     return false;
 }

@@ -221,6 +221,14 @@ void frmPrediction::Opening()
     Event_Opening();
 }
 
+void frmPrediction::Closing()
+{
+    // A closed window waits for its destruction; nothing of it may run meanwhile, as the main
+    // window may be gone.
+    tmrLaunch_.setRunMode(fw::Timer::RunModes::Off);
+    tmrEcho_.setRunMode(fw::Timer::RunModes::Off);
+}
+
 bool frmPrediction::CancelClosing(bool appQuitting)
 {
     return Event_CancelClosing(appQuitting);

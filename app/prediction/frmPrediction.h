@@ -4,8 +4,8 @@
 // rows a more-marker leads to the next page. It floats above every application and never
 // takes the keyboard focus, so a click on it leaves the focus in the application the chosen
 // word is typed into. It is made once, stays open for the program's life and is parked past
-// the right edge of all displays instead of being hidden (HideFromUser), and brought back to
-// its remembered left edge (ShowToUser). The main window's prediction code fills the rows
+// the right edge of all displays (HideFromUser), where it is also taken off the screen, and
+// brought back to its remembered left edge (ShowToUser). The main window's prediction code fills the rows
 // (lblFSuggestion, the full-size canvases' backdrops, lblMore's visibility) and reads them.
 // One instance: get() makes it when none is open. Main thread only.
 #pragma once
@@ -72,7 +72,8 @@ public:
     // visibility and row layout, and clears hiddenFromUser. It neither shows nor activates
     // the window, and keeps its top edge and size.
     void ShowToUser();
-    // Sets hiddenFromUser and parks the window past the right edge of all displays.
+    // Sets hiddenFromUser and parks the window past the right edge of all displays, taken off
+    // the screen until ShowToUser brings it back.
     void HideFromUser();
     // Lays the five rows and the more-marker out for the window's content size.
     void ResizeForm();
@@ -108,6 +109,7 @@ public:
 
 protected:
     void Opening() override;
+    void Closing() override;
     bool CancelClosing(bool appQuitting) override;
     void Moved() override;
     void Resizing() override;
@@ -133,4 +135,6 @@ private:
     fw::Timer tmrLaunch_ { kLaunchPeriod };
     fw::Timer tmrEcho_ { kEchoPeriod };
     bool placingByCode_ = false;
+    // The launch has shown the window: from then on ShowToUser shows it after parking.
+    bool shownOnce_ = false;
 };

@@ -194,10 +194,11 @@ TEST_F(PredictionWindowTest, ARowWithoutAStoredPicturePaintsNothing)
 {
     frmPrediction w;
     w.ResizeForm();
+    // What lies beneath (the row's fill) stays as it was.
     const QImage painted = paintRow(w, 0, QColor(9, 9, 9));
     for (int y = 0; y < painted.height(); ++y)
         for (int x = 0; x < painted.width(); ++x)
-            ASSERT_EQ(painted.pixelColor(x, y).alpha(), 0) << x << "," << y;
+            ASSERT_EQ(painted.pixelColor(x, y), QColor(9, 9, 9)) << x << "," << y;
 }
 
 TEST_F(PredictionWindowTest, EachStepOfALiveResizeLaysTheRowsOutAgain)

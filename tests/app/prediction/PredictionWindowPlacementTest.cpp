@@ -38,7 +38,8 @@ TEST_F(PredictionWindowTest, TheLaunchPlacesColoursLaysOutShowsAndParksTheWindow
     clock().advance(frmPrediction::kLaunchPeriod);
     EXPECT_TRUE(log().lines().contains(QStringLiteral("frmPrediction.tmrLaunch.Action")));
     EXPECT_FALSE(w.loading);
-    EXPECT_TRUE(w.Visible());
+    // Parked, and off the screen as well.
+    EXPECT_FALSE(w.Visible());
     EXPECT_TRUE(w.hiddenFromUser);
     const fw::Rect b = w.Bounds();
     EXPECT_EQ(b.Left, 1920 + 100);
@@ -103,12 +104,13 @@ TEST_F(PredictionWindowTest, AShowingBeforeTheLaunchLeavesTheWindowInvisibleUnti
     EXPECT_FALSE(w.hiddenFromUser);
     EXPECT_EQ(w.Bounds().Left, 300);
     clock().advance(frmPrediction::kLaunchPeriod);
-    EXPECT_TRUE(w.Visible());
+    EXPECT_FALSE(w.Visible());
     EXPECT_TRUE(w.hiddenFromUser);
     EXPECT_EQ(w.Bounds().Left, 2020);
     w.ShowToUser();
     EXPECT_EQ(w.Bounds().Left, 300);
     EXPECT_FALSE(w.hiddenFromUser);
+    EXPECT_TRUE(w.Visible());
 }
 
 TEST_F(PredictionWindowTest, ParkingGoesPastTheTotalWidthOfTheDisplaysAndStaysThere)
@@ -121,7 +123,7 @@ TEST_F(PredictionWindowTest, ParkingGoesPastTheTotalWidthOfTheDisplaysAndStaysTh
     EXPECT_EQ(w.Bounds().Left, 3940);
     EXPECT_TRUE(w.hiddenFromUser);
     EXPECT_EQ(w.Bounds().Top, 200);
-    EXPECT_TRUE(w.Visible());
+    EXPECT_FALSE(w.Visible());
     EXPECT_TRUE(log().lines().contains(QStringLiteral("frmPrediction.HideFromUser")));
     EXPECT_TRUE(log().lines().contains(QStringLiteral("HIDE Predict window left = 3940")));
     w.HideFromUser();
@@ -265,6 +267,24 @@ TEST_F(PredictionWindowTest, AMoveWhileParkedOrLoadingStoresNothing)
     EXPECT_FALSE(App::shared().localWindowMoved);
     EXPECT_EQ(main().frmPredictLeft, 300);
     EXPECT_EQ(main().frmPredictTop, 200);
+}
+
+TEST_F(PredictionWindowTest, ALateReportOfTheShownPlaceLeavesTheParkedWindowParked)
+{
+    frmPrediction &w = launched();
+    w.ShowToUser();
+    w.HideFromUser();
+    ASSERT_FALSE(w.Visible());
+    // The window system tells, after the parking, where the window stood while shown.
+    w.widget()->move(320, 210);
+    w.Event_Moved();
+    EXPECT_EQ(w.Bounds().Left, 2020);
+    EXPECT_TRUE(w.hiddenFromUser);
+    EXPECT_FALSE(App::shared().localWindowMoved);
+    EXPECT_EQ(main().frmPredictLeft, 300);
+    EXPECT_EQ(main().frmPredictTop, 200);
+    // Bounds read while parked (as the click monitor reads them) are the parked ones.
+    EXPECT_EQ(main().needs.predictionWindowBounds().left(), 2020);
 }
 
 TEST_F(PredictionWindowTest, TheEndOfAResizeOnScreenRemembersTheOuterSize)

@@ -247,4 +247,14 @@ TEST_F(PredictionWindowRowsTest, APressOnTheMarkerTurnsToTheNextPageWithoutEndOr
     EXPECT_FALSE(main().completingPrediction);
 }
 
+TEST_F(PredictionWindowRowsTest, APageTurnDuringTheTypingOfAPickedWordLeavesTheTypingMarked)
+{
+    frmPrediction &w = filled();
+    main().currentPredictPage = 0;
+    main().completingPrediction = true;
+    EXPECT_FALSE(w.lblMore_MouseDown(1, 1));
+    EXPECT_EQ(main().currentPredictPage, 1);
+    EXPECT_TRUE(main().completingPrediction);
+}
+
 }  // namespace

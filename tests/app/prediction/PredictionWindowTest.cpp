@@ -220,9 +220,18 @@ TEST_P(PredictionWindowStartTest, TheStartUpMakesTheWindowOnlyInTheEditionsWithP
     // already; it has once the period has passed again.
     clock().advance(frmPrediction::kLaunchPeriod);
     EXPECT_FALSE(w->loading);
-    EXPECT_TRUE(w->Visible());
     EXPECT_TRUE(w->hiddenFromUser);
     EXPECT_EQ(w->Bounds().Left, double(main().screenWidth + 100));
+    EXPECT_FALSE(w->Visible());
+    w->ShowToUser();
+    EXPECT_TRUE(w->Visible());
+    // At the place and size the settings gave, read before the window's launch ran.
+    const fw::Rect b = w->Bounds();
+    EXPECT_EQ(b.Left, double(main().frmPredictLeft));
+    EXPECT_EQ(b.Top, double(main().frmPredictTop));
+    EXPECT_EQ(b.Width, double(main().frmPredictWidth));
+    EXPECT_EQ(b.Height, double(main().frmPredictHeight));
+    EXPECT_GT(main().frmPredictWidth, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, PredictionWindowStartTest,
@@ -246,6 +255,32 @@ TEST_F(PredictionWindowTest, TheMainWindowsClosingClosesItForGoodStoringNothing)
     EXPECT_EQ(frmPrediction::existing(), nullptr);
     EXPECT_EQ(main().frmPredictLeft, left);
     EXPECT_EQ(main().frmPredictWidth, width);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PredictionWindowTest, AWindowClosedBeforeItsLaunchRunsNoneOfIt)
+{
+    frmPrediction &w = frmPrediction::get();
+    w.Close();
+    clock().advance(frmPrediction::kLaunchPeriod);
+    EXPECT_FALSE(log().lines().contains(QStringLiteral("frmPrediction.tmrLaunch.Action")));
+    EXPECT_EQ(frmPrediction::existing(), nullptr);
+}
+
+TEST_F(PredictionWindowTest, TheWindowGoesWithTheProgramAndKeepsNoMenusOfIt)
+{
+    frmPrediction &w = launched();
+    ASSERT_NE(w.MenuBar(), nullptr);
+    app.reset();
+    // Closed, and so no open window whose menus the next program would take for its own;
+    // its destruction waits for the event loop.
+    EXPECT_TRUE(w.isClosed());
+    EXPECT_EQ(frmPrediction::existing(), nullptr);
+    const auto open = fw::DesktopWindow::openWindows();
+    EXPECT_EQ(std::find(open.begin(), open.end(), &w), open.end());
 }
 
 }  // namespace
