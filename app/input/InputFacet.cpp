@@ -29,6 +29,15 @@ InputFacet::InputFacet()
     needs.RefreshPredictWindow = [this](const QString &typed) {
         self().RefreshPredictWindow(typed);
     };
+    needs.UpdatePredictedWordData = [this](const QString &word) {
+        self().UpdatePredictedWordData(word);
+    };
+    needs.PredictNextWord = [this](const QString &word) {
+        self().PredictNextWord(word);
+    };
+    needs.CompletePrediction = [this](std::int64_t row) {
+        self().CompletePrediction(row);
+    };
     needs.SpeakIt = [this](const QString &text, LectavoMod::VoiceStatus status,
                         bool applyPronunciation, const QString &caller) {
         self().SpeakIt(text, status, applyPronunciation, caller);

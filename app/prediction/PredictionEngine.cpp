@@ -24,20 +24,34 @@ std::optional<QString> applied(const MapItem &rule, const QString &t)
     return rule.mapsTo + QStringView(t).mid(n);
 }
 
-QString suggestionSql(std::size_t patterns, bool alphabetical)
+// How many characters a pattern fixes before its first wildcard.
+qsizetype fixedLength(const QString &pattern)
+{
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern.at(i) == u'%' || pattern.at(i) == u'_')
+            return i;
+    }
+    return pattern.size();
+}
+
+// A pattern that fixes fewer characters matches thousands of rows.
+constexpr qsizetype kBroadPattern = 3;
+
+QString suggestionSql(std::size_t patterns, bool alphabetical, bool broad)
 {
     QString where = QStringLiteral("matchText LIKE ?1");
     for (std::size_t i = 2; i <= patterns; ++i)
         where += QStringLiteral(" OR matchText LIKE ?%1").arg(i);
-    if (alphabetical) {
-        return QStringLiteral("SELECT text FROM tbl_Prediction WHERE %1 ORDER BY text ASC, score "
-                              "DESC LIMIT %2")
-            .arg(where)
+    if (alphabetical || !broad) {
+        return QStringLiteral("SELECT text FROM tbl_Prediction WHERE %1 ORDER BY %2 LIMIT %3")
+            .arg(where,
+                alphabetical ? QStringLiteral("text ASC, score DESC")
+                             : QStringLiteral("score DESC, text ASC"))
             .arg(kRowsPerQuery);
     }
-    // By likelihood, the score of the last row offered is found first from the index of
-    // matchText and score alone; only rows that reach it are read from the table and sorted.
-    // A short word matches thousands of rows, and this keeps its keystroke quick.
+    // A broad pattern by likelihood: the score of the last row offered is found first from the
+    // index of matchText and score alone, and only rows that reach it are read from the table
+    // and sorted. For a narrow one the second pass costs more than it saves.
     return QStringLiteral("SELECT text FROM tbl_Prediction WHERE (%1) AND score >= coalesce(("
                           "SELECT score FROM tbl_Prediction WHERE %1 ORDER BY score DESC LIMIT 1 "
                           "OFFSET %3), -9223372036854775807 - 1) ORDER BY score DESC, text ASC "
@@ -113,10 +127,14 @@ std::vector<QString> MatchingWords(
         values.emplace_back(p);
     std::vector<QString> rows;
     rows.reserve(kRowsPerQuery);
-    db.SelectEach(suggestionSql(values.size(), alphabetical), values, [&](sqlite3_stmt *row) {
-        rows.push_back(fw::SQLiteDatabase::TextColumn(row, 0));
-        return true;
-    });
+    bool broad = fixedLength(patterns.main) < kBroadPattern;
+    for (const QString &p : patterns.alternatives)
+        broad = broad || fixedLength(p) < kBroadPattern;
+    db.SelectEach(
+        suggestionSql(values.size(), alphabetical, broad), values, [&](sqlite3_stmt *row) {
+            rows.push_back(fw::SQLiteDatabase::TextColumn(row, 0));
+            return true;
+        });
     return rows;
 }
 

@@ -250,6 +250,41 @@ TEST_F(PredictionEngineTest, AtMostAHundredRowsFromEachDictionary)
     EXPECT_EQ(list.back(), QStringLiteral("w050"));
 }
 
+TEST_F(PredictionEngineTest, ShortAndLongWordsGetTheRowsOfThePlainQuery)
+{
+    // Many rows with few scores, so ties fall at the hundredth row: the quicker statement of a
+    // short word must offer exactly the rows, in the order, of the plain one.
+    std::vector<QByteArray> names;
+    std::vector<Row> rows;
+    const char *starts[] = { "sa", "sb", "st", "str", "stre", "t" };
+    for (const char *start : starts) {
+        for (int i = 0; i < 80; ++i)
+            names.push_back(QByteArray(start) + QByteArray::number(i * 7 % 80));
+    }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        rows.push_back({ names[i].constData(), names[i].constData(), int(i * 13 % 5) });
+    auto db = dictionary("Ties", rows);
+    const std::vector<MapItem> rules { { "st", "t" } };
+    for (const char *typed : { "s", "st", "str", "stre", "t", "s*", "st_e", "x" }) {
+        for (bool alphabetical : { false, true }) {
+            SCOPED_TRACE(std::string(typed) + (alphabetical ? " alphabetical" : ""));
+            const Patterns p = LikePatterns(QString::fromUtf8(typed), rules);
+            QString sql = QStringLiteral("SELECT text FROM tbl_Prediction WHERE matchText LIKE ?");
+            fw::SQLValues values { p.main };
+            for (const QString &alt : p.alternatives) {
+                sql += QStringLiteral(" OR matchText LIKE ?");
+                values.emplace_back(alt);
+            }
+            sql += alphabetical ? QStringLiteral(" ORDER BY text ASC, score DESC LIMIT 100")
+                                : QStringLiteral(" ORDER BY score DESC, text ASC LIMIT 100");
+            std::vector<QString> expected;
+            for (auto r = db->SelectSQL(sql, values); !r.AfterLastRow(); r.MoveToNextRow())
+                expected.push_back(r.ColumnAt(0).StringValue());
+            EXPECT_EQ(MatchingWords(*db, p, alphabetical), expected);
+        }
+    }
+}
+
 TEST_F(PredictionEngineTest, PassedOverWordsAreLeftOutOnlyWhenTheOptionSaysSo)
 {
     auto db = dictionary("Words", { { "house", "house", 3 }, { "hour", "hour", 2 } });
