@@ -259,9 +259,7 @@ TEST_F(PredictionEditorTest, ANewWordAlreadyListedInAnyCaseIsOnlySelected)
     EXPECT_TRUE(messages.isEmpty());
 }
 
-// Left for the prediction engine's AddPredictionWord, which stores the word: enable this case
-// once it is built (until then the word is never stored, and the case above holds).
-TEST_F(PredictionEditorTest, DISABLED_ANewWordIsStoredListedInOrderAndSelected)
+TEST_F(PredictionEditorTest, ANewWordIsStoredListedInOrderAndSelected)
 {
     frmEditPredictionDictionary &e = edit();
     e.segAddRemoveEntry.PressSegment(0);
