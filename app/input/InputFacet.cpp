@@ -196,7 +196,8 @@ void InputFacet::CheckKeyboardLayout()
     fw::guard("frmMain.CheckKeyboardLayout", [&] {
         const QString name = macos::RemoteControlMBS::MacKeyboardName();
         GlobalMod::DebugPrint(QStringLiteral("frmMain.CheckKeyboardLayout: ") + name);
-        if (name != currentKeyboardName)
+        // A layout without a name (some X servers give none) is mapped once all the same.
+        if (name != currentKeyboardName || self().lstKeycodes.RowCount() == 0)
             MapKeycodes();
     });
 }
