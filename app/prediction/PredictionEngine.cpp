@@ -180,28 +180,29 @@ SuggestOutcome Suggest(fw::SQLiteDatabase *chosen, fw::SQLiteDatabase *basic, co
     basicList.clear();
     const Patterns patterns = LikePatterns(typed, rules);
     const std::vector<QString> *ignore = options.leaveOutIgnored ? &ignored : nullptr;
+    // One dictionary's rows into target; the database's message when its query failed.
+    const auto query
+        = [&](fw::SQLiteDatabase &db, std::vector<QString> &target) -> std::optional<QString> {
+        try {
+            AppendSuggestions(
+                target, MatchingWords(db, patterns, options.alphabetical), caseType, ignore);
+        } catch (const fw::DatabaseException &e) {
+            return e.message();
+        } catch (const fw::DatabaseIOError &e) {
+            return e.message();
+        }
+        return std::nullopt;
+    };
     if (!chosen)
         throw fw::NilObjectError(QStringLiteral("No prediction dictionary is open"));
-    try {
-        AppendSuggestions(
-            list, MatchingWords(*chosen, patterns, options.alphabetical), caseType, ignore);
-    } catch (const fw::DatabaseException &e) {
-        return { QueryFailure::Chosen, e.message() };
-    } catch (const fw::DatabaseIOError &e) {
-        return { QueryFailure::Chosen, e.message() };
-    }
+    if (const auto failed = query(*chosen, list))
+        return { QueryFailure::Chosen, *failed };
     if (!options.includeBasic)
         return {};
     if (!basic)
         throw fw::NilObjectError(QStringLiteral("The basic prediction dictionary is not open"));
-    try {
-        AppendSuggestions(
-            basicList, MatchingWords(*basic, patterns, options.alphabetical), caseType, ignore);
-    } catch (const fw::DatabaseException &e) {
-        return { QueryFailure::Basic, e.message() };
-    } catch (const fw::DatabaseIOError &e) {
-        return { QueryFailure::Basic, e.message() };
-    }
+    if (const auto failed = query(*basic, basicList))
+        return { QueryFailure::Basic, *failed };
     MergeWithoutDuplicates(list, basicList);
     return {};
 }

@@ -2,11 +2,9 @@
 // one is installed. Without a screen it never blocks.
 #include "platform/framework/OpenFileDialog.h"
 
-#include "platform/framework/DesktopWindow.h"
-#include "platform/framework/SystemLog.h"
+#include "platform/framework/FileDialogShow.h"
 
 #include <QFileDialog>
-#include <QGuiApplication>
 
 namespace fw {
 
@@ -53,19 +51,9 @@ FolderItem OpenFileDialog::ShowModal()
         OpenFileDialogResponder r = responder();  // it may replace itself
         return r(*this);
     }
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
-        systemLog(QStringLiteral("OpenFileDialog: no screen to ask for a file; cancelled"));
-        return {};
-    }
-    const std::unique_ptr<QFileDialog> dialog = detail::makeQtOpenDialog(*this);
-    detail::standAboveFloatingWindow(*dialog);
-    if (dialog->exec() != QDialog::Accepted)
-        return {};
-    const QStringList chosen = dialog->selectedFiles();
-    if (chosen.isEmpty() || chosen.front().isEmpty())
-        return {};
-    return FolderItem(chosen.front());
+    return detail::showFileDialog("OpenFileDialog", [this] {
+        return detail::makeQtOpenDialog(*this);
+    });
 }
 
 }  // namespace fw

@@ -3,6 +3,7 @@
 // for the word being typed, the keyboard stays with that application, and F1 or a click on a
 // row completes the word there.
 #include "RunningProgram.h"
+#include "Waiting.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -17,35 +18,17 @@ namespace {
 
 using integration::Desktop;
 using integration::ProgramHome;
-using Clock = std::chrono::steady_clock;
 
-bool waitUntil(const std::function<bool()> &done, int ms)
-{
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < end) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-}
-
-void stop(QProcess &p)
-{
-    if (p.state() == QProcess::NotRunning)
-        return;
-    p.terminate();
-    if (!p.waitForFinished(3000)) {
-        p.kill();
-        p.waitForFinished(3000);
-    }
-}
+using integration::stop;
+using integration::waitUntil;
 
 // The typing client's last reported text.
 class ClientText
 {
 public:
-    explicit ClientText(QProcess &client) : client_(client) { }
+    explicit ClientText(QProcess &client)
+        : client_(client)
+    { }
     QString now()
     {
         // Without an event loop the output arrives only while the process is waited on.
@@ -138,8 +121,8 @@ protected:
 
 TEST_F(PredictionProgramTest, TypingInAnotherApplicationShowsSuggestionsAndF1CompletesTheWord)
 {
-    ASSERT_TRUE(home.start(program, desktop.display(), 60000,
-        QStringLiteral(LECTAVO_MAIN_EDITION_PROGRAM)))
+    ASSERT_TRUE(
+        home.start(program, desktop.display(), 60000, QStringLiteral(LECTAVO_MAIN_EDITION_PROGRAM)))
         << program.readAllStandardError().toStdString();
 
     client.setProcessEnvironment(home.environment(desktop.display()));

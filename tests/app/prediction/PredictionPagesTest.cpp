@@ -115,7 +115,7 @@ TEST_F(PredictionPagesTest, AnEmptyFirstPageHidesTheWindowAndLeavesItsRows)
 
 TEST_F(PredictionPagesTest, PicturesOnlyWhileTheOptionIsShownAndTicked)
 {
-    main().predictionContenderList = { "cat", "dog" };
+    main().predictionContenderList = { "cat", "unpictured" };
     pictures(true, true);
     main().ShowPredictionPage(0);
     EXPECT_FALSE(win().cnvSuggestionPictureFullSize(0).Backdrop().isNull());
