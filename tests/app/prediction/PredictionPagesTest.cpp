@@ -3,10 +3,13 @@
 // the option, a pick of a row typing that row's word, and a page turned by the more-marker.
 #include "app/input/InputTestSupport.h"
 #include "app/prediction/PredictionMainFixture.h"
+#include "app/support/PictureFolder.h"
 #include "prediction/frmPrediction.h"
 
 #include <QDir>
 #include <QImage>
+
+#include <optional>
 
 namespace {
 
@@ -18,12 +21,10 @@ protected:
     void SetUp() override
     {
         PredictionMainTest::SetUp();
-        previousFolder = fw::Picture::resourceFolder();
-        folder = path(QStringLiteral("Resources/Pictures"));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        fw::Picture::setResourceFolder(folder);
-        for (const QString &name : QDir(previousFolder).entryList({ QStringLiteral("*.png") }))
-            QFile::copy(previousFolder + u'/' + name, folder + u'/' + name);
+        // The windows' own pictures come along.
+        pictureFolder.emplace(path(QStringLiteral("Resources/Pictures")), true);
+        folder = pictureFolder->path();
+        ASSERT_TRUE(pictureFolder->exists());
         QImage image(20, 10, QImage::Format_ARGB32);
         image.fill(QColor(200, 0, 0));
         ASSERT_TRUE(image.save(folder + QStringLiteral("/cat.png")));
@@ -32,7 +33,7 @@ protected:
     void TearDown() override
     {
         frmPrediction::reset();
-        fw::Picture::setResourceFolder(previousFolder);
+        pictureFolder.reset();
         PredictionMainTest::TearDown();
     }
     frmPrediction &win() { return frmPrediction::get(); }
@@ -60,7 +61,7 @@ protected:
         main().chkPredictShowPictures.setValue(ticked);
     }
 
-    QString previousFolder;
+    std::optional<apptest::PictureFolder> pictureFolder;
     QString folder;
 };
 

@@ -3,6 +3,7 @@
 // scaled to the row in the light and in the dark appearance, and offscreen pictures of both go
 // to the build's screenshots folder for review.
 #include "PredictionWindowSupport.h"
+#include "app/support/PictureFolder.h"
 #include "core/GlobalMod.h"
 #include "support/Screenshots.h"
 
@@ -12,6 +13,7 @@
 #include <QWidget>
 
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -24,10 +26,9 @@ protected:
     {
         PredictionWindowTest::SetUp();
         GlobalMod::state().appLanguage = QStringLiteral("en-GB");
-        previousFolder = fw::Picture::resourceFolder();
-        folder = path(QStringLiteral("Resources/Pictures"));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        fw::Picture::setResourceFolder(folder);
+        pictureFolder.emplace(path(QStringLiteral("Resources/Pictures")), false);
+        folder = pictureFolder->path();
+        ASSERT_TRUE(pictureFolder->exists());
         // A black roof and a red wall: a house; a green disc: a tree.
         QImage house(60, 60, QImage::Format_ARGB32);
         house.fill(Qt::transparent);
@@ -54,7 +55,7 @@ protected:
     }
     void TearDown() override
     {
-        fw::Picture::setResourceFolder(previousFolder);
+        pictureFolder.reset();
         PredictionWindowTest::TearDown();
     }
 
@@ -84,7 +85,7 @@ protected:
             int(double(c.Top()) + fy * double(c.Height())));
     }
 
-    QString previousFolder;
+    std::optional<apptest::PictureFolder> pictureFolder;
     QString folder;
 };
 
