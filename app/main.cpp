@@ -23,6 +23,10 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(icon);
     App::Options options;
     options.fromProcess = true;
+#ifdef LECTAVO_PROGRAM_EDITION
+    // The tests' build of another edition from the same parts.
+    options.edition = static_cast<LectavoType>(LECTAVO_PROGRAM_EDITION);
+#endif
     options.documents
         = App::documentsFromArguments(QCoreApplication::arguments().mid(1), QDir::currentPath());
     App app(options);

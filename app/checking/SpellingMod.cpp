@@ -4,11 +4,12 @@
 
 #include "checking/CheckWindowFacet.h"
 #include "checking/SpellingModParts.h"
-#include "checking/frmInputLeast.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Guard.h"
+#include "platform/framework/WindowInstance.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
+#include "prediction/frmInput.h"
 
 namespace SpellingMod {
 
@@ -51,7 +52,7 @@ void resetState()
     frmNeridaGrammarCloseButtonPressed = true;
     sessionCalls.clear();
     frmCheck::reset();
-    frmInput::openings.clear();
+    fw::WindowInstance<frmInput>::reset();
 }
 
 void SetupSpeller(bool force)

@@ -3,7 +3,6 @@
 #include "analytics/GoogleAnalyticsMod.h"
 #include "checking/SpellingMod.h"
 #include "checking/SpellingModParts.h"
-#include "checking/frmInputLeast.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
@@ -11,6 +10,7 @@
 #include "platform/framework/Guard.h"
 #include "platform/framework/TextStream.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
+#include "prediction/frmInput.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -94,11 +94,7 @@ void AddSpellingSuggestion()
 {
     fw::guard("SpellingMod.AddSpellingSuggestion", [&] {
         frmMain::shared().SwitchToApp(GlobalMod::state().appTitle);
-        frmInput::Opening opening;
-        opening.label = App::strNewWord() + u':';
-        opening.title = App::strNewWord();
-        opening.inputType = 2;
-        frmInput::ShowModal(opening);
+        frmInput::OpenForSpellingSuggestion();
     });
 }
 

@@ -17,6 +17,7 @@
 #include "platform/framework/Text.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "platform/macos/ScriptHost.h"
+#include "prediction/frmPrediction.h"
 
 #include <QApplication>
 
@@ -95,6 +96,9 @@ App::~App()
     predictStatusMenuItem = nullptr;
     mainStatusItem.reset();
     playStatusItem.reset();
+    // The prediction window lives for the program's run; when the program ends without the
+    // main window's closing (which closes it), it must not outlive the menus it shows.
+    frmPrediction::reset();
     mainWindow_.reset();
     fw::setPreferredLanguagesProvider({});
     fw::removeFrameworkTranslations();

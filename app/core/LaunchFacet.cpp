@@ -31,6 +31,7 @@
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "platform/macos/ProcessMBS.h"
 #include "platform/macos/X11FrontApplicationSource.h"
+#include "prediction/frmPrediction.h"
 #include "scanning/OcravoMod.h"
 
 #include <QCoreApplication>
@@ -344,6 +345,9 @@ void LaunchFacet::buildLaunchSequence()
                     menu().setVisible(name, false);
                 w.LoadTableHeadings();
                 w.CheckHomophoneStatus();
+                const LectavoType edition = App::shared().currentTarget;
+                if (edition != LectavoType::SE && edition != LectavoType::Pomerel)
+                    frmPrediction::get().Show();
                 menu()
                     .item(QStringLiteral("mnuAppHelp"))
                     .setText(LectavoMenu::helpItemText(int(App::shared().currentTarget)));
@@ -472,6 +476,9 @@ void LaunchFacet::buildLaunchSequence()
                 for (fw::DesktopWindow *window : fw::DesktopWindow::openWindows()) {
                     if (window == &w || dynamic_cast<frmLogging *>(window))
                         continue;
+                    // The prediction window closes for good now instead of parking.
+                    if (auto *prediction = dynamic_cast<frmPrediction *>(window))
+                        prediction->appClosing = true;
                     window->Close();
                 }
             } },

@@ -17,6 +17,16 @@ enum class CurrentApplications : std::int64_t {
     PowerPoint = 6,
 };
 
+// What the text of the one-line input window is for.
+enum class InputTypes : std::int64_t {
+    NewPredictionDictionary = 0,
+    PredictionWord = 1,
+    SpellingSuggestion = 2,
+    UserWordListWord = 3,
+    NewUserWordList = 4,
+    CloseOnly = 5,
+};
+
 // The reading highlight mode.
 enum class HighlightTypes : std::int64_t {
     None = 0,

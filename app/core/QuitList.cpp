@@ -364,6 +364,21 @@ Application applicationOf(const QString &entry)
     }
     if (type == fs::file_type::regular && path.endsWith(QStringLiteral(".desktop")))
         return desktopEntryApplication(path);
+    // A program of its own, as the editor takes one; a shell, an interpreter, a launcher or a
+    // script runs other programs, whose processes are not this entry's.
+    const QFileInfo info(path);
+    if (type == fs::file_type::regular && info.isExecutable()) {
+        if (isLauncher(path, entry))
+            return refused(QStringLiteral("“%1” starts other programs").arg(nameOf(entry)));
+        QFile programText(path);
+        if (programText.open(QIODevice::ReadOnly) && programText.read(2) == "#!")
+            return refused(QStringLiteral("“%1” is a script: its processes run its interpreter")
+                               .arg(nameOf(entry)));
+        Application app;
+        app.kind = Application::Kind::Program;
+        app.path = path;
+        return app;
+    }
     return refused(QStringLiteral("“%1” is no application").arg(nameOf(path)));
 }
 

@@ -8,6 +8,8 @@
 //   program its command starts (looked up in PATH, links followed). A command that starts a
 //   shell, an interpreter, a launcher or a script names no program of its own: the processes
 //   of that program belong to many applications, or run another program;
+// - a program file itself (executable, links followed), by the same rule: the processes that
+//   run it, unless it is a shell, an interpreter, a launcher or a script;
 // - its own installed folder ("/opt/<name>"): the processes whose executable lies in it. The
 //   folder holds its program at its top or in its "bin" folder, and is no system folder: not a
 //   folder of programs (/usr/bin, /usr/lib, /usr/libexec, /usr/local/bin, /snap/bin, the folders

@@ -2,6 +2,7 @@
 // argument list, executables and bundles by their program file.
 #include "extras/ExtrasLaunch.h"
 
+#include "core/QuitList.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Process.h"
 #include "platform/framework/Text.h"
@@ -116,9 +117,12 @@ std::optional<DesktopEntry> readDesktopEntry(const QString &file)
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq <= 0)
             continue;
-        // Localised keys ("Name[sv]") are not the start's business.
         const QString key = line.left(eq).trimmed();
         const QString value = unescapedValue(line.mid(eq + 1).trimmed());
+        if (key.startsWith(QLatin1String("Name[")) && key.endsWith(QLatin1Char(']'))) {
+            entry.localizedNames.insert(key.mid(5, key.size() - 6), value);
+            continue;
+        }
         if (key == QLatin1String("Type"))
             entry.type = value;
         else if (key == QLatin1String("Name"))
@@ -137,6 +141,25 @@ std::optional<DesktopEntry> readDesktopEntry(const QString &file)
     if (!seenGroup)
         return std::nullopt;
     return entry;
+}
+
+QString applicationTitle(const fw::FolderItem &item, const QString &language)
+{
+    if (item.HasExtension(QStringLiteral("desktop")) && !item.IsFolder()) {
+        if (const auto entry = readDesktopEntry(item.NativePath())) {
+            QString code = language;
+            code.replace(QLatin1Char('-'), QLatin1Char('_'));
+            const QString bare = code.section(QLatin1Char('_'), 0, 0);
+            for (const QString &key : { code, bare }) {
+                const QString name = key.isEmpty() ? QString() : entry->localizedNames.value(key);
+                if (!name.trimmed().isEmpty())
+                    return name;
+            }
+            if (!entry->name.trimmed().isEmpty())
+                return entry->name;
+        }
+    }
+    return item.NameWithoutExtension();
 }
 
 std::optional<QStringList> execArguments(
@@ -311,18 +334,21 @@ void startApplication(const fw::FolderItem &item)
 
 bool bringRunningToFront(const fw::FolderItem &item)
 {
-    QString refusal;
-    const std::optional<Launch> launch = launchFor(item, refusal);
-    if (!launch)
+    if (item.isNull())
         return false;
-    const QString program = QFileInfo(launch->program).canonicalFilePath();
+    // The processes that are this application's, as the quit list counts them: a command
+    // that runs a shell, an interpreter or a launcher names no program of its own, and any
+    // of the user's processes of that program would be taken for the application.
+    const quitlist::Application application = quitlist::applicationOf(item.NativePath());
+    if (application.kind == quitlist::Application::Kind::None)
+        return false;
     const std::int64_t self = QCoreApplication::applicationPid();
     macos::ProcessMBS process;
     for (bool more = process.GetFirstProcess(); more; more = process.GetNextProcess()) {
         if (process.ProcessID() == self || process.UserID() != std::int64_t(macos::currentUserID()))
             continue;
         const fw::FolderItem exe = process.Path();
-        if (exe.isNull() || exe.NativePath() != program)
+        if (exe.isNull() || !application.owns(exe.NativePath()))
             continue;
         process.SetFrontProcessWithOptions(0);
         return true;

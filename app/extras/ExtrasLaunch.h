@@ -11,6 +11,7 @@
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/Graphics.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -36,9 +37,15 @@ struct DesktopEntry
     QString icon;
     QString path;  // the working folder
     bool terminal = false;
+    QHash<QString, QString> localizedNames;  // "Name[sv]": "sv" to its value
 };
 // The entry of file; nullopt when the file is no readable desktop entry.
 std::optional<DesktopEntry> readDesktopEntry(const QString &file);
+
+// The name an application entry gets when the user adds it: a desktop entry's Name in the
+// language ("en-GB" takes Name[en_GB], then Name[en]), else its Name; any other file's name
+// without its extension.
+QString applicationTitle(const fw::FolderItem &item, const QString &language);
 
 // Exec split into its arguments, the program first, with the field codes expanded for a start
 // without files: %f %F %u %U and the deprecated codes go, %i gives "--icon" and the icon,
@@ -62,8 +69,10 @@ std::optional<Launch> launchFor(const fw::FolderItem &item, QString &refusal);
 // Starts the application entry and does not wait. Raises fw::Error with the refusal, or
 // when the program cannot be started.
 void startApplication(const fw::FolderItem &item);
-// When a process of the user runs the program the application entry starts, asks the first
-// such process to the front and answers true; false when none runs.
+// When a process of the user belongs to the application the entry names (as the quit list
+// counts them: core/QuitList.h), asks the first such process to the front and answers true;
+// false when none runs, or when the entry names no program of its own (its command runs a
+// shell, an interpreter, a launcher or a script), which then starts anew.
 bool bringRunningToFront(const fw::FolderItem &item);
 // Opens a web entry in the browser. Raises fw::Error (EINVAL) for an address that is no http
 // or https address.

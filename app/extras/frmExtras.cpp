@@ -13,26 +13,28 @@
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/MessageDialog.h"
+#include "platform/framework/OpenFileDialog.h"
 #include "platform/framework/Text.h"
 #include "platform/framework/WindowInstance.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 
-#include <QFileDialog>
+#include <QMimeDatabase>
 
 namespace {
 
 using CellTypes = fw::DesktopListBox::CellTypes;
 using State = fw::DesktopListBox::CheckBoxStates;
 
-// The user picks one application: a desktop entry or a program.
-fw::FolderItem chooseApplication(QWidget *parent)
+// The user picks one application: a desktop entry, or a program through the dialog's choice
+// of any file.
+fw::FolderItem chooseApplication()
 {
-    if (auto &chooser = frmExtras::applicationChooser())
-        return chooser();
-    const QString file
-        = QFileDialog::getOpenFileName(parent, QString(), QStringLiteral("/usr/share/applications"),
-            App::strExtras() + QStringLiteral(" (*.desktop);;* (*)"));
-    return file.isEmpty() ? fw::FolderItem() : fw::FolderItem(file);
+    fw::OpenFileDialog dialog;
+    dialog.Filter = QStringLiteral("desktop");
+    dialog.FilterName = App::strExtras();
+    dialog.AllowAnyFile = true;
+    dialog.InitialFolder = fw::FolderItem(QStringLiteral("/usr/share/applications"));
+    return dialog.ShowModal();
 }
 
 bool hasRowTagged(const fw::DesktopListBox &list, const QString &address)
@@ -51,12 +53,6 @@ bool listed(const std::vector<QVariant> &list, const QString &address)
 }
 
 }  // namespace
-
-std::function<fw::FolderItem()> &frmExtras::applicationChooser()
-{
-    static std::function<fw::FolderItem()> chooser;
-    return chooser;
-}
 
 frmExtras::frmExtras()
     : fw::DesktopWindow(Kinds::Document)
@@ -180,8 +176,10 @@ void frmExtras::AddApp(const fw::FolderItem &file, const QString &name, bool sta
         lstExtras.setRowImageAt(row, extras::applicationIcon(file));
         lstExtras.setCellTypeAt(row, 0, CellTypes::TextField);
         lstExtras.setCellTypeAt(row, 1, CellTypes::CheckBox);
+        lstExtras.setCellAlignmentAt(row, 1, fw::DesktopListBox::Alignments::Center);
         lstExtras.setCellCheckBoxValueAt(row, 1, start);
         lstExtras.setCellTypeAt(row, 2, CellTypes::CheckBox);
+        lstExtras.setCellAlignmentAt(row, 2, fw::DesktopListBox::Alignments::Center);
         lstExtras.setCellCheckBoxValueAt(row, 2, quit);
     });
 }
@@ -239,9 +237,10 @@ void frmExtras::segAddRemoveExtras_Pressed(int segmentIndex)
     fw::guard("frmExtras.segAddRemoveExtras.Pressed", [&] {
         switch (segmentIndex) {
         case 0: {
-            const fw::FolderItem file = chooseApplication(widget());
+            const fw::FolderItem file = chooseApplication();
             if (!file.isNull())
-                AddApp(file, file.NameWithoutExtension(), false, false);
+                AddApp(
+                    file, extras::applicationTitle(file, GlobalMod::strLanguage()), false, false);
             break;
         }
         case 1: {
@@ -271,9 +270,12 @@ void frmExtras::lstExtras_DropObject(const fw::DragItem &item)
     fw::guard("frmExtras.lstExtras.DropObject", [&] {
         if (item.hasFile()) {
             GlobalMod::DebugPrint(QStringLiteral("dragFile = ") + item.File.NativePath());
+            GlobalMod::DebugPrint(QStringLiteral("dragFile.Type = ")
+                + QMimeDatabase().mimeTypeForFile(item.File.NativePath()).name());
             QString refusal;
             if (extras::launchFor(item.File, refusal))
-                AddApp(item.File, item.File.NameWithoutExtension(), false, false);
+                AddApp(item.File, extras::applicationTitle(item.File, GlobalMod::strLanguage()),
+                    false, false);
             return;
         }
         if (!item.hasText() || !extras::isWebEntry(item.Text))

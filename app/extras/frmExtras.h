@@ -42,9 +42,6 @@ public:
     fw::DesktopButton &btnClose;
     fw::DesktopSegmentedButton &segAddRemoveExtras;
 
-    // Tests: answers the add-application dialog (a null item: cancelled).
-    static std::function<fw::FolderItem()> &applicationChooser();
-
 protected:
     void Opening() override;
     void Closing() override;

@@ -11,6 +11,46 @@
 #include "platform/framework/Text.h"
 #include "platform/framework/WindowInstance.h"
 
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace {
+
+// Ctrl+V and Ctrl+C are the field's own. The field knows no paste for Ctrl with other
+// modifiers (Ctrl+Shift+V), so that one pastes here, once.
+class PasteWithModifiers : public QObject
+{
+public:
+    PasteWithModifiers(QWidget *field, fw::DesktopTextField &owner)
+        : QObject(field)
+        , owner_(owner)
+    {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->key() != Qt::Key_V || !(mods & Qt::ControlModifier) || mods == Qt::ControlModifier)
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();  // the key is the field's, not a menu's
+            return true;
+        }
+        owner_.Paste();
+        return true;
+    }
+
+private:
+    fw::DesktopTextField &owner_;
+};
+
+}  // namespace
+
 frmExtrasWebsite::frmExtrasWebsite()
     : fw::DesktopWindow(Kinds::ModalDialog)
     , txtWeblink(
@@ -29,6 +69,11 @@ frmExtrasWebsite::frmExtrasWebsite()
     setHasBackgroundColor(false);
 
     txtWeblink.setHint(QStringLiteral("https://"));
+    txtWeblink.setHasBorder(true);
+    // Black on white in either appearance, as the address field always shows.
+    txtWeblink.setHasBackgroundColor(true);
+    txtWeblink.setBackgroundColor(fw::Color::White());
+    txtWeblink.setTextColor(fw::Color::Black());
     txtWeblink.setLockLeft(true);
     txtWeblink.setLockRight(true);
     txtWeblink.setLockBottom(true);
@@ -49,6 +94,8 @@ frmExtrasWebsite::frmExtrasWebsite()
     lblWebsite.setLockLeft(true);
     lblWebsite.setLockTop(true);
     lblWebsite.setLockRight(true);
+
+    new PasteWithModifiers(txtWeblink.widget(), txtWeblink);
 
     btnOK.Pressed = [this] {
         btnOK_Pressed();
@@ -72,7 +119,9 @@ void frmExtrasWebsite::btnOK_Pressed()
             txtWeblink.SelectAll();
             return;
         }
-        fw::WindowInstance<frmExtras>::get().AddWebsite(address, title);
+        // Blanks around a pasted address would make it no web address in the list: it is
+        // fetched without them, and kept without them.
+        fw::WindowInstance<frmExtras>::get().AddWebsite(address.trimmed(), title);
         Close();
     });
 }

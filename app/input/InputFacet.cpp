@@ -19,12 +19,24 @@
 
 // The least bodies of the calls into subsystems not built yet (InputNeedsLeast.cpp).
 void installLeastNeeds(InputFacet::Needs &needs);
+// The prediction window's part (PredictionWindowNeeds.cpp).
+void installPredictionWindowNeeds(InputFacet::Needs &needs);
 
 InputFacet::InputFacet()
 {
     installLeastNeeds(needs);
+    installPredictionWindowNeeds(needs);
     needs.RefreshPredictWindow = [this](const QString &typed) {
         self().RefreshPredictWindow(typed);
+    };
+    needs.UpdatePredictedWordData = [this](const QString &word) {
+        self().UpdatePredictedWordData(word);
+    };
+    needs.PredictNextWord = [this](const QString &word) {
+        self().PredictNextWord(word);
+    };
+    needs.CompletePrediction = [this](std::int64_t row) {
+        self().CompletePrediction(row);
     };
     needs.SpeakIt = [this](const QString &text, LectavoMod::VoiceStatus status,
                         bool applyPronunciation, const QString &caller) {
@@ -184,7 +196,8 @@ void InputFacet::CheckKeyboardLayout()
     fw::guard("frmMain.CheckKeyboardLayout", [&] {
         const QString name = macos::RemoteControlMBS::MacKeyboardName();
         GlobalMod::DebugPrint(QStringLiteral("frmMain.CheckKeyboardLayout: ") + name);
-        if (name != currentKeyboardName)
+        // A layout without a name (some X servers give none) is mapped once all the same.
+        if (name != currentKeyboardName || self().lstKeycodes.RowCount() == 0)
             MapKeycodes();
     });
 }

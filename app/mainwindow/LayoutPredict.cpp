@@ -100,11 +100,11 @@ void createRest(fw::DesktopWindow &window)
         AppTexts::strOrderSuggestionList());
     pushButton(
         window, "btnEditPrediction", general, { 395, 112, 123, 20 }, 3, GlobalMod::strEdit());
-    checkBox(window, "chkTrainNewWords", training, { 258, 127, 198, 20 }, 2,
+    checkBox(window, "chkTrainNewWords", training, { 258, 127, 263, 20 }, 2,
         AppTexts::strLearnNewWords());
-    checkBox(window, "chkTrainWordOrder", training, { 258, 154, 198, 20 }, 3,
+    checkBox(window, "chkTrainWordOrder", training, { 258, 154, 263, 20 }, 3,
         AppTexts::strLearnWordOrder());
-    checkBox(window, "chkTrainWordFreq", training, { 258, 181, 198, 20 }, 4,
+    checkBox(window, "chkTrainWordFreq", training, { 258, 181, 263, 20 }, 4,
         AppTexts::strLearnWordFrequency());
     checkBox(window, "chkPredictNextWord", list, { 273, 178, 224, 32 }, 5, AppTexts::strNextWord());
     captionLabel(

@@ -10,6 +10,7 @@
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
+#include "prediction/frmEditPredictionDictionary.h"
 
 #include <array>
 #include <cmath>
@@ -134,8 +135,8 @@ void SettingsWindowFacet::closePane()
             w.cPanel->Close();
         if (w.frmSpellingReportOpen)
             frmSpellingReport::CloseReport();
-        // Connect: close frmEditPredictionDictionary (frmEditPredictionDictionaryOpen) once that
-        // window exists.
+        if (w.frmEditPredictionDictionaryOpen)
+            frmEditPredictionDictionary::CloseEditor();
         fw::doEvents();
         w.ValidateTables();
         if (speedRateChanged) {

@@ -15,6 +15,8 @@
 #include "platform/framework/Text.h"
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionFiles.h"
+#include "prediction/frmEditPredictionDictionary.h"
+#include "prediction/frmInput.h"
 
 namespace {
 
@@ -61,6 +63,13 @@ void PredictionDictionariesFacet::segAddRemovePrediction_Pressed(int segmentInde
 {
     fw::guard("frmMain.segAddRemovePrediction.Pressed", [&] {
         frmMain &m = self();
+        if (segmentIndex == 0) {
+            GoogleAnalyticsMod::SendGoogleAnalytics4Event(
+                QStringLiteral("NewPredictionDictionarySelected"), QStringLiteral("Settings"),
+                QStringLiteral("NA"), std::nullopt);
+            frmInput::OpenForNewPredictionDictionary();
+            return;
+        }
         if (segmentIndex != 1)
             return;
         fw::MessageDialog dialog;
@@ -186,6 +195,11 @@ void PredictionDictionariesFacet::connectPredictionDictionaryControls()
     };
     m.segAddRemovePrediction.Pressed = [this](int segment) {
         segAddRemovePrediction_Pressed(segment);
+    };
+    m.btnEditPrediction.Pressed = [] {
+        fw::guard("frmMain.btnEditPrediction.Pressed", [] {
+            frmEditPredictionDictionary::ShowEditor();
+        });
     };
     m.chkAutoAdd.ValueChanged = [this] {
         chkAutoAdd_ValueChanged();

@@ -375,6 +375,10 @@ void PredictionDictionariesFacet::CommitLearnedPrediction()
     learnedSinceCommit = 0;
     if (!self().chkSavePredictOnExit.Value())
         return;
+    // While the dictionary editor is open its changes wait for its Save and Close: a commit
+    // now would keep them even when the editor is closed without saving.
+    if (self().frmEditPredictionDictionaryOpen)
+        return;
     for (std::shared_ptr<fw::SQLiteDatabase> *db : { &predictDBSubject, &predictDBBase }) {
         if (!*db || !(*db)->IsConnected())
             continue;

@@ -1,6 +1,7 @@
-// The word prediction engine: whether prediction is on, the suggestions for the word being
-// typed, the learning state and the screen sizes the prediction window is placed by. Only the
-// stored state so far; main thread only.
+// The word prediction engine as the main window runs it: whether prediction is on, the
+// suggestions for the word being typed and for the next word, the learning from finished
+// words, and the screen sizes the prediction window is placed by. The queries and statements
+// themselves are the engine's core (PredictionEngine.h). Main thread only.
 #pragma once
 
 #include <QString>
@@ -42,6 +43,9 @@ public:
     void SetScreenProperties();
     // Rebuilds the suggestions for the word being typed (next-word suggestions for "").
     void RefreshPredictWindow(const QString &word);
+    // Puts the corrective entries for word (two or more characters) into the suggestions: the
+    // word when spelt correctly, the words that sound like it, its known correction.
+    void AddCorrectivePredictions(const QString &word);
     // Shows page `page` (from 0) of the suggestions in the prediction window's five rows.
     void ShowPredictionPage(std::int64_t page);
     // Types the rest of the suggestion shown in row 0 to 4 into the front application.
@@ -50,8 +54,13 @@ public:
     void CompletePrediction(const QString &word, const QString &typed);
     // Offers the words that have followed word before.
     void PredictNextWord(const QString &word);
+    // Learns a finished word (as typed, punctuation included) and its pair with the word
+    // before it, by the learning options of typing or of a training.
+    void UpdatePredictedWordData(const QString &word);
     // Adds word to the chosen dictionary as the user's own, inside its open transaction.
     void AddPredictionWord(const QString &word);
+    // Adds the pair prevWord → nextWord to the chosen dictionary, inside its transaction.
+    void AddPredictionNextWord(const QString &prevWord, const QString &nextWord);
     // Shows the picture of word in canvas, composed on 100 × 100 points, and shows the canvas;
     // empties and hides it when the word has none. keepColours: stood on the bottom edge and
     // never inverted (the Check window); else centred, and its near-black turned light in the
@@ -63,5 +72,10 @@ protected:
     ~PredictionFacet() = default;
 
 private:
+    static constexpr int kPredictionRows = 5;
     frmMain &self();
+    // The prediction window as the engine uses it.
+    void showPredictionWindow();
+    void hidePredictionWindow();
+    QString predictionRowText(int row);
 };

@@ -92,10 +92,8 @@ void ToolbarFacet::showPopup(const QString &menuName)
     fw::DesktopMenuItem *source = App::shared().menu().FindItem(menuName);
     if (!source)
         throw fw::NilObjectError(QStringLiteral("no menu ") + menuName);
-    // The copy is shown; the entry itself stays hidden in the menu bar. The copy is made
-    // visible, or a choice in it would count as one in a hidden menu and run nothing.
+    // The copy is shown; the entry itself stays hidden in the menu bar.
     const std::unique_ptr<fw::DesktopMenuItem> copy = source->Clone();
-    copy->setVisible(true);
     const std::int64_t x = w.Left() + (pointerX ? pointerX() : 0) - 20;
     const std::int64_t y = w.Top() + 5;
     copy->PopUp(int(x), int(y));

@@ -19,6 +19,10 @@ public:
     {
         setOption(QColorDialog::DontUseNativeDialog);
         setWindowFlag(Qt::WindowStaysOnTopHint);
+        // The dialog's own layout fixes its size; the program sizes the panel to its main
+        // window, so the controls only set the least size.
+        if (QLayout *l = layout())
+            l->setSizeConstraint(QLayout::SetMinimumSize);
     }
 };
 
@@ -107,7 +111,8 @@ void ColorPanel::setLeft(int left)
 }
 
 namespace {
-// The dialog's layout fixes its size; before the first showing it has not been applied yet.
+// The dialog's layout sets its least size; before the first showing it has not been applied
+// yet.
 void settleSize(QWidget &dialog)
 {
     if (QLayout *layout = dialog.layout())

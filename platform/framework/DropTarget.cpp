@@ -60,6 +60,7 @@ bool DropTarget::eventFilter(QObject *, QEvent *event)
             return false;
         e->setDropAction(Qt::CopyAction);
         e->accept();
+        entered_ = true;
         if (DragEnter)
             DragEnter(item);
         return true;
@@ -74,9 +75,13 @@ bool DropTarget::eventFilter(QObject *, QEvent *event)
         return true;
     }
     case QEvent::DragLeave:
-        if (DragExit)
-            DragExit();
-        return true;
+        // The control ends its own drag feedback (a list's scrolling, its drop indicator) too.
+        if (entered_) {
+            entered_ = false;
+            if (DragExit)
+                DragExit();
+        }
+        return false;
     case QEvent::Drop: {
         auto *e = static_cast<QDropEvent *>(event);
         const DragItem item = e->mimeData() ? dragItemOf(*e->mimeData()) : DragItem {};
@@ -85,8 +90,11 @@ bool DropTarget::eventFilter(QObject *, QEvent *event)
         e->setDropAction(Qt::CopyAction);
         e->accept();
         // The drag is over: what the enter set up ends here too.
-        if (DragExit)
-            DragExit();
+        if (entered_) {
+            entered_ = false;
+            if (DragExit)
+                DragExit();
+        }
         if (DropObject)
             DropObject(item);
         return true;

@@ -1,8 +1,9 @@
 // Dropping files and text on a control: the control accepts drags that carry a file (a local
 // file address) or text, as chosen, and reports a drag entering, leaving and dropped, each
 // with the drag's first item. A drag that carries both a file and text is offered as both;
-// the handlers choose. Attaches to the control's widget and, for a scrolling control such as
-// a list, its viewport. Main thread only.
+// the handlers choose. DragExit follows only a drag that DragEnter reported. Attaches to the
+// control's widget and, for a scrolling control such as a list, its viewport; drags it does not
+// take (a list's own row moves) and every drag's leaving go on to the control. Main thread only.
 #pragma once
 
 #include "platform/framework/FolderItem.h"
@@ -47,6 +48,7 @@ private:
     bool accepts(const DragItem &item) const;
     bool files_;
     bool text_;
+    bool entered_ = false;  // a drag this target took is over the control
 };
 
 }  // namespace fw

@@ -25,6 +25,7 @@ constexpr int tagRole = Qt::UserRole + 2;  // a cell's tag; column 0 also holds 
 constexpr int rowTagRole = Qt::UserRole + 3;
 constexpr int imageRole = Qt::UserRole + 4;
 constexpr int lastCheckRole = Qt::UserRole + 5;  // the check state the list last reported
+constexpr int alignRole = Qt::UserRole + 6;  // the cell's Alignments
 
 // Counts a change made by code for as long as it lasts: no events meanwhile.
 class ByCode
@@ -89,6 +90,48 @@ public:
         return s;
     }
 
+    // Where a centred check box of a cell without text is drawn; an empty rectangle for any
+    // other cell, whose check box the style places.
+    QRect centredCheck(const QStyleOptionViewItem &option, const QModelIndex &index) const
+    {
+        if (index.data(alignRole).toInt() != int(DesktopListBox::Alignments::Center)
+            || !index.data(Qt::CheckStateRole).isValid()
+            || !index.data(Qt::DisplayRole).toString().isEmpty())
+            return {};
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        QRect check = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget);
+        check.moveCenter(QPoint(option.rect.center().x(), check.center().y()));
+        return check;
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+        const QModelIndex &index) override
+    {
+        const QRect check = centredCheck(option, index);
+        if (check.isEmpty() || !(index.flags() & Qt::ItemIsUserCheckable)
+            || !(index.flags() & Qt::ItemIsEnabled))
+            return QStyledItemDelegate::editorEvent(event, model, option, index);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() != Qt::LeftButton || !check.contains(mouse->position().toPoint()))
+                return false;
+            if (event->type() != QEvent::MouseButtonRelease)
+                return true;  // the release toggles, as the style's own boxes do
+            const auto state = Qt::CheckState(index.data(Qt::CheckStateRole).toInt());
+            return model->setData(
+                index, state == Qt::Checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        }
+        default:
+            return QStyledItemDelegate::editorEvent(event, model, option, index);
+        }
+    }
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
         const QModelIndex &index) const override
     {
@@ -108,7 +151,32 @@ public:
                 opt.features &= ~QStyleOptionViewItem::Alternate;
             }
         }
-        QStyledItemDelegate::paint(painter, opt, index);
+        const QRect check = centredCheck(opt, index);
+        if (check.isEmpty()) {
+            QStyledItemDelegate::paint(painter, opt, index);
+            return;
+        }
+        // The cell's background and selection as the style draws them, then the box alone.
+        initStyleOption(&opt, index);
+        const QWidget *widget = opt.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        QStyleOptionViewItem panel = opt;
+        panel.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &panel, painter, widget);
+        QStyleOptionViewItem box = opt;
+        box.rect = check;
+        box.state &= ~QStyle::State_HasFocus;
+        switch (opt.checkState) {
+        case Qt::Checked:
+            box.state |= QStyle::State_On;
+            break;
+        case Qt::PartiallyChecked:
+            box.state |= QStyle::State_NoChange;
+            break;
+        default:
+            box.state |= QStyle::State_Off;
+        }
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
     }
 
 private:
@@ -640,6 +708,19 @@ void DesktopListBox::setCellCheckBoxStateAt(int row, int column, CheckBoxStates 
     QTreeWidgetItem *item = view()->topLevelItem(row);
     item->setCheckState(column, qtState(state));
     item->setData(column, lastCheckRole, int(qtState(state)));
+}
+
+DesktopListBox::Alignments DesktopListBox::CellAlignmentAt(int row, int column) const
+{
+    checkCell(row, column, "CellAlignmentAt");
+    return Alignments(view()->topLevelItem(row)->data(column, alignRole).toInt());
+}
+
+void DesktopListBox::setCellAlignmentAt(int row, int column, Alignments alignment)
+{
+    checkCell(row, column, "CellAlignmentAt");
+    ByCode quiet(byCode_);
+    view()->topLevelItem(row)->setData(column, alignRole, int(alignment));
 }
 
 bool DesktopListBox::CellCheckBoxValueAt(int row, int column) const

@@ -23,6 +23,8 @@ class DesktopListBox : public DesktopUIControl
 public:
     enum class CellTypes { Default = 0, Normal = 1, CheckBox = 2, TextField = 3 };
     enum class CheckBoxStates { Unchecked = 0, Checked = 1, Indeterminate = 2 };
+    // Where a cell's content sits across the cell; Default: the desktop's own place.
+    enum class Alignments { Default = 0, Left = 1, Center = 2, Right = 3 };
     enum class SortDirections { Descending = -1, None = 0, Ascending = 1 };
     static constexpr int AllColumns = -1;
     static constexpr int NoSelection = -1;
@@ -87,6 +89,10 @@ public:
     void setCellCheckBoxStateAt(int row, int column, CheckBoxStates state);
     bool CellCheckBoxValueAt(int row, int column) const;
     void setCellCheckBoxValueAt(int row, int column, bool value);
+    // A check box's place in its cell (a cell without text); Center puts it in the middle,
+    // where it also takes its clicks.
+    Alignments CellAlignmentAt(int row, int column) const;
+    void setCellAlignmentAt(int row, int column, Alignments alignment);
     bool CellBoldAt(int row, int column) const;
     void setCellBoldAt(int row, int column, bool bold);
     QVariant CellTagAt(int row, int column) const;

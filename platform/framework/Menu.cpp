@@ -285,18 +285,6 @@ DesktopMenuItem *DesktopMenuItem::PopUp(int x, int y)
     DesktopMenuItem *chosen = nullptr;
     if (chooser()) {
         chosen = chooser()(*this, x, y);
-        // Only what the user could have chosen counts.
-        bool inside = false;
-        for (const DesktopMenuItem *i = chosen; i; i = i->parent_) {
-            if (i == this) {
-                inside = true;
-                break;
-            }
-        }
-        if (chosen
-            && (!inside || chosen == this || !chosen->isShown() || !chosen->Enabled()
-                || chosen->Count() > 0))
-            chosen = nullptr;
     } else if (headlessPlatform()) {
         systemLog(QStringLiteral("MenuItem.PopUp: no screen to show the menu on"));
         return nullptr;
@@ -306,8 +294,22 @@ DesktopMenuItem *DesktopMenuItem::PopUp(int x, int y)
         QAction *action = menu.exec(QPoint(x, y));
         chosen = detail::itemForAction(action);
     }
-    if (chosen)
-        dispatchMenuChoice(*chosen);
+    // Only what the user could have chosen counts: an entry of this menu, shown in it. The
+    // menu itself is what pops up, so its own visibility is no part of that: a pop-up is
+    // often a copy of a menu kept hidden in the bar.
+    bool inside = false;
+    bool shown = true;
+    for (const DesktopMenuItem *i = chosen; i; i = i->parent_) {
+        if (i == this) {
+            inside = true;
+            break;
+        }
+        shown = shown && i->visible_;
+    }
+    if (!chosen || !inside || chosen == this || !shown || !chosen->Enabled()
+        || chosen->isSeparator() || chosen->Count() > 0)
+        return nullptr;
+    detail::runMenuChoice(*chosen);
     return chosen;
 }
 
@@ -385,6 +387,11 @@ bool dispatchMenuChoice(DesktopMenuItem &item)
 {
     if (!item.isShown() || !item.Enabled() || item.isSeparator() || item.Count() > 0)
         return false;
+    return detail::runMenuChoice(item);
+}
+
+bool detail::runMenuChoice(DesktopMenuItem &item)
+{
     const QByteArray tag = (item.Name().isEmpty() ? QStringLiteral("MenuItem") : item.Name())
                                .append(QStringLiteral(".MenuItemSelected"))
                                .toUtf8();

@@ -174,6 +174,8 @@ using MenuChooser = std::function<DesktopMenuItem *(DesktopMenuItem &menu, int x
 void setMenuChooser(MenuChooser chooser);
 
 namespace detail {
+// The choice of item, its state already checked by the caller.
+bool runMenuChoice(DesktopMenuItem &item);
 QKeySequence keySequenceFor(const QString &shortcut);
 // Fills a Qt menu with the shown children of item; each action maps back to its item.
 // skipApplicationItems leaves out items that belong in the application menu.

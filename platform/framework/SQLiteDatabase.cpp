@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <set>
 #include <sys/stat.h>
+#include <unordered_map>
 
 namespace fw {
 
@@ -20,6 +21,8 @@ struct Connection
 {
     sqlite3 *db = nullptr;
     std::set<Cursor *> cursors;
+    // Statements prepared once and kept, by their text (SelectEach, ExecuteKept).
+    std::unordered_map<QString, sqlite3_stmt *> kept;
 
     void close();
     ~Connection() { close(); }
@@ -56,6 +59,9 @@ void Connection::close()
     for (Cursor *c : cursors)
         c->finalize();
     cursors.clear();
+    for (auto &[sql, stmt] : kept)
+        sqlite3_finalize(stmt);
+    kept.clear();
     if (db)
         sqlite3_close_v2(db);
     db = nullptr;
@@ -103,25 +109,10 @@ std::exception_ptr failure(sqlite3 *db, int rc)
     throw DatabaseException(kNoStatement, message);
 }
 
-// Prepares sql as exactly one statement and binds values to its parameters in order.
-sqlite3_stmt *prepareOne(sqlite3 *db, const QString &sql, const SQLValues &values)
+// Binds values to the parameters of stmt in order; a failure finalises stmt and raises.
+void bindValues(sqlite3 *db, sqlite3_stmt *stmt, const SQLValues &values)
 {
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    const char *tail = nullptr;
-    int rc = sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &stmt, &tail);
-    if (rc != SQLITE_OK)
-        raise(db, rc);
-    if (!stmt)
-        misuse(QStringLiteral("The SQL holds no statement"));
-    const char *end = text.constData() + text.size();
-    sqlite3_stmt *next = nullptr;
-    rc = sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &next, nullptr);
-    if (rc != SQLITE_OK || next) {
-        sqlite3_finalize(next);
-        sqlite3_finalize(stmt);
-        misuse(QStringLiteral("The SQL holds more than one statement; values bind to one only"));
-    }
+    int rc = SQLITE_OK;
     const int wanted = sqlite3_bind_parameter_count(stmt);
     if (wanted != static_cast<int>(values.size())) {
         sqlite3_finalize(stmt);
@@ -161,6 +152,35 @@ sqlite3_stmt *prepareOne(sqlite3 *db, const QString &sql, const SQLValues &value
             std::rethrow_exception(e);
         }
     }
+}
+
+// Prepares sql as exactly one statement.
+sqlite3_stmt *prepareOnly(sqlite3 *db, const QString &sql)
+{
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const char *tail = nullptr;
+    int rc = sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &stmt, &tail);
+    if (rc != SQLITE_OK)
+        raise(db, rc);
+    if (!stmt)
+        misuse(QStringLiteral("The SQL holds no statement"));
+    const char *end = text.constData() + text.size();
+    sqlite3_stmt *next = nullptr;
+    rc = sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &next, nullptr);
+    if (rc != SQLITE_OK || next) {
+        sqlite3_finalize(next);
+        sqlite3_finalize(stmt);
+        misuse(QStringLiteral("The SQL holds more than one statement; values bind to one only"));
+    }
+    return stmt;
+}
+
+// Prepares sql as exactly one statement and binds values to its parameters in order.
+sqlite3_stmt *prepareOne(sqlite3 *db, const QString &sql, const SQLValues &values)
+{
+    sqlite3_stmt *stmt = prepareOnly(db, sql);
+    bindValues(db, stmt, values);
     return stmt;
 }
 
@@ -496,6 +516,64 @@ RowSet SQLiteDatabase::SelectSQL(const QString &sql, const SQLValues &values)
         cursor->names.push_back(QString::fromUtf8(sqlite3_column_name(cursor->stmt, i)));
     step(*cursor);
     return RowSet(std::move(cursor));
+}
+
+sqlite3_stmt *SQLiteDatabase::keptStatement(const QString &sql, const SQLValues &values)
+{
+    sqlite3 *db = handle();
+    auto &kept = connection_->kept;
+    auto it = kept.find(sql);
+    if (it == kept.end()) {
+        it = kept.emplace(sql, prepareOnly(db, sql)).first;
+    } else {
+        sqlite3_reset(it->second);
+        sqlite3_clear_bindings(it->second);
+    }
+    try {
+        bindValues(db, it->second, values);
+    } catch (...) {
+        kept.erase(it);  // finalised by the failed bind
+        throw;
+    }
+    return it->second;
+}
+
+void SQLiteDatabase::SelectEach(
+    const QString &sql, const SQLValues &values, const std::function<bool(sqlite3_stmt *row)> &row)
+{
+    sqlite3_stmt *stmt = keptStatement(sql, values);
+    // The statement is reset however this ends, so it holds no read lock and no half-read
+    // rows until its next use.
+    struct Reset
+    {
+        sqlite3_stmt *stmt;
+        ~Reset() { sqlite3_reset(stmt); }
+    } reset { stmt };
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (!row(stmt))
+            return;
+    }
+    if (rc != SQLITE_DONE)
+        raise(handle(), rc);
+}
+
+void SQLiteDatabase::ExecuteKept(const QString &sql, const SQLValues &values)
+{
+    SelectEach(sql, values, [](sqlite3_stmt *) {
+        return true;
+    });
+}
+
+QString SQLiteDatabase::TextColumn(sqlite3_stmt *row, int index)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(row, index)),
+        sqlite3_column_bytes(row, index));
+}
+
+std::int64_t SQLiteDatabase::IntegerColumn(sqlite3_stmt *row, int index)
+{
+    return sqlite3_column_int64(row, index);
 }
 
 void SQLiteDatabase::BeginTransaction()

@@ -16,11 +16,13 @@
 #include <concepts>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace fw {
 
@@ -178,6 +180,17 @@ public:
     // The rows of one statement with its parameters bound to values (as ExecuteSQL).
     RowSet SelectSQL(const QString &sql, const SQLValues &values = {});
 
+    // For statements run very often (at every keystroke): sql is prepared once per connection
+    // and kept until the connection closes, then only reset and bound anew. row is called for
+    // each row, in order, until it returns false; it reads the columns with TextColumn and
+    // IntegerColumn and must not keep the row. Raises as SelectSQL.
+    void SelectEach(const QString &sql, const SQLValues &values,
+        const std::function<bool(sqlite3_stmt *row)> &row);
+    // ExecuteSQL with a kept statement.
+    void ExecuteKept(const QString &sql, const SQLValues &values);
+    static QString TextColumn(sqlite3_stmt *row, int index);
+    static std::int64_t IntegerColumn(sqlite3_stmt *row, int index);
+
     void BeginTransaction();
     // Raise DatabaseException when no transaction is open.
     void CommitTransaction();
@@ -190,6 +203,7 @@ public:
 private:
     void open(int flags);
     sqlite3 *handle() const;
+    sqlite3_stmt *keptStatement(const QString &sql, const SQLValues &values);
 
     FolderItem file_;
     std::shared_ptr<detail::Connection> connection_;

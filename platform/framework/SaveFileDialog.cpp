@@ -2,11 +2,9 @@
 // over the test responder when one is installed. Without a screen it never blocks.
 #include "platform/framework/SaveFileDialog.h"
 
-#include "platform/framework/DesktopWindow.h"
-#include "platform/framework/SystemLog.h"
+#include "platform/framework/FileDialogShow.h"
 
 #include <QFileDialog>
-#include <QGuiApplication>
 
 namespace fw {
 
@@ -48,19 +46,9 @@ FolderItem SaveFileDialog::ShowModal()
         SaveFileDialogResponder r = responder();  // it may replace itself
         return r(*this);
     }
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
-        systemLog(QStringLiteral("SaveFileDialog: no screen to ask for a file; cancelled"));
-        return {};
-    }
-    const std::unique_ptr<QFileDialog> dialog = detail::makeQtSaveDialog(*this);
-    detail::standAboveFloatingWindow(*dialog);
-    if (dialog->exec() != QDialog::Accepted)
-        return {};
-    const QStringList chosen = dialog->selectedFiles();
-    if (chosen.isEmpty() || chosen.front().isEmpty())
-        return {};
-    return FolderItem(chosen.front());
+    return detail::showFileDialog("SaveFileDialog", [this] {
+        return detail::makeQtSaveDialog(*this);
+    });
 }
 
 }  // namespace fw

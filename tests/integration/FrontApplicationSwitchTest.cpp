@@ -2,6 +2,7 @@
 // program for another application, the settings pane closes.
 #include "../support/ProgramLeakCheck.h"
 #include "../support/XServer.h"
+#include "Waiting.h"
 #include "XErrors.h"
 
 #include <QDir>
@@ -25,28 +26,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool waitUntil(const std::function<bool()> &done, int ms)
-{
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < end) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-}
-
-// Stops a child process: politely, then for good.
-void stop(QProcess &p)
-{
-    if (p.state() == QProcess::NotRunning)
-        return;
-    p.terminate();
-    if (!p.waitForFinished(3000)) {
-        p.kill();
-        p.waitForFinished(3000);
-    }
-}
+using integration::stop;
+using integration::waitUntil;
 
 // The first 32-bit items of a window property.
 std::vector<unsigned long> property(Display *x, Window w, const char *name, Atom type)

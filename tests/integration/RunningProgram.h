@@ -257,13 +257,15 @@ public:
         return env;
     }
 
-    // Starts the program and waits until it is ready; false when it is not within ms.
-    bool start(QProcess &program, const QString &display = {}, int ms = 60000)
+    // Starts the program (the shipped edition unless another is given) and waits until it is
+    // ready; false when it is not within ms.
+    bool start(QProcess &program, const QString &display = {}, int ms = 60000,
+        const QString &executable = QStringLiteral(LECTAVO_BUILD_DIR "/bin/Lectavo"))
     {
         QFile::remove(readyFile());
         program.setProcessEnvironment(environment(display));
         program.setWorkingDirectory(root_.filePath(QStringLiteral("work")));
-        program.start(QStringLiteral(LECTAVO_BUILD_DIR "/bin/Lectavo"), QStringList());
+        program.start(executable, QStringList());
         if (!program.waitForStarted(10000))
             return false;
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

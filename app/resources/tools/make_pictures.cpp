@@ -4,9 +4,11 @@
 // template pictures, which the toolbar, the menus and the tray draw in the colour of their
 // place. With --icon it renders the application icon's drawing at the freedesktop sizes.
 //   make_pictures <folder>
+//   make_pictures --names <file>      (the names it draws, one a line)
 //   make_pictures --icon <drawing.svg> <icons folder> <name> <AppIcon.png>
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -806,6 +808,21 @@ int writePictures(const QDir &folder)
     return failures;
 }
 
+int writeNames(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return 1;
+    }
+    for (const Entry &e : pictures()) {
+        file.write(QByteArray(e.name) + '\n');
+        if (e.form == Form::DarkForm)
+            file.write(QByteArray(e.name) + "_dm\n");
+    }
+    return file.flush() ? 0 : 1;
+}
+
 // The application icon from its drawing (an SVG file): one PNG per freedesktop size under
 // <icons>/<n>x<n>/apps/<name>.png, and the program's own AppIcon.png.
 int writeIcon(const QString &svg, const QDir &icons, const QString &name, const QString &appIcon)
@@ -849,10 +866,13 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 1)
         return writePictures(QDir(args[0])) == 0 ? 0 : 1;
+    if (args.size() == 2 && args[0] == QLatin1String("--names"))
+        return writeNames(args[1]);
     if (args.size() == 5 && args[0] == QLatin1String("--icon"))
         return writeIcon(args[1], QDir(args[2]), args[3], args[4]) == 0 ? 0 : 1;
     std::fprintf(stderr,
         "usage: make_pictures <folder>\n"
+        "       make_pictures --names <file>\n"
         "       make_pictures --icon <drawing.svg> <icons folder> <name> <AppIcon.png>\n");
     return 2;
 }

@@ -5,8 +5,12 @@
 #include "analytics/AnalyticsSettings.h"
 #include "analytics/UsageEventCollector.h"
 #include "app/core/ServicesTestSupport.h"
+#include "extras/frmExtras.h"
+#include "mainwindow/frmMain.h"
 #include "platform/framework/Error.h"
+#include "platform/framework/Menu.h"
 #include "platform/framework/SpecialFolder.h"
+#include "platform/framework/WindowInstance.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -155,6 +159,50 @@ TEST_F(UsageEventsTest, AnEventReachesTheCollectorWithItsBodyAndHeaders)
         "\"speech_voice_type\":\"Cerence\",\"speech_rate\":180,\"session_time\":0}}]}"))
         << r.body.constData();
     EXPECT_FALSE(r.body.contains('\n'));
+}
+
+TEST_F(UsageEventsTest, TheExtrasEventsOfTheProgramReachTheCollectorWithTheirBodies)
+{
+    App::Options options;
+    options.edition = LectavoType::Main;
+    startApp(options);
+    allowAndCollect();
+    GlobalMod::state().appLanguage = QStringLiteral("en-GB");
+    frmMain &w = frmMain::shared();
+    w.extrasFiles
+        = { QVariantMap { { QStringLiteral("url"), QStringLiteral("https://example.org") },
+            { QStringLiteral("title"), QStringLiteral("Example") } } };
+    w.LoadExtrasMenus();
+    fw::DesktopMenuItem *menu = w.MenuBar()->Child(QStringLiteral("mnuExtras"));
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->Count(), 2);
+    menu->MenuAt(0).MenuItemSelected();  // the web site
+    ASSERT_TRUE(fw::dispatchMenuChoice(menu->MenuAt(1)));  // "Edit...": the editor opens
+    ASSERT_TRUE(fw::WindowInstance<frmExtras>::existing());
+    ASSERT_TRUE(waitForRequests(2));
+    fw::WindowInstance<frmExtras>::reset();
+
+    QMap<QString, QByteArray> params;
+    for (const auto &r : server.requests) {
+        const QString name = json(r.body)
+                                 .value(QStringLiteral("events"))
+                                 .toArray()
+                                 .at(0)
+                                 .toObject()
+                                 .value(QStringLiteral("name"))
+                                 .toString();
+        params.insert(name, paramsText(r.body));
+        EXPECT_EQ(r.headers.value("content-type"), "application/json");
+        EXPECT_EQ(r.headers.value("content-length"), QByteArray::number(r.body.size()));
+    }
+    EXPECT_EQ(params.value(QStringLiteral("ExtraLaunched")),
+        "{\"category\":\"Feature\",\"feature\":\"Extras\",\"engagement_time_msec\":1,"
+        "\"ga_session_id\":1700000000,\"active_language_profile\":\"en-GB\","
+        "\"app_opened\":\"Website\",\"session_time\":0}");
+    EXPECT_EQ(params.value(QStringLiteral("ExtrasEditorLaunched")),
+        "{\"category\":\"Feature\",\"feature\":\"Extras\",\"engagement_time_msec\":1,"
+        "\"ga_session_id\":1700000000,\"active_language_profile\":\"en-GB\","
+        "\"session_time\":0}");
 }
 
 TEST_F(UsageEventsTest, WithoutConsentNothingReachesTheCollector)

@@ -1,13 +1,14 @@
 // The Check window through the real window (offscreen) and the real session: a window per
 // problem word with the tabs, buttons and states of its word, its place and expanded state
 // kept between windows, its commands' calls into the session and their usage events, Close
-// and Escape, and pictures of each state in English and Swedish for review.
+// and Escape, every text of each state whole in every interface language, and pictures of
+// each state in English, Swedish, German and Welsh for review.
 #include "CheckWindowSupport.h"
 #include "LookupFixture.h"
 #include "analytics/GoogleAnalyticsMod.h"
+#include "app/mainwindow/LayoutProblems.h"
 #include "checking/CheckWindowFacet.h"
 #include "checking/frmCheck.h"
-#include "checking/frmInputLeast.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Localization.h"
@@ -16,6 +17,7 @@
 #include "platform/macos/RemoteControlMBS.h"
 #include "platform/macos/SystemConfigurationMBS.h"
 #include "platform/macos/Workspace.h"
+#include "prediction/frmInput.h"
 #include "support/Screenshots.h"
 
 #include <QApplication>
@@ -611,9 +613,15 @@ TEST_F(CheckWindowTest, ThePlusCanvasesAddASuggestionOrAcceptTheWordOnThePress)
     frmCheck::Window *w = frmCheck::existing();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->cnvAddSpellingSuggestion.MouseDown);
+    LectavoMod::InputTypes mode = LectavoMod::InputTypes::CloseOnly;
+    clock().callLater(0, [&] {
+        frmInput *input = frmInput::existing();
+        ASSERT_NE(input, nullptr);
+        mode = input->inputType;
+        input->btnCancel.Press();
+    });
     EXPECT_FALSE(w->cnvAddSpellingSuggestion.MouseDown(2, 2));
-    ASSERT_EQ(frmInput::openings.size(), 1U);
-    EXPECT_EQ(frmInput::openings[0].inputType, 2);
+    EXPECT_EQ(mode, LectavoMod::InputTypes::SpellingSuggestion);
     EXPECT_EQ(frmCheck::existing(), w) << "the window stays on the word";
 
     SpellingMod::sessionCalls.clear();
@@ -739,7 +747,18 @@ TEST_F(CheckWindowTest, ATranslationMakesTheWindowTallerAndShowsItsLine)
     EXPECT_EQ(w.Height(), frmCheck::Window::kHeightWithoutTranslation);
 }
 
-TEST_F(CheckWindowTest, PicturesOfEachStateInEnglishAndSwedish)
+// The states the window's pictures and fit checks go through: every tab, the caret mode, no
+// suggestions, a repeated word, meanings only and no meanings.
+struct StateCase
+{
+    const char *name;
+    SpellingMod::CheckItem item;
+    CheckModes mode;
+    bool repeated;
+    int panel;
+};
+
+std::vector<StateCase> stateCases()
 {
     SpellingMod::CheckItem all;
     all.word = QStringLiteral("there");
@@ -753,15 +772,7 @@ TEST_F(CheckWindowTest, PicturesOfEachStateInEnglishAndSwedish)
     meanings.alternativesDict = QStringList { "large", "important" };
     SpellingMod::CheckItem none;
     none.word = QStringLiteral("zorp");
-    struct Case
-    {
-        const char *name;
-        SpellingMod::CheckItem item;
-        CheckModes mode;
-        bool repeated;
-        int panel;
-    };
-    const Case cases[] = {
+    return {
         { "homophones", all, CheckModes::HomophonesAll, false, 0 },
         { "spelling", all, CheckModes::HomophonesAll, false, 1 },
         { "meanings", all, CheckModes::HomophonesAll, false, 2 },
@@ -773,9 +784,14 @@ TEST_F(CheckWindowTest, PicturesOfEachStateInEnglishAndSwedish)
         { "meanings-only", meanings, CheckModes::SpellingAll, false, 0 },
         { "no-meanings", none, CheckModes::SpellingAll, false, 0 },
     };
-    for (const char *language : { "en-GB", "sv" }) {
+}
+
+TEST_F(CheckWindowTest, PicturesOfEachStateInEnglishSwedishGermanAndWelsh)
+{
+    const std::vector<StateCase> cases = stateCases();
+    for (const char *language : { "en-GB", "sv", "de", "cy" }) {
         fw::setInterfaceLanguage(QString::fromLatin1(language));
-        for (const Case &c : cases) {
+        for (const StateCase &c : cases) {
             frmCheck::Window &w = show(c.item, c.mode, c.repeated);
             w.tpCheck.setSelectedPanelIndex(c.panel);
             // Every caption and label fits its control in this language.
@@ -795,6 +811,30 @@ TEST_F(CheckWindowTest, PicturesOfEachStateInEnglishAndSwedish)
                     .arg(QLatin1String(c.name), QLatin1String(language)));
         }
     }
+}
+
+// Every caption, label and tab title of every state reads whole in every interface language,
+// in this machine's fonts; each line names the language, the state, the control and both
+// widths.
+TEST_F(CheckWindowTest, EveryTextOfEveryStateFitsInEveryLanguage)
+{
+    fw::TextMetrics::setFixed(false);
+    const QStringList languages = fw::interfaceLanguages();
+    ASSERT_TRUE(
+        languages.contains(QStringLiteral("de")) && languages.contains(QStringLiteral("cy")))
+        << languages.join(u' ').toStdString();
+    QStringList clipped;
+    for (const QString &language : languages) {
+        fw::setInterfaceLanguage(language);
+        for (const StateCase &c : stateCases()) {
+            frmCheck::Window &w = show(c.item, c.mode, c.repeated);
+            w.tpCheck.setSelectedPanelIndex(c.panel);
+            for (const QString &line : layoutcheck::clippedTexts(w))
+                clipped.append(
+                    language + u' ' + QLatin1String(c.name) + QStringLiteral(": ") + line);
+        }
+    }
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 // a scripted Word names), and a correction of the user's own through the input window.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "app/checking/LookupFixture.h"
-#include "checking/frmInputLeast.h"
 #include "platform/framework/AtomicFile.h"
 #include "platform/framework/Localization.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
 #include "platform/macos/SystemConfigurationMBS.h"
+#include "prediction/frmInput.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -138,20 +138,24 @@ TEST_F(WordExceptionsTest, AddingACorrectionOpensTheInputWindowOverTheProgram)
 {
     for (const char *language : { "en-GB", "sv" }) {
         fw::setInterfaceLanguage(QString::fromUtf8(language));
-        frmInput::openings.clear();
         log().clear();
+        // What the window shows while its opener waits, seen from the event loop it runs.
+        bool seen = false;
+        clock().callLater(0, [&] {
+            frmInput *w = frmInput::existing();
+            ASSERT_NE(w, nullptr);
+            seen = true;
+            EXPECT_TRUE(w->isShownModal());
+            EXPECT_EQ(w->inputType, LectavoMod::InputTypes::SpellingSuggestion);
+            EXPECT_EQ(w->Title(), App::strNewWord());
+            EXPECT_EQ(w->lblName.Text(), App::strNewWord() + u':');
+            EXPECT_TRUE(log().lines().contains(QStringLiteral("frmMain.SwitchToApp Lectavo")))
+                << "the program comes to the front first";
+            w->btnCancel.Press();
+        });
         SpellingMod::AddSpellingSuggestion();
-        ASSERT_EQ(frmInput::openings.size(), 1u);
-        const frmInput::Opening &o = frmInput::openings.front();
-        EXPECT_EQ(o.inputType, 2);
-        EXPECT_EQ(o.title, App::strNewWord());
-        EXPECT_EQ(o.label, App::strNewWord() + u':');
-        const QStringList lines = log().lines();
-        const qsizetype front = lines.indexOf(QStringLiteral("frmMain.SwitchToApp Lectavo"));
-        const qsizetype opened
-            = lines.indexOf(QStringLiteral("frmInput opened in mode 2 (not built yet)"));
-        EXPECT_GE(front, 0);
-        EXPECT_GT(opened, front) << "the program comes to the front first";
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(frmInput::existing(), nullptr) << "the opener returns once it has closed";
     }
     EXPECT_EQ(App::strNewWord(), QStringLiteral("Nytt ord"));
 }

@@ -172,7 +172,9 @@ TEST_F(QuitListTest, BundlesAndInstalledFoldersOwnWhatLiesInThem)
         { apps + QStringLiteral("/Editor/"), Kind::InstalledFolder,
             apps + QStringLiteral("/Editor"), { inBin, library }, { top } },
         { apps + QStringLiteral("/Empty"), Kind::None, QString(), {}, { top } },
-        { apps + QStringLiteral("/Viewer/viewer"), Kind::None, QString(), {}, { top } },
+        // A program file names the processes that run it, as a desktop entry's program does.
+        { apps + QStringLiteral("/Viewer/viewer"), Kind::Program, top, { top },
+            { inBin, apps + QStringLiteral("/Viewer/viewer2") } },
         { apps + QStringLiteral("/Missing.app"), Kind::None, QString(), {}, { top } },
         { QStringLiteral("https://www.example.com/"), Kind::None, QString(), {}, { top } },
         { QStringLiteral("Viewer"), Kind::None, QString(), {}, { top } },
@@ -188,6 +190,23 @@ TEST_F(QuitListTest, BundlesAndInstalledFoldersOwnWhatLiesInThem)
             EXPECT_TRUE(app.owns(exe)) << exe.toStdString();
         for (const QString &exe : c.notOwned)
             EXPECT_FALSE(app.owns(exe)) << exe.toStdString();
+    }
+}
+
+TEST_F(QuitListTest, AProgramFileThatRunsOtherProgramsNamesNoApplication)
+{
+    const QString script = tool(QStringLiteral("Script/run"), "#!/bin/sh\nexec sleep 60\n");
+    const QString shell = apps + QStringLiteral("/shell");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/bin/sh"), shell));
+    const QString python = tool(QStringLiteral("Runtime/python3.11"));
+    const QString data = apps + QStringLiteral("/notes.txt");
+    ASSERT_TRUE(writeText(data, "not a program"));
+    for (const QString &entry : { script, shell, python, data }) {
+        SCOPED_TRACE(entry.toStdString());
+        const quitlist::Application app = quitlist::applicationOf(entry);
+        EXPECT_EQ(app.kind, Kind::None);
+        EXPECT_FALSE(app.refusal.isEmpty());
+        EXPECT_FALSE(app.owns(canonical(QStringLiteral("/bin/sh"))));
     }
 }
 

@@ -84,6 +84,46 @@ TEST_F(TextsTranslationTest, TheSwedishTableHasExactlyTheKeysOfTheDefaults)
     EXPECT_EQ(QSet<QString>(translated).subtract(defaults), QSet<QString> {}) << "unknown";
 }
 
+// A table of a translated interface language gives every constant, none unknown, and keeps
+// each placeholder of the English default, naming the language and key of each gap. English
+// tables hold only the texts whose spelling differs from the defaults, so they are left out.
+TEST_F(TextsTranslationTest, EveryTranslatedLanguageHasEveryTextWithItsPlaceholders)
+{
+    QStringList checked;
+    for (const texts::TranslationTable &t : texts::translationTables()) {
+        const QString language = QString::fromLatin1(t.language);
+        if (language.startsWith(QLatin1String("en")))
+            continue;
+        checked.append(language);
+        QHash<QString, QString> translated;
+        for (const texts::Translation &e : t.entries)
+            translated.insert(QString::fromLatin1(e.key), QString::fromUtf8(e.text));
+        QStringList gaps;
+        for (const texts::TextConstant &c : texts::allConstants()) {
+            const QString key = QString::fromLatin1(c.key);
+            const auto found = translated.constFind(key);
+            if (found == translated.cend()) {
+                gaps.append(key + QStringLiteral(" missing"));
+                continue;
+            }
+            for (const QString &p : placeholders(QString::fromUtf8(c.englishDefault))) {
+                if (!found->contains(p))
+                    gaps.append(key + QStringLiteral(" lacks ") + p);
+            }
+        }
+        for (auto it = translated.cbegin(); it != translated.cend(); ++it) {
+            if (defaultOf(it.key()).isNull())
+                gaps.append(it.key() + QStringLiteral(" unknown"));
+        }
+        gaps.sort();
+        EXPECT_TRUE(gaps.isEmpty())
+            << t.language << ": " << gaps.join(QStringLiteral(", ")).toStdString();
+    }
+    // Every translated interface language the program offers is among those checked.
+    EXPECT_EQ(
+        checked, (QStringList { "da", "de", "es", "fr", "it", "nb", "nn", "nl", "sv", "cy" }));
+}
+
 TEST_F(TextsTranslationTest, NoTableGivesAKeyTwiceOrAKeyWithoutADefault)
 {
     for (const texts::TranslationTable &t : texts::translationTables()) {
@@ -281,8 +321,10 @@ TEST_F(TextsTranslationTest, PronunciationHeadingsCannotLookLikeANewRow)
 // command does here (the browser rule, the desktop's own voices), in every interface language.
 TEST_F(TextsTranslationTest, NoCaptionNamesTheOriginalPlatformsThings)
 {
+    // Word boundaries by Unicode letters, so that "Macédonien" is no "Mac".
     static const QRegularExpression platformWords(
-        QStringLiteral("\\b(Safari|Apple|Mac|macOS|Finder|Siri)\\b"));
+        QStringLiteral("\\b(Safari|Apple|Mac|macOS|Finder|Siri)\\b"),
+        QRegularExpression::UseUnicodePropertiesOption);
     for (const QString &language : fw::interfaceLanguages()) {
         for (const texts::TextConstant &c : texts::allConstants()) {
             const QString text = c.read(language);

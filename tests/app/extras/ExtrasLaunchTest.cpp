@@ -122,6 +122,7 @@ protected:
     }
     void TearDown() override
     {
+        fw::setDarkModeOverride(std::nullopt);
         extras::setLaunchRecorder(nullptr);
         QDir(root).removeRecursively();
         ServicesTest::TearDown();
@@ -146,6 +147,35 @@ protected:
     QString root;
     QString program;
 };
+
+TEST_F(ExtrasLaunchTest, AnAddedApplicationIsNamedByItsDesktopEntryInTheInterfaceLanguage)
+{
+    const QString calculator = desktopEntry(QStringLiteral("org.example.Calculator.desktop"),
+        "Type=Application\nName=Calculator\nName[sv]=Kalkylator\nName[en_GB]=Calculator (UK)"
+        "\nName[de]=\nExec="
+            + program.toUtf8());
+    const QString nameless = desktopEntry(QStringLiteral("org.example.Nameless.desktop"),
+        "Type=Application\nExec=" + program.toUtf8());
+    struct Case
+    {
+        QString file;
+        const char *language;
+        const char *title;
+    };
+    const Case cases[] = {
+        { calculator, "sv", "Kalkylator" },
+        { calculator, "en-GB", "Calculator (UK)" },
+        { calculator, "en-US", "Calculator" },
+        { calculator, "de", "Calculator" },  // an empty translation is none
+        { calculator, "", "Calculator" },
+        { nameless, "sv", "org.example.Nameless" },
+        { program, "sv", "tool" },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(extras::applicationTitle(fw::FolderItem(c.file), QString::fromLatin1(c.language)),
+            QString::fromUtf8(c.title))
+            << c.file.toStdString() << " " << c.language;
+}
 
 TEST_F(ExtrasLaunchTest, ADesktopEntryStartsItsProgramWithItsArgumentsNeverAShellLine)
 {
@@ -265,6 +295,33 @@ TEST_F(ExtrasLaunchTest, TheMenusAreRebuiltFromTheListWithIndexesAsTags)
     w.LoadExtrasMenus();
     EXPECT_EQ(menu->Count(), 1);
     EXPECT_EQ(popup->Count(), 1);
+}
+
+TEST_F(ExtrasLaunchTest, AChangeOfAppearanceSwapsTheWebSitesPicturesInThePopUp)
+{
+    App::Options options;
+    options.edition = LectavoType::Main;
+    startApp(options);
+    fw::setDarkModeOverride(false);
+    frmMain &w = frmMain::shared();
+    w.extrasFiles
+        = { QVariant(QVariantMap { { QStringLiteral("url"), QStringLiteral("www.example.org") },
+            { QStringLiteral("title"), QStringLiteral("Example") } }) };
+    w.LoadExtrasMenus();
+    fw::DesktopMenuItem *popup = w.MenuBar()->Child(QStringLiteral("mnuPopupExtras"));
+    ASSERT_TRUE(popup);
+    ASSERT_EQ(popup->Count(), 2);
+    auto shows = [&](const char *name, bool dark) {
+        const QImage expected = fw::Picture::Named(QString::fromLatin1(name), dark).image();
+        return popup->MenuAt(0).Icon().image().convertToFormat(QImage::Format_ARGB32)
+            == expected.convertToFormat(QImage::Format_ARGB32);
+    };
+    EXPECT_TRUE(shows("website", false));
+    fw::setDarkModeOverride(true);  // the application's appearance event rebuilds the menus
+    EXPECT_TRUE(shows("website", true));
+    EXPECT_FALSE(shows("website", false));
+    fw::setDarkModeOverride(false);
+    EXPECT_TRUE(shows("website", false));
 }
 
 }  // namespace

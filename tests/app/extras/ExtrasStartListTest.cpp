@@ -75,4 +75,34 @@ TEST_F(ExtrasStartListTest, AStartListApplicationThatRunsAlreadyIsOnlyBroughtToT
     EXPECT_EQ(activated.size(), 1u);
 }
 
+TEST_F(ExtrasStartListTest, AnEntryWhoseCommandRunsAShellStartsAlsoWhileAnotherShellRuns)
+{
+    // The user's other shell runs the same program as the entry's command, yet it is no
+    // process of that application.
+    QProcess running;
+    running.start(QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("sleep 30; true") });
+    ASSERT_TRUE(running.waitForStarted(5000));
+    std::vector<std::int64_t> activated;
+    macos::setFrontProcessActivator([&](std::int64_t pid) {
+        activated.push_back(pid);
+    });
+    const QString entry = path(QStringLiteral("Applications/shelled.desktop"));
+    {
+        QFile f(entry);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Desktop Entry]\nType=Application\nName=Shelled\nExec=sh -c \"sleep 100\"\n");
+    }
+    store().setArrayValue(QStringLiteral("ExtrasFiles"),
+        { QVariantMap {
+            { QStringLiteral("url"), entry }, { QStringLiteral("title"), "Shelled" } } });
+    store().setArrayValue(QStringLiteral("ExtrasFilesOnStartup"), { entry });
+    load();
+    running.kill();
+    running.waitForFinished(5000);
+    EXPECT_TRUE(activated.empty()) << "no other program was brought to the front";
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches.front().arguments,
+        (QStringList { QStringLiteral("-c"), QStringLiteral("sleep 100") }));
+}
+
 }  // namespace

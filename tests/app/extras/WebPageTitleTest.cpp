@@ -133,4 +133,31 @@ TEST_F(WebPageTitleTest, OfflineOnlyLoopbackAddressesAreFetched)
     EXPECT_EQ(extras::lastTitleFetchBytesRead(), 0);
 }
 
+TEST_F(WebPageTitleTest, RedirectsAreFollowedOnlyToWebAddresses)
+{
+    testsupport::ThreadedLoopbackServer server([](LoopbackHttpServer &s) {
+        s.on("/page", [](const LoopbackHttpServer::Request &) {
+            return LoopbackHttpServer::ok("<title>Landed</title>");
+        });
+        s.on("/hop", [](const LoopbackHttpServer::Request &) {
+            LoopbackHttpServer::Response r
+                = LoopbackHttpServer::status(302, "<title>Moved</title>");
+            r.headers.append(qMakePair(QByteArray("Location"), QByteArray("/page")));
+            return r;
+        });
+        s.on("/tofile", [](const LoopbackHttpServer::Request &) {
+            LoopbackHttpServer::Response r
+                = LoopbackHttpServer::status(302, "<title>Moved</title>");
+            r.headers.append(qMakePair(QByteArray("Location"), QByteArray("file:///etc/hostname")));
+            return r;
+        });
+    });
+    EXPECT_EQ(extras::GetHTMLTitleFromURL(server.base() + QStringLiteral("/hop")),
+        QStringLiteral("Landed"));
+    // Not followed: nothing of the file is read, and the answer is the address.
+    const QString toFile = server.base() + QStringLiteral("/tofile");
+    EXPECT_EQ(extras::GetHTMLTitleFromURL(toFile), toFile);
+    EXPECT_EQ(methods(server), (QStringList { "GET", "GET", "GET" }));
+}
+
 }  // namespace

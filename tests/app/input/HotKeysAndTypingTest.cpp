@@ -155,6 +155,18 @@ TEST_F(HotKeysAndTypingTest, TheTableIsRebuiltOnlyWhenTheLayoutNameChanges)
     EXPECT_EQ(w().GetKeycode("a"), -1);
 }
 
+TEST_F(HotKeysAndTypingTest, AKeyboardWhoseLayoutHasNoNameStillGetsItsTable)
+{
+    // Some X servers (Xvfb among them) name no layout: the name never changes from the empty
+    // one the program starts with, and the table must still be built once.
+    w().lstKeycodes.RemoveAllRows();
+    w().currentKeyboardName.clear();
+    keyboard->name.clear();
+    w().CheckKeyboardLayout();
+    ASSERT_EQ(w().lstKeycodes.RowCount(), 128);
+    EXPECT_EQ(w().GetKeycode("a"), 0);
+}
+
 TEST_F(HotKeysAndTypingTest, ALookupInAShortTableFailsWhenItReachesAMissingRow)
 {
     w().lstKeycodes.RemoveAllRows();

@@ -4,6 +4,8 @@
 #include "platform/framework/DesktopUIControl.h"
 #include "platform/framework/TabPanel.h"
 
+#include <QTabBar>
+#include <QTabWidget>
 #include <QWidget>
 
 #include <map>
@@ -85,6 +87,17 @@ QStringList clippedTexts(const fw::DesktopWindow &window)
         const fw::DesktopUIControl &c = *window.ControlAt(i);
         if (!standsVisibly(c))
             continue;
+        if (dynamic_cast<const fw::DesktopTabPanel *>(&c)) {
+            // A tab row shows every title whole only when all its tabs fit side by side;
+            // otherwise the style scrolls or cuts them.
+            const auto *tabs = qobject_cast<const QTabWidget *>(c.widget());
+            if (tabs && tabs->count() > 0 && tabs->tabBar()->sizeHint().width() > c.Width())
+                found.append(nameOf(c)
+                    + QStringLiteral(" tabs need %1 wide, has %2")
+                          .arg(tabs->tabBar()->sizeHint().width())
+                          .arg(c.Width()));
+            continue;
+        }
         const auto *label = dynamic_cast<const fw::DesktopLabel *>(&c);
         const bool showsText = label || dynamic_cast<const fw::DesktopButton *>(&c)
             || dynamic_cast<const fw::DesktopCheckBox *>(&c)

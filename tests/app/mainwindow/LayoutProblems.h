@@ -18,8 +18,9 @@ QStringList problems(const fw::DesktopWindow &window);
 
 // One line per visible label, button, check box or radio button whose text the widget cannot
 // show whole in its box: wider than a one-line control, or taller than a multi-line label once
-// wrapped. Heights of one-line controls are not judged (styles draw them well in less than
-// they ask for). Measured in the fonts in force, so it tells what this machine shows.
+// wrapped; and per tab panel whose row of titles is wider than the panel. Heights of one-line
+// controls are not judged (styles draw them well in less than they ask for). Measured in the
+// fonts in force, so it tells what this machine shows.
 QStringList clippedTexts(const fw::DesktopWindow &window);
 
 // How a control is named in those lines: its name, and its index for a control-set member.

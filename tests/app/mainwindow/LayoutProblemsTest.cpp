@@ -57,19 +57,28 @@ TEST_F(LayoutTest, TheCheckReportsOverlapsAndEmptyControlsButNotHiddenOnes)
     EXPECT_TRUE(layoutcheck::problems(w).isEmpty()) << text(layoutcheck::problems(w).join('\n'));
 }
 
-// Everything shown reads whole in the fonts of this machine, in English and in Swedish (the
-// interface of the edition built).
-TEST_F(LayoutTest, EveryShownTextFitsItsControl)
+// Everything shown reads whole in the fonts of this machine, in every interface language the
+// edition built offers: each line names the language, the control and both widths.
+TEST_F(LayoutTest, EveryShownTextFitsItsControlInEveryLanguage)
 {
     fw::TextMetrics::setFixed(false);
-    for (const char *language : { "en-GB", "sv" }) {
-        SCOPED_TRACE(language);
-        start(static_cast<LectavoType>(LECTAVO_EDITION), QLatin1String(language));
-        const QStringList clipped = layoutcheck::clippedTexts(main());
-        EXPECT_TRUE(clipped.isEmpty()) << text(clipped.join(QLatin1Char('\n')));
+    start();
+    const QStringList languages = fw::interfaceLanguages();
+    ASSERT_TRUE(
+        languages.contains(QStringLiteral("de")) && languages.contains(QStringLiteral("cy")))
+        << text(languages.join(u' '));
+    app.reset();
+    GlobalMod::resetState();
+    QStringList clipped;
+    for (const QString &language : languages) {
+        start(static_cast<LectavoType>(LECTAVO_EDITION), language);
+        EXPECT_EQ(fw::interfaceLanguage(), language);
+        for (const QString &line : layoutcheck::clippedTexts(main()))
+            clipped.append(language + QStringLiteral(": ") + line);
         app.reset();
         GlobalMod::resetState();
     }
+    EXPECT_TRUE(clipped.isEmpty()) << text(clipped.join(QLatin1Char('\n')));
 }
 
 TEST_F(LayoutTest, TheTextCheckFindsACaptionCutShort)
@@ -84,20 +93,31 @@ TEST_F(LayoutTest, TheTextCheckFindsACaptionCutShort)
     EXPECT_TRUE(clipped.filter(QStringLiteral("lblLearnPrediction needs")).size() == 1);
 }
 
+TEST_F(LayoutTest, TheTextCheckFindsARowOfTabTitlesTooWideForItsPanel)
+{
+    fw::TextMetrics::setFixed(false);
+    start();
+    EXPECT_TRUE(layoutcheck::clippedTexts(main()).filter(QStringLiteral("tpCheck")).isEmpty());
+    main().tpCheck.setWidth(120);
+    const QStringList clipped = layoutcheck::clippedTexts(main());
+    EXPECT_EQ(clipped.filter(QStringLiteral("tpCheck tabs need")).size(), 1)
+        << text(clipped.join(QLatin1Char('\n')));
+}
+
 TEST_F(LayoutTest, EveryPanelRendersToAPicture)
 {
     // As the program shows it: this machine's fonts and the desktop's row colours; English in
-    // screenshots/, Swedish in screenshots/sv/.
+    // screenshots/, Swedish, German (long words) and Welsh in screenshots/<language>/.
     fw::TextMetrics::setFixed(false);
-    for (const char *language : { "en-GB", "sv" }) {
+    for (const char *language : { "en-GB", "sv", "de", "cy" }) {
         SCOPED_TRACE(language);
         start(static_cast<LectavoType>(LECTAVO_EDITION), QLatin1String(language));
         GlobalMod::QueryRowColours();
         frmMain &w = main();
         w.Show();
         QString folder = QStringLiteral(LECTAVO_BUILD_DIR "/screenshots");
-        if (qstrcmp(language, "sv") == 0)
-            folder += QStringLiteral("/sv");
+        if (qstrcmp(language, "en-GB") != 0)
+            folder += QLatin1Char('/') + QLatin1String(language);
         ASSERT_TRUE(QDir().mkpath(folder));
         struct Shot
         {

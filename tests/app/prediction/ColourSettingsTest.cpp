@@ -145,6 +145,28 @@ TEST_F(ColourSettingsTest, ThePanelStandsBesideTheMainWindowOrUnderTheFontButton
     EXPECT_EQ(panel().Top(), int(m.Bounds().Top) + 10);
 }
 
+// The panel is as high as the main window, or as its controls need when the main window is
+// lower; its top stays level with the main window's either way.
+TEST_F(ColourSettingsTest, ThePanelIsAsHighAsTheMainWindowUnlessItsControlsNeedMore)
+{
+    frmMain &m = w();
+    m.setBounds(fw::Rect { 10, 40, 420, 60 });
+    m.ChangeHomophoneColour();
+    const int least = panel().Height();
+    ASSERT_GT(least, 60) << "the panel's controls need more than a toolbar's height";
+    EXPECT_EQ(panel().Top(), 40);
+    for (const int height : { least + 120, least + 1, 60 }) {
+        SCOPED_TRACE(height);
+        m.setBounds(fw::Rect { 10, 40, 420, double(height) });
+        m.ChangeHighlightTextColour();
+        EXPECT_EQ(panel().Height(), std::max(height, least));
+        EXPECT_EQ(panel().Top(), 40);
+        panel().Close();
+        m.ChangeHomophoneColour();  // opened afresh
+        EXPECT_EQ(panel().Height(), std::max(height, least));
+    }
+}
+
 // Every kind in both appearances: what is refused, and where an accepted colour goes.
 TEST_F(ColourSettingsTest, ThePanelAppliesOrRefusesEachColourByKindAndAppearance)
 {

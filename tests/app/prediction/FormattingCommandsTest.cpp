@@ -3,10 +3,18 @@
 // and what the documents show afterwards.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "app/support/AppFixture.h"
+#include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/LectavoMenu.h"
+#include "core/MyNSColorPanelMBS.h"
 #include "platform/apps/docapps/PagesApplication.h"
 #include "platform/apps/docapps/WordApplication.h"
+#include "platform/framework/Menu.h"
+#include "platform/framework/Toolbar.h"
 #include "platform/macos/ScriptHost.h"
+
+#include <QAction>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -250,6 +258,203 @@ TEST_F(FormattingCommandsTest, SpacingCommandsGoToWordOnlyAndCycle)
             EXPECT_DOUBLE_EQ(c.read(*word), expected);
         }
         word->calls.clear();
+    }
+}
+
+// The toolbar's Font and Spacing buttons pop up a copy of their hidden menu: it offers its
+// entries, and the one chosen runs its command in Word and brings Word back to the front.
+TEST_F(FormattingCommandsTest, TheToolbarPopUpsOfferTheirEntriesAndRunTheChosenOne)
+{
+    struct PopUpCase
+    {
+        const char *button;
+        const char *entry;
+        const char *handler;  // the call as Word receives it
+        QStringList offered;  // the entries the pop-up shows, enabled
+    };
+    const QStringList font { QStringLiteral("mnuPopupIncFont"), QStringLiteral("mnuPopupDecFont"),
+        QStringLiteral("mnuPopupFont1"), QStringLiteral("mnuPopupFont2"),
+        QStringLiteral("mnuPopupFont3"), QStringLiteral("mnuPopupFontColour"),
+        QStringLiteral("mnuPopupHighlightColour") };
+    const QStringList spacing { QStringLiteral("mnuPopupSpacingChar"),
+        QStringLiteral("mnuPopupSpacingLine"), QStringLiteral("mnuPopupSpacingPara") };
+    const PopUpCase cases[] = {
+        { "toolFont", "mnuPopupIncFont", "increasefont", font },
+        { "toolFont", "mnuPopupDecFont", "decreasefont", font },
+        { "toolFont", "mnuPopupFont1", "setfont [Comic Sans MS]", font },
+        { "toolFont", "mnuPopupFont2", "setfont [Trebuchet MS]", font },
+        { "toolFont", "mnuPopupFont3", "setfont [Arial]", font },
+        { "toolSpacing", "mnuPopupSpacingChar", "increasecharacterspacing", spacing },
+        { "toolSpacing", "mnuPopupSpacingLine", "increaselinespacing", spacing },
+        { "toolSpacing", "mnuPopupSpacingPara", "increaseparagraphspacing", spacing },
+    };
+    w().currentApplicationType = Apps::Word;
+    GlobalMod::state().lastApplicationName = QStringLiteral("Microsoft Word");
+    App::shared().menu().setVisible(QStringLiteral("mnuPopupHighlightColour"), true);
+    for (const PopUpCase &c : cases) {
+        SCOPED_TRACE(c.entry);
+        word->calls.clear();
+        events.clear();
+        const int switches
+            = int(log().lines().filter(QStringLiteral("frmMain.SwitchToApp")).size());
+        QStringList offered;
+        fw::setMenuChooser([&](fw::DesktopMenuItem &menu, int, int) {
+            for (int i = 0; i < menu.Count(); ++i) {
+                const fw::DesktopMenuItem &entry = menu.MenuAt(i);
+                if (entry.Visible() && entry.Enabled())
+                    offered.append(entry.Name());
+            }
+            return menu.FindItem(QLatin1String(c.entry));
+        });
+        fw::DesktopToolbarButton button;
+        button.setName(QLatin1String(c.button));
+        w().tlbMain_Pressed(button);
+        fw::setMenuChooser(nullptr);
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(word->calls, QStringList { QLatin1String(c.handler) });
+        EXPECT_EQ(events.size(), 1u);
+        EXPECT_EQ(
+            int(log().lines().filter(QStringLiteral("frmMain.SwitchToApp")).size()), switches + 1)
+            << "Word comes back to the front";
+    }
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+}
+
+// The Writing menu's Font and Spacing entries run the same commands, with Word in front as
+// the toolbar's status leaves them enabled; they leave the focus where it is.
+TEST_F(FormattingCommandsTest, TheWritingMenuEntriesRunTheirCommandsAndKeepTheFocus)
+{
+    const struct
+    {
+        const char *entry;
+        const char *handler;
+        const char *event;
+    } cases[] = {
+        { "mnuIncreaseFont", "increasefont", "FontSizeSelected Font action=Increase" },
+        { "mnuDecreaseFont", "decreasefont", "FontSizeSelected Font action=Decrease" },
+        { "mnuComicSans", "setfont [Comic Sans MS]",
+            "FontTypeSelected Font font_type=Comic Sans MS" },
+        { "mnuTrebuchet", "setfont [Trebuchet MS]",
+            "FontTypeSelected Font font_type=Trebuchet MS" },
+        { "mnuArial", "setfont [Arial]", "FontTypeSelected Font font_type=Arial" },
+        { "mnuCharacter", "increasecharacterspacing", "SpacingSelected Spacing type=Character" },
+        { "mnuLine", "increaselinespacing", "SpacingSelected Spacing type=Line" },
+        { "mnuParagraph", "increaseparagraphspacing", "SpacingSelected Spacing type=Paragraph" },
+    };
+    LectavoMenu &menu = App::shared().menu();
+    for (const char *name : { "mnuFont", "mnuSpacing" }) {
+        menu.setVisible(QLatin1String(name), true);
+        menu.item(QLatin1String(name)).setAutoEnabled(true);
+    }
+    w().currentApplicationType = Apps::Word;
+    GlobalMod::state().lastApplicationName = QStringLiteral("Microsoft Word");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry);
+        word->calls.clear();
+        events.clear();
+        fw::DesktopMenuItem &entry = menu.item(QLatin1String(c.entry));
+        entry.setAutoEnabled(true);
+        EXPECT_TRUE(fw::dispatchMenuChoice(entry));
+        EXPECT_EQ(word->calls, QStringList { QLatin1String(c.handler) });
+        EXPECT_EQ(event(), QLatin1String(c.event));
+    }
+    EXPECT_TRUE(log().lines().filter(QStringLiteral("frmMain.SwitchToApp")).isEmpty());
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+}
+
+// A colour picked in the colour panel rebuilds the libraries already built, in the new colour:
+// the homophone colour Word's and Pages', the reading highlight's text colour all three, Word
+// first, then Pages, then PowerPoint.
+TEST_F(FormattingCommandsTest, APickedColourRebuildsTheBuiltLibrariesInIt)
+{
+    w().tabCheckShowing = true;
+    w().tabCheckHomophonesShowing = true;
+    w().lblHomophoneExample.setVisible(true);
+    w().rctTextColour.setFillColor(fw::Color(0x01FFFFFFu));
+    w().InitWordAppleScript();
+    w().InitPointPointAppleScript();
+    ASSERT_TRUE(w().initialisedPowerPointScript);
+    w().cPanel = std::make_shared<MyNSColorPanelMBS>();
+    w().cPanel->setContinuous(true);
+    auto pick = [this](LectavoMod::ColourType type, std::uint32_t colour) {
+        w().textColourType = type;
+        w().cPanel->Show();
+        w().cPanel->pick(fw::Color(colour));
+        clock().advance(MyNSColorPanelMBS::kSettleMs);
+    };
+    auto compiled = [this] {
+        QStringList order;
+        for (const QString &line : log().lines())
+            if (line.contains(QLatin1String("Applescript compiled OK")))
+                order.append(line.section(QLatin1Char(' '), -4, -4));
+        return order;
+    };
+    const QString homophone16 = QStringLiteral("{4626, 13364, 22102}");  // 0x123456 × 257
+    ASSERT_FALSE(w().lectavoWordScript->source().contains(homophone16));
+    const auto powerPoint = w().lectavoPowerpointScript;
+    log().clear();
+    pick(LectavoMod::ColourType::Homophone, 0x00123456u);
+    EXPECT_TRUE(w().lectavoWordScript->source().contains(homophone16));
+    EXPECT_TRUE(w().lectavoPagesScript->source().contains(homophone16));
+    EXPECT_EQ(w().lectavoPowerpointScript, powerPoint) << "PowerPoint takes no homophone colour";
+    EXPECT_EQ(compiled(),
+        QStringList({ QStringLiteral("frmMain.InitWordAppleScript"),
+            QStringLiteral("frmMain.InitPagesAppleScript") }));
+
+    log().clear();
+    pick(LectavoMod::ColourType::HighlightText, 0x00C01020u);
+    EXPECT_TRUE(w().lectavoWordScript->source().contains(QStringLiteral("{49344, 4112, 8224}")));
+    EXPECT_TRUE(w().lectavoPagesScript->source().contains(QStringLiteral("{49344, 4112, 8224}")));
+    EXPECT_TRUE(w().lectavoPowerpointScript->source().contains(QStringLiteral("{192, 16, 32}")));
+    EXPECT_EQ(compiled(),
+        QStringList({ QStringLiteral("frmMain.InitWordAppleScript"),
+            QStringLiteral("frmMain.InitPagesAppleScript"),
+            QStringLiteral("frmMain.InitPointPointAppleScript") }));
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+}
+
+// The menu a screen shows for those pop-ups, made from the copy: every entry with its text,
+// enabled, each action standing for the copy's own entry. Highlight Colour only with Word.
+TEST_F(FormattingCommandsTest, TheToolbarPopUpMenusShowTheirEntries)
+{
+    struct MenuCase
+    {
+        const char *source;
+        bool word;
+        QStringList shown;  // "-" for a separator
+    };
+    const QString sep = QStringLiteral("-");
+    const MenuCase cases[] = {
+        { "mnuPopupFont", true,
+            { "Increase Font", "Decrease Font", sep, "Comic Sans MS", "Trebuchet MS", "Arial", sep,
+                "Font Colour", "Highlight Colour" } },
+        { "mnuPopupFont", false,
+            { "Increase Font", "Decrease Font", sep, "Comic Sans MS", "Trebuchet MS", "Arial", sep,
+                "Font Colour" } },
+        { "mnuPopupSpacing", true,
+            { "Change Character Spacing", "Change Line Spacing", "Change Paragraph Spacing" } },
+    };
+    for (const MenuCase &c : cases) {
+        SCOPED_TRACE(std::string(c.source) + (c.word ? " Word" : " Pages"));
+        App::shared().menu().setVisible(QStringLiteral("mnuPopupHighlightColour"), c.word);
+        const std::unique_ptr<fw::DesktopMenuItem> copy
+            = App::shared().menu().item(QLatin1String(c.source)).Clone();
+        QMenu menu;
+        fw::detail::fillQMenu(menu, *copy);
+        QStringList shown;
+        for (QAction *action : menu.actions()) {
+            if (action->isSeparator()) {
+                shown.append(sep);
+                continue;
+            }
+            shown.append(action->text());
+            EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+            const fw::DesktopMenuItem *entry = fw::detail::itemForAction(action);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->Parent(), copy.get()) << "the copy's own entry";
+            EXPECT_EQ(entry->Text(), action->text());
+        }
+        EXPECT_EQ(shown, c.shown);
     }
 }
 

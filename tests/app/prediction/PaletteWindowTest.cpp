@@ -11,8 +11,10 @@
 #include "prediction/frmColour.h"
 #include "scanning/OcravoMod.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -217,6 +219,31 @@ TEST_F(PaletteWindowTest, APickClosesThePalette200msLaterAndCancelTheSame)
         clock().advance(1);
         EXPECT_EQ(frmColour::existing(), nullptr);
     }
+}
+
+// The Escape key is Cancel in either mode: nothing is applied and the palette closes 200 ms
+// later. The title bar's close box closes at once, with the same closing.
+TEST_F(PaletteWindowTest, EscapeIsCancelInEitherModeAndTheCloseBoxClosesAtOnce)
+{
+    w().readingHighlightBackColour = HC::Red;
+    w().rctTextColour.setFillColor(w().ConvertHighlightColourToColourValue(HC::Red));
+    for (const bool reading : { false, true }) {
+        SCOPED_TRACE(reading ? "reading" : "document");
+        frmColour &p = reading ? openReadingMode() : openDocumentMode();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(p.widget(), &escape);
+        ASSERT_NE(frmColour::existing(), nullptr) << "closed before its time";
+        clock().advance(200);
+        EXPECT_EQ(frmColour::existing(), nullptr);
+        EXPECT_TRUE(events.empty()) << "no colour applied";
+        EXPECT_EQ(w().readingHighlightBackColour, HC::Red);
+    }
+    GlobalMod::state().lastApplicationName = QStringLiteral("Microsoft Word");
+    app->StageCode = 0;
+    frmColour &p = openDocumentMode();
+    p.widget()->close();
+    EXPECT_EQ(frmColour::existing(), nullptr);
+    EXPECT_EQ(logged(QStringLiteral("frmMain.SwitchToApp Microsoft Word")), 1);
 }
 
 TEST_F(PaletteWindowTest, TheDocumentModeHighlightsWordAndGoesBackToIt)

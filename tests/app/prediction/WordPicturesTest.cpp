@@ -3,6 +3,7 @@
 // centred, its near-black turned light in the dark appearance for the prediction window only;
 // no picture empties and hides the canvas. The Check window shows the picture of its words.
 #include "app/checking/LookupFixture.h"
+#include "app/support/PictureFolder.h"
 #include "checking/frmCheck.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Controls.h"
@@ -10,6 +11,8 @@
 
 #include <QDir>
 #include <QImage>
+
+#include <optional>
 
 namespace {
 
@@ -21,20 +24,17 @@ protected:
     void SetUp() override
     {
         LookupTest::SetUp();
-        previousFolder = fw::Picture::resourceFolder();
-        folder = path(QStringLiteral("Resources/Pictures"));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        fw::Picture::setResourceFolder(folder);
-        // The window's own pictures stay where the program keeps them.
-        for (const QString &name : QDir(previousFolder).entryList({ QStringLiteral("*.png") }))
-            QFile::copy(previousFolder + u'/' + name, folder + u'/' + name);
+        // The windows' own pictures come along.
+        pictureFolder.emplace(path(QStringLiteral("Resources/Pictures")), true);
+        folder = pictureFolder->path();
+        ASSERT_TRUE(pictureFolder->exists());
         canvas = &window.AddControl<fw::DesktopCanvas>(QStringLiteral("cnvPicture"));
         canvas->setVisible(false);
     }
     void TearDown() override
     {
         fw::setDarkModeOverride(std::nullopt);
-        fw::Picture::setResourceFolder(previousFolder);
+        pictureFolder.reset();
         LookupTest::TearDown();
     }
     // A 20 × 10 picture: black with a red pixel at (redX, 1).
@@ -65,7 +65,7 @@ protected:
         return QStringLiteral("no red");
     }
 
-    QString previousFolder;
+    std::optional<apptest::PictureFolder> pictureFolder;
     QString folder;
     fw::DesktopWindow window;
     fw::DesktopCanvas *canvas = nullptr;
@@ -92,7 +92,7 @@ TEST_F(WordPicturesTest, TheWordsOwnPictureInEnglishElseTheFirstMapEntry)
         { "the map's first entry decides", "sv", { { "katt", "cat" }, { "katt", "dog" } }, "katt",
             "red at 41,91, #000000" },
         { "a first entry without its file hides, though a later one has one", "sv",
-            { { "katt", "lion" }, { "katt", "cat" } }, "katt", "-" },
+            { { "katt", "unpictured" }, { "katt", "cat" } }, "katt", "-" },
         { "letter case is ignored in the map", "sv", { { "katt", "cat" } }, "Katt",
             "red at 41,91, #000000" },
         { "a word that names a file elsewhere", "en-GB", {}, "../Pictures/cat", "-" },

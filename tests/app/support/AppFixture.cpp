@@ -13,9 +13,11 @@
 #include "mainwindow/SettingsLoading.h"
 #include "mainwindow/frmLanguageProfiles.h"
 #include "partner/NeridaMod.h"
+#include "partner/UserWordListsLeast.h"
 #include "platform/framework/AtomicFile.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/Menu.h"
+#include "platform/framework/OpenFileDialog.h"
 #include "platform/framework/SaveFileDialog.h"
 #include "platform/framework/WindowInstance.h"
 #include "platform/macos/AccessibilityMBS.h"
@@ -34,6 +36,9 @@
 #include "platform/macos/UserAccount.h"
 #include "platform/macos/Workspace.h"
 #include "prediction/frmColour.h"
+#include "prediction/frmEditPredictionDictionary.h"
+#include "prediction/frmInput.h"
+#include "prediction/frmPrediction.h"
 #include "reading/SonwellMod.h"
 #include "reading/ToolbarPictures.h"
 #include "scanning/MathsMod.h"
@@ -59,6 +64,9 @@ void closeProgramWindows()
     fw::WindowInstance<frmVoices>::reset();
     fw::WindowInstance<frmOnlineVoices>::reset();
     fw::WindowInstance<frmProgressWheel>::reset();
+    fw::WindowInstance<frmEditPredictionDictionary>::reset();
+    fw::WindowInstance<frmInput>::reset();
+    frmPrediction::reset();
 }
 }  // namespace
 
@@ -74,6 +82,7 @@ void resetApplicationState()
     OcravoMod::resetState();
     MathsMod::resetState();
     NeridaMod::resetState();
+    userwordlists::lists.clear();
     TranslationMod::resetState();
     GoogleAnalyticsMod::setEventPoster(nullptr);
     GoogleAnalyticsMod::resetState();
@@ -91,6 +100,7 @@ void resetApplicationState()
     fw::setWriteFaultHook(nullptr);
     fw::setMenuChooser(nullptr);
     fw::setSaveFileDialogResponder(nullptr);
+    fw::setOpenFileDialogResponder(nullptr);
 
     // The platform's stand-ins.
     macos::setScriptHost(nullptr);

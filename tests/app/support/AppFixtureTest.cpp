@@ -5,12 +5,13 @@
 
 #include "checking/SpellingMod.h"
 #include "checking/TranslationMod.h"
-#include "checking/frmInputLeast.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/SettingsLoading.h"
 #include "partner/NeridaMod.h"
+#include "partner/UserWordListsLeast.h"
 #include "platform/apps/docapps/PagesApplication.h"
 #include "platform/framework/Localization.h"
+#include "platform/framework/OpenFileDialog.h"
 #include "platform/macos/AccessibilityFake.h"
 #include "platform/macos/AppleScript.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
@@ -19,6 +20,7 @@
 #include "platform/macos/RecordingScriptHost.h"
 #include "platform/macos/RemoteControlMBS.h"
 #include "platform/macos/ScriptHost.h"
+#include "prediction/frmInput.h"
 #include "reading/SonwellMod.h"
 #include "scanning/MathsMod.h"
 #include "scanning/OcravoMod.h"
@@ -81,7 +83,7 @@ const Piece kPieces[] = {
                 + yesNo(S::wordAndNextIsCompWord) + yesNo(S::bNeedToResetSpelling)
                 + S::currentselectedword + S::spellCheckIgnoreList.join(u',')
                 + yesNo(bool(S::spellChecker)) + S::sessionCalls.join(u',')
-                + QString::number(frmInput::openings.size());
+                + yesNo(frmInput::existing() != nullptr);
         },
         [] {
             namespace S = SpellingMod;
@@ -103,7 +105,7 @@ const Piece kPieces[] = {
             S::spellCheckIgnoreList = { QStringLiteral("teh") };
             S::SetupSpeller(false);
             S::sessionCalls = { QStringLiteral("LoadCheckUI") };
-            frmInput::openings.emplace_back();
+            frmInput::get();
         } },
     { "the spell checker's fault hook",
         []() -> QString {
@@ -124,6 +126,24 @@ const Piece kPieces[] = {
         [] {
             SonwellMod::state().baseAddress = QStringLiteral("http://127.0.0.1:1");
             SonwellMod::state().maxStatusPolls = 1;
+        } },
+    { "the user word lists",
+        []() -> QString {
+            return QString::number(userwordlists::lists.size());
+        },
+        [] {
+            userwordlists::AddUserWordList(QStringLiteral("Colours"));
+        } },
+    { "the open-file dialog's answerer",
+        []() -> QString {
+            fw::OpenFileDialog dialog;
+            const fw::FolderItem picked = dialog.ShowModal();
+            return picked.isNull() ? QStringLiteral("cancelled") : picked.NativePath();
+        },
+        [] {
+            fw::setOpenFileDialogResponder([](const fw::OpenFileDialog &) {
+                return fw::FolderItem(QStringLiteral("/tmp/answered.txt"));
+            });
         } },
     { "OcravoMod",
         []() -> QString {

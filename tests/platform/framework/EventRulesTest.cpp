@@ -309,6 +309,49 @@ TEST_F(ListFixture, CheckBoxCellsSetByCodeRaiseNoCellAction)
     EXPECT_TRUE(list->CellCheckBoxValueAt(2, 0));
 }
 
+TEST_F(ListFixture, ACentredCheckBoxSitsAndTakesItsClicksInTheMiddleOfItsCell)
+{
+    using Alignments = fw::DesktopListBox::Alignments;
+    list->setColumnWidths(QStringLiteral("150,*"));
+    list->setCellAlignmentAt(0, 0, Alignments::Center);
+    EXPECT_EQ(list->CellAlignmentAt(0, 0), Alignments::Center);
+    EXPECT_EQ(list->CellAlignmentAt(1, 0), Alignments::Default);
+    settle();
+
+    // Drawn in the middle: where the style puts a box, the row shows only its background,
+    // which may shade from top to bottom but not from left to right.
+    const QImage picture = viewport()->grab().toImage();
+    auto drawnOn = [&](int row, int fromX, int width) {
+        const QRect r = tree()->visualItemRect(tree()->topLevelItem(row));
+        const int left = tree()->header()->sectionViewportPosition(0) + fromX;
+        const double scale = double(picture.width()) / viewport()->width();
+        for (int y = r.top() + 2; y < r.bottom() - 1; ++y) {
+            const QRgb first = picture.pixel(int(left * scale), int(y * scale));
+            for (int x = left; x < left + width; ++x)
+                if (picture.pixel(int(x * scale), int(y * scale)) != first)
+                    return true;
+        }
+        return false;
+    };
+    const int middle = tree()->columnWidth(0) / 2 - 8;
+    ASSERT_GT(middle, 40) << "room between the two places";
+    EXPECT_TRUE(drawnOn(0, middle, 16)) << "the centred box";
+    EXPECT_FALSE(drawnOn(0, 2, 16)) << "nothing at the left";
+    EXPECT_TRUE(drawnOn(1, 2, 16)) << "the style's box, at the left";
+    EXPECT_FALSE(drawnOn(1, middle, 16));
+
+    click(cellCentre(0, 0));
+    EXPECT_TRUE(list->CellCheckBoxValueAt(0, 0)) << "a click in the middle toggles";
+    ASSERT_EQ(events.actions.size(), 1u);
+    EXPECT_EQ(events.actions[0], std::make_pair(0, 0));
+    const QRect first = tree()->visualItemRect(tree()->topLevelItem(0));
+    click(QPoint(tree()->header()->sectionViewportPosition(0) + 8, first.center().y()));
+    EXPECT_TRUE(list->CellCheckBoxValueAt(0, 0)) << "a click beside the box does not";
+    click(cellCentre(1, 0));
+    EXPECT_FALSE(list->CellCheckBoxValueAt(1, 0)) << "a box the style places keeps its place";
+    EXPECT_EQ(events.actions.size(), 1u);
+}
+
 TEST_F(ListFixture, APressTheHandlerTakesNeitherSelectsNorToggles)
 {
     std::vector<std::pair<int, int>> pressed;

@@ -226,6 +226,39 @@ TEST_F(MenuTest, ACopyPoppedUpWithAScriptedChoiceRunsTheHandlerOfThatName)
     EXPECT_EQ(ran.size(), 1u);
 }
 
+// A copy of a menu kept hidden in the bar pops up as it is: its entries are the menu's, and
+// choosing one runs it, though the copy itself was never made visible.
+TEST_F(MenuTest, ACopyOfAHiddenMenuRunsTheEntryChosenInIt)
+{
+    fw::DesktopMenuBar bar;
+    auto &source = bar.AddMenu(item(QStringLiteral("mnuPopupSpacing"), QString()));
+    source.setVisible(false);
+    source.AddMenu(item(QStringLiteral("mnuPopupSpacingChar"), QStringLiteral("Character")));
+    source.AddMenu(item(QStringLiteral("mnuPopupSpacingLine"), QStringLiteral("Line")));
+    std::vector<QString> ran;
+    fw::setMenuHandler(QStringLiteral("mnuPopupSpacingLine"), [&] {
+        ran.push_back(QStringLiteral("line"));
+        return true;
+    });
+    const std::unique_ptr<fw::DesktopMenuItem> copy = source.Clone();
+    ASSERT_FALSE(copy->Visible());
+    QStringList offered;
+    fw::setMenuChooser([&](fw::DesktopMenuItem &menu, int, int) {
+        for (int i = 0; i < menu.Count(); ++i)
+            if (menu.MenuAt(i).Visible() && menu.MenuAt(i).Enabled())
+                offered.append(menu.MenuAt(i).Text());
+        return menu.FindItem(QStringLiteral("mnuPopupSpacingLine"));
+    });
+    EXPECT_EQ(copy->PopUp(10, 10), &copy->MenuAt(1));
+    EXPECT_EQ(offered, QStringList({ QStringLiteral("Line") })) << "only handled entries enable";
+    EXPECT_EQ(ran, std::vector<QString> { QStringLiteral("line") });
+
+    // An entry hidden inside the copy is still no choice.
+    copy->MenuAt(1).setVisible(false);
+    EXPECT_EQ(copy->PopUp(10, 10), nullptr);
+    EXPECT_EQ(ran.size(), 1u);
+}
+
 TEST_F(MenuTest, WithoutAGlobalMenuTheBarsShortcutsWorkOnTheWindow)
 {
     fw::DesktopMenuBar bar;

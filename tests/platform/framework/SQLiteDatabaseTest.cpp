@@ -319,4 +319,69 @@ TEST_F(SQLiteDatabaseTest, RowCountsAndClosingEndsOpenRowSets)
     EXPECT_FALSE(db.IsConnected());
 }
 
+// --- Kept statements --------------------------------------------------------------------------
+
+TEST_F(SQLiteDatabaseTest, AKeptStatementIsBoundAnewAtEachUse)
+{
+    fw::SQLiteDatabase db;
+    createWords(db);
+    const QString insert = QStringLiteral("INSERT INTO words (text, score) VALUES (?, ?)");
+    const QString select
+        = QStringLiteral("SELECT text, score FROM words WHERE text LIKE ? ORDER BY score DESC");
+    for (const QString &w : kAwkward)
+        db.ExecuteKept(insert, { w, int(w.size()) });
+    const auto read = [&](const QString &pattern, int stopAfter = -1) {
+        QStringList out;
+        db.SelectEach(select, { pattern }, [&](sqlite3_stmt *row) {
+            out << fw::SQLiteDatabase::TextColumn(row, 0)
+                    + QString::number(fw::SQLiteDatabase::IntegerColumn(row, 1));
+            return int(out.size()) != stopAfter;
+        });
+        return out;
+    };
+    EXPECT_EQ(read(QStringLiteral("a%")), (QStringList { "About5", "ab2", "a1" }));
+    EXPECT_EQ(read(QStringLiteral("x%")), (QStringList { "x'); DROP TABLE words;--24", "xyz3" }));
+    // A reader that stops leaves the statement ready for the next use.
+    EXPECT_EQ(read(QStringLiteral("a%"), 1), (QStringList { "About5" }));
+    EXPECT_EQ(read(QStringLiteral("a%")).size(), 3);
+    // The wrong number of values raises and runs nothing; the text can be used again.
+    EXPECT_THROW(db.ExecuteKept(insert, { QStringLiteral("only") }), fw::DatabaseException);
+    db.ExecuteKept(insert, { QStringLiteral("abc"), 9 });
+    EXPECT_EQ(read(QStringLiteral("ab%")), (QStringList { "abc9", "About5", "ab2" }));
+    // A failing step raises with the database's message; a duplicate key here.
+    try {
+        db.ExecuteKept(insert, { QStringLiteral("abc"), 1 });
+        ADD_FAILURE() << "no failure";
+    } catch (const fw::DatabaseException &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("UNIQUE"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(read(QStringLiteral("abc")), (QStringList { "abc9" }));
+}
+
+TEST_F(SQLiteDatabaseTest, KeptStatementsEndWithTheirConnection)
+{
+    fw::SQLiteDatabase db;
+    createWords(db);
+    const QString select = QStringLiteral("SELECT COUNT(*) FROM words");
+    const auto count = [&] {
+        std::int64_t n = -1;
+        db.SelectEach(select, {}, [&](sqlite3_stmt *row) {
+            n = fw::SQLiteDatabase::IntegerColumn(row, 0);
+            return false;
+        });
+        return n;
+    };
+    db.BeginTransaction();
+    db.ExecuteKept(QStringLiteral("INSERT INTO words VALUES (?, ?)"), { QStringLiteral("a"), 1 });
+    EXPECT_EQ(count(), 1);
+    // A statement that was read holds no lock: the transaction ends and another one begins.
+    db.RollbackTransaction();
+    EXPECT_EQ(count(), 0);
+    db.Close();
+    db.Connect();
+    EXPECT_EQ(count(), 0);
+    db.ExecuteSQL(QStringLiteral("DROP TABLE words"));
+    EXPECT_THROW(count(), fw::DatabaseException);
+}
+
 }  // namespace

@@ -1,0 +1,97 @@
+// Completing a chosen suggestion in the front application: the letters still missing, or,
+// when what was typed does not begin the word, Backspaces for it and then the whole word,
+// followed by one space, each character a key press of its own with the event loop running
+// between them. A pick by row takes the word its row of the prediction window shows. A pick
+// that arrives while a completion types is ignored: its keys would land between this one's
+// and garble the user's text. Characters are typed as they are: the key synthesis takes any
+// character the keyboard layout can produce.
+#include "analytics/GoogleAnalyticsMod.h"
+#include "core/GlobalMod.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/Scheduler.h"
+#include "platform/macos/RemoteControlMBS.h"
+#include "prediction/frmPrediction.h"
+
+namespace {
+
+// The Backspace key: its character and the virtual key code of the Delete key.
+constexpr int kBackspaceChar = 8;
+constexpr std::int64_t kBackspaceKey = 51;
+
+// The characters of text, a surrogate pair kept together.
+QStringList characters(const QString &text)
+{
+    QStringList out;
+    for (const char32_t c : text.toUcs4())
+        out.append(QString::fromUcs4(&c, 1));
+    return out;
+}
+
+}  // namespace
+
+void PredictionFacet::CompletePrediction(const QString &word, const QString &typed)
+{
+    if (completingPrediction) {
+        GlobalMod::DebugPrint(QStringLiteral(
+            "frmMain.CompletePrediction: a completion is typing; the pick is ignored"));
+        return;
+    }
+    completingPrediction = true;
+    struct Done
+    {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done { completingPrediction };
+    if (word.isEmpty())
+        return;
+    frmMain &m = self();
+    fw::guard("frmMain.CompletePrediction", [&] {
+        GlobalMod::DebugPrint(
+            QStringLiteral("frmMain.CompletePrediction: Word is \"") + word + QLatin1Char('"'));
+        GlobalMod::DebugPrint(QStringLiteral("frmMain.CompletePrediction: typedString is \"")
+            + typed + QLatin1Char('"'));
+        const QStringList wordChars = characters(word);
+        const QStringList typedChars = characters(typed);
+        const qsizetype n = typedChars.size();
+        QString rest;
+        if (wordChars.mid(0, n).join(QString()).compare(typed, Qt::CaseInsensitive) == 0) {
+            rest = wordChars.mid(n).join(QString());
+        } else {
+            for (qsizetype i = 0; i < n; ++i) {
+                macos::RemoteControlMBS::MacPressKey(kBackspaceChar, kBackspaceKey);
+                fw::doEventsFor(20);
+            }
+            m.echoWordText.clear();
+            rest = word;
+        }
+        rest += QLatin1Char(' ');
+        GlobalMod::DebugPrint(
+            QStringLiteral("frmMain.CompletePrediction: Rest of word to type is \"") + rest
+            + QLatin1Char('"'));
+        const QStringList toType = characters(rest);
+        GlobalMod::DebugPrint(
+            QStringLiteral("frmMain.CompletePrediction: Number of characters to type is %1")
+                .arg(toType.size()));
+        for (const QString &c : toType)
+            m.TypeThisLetter(c);
+        fw::doEventsFor(50);
+        GoogleAnalyticsMod::SendGoogleAnalytics4Event(
+            QStringLiteral("PredictionSuggestionSelected "), QStringLiteral("Feature"),
+            QStringLiteral("Prediction"));
+    });
+}
+
+void PredictionFacet::CompletePrediction(std::int64_t row)
+{
+    QString word;
+    const bool read = fw::guard(
+        "frmMain.CompletePrediction",
+        [&] {
+            word = frmPrediction::get().lblFSuggestion(static_cast<int>(row)).Text();
+            return true;
+        },
+        false);
+    if (read)
+        CompletePrediction(word, self().echoWordText);
+}

@@ -1,0 +1,77 @@
+// The words that followed the word just finished, from the chosen dictionary first and then
+// the basic one, each once. After a failed query the window is hidden: its rows belong to the
+// list that was emptied, and a function key must not type them.
+#include "core/GlobalMod.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/SQLiteDatabase.h"
+#include "platform/framework/Text.h"
+#include "prediction/PredictionEngine.h"
+
+#include <optional>
+
+namespace {
+
+// The next words of one dictionary, or nothing when its query failed (logged).
+std::optional<std::vector<QString>> nextWords(
+    fw::SQLiteDatabase &db, const QString &word, int statement)
+{
+    try {
+        return prediction::NextWords(db, word);
+    } catch (const fw::DatabaseException &e) {
+        GlobalMod::DebugPrint(
+            QStringLiteral("frmMain.PredictNextWord DB Error (%1): ").arg(statement) + e.message());
+    } catch (const fw::DatabaseIOError &e) {
+        GlobalMod::DebugPrint(
+            QStringLiteral("frmMain.PredictNextWord DB Error (%1): ").arg(statement) + e.message());
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void PredictionFacet::PredictNextWord(const QString &word)
+{
+    frmMain &m = self();
+    bool shown = false;
+    bool drawn = false;
+    fw::guard("frmMain.PredictNextWord", [&] {
+        GlobalMod::DebugPrint(QStringLiteral("frmMain.PredictNextWord : ") + word);
+        const QString cleaned = m.RemovePunctuation(fw::trim(word), false);
+        if (cleaned.isEmpty()) {
+            hidePredictionWindow();
+            drawn = true;
+            return;
+        }
+        currentPredictPage = 0;
+        predictionContenderList.clear();
+        showPredictionWindow();
+        shown = true;
+        const QString key = cleaned.toLower();
+        const auto included = [&] {
+            return m.chkIncludeBasicDictionary.Enabled() && m.chkIncludeBasicDictionary.Value();
+        };
+        std::vector<QString> basicWords;
+        if (included()) {
+            if (!m.predictDBBase)
+                throw fw::NilObjectError(
+                    QStringLiteral("The basic prediction dictionary is not open"));
+            std::optional<std::vector<QString>> found = nextWords(*m.predictDBBase, key, 1);
+            if (!found)
+                return;
+            basicWords = std::move(*found);
+        }
+        if (!m.predictDBSubject)
+            throw fw::NilObjectError(QStringLiteral("No prediction dictionary is open"));
+        const std::optional<std::vector<QString>> chosen = nextWords(*m.predictDBSubject, key, 2);
+        if (!chosen)
+            return;
+        prediction::MergeWithoutDuplicates(predictionContenderList, *chosen);
+        if (included())
+            prediction::MergeWithoutDuplicates(predictionContenderList, basicWords);
+        drawn = true;
+        ShowPredictionPage(currentPredictPage);
+    });
+    if (shown && !drawn)
+        hidePredictionWindow();
+}

@@ -1,0 +1,48 @@
+// Switching word prediction on and off with every indicator of it: the toolbar button, the
+// menu bar's and the status menu's Predict items; off also hides the prediction window. Each
+// switch is a usage event, but not the ones the settings make while loading.
+#include "analytics/GoogleAnalyticsMod.h"
+#include "core/App.h"
+#include "core/GlobalMod.h"
+#include "core/LectavoMenu.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/Toolbar.h"
+#include "reading/ToolbarPictures.h"
+
+void PredictionFacet::PressPrediction(bool on)
+{
+    frmMain &m = self();
+    fw::guard("frmMain.PressPrediction", [&] {
+        if (!m.loading && !m.switchingLanguageProfiles) {
+            if (on) {
+                fw::Dictionary parameters;
+                parameters.setValue(QStringLiteral("screen"),
+                    GlobalMod::state().currentApplicationNameNotOurselves);
+                GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("PredictionOn"),
+                    QStringLiteral("Feature"), QStringLiteral("Prediction"), parameters);
+            } else {
+                GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("PredictionOff"),
+                    QStringLiteral("Feature"), QStringLiteral("Prediction"));
+            }
+        }
+        GlobalMod::DebugPrint(QStringLiteral("frmMain.PressPrediction ")
+            + (on ? QStringLiteral("True") : QStringLiteral("False")));
+        if (m.toolPredictShowing && m.toolPredict)
+            m.toolPredict->setPressed(on);
+        App &app = App::shared();
+        app.menu().item(QStringLiteral("mnuPredict")).setHasCheckMark(on);
+        bPredicting = on;
+        if (!on)
+            hidePredictionWindow();
+        if (m.toolPredict)
+            m.toolPredict->setIcon(toolbar::picture(
+                bPredicting ? QStringLiteral("predict_on") : QStringLiteral("predict_off")));
+        if (app.mainStatusItem && app.predictStatusMenuItem) {
+            app.predictStatusMenuItem->setIcon(
+                LectavoMenu::picture(bPredicting ? QStringLiteral("predict_on_small")
+                                                 : QStringLiteral("predict_off_small")));
+            app.predictStatusMenuItem->setHasCheckMark(bPredicting);
+        }
+    });
+}

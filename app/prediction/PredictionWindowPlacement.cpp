@@ -1,0 +1,214 @@
+// Where the prediction window stands and when it shows: the one-time set-up of its launch
+// timer, bringing it back to its remembered left edge and parking it past every display, its
+// colours, and remembering its place and size when the user moves, resizes or closes it.
+#include "core/App.h"
+#include "core/GlobalMod.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Appearance.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/Screens.h"
+#include "prediction/frmPrediction.h"
+
+#include <cmath>
+
+namespace {
+
+// Real bounds are remembered with the fraction dropped.
+std::int64_t whole(double value)
+{
+    return std::int64_t(std::trunc(value));
+}
+
+}  // namespace
+
+bool frmPrediction::PicturesOn()
+{
+    const fw::DesktopCheckBox &box = frmMain::shared().chkPredictShowPictures;
+    return box.Visible() && box.Value();
+}
+
+void frmPrediction::ApplyPictureVisibility()
+{
+    const bool on = PicturesOn();
+    for (int i = 0; i < kRows; ++i)
+        cnvSuggestionPicture(i).setVisible(on);
+}
+
+void frmPrediction::ApplyColours()
+{
+    const frmMain &m = frmMain::shared();
+    for (int i = 0; i < kRows; ++i) {
+        const bool dark = fw::isDarkMode();
+        const fw::ColorGroup fill(
+            dark ? m.predictionBackgroundColourDM : m.predictionBackgroundColour);
+        const fw::ColorGroup text(
+            dark ? m.predictionForegroundColourDM : m.predictionForegroundColour);
+        rctPrediction(i).setFillColor(fill);
+        lblF(i).setTextColor(text);
+        lblFSuggestion(i).setTextColor(text);
+    }
+    const bool dark = fw::isDarkMode();
+    lblMore().setTextColor(
+        fw::ColorGroup(dark ? m.predictionForegroundColourDM : m.predictionForegroundColour));
+    setBackgroundColor(
+        fw::ColorGroup(dark ? m.predictionBackgroundColourDM : m.predictionBackgroundColour));
+}
+
+void frmPrediction::placeByCode(const fw::Rect &bounds)
+{
+    struct Placing
+    {
+        bool &flag;
+        explicit Placing(bool &f)
+            : flag(f)
+        {
+            flag = true;
+        }
+        ~Placing() { flag = false; }
+    } placing(placingByCode_);
+    setBounds(bounds);
+}
+
+void frmPrediction::Event_Opening()
+{
+    fw::guard("frmPrediction.Opening", [&] {
+        tmrLaunch().setRunMode(fw::Timer::RunModes::Single);
+    });
+}
+
+void frmPrediction::tmrLaunch_Action()
+{
+    fw::guard("frmPrediction.tmrLaunch.Action", [&] {
+        GlobalMod::DebugPrint(QStringLiteral("frmPrediction.tmrLaunch.Action"));
+        loading = true;
+        const frmMain &m = frmMain::shared();
+        placeByCode(fw::Rect { double(m.frmPredictLeft), double(m.frmPredictTop),
+            double(m.frmPredictWidth), double(m.frmPredictHeight) });
+        // The window floats above the windows of every application by its kind; its frame
+        // is the window manager's, so the rows start below the strip at the top of the
+        // content as they would under a see-through title bar.
+        ApplyColours();
+        ApplyPictureVisibility();
+        ResizeForm();
+        setVisible(true);
+        shownOnce_ = true;
+        // The frame's margins are known only once the window shows: the remembered bounds
+        // are the outer ones, so they are applied again with the frame.
+        const fw::Rect remembered { double(m.frmPredictLeft), double(m.frmPredictTop),
+            double(m.frmPredictWidth), double(m.frmPredictHeight) };
+        if (!(Bounds() == remembered)) {
+            placeByCode(remembered);
+            ResizeForm();
+        }
+        HideFromUser();
+        loading = false;
+    });
+}
+
+void frmPrediction::ShowToUser()
+{
+    fw::guard("frmPrediction.ShowToUser", [&] {
+        GlobalMod::DebugPrint(QStringLiteral("frmPrediction.ShowToUser"));
+        frmMain &m = frmMain::shared();
+        if (m.predictionColourChanged)
+            ApplyColours();
+        m.predictionColourChanged = false;
+        ApplyPictureVisibility();
+        fw::Rect bounds = Bounds();
+        bounds.Left = double(m.frmPredictLeft);
+        placeByCode(bounds);
+        // Back from parking: shown again where it now stands, without being activated. Before
+        // the launch has shown it, it stays invisible.
+        if (shownOnce_ && !Visible())
+            Show();
+        ResizeForm();
+        hiddenFromUser = false;
+        GlobalMod::DebugPrint(QStringLiteral("SHOW Predict window left = %1 Visible = %2")
+                                  .arg(whole(Bounds().Left))
+                                  .arg(QLatin1String(Visible() ? "True" : "False")));
+    });
+}
+
+void frmPrediction::HideFromUser()
+{
+    fw::guard("frmPrediction.HideFromUser", [&] {
+        GlobalMod::DebugPrint(QStringLiteral("frmPrediction.HideFromUser"));
+        hiddenFromUser = true;
+        fw::Rect bounds = Bounds();
+        bounds.Left = double(frmMain::shared().screenWidth + 100);
+        // A window manager keeps part of a window it manages on the screen however far the
+        // window is sent, and reports that place back. So the window leaves the screen first
+        // and is then parked, where nothing moves it.
+        if (Visible())
+            Hide();
+        placeByCode(bounds);
+        GlobalMod::DebugPrint(
+            QStringLiteral("HIDE Predict window left = %1").arg(whole(Bounds().Left)));
+    });
+}
+
+bool frmPrediction::Event_CancelClosing(bool applicationQuitting)
+{
+    return fw::guard(
+        "frmPrediction.CancelClosing",
+        [&] {
+            if (applicationQuitting || appClosing)
+                return false;
+            frmMain &m = frmMain::shared();
+            const fw::Rect bounds = Bounds();
+            if (bounds.Left < double(m.screenWidth))
+                m.frmPredictLeft = whole(bounds.Left);
+            m.frmPredictTop = whole(bounds.Top);
+            m.frmPredictWidth = whole(bounds.Width);
+            m.frmPredictHeight = whole(bounds.Height);
+            HideFromUser();
+            return true;
+        },
+        false);
+}
+
+void frmPrediction::Event_Moved()
+{
+    // The program's own placing (the launch, ShowToUser, HideFromUser) is not a move by the
+    // user: it must neither mark a local move, which swallows the user's next click
+    // elsewhere, nor overwrite the remembered place.
+    if (placingByCode_)
+        return;
+    fw::guard("frmPrediction.Moved", [&] {
+        frmMain &m = frmMain::shared();
+        fw::Rect bounds = Bounds();
+        // No one moves a parked window off the screen: this is the window system reporting,
+        // late, where it showed the window before it was parked. The window goes back to its
+        // parked place, and nothing is remembered.
+        if (hiddenFromUser && !Visible()) {
+            if (bounds.Left != double(m.screenWidth + 100)) {
+                bounds.Left = double(m.screenWidth + 100);
+                placeByCode(bounds);
+            }
+            return;
+        }
+        if (loading || bounds.Left >= double(m.screenWidth))
+            return;
+        App::shared().localWindowMoved = true;
+        m.frmPredictLeft = whole(bounds.Left);
+        m.frmPredictTop = whole(bounds.Top);
+    });
+}
+
+void frmPrediction::Event_Resized()
+{
+    fw::guard("frmPrediction.Resized", [&] {
+        frmMain &m = frmMain::shared();
+        if (m.currentScreenCount != fw::DesktopDisplay::DisplayCount()) {
+            m.SetScreenProperties();
+            HideFromUser();
+            return;
+        }
+        ResizeForm();
+        const fw::Rect bounds = Bounds();
+        if (!loading && bounds.Left < double(m.screenWidth)) {
+            m.frmPredictWidth = whole(bounds.Width);
+            m.frmPredictHeight = whole(bounds.Height);
+        }
+    });
+}

@@ -1,0 +1,251 @@
+// OK of the one-line input window, by its mode: a new prediction dictionary, a word for the
+// dictionary editor, the user's own spelling suggestion, a user word list's word or a new
+// list. A refused entry keeps the window open with the field as typed; the window closes only
+// once what the entry was for has been done.
+#include "checking/CheckWindowFacet.h"
+#include "checking/SpellingMod.h"
+#include "checking/frmCheck.h"
+#include "core/App.h"
+#include "core/GlobalMod.h"
+#include "mainwindow/SettingsLoadingFiles.h"
+#include "mainwindow/frmMain.h"
+#include "partner/NeridaModTexts.h"
+#include "partner/UserWordListsLeast.h"
+#include "platform/framework/Error.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/SQLiteDatabase.h"
+#include "platform/framework/Text.h"
+#include "prediction/PredictionFiles.h"
+#include "prediction/WordInputFiles.h"
+#include "prediction/frmEditPredictionDictionary.h"
+#include "prediction/frmInput.h"
+
+#include <QDir>
+
+using LectavoMod::InputTypes;
+
+namespace {
+
+// The first letter of each word a capital, its other letters small.
+QString titleCase(const QString &text)
+{
+    QString out = text.toLower();
+    bool wordStart = true;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (out[i].isSpace()) {
+            wordStart = true;
+        } else if (wordStart) {
+            out[i] = out[i].toUpper();
+            wordStart = false;
+        }
+    }
+    return out;
+}
+
+// Whether the chosen dictionary holds the word now (in its open transaction).
+bool storedInChosenDictionary(const QString &word)
+{
+    const auto &db = frmMain::shared().predictDBSubject;
+    if (!db || !db->IsConnected())
+        return false;
+    fw::RowSet rs = db->SelectSQL(
+        QStringLiteral("SELECT 1 FROM tbl_Prediction WHERE text = ? LIMIT 1"), { word });
+    return !rs.AfterLastRow();
+}
+
+}  // namespace
+
+namespace wordinput {
+
+fw::FolderItem predictionFolder()
+{
+    const fw::FolderItem folder = frmMain::shared()
+                                      .appSupportFolder.Child(GlobalMod::state().appLanguage)
+                                      .Child(QStringLiteral("Prediction"));
+    if (!folder.Exists())
+        QDir().mkpath(folder.NativePath());
+    return folder;
+}
+
+bool isPlainDictionaryName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(u'.'))
+        return false;
+    for (const QChar c : name) {
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            return false;
+    }
+    // The file name's bytes, ".db" included, within the usual limit of 255.
+    return (name + QStringLiteral(".db")).toUtf8().size() <= 255;
+}
+
+bool dictionaryNameTaken(const fw::FolderItem &folder, const QString &name)
+{
+    if (fw::textEquals(name, QStringLiteral("base")))
+        return true;
+    return predictionfiles::dictionaryFile(folder, name).Exists();
+}
+
+bool listAndChooseDictionary(const QString &name)
+{
+    frmMain &m = frmMain::shared();
+    m.LoadPredictionFilenames();
+    for (int i = 0; i < m.cboDictionaryName.RowCount(); ++i) {
+        if (fw::textEquals(m.cboDictionaryName.RowTextAt(i), name)) {
+            m.cboDictionaryName.setSelectedRowIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace wordinput
+
+void frmInput::btnOK_Pressed()
+{
+    fw::guard("frmInput.btnOK.Pressed", [&] {
+        const QString entry = txtName.Text().trimmed();
+        switch (inputType) {
+        case InputTypes::NewPredictionDictionary:
+            confirmNewPredictionDictionary(entry);
+            break;
+        case InputTypes::PredictionWord:
+            confirmPredictionWord(entry);
+            break;
+        case InputTypes::SpellingSuggestion:
+            confirmSpellingSuggestion(entry);
+            break;
+        case InputTypes::UserWordListWord:
+            confirmUserWordListWord(entry);
+            break;
+        case InputTypes::NewUserWordList:
+            confirmNewUserWordList(entry);
+            break;
+        case InputTypes::CloseOnly:
+            Close();
+            break;
+        default:
+            // No such mode: the window stays as it is.
+            break;
+        }
+    });
+}
+
+void frmInput::confirmNewPredictionDictionary(const QString &entry)
+{
+    // A name with a separator, a leading point or a control character would name a file
+    // outside the "Prediction" folder or one the chooser never lists.
+    if (!wordinput::isPlainDictionaryName(entry)) {
+        showMessage(App::strNoFilename());
+        return;
+    }
+    const fw::FolderItem folder = wordinput::predictionFolder();
+    if (wordinput::dictionaryNameTaken(folder, entry)) {
+        showMessage(App::strFileExists());
+        return;
+    }
+    const fw::FolderItem file = settingsload::entryIn(folder, entry + QStringLiteral(".db"));
+    frmMain &m = frmMain::shared();
+    m.CreatePredictionDatabase(file);
+    if (!file.Exists()) {
+        // The making was logged; the user is told and may try another name.
+        showMessage(App::strDictionaryNotCreated());
+        return;
+    }
+    wordinput::listAndChooseDictionary(entry);
+    Close();
+}
+
+void frmInput::confirmPredictionWord(const QString &entry)
+{
+    if (entry.isEmpty())
+        return;
+    frmEditPredictionDictionary *editor = frmEditPredictionDictionary::existing();
+    if (!editor)
+        throw fw::NilObjectError(QStringLiteral("The dictionary editor is not open"));
+    fw::DesktopListBox &list = editor->lstPredictionWords;
+    for (int i = 0; i < list.RowCount(); ++i) {
+        if (fw::textEquals(list.CellTextAt(i, 0), entry)) {
+            list.setSelectedRowIndex(i);
+            Close();
+            return;
+        }
+    }
+    // Stored first: the list shows the word only once the dictionary holds it.
+    frmMain::shared().AddPredictionWord(entry);
+    if (!storedInChosenDictionary(entry)) {
+        GlobalMod::DebugPrint(
+            QStringLiteral("frmInput.btnOK.Pressed: the word was not stored in the dictionary"));
+        showMessage(App::strWordNotStored());
+        return;
+    }
+    list.AddRow(entry);
+    list.EditCellAt(list.LastRowIndex(), 0);
+    list.SetFocus();
+    list.setSortingColumn(0);
+    list.Sort();
+    int row = list.LastRowIndex();
+    for (int i = 0; i < list.RowCount(); ++i) {
+        if (fw::textEquals(list.CellTextAt(i, 0), entry)) {
+            row = i;
+            break;
+        }
+    }
+    list.setSelectedRowIndex(row);
+    Close();
+}
+
+void frmInput::confirmSpellingSuggestion(const QString &entry)
+{
+    if (entry.isEmpty())
+        return;
+    frmCheck::Window *check = frmCheck::existing();
+    if (!check)
+        throw fw::NilObjectError(QStringLiteral("The Check window is not open"));
+    check->lblAlternativesSp.setVisible(true);
+    check->lstAlternativesSp.setVisible(true);
+    const QString problem = check->txtWordSp.Text();
+    QString suggestion = entry;
+    if (problem == titleCase(problem))
+        suggestion = titleCase(entry);
+    else if (problem == problem.toUpper())
+        suggestion = entry.toUpper();
+    check->lstAlternativesSp.AddRow(suggestion);
+    check->lstAlternativesSp.setSelectedRowIndex(check->lstAlternativesSp.LastRowIndex());
+    check->lblNoSuggestionsSp.setVisible(false);
+    check->btnChangeSp.setCaption(App::strChange());
+    check->btnChangeSp.setVisible(true);
+    check->btnChangeAllSp.setVisible(
+        SpellingMod::currentCheckMode != SpellingMod::CheckModes::SpellingAtCaret);
+    check->lblSynonymsSp.setVisible(true);
+    check->lstSynonymsSp.setVisible(true);
+    frmMain &m = frmMain::shared();
+    if (m.tabCheckSpellingsShowing)
+        m.AddMisspelling(problem.toLower(), entry);
+    Close();
+}
+
+void frmInput::confirmUserWordListWord(const QString &entry)
+{
+    if (entry.isEmpty())
+        return;
+    const QString list = frmMain::shared().currentUserWordListID;
+    if (userwordlists::DoesUserWordListWordExist(list, entry)) {
+        showMessage(NeridaMod::strNRErrorWordExists());
+        return;
+    }
+    userwordlists::AddUserWordListWord(list, entry);
+    Close();
+}
+
+void frmInput::confirmNewUserWordList(const QString &entry)
+{
+    if (entry.isEmpty())
+        return;
+    if (userwordlists::DoesUserWordListExist(entry)) {
+        showMessage(NeridaMod::strNRErrorWordListExists());
+        return;
+    }
+    userwordlists::AddUserWordList(entry);
+    Close();
+}

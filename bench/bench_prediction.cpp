@@ -1,0 +1,402 @@
+// Word prediction typed letter by letter, beside Presage in the same run: a text is typed key by
+// key; before each letter of a word the engine is asked for its suggestions for the word so far
+// (the empty word too, after the keys between words), and the word is picked, one key, as soon
+// as it is among the first five. The figures: time per keystroke (each suggestion query, median
+// and p99) and keystrokes saved (the text's characters less the keys pressed, as a share of the
+// characters). A word is found whatever its letter case: Presage suggests in lower case, ours
+// in the typed word's case.
+//
+// English: the program's engine over the shipped British basic dictionary, and Presage with its
+// shipped English database and Debian's default configuration (/etc/presage.xml; its user
+// database in a fresh home folder of each run), over the GPL-3 text of Debian's common licences
+// and the Debian manifesto (doc-debian). Swedish: the program's engine over the shipped Swedish
+// basic dictionary, over the Swedish introduction to user commands, intro(1) of manpages-sv.
+// Each run starts from the shipped dictionary again; both engines learn as they go, as they do
+// by default. A text file given as the first argument replaces the English texts, a second one
+// the Swedish text.
+#include "bench/Percentile.h"
+#include "mainwindow/MapItem.h"
+#include "mainwindow/SettingsLoadingRules.h"
+#include "platform/framework/FolderItem.h"
+#include "platform/framework/SQLiteDatabase.h"
+#include "prediction/PredictionEngine.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <hunspell.hxx>
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <presage.h>
+#include <string>
+#include <vector>
+#include <zlib.h>
+
+namespace {
+
+const QString resources = QStringLiteral(LECTAVO_BUILD_DIR "/share/lectavo/Resources");
+
+struct Text
+{
+    QString name;
+    QString path;
+    QString body;
+};
+
+std::vector<Text> englishTexts = {
+    { QStringLiteral("GPL-3"), QStringLiteral("/usr/share/common-licenses/GPL-3"), {} },
+    { QStringLiteral("manifesto"), QStringLiteral("/usr/share/doc/debian/debian-manifesto.gz"),
+        {} },
+};
+std::vector<Text> swedishTexts = {
+    { QStringLiteral("intro.1"), QStringLiteral("/usr/share/man/sv/man1/intro.1.gz"), {} },
+};
+
+// A file's bytes, gunzipped when it is compressed ("" when it cannot be read).
+QByteArray readFile(const QString &path)
+{
+    gzFile file = gzopen(path.toLocal8Bit().constData(), "rb");
+    if (!file)
+        return {};
+    QByteArray out;
+    char buffer[65536];
+    int n = 0;
+    while ((n = gzread(file, buffer, sizeof buffer)) > 0)
+        out.append(buffer, n);
+    gzclose(file);
+    return n < 0 ? QByteArray() : out;
+}
+
+// The running text of a manual page: macro names, comments and font changes dropped.
+QString manPageText(const QString &roff)
+{
+    QStringList out;
+    for (QString line : roff.split(u'\n')) {
+        if (line.startsWith(QStringLiteral(".\\\"")) || line.startsWith(QStringLiteral(".TH")))
+            continue;
+        if (line.startsWith(u'.')) {
+            const qsizetype space = line.indexOf(u' ');
+            line = space < 0 ? QString() : line.mid(space + 1).remove(u'"');
+        }
+        line.replace(QRegularExpression(QStringLiteral(R"(\\f[BIRP])")), QString());
+        line.replace(QStringLiteral("\\-"), QStringLiteral("-"));
+        line.replace(QRegularExpression(QStringLiteral(R"(\\\(..|\\.)")), QStringLiteral(" "));
+        if (!line.trimmed().isEmpty())
+            out.append(line);
+    }
+    return out.join(u'\n');
+}
+
+QString loadText(const QString &path)
+{
+    const QString text = QString::fromUtf8(readFile(path));
+    return path.contains(QStringLiteral("/man/")) ? manPageText(text) : text;
+}
+
+bool wordLetter(QChar c)
+{
+    return c.isLetterOrNumber();
+}
+
+// The word that the text's blanks at its end follow, "" when something else comes between.
+QString wordBefore(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1] == u' ' || text[end - 1] == u'\n' || text[end - 1] == u'\t'))
+        --end;
+    if (end == text.size())
+        return {};
+    qsizetype start = end;
+    while (start > 0
+        && (wordLetter(text[start - 1]) || text[start - 1] == u'\''
+            || text[start - 1] == QChar(0x2019)))
+        --start;
+    while (start < end && !wordLetter(text[start]))
+        ++start;
+    return text.mid(start, end - start);
+}
+
+// A suggestion engine as the benchmark types into it.
+class Engine
+{
+public:
+    virtual ~Engine() = default;
+    // The suggestions shown for the word being typed, typed after the text before it, into
+    // out; false when the engine asks for nothing (it shows no suggestions then).
+    virtual bool suggest(const QString &before, const QString &word, QStringList &out) = 0;
+    // A word that is finished (typed or picked), for an engine that learns from it.
+    virtual void finished(const QString &before, const QString &word) = 0;
+};
+
+class PresageEngine final : public Engine, public PresageCallback
+{
+public:
+    PresageEngine()
+    {
+        // Its user database goes where the default configuration puts it: under $HOME.
+        const QByteArray previous = qgetenv("HOME");
+        qputenv("HOME", home_.path().toLocal8Bit());
+        presage_ = std::make_unique<Presage>(this, "/etc/presage.xml");
+        qputenv("HOME", previous);
+    }
+    bool suggest(const QString &before, const QString &word, QStringList &out) override
+    {
+        past_ = QString(before.right(kContext) + word).toStdString();
+        out.clear();
+        for (const std::string &s : presage_->predict())
+            out.append(QString::fromStdString(s));
+        return true;
+    }
+    void finished(const QString &, const QString &) override
+    {
+        // It learns from the text it is given (online learning in the default configuration).
+    }
+
+private:
+    // Its context tracker looks at the last 80 characters; a longer tail changes nothing.
+    static constexpr qsizetype kContext = 1024;
+    std::string get_past_stream() const override { return past_; }
+    std::string get_future_stream() const override { return {}; }
+
+    QTemporaryDir home_;
+    std::string past_;
+    std::unique_ptr<Presage> presage_;
+};
+
+// The program's engine over a fresh copy of a shipped basic dictionary, chosen alone (the
+// "(Basic dictionary only)" row), with the language's phonetic rules and the default options:
+// by likelihood, next words after a word and a blank, learning of frequency, new words that the
+// spelling dictionary accepts and word order.
+class OurEngine final : public Engine
+{
+public:
+    OurEngine(const QString &code, const QString &hunspell)
+        : hunspell_(("/usr/share/hunspell/" + hunspell.toStdString() + ".aff").c_str(),
+            ("/usr/share/hunspell/" + hunspell.toStdString() + ".dic").c_str())
+    {
+        const QString folder = resources + u'/' + code + QStringLiteral(".lproj");
+        const QString copy = copy_.filePath(QStringLiteral("base.db"));
+        QFile::copy(folder + QStringLiteral("/Prediction/base.db"), copy);
+        db_.setDatabaseFile(fw::FolderItem(copy));
+        db_.Connect();
+        db_.BeginTransaction();
+        QFile rules(folder + QStringLiteral("/phonetic_rules.txt"));
+        if (rules.open(QIODevice::ReadOnly))
+            for (auto &[lookup, mapsTo] :
+                settingsload::parseSingleEqualsLines(QString::fromUtf8(rules.readAll())))
+                rules_.push_back(MapItem { lookup, mapsTo });
+    }
+    bool suggest(const QString &before, const QString &word, QStringList &out) override
+    {
+        out.clear();
+        std::vector<QString> list;
+        if (word.isEmpty()) {
+            const QString previous = wordBefore(before);
+            if (previous.isEmpty())
+                return false;
+            list = prediction::NextWords(db_, previous.toLower());
+        } else {
+            std::vector<QString> basicList;
+            prediction::Suggest(
+                &db_, nullptr, word, prediction::CaseTypeOf(word), rules_, {}, {}, list, basicList);
+        }
+        for (const QString &s : list)
+            out.append(s);
+        return true;
+    }
+    void finished(const QString &before, const QString &word) override
+    {
+        prediction::LearningOptions options;
+        options.frequency = options.newWords = options.wordOrder = options.addOnlyCorrect = true;
+        const bool spelledOk = hunspell_.spell(word.toStdString());
+        const auto failed = [](int, const QString &) {};
+        prediction::LearnWord(
+            db_, nullptr, word, spelledOk, options, failed, [&](const QString &w) {
+                prediction::InsertWord(db_, w);
+            });
+        const QString previous = wordBefore(before);
+        if (!previous.isEmpty())
+            prediction::LearnPair(db_, nullptr, previous.toLower(), word, spelledOk, options,
+                failed, [&](const QString &p, const QString &n) {
+                    prediction::InsertPair(db_, p, n);
+                });
+    }
+
+private:
+    QTemporaryDir copy_;
+    fw::SQLiteDatabase db_;
+    std::vector<MapItem> rules_;
+    Hunspell hunspell_;
+};
+
+struct Typing
+{
+    std::vector<double> ms;  // each suggestion query (a keystroke that asks for none is left out)
+    // The same split by what was typed of the word: nothing (next words), one letter, more.
+    std::vector<double> nextMs, firstLetterMs, laterMs;
+    long characters = 0;  // keys without prediction
+    long keys = 0;  // keys pressed with it, picks included
+    long words = 0;
+    long picked = 0;
+    long pickedNext = 0;  // picked before a letter of it was typed
+};
+
+// Whether word is among the first five suggestions, whatever its letter case.
+bool shown(const QStringList &suggestions, const QString &word)
+{
+    for (qsizetype i = 0; i < std::min<qsizetype>(5, suggestions.size()); ++i)
+        if (suggestions[i].compare(word, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Types text into engine. A word is a run of letters and digits, with an apostrophe between
+// two letters kept inside it; every other character is one key.
+Typing type(Engine &engine, const QString &text)
+{
+    Typing t;
+    t.characters = long(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (!wordLetter(text[i])) {
+            ++t.keys;
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size()
+            && (wordLetter(text[end])
+                || ((text[end] == u'\'' || text[end] == QChar(0x2019)) && end + 1 < text.size()
+                    && text[end + 1].isLetter() && end > i)))
+            ++end;
+        const QString word = text.mid(i, end - i);
+        const QString before = text.left(i);
+        ++t.words;
+        QStringList suggestions;
+        for (qsizetype typed = 0;; ++typed) {
+            const auto start = std::chrono::steady_clock::now();
+            const bool asked = engine.suggest(before, word.left(typed), suggestions);
+            const auto stop = std::chrono::steady_clock::now();
+            if (asked) {
+                const double ms = std::chrono::duration<double, std::milli>(stop - start).count();
+                t.ms.push_back(ms);
+                (typed == 0 ? t.nextMs : typed == 1 ? t.firstLetterMs : t.laterMs).push_back(ms);
+            }
+            if (typed == word.size())
+                break;
+            if (asked && shown(suggestions, word)) {
+                ++t.keys;
+                ++t.picked;
+                t.pickedNext += typed == 0;
+                break;
+            }
+            ++t.keys;
+        }
+        engine.finished(before, word);
+        i = end;
+    }
+    return t;
+}
+
+void report(benchmark::State &state, const Typing &t)
+{
+    state.counters["per_key_median_ms"] = percentile(t.ms, 0.5);
+    state.counters["per_key_p99_ms"] = percentile(t.ms, 0.99);
+    state.counters["saved_pct"]
+        = t.characters ? 100.0 * double(t.characters - t.keys) / double(t.characters) : 0;
+    state.counters["characters"] = double(t.characters);
+    state.counters["words"] = double(t.words);
+    state.counters["picked"] = double(t.picked);
+    state.counters["picked_untyped"] = double(t.pickedNext);
+    state.counters["next_p99_ms"] = percentile(t.nextMs, 0.99);
+    state.counters["letter1_p99_ms"] = percentile(t.firstLetterMs, 0.99);
+    state.counters["letters2_p99_ms"] = percentile(t.laterMs, 0.99);
+}
+
+template <typename Make> void typeWith(benchmark::State &state, const Text &text, Make make)
+{
+    Typing t;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<Engine> engine = make();
+        state.ResumeTiming();
+        t = type(*engine, text.body);
+    }
+    report(state, t);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (argc > 1)
+        englishTexts = { { QStringLiteral("given"), QString::fromLocal8Bit(argv[1]), {} } };
+    if (argc > 2)
+        swedishTexts = { { QStringLiteral("given"), QString::fromLocal8Bit(argv[2]), {} } };
+    for (auto *texts : { &englishTexts, &swedishTexts }) {
+        for (Text &text : *texts) {
+            text.body = loadText(text.path);
+            if (text.body.trimmed().isEmpty()) {
+                std::fprintf(stderr, "bench_prediction: no text in %s\n", qPrintable(text.path));
+                return 1;
+            }
+        }
+    }
+    for (const char *code : { "en-GB", "sv" }) {
+        const QString base = resources + u'/' + QLatin1String(code) + ".lproj/Prediction/base.db";
+        if (!QFile::exists(base)) {
+            std::fprintf(stderr, "bench_prediction: no dictionary %s\n", qPrintable(base));
+            return 1;
+        }
+    }
+    for (const Text &text : englishTexts) {
+        benchmark::RegisterBenchmark(
+            QString(QStringLiteral("BM_Typing_Presage/") + text.name).toStdString().c_str(),
+            [&text](benchmark::State &state) {
+                typeWith(state, text, [] {
+                    return std::make_unique<PresageEngine>();
+                });
+            })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseRealTime();
+    }
+    for (const Text &text : englishTexts) {
+        benchmark::RegisterBenchmark(
+            QString(QStringLiteral("BM_Typing_Ours/") + text.name).toStdString().c_str(),
+            [&text](benchmark::State &state) {
+                typeWith(state, text, [] {
+                    return std::make_unique<OurEngine>(
+                        QStringLiteral("en-GB"), QStringLiteral("en_GB"));
+                });
+            })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseRealTime();
+    }
+    for (const Text &text : swedishTexts) {
+        benchmark::RegisterBenchmark(
+            QString(QStringLiteral("BM_Typing_Ours_Swedish/") + text.name).toStdString().c_str(),
+            [&text](benchmark::State &state) {
+                typeWith(state, text, [] {
+                    return std::make_unique<OurEngine>(
+                        QStringLiteral("sv"), QStringLiteral("sv_SE"));
+                });
+            })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseRealTime();
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,143 @@
+// Completing a suggestion: the keys sent to the front application through the key synthesis
+// for what was typed and the word chosen, the Backspaces when the start differs, the usage
+// event, a second pick during a completion, and a key that cannot be sent.
+#include "analytics/GoogleAnalyticsMod.h"
+#include "app/input/InputTestSupport.h"
+
+namespace {
+
+class PredictionCompleteTest : public inputtest::InputTest
+{
+protected:
+    void SetUp() override
+    {
+        InputTest::SetUp();
+        keyboard->keys[4] = { "h", "H", "˙", "Ó", "\x08" };
+        keyboard->keys[31] = { "o", "O", "ø", "Ø", "\x0f" };
+        keyboard->keys[32] = { "u", "U", "¨", "¨", "\x15" };
+        keyboard->keys[1] = { "s", "S", "ß", "Í", "\x13" };
+        w().MapKeycodes();
+        GlobalMod::state().canUseGA = true;
+        GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
+            events.push_back(e.name);
+        });
+    }
+    void TearDown() override
+    {
+        GoogleAnalyticsMod::setEventPoster(nullptr);
+        InputTest::TearDown();
+    }
+    // The characters the presses typed, a Backspace as "<".
+    QString typedText() const
+    {
+        QString out;
+        for (const QString &p : keyboard->presses) {
+            if (!p.startsWith(QStringLiteral("key ")))
+                continue;
+            const int charCode = p.mid(4).section(u'/', 0, 0).toInt();
+            out += charCode == 8 ? QStringLiteral("<") : QString(QChar(charCode));
+        }
+        return out;
+    }
+    QStringList linesWith(const QString &part) const
+    {
+        QStringList out;
+        for (const QString &l : const_cast<PredictionCompleteTest *>(this)->log().lines())
+            if (l.contains(part))
+                out.append(l);
+        return out;
+    }
+
+    QStringList events;
+};
+
+TEST_F(PredictionCompleteTest, TheMissingLettersOrTheWholeWordAreTypedWithASpace)
+{
+    const struct
+    {
+        const char *typed;
+        const char *word;
+        const char *keys;
+        int count;
+    } cases[] = {
+        { "", "house", "house ", 6 },
+        { "hou", "house", "se ", 3 },
+        { "Hou", "house", "se ", 3 },
+        { "hous", "House", "e ", 2 },
+        { "THE", "the", " ", 1 },
+        { "teh", "the", "<<<the ", 4 },
+        { "houses", "house", "<<<<<<house ", 6 },
+        // A letter no key of the layout gives is left out; the rest is typed.
+        { "hou", "houxse", "se ", 4 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " " + c.word);
+        keyboard->presses.clear();
+        events.clear();
+        log().clear();
+        w().echoWordText = QString::fromUtf8(c.typed);
+        w().CompletePrediction(QString::fromUtf8(c.word), QString::fromUtf8(c.typed));
+        EXPECT_EQ(typedText(), QString::fromUtf8(c.keys));
+        EXPECT_FALSE(w().completingPrediction);
+        EXPECT_EQ(events, QStringList { QStringLiteral("PredictionSuggestionSelected ") });
+        EXPECT_EQ(linesWith(QStringLiteral("Number of characters to type is ")),
+            QStringList {
+                QStringLiteral("frmMain.CompletePrediction: Number of characters to type is %1")
+                    .arg(c.count) });
+        // The typed letters are erased exactly when the start differs.
+        const bool erased = QString::fromUtf8(c.keys).startsWith(u'<');
+        EXPECT_EQ(w().echoWordText.isEmpty(), erased || QString::fromUtf8(c.typed).isEmpty());
+    }
+    // Capitals are typed with Shift.
+    keyboard->presses.clear();
+    w().CompletePrediction(QStringLiteral("House"), QString());
+    EXPECT_EQ(keyboard->presses.mid(0, 3), (QStringList { "Shift down", "key 72/4", "Shift up" }));
+}
+
+TEST_F(PredictionCompleteTest, AnEmptyWordTypesLogsAndSendsNothing)
+{
+    log().clear();
+    w().CompletePrediction(QString(), QStringLiteral("ho"));
+    EXPECT_TRUE(keyboard->presses.isEmpty());
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_TRUE(linesWith(QStringLiteral("frmMain.CompletePrediction")).isEmpty());
+    EXPECT_FALSE(w().completingPrediction);
+}
+
+TEST_F(PredictionCompleteTest, APickDuringACompletionIsIgnored)
+{
+    bool picked = false;
+    keyboard->afterPress = [&](int, std::int64_t) {
+        if (picked)
+            return;
+        picked = true;
+        // The event loop runs between the keys: a second pick arrives here.
+        EXPECT_TRUE(w().completingPrediction);
+        w().CompletePrediction(QStringLiteral("cat"), QString());
+    };
+    w().CompletePrediction(QStringLiteral("house"), QStringLiteral("ho"));
+    EXPECT_TRUE(picked);
+    EXPECT_EQ(typedText(), QStringLiteral("use "));
+    EXPECT_EQ(events.size(), 1);
+    EXPECT_EQ(linesWith(QStringLiteral("the pick is ignored")).size(), 1);
+    EXPECT_FALSE(w().completingPrediction);
+    // Once it has ended, the next pick completes again.
+    keyboard->afterPress = nullptr;
+    keyboard->presses.clear();
+    w().CompletePrediction(QStringLiteral("cat"), QStringLiteral("c"));
+    EXPECT_EQ(typedText(), QStringLiteral("at "));
+}
+
+TEST_F(PredictionCompleteTest, AKeyThatCannotBeSentEndsTheCompletionWithoutTheEvent)
+{
+    keyboard->failOnKey = 51;
+    w().CompletePrediction(QStringLiteral("the"), QStringLiteral("teh"));
+    EXPECT_TRUE(typedText().isEmpty());
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_FALSE(w().completingPrediction);
+    ASSERT_FALSE(log().failures().isEmpty());
+    EXPECT_TRUE(
+        log().failures().last().startsWith(QStringLiteral("frmMain.CompletePrediction Error (")));
+}
+
+}  // namespace

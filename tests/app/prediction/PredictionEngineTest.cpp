@@ -1,0 +1,642 @@
+// The engine's core over small dictionaries of the program's schema: the LIKE patterns of a
+// typed word with its phonetic alternatives, the suggestion queries (order, limit, letter case,
+// passed-over words, the basic dictionary's merge, a failing query), the next words, the
+// homophone pieces, and the learning statements read back row by row.
+#include "prediction/PredictionEngine.h"
+
+#include "app/prediction/PredictionDictionaryFixture.h"
+#include "core/GlobalMod.h"
+#include "mainwindow/SettingsLoadingRules.h"
+#include "platform/framework/SQLiteDatabase.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+using namespace prediction;
+using predicttest::PredictionDictionaryTest;
+
+std::vector<QString> texts(std::initializer_list<const char *> list)
+{
+    std::vector<QString> out;
+    for (const char *t : list)
+        out.push_back(QString::fromUtf8(t));
+    return out;
+}
+
+// --- Patterns -------------------------------------------------------------------------------
+
+struct PatternCase
+{
+    const char *typed;
+    const char *main;
+    std::vector<QString> alternatives;
+};
+
+TEST(PredictionPatterns, WordsBecomeTheirLikePatterns)
+{
+    const std::vector<MapItem> rules { { "ph", "f" }, { "c", "k" }, { "stj", "sj" } };
+    const PatternCase cases[] = {
+        { "hou", "hou%", {} },
+        { "HoU", "hou%", {} },
+        { "h*se", "h_se%", {} },
+        { "h_se", "h%se%", {} },
+        { "h*u*e", "h%", {} },
+        { "h_u_e", "h%", {} },
+        { "*ouse", "_ouse%", {} },
+        { "hou*", "hou_%", {} },
+        { "hou_", "hou%%", {} },
+        // An underscore inside a word split at its asterisks stays, matching one letter.
+        { "h*u_e", "h_u_e%", {} },
+        { "Pho", "pho%", texts({ "fo%" }) },
+        { "PHOTO", "photo%", texts({ "fOTO%" }) },
+        { "Ph*TO", "ph_to%", texts({ "f_TO%" }) },
+        { "ph_X", "ph%x%", texts({ "f%X%" }) },
+        { "ph*o*o", "ph%", texts({ "f%" }) },
+        { "Cat", "cat%", texts({ "kat%" }) },
+        // A rule longer than the text does not apply.
+        { "st", "st%", {} },
+        { "Stjärna", "stjärna%", texts({ "sjärna%" }) },
+        // A "%" typed keeps its LIKE meaning.
+        { "a%b", "a%b%", {} },
+    };
+    for (const PatternCase &c : cases) {
+        const Patterns p = LikePatterns(QString::fromUtf8(c.typed), rules);
+        EXPECT_EQ(p.main, QString::fromUtf8(c.main)) << c.typed;
+        EXPECT_EQ(p.alternatives, c.alternatives) << c.typed;
+    }
+}
+
+TEST(PredictionPatterns, EveryApplyingRuleGivesOneAlternativeInRuleOrder)
+{
+    const std::vector<MapItem> rules { { "k", "c" }, { "kn", "n" }, { "K", "ck" } };
+    const Patterns p = LikePatterns(QStringLiteral("knee"), rules);
+    EXPECT_EQ(p.alternatives, texts({ "cnee%", "nee%", "cknee%" }));
+    EXPECT_TRUE(LikePatterns(QStringLiteral("knee"), {}).alternatives.empty());
+}
+
+TEST(PredictionPatterns, LetterCaseClassesAndRecasing)
+{
+    const std::pair<const char *, CaseType> classes[] = {
+        { "", CaseType::LowerCase },
+        { "hou", CaseType::LowerCase },
+        { "hOu", CaseType::LowerCase },
+        { "Hou", CaseType::TitleCase },
+        { "H", CaseType::TitleCase },
+        { "HOU", CaseType::UpperCase },
+        { "H*U", CaseType::UpperCase },
+    };
+    for (const auto &[word, type] : classes)
+        EXPECT_EQ(CaseTypeOf(QString::fromUtf8(word)), type) << word;
+    EXPECT_EQ(Recased(QStringLiteral("new york"), CaseType::TitleCase), QStringLiteral("New York"));
+    EXPECT_EQ(Recased(QStringLiteral("iPhone"), CaseType::TitleCase), QStringLiteral("Iphone"));
+    EXPECT_EQ(Recased(QStringLiteral("photo"), CaseType::UpperCase), QStringLiteral("PHOTO"));
+    EXPECT_EQ(Recased(QStringLiteral("iPhone"), CaseType::LowerCase), QStringLiteral("iPhone"));
+}
+
+TEST(PredictionPatterns, HomophonePiecesAreTrimmedAndNeverEmpty)
+{
+    EXPECT_EQ(HomophonePieces(QStringLiteral("too,two")), texts({ "too", "two" }));
+    EXPECT_EQ(HomophonePieces(QStringLiteral("too, two")), texts({ "too", "two" }));
+    EXPECT_EQ(HomophonePieces(QStringLiteral(" too ,, two,")), texts({ "too", "two" }));
+    EXPECT_TRUE(HomophonePieces(QString()).empty());
+}
+
+TEST(PredictionPatterns, MergeDropsCaseVariantsOfHeldAndEarlierEntries)
+{
+    std::vector<QString> list = texts({ "Then", "the" });
+    MergeWithoutDuplicates(list, texts({ "then", "They", "THEY", "The" }));
+    EXPECT_EQ(list, texts({ "Then", "the", "They" }));
+}
+
+// --- Over dictionaries ----------------------------------------------------------------------
+
+class PredictionEngineTest : public PredictionDictionaryTest
+{
+protected:
+    struct Row
+    {
+        const char *text;
+        const char *matchText;
+        int score;
+    };
+    struct Pair
+    {
+        const char *prev;
+        const char *next;
+        int score;
+    };
+
+    // A dictionary file holding rows and pairs, opened as the program opens one: inside a
+    // transaction of its own.
+    std::shared_ptr<fw::SQLiteDatabase> dictionary(
+        const char *name, const std::vector<Row> &rows, const std::vector<Pair> &pairs = {})
+    {
+        const QString file = profile(QStringLiteral("Prediction/%1.db").arg(name));
+        makeDictionary(file, {});
+        auto db = std::make_shared<fw::SQLiteDatabase>();
+        db->setDatabaseFile(fw::FolderItem(file));
+        db->Connect();
+        for (const Row &r : rows) {
+            db->ExecuteSQL(QStringLiteral("INSERT INTO tbl_Prediction (text, matchText, "
+                                          "pronounce, score) VALUES (?, ?, '', ?)"),
+                { r.text, r.matchText, r.score });
+        }
+        for (const Pair &p : pairs) {
+            db->ExecuteSQL(QStringLiteral("INSERT INTO tbl_NextWord VALUES (?, ?, ?)"),
+                { p.prev, p.next, p.score });
+        }
+        db->BeginTransaction();
+        return db;
+    }
+    static std::optional<std::int64_t> score(
+        fw::SQLiteDatabase &db, const char *text, const char *matchText)
+    {
+        auto rows = db.SelectSQL(
+            QStringLiteral("SELECT score FROM tbl_Prediction WHERE text = ? AND matchText = ?"),
+            { text, matchText });
+        if (rows.AfterLastRow())
+            return std::nullopt;
+        return rows.ColumnAt(0).IntegerValue();
+    }
+    static std::optional<std::int64_t> pairScore(
+        fw::SQLiteDatabase &db, const char *prev, const char *next)
+    {
+        auto rows = db.SelectSQL(
+            QStringLiteral("SELECT score FROM tbl_NextWord WHERE prevWord = ? AND nextWord = ? "
+                           "COLLATE BINARY"),
+            { prev, next });
+        if (rows.AfterLastRow())
+            return std::nullopt;
+        return rows.ColumnAt(0).IntegerValue();
+    }
+    static std::int64_t count(fw::SQLiteDatabase &db, const char *table)
+    {
+        auto rows = db.SelectSQL(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
+        return rows.ColumnAt(0).IntegerValue();
+    }
+    std::vector<QString> suggest(fw::SQLiteDatabase *chosen, fw::SQLiteDatabase *basic,
+        const char *typed, const SuggestionOptions &options = {},
+        const std::vector<QString> &ignored = {}, const std::vector<MapItem> &rules = {})
+    {
+        std::vector<QString> list { QStringLiteral("stale") };
+        basicList = { QStringLiteral("stale") };
+        const QString w = QString::fromUtf8(typed);
+        outcome
+            = Suggest(chosen, basic, w, CaseTypeOf(w), rules, options, ignored, list, basicList);
+        return list;
+    }
+
+    std::vector<QString> basicList;
+    SuggestOutcome outcome;
+};
+
+TEST_F(PredictionEngineTest, SuggestionsComeBestFirstOrAlphabetically)
+{
+    auto db = dictionary("Words",
+        { { "house", "house", 3 }, { "hour", "hour", 7 }, { "hot", "hot", 3 },
+            { "home", "home", 1 }, { "cat", "cat", 9 } });
+    EXPECT_EQ(suggest(db.get(), nullptr, "ho"), texts({ "hour", "hot", "house", "home" }));
+    SuggestionOptions alphabetical;
+    alphabetical.alphabetical = true;
+    EXPECT_EQ(
+        suggest(db.get(), nullptr, "ho", alphabetical), texts({ "home", "hot", "hour", "house" }));
+    EXPECT_EQ(outcome.failure, QueryFailure::None);
+    EXPECT_TRUE(basicList.empty());
+}
+
+TEST_F(PredictionEngineTest, WildcardsAndPhoneticAlternativesFindTheirWords)
+{
+    auto db = dictionary("Words",
+        { { "horse", "horse", 5 }, { "house", "house", 4 }, { "hose", "hose", 3 },
+            { "photo", "photo", 2 }, { "fox", "fox", 1 }, { "phantom", "phantom", 6 } });
+    EXPECT_EQ(suggest(db.get(), nullptr, "h*se"), texts({ "hose" }));
+    EXPECT_EQ(suggest(db.get(), nullptr, "h_se"), texts({ "horse", "house", "hose" }));
+    const std::vector<MapItem> rules { { "ph", "f" } };
+    // The worked case: "Pho" offers the title-cased rows of both patterns, in one query.
+    EXPECT_EQ(suggest(db.get(), nullptr, "Pho", {}, {}, rules), texts({ "Photo", "Fox" }));
+    EXPECT_EQ(
+        suggest(db.get(), nullptr, "PH", {}, {}, rules), texts({ "PHANTOM", "PHOTO", "FOX" }));
+}
+
+TEST_F(PredictionEngineTest, RowsAreRecasedToTheTypedWordAndCaseVariantsKept)
+{
+    auto db = dictionary("Words",
+        { { "london", "london", 2 }, { "London", "london", 1 }, { "iPhone", "iphone", 1 } });
+    EXPECT_EQ(suggest(db.get(), nullptr, "lo"), texts({ "london", "London" }));
+    EXPECT_EQ(suggest(db.get(), nullptr, "Lo"), texts({ "London", "London" }));
+    EXPECT_EQ(suggest(db.get(), nullptr, "LON"), texts({ "LONDON", "LONDON" }));
+    EXPECT_EQ(suggest(db.get(), nullptr, "ip"), texts({ "iPhone" }));
+}
+
+TEST_F(PredictionEngineTest, AtMostAHundredRowsFromEachDictionary)
+{
+    std::vector<Row> rows;
+    std::vector<QByteArray> names;
+    names.reserve(150);
+    for (int i = 0; i < 150; ++i)
+        names.push_back(QStringLiteral("w%1").arg(i, 3, 10, QLatin1Char('0')).toUtf8());
+    for (int i = 0; i < 150; ++i)
+        rows.push_back({ names[std::size_t(i)].constData(), names[std::size_t(i)].constData(), i });
+    auto db = dictionary("Many", rows);
+    const std::vector<QString> list = suggest(db.get(), nullptr, "w");
+    ASSERT_EQ(list.size(), std::size_t(kRowsPerQuery));
+    EXPECT_EQ(list.front(), QStringLiteral("w149"));
+    EXPECT_EQ(list.back(), QStringLiteral("w050"));
+}
+
+TEST_F(PredictionEngineTest, ShortAndLongWordsGetTheRowsOfThePlainQuery)
+{
+    // Many rows with few scores, so ties fall at the hundredth row: the quicker statement of a
+    // short word must offer exactly the rows, in the order, of the plain one.
+    std::vector<QByteArray> names;
+    std::vector<Row> rows;
+    const char *starts[] = { "sa", "sb", "st", "str", "stre", "t" };
+    for (const char *start : starts) {
+        for (int i = 0; i < 80; ++i)
+            names.push_back(QByteArray(start) + QByteArray::number(i * 7 % 80));
+    }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        rows.push_back({ names[i].constData(), names[i].constData(), int(i * 13 % 5) });
+    auto db = dictionary("Ties", rows);
+    const std::vector<MapItem> rules { { "st", "t" } };
+    for (const char *typed : { "s", "st", "str", "stre", "t", "s*", "st_e", "x" }) {
+        for (bool alphabetical : { false, true }) {
+            SCOPED_TRACE(std::string(typed) + (alphabetical ? " alphabetical" : ""));
+            const Patterns p = LikePatterns(QString::fromUtf8(typed), rules);
+            QString sql = QStringLiteral("SELECT text FROM tbl_Prediction WHERE matchText LIKE ?");
+            fw::SQLValues values { p.main };
+            for (const QString &alt : p.alternatives) {
+                sql += QStringLiteral(" OR matchText LIKE ?");
+                values.emplace_back(alt);
+            }
+            sql += alphabetical ? QStringLiteral(" ORDER BY text ASC, score DESC LIMIT 100")
+                                : QStringLiteral(" ORDER BY score DESC, text ASC LIMIT 100");
+            std::vector<QString> expected;
+            for (auto r = db->SelectSQL(sql, values); !r.AfterLastRow(); r.MoveToNextRow())
+                expected.push_back(r.ColumnAt(0).StringValue());
+            EXPECT_EQ(MatchingWords(*db, p, alphabetical), expected);
+        }
+    }
+}
+
+TEST_F(PredictionEngineTest, PassedOverWordsAreLeftOutOnlyWhenTheOptionSaysSo)
+{
+    auto db = dictionary("Words", { { "house", "house", 3 }, { "hour", "hour", 2 } });
+    SuggestionOptions leaveOut;
+    leaveOut.leaveOutIgnored = true;
+    EXPECT_EQ(
+        suggest(db.get(), nullptr, "hou", leaveOut, texts({ "HOUSE", "" })), texts({ "hour" }));
+    EXPECT_EQ(
+        suggest(db.get(), nullptr, "hou", {}, texts({ "house" })), texts({ "house", "hour" }));
+}
+
+TEST_F(PredictionEngineTest, TheBasicDictionaryIsMergedAfterTheChosenWithoutCaseVariants)
+{
+    auto chosen = dictionary("Words", { { "Then", "then", 2 }, { "they", "they", 1 } });
+    auto basic = dictionary("base",
+        { { "then", "then", 9 }, { "theatre", "theatre", 5 }, { "They", "they", 4 },
+            { "thesis", "thesis", 1 } });
+    SuggestionOptions withBasic;
+    withBasic.includeBasic = true;
+    EXPECT_EQ(suggest(chosen.get(), basic.get(), "the", withBasic),
+        texts({ "Then", "they", "theatre", "thesis" }));
+    EXPECT_EQ(basicList, texts({ "then", "theatre", "They", "thesis" }));
+    // Not included: the basic dictionary is not read, even when it is open.
+    EXPECT_EQ(suggest(chosen.get(), basic.get(), "the"), texts({ "Then", "they" }));
+    EXPECT_TRUE(basicList.empty());
+}
+
+TEST_F(PredictionEngineTest, AFailingQuerySaysWhichDictionaryFailed)
+{
+    auto chosen = dictionary("Words", { { "house", "house", 3 } });
+    auto basic = dictionary("base", { { "hound", "hound", 3 } });
+    SuggestionOptions withBasic;
+    withBasic.includeBasic = true;
+    basic->ExecuteSQL(QStringLiteral("DROP TABLE tbl_Prediction"));
+    EXPECT_EQ(suggest(chosen.get(), basic.get(), "ho", withBasic), texts({ "house" }));
+    EXPECT_EQ(outcome.failure, QueryFailure::Basic);
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("tbl_Prediction")));
+    chosen->ExecuteSQL(QStringLiteral("DROP TABLE tbl_Prediction"));
+    EXPECT_TRUE(suggest(chosen.get(), basic.get(), "ho", withBasic).empty());
+    EXPECT_EQ(outcome.failure, QueryFailure::Chosen);
+    EXPECT_THROW(suggest(nullptr, basic.get(), "ho"), fw::NilObjectError);
+    chosen = dictionary("Other", { { "house", "house", 3 } });
+    EXPECT_THROW(suggest(chosen.get(), nullptr, "ho", withBasic), fw::NilObjectError);
+}
+
+TEST_F(PredictionEngineTest, KeptStatementsSeeWhatTheTransactionWrote)
+{
+    auto db = dictionary("Words", { { "house", "house", 3 } });
+    EXPECT_EQ(suggest(db.get(), nullptr, "ho"), texts({ "house" }));
+    InsertWord(*db, QStringLiteral("hotel"));
+    SetWordScore(*db, QStringLiteral("hotel"), 5);
+    EXPECT_EQ(suggest(db.get(), nullptr, "ho"), texts({ "hotel", "house" }));
+    // Rolled back: the kept statements do not hold the transaction open or its rows.
+    db->RollbackTransaction();
+    EXPECT_EQ(suggest(db.get(), nullptr, "ho"), texts({ "house" }));
+}
+
+TEST_F(PredictionEngineTest, NextWordsComeBestFirstThenAlphabetically)
+{
+    std::vector<Pair> pairs { { "the", "end", 2 }, { "the", "cat", 5 }, { "the", "dog", 5 },
+        { "a", "cat", 9 } };
+    auto db = dictionary("Words", {}, pairs);
+    EXPECT_EQ(NextWords(*db, QStringLiteral("the")), texts({ "cat", "dog", "end" }));
+    EXPECT_TRUE(NextWords(*db, QStringLiteral("house")).empty());
+}
+
+TEST_F(PredictionEngineTest, NextWordsStopAtAHundred)
+{
+    std::vector<QByteArray> names;
+    std::vector<Pair> pairs;
+    names.reserve(120);
+    for (int i = 0; i < 120; ++i)
+        names.push_back(QStringLiteral("n%1").arg(i, 3, 10, QLatin1Char('0')).toUtf8());
+    for (int i = 0; i < 120; ++i)
+        pairs.push_back({ "the", names[std::size_t(i)].constData(), 1 });
+    auto db = dictionary("Words", {}, pairs);
+    const std::vector<QString> words = NextWords(*db, QStringLiteral("the"));
+    ASSERT_EQ(words.size(), std::size_t(kRowsPerQuery));
+    EXPECT_EQ(words.back(), QStringLiteral("n099"));
+}
+
+// --- Learning -------------------------------------------------------------------------------
+
+struct LearnCase
+{
+    const char *what;
+    bool inChosen;
+    bool inBasic;
+    bool frequency;
+    bool newWords;
+    bool includeBasic;
+    bool addOnlyCorrect;
+    bool spelledOk;
+    Learned learned;
+    std::optional<int> chosenScore;  // "word" in the chosen dictionary afterwards
+    std::optional<int> basicScore;
+};
+
+TEST_F(PredictionEngineTest, LearningAWordFollowsTheDictionariesAndTheOptions)
+{
+    const LearnCase cases[] = {
+        { "known, raised", true, true, true, false, true, false, false, Learned::RaisedChosen, 3,
+            4 },
+        { "known, no frequency", true, false, false, true, true, false, false, Learned::Nothing, 2,
+            std::nullopt },
+        { "basic only, raised there", false, true, true, true, true, false, false,
+            Learned::RaisedBasic, std::nullopt, 5 },
+        { "basic not included: new", false, true, true, true, false, false, false, Learned::Added,
+            1, 4 },
+        { "new, added", false, false, true, true, true, false, false, Learned::Added, 1,
+            std::nullopt },
+        { "new, not spelt correctly", false, false, true, true, true, true, false, Learned::Nothing,
+            std::nullopt, std::nullopt },
+        { "new, spelt correctly", false, false, false, true, true, true, true, Learned::Added, 1,
+            std::nullopt },
+        { "new, no new words", false, false, true, false, true, false, true, Learned::Nothing,
+            std::nullopt, std::nullopt },
+    };
+    int n = 0;
+    for (const LearnCase &c : cases) {
+        const std::string name = "C" + std::to_string(n++);
+        std::vector<Row> chosenRows { { "other", "other", 1 } };
+        if (c.inChosen)
+            chosenRows.push_back({ "word", "word", 2 });
+        std::vector<Row> basicRows { { "other", "other", 1 } };
+        if (c.inBasic)
+            basicRows.push_back({ "word", "word", 4 });
+        auto chosen = dictionary((name + "c").c_str(), chosenRows);
+        auto basic = dictionary((name + "b").c_str(), basicRows);
+        LearningOptions options;
+        options.frequency = c.frequency;
+        options.newWords = c.newWords;
+        options.includeBasic = c.includeBasic;
+        options.addOnlyCorrect = c.addOnlyCorrect;
+        QStringList failures;
+        const Learned learned = LearnWord(
+            *chosen, basic.get(), QStringLiteral("word"), c.spelledOk, options,
+            [&](int s, const QString &m) {
+                failures.append(QString::number(s) + m);
+            },
+            [&](const QString &w) {
+                InsertWord(*chosen, w);
+            });
+        EXPECT_EQ(learned, c.learned) << c.what;
+        EXPECT_EQ(score(*chosen, "word", "word"), c.chosenScore) << c.what;
+        EXPECT_EQ(score(*basic, "word", "word"), c.basicScore) << c.what;
+        EXPECT_TRUE(failures.isEmpty()) << c.what;
+        EXPECT_EQ(score(*chosen, "other", "other"), 1) << c.what;
+    }
+}
+
+TEST_F(PredictionEngineTest, ANameLearnedWithItsCapitalIsFoundAndRaised)
+{
+    auto chosen = dictionary("Words", {});
+    LearningOptions options;
+    options.frequency = options.newWords = true;
+    const auto add = [&](const QString &w) {
+        InsertWord(*chosen, w);
+    };
+    EXPECT_EQ(LearnWord(*chosen, nullptr, QStringLiteral("London"), true, options, {}, add),
+        Learned::Added);
+    EXPECT_EQ(score(*chosen, "London", "London"), 1);
+    EXPECT_EQ(LearnWord(*chosen, nullptr, QStringLiteral("London"), true, options, {}, add),
+        Learned::RaisedChosen);
+    EXPECT_EQ(LearnWord(*chosen, nullptr, QStringLiteral("London"), true, options, {}, add),
+        Learned::RaisedChosen);
+    EXPECT_EQ(score(*chosen, "London", "London"), 3);
+    EXPECT_EQ(count(*chosen, "tbl_Prediction"), 1);
+}
+
+TEST_F(PredictionEngineTest, TheBasicDictionaryRaisesOnlyTheRowOfTheWord)
+{
+    // Two rows share the text: the one looked up by its own match text is raised, not both.
+    auto chosen = dictionary("Words", {});
+    auto basic = dictionary("base", { { "ok", "ok", 4 }, { "ok", "okay", 7 } });
+    LearningOptions options;
+    options.frequency = options.includeBasic = true;
+    EXPECT_EQ(LearnWord(*chosen, basic.get(), QStringLiteral("ok"), false, options, {},
+                  [](const QString &) {
+                      FAIL() << "nothing is added";
+                  }),
+        Learned::RaisedBasic);
+    EXPECT_EQ(score(*basic, "ok", "ok"), 5);
+    EXPECT_EQ(score(*basic, "ok", "okay"), 7);
+    EXPECT_EQ(count(*chosen, "tbl_Prediction"), 0);
+}
+
+TEST_F(PredictionEngineTest, AFailingStatementIsReportedAndTheLearningGoesOn)
+{
+    auto chosen = dictionary("Words", { { "word", "word", 2 } });
+    auto basic = dictionary("base", { { "word", "word", 4 } });
+    basic->ExecuteSQL(QStringLiteral("DROP TABLE tbl_Prediction"));
+    LearningOptions options;
+    options.frequency = options.includeBasic = true;
+    QStringList failures;
+    EXPECT_EQ(LearnWord(*chosen, basic.get(), QStringLiteral("word"), false, options,
+                  [&](int s, const QString &) {
+                      failures.append(QString::number(s));
+                  },
+                  {}),
+        Learned::RaisedChosen);
+    EXPECT_EQ(failures, QStringList { QStringLiteral("2") });
+    EXPECT_EQ(score(*chosen, "word", "word"), 3);
+    options.includeBasic = false;
+    chosen->ExecuteSQL(QStringLiteral("CREATE TRIGGER no_update BEFORE UPDATE ON tbl_Prediction "
+                                      "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+    failures.clear();
+    EXPECT_EQ(LearnWord(*chosen, nullptr, QStringLiteral("word"), false, options,
+                  [&](int s, const QString &m) {
+                      failures.append(QString::number(s) + m);
+                  },
+                  {}),
+        Learned::Nothing);
+    EXPECT_EQ(failures, QStringList { QStringLiteral("3kept") });
+    EXPECT_EQ(score(*chosen, "word", "word"), 3);
+    options.includeBasic = true;
+    EXPECT_THROW(LearnWord(*chosen, nullptr, QStringLiteral("word"), false, options, {}, {}),
+        fw::NilObjectError);
+}
+
+TEST_F(PredictionEngineTest, APairIsLookedUpRaisedAndAddedUnderOneKey)
+{
+    // Pairs that compare letter case exactly: a next word with a capital is found again.
+    GlobalMod::state().appLanguage = QStringLiteral("de");
+    auto chosen = dictionary("Wörter", {});
+    LearningOptions options;
+    options.frequency = options.wordOrder = true;
+    const auto add = [&](const QString &p, const QString &w) {
+        InsertPair(*chosen, p, w);
+    };
+    EXPECT_EQ(LearnPair(*chosen, nullptr, QStringLiteral("das"), QStringLiteral("Haus"), true,
+                  options, {}, add),
+        Learned::Added);
+    EXPECT_EQ(LearnPair(*chosen, nullptr, QStringLiteral("das"), QStringLiteral("Haus"), true,
+                  options, {}, add),
+        Learned::RaisedChosen);
+    EXPECT_EQ(pairScore(*chosen, "das", "Haus"), 2);
+    EXPECT_EQ(pairScore(*chosen, "das", "haus"), std::nullopt);
+    EXPECT_EQ(count(*chosen, "tbl_NextWord"), 1);
+}
+
+TEST_F(PredictionEngineTest, PairsFollowTheDictionariesAndTheOptions)
+{
+    auto chosen = dictionary("Words", {}, { { "the", "cat", 2 } });
+    auto basic = dictionary("base", {}, { { "the", "dog", 6 } });
+    LearningOptions options;
+    options.wordOrder = options.includeBasic = true;
+    int added = 0;
+    const auto add = [&](const QString &p, const QString &w) {
+        ++added;
+        InsertPair(*chosen, p, w);
+    };
+    // Word order alone: known pairs keep their scores, a new one is added.
+    EXPECT_EQ(LearnPair(*chosen, basic.get(), QStringLiteral("the"), QStringLiteral("cat"), false,
+                  options, {}, add),
+        Learned::Nothing);
+    EXPECT_EQ(pairScore(*chosen, "the", "cat"), 2);
+    EXPECT_EQ(LearnPair(*chosen, basic.get(), QStringLiteral("the"), QStringLiteral("dog"), false,
+                  options, {}, add),
+        Learned::Nothing);
+    EXPECT_EQ(LearnPair(*chosen, basic.get(), QStringLiteral("the"), QStringLiteral("end"), false,
+                  options, {}, add),
+        Learned::Added);
+    options.frequency = true;
+    EXPECT_EQ(LearnPair(*chosen, basic.get(), QStringLiteral("the"), QStringLiteral("dog"), false,
+                  options, {}, add),
+        Learned::RaisedBasic);
+    EXPECT_EQ(pairScore(*basic, "the", "dog"), 7);
+    EXPECT_EQ(pairScore(*chosen, "the", "dog"), std::nullopt);
+    options.addOnlyCorrect = true;
+    EXPECT_EQ(LearnPair(*chosen, basic.get(), QStringLiteral("the"), QStringLiteral("zzq"), false,
+                  options, {}, add),
+        Learned::Nothing);
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(pairScore(*chosen, "the", "end"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The phonetic rules shipped for a language, read as the settings loading reads them.
+std::vector<MapItem> shippedRules(const char *code)
+{
+    QFile file(QStringLiteral(LECTAVO_SOURCE_DIR "/app/resources/lproj/%1.lproj/phonetic_rules.txt")
+                   .arg(QLatin1String(code)));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << code;
+    std::vector<MapItem> rules;
+    for (auto &[lookup, mapsTo] :
+        settingsload::parseSingleEqualsLines(QString::fromUtf8(file.readAll())))
+        rules.push_back(MapItem { lookup, mapsTo });
+    return rules;
+}
+
+bool offers(const std::vector<MapItem> &rules, const char *typed, const char *pattern)
+{
+    const Patterns p = LikePatterns(QString::fromUtf8(typed), rules);
+    return std::find(p.alternatives.begin(), p.alternatives.end(), QString::fromUtf8(pattern))
+        != p.alternatives.end();
+}
+
+TEST(ShippedPhoneticRules, CommonMisspellingsFindTheWordsMeant)
+{
+    const std::vector<MapItem> en = shippedRules("en-GB");
+    ASSERT_FALSE(en.empty());
+    const std::pair<const char *, const char *> english[] = {
+        { "fone", "phone%" },
+        { "kat", "cat%" },
+        { "nife", "knife%" },
+        { "rong", "wrong%" },
+        { "sity", "city%" },
+        { "sycho", "psycho%" },
+        { "kwick", "quick%" },
+        { "jiant", "giant%" },
+        { "skool", "school%" },
+        { "koras", "choras%" },
+        { "wen", "when%" },
+        { "erly", "early%" },
+    };
+    for (const auto &[typed, pattern] : english)
+        EXPECT_TRUE(offers(en, typed, pattern)) << typed;
+    const std::vector<MapItem> sv = shippedRules("sv");
+    ASSERT_FALSE(sv.empty());
+    const std::pair<const char *, const char *> swedish[] = {
+        { "sjorta", "skjorta%" },
+        { "sjärna", "stjärna%" },
+        { "skina", "sjina%" },
+        { "sjön", "skön%" },
+        { "kjugo", "tjugo%" },
+        { "tjök", "kök%" },
+        { "jul", "hjul%" },
+        { "jus", "ljus%" },
+        { "jur", "djur%" },
+        { "jorde", "gjorde%" },
+        { "gäst", "jäst%" },
+        { "sentrum", "centrum%" },
+    };
+    for (const auto &[typed, pattern] : swedish)
+        EXPECT_TRUE(offers(sv, typed, pattern)) << typed;
+}
+
+TEST(ShippedPhoneticRules, NoRuleAppliesToAFirstLetterAlone)
+{
+    // The first letter of a word matches the most rows; alternatives there would multiply the
+    // slowest query of all and offer mostly noise.
+    for (const char *code : { "en-GB", "sv" }) {
+        const std::vector<MapItem> rules = shippedRules(code);
+        for (const QChar c : QStringLiteral("abcdefghijklmnopqrstuvwxyzåäö")) {
+            EXPECT_TRUE(LikePatterns(QString(c), rules).alternatives.empty())
+                << code << " " << QString(c).toStdString();
+        }
+    }
+}
+
+}  // namespace

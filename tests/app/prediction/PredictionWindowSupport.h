@@ -1,0 +1,66 @@
+// What the prediction window's tests share: a started program of the edition that has word
+// prediction, with the window's remembered bounds, the displays' total width and the
+// prediction colours set as a case needs them, and the window made and launched on the test's
+// clock.
+#pragma once
+
+#include "app/support/AppFixture.h"
+#include "platform/framework/Appearance.h"
+#include "platform/framework/Screens.h"
+#include "prediction/frmPrediction.h"
+
+#include <gtest/gtest.h>
+
+namespace predictionwindowtest {
+
+// Colours no default has, so that a case sees which pair a row took.
+constexpr fw::Color kLightText = fw::Color::RGB(10, 20, 30);
+constexpr fw::Color kLightBack = fw::Color::RGB(250, 240, 200);
+constexpr fw::Color kDarkText = fw::Color::RGB(220, 230, 240);
+constexpr fw::Color kDarkBack = fw::Color::RGB(40, 30, 60);
+
+class PredictionWindowTest : public apptest::AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        App::Options options;
+        options.edition = LectavoType::Main;
+        options.stage = 0;  // a development build logs its notes too
+        startApp(options);
+        frmMain &m = main();
+        // The program's own start-up is not run: it would read the settings over the values
+        // below. The cases that need it run it themselves.
+        m.tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        m.loading = false;
+        m.frmPredictLeft = 300;
+        m.frmPredictTop = 200;
+        m.frmPredictWidth = 220;
+        m.frmPredictHeight = 220;
+        m.screenWidth = 1920;
+        m.currentScreenCount = fw::DesktopDisplay::DisplayCount();
+        m.predictionForegroundColour = kLightText;
+        m.predictionBackgroundColour = kLightBack;
+        m.predictionForegroundColourDM = kDarkText;
+        m.predictionBackgroundColourDM = kDarkBack;
+    }
+
+    void TearDown() override
+    {
+        fw::setDarkModeOverride(std::nullopt);
+        frmPrediction::reset();
+        AppTest::TearDown();
+    }
+
+    // The window, made now, with its launch timer's action run.
+    frmPrediction &launched()
+    {
+        frmPrediction &w = frmPrediction::get();
+        clock().advance(frmPrediction::kLaunchPeriod);
+        EXPECT_FALSE(w.loading);
+        return w;
+    }
+};
+
+}  // namespace predictionwindowtest

@@ -1,0 +1,187 @@
+// The built program's main edition under a real window manager (Xvfb with openbox), with word
+// prediction on: typing into another application shows the prediction window with suggestions
+// for the word being typed, the keyboard stays with that application, and F1 or a click on a
+// row completes the word there.
+#include "RunningProgram.h"
+#include "Waiting.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#include <X11/keysym.h>
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using integration::Desktop;
+using integration::ProgramHome;
+
+using integration::stop;
+using integration::waitUntil;
+
+// The typing client's last reported text.
+class ClientText
+{
+public:
+    explicit ClientText(QProcess &client)
+        : client_(client)
+    { }
+    QString now()
+    {
+        // Without an event loop the output arrives only while the process is waited on.
+        client_.waitForReadyRead(20);
+        buffer_ += QString::fromUtf8(client_.readAllStandardOutput());
+        const QStringList lines = buffer_.split(u'\n');
+        for (qsizetype i = lines.size() - 2; i >= 0; --i) {
+            if (lines[i].startsWith(QStringLiteral("text ")))
+                return lines[i].mid(5);
+        }
+        return {};
+    }
+
+private:
+    QProcess &client_;
+    QString buffer_;
+};
+
+class PredictionProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString problem = desktop.start();
+        if (!problem.isEmpty())
+            GTEST_SKIP() << problem.toStdString();
+        ASSERT_TRUE(home.valid());
+        // Prediction on, as the user left it.
+        plist_t root = plist_new_dict();
+        plist_dict_set_item(root, "predict", plist_new_bool(1));
+        ASSERT_TRUE(home.writePreferences(root));
+        plist_free(root);
+    }
+    void TearDown() override
+    {
+        stop(client);
+        stop(program);
+    }
+
+    Window clientWindow()
+    {
+        const std::vector<Window> w = desktop.framedWindowsOf(client.processId());
+        return w.empty() ? 0 : w.front();
+    }
+    // The program's shown prediction window: a viewable window of its own other than the
+    // toolbar window, on the screen.
+    Window predictionWindow()
+    {
+        for (const Window w : desktop.framedWindowsOf(program.processId())) {
+            char *name = nullptr;
+            const bool titled = XFetchName(desktop.x(), w, &name) && name && *name;
+            if (name)
+                XFree(name);
+            if (!titled)
+                return w;
+        }
+        return 0;
+    }
+    Window activeWindow()
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char *data = nullptr;
+        Window active = 0;
+        Display *x = desktop.x();
+        if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_ACTIVE_WINDOW", False),
+                0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data)
+                == Success
+            && data) {
+            if (items == 1)
+                active = *reinterpret_cast<Window *>(data);
+            XFree(data);
+        }
+        return active;
+    }
+    void type(const char *letters)
+    {
+        for (const char *c = letters; *c; ++c) {
+            desktop.press(XStringToKeysym(std::string(1, *c).c_str()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        }
+    }
+
+    Desktop desktop;
+    ProgramHome home;
+    QProcess program;
+    QProcess client;
+};
+
+TEST_F(PredictionProgramTest, TypingInAnotherApplicationShowsSuggestionsAndF1CompletesTheWord)
+{
+    ASSERT_TRUE(
+        home.start(program, desktop.display(), 60000, QStringLiteral(LECTAVO_MAIN_EDITION_PROGRAM)))
+        << program.readAllStandardError().toStdString();
+
+    client.setProcessEnvironment(home.environment(desktop.display()));
+    client.start(QStringLiteral(LECTAVO_TYPING_CLIENT), {});
+    ASSERT_TRUE(client.waitForStarted(10000));
+    Window field = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            field = clientWindow();
+            return field != 0;
+        },
+        10000));
+    ASSERT_TRUE(desktop.activate(field));
+    // Keys count for another application once the program has seen the switch to it, as a
+    // person's first key after a click would.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(predictionWindow(), 0u) << "nothing typed yet, nothing suggested";
+
+    ClientText text(client);
+    type("th");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return text.now() == QStringLiteral("th");
+        },
+        5000))
+        << "the client has " << text.now().toStdString();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return predictionWindow() != 0;
+        },
+        10000))
+        << "no prediction window came up";
+    EXPECT_EQ(activeWindow(), field) << "the prediction window took the focus";
+
+    // F1 picks the first suggestion: the rest of the word and a blank reach the client.
+    desktop.press(XK_F1);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QString now = text.now();
+            return now.size() > 3 && now.endsWith(u' ');
+        },
+        10000))
+        << "the client has " << text.now().toStdString();
+    const QString completed = text.now();
+    EXPECT_TRUE(completed.startsWith(QStringLiteral("th"))) << completed.toStdString();
+    EXPECT_EQ(completed.count(u' '), 1) << completed.toStdString();
+    EXPECT_EQ(activeWindow(), field);
+
+    // The next word is typed after it as usual.
+    type("a");
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return text.now() == completed + QStringLiteral("a");
+        },
+        5000))
+        << "the client has " << text.now().toStdString();
+
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    EXPECT_EQ(integration::cleanExit(program, 20000), QString());
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+// Waiting on the programs a test runs: for a condition, and for a child to end.
+#pragma once
+
+#include <QProcess>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace integration {
+
+// Whether done() became true within ms, asked every 50 ms.
+inline bool waitUntil(const std::function<bool()> &done, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+// Stops a child process: politely, then for good.
+inline void stop(QProcess &p)
+{
+    if (p.state() == QProcess::NotRunning)
+        return;
+    p.terminate();
+    if (!p.waitForFinished(3000)) {
+        p.kill();
+        p.waitForFinished(3000);
+    }
+}
+
+}  // namespace integration
