@@ -78,7 +78,7 @@ void Downloader::FileReceived(const QString &, std::int64_t httpStatus, const QS
             return;
         }
         const InstallResult result
-            = installPackage(localPath, signature.body, systemVoiceRoot(), trustedKeysFolder());
+            = installPackage(localPath, signature.body, installVoiceRoot(), trustedKeysFolder());
         if (result.failure != PackageFailure::None) {
             refuse(result.detail);
             return;

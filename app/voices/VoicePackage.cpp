@@ -226,6 +226,28 @@ QString systemVoiceRoot()
     return fw::SpecialFolder::Library().NativePath() + QStringLiteral("/Speech/Vantra Software");
 }
 
+QString userVoiceRoot()
+{
+    return fw::SpecialFolder::ApplicationData().NativePath()
+        + QStringLiteral("/lectavo/Speech/Vantra Software");
+}
+
+QString installVoiceRoot()
+{
+    // The nearest folder that exists decides: the root itself, or where it would be made.
+    QFileInfo folder(systemVoiceRoot());
+    while (!folder.exists() && !folder.isRoot() && folder.absolutePath() != folder.filePath())
+        folder = QFileInfo(folder.absolutePath());
+    if (folder.isDir() && folder.isWritable())
+        return systemVoiceRoot();
+    return userVoiceRoot();
+}
+
+QStringList voiceRoots()
+{
+    return { systemVoiceRoot(), userVoiceRoot() };
+}
+
 bool acceptableEntryName(const QString &name)
 {
     if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))

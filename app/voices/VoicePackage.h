@@ -45,6 +45,14 @@ QStringList engineFolderNames();
 // The trusted keys: "keys" of the system folder; the voice root: "Speech/Vantra Software".
 QString trustedKeysFolder();
 QString systemVoiceRoot();
+// The same folder in the user's own data folder ("lectavo/Speech/Vantra Software" of
+// $XDG_DATA_HOME, else ~/.local/share), which the engines also read.
+QString userVoiceRoot();
+// Where a new voice goes: the system voice root when the user may write there (or create it),
+// else the user's own.
+QString installVoiceRoot();
+// Both voice roots, the system's first.
+QStringList voiceRoots();
 
 // Whether signature is an Ed25519 signature of the file's bytes by one of the keys (PEM
 // public keys, files ending ".pem") in keysFolder.

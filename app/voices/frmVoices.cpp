@@ -170,9 +170,15 @@ void frmVoices::RemoveSelectedVoices()
         frmMain *main = voices::mainWindowIfAny();
         if (chosen.empty() || !main)
             return;
-        const QStringList items = voices::collectVoiceItems(
-            chosen, main->cerenceFolder.NativePath(), main->acapelaVoiceFolder.NativePath());
-        if (items.isEmpty())
+        // A voice lies in the system's voice root or in the user's own.
+        std::vector<std::pair<QString, QStringList>> itemsByRoot;
+        for (const QString &root : voices::voiceRoots()) {
+            const QStringList items = voices::collectVoiceItems(chosen,
+                root + QStringLiteral("/Cerence Voices"), root + QStringLiteral("/Acapela Voices"));
+            if (!items.isEmpty())
+                itemsByRoot.emplace_back(root, items);
+        }
+        if (itemsByRoot.empty())
             return;
         // Removal cannot be undone: the user sees what goes and agrees.
         fw::MessageDialog ask;
@@ -184,7 +190,8 @@ void frmVoices::RemoveSelectedVoices()
         ask.ShowModalWithin(*this);
         if (ask.Result() != fw::MessageDialog::Buttons::Action)
             return;
-        voices::removeVoiceItems(items, voices::systemVoiceRoot());
+        for (const auto &[root, items] : itemsByRoot)
+            voices::removeVoiceItems(items, root);
         main->LoadVoices(QString());
         LoadVoiceList();
     });

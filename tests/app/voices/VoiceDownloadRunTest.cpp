@@ -4,6 +4,7 @@
 // nothing behind; Cancel stops the run.
 #include "app/core/ShellTestSupport.h"
 #include "app/voices/VoicePackageFixture.h"
+#include "platform/framework/SpecialFolder.h"
 #include "reading/TTSVoice.h"
 #include "support/ThreadedLoopbackServer.h"
 #include "voices/VoiceDownloader.h"
@@ -114,6 +115,69 @@ TEST_F(VoiceDownloadRunTest, AGoodPackageIsInstalledAndTheVoiceLoadingOffersIt)
         if (v && v->voiceType == VoiceTypes::Cerence && v->voiceID == "Ashby")
             offered = true;
     EXPECT_TRUE(offered);
+}
+
+TEST_F(VoiceDownloadRunTest, WhereTheSystemFolderCannotBeWrittenTheVoiceGoesToTheUsersOwn)
+{
+    start(LectavoType::Main);
+    launch();
+    // Nothing can be made under a "Speech" that is a file, whoever the user is.
+    const QString speech = fw::SpecialFolder::Library().NativePath() + "/Speech";
+    QDir(speech).removeRecursively();
+    QFile file(speech);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_EQ(voices::installVoiceRoot(), voices::userVoiceRoot());
+
+    const Served ashby = serve(voicetest::cerenceVoice("Ashby"));
+    testsupport::ThreadedLoopbackServer server([&](LoopbackHttpServer &s) {
+        s.on("/ashby.zip", [b = ashby.bytes](const auto &) {
+            return LoopbackHttpServer::ok(b);
+        });
+        s.on("/ashby.zip.sig", [b = ashby.signature](const auto &) {
+            return LoopbackHttpServer::ok(b);
+        });
+    });
+    voices::DownloadRun run(view, downloads);
+    run.voicesToDownload = { voice(server.base(), "Ashby") };
+    run.DownloadVoices();
+    EXPECT_TRUE(view.messages.isEmpty()) << view.messages.join('\n').toStdString();
+    EXPECT_TRUE(
+        QFile::exists(voices::userVoiceRoot() + "/Cerence Voices/speech/en-gb/ashby/ashby.hdr"));
+
+    main().LoadVoices(QString());
+    bool offered = false;
+    for (const auto &v : main().ttsVoiceList)
+        if (v && v->voiceType == VoiceTypes::Cerence && v->voiceID == "Ashby")
+            offered = true;
+    EXPECT_TRUE(offered);
+}
+
+TEST_F(VoiceDownloadRunTest, TheEngineOffersTheVoicesOfBothFoldersTogether)
+{
+    start(LectavoType::Main);
+    launch();
+    // One voice in the system's folder, one in the user's.
+    for (const auto &[name, root] :
+        { std::pair { QStringLiteral("Ashby"), voices::systemVoiceRoot() },
+            std::pair { QStringLiteral("Bryn"), voices::userVoiceRoot() } }) {
+        const Served package = serve(voicetest::cerenceVoice(name));
+        const QString file = path(name + ".zip");
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(package.bytes);
+        out.close();
+        const voices::InstallResult result
+            = voices::installPackage(file, package.signature, root, voices::trustedKeysFolder());
+        ASSERT_EQ(result.failure, voices::PackageFailure::None) << result.detail.toStdString();
+    }
+    main().LoadVoices(QString());
+    QStringList offered;
+    for (const auto &v : main().ttsVoiceList)
+        if (v && v->voiceType == VoiceTypes::Cerence)
+            offered << v->voiceID;
+    EXPECT_TRUE(offered.contains("Ashby")) << offered.join(' ').toStdString();
+    EXPECT_TRUE(offered.contains("Bryn")) << offered.join(' ').toStdString();
 }
 
 TEST_F(VoiceDownloadRunTest, RefusedPackagesShowTheMessageAndLeaveNothingAndTheNextStillComes)
