@@ -65,6 +65,28 @@ bool exists(const fw::FolderItem &folder)
     return !folder.isNull() && folder.Exists();
 }
 
+// The engine's folder of voices the user installed where the system folder was not writable.
+fw::FolderItem userVoiceFolder(const char *engineFolder)
+{
+    try {
+        return childPath(fw::SpecialFolder::ApplicationData(),
+            { "lectavo", "Speech", "Vantra Software", engineFolder });
+    } catch (...) {
+        return {};
+    }
+}
+
+// The system's folder of that engine's voices, else the user's when only it exists: the
+// engine reads both.
+fw::FolderItem engineVoiceFolder(const char *engineFolder)
+{
+    const fw::FolderItem system = voiceFolder(engineFolder);
+    if (exists(system))
+        return system;
+    const fw::FolderItem user = userVoiceFolder(engineFolder);
+    return exists(user) ? user : system;
+}
+
 QString engineDisplayName(const QString &voiceName, const QString &languageName)
 {
     return QStringLiteral("Vantra ") + voiceName + QStringLiteral(" - ") + languageName;
@@ -330,7 +352,7 @@ void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
             // object must be gone before the new one exists.
             cerence.reset();
             cerence = p.newCerence();
-            cerenceFolder = voiceFolder("Cerence Voices");
+            cerenceFolder = engineVoiceFolder("Cerence Voices");
             if (!exists(cerenceFolder))
                 return;
             MyCerenceClass &engine = existing(cerence, "The Cerence engine");
@@ -362,7 +384,7 @@ void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
                 engineFolder = childPath(
                     g.appFolder.isNull() ? fw::FolderItem() : g.appFolder.Child(g.appName),
                     { "lib", "lectavo", "engines" });
-                acapelaVoiceFolder = voiceFolder("Acapela Voices");
+                acapelaVoiceFolder = engineVoiceFolder("Acapela Voices");
             } catch (...) {
                 engineFolder = {};
                 acapelaVoiceFolder = {};
@@ -393,7 +415,7 @@ void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
         fw::guard("frmMain.LoadVoices (Voc)", [&] {
             cereproc.reset();
             cereproc = p.newCereProc();
-            cereprocFolder = voiceFolder("CereProc Voices");
+            cereprocFolder = engineVoiceFolder("CereProc Voices");
             if (!exists(cereprocFolder))
                 return;
             MyCereProcClass &engine = existing(cereproc, "The CereProc engine");

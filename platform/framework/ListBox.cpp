@@ -791,10 +791,47 @@ void DesktopListBox::setRowImageAt(int row, const Picture &picture)
     item->setIcon(0, picture.isNull() ? QIcon() : QIcon(picture.pixmap()));
 }
 
+void DesktopListBox::setRowSelectionType(RowSelectionTypes type)
+{
+    selectionType_ = type;
+    view()->setSelectionMode(type == RowSelectionTypes::Multiple
+            ? QAbstractItemView::ExtendedSelection
+            : QAbstractItemView::SingleSelection);
+}
+
 int DesktopListBox::SelectedRowIndex() const
 {
-    const QList<QTreeWidgetItem *> selected = view()->selectedItems();
-    return selected.isEmpty() ? NoSelection : view()->indexOfTopLevelItem(selected.first());
+    int lowest = NoSelection;
+    for (QTreeWidgetItem *item : view()->selectedItems()) {
+        const int row = view()->indexOfTopLevelItem(item);
+        if (row >= 0 && (lowest == NoSelection || row < lowest))
+            lowest = row;
+    }
+    return lowest;
+}
+
+int DesktopListBox::SelectedRowCount() const
+{
+    return int(view()->selectedItems().size());
+}
+
+bool DesktopListBox::RowSelectedAt(int row) const
+{
+    checkRow(row, "RowSelectedAt");
+    return view()->topLevelItem(row)->isSelected();
+}
+
+void DesktopListBox::setRowSelectedAt(int row, bool selected)
+{
+    checkRow(row, "RowSelectedAt");
+    if (selectionType_ == RowSelectionTypes::Single) {
+        if (selected)
+            setSelectedRowIndex(row);
+        else if (RowSelectedAt(row))
+            view()->clearSelection();
+        return;
+    }
+    view()->topLevelItem(row)->setSelected(selected);
 }
 
 void DesktopListBox::setSelectedRowIndex(int row)

@@ -102,9 +102,18 @@ public:
     Picture RowImageAt(int row) const;
     void setRowImageAt(int row, const Picture &picture);
 
-    // Selection (one row at most).
+    // Selection: one row at most, unless several rows may be selected.
+    enum class RowSelectionTypes { Single, Multiple };
+    RowSelectionTypes RowSelectionType() const { return selectionType_; }
+    void setRowSelectionType(RowSelectionTypes type);
+    // The lowest selected row, or NoSelection.
     int SelectedRowIndex() const;
+    // With a single selection, selects that row alone (NoSelection: none).
     void setSelectedRowIndex(int row);
+    int SelectedRowCount() const;
+    bool RowSelectedAt(int row) const;
+    // Adds the row to the selection or takes it out; a single selection then holds it alone.
+    void setRowSelectedAt(int row, bool selected);
     QString SelectedRowText() const;  // column 0 of the selected row, "" when none
 
     // Sorting.
@@ -172,6 +181,7 @@ private:
     std::vector<SortDirections> sortDirections_;
     int sortColumn_ = -1;
     int lastAdded_ = -1;
+    RowSelectionTypes selectionType_ = RowSelectionTypes::Single;
     bool allowReorder_ = false;
     bool focusRing_ = true;
     int byCode_ = 0;  // > 0 while code changes the rows: no events

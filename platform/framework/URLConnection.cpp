@@ -145,6 +145,11 @@ void URLConnection::start(const QString &method, const QString &url, std::int64_
             if (!download_->writeFailed && download_->file.write(chunk) != chunk.size())
                 download_->writeFailed = true;
         });
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+            [this, reply](qint64 received, qint64 total) {
+                if (reply == reply_ && download_)
+                    ReceivingProgressed(received, total);
+            });
     }
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
         if (reply == reply_)
@@ -167,6 +172,14 @@ void URLConnection::finished()
     // An HTTP status other than success is an answer, not a failure of the request.
     if (e != QNetworkReply::NoError && status == 0) {
         download_.reset();  // the file is left as it was
+        Error(errorNumber(e), reply->errorString());
+        return;
+    }
+    // An answer that broke off after its status (the connection closed or timed out mid-body)
+    // is a failed download: the part that came never replaces the file.
+    if (toFile_ && e != QNetworkReply::NoError
+        && int(e) < int(QNetworkReply::ProxyConnectionRefusedError)) {
+        download_.reset();
         Error(errorNumber(e), reply->errorString());
         return;
     }
@@ -212,6 +225,7 @@ void URLConnection::Disconnect()
 void URLConnection::ContentReceived(const QString &, std::int64_t, const QByteArray &) { }
 void URLConnection::FileReceived(const QString &, std::int64_t, const QString &) { }
 void URLConnection::Error(std::int64_t, const QString &) { }
+void URLConnection::ReceivingProgressed(std::int64_t, std::int64_t) { }
 
 bool URLConnection::KeepFile(std::int64_t httpStatus, const QByteArray &)
 {

@@ -60,6 +60,8 @@ protected:
         const QString &url, std::int64_t httpStatus, const QByteArray &content);
     virtual void FileReceived(const QString &url, std::int64_t httpStatus, const QString &file);
     virtual void Error(std::int64_t number, const QString &message);
+    // A download's progress: bytes received so far and the whole answer's (-1 when unknown).
+    virtual void ReceivingProgressed(std::int64_t received, std::int64_t total);
     // Whether a downloaded answer replaces the file: by default a status of 200 to 299.
     // head is the answer's first bytes (up to 16).
     virtual bool KeepFile(std::int64_t httpStatus, const QByteArray &head);

@@ -302,14 +302,20 @@ void CereProcEngine::initWithNoVoice()
         if (!engine)
             return;
         logged("loadAllVoices", [&] {
-            const std::string library = plugin::systemLibraryFolder();
+            // The system folder's voice first; else the one the user installed in their own
+            // folder because the system folder was not writable.
+            const std::string libraries[]
+                = { plugin::systemLibraryFolder(), plugin::userLibraryFolder() };
             for (const VoiceFile &file : kVoiceFiles) {
-                const std::string path = library + kVoiceFolder + file.name;
-                std::error_code ec;
-                if (library.empty() || !std::filesystem::exists(path, ec))
-                    continue;
-                if (!CPRCEN_engine_load_voice(engine.get(), path.c_str(), kLoadType))
-                    plugin::log(file.failure);
+                for (const std::string &library : libraries) {
+                    const std::string path = library + kVoiceFolder + file.name;
+                    std::error_code ec;
+                    if (library.empty() || !std::filesystem::exists(path, ec))
+                        continue;
+                    if (!CPRCEN_engine_load_voice(engine.get(), path.c_str(), kLoadType))
+                        plugin::log(file.failure);
+                    break;
+                }
             }
         });
         Process &p = process();

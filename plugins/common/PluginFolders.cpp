@@ -34,4 +34,17 @@ std::string systemLibraryFolder()
     return tree.empty() ? std::string() : tree + "/share/lectavo";
 }
 
+std::string userLibraryFolder()
+{
+    const auto absolute = [](const char *name) -> std::string {
+        const char *value = std::getenv(name);
+        return value && value[0] == '/' ? std::string(value) : std::string();
+    };
+    if (std::string data = absolute("XDG_DATA_HOME"); !data.empty())
+        return data + "/lectavo";
+    if (std::string home = absolute("HOME"); !home.empty())
+        return home + "/.local/share/lectavo";
+    return {};
+}
+
 }  // namespace plugin

@@ -15,4 +15,9 @@ std::string programTree();
 // the program tree. The system Speech folder is its "Speech". Empty when neither is known.
 std::string systemLibraryFolder();
 
+// The user's own Library folder: $XDG_DATA_HOME/lectavo, else ~/.local/share/lectavo. Voices
+// installed where the system folder is not writable for the user live in its "Speech". Empty
+// when neither variable names an absolute folder.
+std::string userLibraryFolder();
+
 }  // namespace plugin

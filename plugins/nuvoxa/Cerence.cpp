@@ -5,6 +5,7 @@
 #include "plugins/nuvoxa/Cerence.h"
 
 #include "plugins/nuvoxa/AudioPlayback.h"
+#include "plugins/nuvoxa/CerenceSpeech.h"
 #include "plugins/nuvoxa/EngineEvents.h"
 #include "plugins/nuvoxa/FIFOBuffer.h"
 #include "plugins/nuvoxa/HostLink.h"
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -131,10 +133,19 @@ NUAN_ERROR cerence::openSteps(
     g_szInstallPath_ = dataPath + "/speech/";
     g_apDataInstallPaths_.fill(nullptr);
     g_apDataInstallPaths_[0] = g_szInstallPath_.c_str();
+    std::uint16_t installPaths = 1;
+    // Voices the user installed where the system folder was not writable.
+    g_szUserInstallPath_.clear();
+    const std::string user = userVoiceFolder();
+    std::error_code ec;
+    if (!user.empty() && user != dataPath && std::filesystem::is_directory(user + "/speech", ec)) {
+        g_szUserInstallPath_ = user + "/speech/";
+        g_apDataInstallPaths_[installPaths++] = g_szUserInstallPath_.c_str();
+    }
 
     VPLATFORM_RESOURCES resources {};
     resources.fmtVersion = VPLATFORM_CURRENT_VERSION;
-    resources.u16NbrOfDataInstallPaths = 1;
+    resources.u16NbrOfDataInstallPaths = installPaths;
     resources.apDataInstallPaths = g_apDataInstallPaths_.data();
     stInstall_ = VE_INSTALL {};
     stInstall_.fmtVersion = VE_INSTALL_FMT_VERSION;

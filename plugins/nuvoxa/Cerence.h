@@ -126,6 +126,7 @@ private:
     const AudioClock *clock_ = nullptr;
     std::uint16_t g_u16NbrOfDataInstallPaths_ = 0;
     std::string g_szInstallPath_;  // the data path followed by "/speech/"
+    std::string g_szUserInstallPath_;  // the user's voice folder's, when it has one
     std::array<const char *, 64> g_apDataInstallPaths_ {};
     VE_INSTALL stInstall_ {};
     VE_HSPEECH hSpeech_ {};

@@ -200,4 +200,10 @@ std::string defaultVoiceFolder()
     return plugin::systemLibraryFolder() + "/Speech/Vantra Software/Cerence Voices";
 }
 
+std::string userVoiceFolder()
+{
+    const std::string user = plugin::userLibraryFolder();
+    return user.empty() ? std::string() : user + "/Speech/Vantra Software/Cerence Voices";
+}
+
 }  // namespace nuvoxa

@@ -104,5 +104,8 @@ private:
 // The program's own voice folder: "Cerence Voices" in "Vantra Software" of the system Speech
 // folder ($LECTAVO_SYSTEM_ROOT/Speech, else share/lectavo/Speech of the tree the plug-in lies in).
 std::string defaultVoiceFolder();
+// The same folder in the user's own Speech folder, for voices installed where the system folder
+// is not writable.
+std::string userVoiceFolder();
 
 }  // namespace nuvoxa

@@ -173,7 +173,7 @@ ACATTS_API std::int32_t BabTTS_Init(void)
     return guarded(0, []() -> std::int32_t {
         if (acatts::sampleRate() <= 0)
             return 0;
-        auto voices = acatts::findVoices(acatts::voiceFolder());
+        auto voices = acatts::findVoices({ acatts::voiceFolder(), acatts::userVoiceFolder() });
         Library &lib = library();
         std::lock_guard lock(lib.mutex);
         lib.voices = std::move(voices);

@@ -27,6 +27,12 @@ std::string voiceFolder()
     return library.empty() ? std::string() : library + "/" + kVoicePath;
 }
 
+std::string userVoiceFolder()
+{
+    const std::string user = plugin::userLibraryFolder();
+    return user.empty() ? std::string() : user + "/" + kVoicePath;
+}
+
 bool readVoice(const std::string &path, Voice &voice)
 {
     const auto lines = cprckit::readKeyValueFile(path, "[AcaVoice]", ';', kMaxVoiceFile);
@@ -60,27 +66,31 @@ bool readVoice(const std::string &path, Voice &voice)
     return true;
 }
 
-std::vector<Voice> findVoices(const std::string &folder)
+std::vector<Voice> findVoices(const std::vector<std::string> &folders)
 {
-    std::vector<std::string> paths;
-    std::error_code ec;
-    const fs::path root = fs::path(folder) / "Voices";
-    for (fs::recursive_directory_iterator
-             it(root, fs::directory_options::skip_permission_denied, ec),
-         end;
-         !ec && it != end; it.increment(ec)) {
-        if (it->path().extension() == ".acavoice")
-            paths.push_back(it->path().string());
-    }
-    std::sort(paths.begin(), paths.end());
     std::vector<Voice> voices;
     std::set<std::string> ids;
-    for (const std::string &path : paths) {
-        Voice v;
-        if (readVoice(path, v) && !ids.count(v.id)
-            && cprckit::synthesisVoiceInstalled(v.synthesisVoice)) {
-            ids.insert(v.id);
-            voices.push_back(std::move(v));
+    for (const std::string &folder : folders) {
+        if (folder.empty())
+            continue;
+        std::vector<std::string> paths;
+        std::error_code ec;
+        const fs::path root = fs::path(folder) / "Voices";
+        for (fs::recursive_directory_iterator
+                 it(root, fs::directory_options::skip_permission_denied, ec),
+             end;
+             !ec && it != end; it.increment(ec)) {
+            if (it->path().extension() == ".acavoice")
+                paths.push_back(it->path().string());
+        }
+        std::sort(paths.begin(), paths.end());
+        for (const std::string &path : paths) {
+            Voice v;
+            if (readVoice(path, v) && !ids.count(v.id)
+                && cprckit::synthesisVoiceInstalled(v.synthesisVoice)) {
+                ids.insert(v.id);
+                voices.push_back(std::move(v));
+            }
         }
     }
     return voices;

@@ -24,10 +24,15 @@ struct Voice
 // set, else under share/lectavo/Speech/Vantra Software beside the program tree the library lies in
 // (lib/lectavo/engines). Empty when neither can be found.
 std::string voiceFolder();
+// The same folder in the user's own Speech folder ($XDG_DATA_HOME/lectavo/Speech/Vantra Software,
+// else under ~/.local/share), where voices go when the system folder is not writable. Empty when
+// no home is known.
+std::string userVoiceFolder();
 
-// The valid voices under folder/Voices, in the order of their paths; a file that cannot be read,
-// is not a voice file, repeats an ID or names a synthesis voice that is not installed is left out.
-std::vector<Voice> findVoices(const std::string &folder);
+// The valid voices under each folder's Voices, folder by folder in the order of their paths; a
+// file that cannot be read, is not a voice file, repeats an ID (of any folder before) or names a
+// synthesis voice that is not installed is left out.
+std::vector<Voice> findVoices(const std::vector<std::string> &folders);
 
 // Reads one voice file; false when it is not a valid voice file.
 bool readVoice(const std::string &path, Voice &voice);

@@ -9,12 +9,17 @@
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/ListBox.h"
+#include "platform/framework/WindowInstance.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "platform/macos/RecordingScriptHost.h"
 #include "platform/macos/SystemConfigurationMBS.h"
 #include "reading/EngineClasses.h"
 #include "reading/SonwellMod.h"
 #include "scanning/OcravoMod.h"
+#include "support/ThreadedLoopbackServer.h"
+#include "voices/VoiceList.h"
+#include "voices/frmAddVoices.h"
+#include "voices/frmVoices.h"
 
 #include <QDir>
 
@@ -1037,8 +1042,18 @@ TEST_F(VoicePopupSelectionTest, ManagingVoicesOpensTheWindowsItShould)
         { false, true, false, true },
     };
     const auto systemVoices = main().ttsVoiceList;
+    // The download window asks its list of a server on this computer.
+    testsupport::ThreadedLoopbackServer server([](testsupport::LoopbackHttpServer &s) {
+        s.on("/partner/external/voice_downloader_cerence_mac.php", [](const auto &) {
+            return testsupport::LoopbackHttpServer::ok("<voices/>");
+        });
+    });
+    voices::setDownloadServerForTesting(server.base());
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.addVoices << c.online << c.engineVoices);
+        // Each case opens the windows afresh.
+        fw::WindowInstance<frmAddVoices>::reset();
+        fw::WindowInstance<frmVoices>::reset();
         setOnline(c.online);
         main().ttsVoiceList = systemVoices;
         if (c.engineVoices)

@@ -43,6 +43,10 @@
 #include "reading/ToolbarPictures.h"
 #include "scanning/MathsMod.h"
 #include "scanning/OcravoMod.h"
+#include "voices/VoiceList.h"
+#include "voices/frmAddVoices.h"
+#include "voices/frmOnlineVoices.h"
+#include "voices/frmVoices.h"
 
 namespace apptest {
 
@@ -56,6 +60,10 @@ void closeProgramWindows()
     fw::WindowInstance<frmLanguageProfiles>::reset();
     fw::WindowInstance<frmSpellingReport>::reset();
     fw::WindowInstance<frmColour>::reset();
+    fw::WindowInstance<frmAddVoices>::reset();
+    fw::WindowInstance<frmVoices>::reset();
+    fw::WindowInstance<frmOnlineVoices>::reset();
+    fw::WindowInstance<frmProgressWheel>::reset();
     fw::WindowInstance<frmEditPredictionDictionary>::reset();
     fw::WindowInstance<frmInput>::reset();
     frmPrediction::reset();
@@ -65,6 +73,7 @@ void closeProgramWindows()
 void resetApplicationState()
 {
     closeProgramWindows();
+    voices::setDownloadServerForTesting(QString());
 
     // The modules (GlobalMod's reset closes the log window).
     GlobalMod::resetState();

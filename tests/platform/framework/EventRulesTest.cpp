@@ -245,6 +245,41 @@ TEST_F(ListFixture, SelectionByCodeRaisesOnlyOnAChange)
     EXPECT_EQ(list->SelectedRowIndex(), -1);
 }
 
+TEST_F(ListFixture, SeveralRowsMayBeSelectedWhenTheListAllowsIt)
+{
+    // A single selection holds one row whichever way it is set.
+    list->setRowSelectedAt(0, true);
+    list->setRowSelectedAt(2, true);
+    EXPECT_EQ(list->SelectedRowCount(), 1);
+    EXPECT_EQ(list->SelectedRowIndex(), 2);
+    list->setRowSelectedAt(2, false);
+    EXPECT_EQ(list->SelectedRowIndex(), fw::DesktopListBox::NoSelection);
+
+    list->setRowSelectionType(fw::DesktopListBox::RowSelectionTypes::Multiple);
+    events = {};
+    list->setRowSelectedAt(2, true);
+    list->setRowSelectedAt(0, true);
+    EXPECT_EQ(list->SelectedRowCount(), 2);
+    EXPECT_TRUE(list->RowSelectedAt(0));
+    EXPECT_FALSE(list->RowSelectedAt(1));
+    EXPECT_TRUE(list->RowSelectedAt(2));
+    // The lowest selected row, whatever the order of selecting.
+    EXPECT_EQ(list->SelectedRowIndex(), 0);
+    EXPECT_EQ(events.selection, 2);
+    // The user adds a row with Control held.
+    const QPoint at = cellCentre(1, 1);
+    QMouseEvent press(QEvent::MouseButtonPress, at, viewport()->mapToGlobal(at), Qt::LeftButton,
+        Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, viewport()->mapToGlobal(at), Qt::LeftButton,
+        Qt::NoButton, Qt::ControlModifier);
+    QApplication::sendEvent(viewport(), &release);
+    EXPECT_EQ(list->SelectedRowCount(), 3);
+    list->setRowSelectedAt(0, false);
+    EXPECT_EQ(list->SelectedRowIndex(), 1);
+    EXPECT_THROW(list->RowSelectedAt(3), fw::Error);
+}
+
 TEST_F(ListFixture, RefillingByCodeRaisesNothing)
 {
     list->setSelectedRowIndex(2);

@@ -101,4 +101,22 @@ TEST_F(CavrelTest, TheSystemRootDecidesWhereTheVoicesAre)
     EXPECT_EQ(call<QString(std::int64_t)>(ct::kGetVoiceName, 0), QStringLiteral("Clara"));
 }
 
+TEST_F(CavrelTest, AVoiceFileOnlyInTheUsersOwnFolderIsLoadedAndOneInBothOnce)
+{
+    // The user's folder: where a voice goes when the system folder cannot be written.
+    const fs::path user = fs::path(path(QStringLiteral("data")).toStdString())
+        / "lectavo/Speech/Vantra Software/CereProc Voices";
+    fs::create_directories(user);
+    fs::copy_file(voices / kClara, user / kClara);
+    fs::copy_file(voices / kHulda, user / kHulda);
+    fs::remove(voices / kHulda);
+    const kittest::ScopedEnv data(
+        "XDG_DATA_HOME", path(QStringLiteral("data")).toUtf8().constData());
+    call<std::int64_t()>(ct::kInit);
+    ASSERT_EQ(call<std::int64_t()>(ct::kGetVoiceCount), 2);
+    EXPECT_EQ(call<QString(std::int64_t)>(ct::kGetVoiceName, 0), QStringLiteral("Hulda"));
+    EXPECT_EQ(call<QString(std::int64_t)>(ct::kGetVoiceName, 1), QStringLiteral("Clara"));
+    EXPECT_TRUE(log().lines().isEmpty()) << log().lines().join(QLatin1Char('\n')).toStdString();
+}
+
 }  // namespace

@@ -310,6 +310,30 @@ TEST_F(AcattsTest, WithoutASystemRootTheVoicesOfItsOwnProgramTreeAreFound)
     EXPECT_EQ(api.BabTTS_GetNumVoices(), 2);
 }
 
+TEST_F(AcattsTest, VoicesInTheUsersOwnFolderAreFoundOnceBesideTheSystemsVoices)
+{
+    // The user's folder: where a voice goes when the system folder cannot be written.
+    const fs::path user
+        = fs::path(root().toStdString()) / "data/lectavo/Speech/Vantra Software/Acapela Voices";
+    fs::create_directories(user);
+    fs::copy(voices, user, fs::copy_options::recursive);
+    // Both folders hold every voice: each is offered once.
+    ASSERT_EQ(api.BabTTS_Init(), 1);
+    EXPECT_EQ(api.BabTTS_GetNumVoices(), 2);
+    api.BabTTS_Uninit();
+    // The system's folder lost one: the user's copy still offers it, and it opens.
+    fs::remove(voices / "Voices/22k/NT/Astrid/Astrid22k_NT.acavoice");
+    ASSERT_EQ(api.BabTTS_Init(), 1);
+    EXPECT_EQ(api.BabTTS_GetNumVoices(), 2);
+    BabTtsInstance *h = api.BabTTS_Create();
+    EXPECT_EQ(api.BabTTS_Open(h, "Astrid22k_NT", BABTTS_USEDEFDICT), E_BABTTS_NOERROR);
+    // Neither holds it: gone.
+    api.BabTTS_Uninit();
+    fs::remove(user / "Voices/22k/NT/Astrid/Astrid22k_NT.acavoice");
+    ASSERT_EQ(api.BabTTS_Init(), 1);
+    EXPECT_EQ(api.BabTTS_GetNumVoices(), 1);
+}
+
 TEST_F(AcattsTest, NoVoiceFolderMeansNoVoices)
 {
     fs::remove_all(voices);

@@ -1,0 +1,326 @@
+// The voice windows against a loopback download server and fixture voice trees: the Add
+// voices window lists the voices not installed with their sizes, ticks add up, and a chosen
+// set downloads in row order and is installed; the Manage voices window lists the engine
+// voices and removes the chosen one after confirmation; the Online voices window stores the
+// choice and reloads the voice list; the please-wait window's place. Pictures of the three
+// windows go to the build's screenshots folder.
+#include "app/core/ShellTestSupport.h"
+#include "app/voices/VoicePackageFixture.h"
+#include "core/GlobalMod.h"
+#include "platform/framework/MessageDialog.h"
+#include "platform/framework/Screens.h"
+#include "platform/framework/WindowInstance.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
+#include "platform/macos/SystemConfigurationMBS.h"
+#include "reading/SonwellMod.h"
+#include "reading/TTSVoice.h"
+#include "support/Screenshots.h"
+#include "support/ThreadedLoopbackServer.h"
+#include "voices/VoicePackage.h"
+#include "voices/frmAddVoices.h"
+#include "voices/frmOnlineVoices.h"
+#include "voices/frmVoices.h"
+
+#include <QTimer>
+
+namespace {
+
+using testsupport::LoopbackHttpServer;
+
+class VoiceWindowsTest : public shelltest::ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        shelltest::ShellTest::SetUp();
+        GlobalMod::state().onlineAnswer.reset();
+        macos::setReachabilityResponder([](const QString &) {
+            return std::optional<std::uint32_t>(macos::ReachabilityFlags::Reachable);
+        });
+        key.trustIn(voices::trustedKeysFolder());
+        fw::setMessageDialogResponder([this](const fw::MessageDialog &d, fw::DesktopWindow *) {
+            messages << d.Message;
+            return answer;
+        });
+        start(LectavoType::Main);
+        launch();
+        // The start-up sets the row colours; the cases' App is not started that far.
+        GlobalMod::QueryRowColours();
+    }
+    void TearDown() override
+    {
+        fw::setMessageDialogResponder(nullptr);
+        shelltest::ShellTest::TearDown();
+    }
+    QByteArray listOf(const QString &base, const QStringList &names, const QStringList &sizes)
+    {
+        QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><voices>";
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString file = names[i].split(' ').last().toLower() + ".zip";
+            xml += ("<file><name>" + names[i] + "</name><filename>" + file
+                + "</filename><downloadLink>" + base + "/" + file + "</downloadLink><size>"
+                + sizes[i] + "</size></file>")
+                       .toUtf8();
+        }
+        return xml + "</voices>";
+    }
+    // Row texts of column 1, in row order.
+    QStringList rows(frmAddVoices &w)
+    {
+        QStringList out;
+        for (int r = 0; r < w.lstVoices.RowCount(); ++r)
+            out << w.lstVoices.CellTextAt(r, 1) + " " + w.lstVoices.CellTextAt(r, 2);
+        return out;
+    }
+
+    voicetest::SigningKey key;
+    QStringList messages;
+    fw::MessageDialog::Buttons answer = fw::MessageDialog::Buttons::Action;
+};
+
+TEST_F(VoiceWindowsTest, AddVoicesListsTheVoicesNotInstalledAndDownloadsTheTickedOnesInRowOrder)
+{
+    std::map<QByteArray, QByteArray> files;
+    for (const char *name : { "Bryn", "Carys" }) {
+        const QByteArray bytes
+            = voicetest::zipOf(voicetest::cerenceVoice(name), path("scratch.zip"));
+        files["/" + QByteArray(name).toLower() + ".zip"] = bytes;
+        files["/" + QByteArray(name).toLower() + ".zip.sig"] = key.sign(bytes);
+    }
+    QByteArray list;
+    testsupport::ThreadedLoopbackServer server([&](LoopbackHttpServer &s) {
+        s.on("/partner/external/voice_downloader_cerence_mac.php", [&list](const auto &) {
+            return LoopbackHttpServer::ok(list);
+        });
+        s.on("/partner/external/download_tracker.php", [](const auto &) {
+            return LoopbackHttpServer::ok("ok");
+        });
+        for (const auto &[file, bytes] : files)
+            s.on(file, [b = bytes](const auto &) {
+                return LoopbackHttpServer::ok(b);
+            });
+    });
+    // "Marlow" is installed as the stand-in's Marlow-Ml, when the tree has it; Carys and Bryn
+    // are not. The server lists them unsorted.
+    list = listOf(server.base(), { "Welsh Carys", "English Bryn", "American Marlow" },
+        { "0.5", "85.3", "12" });
+    voices::setDownloadServerForTesting(server.base());
+    main().ttsVoiceList.push_back(std::make_shared<TTSVoice>());
+    main().ttsVoiceList.back()->voiceID = QStringLiteral("Marlow-Ml");
+
+    frmAddVoices &w = fw::WindowInstance<frmAddVoices>::get();
+    EXPECT_EQ(rows(w), QStringList({ "English Bryn 85.3MB", "Welsh Carys .5MB" }));
+    EXPECT_EQ(w.lblTotalSize.Text(), "Total size: 0.0MB");
+    EXPECT_FALSE(w.btnDownload.Enabled());
+    // A press on a name ticks its row; the totals follow.
+    w.lstVoices_CellPressed(1, 1, 5, 5);
+    EXPECT_EQ(w.lblTotalSize.Text(), "Total size: .5MB");
+    EXPECT_TRUE(w.btnDownload.Enabled());
+    w.lstVoices.setCellCheckBoxValueAt(0, 0, true);
+    w.lstVoices_CellAction(0, 0);
+    EXPECT_EQ(w.lblTotalSize.Text(), "Total size: 85.8MB");
+    testsupport::writeScreenshot(w.widget(), QStringLiteral("voices-add.png"));
+
+    w.btnDownload_Pressed();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    server.stop();
+    QStringList reports;
+    for (const auto &r : server.requests())
+        if (r.path == "/partner/external/download_tracker.php")
+            reports << QString::fromUtf8(r.body).section('&', 1, 1);
+    // Row order (sorted by name), not the server's order.
+    EXPECT_EQ(reports, QStringList({ "downloadFilename=bryn.zip", "downloadFilename=carys.zip" }));
+    for (const char *voice : { "bryn", "carys" })
+        EXPECT_TRUE(QFile::exists(voices::systemVoiceRoot() + "/Cerence Voices/speech/en-gb/"
+            + voice + "/" + voice + ".hdr"))
+            << voice;
+    // The installed voices left the offer; the voice list was read again from the disk, where
+    // the stand-in Marlow-Ml of this case is not, so that voice is offered now.
+    EXPECT_EQ(rows(w), QStringList({ "American Marlow 12.0MB" }));
+    EXPECT_TRUE(w.lstVoices.Visible());
+    EXPECT_FALSE(w.btnCancel.Visible());
+    EXPECT_EQ(w.lblTotalSize.Text(), "Total size: .0MB");
+    QStringList ids;
+    for (const auto &v : main().ttsVoiceList)
+        if (v && v->voiceType == VoiceTypes::Cerence)
+            ids << v->voiceID;
+    EXPECT_TRUE(ids.contains("Bryn") && ids.contains("Carys")) << ids.join(' ').toStdString();
+}
+
+TEST_F(VoiceWindowsTest, ClosingTheAddWindowDuringARunCancelsItAndThenCloses)
+{
+    // The package is never answered, so the run waits until the window is closed.
+    testsupport::ThreadedLoopbackServer server([](LoopbackHttpServer &s) {
+        s.on("/partner/external/voice_downloader_cerence_mac.php", [](const auto &) {
+            return LoopbackHttpServer::ok("<voices><file><name>English Slow</name>"
+                                          "<filename>slow.zip</filename><downloadLink>"
+                                          "http://127.0.0.1:9/slow.zip</downloadLink>"
+                                          "<size>3</size></file></voices>");
+        });
+    });
+    voices::setDownloadServerForTesting(server.base());
+    frmAddVoices &w = fw::WindowInstance<frmAddVoices>::get();
+    ASSERT_EQ(w.lstVoices.RowCount(), 1);
+    const QString download = w.tempDir;
+    EXPECT_TRUE(QFileInfo(download).isDir());
+    w.lstVoices.setCellCheckBoxValueAt(0, 0, true);
+    // The address is replaced by one that never answers once the run has begun.
+    testsupport::ThreadedLoopbackServer silent([](LoopbackHttpServer &s) {
+        s.on("/slow.zip", [](const auto &) {
+            LoopbackHttpServer::Response r;
+            r.answer = false;
+            return r;
+        });
+    });
+    w.voiceArray[0].downloadLink = silent.base() + "/slow.zip";
+    bool closedDuringRun = false;
+    QTimer::singleShot(300, [&] {
+        w.Close();
+        closedDuringRun = w.isClosed();
+    });
+    w.btnDownload_Pressed();
+    EXPECT_TRUE(closedDuringRun);
+    // Cancelled, not run out: the transfer's time-out would have shown its message.
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(w.run.voicesToDownload.empty());
+    EXPECT_TRUE(w.run.voiceDownloader && w.run.voiceDownloader->downloadCompleted);
+    EXPECT_FALSE(w.run.running());
+    EXPECT_EQ(fw::WindowInstance<frmAddVoices>::existing(), nullptr);
+    // The private download folder went with the window.
+    EXPECT_FALSE(QFileInfo::exists(download));
+}
+
+TEST_F(VoiceWindowsTest, TheAddWindowsSizesAndProgressFollowThePatterns)
+{
+    testsupport::ThreadedLoopbackServer server([](LoopbackHttpServer &s) {
+        s.on("/partner/external/voice_downloader_cerence_mac.php", [](const auto &) {
+            return LoopbackHttpServer::ok("<voices/>");
+        });
+    });
+    voices::setDownloadServerForTesting(server.base());
+    frmAddVoices &w = fw::WindowInstance<frmAddVoices>::get();
+    w.UpdateProgress(1572864, 3145728);
+    EXPECT_EQ(w.progBarDownload.MaximumValue(), 3145728);
+    EXPECT_EQ(w.progBarDownload.Value(), 1572864);
+    EXPECT_EQ(w.lblDownloadProgress.Text(), "1.5 / 3.0 MB");
+    w.UpdateVoiceLabel("Anna");
+    EXPECT_EQ(w.lblVoice.Text(), "Downloading Anna");
+    w.UpdateVoiceLabel(QString());
+    EXPECT_EQ(w.lblVoice.Text(), QString());
+    w.voiceArray = { { "Big", "big.zip", "https://localhost/big.zip", 1536 } };
+    w.lstVoices.AddRow({ QString(), "Big", "1536.0MB" });
+    w.lstVoices.setCellCheckBoxValueAt(0, 0, true);
+    w.UpdateTotalSizeLabel();
+    EXPECT_EQ(w.lblTotalSize.Text(), "Total size: 1.50GB");
+    w.voiceArray[0].size = 1024;
+    w.UpdateTotalSizeLabel();
+    EXPECT_EQ(w.lblTotalSize.Text(), "Total size: 1024.0MB");
+    w.UpdateUI(true);
+    EXPECT_FALSE(w.lstVoices.Visible());
+    EXPECT_TRUE(w.btnCancel.Visible());
+    EXPECT_FALSE(w.btnClose.Enabled());
+    EXPECT_FALSE(w.btnDownload.Enabled());
+    w.UpdateVoiceLabel("Anna");
+    testsupport::writeScreenshot(w.widget(), QStringLiteral("voices-add-downloading.png"));
+}
+
+TEST_F(VoiceWindowsTest, ManageVoicesListsTheEngineVoicesAndRemovesTheChosenOneAfterAsking)
+{
+    const QString cerence = voices::systemVoiceRoot() + "/Cerence Voices";
+    for (const char *file : { "speech/en-gb/ashby/ashby.hdr", "speech/en-gb/bryn/bryn.hdr",
+             "speech/en-gb/carys/carys.hdr" }) {
+        QDir().mkpath(QFileInfo(cerence + "/" + file).path());
+        QFile f(cerence + "/" + file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    main().cerenceFolder = fw::FolderItem(cerence);
+    auto voice = [](VoiceTypes type, const QString &id) {
+        auto v = std::make_shared<TTSVoice>();
+        v->voiceType = type;
+        v->voiceID = id;
+        v->displayName = id + " - English";
+        return v;
+    };
+    main().ttsVoiceList = { voice(VoiceTypes::System, "Daniel"),
+        voice(VoiceTypes::Cerence, "Ashby"), voice(VoiceTypes::CereProc, "Clara"),
+        voice(VoiceTypes::Cerence, "Bryn"), voice(VoiceTypes::Cerence, "Carys") };
+    frmVoices &w = fw::WindowInstance<frmVoices>::get();
+    ASSERT_EQ(w.lstVoices.RowCount(), 3);
+    EXPECT_EQ(w.lstVoices.CellTextAt(0, 0), "Ashby - English");
+    EXPECT_EQ(w.lstVoices.CellTextAt(1, 0), "Bryn - English");
+    EXPECT_EQ(w.lstVoices.CellTextAt(2, 0), "Carys - English");
+    EXPECT_FALSE(w.segAddRemoveVoices.SegmentAt(1).Enabled);
+    w.lstVoices.setRowSelectedAt(0, true);
+    w.lstVoices.setRowSelectedAt(2, true);
+    EXPECT_TRUE(w.segAddRemoveVoices.SegmentAt(1).Enabled);
+    testsupport::writeScreenshot(w.widget(), QStringLiteral("voices-manage.png"));
+
+    // Declined: nothing goes.
+    answer = fw::MessageDialog::Buttons::Cancel;
+    w.segAddRemoveVoices_Pressed(1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("Ashby - English\nCarys - English"));
+    EXPECT_TRUE(QFile::exists(cerence + "/speech/en-gb/ashby/ashby.hdr"));
+    // Agreed: exactly the two voices' folders go.
+    answer = fw::MessageDialog::Buttons::Action;
+    w.segAddRemoveVoices_Pressed(1);
+    EXPECT_EQ(voicetest::treeOf(cerence),
+        QStringList(
+            { "speech", "speech/en-gb", "speech/en-gb/bryn", "speech/en-gb/bryn/bryn.hdr" }));
+}
+
+TEST_F(VoiceWindowsTest, OnlineVoicesStoresEachChangeAndReloadsTheVoiceListOnClose)
+{
+    ASSERT_TRUE(main().sonwell);
+    auto &list = main().sonwell->GetVoiceList();
+    list.clear();
+    for (const auto &[id, language, name] : { std::tuple { "sv-SE-Zed", "Swedish", "Zed" },
+             std::tuple { "en-GB-Amy", "English", "Amy" },
+             std::tuple { "en-GB-Bob", "English", "Bob" } }) {
+        auto v = std::make_shared<TTSVoice>();
+        v->voiceType = VoiceTypes::Online;
+        v->voiceID = id;
+        v->languageName = language;
+        v->voiceName = name;
+        list.push_back(v);
+    }
+    const auto store = macos::NSUserDefaultsMBS::standardUserDefaults();
+    store->setStringArrayValue("SelectedOnlineVoices", { "en-GB-Bob", "gone-voice" });
+    frmOnlineVoices &w = fw::WindowInstance<frmOnlineVoices>::get();
+    ASSERT_EQ(w.lstOnlineVoices.RowCount(), 3);
+    EXPECT_EQ(w.lstOnlineVoices.CellTextAt(0, 1), "English Amy");
+    EXPECT_EQ(w.lstOnlineVoices.CellTextAt(1, 1), "English Bob");
+    EXPECT_EQ(w.lstOnlineVoices.CellTextAt(2, 1), "Swedish Zed");
+    EXPECT_FALSE(w.lstOnlineVoices.CellCheckBoxValueAt(0, 0));
+    EXPECT_TRUE(w.lstOnlineVoices.CellCheckBoxValueAt(1, 0));
+    EXPECT_FALSE(w.voicesChanged);
+    testsupport::writeScreenshot(w.widget(), QStringLiteral("voices-online.png"));
+
+    // A cell action in column 1 stores nothing.
+    w.lstOnlineVoices_CellAction(0, 1);
+    EXPECT_FALSE(w.voicesChanged);
+    w.lstOnlineVoices.setCellCheckBoxValueAt(2, 0, true);
+    w.lstOnlineVoices_CellAction(2, 0);
+    EXPECT_TRUE(w.voicesChanged);
+    EXPECT_EQ(store->stringArrayForKey("SelectedOnlineVoices").value_or(QStringList()),
+        QStringList({ "en-GB-Bob", "sv-SE-Zed" }));
+    // Closing rebuilds the voice list: a new online voice object, and the reload logged.
+    const auto before = main().sonwell;
+    w.Close();
+    EXPECT_NE(main().sonwell, before);
+    EXPECT_EQ(fw::WindowInstance<frmProgressWheel>::existing(), nullptr);
+}
+
+TEST_F(VoiceWindowsTest, ThePleaseWaitWindowStands200PointsBelowTheCentre)
+{
+    frmProgressWheel &w = fw::WindowInstance<frmProgressWheel>::get();
+    const fw::DesktopDisplay screen = fw::DesktopDisplay::DisplayAt(0);
+    EXPECT_EQ(w.Width(), 278);
+    EXPECT_EQ(w.Height(), 160);
+    EXPECT_EQ(w.Top(), screen.Top + (screen.Height - 160) / 2 + 200);
+    EXPECT_EQ(w.lblTitle.Text(), "Title");
+    EXPECT_EQ(w.lblDescription.Text(), "Description");
+    w.Close();
+}
+
+}  // namespace
