@@ -4,6 +4,7 @@
 // nothing behind; Cancel stops the run.
 #include "app/core/ShellTestSupport.h"
 #include "app/voices/VoicePackageFixture.h"
+#include "core/GlobalMod.h"
 #include "platform/framework/SpecialFolder.h"
 #include "reading/TTSVoice.h"
 #include "support/ThreadedLoopbackServer.h"
@@ -115,6 +116,55 @@ TEST_F(VoiceDownloadRunTest, AGoodPackageIsInstalledAndTheVoiceLoadingOffersIt)
         if (v && v->voiceType == VoiceTypes::Cerence && v->voiceID == "Ashby")
             offered = true;
     EXPECT_TRUE(offered);
+}
+
+TEST_F(VoiceDownloadRunTest, APackageOfEachEngineIsOfferedByThatEngineOnceInstalled)
+{
+    start(LectavoType::Main);
+    launch();
+    // The engine library of the Acapela kind lies in the program tree: the build tree here.
+    GlobalMod::ModuleState &g = GlobalMod::state();
+    const QFileInfo tree(QStringLiteral(LECTAVO_BUILD_DIR));
+    g.appFolder = fw::FolderItem(tree.absolutePath());
+    g.appName = tree.fileName();
+    struct Case
+    {
+        VoiceTypes type;
+        QString id;
+        std::vector<Entry> files;
+    };
+    const Case cases[] = {
+        { VoiceTypes::Cerence, "Ashby", voicetest::cerenceVoice("Ashby") },
+        { VoiceTypes::Acapela, "Ingrid22k_NT",
+            { { "Acapela Voices/Voices/22k/NT/Ingrid/Ingrid22k_NT.acavoice",
+                "[AcaVoice]\nname = Ingrid\nlanguage = en-GB\nsynthesis = en\n" } } },
+        { VoiceTypes::CereProc, "Clara",
+            { { "CereProc Voices/cerevoice_clara_6.1.1_24k_cerewave.voice",
+                "CPRCKIT-VOICE 1\nVOICE_NAME=Clara\nSAMPLE_RATE=16000\nSYNTHESIS_VOICE=en\n"
+                "COUNTRY_CODE_ISO=GB\nLANGUAGE_CODE_ISO=en\nLANGUAGE_CODE_MICROSOFT=809\n" } } },
+    };
+    for (const Case &c : cases) {
+        const Served package = serve(c.files);
+        testsupport::ThreadedLoopbackServer server([&](LoopbackHttpServer &s) {
+            s.on("/voice.zip", [b = package.bytes](const auto &) {
+                return LoopbackHttpServer::ok(b);
+            });
+            s.on("/voice.zip.sig", [b = package.signature](const auto &) {
+                return LoopbackHttpServer::ok(b);
+            });
+        });
+        voices::DownloadRun run(view, downloads);
+        run.voicesToDownload = { { c.id, "voice.zip", server.base() + "/voice.zip", 1 } };
+        run.DownloadVoices();
+        EXPECT_TRUE(view.messages.isEmpty())
+            << c.id.toStdString() << " " << view.messages.join('\n').toStdString();
+        main().LoadVoices(QString());
+        bool offered = false;
+        for (const auto &v : main().ttsVoiceList)
+            if (v && v->voiceType == c.type && v->voiceID == c.id)
+                offered = true;
+        EXPECT_TRUE(offered) << c.id.toStdString();
+    }
 }
 
 TEST_F(VoiceDownloadRunTest, WhereTheSystemFolderCannotBeWrittenTheVoiceGoesToTheUsersOwn)
