@@ -30,7 +30,7 @@ TEST(SummaryTest, ALineBreakEndsAParagraphAndASentence)
     EXPECT_EQ(
         paragraphs(s), (std::vector<std::string> { "One two. Three", "Four five.", "", "Six" }));
     EXPECT_EQ(sentences(s),
-        (std::vector<std::string> { "One two. ", "Three\n", "Four five.\n\n", "Six" }));
+        (std::vector<std::string> { "One two. ", "Three\n", "Four five.\n", "\n", "Six" }));
     EXPECT_EQ(s.ParagraphAtIndex(4), QString());
     EXPECT_EQ(s.ParagraphAtIndex(-1), QString());
 }
