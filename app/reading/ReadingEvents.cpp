@@ -14,6 +14,7 @@
 #include "platform/framework/Scheduler.h"
 #include "reading/ReadingNeighbours.h"
 #include "scanning/OcravoMod.h"
+#include "scanning/frmScreenshotReader.h"
 
 #include <QFile>
 
@@ -86,7 +87,8 @@ void ReadingFacet::VoiceWillSpeakWord(
         speechEventObserver({ SpeechEvent::Kind::Word, position, length, text, false });
     fw::guard("frmMain.VoiceWillSpeakWord", [&] {
         if (OcravoMod::state().screenshotReaderWindowShowing) {
-            frmScreenshotReader::VoiceWillSpeakWord();
+            if (frmScreenshotReader *reader = frmScreenshotReader::existing())
+                reader->VoiceWillSpeakWord();
             return;
         }
         if (currentVoiceStatus != Status::ReadingDocument || !isWordHighlight(highlightType)
@@ -395,7 +397,8 @@ void ReadingFacet::VoiceDidFinishSpeaking()
         }
         if (OcravoMod::state().screenshotReaderWindowShowing) {
             playClicked = false;
-            frmScreenshotReader::VoiceDidFinishSpeaking(naturalStop);
+            if (frmScreenshotReader *reader = frmScreenshotReader::existing())
+                reader->VoiceDidFinishSpeaking(naturalStop);
             return;
         }
 

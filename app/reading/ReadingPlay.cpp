@@ -13,6 +13,7 @@
 #include "platform/framework/Scheduler.h"
 #include "reading/ReadingNeighbours.h"
 #include "scanning/OcravoMod.h"
+#include "scanning/frmScreenshotReader.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ void ReadingFacet::PressPlay(const QString &caller)
 
         if (OcravoMod::state().screenshotReaderWindowShowing) {
             usage(QStringLiteral("Scan From Screen"));
-            frmScreenshotReader::ScreenshotReaderPlay();
+            if (frmScreenshotReader *reader = frmScreenshotReader::existing())
+                reader->ScreenshotReaderPlay();
             return;
         }
         playClicked = true;

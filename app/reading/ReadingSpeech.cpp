@@ -16,6 +16,7 @@
 #include "reading/SonwellMod.h"
 #include "scanning/MathsMod.h"
 #include "scanning/OcravoMod.h"
+#include "scanning/frmScreenshotReader.h"
 
 #include <string_view>
 
@@ -424,7 +425,8 @@ void ReadingFacet::PressStop(const QString &caller, bool command)
         else
             ++w.speechCancelledCount;
         if (OcravoMod::state().screenshotReaderWindowShowing) {
-            frmScreenshotReader::ScreenshotReaderStop();
+            if (frmScreenshotReader *reader = frmScreenshotReader::existing())
+                reader->ScreenshotReaderStop();
             return;
         }
         naturalStop = false;

@@ -191,11 +191,17 @@ void SegmentationFacet::splitScreenshotReader(WordItemList &units, YieldPoint &y
         throw fw::NilObjectError(QStringLiteral("There is no screenshot reader"));
     const ScreenshotReaderText reader = screenshotReaderFeed();
     const std::int64_t index = reader.currentTextItemIndex;
-    if (index < 0 || index >= std::int64_t(reader.sentenceItemArray.size())) {
+    // With the paragraph highlight the reader reads paragraph by paragraph.
+    const bool paragraphs = OcravoMod::state().ssrHighlightOption == 4;
+    const std::vector<OCRTextItem> &items
+        = paragraphs ? reader.paragraphItemArray : reader.sentenceItemArray;
+    if (index < 0 || index >= std::int64_t(items.size())) {
         throw fw::OutOfBoundsError(
-            QStringLiteral("No sentence %1 in the screenshot reader").arg(index));
+            QStringLiteral("No %1 %2 in the screenshot reader")
+                .arg(paragraphs ? QStringLiteral("paragraph") : QStringLiteral("sentence"))
+                .arg(index));
     }
-    const OCRTextItem &sentence = reader.sentenceItemArray[std::size_t(index)];
+    const OCRTextItem &sentence = items[std::size_t(index)];
     for (std::int64_t i = 0; i < sentence.wordCount; ++i) {
         const std::int64_t position = sentence.startWordIndex + i;
         if (position < 0) {

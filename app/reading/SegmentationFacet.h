@@ -27,11 +27,12 @@
 class frmMain;
 class YieldPoint;
 
-// What the screenshot reader shows while its window is open: its sentences, the one being
-// read (-1 once reading has ended) and the recognised words in reading order.
+// What the screenshot reader shows while its window is open: its sentences and paragraphs,
+// the one being read (-1 once reading has ended) and the recognised words in reading order.
 struct ScreenshotReaderText
 {
     std::vector<OCRTextItem> sentenceItemArray;
+    std::vector<OCRTextItem> paragraphItemArray;
     std::int64_t currentTextItemIndex = -1;
     std::vector<OCRTextItem> wordItemArray;
 };

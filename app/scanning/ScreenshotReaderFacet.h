@@ -1,5 +1,6 @@
-// The screenshot reader's part of the main window. Nothing stored here yet; its methods come
-// with the reader (its closing is a least body until then).
+// The screenshot reader's part of the main window: showing and closing the reader window, and
+// the reader's flag of a natural end of speech, which the application's speak and stop
+// requests set.
 #pragma once
 
 class frmMain;
@@ -10,9 +11,9 @@ public:
     // Closes the screenshot reader window (frmScreenshotReader) when it is open.
     void CloseScreenshotReader();
 
-    // Screen scans: the reader window's own flag, kept here until the window is built (the
-    // reader goes on to its next item when speech ends naturally), and showing the window,
-    // made when none is open, to read the scan the OCR bridge holds.
+    // Screen scans: the reader window's flag (the reader goes on to its next item when speech
+    // ends naturally), and showing the window, made when none is open, to read the scan the
+    // OCR bridge holds.
     bool screenshotReaderVoiceNaturalStop = false;
     void ShowScreenshotReader();
 

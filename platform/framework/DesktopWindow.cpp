@@ -267,6 +267,10 @@ DesktopWindow::DesktopWindow(Kinds kind)
         widget_->setAttribute(Qt::WA_TransparentForMouseEvents);
         hasClose_ = hasMinimize_ = hasMaximize_ = false;
     }
+    if (kind == Kinds::FramelessFloating) {
+        widget_->setAttribute(Qt::WA_TranslucentBackground);
+        hasClose_ = hasMinimize_ = hasMaximize_ = false;
+    }
     if (kind == Kinds::ModalDialog) {
         hasMinimize_ = hasMaximize_ = false;
         location_ = Locations::ParentWindow;
@@ -481,8 +485,11 @@ void DesktopWindow::applyFlags()
         f = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
             | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus;
         break;
+    case Kinds::FramelessFloating:
+        f = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+        break;
     }
-    if (kind_ != Kinds::FramelessBox) {
+    if (kind_ != Kinds::FramelessBox && kind_ != Kinds::FramelessFloating) {
         if (hasClose_)
             f |= Qt::WindowCloseButtonHint;
         if (hasMinimize_)

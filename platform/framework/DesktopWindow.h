@@ -54,6 +54,9 @@ public:
         FloatingNoFocus,  // floating, and never takes the keyboard focus, not even on a click
         ModalDialog,  // a dialog with a title bar; shown with ShowModal or ShowModalWithin
         FramelessBox,  // no frame, ignores the mouse; may show a backdrop picture
+        // No frame, above the windows of other applications, takes the mouse and the keys
+        // (overlays over the screens); its background may be see-through.
+        FramelessFloating,
     };
     enum class Locations { Default, MainScreen, ParentWindow };
 

@@ -6,6 +6,8 @@ namespace macos {
 
 SummaryMBS::SummaryMBS(const QString &text)
 {
+    if (!text.isEmpty())
+        paragraphs_ = text.split(QLatin1Char('\n'));
     if (text.trimmed().isEmpty())
         return;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Sentence, text);
@@ -24,6 +26,13 @@ QString SummaryMBS::SentenceAtIndex(std::int64_t index) const
     if (index < 0 || index >= std::int64_t(sentences_.size()))
         return {};
     return sentences_.at(qsizetype(index));
+}
+
+QString SummaryMBS::ParagraphAtIndex(std::int64_t index) const
+{
+    if (index < 0 || index >= std::int64_t(paragraphs_.size()))
+        return {};
+    return paragraphs_.at(qsizetype(index));
 }
 
 }  // namespace macos

@@ -674,6 +674,57 @@ QImage render(const Drawing &draw, int pixels, const QColor &ink)
     return image;
 }
 
+// The screenshot reader's buttons: a white sign on a grey disc, plain over any picture.
+void readerButton(QPainter &p, const QColor &c, const std::function<void(QPainter &)> &sign)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawEllipse(QRectF(1, 1, 30, 30));
+    p.setPen(pen(Qt::white, 3));
+    p.setBrush(Qt::white);
+    sign(p);
+}
+
+void readerClose(QPainter &p, const QColor &c)
+{
+    readerButton(p, c, [](QPainter &q) {
+        q.drawLine(QPointF(10.5, 10.5), QPointF(21.5, 21.5));
+        q.drawLine(QPointF(21.5, 10.5), QPointF(10.5, 21.5));
+    });
+}
+
+void readerCopy(QPainter &p, const QColor &c)
+{
+    readerButton(p, c, [&c](QPainter &q) {
+        q.setPen(pen(Qt::white, 2.2));
+        q.setBrush(Qt::NoBrush);
+        q.drawRoundedRect(QRectF(9, 7, 10, 13), 1.5, 1.5);
+        q.setBrush(c);
+        q.drawRoundedRect(QRectF(13, 12, 10, 13), 1.5, 1.5);
+    });
+}
+
+void readerPlay(QPainter &p, const QColor &c)
+{
+    readerButton(p, c, [](QPainter &q) {
+        q.setPen(Qt::NoPen);
+        QPainterPath path;
+        path.moveTo(12, 9);
+        path.lineTo(23, 16);
+        path.lineTo(12, 23);
+        path.closeSubpath();
+        q.drawPath(path);
+    });
+}
+
+void readerStop(QPainter &p, const QColor &c)
+{
+    readerButton(p, c, [](QPainter &q) {
+        q.setPen(Qt::NoPen);
+        q.drawRoundedRect(QRectF(10.5, 10.5, 11, 11), 1.5, 1.5);
+    });
+}
+
 enum class Form {
     Template,  // black, drawn by its place in the colour of that place
     DarkForm,  // in the light ink, and <name>_dm in the dark ink
@@ -778,6 +829,11 @@ std::vector<Entry> pictures()
         // The Check window's hover-speech switch and side-pane switch.
         { "mute", mute, F::DarkForm, 22, greyInk, paleGreyInk },
         { "unmute", unmute, F::DarkForm, 22, greyInk, paleGreyInk },
+        // The screenshot reader's close, copy, play and stop buttons.
+        { "close_ssr", readerClose, F::DarkForm, 20, greyInk, greyInk },
+        { "copy_ssr", readerCopy, F::DarkForm, 20, greyInk, greyInk },
+        { "play_ssr", readerPlay, F::DarkForm, 20, greyInk, greyInk },
+        { "stop_ssr", readerStop, F::DarkForm, 20, greyInk, greyInk },
         { "showmore", showmore, F::DarkForm, 20, greyInk, paleGreyInk },
         { "showless", showless, F::DarkForm, 20, greyInk, paleGreyInk },
     };

@@ -83,6 +83,24 @@ TEST_F(SplitWordsTest, TheReaderGivesTheWordsOfItsSentenceWithItsOwnCounts)
     EXPECT_TRUE(log().failures().isEmpty());
 }
 
+TEST_F(SplitWordsTest, WithTheParagraphHighlightTheReaderGivesItsParagraph)
+{
+    showReader(4, 2, 1, sixWords());
+    auto reader = main().screenshotReaderFeed();
+    reader.paragraphItemArray
+        = { item(QStringLiteral("first"), 0, 2), item(QStringLiteral("second"), 2, 3) };
+    main().screenshotReaderFeed = [reader] {
+        return reader;
+    };
+    OcravoMod::state().ssrHighlightOption = 4;
+    EXPECT_EQ(segtest::describe(split(QStringLiteral("text"))),
+        (std::vector<std::string> { "w2|1|0", "w3|1|0", "w4|1|0" }));
+    OcravoMod::state().ssrHighlightOption = 3;
+    EXPECT_EQ(segtest::describe(split(QStringLiteral("text"))),
+        (std::vector<std::string> { "w4|1|0", "w5|1|0" }));
+    EXPECT_TRUE(log().failures().isEmpty());
+}
+
 TEST_F(SplitWordsTest, TheReaderWithNoSentenceOrAWordBeforeTheFirstFails)
 {
     showReader(0, 1, -1, sixWords());

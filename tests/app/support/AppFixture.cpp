@@ -43,6 +43,9 @@
 #include "reading/ToolbarPictures.h"
 #include "scanning/MathsMod.h"
 #include "scanning/OcravoMod.h"
+#include "scanning/ScreenshotReaderNeeds.h"
+#include "scanning/frmScreenCapture.h"
+#include "scanning/frmScreenshotReader.h"
 #include "voices/VoiceList.h"
 #include "voices/frmAddVoices.h"
 #include "voices/frmOnlineVoices.h"
@@ -67,6 +70,8 @@ void closeProgramWindows()
     fw::WindowInstance<frmEditPredictionDictionary>::reset();
     fw::WindowInstance<frmInput>::reset();
     frmPrediction::reset();
+    fw::WindowInstance<frmScreenshotReader>::reset();
+    fw::WindowInstance<frmScreenCapture>::reset();
 }
 }  // namespace
 
@@ -80,6 +85,7 @@ void resetApplicationState()
     SpellingMod::resetState();
     SonwellMod::resetState();
     OcravoMod::resetState();
+    OcravoMod::resetScreenScan();
     MathsMod::resetState();
     NeridaMod::resetState();
     userwordlists::lists.clear();

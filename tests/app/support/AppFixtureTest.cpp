@@ -24,6 +24,7 @@
 #include "reading/SonwellMod.h"
 #include "scanning/MathsMod.h"
 #include "scanning/OcravoMod.h"
+#include "scanning/ScreenshotReaderNeeds.h"
 
 #include <functional>
 
@@ -153,6 +154,17 @@ const Piece kPieces[] = {
         [] {
             OcravoMod::state().scanningAvailable = true;
             OcravoMod::state().selectedLanguageIndex = 3;
+        } },
+    { "OcravoMod screen scan",
+        []() -> QString {
+            const OcravoMod::ScreenScanState &scan = OcravoMod::screenScan();
+            return scan.ssrText + QString::number(scan.ssrRect.Width)
+                + yesNo(scan.waitingForOcravo);
+        },
+        [] {
+            OcravoMod::screenScan().ssrText = QStringLiteral("scanned");
+            OcravoMod::screenScan().ssrRect.Width = 20;
+            OcravoMod::screenScan().waitingForOcravo = true;
         } },
     { "MathsMod",
         []() -> QString {

@@ -1,0 +1,196 @@
+// The screen capture window: the veil over the displays, the dragged rectangle handed on in
+// global points with the capture at 150 dots per inch, and the ways it closes without one.
+#include "app/support/AppFixture.h"
+#include "core/GlobalMod.h"
+#include "platform/framework/Screens.h"
+#include "scanning/OcravoMod.h"
+#include "scanning/ScreenshotReaderNeeds.h"
+#include "scanning/frmScreenCapture.h"
+#include "support/Screenshots.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ScreenCaptureTest : public apptest::AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        startApp();
+        app->StageCode = 0;  // the trace lines too
+    }
+    // Presses, drags and releases on the veil as the mouse does.
+    static void drag(frmScreenCapture &c, QPoint from, QPoint to)
+    {
+        QWidget *veil = c.ControlByName(QStringLiteral("veil"))->widget();
+        const auto send = [veil](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, QPointF(at), veil->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(veil, &e);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+        send(QEvent::MouseMove, to, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
+};
+
+TEST_F(ScreenCaptureTest, TheVeilCoversTheDisplays)
+{
+    frmScreenCapture &c = frmScreenCapture::shared();
+    int w = 0;
+    int h = 0;
+    int left = 0;
+    int top = 0;
+    for (int i = 0; i < fw::DesktopDisplay::DisplayCount(); ++i) {
+        const fw::DesktopDisplay d = fw::DesktopDisplay::DisplayAt(i);
+        w += d.Width;
+        h += d.Height;
+        left = std::min(left, d.Left);
+        top = std::min(top, d.Top);
+    }
+    EXPECT_EQ(c.Bounds(), (fw::Rect { double(left), double(top), double(w), double(h) }));
+    EXPECT_EQ(c.Xoffset, -left);
+    EXPECT_EQ(c.Yoffset, -top);
+    EXPECT_TRUE(log().lines().contains(
+        QStringLiteral("ScreenCount = %1").arg(fw::DesktopDisplay::DisplayCount())));
+    c.MouseDown(40, 30);
+    c.MouseDrag(140, 90);
+    EXPECT_EQ(c.selectionRect(), QRectF(40, 30, 100, 60));
+    testsupport::writeScreenshot(c.widget(), QStringLiteral("screen-capture-drag.png"));
+    const QImage shot = c.widget()->grab().toImage();
+    const qreal dpr = shot.devicePixelRatio();
+    // The selection is painted lighter and more opaque than the veil around it.
+    EXPECT_GT(shot.pixelColor(QPoint(90, 60) * dpr).alpha(),
+        shot.pixelColor(QPoint(300, 300) * dpr).alpha());
+}
+
+TEST_F(ScreenCaptureTest, TheCrosshairIsABlackCrossWithAWhiteRim)
+{
+    frmScreenCapture &c = frmScreenCapture::shared();
+    const fw::Picture cross = c.GetCrosshairPicture();
+    ASSERT_EQ(cross.Width(), 24);
+    const QImage image = cross.image();
+    const qreal s = image.devicePixelRatio();
+    const auto at = [&](double x, double y) {
+        return image.pixelColor(int(x * s), int(y * s));
+    };
+    EXPECT_EQ(at(12, 12), QColor(Qt::black));
+    EXPECT_EQ(at(0.5, 12), QColor(Qt::white));
+    EXPECT_EQ(at(12, 23.5), QColor(Qt::white));
+    EXPECT_EQ(at(3, 3).alpha(), 0);
+}
+
+TEST_F(ScreenCaptureTest, ADragHandsOnTheRectangleInEitherDirection)
+{
+    struct Case
+    {
+        QPoint from;
+        QPoint to;
+    };
+    for (const Case c : { Case { { 100, 150 }, { 300, 200 } }, Case { { 300, 200 }, { 100, 150 } },
+             Case { { 300, 150 }, { 100, 200 } } }) {
+        OcravoMod::resetScreenScan();
+        OcravoMod::state().scanningAvailable = true;
+        log().clear();
+        frmScreenCapture &w = frmScreenCapture::shared();
+        drag(w, c.from, c.to);
+        EXPECT_EQ(frmScreenCapture::existing(), nullptr);
+        const OcravoMod::ScreenScanState &scan = OcravoMod::screenScan();
+        EXPECT_EQ(scan.ssrRect, (fw::Rect { 100 - w.Xoffset, 150 - w.Yoffset, 200, 50 }));
+        const fw::FolderItem file = OcravoMod::ScreenCaptureFile();
+        ASSERT_TRUE(file.Exists());
+        const QImage picture(file.NativePath());
+        EXPECT_EQ(picture.dotsPerMeterX(), 5906);
+        EXPECT_EQ(picture.dotsPerMeterY(), 5906);
+        EXPECT_EQ(scan.requestInputFilePath, file.NativePath());
+        EXPECT_EQ(scan.requestScanType, 0);
+        EXPECT_TRUE(scan.waitingForOcravo);
+        EXPECT_TRUE(log().lines().contains(QStringLiteral("OcravoMod.OpenOcravo (no OCR bridge)")));
+    }
+}
+
+TEST_F(ScreenCaptureTest, TheCaptureLiesInTheUsersOwnFolder)
+{
+    const fw::FolderItem file = OcravoMod::ScreenCaptureFile();
+    EXPECT_EQ(file.Name(), QStringLiteral("OCV_screenshot.png"));
+    const QFile::Permissions folder = QFile::permissions(file.Parent().NativePath());
+    EXPECT_TRUE(folder & QFile::ReadOwner);
+    EXPECT_FALSE(folder & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther));
+}
+
+TEST_F(ScreenCaptureTest, AClickWithoutMovingClosesWithoutACapture)
+{
+    OcravoMod::state().scanningAvailable = true;
+    frmScreenCapture &w = frmScreenCapture::shared();
+    drag(w, { 120, 80 }, { 120, 80 });
+    EXPECT_EQ(frmScreenCapture::existing(), nullptr);
+    EXPECT_EQ(OcravoMod::screenScan().ssrRect, fw::Rect {});
+    EXPECT_FALSE(OcravoMod::ScreenCaptureFile().Exists());
+    EXPECT_FALSE(OcravoMod::screenScan().waitingForOcravo);
+    EXPECT_EQ(OcravoMod::screenScan().requestScanType, -1);
+}
+
+TEST_F(ScreenCaptureTest, EscapeCancelsAndOtherKeysDoNot)
+{
+    frmScreenCapture &w = frmScreenCapture::shared();
+    QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(w.widget(), &a);
+    ASSERT_EQ(frmScreenCapture::existing(), &w);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.widget(), &escape);
+    EXPECT_EQ(frmScreenCapture::existing(), nullptr);
+    EXPECT_EQ(OcravoMod::screenScan().ssrRect, fw::Rect {});
+    EXPECT_FALSE(OcravoMod::ScreenCaptureFile().Exists());
+}
+
+TEST_F(ScreenCaptureTest, AFailedCaptureNeverHandsOnAnOldPicture)
+{
+    OcravoMod::state().scanningAvailable = true;
+    const fw::FolderItem file = OcravoMod::ScreenCaptureFile();
+    {
+        QFile old(file.NativePath());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old picture");
+    }
+    frmScreenCapture &w = frmScreenCapture::shared();
+    // A line, not a click: a rectangle of no height goes to the capture, which gives no file.
+    drag(w, { 100, 100 }, { 200, 100 });
+    EXPECT_FALSE(file.Exists());
+    EXPECT_EQ(
+        OcravoMod::screenScan().ssrRect, (fw::Rect { 100 - w.Xoffset, 100 - w.Yoffset, 100, 0 }));
+    EXPECT_TRUE(log().lines().contains(
+        QStringLiteral("frmScreenCapture.MouseUp Error (screenshot doesn't exist): ")
+        + file.ShellPath()));
+    EXPECT_FALSE(OcravoMod::screenScan().waitingForOcravo);
+    EXPECT_EQ(OcravoMod::screenScan().requestScanType, -1);
+}
+
+TEST_F(ScreenCaptureTest, AMathsScanOrNoOcrApplicationHandsNothingOn)
+{
+    OcravoMod::screenScan().isMaths = true;
+    OcravoMod::state().scanningAvailable = true;
+    drag(frmScreenCapture::shared(), { 10, 10 }, { 60, 40 });
+    EXPECT_TRUE(OcravoMod::ScreenCaptureFile().Exists());
+    EXPECT_EQ(OcravoMod::screenScan().ssrRect.Width, 50);
+    EXPECT_EQ(OcravoMod::screenScan().requestScanType, -1);
+    EXPECT_FALSE(OcravoMod::screenScan().waitingForOcravo);
+
+    OcravoMod::resetScreenScan();
+    OcravoMod::state().scanningAvailable = false;
+    drag(frmScreenCapture::shared(), { 10, 10 }, { 60, 40 });
+    EXPECT_EQ(OcravoMod::screenScan().requestScanType, 0);
+    EXPECT_FALSE(OcravoMod::screenScan().waitingForOcravo);
+    EXPECT_FALSE(log().lines().contains(QStringLiteral("OcravoMod.OpenOcravo (no OCR bridge)")));
+}
+
+}  // namespace
