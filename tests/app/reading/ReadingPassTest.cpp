@@ -17,6 +17,7 @@
 #include "platform/macos/X11Selection.h"
 #include "plugins/common/ClassTexts.h"
 #include "reading/EngineClasses.h"
+#include "scanning/MathsMod.h"
 
 #include <gtest/gtest.h>
 
@@ -824,6 +825,18 @@ TEST_F(OtherApplicationTest, TheSelectionIsSpokenLaterWithStatusFourAndTheClipbo
     EXPECT_EQ(board.Text(), QStringLiteral("the user's own"));
     EXPECT_EQ(board.RawData(QStringLiteral("image/png")), QByteArray("\x89PNG-data", 9));
     EXPECT_FALSE(w().clipboardToRestore.has_value());
+}
+
+TEST_F(OtherApplicationTest, MathsInTheTextIsSpokenAsTheEngineReadsIt)
+{
+    MathsMod::state().speechEngineEXE = fw::FolderItem(QStringLiteral(LECTAVO_MATHS_ENGINE));
+    GlobalMod::state().appLanguage = QStringLiteral("en");
+    w().SpeakIt(QStringLiteral("The area is <math><mi>π</mi><msup><mi>r</mi><mn>2</mn></msup>"
+                               "</math> and x%5E2~latex is more."),
+        Status::ClipboardText, true, QStringLiteral("test"));
+    ASSERT_EQ(speech->spoken.size(), 1u);
+    EXPECT_EQ(
+        speech->spoken[0].text, QStringLiteral("The area is pi r squared and x squared is more."));
 }
 
 TEST_F(OtherApplicationTest, ControlCIsTheFallbackAndNeverReachesATerminal)
