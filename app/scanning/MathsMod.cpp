@@ -100,27 +100,6 @@ void tell(const QString &message)
     fw::MessageBox(GlobalMod::strError() + QStringLiteral(": ") + message);
 }
 
-class Pass
-{
-public:
-    Pass()
-        : outermost_(!state().messagesThisPass)
-    {
-        if (outermost_)
-            state().messagesThisPass.emplace();
-    }
-    ~Pass()
-    {
-        if (outermost_)
-            state().messagesThisPass.reset();
-    }
-    Pass(const Pass &) = delete;
-    Pass &operator=(const Pass &) = delete;
-
-private:
-    bool outermost_;
-};
-
 QString spoken(const QString &formula, bool isLatex, bool asOneWord)
 {
     QString words = ConvertMathToWritten(formula, isLatex);
@@ -175,6 +154,19 @@ State &state()
 void resetState()
 {
     state() = State {};
+}
+
+MessagePass::MessagePass()
+    : outermost_(!state().messagesThisPass)
+{
+    if (outermost_)
+        state().messagesThisPass.emplace();
+}
+
+MessagePass::~MessagePass()
+{
+    if (outermost_)
+        state().messagesThisPass.reset();
 }
 
 QString speechEngineName()
@@ -255,7 +247,7 @@ QString GetLanguageTextFromMathsCode(const QString &text, bool asOneWord)
     return fw::guard(
         "MathsMod.GetLanguageTextFromMathsCode",
         [&]() -> QString {
-            const Pass pass;
+            const MessagePass pass;
             QString out = hasMathML ? replaceMathML(fw::trim(trimmed), asOneWord) : trimmed;
             if (!hasTilde)
                 return out;

@@ -34,6 +34,21 @@ struct State
 State &state();
 void resetState();
 
+// While one lives, each fault of the maths is shown once, however many formulas or
+// conversions of the same text meet it. GetLanguageTextFromMathsCode holds one; a caller that
+// converts a text twice holds one round both.
+class MessagePass
+{
+public:
+    MessagePass();
+    ~MessagePass();
+    MessagePass(const MessagePass &) = delete;
+    MessagePass &operator=(const MessagePass &) = delete;
+
+private:
+    bool outermost_;
+};
+
 // The engine's file name for this processor ("numora-speech-rule-engine-x64" or "-arm64").
 QString speechEngineName();
 // Where the engine lies: the helper folder of the program tree that GlobalMod names.

@@ -10,6 +10,7 @@
 #include "platform/apps/docapps/PowerPointApplication.h"
 #include "platform/apps/docapps/WordApplication.h"
 #include "platform/framework/Clipboard.h"
+#include "platform/framework/MessageDialog.h"
 #include "platform/framework/NotificationCentre.h"
 #include "platform/framework/PluginHost.h"
 #include "platform/macos/RemoteControlMBS.h"
@@ -837,6 +838,25 @@ TEST_F(OtherApplicationTest, MathsInTheTextIsSpokenAsTheEngineReadsIt)
     ASSERT_EQ(speech->spoken.size(), 1u);
     EXPECT_EQ(
         speech->spoken[0].text, QStringLiteral("The area is pi r squared and x squared is more."));
+}
+
+TEST_F(OtherApplicationTest, AFaultOfTheMathsInWordsTextIsToldOnce)
+{
+    MathsMod::state().speechEngineEXE = fw::FolderItem(QStringLiteral(LECTAVO_MATHS_ENGINE));
+    QStringList shown;
+    fw::setMessageDialogResponder([&](const fw::MessageDialog &d, fw::DesktopWindow *) {
+        shown.push_back(d.Message);
+        return fw::MessageDialog::Buttons::Action;
+    });
+    // Word's text is converted for its word list and again for the engine.
+    w().currentSpeakingApplication = Apps::Word;
+    w().highlightType = Highlight::Sentence;
+    w().SpeakIt(QStringLiteral("See <math><mfrac><mi>a</mi></mfrac></math> here."),
+        Status::ClipboardText, true, QStringLiteral("test"));
+    fw::setMessageDialogResponder(nullptr);
+    EXPECT_EQ(shown, QStringList({ "Error: (01) <mfrac> needs 2 parts, not 1" }));
+    ASSERT_EQ(speech->spoken.size(), 1u);
+    EXPECT_EQ(speech->spoken[0].text, QStringLiteral("See  here."));
 }
 
 TEST_F(OtherApplicationTest, ControlCIsTheFallbackAndNeverReachesATerminal)
