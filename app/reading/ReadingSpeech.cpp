@@ -200,6 +200,8 @@ void ReadingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status,
             = status == Status::ReadingDocument && isWordHighlight(highlightType);
         text = text.trimmed();
 
+        // The text of Word is converted twice; a fault of its maths is told once.
+        const MathsMod::MessagePass mathsMessages;
         if (currentSpeakingApplication == Apps::Word) {
             const QString converted
                 = MathsMod::GetLanguageTextFromMathsCode(text, isWordHighlight(highlightType));

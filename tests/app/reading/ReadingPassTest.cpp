@@ -10,6 +10,7 @@
 #include "platform/apps/docapps/PowerPointApplication.h"
 #include "platform/apps/docapps/WordApplication.h"
 #include "platform/framework/Clipboard.h"
+#include "platform/framework/MessageDialog.h"
 #include "platform/framework/NotificationCentre.h"
 #include "platform/framework/PluginHost.h"
 #include "platform/macos/RemoteControlMBS.h"
@@ -17,6 +18,7 @@
 #include "platform/macos/X11Selection.h"
 #include "plugins/common/ClassTexts.h"
 #include "reading/EngineClasses.h"
+#include "scanning/MathsMod.h"
 
 #include <gtest/gtest.h>
 
@@ -824,6 +826,37 @@ TEST_F(OtherApplicationTest, TheSelectionIsSpokenLaterWithStatusFourAndTheClipbo
     EXPECT_EQ(board.Text(), QStringLiteral("the user's own"));
     EXPECT_EQ(board.RawData(QStringLiteral("image/png")), QByteArray("\x89PNG-data", 9));
     EXPECT_FALSE(w().clipboardToRestore.has_value());
+}
+
+TEST_F(OtherApplicationTest, MathsInTheTextIsSpokenAsTheEngineReadsIt)
+{
+    MathsMod::state().speechEngineEXE = fw::FolderItem(QStringLiteral(LECTAVO_MATHS_ENGINE));
+    GlobalMod::state().appLanguage = QStringLiteral("en");
+    w().SpeakIt(QStringLiteral("The area is <math><mi>π</mi><msup><mi>r</mi><mn>2</mn></msup>"
+                               "</math> and x%5E2~latex is more."),
+        Status::ClipboardText, true, QStringLiteral("test"));
+    ASSERT_EQ(speech->spoken.size(), 1u);
+    EXPECT_EQ(
+        speech->spoken[0].text, QStringLiteral("The area is pi r squared and x squared is more."));
+}
+
+TEST_F(OtherApplicationTest, AFaultOfTheMathsInWordsTextIsToldOnce)
+{
+    MathsMod::state().speechEngineEXE = fw::FolderItem(QStringLiteral(LECTAVO_MATHS_ENGINE));
+    QStringList shown;
+    fw::setMessageDialogResponder([&](const fw::MessageDialog &d, fw::DesktopWindow *) {
+        shown.push_back(d.Message);
+        return fw::MessageDialog::Buttons::Action;
+    });
+    // Word's text is converted for its word list and again for the engine.
+    w().currentSpeakingApplication = Apps::Word;
+    w().highlightType = Highlight::Sentence;
+    w().SpeakIt(QStringLiteral("See <math><mfrac><mi>a</mi></mfrac></math> here."),
+        Status::ClipboardText, true, QStringLiteral("test"));
+    fw::setMessageDialogResponder(nullptr);
+    EXPECT_EQ(shown, QStringList({ "Error: (01) <mfrac> needs 2 parts, not 1" }));
+    ASSERT_EQ(speech->spoken.size(), 1u);
+    EXPECT_EQ(speech->spoken[0].text, QStringLiteral("See  here."));
 }
 
 TEST_F(OtherApplicationTest, ControlCIsTheFallbackAndNeverReachesATerminal)

@@ -1,4 +1,5 @@
 #include "app/reading/SegmentationFixture.h"
+#include "platform/framework/MessageDialog.h"
 
 namespace {
 
@@ -155,13 +156,21 @@ TEST_F(TextHelpersTest, SplitOnSpaceSpeaksMathsAsOneWord)
             { "then", "x__altTextWordSplit__squared__altTextFullStop__", "follows" }));
 }
 
-TEST_F(TextHelpersTest, WithoutAMathsEngineTheWordStaysAndTheSplitGoesOn)
+TEST_F(TextHelpersTest, WithoutAMathsEngineTheWordIsLeftOutAndTheSplitGoesOn)
 {
-    EXPECT_EQ(main().SplitOnSpace(QStringLiteral("a x~latex b")),
-        std::optional<QStringList>({ "a", "x~latex", "b" }));
-    ASSERT_EQ(log().failures().size(), 1);
-    EXPECT_TRUE(log().failures().first().startsWith(
-        QStringLiteral("MathsMod.GetLanguageTextFromMathsCode Error (1001): ")));
+    MathsMod::state().speechEngineEXE = fw::FolderItem(path(QStringLiteral("no-engine")));
+    QStringList shown;
+    fw::setMessageDialogResponder([&](const fw::MessageDialog &d, fw::DesktopWindow *) {
+        shown.push_back(d.Message);
+        return fw::MessageDialog::Buttons::Action;
+    });
+    auto words = main().SplitOnSpace(QStringLiteral("a x~latex b"));
+    fw::setMessageDialogResponder(nullptr);
+    ASSERT_TRUE(words);
+    words->removeAll(QString());
+    EXPECT_EQ(*words, QStringList({ "a", "b" }));
+    EXPECT_EQ(shown, QStringList({ "Error: (02) Can't locate speech-rule-engine" }));
+    EXPECT_TRUE(log().failures().isEmpty());
 }
 
 TEST_F(TextHelpersTest, WordCounts)

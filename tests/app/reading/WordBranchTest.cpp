@@ -151,10 +151,11 @@ TEST_F(WordBranchTest, SpokenMathsOfSeveralWordsIsOneUnitAndOneWordStaysAWord)
         = wordUnits({ "Is ", "<math><mi>a</mi><mo>+</mo><msup>b 2</msup></math> ",
                         "<math><mn>2</mn></math> ", "so" },
             S);
+    // An entry with maths comes back trimmed of white space, as a marker token does.
     EXPECT_EQ(segtest::describe(units),
         (std::vector<std::string> { "Is |1|0",
-            "a__altTextWordSplit__plus__altTextWordSplit__b__altTextWordSplit__squared |1|3",
-            "two |1|0", "so|1|0" }));
+            "a__altTextWordSplit__plus__altTextWordSplit__b__altTextWordSplit__squared|1|3",
+            "two|1|0", "so|1|0" }));
 }
 
 TEST_F(WordBranchTest, TheWordListEndsBeforeAFinalLineFeedOnly)

@@ -168,12 +168,18 @@ const Piece kPieces[] = {
         } },
     { "MathsMod",
         []() -> QString {
-            return yesNo(bool(MathsMod::state().spokenForm));
+            return yesNo(bool(MathsMod::state().spokenForm))
+                + (MathsMod::state().speechEngineEXE.isNull()
+                        ? QStringLiteral("no engine")
+                        : MathsMod::state().speechEngineEXE.NativePath())
+                + QString::number(MathsMod::state().engineTimeoutMs);
         },
         [] {
             MathsMod::state().spokenForm = [](const QString &formula, bool) {
                 return formula;
             };
+            MathsMod::state().speechEngineEXE = fw::FolderItem(QStringLiteral("/engine"));
+            MathsMod::state().engineTimeoutMs = 1;
         } },
     { "NeridaMod",
         []() -> QString {
