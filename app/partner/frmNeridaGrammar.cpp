@@ -2,6 +2,7 @@
 // correction, its sizing and the step from one grammar problem to the next.
 #include "partner/frmNeridaGrammar.h"
 
+#include "bridges/HandlerLibraries.h"
 #include "checking/SpellingMod.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
@@ -154,9 +155,31 @@ void Window::Opening()
         if (!SpellingMod::grammarCheckClipboard)
             caretIndex = 0;
         currentIndex = 0;
+        sentenceRangeStartAdjustment = bodyOffset();
         tmrLaunch.setRunMode(fw::Timer::RunModes::Single);
         grammarloading = false;
     });
+}
+
+std::int64_t Window::bodyOffset() const
+{
+    if (SpellingMod::grammarCheckClipboard
+        || SpellingMod::currentAppFocused != LectavoMod::CurrentApplications::Word)
+        return 0;
+    return fw::guard(
+        "frmNeridaGrammar.Opening",
+        [] {
+            // Word's body was checked without the white space before it; the document still
+            // holds it, so every range lies that much further on.
+            macos::NSAppleScriptMBS *library = frmMain::shared().lectavoWordScript.get();
+            bridges::callHandler(library, QStringLiteral("getalltext"), {});
+            const QString body = bridges::libraryProperty(library, QStringLiteral("strtext"));
+            std::int64_t leading = 0;
+            while (leading < body.size() && body.at(leading).isSpace())
+                ++leading;
+            return leading == body.size() ? std::int64_t(0) : leading;
+        },
+        std::int64_t(0));
 }
 
 void Window::colourCorrection(bool hovered)

@@ -115,6 +115,9 @@ private:
     void colourCorrection(bool hovered);
     // Closes the window after the last problem: the session reports the check complete.
     void finish();
+    // How far the checked text starts into the document: the white space that the check of a
+    // whole Word body left out, else 0.
+    std::int64_t bodyOffset() const;
     // The document positions of the current sentence: base and the characters acted on.
     std::int64_t base() const;
     std::int64_t actedOn() const;

@@ -112,6 +112,9 @@ protected:
         wordModel_ = std::make_shared<docapps::WordApplication>();
         macos::registerScriptableApplication(wordModel_);
         wordModel_->open(QStringLiteral("Doc"), text);
+        main().wordExists = true;
+        main().InitWordAppleScript();
+        EXPECT_TRUE(main().initialisedWordScript);
         return *wordModel_;
     }
     docapps::PagesApplication &runPagesModel(const QString &text)
@@ -265,6 +268,21 @@ TEST_F(GrammarWindowTest, WordMarksEachSentenceChangesOrIgnoresItAndGivesTheMark
     EXPECT_EQ(runs(word.document, kMarked), QString()) << "every marking was given back";
     EXPECT_FALSE(SpellingMod::frmNeridaGrammarCloseButtonPressed);
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+}
+
+TEST_F(GrammarWindowTest, WordRangesCountFromTheBodyTheCheckTookWithoutItsLeadingBlanks)
+{
+    // The check took "The dog barks. He go home." from the body: its ranges start there.
+    docapps::WordApplication &word = runWordModel(QStringLiteral("\r  The dog barks. He go home."));
+    QString marked;
+    answer({ { [&](Window &) {
+                  marked = runs(word.document, kMarked);
+              },
+        true } });
+    check(
+        CurrentApplications::Word, false, { result(15, u"He go home."_qs, 3, 2, { u"goes"_qs }) });
+    EXPECT_EQ(marked, QStringLiteral("18-27"));
+    EXPECT_EQ(word.document.text(), QStringLiteral("\r  The dog barks. He goes home.\r"));
 }
 
 TEST_F(GrammarWindowTest, TheCloseButtonGivesTheMarkingBackAndTheCheckIsNotComplete)
