@@ -7,7 +7,7 @@
 #include "core/GlobalMod.h"
 #include "input/DeafKeyMonitor.h"
 #include "mainwindow/frmMain.h"
-#include "partner/frmNeridaDictionaryLeast.h"
+#include "partner/frmNeridaDictionary.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Guard.h"
 

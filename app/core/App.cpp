@@ -5,6 +5,8 @@
 #include "core/LectavoMenu.h"
 #include "core/ShellCommands.h"
 #include "mainwindow/frmMain.h"
+#include "partner/frmNeridaDictionary.h"
+#include "partner/frmNeridaSpellPrediction.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/DesktopWindow.h"
@@ -15,6 +17,7 @@
 #include "platform/framework/StatusItem.h"
 #include "platform/framework/SystemLog.h"
 #include "platform/framework/Text.h"
+#include "platform/framework/WindowInstance.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "platform/macos/ScriptHost.h"
 #include "prediction/frmPrediction.h"
@@ -99,6 +102,8 @@ App::~App()
     // The prediction window lives for the program's run; when the program ends without the
     // main window's closing (which closes it), it must not outlive the menus it shows.
     frmPrediction::reset();
+    frmNeridaSpellPrediction::reset();
+    fw::WindowInstance<frmNeridaDictionary::Window>::reset();
     mainWindow_.reset();
     fw::setPreferredLanguagesProvider({});
     fw::removeFrameworkTranslations();

@@ -12,6 +12,7 @@
 #include "core/frmSplash.h"
 #include "input/FrontApplicationTracking.h"
 #include "mainwindow/frmMain.h"
+#include "partner/frmNeridaSpellPrediction.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/DesktopWindow.h"
 #include "platform/framework/Dictionary.h"
@@ -479,6 +480,8 @@ void LaunchFacet::buildLaunchSequence()
                     // The prediction window closes for good now instead of parking.
                     if (auto *prediction = dynamic_cast<frmPrediction *>(window))
                         prediction->appClosing = true;
+                    if (auto *partner = dynamic_cast<frmNeridaSpellPrediction::Window *>(window))
+                        partner->appClosing = true;
                     window->Close();
                 }
             } },

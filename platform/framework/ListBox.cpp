@@ -2,6 +2,7 @@
 // QComboBox. Changes by code run with the events held back (ByCode).
 #include "platform/framework/ListBox.h"
 
+#include "platform/framework/ControlLooks.h"
 #include "platform/framework/Error.h"
 
 #include <QApplication>
@@ -151,6 +152,15 @@ public:
                 opt.features &= ~QStyleOptionViewItem::Alternate;
             }
         }
+        if (const CellTextColour colour = cellTextColour(*owner_);
+            colour && index.row() < owner_->RowCount()) {
+            Color text = Color::fromQColor(opt.palette.color(QPalette::Text));
+            guard("DesktopListBox.CellTextColour", [&] {
+                text = colour(index.row(), index.column());
+            });
+            opt.palette.setColor(QPalette::Text, text.toQColor());
+            opt.palette.setColor(QPalette::HighlightedText, text.toQColor());
+        }
         const QRect check = centredCheck(opt, index);
         if (check.isEmpty()) {
             QStyledItemDelegate::paint(painter, opt, index);
@@ -199,6 +209,8 @@ public:
         setAllColumnsShowFocus(true);
         header()->setStretchLastSection(false);
         header()->setSectionsMovable(false);
+        // A column is as narrow as the program lays it out ("5,*"), not the style's least.
+        header()->setMinimumSectionSize(1);
         header()->setVisible(false);  // shown once the program asks for a header
         setColumnCount(1);
         headerItem()->setText(0, QString());
@@ -379,7 +391,10 @@ DesktopListBox::DesktopListBox()
         });
 }
 
-DesktopListBox::~DesktopListBox() = default;
+DesktopListBox::~DesktopListBox()
+{
+    forgetCellTextColour(*this);
+}
 
 ListBoxView *DesktopListBox::view() const
 {

@@ -646,6 +646,52 @@ void mute(QPainter &p, const QColor &c)
     p.drawLine(QPointF(29, 11), QPointF(21, 21));
 }
 
+// The partner windows' picture buttons, white on their green strip: accept (a tick), skip (an
+// arrow past a bar), create a rule (a pencil) and add a word (a plus in a ring).
+void neridaAccept(QPainter &p, const QColor &c)
+{
+    p.setPen(pen(c, 3.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({ { 7, 17 }, { 13, 23 }, { 25, 9 } }));
+}
+
+void neridaSkip(QPainter &p, const QColor &c)
+{
+    p.setPen(pen(c, 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(6, 16), QPointF(21, 16));
+    p.drawPolyline(QPolygonF({ { 15, 10 }, { 21, 16 }, { 15, 22 } }));
+    p.drawLine(QPointF(26, 8), QPointF(26, 24));
+}
+
+void neridaReplace(QPainter &p, const QColor &c)
+{
+    p.setPen(pen(c, 2.5));
+    p.setBrush(Qt::NoBrush);
+    QPolygonF body({ { 9, 23 }, { 21, 11 }, { 25, 15 }, { 13, 27 }, { 8, 28 } });
+    body << body.front();
+    p.drawPolyline(body);
+    p.drawLine(QPointF(19, 13), QPointF(23, 17));
+}
+
+void neridaAdd(QPainter &p, const QColor &c)
+{
+    p.setPen(pen(c, 2.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(5, 5, 22, 22));
+    p.drawLine(QPointF(16, 10), QPointF(16, 22));
+    p.drawLine(QPointF(10, 16), QPointF(22, 16));
+}
+
+// The dictionary window's search button: a magnifying glass.
+void search(QPainter &p, const QColor &c)
+{
+    p.setPen(pen(c, 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(6, 6, 14, 14));
+    p.drawLine(QPointF(18, 18), QPointF(26, 26));
+}
+
 // The Check window's side-pane switch, on the left half of its square (the canvas is half as
 // wide as it is high): a chevron that points to where the pane goes.
 void showmore(QPainter &p, const QColor &c)
@@ -728,6 +774,7 @@ void readerStop(QPainter &p, const QColor &c)
 enum class Form {
     Template,  // black, drawn by its place in the colour of that place
     DarkForm,  // in the light ink, and <name>_dm in the dark ink
+    Single,  // in the light ink only: a picture on a coloured ground of its own
 };
 
 struct Entry
@@ -836,6 +883,12 @@ std::vector<Entry> pictures()
         { "stop_ssr", readerStop, F::DarkForm, 20, greyInk, greyInk },
         { "showmore", showmore, F::DarkForm, 20, greyInk, paleGreyInk },
         { "showless", showless, F::DarkForm, 20, greyInk, paleGreyInk },
+        // The partner windows' buttons.
+        { "nerida_spellcheck_accept", neridaAccept, F::Single, 32, Qt::white },
+        { "nerida_spellcheck_skip", neridaSkip, F::Single, 32, Qt::white },
+        { "nerida_spellcheck_replace", neridaReplace, F::Single, 32, Qt::white },
+        { "nerida_spellcheck_add", neridaAdd, F::Single, 32, Qt::white },
+        { "search", search, F::DarkForm, 22, greyInk, paleGreyInk },
     };
 }
 
@@ -857,6 +910,8 @@ int writePictures(const QDir &folder)
         if (e.form == Form::DarkForm) {
             write(name, e.light);
             write(name + QStringLiteral("_dm"), e.dark);
+        } else if (e.form == Form::Single) {
+            write(name, e.light);
         } else {
             write(name, templateInk);
         }

@@ -94,26 +94,60 @@ std::vector<Span> PagesApplication::spellingErrors()
 QVariant PagesApplication::runStatements(
     const QStringList &lines, QHash<QString, QVariant> &properties)
 {
-    (void)properties;
     static const QRegularExpression setWord(
         QStringLiteral("^set word (\\d+) of body text of front document to (.+)$"));
     static const QRegularExpression setColour(
         QStringLiteral("^set color of body text to \\{(\\d+), (\\d+), (\\d+)\\}$"));
-    // A statement: a word replaced, the body text coloured, or the script's end.
+    static const QRegularExpression setNumber(
+        QStringLiteral("^set ([A-Za-z_][A-Za-z0-9_]*) to (-?\\d+)$"));
+    static const QRegularExpression setText(QStringLiteral("^set strtext to (.+)$"));
+    // "characters a thru b of body text[ of front document] to {r, g, b}"; a and b are
+    // numbers or variables.
+    static const QRegularExpression colourCharacters(
+        QStringLiteral("^set color of characters (\\S+) thru (\\S+) of body text( of front "
+                       "document)? to \\{(\\d+), (\\d+), (\\d+)\\}$"));
+    static const QRegularExpression deleteCharacters(
+        QStringLiteral("^delete characters (\\(\\S+ \\+ \\d+\\)|\\S+) thru (\\S+) of body text$"));
+    static const QRegularExpression setCharacter(
+        QStringLiteral("^set character (\\S+) of body text to (.+)$"));
+    // A statement: a word replaced, the body text or some characters coloured, characters
+    // deleted, one character set, a variable or strtext set, or the script's end.
     struct Change
     {
-        enum Kind { Word, Colour, Return } kind = Word;
+        enum Kind { Word, Colour, ColourCharacters, Delete, Character, Variable, Text, Return };
+        Kind kind = Word;
         qlonglong word = 0;
         QString text;
         Rgb colour;
+        QString from;  // positions: numbers, variables or "(variable + n)"
+        QString to;
+        bool inDocument = true;  // addressed inside "tell front document" (or names it)
+    };
+    auto make = [](Change::Kind kind) {
+        Change change;
+        change.kind = kind;
+        return change;
+    };
+    auto refuseLine = [](const QString &line) {
+        return fw::Error(-1708, QStringLiteral("Pages doesn’t understand “%1”.").arg(line));
+    };
+    auto colourOf = [](const QString &r, const QString &g, const QString &b) {
+        const Rgb colour { r.toInt(), g.toInt(), b.toInt() };
+        if (colour.red > 65535 || colour.green > 65535 || colour.blue > 65535)
+            throw fw::Error(-1700, QStringLiteral("Can’t make the list into type color."));
+        return colour;
     };
     // Read every line first: a script the model does not know changes nothing.
     std::vector<std::optional<Change>> program;
     bool inDocument = false;  // inside "tell front document"
     for (const QString &line : lines) {
         if (line == QLatin1String("try") || line == QLatin1String("end try")
-            || line == QLatin1String("tell application \"Pages\"")
-            || line == QLatin1String("end tell")) {
+            || line == QLatin1String("tell application \"Pages\"")) {
+            program.emplace_back();
+            continue;
+        }
+        if (line == QLatin1String("end tell")) {
+            inDocument = false;
             program.emplace_back();
             continue;
         }
@@ -123,15 +157,55 @@ QVariant PagesApplication::runStatements(
             continue;
         }
         if (line == QLatin1String("return")) {
-            program.push_back(Change { Change::Return, 0, {}, {} });
+            program.push_back(make(Change::Return));
             continue;
         }
         if (const auto c = setColour.match(line); c.hasMatch() && inDocument) {
-            const Rgb colour { c.captured(1).toInt(), c.captured(2).toInt(),
-                c.captured(3).toInt() };
-            if (colour.red > 65535 || colour.green > 65535 || colour.blue > 65535)
-                throw fw::Error(-1700, QStringLiteral("Can’t make the list into type color."));
-            program.push_back(Change { Change::Colour, 0, {}, colour });
+            Change change = make(Change::Colour);
+            change.colour = colourOf(c.captured(1), c.captured(2), c.captured(3));
+            program.push_back(change);
+            continue;
+        }
+        if (const auto c = colourCharacters.match(line);
+            c.hasMatch() && (inDocument || !c.captured(3).isEmpty())) {
+            Change change = make(Change::ColourCharacters);
+            change.from = c.captured(1);
+            change.to = c.captured(2);
+            change.colour = colourOf(c.captured(4), c.captured(5), c.captured(6));
+            program.push_back(change);
+            continue;
+        }
+        if (const auto d = deleteCharacters.match(line); d.hasMatch() && inDocument) {
+            Change change = make(Change::Delete);
+            change.from = d.captured(1);
+            change.to = d.captured(2);
+            program.push_back(change);
+            continue;
+        }
+        if (const auto c = setCharacter.match(line); c.hasMatch() && inDocument) {
+            const auto text = wholeScriptLiteral(c.captured(2));
+            if (!text)
+                throw refuseLine(line);
+            Change change = make(Change::Character);
+            change.from = c.captured(1);
+            change.text = *text;
+            program.push_back(change);
+            continue;
+        }
+        if (const auto n = setNumber.match(line); n.hasMatch()) {
+            Change change = make(Change::Variable);
+            change.from = n.captured(1).toLower();
+            change.word = n.captured(2).toLongLong();
+            program.push_back(change);
+            continue;
+        }
+        if (const auto t = setText.match(line); t.hasMatch()) {
+            const auto text = wholeScriptLiteral(t.captured(1));
+            if (!text)
+                throw refuseLine(line);
+            Change change = make(Change::Text);
+            change.text = *text;
+            program.push_back(change);
             continue;
         }
         const auto m = setWord.match(line);
@@ -139,31 +213,95 @@ QVariant PagesApplication::runStatements(
         bool ok = false;
         const qlonglong n = m.hasMatch() ? m.captured(1).toLongLong(&ok) : 0;
         if (!text || !ok)
-            throw fw::Error(-1708, QStringLiteral("Pages doesn’t understand “%1”.").arg(line));
-        program.push_back(Change { Change::Word, n, *text, {} });
+            throw refuseLine(line);
+        Change change = make(Change::Word);
+        change.word = n;
+        change.text = *text;
+        program.push_back(change);
     }
+    QHash<QString, qlonglong> variables;
+    // A position: a number, a variable, or "(variable + n)".
+    auto position = [&](const QString &written) -> qlonglong {
+        static const QRegularExpression sum(QStringLiteral("^\\((\\S+) \\+ (\\d+)\\)$"));
+        QString name = written;
+        qlonglong add = 0;
+        if (const auto m = sum.match(written); m.hasMatch()) {
+            name = m.captured(1);
+            add = m.captured(2).toLongLong();
+        }
+        bool ok = false;
+        const qlonglong n = name.toLongLong(&ok);
+        if (ok)
+            return n + add;
+        const auto v = variables.constFind(name.toLower());
+        if (v == variables.constEnd())
+            throw fw::Error(-2753, QStringLiteral("The variable %1 is not defined.").arg(name));
+        return *v + add;
+    };
+    // Characters a thru b (from 1, both included; reversed ends are swapped, as AppleScript
+    // does) as a span of the body.
+    auto characters = [&](qlonglong a, qlonglong b) {
+        if (a > b)
+            std::swap(a, b);
+        if (a < 1 || b > body.size())
+            refuse(QStringLiteral("characters %1 thru %2 of body text.").arg(a).arg(b));
+        return Span { qsizetype(a - 1), qsizetype(b) };
+    };
+    auto followEdit = [&](Span replaced, qsizetype length) {
+        const qsizetype delta = length - (replaced.end - replaced.start);
+        auto follow = [&](qsizetype at) {
+            return at >= replaced.end ? at + delta : std::min(at, replaced.start);
+        };
+        select(follow(selectionStart), follow(selectionEnd));
+    };
     for (const auto &change : program) {
         if (!change)
             continue;
         if (change->kind == Change::Return)
             break;
+        if (change->kind == Change::Variable) {
+            variables.insert(change->from, change->word);
+            continue;
+        }
+        if (change->kind == Change::Text) {
+            properties.insert(QStringLiteral("strtext"), change->text);
+            continue;
+        }
         if (!hasDocument)
             refuse(QStringLiteral("front document."));
-        if (change->kind == Change::Colour) {
+        switch (change->kind) {
+        case Change::Colour:
             for (qsizetype i = 0; i < body.size(); ++i)
                 body.format(i).colour = change->colour;
             continue;
+        case Change::ColourCharacters: {
+            const Span r = characters(position(change->from), position(change->to));
+            for (qsizetype i = r.start; i < r.end; ++i)
+                body.format(i).colour = change->colour;
+            continue;
+        }
+        case Change::Delete: {
+            const Span r = characters(position(change->from), position(change->to));
+            body.replace(r, QString());
+            followEdit(r, 0);
+            continue;
+        }
+        case Change::Character: {
+            const qlonglong at = position(change->from);
+            const Span r = characters(at, at);
+            body.replace(r, change->text);
+            followEdit(r, change->text.size());
+            continue;
+        }
+        default:
+            break;
         }
         const auto all = words();
         if (change->word < 1 || change->word > qlonglong(all.size()))
             refuse(QStringLiteral("word %1 of body text of front document.").arg(change->word));
         const Span w = all.at(std::size_t(change->word - 1));
         body.replace(w, change->text);
-        const qsizetype delta = change->text.size() - (w.end - w.start);
-        auto follow = [&](qsizetype at) {
-            return at >= w.end ? at + delta : std::min(at, w.start);
-        };
-        select(follow(selectionStart), follow(selectionEnd));
+        followEdit(w, change->text.size());
     }
     return {};
 }

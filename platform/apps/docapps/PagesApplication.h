@@ -2,7 +2,9 @@
 // 16-bit colours), its selection and caret, the clipboard it borrows, and the menu state that
 // tells whether text is selected. It carries out the Pages handler library's handlers by
 // name. Pages' words are runs of letters, digits, apostrophes and commas; they count from 1.
-// Of one-off scripts it carries out the setting of a word of the body text to a new text.
+// Of one-off scripts it carries out the setting of a word of the body text to a new text, the
+// colouring of the body text or of characters a thru b of it, their deletion, the setting of
+// one character to a text, number variables and the setting of strtext.
 #pragma once
 
 #include "platform/apps/docapps/DocumentSpelling.h"
@@ -16,8 +18,9 @@ class PagesApplication : public macos::ScriptableApplication
 public:
     QString applicationName() const override { return QStringLiteral("Pages"); }
     QVariant runHandler(macos::HandlerInvocation &call) override;
-    // "set word n of body text of front document to …" lines in a tell block (and try
-    // blocks); a script that says anything else is refused before any of it runs (-1708).
+    // The one-off scripts' lines in tell blocks (and try blocks); a script that says anything
+    // else is refused before any of it runs (-1708). Characters count from 1, both ends
+    // included; reversed ends are swapped, as AppleScript does.
     QVariant runStatements(const QStringList &lines, QHash<QString, QVariant> &properties) override;
 
     void open(const QString &text);

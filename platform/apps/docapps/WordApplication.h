@@ -6,7 +6,9 @@
 // Of one-off scripts it carries out the thesaurus look-ups (a word's meanings, one meaning's
 // synonyms), answered from the thesaurus of the document's language, and the spelling scripts:
 // the count of spelling errors, a spelling error's range, its text, colour and highlight, the
-// selection of a range, and the word changes over ranges of the selection's text.
+// selection of a range, and the word changes over ranges of the selection's text; and the
+// grammar scripts: a range made from two positions, its colour, highlight or content set, the
+// undo of the last steps, and the selection start against the document's character count.
 #pragma once
 
 #include "platform/apps/docapps/DocumentSpelling.h"

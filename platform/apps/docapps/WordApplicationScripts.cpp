@@ -78,6 +78,9 @@ enum class Op {
     SelectRange,  // select a
     SetDocumentRange,  // set a to active document | text object of active document
     SetRangeOf,  // set a to text object of b (b a range or the document)
+    CreateRange,  // set a to create range active document start n end m
+    SetCharacterCount,  // set a to (number of characters in active document) - n
+    SetOperand,  // set a to b | selection start of selection
 };
 
 // One side of a comparison: a variable, a text, a whole number, true or false, the return
@@ -278,10 +281,11 @@ Statement parse(const QString &line)
         s.op = Op::OnError;
         return s;
     }
-    static const QRegularExpression undo = rx(QStringLiteral("undo active document times (\\d+)"));
+    static const QRegularExpression undo
+        = rx(QStringLiteral("undo active document( times (\\d+))?"));
     if (const auto m = undo.match(line); m.hasMatch()) {
         s.op = Op::Undo;
-        s.number = number(m.captured(1));
+        s.number = m.captured(1).isEmpty() ? 1 : number(m.captured(2));
         return s;
     }
     static const QRegularExpression collapse = rx(
@@ -339,7 +343,7 @@ Statement parse(const QString &line)
                             "(\\d+)\\} as RGB color\\)")
                  .arg(words));
     static const QRegularExpression colourBlack
-        = rx(QStringLiteral("set color index of font object of %1 to black").arg(words));
+        = rx(QStringLiteral("set color index of font object of %1 to (black|blue)").arg(words));
     static const QRegularExpression highlight
         = rx(QStringLiteral("set highlight color index of %1 to ([a-z][a-z0-9 ]*)").arg(words));
     static const QRegularExpression content
@@ -358,6 +362,8 @@ Statement parse(const QString &line)
     if (const auto m = colourBlack.match(line); m.hasMatch()) {
         s.op = Op::SetColourBlack;
         readWords(m, 1);
+        if (m.captured(4) == QLatin1String("blue"))
+            s.colour = { 0, 0, 65535 };
         return s;
     }
     if (const auto m = highlight.match(line); m.hasMatch()) {
@@ -502,6 +508,27 @@ Statement parse(const QString &line)
     if (const auto m = textObjectOf.match(value); m.hasMatch()) {
         s.op = Op::SetRangeOf;
         s.source = name(m.captured(1));
+        return s;
+    }
+    static const QRegularExpression createRange
+        = rx(QStringLiteral("create range active document start (-?\\d+) end (-?\\d+)"));
+    if (const auto m = createRange.match(value); m.hasMatch()) {
+        s.op = Op::CreateRange;
+        s.number = number(m.captured(1));
+        s.words = number(m.captured(2));
+        return s;
+    }
+    static const QRegularExpression characterCount
+        = rx(QStringLiteral("\\(number of characters in active document\\) - (\\d+)"));
+    if (const auto m = characterCount.match(value); m.hasMatch()) {
+        s.op = Op::SetCharacterCount;
+        s.number = number(m.captured(1));
+        return s;
+    }
+    if (value == QLatin1String("selection start of selection")
+        || variable.match(value).hasMatch()) {
+        s.op = Op::SetOperand;
+        s.operand = operand(value);
         return s;
     }
     if (const auto m = spellingError.match(value); m.hasMatch()) {
@@ -996,7 +1023,22 @@ QVariant WordApplication::runStatements(
                 recolour(wordsOf(s), s.colour);
                 break;
             case Op::SetColourBlack:
-                recolour(wordsOf(s), {});
+                recolour(wordsOf(s), s.colour);
+                break;
+            case Op::CreateRange: {
+                // s.words holds the end.
+                if (s.number < 0 || s.words < s.number || s.words > doc().size())
+                    cantGet(QStringLiteral("the range %1 thru %2 of active document.")
+                                .arg(s.number)
+                                .arg(s.words));
+                setRange(s.target, { qsizetype(s.number), qsizetype(s.words) });
+                break;
+            }
+            case Op::SetCharacterCount:
+                assign(s.target, qlonglong(doc().size()) - s.number);
+                break;
+            case Op::SetOperand:
+                assign(s.target, operandValue(s.operand));
                 break;
             case Op::SetHighlight: {
                 const Span r = wordsOf(s);

@@ -1,7 +1,7 @@
 // The Dictionary command: the word it finds in Word, in Pages with and without a selection and
 // in any other application, the dictionary window it opens or asks, and its usage event.
 #include "DocumentSessionFixture.h"
-#include "partner/frmNeridaDictionaryLeast.h"
+#include "partner/frmNeridaDictionary.h"
 
 namespace {
 
@@ -19,9 +19,12 @@ protected:
         frmNeridaDictionary::openings = 0;
         GlobalMod::state().currentApplicationName = QStringLiteral("xedit");
         GlobalMod::state().currentApplicationNameNotOurselves = QStringLiteral("xedit");
+        // The command's events; the window's own closing event is the window's tests' matter.
         sendUsageEventsTo([this](const GoogleAnalyticsMod::UsageEvent &e) {
+            if (e.name == QLatin1String("DictionaryClosed"))
+                return;
             events << e.name + u' ' + e.category + u' ' + e.feature + u' '
-                    + e.parameters.Value(QStringLiteral("screen")).toString();
+                    + e.parameters.Lookup(QStringLiteral("screen")).toString();
         });
     }
     void TearDown() override
@@ -68,6 +71,8 @@ TEST_F(DictionaryCommandTest, TheWordInFrontIsLookedUp)
         main().currentApplicationType = c.front;
 
         main().PressDictionary();
+        // The window looks the word up once it has opened.
+        clock().advance(200);
         EXPECT_EQ(main().lookupWord, c.word);
         EXPECT_EQ(frmNeridaDictionary::openings, 1);
         EXPECT_TRUE(main().frmNeridaDictionaryShown);

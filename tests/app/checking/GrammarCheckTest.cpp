@@ -6,7 +6,8 @@
 #include "app/checking/LookupFixture.h"
 #include "core/App.h"
 #include "partner/NeridaMod.h"
-#include "partner/frmNeridaGrammarLeast.h"
+#include "partner/frmNeridaGrammar.h"
+#include "partner/frmNeridaSpellPrediction.h"
 #include "platform/apps/docapps/PagesApplication.h"
 #include "platform/apps/docapps/WordApplication.h"
 #include "platform/macos/GrammarChecker.h"
@@ -50,14 +51,16 @@ protected:
     static void clearWindow()
     {
         frmNeridaGrammar::openings.clear();
-        frmNeridaGrammar::whileShown = nullptr;
+        frmNeridaGrammar::sentenceShown = nullptr;
         frmNeridaSpellPrediction::hideFromUserCalls = 0;
     }
-    // The user works through the whole list.
+    // The user works through the whole list, ignoring each problem.
     static void finishTheList()
     {
-        frmNeridaGrammar::whileShown = [] {
-            SpellingMod::frmNeridaGrammarCloseButtonPressed = false;
+        frmNeridaGrammar::sentenceShown = [](frmNeridaGrammar::Window &w) {
+            fw::scheduler().callLater(0, [&w] {
+                w.IgnoreSentence();
+            });
         };
     }
     static macos::TextRange sentenceRange(const fw::Dictionary &result)

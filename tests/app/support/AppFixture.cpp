@@ -14,6 +14,8 @@
 #include "mainwindow/frmLanguageProfiles.h"
 #include "partner/NeridaMod.h"
 #include "partner/UserWordListsLeast.h"
+#include "partner/frmNeridaDictionary.h"
+#include "partner/frmNeridaSpellPrediction.h"
 #include "platform/framework/AtomicFile.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/Menu.h"
@@ -72,6 +74,11 @@ void closeProgramWindows()
     frmPrediction::reset();
     fw::WindowInstance<frmScreenshotReader>::reset();
     fw::WindowInstance<frmScreenCapture>::reset();
+    fw::WindowInstance<frmNeridaDictionary::Window>::reset();
+    frmNeridaSpellPrediction::reset();
+    frmNeridaSpellPrediction::hideFromUserCalls = 0;
+    frmNeridaDictionary::lookups.clear();
+    frmNeridaDictionary::openings = 0;
 }
 }  // namespace
 

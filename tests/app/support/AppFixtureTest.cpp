@@ -9,6 +9,8 @@
 #include "mainwindow/SettingsLoading.h"
 #include "partner/NeridaMod.h"
 #include "partner/UserWordListsLeast.h"
+#include "partner/frmNeridaDictionary.h"
+#include "partner/frmNeridaSpellPrediction.h"
 #include "platform/apps/docapps/PagesApplication.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/OpenFileDialog.h"
@@ -188,6 +190,18 @@ const Piece kPieces[] = {
         [] {
             NeridaMod::state().isSchoolVersion = true;
             NeridaMod::state().accountSiteHost = QStringLiteral("partner.example");
+        } },
+    { "the partner windows' records",
+        []() -> QString {
+            return QString::number(frmNeridaSpellPrediction::hideFromUserCalls)
+                + QString::number(frmNeridaDictionary::openings)
+                + frmNeridaDictionary::lookups.join(u',');
+        },
+        [] {
+            // The windows themselves need an application; these are what they leave behind.
+            frmNeridaSpellPrediction::hideFromUserCalls = 2;
+            frmNeridaDictionary::openings = 1;
+            frmNeridaDictionary::lookups.append(QStringLiteral("house"));
         } },
     { "TranslationMod",
         []() -> QString {
