@@ -3,6 +3,7 @@
 #include "app/support/AppFixture.h"
 
 #include "analytics/UsageEventCollector.h"
+#include "checking/PartnerSpellingServices.h"
 #include "checking/SpellingMod.h"
 #include "checking/TranslationMod.h"
 #include "checking/frmSpellingReport.h"
@@ -13,7 +14,8 @@
 #include "mainwindow/SettingsLoading.h"
 #include "mainwindow/frmLanguageProfiles.h"
 #include "partner/NeridaMod.h"
-#include "partner/UserWordListsLeast.h"
+#include "partner/frmNeridaDialectSelection.h"
+#include "partner/frmNeridaWizard.h"
 #include "platform/framework/AtomicFile.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/Menu.h"
@@ -58,6 +60,8 @@ void closeProgramWindows()
     fw::WindowInstance<frmColour>::reset();
     fw::WindowInstance<frmEditPredictionDictionary>::reset();
     fw::WindowInstance<frmInput>::reset();
+    fw::WindowInstance<frmNeridaDialectSelection>::reset();
+    fw::WindowInstance<frmNeridaWizard>::reset();
     frmPrediction::reset();
 }
 }  // namespace
@@ -73,7 +77,7 @@ void resetApplicationState()
     OcravoMod::resetState();
     MathsMod::resetState();
     NeridaMod::resetState();
-    userwordlists::lists.clear();
+    partnerservices::resetState();
     TranslationMod::resetState();
     GoogleAnalyticsMod::setEventPoster(nullptr);
     GoogleAnalyticsMod::resetState();
