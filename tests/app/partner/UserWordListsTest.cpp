@@ -449,4 +449,27 @@ TEST_F(UserWordListsTest, AFileThatCannotBeReadLeavesNoList)
     EXPECT_EQ(log().failures().size(), 1);
 }
 
+TEST_F(UserWordListsTest, ShowingTheUserWordsPageShowsTheProfilesLists)
+{
+    frmMain &m = main();
+    listWith(QStringLiteral("Colours"), { "vermilion" });
+    GlobalMod::state().appLanguage = QStringLiteral("sv");
+    listWith(QStringLiteral("Färger"), {});
+    listWith(QStringLiteral("Former"), {});
+    GlobalMod::state().appLanguage = QStringLiteral("en-GB");
+    ASSERT_EQ(m.lstUserWordLists.RowCount(), 2) << "still the Swedish lists";
+
+    int page = -1;
+    for (int i = 0; i < m.tpCheck.PanelCount(); ++i) {
+        if (m.tpCheck.CaptionAt(i) == QStringLiteral("User Words"))
+            page = i;
+    }
+    ASSERT_GE(page, 0);
+    m.tpSettings.setSelectedPanelIndex(int(m.settingsTabCheckIndex));
+    m.tpCheck.setSelectedPanelIndex(page);
+    m.RefreshCheckTab();
+    ASSERT_EQ(m.lstUserWordLists.RowCount(), 1);
+    EXPECT_EQ(m.lstUserWordLists.CellTextAt(0, 1), QStringLiteral("Colours"));
+}
+
 }  // namespace
