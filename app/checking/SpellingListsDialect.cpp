@@ -33,6 +33,8 @@ void SpellingListsFacet::chkCorrectDialect_ValueChanged()
         const bool byUser = !m.loading && !m.switchingLanguageProfiles;
         if (byUser && on && m.lstDialect.RowCount() == 0)
             showDialectWindow(m);
+        else if (byUser && m.lstDialect.RowCount() > 0)
+            NeridaMod::DialectListChanged();  // the services correct dialects, or stop
         if (byUser) {
             m.neridaSpellerSettingsChanged = true;
             fw::Dictionary parameters;

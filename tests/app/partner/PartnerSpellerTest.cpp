@@ -249,9 +249,13 @@ TEST_F(PartnerSpellerTest, TheServicesAcceptTheChosenDialectsWordsWhereAListShip
     EXPECT_EQ(SpellingMod::spellChecker->checkWord(QStringLiteral("kvarsnakkelse")),
         macos::SpellingVerdict::Correct);
     m.chkCorrectDialect.setValue(false);
-    NeridaMod::DialectListChanged();
-    EXPECT_FALSE(config().boolForKey(QStringLiteral("DialectSupportEnabled")));
+    EXPECT_FALSE(config().boolForKey(QStringLiteral("DialectSupportEnabled")))
+        << "the box alone reaches the configuration";
     EXPECT_NE(SpellingMod::spellChecker->checkWord(QStringLiteral("kvarsnakkelse")),
+        macos::SpellingVerdict::Correct);
+    m.chkCorrectDialect.setValue(true);
+    EXPECT_TRUE(config().boolForKey(QStringLiteral("DialectSupportEnabled")));
+    EXPECT_EQ(SpellingMod::spellChecker->checkWord(QStringLiteral("kvarsnakkelse")),
         macos::SpellingVerdict::Correct);
 }
 
