@@ -83,8 +83,8 @@ void ImportWordList(const QString &listID);
 inline constexpr qint64 maxWordListFileBytes = qint64(32) << 20;
 inline constexpr qint64 maxWordDocumentBytes = qint64(64) << 20;
 // A Word document's text, a carriage return after each paragraph; raises fw::Error subclasses
-// for a file that is no Word document or whose text is too large.
-QString ReadWordDocumentText(const fw::FolderItem &file);
+// for a file that is no Word document or whose unpacked text is larger than maxBytes.
+QString ReadWordDocumentText(const fw::FolderItem &file, qint64 maxBytes = maxWordDocumentBytes);
 // The file's text: a Word document by its extension "docx" (any letter case), else text in
 // the encoding its bytes show.
 QString ReadWordListText(const fw::FolderItem &file);

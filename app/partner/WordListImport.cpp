@@ -57,7 +57,7 @@ void collectText(const fw::XMLNode &node, QString &out, int depth)
 
 namespace NeridaMod {
 
-QString ReadWordDocumentText(const fw::FolderItem &file)
+QString ReadWordDocumentText(const fw::FolderItem &file, qint64 maxBytes)
 {
     int error = 0;
     std::unique_ptr<zip_t, ArchiveCloser> z(
@@ -86,11 +86,11 @@ QString ReadWordDocumentText(const fw::FolderItem &file)
                     .arg(file.Name(), QString::fromUtf8(zip_file_strerror(entry.get()))));
         if (got == 0)
             break;
-        if (bytes.size() + got > maxWordDocumentBytes)
+        if (bytes.size() + got > maxBytes)
             throw fw::UnsuitableFileError(EFBIG,
                 QStringLiteral("The text of “%1” is larger than %2 bytes")
                     .arg(file.Name())
-                    .arg(maxWordDocumentBytes));
+                    .arg(maxBytes));
         bytes.append(buffer, qsizetype(got));
     }
     fw::XMLDocument doc;

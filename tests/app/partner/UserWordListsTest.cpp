@@ -9,6 +9,7 @@
 #include "partner/NeridaMod.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/OpenFileDialog.h"
+#include "platform/framework/TextStream.h"
 #include "platform/framework/WindowInstance.h"
 #include "platform/framework/XMLDocument.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
@@ -470,6 +471,22 @@ TEST_F(UserWordListsTest, ShowingTheUserWordsPageShowsTheProfilesLists)
     m.RefreshCheckTab();
     ASSERT_EQ(m.lstUserWordLists.RowCount(), 1);
     EXPECT_EQ(m.lstUserWordLists.CellTextAt(0, 1), QStringLiteral("Colours"));
+}
+
+TEST_F(UserWordListsTest, AWordDocumentIsUnpackedOnlyUpToItsBound)
+{
+    QByteArray body;
+    for (int i = 0; i < 2000; ++i)
+        body += "<w:p><w:r><w:t>padding words here</w:t></w:r></w:p>";
+    writeDocx(QStringLiteral("Big.docx"), body);
+    const fw::FolderItem file(path(QStringLiteral("Big.docx")));
+    EXPECT_TRUE(NeridaMod::ReadWordDocumentText(file).startsWith(QStringLiteral("padding")));
+    try {
+        NeridaMod::ReadWordDocumentText(file, 4096);
+        ADD_FAILURE() << "read past its bound";
+    } catch (const fw::UnsuitableFileError &e) {
+        EXPECT_EQ(e.number(), EFBIG);
+    }
 }
 
 }  // namespace
