@@ -63,7 +63,7 @@ public:
     void LoadUserWordsXML(bool reload);
     // Fills lstUserWords with the list's words (only where the pane has the user-words page).
     void LoadUserWordList(const QString &listID);
-    // The names and identifiers of the active profile's lists, in document order.
+    // The identifiers of the active profile's lists, in document order.
     QStringList userWordListIDs();
     bool IsUserWordListActivated(const QString &listID);
 
