@@ -4,9 +4,10 @@
 // longer corrected. Each handler with a guard logs its failures.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "checking/SpellingListsFacet.h"
-#include "checking/SpellingListsPartnerLeast.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
+#include "partner/NeridaMod.h"
+#include "partner/frmNeridaDialectSelection.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 
@@ -16,7 +17,7 @@ void showDialectWindow(frmMain &m)
 {
     if (!m.Visible())
         m.ShowToolbar();
-    frmNeridaDialectSelection::ShowModal();
+    frmNeridaDialectSelection::ShowModalOn(&m);
 }
 
 }  // namespace
@@ -32,6 +33,8 @@ void SpellingListsFacet::chkCorrectDialect_ValueChanged()
         const bool byUser = !m.loading && !m.switchingLanguageProfiles;
         if (byUser && on && m.lstDialect.RowCount() == 0)
             showDialectWindow(m);
+        else if (byUser && m.lstDialect.RowCount() > 0)
+            NeridaMod::DialectListChanged();  // the services correct dialects, or stop
         if (byUser) {
             m.neridaSpellerSettingsChanged = true;
             fw::Dictionary parameters;

@@ -10,6 +10,7 @@
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
+#include "partner/NeridaModTexts.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
@@ -188,6 +189,10 @@ void SpellingListsFacet::RefreshCheckTab()
         if (m.tabCheckHomophonesShowing && panel == m.checkTabHomophoneIndex
             && m.lstHomophones.RowCount() == 0)
             LoadHomophoneList();
+        // The user word lists of the profile in force, read anew after a profile change.
+        if (m.tabCheckUserWordsShowing && panel >= 0
+            && m.tpCheck.CaptionAt(panel) == NeridaMod::strNRUserWords())
+            m.LoadUserWordsXML(false);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "checking/SpellingMod.h"
 
 #include "checking/CheckWindowFacet.h"
+#include "checking/PartnerSpellingServices.h"
 #include "checking/SpellingModParts.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
@@ -62,6 +63,8 @@ void SetupSpeller(bool force)
         if (!spellChecker || force) {
             spellChecker = std::make_shared<macos::NSSpellCheckerMBS>();
             spellChecker->setAutomaticallyIdentifiesLanguages(false);
+            // The partner's services are part of the system spell checker.
+            partnerservices::applyToSpellChecker();
             GlobalMod::DebugPrint(QStringLiteral("SPELLER LANGS: ")
                 + spellChecker->availableLanguages().join(QStringLiteral(", ")));
         }

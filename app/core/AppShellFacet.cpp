@@ -6,6 +6,7 @@
 #include "extras/frmExtras.h"
 #include "mainwindow/frmLanguageProfiles.h"
 #include "mainwindow/frmMain.h"
+#include "partner/frmNeridaWizard.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/WindowInstance.h"
@@ -85,11 +86,8 @@ public:
     void ShowAbout(const QString &extra) override { GlobalMod::ShowAbout(extra, &w_); }
     // An open editor comes to the front with its rows as they are.
     void ShowExtrasEditor() override { fw::WindowInstance<frmExtras>::get().Show(); }
-    // The partner wizard is not built yet.
-    void ShowStartupWizard() override
-    {
-        GlobalMod::DebugPrint(QStringLiteral("frmNeridaWizard (no partner wizard)"));
-    }
+    // The one wizard, made on first use and brought to the front again after.
+    void ShowStartupWizard() override { frmNeridaWizard::get().Show(); }
     void ShowLanguageProfiles() override
     {
         fw::WindowInstance<frmLanguageProfiles>::get().ShowModalWithin(w_);

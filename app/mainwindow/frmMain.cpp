@@ -27,6 +27,8 @@ frmMain::frmMain()
     connectSpellingListControls();
     // The Predict panel's dictionary commands, option reports and training.
     connectPredictionDictionaryControls();
+    // The user word lists' page.
+    connectUserWordControls();
     buildLaunchSequence();
 }
 
@@ -38,6 +40,7 @@ frmMain::~frmMain()
     if (focused && widget()->isAncestorOf(focused))
         focused->clearFocus();
     disconnectSpellingListControls();
+    disconnectUserWordControls();
 }
 
 frmMain &frmMain::shared()

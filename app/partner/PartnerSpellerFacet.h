@@ -1,32 +1,97 @@
-// The partner speller integration: the user word lists and the speller's option state. Only
-// the stored state so far; main thread only.
+// The partner speller integration on the main window: the user word lists (one XML document
+// per language profile, "UserWordLists.xml" in the profile's folder, written whole by
+// write-then-rename after every change), the learning of their words by the system spell
+// checker, and the handlers of the settings pane's user-words page. Words the program taught
+// the spell checker are recorded in the document, so that only those are ever unlearnt: a word
+// the user taught it in another way stays. Main thread only.
 #pragma once
 
 #include "platform/framework/FolderItem.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 class frmMain;
 
 namespace fw {
+class Graphics;
 class XMLDocument;
+class XMLNode;
 }  // namespace fw
 
 class PartnerSpellerFacet
 {
 public:
+    // The file the user word lists of the active profile are kept in.
+    static constexpr const char *userWordsFileName = "UserWordLists.xml";
+    // The largest user word-list document read: lists typed or imported by one user for years
+    // stay far below it.
+    static constexpr qint64 maxUserWordsBytes = qint64(8) << 20;
+
     QString currentUserWord;  // the word selected in the user-word list
-    // Identifier of the selected user word list; "cat_none" when none is selected.
+    // Identifier of the list the pane works on; "cat_none" when none is chosen.
     QString currentUserWordListID = QStringLiteral("cat_none");
-    // A partner speller option or the dialect list was changed; set by those options' handlers,
-    // nothing reads it yet.
+    // A partner speller option or the dialect list was changed by the user.
     bool neridaSpellerSettingsChanged = false;
     QString spellerLanguageBeingInstalled;  // nothing uses it yet
-    fw::FolderItem userWordsFile;  // nothing uses it yet
-    // The user word lists document of the partner edition.
+    // The file of userWordsXMLdoc; nothing until the document is read.
+    fw::FolderItem userWordsFile;
+    // The user word lists of the active profile; nothing until they are read.
     std::shared_ptr<fw::XMLDocument> userWordsXMLdoc;
+
+    // ---- The store ----
+    // The group code of the active language ("nb" gives "nb_NO", "nn" "nn_NO", "en-GB" "en").
+    QString GetUserWordsLanguageCode() const;
+    bool DoesUserWordListExist(const QString &name);
+    bool DoesUserListCategoryIDExist(const QString &listID);
+    bool DoesUserWordListWordExist(const QString &listID, const QString &word);
+    void AddUserWordListWord(const QString &listID, const QString &word);
+    // Makes an activated list of that name; its new identifier ("" when it could not be made).
+    QString AddUserWordList(const QString &name);
+    // Removes the list and its words; the words the program taught for it alone are unlearnt.
+    void RemoveUserWordList(const QString &listID);
+    // Removes the word from the list; "*" removes every word of the list.
+    void RemoveUserWordListWord(const QString &listID, const QString &word);
+    void SetActivatedOnUserWordList(const QString &listID, bool activated);
+    QStringList GetUserWordListWords(const QString &listID);
+    std::int64_t GetUserWordListsWordCount(const QString &listID);
+    // Stores the document and fills the pane's lists from it. reload: read the document anew
+    // from its file (another profile's lists are never written over this one's); a document
+    // not read yet, or read for another profile, is read in any case.
+    void LoadUserWordsXML(bool reload);
+    // Fills lstUserWords with the list's words (only where the pane has the user-words page).
+    void LoadUserWordList(const QString &listID);
+    // The identifiers of the active profile's lists, in document order.
+    QStringList userWordListIDs();
+    bool IsUserWordListActivated(const QString &listID);
+
+    // ---- Learning ----
+    // Teaches the words of every activated list and unlearns the program's own words that no
+    // activated list holds any more.
+    void LearnUnlearnWords();
+    QStringList GetAllCheckedUserWords();
+    // Whether the program itself taught the word (compared without regard to case).
+    bool DidLearnUserWord(const QString &word);
+    // Unlearns the word when the program taught it and no activated list holds it.
+    void unlearnOwnWord(const QString &word);
+
+    // ---- The settings pane's user-words page ----
+    void connectUserWordControls();
+    void disconnectUserWordControls();
+    void lstUserWords_Opening();
+    void lstUserWords_SelectionChanged();
+    void lstUserWords_CellAction(int row, int column);
+    bool lstUserWords_PaintCellBackground(fw::Graphics &g, int row, int column);
+    void lstUserWordLists_CellAction(int row, int column);
+    void lstUserWordLists_SelectionChanged();
+    bool lstUserWordLists_PaintCellBackground(fw::Graphics &g, int row, int column);
+    void segAddRemoveUserWordLists_Opening();
+    void segAddRemoveUserWordLists_Pressed(int segmentIndex);
+    void segAddRemoveUserWords_Opening();
+    void segAddRemoveUserWords_Pressed(int segmentIndex);
+    void segAddRemoveUserWordsSchool_Pressed(int segmentIndex);
 
 protected:
     PartnerSpellerFacet() = default;
@@ -34,4 +99,17 @@ protected:
 
 private:
     frmMain &self();
+    // The document of the active profile, read when needed; nullptr when there is none.
+    fw::XMLDocument *document();
+    // The active group; made when the document has none.
+    fw::XMLNode group(fw::XMLDocument &doc);
+    void saveDocument();
+    void fillUserWordLists();
+    void updateRemoveSegment();
+    // Learns one word for the program, recording it unless the user had taught it already.
+    void learnOwnWord(const QString &word);
+    void recordLearned(const QString &word, bool learned);
+    QStringList learnedWords();
+    QString loadedLanguage_;  // the profile whose document is in memory
+    bool fillingLists_ = false;  // the store is filling the pane's lists: no cell actions
 };

@@ -10,7 +10,6 @@
 #include "mainwindow/SettingsLoadingFiles.h"
 #include "mainwindow/frmMain.h"
 #include "partner/NeridaModTexts.h"
-#include "partner/UserWordListsLeast.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
@@ -229,12 +228,13 @@ void frmInput::confirmUserWordListWord(const QString &entry)
 {
     if (entry.isEmpty())
         return;
-    const QString list = frmMain::shared().currentUserWordListID;
-    if (userwordlists::DoesUserWordListWordExist(list, entry)) {
+    frmMain &m = frmMain::shared();
+    const QString list = m.currentUserWordListID;
+    if (m.DoesUserWordListWordExist(list, entry)) {
         showMessage(NeridaMod::strNRErrorWordExists());
         return;
     }
-    userwordlists::AddUserWordListWord(list, entry);
+    m.AddUserWordListWord(list, entry);
     Close();
 }
 
@@ -242,10 +242,11 @@ void frmInput::confirmNewUserWordList(const QString &entry)
 {
     if (entry.isEmpty())
         return;
-    if (userwordlists::DoesUserWordListExist(entry)) {
+    frmMain &m = frmMain::shared();
+    if (m.DoesUserWordListExist(entry)) {
         showMessage(NeridaMod::strNRErrorWordListExists());
         return;
     }
-    userwordlists::AddUserWordList(entry);
+    m.AddUserWordList(entry);
     Close();
 }

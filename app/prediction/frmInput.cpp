@@ -8,6 +8,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/MessageDialog.h"
+#include "platform/framework/Text.h"
 #include "platform/framework/WindowInstance.h"
 
 #include <cmath>
@@ -133,6 +134,18 @@ void frmInput::OpenForUserWordListWord()
     w.lblName.setText(App::strNewWord() + u':');
     w.setTitle(App::strNewWord());
     w.inputType = InputTypes::UserWordListWord;
+    w.Show();
+}
+
+void frmInput::OpenForNewUserWordList()
+{
+    frmInput &w = get();
+    w.lblName.setText(App::strName());
+    QString title = fw::trim(App::strName());
+    if (title.endsWith(u':'))
+        title = fw::trim(title.chopped(1));
+    w.setTitle(title);
+    w.inputType = InputTypes::NewUserWordList;
     w.Show();
 }
 

@@ -39,6 +39,8 @@ public:
     static void OpenForSpellingSuggestion();
     // A word for the current user word list (not waiting).
     static void OpenForUserWordListWord();
+    // The name of a new user word list (not waiting).
+    static void OpenForNewUserWordList();
 
     // The window's width once fitted to a label measuring measured points, from width:
     // widened so that the label gets its whole text, never narrowed.

@@ -31,7 +31,10 @@ std::unique_ptr<QFileDialog> makeQtOpenDialog(const OpenFileDialog &d)
         dialog->setWindowTitle(d.Title);
     QStringList filters;
     if (!d.Filter.isEmpty()) {
-        const QString pattern = QStringLiteral("*.") + d.Filter;
+        QStringList patterns;
+        for (const QString &extension : d.Filter.split(u' ', Qt::SkipEmptyParts))
+            patterns << QStringLiteral("*.") + extension;
+        const QString pattern = patterns.join(u' ');
         filters << (d.FilterName.isEmpty()
                 ? pattern
                 : d.FilterName + QStringLiteral(" (") + pattern + QLatin1Char(')'));

@@ -321,9 +321,18 @@ bool NSSpellCheckerMBS::savePersonal(Dictionary &dictionary)
     }
 }
 
+void NSSpellCheckerMBS::setSupplementaryWords(const QSet<QString> &words)
+{
+    supplementary_.clear();
+    for (const QString &w : words)
+        supplementary_.insert(w.toCaseFolded());
+}
+
 bool NSSpellCheckerMBS::isAccepted(Dictionary &dictionary, const QString &word)
 {
     if (!ignored_.isEmpty() && ignored_.contains(word.toCaseFolded()))
+        return true;
+    if (!supplementary_.isEmpty() && supplementary_.contains(word.toCaseFolded()))
         return true;
     loadPersonal(dictionary);
     if (!dictionary.learned.isEmpty()

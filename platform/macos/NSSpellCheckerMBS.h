@@ -100,6 +100,10 @@ public:
 
     // The word counts as correct in every language for this object's life.
     void ignoreWord(const QString &word);
+    // Words a spelling service adds (a dialect's forms), correct in every language until
+    // they are replaced; letter case is ignored. Empty by default.
+    void setSupplementaryWords(const QSet<QString> &words);
+    const QSet<QString> &supplementaryWords() const { return supplementary_; }
     // Accepts the word in Language() from now on, here and in checkers made later, and stores it
     // in the personal word file; false when the file could not be written (the word is then
     // accepted for the run all the same).
@@ -125,6 +129,7 @@ private:
     QString language_;
     bool identifiesLanguages_ = true;
     QSet<QString> ignored_;  // case-folded
+    QSet<QString> supplementary_;  // case-folded
     std::map<QString, std::unique_ptr<Dictionary>> dictionaries_;  // by dictionary name
     std::map<QString, QString> names_;  // language name: its dictionary's name, or ""
     QSet<QString> reportedMissing_;  // languages already logged as having no dictionary

@@ -3,9 +3,12 @@
 // and the partner speller's configuration, which follows every change of the list.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "app/support/AppFixture.h"
-#include "checking/SpellingListsPartnerLeast.h"
+#include "checking/PartnerSpellingServices.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
+#include "partner/NeridaMod.h"
+#include "partner/frmNeridaDialectSelection.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
 #include "platform/macos/SystemConfigurationMBS.h"
 
 #include <gtest/gtest.h>
@@ -23,15 +26,19 @@ protected:
         startApp(options);
         main().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
         main().loading = false;
-        NeridaMod::dialectConfiguration() = {};
         frmNeridaDialectSelection::shownCount = 0;
         // The user picks the next municipality of the queue and presses OK.
-        frmNeridaDialectSelection::whileShown = [this] {
-            if (picks.empty())
+        frmNeridaDialectSelection::whileShown = [this](frmNeridaDialectSelection &w) {
+            if (picks.empty()) {
+                w.btnCancel.Press();
                 return;
+            }
             const auto [county, municipality, id] = picks.front();
             picks.erase(picks.begin());
-            frmNeridaDialectSelection::AddToDialectList(county, municipality, id);
+            choose(w.cmbCounty, county);
+            choose(w.cmbMunicipals, municipality);
+            EXPECT_EQ(w.cmbMunicipals.RowTagAt(w.cmbMunicipals.SelectedRowIndex()).toString(), id);
+            w.btnOK.Press();
         };
         GlobalMod::state().canUseGA = true;
         macos::setReachabilityResponder([](const QString &) {
@@ -50,10 +57,26 @@ protected:
         AppTest::TearDown();
     }
 
+    // "GeoLocalizationIdentifiers" of the partner speller's configuration file.
+    // The user picks the row of that text in a pop-up of the shipped list.
+    static void choose(fw::DesktopPopupMenu &menu, const QString &text)
+    {
+        for (int row = 0; row < menu.RowCount(); ++row) {
+            if (menu.RowTextAt(row) == text) {
+                menu.chooseRow(row);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row " << text.toStdString();
+    }
     QStringList written() const
     {
-        return NeridaMod::dialectConfiguration().geoLocalizationIdentifiers.value_or(
-            QStringList { QStringLiteral("<never written>") });
+        const fw::FolderItem file = NeridaMod::state().wendrikConfigFile;
+        if (file.isNull() || !file.Exists())
+            return { QStringLiteral("<never written>") };
+        return macos::NSUserDefaultsMBS(file.NativePath())
+            .stringArrayForKey(QStringLiteral("GeoLocalizationIdentifiers"))
+            .value_or(QStringList { QStringLiteral("<no list>") });
     }
     bool removeEnabled() { return main().segAddRemoveDialect.SegmentAt(1).Enabled; }
 
@@ -92,8 +115,8 @@ TEST_F(SpellingListsDialectTest, RemovingADialectRewritesThePartnerConfiguration
     m.segAddRemoveDialect.PressSegment(0);  // the same municipality again: listed once
     ASSERT_EQ(m.lstDialect.RowCount(), 2);
     EXPECT_EQ(written(), QStringList({ "Municipal_1804", "Municipal_5501" }));
-    const int notificationsBefore = int(NeridaMod::dialectConfiguration().notifications.size());
-    const int stopsBefore = NeridaMod::dialectConfiguration().spellerStops;
+    const int notificationsBefore = int(NeridaMod::state().postedNotifications.size());
+    const int stopsBefore = partnerservices::state().reloads;
 
     m.lstDialect.setSelectedRowIndex(0);
     m.lstDialect_SelectionChanged();
@@ -101,10 +124,10 @@ TEST_F(SpellingListsDialectTest, RemovingADialectRewritesThePartnerConfiguration
     m.segAddRemoveDialect.PressSegment(1);
     EXPECT_EQ(written(), QStringList { "Municipal_5501" })
         << "the removed dialect is not corrected";
-    EXPECT_EQ(NeridaMod::dialectConfiguration().notifications.size(), notificationsBefore + 1);
-    EXPECT_EQ(NeridaMod::dialectConfiguration().notifications.last(),
+    EXPECT_EQ(NeridaMod::state().postedNotifications.size(), notificationsBefore + 1);
+    EXPECT_EQ(NeridaMod::state().postedNotifications.last(),
         QStringLiteral("WendrikConfigDidChangeNotification"));
-    EXPECT_EQ(NeridaMod::dialectConfiguration().spellerStops, stopsBefore + 1);
+    EXPECT_EQ(partnerservices::state().reloads, stopsBefore + 1);
     EXPECT_TRUE(m.chkCorrectDialect.Value()) << "one dialect is left";
     EXPECT_EQ(removeEnabled(), m.lstDialect.SelectedRowIndex() >= 0) << "as the selection is";
 

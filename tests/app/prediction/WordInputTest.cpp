@@ -7,7 +7,6 @@
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "partner/NeridaModTexts.h"
-#include "partner/UserWordListsLeast.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/WindowInstance.h"
 #include "prediction/frmInput.h"
@@ -32,7 +31,6 @@ protected:
         makeDictionary(profile(QStringLiteral("Prediction/Animals.db")), { "cat" });
         load();
         main().loading = false;
-        userwordlists::lists.clear();
         fw::setMessageDialogResponder(
             [this](const fw::MessageDialog &d, fw::DesktopWindow *parent) {
                 messages << d.Message;
@@ -46,7 +44,6 @@ protected:
     void TearDown() override
     {
         fw::WindowInstance<frmInput>::reset();
-        userwordlists::lists.clear();
         PredictionDictionaryTest::TearDown();
     }
     QString file(const QString &name) { return profile(QStringLiteral("Prediction/") + name); }
@@ -331,15 +328,15 @@ TEST_F(WordInputTest, EmptyEntriesDoNothingButInTheCloseOnlyMode)
 
 TEST_F(WordInputTest, UserWordListEntriesAreAddedUnlessTheyAreThere)
 {
-    const QString list = userwordlists::AddUserWordList(QStringLiteral("Colours"));
+    const QString list = main().AddUserWordList(QStringLiteral("Colours"));
     main().currentUserWordListID = list;
     EXPECT_TRUE(confirm(InputTypes::UserWordListWord, QStringLiteral(" red ")).isClosed());
-    EXPECT_EQ(userwordlists::lists[list].words, QStringList { "red" });
+    EXPECT_EQ(main().GetUserWordListWords(list), QStringList { "red" });
 
     frmInput &again = confirm(InputTypes::UserWordListWord, QStringLiteral("RED"));
     EXPECT_EQ(messages, QStringList { QStringLiteral("Error: word already exists") });
     EXPECT_FALSE(again.isClosed());
-    EXPECT_EQ(userwordlists::lists[list].words, QStringList { "red" });
+    EXPECT_EQ(main().GetUserWordListWords(list), QStringList { "red" });
     again.Close();
 
     messages.clear();
@@ -348,7 +345,7 @@ TEST_F(WordInputTest, UserWordListEntriesAreAddedUnlessTheyAreThere)
     EXPECT_FALSE(taken.isClosed());
     taken.Close();
     EXPECT_TRUE(confirm(InputTypes::NewUserWordList, QStringLiteral("Shapes")).isClosed());
-    EXPECT_TRUE(userwordlists::DoesUserWordListExist(QStringLiteral("shapes")));
+    EXPECT_TRUE(main().DoesUserWordListExist(QStringLiteral("shapes")));
 }
 
 TEST_F(WordInputTest, PictureOfTheWindow)

@@ -3,6 +3,7 @@
 #include "app/support/AppFixture.h"
 
 #include "analytics/UsageEventCollector.h"
+#include "checking/PartnerSpellingServices.h"
 #include "checking/SpellingMod.h"
 #include "checking/TranslationMod.h"
 #include "checking/frmSpellingReport.h"
@@ -13,9 +14,10 @@
 #include "mainwindow/SettingsLoading.h"
 #include "mainwindow/frmLanguageProfiles.h"
 #include "partner/NeridaMod.h"
-#include "partner/UserWordListsLeast.h"
+#include "partner/frmNeridaDialectSelection.h"
 #include "partner/frmNeridaDictionary.h"
 #include "partner/frmNeridaSpellPrediction.h"
+#include "partner/frmNeridaWizard.h"
 #include "platform/framework/AtomicFile.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/Menu.h"
@@ -71,6 +73,8 @@ void closeProgramWindows()
     fw::WindowInstance<frmProgressWheel>::reset();
     fw::WindowInstance<frmEditPredictionDictionary>::reset();
     fw::WindowInstance<frmInput>::reset();
+    fw::WindowInstance<frmNeridaDialectSelection>::reset();
+    fw::WindowInstance<frmNeridaWizard>::reset();
     frmPrediction::reset();
     fw::WindowInstance<frmScreenshotReader>::reset();
     fw::WindowInstance<frmScreenCapture>::reset();
@@ -95,7 +99,7 @@ void resetApplicationState()
     OcravoMod::resetScreenScan();
     MathsMod::resetState();
     NeridaMod::resetState();
-    userwordlists::lists.clear();
+    partnerservices::resetState();
     TranslationMod::resetState();
     GoogleAnalyticsMod::setEventPoster(nullptr);
     GoogleAnalyticsMod::resetState();

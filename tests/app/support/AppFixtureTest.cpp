@@ -8,7 +8,6 @@
 #include "core/GlobalMod.h"
 #include "mainwindow/SettingsLoading.h"
 #include "partner/NeridaMod.h"
-#include "partner/UserWordListsLeast.h"
 #include "partner/frmNeridaDictionary.h"
 #include "partner/frmNeridaSpellPrediction.h"
 #include "platform/apps/docapps/PagesApplication.h"
@@ -129,13 +128,6 @@ const Piece kPieces[] = {
         [] {
             SonwellMod::state().baseAddress = QStringLiteral("http://127.0.0.1:1");
             SonwellMod::state().maxStatusPolls = 1;
-        } },
-    { "the user word lists",
-        []() -> QString {
-            return QString::number(userwordlists::lists.size());
-        },
-        [] {
-            userwordlists::AddUserWordList(QStringLiteral("Colours"));
         } },
     { "the open-file dialog's answerer",
         []() -> QString {

@@ -1,0 +1,191 @@
+// Filling a user word list from a document: a Word document (its word/document.xml, read from
+// the archive with bounds on what is unpacked) or a text file (in the encoding its bytes show).
+// The text is lower-cased, stripped of punctuation and cut at white space; every word the
+// spell checker does not know and no list holds yet is added.
+#include "core/GlobalMod.h"
+#include "mainwindow/frmMain.h"
+#include "partner/NeridaMod.h"
+#include "platform/framework/Error.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/OpenFileDialog.h"
+#include "platform/framework/Scheduler.h"
+#include "platform/framework/Text.h"
+#include "platform/framework/TextStream.h"
+#include "platform/framework/XMLDocument.h"
+
+#include <QFile>
+
+#include <memory>
+#include <zip.h>
+
+namespace {
+
+struct ArchiveCloser
+{
+    void operator()(zip_t *z) const { zip_discard(z); }
+};
+struct EntryCloser
+{
+    void operator()(zip_file_t *f) const { zip_fclose(f); }
+};
+
+// The text of the paragraphs below node, one carriage return after each paragraph, a tab for
+// a tab and a line feed for a line break.
+void collectText(const fw::XMLNode &node, QString &out, int depth)
+{
+    if (depth > fw::XMLDocument::MaxDepth)
+        return;
+    for (fw::XMLNode child = node.FirstChild(); !child.isNull(); child = child.NextSibling()) {
+        if (child.Type() != fw::XMLNode::Types::Element)
+            continue;
+        const QString name = child.Name();
+        if (name == QStringLiteral("w:t")) {
+            out += child.Text();
+        } else if (name == QStringLiteral("w:tab")) {
+            out += u'\t';
+        } else if (name == QStringLiteral("w:br") || name == QStringLiteral("w:cr")) {
+            out += u'\n';
+        } else {
+            collectText(child, out, depth + 1);
+            if (name == QStringLiteral("w:p"))
+                out += u'\r';
+        }
+    }
+}
+
+}  // namespace
+
+namespace NeridaMod {
+
+QString ReadWordDocumentText(const fw::FolderItem &file, qint64 maxBytes)
+{
+    int error = 0;
+    std::unique_ptr<zip_t, ArchiveCloser> z(
+        zip_open(QFile::encodeName(file.NativePath()).constData(), ZIP_RDONLY, &error));
+    if (!z) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, error);
+        const QString why = QString::fromUtf8(zip_error_strerror(&e));
+        zip_error_fini(&e);
+        throw fw::UnsuitableFileError(
+            EINVAL, QStringLiteral("“%1” is no Word document: %2").arg(file.Name(), why));
+    }
+    std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen(z.get(), "word/document.xml", 0));
+    if (!entry)
+        throw fw::UnsuitableFileError(EINVAL,
+            QStringLiteral("“%1” is no Word document: it has no word/document.xml")
+                .arg(file.Name()));
+    // The size the archive states is not trusted: reading stops at the bound.
+    QByteArray bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        const zip_int64_t got = zip_fread(entry.get(), buffer, sizeof buffer);
+        if (got < 0)
+            throw fw::UnsuitableFileError(EINVAL,
+                QStringLiteral("“%1” cannot be unpacked: %2")
+                    .arg(file.Name(), QString::fromUtf8(zip_file_strerror(entry.get()))));
+        if (got == 0)
+            break;
+        if (bytes.size() + got > maxBytes)
+            throw fw::UnsuitableFileError(EFBIG,
+                QStringLiteral("The text of “%1” is larger than %2 bytes")
+                    .arg(file.Name())
+                    .arg(maxBytes));
+        bytes.append(buffer, qsizetype(got));
+    }
+    fw::XMLDocument doc;
+    doc.LoadXml(fw::decodeText(bytes, QStringLiteral("UTF-8"), file.Name()));
+    QString text;
+    if (!doc.DocumentElement().isNull())
+        collectText(doc.DocumentElement(), text, 1);
+    return text;
+}
+
+QString ReadWordListText(const fw::FolderItem &file)
+{
+    if (file.Name().endsWith(QStringLiteral(".docx"), Qt::CaseInsensitive))
+        return ReadWordDocumentText(file);
+    const std::optional<QString> encoding = GlobalMod::GetEncodingFromFile(file);
+    return fw::decodeText(fw::readFileBytes(file, maxWordListFileBytes),
+        encoding.value_or(QStringLiteral("UTF-8")), file.Name());
+}
+
+QStringList SplitImportedWords(const QString &text)
+{
+    frmMain &m = frmMain::shared();
+    QString cleaned = text.toLower();
+    cleaned.replace(u'\r', u' ');
+    cleaned = m.RemovePunctuation(cleaned, false);
+    // Any white space ends a word: text files end their lines with line feeds, and Word
+    // documents hold tabs and line breaks.
+    QStringList words;
+    QString current;
+    for (const QChar c : cleaned) {
+        if (c.isSpace()) {
+            if (!current.isEmpty())
+                words << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.isEmpty())
+        words << current;
+    return words;
+}
+
+void ImportWordList(const QString &listID)
+{
+    fw::guard("NeridaMod.ImportWordList", [&] {
+        frmMain &m = frmMain::shared();
+        const bool wasVisible = m.Visible();
+        m.Hide();
+        fw::OpenFileDialog dialog;
+        dialog.Filter = QStringLiteral("docx txt");
+        const fw::FolderItem file = dialog.ShowModal();
+        fw::doEventsFor(20);
+        if (wasVisible)
+            m.Show();
+        if (file.isNull())
+            return;
+
+        QString name;
+        if (listID.isEmpty()) {
+            const QString base = file.Name();
+            const qsizetype dot = base.lastIndexOf(u'.');
+            const QString plain = dot > 0 ? base.left(dot) : base;
+            name = plain;
+            if (m.DoesUserWordListExist(plain)) {
+                for (int n = 2; n <= 1000; ++n) {
+                    const QString numbered = plain + QStringLiteral(" [%1]").arg(n);
+                    if (!m.DoesUserWordListExist(numbered)) {
+                        name = numbered;
+                        break;
+                    }
+                }
+            }
+        }
+
+        // Read before a list is made, so that a file that cannot be read leaves none.
+        const QStringList words = SplitImportedWords(ReadWordListText(file));
+        QString target = listID;
+        if (listID.isEmpty()) {
+            target = m.AddUserWordList(name);
+            if (target.isEmpty())
+                return;
+            m.currentUserWordListID = target;
+        }
+        for (const QString &word : words) {
+            if (word.isEmpty() || m.IsWordCorrectlySpelled(word))
+                continue;
+            if (m.DoesUserWordListWordExist(target, word)
+                || m.DoesUserWordListWordExist(QStringLiteral("cat_none"), word))
+                continue;
+            m.AddUserWordListWord(target, word);
+        }
+        if (listID.isEmpty())
+            m.LoadUserWordsXML(false);
+    });
+}
+
+}  // namespace NeridaMod

@@ -1,0 +1,383 @@
+// The partner speller: its configuration property list (18 keys on creation, then the
+// dialect locations and options), the change signal on the session bus, the services inside
+// the spell checker that read it again, the shipped list of counties and municipalities, the
+// dialect selection sheet and the start-up wizard.
+#include "app/support/AppFixture.h"
+#include "checking/PartnerSpellingServices.h"
+#include "checking/SpellingMod.h"
+#include "core/GlobalMod.h"
+#include "mainwindow/frmMain.h"
+#include "partner/NeridaMod.h"
+#include "partner/frmNeridaDialectSelection.h"
+#include "partner/frmNeridaWizard.h"
+#include "platform/framework/Localization.h"
+#include "platform/framework/SpecialFolder.h"
+#include "platform/framework/WindowInstance.h"
+#include "platform/macos/NSSpellCheckerMBS.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
+#include "support/Screenshots.h"
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kChanged = QStringLiteral("WendrikConfigDidChangeNotification");
+
+class PartnerSpellerTest : public apptest::AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        // The partner edition is Norwegian.
+        fw::setInterfaceLanguage(QStringLiteral("nb"));
+        App::Options options;
+        options.edition = LectavoType::Nerida;
+        startApp(options);
+        main().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        main().loading = false;
+        GlobalMod::state().appLanguage = QStringLiteral("nb");
+        GlobalMod::QueryRowColours();  // as the launch does
+        frmNeridaDialectSelection::shownCount = 0;
+        frmNeridaDialectSelection::whileShown = [this](frmNeridaDialectSelection &w) {
+            shown << w.cmbCounty.SelectedRowText() + u'/' + w.cmbMunicipals.SelectedRowText();
+            if (act)
+                act(w);
+            else
+                w.btnCancel.Press();
+        };
+    }
+    void TearDown() override
+    {
+        frmNeridaDialectSelection::whileShown = nullptr;
+        fw::WindowInstance<frmNeridaWizard>::reset();
+        partnerservices::setBus(std::nullopt);
+        if (bus.state() != QProcess::NotRunning) {
+            QDBusConnection::disconnectFromBus(QStringLiteral("k38-private"));
+            bus.terminate();
+            bus.waitForFinished(3000);
+        }
+        AppTest::TearDown();
+    }
+    QString configPath() const
+    {
+        return fw::SpecialFolder::ApplicationData()
+                   .Child(QStringLiteral("group.com.vantrasoftware.vantra"))
+                   .NativePath()
+            + QStringLiteral(
+                "/Data/Library/Application Support/Korvan/Wendrik/WendrikConfig.plist");
+    }
+    macos::NSUserDefaultsMBS config() const { return macos::NSUserDefaultsMBS(configPath()); }
+    static int rowOf(fw::DesktopPopupMenu &menu, const QString &text)
+    {
+        for (int row = 0; row < menu.RowCount(); ++row) {
+            if (menu.RowTextAt(row) == text)
+                return row;
+        }
+        return -1;
+    }
+    // The user picks county and municipality, then presses OK.
+    void pick(const QString &county, const QString &municipality)
+    {
+        act = [county, municipality](frmNeridaDialectSelection &w) {
+            const int c = rowOf(w.cmbCounty, county);
+            ASSERT_GE(c, 0) << county.toStdString();
+            w.cmbCounty.chooseRow(c);
+            const int m = rowOf(w.cmbMunicipals, municipality);
+            ASSERT_GE(m, 0) << municipality.toStdString();
+            w.cmbMunicipals.chooseRow(m);
+            w.btnOK.Press();
+        };
+    }
+    // A private session bus for the case; false when dbus-daemon is missing.
+    bool startBus()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            return false;
+        bus.start(daemon,
+            { QStringLiteral("--session"), QStringLiteral("--nofork"),
+                QStringLiteral("--print-address=1") });
+        if (!bus.waitForStarted(5000) || !bus.waitForReadyRead(5000))
+            return false;
+        const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+        QDBusConnection connection
+            = QDBusConnection::connectToBus(address, QStringLiteral("k38-private"));
+        if (!connection.isConnected())
+            return false;
+        partnerservices::setBus(connection);
+        return true;
+    }
+
+    QStringList shown;
+    std::function<void(frmNeridaDialectSelection &)> act;
+    QProcess bus;
+};
+
+TEST_F(PartnerSpellerTest, TheFirstDialectCreatesTheConfigurationThenWritesItsLocation)
+{
+    frmMain &m = main();
+    ASSERT_FALSE(QFile::exists(configPath()));
+    pick(QStringLiteral("Nordland"), QStringLiteral("Bodø"));
+    m.chkCorrectDialect.setValue(true);
+    EXPECT_EQ(frmNeridaDialectSelection::shownCount, 1);
+    ASSERT_TRUE(QFile::exists(configPath())) << "in a fixed folder, found at every start";
+
+    const QVariantMap keys = config().dictionaryRepresentation();
+    EXPECT_EQ(keys.size(), 18);
+    const struct
+    {
+        const char *key;
+        QVariant value;
+    } expected[] = {
+        { "AllowWildcardsInPrediction", m.chkWildcardPrediction.Value() },
+        { "CompoundingStrategy", QStringLiteral("SUGGEST_COMPOUND") },
+        { "CorrectivePredictionMinPrefixLength", qint64(1) },
+        { "DialectSupportEnabled", true },
+        { "ExtendedSupportEnabled", true },
+        { "FrequencyFloor", qint64(0) },
+        { "FrequencySorted", true },
+        { "GeoLocalizationIdentifiers", QVariantList { QStringLiteral("Municipal_1804") } },
+        { "IgnoreIncorrectForms", false },
+        { "IgnoreSideForms", false },
+        { "IgnoreUserWords", false },
+        { "MaxNumberOfSuggestions", qint64(20) },
+        { "SpellingStrategy", QStringLiteral("RULES_THEN_BASIS") },
+        { "TypedWordFirst", true },
+        { "UseCorrectivePrediction", m.chkCorrectivePrediction.Value() },
+        { "UserWordFrequency", qint64(89) },
+        { "VisualErrorSupportEnabled", m.chkCorrectVisual.Value() },
+        { "VocabularyType", qint64(3) },
+    };
+    for (const auto &e : expected)
+        EXPECT_EQ(keys.value(QLatin1String(e.key)), e.value) << e.key;
+    EXPECT_TRUE(macos::NSUserDefaultsMBS::standardUserDefaults()->boolForKey(
+        QStringLiteral("SpellingStrategyUpdated")));
+    EXPECT_EQ(NeridaMod::state().postedNotifications, QStringList({ kChanged, kChanged }))
+        << "one for the creation, one for the addition";
+    EXPECT_EQ(partnerservices::state().reloads, 1) << "the services were restarted";
+    EXPECT_EQ(partnerservices::state().locations, QStringList { "Municipal_1804" });
+
+    // The same municipality again: nothing changes.
+    pick(QStringLiteral("Nordland"), QStringLiteral("Bodø"));
+    m.segAddRemoveDialect.PressSegment(0);
+    EXPECT_EQ(m.lstDialect.RowCount(), 1);
+    EXPECT_EQ(NeridaMod::state().postedNotifications.size(), 2);
+    EXPECT_EQ(partnerservices::state().reloads, 1);
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+}
+
+TEST_F(PartnerSpellerTest, AnExistingConfigurationGetsTheStrategyOnceAndIsNeverRecreated)
+{
+    QDir().mkpath(QFileInfo(configPath()).path());
+    {
+        macos::NSUserDefaultsMBS existing(configPath());
+        existing.setStringValue(QStringLiteral("SpellingStrategy"), QStringLiteral("BASIS"));
+        existing.setIntegerValue(QStringLiteral("MaxNumberOfSuggestions"), 5);
+        ASSERT_TRUE(existing.synchronize());
+    }
+    frmMain &m = main();
+    m.chkCorrectDialect.setValue(true);  // nothing picked: cancelled
+    m.lstDialect.AddRow(QStringList { QStringLiteral("Troms"), QStringLiteral("Tromsø") });
+    m.lstDialect.setRowTagAt(0, QStringLiteral("5501"));
+    NeridaMod::SaveDialectListSettings();
+    EXPECT_EQ(config().stringForKey(QStringLiteral("SpellingStrategy")), "RULES_THEN_BASIS");
+    EXPECT_EQ(config().integerForKey(QStringLiteral("MaxNumberOfSuggestions")), 5)
+        << "the user's file is not rewritten";
+    EXPECT_EQ(config().stringArrayForKey(QStringLiteral("GeoLocalizationIdentifiers")),
+        QStringList { "Municipal_5501" });
+    EXPECT_EQ(NeridaMod::state().postedNotifications, QStringList { kChanged });
+
+    config().setStringValue(QStringLiteral("SpellingStrategy"), QStringLiteral("BASIS"));
+    ASSERT_TRUE(config().synchronize());
+    NeridaMod::SaveDialectListSettings();
+    EXPECT_EQ(config().stringForKey(QStringLiteral("SpellingStrategy")), "BASIS")
+        << "once per user";
+    EXPECT_EQ(NeridaMod::state().postedNotifications.size(), 1);
+}
+
+TEST_F(PartnerSpellerTest, TheChangeSignalOnTheBusReloadsTheServices)
+{
+    if (!startBus())
+        GTEST_SKIP() << "no dbus-daemon";
+    partnerservices::listen();
+    EXPECT_EQ(partnerservices::state().reloads, 0);
+    NeridaMod::PostNeridaNotification(kChanged, QStringLiteral("no.korvan.WendrikConfig"));
+    EXPECT_TRUE(testsupport::pumpUntil([] {
+        return partnerservices::state().reloads == 1;
+    })) << "the services heard the signal";
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+}
+
+TEST_F(PartnerSpellerTest, TheServicesAcceptTheChosenDialectsWordsWhereAListShips)
+{
+    // A resources folder of the case's own with one dialect list.
+    const QString resources = path(QStringLiteral("Resources"));
+    QDir().mkpath(resources + QStringLiteral("/Spelling/Dialects"));
+    QFile list(resources + QStringLiteral("/Spelling/Dialects/Municipal_1804.txt"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("kvarsnakkelse\n  bodøsk \n\n");
+    list.close();
+    setEnv("LECTAVO_RESOURCES", resources);
+
+    frmMain &m = main();
+    m.chkCorrectDialect.setValue(true);
+    m.lstDialect.AddRow(QStringList { QStringLiteral("Nordland"), QStringLiteral("Bodø") });
+    m.lstDialect.setRowTagAt(0, QStringLiteral("1804"));
+    m.lstDialect.AddRow(QStringList { QStringLiteral("Troms"), QStringLiteral("Tromsø") });
+    m.lstDialect.setRowTagAt(1, QStringLiteral("5501"));  // no list ships for it
+    SpellingMod::SetupSpeller(false);
+    ASSERT_TRUE(SpellingMod::spellChecker);
+    EXPECT_NE(SpellingMod::spellChecker->checkWord(QStringLiteral("kvarsnakkelse")),
+        macos::SpellingVerdict::Correct);
+    NeridaMod::DialectListChanged();
+    EXPECT_EQ(partnerservices::state().dialectWords.size(), 2);
+    EXPECT_EQ(SpellingMod::spellChecker->checkWord(QStringLiteral("Kvarsnakkelse")),
+        macos::SpellingVerdict::Correct);
+    EXPECT_EQ(SpellingMod::spellChecker->checkWord(QStringLiteral("bodøsk")),
+        macos::SpellingVerdict::Correct);
+
+    // A spell checker made anew has them too; turning dialect correction off takes them away.
+    SpellingMod::SetupSpeller(true);
+    EXPECT_EQ(SpellingMod::spellChecker->checkWord(QStringLiteral("kvarsnakkelse")),
+        macos::SpellingVerdict::Correct);
+    m.chkCorrectDialect.setValue(false);
+    EXPECT_FALSE(config().boolForKey(QStringLiteral("DialectSupportEnabled")))
+        << "the box alone reaches the configuration";
+    EXPECT_NE(SpellingMod::spellChecker->checkWord(QStringLiteral("kvarsnakkelse")),
+        macos::SpellingVerdict::Correct);
+    m.chkCorrectDialect.setValue(true);
+    EXPECT_TRUE(config().boolForKey(QStringLiteral("DialectSupportEnabled")));
+    EXPECT_EQ(SpellingMod::spellChecker->checkWord(QStringLiteral("kvarsnakkelse")),
+        macos::SpellingVerdict::Correct);
+}
+
+TEST_F(PartnerSpellerTest, TheShippedListHoldsEveryCountyWithItsMunicipalities)
+{
+    const std::optional<QStringList> counties = NeridaMod::GetCounties();
+    ASSERT_TRUE(counties);
+    ASSERT_EQ(counties->size(), 15);
+    EXPECT_EQ(counties->first(), QStringLiteral("Oslo"));
+    const int nordland = int(counties->indexOf(QStringLiteral("Nordland")));
+    ASSERT_GE(nordland, 0);
+    const QStringList municipals = NeridaMod::GetMunicipals(nordland);
+    EXPECT_TRUE(municipals.contains(QStringLiteral("Bodø/1804")));
+    int all = 0;
+    for (int i = 0; i < counties->size(); ++i)
+        all += int(NeridaMod::GetMunicipals(i).size());
+    EXPECT_EQ(all, 357);
+    EXPECT_TRUE(NeridaMod::GetMunicipals(counties->size()).isEmpty());
+    EXPECT_TRUE(NeridaMod::GetMunicipals(-1).isEmpty());
+}
+
+TEST_F(PartnerSpellerTest, AListOfOurOwnIsReadAsItStands)
+{
+    const QString resources = path(QStringLiteral("Resources"));
+    QDir().mkpath(resources);
+    setEnv("LECTAVO_RESOURCES", resources);
+    EXPECT_FALSE(NeridaMod::GetCounties()) << "no list: no counties";
+    EXPECT_TRUE(NeridaMod::GetMunicipals(0).isEmpty());
+    EXPECT_TRUE(log().failures().isEmpty());
+
+    QFile file(resources + QStringLiteral("/VellGeoLocations.plist"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>
+<key>VellGeoLocations</key><array>
+<dict><key>County</key><string>  Nord Fylke </string><key>Municipals</key><array>
+<string>Alfa/100</string><string> Beta/200/extra </string><string>Gamma</string></array></dict>
+<dict><key>County</key><string>Tom</string><key>Municipals</key><array/></dict>
+<dict><key>Municipals</key><array/></dict>
+<dict><key>County</key><string>Never read</string></dict>
+</array></dict></plist>)");
+    file.close();
+    EXPECT_EQ(NeridaMod::GetCounties(), QStringList({ "Nord Fylke", "Tom" }))
+        << "trimmed, and ended at the entry without a name";
+    EXPECT_EQ(NeridaMod::GetMunicipals(0), QStringList({ "Alfa/100", "Beta/200/extra", "Gamma" }));
+    EXPECT_TRUE(NeridaMod::GetMunicipals(1).isEmpty());
+
+    // The sheet splits the entries: a third piece is dropped, an entry without an identifier
+    // is logged and ends the county's rows.
+    frmNeridaDialectSelection &w = fw::WindowInstance<frmNeridaDialectSelection>::get();
+    ASSERT_EQ(w.cmbCounty.RowCount(), 2);
+    ASSERT_EQ(w.cmbMunicipals.RowCount(), 3);
+    EXPECT_EQ(w.cmbMunicipals.RowTextAt(1), QStringLiteral("Beta"));
+    EXPECT_EQ(w.cmbMunicipals.RowTagAt(1).toString(), QStringLiteral("200"));
+    EXPECT_EQ(w.cmbMunicipals.SelectedRowIndex(), -1);
+    ASSERT_EQ(log().failures().size(), 1);
+    EXPECT_TRUE(log().failures()[0].startsWith(
+        QStringLiteral("frmNeridaDialectSelection.LoadMunicipals Error (")));
+    // OK with nothing chosen adds nothing.
+    w.btnOK.Press();
+    EXPECT_EQ(main().lstDialect.RowCount(), 0);
+    EXPECT_TRUE(NeridaMod::state().postedNotifications.isEmpty());
+}
+
+TEST_F(PartnerSpellerTest, PictureOfTheDialectSheet)
+{
+    frmNeridaDialectSelection &w = fw::WindowInstance<frmNeridaDialectSelection>::get();
+    EXPECT_EQ(w.Title(), QStringLiteral("Dialekt"));
+    EXPECT_EQ(w.cmbCounty.SelectedRowText(), QStringLiteral("Oslo"));
+    EXPECT_EQ(w.cmbMunicipals.SelectedRowText(), QStringLiteral("Oslo"));
+    w.cmbCounty.chooseRow(rowOf(w.cmbCounty, QStringLiteral("Vestland")));
+    EXPECT_EQ(w.cmbMunicipals.SelectedRowText(), QStringLiteral("Bergen")) << "the first one";
+    w.Show();
+    testsupport::writeScreenshot(w.widget(), QStringLiteral("DialectSelection.png"));
+    w.btnCancel.Press();
+    EXPECT_EQ(main().lstDialect.RowCount(), 0);
+}
+
+TEST_F(PartnerSpellerTest, TheWizardAddsAndRemovesDialectsByTheirIdentifier)
+{
+    frmMain &m = main();
+    app->mnuStartupWizard();
+    frmNeridaWizard *wizard = frmNeridaWizard::existing();
+    ASSERT_NE(wizard, nullptr);
+    app->mnuStartupWizard();
+    EXPECT_EQ(frmNeridaWizard::existing(), wizard) << "one wizard";
+    EXPECT_EQ(wizard->Title(), QStringLiteral("Velkommen til Nerida"));
+    clock().advance(200);
+    EXPECT_EQ(wizard->launchCount, 1);
+    clock().advance(1000);
+    EXPECT_EQ(wizard->launchCount, 1) << "once";
+
+    // Removing from the empty list: logged, nothing removed.
+    wizard->segAddRemoveDialect.PressSegment(1);
+    ASSERT_EQ(log().failures().size(), 1);
+
+    // The main window holds a dialect the wizard does not show.
+    m.lstDialect.AddRow(QStringList { QStringLiteral("Oslo"), QStringLiteral("Oslo") });
+    m.lstDialect.setRowTagAt(0, QStringLiteral("0301"));
+    pick(QStringLiteral("Troms"), QStringLiteral("Tromsø"));
+    wizard->segAddRemoveDialect.PressSegment(0);
+    pick(QStringLiteral("Finnmark"), QStringLiteral("Alta"));
+    wizard->segAddRemoveDialect.PressSegment(0);
+    ASSERT_EQ(wizard->lstDialect.RowCount(), 2);
+    ASSERT_EQ(m.lstDialect.RowCount(), 3);
+    wizard->chkCorrectDialect.setValue(true);
+
+    testsupport::writeScreenshot(wizard->widget(), QStringLiteral("StartupWizardWelcome.png"));
+    wizard->tpWizard.setSelectedPanelIndex(2);
+    testsupport::writeScreenshot(wizard->widget(), QStringLiteral("StartupWizard.png"));
+
+    wizard->lstDialect.setSelectedRowIndex(0);  // Tromsø, row 1 of the main window
+    wizard->segAddRemoveDialect.PressSegment(1);
+    ASSERT_EQ(m.lstDialect.RowCount(), 2);
+    EXPECT_EQ(m.lstDialect.RowTagAt(0).toString(), QStringLiteral("0301")) << "not by row number";
+    EXPECT_EQ(m.lstDialect.RowTagAt(1).toString(), QStringLiteral("5601"));
+    EXPECT_EQ(config().stringArrayForKey(QStringLiteral("GeoLocalizationIdentifiers")),
+        QStringList({ "Municipal_0301", "Municipal_5601" }));
+    EXPECT_TRUE(wizard->chkCorrectDialect.Value());
+    wizard->lstDialect.setSelectedRowIndex(0);
+    wizard->segAddRemoveDialect.PressSegment(1);
+    EXPECT_FALSE(wizard->chkCorrectDialect.Value()) << "its last row went";
+    EXPECT_EQ(m.lstDialect.RowCount(), 1);
+}
+
+}  // namespace
