@@ -27,6 +27,8 @@ frmMain::frmMain()
     connectSpellingListControls();
     // The Predict panel's dictionary commands, option reports and training.
     connectPredictionDictionaryControls();
+    // The Scan panel's result options and scan language.
+    connectOcrControls();
     buildLaunchSequence();
 }
 
