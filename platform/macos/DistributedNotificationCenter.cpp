@@ -99,6 +99,10 @@ bool DistributedNotificationCenter::addObserver(const QString &name, Handler han
             QString(), path, interfaceName, member, receiver_.get(), SLOT(received(QDBusMessage)));
         if (!connected_)
             return false;
+        // The bus may still be adding the match rule; one call answered on this connection
+        // means it has, so a notification posted from now on is delivered.
+        if (bus_.interface())
+            bus_.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus"));
     }
     handlers_.emplace_back(name, std::move(handler));
     return true;
