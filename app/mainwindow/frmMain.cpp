@@ -29,6 +29,8 @@ frmMain::frmMain()
     connectPredictionDictionaryControls();
     // The user word lists' page.
     connectUserWordControls();
+    // The Scan panel's result options and scan language.
+    connectOcrControls();
     buildLaunchSequence();
 }
 

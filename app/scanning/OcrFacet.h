@@ -1,5 +1,5 @@
-// The OCR application and maths speech's part of the main window. Nothing stored here yet; its
-// methods come with the bridge.
+// The OCR application's part of the main window: the scan options of the settings pane (the
+// result options and the scan-language pop-up). Main thread only.
 #pragma once
 
 class frmMain;
@@ -7,14 +7,21 @@ class frmMain;
 class OcrFacet
 {
 public:
-    // Selects the profile's scan language ("scanlanguage" of the profile, else the first
-    // row) among the rows of the scan-language pop-up, when that row exists, and records it in
-    // OcravoMod. Never raises.
+    // Fills the scan-language pop-up from "OCRLanguageTranslations.xml" of the resources
+    // (names in the interface language, row n the OCR application's language n) and selects
+    // the profile's language (its "scanlanguage", else the profile language's default),
+    // recording it in OcravoMod. Never raises.
     void AddScanLanguages();
+    // Greys the result options while "View result" is unticked.
+    void chkViewResult_ValueChanged();
+    // Passes the chosen scan language to the OCR application's preferences and to the next
+    // request; nothing while the start-up loads.
+    void cboOmnipageLanguage_SelectionChanged();
 
 protected:
     OcrFacet() = default;
     ~OcrFacet() = default;
+    void connectOcrControls();
 
 private:
     frmMain &self();

@@ -1,6 +1,7 @@
 // Documents given on the command line reach the program as opened documents, after the
 // start-up, as a desktop program started with file arguments receives them.
 #include "ShellTestSupport.h"
+#include "platform/framework/SpecialFolder.h"
 #include "platform/macos/Workspace.h"
 
 #include <QFile>
@@ -56,7 +57,8 @@ TEST_F(CommandLineDocumentsTest, FilesAreTakenFromPathsAndFileUrlsAndOptionsAreS
 
 TEST_F(CommandLineDocumentsTest, TheyWaitForTheStartUpAndAreThenScanned)
 {
-    QDir().mkpath(path("Applications/Ocravo.app"));
+    QDir().mkpath(
+        fw::SpecialFolder::SharedApplicationData().NativePath() + "/Vantra Software/Ocravo.app");
     GlobalMod::state().applicationsDirectory = fw::FolderItem(path("Applications"));
     GlobalMod::state().appID = QStringLiteral("com.vantrasoftware.Lectavo");
     App::Options options;

@@ -1,5 +1,6 @@
 // The menu bar as built and as the start-up leaves it per edition, and the handler of each item.
 #include "ShellTestSupport.h"
+#include "platform/framework/SpecialFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +121,8 @@ TEST_P(MenuAfterLaunchTest, TheStartUpSetsTheEditionsItems)
     const EditionCase &c = GetParam();
     if (c.ocr) {
         const QString apps = path("Applications");
-        QDir().mkpath(apps + "/Ocravo.app");
+        QDir().mkpath(fw::SpecialFolder::SharedApplicationData().NativePath()
+            + "/Vantra Software/Ocravo.app");
         GlobalMod::state().applicationsDirectory = fw::FolderItem(apps);
     }
     start(c.edition);

@@ -1,6 +1,7 @@
 // Documents opened with the program, and the switch between light and dark appearance.
 #include "ShellTestSupport.h"
 #include "platform/framework/Appearance.h"
+#include "platform/framework/SpecialFolder.h"
 #include "platform/macos/Workspace.h"
 
 #include <QUrl>
@@ -22,7 +23,8 @@ protected:
     void installOcr()
     {
         const QString apps = path("Applications");
-        QDir().mkpath(apps + "/Ocravo.app");
+        QDir().mkpath(fw::SpecialFolder::SharedApplicationData().NativePath()
+            + "/Vantra Software/Ocravo.app");
         GlobalMod::state().applicationsDirectory = fw::FolderItem(apps);
     }
     fw::FolderItem document(const QString &name) { return fw::FolderItem(path(name)); }

@@ -1,0 +1,275 @@
+#include "scanning/MyNSNotificationObserverMBS.h"
+
+#include "core/App.h"
+#include "core/GlobalMod.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Error.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/Process.h"
+#include "platform/framework/Text.h"
+#include "platform/framework/TextStream.h"
+#include "platform/macos/Workspace.h"
+
+#include <QFileInfo>
+#include <QUrl>
+#include <QtEndian>
+
+#include <sys/stat.h>
+
+const QString MyNSNotificationObserverMBS::ocravoBusName
+    = QStringLiteral("com.vantrasoftware.Ocravo");
+const QString MyNSNotificationObserverMBS::lectavoBusName
+    = QStringLiteral("com.vantrasoftware.Lectavo");
+
+namespace {
+
+const QString readyName = QStringLiteral("com.vantrasoftware.Ocravo.ReadyToScan");
+const QString screenCompleteName
+    = QStringLiteral("com.vantrasoftware.Ocravo.ScanFromScreenComplete");
+const QString fileCompleteName = QStringLiteral("com.vantrasoftware.Ocravo.ScanFromFileComplete");
+const QString outputKey = QStringLiteral("com.vantrasoftware.Ocravo.OutputFilePath");
+const QString inputKey = QStringLiteral("com.vantrasoftware.Ocravo.InputFilePath");
+const QString xmlKey = QStringLiteral("com.vantrasoftware.Ocravo.OutputXMLFilePath");
+
+// A word-position file is a few kilobytes per line of text; more is no answer of ours.
+constexpr qint64 maxResultBytes = qint64(16) << 20;
+
+// A result file of a screen scan: a regular file (no link) directly in the private scan
+// folder. Anything else named in a notification is no file of this scan.
+fw::FolderItem scanResultFile(const QVariantMap &userInfo, const QString &key)
+{
+    const QString path = userInfo.value(key).toString();
+    if (path.isEmpty())
+        return {};
+    struct stat st
+    { };
+    const QByteArray native = QFile::encodeName(path);
+    if (::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    const QFileInfo info(path);
+    const QString folder = OcravoMod::scanFolder().NativePath();
+    if (folder.isEmpty() || QFileInfo(info.absolutePath()).canonicalFilePath() != folder) {
+        GlobalMod::DebugPrint(QStringLiteral("A scan result outside the scan folder is ignored."));
+        return {};
+    }
+    return fw::FolderItem(info.absoluteFilePath());
+}
+
+QString decodeUtf16LittleEndian(QByteArray bytes)
+{
+    if (bytes.size() % 2 != 0)
+        bytes.chop(1);
+    QString text(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2);
+    for (QChar &c : text)
+        c = QChar(qFromLittleEndian(c.unicode()));
+    // A byte-order mark is not part of the document.
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+// The picture at its size in points: a capture from a display of scale s > 1 is drawn at
+// pixels / s, with the full capture as its high-resolution bitmap.
+fw::Picture screenPicture(const fw::FolderItem &file, double scale)
+{
+    fw::Picture opened = fw::Picture::Open(file.NativePath());
+    if (scale <= 1.0)
+        return opened;
+    QImage full = opened.image();
+    const int width = int(full.width() / scale);
+    const int height = int(full.height() / scale);
+    QImage small = full.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    small.setDevicePixelRatio(1.0);
+    full.setDevicePixelRatio(scale);
+    return fw::Picture::fromRepresentations({ small, full });
+}
+
+bool isResultDocument(const QString &path)
+{
+    struct stat st
+    { };
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const QString extension = QFileInfo(path).suffix();
+    for (const char *known : { "txt", "rtf", "docx", "pdf" }) {
+        if (fw::textEquals(extension, QString::fromLatin1(known)))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+MyNSNotificationObserverMBS::MyNSNotificationObserverMBS()
+    : centre_(std::make_unique<macos::DistributedNotificationCenter>())
+{ }
+
+MyNSNotificationObserverMBS::~MyNSNotificationObserverMBS() = default;
+
+bool MyNSNotificationObserverMBS::listen()
+{
+    bool ok = true;
+    for (const QString &name : { readyName, screenCompleteName, fileCompleteName }) {
+        ok = centre_->addObserver(name, [this](const macos::DistributedNotification &n) {
+            GotNotification(n.name, n.userInfo, n.sender);
+        }) && ok;
+    }
+    if (!ok) {
+        // Like the accessibility bus: a desktop without a session bus is no failure of the
+        // program, but scans cannot be answered there.
+        GlobalMod::DebugPrint(
+            QStringLiteral("The OCR application cannot be reached: there is no session bus."));
+        return false;
+    }
+    // The OCR application takes requests only from this name's owner.
+    if (!centre_->registerName(lectavoBusName))
+        GlobalMod::DebugPrint(QStringLiteral("The bus name ") + lectavoBusName
+            + QStringLiteral(" is taken: the OCR application will not answer this program."));
+    return true;
+}
+
+void MyNSNotificationObserverMBS::clearRequest()
+{
+    documentType = OcravoMod::DocumentTypes::Txt;
+    inputFilePath.clear();
+    outputFilePath.clear();
+    scanType = OcravoMod::ScanTypes::Screen;
+    openAfterScan = false;
+    openInDefaultApp = false;
+}
+
+void MyNSNotificationObserverMBS::GotNotification(
+    const QString &name, const QVariantMap &userInfo, const QString &sender)
+{
+    fw::guard("MyNSNotificationObserverMBS.GotNotification", [&] {
+        GlobalMod::DebugPrint(QStringLiteral("Notification name: ") + name);
+        OcravoMod::State &s = OcravoMod::state();
+        if (!name.contains(QStringLiteral("com.vantrasoftware.Ocravo"), Qt::CaseInsensitive)
+            || !s.waitingForOcravo)
+            return;
+        // Only the OCR application itself answers a request: any other connection on the bus
+        // could name files for the program to read, delete or open.
+        const QString owner = centre_->ownerOf(ocravoBusName);
+        if (sender.isEmpty() || owner != sender) {
+            GlobalMod::DebugPrint(
+                QStringLiteral("A notification not from the OCR application is ignored."));
+            return;
+        }
+        if (fw::textEquals(name, readyName))
+            postRequest();
+        else if (fw::textEquals(name, screenCompleteName))
+            screenComplete(userInfo);
+        else if (fw::textEquals(name, fileCompleteName))
+            fileComplete(userInfo);
+    });
+}
+
+void MyNSNotificationObserverMBS::postRequest()
+{
+    const OcravoMod::State &s = OcravoMod::state();
+    QVariantMap info;
+    info.insert(QStringLiteral("com.vantrasoftware.Lectavo.InputFilePath"), inputFilePath);
+    info.insert(QStringLiteral("com.vantrasoftware.Lectavo.OutputFilePath"), outputFilePath);
+    info.insert(QStringLiteral("com.vantrasoftware.Lectavo.FileType"),
+        qlonglong(static_cast<std::int64_t>(documentType)));
+    info.insert(QStringLiteral("com.vantrasoftware.Lectavo.ScanLanguage"),
+        qlonglong(s.selectedLanguageIndex));
+    info.insert(QStringLiteral("com.vantrasoftware.Lectavo.Silent"), s.silentScan);
+    info.insert(
+        QStringLiteral("com.vantrasoftware.Lectavo.WindowTitle"), GlobalMod::state().appTitle);
+    QString request;
+    switch (scanType) {
+    case OcravoMod::ScanTypes::Screen:
+        request = QStringLiteral("com.vantrasoftware.Lectavo.ScanFromScreen");
+        break;
+    case OcravoMod::ScanTypes::File:
+        request = documentType == OcravoMod::DocumentTypes::Pdf
+            ? QStringLiteral("com.vantrasoftware.Lectavo.ScanFromFileToPDFFile")
+            : QStringLiteral("com.vantrasoftware.Lectavo.ScanFromFileToTextFile");
+        break;
+    case OcravoMod::ScanTypes::Paper:
+        request = QStringLiteral("com.vantrasoftware.Lectavo.ScanFromPaper");
+        break;
+    }
+    if (request.isEmpty())
+        return;
+    centre_->postNotificationName(request, QString(), info, true);
+}
+
+void MyNSNotificationObserverMBS::screenComplete(const QVariantMap &userInfo)
+{
+    OcravoMod::State &s = OcravoMod::state();
+    s.waitingForOcravo = false;
+    if (userInfo.isEmpty())
+        return;
+    const fw::FolderItem textFile = scanResultFile(userInfo, outputKey);
+    const fw::FolderItem pictureFile = scanResultFile(userInfo, inputKey);
+    const fw::FolderItem xmlFile = scanResultFile(userInfo, xmlKey);
+
+    QString text;
+    try {
+        if (!textFile.isNull() && textFile.Exists())
+            text = QString::fromUtf8(fw::readFileBytes(textFile, maxResultBytes));
+    } catch (const fw::Error &) {
+        GlobalMod::DebugPrint(QStringLiteral("Error accessing file."));
+    }
+    s.ssrText = text;
+
+    // A completion without a picture or word positions must not leave the previous scan's
+    // behind: its boxes would be drawn over another picture.
+    s.ssrImage = fw::Picture();
+    if (!pictureFile.isNull() && pictureFile.Exists())
+        s.ssrImage = screenPicture(pictureFile, s.screenScale);
+
+    QString xml;
+    try {
+        if (!xmlFile.isNull() && xmlFile.Exists())
+            xml = decodeUtf16LittleEndian(fw::readFileBytes(xmlFile, maxResultBytes));
+    } catch (const fw::Error &) {
+        GlobalMod::DebugPrint(QStringLiteral("Error accessing XML file."));
+    }
+    s.ssrXMLCoordinates.reset();
+    if (!xml.isEmpty()) {
+        const qsizetype at
+            = xml.indexOf(QStringLiteral("encoding=\"UTF-16\""), 0, Qt::CaseInsensitive);
+        if (at >= 0)
+            xml.replace(at, 16, QStringLiteral("encoding=\"UTF-8\""));
+        s.ssrXMLCoordinates = std::make_shared<fw::XMLDocument>(xml);
+    }
+
+    s.haveScannedFromScreen = true;
+    App::shared().ScanFromScreenTextReceived(text);
+
+    for (const fw::FolderItem &f : { textFile, pictureFile, xmlFile }) {
+        if (!f.isNull() && f.Exists())
+            f.Remove();
+    }
+}
+
+void MyNSNotificationObserverMBS::fileComplete(const QVariantMap &userInfo)
+{
+    OcravoMod::State &s = OcravoMod::state();
+    s.waitingForOcravo = false;
+    if (!openAfterScan || userInfo.isEmpty())
+        return;
+    const QString path = userInfo.value(outputKey).toString();
+    if (path.isEmpty())
+        return;
+    const QFileInfo info(path);
+    s.scanFileOutputDirectory = fw::FolderItem(info.absolutePath());
+    s.lastSavedFileType = OcravoMod::GetDocumentTypeFromText(info.suffix());
+    // Only a document of the four result kinds is opened: the desktop would run a program or
+    // a launcher handed to it under another name.
+    if (!isResultDocument(path))
+        return;
+    const bool pdf = s.lastSavedFileType == OcravoMod::DocumentTypes::Pdf;
+    if (!pdf || openInDefaultApp) {
+        macos::Workspace::openURL(QUrl::fromLocalFile(info.absoluteFilePath()).toString());
+        return;
+    }
+    const fw::FolderItem folivo = App::shared().mainWindow().folivoFile;
+    if (folivo.isNull() || !folivo.Exists())
+        return;
+    fw::Process::StartDetached(
+        macos::Workspace::bundleExecutable(folivo).NativePath(), { info.absoluteFilePath() });
+}

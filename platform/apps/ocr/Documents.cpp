@@ -1,0 +1,338 @@
+#include "Documents.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QSaveFile>
+
+#include <leptonica/allheaders.h>
+#include <memory>
+#include <poppler/cpp/poppler-document.h>
+#include <poppler/cpp/poppler-page-renderer.h>
+#include <poppler/cpp/poppler-page.h>
+#include <sane/sane.h>
+#include <sane/saneopts.h>
+#include <tesseract/baseapi.h>
+#include <tesseract/renderer.h>
+#include <zip.h>
+
+namespace ocr {
+
+namespace {
+
+QImage fromPix(Pix *source)
+{
+    Pix *pix = pixConvertTo32(source);
+    if (!pix)
+        return {};
+    const int w = int(pixGetWidth(pix)), h = int(pixGetHeight(pix));
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        const l_uint32 *line = pixGetData(pix) + y * pixGetWpl(pix);
+        auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            l_int32 r = 0, g = 0, b = 0;
+            extractRGBValues(line[x], &r, &g, &b);
+            out[x] = qRgb(r, g, b);
+        }
+    }
+    const int xres = pixGetXRes(source);
+    if (xres > 0) {
+        image.setDotsPerMeterX(int(xres / 0.0254));
+        image.setDotsPerMeterY(int(xres / 0.0254));
+    }
+    pixDestroy(&pix);
+    return image;
+}
+
+QImage readPdf(const QString &path)
+{
+    const std::unique_ptr<poppler::document> doc(
+        poppler::document::load_from_file(QFile::encodeName(path).toStdString()));
+    if (!doc || doc->is_locked() || doc->pages() < 1)
+        return {};
+    const std::unique_ptr<poppler::page> page(doc->create_page(0));
+    if (!page)
+        return {};
+    poppler::page_renderer renderer;
+    renderer.set_render_hints(poppler::page_renderer::text_antialiasing);
+    const poppler::image rendered = renderer.render_page(page.get(), 300, 300);
+    if (!rendered.is_valid() || rendered.format() != poppler::image::format_argb32)
+        return {};
+    QImage image(reinterpret_cast<const uchar *>(rendered.const_data()), rendered.width(),
+        rendered.height(), rendered.bytes_per_row(), QImage::Format_ARGB32);
+    QImage copy = image.convertToFormat(QImage::Format_RGB32);
+    copy.setDotsPerMeterX(int(300 / 0.0254));
+    copy.setDotsPerMeterY(int(300 / 0.0254));
+    return copy;
+}
+
+bool isPdf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(5) == "%PDF-";
+}
+
+QString rtfText(const QString &text)
+{
+    QString out = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\\f0\\fs24 ");
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}'))
+            out += QLatin1Char('\\') + QString(c);
+        else if (c == QLatin1Char('\n'))
+            out += QStringLiteral("\\par\n");
+        else if (c == QLatin1Char('\r'))
+            continue;
+        else if (c.unicode() < 128)
+            out += c;
+        else
+            out += QStringLiteral("\\u%1?").arg(qint16(c.unicode()));
+    }
+    out += QStringLiteral("}\n");
+    return out;
+}
+
+QString xmlEscaped(QString t)
+{
+    t.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+    t.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    t.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    return t;
+}
+
+bool addEntry(zip_t *archive, const char *name, const QByteArray &bytes)
+{
+    // libzip frees the copy when the archive is written.
+    void *copy = malloc(size_t(bytes.size()));
+    if (!copy)
+        return false;
+    memcpy(copy, bytes.constData(), size_t(bytes.size()));
+    zip_source_t *source = zip_source_buffer(archive, copy, zip_uint64_t(bytes.size()), 1);
+    if (!source) {
+        free(copy);
+        return false;
+    }
+    if (zip_file_add(archive, name, source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+        zip_source_free(source);
+        return false;
+    }
+    return true;
+}
+
+bool writeDocx(const QString &path, const QString &text)
+{
+    QByteArray body;
+    for (const QString &paragraph : text.split(QStringLiteral("\r\n")))
+        body += "<w:p><w:r><w:t xml:space=\"preserve\">" + xmlEscaped(paragraph).toUtf8()
+            + "</w:t></w:r></w:p>";
+    const QByteArray document
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+          "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+          "<w:body>"
+        + body + "</w:body></w:document>";
+    const QByteArray types
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+          "<Default Extension=\"rels\" "
+          "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+          "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+          "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
+    const QByteArray rels
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+          "2006/relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>";
+    const QString temporary = path + QStringLiteral(".part");
+    QFile::remove(temporary);
+    int status = 0;
+    zip_t *archive
+        = zip_open(QFile::encodeName(temporary).constData(), ZIP_CREATE | ZIP_EXCL, &status);
+    if (!archive)
+        return false;
+    const bool ok = addEntry(archive, "[Content_Types].xml", types)
+        && addEntry(archive, "_rels/.rels", rels)
+        && addEntry(archive, "word/document.xml", document);
+    if (!ok) {
+        zip_discard(archive);
+        return false;
+    }
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        QFile::remove(temporary);
+        return false;
+    }
+    QFile::remove(path);
+    return QFile::rename(temporary, path);
+}
+
+bool writePdf(const QString &base, const QImage &picture, const QString &language, double dpi)
+{
+    // Tesseract's renderer lays the recognised text under the picture, so the PDF reads as
+    // the page and can be searched and read aloud.
+    const QString png = base + QStringLiteral(".page.png");
+    QImage page = picture;
+    page.setDotsPerMeterX(int(dpi / 0.0254));
+    page.setDotsPerMeterY(int(dpi / 0.0254));
+    if (!page.save(png, "PNG"))
+        return false;
+    tesseract::TessBaseAPI api;
+    bool ok = api.Init(nullptr, language.toLatin1().constData(), tesseract::OEM_LSTM_ONLY) == 0;
+    if (ok) {
+        const char *data = api.GetDatapath();
+        tesseract::TessPDFRenderer renderer(QFile::encodeName(base).constData(), data, false);
+        ok = api.ProcessPages(QFile::encodeName(png).constData(), nullptr, 0, &renderer);
+    }
+    QFile::remove(png);
+    return ok;
+}
+
+}  // namespace
+
+QString extensionOf(int type)
+{
+    switch (type) {
+    case 0:
+        return QStringLiteral("txt");
+    case 1:
+        return QStringLiteral("rtf");
+    case 2:
+        return QStringLiteral("docx");
+    default:
+        return QStringLiteral("pdf");
+    }
+}
+
+QImage readInput(const QString &path)
+{
+    if (isPdf(path))
+        return readPdf(path);
+    QImageReader reader(path);
+    QImage image = reader.read();
+    if (!image.isNull())
+        return image;
+    // TIFF and what Qt has no reader for here.
+    Pix *pix = pixRead(QFile::encodeName(path).constData());
+    if (!pix)
+        return {};
+    image = fromPix(pix);
+    pixDestroy(&pix);
+    return image;
+}
+
+QImage scanPage(const QString &device, QString *error)
+{
+    SANE_Int version = 0;
+    if (sane_init(&version, nullptr) != SANE_STATUS_GOOD) {
+        *error = QStringLiteral("SANE does not start");
+        return {};
+    }
+    struct Exit
+    {
+        ~Exit() { sane_exit(); }
+    } exit;
+    QByteArray name = device.toUtf8();
+    if (name.isEmpty())
+        name = qgetenv("OCRAVO_SCANNER");
+    if (name.isEmpty()) {
+        const SANE_Device **devices = nullptr;
+        if (sane_get_devices(&devices, SANE_TRUE) != SANE_STATUS_GOOD || !devices || !devices[0]) {
+            *error = QStringLiteral("No scanner was found");
+            return {};
+        }
+        name = devices[0]->name;
+    }
+    SANE_Handle handle = nullptr;
+    if (sane_open(name.constData(), &handle) != SANE_STATUS_GOOD) {
+        *error = QStringLiteral("The scanner %1 does not answer").arg(QString::fromUtf8(name));
+        return {};
+    }
+    struct Close
+    {
+        SANE_Handle h;
+        ~Close() { sane_close(h); }
+    } close { handle };
+    int dpi = 0;
+    for (SANE_Int i = 1;; ++i) {
+        const SANE_Option_Descriptor *o = sane_get_option_descriptor(handle, i);
+        if (!o)
+            break;
+        if (o->name && QByteArray(o->name) == SANE_NAME_SCAN_RESOLUTION && o->type == SANE_TYPE_INT
+            && SANE_OPTION_IS_SETTABLE(o->cap)) {
+            SANE_Int value = 300;
+            SANE_Int info = 0;
+            sane_control_option(handle, i, SANE_ACTION_SET_VALUE, &value, &info);
+            sane_control_option(handle, i, SANE_ACTION_GET_VALUE, &value, &info);
+            dpi = value;
+        }
+    }
+    if (sane_start(handle) != SANE_STATUS_GOOD) {
+        *error = QStringLiteral("The scanner does not start");
+        return {};
+    }
+    SANE_Parameters p {};
+    if (sane_get_parameters(handle, &p) != SANE_STATUS_GOOD || p.depth != 8
+        || (p.format != SANE_FRAME_GRAY && p.format != SANE_FRAME_RGB)) {
+        sane_cancel(handle);
+        *error = QStringLiteral("The scanner's page is of a kind this application does not read");
+        return {};
+    }
+    QByteArray bytes;
+    SANE_Byte buffer[65536];
+    for (;;) {
+        SANE_Int got = 0;
+        const SANE_Status status = sane_read(handle, buffer, sizeof buffer, &got);
+        if (status == SANE_STATUS_EOF)
+            break;
+        if (status != SANE_STATUS_GOOD) {
+            sane_cancel(handle);
+            *error = QStringLiteral("The scan stopped");
+            return {};
+        }
+        bytes.append(reinterpret_cast<const char *>(buffer), got);
+    }
+    sane_cancel(handle);
+    const int width = p.pixels_per_line;
+    const int lines = int(bytes.size() / p.bytes_per_line);
+    QImage image(width, lines,
+        p.format == SANE_FRAME_GRAY ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    for (int y = 0; y < lines; ++y)
+        memcpy(image.scanLine(y), bytes.constData() + qsizetype(y) * p.bytes_per_line,
+            size_t(p.format == SANE_FRAME_GRAY ? width : 3 * width));
+    if (dpi > 0) {
+        image.setDotsPerMeterX(int(dpi / 0.0254));
+        image.setDotsPerMeterY(int(dpi / 0.0254));
+    }
+    return image;
+}
+
+QString writeResult(const QString &base, int type, const QImage &picture, const Recognised &r,
+    const QString &language, QString *error)
+{
+    const QString path = base + QLatin1Char('.') + extensionOf(type);
+    const QString text = plainText(r);
+    bool ok = false;
+    switch (type) {
+    case 0:
+    case 1: {
+        QSaveFile file(path);
+        ok = file.open(QIODevice::WriteOnly)
+            && file.write(type == 0 ? text.toUtf8() : rtfText(text).toLatin1()) >= 0
+            && file.commit();
+        break;
+    }
+    case 2:
+        ok = writeDocx(path, text);
+        break;
+    default:
+        ok = writePdf(base, picture, language, r.dpi);
+        break;
+    }
+    if (!ok) {
+        *error = QStringLiteral("Cannot write %1").arg(path);
+        return {};
+    }
+    return path;
+}
+
+}  // namespace ocr

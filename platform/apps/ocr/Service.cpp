@@ -1,0 +1,192 @@
+#include "Service.h"
+
+#include "Documents.h"
+#include "Recognition.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ocr {
+
+const QString Service::busName = QStringLiteral("com.vantrasoftware.Ocravo");
+const QString Service::programBusName = QStringLiteral("com.vantrasoftware.Lectavo");
+
+namespace {
+
+const QString prefix = QStringLiteral("com.vantrasoftware.Lectavo.");
+const QString screenRequest = prefix + QStringLiteral("ScanFromScreen");
+const QString pdfRequest = prefix + QStringLiteral("ScanFromFileToPDFFile");
+const QString textRequest = prefix + QStringLiteral("ScanFromFileToTextFile");
+const QString paperRequest = prefix + QStringLiteral("ScanFromPaper");
+
+QString language(const QVariantMap &info)
+{
+    return tesseractLanguage(info.value(prefix + QStringLiteral("ScanLanguage")).toLongLong());
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+}
+
+}  // namespace
+
+bool isPrivateFolder(const QString &folder)
+{
+    struct stat st
+    { };
+    return ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+        && st.st_uid == ::getuid() && (st.st_mode & 0077) == 0;
+}
+
+Service::Service(QDBusConnection bus)
+    : centre_(std::make_unique<macos::DistributedNotificationCenter>(std::move(bus)))
+{ }
+
+bool Service::start(QString *error)
+{
+    if (!centre_->bus().isConnected()) {
+        *error = QStringLiteral("There is no session bus");
+        return false;
+    }
+    if (!centre_->registerName(busName)) {
+        *error = QStringLiteral("The OCR application is running already");
+        return false;
+    }
+    for (const QString &name : { screenRequest, pdfRequest, textRequest, paperRequest }) {
+        centre_->addObserver(name, [this](const macos::DistributedNotification &n) {
+            handle(n.name, n.userInfo, n.sender);
+        });
+    }
+    return true;
+}
+
+void Service::announceReady()
+{
+    centre_->postNotificationName(
+        QStringLiteral("com.vantrasoftware.Ocravo.ReadyToScan"), QString(), {}, true);
+}
+
+void Service::fail(const QString &message)
+{
+    std::fprintf(stderr, "Ocravo: %s\n", qPrintable(message));
+}
+
+void Service::handle(const QString &name, const QVariantMap &userInfo, const QString &sender)
+{
+    // Requests name files to read and write: only the program itself may ask.
+    const QString owner = centre_->ownerOf(programBusName);
+    if (sender.isEmpty() || sender != owner) {
+        fail(QStringLiteral("A request not from the program is ignored"));
+        return;
+    }
+    try {
+        if (name.compare(screenRequest, Qt::CaseInsensitive) == 0)
+            screen(userInfo);
+        else if (name.compare(pdfRequest, Qt::CaseInsensitive) == 0)
+            file(userInfo, 3);
+        else if (name.compare(textRequest, Qt::CaseInsensitive) == 0)
+            file(userInfo, userInfo.value(prefix + QStringLiteral("FileType")).toInt());
+        else if (name.compare(paperRequest, Qt::CaseInsensitive) == 0)
+            paper(userInfo);
+    } catch (const std::exception &e) {
+        fail(QString::fromUtf8(e.what()));
+    }
+}
+
+void Service::screen(const QVariantMap &info)
+{
+    const QString input = info.value(prefix + QStringLiteral("InputFilePath")).toString();
+    const QFileInfo picture(input);
+    // The results go beside the capture, which must lie in a folder no one else can reach.
+    if (input.isEmpty() || !picture.isFile() || !isPrivateFolder(picture.absolutePath())) {
+        fail(QStringLiteral("The capture is not in a private folder"));
+        return;
+    }
+    const QImage image = readInput(input);
+    if (image.isNull()) {
+        fail(QStringLiteral("The capture cannot be read"));
+        return;
+    }
+    const Recognised r = recognise(image, language(info), pictureDpi(image, 150));
+    lastRecognitionMs_ = r.recognitionMs;
+    const QString base = picture.absolutePath() + QLatin1Char('/') + picture.completeBaseName();
+    const QString textPath = base + QStringLiteral(".txt");
+    const QString xmlPath = base + QStringLiteral(".xml");
+    if (!writeBytes(textPath, plainText(r).toUtf8())
+        || !writeBytes(xmlPath, utf16LittleEndian(positionsXml(r)))) {
+        fail(QStringLiteral("The results cannot be written"));
+        return;
+    }
+    QVariantMap done;
+    done.insert(QStringLiteral("com.vantrasoftware.Ocravo.OutputFilePath"), textPath);
+    done.insert(
+        QStringLiteral("com.vantrasoftware.Ocravo.InputFilePath"), picture.absoluteFilePath());
+    done.insert(QStringLiteral("com.vantrasoftware.Ocravo.OutputXMLFilePath"), xmlPath);
+    centre_->postNotificationName(
+        QStringLiteral("com.vantrasoftware.Ocravo.ScanFromScreenComplete"), QString(), done, true);
+}
+
+void Service::file(const QVariantMap &info, int type)
+{
+    const QString input = info.value(prefix + QStringLiteral("InputFilePath")).toString();
+    const QString output = info.value(prefix + QStringLiteral("OutputFilePath")).toString();
+    if (input.isEmpty() || output.isEmpty()) {
+        fail(QStringLiteral("A file request without its files"));
+        return;
+    }
+    const QImage image = readInput(input);
+    if (image.isNull()) {
+        fail(QStringLiteral("The file cannot be read as a picture or PDF"));
+        return;
+    }
+    const QString lang = language(info);
+    const Recognised r = recognise(image, lang, pictureDpi(image, 300));
+    lastRecognitionMs_ = r.recognitionMs;
+    QString error;
+    const QString written = writeResult(output, type, image, r, lang, &error);
+    if (written.isEmpty()) {
+        fail(error);
+        return;
+    }
+    centre_->postNotificationName(QStringLiteral("com.vantrasoftware.Ocravo.ScanFromFileComplete"),
+        QString(), { { QStringLiteral("com.vantrasoftware.Ocravo.OutputFilePath"), written } },
+        true);
+}
+
+void Service::paper(const QVariantMap &info)
+{
+    // The request names the folder; the page is saved there as "Scan", numbered when taken.
+    const QString folder = info.value(prefix + QStringLiteral("OutputFilePath")).toString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        fail(QStringLiteral("A paper scan without its folder"));
+        return;
+    }
+    QString error;
+    const QImage page = scanPage({}, &error);
+    if (page.isNull()) {
+        fail(error);
+        return;
+    }
+    const int type = info.value(prefix + QStringLiteral("FileType")).toInt();
+    QString base = folder + QStringLiteral("/Scan");
+    for (int n = 2; QFileInfo::exists(base + QLatin1Char('.') + extensionOf(type)); ++n)
+        base = folder + QStringLiteral("/Scan %1").arg(n);
+    const QString lang = language(info);
+    const Recognised r = recognise(page, lang, pictureDpi(page, 300));
+    const QString written = writeResult(base, type, page, r, lang, &error);
+    if (written.isEmpty()) {
+        fail(error);
+        return;
+    }
+    centre_->postNotificationName(QStringLiteral("com.vantrasoftware.Ocravo.ScanFromFileComplete"),
+        QString(), { { QStringLiteral("com.vantrasoftware.Ocravo.OutputFilePath"), written } },
+        true);
+}
+
+}  // namespace ocr

@@ -1,0 +1,50 @@
+// The OCR application's side of the notification exchange with the program: it announces that
+// it is ready, takes the program's four requests (only from the program's own bus connection),
+// recognises, and answers with the two completions. Main thread only.
+#pragma once
+
+#include "platform/macos/DistributedNotificationCenter.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+
+namespace ocr {
+
+class Service
+{
+public:
+    explicit Service(QDBusConnection bus = macos::DistributedNotificationCenter::defaultBus());
+
+    // Takes the application's bus name and listens; false when another instance has it or no
+    // bus answers (the reason in error).
+    bool start(QString *error);
+    // Posts the ready notification.
+    void announceReady();
+
+    // One request as it arrived; public for the tests of the request handling.
+    void handle(const QString &name, const QVariantMap &userInfo, const QString &sender);
+
+    macos::DistributedNotificationCenter &centre() { return *centre_; }
+    // Tesseract's own time for the last request recognised (the benchmark shows it apart).
+    double lastRecognitionMs() const { return lastRecognitionMs_; }
+
+    static const QString busName;
+    static const QString programBusName;
+
+private:
+    void screen(const QVariantMap &info);
+    void file(const QVariantMap &info, int type);
+    void paper(const QVariantMap &info);
+    void fail(const QString &message);
+
+    std::unique_ptr<macos::DistributedNotificationCenter> centre_;
+    double lastRecognitionMs_ = 0;
+};
+
+// The folder holds only its owner's files: the user's own and closed to others.
+bool isPrivateFolder(const QString &folder);
+
+}  // namespace ocr

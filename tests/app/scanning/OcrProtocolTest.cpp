@@ -1,0 +1,381 @@
+// The notification exchange with the OCR application, over a private session bus: the request
+// posted when the OCR application is ready, the screen and file completions, and the sender
+// check that keeps every other connection on the bus out.
+#include "app/support/AppFixture.h"
+#include "core/GlobalMod.h"
+#include "platform/framework/Clipboard.h"
+#include "platform/macos/DistributedNotificationCenter.h"
+#include "platform/macos/Workspace.h"
+#include "scanning/MyNSNotificationObserverMBS.h"
+#include "scanning/OcravoMod.h"
+#include "support/PrivateBus.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::PrivateBus;
+using Types = OcravoMod::DocumentTypes;
+using Scans = OcravoMod::ScanTypes;
+
+const QString ready = QStringLiteral("com.vantrasoftware.Ocravo.ReadyToScan");
+const QString screenDone = QStringLiteral("com.vantrasoftware.Ocravo.ScanFromScreenComplete");
+const QString fileDone = QStringLiteral("com.vantrasoftware.Ocravo.ScanFromFileComplete");
+
+class OcrProtocolTest : public apptest::AppTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        bus_ = new PrivateBus;
+        if (!bus_->start()) {
+            delete bus_;
+            bus_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete bus_;
+        bus_ = nullptr;
+    }
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        if (!bus_)
+            GTEST_SKIP() << "no dbus-daemon";
+        static int n = 0;
+        ++n;
+        macos::DistributedNotificationCenter::setDefaultBus(
+            bus_->connect(QStringLiteral("program-%1").arg(n)));
+        ocr = std::make_unique<macos::DistributedNotificationCenter>(
+            bus_->connect(QStringLiteral("ocr-%1").arg(n)));
+        ASSERT_TRUE(ocr->registerName(MyNSNotificationObserverMBS::ocravoBusName));
+        stranger = std::make_unique<macos::DistributedNotificationCenter>(
+            bus_->connect(QStringLiteral("stranger-%1").arg(n)));
+        for (const char *name : { "ScanFromScreen", "ScanFromFileToPDFFile",
+                 "ScanFromFileToTextFile", "ScanFromPaper" }) {
+            ocr->addObserver(QStringLiteral("com.vantrasoftware.Lectavo.") + QLatin1String(name),
+                [this](const macos::DistributedNotification &r) {
+                    requests.push_back(r);
+                });
+        }
+        setEnv("XDG_RUNTIME_DIR", path("run"));
+        QDir().mkpath(path("run"));
+        startApp();
+        app->StageCode = 0;  // a development build keeps the notification log lines
+        OcravoMod::ListenForScanningNotifications();
+        ASSERT_NE(OcravoMod::state().defaultObserver, nullptr);
+        macos::setWorkspaceRecorder(&openings);
+    }
+    void TearDown() override
+    {
+        macos::setWorkspaceRecorder(nullptr);
+        ocr.reset();
+        stranger.reset();
+        AppTest::TearDown();
+        macos::DistributedNotificationCenter::resetDefaultBus();
+    }
+    MyNSNotificationObserverMBS &observer() { return *OcravoMod::state().defaultObserver; }
+    QString ocrName() const { return ocr->uniqueName(); }
+    // A notification as the OCR application sends it.
+    void fromOcr(const QString &name, const QVariantMap &info = {})
+    {
+        observer().GotNotification(name, info, ocrName());
+    }
+    QString scanFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString file = OcravoMod::scanFolder().NativePath() + QLatin1Char('/') + name;
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return file;
+    }
+    static QByteArray utf16(const QString &text)
+    {
+        QByteArray bytes(text.size() * 2, '\0');
+        for (qsizetype i = 0; i < text.size(); ++i)
+            qToLittleEndian<quint16>(text[i].unicode(), bytes.data() + 2 * i);
+        return bytes;
+    }
+    QString picture(const QString &name, int w, int h)
+    {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const QString file = OcravoMod::scanFolder().NativePath() + QLatin1Char('/') + name;
+        EXPECT_TRUE(image.save(file, "PNG"));
+        return file;
+    }
+    QVariantMap screenInfo(const QString &text, const QString &pic, const QString &xml)
+    {
+        QVariantMap info;
+        if (!text.isNull())
+            info.insert("com.vantrasoftware.Ocravo.OutputFilePath", text);
+        if (!pic.isNull())
+            info.insert("com.vantrasoftware.Ocravo.InputFilePath", pic);
+        if (!xml.isNull())
+            info.insert("com.vantrasoftware.Ocravo.OutputXMLFilePath", xml);
+        return info;
+    }
+    bool loggedExactly(const QString &line) { return log().lines().contains(line); }
+
+    static PrivateBus *bus_;
+    std::unique_ptr<macos::DistributedNotificationCenter> ocr, stranger;
+    std::vector<macos::DistributedNotification> requests;
+    std::vector<macos::WorkspaceRequest> openings;
+};
+
+PrivateBus *OcrProtocolTest::bus_ = nullptr;
+
+TEST_F(OcrProtocolTest, ReadyOverTheBusPostsTheRequestWithItsSixEntries)
+{
+    OcravoMod::State &s = OcravoMod::state();
+    s.waitingForOcravo = true;
+    s.selectedLanguageIndex = 5;
+    GlobalMod::state().appTitle = "Lectavo";
+    observer().clearRequest();
+    observer().scanType = Scans::Screen;
+    observer().inputFilePath = "/x/capture.png";
+    ASSERT_TRUE(ocr->postNotificationName(ready, {}, {}));
+    ASSERT_TRUE(PrivateBus::waitFor([&] {
+        return !requests.empty();
+    }));
+    const macos::DistributedNotification &r = requests.front();
+    EXPECT_EQ(r.name, "com.vantrasoftware.Lectavo.ScanFromScreen");
+    EXPECT_EQ(r.sender, OcravoMod::state().defaultObserver->centre().uniqueName());
+    const QVariantMap expected = {
+        { "com.vantrasoftware.Lectavo.InputFilePath", "/x/capture.png" },
+        { "com.vantrasoftware.Lectavo.OutputFilePath", "" },
+        { "com.vantrasoftware.Lectavo.FileType", qlonglong(0) },
+        { "com.vantrasoftware.Lectavo.ScanLanguage", qlonglong(5) },
+        { "com.vantrasoftware.Lectavo.Silent", false },
+        { "com.vantrasoftware.Lectavo.WindowTitle", "Lectavo" },
+    };
+    EXPECT_EQ(r.userInfo, expected);
+    EXPECT_TRUE(s.waitingForOcravo);
+    EXPECT_TRUE(loggedExactly("Notification name: " + ready));
+}
+
+TEST_F(OcrProtocolTest, ANotificationFromAnotherConnectionIsIgnored)
+{
+    OcravoMod::state().waitingForOcravo = true;
+    observer().scanType = Scans::File;
+    observer().documentType = Types::Pdf;
+    ASSERT_TRUE(stranger->postNotificationName(ready, {}, {}));
+    // A completion naming a file to open, from the stranger too.
+    const QString doc = path("evil.pdf");
+    QFile(doc).open(QIODevice::WriteOnly);
+    observer().openAfterScan = true;
+    ASSERT_TRUE(stranger->postNotificationName(
+        fileDone, {}, { { "com.vantrasoftware.Ocravo.OutputFilePath", doc } }));
+    PrivateBus::settle();
+    EXPECT_TRUE(requests.empty());
+    EXPECT_TRUE(openings.empty());
+    EXPECT_TRUE(OcravoMod::state().waitingForOcravo);
+    // The OCR application itself is heard.
+    ASSERT_TRUE(ocr->postNotificationName(ready, {}, {}));
+    EXPECT_TRUE(PrivateBus::waitFor([&] {
+        return requests.size() == 1;
+    }));
+}
+
+TEST_F(OcrProtocolTest, RequestNamesFollowTheScanAndDocumentType)
+{
+    OcravoMod::state().waitingForOcravo = true;
+    const struct
+    {
+        Scans scan;
+        Types type;
+        const char *name;
+    } cases[] = {
+        { Scans::Screen, Types::Pdf, "com.vantrasoftware.Lectavo.ScanFromScreen" },
+        { Scans::File, Types::Pdf, "com.vantrasoftware.Lectavo.ScanFromFileToPDFFile" },
+        { Scans::File, Types::Docx, "com.vantrasoftware.Lectavo.ScanFromFileToTextFile" },
+        { Scans::File, Types::Txt, "com.vantrasoftware.Lectavo.ScanFromFileToTextFile" },
+        { Scans::Paper, Types::Rtf, "com.vantrasoftware.Lectavo.ScanFromPaper" },
+    };
+    for (const auto &c : cases) {
+        requests.clear();
+        observer().scanType = c.scan;
+        observer().documentType = c.type;
+        fromOcr(ready);
+        ASSERT_TRUE(PrivateBus::waitFor([&] {
+            return !requests.empty();
+        })) << c.name;
+        EXPECT_EQ(requests[0].name, c.name);
+        EXPECT_EQ(requests[0].userInfo.value("com.vantrasoftware.Lectavo.FileType").toLongLong(),
+            qint64(c.type));
+    }
+    // An unknown kind posts nothing; two ready notifications post twice.
+    requests.clear();
+    observer().scanType = static_cast<Scans>(5);
+    fromOcr(ready);
+    PrivateBus::settle(200);
+    EXPECT_TRUE(requests.empty());
+    observer().scanType = Scans::Paper;
+    fromOcr(ready);
+    fromOcr(ready.toUpper());  // the name in capitals counts the same
+    EXPECT_TRUE(PrivateBus::waitFor([&] {
+        return requests.size() == 2;
+    }));
+}
+
+TEST_F(OcrProtocolTest, NotWaitingOrAnotherNameOnlyLogs)
+{
+    fromOcr(ready);
+    EXPECT_TRUE(loggedExactly("Notification name: " + ready));
+    OcravoMod::state().waitingForOcravo = true;
+    fromOcr(ready + ".Again");
+    PrivateBus::settle(200);
+    EXPECT_TRUE(requests.empty());
+    EXPECT_TRUE(OcravoMod::state().waitingForOcravo);
+}
+
+TEST_F(OcrProtocolTest, AScreenCompletionTakesInTheResultsAndRemovesTheFiles)
+{
+    OcravoMod::State &s = OcravoMod::state();
+    s.waitingForOcravo = true;
+    s.screenScale = 2.0;
+    const QString text = scanFile("s.txt", QStringLiteral("Hej världen\r\nrad två").toUtf8());
+    const QString pic = picture("s.png", 801, 600);
+    const QString xml = scanFile("s.xml",
+        utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-16\"?><document><page><zones>"
+                             "<textZone><ln t=\"1440\" b=\"1680\"><wd l=\"0\" r=\"960\">Hej</wd>"
+                             "</ln></textZone></zones></page></document>")));
+    fromOcr(screenDone, screenInfo(text, pic, xml));
+    EXPECT_FALSE(s.waitingForOcravo);
+    EXPECT_EQ(s.ssrText, QStringLiteral("Hej världen\r\nrad två"));
+    EXPECT_EQ(s.ssrImage.Width(), 400);
+    EXPECT_EQ(s.ssrImage.Height(), 300);
+    ASSERT_EQ(s.ssrImage.representations().size(), 2u);
+    EXPECT_EQ(s.ssrImage.representations()[1].width(), 801);
+    ASSERT_NE(s.ssrXMLCoordinates, nullptr);
+    EXPECT_EQ(s.ssrXMLCoordinates->DocumentElement().XPath("page/zones/textZone/ln").size(), 1u);
+    EXPECT_TRUE(s.haveScannedFromScreen);
+    // Without the reader the text goes to the clipboard and is spoken.
+    EXPECT_EQ(fw::Clipboard().Text(), s.ssrText);
+    for (const QString &f : { text, pic, xml })
+        EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
+}
+
+TEST_F(OcrProtocolTest, APictureFromAScaleOfOneAndAHalfLiesOverTheCapturedArea)
+{
+    OcravoMod::State &s = OcravoMod::state();
+    s.waitingForOcravo = true;
+    s.screenScale = 1.5;
+    fromOcr(screenDone, screenInfo({}, picture("p.png", 600, 300), {}));
+    EXPECT_EQ(s.ssrImage.Width(), 400);
+    EXPECT_EQ(s.ssrImage.Height(), 200);
+
+    s.waitingForOcravo = true;
+    s.screenScale = 1.0;
+    fromOcr(screenDone, screenInfo({}, picture("q.png", 600, 300), {}));
+    EXPECT_EQ(s.ssrImage.Width(), 600);
+    EXPECT_EQ(s.ssrImage.representations().size(), 1u);
+}
+
+TEST_F(OcrProtocolTest, ACompletionWithoutPictureOrPositionsLeavesNoneOfThePreviousScan)
+{
+    OcravoMod::State &s = OcravoMod::state();
+    s.ssrImage = fw::Picture(10, 10);
+    s.ssrXMLCoordinates = std::make_shared<fw::XMLDocument>(QStringLiteral("<old/>"));
+    s.waitingForOcravo = true;
+    const QString text = scanFile("t.txt", "only text");
+    fromOcr(screenDone, screenInfo(text, {}, {}));
+    EXPECT_EQ(s.ssrText, "only text");
+    EXPECT_TRUE(s.ssrImage.isNull());
+    EXPECT_EQ(s.ssrXMLCoordinates, nullptr);
+    EXPECT_TRUE(s.haveScannedFromScreen);
+    EXPECT_FALSE(QFile::exists(text));
+
+    // A missing text file: empty text, still handed on.
+    s.waitingForOcravo = true;
+    fw::Clipboard().setText("before");
+    fromOcr(screenDone, screenInfo(path("run/lectavo-scans/none.txt"), {}, {}));
+    EXPECT_EQ(s.ssrText, "");
+    EXPECT_EQ(fw::Clipboard().Text(), "");
+}
+
+TEST_F(OcrProtocolTest, ResultFilesOutsideTheScanFolderAreNeitherReadNorRemoved)
+{
+    OcravoMod::State &s = OcravoMod::state();
+    s.waitingForOcravo = true;
+    const QString outside = path("precious.txt");
+    {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's own file");
+    }
+    // A link inside the folder to the same file is no result either.
+    const QString link = OcravoMod::scanFolder().NativePath() + "/link.txt";
+    ASSERT_TRUE(QFile::link(outside, link));
+    fromOcr(screenDone, screenInfo(outside, link, {}));
+    EXPECT_EQ(s.ssrText, "");
+    EXPECT_TRUE(QFile::exists(outside));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
+TEST_F(OcrProtocolTest, AnUnreadablePositionsFileStopsBeforeTheTextIsHandedOn)
+{
+    OcravoMod::State &s = OcravoMod::state();
+    s.waitingForOcravo = true;
+    const QString text = scanFile("u.txt", "words");
+    const QString xml = scanFile("u.xml", utf16("<not closed"));
+    fromOcr(screenDone, screenInfo(text, {}, xml));
+    EXPECT_EQ(s.ssrText, "words");
+    EXPECT_FALSE(s.haveScannedFromScreen);
+    EXPECT_TRUE(QFile::exists(text));
+    ASSERT_EQ(log().failures().size(), 1);
+    EXPECT_TRUE(
+        log().failures()[0].startsWith("MyNSNotificationObserverMBS.GotNotification Error ("));
+}
+
+TEST_F(OcrProtocolTest, AFileCompletionOpensTheResultAsAsked)
+{
+    OcravoMod::State &s = OcravoMod::state();
+    QDir().mkpath(path("out"));
+    const auto make = [&](const QString &name) {
+        QFile f(path("out/" + name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return path("out/" + name);
+    };
+    const auto complete = [&](const QString &file, bool open, bool inDefault) {
+        openings.clear();
+        s.waitingForOcravo = true;
+        observer().openAfterScan = open;
+        observer().openInDefaultApp = inDefault;
+        fromOcr(fileDone, { { "com.vantrasoftware.Ocravo.OutputFilePath", file } });
+        EXPECT_FALSE(s.waitingForOcravo);
+    };
+    // Not to be opened: nothing remembered either.
+    s.lastSavedFileType = Types::Txt;
+    complete(make("a.pdf"), false, true);
+    EXPECT_TRUE(openings.empty());
+    EXPECT_EQ(s.lastSavedFileType, Types::Txt);
+
+    complete(make("Scan.PDF"), true, true);
+    ASSERT_EQ(openings.size(), 1u);
+    EXPECT_EQ(openings[0].target, QUrl::fromLocalFile(path("out/Scan.PDF")).toString());
+    EXPECT_EQ(s.lastSavedFileType, Types::Pdf);
+    EXPECT_EQ(s.scanFileOutputDirectory.NativePath(), path("out"));
+
+    complete(make("b.docx"), true, false);
+    ASSERT_EQ(openings.size(), 1u);
+    EXPECT_EQ(s.lastSavedFileType, Types::Docx);
+
+    // Another kind counts as a PDF but is not handed to the desktop.
+    complete(make("c.desktop"), true, true);
+    EXPECT_TRUE(openings.empty());
+    EXPECT_EQ(s.lastSavedFileType, Types::Pdf);
+
+    // A missing result: remembered, not opened.
+    complete(path("out/gone.txt"), true, true);
+    EXPECT_TRUE(openings.empty());
+    EXPECT_EQ(s.lastSavedFileType, Types::Txt);
+}
+
+}  // namespace

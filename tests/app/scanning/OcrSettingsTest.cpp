@@ -1,0 +1,216 @@
+// The scan options of the settings pane, on the real main window: greying the result options,
+// passing the chosen scan language on, and the scan-language pop-up's rows and choice.
+#include "app/support/AppFixture.h"
+#include "core/GlobalMod.h"
+#include "platform/framework/Appearance.h"
+#include "platform/framework/Localization.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
+#include "scanning/OcravoMod.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class OcrSettingsTest : public apptest::AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        setEnv("LECTAVO_RESOURCES", path("Resources"));
+        QDir().mkpath(path("Resources"));
+        startApp();
+        main().loading = false;
+        main().userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
+    }
+    void TearDown() override
+    {
+        fw::setDarkModeOverride(std::nullopt);
+        AppTest::TearDown();
+    }
+
+    // A names file of count scan languages, "Language n" in English and "Språk n" in Swedish
+    // and Norwegian ("no"); entries listed in withoutSwedish have no Swedish name.
+    void writeNames(int count, const std::set<int> &withoutSwedish = {}, const QString &extra = {})
+    {
+        QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><root>");
+        xml += extra;
+        for (int i = 0; i < count; ++i) {
+            xml += QStringLiteral("<entry><key>OCR Language %1</key>"
+                                  "<content language=\"en-gb\">Language %1</content>")
+                       .arg(i);
+            if (!withoutSwedish.contains(i))
+                xml += QStringLiteral("<content language=\"sv\">Språk %1</content>").arg(i);
+            xml += QStringLiteral("<content language=\"no\">Språk %1 (no)</content></entry>")
+                       .arg(i);
+        }
+        xml += QStringLiteral("</root>");
+        QFile file(path("Resources/OCRLanguageTranslations.xml"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(xml.toUtf8());
+    }
+    void storeProfile(const QString &code, const QVariant &scanLanguage)
+    {
+        QVariantMap profile;
+        if (scanLanguage.isValid())
+            profile.insert("scanlanguage", scanLanguage);
+        main().userPrefs->setDictionaryValue(code, profile);
+    }
+    QVariant ocravoPreference()
+    {
+        return macos::NSUserDefaultsMBS::forDomain("com.vantrasoftware.Ocravo")
+            ->objectForKey("scanlanguage");
+    }
+};
+
+TEST_F(OcrSettingsTest, BeforeThePdfReaderWasLookedForItsButtonStaysOff)
+{
+    main().folivoFile = fw::FolderItem();
+    main().chkViewResult.setValue(false);
+    main().chkViewResult.setValue(true);
+    EXPECT_TRUE(main().optOpenScan(0).Enabled());
+    EXPECT_FALSE(main().optOpenScan(1).Enabled());
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+}
+
+TEST_F(OcrSettingsTest, UntickingViewResultGreysTheResultOptions)
+{
+    main().folivoFile = fw::FolderItem(path("Applications/Folivo.app"));
+    for (const bool dark : { false, true }) {
+        fw::setDarkModeOverride(dark);
+        main().chkViewResult.setValue(true);
+        main().chkViewResult.setValue(false);
+        EXPECT_FALSE(main().lblViewResult.Enabled());
+        EXPECT_EQ(main().lblViewResult.TextColor(),
+            fw::ColorGroup(dark ? fw::Color::RGB(128, 128, 128) : fw::Color::RGB(170, 170, 170)));
+        EXPECT_FALSE(main().optOpenScan(0).Enabled());
+        EXPECT_FALSE(main().optOpenScan(1).Enabled());
+    }
+    // Ticking: the default application always, the PDF reader only when it is installed.
+    main().optOpenScan(1).setValue(true);
+    main().chkViewResult.setValue(true);
+    EXPECT_TRUE(main().lblViewResult.Enabled());
+    EXPECT_EQ(main().lblViewResult.TextColor(), main().lblScanResult.TextColor());
+    EXPECT_TRUE(main().optOpenScan(0).Enabled());
+    EXPECT_FALSE(main().optOpenScan(1).Enabled());
+    EXPECT_TRUE(main().optOpenScan(1).Value());  // the choice stays
+
+    QDir().mkpath(path("Applications/Folivo.app"));
+    main().chkViewResult.setValue(false);
+    main().chkViewResult.setValue(true);
+    EXPECT_TRUE(main().optOpenScan(1).Enabled());
+}
+
+TEST_F(OcrSettingsTest, ChoosingALanguageTellsTheApplicationAndTheNextRequest)
+{
+    for (int i = 0; i < 6; ++i)
+        main().cboOmnipageLanguage.AddRow(QStringLiteral("L%1").arg(i));
+    main().loading = true;
+    main().cboOmnipageLanguage.setSelectedRowIndex(2);
+    EXPECT_FALSE(ocravoPreference().isValid());
+    EXPECT_EQ(OcravoMod::state().selectedLanguageIndex, 0);
+
+    main().loading = false;
+    main().cboOmnipageLanguage.setSelectedRowIndex(3);
+    EXPECT_EQ(ocravoPreference().toLongLong(), 3);
+    EXPECT_EQ(OcravoMod::state().selectedLanguageIndex, 3);
+}
+
+TEST_F(OcrSettingsTest, RowsComeFromTheNamesFileInTheInterfaceLanguage)
+{
+    writeNames(3, {},
+        QStringLiteral("<entry><key>OCR Language</key><content language=\"sv\">x"
+                       "</content></entry><entry><key>Other</key></entry>"));
+    fw::setInterfaceLanguage("sv");
+    GlobalMod::state().appLanguage = "sv";
+    storeProfile("sv", {});
+    main().AddScanLanguages();
+    ASSERT_EQ(main().cboOmnipageLanguage.RowCount(), 3);  // the 12-character key is none
+    EXPECT_EQ(main().cboOmnipageLanguage.RowTextAt(0), "Språk 0");
+    EXPECT_EQ(main().cboOmnipageLanguage.RowTextAt(2), "Språk 2");
+
+    // A change of profile keeps the rows.
+    main().switchingLanguageProfiles = true;
+    main().AddScanLanguages();
+    EXPECT_EQ(main().cboOmnipageLanguage.RowCount(), 3);
+}
+
+TEST_F(OcrSettingsTest, NorwegianInterfacesReadTheNoNames)
+{
+    writeNames(2);
+    fw::setInterfaceLanguage("nn");
+    storeProfile(GlobalMod::state().appLanguage, {});
+    main().AddScanLanguages();
+    ASSERT_EQ(main().cboOmnipageLanguage.RowCount(), 2);
+    EXPECT_EQ(main().cboOmnipageLanguage.RowTextAt(1), "Språk 1 (no)");
+}
+
+TEST_F(OcrSettingsTest, AnEntryWithoutTheInterfaceLanguageKeepsTheLaterNumbers)
+{
+    writeNames(6, { 2 });
+    fw::setInterfaceLanguage("sv");
+    GlobalMod::state().appLanguage = "sv";
+    storeProfile("sv", qint64(5));
+    main().AddScanLanguages();
+    ASSERT_EQ(main().cboOmnipageLanguage.RowCount(), 6);
+    EXPECT_EQ(main().cboOmnipageLanguage.RowTextAt(2), "Language 2");
+    EXPECT_EQ(main().cboOmnipageLanguage.RowTextAt(5), "Språk 5");
+    EXPECT_EQ(main().cboOmnipageLanguage.SelectedRowIndex(), 5);
+    EXPECT_EQ(OcravoMod::state().selectedLanguageIndex, 5);
+}
+
+TEST_F(OcrSettingsTest, TheProfileSelectsItsStoredOrDefaultLanguage)
+{
+    writeNames(123);
+    const struct
+    {
+        const char *profile;
+        QVariant stored;
+        int row;
+    } cases[] = { { "pt-br", {}, 45 }, { "pt", {}, 9 }, { "cy", {}, 113 }, { "de-CH", {}, 1 },
+        { "x", {}, 0 }, { "sv", {}, 5 }, { "cs", {}, 17 }, { "ko", {}, 122 },
+        { "sv", qint64(13), 13 }, { "sv", qint64(-1), 5 } };
+    for (const auto &c : cases) {
+        main().cboOmnipageLanguage.RemoveAllRows();
+        main().loading = true;
+        GlobalMod::state().appLanguage = QString::fromLatin1(c.profile);
+        storeProfile(GlobalMod::state().appLanguage, c.stored);
+        main().AddScanLanguages();
+        EXPECT_EQ(main().cboOmnipageLanguage.SelectedRowIndex(), c.row) << c.profile;
+        EXPECT_EQ(OcravoMod::state().selectedLanguageIndex, c.row) << c.profile;
+    }
+}
+
+TEST_F(OcrSettingsTest, AStoredLanguagePastTheRowsChangesNothing)
+{
+    writeNames(123);
+    OcravoMod::state().selectedLanguageIndex = 7;
+    GlobalMod::state().appLanguage = "sv";
+    storeProfile("sv", qint64(130));
+    main().AddScanLanguages();
+    EXPECT_EQ(main().cboOmnipageLanguage.SelectedRowIndex(), -1);
+    EXPECT_EQ(OcravoMod::state().selectedLanguageIndex, 7);
+}
+
+TEST_F(OcrSettingsTest, ADamagedNamesFileKeepsTheRowsBeforeTheDamage)
+{
+    QFile file(path("Resources/OCRLanguageTranslations.xml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<root><e><key>OCR Language 0</key><content language=\"en-gb\">English</content>"
+               "</e><e/><e><key>OCR Language 2</key><content language=\"en-gb\">Two</content>"
+               "</e></root>");
+    file.close();
+    fw::setInterfaceLanguage("en-GB");
+    GlobalMod::state().appLanguage = "en-GB";
+    storeProfile("en-GB", {});
+    main().AddScanLanguages();
+    ASSERT_EQ(main().cboOmnipageLanguage.RowCount(), 1);
+    EXPECT_EQ(main().cboOmnipageLanguage.SelectedRowIndex(), -1);
+    ASSERT_EQ(log().failures().size(), 1);
+    EXPECT_TRUE(log().failures()[0].startsWith("frmMain.AddScanLanguages Error ("));
+}
+
+}  // namespace

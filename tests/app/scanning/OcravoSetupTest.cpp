@@ -1,0 +1,186 @@
+// The OCR bridge's set-up at start: finding the OCR application, its version and scan
+// language, the file types, and the private folder of the files handed over.
+#include "app/support/AppFixture.h"
+#include "core/GlobalMod.h"
+#include "platform/framework/Localization.h"
+#include "platform/framework/SpecialFolder.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
+#include "scanning/MyNSNotificationObserverMBS.h"
+#include "scanning/OcravoMod.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+class OcravoSetupTest : public apptest::AppTest
+{
+protected:
+    QString bundle() const
+    {
+        return fw::SpecialFolder::SharedApplicationData().NativePath()
+            + QStringLiteral("/Vantra Software/Ocravo.app");
+    }
+    void install(const QString &version)
+    {
+        ASSERT_TRUE(QDir().mkpath(bundle() + QStringLiteral("/Contents")));
+        QFile info(bundle() + QStringLiteral("/Contents/Info.plist"));
+        ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+        info.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                  "<plist version=\"1.0\"><dict>"
+                                  "<key>CFBundleShortVersionString</key><string>%1</string>"
+                                  "</dict></plist>\n")
+                       .arg(version)
+                       .toUtf8());
+    }
+    OcravoMod::State &ocr() { return OcravoMod::state(); }
+};
+
+TEST_F(OcravoSetupTest, WithoutTheApplicationOnlyTheFileTypesAreSet)
+{
+    // Not in the computer's applications folder either: only the shared one counts.
+    QDir().mkpath(path("Applications/Ocravo.app"));
+    GlobalMod::state().applicationsDirectory = fw::FolderItem(path("Applications"));
+    OcravoMod::SetupOcravo();
+    EXPECT_FALSE(ocr().scanningAvailable);
+    EXPECT_EQ(ocr().ocravoAppVersion, 1.0);
+    EXPECT_EQ(ocr().defaultObserver, nullptr);
+    EXPECT_EQ(ocr().selectedLanguageIndex, 0);
+    EXPECT_EQ(ocr().scanLanguageIndex, 0);
+    ASSERT_TRUE(ocr().fileTypeDOCX && ocr().fileTypePDF && ocr().fileTypeRTF && ocr().fileTypeTXT
+        && ocr().fileTypeJPEG && ocr().fileTypePNG && ocr().fileTypeTIFF);
+    EXPECT_EQ(*ocr().fileTypeDOCX,
+        (OcravoMod::FileType { "Word Document (*.docx)", "docx", "public.data",
+            "org.openxmlformats.wordprocessingml.document" }));
+    EXPECT_EQ(*ocr().fileTypeTXT,
+        (OcravoMod::FileType {
+            "Text File (*.txt)", "txt", "public.data,public.content", "public.plain-text" }));
+    EXPECT_EQ(*ocr().fileTypeJPEG,
+        (OcravoMod::FileType { "JPEG", "jpg;jpeg", "public.image,public.data", "public.jpeg" }));
+    EXPECT_EQ(*ocr().fileTypeTIFF,
+        (OcravoMod::FileType { "TIFF", "tif;tiff", "public.data", "public.tiff" }));
+    EXPECT_EQ(ocr().fileTypePDF->name, "PDF File (*.pdf)");
+    EXPECT_EQ(ocr().fileTypeRTF->typeIdentifier, "public.rtf");
+    EXPECT_EQ(ocr().allScanInputFileTypes, "jpg;jpeg;pdf;png;tif;tiff");
+}
+
+TEST_F(OcravoSetupTest, TheVersionKeepsItsMajorAndMinorNumber)
+{
+    const struct
+    {
+        const char *version;
+        double expected;
+    } cases[] = { { "2.1.3", 2.1 }, { "10.0", 10.0 }, { "7", 1.0 }, { "", 1.0 }, { "2.0", 2.0 } };
+    for (const auto &c : cases) {
+        apptest::resetApplicationState();
+        install(QString::fromLatin1(c.version));
+        OcravoMod::SetupOcravo();
+        EXPECT_TRUE(ocr().scanningAvailable) << c.version;
+        EXPECT_DOUBLE_EQ(ocr().ocravoAppVersion, c.expected) << c.version;
+        EXPECT_NE(ocr().defaultObserver, nullptr) << c.version;
+    }
+}
+
+TEST_F(OcravoSetupTest, TheScanLanguageIsTheApplicationsOwnElseTheInterfaceLanguages)
+{
+    install("2.0.0");
+    fw::setInterfaceLanguage("sv");
+    OcravoMod::SetupOcravo();
+    EXPECT_EQ(ocr().scanLanguageIndex, 5);  // no preferences of its own: Swedish
+    EXPECT_EQ(ocr().selectedLanguageIndex, 5);
+
+    // Preferences without the key: the same default.
+    apptest::resetApplicationState();
+    fw::setInterfaceLanguage("sv");
+    const auto prefs = macos::NSUserDefaultsMBS::forDomain("com.vantrasoftware.Ocravo");
+    prefs->setStringValue("other", "x");
+    ASSERT_TRUE(prefs->synchronize());
+    OcravoMod::SetupOcravo();
+    EXPECT_EQ(ocr().selectedLanguageIndex, 5);
+
+    // Its own choice wins, kept as a number or as text.
+    for (const QVariant &stored : { QVariant(qint64(13)), QVariant(QStringLiteral("13")) }) {
+        apptest::resetApplicationState();
+        const auto own = macos::NSUserDefaultsMBS::forDomain("com.vantrasoftware.Ocravo");
+        own->setObject("scanlanguage", stored);
+        ASSERT_TRUE(own->synchronize());
+        OcravoMod::SetupOcravo();
+        EXPECT_EQ(ocr().scanLanguageIndex, 13);
+        EXPECT_EQ(ocr().selectedLanguageIndex, 13);
+    }
+}
+
+TEST_F(OcravoSetupTest, DefaultScanLanguages)
+{
+    const struct
+    {
+        const char *code;
+        std::int64_t number;
+    } cases[] = { { "en-GB", 0 }, { "pt", 9 }, { "pt-br", 45 }, { "nb", 4 }, { "nn", 4 },
+        { "no", 4 }, { "sv", 5 }, { "cy", 0 }, { "ko", 122 }, { "", 0 }, { "FR", 2 },
+        { "de-AT", 1 }, { "cz", 17 }, { "cs", 17 }, { "he", 0 }, { "fi", 6 }, { "da", 7 },
+        { "it", 13 }, { "pl", 16 }, { "es", 10 }, { "nl", 3 } };
+    for (const auto &c : cases)
+        EXPECT_EQ(OcravoMod::GetDefaultScanIndex(QString::fromLatin1(c.code)), c.number) << c.code;
+}
+
+TEST_F(OcravoSetupTest, TheTextsHaveTheirEnglishDefaults)
+{
+    fw::setInterfaceLanguage("en-GB");
+    const std::map<QString, QString> expected = {
+        { "OcravoMod.strFileDOCX", "Word Document (*.docx)" },
+        { "OcravoMod.strFilePDF", "PDF File (*.pdf)" },
+        { "OcravoMod.strFileRTF", "RTF File (*.rtf)" },
+        { "OcravoMod.strFileTXT", "Text File (*.txt)" },
+        { "OcravoMod.strUntitled", "Untitled" },
+        { "OcravoMod.strSaveScanAs", "Save Scan As" },
+        { "OcravoMod.strScanFromFile", "Scan from PDF/File" },
+        { "OcravoMod.strUnableToScreenshot1", "{0} was unable to take a screenshot" },
+        { "OcravoMod.strUnableToScreenshot2",
+            "Please make sure you have {0} enabled in System Settings > Privacy & Security > "
+            "Screen Recording" },
+        { "OcravoMod.strUnableToScreenshot2Legacy",
+            "Please make sure you have {0} enabled in System Preferences > Security & Privacy > "
+            "Privacy > Screen Recording" },
+        { "OcravoMod.strOpenSysPrefs", "Open System Settings" },
+        { "OcravoMod.strOpenSysPrefsLegacy", "Open System Preferences" },
+        { "OcravoMod.strPlay", "Play" },
+        { "OcravoMod.strStop", "Stop" },
+    };
+    std::map<QString, QString> actual;
+    for (const texts::TextConstant &c : OcravoMod::textConstants())
+        actual[QString::fromLatin1(c.key)] = c.read({});
+    EXPECT_EQ(actual, expected);
+}
+
+TEST_F(OcravoSetupTest, TheScanFolderIsPrivate)
+{
+    setEnv("XDG_RUNTIME_DIR", path("run"));
+    ASSERT_TRUE(QDir().mkpath(path("run")));
+    const fw::FolderItem folder = OcravoMod::scanFolder();
+    ASSERT_FALSE(folder.isNull());
+    EXPECT_EQ(folder.NativePath(), QDir(path("run")).canonicalPath() + "/lectavo-scans");
+    struct stat st
+    { };
+    ASSERT_EQ(::stat(QFile::encodeName(folder.NativePath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // One left open to others is closed again.
+    ::chmod(QFile::encodeName(folder.NativePath()).constData(), 0755);
+    EXPECT_FALSE(OcravoMod::scanFolder().isNull());
+    ASSERT_EQ(::stat(QFile::encodeName(folder.NativePath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // A link in its place (to a folder others can read) is no scan folder.
+    setEnv("XDG_RUNTIME_DIR", path("other"));
+    ASSERT_TRUE(QDir().mkpath(path("other")));
+    ASSERT_TRUE(QDir().mkpath(path("elsewhere")));
+    ASSERT_TRUE(QFile::link(path("elsewhere"), path("other/lectavo-scans")));
+    EXPECT_TRUE(OcravoMod::scanFolder().isNull());
+}
+
+}  // namespace

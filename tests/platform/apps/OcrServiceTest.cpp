@@ -1,0 +1,226 @@
+// The OCR application's side of the exchange, over a private session bus: it answers the
+// program's requests (screen, file and paper through SANE's test backend) and only the
+// program's, and keeps screen results in the private folder of the capture.
+#include "Recognition.h"
+#include "Service.h"
+#include "support/Fixture.h"
+#include "support/PrivateBus.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using testsupport::PrivateBus;
+
+const QString lectavo = QStringLiteral("com.vantrasoftware.Lectavo.");
+
+class OcrServiceTest : public testsupport::LectavoTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        bus_ = new PrivateBus;
+        if (!bus_->start()) {
+            delete bus_;
+            bus_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete bus_;
+        bus_ = nullptr;
+    }
+    void SetUp() override
+    {
+        LectavoTest::SetUp();
+        if (!bus_)
+            GTEST_SKIP() << "no dbus-daemon";
+        static int n = 0;
+        ++n;
+        program = std::make_unique<macos::DistributedNotificationCenter>(
+            bus_->connect(QStringLiteral("program-%1").arg(n)));
+        ASSERT_TRUE(program->registerName(ocr::Service::programBusName));
+        stranger = std::make_unique<macos::DistributedNotificationCenter>(
+            bus_->connect(QStringLiteral("stranger-%1").arg(n)));
+        service = std::make_unique<ocr::Service>(bus_->connect(QStringLiteral("ocr-%1").arg(n)));
+        QString error;
+        ASSERT_TRUE(service->start(&error)) << error.toStdString();
+        for (const char *name : { "ReadyToScan", "ScanFromScreenComplete", "ScanFromFileComplete" })
+            program->addObserver(QStringLiteral("com.vantrasoftware.Ocravo.") + QLatin1String(name),
+                [this](const macos::DistributedNotification &d) {
+                    answers.push_back(d);
+                });
+        QDir().mkpath(path("private"));
+        ::chmod(QFile::encodeName(path("private")).constData(), 0700);
+    }
+    void TearDown() override
+    {
+        service.reset();
+        program.reset();
+        stranger.reset();
+        LectavoTest::TearDown();
+    }
+    QVariantMap request(const QString &input, const QString &output, int type, int language = 0)
+    {
+        return { { lectavo + "InputFilePath", input }, { lectavo + "OutputFilePath", output },
+            { lectavo + "FileType", qlonglong(type) },
+            { lectavo + "ScanLanguage", qlonglong(language) }, { lectavo + "Silent", false },
+            { lectavo + "WindowTitle", "Lectavo" } };
+    }
+    static QString page(const QString &file, const QString &text)
+    {
+        QImage image(700, 160, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        image.setDotsPerMeterX(int(std::lround(150 / 0.0254)));
+        image.setDotsPerMeterY(int(std::lround(150 / 0.0254)));
+        QPainter p(&image);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(40);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(30, 90, text);
+        p.end();
+        EXPECT_TRUE(image.save(file, "PNG"));
+        return file;
+    }
+    static QByteArray read(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static PrivateBus *bus_;
+    std::unique_ptr<macos::DistributedNotificationCenter> program, stranger;
+    std::unique_ptr<ocr::Service> service;
+    std::vector<macos::DistributedNotification> answers;
+};
+
+PrivateBus *OcrServiceTest::bus_ = nullptr;
+
+TEST_F(OcrServiceTest, ItAnnouncesThatItIsReadyAndASecondCopyStandsBack)
+{
+    service->announceReady();
+    ASSERT_TRUE(PrivateBus::waitFor([&] {
+        return !answers.empty();
+    }));
+    EXPECT_EQ(answers[0].name, "com.vantrasoftware.Ocravo.ReadyToScan");
+    EXPECT_EQ(answers[0].sender, program->ownerOf(ocr::Service::busName));
+    ocr::Service second(bus_->connect("second-copy"));
+    QString error;
+    EXPECT_FALSE(second.start(&error));
+    EXPECT_EQ(error, "The OCR application is running already");
+}
+
+TEST_F(OcrServiceTest, AScreenRequestIsAnsweredWithTheTextPictureAndPositions)
+{
+    const QString capture = page(path("private/OCV_screenshot.png"), "Read this aloud");
+    program->postNotificationName(lectavo + "ScanFromScreen", {}, request(capture, {}, 0));
+    ASSERT_TRUE(PrivateBus::waitFor(
+        [&] {
+            return !answers.empty();
+        },
+        30000));
+    const macos::DistributedNotification &done = answers[0];
+    EXPECT_EQ(done.name, "com.vantrasoftware.Ocravo.ScanFromScreenComplete");
+    const QString text = done.userInfo.value("com.vantrasoftware.Ocravo.OutputFilePath").toString();
+    const QString pic = done.userInfo.value("com.vantrasoftware.Ocravo.InputFilePath").toString();
+    const QString xml
+        = done.userInfo.value("com.vantrasoftware.Ocravo.OutputXMLFilePath").toString();
+    EXPECT_EQ(pic, capture);
+    EXPECT_EQ(QFileInfo(text).absolutePath(), path("private"));
+    EXPECT_EQ(read(text), "Read this aloud");
+    const QByteArray positions = read(xml);
+    const QString decoded = QString::fromUtf16(
+        reinterpret_cast<const char16_t *>(positions.constData()), positions.size() / 2);
+    EXPECT_TRUE(decoded.startsWith("<?xml version=\"1.0\" encoding=\"UTF-16\"?>"));
+    EXPECT_TRUE(decoded.contains(">aloud</wd>"));
+}
+
+TEST_F(OcrServiceTest, RequestsFromAnotherConnectionOrWithASharedFolderAreRefused)
+{
+    const QString capture = page(path("private/c.png"), "Private words");
+    stranger->postNotificationName(lectavo + "ScanFromScreen", {}, request(capture, {}, 0));
+    PrivateBus::settle(1500);
+    EXPECT_TRUE(answers.empty());
+    EXPECT_FALSE(QFile::exists(path("private/c.txt")));
+
+    QDir().mkpath(path("shared"));
+    ::chmod(QFile::encodeName(path("shared")).constData(), 0777);
+    const QString open = page(path("shared/c.png"), "Private words");
+    program->postNotificationName(lectavo + "ScanFromScreen", {}, request(open, {}, 0));
+    PrivateBus::settle(1500);
+    EXPECT_TRUE(answers.empty());
+    EXPECT_FALSE(QFile::exists(path("shared/c.txt")));
+}
+
+TEST_F(OcrServiceTest, AFileRequestSavesTheDocumentOfItsType)
+{
+    const QString input = page(path("letter.png"), "Dear reader");
+    const struct
+    {
+        const char *name;
+        int type;
+        const char *extension;
+    } cases[] = { { "ScanFromFileToTextFile", 0, "txt" }, { "ScanFromFileToTextFile", 2, "docx" },
+        { "ScanFromFileToPDFFile", 3, "pdf" } };
+    for (const auto &c : cases) {
+        answers.clear();
+        program->postNotificationName(
+            lectavo + c.name, {}, request(input, path("out-%1").arg(c.type), c.type));
+        ASSERT_TRUE(PrivateBus::waitFor(
+            [&] {
+                return !answers.empty();
+            },
+            30000))
+            << c.extension;
+        EXPECT_EQ(answers[0].name, "com.vantrasoftware.Ocravo.ScanFromFileComplete");
+        const QString result
+            = answers[0].userInfo.value("com.vantrasoftware.Ocravo.OutputFilePath").toString();
+        EXPECT_EQ(result, path("out-%1.%2").arg(c.type).arg(QLatin1String(c.extension)));
+        EXPECT_TRUE(QFileInfo(result).size() > 0) << c.extension;
+    }
+    EXPECT_EQ(read(path("out-0.txt")), "Dear reader");
+}
+
+TEST_F(OcrServiceTest, APaperScanComesFromTheScannerIntoTheFolder)
+{
+    // SANE's test backend, enabled in a configuration of the test's own.
+    QDir().mkpath(path("sane"));
+    {
+        QFile dll(path("sane/dll.conf"));
+        ASSERT_TRUE(dll.open(QIODevice::WriteOnly));
+        dll.write("test\n");
+    }
+    setEnv("SANE_CONFIG_DIR", path("sane"));
+    setEnv("OCRAVO_SCANNER", "test");
+    QDir().mkpath(path("scans"));
+    program->postNotificationName(lectavo + "ScanFromPaper", {}, request({}, path("scans"), 0));
+    ASSERT_TRUE(PrivateBus::waitFor(
+        [&] {
+            return !answers.empty();
+        },
+        60000));
+    EXPECT_EQ(answers[0].name, "com.vantrasoftware.Ocravo.ScanFromFileComplete");
+    EXPECT_EQ(answers[0].userInfo.value("com.vantrasoftware.Ocravo.OutputFilePath").toString(),
+        path("scans/Scan.txt"));
+    EXPECT_TRUE(QFile::exists(path("scans/Scan.txt")));
+    // A second scan does not replace the first.
+    answers.clear();
+    program->postNotificationName(lectavo + "ScanFromPaper", {}, request({}, path("scans"), 0));
+    ASSERT_TRUE(PrivateBus::waitFor(
+        [&] {
+            return !answers.empty();
+        },
+        60000));
+    EXPECT_EQ(answers[0].userInfo.value("com.vantrasoftware.Ocravo.OutputFilePath").toString(),
+        path("scans/Scan 2.txt"));
+}
+
+}  // namespace

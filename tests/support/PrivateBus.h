@@ -1,0 +1,89 @@
+// A private D-Bus session bus for one test suite: a dbus-daemon of its own, so tests of the
+// distributed notifications never touch the user's bus, and connections to it under names of
+// the test's choosing. Waiting pumps the event loop, where bus messages arrive.
+#pragma once
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <csignal>
+#include <functional>
+#include <unistd.h>
+
+namespace testsupport {
+
+class PrivateBus
+{
+public:
+    // Starts the daemon; false (with nothing running) when it is not installed or does not
+    // answer.
+    bool start()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            return false;
+        process_.setChildProcessModifier([] {
+            ::setsid();
+        });
+        process_.start(daemon,
+            { QStringLiteral("--session"), QStringLiteral("--nofork"),
+                QStringLiteral("--print-address=1") });
+        if (!process_.waitForStarted(5000))
+            return false;
+        QByteArray out;
+        while (!out.contains('\n') && process_.waitForReadyRead(10000))
+            out += process_.readAllStandardOutput();
+        address_ = QString::fromUtf8(out.trimmed());
+        return !address_.isEmpty();
+    }
+    ~PrivateBus()
+    {
+        for (const QString &name : names_)
+            QDBusConnection::disconnectFromBus(name);
+        if (process_.processId() > 0)
+            ::kill(-pid_t(process_.processId()), SIGTERM);
+        process_.waitForFinished(5000);
+    }
+    QString address() const { return address_; }
+
+    // A new connection to the bus under the connection name (unique in the process).
+    QDBusConnection connect(const QString &name)
+    {
+        names_.append(name);
+        return QDBusConnection::connectToBus(address_, name);
+    }
+
+    // Pumps events until done() holds or timeoutMs passed; whether it holds.
+    static bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.elapsed() > timeoutMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(2);
+        }
+        return true;
+    }
+    // Pumps events for ms (for asserting that nothing arrives).
+    static void settle(int ms = 300)
+    {
+        waitFor(
+            [] {
+                return false;
+            },
+            ms);
+    }
+
+private:
+    QProcess process_;
+    QString address_;
+    QStringList names_;
+};
+
+}  // namespace testsupport
