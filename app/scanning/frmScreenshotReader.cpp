@@ -51,16 +51,6 @@ frmMain *mainWindow()
 
 }  // namespace
 
-namespace OcravoMod {
-QString strPlay()
-{
-    return texts::lookup("OcravoMod.strPlay", "Play", {});
-}
-QString strStop()
-{
-    return texts::lookup("OcravoMod.strStop", "Stop", {});
-}
-}  // namespace OcravoMod
 
 frmScreenshotReader::frmScreenshotReader()
     : fw::DesktopWindow(Kinds::FramelessFloating)
