@@ -452,7 +452,8 @@ TEST_F(SettingsLoadingTest, TheOtherLanguagesShipEveryFileAProfileReads)
         EXPECT_EQ(compound.DocumentElement().ChildElements(QStringLiteral("compound")).empty(),
             code != QLatin1String("en"));
 
-        // No hand-written pronunciations or phonetic rules but English's: empty files.
+        // No hand-written pronunciations but English's, no phonetic rules but English's and
+        // German's: empty files.
         const QByteArray rules
             = readBytes(folder.Child(QStringLiteral("phonetic_rules.txt")).NativePath());
         const QByteArray pronounce
@@ -463,7 +464,7 @@ TEST_F(SettingsLoadingTest, TheOtherLanguagesShipEveryFileAProfileReads)
             EXPECT_EQ(rules, englishRules);
             EXPECT_TRUE(pronounce.contains('='));
         } else {
-            EXPECT_TRUE(rules.isEmpty());
+            EXPECT_EQ(rules.isEmpty(), code != QLatin1String("de"));
             EXPECT_TRUE(pronounce.isEmpty());
         }
         EXPECT_TRUE(
