@@ -18,11 +18,13 @@ if(LECTAVO_SANITIZE)
                         -fno-omit-frame-pointer -O1)
     add_link_options(-fsanitize=address,undefined)
     set(LECTAVO_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/support/lsan.supp)
+    set(LECTAVO_ASAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/support/asan.supp)
     # Default sanitizer options compiled into every executable, so that test discovery,
     # the test runs and the program started by integration tests all use them.
     add_library(lectavo_sanitizer_defaults OBJECT ${CMAKE_SOURCE_DIR}/cmake/sanitizer_defaults.c)
     target_compile_definitions(lectavo_sanitizer_defaults
-        PRIVATE LECTAVO_LSAN_SUPPRESSIONS="${LECTAVO_LSAN_SUPPRESSIONS}")
+        PRIVATE LECTAVO_LSAN_SUPPRESSIONS="${LECTAVO_LSAN_SUPPRESSIONS}"
+        LECTAVO_ASAN_SUPPRESSIONS="${LECTAVO_ASAN_SUPPRESSIONS}")
 endif()
 
 # Our own targets get the warnings and Qt defines; the include root is the repository.

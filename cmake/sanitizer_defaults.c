@@ -8,9 +8,11 @@ const char *__ubsan_default_options(void);
    heap block that happens to lie at a certain page offset for an old glibc's TLS header, and
    the leak check at exit then crashes in its tracer ("Tracer caught signal 11") after a test
    has passed. Whether it happens depends only on where the allocator puts that block. */
+/* suppressions: Hunspell's own over-read on a few Dutch words (see the file). */
 const char *__asan_default_options(void)
 {
-    return "detect_leaks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0";
+    return "detect_leaks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
+           ":suppressions=" LECTAVO_ASAN_SUPPRESSIONS;
 }
 
 const char *__lsan_default_options(void)

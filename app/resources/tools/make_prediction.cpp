@@ -3,12 +3,15 @@
 //           --dictionary <hunspell base> --corpus <folder of tagged text>
 //   make_prediction swedish <base.db> --schema <sql> --dictionary <hunspell base>
 //           --prose <file or folder> [--prose <file or folder>]...
+//   make_prediction language <base.db> --schema <sql> --dictionary <hunspell base>
+//           [--prose <file or folder>]... [--word <one-letter word>]...
 // English words and their counts come from the frequency list, kept where the dictionary
 // accepts them; an American spelling the dictionary rejects counts for its British form. The
 // pairs of words that follow each other are counted in the tagged corpus (word/TAG tokens, as
 // the Brown corpus is laid out), which also gives the contractions the list splits. Swedish
 // words and pairs are counted in prose (HTML, markup stripped), and the dictionary's own word
-// list joins at the lowest score.
+// list joins at the lowest score. Any other language is made as Swedish is, with its own
+// words of one letter (Swedish: "i", "å", "ö"); a language without prose has only its word list.
 //
 // Scores are use counts on one scale: a word's score is how often it occurs in a million words
 // of the source (at least 2, so that a shipped word ranks above a word the user has only just
@@ -67,6 +70,12 @@ public:
             throw std::runtime_error("--" + name + " is needed");
         return it->second.back();
     }
+    // The values of an option that may be left out.
+    std::vector<std::string> some(const std::string &name) const
+    {
+        const auto it = values.find(name);
+        return it == values.end() ? std::vector<std::string>() : it->second;
+    }
     std::vector<std::string> all(const std::string &name) const
     {
         const auto it = values.find(name);
@@ -124,15 +133,32 @@ bool isLetter(char32_t code)
         || (code >= 0xC0 && code <= 0x24F && code != 0xD7 && code != 0xF7);
 }
 
+// Latin Extended-A pairs its letters upper then lower, but for two stretches that start one
+// later (Ĺ ... ň, Ź ... ž); a few letters have no pair here (ı, ĸ, ŉ, ſ, and Ÿ, whose lower
+// case is in Latin-1).
+bool extendedUpper(char32_t code)
+{
+    if (code < 0x100 || code > 0x17E || code == 0x130 || code == 0x138 || code == 0x149)
+        return false;
+    if (code == 0x178)
+        return true;
+    const bool shifted = (code >= 0x139 && code <= 0x148) || code >= 0x179;
+    return (code % 2 == 0) != shifted;
+}
+
 char32_t lowerCodePoint(char32_t code)
 {
     if ((code >= 'A' && code <= 'Z') || (code >= 0xC0 && code <= 0xDE && code != 0xD7))
         return code + 0x20;
+    if (code == 0x178)
+        return 0xFF;
+    if (extendedUpper(code))
+        return code + 1;
     return code;
 }
 
 // The word in lower case, as the program looks a previous word up: ASCII and the accented
-// letters of Latin-1 (Å, Ä, Ö, É ...).
+// letters of Latin-1 and Latin Extended-A (Å, Ä, Ö, É, Œ ...).
 std::string lower(const std::string &word)
 {
     std::string out;
@@ -151,6 +177,10 @@ std::string capitalised(const std::string &word)
     char32_t first = nextCodePoint(word, i);
     if ((first >= 'a' && first <= 'z') || (first >= 0xE0 && first <= 0xFE && first != 0xF7))
         first -= 0x20;
+    else if (first == 0xFF)
+        first = 0x178;
+    else if (first > 0x100 && first <= 0x17F && extendedUpper(first - 1))
+        first -= 1;
     std::string out;
     appendUtf8(out, first);
     return out + word.substr(i);
@@ -713,15 +743,15 @@ std::vector<std::string> proseFiles(const std::string &place)
     return files;
 }
 
-Made makeSwedish(const Options &options)
+Made makeFromProse(const Options &options, const std::string &name,
+    const std::set<std::string> &oneLetterWords, const std::vector<std::string> &prose)
 {
     const Dictionary dictionary(options.need("dictionary"));
     Acceptor acceptor(dictionary, false);
-    // "i" (in), "å" (river), "ö" (island).
-    Made made { Vocabulary({ "i", "å", "ö" }), {}, 0 };
+    Made made { Vocabulary(oneLetterWords), {}, 0 };
     std::size_t files = 0;
     std::unordered_set<std::string> seenBlocks;
-    for (const std::string &place : options.all("prose")) {
+    for (const std::string &place : prose) {
         for (const std::string &file : proseFiles(place)) {
             countProse(proseOf(readText(file)), made, acceptor, seenBlocks);
             ++files;
@@ -730,17 +760,31 @@ Made makeSwedish(const Options &options)
     const std::size_t counted = made.vocabulary.words.size();
     for (const auto &[stem, flags] : dictionary.stems()) {
         bool plain = made.vocabulary.allowed(stem);
+        // The Dutch dictionary also spells "ij" as the ligature "ĳ", which no one types.
         for (std::size_t i = 0; plain && i < stem.size();) {
             const char32_t code = nextCodePoint(stem, i);
-            plain = isLetter(code) || code == '-';
+            plain = (isLetter(code) && code != 0x132 && code != 0x133) || code == '-';
         }
         if (plain && stem.front() != '-' && stem.back() != '-' && dictionary.accepts(stem))
             made.vocabulary.addListed(stem);
     }
-    std::printf("make_prediction swedish: %zu words counted in %zu files of %.0f words, "
+    std::printf("make_prediction %s: %zu words counted in %zu files of %.0f words, "
                 "%zu more from the word list\n",
-        counted, files, made.total, made.vocabulary.words.size() - counted);
+        name.c_str(), counted, files, made.total, made.vocabulary.words.size() - counted);
     return made;
+}
+
+Made makeSwedish(const Options &options)
+{
+    // "i" (in), "å" (river), "ö" (island).
+    return makeFromProse(options, "swedish", { "i", "å", "ö" }, options.all("prose"));
+}
+
+Made makeLanguage(const Options &options)
+{
+    const std::vector<std::string> words = options.some("word");
+    return makeFromProse(options, "language", std::set<std::string>(words.begin(), words.end()),
+        options.some("prose"));
 }
 
 // --- The database ------------------------------------------------------------------------
@@ -795,17 +839,21 @@ Written writeDatabase(const std::string &target, const std::string &schemaPath, 
 
 int run(const std::vector<std::string> &args)
 {
-    if (args.size() < 2 || (args[0] != "english" && args[0] != "swedish"))
+    const std::map<std::string, std::pair<std::set<std::string>, Made (*)(const Options &)>> kinds {
+        { "english", { { "schema", "frequencies", "dictionary", "corpus" }, makeEnglish } },
+        { "swedish", { { "schema", "dictionary", "prose" }, makeSwedish } },
+        { "language", { { "schema", "dictionary", "prose", "word" }, makeLanguage } }
+    };
+    const auto kind = args.empty() ? kinds.end() : kinds.find(args[0]);
+    if (args.size() < 2 || kind == kinds.end())
         throw std::runtime_error(
-            "usage: make_prediction english|swedish <base.db> --option value...");
-    const bool english = args[0] == "english";
-    const std::set<std::string> known = english
-        ? std::set<std::string> { "schema", "frequencies", "dictionary", "corpus" }
-        : std::set<std::string> { "schema", "dictionary", "prose" };
-    const Options options(std::vector<std::string>(args.begin() + 2, args.end()), known);
+            "usage: make_prediction english|swedish|language <base.db> --option value...");
+    const Options options(
+        std::vector<std::string>(args.begin() + 2, args.end()), kind->second.first);
     const std::string schema = options.need("schema");
-    const Made made = english ? makeEnglish(options) : makeSwedish(options);
-    if (made.total <= 0)
+    const Made made = kind->second.second(options);
+    // A word list without prose is enough: its words score 1 and need no total.
+    if (made.vocabulary.words.empty())
         throw std::runtime_error("the sources hold no words");
     const std::filesystem::path target(args[1]);
     std::error_code ec;

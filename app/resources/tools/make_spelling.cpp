@@ -6,13 +6,20 @@
 //   make_spelling swedish <folder> --schema <sql> --frequencies <word list>
 //           --dictionary <hunspell base> [--common N] [--translations <freedict base>]
 //           [--table <file>]
+//   make_spelling language <folder> --schema <sql> --dictionary <hunspell base> --voice <espeak>
+//           [--frequencies <word list>] [--common N] [--translations <freedict base>]
+//           [--label <text before a translation>] [--capitals yes] [--table <file>]
 // into <folder>: "Spellings.db" (the schema's tables: tbl_HPhones with the language's
 // homophone groups, tbl_Spelling with its common misspellings), "CompoundWords.xml" and, for
 // English with WordNet and --tooltips above 0, "TooltipDictionary.xml". Only words among the
 // --common most frequent (default 20000 for English, 10000 for Swedish) join a homophone group;
 // --tooltips gives how many of the most frequent words get a definition besides the homophones
 // (default 3000). Each file is written beside its place and renamed into it. A line on stdout
-// sums up what was made. Exit code 0 on success, 1 with a message on stderr.
+// sums up what was made. Any other language ("language") groups its most frequent words by the
+// phonemes of its espeak-ng voice, describes them by their English translation where FreeDict
+// has one, and has the compound words and misspellings of its table only; without a word list
+// it has no homophones. A word the dictionary accepts only with a capital is a name and left
+// out, unless the language writes its nouns with one (--capitals yes: German). Exit code 0 on success, 1 with a message on stderr.
 #include "platform/kits/espeak/EspeakSynth.h"
 #include "spelling/FreshDatabase.h"
 #include "spelling/HomophoneGroups.h"
@@ -31,6 +38,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -422,6 +430,220 @@ Made makeSwedish(const Options &options)
     return made;
 }
 
+// The code points of UTF-8 text; nothing when the text is malformed.
+std::optional<std::u32string> codePoints(const std::string &text)
+{
+    std::u32string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char first = static_cast<unsigned char>(text[i]);
+        const std::size_t length = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+        if (first >= 0x80 && first < 0xC0)
+            return std::nullopt;
+        if (i + length > text.size())
+            return std::nullopt;
+        char32_t code = length == 1 ? first : first & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return std::nullopt;
+            code = (code << 6) | (next & 0x3F);
+        }
+        out += code;
+        i += length;
+    }
+    return out;
+}
+
+std::string utf8Of(const std::u32string &codes)
+{
+    std::string out;
+    for (const char32_t code : codes)
+        appendUtf8(out, code);
+    return out;
+}
+
+// Letters of the Latin scripts of the dictionaries: ASCII, Latin-1 and Latin Extended-A.
+bool latinLetter(char32_t code)
+{
+    return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z')
+        || (code >= 0xC0 && code <= 0x17F && code != 0xD7 && code != 0xF7);
+}
+
+char32_t lowerLetter(char32_t code)
+{
+    if ((code >= 'A' && code <= 'Z') || (code >= 0xC0 && code <= 0xDE && code != 0xD7))
+        return code + 0x20;
+    if (code >= 0x100 && code <= 0x17F && code != 0x130 && code != 0x131 && code != 0x138
+        && code != 0x149 && code != 0x17F) {
+        // Latin Extended-A pairs its letters upper, lower, but for a stretch that starts one on.
+        const bool shifted = (code >= 0x139 && code <= 0x148) || code >= 0x179;
+        if ((code % 2 == 0) != shifted)
+            return code + 1;
+    }
+    return code;
+}
+
+// The word's forms a dictionary may accept, in order: in lower case, with a capital (German
+// nouns), as written.
+std::vector<std::string> formsOf(const std::string &word)
+{
+    std::vector<std::string> out;
+    const std::optional<std::u32string> codes = codePoints(word);
+    if (!codes || codes->empty())
+        return out;
+    std::u32string small = *codes;
+    for (char32_t &code : small)
+        code = lowerLetter(code);
+    std::u32string capital = small;
+    for (char32_t upper = 'A'; upper <= 0x17E; ++upper) {
+        if (upper != small.front() && lowerLetter(upper) == small.front()) {
+            capital.front() = upper;
+            break;
+        }
+    }
+    for (const std::u32string &form : { small, capital, *codes }) {
+        const std::string text = utf8Of(form);
+        if (std::find(out.begin(), out.end(), text) == out.end())
+            out.push_back(text);
+    }
+    return out;
+}
+
+std::string lowerWord(const std::string &word)
+{
+    return formsOf(word).empty() ? word : formsOf(word).front();
+}
+
+// A word of two letters or more, of letters only.
+bool plainWord(const std::string &word)
+{
+    const std::optional<std::u32string> codes = codePoints(word);
+    return codes && codes->size() >= 2 && std::all_of(codes->begin(), codes->end(), latinLetter);
+}
+
+// A translation cut to its first senses: FreeDict's richer dictionaries follow a sense with
+// notes, synonyms, cross-references and examples, and mark parts of speech ("<n>") and fields
+// ("[comp.]"), none of which a description has room for.
+std::string shortTranslation(const std::string &text)
+{
+    std::string out = text;
+    for (const char *end : { ", Synonym", ", see:", ", Note:", "\"", ", {" }) {
+        const std::size_t at = out.find(end);
+        if (at != std::string::npos)
+            out.erase(at);
+    }
+    for (const auto &[open, close] : { std::pair { '<', '>' }, std::pair { '[', ']' } }) {
+        for (std::size_t at = out.find(open); at != std::string::npos; at = out.find(open)) {
+            const std::size_t to = out.find(close, at);
+            out.erase(at, to == std::string::npos ? std::string::npos : to - at + 1);
+        }
+    }
+    // Blanks the marks left, and the pieces past the third sense.
+    std::vector<std::string> pieces;
+    for (const std::string &piece : splitList(out)) {
+        std::string word;
+        for (const char c : piece) {
+            if (c != ' ' || (!word.empty() && word.back() != ' '))
+                word += c;
+        }
+        while (!word.empty() && word.back() == ' ')
+            word.pop_back();
+        if (!word.empty() && std::find(pieces.begin(), pieces.end(), word) == pieces.end()
+            && pieces.size() < 3)
+            pieces.push_back(word);
+    }
+    return join(pieces, ", ");
+}
+
+Made makeLanguage(const Options &options)
+{
+    const Dictionary dictionary(options.need("dictionary"));
+    const std::string voice = options.need("voice");
+    const Table table = options.get("table") ? Table::read(*options.get("table")) : Table {};
+    std::optional<Translations> translations;
+    if (const auto base = options.get("translations"))
+        translations.emplace(*base);
+    const std::string label = options.get("label").value_or("");
+    const std::size_t common = options.number("common", 10000);
+    const bool capitals = options.get("capitals") == std::optional<std::string>("yes");
+
+    std::vector<Candidate> candidates;
+    // Each candidate's phonemes with only the primary stress marked.
+    std::map<std::string, std::string> stressed;
+    const auto withStress = [](const std::string &phonemes) {
+        std::string out;
+        for (const char c : phonemes) {
+            if (std::string_view(",%=_;|-").find(c) == std::string_view::npos)
+                out += c;
+        }
+        return out;
+    };
+    if (const auto list = options.get("frequencies")) {
+        const Frequencies frequencies = Frequencies::fromLines(*list);
+        std::set<std::string> seen;
+        for (std::size_t rank = 0; rank < frequencies.words().size() && rank < common; ++rank) {
+            if (!plainWord(frequencies.words()[rank]))
+                continue;
+            std::optional<std::string> accepted;
+            const std::vector<std::string> forms = formsOf(frequencies.words()[rank]);
+            for (std::size_t i = 0; i < forms.size() && (i == 0 || capitals); ++i) {
+                if (dictionary.accepts(forms[i])) {
+                    accepted = forms[i];
+                    break;
+                }
+            }
+            if (!accepted || table.exclude.count(*accepted) || !seen.insert(*accepted).second)
+                continue;
+            const auto own = table.sound.find(*accepted);
+            const std::string phonemes
+                = own != table.sound.end() ? own->second : phonemesOf(*accepted, voice);
+            const std::string sound = swedishSound(phonemes);
+            stressed[*accepted] = withStress(phonemes);
+            candidates.push_back({ *accepted, rank, { sound }, sound });
+        }
+    }
+    // Words that differ only in letter case are one word. Two words stressed on different
+    // syllables sound different ("Kaffee" and "Café"); a word espeak-ng leaves unstressed (a
+    // function word such as "das") is compared by its sounds alone.
+    const auto groups
+        = groupHomophones(candidates, [&](const std::string &a, const std::string &b) {
+              const std::string &x = stressed[a];
+              const std::string &y = stressed[b];
+              const bool bothStressed
+                  = x.find('\'') != std::string::npos && y.find('\'') != std::string::npos;
+              return lowerWord(a) != lowerWord(b) && (!bothStressed || x == y);
+          });
+    // The dictionary's headword may be in lower case where the word has a capital.
+    const auto translationOf = [&](const std::string &word) -> std::optional<std::string> {
+        if (!translations)
+            return std::nullopt;
+        if (auto text = translations->translate(word))
+            return text;
+        return translations->translate(lowerWord(word));
+    };
+    Made made;
+    made.groups = groups.size();
+    for (const std::vector<std::string> &group : groups) {
+        const std::string related = join(group, ", ");
+        for (const std::string &word : group) {
+            std::string description = "(null)";
+            if (const auto own = table.describe.find(word); own != table.describe.end())
+                description = own->second;
+            else if (const auto text = translationOf(word);
+                     text && !shortTranslation(*text).empty())
+                description = label + shortTranslation(*text);
+            // The program looks a word up by its lower-case form.
+            made.homophones.push_back({ lowerWord(word), related, description });
+        }
+    }
+    std::sort(made.homophones.begin(), made.homophones.end(),
+        [](const HomophoneRow &a, const HomophoneRow &b) {
+            return a.key < b.key;
+        });
+    made.compounds = table.compounds;
+    return made;
+}
+
 void replaceWith(const std::string &temporary, const std::string &target)
 {
     std::error_code ec;
@@ -506,18 +728,28 @@ void writeDefinitions(const std::string &target, const std::map<std::string, std
 
 int run(const std::vector<std::string> &args)
 {
-    if (args.size() < 2 || (args[0] != "english" && args[0] != "swedish"))
-        throw std::runtime_error("usage: make_spelling english|swedish <folder> --option value...");
-    const bool english = args[0] == "english";
-    const std::set<std::string> known = english
-        ? std::set<std::string> { "schema", "pronunciations", "frequencies", "dictionary", "common",
-              "wordnet", "misspellings", "table", "tooltips" }
-        : std::set<std::string> { "schema", "frequencies", "dictionary", "common", "translations",
-              "table" };
-    const Options options(std::vector<std::string>(args.begin() + 2, args.end()), known);
+    const std::map<std::string, std::pair<std::set<std::string>, Made (*)(const Options &)>> kinds {
+        { "english",
+            { { "schema", "pronunciations", "frequencies", "dictionary", "common", "wordnet",
+                  "misspellings", "table", "tooltips" },
+                makeEnglish } },
+        { "swedish",
+            { { "schema", "frequencies", "dictionary", "common", "translations", "table" },
+                makeSwedish } },
+        { "language",
+            { { "schema", "frequencies", "dictionary", "voice", "common", "translations", "label",
+                  "capitals", "table" },
+                makeLanguage } }
+    };
+    const auto kind = args.empty() ? kinds.end() : kinds.find(args[0]);
+    if (args.size() < 2 || kind == kinds.end())
+        throw std::runtime_error(
+            "usage: make_spelling english|swedish|language <folder> --option value...");
+    const Options options(
+        std::vector<std::string>(args.begin() + 2, args.end()), kind->second.first);
     const std::string folder = args[1];
     const std::string schema = options.need("schema");
-    const Made made = english ? makeEnglish(options) : makeSwedish(options);
+    const Made made = kind->second.second(options);
 
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

@@ -328,6 +328,36 @@ TEST_F(LanguagesTest, TheProfilesWindowOffersTheShippedLanguagesWithLockedRows)
     EXPECT_EQ(menuTexts().size(), 3);
 }
 
+// With the resources the build made: every candidate language but Welsh, which Debian gives no
+// spelling dictionary, has its folder; a stored German profile stays at the next close.
+TEST_F(LanguagesTest, TheProfilesWindowOffersEveryShippedLanguageAndKeepsAStoredGermanProfile)
+{
+    setEnv("LECTAVO_RESOURCES", QStringLiteral(LECTAVO_BUILD_DIR "/share/lectavo/Resources"));
+    keep({ "en-GB", "de", "nb" });
+    startUp();
+    frmLanguageProfiles &w = fw::WindowInstance<frmLanguageProfiles>::get();
+    fw::DesktopListBox &l = w.lstLanguages;
+    QStringList tags;
+    QStringList checked;
+    for (int i = 0; i < l.RowCount(); ++i) {
+        tags << l.RowTagAt(i).toString();
+        if (l.CellCheckBoxValueAt(i, 0))
+            checked << l.RowTagAt(i).toString();
+    }
+    ASSERT_FALSE(tags.isEmpty());
+    EXPECT_EQ(tags.front(), QStringLiteral("en-GB"));
+    QStringList sorted = tags;
+    sorted.sort();
+    EXPECT_EQ(sorted,
+        QStringList({ "da", "de", "en", "en-GB", "es", "fr", "it", "nb", "nl", "nn", "sv" }));
+    EXPECT_EQ(checked, QStringList({ "en-GB", "de", "nb" }));
+    w.Close();
+    EXPECT_EQ(store().stringArrayForKey(QStringLiteral("languageProfileList")),
+        QStringList({ "en-GB", "de", "nb" }));
+    EXPECT_EQ(main().languageProfileList, std::vector<QString>({ "en-GB", "de", "nb" }));
+    EXPECT_EQ(menuTexts().size(), 4);
+}
+
 TEST_F(LanguagesTest, TheLanguageButtonShowsInTheToolbarsRowWhetherThePaneIsOpenOrNot)
 {
     keep({ "en-GB", "sv" });

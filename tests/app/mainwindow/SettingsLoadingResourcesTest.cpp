@@ -420,4 +420,69 @@ TEST_F(SettingsLoadingTest, TheShippedLanguageResourcesAreComplete)
     }
 }
 
+// The other languages the build makes from Debian's packages: every file a profile copies or
+// reads, a file without a source in its empty form.
+TEST_F(SettingsLoadingTest, TheOtherLanguagesShipEveryFileAProfileReads)
+{
+    qunsetenv("LECTAVO_RESOURCES");
+    const fw::FolderItem shipped = fw::SpecialFolder::Resources();
+    const QByteArray englishRules = readBytes(shipped.Child(QStringLiteral("en-GB.lproj"))
+                                                  .Child(QStringLiteral("phonetic_rules.txt"))
+                                                  .NativePath());
+    ASSERT_FALSE(englishRules.isEmpty());
+    for (const char *language : { "en", "da", "de", "es", "fr", "it", "nb", "nn", "nl" }) {
+        const QString code = QLatin1String(language);
+        SCOPED_TRACE(language);
+        const fw::FolderItem folder = shipped.Child(code + QStringLiteral(".lproj"));
+        ASSERT_TRUE(folder.Exists());
+        fw::SQLiteDatabase spellings;
+        spellings.setDatabaseFile(folder.Child(QStringLiteral("Spellings.db")));
+        ASSERT_NO_THROW(spellings.Connect());
+        EXPECT_NO_THROW(
+            spellings.SelectSQL(QStringLiteral("SELECT error, correction FROM tbl_Spelling")));
+        EXPECT_FALSE(spellings
+                         .SelectSQL(QStringLiteral(
+                             "SELECT key, related, description, ignore FROM tbl_HPhones"))
+                         .AfterLastRow());
+
+        // English has compound-word errors of its own; the others the file's empty form.
+        fw::XMLDocument compound;
+        ASSERT_NO_THROW(compound.LoadXml(folder.Child(QStringLiteral("CompoundWords.xml"))));
+        ASSERT_FALSE(compound.DocumentElement().isNull());
+        EXPECT_EQ(compound.DocumentElement().ChildElements(QStringLiteral("compound")).empty(),
+            code != QLatin1String("en"));
+
+        // No hand-written pronunciations but English's, no phonetic rules but English's and
+        // German's: empty files.
+        const QByteArray rules
+            = readBytes(folder.Child(QStringLiteral("phonetic_rules.txt")).NativePath());
+        const QByteArray pronounce
+            = readBytes(folder.Child(QStringLiteral("pronounce.txt")).NativePath());
+        EXPECT_TRUE(folder.Child(QStringLiteral("pronounce.txt")).Exists());
+        EXPECT_TRUE(folder.Child(QStringLiteral("phonetic_rules.txt")).Exists());
+        if (code == QLatin1String("en")) {
+            EXPECT_EQ(rules, englishRules);
+            EXPECT_TRUE(pronounce.contains('='));
+        } else {
+            EXPECT_EQ(rules.isEmpty(), code != QLatin1String("de"));
+            EXPECT_TRUE(pronounce.isEmpty());
+        }
+        EXPECT_TRUE(
+            readBytes(folder.Child(QStringLiteral("pictures.ini")).NativePath()).contains('='));
+        for (const char *gender : { "Male", "Female" }) {
+            const QByteArray wav = readBytes(folder.Child(QStringLiteral("letter_sounds"))
+                                                 .Child(QLatin1String(gender))
+                                                 .Child(QStringLiteral("65.wav"))
+                                                 .NativePath());
+            EXPECT_TRUE(wav.startsWith("RIFF")) << gender;
+        }
+        fw::SQLiteDatabase base;
+        base.setDatabaseFile(
+            folder.Child(QStringLiteral("Prediction")).Child(QStringLiteral("base.db")));
+        ASSERT_NO_THROW(base.Connect());
+        EXPECT_FALSE(base.SelectSQL(QStringLiteral("SELECT text, score FROM tbl_Prediction"))
+                         .AfterLastRow());
+    }
+}
+
 }  // namespace

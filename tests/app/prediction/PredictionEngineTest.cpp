@@ -624,15 +624,37 @@ TEST(ShippedPhoneticRules, CommonMisspellingsFindTheWordsMeant)
     };
     for (const auto &[typed, pattern] : swedish)
         EXPECT_TRUE(offers(sv, typed, pattern)) << typed;
+    const std::vector<MapItem> de = shippedRules("de");
+    ASSERT_FALSE(de.empty());
+    const std::pair<const char *, const char *> german[] = {
+        { "fogel", "vogel%" },
+        { "ferein", "verein%" },
+        { "vahrt", "fahrt%" },
+        { "fysik", "physik%" },
+        { "teater", "theater%" },
+        { "kor", "chor%" },
+        { "karakter", "charakter%" },
+        { "shule", "schule%" },
+        { "schpiel", "spiel%" },
+        { "schtein", "stein%" },
+        { "kwelle", "quelle%" },
+        { "tsimmer", "zimmer%" },
+        { "oiro", "euro%" },
+        { "sychologie", "psychologie%" },
+        { "medchen", "mädchen%" },
+        { "kese", "käse%" },
+    };
+    for (const auto &[typed, pattern] : german)
+        EXPECT_TRUE(offers(de, typed, pattern)) << typed;
 }
 
 TEST(ShippedPhoneticRules, NoRuleAppliesToAFirstLetterAlone)
 {
     // The first letter of a word matches the most rows; alternatives there would multiply the
     // slowest query of all and offer mostly noise.
-    for (const char *code : { "en-GB", "sv" }) {
+    for (const char *code : { "en-GB", "sv", "de" }) {
         const std::vector<MapItem> rules = shippedRules(code);
-        for (const QChar c : QStringLiteral("abcdefghijklmnopqrstuvwxyzåäö")) {
+        for (const QChar c : QStringLiteral("abcdefghijklmnopqrstuvwxyzåäöüß")) {
             EXPECT_TRUE(LikePatterns(QString(c), rules).alternatives.empty())
                 << code << " " << QString(c).toStdString();
         }

@@ -241,6 +241,51 @@ TEST_F(MakePredictionTest, SwedishCountsProseAndAddsTheWordList)
     EXPECT_EQ(pairs(path(QStringLiteral("out/base.db"))), expected);
 }
 
+// Any other language is counted as Swedish is, with its own words of one letter; one row for a
+// word whatever its case, for letters beyond Latin-1 too ("Œuvre"); the Dutch ligature "ĳ",
+// which no one types, never comes from the word list; a language without prose has its word
+// list alone. A dictionary in ISO 8859-1 (the Norwegian ones) is read as well.
+TEST_F(MakePredictionTest, OtherLanguagesCountTheirProseWithTheirOwnOneLetterWords)
+{
+    write(QStringLiteral("fr/a.html"),
+        "<p>Une \xc5\x92uvre \xc3\xa0 lire y est.</p><p>\xc5\x93uvre a lire.</p>");
+    ASSERT_EQ(
+        run({ QStringLiteral("language"), path(QStringLiteral("fr.db")), QStringLiteral("--schema"),
+            QStringLiteral(LECTAVO_PREDICTION_SCHEMA), QStringLiteral("--dictionary"),
+            dictionary(QStringLiteral("fr"),
+                { QStringLiteral("une"), QString::fromUtf8("œuvre"), QString::fromUtf8("à"),
+                    QStringLiteral("lire"), QStringLiteral("y"), QStringLiteral("est"),
+                    QStringLiteral("a"), QString::fromUtf8("ĳs") }),
+            QStringLiteral("--word"), QString::fromUtf8("à"), QStringLiteral("--word"),
+            QStringLiteral("y"), QStringLiteral("--prose"), path(QStringLiteral("fr")) }),
+        0)
+        << errors.toStdString();
+    const auto rows = words(path(QStringLiteral("fr.db")));
+    // 9 words counted; "a" is no word of one letter here, so it breaks no run but is left out.
+    const auto score = [](double count) {
+        return std::llround(count * 1e6 / 9);
+    };
+    EXPECT_EQ(rows.at(QString::fromUtf8("œuvre")), score(2));
+    EXPECT_EQ(rows.count(QString::fromUtf8("Œuvre")), 0u);
+    EXPECT_EQ(rows.at(QString::fromUtf8("à")), score(1));
+    EXPECT_EQ(rows.at(QStringLiteral("y")), score(1));
+    EXPECT_EQ(rows.count(QStringLiteral("a")), 0u);
+    EXPECT_EQ(rows.count(QString::fromUtf8("ĳs")), 0u);
+    EXPECT_EQ(pairs(path(QStringLiteral("fr.db"))).at(pair("œuvre", "à")), 1);
+
+    write(QStringLiteral("nn_NO.aff"), "SET ISO8859-1\n");
+    write(QStringLiteral("nn_NO.dic"), QByteArray("2\nb\xe5t/A\n\xf8y\n"));
+    ASSERT_EQ(run({ QStringLiteral("language"), path(QStringLiteral("nn.db")),
+                  QStringLiteral("--schema"), QStringLiteral(LECTAVO_PREDICTION_SCHEMA),
+                  QStringLiteral("--dictionary"), path(QStringLiteral("nn_NO")) }),
+        0)
+        << errors.toStdString();
+    EXPECT_EQ(words(path(QStringLiteral("nn.db"))),
+        (std::map<QString, std::int64_t> {
+            { QString::fromUtf8("båt"), 1 }, { QString::fromUtf8("øy"), 1 } }));
+    EXPECT_TRUE(pairs(path(QStringLiteral("nn.db"))).empty());
+}
+
 TEST_F(MakePredictionTest, AFailedRunLeavesTheDictionaryAsItWas)
 {
     write(QStringLiteral("out/base.db"), "before");

@@ -347,6 +347,63 @@ TEST_F(MakeSpellingTest, SwedishGroupsAndSplitCompoundsComeFromTheWordList)
     EXPECT_TRUE(groups(cut).empty());
 }
 
+// Any other language: its frequent words grouped by espeak-ng's phonemes in its own voice, the
+// forms its dictionary writes (German nouns with their capital) under lower-case keys; words
+// stressed on different syllables make no group, and without --capitals a word only a capital
+// makes right is a name and left out. A Norwegian dictionary in ISO 8859-1 serves as well.
+TEST_F(MakeSpellingTest, OtherLanguagesGroupTheirWordsByTheirOwnVoice)
+{
+    const QByteArray list = "das\ndass\nmehr\nmeer\nkaffee\ncafé\nhaus\nstadt\nstatt\n";
+    const QStringList stems = { "das", "dass", "mehr", "Meer", "Kaffee", QString::fromUtf8("Café"),
+        "Haus", "Stadt", "statt" };
+    const QStringList sources = { QStringLiteral("--schema"), schema(),
+        QStringLiteral("--frequencies"), write(QStringLiteral("german.txt"), list),
+        QStringLiteral("--dictionary"), dictionary(QStringLiteral("de_DE"), stems),
+        QStringLiteral("--voice"), QStringLiteral("de") };
+    const QString out = path(QStringLiteral("out"));
+    ASSERT_EQ(run(QStringList { QStringLiteral("language"), out } + sources
+                  + QStringList { QStringLiteral("--capitals"), QStringLiteral("yes") }),
+        0)
+        << errors.toStdString();
+    auto rows = groups(out);
+    EXPECT_EQ(rows[QStringLiteral("das")].first, (Group { "das", "dass" }));
+    EXPECT_EQ(rows[QStringLiteral("meer")].first, (Group { "Meer", "mehr" }));
+    EXPECT_EQ(rows[QStringLiteral("mehr")].first, (Group { "Meer", "mehr" }));
+    EXPECT_EQ(rows[QStringLiteral("stadt")].first, (Group { "Stadt", "statt" }));
+    EXPECT_EQ(rows.count(QStringLiteral("kaffee")), 0u);
+    EXPECT_EQ(rows.count(QString::fromUtf8("café")), 0u);
+    EXPECT_EQ(rows[QStringLiteral("das")].second, QStringLiteral("(null)"));
+    EXPECT_EQ(rows.size(), 6u);
+    EXPECT_TRUE(compounds(out).empty());
+    EXPECT_TRUE(spellings(out).empty());
+
+    // Without capitals "Meer" and "Stadt" are names: their partners stay alone.
+    const QString names = path(QStringLiteral("names"));
+    ASSERT_EQ(run(QStringList { QStringLiteral("language"), names } + sources), 0)
+        << errors.toStdString();
+    rows = groups(names);
+    EXPECT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[QStringLiteral("dass")].first, (Group { "das", "dass" }));
+
+    // Bokmål's "hjørne" and its spelling without the silent "h" sound alike (so do "hjul" and
+    // "jul"), "får" and "for" do not; the dictionary is in ISO 8859-1.
+    write(QStringLiteral("nb_NO.aff"), "SET ISO8859-1\n");
+    write(QStringLiteral("nb_NO.dic"), QByteArray("5\nhj\xf8rne\nj\xf8rne\nf\xe5r\nfor\nbil\n"));
+    const QString norwegian = path(QStringLiteral("nb"));
+    ASSERT_EQ(run({ QStringLiteral("language"), norwegian, QStringLiteral("--schema"), schema(),
+                  QStringLiteral("--frequencies"),
+                  write(QStringLiteral("norwegian.txt"),
+                      "hj\xc3\xb8rne\nj\xc3\xb8rne\nf\xc3\xa5r\nfor\nbil\n"),
+                  QStringLiteral("--dictionary"), path(QStringLiteral("nb_NO")),
+                  QStringLiteral("--voice"), QStringLiteral("nb") }),
+        0)
+        << errors.toStdString();
+    rows = groups(norwegian);
+    EXPECT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[QString::fromUtf8("jørne")].first,
+        (Group { QString::fromUtf8("hjørne"), QString::fromUtf8("jørne") }));
+}
+
 TEST_F(MakeSpellingTest, AMissingSourceFailsAndLeavesNoFile)
 {
     const QString out = path(QStringLiteral("out"));

@@ -26,11 +26,26 @@ struct Language
     const char *spelling;  // the Hunspell dictionary
     std::int64_t words;  // at least
     std::int64_t pairs;  // at least
+    // The longest word the checker is asked about, 0 for every word. Hunspell gives up a
+    // compound's check after 50 ms, and a long Danish or German compound takes over 10 ms
+    // unsanitised (16 letters under 2 ms), so whether the checker accepts one depends on the
+    // machine's load.
+    int checkedLength = 0;
 };
 
+// Nynorsk has no prose in Debian: its words come from its word list alone, without pairs.
 constexpr Language kLanguages[] = {
     { "en-GB", "en_GB", 50000, 200000 },
+    { "en", "en_US", 50000, 200000 },
     { "sv", "sv_SE", 30000, 100000 },
+    { "da", "da_DK", 50000, 50000, 16 },
+    { "de", "de_DE", 50000, 80000, 16 },
+    { "es", "es_ES", 50000, 50000, 16 },
+    { "fr", "fr_FR", 50000, 50000, 16 },
+    { "it", "it_IT", 50000, 50000, 16 },
+    { "nb", "nb_NO", 100000, 4000, 16 },
+    { "nn", "nn_NO", 100000, 0, 16 },
+    { "nl", "nl_NL", 50000, 80000, 16 },
 };
 
 std::unique_ptr<fw::SQLiteDatabase> open(const QString &code)
@@ -196,6 +211,8 @@ TEST_F(PredictionDataTest, EveryWordIsInTheLanguagesSpellingDictionary)
         for (fw::RowSet rows = db->SelectSQL(QStringLiteral("SELECT text FROM tbl_Prediction"));
              !rows.AfterLastRow(); rows.MoveToNextRow()) {
             const QString word = rows.ColumnAt(0).StringValue();
+            if (language.checkedLength > 0 && word.size() > language.checkedLength)
+                continue;
             if (checker.checkWord(word) != macos::SpellingVerdict::Correct && ++rejected < 10)
                 ADD_FAILURE() << word.toStdString();
         }

@@ -58,7 +58,9 @@ QSet<QString> asSet(const QStringList &words)
 
 TEST_F(SpellingDataTest, TheHomophoneGroupsHoldTogetherInEveryLanguage)
 {
-    for (const QString &code : { QStringLiteral("en-GB"), QStringLiteral("sv") }) {
+    for (const char *language :
+        { "en-GB", "en", "sv", "da", "de", "es", "fr", "it", "nb", "nn", "nl" }) {
+        const QString code = QLatin1String(language);
         SCOPED_TRACE(code.toStdString());
         const auto rows = homophones(code);
         ASSERT_GT(rows.size(), 20u);
@@ -68,17 +70,56 @@ TEST_F(SpellingDataTest, TheHomophoneGroupsHoldTogetherInEveryLanguage)
             EXPECT_EQ(row.ignore, 0);
             EXPECT_FALSE(row.description.isEmpty());
             EXPECT_GE(row.related.size(), 2);
-            EXPECT_TRUE(row.related.contains(key));
+            EXPECT_TRUE(row.related.contains(key, Qt::CaseInsensitive));
             EXPECT_EQ(asSet(row.related).size(), row.related.size()) << "a word twice";
             // Each word of the group has its own row with the same group: the lookup of any
-            // member gives the others.
+            // member (by its lower-case form, as the program looks a word up) gives the others.
             for (const QString &word : row.related) {
-                const auto other = rows.find(word);
+                const auto other = rows.find(word.toLower());
                 ASSERT_NE(other, rows.end()) << word.toStdString();
                 EXPECT_EQ(asSet(other->second.related), asSet(row.related)) << word.toStdString();
             }
         }
     }
+}
+
+// The languages made from their word lists and espeak-ng's phonemes: words that sound alike,
+// in the form the language's dictionary writes them, described in English where FreeDict has
+// the word; words told apart by their stress make no group.
+TEST_F(SpellingDataTest, TheOtherLanguagesGroupWordsThatSoundAlike)
+{
+    const struct
+    {
+        const char *code;
+        std::vector<const char *> group;  // UTF-8, as related holds it
+        const char *described;  // a member described from FreeDict, or nullptr
+    } samples[] = {
+        { "de", { "das", "dass" }, "dass" },
+        { "de", { "Meer", "mehr" }, "mehr" },
+        { "de", { "Stadt", "statt" }, "statt" },
+        { "fr", { "vers", "verre", "vert" }, nullptr },
+    };
+    for (const auto &sample : samples) {
+        SCOPED_TRACE(sample.group.front());
+        const auto rows = homophones(QLatin1String(sample.code));
+        QStringList group;
+        for (const char *word : sample.group)
+            group << QString::fromUtf8(word);
+        const auto row = rows.find(group.front().toLower());
+        ASSERT_NE(row, rows.end());
+        for (const QString &word : group)
+            EXPECT_TRUE(row->second.related.contains(word))
+                << row->second.related.join(u',').toStdString();
+        if (sample.described) {
+            const auto described = rows.find(QString::fromUtf8(sample.described).toLower());
+            ASSERT_NE(described, rows.end());
+            EXPECT_TRUE(described->second.description.startsWith(QStringLiteral("Englisch: ")))
+                << described->second.description.toStdString();
+            EXPECT_LT(described->second.description.size(), 120);
+        }
+    }
+    // "Kaffee" is stressed on its first syllable, "Café" on its last.
+    EXPECT_EQ(homophones(QStringLiteral("de")).count(QStringLiteral("café")), 0u);
 }
 
 TEST_F(SpellingDataTest, TheEnglishGroupsAreTheOnesWritersConfuse)

@@ -331,8 +331,12 @@ Dictionary::Dictionary(const std::string &base)
     handle = Hunspell_create(aff.c_str(), dicPath.c_str());
     if (!handle)
         fail(base, "Hunspell cannot load the dictionary");
-    const std::string encoding = Hunspell_get_dic_encoding(handle);
-    if (encoding != "UTF-8" && encoding != "utf-8") {
+    std::string encoding = Hunspell_get_dic_encoding(handle);
+    std::transform(encoding.begin(), encoding.end(), encoding.begin(), [](unsigned char c) {
+        return char(std::toupper(c));
+    });
+    latin1 = encoding == "ISO8859-1" || encoding == "ISO-8859-1";
+    if (encoding != "UTF-8" && !latin1) {
         Hunspell_destroy(handle);
         handle = nullptr;
         fail(aff, "the dictionary is in " + encoding + ", not UTF-8");
@@ -345,15 +349,50 @@ Dictionary::~Dictionary()
         Hunspell_destroy(handle);
 }
 
+namespace {
+
+// The word in ISO 8859-1, or nothing when it has a letter that encoding lacks.
+std::optional<std::string> toLatin1(const std::string &word)
+{
+    std::string out;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(word[i]);
+        if (c < 0x80) {
+            out += char(c);
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < word.size()) {
+            out += char(((c & 0x03) << 6) | (static_cast<unsigned char>(word[++i]) & 0x3F));
+        } else {
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+std::string fromLatin1(const std::string &text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text)
+        appendUtf8(out, char32_t(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
+
 bool Dictionary::accepts(const std::string &word) const
 {
-    return !word.empty() && Hunspell_spell(handle, word.c_str()) != 0;
+    if (word.empty())
+        return false;
+    if (!latin1)
+        return Hunspell_spell(handle, word.c_str()) != 0;
+    const std::optional<std::string> encoded = toLatin1(word);
+    return encoded && Hunspell_spell(handle, encoded->c_str()) != 0;
 }
 
 std::map<std::string, std::string> Dictionary::stems() const
 {
     std::map<std::string, std::string> out;
-    std::istringstream in(readText(dicPath));
+    std::istringstream in(latin1 ? fromLatin1(readText(dicPath)) : readText(dicPath));
     std::string line;
     std::getline(in, line);  // the number of entries
     while (std::getline(in, line)) {

@@ -49,7 +49,8 @@ std::map<std::string, std::vector<std::string>> readPronunciations(const std::st
 // corrections, several separated by commas).
 std::vector<std::pair<std::string, std::string>> readStringPairs(const std::string &path);
 
-// A Hunspell dictionary (path without ".aff"/".dic"), for words in UTF-8.
+// A Hunspell dictionary (path without ".aff"/".dic"), for words in UTF-8. A dictionary in
+// ISO 8859-1 (the Norwegian ones) is asked in that encoding and its stems are given in UTF-8.
 class Dictionary
 {
 public:
@@ -65,6 +66,7 @@ public:
 private:
     Hunhandle *handle = nullptr;
     std::string dicPath;
+    bool latin1 = false;
 };
 
 // WordNet 3.0's data files (Debian wordnet-base): a short definition of a word from its most
