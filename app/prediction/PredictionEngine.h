@@ -54,8 +54,15 @@ struct SuggestionOptions
     bool leaveOutIgnored = false;  // "Show ignored words" shown and not ticked
 };
 
+// The suggestion query's statement for that many OR-ed patterns ("?1" on), reading columns.
+// broad: a pattern fixes fewer than three characters, so the statement first finds the score
+// of the last row offered (by likelihood only).
+QString SuggestionQuery(
+    std::size_t patterns, bool alphabetical, bool broad, const QString &columns);
+
 // The texts of one dictionary's rows matching patterns, in the option's order, at most
-// kRowsPerQuery.
+// kRowsPerQuery. Short beginnings, which match thousands of rows, are answered from the best
+// rows kept with the connection (SuggestionCache), the same rows in the same order.
 std::vector<QString> MatchingWords(
     fw::SQLiteDatabase &db, const Patterns &patterns, bool alphabetical);
 
