@@ -143,6 +143,11 @@ std::vector<QString> MatchingWords(
     return rows;
 }
 
+void PrimeSuggestions(fw::SQLiteDatabase &db)
+{
+    SuggestionCache::of(db).prime(db);
+}
+
 void AppendSuggestions(std::vector<QString> &target, const std::vector<QString> &rows,
     CaseType caseType, const std::vector<QString> *ignored)
 {

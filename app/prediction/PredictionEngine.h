@@ -66,6 +66,11 @@ QString SuggestionQuery(
 std::vector<QString> MatchingWords(
     fw::SQLiteDatabase &db, const Patterns &patterns, bool alphabetical);
 
+// Reads every row of one dictionary into the rows kept with its connection for the
+// suggestions of short beginnings, so that no keystroke waits for them; for a dictionary just
+// opened.
+void PrimeSuggestions(fw::SQLiteDatabase &db);
+
 // Appends rows to target re-cased to caseType, leaving out a row equal (ignoring case) to an
 // entry of ignored when ignored is given.
 void AppendSuggestions(std::vector<QString> &target, const std::vector<QString> &rows,

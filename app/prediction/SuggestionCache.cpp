@@ -1,4 +1,5 @@
-// The cache follows the connection through three SQLite hooks: the update hook names each row
+// A first character's rows are read once, the first time a word begins with it. The cache
+// follows the connection through three SQLite hooks: the update hook names each row
 // of tbl_Prediction that is inserted, updated or deleted (the rows are read again at the next
 // query, as a hook may not use the connection), the rollback hook and the authorizer report
 // what undoes or reshapes rows without naming them. The connection's change count shows rows
@@ -18,11 +19,13 @@ namespace prediction {
 
 namespace {
 
-// Patterns that fix fewer characters than this match thousands of rows.
-constexpr qsizetype kCachedLength = 3;
-// Beyond these the cache starts again rather than follow row by row.
-constexpr std::size_t kMostEntries = 4000;
+// Beyond this many changed rows at once the cache starts again rather than follow them.
 constexpr std::size_t kMostPending = 2000;
+
+char16_t asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
 
 // Whether text begins with beginning as LIKE compares: letters A to Z in either case, every
 // other character exactly.
@@ -33,14 +36,7 @@ bool beginsLike(const QString &text, const QString &beginning)
     for (qsizetype i = 0; i < beginning.size(); ++i) {
         const char16_t a = text.at(i).unicode();
         const char16_t b = beginning.at(i).unicode();
-        if (a == b)
-            continue;
-        if (a >= 0x80 || b >= 0x80)
-            return false;
-        const auto lower = [](char16_t c) {
-            return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-        };
-        if (lower(a) != lower(b))
+        if (a != b && asciiLower(a) != asciiLower(b))
             return false;
     }
     return true;
@@ -70,7 +66,8 @@ SuggestionCache &SuggestionCache::of(fw::SQLiteDatabase &db)
 bool SuggestionCache::answers(const Patterns &patterns)
 {
     const auto plain = [](const QString &p) {
-        if (!p.endsWith(u'%') || p.size() - 1 >= kCachedLength)
+        // A first character of two UTF-16 units is left to the table.
+        if (p.size() < 2 || !p.endsWith(u'%') || p.at(0).isSurrogate())
             return false;
         for (qsizetype i = 0; i + 1 < p.size(); ++i) {
             if (p.at(i) == u'%' || p.at(i) == u'_')
@@ -80,6 +77,11 @@ bool SuggestionCache::answers(const Patterns &patterns)
     };
     return plain(patterns.main)
         && std::all_of(patterns.alternatives.begin(), patterns.alternatives.end(), plain);
+}
+
+char16_t SuggestionCache::keyOf(const QString &matchText)
+{
+    return matchText.isEmpty() ? char16_t(0) : asciiLower(matchText.at(0).unicode());
 }
 
 void SuggestionCache::follow(fw::SQLiteDatabase &db)
@@ -93,18 +95,18 @@ void SuggestionCache::follow(fw::SQLiteDatabase &db)
 }
 
 void SuggestionCache::changed(
-    void *self, int, const char *database, const char *table, long long rowid)
+    void *self, int op, const char *database, const char *table, long long rowid)
 {
     auto *cache = static_cast<SuggestionCache *>(self);
     ++cache->hooked_;
     if (std::strcmp(database, "main") != 0 || sqlite3_stricmp(table, "tbl_Prediction") != 0)
         return;
-    if (cache->entries_.empty())
+    if (cache->buckets_.empty())
         return;
     if (cache->pending_.size() >= kMostPending)
         cache->stale_ = true;
     else
-        cache->pending_.insert(rowid);
+        cache->pending_[rowid] = cache->pending_[rowid] || op == SQLITE_INSERT;
 }
 
 void SuggestionCache::rolledBack(void *self)
@@ -151,35 +153,104 @@ bool SuggestionCache::before(const Row &a, const Row &b, bool alphabetical)
     return a.textUtf8 < b.textUtf8;
 }
 
-bool SuggestionCache::apply(Entry &entry, std::int64_t rowid, const std::optional<Row> &row)
+void SuggestionCache::insert(Bucket &bucket, std::unique_ptr<Row> row)
 {
-    const bool wasFull = entry.rows.size() >= std::size_t(kRowsPerQuery);
-    // The row as held: by its id, or, for a row that replaced another of the same key, by key.
-    auto held = std::find_if(entry.rows.begin(), entry.rows.end(), [&](const Row &r) {
-        return r.rowid == rowid
-            || (row && r.text == row->text && equalNoCase(r.matchText, row->matchText));
-    });
-    const bool wasHeld = held != entry.rows.end();
-    if (wasHeld)
-        entry.rows.erase(held);
-    const bool matches = row
-        && std::any_of(entry.beginnings.begin(), entry.beginnings.end(), [&](const QString &b) {
-               return beginsLike(row->matchText, b);
-           });
-    if (!matches)
-        return !(wasHeld && wasFull);  // a row not held may now be among the best
-    const auto at = std::lower_bound(
-        entry.rows.begin(), entry.rows.end(), *row, [&](const Row &x, const Row &y) {
-            return before(x, y, entry.alphabetical);
+    const Row *r = row.get();
+    for (const bool alphabetical : { false, true }) {
+        std::vector<const Row *> &order = alphabetical ? bucket.alphabetical : bucket.byLikelihood;
+        order.insert(std::lower_bound(order.begin(), order.end(), r,
+                         [&](const Row *x, const Row *y) {
+                             return before(*x, *y, alphabetical);
+                         }),
+            r);
+    }
+    bucket.rows[r->rowid] = std::move(row);
+}
+
+void SuggestionCache::remove(Bucket &bucket, std::int64_t rowid)
+{
+    const auto found = bucket.rows.find(rowid);
+    if (found == bucket.rows.end())
+        return;
+    const Row *r = found->second.get();
+    for (const bool alphabetical : { false, true }) {
+        std::vector<const Row *> &order = alphabetical ? bucket.alphabetical : bucket.byLikelihood;
+        auto at = std::lower_bound(order.begin(), order.end(), r, [&](const Row *x, const Row *y) {
+            return before(*x, *y, alphabetical);
         });
-    const bool last = at == entry.rows.end();
-    entry.rows.insert(at, *row);
-    // A held row that fell to the end of a full list may have fallen below rows not held.
-    if (wasHeld && wasFull && last)
-        return false;
-    if (entry.rows.size() > std::size_t(kRowsPerQuery))
-        entry.rows.pop_back();
-    return true;
+        while (at != order.end() && *at != r)
+            ++at;
+        if (at != order.end())
+            order.erase(at);
+    }
+    bucket.rows.erase(found);
+}
+
+std::unique_ptr<SuggestionCache::Row> SuggestionCache::readRow(sqlite3_stmt *r)
+{
+    auto row = std::make_unique<Row>();
+    row->rowid = fw::SQLiteDatabase::IntegerColumn(r, 0);
+    row->text = fw::SQLiteDatabase::TextColumn(r, 1);
+    row->textUtf8 = row->text.toUtf8();
+    row->matchText = fw::SQLiteDatabase::TextColumn(r, 2);
+    if (row->matchText == row->text)
+        row->matchText = row->text;  // one copy of the characters
+    row->score = fw::SQLiteDatabase::IntegerColumn(r, 3);
+    return row;
+}
+
+void SuggestionCache::fill(Bucket &b, std::vector<std::unique_ptr<Row>> rows)
+{
+    b.byLikelihood.reserve(rows.size());
+    for (const std::unique_ptr<Row> &row : rows)
+        b.byLikelihood.push_back(row.get());
+    b.alphabetical = b.byLikelihood;
+    std::sort(b.byLikelihood.begin(), b.byLikelihood.end(), [](const Row *x, const Row *y) {
+        return before(*x, *y, false);
+    });
+    std::sort(b.alphabetical.begin(), b.alphabetical.end(), [](const Row *x, const Row *y) {
+        return before(*x, *y, true);
+    });
+    for (std::unique_ptr<Row> &row : rows) {
+        const std::int64_t id = row->rowid;
+        b.rows.emplace(id, std::move(row));
+    }
+}
+
+SuggestionCache::Bucket &SuggestionCache::bucket(fw::SQLiteDatabase &db, char16_t key)
+{
+    const auto found = buckets_.find(key);
+    if (found != buckets_.end())
+        return found->second;
+    std::vector<std::unique_ptr<Row>> rows;
+    db.SelectEach(QStringLiteral("SELECT rowid, text, matchText, score FROM tbl_Prediction WHERE "
+                                 "matchText LIKE ?"),
+        { QString(QString(QChar(key)) + u'%') }, [&](sqlite3_stmt *r) {
+            rows.push_back(readRow(r));
+            return true;
+        });
+    Bucket &b = buckets_[key];
+    fill(b, std::move(rows));
+    return b;
+}
+
+void SuggestionCache::prime(fw::SQLiteDatabase &db)
+{
+    if (db.NativeHandle() != handle_)
+        follow(db);
+    catchUp(db);
+    std::map<char16_t, std::vector<std::unique_ptr<Row>>> byKey;
+    db.SelectEach(QStringLiteral("SELECT rowid, text, matchText, score FROM tbl_Prediction"), {},
+        [&](sqlite3_stmt *r) {
+            std::unique_ptr<Row> row = readRow(r);
+            const char16_t key = keyOf(row->matchText);
+            // Rows of no beginning the cache answers for, or of one held already.
+            if (key != 0 && !QChar::isSurrogate(key) && !buckets_.count(key))
+                byKey[key].push_back(std::move(row));
+            return true;
+        });
+    for (auto &[key, rows] : byKey)
+        fill(buckets_[key], std::move(rows));
 }
 
 void SuggestionCache::catchUp(fw::SQLiteDatabase &db)
@@ -198,32 +269,47 @@ void SuggestionCache::catchUp(fw::SQLiteDatabase &db)
         stale_ = true;
     totalChanges_ = total;
     hooked_ = 0;
-    if (stale_ || entries_.empty()) {
-        entries_.clear();
+    if (stale_ || buckets_.empty()) {
+        buckets_.clear();
         pending_.clear();
         stale_ = false;
         return;
     }
     try {
-        for (const std::int64_t rowid : pending_) {
-            std::optional<Row> row;
+        for (const auto &[rowid, inserted] : pending_) {
+            std::unique_ptr<Row> row;
             db.SelectEach(QStringLiteral("SELECT text, matchText, score FROM tbl_Prediction "
                                          "WHERE rowid = ?"),
                 { rowid }, [&](sqlite3_stmt *r) {
-                    Row got;
-                    got.rowid = rowid;
-                    got.text = fw::SQLiteDatabase::TextColumn(r, 0);
-                    got.textUtf8 = got.text.toUtf8();
-                    got.matchText = fw::SQLiteDatabase::TextColumn(r, 1);
-                    got.score = fw::SQLiteDatabase::IntegerColumn(r, 2);
-                    row = std::move(got);
+                    row = std::make_unique<Row>();
+                    row->rowid = rowid;
+                    row->text = fw::SQLiteDatabase::TextColumn(r, 0);
+                    row->textUtf8 = row->text.toUtf8();
+                    row->matchText = fw::SQLiteDatabase::TextColumn(r, 1);
+                    row->score = fw::SQLiteDatabase::IntegerColumn(r, 2);
                     return false;
                 });
-            for (auto it = entries_.begin(); it != entries_.end();)
-                it = apply(it->second, rowid, row) ? std::next(it) : entries_.erase(it);
+            for (auto &[key, b] : buckets_)
+                remove(b, rowid);
+            if (!row)
+                continue;
+            const auto held = buckets_.find(keyOf(row->matchText));
+            if (held == buckets_.end())
+                continue;
+            if (inserted) {
+                // A row that replaced another of the same key took that one's place.
+                std::vector<std::int64_t> replaced;
+                for (const auto &[id, r] : held->second.rows) {
+                    if (r->text == row->text && equalNoCase(r->matchText, row->matchText))
+                        replaced.push_back(id);
+                }
+                for (const std::int64_t id : replaced)
+                    remove(held->second, id);
+            }
+            insert(held->second, std::move(row));
         }
     } catch (...) {
-        entries_.clear();
+        buckets_.clear();
         pending_.clear();
         throw;
     }
@@ -236,41 +322,36 @@ std::vector<QString> SuggestionCache::words(
     if (db.NativeHandle() != handle_)
         follow(db);
     catchUp(db);
-    std::vector<QString> values;
-    values.reserve(1 + patterns.alternatives.size());
-    values.push_back(patterns.main);
-    values.insert(values.end(), patterns.alternatives.begin(), patterns.alternatives.end());
-    auto key = std::make_pair(alphabetical, values);
-    auto found = entries_.find(key);
-    if (found == entries_.end()) {
-        Entry entry;
-        entry.alphabetical = alphabetical;
-        fw::SQLValues bound;
-        for (const QString &v : values) {
-            entry.beginnings.push_back(v.chopped(1));
-            bound.emplace_back(v);
+    std::vector<QString> beginnings { patterns.main.chopped(1) };
+    for (const QString &p : patterns.alternatives)
+        beginnings.push_back(p.chopped(1));
+    // The best rows of each beginning; together they hold the best of all.
+    std::vector<const Row *> found;
+    for (const QString &beginning : beginnings) {
+        const Bucket &b = bucket(db, keyOf(beginning));
+        int taken = 0;
+        for (const Row *r : alphabetical ? b.alphabetical : b.byLikelihood) {
+            if (!beginsLike(r->matchText, beginning))
+                continue;
+            found.push_back(r);
+            if (++taken == kRowsPerQuery)
+                break;
         }
-        entry.rows.reserve(kRowsPerQuery);
-        db.SelectEach(SuggestionQuery(values.size(), alphabetical, true,
-                          QStringLiteral("rowid, text, matchText, score")),
-            bound, [&](sqlite3_stmt *r) {
-                Row row;
-                row.rowid = fw::SQLiteDatabase::IntegerColumn(r, 0);
-                row.text = fw::SQLiteDatabase::TextColumn(r, 1);
-                row.textUtf8 = row.text.toUtf8();
-                row.matchText = fw::SQLiteDatabase::TextColumn(r, 2);
-                row.score = fw::SQLiteDatabase::IntegerColumn(r, 3);
-                entry.rows.push_back(std::move(row));
-                return true;
-            });
-        if (entries_.size() >= kMostEntries)
-            entries_.clear();
-        found = entries_.emplace(std::move(key), std::move(entry)).first;
     }
+    if (beginnings.size() > 1) {
+        // A row two beginnings match counts once.
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        std::sort(found.begin(), found.end(), [&](const Row *x, const Row *y) {
+            return before(*x, *y, alphabetical);
+        });
+    }
+    if (found.size() > std::size_t(kRowsPerQuery))
+        found.resize(std::size_t(kRowsPerQuery));
     std::vector<QString> texts;
-    texts.reserve(found->second.rows.size());
-    for (const Row &r : found->second.rows)
-        texts.push_back(r.text);
+    texts.reserve(found.size());
+    for (const Row *r : found)
+        texts.push_back(r->text);
     return texts;
 }
 

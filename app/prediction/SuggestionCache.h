@@ -1,8 +1,8 @@
-// The best rows of the short patterns, kept with each dictionary connection. A word's first
-// letter or two match thousands of rows, which the query must all read and sort to find the
-// hundred best; the cache holds those hundred per pattern and keeps them true as the
-// connection writes (learning, new words, the editor's removals), so a keystroke reads no
-// table. Anything it cannot follow row by row (a rollback, another connection's commit, a
+// The rows of a dictionary by their first character, kept with each dictionary connection in
+// the suggestion query's orders. A word's first letter or two match thousands of rows, which
+// the query must all read and sort to find the hundred best; from the rows held, the best of
+// any beginning are the first that match, so a keystroke reads no table. The rows are kept true
+// as the connection writes (learning, new words, the editor's removals). Anything it cannot follow row by row (a rollback, another connection's commit, a
 // change of the schema, a bulk change) empties it, and the next query reads the table again.
 // Main thread only, as the connection.
 #pragma once
@@ -12,9 +12,11 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
-#include <set>
 #include <vector>
+
+struct sqlite3_stmt;
 
 namespace fw {
 class SQLiteDatabase;
@@ -31,15 +33,18 @@ public:
     static SuggestionCache &of(fw::SQLiteDatabase &db);
 
     // Whether the cache answers for patterns: each one a plain beginning (no wildcard but the
-    // final "%") shorter than the cached length.
+    // final "%", at least one character before it).
     static bool answers(const Patterns &patterns);
 
     // The texts the suggestion query gives for patterns (which answers() accepts), from the
-    // cache or, the first time, from the table.
+    // rows held or, for a first character not held yet, from the table.
     std::vector<QString> words(fw::SQLiteDatabase &db, const Patterns &patterns, bool alphabetical);
 
-    // How many patterns are held; for the tests.
-    std::size_t held() const { return entries_.size(); }
+    // Reads the rows of every first character not held yet, in one pass over the table.
+    void prime(fw::SQLiteDatabase &db);
+
+    // How many first characters' rows are held; for the tests.
+    std::size_t held() const { return buckets_.size(); }
 
     ~SuggestionCache();
     SuggestionCache(const SuggestionCache &) = delete;
@@ -56,18 +61,24 @@ private:
         QString matchText;
         std::int64_t score = 0;
     };
-    struct Entry
+    // Every row whose match text begins with one character (A to Z in either case), in the
+    // query's two orders.
+    struct Bucket
     {
-        std::vector<QString> beginnings;  // the patterns without their "%"
-        bool alphabetical = false;
-        std::vector<Row> rows;  // in the query's order; all matching rows when fewer than full
+        std::map<std::int64_t, std::unique_ptr<Row>> rows;  // by row id
+        std::vector<const Row *> byLikelihood;
+        std::vector<const Row *> alphabetical;
     };
 
     void follow(fw::SQLiteDatabase &db);
     void catchUp(fw::SQLiteDatabase &db);
-    // Applies the row's new state (nothing: deleted) to entry; false when the entry can no
-    // longer say which rows are best.
-    static bool apply(Entry &entry, std::int64_t rowid, const std::optional<Row> &row);
+    Bucket &bucket(fw::SQLiteDatabase &db, char16_t key);
+    void remove(Bucket &bucket, std::int64_t rowid);
+    static void insert(Bucket &bucket, std::unique_ptr<Row> row);
+    static std::unique_ptr<Row> readRow(sqlite3_stmt *r);
+    // Fills bucket with rows, in both orders.
+    static void fill(Bucket &bucket, std::vector<std::unique_ptr<Row>> rows);
+    static char16_t keyOf(const QString &matchText);
     static bool before(const Row &a, const Row &b, bool alphabetical);
 
     static void changed(
@@ -76,8 +87,8 @@ private:
     static int authorize(
         void *self, int action, const char *a, const char *b, const char *c, const char *d);
 
-    std::map<std::pair<bool, std::vector<QString>>, Entry> entries_;
-    std::set<std::int64_t> pending_;  // rows of tbl_Prediction changed since the last query
+    std::map<char16_t, Bucket> buckets_;
+    std::map<std::int64_t, bool> pending_;  // rows of tbl_Prediction changed: inserted or not
     std::int64_t hooked_ = 0;  // row changes the hook saw since the last query
     std::int64_t totalChanges_ = 0;  // the connection's count at the last query
     std::int64_t dataVersion_ = -1;
