@@ -1,10 +1,11 @@
 // Word prediction typed letter by letter, beside Presage in the same run: a text is typed key by
 // key; before each letter of a word the engine is asked for its suggestions for the word so far
 // (the empty word too, after the keys between words), and the word is picked, one key, as soon
-// as it is among the first five. The figures: time per keystroke (each suggestion query, median
-// and p99) and keystrokes saved (the text's characters less the keys pressed, as a share of the
-// characters). A word is found whatever its letter case: Presage suggests in lower case, ours
-// in the typed word's case.
+// as it is among the first five; the pick types the rest of the word and a space, as the
+// program's completion does (a Backspace takes the space back where no space follows). The
+// figures: time per keystroke (each suggestion query, median and p99) and keystrokes saved (the
+// text's characters less the keys pressed, as a share of the characters). A word is found
+// whatever its letter case: Presage suggests in lower case, ours in the typed word's case.
 //
 // English: the program's engine over the shipped British basic dictionary, and Presage with its
 // shipped English database and Debian's default configuration (/etc/presage.xml; its user
@@ -19,7 +20,9 @@
 #include "mainwindow/SettingsLoadingRules.h"
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/SQLiteDatabase.h"
+#include "platform/framework/Text.h"
 #include "prediction/PredictionEngine.h"
+#include "reading/SegmentationText.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -34,6 +37,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <presage.h>
 #include <string>
@@ -106,34 +110,19 @@ bool wordLetter(QChar c)
     return c.isLetterOrNumber();
 }
 
-// The word that the text's blanks at its end follow, "" when something else comes between.
-QString wordBefore(const QString &text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && (text[end - 1] == u' ' || text[end - 1] == u'\n' || text[end - 1] == u'\t'))
-        --end;
-    if (end == text.size())
-        return {};
-    qsizetype start = end;
-    while (start > 0
-        && (wordLetter(text[start - 1]) || text[start - 1] == u'\''
-            || text[start - 1] == QChar(0x2019)))
-        --start;
-    while (start < end && !wordLetter(text[start]))
-        ++start;
-    return text.mid(start, end - start);
-}
-
 // A suggestion engine as the benchmark types into it.
 class Engine
 {
 public:
     virtual ~Engine() = default;
-    // The suggestions shown for the word being typed, typed after the text before it, into
-    // out; false when the engine asks for nothing (it shows no suggestions then).
+    // The suggestions shown after the keys so far (before: the text up to the word being
+    // typed, word: its letters typed), into out; false when none are shown (nothing was asked).
     virtual bool suggest(const QString &before, const QString &word, QStringList &out) = 0;
-    // A word that is finished (typed or picked), for an engine that learns from it.
-    virtual void finished(const QString &before, const QString &word) = 0;
+    // A key the user pressed ('\b': Backspace).
+    virtual void key(QChar) { }
+    // A suggestion picked while typed was typed of the word: the completion types what is
+    // missing and a space.
+    virtual void picked(const QString &, const QString &) { }
 };
 
 class PresageEngine final : public Engine, public PresageCallback
@@ -149,15 +138,12 @@ public:
     }
     bool suggest(const QString &before, const QString &word, QStringList &out) override
     {
+        // It learns from the text it is given (online learning in the default configuration).
         past_ = QString(before.right(kContext) + word).toStdString();
         out.clear();
         for (const std::string &s : presage_->predict())
             out.append(QString::fromStdString(s));
         return true;
-    }
-    void finished(const QString &, const QString &) override
-    {
-        // It learns from the text it is given (online learning in the default configuration).
     }
 
 private:
@@ -174,7 +160,14 @@ private:
 // The program's engine over a fresh copy of a shipped basic dictionary, chosen alone (the
 // "(Basic dictionary only)" row), with the language's phonetic rules and the default options:
 // by likelihood, next words after a word and a blank, learning of frequency, new words that the
-// spelling dictionary accepts and word order.
+// spelling dictionary accepts and word order. The keys reach it as they reach the program's key
+// monitor: the word being typed is what was typed since the last word end (a space, ".", "?",
+// "!" after at least one character, or Return), so it holds the punctuation typed with it; a
+// word end learns the word (cleaned of punctuation, in lower case where the spelling dictionary
+// accepts that) and its pair with the word before, unless that one ended a sentence; a space
+// that ends a word shows the words that followed it, as does Return; every other key shows the
+// suggestions for the word being typed, or none when it is empty. A completion's keys reach the
+// monitor too, without asking for suggestions.
 class OurEngine final : public Engine
 {
 public:
@@ -188,58 +181,164 @@ public:
         db_.setDatabaseFile(fw::FolderItem(copy));
         db_.Connect();
         db_.BeginTransaction();
+        // As the program does once it has opened a dictionary.
+        prediction::PrimeSuggestions(db_);
         QFile rules(folder + QStringLiteral("/phonetic_rules.txt"));
         if (rules.open(QIODevice::ReadOnly))
             for (auto &[lookup, mapsTo] :
                 settingsload::parseSingleEqualsLines(QString::fromUtf8(rules.readAll())))
                 rules_.push_back(MapItem { lookup, mapsTo });
     }
-    bool suggest(const QString &before, const QString &word, QStringList &out) override
+    bool suggest(const QString &, const QString &, QStringList &out) override
     {
         out.clear();
         std::vector<QString> list;
-        if (word.isEmpty()) {
-            const QString previous = wordBefore(before);
-            if (previous.isEmpty())
+        switch (shows_) {
+        case Shows::Nothing:
+            return false;
+        case Shows::NextWords: {
+            const QString cleaned = segmentation::withoutPunctuation(asked_.trimmed(), false);
+            if (cleaned.isEmpty())
                 return false;
-            list = prediction::NextWords(db_, previous.toLower());
-        } else {
+            list = prediction::NextWords(db_, cleaned.toLower());
+            break;
+        }
+        case Shows::Suggestions: {
             std::vector<QString> basicList;
-            prediction::Suggest(
-                &db_, nullptr, word, prediction::CaseTypeOf(word), rules_, {}, {}, list, basicList);
+            prediction::Suggest(&db_, nullptr, asked_, prediction::CaseTypeOf(asked_), rules_, {},
+                {}, list, basicList);
+            break;
+        }
         }
         for (const QString &s : list)
             out.append(s);
         return true;
     }
-    void finished(const QString &before, const QString &word) override
+    void key(QChar c) override { monitor(c, false); }
+    void picked(const QString &typed, const QString &word) override
     {
-        prediction::LearningOptions options;
-        options.frequency = options.newWords = options.wordOrder = options.addOnlyCorrect = true;
-        const bool spelledOk = hunspell_.spell(word.toStdString());
-        const auto failed = [](int, const QString &) {};
-        prediction::LearnWord(
-            db_, nullptr, word, spelledOk, options, failed, [&](const QString &w) {
-                prediction::InsertWord(db_, w);
-            });
-        const QString previous = wordBefore(before);
-        if (!previous.isEmpty())
-            prediction::LearnPair(db_, nullptr, previous.toLower(), word, spelledOk, options,
-                failed, [&](const QString &p, const QString &n) {
-                    prediction::InsertPair(db_, p, n);
-                });
+        QString rest;
+        if (word.left(typed.size()).compare(typed, Qt::CaseInsensitive) == 0) {
+            rest = word.mid(typed.size());
+        } else {
+            for (qsizetype i = 0; i < typed.size(); ++i)
+                monitor(u'\b', true);
+            echo_.clear();
+            rest = word;
+        }
+        rest += u' ';
+        for (const QChar c : std::as_const(rest))
+            monitor(c, true);
     }
 
 private:
+    enum class Shows { Nothing, NextWords, Suggestions };
+
+    void monitor(QChar c, bool completing)
+    {
+        if (c == u'\b') {
+            if (!echo_.isEmpty()) {
+                echo_.chop(1);
+                if (!completing)
+                    refresh();
+            }
+            return;
+        }
+        if (c == u'\n') {
+            if (!echo_.isEmpty()) {
+                learn(echo_);
+                show(Shows::NextWords, echo_);
+            }
+            echo_.clear();
+            return;
+        }
+        echo_ += c;
+        const bool ends = c == u' ' || c == u'.' || c == u'?' || c == u'!';
+        if (ends && echo_.size() >= 2) {
+            learn(echo_.chopped(1));
+            if (c == u' ')
+                show(Shows::NextWords, echo_);
+            else
+                show(Shows::Nothing, {});
+            echo_.clear();
+            return;
+        }
+        echo_ = echo_.trimmed();
+        if (!completing)
+            refresh();
+    }
+    void refresh()
+    {
+        if (echo_.isEmpty())
+            show(Shows::Nothing, {});
+        else
+            show(Shows::Suggestions, echo_);
+    }
+    void show(Shows what, const QString &asked)
+    {
+        shows_ = what;
+        asked_ = asked;
+    }
+    // Learns a finished word as the program does, with the default options.
+    void learn(const QString &received)
+    {
+        const bool sentenceEnd
+            = received.contains(u'.') || received.contains(u'!') || received.contains(u'?');
+        const QString cleaned = segmentation::withoutPunctuation(received, true);
+        QString word = received;
+        bool spelledOk = false;
+        for (const QString &form : { cleaned.toLower(), fw::titleCase(cleaned) }) {
+            if (!form.isEmpty() && hunspell_.spell(form.toStdString())) {
+                word = form;
+                spelledOk = true;
+                break;
+            }
+        }
+        prediction::LearningOptions options;
+        options.frequency = options.newWords = options.wordOrder = options.addOnlyCorrect = true;
+        const auto failed = [](int, const QString &) {};
+        if (!word.isEmpty()) {
+            prediction::LearnWord(
+                db_, nullptr, word, spelledOk, options, failed, [&](const QString &w) {
+                    prediction::InsertWord(db_, w);
+                });
+        }
+        if (!lastEndsSentence_ && !word.isEmpty() && !last_.isEmpty()) {
+            prediction::LearnPair(db_, nullptr, last_.toLower(), word, spelledOk, options, failed,
+                [&](const QString &p, const QString &n) {
+                    prediction::InsertPair(db_, p, n);
+                });
+        }
+        last_ = word;
+        lastEndsSentence_ = sentenceEnd;
+    }
+
     QTemporaryDir copy_;
     fw::SQLiteDatabase db_;
     std::vector<MapItem> rules_;
     Hunspell hunspell_;
+    QString echo_;  // the word being typed, as the key monitor keeps it
+    Shows shows_ = Shows::Nothing;
+    QString asked_;  // the word the shown suggestions are for
+    QString last_;  // the word learned last
+    bool lastEndsSentence_ = false;
 };
+
+// The thread's processor time in milliseconds. The per-key figures count it rather than the
+// time on the clock, which on a shared machine also counts the turns of other processes.
+double threadCpuMs()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
+}
 
 struct Typing
 {
-    std::vector<double> ms;  // each suggestion query (a keystroke that asks for none is left out)
+    // Each suggestion query (a keystroke that asks for none is left out): processor time, and
+    // the time on the clock.
+    std::vector<double> ms;
+    std::vector<double> wallMs;
     // The same split by what was typed of the word: nothing (next words), one letter, more.
     std::vector<double> nextMs, firstLetterMs, laterMs;
     long characters = 0;  // keys without prediction
@@ -247,19 +346,22 @@ struct Typing
     long words = 0;
     long picked = 0;
     long pickedNext = 0;  // picked before a letter of it was typed
+    long backspaces = 0;  // pressed to take back a completion's space before punctuation
 };
 
-// Whether word is among the first five suggestions, whatever its letter case.
-bool shown(const QStringList &suggestions, const QString &word)
+// The suggestion that is word, whatever its letter case, among the first five; "" when none.
+QString shown(const QStringList &suggestions, const QString &word)
 {
     for (qsizetype i = 0; i < std::min<qsizetype>(5, suggestions.size()); ++i)
         if (suggestions[i].compare(word, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+            return suggestions[i];
+    return {};
 }
 
 // Types text into engine. A word is a run of letters and digits, with an apostrophe between
-// two letters kept inside it; every other character is one key.
+// two letters kept inside it; every other character is one key. A pick is one key and types the
+// rest of the word and a space: the text's space after the word is then not typed, and where
+// something else follows, one Backspace takes the space back.
 Typing type(Engine &engine, const QString &text)
 {
     Typing t;
@@ -268,6 +370,7 @@ Typing type(Engine &engine, const QString &text)
     while (i < text.size()) {
         if (!wordLetter(text[i])) {
             ++t.keys;
+            engine.key(text[i]);
             ++i;
             continue;
         }
@@ -281,27 +384,40 @@ Typing type(Engine &engine, const QString &text)
         const QString before = text.left(i);
         ++t.words;
         QStringList suggestions;
+        qsizetype next = end;  // where typing goes on after the word
         for (qsizetype typed = 0;; ++typed) {
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = threadCpuMs();
             const bool asked = engine.suggest(before, word.left(typed), suggestions);
+            const double cpuStop = threadCpuMs();
             const auto stop = std::chrono::steady_clock::now();
             if (asked) {
-                const double ms = std::chrono::duration<double, std::milli>(stop - start).count();
+                const double ms = cpuStop - cpuStart;
                 t.ms.push_back(ms);
+                t.wallMs.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
                 (typed == 0 ? t.nextMs : typed == 1 ? t.firstLetterMs : t.laterMs).push_back(ms);
             }
             if (typed == word.size())
                 break;
-            if (asked && shown(suggestions, word)) {
+            const QString pick = asked ? shown(suggestions, word) : QString();
+            if (!pick.isEmpty()) {
                 ++t.keys;
                 ++t.picked;
                 t.pickedNext += typed == 0;
+                engine.picked(word.left(typed), pick);
+                if (end < text.size() && text[end] == u' ') {
+                    next = end + 1;
+                } else {
+                    ++t.keys;
+                    ++t.backspaces;
+                    engine.key(u'\b');
+                }
                 break;
             }
             ++t.keys;
+            engine.key(word[typed]);
         }
-        engine.finished(before, word);
-        i = end;
+        i = next;
     }
     return t;
 }
@@ -310,12 +426,15 @@ void report(benchmark::State &state, const Typing &t)
 {
     state.counters["per_key_median_ms"] = percentile(t.ms, 0.5);
     state.counters["per_key_p99_ms"] = percentile(t.ms, 0.99);
+    state.counters["per_key_wall_median_ms"] = percentile(t.wallMs, 0.5);
+    state.counters["per_key_wall_p99_ms"] = percentile(t.wallMs, 0.99);
     state.counters["saved_pct"]
         = t.characters ? 100.0 * double(t.characters - t.keys) / double(t.characters) : 0;
     state.counters["characters"] = double(t.characters);
     state.counters["words"] = double(t.words);
     state.counters["picked"] = double(t.picked);
     state.counters["picked_untyped"] = double(t.pickedNext);
+    state.counters["backspaces"] = double(t.backspaces);
     state.counters["next_p99_ms"] = percentile(t.nextMs, 0.99);
     state.counters["letter1_p99_ms"] = percentile(t.firstLetterMs, 0.99);
     state.counters["letters2_p99_ms"] = percentile(t.laterMs, 0.99);

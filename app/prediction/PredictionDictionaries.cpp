@@ -9,10 +9,12 @@
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
+#include "platform/framework/Scheduler.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/Text.h"
 #include "prediction/PredictionArchive.h"
 #include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/PredictionEngine.h"
 #include "prediction/PredictionFiles.h"
 
 #include <QTemporaryDir>
@@ -127,6 +129,31 @@ std::shared_ptr<fw::SQLiteDatabase> connectDictionary(const fw::FolderItem &file
     db->Connect();
     db->BeginTransaction();
     return db;
+}
+
+// Reads the dictionary's rows for the suggestions of short beginnings once the program is idle,
+// so that no word typed later waits for them. A dictionary closed meanwhile is left alone.
+void primeLater(const std::shared_ptr<fw::SQLiteDatabase> &db)
+{
+    if (!db)
+        return;
+    const std::weak_ptr<fw::SQLiteDatabase> weak = db;
+    fw::callLater(0, [weak] {
+        fw::guard("frmMain.LoadPrediction", [&] {
+            const std::shared_ptr<fw::SQLiteDatabase> open = weak.lock();
+            if (!open || !open->IsConnected())
+                return;
+            try {
+                prediction::PrimeSuggestions(*open);
+            } catch (const fw::DatabaseException &e) {
+                GlobalMod::DebugPrint(
+                    QStringLiteral("frmMain.LoadPrediction DB Error: ") + e.message());
+            } catch (const fw::DatabaseIOError &e) {
+                GlobalMod::DebugPrint(
+                    QStringLiteral("frmMain.LoadPrediction DB Error: ") + e.message());
+            }
+        });
+    });
 }
 
 bool isDamaged(const fw::DatabaseException &e)
@@ -328,11 +355,13 @@ void PredictionDictionariesFacet::LoadPrediction()
             GlobalMod::DebugPrint(
                 QStringLiteral("Loading prediction file: ") + predictFileSubject.NativePath());
             predictDBSubject = openDictionary(predictFileSubject);
+            primeLater(predictDBSubject);
         }
         if (!basicOnly && m.chkIncludeBasicDictionary.Value()) {
             GlobalMod::DebugPrint(
                 QStringLiteral("Loading basic prediction file: ") + predictFileBase.NativePath());
             predictDBBase = openDictionary(predictFileBase);
+            primeLater(predictDBBase);
         }
 
         const std::shared_ptr<fw::SQLiteDatabase> &counted

@@ -7,6 +7,7 @@
 #include "platform/framework/Error.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/Text.h"
+#include "prediction/SuggestionCache.h"
 #include "reading/SegmentationText.h"
 
 #include <QSet>
@@ -37,31 +38,33 @@ qsizetype fixedLength(const QString &pattern)
 // A pattern that fixes fewer characters matches thousands of rows.
 constexpr qsizetype kBroadPattern = 3;
 
-QString suggestionSql(std::size_t patterns, bool alphabetical, bool broad)
+}  // namespace
+
+QString SuggestionQuery(std::size_t patterns, bool alphabetical, bool broad, const QString &columns)
 {
     QString where = QStringLiteral("matchText LIKE ?1");
     for (std::size_t i = 2; i <= patterns; ++i)
         where += QStringLiteral(" OR matchText LIKE ?%1").arg(i);
     if (alphabetical || !broad) {
-        return QStringLiteral("SELECT text FROM tbl_Prediction WHERE %1 ORDER BY %2 LIMIT %3")
+        return QStringLiteral("SELECT %4 FROM tbl_Prediction WHERE %1 ORDER BY %2 LIMIT %3")
             .arg(where,
                 alphabetical ? QStringLiteral("text ASC, score DESC")
                              : QStringLiteral("score DESC, text ASC"))
-            .arg(kRowsPerQuery);
+            .arg(kRowsPerQuery)
+            .arg(columns);
     }
     // A broad pattern by likelihood: the score of the last row offered is found first from the
     // index of matchText and score alone, and only rows that reach it are read from the table
     // and sorted. For a narrow one the second pass costs more than it saves.
-    return QStringLiteral("SELECT text FROM tbl_Prediction WHERE (%1) AND score >= coalesce(("
+    return QStringLiteral("SELECT %4 FROM tbl_Prediction WHERE (%1) AND score >= coalesce(("
                           "SELECT score FROM tbl_Prediction WHERE %1 ORDER BY score DESC LIMIT 1 "
                           "OFFSET %3), -9223372036854775807 - 1) ORDER BY score DESC, text ASC "
                           "LIMIT %2")
         .arg(where)
         .arg(kRowsPerQuery)
-        .arg(kRowsPerQuery - 1);
+        .arg(kRowsPerQuery - 1)
+        .arg(columns);
 }
-
-}  // namespace
 
 Patterns LikePatterns(const QString &typed, const std::vector<MapItem> &rules)
 {
@@ -120,6 +123,8 @@ QString Recased(const QString &text, CaseType caseType)
 std::vector<QString> MatchingWords(
     fw::SQLiteDatabase &db, const Patterns &patterns, bool alphabetical)
 {
+    if (SuggestionCache::answers(patterns))
+        return SuggestionCache::of(db).words(db, patterns, alphabetical);
     fw::SQLValues values;
     values.reserve(1 + patterns.alternatives.size());
     values.emplace_back(patterns.main);
@@ -130,12 +135,17 @@ std::vector<QString> MatchingWords(
     bool broad = fixedLength(patterns.main) < kBroadPattern;
     for (const QString &p : patterns.alternatives)
         broad = broad || fixedLength(p) < kBroadPattern;
-    db.SelectEach(
-        suggestionSql(values.size(), alphabetical, broad), values, [&](sqlite3_stmt *row) {
+    db.SelectEach(SuggestionQuery(values.size(), alphabetical, broad, QStringLiteral("text")),
+        values, [&](sqlite3_stmt *row) {
             rows.push_back(fw::SQLiteDatabase::TextColumn(row, 0));
             return true;
         });
     return rows;
+}
+
+void PrimeSuggestions(fw::SQLiteDatabase &db)
+{
+    SuggestionCache::of(db).prime(db);
 }
 
 void AppendSuggestions(std::vector<QString> &target, const std::vector<QString> &rows,

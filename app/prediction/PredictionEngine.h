@@ -54,10 +54,22 @@ struct SuggestionOptions
     bool leaveOutIgnored = false;  // "Show ignored words" shown and not ticked
 };
 
+// The suggestion query's statement for that many OR-ed patterns ("?1" on), reading columns.
+// broad: a pattern fixes fewer than three characters, so the statement first finds the score
+// of the last row offered (by likelihood only).
+QString SuggestionQuery(
+    std::size_t patterns, bool alphabetical, bool broad, const QString &columns);
+
 // The texts of one dictionary's rows matching patterns, in the option's order, at most
-// kRowsPerQuery.
+// kRowsPerQuery. Short beginnings, which match thousands of rows, are answered from the best
+// rows kept with the connection (SuggestionCache), the same rows in the same order.
 std::vector<QString> MatchingWords(
     fw::SQLiteDatabase &db, const Patterns &patterns, bool alphabetical);
+
+// Reads every row of one dictionary into the rows kept with its connection for the
+// suggestions of short beginnings, so that no keystroke waits for them; for a dictionary just
+// opened.
+void PrimeSuggestions(fw::SQLiteDatabase &db);
 
 // Appends rows to target re-cased to caseType, leaving out a row equal (ignoring case) to an
 // entry of ignored when ignored is given.

@@ -1,5 +1,6 @@
 // Where the prediction window stands and when it shows: the one-time set-up of its launch
-// timer, bringing it back to its remembered left edge and parking it past every display, its
+// timer, bringing it back to its remembered left edge (or below the caret of the application
+// typed into, where the accessibility service tells it) and parking it past every display, its
 // colours, and remembering its place and size when the user moves, resizes or closes it.
 #include "core/App.h"
 #include "core/GlobalMod.h"
@@ -7,6 +8,8 @@
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Screens.h"
+#include "platform/macos/AccessibilityMBS.h"
+#include "prediction/CaretPlacement.h"
 #include "prediction/frmPrediction.h"
 
 #include <cmath>
@@ -69,6 +72,20 @@ void frmPrediction::placeByCode(const fw::Rect &bounds)
     setBounds(bounds);
 }
 
+std::optional<fw::Rect> frmPrediction::besideTheCaret(double width, double height)
+{
+    const std::optional<QRect> caret = macos::AccessibilityMBS::backend()->focusedCaretRect();
+    if (!caret)
+        return std::nullopt;
+    std::vector<fw::DesktopDisplay> displays;
+    for (int i = 0; i < fw::DesktopDisplay::DisplayCount(); ++i)
+        displays.push_back(fw::DesktopDisplay::DisplayAt(i));
+    const prediction::CaretOnDisplay at = prediction::CaretInPoints(*caret, displays);
+    const fw::DesktopDisplay &d = displays[std::size_t(at.display)];
+    return prediction::BesideCaret(at.caret, width, height,
+        QRect(d.AvailableLeft, d.AvailableTop, d.AvailableWidth, d.AvailableHeight));
+}
+
 void frmPrediction::Event_Opening()
 {
     fw::guard("frmPrediction.Opening", [&] {
@@ -116,6 +133,14 @@ void frmPrediction::ShowToUser()
         ApplyPictureVisibility();
         fw::Rect bounds = Bounds();
         bounds.Left = double(m.frmPredictLeft);
+        if (const std::optional<fw::Rect> beside = besideTheCaret(bounds.Width, bounds.Height)) {
+            bounds = *beside;
+            followingCaret_ = true;
+        } else if (followingCaret_) {
+            // Back at the user's place, top included, which the caret's place had changed.
+            bounds.Top = double(m.frmPredictTop);
+            followingCaret_ = false;
+        }
         placeByCode(bounds);
         // Back from parking: shown again where it now stands, without being activated. Before
         // the launch has shown it, it stays invisible.
@@ -156,9 +181,12 @@ bool frmPrediction::Event_CancelClosing(bool applicationQuitting)
                 return false;
             frmMain &m = frmMain::shared();
             const fw::Rect bounds = Bounds();
-            if (bounds.Left < double(m.screenWidth))
-                m.frmPredictLeft = whole(bounds.Left);
-            m.frmPredictTop = whole(bounds.Top);
+            // Where it stands by the caret is no place the user chose.
+            if (!followingCaret_) {
+                if (bounds.Left < double(m.screenWidth))
+                    m.frmPredictLeft = whole(bounds.Left);
+                m.frmPredictTop = whole(bounds.Top);
+            }
             m.frmPredictWidth = whole(bounds.Width);
             m.frmPredictHeight = whole(bounds.Height);
             HideFromUser();

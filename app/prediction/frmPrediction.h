@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class frmPrediction : public fw::DesktopWindow
 {
@@ -70,7 +71,10 @@ public:
 
     // Brings the window to its remembered left edge with the current colours, picture
     // visibility and row layout, and clears hiddenFromUser. It neither shows nor activates
-    // the window, and keeps its top edge and size.
+    // the window, and keeps its top edge and size. Where the accessibility service tells the
+    // caret of the text typed into in another application, the window stands just below it
+    // instead (above it where there is no room below), its size kept; the next showing without
+    // a caret brings it back to the remembered left and top edges.
     void ShowToUser();
     // Sets hiddenFromUser and parks the window past the right edge of all displays, taken off
     // the screen until ShowToUser brings it back.
@@ -125,6 +129,9 @@ private:
     // Sets the bounds as the program's own placing, which Event_Moved does not take for a
     // move by the user.
     void placeByCode(const fw::Rect &bounds);
+    // The bounds of that size below the caret of the focused text in another application;
+    // nothing when no caret is known.
+    std::optional<fw::Rect> besideTheCaret(double width, double height);
 
     std::array<fw::DesktopRectangle *, kRows> rows_ {};
     std::array<fw::DesktopLabel *, kRows> keys_ {};
@@ -137,4 +144,6 @@ private:
     bool placingByCode_ = false;
     // The launch has shown the window: from then on ShowToUser shows it after parking.
     bool shownOnce_ = false;
+    // Shown last below a caret, not at the user's place.
+    bool followingCaret_ = false;
 };

@@ -10,6 +10,28 @@
 
 namespace segmentation {
 
+// text without punctuation, as the main window's RemovePunctuation gives it: the marks below
+// wherever they stand, spaces too when removeSpaces, and an apostrophe or dash only where the
+// text begins with one or its first one ends the text.
+inline QString withoutPunctuation(const QString &text, bool removeSpaces)
+{
+    static constexpr char16_t kPunctuation[] = { u'.', u',', u'?', u'!', u':', u';', u'"',
+        u'\u201C', u'\u201D', u'(', u')', u'{', u'}', u'[', u']', u'~', u'/', u'\\', u'\r' };
+    static constexpr char16_t kEdgeCharacters[] = { u'\'', u'-', u'\u2013', u'\u2014' };
+    QString out = text;
+    for (char16_t c : kPunctuation)
+        out.remove(QChar(c));
+    if (removeSpaces)
+        out.remove(QLatin1Char(' '));
+    out.remove(QLatin1Char('`'));
+    for (char16_t c : kEdgeCharacters) {
+        const qsizetype p = out.indexOf(QChar(c));
+        if (p >= 0 && (p == 0 || p == out.size() - 1))
+            out.remove(QChar(c));
+    }
+    return out;
+}
+
 // How the document bridges join the words of a word list.
 inline const QString kListSeparator = QStringLiteral("   |*|   ");
 inline const QString kAltTextWordSplit = QStringLiteral("__altTextWordSplit__");

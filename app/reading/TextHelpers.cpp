@@ -39,13 +39,6 @@ const char16_t *styledReplacement(char16_t c)
     return nullptr;
 }
 
-// Removed by RemovePunctuation wherever they stand.
-constexpr char16_t kPunctuation[] = { u'.', u',', u'?', u'!', u':', u';', u'"', u'\u201C',
-    u'\u201D', u'(', u')', u'{', u'}', u'[', u']', u'~', u'/', u'\\', u'\r' };
-
-// Removed everywhere when the text begins with one or its first one ends the text.
-constexpr char16_t kEdgeCharacters[] = { u'\'', u'-', u'\u2013', u'\u2014' };
-
 }  // namespace
 
 QString SegmentationFacet::RemoveWordStyledText(const QString &text) const
@@ -87,16 +80,7 @@ QString SegmentationFacet::RemovePunctuation(const QString &text, bool removeSpa
 {
     QString out = text;
     fw::guard("frmMain.RemovePunctuation", [&] {
-        for (char16_t c : kPunctuation)
-            out.remove(QChar(c));
-        if (removeSpaces)
-            out.remove(QLatin1Char(' '));
-        out.remove(QLatin1Char('`'));
-        for (char16_t c : kEdgeCharacters) {
-            const qsizetype p = out.indexOf(QChar(c));
-            if (p >= 0 && (p == 0 || p == out.size() - 1))
-                out.remove(QChar(c));
-        }
+        out = segmentation::withoutPunctuation(text, removeSpaces);
     });
     return out;
 }

@@ -23,6 +23,8 @@ struct Connection
     std::set<Cursor *> cursors;
     // Statements prepared once and kept, by their text (SelectEach, ExecuteKept).
     std::unordered_map<QString, sqlite3_stmt *> kept;
+    // Declared after the handle, so it is destroyed after close() ran.
+    std::shared_ptr<void> attachment;
 
     void close();
     ~Connection() { close(); }
@@ -471,6 +473,12 @@ void SQLiteDatabase::CreateDatabase()
 bool SQLiteDatabase::IsConnected() const
 {
     return connection_ && connection_->db;
+}
+
+std::shared_ptr<void> &SQLiteDatabase::Attachment()
+{
+    handle();
+    return connection_->attachment;
 }
 
 void SQLiteDatabase::Close()

@@ -200,6 +200,12 @@ public:
     int Changes() const;
     std::int64_t LastRowID() const;
 
+    // For a cache of the connection's rows that follows its changes through SQLite's hooks:
+    // the handle (raises when not connected), and a value kept with the connection that is
+    // dropped only after the connection has closed, so a new connection starts without it.
+    sqlite3 *NativeHandle() const { return handle(); }
+    std::shared_ptr<void> &Attachment();
+
 private:
     void open(int flags);
     sqlite3 *handle() const;

@@ -92,12 +92,73 @@ bool isPasswordText(AtspiAccessible *object)
     return !failed(error) && role == ATSPI_ROLE_PASSWORD_TEXT;
 }
 
+// A rectangle the bus answered; nothing for an empty one (what a toolkit answers for an offset
+// it has no character at).
+std::optional<QRect> takeRect(AtspiRect *rect)
+{
+    if (!rect)
+        return std::nullopt;
+    const QRect r(rect->x, rect->y, rect->width, rect->height);
+    g_free(rect);
+    if (r.height() <= 0)
+        return std::nullopt;
+    return r;
+}
+
+// The caret of a text object: before the character at the caret, or after the last one at the
+// end of the text; in an empty text, at the start of the object itself.
+std::optional<QRect> caretOf(AtspiAccessible *object)
+{
+    Owned<AtspiText> text(atspi_accessible_get_text_iface(object));
+    if (!text)
+        return std::nullopt;
+    GError *error = nullptr;
+    const gint offset = atspi_text_get_caret_offset(text.p, &error);
+    if (failed(error) || offset < 0)
+        return std::nullopt;
+    const gint count = atspi_text_get_character_count(text.p, &error);
+    if (failed(error))
+        return std::nullopt;
+    const auto extents = [&](gint at) -> std::optional<QRect> {
+        AtspiRect *rect
+            = atspi_text_get_character_extents(text.p, at, ATSPI_COORD_TYPE_SCREEN, &error);
+        if (failed(error)) {
+            g_free(rect);
+            return std::nullopt;
+        }
+        return takeRect(rect);
+    };
+    if (offset < count) {
+        if (const std::optional<QRect> r = extents(offset))
+            return QRect(r->x(), r->y(), 1, r->height());
+    }
+    if (offset > 0) {
+        if (const std::optional<QRect> r = extents(offset - 1))
+            return QRect(r->x() + r->width(), r->y(), 1, r->height());
+    }
+    if (count > 0)
+        return std::nullopt;
+    Owned<AtspiComponent> component(atspi_accessible_get_component_iface(object));
+    if (!component)
+        return std::nullopt;
+    AtspiRect *rect = atspi_component_get_extents(component.p, ATSPI_COORD_TYPE_SCREEN, &error);
+    if (failed(error)) {
+        g_free(rect);
+        return std::nullopt;
+    }
+    const std::optional<QRect> r = takeRect(rect);
+    if (!r || r->width() <= 0)
+        return std::nullopt;
+    return QRect(r->x(), r->y(), 1, r->height());
+}
+
 class AtspiBackend final : public AccessibilityBackend
 {
 public:
     AccessibleRef elementAtPosition(float x, float y) override;
     CFValue attributeValue(const AccessibleRef &element, const QString &name) override;
     std::optional<bool> focusedIsPasswordField() override;
+    std::optional<QRect> focusedCaretRect() override;
 
 private:
     enum class State { Untried, Ready, Unavailable };
@@ -375,6 +436,23 @@ std::optional<bool> AtspiBackend::focusedIsPasswordField()
         return true;
     });
     return answer;
+}
+
+std::optional<QRect> AtspiBackend::focusedCaretRect()
+{
+    if (!ready())
+        return std::nullopt;
+    std::optional<QRect> caret;
+    forEachWindow([&](AtspiAccessible *window, bool active) {
+        if (!active)
+            return false;
+        Owned<AtspiAccessible> focused(findFocused(window));
+        // A password field's caret would tell how long the password is.
+        if (focused && !isPasswordText(focused.p))
+            caret = caretOf(focused.p);
+        return true;
+    });
+    return caret;
 }
 
 }  // namespace

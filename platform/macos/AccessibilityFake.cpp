@@ -48,4 +48,10 @@ std::optional<bool> FakeAccessibility::focusedIsPasswordField()
     return focusedPassword;
 }
 
+std::optional<QRect> FakeAccessibility::focusedCaretRect()
+{
+    asked << QStringLiteral("caret");
+    return focusedCaret;
+}
+
 }  // namespace macos

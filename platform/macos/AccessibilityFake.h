@@ -29,10 +29,12 @@ public:
     AccessibleRef elementAtPosition(float x, float y) override;
     CFValue attributeValue(const AccessibleRef &element, const QString &name) override;
     std::optional<bool> focusedIsPasswordField() override;
+    std::optional<QRect> focusedCaretRect() override;
 
     std::vector<std::shared_ptr<Element>> elements;
     std::optional<bool> focusedPassword;  // the focused field's answer
-    // "at 10,20", "AXTitle", "focus" in the order asked.
+    std::optional<QRect> focusedCaret;  // the focused text's caret
+    // "at 10,20", "AXTitle", "focus", "caret" in the order asked.
     QStringList asked;
 };
 

@@ -6,6 +6,7 @@
 // Main thread only.
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -37,6 +38,10 @@ public:
     // Whether the object with the keyboard focus is a password field; nullopt when that
     // cannot be told.
     virtual std::optional<bool> focusedIsPasswordField() = 0;
+    // The text caret of the object with the keyboard focus in another application, in screen
+    // pixels (top-left origin): one pixel wide, as tall as the line. nullopt when none is known:
+    // no text has the focus, or the application tells no caret.
+    virtual std::optional<QRect> focusedCaretRect() { return std::nullopt; }
 };
 
 // A reference to one Core Foundation value; an object may hold none.

@@ -279,15 +279,18 @@ public:
     { }
     void word(std::optional<std::size_t> index)
     {
-        if (index && previous)
-            ++pairs[pairKey(*previous, *index)];
-        previous = index;
+        if (index && previous != kNone)
+            ++pairs[pairKey(previous, *index)];
+        previous = index.value_or(kNone);
     }
-    void stop() { previous.reset(); }
+    void stop() { previous = kNone; }
 
 private:
+    // No word before (a plain value: GCC's optimiser takes an optional member here for one
+    // that may be read unset).
+    static constexpr std::size_t kNone = std::size_t(-1);
     Pairs &pairs;
-    std::optional<std::size_t> previous;
+    std::size_t previous = kNone;
 };
 
 // The form in which the dictionary accepts a word: in lower case, else with a capital (a name),

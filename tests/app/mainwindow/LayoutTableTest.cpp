@@ -194,8 +194,15 @@ QString textOfKey(const char *key)
 void checkRows(frmMain &window)
 {
     for (const Row &r : rows) {
-        SCOPED_TRACE(
-            std::string(r.name) + (r.index >= 0 ? "(" + std::to_string(r.index) + ")" : ""));
+        // Appended piece by piece: GCC 12's optimiser warns of an overlapping copy in
+        // "(" + a temporary (-Wrestrict), which fails a Release build with warnings as errors.
+        std::string trace = r.name;
+        if (r.index >= 0) {
+            trace += '(';
+            trace += std::to_string(r.index);
+            trace += ')';
+        }
+        SCOPED_TRACE(trace);
         const fw::DesktopUIControl *c = window.ControlByName(QLatin1String(r.name), r.index);
         ASSERT_NE(c, nullptr);
         EXPECT_TRUE(isKind(*c, r.kind));

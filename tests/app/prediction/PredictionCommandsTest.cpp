@@ -5,6 +5,8 @@
 #include "analytics/GoogleAnalyticsMod.h"
 #include "app/prediction/PredictionDictionaryFixture.h"
 #include "core/GlobalMod.h"
+#include "platform/framework/SQLiteDatabase.h"
+#include "prediction/SuggestionCache.h"
 
 namespace {
 
@@ -170,6 +172,23 @@ TEST_F(PredictionCommandsTest, EditStaysEnabledWhenTheCountFailsOrNothingIsOpen)
     EXPECT_TRUE(main().btnEditPrediction.Enabled());
     EXPECT_EQ(
         log().lines().filter(QStringLiteral("frmMain.LoadPrediction DB Error (1): ")).size(), 1);
+}
+
+TEST_F(PredictionCommandsTest, AnOpenedDictionarysRowsAreReadForTheSuggestionsOnceIdle)
+{
+    choose("Animals");
+    ASSERT_TRUE(main().predictDBSubject);
+    EXPECT_EQ(prediction::SuggestionCache::of(*main().predictDBSubject).held(), 0U);
+    clock().advance(0);
+    EXPECT_EQ(prediction::SuggestionCache::of(*main().predictDBSubject).held(), 1U) << "cat";
+    // One closed before the program was idle is left alone; the one open now is read.
+    choose("Birds");
+    const std::shared_ptr<fw::SQLiteDatabase> birds = main().predictDBSubject;
+    choose("Animals");
+    clock().advance(0);
+    EXPECT_EQ(prediction::SuggestionCache::of(*main().predictDBSubject).held(), 1U);
+    EXPECT_FALSE(birds->IsConnected());
+    EXPECT_TRUE(failuresOf("frmMain.LoadPrediction").isEmpty());
 }
 
 TEST_F(PredictionCommandsTest, AChosenDictionaryGoneAndNotShippedGivesWayToTheFirstRow)

@@ -8,6 +8,7 @@
 #include "core/GlobalMod.h"
 #include "mainwindow/SettingsLoadingRules.h"
 #include "platform/framework/SQLiteDatabase.h"
+#include "prediction/SuggestionCache.h"
 
 #include <QFile>
 
@@ -282,6 +283,118 @@ TEST_F(PredictionEngineTest, ShortAndLongWordsGetTheRowsOfThePlainQuery)
                 expected.push_back(r.ColumnAt(0).StringValue());
             EXPECT_EQ(MatchingWords(*db, p, alphabetical), expected);
         }
+    }
+}
+
+// The rows of the plain statement, read fresh from the table, for patterns.
+std::vector<QString> plainRows(fw::SQLiteDatabase &db, const Patterns &p, bool alphabetical)
+{
+    QString sql = QStringLiteral("SELECT text FROM tbl_Prediction WHERE matchText LIKE ?");
+    fw::SQLValues values { p.main };
+    for (const QString &alt : p.alternatives) {
+        sql += QStringLiteral(" OR matchText LIKE ?");
+        values.emplace_back(alt);
+    }
+    sql += alphabetical ? QStringLiteral(" ORDER BY text ASC, score DESC LIMIT 100")
+                        : QStringLiteral(" ORDER BY score DESC, text ASC LIMIT 100");
+    std::vector<QString> rows;
+    for (auto r = db.SelectSQL(sql, values); !r.AfterLastRow(); r.MoveToNextRow())
+        rows.push_back(r.ColumnAt(0).StringValue());
+    return rows;
+}
+
+TEST_F(PredictionEngineTest, TheKeptRowsOfShortWordsStayTheTablesAcrossEveryChange)
+{
+    // Short words are answered from the rows kept with the connection, read as each first
+    // letter is typed or all at once when the dictionary opens; after each change the answer
+    // must be the table's own, order and ties at the hundredth row included.
+    std::vector<QByteArray> names;
+    std::vector<Row> rows;
+    for (const char *start : { "sa", "sb", "st", "str", "t", "B", "\xc3\xa5" }) {
+        for (int i = 0; i < 80; ++i)
+            names.push_back(QByteArray(start) + QByteArray::number(i * 7 % 80));
+    }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        rows.push_back({ names[i].constData(), names[i].constData(), int(i * 13 % 5) });
+    // A row whose match text differs from its text in letter case only.
+    rows.push_back({ "Stockholm", "stockholm", 3 });
+    for (const bool primed : { false, true }) {
+        SCOPED_TRACE(primed ? "primed" : "read as typed");
+        auto db = dictionary(primed ? "TiesPrimed" : "Ties", rows);
+        auto other = dictionary(
+            primed ? "OtherPrimed" : "Other", { { "sun", "sun", 2 }, { "sea", "sea", 9 } });
+        if (primed) {
+            PrimeSuggestions(*db);
+            // Every first letter's rows at once.
+            EXPECT_EQ(SuggestionCache::of(*db).held(), 4U);
+        }
+        const std::vector<MapItem> rules { { "st", "t" } };
+        const auto check = [&](const char *after) {
+            for (const char *typed :
+                { "s", "S", "st", "sa", "t", "b", "\xc3\xa5", "\xc3\x85", "x" }) {
+                for (bool alphabetical : { false, true }) {
+                    SCOPED_TRACE(std::string(after) + ": " + typed + (alphabetical ? " a-z" : ""));
+                    const Patterns p = LikePatterns(QString::fromUtf8(typed), rules);
+                    EXPECT_EQ(MatchingWords(*db, p, alphabetical), plainRows(*db, p, alphabetical));
+                }
+            }
+        };
+        check("fresh");
+        EXPECT_GT(SuggestionCache::of(*db).held(), 0U);
+        LearningOptions options;
+        options.frequency = options.newWords = true;
+        const auto add = [&](const QString &w) {
+            InsertWord(*db, w);
+        };
+        // Raised from below the hundredth row into the best, and raised where it already is.
+        for (int i = 0; i < 4; ++i)
+            LearnWord(*db, nullptr, QStringLiteral("sa0"), true, options, {}, add);
+        LearnWord(*db, nullptr, QStringLiteral("str7"), true, options, {}, add);
+        LearnWord(*db, nullptr, QStringLiteral("Stockholm"), true, options, {}, add);
+        check("learned");
+        // New words, a few of them then used so much that they lead.
+        for (const char *w : { "sz", "salt", "bzz", "\xc3\xa5r" })
+            LearnWord(*db, nullptr, QString::fromUtf8(w), true, options, {}, add);
+        SetWordScore(*db, QStringLiteral("salt"), 50);
+        check("added");
+        // The editor's removal of a word among the best and of one below them.
+        db->ExecuteSQL(QStringLiteral("DELETE FROM tbl_Prediction WHERE text = ?"), { "salt" });
+        db->ExecuteSQL(QStringLiteral("DELETE FROM tbl_Prediction WHERE text = ?"), { "sb3" });
+        check("removed");
+        // A row replaced under its own key, a score lowered, a match text changed.
+        db->ExecuteSQL(QStringLiteral("INSERT OR REPLACE INTO tbl_Prediction (text, matchText, "
+                                      "pronounce, score) VALUES ('sa1', 'SA1', '', 40)"));
+        db->ExecuteSQL(QStringLiteral("UPDATE tbl_Prediction SET score = -1 WHERE text = 'sa0'"));
+        db->ExecuteSQL(
+            QStringLiteral("UPDATE tbl_Prediction SET matchText = 'x' WHERE text = 'st3'"));
+        check("rewritten");
+        // Undone: to a savepoint, then the whole transaction.
+        db->ExecuteSQL(QStringLiteral("SAVEPOINT edit"));
+        SetWordScore(*db, QStringLiteral("sb4"), 99);
+        check("before the savepoint's undoing");
+        db->ExecuteSQL(QStringLiteral("ROLLBACK TO edit"));
+        db->ExecuteSQL(QStringLiteral("RELEASE edit"));
+        check("rolled back to the savepoint");
+        db->RollbackTransaction();
+        check("rolled back");
+        // Another connection's commit, and the table emptied at once.
+        {
+            fw::SQLiteDatabase writer;
+            writer.setDatabaseFile(db->DatabaseFile());
+            writer.Connect();
+            writer.ExecuteSQL(
+                QStringLiteral("UPDATE tbl_Prediction SET score = 77 WHERE text = ?"), { "t9" });
+        }
+        check("another connection's commit");
+        db->ExecuteSQL(QStringLiteral("DELETE FROM tbl_Prediction"));
+        check("emptied");
+        // Another dictionary on the same object starts without the first one's rows.
+        db->setDatabaseFile(other->DatabaseFile());
+        other->Close();
+        db->Connect();
+        check("another dictionary");
+        EXPECT_EQ(MatchingWords(*db, LikePatterns(QStringLiteral("s"), {}), false),
+            texts({ "sea", "sun" }));
     }
 }
 

@@ -4,6 +4,8 @@
 #include "PredictionWindowSupport.h"
 #include "core/App.h"
 #include "input/InputFacet.h"
+#include "platform/macos/AccessibilityFake.h"
+#include "prediction/CaretPlacement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -12,6 +14,10 @@
 namespace {
 
 using namespace predictionwindowtest;
+using prediction::BesideCaret;
+using prediction::CaretInPoints;
+using prediction::CaretOnDisplay;
+using prediction::kCaretGap;
 
 bool rowsIn(const frmPrediction &w, fw::Color fill, fw::Color text)
 {
@@ -94,6 +100,102 @@ TEST_F(PredictionWindowTest, ShowingBringsBackOnlyTheLeftEdgeAndClearsHidden)
     // The program's own placing is no move by the user: the next click elsewhere counts.
     EXPECT_FALSE(App::shared().localWindowMoved);
     EXPECT_EQ(main().frmPredictTop, 10);
+}
+
+TEST(PredictionCaretPlacement, TheWindowStandsBelowTheCaretAndStaysOnTheFreeArea)
+{
+    const QRect area(0, 30, 1000, 700);  // a panel takes the top 30 points
+    struct Case
+    {
+        const char *what;
+        QRect caret;
+        fw::Rect expected;
+    };
+    const Case cases[] = {
+        { "below the line, at the caret", QRect(100, 200, 1, 16),
+            { 100, 200 + 16 + kCaretGap, 220, 150 } },
+        { "just room below", QRect(100, 730 - 150 - kCaretGap - 16, 1, 16),
+            { 100, 730 - 150, 220, 150 } },
+        { "no room below: above the line", QRect(100, 700, 1, 16),
+            { 100, 700 - kCaretGap - 150, 220, 150 } },
+        { "past the right edge: moved back", QRect(900, 200, 1, 16),
+            { 1000 - 220, 200 + 16 + kCaretGap, 220, 150 } },
+        { "left of the area: moved onto it", QRect(-40, 200, 1, 16),
+            { 0, 200 + 16 + kCaretGap, 220, 150 } },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(BesideCaret(c.caret, 220, 150, area), c.expected) << c.what;
+    // Room neither below nor above: at the bottom of the area.
+    EXPECT_EQ(
+        BesideCaret(QRect(100, 300, 1, 16), 220, 600, area), (fw::Rect { 100, 130, 220, 600 }));
+}
+
+TEST(PredictionCaretPlacement, ACaretInPixelsIsTakenToThePointsOfItsDisplay)
+{
+    fw::DesktopDisplay main;
+    main.Width = 1000;
+    main.Height = 800;
+    fw::DesktopDisplay second;
+    second.Left = 1000;
+    second.Width = 800;
+    second.Height = 600;
+    second.ScaleFactor = 2.0;
+    const std::vector<fw::DesktopDisplay> displays { main, second };
+    const CaretOnDisplay onMain = CaretInPoints(QRect(300, 200, 1, 16), displays);
+    EXPECT_EQ(onMain.caret, QRect(300, 200, 1, 16));
+    EXPECT_EQ(onMain.display, 0);
+    // The second display's 1600 × 1200 pixels are its 800 × 600 points from its own origin.
+    const CaretOnDisplay onSecond = CaretInPoints(QRect(1400, 600, 2, 32), displays);
+    EXPECT_EQ(onSecond.caret, QRect(1200, 300, 1, 16));
+    EXPECT_EQ(onSecond.display, 1);
+    const CaretOnDisplay nowhere = CaretInPoints(QRect(5000, 10, 1, 16), displays);
+    EXPECT_EQ(nowhere.caret, QRect(5000, 10, 1, 16));
+    EXPECT_EQ(nowhere.display, 0);
+}
+
+TEST_F(PredictionWindowTest, ShowingFollowsAKnownCaretAndFallsBackToTheUsersPlace)
+{
+    auto accessibility = std::make_shared<macos::FakeAccessibility>();
+    macos::AccessibilityMBS::setBackendForTesting(accessibility);
+    frmPrediction &w = launched();
+    const fw::DesktopDisplay d = fw::DesktopDisplay::DisplayAt(0);
+    const fw::Rect launchedBounds = w.Bounds();
+
+    // The application typed into tells its caret: the window stands below the line, its
+    // size kept, and nothing of the user's place changes.
+    const QRect caret(d.AvailableLeft + 40, d.AvailableTop + 60, 1, 18);
+    accessibility->focusedCaret = caret;
+    w.ShowToUser();
+    fw::Rect b = w.Bounds();
+    EXPECT_EQ(b.Left, caret.x());
+    EXPECT_EQ(b.Top, caret.y() + caret.height() + kCaretGap);
+    EXPECT_EQ(b.Width, launchedBounds.Width);
+    EXPECT_EQ(b.Height, launchedBounds.Height);
+    EXPECT_FALSE(w.hiddenFromUser);
+    EXPECT_TRUE(accessibility->asked.contains(QStringLiteral("caret")));
+    EXPECT_EQ(main().frmPredictLeft, 300);
+    EXPECT_EQ(main().frmPredictTop, 200);
+    EXPECT_FALSE(App::shared().localWindowMoved);
+
+    // The caret moved on (a new line): the window follows it.
+    w.HideFromUser();
+    accessibility->focusedCaret = caret.translated(0, 20);
+    w.ShowToUser();
+    EXPECT_EQ(w.Bounds().Top, caret.y() + 20 + caret.height() + kCaretGap);
+
+    // Closed while it stands by the caret: the user's place stays the remembered one.
+    EXPECT_TRUE(w.Event_CancelClosing(false));
+    EXPECT_EQ(main().frmPredictLeft, 300);
+    EXPECT_EQ(main().frmPredictTop, 200);
+    EXPECT_EQ(main().frmPredictWidth, int(launchedBounds.Width));
+
+    // No caret known (an application that tells none): back at the user's place, top too.
+    accessibility->focusedCaret.reset();
+    w.ShowToUser();
+    b = w.Bounds();
+    EXPECT_EQ(b.Left, 300);
+    EXPECT_EQ(b.Top, 200);
+    EXPECT_EQ(b.Width, launchedBounds.Width);
 }
 
 TEST_F(PredictionWindowTest, AShowingBeforeTheLaunchLeavesTheWindowInvisibleUntilTheLaunchParksIt)

@@ -7,6 +7,7 @@
 #include "app/support/AppFixture.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Screens.h"
+#include "platform/macos/AccessibilityFake.h"
 #include "prediction/frmPrediction.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,9 @@ protected:
         m.predictionBackgroundColour = kLightBack;
         m.predictionForegroundColourDM = kDarkText;
         m.predictionBackgroundColourDM = kDarkBack;
+        // No caret of another application is known unless a case tells one: the desktop's
+        // accessibility bus, where the tests run in a session, must not move the window.
+        macos::AccessibilityMBS::setBackendForTesting(std::make_shared<macos::FakeAccessibility>());
     }
 
     void TearDown() override

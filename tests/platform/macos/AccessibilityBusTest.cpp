@@ -186,6 +186,73 @@ TEST(AccessibilityBusTest, AnotherApplicationsButtonAndPasswordFieldAnswerOverAR
         backend->attributeValue(field, AccessibilityMBS::kAXValueAttribute)))
         << "a password's text is never read";
     EXPECT_EQ(backend->focusedIsPasswordField(), std::optional<bool>(true));
+    EXPECT_FALSE(backend->focusedCaretRect()) << "a password field's caret is never told";
+}
+
+TEST(AccessibilityBusTest, TheCaretOfAnotherApplicationsFocusedTextIsToldOverARealBus)
+{
+    if (!runsInOwnProcess())
+        return;
+    const QString launcher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (!QFile::exists(launcher) || daemon.isEmpty())
+        GTEST_SKIP() << "no accessibility bus programs";
+    testsupport::XServer x;
+    if (!x.start())
+        GTEST_SKIP() << "no Xvfb";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), x.display());
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+    Helper bus;
+    ASSERT_TRUE(bus.start(daemon,
+        { QStringLiteral("--session"), QStringLiteral("--nofork"),
+            QStringLiteral("--print-address=1") },
+        environment));
+    const QByteArray address = bus.readUntil("\n", 10000).trimmed();
+    ASSERT_FALSE(address.isEmpty());
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address));
+    Helper accessibilityBus;
+    ASSERT_TRUE(
+        accessibilityBus.start(launcher, { QStringLiteral("--launch-immediately") }, environment));
+    QThread::msleep(1000);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    Helper client;
+    ASSERT_TRUE(client.start(
+        QStringLiteral(LECTAVO_PASSWORD_CLIENT), { QStringLiteral("--text") }, environment));
+    const QList<QByteArray> lines = client.readUntil("caret", 15000).split('\n');
+    QList<QByteArray> caretLine;
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("caret "))
+            caretLine = line.trimmed().split(' ');
+    }
+    ASSERT_EQ(caretLine.size(), 4) << lines.join('|').toStdString();
+    const int x0 = caretLine[1].toInt();
+    const int top = caretLine[2].toInt();
+    const int bottom = caretLine[3].toInt();
+
+    EnvironmentChange change;
+    change.set("DISPLAY", x.display().toUtf8());
+    change.set("DBUS_SESSION_BUS_ADDRESS", address);
+    change.set("WAYLAND_DISPLAY", QByteArray());
+    change.set("AT_SPI_BUS_ADDRESS", QByteArray());
+    const auto backend = macos::makeAtspiAccessibilityBackend();
+    // The client registers with the bus a moment after it shows.
+    std::optional<QRect> caret;
+    for (int i = 0; i < 50 && !caret; ++i) {
+        QThread::msleep(200);
+        caret = backend->focusedCaretRect();
+    }
+    ASSERT_TRUE(caret);
+    EXPECT_EQ(backend->focusedIsPasswordField(), std::optional<bool>(false));
+    // At the left edge of the blank after "Hello", on the field's line.
+    EXPECT_NEAR(caret->x(), x0, 3);
+    EXPECT_EQ(caret->width(), 1);
+    // The character's box and the line edit's cursor differ by a pixel or two.
+    EXPECT_NEAR(caret->y(), top, 6);
+    EXPECT_NEAR(caret->y() + caret->height(), bottom, 6);
+    EXPECT_GT(caret->height(), 4);
 }
 
 }  // namespace

@@ -55,8 +55,13 @@ plist_t nestedDict(int levels)
 plist_t manyKeys(int keys)
 {
     plist_t dict = plist_new_dict();
-    for (int i = 0; i < keys; ++i)
-        plist_dict_set_item(dict, ("k" + std::to_string(i)).c_str(), plist_new_bool(1));
+    for (int i = 0; i < keys; ++i) {
+        // Appended, not "k" + a temporary: GCC 12's optimiser warns of an overlapping copy in
+        // that operator (-Wrestrict) and a Release build with warnings as errors fails.
+        std::string key = "k";
+        key += std::to_string(i);
+        plist_dict_set_item(dict, key.c_str(), plist_new_bool(1));
+    }
     return dict;
 }
 

@@ -1,0 +1,358 @@
+// A first character's rows are read once, the first time a word begins with it. The cache
+// follows the connection through three SQLite hooks: the update hook names each row
+// of tbl_Prediction that is inserted, updated or deleted (the rows are read again at the next
+// query, as a hook may not use the connection), the rollback hook and the authorizer report
+// what undoes or reshapes rows without naming them. The connection's change count shows rows
+// that changed without the hook (a table emptied at once), PRAGMA data_version another
+// connection's commit.
+#include "prediction/SuggestionCache.h"
+
+#include "platform/framework/SQLiteDatabase.h"
+#include "prediction/PredictionEngine.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace prediction {
+
+namespace {
+
+// Beyond this many changed rows at once the cache starts again rather than follow them.
+constexpr std::size_t kMostPending = 2000;
+
+char16_t asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
+// Whether text begins with beginning as LIKE compares: letters A to Z in either case, every
+// other character exactly.
+bool beginsLike(const QString &text, const QString &beginning)
+{
+    if (text.size() < beginning.size())
+        return false;
+    for (qsizetype i = 0; i < beginning.size(); ++i) {
+        const char16_t a = text.at(i).unicode();
+        const char16_t b = beginning.at(i).unicode();
+        if (a != b && asciiLower(a) != asciiLower(b))
+            return false;
+    }
+    return true;
+}
+
+// Equal as the NOCASE collation compares (A to Z folded).
+bool equalNoCase(const QString &a, const QString &b)
+{
+    return a.size() == b.size() && beginsLike(a, b);
+}
+
+}  // namespace
+
+SuggestionCache::~SuggestionCache() = default;
+
+SuggestionCache &SuggestionCache::of(fw::SQLiteDatabase &db)
+{
+    std::shared_ptr<void> &slot = db.Attachment();
+    if (!slot) {
+        std::shared_ptr<SuggestionCache> cache(new SuggestionCache);
+        cache->follow(db);
+        slot = cache;
+    }
+    return *static_cast<SuggestionCache *>(slot.get());
+}
+
+bool SuggestionCache::answers(const Patterns &patterns)
+{
+    const auto plain = [](const QString &p) {
+        // A first character of two UTF-16 units is left to the table.
+        if (p.size() < 2 || !p.endsWith(u'%') || p.at(0).isSurrogate())
+            return false;
+        for (qsizetype i = 0; i + 1 < p.size(); ++i) {
+            if (p.at(i) == u'%' || p.at(i) == u'_')
+                return false;
+        }
+        return true;
+    };
+    return plain(patterns.main)
+        && std::all_of(patterns.alternatives.begin(), patterns.alternatives.end(), plain);
+}
+
+char16_t SuggestionCache::keyOf(const QString &matchText)
+{
+    return matchText.isEmpty() ? char16_t(0) : asciiLower(matchText.at(0).unicode());
+}
+
+void SuggestionCache::follow(fw::SQLiteDatabase &db)
+{
+    sqlite3 *h = db.NativeHandle();
+    handle_ = h;
+    sqlite3_update_hook(h, &SuggestionCache::changed, this);
+    sqlite3_rollback_hook(h, &SuggestionCache::rolledBack, this);
+    sqlite3_set_authorizer(h, &SuggestionCache::authorize, this);
+    totalChanges_ = sqlite3_total_changes64(h);
+}
+
+void SuggestionCache::changed(
+    void *self, int op, const char *database, const char *table, long long rowid)
+{
+    auto *cache = static_cast<SuggestionCache *>(self);
+    ++cache->hooked_;
+    if (std::strcmp(database, "main") != 0 || sqlite3_stricmp(table, "tbl_Prediction") != 0)
+        return;
+    if (cache->buckets_.empty())
+        return;
+    if (cache->pending_.size() >= kMostPending)
+        cache->stale_ = true;
+    else
+        cache->pending_[rowid] = cache->pending_[rowid] || op == SQLITE_INSERT;
+}
+
+void SuggestionCache::rolledBack(void *self)
+{
+    static_cast<SuggestionCache *>(self)->stale_ = true;
+}
+
+int SuggestionCache::authorize(
+    void *self, int action, const char *a, const char *, const char *, const char *)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_FUNCTION:
+    case SQLITE_PRAGMA:
+    case SQLITE_RECURSIVE:
+        break;
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+        // ROLLBACK TO a savepoint undoes rows without the rollback hook.
+        if (a && sqlite3_stricmp(a, "ROLLBACK") == 0)
+            static_cast<SuggestionCache *>(self)->stale_ = true;
+        break;
+    default:
+        // The schema changes (a table dropped or made, a file attached).
+        static_cast<SuggestionCache *>(self)->stale_ = true;
+        break;
+    }
+    return SQLITE_OK;
+}
+
+bool SuggestionCache::before(const Row &a, const Row &b, bool alphabetical)
+{
+    if (alphabetical) {
+        if (a.textUtf8 != b.textUtf8)
+            return a.textUtf8 < b.textUtf8;
+        return a.score > b.score;
+    }
+    if (a.score != b.score)
+        return a.score > b.score;
+    return a.textUtf8 < b.textUtf8;
+}
+
+void SuggestionCache::insert(Bucket &bucket, std::unique_ptr<Row> row)
+{
+    const Row *r = row.get();
+    for (const bool alphabetical : { false, true }) {
+        std::vector<const Row *> &order = alphabetical ? bucket.alphabetical : bucket.byLikelihood;
+        order.insert(std::lower_bound(order.begin(), order.end(), r,
+                         [&](const Row *x, const Row *y) {
+                             return before(*x, *y, alphabetical);
+                         }),
+            r);
+    }
+    bucket.rows[r->rowid] = std::move(row);
+}
+
+void SuggestionCache::remove(Bucket &bucket, std::int64_t rowid)
+{
+    const auto found = bucket.rows.find(rowid);
+    if (found == bucket.rows.end())
+        return;
+    const Row *r = found->second.get();
+    for (const bool alphabetical : { false, true }) {
+        std::vector<const Row *> &order = alphabetical ? bucket.alphabetical : bucket.byLikelihood;
+        auto at = std::lower_bound(order.begin(), order.end(), r, [&](const Row *x, const Row *y) {
+            return before(*x, *y, alphabetical);
+        });
+        while (at != order.end() && *at != r)
+            ++at;
+        if (at != order.end())
+            order.erase(at);
+    }
+    bucket.rows.erase(found);
+}
+
+std::unique_ptr<SuggestionCache::Row> SuggestionCache::readRow(sqlite3_stmt *r)
+{
+    auto row = std::make_unique<Row>();
+    row->rowid = fw::SQLiteDatabase::IntegerColumn(r, 0);
+    row->text = fw::SQLiteDatabase::TextColumn(r, 1);
+    row->textUtf8 = row->text.toUtf8();
+    row->matchText = fw::SQLiteDatabase::TextColumn(r, 2);
+    if (row->matchText == row->text)
+        row->matchText = row->text;  // one copy of the characters
+    row->score = fw::SQLiteDatabase::IntegerColumn(r, 3);
+    return row;
+}
+
+void SuggestionCache::fill(Bucket &b, std::vector<std::unique_ptr<Row>> rows)
+{
+    b.byLikelihood.reserve(rows.size());
+    for (const std::unique_ptr<Row> &row : rows)
+        b.byLikelihood.push_back(row.get());
+    b.alphabetical = b.byLikelihood;
+    std::sort(b.byLikelihood.begin(), b.byLikelihood.end(), [](const Row *x, const Row *y) {
+        return before(*x, *y, false);
+    });
+    std::sort(b.alphabetical.begin(), b.alphabetical.end(), [](const Row *x, const Row *y) {
+        return before(*x, *y, true);
+    });
+    for (std::unique_ptr<Row> &row : rows) {
+        const std::int64_t id = row->rowid;
+        b.rows.emplace(id, std::move(row));
+    }
+}
+
+SuggestionCache::Bucket &SuggestionCache::bucket(fw::SQLiteDatabase &db, char16_t key)
+{
+    const auto found = buckets_.find(key);
+    if (found != buckets_.end())
+        return found->second;
+    std::vector<std::unique_ptr<Row>> rows;
+    db.SelectEach(QStringLiteral("SELECT rowid, text, matchText, score FROM tbl_Prediction WHERE "
+                                 "matchText LIKE ?"),
+        { QString(QString(QChar(key)) + u'%') }, [&](sqlite3_stmt *r) {
+            rows.push_back(readRow(r));
+            return true;
+        });
+    Bucket &b = buckets_[key];
+    fill(b, std::move(rows));
+    return b;
+}
+
+void SuggestionCache::prime(fw::SQLiteDatabase &db)
+{
+    if (db.NativeHandle() != handle_)
+        follow(db);
+    catchUp(db);
+    std::map<char16_t, std::vector<std::unique_ptr<Row>>> byKey;
+    db.SelectEach(QStringLiteral("SELECT rowid, text, matchText, score FROM tbl_Prediction"), {},
+        [&](sqlite3_stmt *r) {
+            std::unique_ptr<Row> row = readRow(r);
+            const char16_t key = keyOf(row->matchText);
+            // Rows of no beginning the cache answers for, or of one held already.
+            if (key != 0 && !QChar::isSurrogate(key) && !buckets_.count(key))
+                byKey[key].push_back(std::move(row));
+            return true;
+        });
+    for (auto &[key, rows] : byKey)
+        fill(buckets_[key], std::move(rows));
+}
+
+void SuggestionCache::catchUp(fw::SQLiteDatabase &db)
+{
+    sqlite3 *h = db.NativeHandle();
+    std::int64_t version = -1;
+    db.SelectEach(QStringLiteral("PRAGMA data_version"), {}, [&](sqlite3_stmt *row) {
+        version = fw::SQLiteDatabase::IntegerColumn(row, 0);
+        return false;
+    });
+    if (version != dataVersion_)
+        stale_ = true;
+    dataVersion_ = version;
+    const std::int64_t total = sqlite3_total_changes64(h);
+    if (total - totalChanges_ != hooked_)
+        stale_ = true;
+    totalChanges_ = total;
+    hooked_ = 0;
+    if (stale_ || buckets_.empty()) {
+        buckets_.clear();
+        pending_.clear();
+        stale_ = false;
+        return;
+    }
+    try {
+        for (const auto &[rowid, inserted] : pending_) {
+            std::unique_ptr<Row> row;
+            db.SelectEach(QStringLiteral("SELECT text, matchText, score FROM tbl_Prediction "
+                                         "WHERE rowid = ?"),
+                { rowid }, [&](sqlite3_stmt *r) {
+                    row = std::make_unique<Row>();
+                    row->rowid = rowid;
+                    row->text = fw::SQLiteDatabase::TextColumn(r, 0);
+                    row->textUtf8 = row->text.toUtf8();
+                    row->matchText = fw::SQLiteDatabase::TextColumn(r, 1);
+                    row->score = fw::SQLiteDatabase::IntegerColumn(r, 2);
+                    return false;
+                });
+            for (auto &[key, b] : buckets_)
+                remove(b, rowid);
+            if (!row)
+                continue;
+            const auto held = buckets_.find(keyOf(row->matchText));
+            if (held == buckets_.end())
+                continue;
+            if (inserted) {
+                // A row that replaced another of the same key took that one's place.
+                std::vector<std::int64_t> replaced;
+                for (const auto &[id, r] : held->second.rows) {
+                    if (r->text == row->text && equalNoCase(r->matchText, row->matchText))
+                        replaced.push_back(id);
+                }
+                for (const std::int64_t id : replaced)
+                    remove(held->second, id);
+            }
+            insert(held->second, std::move(row));
+        }
+    } catch (...) {
+        buckets_.clear();
+        pending_.clear();
+        throw;
+    }
+    pending_.clear();
+}
+
+std::vector<QString> SuggestionCache::words(
+    fw::SQLiteDatabase &db, const Patterns &patterns, bool alphabetical)
+{
+    if (db.NativeHandle() != handle_)
+        follow(db);
+    catchUp(db);
+    std::vector<QString> beginnings { patterns.main.chopped(1) };
+    for (const QString &p : patterns.alternatives)
+        beginnings.push_back(p.chopped(1));
+    // The best rows of each beginning; together they hold the best of all.
+    std::vector<const Row *> found;
+    for (const QString &beginning : beginnings) {
+        const Bucket &b = bucket(db, keyOf(beginning));
+        int taken = 0;
+        for (const Row *r : alphabetical ? b.alphabetical : b.byLikelihood) {
+            if (!beginsLike(r->matchText, beginning))
+                continue;
+            found.push_back(r);
+            if (++taken == kRowsPerQuery)
+                break;
+        }
+    }
+    if (beginnings.size() > 1) {
+        // A row two beginnings match counts once.
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        std::sort(found.begin(), found.end(), [&](const Row *x, const Row *y) {
+            return before(*x, *y, alphabetical);
+        });
+    }
+    if (found.size() > std::size_t(kRowsPerQuery))
+        found.resize(std::size_t(kRowsPerQuery));
+    std::vector<QString> texts;
+    texts.reserve(found.size());
+    for (const Row *r : found)
+        texts.push_back(r->text);
+    return texts;
+}
+
+}  // namespace prediction

@@ -1,0 +1,99 @@
+// The rows of a dictionary by their first character, kept with each dictionary connection in
+// the suggestion query's orders. A word's first letter or two match thousands of rows, which
+// the query must all read and sort to find the hundred best; from the rows held, the best of
+// any beginning are the first that match, so a keystroke reads no table. The rows are kept true
+// as the connection writes (learning, new words, the editor's removals). Anything it cannot follow row by row (a rollback, another connection's commit, a
+// change of the schema, a bulk change) empties it, and the next query reads the table again.
+// Main thread only, as the connection.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace fw {
+class SQLiteDatabase;
+}
+
+namespace prediction {
+
+struct Patterns;
+
+class SuggestionCache
+{
+public:
+    // The cache of db's connection, made and tied to it at the first call.
+    static SuggestionCache &of(fw::SQLiteDatabase &db);
+
+    // Whether the cache answers for patterns: each one a plain beginning (no wildcard but the
+    // final "%", at least one character before it).
+    static bool answers(const Patterns &patterns);
+
+    // The texts the suggestion query gives for patterns (which answers() accepts), from the
+    // rows held or, for a first character not held yet, from the table.
+    std::vector<QString> words(fw::SQLiteDatabase &db, const Patterns &patterns, bool alphabetical);
+
+    // Reads the rows of every first character not held yet, in one pass over the table.
+    void prime(fw::SQLiteDatabase &db);
+
+    // How many first characters' rows are held; for the tests.
+    std::size_t held() const { return buckets_.size(); }
+
+    ~SuggestionCache();
+    SuggestionCache(const SuggestionCache &) = delete;
+    SuggestionCache &operator=(const SuggestionCache &) = delete;
+
+private:
+    SuggestionCache() = default;
+
+    struct Row
+    {
+        std::int64_t rowid = 0;
+        QString text;
+        QByteArray textUtf8;  // the order of SQLite's BINARY collation
+        QString matchText;
+        std::int64_t score = 0;
+    };
+    // Every row whose match text begins with one character (A to Z in either case), in the
+    // query's two orders.
+    struct Bucket
+    {
+        std::map<std::int64_t, std::unique_ptr<Row>> rows;  // by row id
+        std::vector<const Row *> byLikelihood;
+        std::vector<const Row *> alphabetical;
+    };
+
+    void follow(fw::SQLiteDatabase &db);
+    void catchUp(fw::SQLiteDatabase &db);
+    Bucket &bucket(fw::SQLiteDatabase &db, char16_t key);
+    void remove(Bucket &bucket, std::int64_t rowid);
+    static void insert(Bucket &bucket, std::unique_ptr<Row> row);
+    static std::unique_ptr<Row> readRow(sqlite3_stmt *r);
+    // Fills bucket with rows, in both orders.
+    static void fill(Bucket &bucket, std::vector<std::unique_ptr<Row>> rows);
+    static char16_t keyOf(const QString &matchText);
+    static bool before(const Row &a, const Row &b, bool alphabetical);
+
+    static void changed(
+        void *self, int op, const char *database, const char *table, long long rowid);
+    static void rolledBack(void *self);
+    static int authorize(
+        void *self, int action, const char *a, const char *b, const char *c, const char *d);
+
+    std::map<char16_t, Bucket> buckets_;
+    std::map<std::int64_t, bool> pending_;  // rows of tbl_Prediction changed: inserted or not
+    std::int64_t hooked_ = 0;  // row changes the hook saw since the last query
+    std::int64_t totalChanges_ = 0;  // the connection's count at the last query
+    std::int64_t dataVersion_ = -1;
+    bool stale_ = false;  // something happened that the hook does not show row by row
+    void *handle_ = nullptr;
+};
+
+}  // namespace prediction
