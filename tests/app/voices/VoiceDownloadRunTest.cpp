@@ -79,6 +79,30 @@ protected:
         return { name, name.toLower() + ".zip", base + "/" + name.toLower() + ".zip", 1 };
     }
 
+    // A server of one package at /<file> with its signature at /<file>.sig.
+    static std::unique_ptr<testsupport::ThreadedLoopbackServer> serverOf(
+        const QByteArray &file, const Served &package)
+    {
+        return std::make_unique<testsupport::ThreadedLoopbackServer>(
+            [file, package](LoopbackHttpServer &s) {
+                s.on("/" + file, [b = package.bytes](const auto &) {
+                    return LoopbackHttpServer::ok(b);
+                });
+                s.on("/" + file + ".sig", [b = package.signature](const auto &) {
+                    return LoopbackHttpServer::ok(b);
+                });
+            });
+    }
+    // Whether the voice loading offers that engine's voice.
+    bool offered(VoiceTypes type, const QString &id)
+    {
+        main().LoadVoices(QString());
+        for (const auto &v : main().ttsVoiceList)
+            if (v && v->voiceType == type && v->voiceID == id)
+                return true;
+        return false;
+    }
+
     voicetest::SigningKey key;
     QString downloads;
     RecordingView view;
@@ -89,16 +113,9 @@ TEST_F(VoiceDownloadRunTest, AGoodPackageIsInstalledAndTheVoiceLoadingOffersIt)
     start(LectavoType::Main);
     launch();
     const Served ashby = serve(voicetest::cerenceVoice("Ashby"));
-    testsupport::ThreadedLoopbackServer server([&](LoopbackHttpServer &s) {
-        s.on("/ashby.zip", [b = ashby.bytes](const auto &) {
-            return LoopbackHttpServer::ok(b);
-        });
-        s.on("/ashby.zip.sig", [b = ashby.signature](const auto &) {
-            return LoopbackHttpServer::ok(b);
-        });
-    });
+    const auto server = serverOf("ashby.zip", ashby);
     voices::DownloadRun run(view, downloads);
-    run.voicesToDownload = { voice(server.base(), "Ashby") };
+    run.voicesToDownload = { voice(server->base(), "Ashby") };
     run.DownloadVoices();
     EXPECT_EQ(
         view.calls, QStringList({ "UI on", "record ashby.zip", "label Ashby", "label ", "reset" }));
@@ -110,12 +127,7 @@ TEST_F(VoiceDownloadRunTest, AGoodPackageIsInstalledAndTheVoiceLoadingOffersIt)
     EXPECT_TRUE(
         QFile::exists(voices::systemVoiceRoot() + "/Cerence Voices/speech/en-gb/ashby/ashby.hdr"));
 
-    main().LoadVoices(QString());
-    bool offered = false;
-    for (const auto &v : main().ttsVoiceList)
-        if (v && v->voiceType == VoiceTypes::Cerence && v->voiceID == "Ashby")
-            offered = true;
-    EXPECT_TRUE(offered);
+    EXPECT_TRUE(offered(VoiceTypes::Cerence, "Ashby"));
 }
 
 TEST_F(VoiceDownloadRunTest, APackageOfEachEngineIsOfferedByThatEngineOnceInstalled)
@@ -144,26 +156,13 @@ TEST_F(VoiceDownloadRunTest, APackageOfEachEngineIsOfferedByThatEngineOnceInstal
                 "COUNTRY_CODE_ISO=GB\nLANGUAGE_CODE_ISO=en\nLANGUAGE_CODE_MICROSOFT=809\n" } } },
     };
     for (const Case &c : cases) {
-        const Served package = serve(c.files);
-        testsupport::ThreadedLoopbackServer server([&](LoopbackHttpServer &s) {
-            s.on("/voice.zip", [b = package.bytes](const auto &) {
-                return LoopbackHttpServer::ok(b);
-            });
-            s.on("/voice.zip.sig", [b = package.signature](const auto &) {
-                return LoopbackHttpServer::ok(b);
-            });
-        });
+        const auto server = serverOf("voice.zip", serve(c.files));
         voices::DownloadRun run(view, downloads);
-        run.voicesToDownload = { { c.id, "voice.zip", server.base() + "/voice.zip", 1 } };
+        run.voicesToDownload = { { c.id, "voice.zip", server->base() + "/voice.zip", 1 } };
         run.DownloadVoices();
         EXPECT_TRUE(view.messages.isEmpty())
             << c.id.toStdString() << " " << view.messages.join('\n').toStdString();
-        main().LoadVoices(QString());
-        bool offered = false;
-        for (const auto &v : main().ttsVoiceList)
-            if (v && v->voiceType == c.type && v->voiceID == c.id)
-                offered = true;
-        EXPECT_TRUE(offered) << c.id.toStdString();
+        EXPECT_TRUE(offered(c.type, c.id)) << c.id.toStdString();
     }
 }
 
@@ -180,27 +179,15 @@ TEST_F(VoiceDownloadRunTest, WhereTheSystemFolderCannotBeWrittenTheVoiceGoesToTh
     ASSERT_EQ(voices::installVoiceRoot(), voices::userVoiceRoot());
 
     const Served ashby = serve(voicetest::cerenceVoice("Ashby"));
-    testsupport::ThreadedLoopbackServer server([&](LoopbackHttpServer &s) {
-        s.on("/ashby.zip", [b = ashby.bytes](const auto &) {
-            return LoopbackHttpServer::ok(b);
-        });
-        s.on("/ashby.zip.sig", [b = ashby.signature](const auto &) {
-            return LoopbackHttpServer::ok(b);
-        });
-    });
+    const auto server = serverOf("ashby.zip", ashby);
     voices::DownloadRun run(view, downloads);
-    run.voicesToDownload = { voice(server.base(), "Ashby") };
+    run.voicesToDownload = { voice(server->base(), "Ashby") };
     run.DownloadVoices();
     EXPECT_TRUE(view.messages.isEmpty()) << view.messages.join('\n').toStdString();
     EXPECT_TRUE(
         QFile::exists(voices::userVoiceRoot() + "/Cerence Voices/speech/en-gb/ashby/ashby.hdr"));
 
-    main().LoadVoices(QString());
-    bool offered = false;
-    for (const auto &v : main().ttsVoiceList)
-        if (v && v->voiceType == VoiceTypes::Cerence && v->voiceID == "Ashby")
-            offered = true;
-    EXPECT_TRUE(offered);
+    EXPECT_TRUE(offered(VoiceTypes::Cerence, "Ashby"));
 }
 
 TEST_F(VoiceDownloadRunTest, TheEngineOffersTheVoicesOfBothFoldersTogether)
@@ -221,13 +208,8 @@ TEST_F(VoiceDownloadRunTest, TheEngineOffersTheVoicesOfBothFoldersTogether)
             = voices::installPackage(file, package.signature, root, voices::trustedKeysFolder());
         ASSERT_EQ(result.failure, voices::PackageFailure::None) << result.detail.toStdString();
     }
-    main().LoadVoices(QString());
-    QStringList offered;
-    for (const auto &v : main().ttsVoiceList)
-        if (v && v->voiceType == VoiceTypes::Cerence)
-            offered << v->voiceID;
-    EXPECT_TRUE(offered.contains("Ashby")) << offered.join(' ').toStdString();
-    EXPECT_TRUE(offered.contains("Bryn")) << offered.join(' ').toStdString();
+    EXPECT_TRUE(offered(VoiceTypes::Cerence, "Ashby"));
+    EXPECT_TRUE(offered(VoiceTypes::Cerence, "Bryn"));
 }
 
 TEST_F(VoiceDownloadRunTest, RefusedPackagesShowTheMessageAndLeaveNothingAndTheNextStillComes)
