@@ -8,11 +8,6 @@
 #include "scanning/OcravoMod.h"
 #include "scanning/frmScreenshotReader.h"
 
-namespace OcravoMod {
-QString strPlay();
-QString strStop();
-}  // namespace OcravoMod
-
 namespace {
 
 bool countsWords()
