@@ -223,4 +223,20 @@ TEST_F(ScreenCaptureTest, AMathsScanOrNoOcrApplicationHandsNothingOn)
     EXPECT_FALSE(ocravoStarted());
 }
 
+TEST_F(ScreenCaptureTest, AScreenScanShowsTheCaptureWindow)
+{
+    ASSERT_EQ(frmScreenCapture::existing(), nullptr);
+    OcravoMod::state().scanningAvailable = true;
+    OcravoMod::ScanFromScreen(false);
+    frmScreenCapture *shown = frmScreenCapture::existing();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->Visible());
+    EXPECT_FALSE(OcravoMod::state().isMaths);
+    // The permission probe leaves no picture behind.
+    EXPECT_FALSE(OcravoMod::scanFolder().Child(QStringLiteral("OCV_Temp.png")).Exists());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(shown->widget(), &escape);
+    EXPECT_EQ(frmScreenCapture::existing(), nullptr);
+}
+
 }  // namespace
