@@ -31,6 +31,8 @@ frmMain::frmMain()
     connectUserWordControls();
     // The Scan panel's result options and scan language.
     connectOcrControls();
+    // A screen scan shows the capture window.
+    connectScreenCapture();
     buildLaunchSequence();
 }
 

@@ -4,12 +4,12 @@
 
 #include "core/AppTexts.h"
 #include "platform/framework/Color.h"
+#include "platform/framework/DesktopWindow.h"
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/XMLDocument.h"
 #include "reading/TTSVoice.h"
 
-#include <QRectF>
 #include <QString>
 
 #include <cstdint>
@@ -85,7 +85,7 @@ struct State
     // The last screen scan: the captured rectangle in global points (set by the capture
     // window), its picture, recognised text and word positions (set on its completion; no
     // document until one came).
-    QRectF ssrRect;
+    fw::Rect ssrRect;
     fw::Picture ssrImage;
     QString ssrText;
     std::shared_ptr<fw::XMLDocument> ssrXMLCoordinates;

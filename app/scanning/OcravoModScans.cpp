@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 
@@ -59,6 +60,39 @@ QString fileTypesOrder(DocumentTypes last)
         break;
     }
     return QStringLiteral("pdf;docx;rtf;txt");
+}
+
+// The rectangle (global points) as the screens show it: every screen it touches adds its
+// part in its global place, at the pixel density of the screen the rectangle starts on. A
+// null picture when no screen shows any of it.
+QImage grabScreens(const QRect &wanted)
+{
+    if (wanted.isEmpty())
+        return {};
+    QScreen *first = QGuiApplication::screenAt(wanted.topLeft());
+    if (!first)
+        first = QGuiApplication::primaryScreen();
+    const qreal scale = first ? first->devicePixelRatio() : 1.0;
+    QImage picture(wanted.size() * scale, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    bool any = false;
+    QPainter p(&picture);
+    for (QScreen *screen : QGuiApplication::screens()) {
+        const QRect part = screen->geometry().intersected(wanted);
+        if (part.isEmpty())
+            continue;
+        const QPoint local = part.topLeft() - screen->geometry().topLeft();
+        const QPixmap grab
+            = screen->grabWindow(0, local.x(), local.y(), part.width(), part.height());
+        if (grab.isNull())
+            continue;
+        p.drawPixmap(
+            QRectF(QPointF(part.topLeft() - wanted.topLeft()) * scale, QSizeF(part.size()) * scale),
+            grab, QRectF(grab.rect()));
+        any = true;
+    }
+    p.end();
+    return any ? picture : QImage();
 }
 
 }  // namespace
@@ -213,20 +247,10 @@ bool TakeScreenshot(std::int64_t x, std::int64_t y, std::int64_t width, std::int
         "OcravoMod.TakeScreenshot",
         [&] {
             State &s = state();
-            // The screen the rectangle starts on, grabbed in its own coordinates at its pixel
-            // density, as the capture tool would.
-            QScreen *screen = QGuiApplication::screenAt(QPoint(int(x), int(y)));
-            if (!screen)
-                screen = QGuiApplication::primaryScreen();
-            if (screen && width > 0 && height > 0) {
-                const QRect geometry = screen->geometry();
-                const QPixmap grabbed = screen->grabWindow(
-                    0, int(x - geometry.x()), int(y - geometry.y()), int(width), int(height));
-                if (!grabbed.isNull() && !grabbed.toImage().save(file.NativePath(), "PNG"))
-                    GlobalMod::DebugPrint(
-                        QStringLiteral("OcravoMod.TakeScreenshot Error (1): the picture cannot "
-                                       "be written"));
-            }
+            const QImage picture = grabScreens(QRect(int(x), int(y), int(width), int(height)));
+            if (!picture.isNull() && !picture.save(file.NativePath(), "PNG"))
+                GlobalMod::DebugPrint(QStringLiteral(
+                    "OcravoMod.TakeScreenshot Error (1): the picture cannot be written"));
             if (file.Exists())
                 return true;
             ++s.screenshotWarnings;

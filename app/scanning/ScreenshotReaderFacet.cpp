@@ -5,11 +5,21 @@
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "scanning/OcravoMod.h"
+#include "scanning/frmScreenCapture.h"
 #include "scanning/frmScreenshotReader.h"
 
 frmMain &ScreenshotReaderFacet::self()
 {
     return static_cast<frmMain &>(*this);
+}
+
+void ScreenshotReaderFacet::connectScreenCapture()
+{
+    OcravoMod::showScreenCapture() = [] {
+        // Showing is all: the window's release starts the scan, and its completion comes back
+        // to the reader.
+        frmScreenCapture::shared();
+    };
 }
 
 void ScreenshotReaderFacet::ShowScreenshotReader()

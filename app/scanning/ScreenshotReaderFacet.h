@@ -19,6 +19,8 @@ public:
 
 protected:
     ScreenshotReaderFacet() = default;
+    // Has the OCR bridge's screen scan show the capture window.
+    void connectScreenCapture();
     ~ScreenshotReaderFacet() = default;
 
 private:

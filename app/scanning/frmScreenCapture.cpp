@@ -9,9 +9,7 @@
 #include "platform/framework/Screens.h"
 #include "platform/framework/WindowInstance.h"
 #include "scanning/OcravoMod.h"
-#include "scanning/ScreenshotReaderNeeds.h"
 
-#include <QImage>
 #include <QScreen>
 #include <QWidget>
 
@@ -29,19 +27,6 @@ fw::Color gray(double level, double opacity)
 QString number(double v)
 {
     return QString::number(v);
-}
-
-// The picture's resolution tags become 150 dots per inch; its pixels stay as they are.
-void stampAt150Dpi(const fw::FolderItem &file)
-{
-    QImage picture(file.NativePath());
-    if (picture.isNull())
-        throw fw::Error(0, QStringLiteral("The capture cannot be read"));
-    constexpr int dotsPerMeter = 5906;  // 150 per inch
-    picture.setDotsPerMeterX(dotsPerMeter);
-    picture.setDotsPerMeterY(dotsPerMeter);
-    if (!picture.save(file.NativePath(), "PNG"))
-        throw fw::Error(0, QStringLiteral("The capture cannot be written"));
 }
 
 }  // namespace
@@ -106,7 +91,7 @@ void frmScreenCapture::Opening()
         TransInt = 1;
         Show();
         QScreen *screen = widget()->screen();
-        OcravoMod::screenScan().screenScale = screen ? screen->devicePixelRatio() : 1.0;
+        OcravoMod::state().screenScale = screen ? screen->devicePixelRatio() : 1.0;
         const int count = fw::DesktopDisplay::DisplayCount();
         GlobalMod::DebugPrint(QStringLiteral("ScreenCount = ") + QString::number(count));
         int leftmost = 0;
@@ -265,8 +250,8 @@ void frmScreenCapture::MouseUp(int x, int y)
         // the windows it covered must paint themselves again before the screens are read.
         Hide();
         fw::doEventsFor(200);
-        OcravoMod::ScreenScanState &scan = OcravoMod::screenScan();
-        const fw::FolderItem file = OcravoMod::ScreenCaptureFile();
+        OcravoMod::State &scan = OcravoMod::state();
+        const fw::FolderItem file = OcravoMod::screenCaptureFile();
         if (file.isNull())
             throw fw::NilObjectError(QStringLiteral("There is no folder for the capture"));
         // An older capture never stands in for a failed one.
@@ -285,27 +270,23 @@ void frmScreenCapture::MouseUp(int x, int y)
                 QStringLiteral("frmScreenCapture.MouseUp Error (screenshot doesn't exist): ")
                 + file.ShellPath());
         } else {
-            try {
-                stampAt150Dpi(file);
-            } catch (const fw::Error &e) {
-                GlobalMod::DebugPrint(QStringLiteral("frmScreenCapture.MouseUp 1 Error (")
-                    + QString::number(e.number()) + QStringLiteral("): ") + e.message());
-            }
+            // The word positions count their twips at 150 dots per inch; the pixels stay.
+            if (!OcravoMod::SetPictureResolution(file, 150))
+                GlobalMod::DebugPrint(QStringLiteral("frmScreenCapture.MouseUp 1 Error (1): "
+                                                     "the capture's resolution cannot be set"));
             fw::Dictionary parameters;
             parameters.setValue(
                 QStringLiteral("screen"), GlobalMod::state().currentApplicationNameNotOurselves);
             if (!scan.isMaths) {
-                scan.requestInputFilePath = file.NativePath();
-                scan.requestScanType = 0;
-                if (OcravoMod::state().scanningAvailable) {
-                    if (!GlobalMod::state().appTitle.contains(
-                            QLatin1String("Mirrik"), Qt::CaseInsensitive))
-                        GoogleAnalyticsMod::SendGoogleAnalytics4Event(
-                            QStringLiteral("ScanFromScreenSelected"), QStringLiteral("Feature"),
-                            QStringLiteral("Scan or Screen Capture"), parameters);
-                    scan.waitingForOcravo = true;
-                    OcravoMod::OpenOcravo();
-                }
+                if (scan.scanningAvailable
+                    && !GlobalMod::state().appTitle.contains(
+                        QLatin1String("Mirrik"), Qt::CaseInsensitive))
+                    GoogleAnalyticsMod::SendGoogleAnalytics4Event(
+                        QStringLiteral("ScanFromScreenSelected"), QStringLiteral("Feature"),
+                        QStringLiteral("Scan or Screen Capture"), parameters);
+                // The screen request for this picture; with the OCR application installed it
+                // is started, and its completion opens the screenshot reader.
+                OcravoMod::StartScreenScan(file);
             }
         }
         Close();

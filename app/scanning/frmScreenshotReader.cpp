@@ -12,7 +12,6 @@
 #include "platform/framework/WindowInstance.h"
 #include "scanning/OcravoMod.h"
 #include "scanning/ScreenshotReaderItems.h"
-#include "scanning/ScreenshotReaderNeeds.h"
 
 #include <QHash>
 #include <QScreen>
@@ -50,7 +49,6 @@ frmMain *mainWindow()
 }
 
 }  // namespace
-
 
 frmScreenshotReader::frmScreenshotReader()
     : fw::DesktopWindow(Kinds::FramelessFloating)
@@ -172,7 +170,7 @@ void frmScreenshotReader::paintButton(fw::Graphics &g, const QString &picture)
 void frmScreenshotReader::LoadImage()
 {
     fw::guard("frmScreenshotReader.LoadImage", [&] {
-        const OcravoMod::ScreenScanState &scan = OcravoMod::screenScan();
+        const OcravoMod::State &scan = OcravoMod::state();
         cnvScreenshot.setBackdrop(scan.ssrImage);
         const fw::Rect &r = scan.ssrRect;
         // The picture lies over the area it was taken from; the button strip just above it.
@@ -233,13 +231,12 @@ void frmScreenshotReader::requestRepaint()
 void frmScreenshotReader::ReadXML()
 {
     fw::guard("frmScreenshotReader.ReadXML", [&] {
-        const OcravoMod::ScreenScanState &scan = OcravoMod::screenScan();
         const OcravoMod::State &ocr = OcravoMod::state();
         // The screen the window stands on gives the points of the picture's pixels.
         QScreen *screen = widget()->screen();
         const double scale = screen ? screen->devicePixelRatio() : 0.0;
         ScreenshotReaderItems::WordList list = ScreenshotReaderItems::ReadXML(
-            scan.ssrXMLCoordinates.get(), ocr.ssrHighlightOption, ocr.ssrCurrentVoiceType, scale);
+            ocr.ssrXMLCoordinates.get(), ocr.ssrHighlightOption, ocr.ssrCurrentVoiceType, scale);
         wordItemArray = std::move(list.words);
         if (list.complete)
             SetupTextItemArrays();
@@ -248,8 +245,8 @@ void frmScreenshotReader::ReadXML()
 
 void frmScreenshotReader::SetupTextItemArrays()
 {
-    ScreenshotReaderItems::TextItems items = ScreenshotReaderItems::SetupTextItemArrays(
-        OcravoMod::screenScan().ssrText, wordItemArray);
+    ScreenshotReaderItems::TextItems items
+        = ScreenshotReaderItems::SetupTextItemArrays(OcravoMod::state().ssrText, wordItemArray);
     paragraphItemArray = std::move(items.paragraphItemArray);
     sentenceItemArray = std::move(items.sentenceItemArray);
     wordTrailItemArray = std::move(items.wordTrailItemArray);
@@ -310,6 +307,6 @@ void frmScreenshotReader::copyButton_Action()
 {
     fw::guard("frmScreenshotReader.copyButton.Action", [&] {
         fw::Clipboard board;
-        board.setText(OcravoMod::screenScan().ssrText);
+        board.setText(OcravoMod::state().ssrText);
     });
 }

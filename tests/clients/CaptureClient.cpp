@@ -4,7 +4,7 @@
 // "rect <left> <top> <width> <height>" with "colour <#rrggbb>" (the colour at the centre of the
 // captured picture, "none" without a picture), or "cancelled". It gives up after a minute.
 #include "platform/framework/Scheduler.h"
-#include "scanning/ScreenshotReaderNeeds.h"
+#include "scanning/OcravoMod.h"
 #include "scanning/frmScreenCapture.h"
 
 #include <QApplication>
@@ -48,13 +48,13 @@ int main(int argc, char **argv)
     QObject::connect(&poll, &QTimer::timeout, &app, [&] {
         if (!opened || frmScreenCapture::existing())
             return;
-        const OcravoMod::ScreenScanState &scan = OcravoMod::screenScan();
+        const OcravoMod::State &scan = OcravoMod::state();
         if (scan.ssrRect.Width == 0 && scan.ssrRect.Height == 0) {
             out << "cancelled\n";
         } else {
             out << "rect " << scan.ssrRect.Left << ' ' << scan.ssrRect.Top << ' '
                 << scan.ssrRect.Width << ' ' << scan.ssrRect.Height << '\n';
-            const QImage picture(OcravoMod::ScreenCaptureFile().NativePath());
+            const QImage picture(OcravoMod::screenCaptureFile().NativePath());
             out << "colour "
                 << (picture.isNull()
                            ? QStringLiteral("none")

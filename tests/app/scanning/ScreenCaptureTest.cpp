@@ -3,12 +3,13 @@
 #include "app/support/AppFixture.h"
 #include "core/GlobalMod.h"
 #include "platform/framework/Screens.h"
+#include "scanning/MyNSNotificationObserverMBS.h"
 #include "scanning/OcravoMod.h"
-#include "scanning/ScreenshotReaderNeeds.h"
 #include "scanning/frmScreenCapture.h"
 #include "support/Screenshots.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
@@ -25,8 +26,37 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
+        setEnv("XDG_RUNTIME_DIR", path("run"));
+        QDir().mkpath(path("run"));
         startApp();
         app->StageCode = 0;  // the trace lines too
+        fresh();
+    }
+    // A fresh bridge: an observer holding an earlier file request, so a screen request made
+    // by the window shows, and an OCR application whose start can be seen: its bundle has no
+    // program, so each start is logged with the program's path.
+    void fresh()
+    {
+        OcravoMod::resetState();
+        OcravoMod::ListenForScanningNotifications();
+        ASSERT_NE(OcravoMod::state().defaultObserver, nullptr);
+        observer().scanType = OcravoMod::ScanTypes::File;
+        OcravoMod::state().scanFileOcravo = fw::FolderItem(path("apps/Ocravo.app"));
+    }
+    static MyNSNotificationObserverMBS &observer() { return *OcravoMod::state().defaultObserver; }
+    static bool noRequest()
+    {
+        return observer().scanType == OcravoMod::ScanTypes::File
+            && observer().inputFilePath.isEmpty();
+    }
+    bool ocravoStarted()
+    {
+        const QString program = path("apps/Ocravo.app/Contents/MacOS/Ocravo");
+        for (const QString &line : log().lines())
+            if (line.startsWith(QStringLiteral("OcravoMod.StartScreenScan Error ("))
+                && line.contains(program))
+                return true;
+        return false;
     }
     // Presses, drags and releases on the veil as the mouse does.
     static void drag(frmScreenCapture &c, QPoint from, QPoint to)
@@ -99,29 +129,29 @@ TEST_F(ScreenCaptureTest, ADragHandsOnTheRectangleInEitherDirection)
     };
     for (const Case c : { Case { { 100, 150 }, { 300, 200 } }, Case { { 300, 200 }, { 100, 150 } },
              Case { { 300, 150 }, { 100, 200 } } }) {
-        OcravoMod::resetScreenScan();
+        fresh();
         OcravoMod::state().scanningAvailable = true;
         log().clear();
         frmScreenCapture &w = frmScreenCapture::shared();
         drag(w, c.from, c.to);
         EXPECT_EQ(frmScreenCapture::existing(), nullptr);
-        const OcravoMod::ScreenScanState &scan = OcravoMod::screenScan();
+        const OcravoMod::State &scan = OcravoMod::state();
         EXPECT_EQ(scan.ssrRect, (fw::Rect { 100 - w.Xoffset, 150 - w.Yoffset, 200, 50 }));
-        const fw::FolderItem file = OcravoMod::ScreenCaptureFile();
+        const fw::FolderItem file = OcravoMod::screenCaptureFile();
         ASSERT_TRUE(file.Exists());
         const QImage picture(file.NativePath());
         EXPECT_EQ(picture.dotsPerMeterX(), 5906);
         EXPECT_EQ(picture.dotsPerMeterY(), 5906);
-        EXPECT_EQ(scan.requestInputFilePath, file.NativePath());
-        EXPECT_EQ(scan.requestScanType, 0);
+        EXPECT_EQ(observer().inputFilePath, file.NativePath());
+        EXPECT_EQ(observer().scanType, OcravoMod::ScanTypes::Screen);
         EXPECT_TRUE(scan.waitingForOcravo);
-        EXPECT_TRUE(log().lines().contains(QStringLiteral("OcravoMod.OpenOcravo (no OCR bridge)")));
+        EXPECT_TRUE(ocravoStarted());
     }
 }
 
 TEST_F(ScreenCaptureTest, TheCaptureLiesInTheUsersOwnFolder)
 {
-    const fw::FolderItem file = OcravoMod::ScreenCaptureFile();
+    const fw::FolderItem file = OcravoMod::screenCaptureFile();
     EXPECT_EQ(file.Name(), QStringLiteral("OCV_screenshot.png"));
     const QFile::Permissions folder = QFile::permissions(file.Parent().NativePath());
     EXPECT_TRUE(folder & QFile::ReadOwner);
@@ -134,10 +164,10 @@ TEST_F(ScreenCaptureTest, AClickWithoutMovingClosesWithoutACapture)
     frmScreenCapture &w = frmScreenCapture::shared();
     drag(w, { 120, 80 }, { 120, 80 });
     EXPECT_EQ(frmScreenCapture::existing(), nullptr);
-    EXPECT_EQ(OcravoMod::screenScan().ssrRect, fw::Rect {});
-    EXPECT_FALSE(OcravoMod::ScreenCaptureFile().Exists());
-    EXPECT_FALSE(OcravoMod::screenScan().waitingForOcravo);
-    EXPECT_EQ(OcravoMod::screenScan().requestScanType, -1);
+    EXPECT_EQ(OcravoMod::state().ssrRect, fw::Rect {});
+    EXPECT_FALSE(OcravoMod::screenCaptureFile().Exists());
+    EXPECT_FALSE(OcravoMod::state().waitingForOcravo);
+    EXPECT_TRUE(noRequest());
 }
 
 TEST_F(ScreenCaptureTest, EscapeCancelsAndOtherKeysDoNot)
@@ -149,14 +179,14 @@ TEST_F(ScreenCaptureTest, EscapeCancelsAndOtherKeysDoNot)
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(w.widget(), &escape);
     EXPECT_EQ(frmScreenCapture::existing(), nullptr);
-    EXPECT_EQ(OcravoMod::screenScan().ssrRect, fw::Rect {});
-    EXPECT_FALSE(OcravoMod::ScreenCaptureFile().Exists());
+    EXPECT_EQ(OcravoMod::state().ssrRect, fw::Rect {});
+    EXPECT_FALSE(OcravoMod::screenCaptureFile().Exists());
 }
 
 TEST_F(ScreenCaptureTest, AFailedCaptureNeverHandsOnAnOldPicture)
 {
     OcravoMod::state().scanningAvailable = true;
-    const fw::FolderItem file = OcravoMod::ScreenCaptureFile();
+    const fw::FolderItem file = OcravoMod::screenCaptureFile();
     {
         QFile old(file.NativePath());
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -166,31 +196,47 @@ TEST_F(ScreenCaptureTest, AFailedCaptureNeverHandsOnAnOldPicture)
     // A line, not a click: a rectangle of no height goes to the capture, which gives no file.
     drag(w, { 100, 100 }, { 200, 100 });
     EXPECT_FALSE(file.Exists());
-    EXPECT_EQ(
-        OcravoMod::screenScan().ssrRect, (fw::Rect { 100 - w.Xoffset, 100 - w.Yoffset, 100, 0 }));
+    EXPECT_EQ(OcravoMod::state().ssrRect, (fw::Rect { 100 - w.Xoffset, 100 - w.Yoffset, 100, 0 }));
     EXPECT_TRUE(log().lines().contains(
         QStringLiteral("frmScreenCapture.MouseUp Error (screenshot doesn't exist): ")
         + file.ShellPath()));
-    EXPECT_FALSE(OcravoMod::screenScan().waitingForOcravo);
-    EXPECT_EQ(OcravoMod::screenScan().requestScanType, -1);
+    EXPECT_FALSE(OcravoMod::state().waitingForOcravo);
+    EXPECT_TRUE(noRequest());
 }
 
 TEST_F(ScreenCaptureTest, AMathsScanOrNoOcrApplicationHandsNothingOn)
 {
-    OcravoMod::screenScan().isMaths = true;
+    OcravoMod::state().isMaths = true;
     OcravoMod::state().scanningAvailable = true;
     drag(frmScreenCapture::shared(), { 10, 10 }, { 60, 40 });
-    EXPECT_TRUE(OcravoMod::ScreenCaptureFile().Exists());
-    EXPECT_EQ(OcravoMod::screenScan().ssrRect.Width, 50);
-    EXPECT_EQ(OcravoMod::screenScan().requestScanType, -1);
-    EXPECT_FALSE(OcravoMod::screenScan().waitingForOcravo);
+    EXPECT_TRUE(OcravoMod::screenCaptureFile().Exists());
+    EXPECT_EQ(OcravoMod::state().ssrRect.Width, 50);
+    EXPECT_TRUE(noRequest());
+    EXPECT_FALSE(OcravoMod::state().waitingForOcravo);
 
-    OcravoMod::resetScreenScan();
+    fresh();
     OcravoMod::state().scanningAvailable = false;
     drag(frmScreenCapture::shared(), { 10, 10 }, { 60, 40 });
-    EXPECT_EQ(OcravoMod::screenScan().requestScanType, 0);
-    EXPECT_FALSE(OcravoMod::screenScan().waitingForOcravo);
-    EXPECT_FALSE(log().lines().contains(QStringLiteral("OcravoMod.OpenOcravo (no OCR bridge)")));
+    EXPECT_EQ(observer().scanType, OcravoMod::ScanTypes::Screen);
+    EXPECT_EQ(observer().inputFilePath, OcravoMod::screenCaptureFile().NativePath());
+    EXPECT_FALSE(OcravoMod::state().waitingForOcravo);
+    EXPECT_FALSE(ocravoStarted());
+}
+
+TEST_F(ScreenCaptureTest, AScreenScanShowsTheCaptureWindow)
+{
+    ASSERT_EQ(frmScreenCapture::existing(), nullptr);
+    OcravoMod::state().scanningAvailable = true;
+    OcravoMod::ScanFromScreen(false);
+    frmScreenCapture *shown = frmScreenCapture::existing();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->Visible());
+    EXPECT_FALSE(OcravoMod::state().isMaths);
+    // The permission probe leaves no picture behind.
+    EXPECT_FALSE(OcravoMod::scanFolder().Child(QStringLiteral("OCV_Temp.png")).Exists());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(shown->widget(), &escape);
+    EXPECT_EQ(frmScreenCapture::existing(), nullptr);
 }
 
 }  // namespace

@@ -8,13 +8,17 @@
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/PluginHost.h"
 #include "platform/framework/XMLDocument.h"
+#include "platform/macos/DistributedNotificationCenter.h"
 #include "reading/EngineClasses.h"
+#include "scanning/MyNSNotificationObserverMBS.h"
 #include "scanning/OcravoMod.h"
-#include "scanning/ScreenshotReaderNeeds.h"
 #include "scanning/frmScreenshotReader.h"
+#include "support/PrivateBus.h"
 #include "support/Screenshots.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
@@ -24,11 +28,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <signal.h>
 #include <string>
 #include <vector>
 
 namespace {
 
+using testsupport::PrivateBus;
 using Highlight = LectavoMod::HighlightTypes;
 using Status = LectavoMod::VoiceStatus;
 
@@ -94,7 +100,7 @@ protected:
         OcravoMod::State &ocr = OcravoMod::state();
         ocr.useReadingWindow = true;
         ocr.ocravoAppVersion = 2.0;
-        OcravoMod::ScreenScanState &scan = OcravoMod::screenScan();
+        OcravoMod::State &scan = OcravoMod::state();
         scan.ssrRect = fw::Rect { 100, 200, 300, 80 };
         scan.ssrImage = capturedPicture();
         scan.ssrText = QString::fromUtf8(pageText);
@@ -119,6 +125,7 @@ protected:
         app.reset();
         host.reset();
         AppTest::TearDown();
+        macos::DistributedNotificationCenter::resetDefaultBus();
     }
 
     struct Snapshot
@@ -339,8 +346,8 @@ TEST_F(ScreenshotReaderTest, TheMainWindowsStopAndPlayReachTheReader)
 
 TEST_F(ScreenshotReaderTest, NothingRecognisedShowsPlayAtOnce)
 {
-    OcravoMod::screenScan().ssrText.clear();
-    OcravoMod::screenScan().ssrXMLCoordinates.reset();
+    OcravoMod::state().ssrText.clear();
+    OcravoMod::state().ssrXMLCoordinates.reset();
     main().highlightType = Highlight::Word;
     app->ScanFromScreenTextReceived(QString());
     frmScreenshotReader *r = frmScreenshotReader::existing();
@@ -356,7 +363,7 @@ TEST_F(ScreenshotReaderTest, NothingRecognisedShowsPlayAtOnce)
 TEST_F(ScreenshotReaderTest, CopyPutsTheRecognisedTextOnTheClipboard)
 {
     for (const QString &text : { QString::fromUtf8(pageText), QString() }) {
-        OcravoMod::screenScan().ssrText = text;
+        OcravoMod::state().ssrText = text;
         main().highlightType = Highlight::Sentence;
         app->ScanFromScreenTextReceived(text);
         frmScreenshotReader *r = frmScreenshotReader::existing();
@@ -391,7 +398,7 @@ TEST_F(ScreenshotReaderTest, EscapeClosesTheReaderAndStopsTheSpeech)
 TEST_F(ScreenshotReaderTest, AWordSpokenAsSeveralHoldsItsPlaceForAllTheirEvents)
 {
     main().highlightType = Highlight::Word;
-    OcravoMod::screenScan().ssrText.clear();
+    OcravoMod::state().ssrText.clear();
     app->ScanFromScreenTextReceived(QString());
     frmScreenshotReader *r = frmScreenshotReader::existing();
     ASSERT_NE(r, nullptr);
@@ -421,6 +428,101 @@ TEST_F(ScreenshotReaderTest, AWordSpokenAsSeveralHoldsItsPlaceForAllTheirEvents)
     EXPECT_TRUE(r->currentWordItem.has_value());
     r->VoiceDidFinishSpeaking(false);
     EXPECT_FALSE(r->currentWordItem.has_value());
+}
+
+// The whole road after a capture: the picture goes to the OCR application built with the
+// program (over a private session bus), its completion opens the reader over the captured area
+// with the words it recognised, and reading them boxes each word where the picture shows it.
+TEST_F(ScreenshotReaderTest, ACapturedPictureIsRecognisedAndReadWordByWord)
+{
+    setEnv("XDG_RUNTIME_DIR", path("run"));
+    QDir().mkpath(path("run"));
+    PrivateBus bus;
+    if (!bus.start())
+        GTEST_SKIP() << "no dbus-daemon";
+    setEnv("DBUS_SESSION_BUS_ADDRESS", bus.address());
+    macos::DistributedNotificationCenter::setDefaultBus(bus.connect("reader-road"));
+    OcravoMod::State &s = OcravoMod::state();
+    s.defaultObserver.reset();
+    OcravoMod::ListenForScanningNotifications();
+    ASSERT_NE(s.defaultObserver, nullptr);
+    s.scanFileOcravo = fw::FolderItem(QStringLiteral(LECTAVO_BUILD_DIR)
+        + "/share/lectavo/Application Support/Vantra Software/Ocravo.app");
+    s.scanningAvailable = true;
+
+    // What the capture window leaves: the picture at 150 dots per inch and its place.
+    const QStringList words = { "Captured", "words", "are", "read" };
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(36);
+    const QFontMetrics metrics(font);
+    std::vector<std::pair<int, int>> drawn;  // each word's left and right on the picture
+    const fw::FolderItem capture = OcravoMod::screenCaptureFile();
+    {
+        QImage image(800, 120, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        int x = 20;
+        for (const QString &w : words) {
+            p.drawText(x, 70, w);
+            drawn.emplace_back(x, x + metrics.horizontalAdvance(w));
+            x += metrics.horizontalAdvance(w + QLatin1Char(' '));
+        }
+        p.end();
+        ASSERT_TRUE(image.save(capture.NativePath(), "PNG"));
+    }
+    ASSERT_TRUE(OcravoMod::SetPictureResolution(capture, 150));
+    s.ssrRect = fw::Rect { 100, 200, 800, 120 };
+    s.screenScale = 1.0;
+    main().highlightType = Highlight::Word;
+
+    OcravoMod::StartScreenScan(capture);
+    ASSERT_TRUE(s.waitingForOcravo);
+    const bool opened = PrivateBus::waitFor(
+        [] {
+            return frmScreenshotReader::existing() != nullptr;
+        },
+        60000);
+    macos::DistributedNotificationCenter &centre = s.defaultObserver->centre();
+    const qint64 pid = centre.processOf(centre.ownerOf(MyNSNotificationObserverMBS::ocravoBusName));
+    if (pid > 0)
+        ::kill(pid_t(pid), SIGTERM);
+    ASSERT_TRUE(opened) << log().lines().join(u'\n').toStdString();
+    frmScreenshotReader &r = *frmScreenshotReader::existing();
+    EXPECT_FALSE(s.waitingForOcravo);
+    EXPECT_EQ(s.ssrText.trimmed(), words.join(QLatin1Char(' ')));
+    // Over the captured area, with the button strip above it.
+    EXPECT_EQ(r.Bounds(), (fw::Rect { 100, 176, 800, 144 }));
+    QStringList items;
+    for (const OCRTextItem &w : r.wordItemArray)
+        items << w.itemText;
+    EXPECT_EQ(items, words);
+    ASSERT_TRUE(waitForEnd(r));
+
+    // The engine's n-th word event boxes the n-th word, where the picture shows it.
+    EXPECT_EQ(count(Kind::Word), int(words.size()));
+    std::vector<Snapshot> boxed;
+    const std::vector<Snapshot> states = after();
+    for (std::size_t i = 0; i < kinds.size() && i < states.size(); ++i)
+        if (kinds[i] == Kind::Word)
+            boxed.push_back(states[i]);
+    ASSERT_EQ(boxed.size(), std::size_t(words.size()));
+    for (std::size_t i = 0; i < boxed.size(); ++i) {
+        SCOPED_TRACE(words[qsizetype(i)].toStdString());
+        ASSERT_EQ(boxed[i].word, std::int64_t(i));
+        const std::vector<QRectF> &rects = r.wordItemArray[i].rects();
+        ASSERT_EQ(rects.size(), 1u);
+        EXPECT_EQ(boxed[i].rects, rectsText(rects));
+        const double middle = rects[0].center().x();
+        EXPECT_GT(middle, drawn[i].first);
+        EXPECT_LT(middle, drawn[i].second);
+        // The line's box holds the text's height (drawn from 70 up by the font's ascent).
+        EXPECT_LT(rects[0].top(), 70 - metrics.ascent() / 2);
+        EXPECT_GT(rects[0].bottom(), 70);
+    }
+    r.Close();
+    settle();
 }
 
 }  // namespace

@@ -47,7 +47,6 @@
 #include "reading/ToolbarPictures.h"
 #include "scanning/MathsMod.h"
 #include "scanning/OcravoMod.h"
-#include "scanning/ScreenshotReaderNeeds.h"
 #include "scanning/frmScreenCapture.h"
 #include "scanning/frmScreenshotReader.h"
 #include "voices/VoiceList.h"
@@ -96,7 +95,6 @@ void resetApplicationState()
     SpellingMod::resetState();
     SonwellMod::resetState();
     OcravoMod::resetState();
-    OcravoMod::resetScreenScan();
     MathsMod::resetState();
     NeridaMod::resetState();
     partnerservices::resetState();

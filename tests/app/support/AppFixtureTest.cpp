@@ -25,7 +25,6 @@
 #include "reading/SonwellMod.h"
 #include "scanning/MathsMod.h"
 #include "scanning/OcravoMod.h"
-#include "scanning/ScreenshotReaderNeeds.h"
 
 #include <functional>
 
@@ -151,14 +150,14 @@ const Piece kPieces[] = {
         } },
     { "OcravoMod screen scan",
         []() -> QString {
-            const OcravoMod::ScreenScanState &scan = OcravoMod::screenScan();
+            const OcravoMod::State &scan = OcravoMod::state();
             return scan.ssrText + QString::number(scan.ssrRect.Width)
                 + yesNo(scan.waitingForOcravo);
         },
         [] {
-            OcravoMod::screenScan().ssrText = QStringLiteral("scanned");
-            OcravoMod::screenScan().ssrRect.Width = 20;
-            OcravoMod::screenScan().waitingForOcravo = true;
+            OcravoMod::state().ssrText = QStringLiteral("scanned");
+            OcravoMod::state().ssrRect.Width = 20;
+            OcravoMod::state().waitingForOcravo = true;
         } },
     { "MathsMod",
         []() -> QString {
