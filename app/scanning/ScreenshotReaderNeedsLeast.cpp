@@ -42,5 +42,4 @@ fw::FolderItem ScreenCaptureFile()
     });
 }
 
-
 }  // namespace OcravoMod

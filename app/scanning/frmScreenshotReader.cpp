@@ -51,7 +51,6 @@ frmMain *mainWindow()
 
 }  // namespace
 
-
 frmScreenshotReader::frmScreenshotReader()
     : fw::DesktopWindow(Kinds::FramelessFloating)
     , playButton(PlaceControl<fw::DesktopCanvas>(QStringLiteral("playButton"), 46, 2, 20, 20))
