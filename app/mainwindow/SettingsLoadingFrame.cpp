@@ -7,6 +7,7 @@
 #include "core/frmSplash.h"
 #include "mainwindow/SettingsLoading.h"
 #include "mainwindow/frmMain.h"
+#include "partner/NeridaMod.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SpecialFolder.h"
@@ -123,6 +124,13 @@ void SettingsLoader::run()
             }
             m_.RefreshCheckTab();
         }
+        // The chosen dialects are kept in the partner speller's configuration only: the list
+        // is filled from there at a start, so a restart neither empties it nor lets the next
+        // addition write over the stored places. A profile change keeps the list as it is.
+        if (m_.tabCheckShowing && m_.tabCheckDialectShowing && !m_.switchingLanguageProfiles)
+            section("frmMain.LoadSettings (Dialect)", [&] {
+                NeridaMod::LoadDialectListSettings();
+            });
 
         section("frmMain.LoadSettings (Prediction)", [&] {
             prediction();

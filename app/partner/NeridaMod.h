@@ -61,6 +61,11 @@ void KillAllSpellers();
 // What follows every change of the dialect list: the configuration written, its change
 // posted, the services restarted.
 void DialectListChanged();
+// The same after a change of one of the speller options of the settings pane.
+void SpellerOptionsChanged();
+// Fills the main window's dialect list and the speller options from the configuration's
+// stored locations and values, and has the services read it; nothing when there is no file.
+void LoadDialectListSettings();
 
 // ---- The shipped list of counties and municipalities ----
 void InitGeoLocationsFile();

@@ -3,7 +3,8 @@
 // session bus, and the services restarted by reloading them. The configuration lives below the
 // maker's group container, which is a fixed folder of the user's data here, so that it is
 // found at every start. The dialect options of the settings pane go into it with the
-// locations.
+// locations, and the settings loading reads the chosen places and options back from it, so
+// that the file is their one store across restarts.
 #include "analytics/UsageEventCollector.h"
 #include "checking/PartnerSpellingServices.h"
 #include "core/GlobalMod.h"
@@ -11,16 +12,21 @@
 #include "partner/NeridaMod.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
+#include "platform/framework/Text.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QHash>
+#include <QSet>
 
 namespace NeridaMod {
 
 namespace {
 
 const QString kStrategyUpdated = QStringLiteral("SpellingStrategyUpdated");
+const QString kLocations = QStringLiteral("GeoLocalizationIdentifiers");
+const QString kLocationPrefix = QStringLiteral("Municipal_");
 
 macos::NSUserDefaultsMBS configuration()
 {
@@ -49,6 +55,55 @@ void locate()
             QStringLiteral("The speller configuration's folder cannot be made"));
     state().wendrikConfigFile = folder.Child(wendrikConfigName);
     partnerservices::setConfigurationFile(state().wendrikConfigFile);
+}
+
+// Finds a configuration that is already there, making no folder: reading it at start leaves
+// the disk as it was.
+void locateExisting()
+{
+    if (!state().wendrikConfigFile.isNull())
+        return;
+    fw::FolderItem file = GlobalMod::state().groupContainersDirectory;
+    if (file.isNull())
+        file = GlobalMod::groupContainerFolder();
+    for (const QString &part : fw::split(wendrikConfigFolder, QStringLiteral("/")))
+        file = file.Child(part);
+    file = file.Child(wendrikConfigName);
+    if (!file.Exists())
+        return;
+    state().wendrikConfigFile = file;
+    partnerservices::setConfigurationFile(file);
+}
+
+struct Place
+{
+    QString county;
+    QString municipality;
+};
+
+// The county and name of every municipality of the shipped list, by identifier.
+QHash<QString, Place> placesByIdentifier()
+{
+    QHash<QString, Place> places;
+    const std::optional<QStringList> counties = GetCounties();
+    if (!counties)
+        return places;
+    for (qsizetype county = 0; county < counties->size(); ++county) {
+        for (const QString &entry : GetMunicipals(county)) {
+            const QStringList pieces = entry.trimmed().split(u'/');
+            if (pieces.size() >= 2 && !pieces[1].trimmed().isEmpty())
+                places.insert(pieces[1], Place { counties->at(county), pieces[0] });
+        }
+    }
+    return places;
+}
+
+// Sets the box from the key where the file holds it; a missing key leaves the box as it is.
+void restoreOption(
+    const macos::NSUserDefaultsMBS &config, const QString &key, fw::DesktopCheckBox &box)
+{
+    if (config.objectForKey(key).isValid())
+        box.setValue(config.boolForKey(key));
 }
 
 }  // namespace
@@ -126,9 +181,9 @@ void SaveDialectListSettings()
         frmMain &m = frmMain::shared();
         QStringList locations;
         for (int row = 0; row < m.lstDialect.RowCount(); ++row)
-            locations << QStringLiteral("Municipal_") + m.lstDialect.RowTagAt(row).toString();
+            locations << kLocationPrefix + m.lstDialect.RowTagAt(row).toString();
         macos::NSUserDefaultsMBS config = configuration();
-        config.setStringArrayValue(QStringLiteral("GeoLocalizationIdentifiers"), locations);
+        config.setStringArrayValue(kLocations, locations);
         // The options the user set for the services go with the locations.
         config.setBoolValue(QStringLiteral("DialectSupportEnabled"),
             m.chkCorrectDialect.Value() && !locations.isEmpty());
@@ -141,6 +196,51 @@ void SaveDialectListSettings()
         if (!config.synchronize())
             throw fw::IOError(
                 EIO, QStringLiteral("The speller configuration could not be written"));
+    });
+}
+
+void LoadDialectListSettings()
+{
+    fw::guard("NeridaMod.LoadDialectListSettings", [&] {
+        frmMain &m = frmMain::shared();
+        m.lstDialect.RemoveAllRows();
+        locateExisting();
+        const fw::FolderItem file = state().wendrikConfigFile;
+        if (file.isNull() || !file.Exists())
+            return;
+        const macos::NSUserDefaultsMBS config = configuration();
+        const QStringList locations = config.stringArrayForKey(kLocations).value_or(QStringList {});
+        const QHash<QString, Place> places
+            = locations.isEmpty() ? QHash<QString, Place> {} : placesByIdentifier();
+        QSet<QString> added;
+        for (const QString &location : locations) {
+            const QString id = location.startsWith(kLocationPrefix)
+                ? location.mid(kLocationPrefix.size())
+                : QString();
+            if (id.isEmpty() || added.contains(id)) {
+                GlobalMod::DebugPrint(QStringLiteral(
+                    "NeridaMod.LoadDialectListSettings: the location “%1” is left out")
+                                          .arg(location));
+                continue;
+            }
+            added.insert(id);
+            // A place the shipped list no longer names keeps its row, shown by its number, so
+            // the next write does not drop it.
+            const auto known = places.constFind(id);
+            const QStringList cells = known == places.constEnd()
+                ? QStringList { QString(), id }
+                : QStringList { known->county, known->municipality };
+            m.lstDialect.AddRow(cells);
+            m.lstDialect.setRowTagAt(m.lstDialect.LastAddedRowIndex(), id);
+        }
+        m.chkCorrectDialect.setValue(config.boolForKey(QStringLiteral("DialectSupportEnabled"))
+            && m.lstDialect.RowCount() > 0);
+        restoreOption(config, QStringLiteral("VisualErrorSupportEnabled"), m.chkCorrectVisual);
+        restoreOption(config, QStringLiteral("UseCorrectivePrediction"), m.chkCorrectivePrediction);
+        restoreOption(
+            config, QStringLiteral("AllowWildcardsInPrediction"), m.chkWildcardPrediction);
+        // The services work from the stored choice from the start, not only after a change.
+        KillAllSpellers();
     });
 }
 
@@ -171,13 +271,27 @@ void KillAllSpellers()
     });
 }
 
-void DialectListChanged()
+namespace {
+
+void writeAndAnnounce(const char *tag)
 {
-    fw::guard("NeridaMod.DialectListChanged", [&] {
+    fw::guard(tag, [&] {
         SaveDialectListSettings();
         PostNeridaNotification(wendrikConfigChanged, wendrikConfigObject);
         KillAllSpellers();
     });
+}
+
+}  // namespace
+
+void DialectListChanged()
+{
+    writeAndAnnounce("NeridaMod.DialectListChanged");
+}
+
+void SpellerOptionsChanged()
+{
+    writeAndAnnounce("NeridaMod.SpellerOptionsChanged");
 }
 
 }  // namespace NeridaMod

@@ -8,6 +8,7 @@
 #include "core/GlobalModTexts.h"
 #include "mainwindow/SettingsLoadingFiles.h"
 #include "mainwindow/frmMain.h"
+#include "partner/NeridaMod.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/MessageDialog.h"
@@ -162,19 +163,35 @@ void PredictionDictionariesFacet::chkPredictShowPictures_ValueChanged()
 void PredictionDictionariesFacet::chkCorrectVisual_ValueChanged()
 {
     fw::guard("frmMain.chkCorrectVisual.ValueChanged", [&] {
-        if (!restoring(self()))
-            sendEnabled(
-                QStringLiteral("CorrectVisualErrorsChanged"), self().chkCorrectVisual.Value());
+        if (restoring(self()))
+            return;
+        spellerOptionChanged();
+        sendEnabled(QStringLiteral("CorrectVisualErrorsChanged"), self().chkCorrectVisual.Value());
     });
 }
 
 void PredictionDictionariesFacet::chkCorrectivePrediction_ValueChanged()
 {
     fw::guard("frmMain.chkCorrectivePrediction.ValueChanged", [&] {
-        if (!restoring(self()))
-            sendEnabled(QStringLiteral("CorrectivePredictionChanged"),
-                self().chkCorrectivePrediction.Value());
+        if (restoring(self()))
+            return;
+        spellerOptionChanged();
+        sendEnabled(
+            QStringLiteral("CorrectivePredictionChanged"), self().chkCorrectivePrediction.Value());
     });
+}
+
+void PredictionDictionariesFacet::chkWildcardPrediction_ValueChanged()
+{
+    if (!restoring(self()))
+        spellerOptionChanged();
+}
+
+void PredictionDictionariesFacet::spellerOptionChanged()
+{
+    // The partner services take the option at once, not only at the next dialect change.
+    self().neridaSpellerSettingsChanged = true;
+    NeridaMod::SpellerOptionsChanged();
 }
 
 void PredictionDictionariesFacet::chkSpellcheckAsYouType_ValueChanged()
@@ -215,6 +232,9 @@ void PredictionDictionariesFacet::connectPredictionDictionaryControls()
     };
     m.chkCorrectivePrediction.ValueChanged = [this] {
         chkCorrectivePrediction_ValueChanged();
+    };
+    m.chkWildcardPrediction.ValueChanged = [this] {
+        chkWildcardPrediction_ValueChanged();
     };
     m.chkSpellcheckAsYouType.ValueChanged = [this] {
         chkSpellcheckAsYouType_ValueChanged();

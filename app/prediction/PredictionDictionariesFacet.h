@@ -90,7 +90,10 @@ public:
     void chkPredictShowPictures_ValueChanged();
     void chkCorrectVisual_ValueChanged();
     void chkCorrectivePrediction_ValueChanged();
+    void chkWildcardPrediction_ValueChanged();
     void chkSpellcheckAsYouType_ValueChanged();
+    // A speller option of the partner edition changed: it is marked and written at once.
+    void spellerOptionChanged();
 
     // Trains the chosen dictionary from the whole text of the source chosen in
     // cboTrainingSource, piece by piece through the learning, yielding to the event loop after

@@ -116,6 +116,63 @@ protected:
         return true;
     }
 
+    // The program started anew over the same profile and files: nothing of the last run stays
+    // in memory, and the settings load as at a start; with wholeSettings false only the part
+    // that reads the speller configuration runs, which keeps a table of cases quick.
+    void restart(bool wholeSettings = true)
+    {
+        app.reset();
+        apptest::resetApplicationState();
+        fw::setInterfaceLanguage(QStringLiteral("nb"));
+        App::Options options;
+        options.edition = LectavoType::Nerida;
+        startApp(options);
+        main().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        GlobalMod::state().appLanguage = QStringLiteral("nb");
+        GlobalMod::QueryRowColours();
+        macos::NSUserDefaultsMBS::setStandardIdentifier(apptest::kAppID);
+        main().userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
+        QDir().mkpath(path(QStringLiteral("support")));
+        main().appSupportFolder = fw::FolderItem(path(QStringLiteral("support")));
+        main().loading = true;
+        if (wholeSettings)
+            main().LoadSettings();
+        else
+            NeridaMod::LoadDialectListSettings();
+        main().loading = false;
+    }
+    // The failures logged under the dialect loading's tags.
+    QStringList dialectLoadingFailures()
+    {
+        QStringList found;
+        for (const QString &line : log().failures()) {
+            if (line.startsWith(QStringLiteral("frmMain.LoadSettings (Dialect)"))
+                || line.startsWith(QStringLiteral("NeridaMod.LoadDialectListSettings")))
+                found << line;
+        }
+        return found;
+    }
+    QStringList rowsOf(fw::DesktopListBox &list)
+    {
+        QStringList rows;
+        for (int row = 0; row < list.RowCount(); ++row)
+            rows << list.CellTextAt(row, 0) + u'/' + list.CellTextAt(row, 1) + u'/'
+                    + list.RowTagAt(row).toString();
+        return rows;
+    }
+    void writeConfig(const QVariantMap &keys)
+    {
+        QDir().mkpath(QFileInfo(configPath()).path());
+        macos::NSUserDefaultsMBS file(configPath());
+        for (auto it = keys.begin(); it != keys.end(); ++it) {
+            if (it.value().typeId() == QMetaType::QStringList)
+                file.setStringArrayValue(it.key(), it.value().toStringList());
+            else
+                file.setBoolValue(it.key(), it.value().toBool());
+        }
+        ASSERT_TRUE(file.synchronize());
+    }
+
     QStringList shown;
     std::function<void(frmNeridaDialectSelection &)> act;
     QProcess bus;
@@ -171,6 +228,140 @@ TEST_F(PartnerSpellerTest, TheFirstDialectCreatesTheConfigurationThenWritesItsLo
     EXPECT_EQ(m.lstDialect.RowCount(), 1);
     EXPECT_EQ(NeridaMod::state().postedNotifications.size(), 2);
     EXPECT_EQ(partnerservices::state().reloads, 1);
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+}
+
+TEST_F(PartnerSpellerTest, TheChosenDialectsComeBackAfterARestartAndTheNextAdditionKeepsThem)
+{
+    pick(QStringLiteral("Nordland"), QStringLiteral("Bodø"));
+    main().chkCorrectDialect.setValue(true);
+    pick(QStringLiteral("Troms"), QStringLiteral("Tromsø"));
+    main().segAddRemoveDialect.PressSegment(0);
+    ASSERT_EQ(config().stringArrayForKey(QStringLiteral("GeoLocalizationIdentifiers")),
+        QStringList({ "Municipal_1804", "Municipal_5501" }));
+    const QVariantMap before = config().dictionaryRepresentation();
+
+    restart();
+    frmMain &m = main();
+    EXPECT_EQ(rowsOf(m.lstDialect), QStringList({ "Nordland/Bodø/1804", "Troms/Tromsø/5501" }));
+    EXPECT_TRUE(m.chkCorrectDialect.Value());
+    EXPECT_TRUE(m.lstDialect.Enabled());
+    EXPECT_EQ(
+        partnerservices::state().locations, QStringList({ "Municipal_1804", "Municipal_5501" }))
+        << "the services work from the stored places from the start";
+    EXPECT_TRUE(partnerservices::state().dialectSupport);
+    EXPECT_TRUE(NeridaMod::state().postedNotifications.isEmpty()) << "loading writes nothing";
+    EXPECT_EQ(config().dictionaryRepresentation(), before);
+    EXPECT_TRUE(dialectLoadingFailures().isEmpty())
+        << dialectLoadingFailures().join(u'\n').toStdString();
+
+    // The next addition writes all three places.
+    pick(QStringLiteral("Finnmark"), QStringLiteral("Alta"));
+    m.segAddRemoveDialect.PressSegment(0);
+    EXPECT_EQ(config().stringArrayForKey(QStringLiteral("GeoLocalizationIdentifiers")),
+        QStringList({ "Municipal_1804", "Municipal_5501", "Municipal_5601" }));
+    EXPECT_TRUE(config().boolForKey(QStringLiteral("DialectSupportEnabled")));
+
+    // A removal after a further restart keeps the others.
+    restart();
+    main().lstDialect.setSelectedRowIndex(1);
+    main().segAddRemoveDialect.PressSegment(1);
+    EXPECT_EQ(config().stringArrayForKey(QStringLiteral("GeoLocalizationIdentifiers")),
+        QStringList({ "Municipal_1804", "Municipal_5601" }));
+}
+
+TEST_F(PartnerSpellerTest, TheStoredConfigurationFillsTheListAndTheOptionsAsItHoldsThem)
+{
+    const struct
+    {
+        const char *name;
+        QVariantMap keys;  // none: no file
+        QStringList rows;
+        bool correctDialect;
+        bool visual, corrective, wildcard;
+    } cases[] = {
+        { "no configuration", {}, {}, false, false, false, false },
+        { "places and options",
+            { { "GeoLocalizationIdentifiers", QStringList { "Municipal_0301", "Municipal_1804" } },
+                { "DialectSupportEnabled", true }, { "VisualErrorSupportEnabled", true },
+                { "UseCorrectivePrediction", true }, { "AllowWildcardsInPrediction", false } },
+            { "Oslo/Oslo/0301", "Nordland/Bodø/1804" }, true, true, true, false },
+        { "dialect correction off keeps the places",
+            { { "GeoLocalizationIdentifiers", QStringList { "Municipal_0301" } },
+                { "DialectSupportEnabled", false }, { "AllowWildcardsInPrediction", true } },
+            { "Oslo/Oslo/0301" }, false, false, false, true },
+        { "correction on without places stays off",
+            { { "GeoLocalizationIdentifiers", QStringList {} }, { "DialectSupportEnabled", true } },
+            {}, false, false, false, false },
+        { "a place the list does not name keeps its number; a foreign item and a repeat are "
+          "left out",
+            { { "GeoLocalizationIdentifiers",
+                  QStringList { "Municipal_9999", "Kommune_1804", "Municipal_", "Municipal_9999",
+                      "Municipal_5601" } },
+                { "DialectSupportEnabled", true } },
+            { "/9999/9999", "Finnmark/Alta/5601" }, true, false, false, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(configPath());
+        if (!c.keys.isEmpty())
+            writeConfig(c.keys);
+        restart(false);
+        frmMain &m = main();
+        EXPECT_EQ(rowsOf(m.lstDialect), c.rows);
+        EXPECT_EQ(m.chkCorrectDialect.Value(), c.correctDialect);
+        EXPECT_EQ(m.chkCorrectVisual.Value(), c.visual);
+        EXPECT_EQ(m.chkCorrectivePrediction.Value(), c.corrective);
+        EXPECT_EQ(m.chkWildcardPrediction.Value(), c.wildcard);
+        EXPECT_EQ(frmNeridaDialectSelection::shownCount, 0) << "no window at a start";
+        EXPECT_EQ(QFile::exists(configPath()), !c.keys.isEmpty()) << "nothing is created";
+        EXPECT_TRUE(NeridaMod::state().postedNotifications.isEmpty());
+        EXPECT_TRUE(dialectLoadingFailures().isEmpty())
+            << dialectLoadingFailures().join(u'\n').toStdString();
+    }
+}
+
+TEST_F(PartnerSpellerTest, ASpellerOptionReachesTheConfigurationWhenItChanges)
+{
+    frmMain &m = main();
+    m.chkCorrectDialect.setValue(true);  // nothing picked: cancelled
+    ASSERT_FALSE(QFile::exists(configPath()));
+    const struct
+    {
+        const char *key;
+        fw::DesktopCheckBox &box;
+    } options[] = {
+        { "VisualErrorSupportEnabled", m.chkCorrectVisual },
+        { "UseCorrectivePrediction", m.chkCorrectivePrediction },
+        { "AllowWildcardsInPrediction", m.chkWildcardPrediction },
+    };
+    for (const auto &o : options) {
+        SCOPED_TRACE(o.key);
+        const QString key = QLatin1String(o.key);
+        const int reloads = partnerservices::state().reloads;
+        m.neridaSpellerSettingsChanged = false;
+        const bool value = !o.box.Value();
+        o.box.setValue(value);
+        ASSERT_TRUE(QFile::exists(configPath()));
+        EXPECT_EQ(config().boolForKey(key), value);
+        EXPECT_TRUE(m.neridaSpellerSettingsChanged);
+        EXPECT_EQ(partnerservices::state().reloads, reloads + 1) << "the services read it";
+        ASSERT_FALSE(NeridaMod::state().postedNotifications.isEmpty());
+        EXPECT_EQ(NeridaMod::state().postedNotifications.last(), kChanged);
+        o.box.setValue(!value);
+        EXPECT_EQ(config().boolForKey(key), !value);
+
+        // While settings load or a profile is switched, nothing is written.
+        for (bool *flag : { &m.loading, &m.switchingLanguageProfiles }) {
+            *flag = true;
+            m.neridaSpellerSettingsChanged = false;
+            o.box.setValue(value);
+            EXPECT_EQ(config().boolForKey(key), !value);
+            EXPECT_FALSE(m.neridaSpellerSettingsChanged);
+            o.box.setValue(!value);
+            *flag = false;
+        }
+    }
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
 }
 
