@@ -48,6 +48,19 @@ void Downloader::Download(const QString &file)
 void Downloader::ReceivingProgressed(std::int64_t received, std::int64_t total)
 {
     fw::guard("Downloader.ReceivingProgressed", [&] {
+        if (received > maxPackageBytes || total > maxPackageBytes) {
+            // Not inside the transfer's own report: the transfer is ended once it is over.
+            std::weak_ptr<fw::URLConnection> weak = weak_from_this();
+            fw::post([weak] {
+                const auto self = std::static_pointer_cast<Downloader>(weak.lock());
+                if (!self || self->downloadCompleted)
+                    return;
+                self->Disconnect();
+                self->refuse(QStringLiteral("the package is larger than ")
+                    + QString::number(self->maxPackageBytes) + QStringLiteral(" bytes"));
+            });
+            return;
+        }
         view_.UpdateProgress(double(received), double(total));
     });
 }
@@ -68,6 +81,12 @@ void Downloader::FileReceived(const QString &, std::int64_t httpStatus, const QS
         view_.UpdateVoiceLabel(QString());
         if (httpStatus < 200 || httpStatus > 299 || !QFileInfo::exists(localPath)) {
             refuse(QStringLiteral("HTTP status ") + QString::number(httpStatus));
+            return;
+        }
+        // A transfer that ended before its report of too many bytes was acted on.
+        if (QFileInfo(localPath).size() > maxPackageBytes) {
+            refuse(QStringLiteral("the package is larger than ") + QString::number(maxPackageBytes)
+                + QStringLiteral(" bytes"));
             return;
         }
         const SyncAnswer signature
@@ -118,11 +137,17 @@ DownloadRun::DownloadRun(DownloadView &view, QString downloadFolder)
 void DownloadRun::DownloadVoices()
 {
     fw::guard("frmAddVoices.DownloadVoices", [&] {
+        // Without its private folder a run would write where nothing may be removed again.
+        if (folder_.isEmpty()) {
+            GlobalMod::DebugPrint(QStringLiteral("Voice downloads: no download folder"));
+            return;
+        }
         running_ = true;
         view_.UpdateUI(true);
         for (std::size_t i = 0; i < voicesToDownload.size(); ++i) {
             const VoiceDownload voice = voicesToDownload[i];
             auto downloader = std::make_shared<Downloader>(voice, view_, folder_);
+            downloader->maxPackageBytes = maxPackageBytes;
             voiceDownloader = downloader;
             QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
             downloader->onCompleted = [dispatcher] {

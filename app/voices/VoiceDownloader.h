@@ -7,6 +7,7 @@
 
 #include "platform/framework/URLConnection.h"
 #include "voices/VoiceList.h"
+#include "voices/VoicePackage.h"
 
 #include <QString>
 
@@ -43,6 +44,8 @@ public:
     VoiceDownload currentVoice;
     bool downloadCompleted = false;
     QString localPath;
+    // A package past this many bytes is refused as it arrives, so no server can fill the disk.
+    std::int64_t maxPackageBytes = PackageLimits {}.maxPackageBytes;
 
     void Download(const QString &file);
     void CancelDownload();
@@ -70,6 +73,7 @@ public:
     std::vector<VoiceDownload> voicesToDownload;
     std::shared_ptr<Downloader> voiceDownloader;
     QString downloadedFile;
+    std::int64_t maxPackageBytes = PackageLimits {}.maxPackageBytes;  // for each package
 
     void DownloadVoices();
     // Cancel: empties the queue and cancels the package in hand.

@@ -166,6 +166,30 @@ TEST_F(VoiceDownloadRunTest, APackageOfEachEngineIsOfferedByThatEngineOnceInstal
     }
 }
 
+TEST_F(VoiceDownloadRunTest, APackagePastTheLimitIsRefusedAsItArrivesAndLeavesNothing)
+{
+    start(LectavoType::Main);
+    launch();
+    // Bytes that do not compress, so the package itself is large.
+    QByteArray noise(64 * 1024, Qt::Uninitialized);
+    std::uint32_t seed = 12345;
+    for (char &c : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        c = char(seed >> 24);
+    }
+    std::vector<Entry> big = voicetest::cerenceVoice("Ashby");
+    big.push_back({ "Cerence Voices/speech/en-gb/ashby/padding.dat", noise });
+    const auto server = serverOf("ashby.zip", serve(big));
+    const QStringList before = voicetest::treeOf(voices::systemVoiceRoot());
+    voices::DownloadRun run(view, downloads);
+    run.maxPackageBytes = 4096;
+    run.voicesToDownload = { voice(server->base(), "Ashby") };
+    run.DownloadVoices();
+    EXPECT_EQ(view.messages, QStringList { refused });
+    EXPECT_TRUE(voicetest::treeOf(downloads).isEmpty());
+    EXPECT_EQ(voicetest::treeOf(voices::systemVoiceRoot()), before);
+}
+
 TEST_F(VoiceDownloadRunTest, WhereTheSystemFolderCannotBeWrittenTheVoiceGoesToTheUsersOwn)
 {
     start(LectavoType::Main);
