@@ -40,6 +40,16 @@ public:
         address_ = QString::fromUtf8(out.trimmed());
         return !address_.isEmpty();
     }
+    // A started bus for a whole suite (its SetUpTestSuite), or null when none could be
+    // started; the suite deletes it in its TearDownTestSuite.
+    static PrivateBus *startForSuite()
+    {
+        auto *bus = new PrivateBus;
+        if (bus->start())
+            return bus;
+        delete bus;
+        return nullptr;
+    }
     ~PrivateBus()
     {
         for (const QString &name : names_)

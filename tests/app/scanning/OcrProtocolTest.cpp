@@ -30,14 +30,7 @@ const QString fileDone = QStringLiteral("com.vantrasoftware.Ocravo.ScanFromFileC
 class OcrProtocolTest : public apptest::AppTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        bus_ = new PrivateBus;
-        if (!bus_->start()) {
-            delete bus_;
-            bus_ = nullptr;
-        }
-    }
+    static void SetUpTestSuite() { bus_ = PrivateBus::startForSuite(); }
     static void TearDownTestSuite()
     {
         delete bus_;

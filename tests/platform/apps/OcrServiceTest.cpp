@@ -24,14 +24,7 @@ const QString lectavo = QStringLiteral("com.vantrasoftware.Lectavo.");
 class OcrServiceTest : public testsupport::LectavoTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        bus_ = new PrivateBus;
-        if (!bus_->start()) {
-            delete bus_;
-            bus_ = nullptr;
-        }
-    }
+    static void SetUpTestSuite() { bus_ = PrivateBus::startForSuite(); }
     static void TearDownTestSuite()
     {
         delete bus_;
