@@ -2,7 +2,8 @@
 // key; before each letter of a word the engine is asked for its suggestions for the word so far
 // (the empty word too, after the keys between words), and the word is picked, one key, as soon
 // as it is among the first five; the pick types the rest of the word and a space, as the
-// program's completion does (a Backspace takes the space back where no space follows). The
+// program's completion does (a Backspace takes the space back where no space follows, but
+// before ".", "?" or "!", whose misplaced space the key monitor takes back itself). The
 // figures: time per keystroke (each suggestion query, median and p99) and keystrokes saved (the
 // text's characters less the keys pressed, as a share of the characters). A word is found
 // whatever its letter case: Presage suggests in lower case, ours in the typed word's case.
@@ -33,11 +34,13 @@
 
 #include <hunspell.hxx>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <presage.h>
 #include <string>
@@ -165,9 +168,14 @@ private:
 // "!" after at least one character, or Return), so it holds the punctuation typed with it; a
 // word end learns the word (cleaned of punctuation, in lower case where the spelling dictionary
 // accepts that) and its pair with the word before, unless that one ended a sentence; a space
-// that ends a word shows the words that followed it, as does Return; every other key shows the
-// suggestions for the word being typed, or none when it is empty. A completion's keys reach the
-// monitor too, without asking for suggestions.
+// that ends a word shows the words that followed it; every other key shows the
+// suggestions for the word being typed, or none when it is empty. Return learns the word and
+// shows nothing: the refresh with the emptied word that follows hides the window. A
+// completion's keys reach the monitor too, without asking for suggestions.
+//
+// Beside the figures, the counters tell where the keys go: the words never among the five
+// shown, and those picked after one, two, three or more letters; LECTAVO_BENCH_LETTERS=n lists
+// the n words whose letters were typed most.
 class OurEngine final : public Engine
 {
 public:
@@ -245,10 +253,11 @@ private:
             return;
         }
         if (c == u'\n') {
-            if (!echo_.isEmpty()) {
+            // Return learns the word and asks for its next words, but the refresh with the
+            // emptied word that follows hides the window again: after Return nothing is shown.
+            if (!echo_.isEmpty())
                 learn(echo_);
-                show(Shows::NextWords, echo_);
-            }
+            show(Shows::Nothing, {});
             echo_.clear();
             return;
         }
@@ -346,7 +355,16 @@ struct Typing
     long words = 0;
     long picked = 0;
     long pickedNext = 0;  // picked before a letter of it was typed
+    long sentenceMarks = 0;  // picks before ".", "?" or "!", whose space the monitor takes back
     long backspaces = 0;  // pressed to take back a completion's space before punctuation
+    // Where the keys go: words never among the five shown (typed in full), words picked after
+    // one letter, after two, after three or more; the letters typed of words picked.
+    long neverShown = 0;
+    long neverShownLetters = 0;
+    long pickedAfter1 = 0, pickedAfter2 = 0, pickedAfter3 = 0;
+    long lettersBeforePick = 0;
+    // Letters typed of each word (in lower case), whether picked or not.
+    std::map<QString, long> typedOf;
 };
 
 // The suggestion that is word, whatever its letter case, among the first five; "" when none.
@@ -397,16 +415,31 @@ Typing type(Engine &engine, const QString &text)
                 t.wallMs.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
                 (typed == 0 ? t.nextMs : typed == 1 ? t.firstLetterMs : t.laterMs).push_back(ms);
             }
-            if (typed == word.size())
+            if (typed == word.size()) {
+                ++t.neverShown;
+                t.neverShownLetters += long(word.size());
+                t.typedOf[word.toLower()] += long(word.size());
                 break;
+            }
             const QString pick = asked ? shown(suggestions, word) : QString();
             if (!pick.isEmpty()) {
                 ++t.keys;
                 ++t.picked;
                 t.pickedNext += typed == 0;
+                t.pickedAfter1 += typed == 1;
+                t.pickedAfter2 += typed == 2;
+                t.pickedAfter3 += typed >= 3;
+                t.lettersBeforePick += long(typed);
+                if (typed > 0)
+                    t.typedOf[word.toLower()] += long(typed);
                 engine.picked(word.left(typed), pick);
                 if (end < text.size() && text[end] == u' ') {
                     next = end + 1;
+                } else if (end < text.size()
+                    && (text[end] == u'.' || text[end] == u'?' || text[end] == u'!')) {
+                    // The key monitor takes the completion's space back itself when a
+                    // sentence mark follows it, and types the mark again after the word.
+                    ++t.sentenceMarks;
                 } else {
                     ++t.keys;
                     ++t.backspaces;
@@ -422,7 +455,7 @@ Typing type(Engine &engine, const QString &text)
     return t;
 }
 
-void report(benchmark::State &state, const Typing &t)
+void report(benchmark::State &state, const Typing &t, const std::string &name)
 {
     state.counters["per_key_median_ms"] = percentile(t.ms, 0.5);
     state.counters["per_key_p99_ms"] = percentile(t.ms, 0.99);
@@ -435,12 +468,33 @@ void report(benchmark::State &state, const Typing &t)
     state.counters["picked"] = double(t.picked);
     state.counters["picked_untyped"] = double(t.pickedNext);
     state.counters["backspaces"] = double(t.backspaces);
+    state.counters["sentence_marks"] = double(t.sentenceMarks);
+    state.counters["never_shown"] = double(t.neverShown);
+    state.counters["never_shown_letters"] = double(t.neverShownLetters);
+    state.counters["picked_after_1"] = double(t.pickedAfter1);
+    state.counters["picked_after_2"] = double(t.pickedAfter2);
+    state.counters["picked_after_3_more"] = double(t.pickedAfter3);
+    state.counters["letters_before_pick"] = double(t.lettersBeforePick);
+    // LECTAVO_BENCH_LETTERS=n lists on stderr the n words whose letters were typed most.
+    if (const int n = qEnvironmentVariableIntValue("LECTAVO_BENCH_LETTERS"); n > 0) {
+        std::vector<std::pair<long, QString>> most;
+        for (const auto &[word, letters] : t.typedOf)
+            most.emplace_back(letters, word);
+        std::sort(most.begin(), most.end(), [](const auto &a, const auto &b) {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        });
+        std::fprintf(stderr, "%s: letters typed, by word:", name.c_str());
+        for (std::size_t k = 0; k < std::min(most.size(), std::size_t(n)); ++k)
+            std::fprintf(stderr, " %s %ld", qPrintable(most[k].second), most[k].first);
+        std::fprintf(stderr, "\n");
+    }
     state.counters["next_p99_ms"] = percentile(t.nextMs, 0.99);
     state.counters["letter1_p99_ms"] = percentile(t.firstLetterMs, 0.99);
     state.counters["letters2_p99_ms"] = percentile(t.laterMs, 0.99);
 }
 
-template <typename Make> void typeWith(benchmark::State &state, const Text &text, Make make)
+template <typename Make>
+void typeWith(benchmark::State &state, const std::string &name, const Text &text, Make make)
 {
     Typing t;
     for (auto _ : state) {
@@ -449,7 +503,7 @@ template <typename Make> void typeWith(benchmark::State &state, const Text &text
         state.ResumeTiming();
         t = type(*engine, text.body);
     }
-    report(state, t);
+    report(state, t, name);
 }
 
 }  // namespace
@@ -481,7 +535,7 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(
             QString(QStringLiteral("BM_Typing_Presage/") + text.name).toStdString().c_str(),
             [&text](benchmark::State &state) {
-                typeWith(state, text, [] {
+                typeWith(state, "Presage/" + text.name.toStdString(), text, [] {
                     return std::make_unique<PresageEngine>();
                 });
             })
@@ -493,7 +547,7 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(
             QString(QStringLiteral("BM_Typing_Ours/") + text.name).toStdString().c_str(),
             [&text](benchmark::State &state) {
-                typeWith(state, text, [] {
+                typeWith(state, "Ours/" + text.name.toStdString(), text, [] {
                     return std::make_unique<OurEngine>(
                         QStringLiteral("en-GB"), QStringLiteral("en_GB"));
                 });
@@ -506,7 +560,7 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(
             QString(QStringLiteral("BM_Typing_Ours_Swedish/") + text.name).toStdString().c_str(),
             [&text](benchmark::State &state) {
-                typeWith(state, text, [] {
+                typeWith(state, "Ours_Swedish/" + text.name.toStdString(), text, [] {
                     return std::make_unique<OurEngine>(
                         QStringLiteral("sv"), QStringLiteral("sv_SE"));
                 });
