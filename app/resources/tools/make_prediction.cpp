@@ -1,10 +1,11 @@
 // Makes a language's basic prediction dictionary ("base.db") at build time, from packaged data:
 //   make_prediction english <base.db> --schema <sql> --frequencies <subtlex index.json>
-//           --dictionary <hunspell base> --corpus <folder of tagged text>
+//           --dictionary <hunspell base> --corpus <folder of tagged text> [--reference <words>]
 //   make_prediction swedish <base.db> --schema <sql> --dictionary <hunspell base>
-//           --prose <file or folder> [--prose <file or folder>]...
+//           --prose <file or folder> [--prose <file or folder>]... [--reference <words>]
 //   make_prediction language <base.db> --schema <sql> --dictionary <hunspell base>
-//           [--prose <file or folder>]... [--word <one-letter word>]...
+//           [--prose <file or folder>]... [--word <one-letter word>]... [--reference <words>]
+// --reference: the number of words the scores count uses in (100000 unless given).
 // English words and their counts come from the frequency list, kept where the dictionary
 // accepts them; an American spelling the dictionary rejects counts for its British form. The
 // pairs of words that follow each other are counted in the tagged corpus (word/TAG tokens, as
@@ -13,11 +14,16 @@
 // list joins at the lowest score. Any other language is made as Swedish is, with its own
 // words of one letter (Swedish: "i", "å", "ö"); a language without prose has only its word list.
 //
-// Scores are use counts on one scale: a word's score is how often it occurs in a million words
-// of the source (at least 2, so that a shipped word ranks above a word the user has only just
-// added, which starts at 1); a word only in the word list scores 1. A pair's score is the
-// number of times it occurs in the corpus. Pairs are counted only between two words of the
-// dictionary with nothing but blanks between them, so punctuation ends a run.
+// Scores are use counts on one scale with the user's learning, which adds 1 per use: a word's
+// score is how often it occurs in a hundred thousand words of the source (at least 2, so that a
+// shipped word ranks above a word the user has only just added, which starts at 1); a word only
+// in the word list scores 1. A pair's score is its uses in a hundred thousand words too; a pair
+// that comes to less than one is left out. The smaller reference lets what the user types weigh
+// within one sitting: a word used a few times passes shipped words of its beginning. English
+// words are counted in writing and in speech, writing weighing four times as much: the
+// subtitles' list covers the words, the tagged corpus of written prose orders them for what is
+// written ("or" before "oh"). Pairs are counted only between two words of the dictionary with
+// nothing but blanks between them, so punctuation ends a run.
 //
 // The database is written beside its place in one transaction and renamed into it. A line on
 // stdout sums up what was made. Exit code 0 on success, 1 with a message on stderr.
@@ -202,6 +208,7 @@ struct Word
     double count = 0;  // occurrences in the source
     bool listed = false;  // only from the word list
     bool dropped = false;  // not written
+    double inWriting = 0;  // occurrences in the written corpus (English)
 };
 
 class Vocabulary
@@ -449,6 +456,8 @@ struct Made
     Vocabulary vocabulary;
     Pairs pairs;
     double total = 0;  // words of the source the counts are out of
+    double writtenTotal = 0;  // words of the written corpus (English; 0 without one)
+    double pairTotal = 0;  // words of the text the pairs were counted in
 };
 
 // A corpus of tagged text: "word/TAG" tokens separated by blanks; a token whose tag is not
@@ -538,16 +547,22 @@ void countTaggedCorpus(const std::string &folder, Made &made, Acceptor &acceptor
         made.vocabulary.add(form, count * scale);
     for (const auto &run : runs) {
         PairCounter counter(made.pairs);
-        for (const std::string &word : run)
-            counter.word(made.vocabulary.find(word));
+        for (const std::string &word : run) {
+            const auto index = made.vocabulary.find(word);
+            if (index)
+                made.vocabulary.words[*index].inWriting += 1;
+            counter.word(index);
+        }
     }
+    made.writtenTotal = corpusWords;
+    made.pairTotal = corpusWords;
 }
 
 Made makeEnglish(const Options &options)
 {
     const Dictionary dictionary(options.need("dictionary"));
     Acceptor acceptor(dictionary, true);
-    Made made { Vocabulary({ "a", "I" }), {}, 0 };
+    Made made { Vocabulary({ "a", "I" }), {}, 0, 0, 0 };
     const auto counts = readCounts(options.need("frequencies"));
     std::vector<std::pair<std::string, double>> american;
     for (const auto &[word, count] : counts) {
@@ -751,7 +766,7 @@ Made makeFromProse(const Options &options, const std::string &name,
 {
     const Dictionary dictionary(options.need("dictionary"));
     Acceptor acceptor(dictionary, false);
-    Made made { Vocabulary(oneLetterWords), {}, 0 };
+    Made made { Vocabulary(oneLetterWords), {}, 0, 0, 0 };
     std::size_t files = 0;
     std::unordered_set<std::string> seenBlocks;
     for (const std::string &place : prose) {
@@ -760,6 +775,7 @@ Made makeFromProse(const Options &options, const std::string &name,
             ++files;
         }
     }
+    made.pairTotal = made.total;
     const std::size_t counted = made.vocabulary.words.size();
     for (const auto &[stem, flags] : dictionary.stems()) {
         bool plain = made.vocabulary.allowed(stem);
@@ -792,11 +808,17 @@ Made makeLanguage(const Options &options)
 
 // --- The database ------------------------------------------------------------------------
 
-std::int64_t wordScore(const Word &word, double total)
+// How much more the written corpus weighs than the subtitles in an English word's score.
+constexpr double kWrittenShare = 0.8;
+
+std::int64_t wordScore(const Word &word, const Made &made, double reference)
 {
     if (word.listed)
         return 1;
-    return std::max<std::int64_t>(2, std::llround(word.count * 1e6 / total));
+    double share = word.count / made.total;
+    if (made.writtenTotal > 0)
+        share = kWrittenShare * word.inWriting / made.writtenTotal + (1 - kWrittenShare) * share;
+    return std::max<std::int64_t>(2, std::llround(share * reference));
 }
 
 struct Written
@@ -805,7 +827,8 @@ struct Written
     std::size_t pairs = 0;
 };
 
-Written writeDatabase(const std::string &target, const std::string &schemaPath, const Made &made)
+Written writeDatabase(
+    const std::string &target, const std::string &schemaPath, const Made &made, double reference)
 {
     spelling::FreshDatabase out(target, schemaPath);
     Written written;
@@ -818,13 +841,16 @@ Written writeDatabase(const std::string &target, const std::string &schemaPath, 
             continue;
         sqlite3_reset(word);
         sqlite3_bind_text(word, 1, row.text.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_int64(word, 2, wordScore(row, made.total));
+        sqlite3_bind_int64(word, 2, wordScore(row, made, reference));
         out.check(sqlite3_step(word), "tbl_Prediction \"" + row.text + "\"");
         ++written.words;
     }
     sqlite3_stmt *pair = out.prepare(
         "INSERT INTO tbl_NextWord (prevWord, nextWord, score) VALUES (?, ?, ?)", "tbl_NextWord");
     for (const auto &[key, count] : made.pairs) {
+        const std::int64_t score = std::llround(double(count) * reference / made.pairTotal);
+        if (score < 1)
+            continue;
         // The previous word is stored in lower case, the form it is looked up by; the next
         // word as it is offered.
         const std::string previous = lower(made.vocabulary.words[key >> 32].text);
@@ -832,7 +858,7 @@ Written writeDatabase(const std::string &target, const std::string &schemaPath, 
         sqlite3_reset(pair);
         sqlite3_bind_text(pair, 1, previous.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(pair, 2, next.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_int64(pair, 3, count);
+        sqlite3_bind_int64(pair, 3, score);
         out.check(sqlite3_step(pair), "tbl_NextWord \"" + previous + " " + next + "\"");
         ++written.pairs;
     }
@@ -843,9 +869,10 @@ Written writeDatabase(const std::string &target, const std::string &schemaPath, 
 int run(const std::vector<std::string> &args)
 {
     const std::map<std::string, std::pair<std::set<std::string>, Made (*)(const Options &)>> kinds {
-        { "english", { { "schema", "frequencies", "dictionary", "corpus" }, makeEnglish } },
-        { "swedish", { { "schema", "dictionary", "prose" }, makeSwedish } },
-        { "language", { { "schema", "dictionary", "prose", "word" }, makeLanguage } }
+        { "english",
+            { { "schema", "frequencies", "dictionary", "corpus", "reference" }, makeEnglish } },
+        { "swedish", { { "schema", "dictionary", "prose", "reference" }, makeSwedish } },
+        { "language", { { "schema", "dictionary", "prose", "word", "reference" }, makeLanguage } }
     };
     const auto kind = args.empty() ? kinds.end() : kinds.find(args[0]);
     if (args.size() < 2 || kind == kinds.end())
@@ -854,6 +881,13 @@ int run(const std::vector<std::string> &args)
     const Options options(
         std::vector<std::string>(args.begin() + 2, args.end()), kind->second.first);
     const std::string schema = options.need("schema");
+    double reference = 100000;
+    if (const auto given = options.some("reference"); !given.empty()) {
+        char *end = nullptr;
+        reference = std::strtod(given.back().c_str(), &end);
+        if (end == given.back().c_str() || *end != '\0' || !(reference >= 1))
+            throw std::runtime_error("--reference needs a number of words, 1 or more");
+    }
     const Made made = kind->second.second(options);
     // A word list without prose is enough: its words score 1 and need no total.
     if (made.vocabulary.words.empty())
@@ -864,7 +898,7 @@ int run(const std::vector<std::string> &args)
         std::filesystem::create_directories(target.parent_path(), ec);
     if (ec)
         throw std::runtime_error(target.parent_path().string() + ": " + ec.message());
-    const Written written = writeDatabase(args[1], schema, made);
+    const Written written = writeDatabase(args[1], schema, made, reference);
     std::printf("make_prediction %s: %zu words, %zu pairs\n", args[0].c_str(), written.words,
         written.pairs);
     return 0;

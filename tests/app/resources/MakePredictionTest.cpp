@@ -115,38 +115,54 @@ Pair pair(const char *first, const char *second)
     return { QString::fromUtf8(first), QString::fromUtf8(second) };
 }
 
-// The score of a count out of the fixture's list: uses in a million words, at least 2.
-std::int64_t perMillion(double count)
+// The fixture's corpus has 21 words (tokens of letters); its list counts these.
+constexpr double kCorpusWords = 21;
+constexpr double kListTotal = 500000 + 100000 + 90000 + 80000 + 70000 + 50000 + 40000 + 30000
+    + 20000 + 10000 + 9000 + 8000 + 2000 + 1000 + 900 + 1;
+
+// An English word's score: its uses in a hundred thousand words (or in reference words), the
+// written corpus's share weighing four times the list's, at least 2.
+std::int64_t englishScore(double inList, double inCorpus, double reference = 1e5)
 {
-    constexpr double kTotal = 500000 + 100000 + 90000 + 80000 + 70000 + 50000 + 40000 + 30000
-        + 20000 + 10000 + 9000 + 8000 + 2000 + 1000 + 900 + 1;
-    return std::max<std::int64_t>(2, std::llround(count * 1e6 / kTotal));
+    const double share = 0.8 * inCorpus / kCorpusWords + 0.2 * inList / kListTotal;
+    return std::max<std::int64_t>(2, std::llround(share * reference));
+}
+
+// A pair's score: its uses in a hundred thousand words of the corpus it was counted in.
+std::int64_t pairScore(double count, double words)
+{
+    return std::llround(count * 1e5 / words);
 }
 
 TEST_F(MakePredictionTest, EnglishKeepsTheDictionarysWordsScoredByUse)
 {
     ASSERT_EQ(run(english(frequencyList())), 0) << errors.toStdString();
     const auto rows = words(path(QStringLiteral("out/base.db")));
-    EXPECT_EQ(rows.at(QStringLiteral("the")), perMillion(500000));
-    EXPECT_EQ(rows.at(QStringLiteral("cat")), perMillion(50000));
+    // "The" and "the" six times in the corpus, "cat" five ("cat's" is another token).
+    EXPECT_EQ(rows.at(QStringLiteral("the")), englishScore(500000, 6));
+    EXPECT_EQ(rows.at(QStringLiteral("cat")), englishScore(50000, 5));
     // A word used once in a million and a half still scores above a word just added (1).
     EXPECT_EQ(rows.at(QStringLiteral("thee")), 2);
     // The dictionary lacks it.
     EXPECT_EQ(rows.count(QStringLiteral("xyzzy")), 0u);
     // A capital that starts a sentence goes, "I" and a name keep theirs.
-    EXPECT_EQ(rows.at(QStringLiteral("what")), perMillion(100000));
+    EXPECT_EQ(rows.at(QStringLiteral("what")), englishScore(100000, 0));
     EXPECT_EQ(rows.count(QStringLiteral("What")), 0u);
-    EXPECT_EQ(rows.at(QStringLiteral("I")), perMillion(90000));
+    EXPECT_EQ(rows.at(QStringLiteral("I")), englishScore(90000, 1));
     EXPECT_EQ(rows.count(QStringLiteral("i")), 0u);
-    EXPECT_EQ(rows.at(QStringLiteral("London")), perMillion(9000));
+    EXPECT_EQ(rows.at(QStringLiteral("London")), englishScore(9000, 0));
     EXPECT_EQ(rows.count(QStringLiteral("london")), 0u);
-    // The American spellings' uses count for the British ones; a short stem is another word.
-    EXPECT_EQ(rows.at(QStringLiteral("colour")), perMillion(30000));
+    // The American spellings' uses count for the British ones, in the list and in the corpus;
+    // a short stem is another word.
+    EXPECT_EQ(rows.at(QStringLiteral("colour")), englishScore(30000, 1));
     EXPECT_EQ(rows.count(QStringLiteral("color")), 0u);
-    EXPECT_EQ(rows.at(QStringLiteral("realise")), perMillion(10000));
+    EXPECT_EQ(rows.at(QStringLiteral("realise")), englishScore(10000, 0));
     EXPECT_EQ(rows.count(QStringLiteral("realize")), 0u);
-    EXPECT_EQ(rows.at(QStringLiteral("prize")), perMillion(1000));
+    EXPECT_EQ(rows.at(QStringLiteral("prize")), englishScore(1000, 0));
     EXPECT_EQ(rows.count(QStringLiteral("prise")), 0u);
+    // What is written outranks what is only spoken: "what" is used twice as often as "cat" in
+    // the list but never in the corpus.
+    EXPECT_GT(rows.at(QStringLiteral("cat")), rows.at(QStringLiteral("what")));
     // One letter that is no word.
     EXPECT_EQ(rows.count(QStringLiteral("s")), 0u);
 }
@@ -155,8 +171,8 @@ TEST_F(MakePredictionTest, EnglishContractionsComeWholeFromTheCorpus)
 {
     ASSERT_EQ(run(english(frequencyList())), 0) << errors.toStdString();
     const auto rows = words(path(QStringLiteral("out/base.db")));
-    // "don't" once in the corpus's 21 words.
-    EXPECT_EQ(rows.at(QStringLiteral("don't")), std::llround(1e6 / 21));
+    // "don't" once in the corpus's 21 words; its count in the list's scale is the corpus's share.
+    EXPECT_EQ(rows.at(QStringLiteral("don't")), englishScore(kListTotal / kCorpusWords, 1));
     // The list's "don" was the piece of "don't"; the corpus never has it alone.
     EXPECT_EQ(rows.count(QStringLiteral("don")), 0u);
     // A possessive is no word of its own.
@@ -168,16 +184,50 @@ TEST_F(MakePredictionTest, EnglishPairsAreCountedWithinRunsOfDictionaryWords)
     ASSERT_EQ(run(english(frequencyList())), 0) << errors.toStdString();
     const auto counted = pairs(path(QStringLiteral("out/base.db")));
     const std::map<Pair, std::int64_t> expected {
-        { pair("the", "cat"), 4 },
-        { pair("cat", "sat"), 1 },
-        { pair("cat", "of"), 1 },
-        { pair("of", "the"), 2 },
-        { pair("the", "colour"), 1 },
-        { pair("colour", "sat"), 1 },
-        { pair("i", "don't"), 1 },
-        { pair("don't", "sat"), 1 },
+        { pair("the", "cat"), pairScore(4, kCorpusWords) },
+        { pair("cat", "sat"), pairScore(1, kCorpusWords) },
+        { pair("cat", "of"), pairScore(1, kCorpusWords) },
+        { pair("of", "the"), pairScore(2, kCorpusWords) },
+        { pair("the", "colour"), pairScore(1, kCorpusWords) },
+        { pair("colour", "sat"), pairScore(1, kCorpusWords) },
+        { pair("i", "don't"), pairScore(1, kCorpusWords) },
+        { pair("don't", "sat"), pairScore(1, kCorpusWords) },
     };
     EXPECT_EQ(counted, expected);
+}
+
+// The reference the scores count uses in: a smaller one gives smaller scores, words still at
+// least 2, and a pair that comes to less than one use is left out, so that a pair the user has
+// just used (1) is not tied with it.
+TEST_F(MakePredictionTest, AReferenceOfFewerWordsScalesWordsAndPairsAlike)
+{
+    QStringList arguments = english(frequencyList());
+    arguments << QStringLiteral("--reference") << QStringLiteral("10");
+    ASSERT_EQ(run(arguments), 0) << errors.toStdString();
+    const auto rows = words(path(QStringLiteral("out/base.db")));
+    EXPECT_EQ(rows.at(QStringLiteral("the")), englishScore(500000, 6, 10));
+    EXPECT_EQ(rows.at(QStringLiteral("the")), 3);
+    EXPECT_EQ(rows.at(QStringLiteral("cat")), 2);
+    EXPECT_EQ(rows.at(QStringLiteral("of")), 2);
+    EXPECT_EQ(rows.at(QStringLiteral("thee")), 2);
+    // "the cat" 4 times in 21 words, "of the" twice; once comes to 0.48 uses in ten words.
+    const std::map<Pair, std::int64_t> expected {
+        { pair("the", "cat"), 2 },
+        { pair("of", "the"), 1 },
+    };
+    EXPECT_EQ(pairs(path(QStringLiteral("out/base.db"))), expected);
+}
+
+TEST_F(MakePredictionTest, AReferenceThatIsNoNumberOfWordsIsRefused)
+{
+    for (const char *given : { "0", "ten", "10x", "-5", "" }) {
+        SCOPED_TRACE(given);
+        QStringList arguments = english(frequencyList());
+        arguments << QStringLiteral("--reference") << QLatin1String(given);
+        EXPECT_EQ(run(arguments), 1);
+        EXPECT_TRUE(errors.contains(QStringLiteral("--reference"))) << errors.toStdString();
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("out/base.db"))));
+    }
 }
 
 TEST_F(MakePredictionTest, SwedishCountsProseAndAddsTheWordList)
@@ -212,7 +262,7 @@ TEST_F(MakePredictionTest, SwedishCountsProseAndAddsTheWordList)
     // "Jag", "du", "Du och jag" (3), "Hus och äng" (3); the English paragraph is not Swedish.
     // Scripts, styles and comments are no prose.
     const auto score = [](double count) {
-        return std::llround(count * 1e6 / 20);
+        return std::max<std::int64_t>(2, std::llround(count * 1e5 / 20));
     };
     EXPECT_EQ(rows.at(QStringLiteral("och")), score(4));
     EXPECT_EQ(rows.at(QStringLiteral("du")), score(4));
@@ -227,16 +277,17 @@ TEST_F(MakePredictionTest, SwedishCountsProseAndAddsTheWordList)
     EXPECT_EQ(rows.count(QStringLiteral("Jag")), 0u);
     EXPECT_EQ(rows.count(QStringLiteral("cat")), 0u);
 
+    // Pairs in the same scale as the words: uses in a hundred thousand of the 20 words.
     const std::map<Pair, std::int64_t> expected {
-        { pair("jag", "och"), 1 },
-        { pair("och", "du"), 1 },
-        { pair("du", "är"), 2 },
-        { pair("är", "här"), 2 },
-        { pair("här", "och"), 1 },
-        { pair("och", "jag"), 2 },
-        { pair("du", "och"), 1 },
-        { pair("hus", "och"), 1 },
-        { pair("och", "äng"), 1 },
+        { pair("jag", "och"), pairScore(1, 20) },
+        { pair("och", "du"), pairScore(1, 20) },
+        { pair("du", "är"), pairScore(2, 20) },
+        { pair("är", "här"), pairScore(2, 20) },
+        { pair("här", "och"), pairScore(1, 20) },
+        { pair("och", "jag"), pairScore(2, 20) },
+        { pair("du", "och"), pairScore(1, 20) },
+        { pair("hus", "och"), pairScore(1, 20) },
+        { pair("och", "äng"), pairScore(1, 20) },
     };
     EXPECT_EQ(pairs(path(QStringLiteral("out/base.db"))), expected);
 }
@@ -263,7 +314,7 @@ TEST_F(MakePredictionTest, OtherLanguagesCountTheirProseWithTheirOwnOneLetterWor
     const auto rows = words(path(QStringLiteral("fr.db")));
     // 9 words counted; "a" is no word of one letter here, so it breaks no run but is left out.
     const auto score = [](double count) {
-        return std::llround(count * 1e6 / 9);
+        return std::max<std::int64_t>(2, std::llround(count * 1e5 / 9));
     };
     EXPECT_EQ(rows.at(QString::fromUtf8("œuvre")), score(2));
     EXPECT_EQ(rows.count(QString::fromUtf8("Œuvre")), 0u);
@@ -271,7 +322,7 @@ TEST_F(MakePredictionTest, OtherLanguagesCountTheirProseWithTheirOwnOneLetterWor
     EXPECT_EQ(rows.at(QStringLiteral("y")), score(1));
     EXPECT_EQ(rows.count(QStringLiteral("a")), 0u);
     EXPECT_EQ(rows.count(QString::fromUtf8("ĳs")), 0u);
-    EXPECT_EQ(pairs(path(QStringLiteral("fr.db"))).at(pair("œuvre", "à")), 1);
+    EXPECT_EQ(pairs(path(QStringLiteral("fr.db"))).at(pair("œuvre", "à")), pairScore(1, 9));
 
     write(QStringLiteral("nn_NO.aff"), "SET ISO8859-1\n");
     write(QStringLiteral("nn_NO.dic"), QByteArray("2\nb\xe5t/A\n\xf8y\n"));

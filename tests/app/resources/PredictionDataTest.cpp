@@ -33,19 +33,20 @@ struct Language
     int checkedLength = 0;
 };
 
-// Nynorsk has no prose in Debian: its words come from its word list alone, without pairs.
+// Nynorsk has no prose in Debian: its words come from its word list alone, without pairs. The
+// pairs kept are those used at least once in a hundred thousand words of their source.
 constexpr Language kLanguages[] = {
-    { "en-GB", "en_GB", 50000, 200000 },
-    { "en", "en_US", 50000, 200000 },
-    { "sv", "sv_SE", 30000, 100000 },
-    { "da", "da_DK", 50000, 50000, 16 },
-    { "de", "de_DE", 50000, 80000, 16 },
-    { "es", "es_ES", 50000, 50000, 16 },
-    { "fr", "fr_FR", 50000, 50000, 16 },
-    { "it", "it_IT", 50000, 50000, 16 },
+    { "en-GB", "en_GB", 50000, 20000 },
+    { "en", "en_US", 50000, 20000 },
+    { "sv", "sv_SE", 30000, 25000 },
+    { "da", "da_DK", 50000, 15000, 16 },
+    { "de", "de_DE", 50000, 15000, 16 },
+    { "es", "es_ES", 50000, 15000, 16 },
+    { "fr", "fr_FR", 50000, 15000, 16 },
+    { "it", "it_IT", 50000, 15000, 16 },
     { "nb", "nb_NO", 100000, 4000, 16 },
     { "nn", "nn_NO", 100000, 0, 16 },
-    { "nl", "nl_NL", 50000, 80000, 16 },
+    { "nl", "nl_NL", 50000, 15000, 16 },
 };
 
 std::unique_ptr<fw::SQLiteDatabase> open(const QString &code)
@@ -231,25 +232,31 @@ TEST_F(PredictionDataTest, EnglishWordsAndPairsRankByUse)
         EXPECT_GT(score(*db, QLatin1String(more)), score(*db, QLatin1String(less)));
         EXPECT_GE(score(*db, QLatin1String(less)), 2);
     }
-    // British spellings, the American ones' uses counted for them.
+    // British spellings, the American ones' uses counted for them (a rare word stands at the
+    // lowest score of a shipped word, 2).
     for (const auto &[british, american] :
         { std::pair("colour", "color"), std::pair("centre", "center"),
             std::pair("realise", "realize"), std::pair("organisation", "organization"),
             std::pair("travelled", "traveled"), std::pair("defence", "defense") }) {
         SCOPED_TRACE(british);
-        EXPECT_GT(score(*db, QLatin1String(british)), 2);
+        EXPECT_GE(score(*db, QLatin1String(british)), 2);
         EXPECT_EQ(score(*db, QLatin1String(american)), -1);
     }
+    EXPECT_GT(score(*db, QStringLiteral("colour")), 2);
+    EXPECT_GT(score(*db, QStringLiteral("defence")), 2);
+    // Uses in a hundred thousand words, writing weighing more than speech: "or" before "oh".
+    EXPECT_GT(score(*db, QStringLiteral("the")), 3000);
+    EXPECT_GT(score(*db, QStringLiteral("or")), score(*db, QStringLiteral("oh")));
     // A word in its usual case: "I" and names with a capital, a sentence's first word not.
-    EXPECT_GT(score(*db, QStringLiteral("I")), 1000);
+    EXPECT_GT(score(*db, QStringLiteral("I")), 100);
     EXPECT_EQ(score(*db, QStringLiteral("i")), -1);
     EXPECT_GT(score(*db, QStringLiteral("London")), 2);
     EXPECT_EQ(score(*db, QStringLiteral("london")), -1);
-    EXPECT_GT(score(*db, QStringLiteral("what")), 1000);
+    EXPECT_GT(score(*db, QStringLiteral("what")), 100);
     EXPECT_EQ(score(*db, QStringLiteral("What")), -1);
     // Contractions are whole words; the pieces a split leaves ("don" of "don't", the letters)
     // are not counted as words.
-    EXPECT_GT(score(*db, QStringLiteral("don't")), 100);
+    EXPECT_GT(score(*db, QStringLiteral("don't")), 10);
     EXPECT_LT(score(*db, QStringLiteral("don")), score(*db, QStringLiteral("don't")) / 4);
     for (const char *piece : { "s", "t", "m", "d", "ll", "ve" })
         EXPECT_EQ(score(*db, QLatin1String(piece)), -1) << piece;
@@ -259,7 +266,7 @@ TEST_F(PredictionDataTest, EnglishWordsAndPairsRankByUse)
     EXPECT_EQ(nextWords(*db, QStringLiteral("Of"), 1), QStringList { QStringLiteral("the") });
     EXPECT_TRUE(nextWords(*db, QStringLiteral("I")).contains(QStringLiteral("don't")));
     EXPECT_GT(pairScore(*db, "of", "the"), pairScore(*db, "of", "a"));
-    EXPECT_GT(pairScore(*db, "of", "a"), 100);
+    EXPECT_GT(pairScore(*db, "of", "a"), 50);
     // The corpus's American spellings count for the British words.
     EXPECT_GT(pairScore(*db, "the", "colour"), 1);
     EXPECT_EQ(pairScore(*db, "the", "color"), -1);
@@ -270,7 +277,7 @@ TEST_F(PredictionDataTest, SwedishWordsAndPairsRankByUse)
     auto db = open(QStringLiteral("sv"));
     for (const char *word : { "och", "inte", "att", "det", "är" }) {
         SCOPED_TRACE(word);
-        EXPECT_GT(score(*db, QString::fromUtf8(word)), 1000);
+        EXPECT_GT(score(*db, QString::fromUtf8(word)), 100);
     }
     EXPECT_GT(score(*db, QStringLiteral("och")), score(*db, QStringLiteral("inte")));
     // The dictionary's word list at the lowest score, below every counted word.
