@@ -808,7 +808,7 @@ Made makeLanguage(const Options &options)
 
 // --- The database ------------------------------------------------------------------------
 
-// How much more the written corpus weighs than the subtitles in an English word's score.
+// The written corpus's share of an English word's score; the subtitles' list has the rest.
 constexpr double kWrittenShare = 0.8;
 
 std::int64_t wordScore(const Word &word, const Made &made, double reference)
