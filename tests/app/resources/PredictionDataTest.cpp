@@ -28,8 +28,8 @@ struct Language
     std::int64_t pairs;  // at least
     // The longest word the checker is asked about, 0 for every word. Hunspell gives up a
     // compound's check after 50 ms, and a long Danish or German compound takes over 10 ms
-    // unsanitised (16 letters under 2 ms), so whether the checker accepts one depends on the
-    // machine's load.
+    // unsanitised; under the sanitisers on a loaded machine 16 letters have run out of that
+    // time too, so only words of up to 12 letters are asked about.
     int checkedLength = 0;
 };
 
@@ -39,14 +39,14 @@ constexpr Language kLanguages[] = {
     { "en-GB", "en_GB", 50000, 20000 },
     { "en", "en_US", 50000, 20000 },
     { "sv", "sv_SE", 30000, 25000 },
-    { "da", "da_DK", 50000, 15000, 16 },
-    { "de", "de_DE", 50000, 15000, 16 },
-    { "es", "es_ES", 50000, 15000, 16 },
-    { "fr", "fr_FR", 50000, 15000, 16 },
-    { "it", "it_IT", 50000, 15000, 16 },
-    { "nb", "nb_NO", 100000, 4000, 16 },
-    { "nn", "nn_NO", 100000, 0, 16 },
-    { "nl", "nl_NL", 50000, 15000, 16 },
+    { "da", "da_DK", 50000, 15000, 12 },
+    { "de", "de_DE", 50000, 15000, 12 },
+    { "es", "es_ES", 50000, 15000, 12 },
+    { "fr", "fr_FR", 50000, 15000, 12 },
+    { "it", "it_IT", 50000, 15000, 12 },
+    { "nb", "nb_NO", 100000, 4000, 12 },
+    { "nn", "nn_NO", 100000, 0, 12 },
+    { "nl", "nl_NL", 50000, 15000, 12 },
 };
 
 std::unique_ptr<fw::SQLiteDatabase> open(const QString &code)
