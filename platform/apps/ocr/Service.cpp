@@ -118,7 +118,7 @@ void Service::screen(const QVariantMap &info)
     const QString base = picture.absolutePath() + QLatin1Char('/') + picture.completeBaseName();
     const QString textPath = base + QStringLiteral(".txt");
     const QString xmlPath = base + QStringLiteral(".xml");
-    if (!writeBytes(textPath, plainText(r).toUtf8())
+    if (!writeBytes(textPath, screenText(r).toUtf8())
         || !writeBytes(xmlPath, utf16LittleEndian(positionsXml(r)))) {
         fail(QStringLiteral("The results cannot be written"));
         return;

@@ -128,7 +128,8 @@ TEST_F(OcrServiceTest, AScreenRequestIsAnsweredWithTheTextPictureAndPositions)
         = done.userInfo.value("com.vantrasoftware.Ocravo.OutputXMLFilePath").toString();
     EXPECT_EQ(pic, capture);
     EXPECT_EQ(QFileInfo(text).absolutePath(), path("private"));
-    EXPECT_EQ(read(text), "Read this aloud");
+    // The reader's form of the text: its one line ends with a space.
+    EXPECT_EQ(read(text), "Read this aloud ");
     const QByteArray positions = read(xml);
     const QString decoded = QString::fromUtf16(
         reinterpret_cast<const char16_t *>(positions.constData()), positions.size() / 2);
