@@ -556,6 +556,61 @@ TEST_P(ScreenScanProgramTest, ACapturedPageIsReadWithItsHighlightOverTheSpokenWo
     EXPECT_TRUE(stopsDrawing(captured, 1500)) << "the main window's Stop left a box";
     EXPECT_TRUE(windowAt(reader));
 
+    // A second scan in the same run, over the last line only: the OCR application runs
+    // already and is opened again, and a new reader lies over the new area.
+    const Box fish = words[8].box;
+    const Box again { fish.left - 10, fish.top - 8, 260, fish.height + 16 };
+    key("ctrl+alt+s");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return captureWindowShows();
+        },
+        15000))
+        << "the scan key brought up no capture window the second time";
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return !windowAt(reader);
+        },
+        3000))
+        << "the first reader stays open over a new scan";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    keepScreen(QStringLiteral("second-capture"));
+    {
+        // Under the veil the page shows as it is now, without the reader just closed: where
+        // the reader's button strip lay over the paper, paper shows.
+        const QImage under
+            = grab({ reader.left + 70, words.front().box.top - 28, reader.width - 80, 10 });
+        int light = 0;
+        for (int y = 0; y < under.height(); ++y)
+            for (int x = 0; x < under.width(); ++x)
+                light += qGray(under.pixel(x, y)) > 170;
+        EXPECT_GT(light, under.width() * under.height() * 9 / 10)
+            << "the capture window shows the reader that the new scan closed";
+    }
+    xdo({ QStringLiteral("mousemove"), QString::number(again.left), QString::number(again.top) });
+    xdo({ QStringLiteral("mousedown"), QStringLiteral("1") });
+    xdo({ QStringLiteral("mousemove"), QString::number(again.right()),
+        QString::number(again.bottom()) });
+    xdo({ QStringLiteral("mouseup"), QStringLiteral("1") });
+    const Box secondReader { again.left, again.top - 24, again.width, again.height + 24 };
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return windowAt(secondReader);
+        },
+        60000))
+        << "no screenshot reader for the second scan at " << text(secondReader);
+    Words read;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            read = boxedWords(highlights(again));
+            return !read.empty();
+        },
+        10000))
+        << "the second scan is not read";
+    for (const int i : read)
+        EXPECT_GE(i, 8) << "a word outside the second scan is boxed";
+    keepScreen(QStringLiteral("second-") + reading.name);
+
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     EXPECT_EQ(integration::cleanExit(program, 30000).toStdString(), "");
 }

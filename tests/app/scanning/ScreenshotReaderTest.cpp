@@ -13,6 +13,7 @@
 #include "reading/EngineClasses.h"
 #include "scanning/MyNSNotificationObserverMBS.h"
 #include "scanning/OcravoMod.h"
+#include "scanning/frmScreenCapture.h"
 #include "scanning/frmScreenshotReader.h"
 #include "support/PrivateBus.h"
 #include "support/Screenshots.h"
@@ -423,6 +424,32 @@ TEST_F(ScreenshotReaderTest, AReaderClosedWhileItsReadingStartsIsNotUsedAfterwar
         EXPECT_FALSE(OcravoMod::state().screenshotReaderWindowShowing);
     }
     main().ShutUp(QStringLiteral("test"));
+    main().nssp.reset();
+}
+
+TEST_F(ScreenshotReaderTest, AScanCommandThatComesInWhileTheReaderClosesLeavesTheCaptureToTheFirst)
+{
+    // The scan key reaches both the menu bar and the key watch: the second command arrives
+    // while the first is closing the reader, whose speech lets events run. The capture
+    // window must come from the first, after the reader has gone from the screen.
+    frmScreenshotReader &r = openAndRead(Highlight::Sentence);
+    (void)r;
+    auto v = std::make_shared<TTSVoice>();
+    v->voiceName = QStringLiteral("Test");
+    v->voiceType = VoiceTypes::System;
+    main().nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
+    main().currentVoice = v;
+    fw::post([] {
+        OcravoMod::showScreenCapture()();
+    });
+    main().CloseScreenshotReader();
+    EXPECT_EQ(frmScreenCapture::existing(), nullptr) << "a capture window opened over the reader";
+    EXPECT_EQ(frmScreenshotReader::existing(), nullptr);
+    OcravoMod::showScreenCapture()();
+    frmScreenCapture *capture = frmScreenCapture::existing();
+    ASSERT_NE(capture, nullptr);
+    capture->Close();
+    settle();
     main().nssp.reset();
 }
 
