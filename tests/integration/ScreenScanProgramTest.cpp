@@ -611,6 +611,17 @@ TEST_P(ScreenScanProgramTest, ACapturedPageIsReadWithItsHighlightOverTheSpokenWo
         EXPECT_GE(i, 8) << "a word outside the second scan is boxed";
     keepScreen(QStringLiteral("second-") + reading.name);
 
+    // Escape, once the reader has the keyboard, closes it as its close button does.
+    click(again.left + 5, again.top + 5);
+    key("Escape");
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return !windowAt(secondReader);
+        },
+        5000))
+        << "Escape left the reader open";
+    EXPECT_TRUE(stopsDrawing(again, 500));
+
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     EXPECT_EQ(integration::cleanExit(program, 30000).toStdString(), "");
 }
