@@ -26,6 +26,10 @@ bool repaintsPerItem()
 
 void frmScreenshotReader::ScreenshotReaderPlay()
 {
+    // The main window calls these from outside any event of this window, and its speech
+    // lets events run while it starts and stops: a close or a quit that comes in then must
+    // not destroy the window under them.
+    fw::EventScope busy(this);
     fw::guard("frmScreenshotReader.ScreenshotReaderPlay", [&] {
         currentTextItemIndex = 0;
         currentWordItemIndex = -1;
@@ -49,6 +53,7 @@ void frmScreenshotReader::ScreenshotReaderPlay()
 
 void frmScreenshotReader::ScreenshotReaderStop()
 {
+    fw::EventScope busy(this);
     fw::guard("frmScreenshotReader.ScreenshotReaderStop", [&] {
         App::shared().ScanFromScreenStop();
         currentTextItemIndex = -1;
@@ -60,6 +65,7 @@ void frmScreenshotReader::ScreenshotReaderStop()
 
 void frmScreenshotReader::VoiceWillSpeakWord()
 {
+    fw::EventScope busy(this);
     fw::guard("frmScreenshotReader.VoiceWillSpeakWord", [&] {
         if (!countsWords())
             return;
@@ -89,6 +95,7 @@ void frmScreenshotReader::VoiceWillSpeakWord()
 
 void frmScreenshotReader::VoiceDidFinishSpeaking(bool naturalStop)
 {
+    fw::EventScope busy(this);
     fw::guard("frmScreenshotReader.VoiceDidFinishSpeaking", [&] {
         setVoiceNaturalStop(naturalStop);
         currentWordItem.reset();

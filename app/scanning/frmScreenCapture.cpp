@@ -10,6 +10,8 @@
 #include "platform/framework/WindowInstance.h"
 #include "scanning/OcravoMod.h"
 
+#include <QGuiApplication>
+#include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 
@@ -89,6 +91,13 @@ void frmScreenCapture::Opening()
     fw::guard("frmScreenCapture.Opening", [&] {
         // See-through and at the floating level: the window's kind gives both.
         TransInt = 1;
+        // Taken before the window covers them.
+        backdrop_.clear();
+        for (QScreen *screen : QGuiApplication::screens()) {
+            const QPixmap grab = screen->grabWindow(0);
+            if (!grab.isNull())
+                backdrop_.push_back({ screen->geometry(), fw::Picture(grab.toImage()) });
+        }
         Show();
         QScreen *screen = widget()->screen();
         OcravoMod::state().screenScale = screen ? screen->devicePixelRatio() : 1.0;
@@ -179,6 +188,11 @@ void frmScreenCapture::paintVeil(fw::Graphics &g)
         g.ClearRectangle(0, 0, g.Width(), g.Height());
         if (cleared_)
             return;
+        for (const Backdrop &b : backdrop_) {
+            const QImage &image = b.picture.image();
+            g.DrawPicture(b.picture, b.place.left() + Xoffset, b.place.top() + Yoffset,
+                b.place.width(), b.place.height(), 0, 0, image.width(), image.height());
+        }
         g.setDrawingColor(gray(0.4, 0.1));
         g.FillRectangle(0, 0, g.Width(), g.Height());
         const QRectF fill = selectionRect();

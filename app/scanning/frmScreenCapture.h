@@ -9,9 +9,11 @@
 #include "platform/framework/DesktopWindow.h"
 #include "platform/framework/Graphics.h"
 
+#include <QRect>
 #include <QRectF>
 
 #include <cstdint>
+#include <vector>
 
 class frmScreenCapture : public fw::DesktopWindow
 {
@@ -56,4 +58,13 @@ private:
 
     fw::DesktopCanvas &veil_;
     bool cleared_ = false;
+    // The displays as they showed when the window opened, each with its place in global
+    // points: the veil lies over them. Without a compositing window manager a see-through
+    // window shows black, and the user would drag over nothing to be seen.
+    struct Backdrop
+    {
+        QRect place;
+        fw::Picture picture;
+    };
+    std::vector<Backdrop> backdrop_;
 };

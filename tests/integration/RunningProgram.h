@@ -88,6 +88,33 @@ public:
         return out;
     }
 
+    // The managed windows of process pid that are mapped, framed or not, with their places
+    // on the screen (of the content, without any frame).
+    struct Mapped
+    {
+        Window window = 0;
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+    };
+    std::vector<Mapped> mappedWindowsOf(qint64 pid)
+    {
+        std::vector<Mapped> out;
+        for (const Window w : windows(DefaultRootWindow(x_), "_NET_CLIENT_LIST")) {
+            const std::vector<unsigned long> owner = cardinals<unsigned long>(w, "_NET_WM_PID");
+            XWindowAttributes a;
+            if (owner.size() != 1 || owner[0] != static_cast<unsigned long>(pid)
+                || !XGetWindowAttributes(x_, w, &a) || a.map_state != IsViewable)
+                continue;
+            int x = 0, y = 0;
+            Window child = 0;
+            if (XTranslateCoordinates(x_, w, DefaultRootWindow(x_), 0, 0, &x, &y, &child))
+                out.push_back({ w, x, y, a.width, a.height });
+        }
+        return out;
+    }
+
     struct Place
     {
         int left = 0;
@@ -239,6 +266,8 @@ public:
             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     bool valid() const { return root_.isValid(); }
+    // A variable that every later run gets (a test's own session bus, say).
+    void setVariable(const QString &name, const QString &value) { extra_.insert(name, value); }
 
     // The environment of a run: headless (offscreen) unless display is given.
     QProcessEnvironment environment(const QString &display = {}) const
@@ -248,6 +277,7 @@ public:
         env.insert(QStringLiteral("LECTAVO_READY_FILE"), readyFile());
         // The desktop's own session bus and accessibility bus belong to no test.
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        env.insert(extra_);
         if (display.isEmpty()) {
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         } else {
@@ -313,6 +343,7 @@ private:
     QString readyFile() const { return root_.filePath(QStringLiteral("ready")); }
 
     QTemporaryDir root_;
+    QProcessEnvironment extra_;
 };
 
 // The exit of a program asked to quit: within ms, status 0, no sanitizer report. An empty

@@ -146,6 +146,21 @@ QString plainText(const Recognised &r)
     return blocks.join(QStringLiteral("\r\n\r\n"));
 }
 
+QString screenText(const Recognised &r)
+{
+    QStringList lines;
+    for (const Block &b : r.blocks) {
+        for (const Line &l : b.lines) {
+            QString line;
+            for (const Word &w : l.words)
+                line += w.text + QLatin1Char(' ');
+            if (!line.isEmpty())
+                lines.append(line);
+        }
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
 int twips(double pixels, double dpi)
 {
     return int(std::lround(pixels * 1440.0 / dpi));

@@ -60,6 +60,11 @@ Recognised recognise(const QImage &image, const QString &language, double dpi);
 // The text: the words of a line separated by single spaces, lines ended by CR LF, and a blank
 // line between blocks.
 QString plainText(const Recognised &r);
+// The text of a screen scan, as the screenshot reader takes it: every line ends with a space
+// before its CR LF, since the reader joins the lines of a paragraph by dropping their ends;
+// blocks follow one another like lines, so that a sentence end at a block's end starts a new
+// paragraph there.
+QString screenText(const Recognised &r);
 // The word-position document as UTF-8 XML text (the caller encodes it for its file).
 QString positionsXml(const Recognised &r);
 // Pixels to twips at dpi.

@@ -13,6 +13,7 @@
 namespace ocr {
 
 const QString Service::busName = QStringLiteral("com.vantrasoftware.Ocravo");
+const QString Service::reopenRequest = QStringLiteral("com.vantrasoftware.Ocravo.Reopen");
 const QString Service::programBusName = QStringLiteral("com.vantrasoftware.Lectavo");
 
 namespace {
@@ -58,6 +59,11 @@ bool Service::start(QString *error)
         *error = QStringLiteral("The OCR application is running already");
         return false;
     }
+    // Anyone may ask: the answer only says that the application is ready, and it takes
+    // requests from the program alone.
+    centre_->addObserver(reopenRequest, [this](const macos::DistributedNotification &) {
+        announceReady();
+    });
     for (const QString &name : { screenRequest, pdfRequest, textRequest, paperRequest }) {
         centre_->addObserver(name, [this](const macos::DistributedNotification &n) {
             handle(n.name, n.userInfo, n.sender);
@@ -70,6 +76,15 @@ void Service::announceReady()
 {
     centre_->postNotificationName(
         QStringLiteral("com.vantrasoftware.Ocravo.ReadyToScan"), QString(), {}, true);
+}
+
+bool Service::reopenRunning()
+{
+    if (!centre_->postNotificationName(reopenRequest, QString(), {}, true))
+        return false;
+    // Messages leave a connection in order: once the bus has answered a later call, it has
+    // the request, even if this process ends at once.
+    return !centre_->ownerOf(busName).isEmpty();
 }
 
 void Service::fail(const QString &message)
@@ -118,7 +133,7 @@ void Service::screen(const QVariantMap &info)
     const QString base = picture.absolutePath() + QLatin1Char('/') + picture.completeBaseName();
     const QString textPath = base + QStringLiteral(".txt");
     const QString xmlPath = base + QStringLiteral(".xml");
-    if (!writeBytes(textPath, plainText(r).toUtf8())
+    if (!writeBytes(textPath, screenText(r).toUtf8())
         || !writeBytes(xmlPath, utf16LittleEndian(positionsXml(r)))) {
         fail(QStringLiteral("The results cannot be written"));
         return;

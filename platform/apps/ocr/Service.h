@@ -23,6 +23,11 @@ public:
     bool start(QString *error);
     // Posts the ready notification.
     void announceReady();
+    // A start that found another instance running (start gave false) asks that one to
+    // announce itself again, as an application opened a second time comes to the front:
+    // the program, which opens the application for every scan, waits for that to post its
+    // request. Whether the request left.
+    bool reopenRunning();
 
     // One request as it arrived; public for the tests of the request handling.
     void handle(const QString &name, const QVariantMap &userInfo, const QString &sender);
@@ -32,6 +37,8 @@ public:
     double lastRecognitionMs() const { return lastRecognitionMs_; }
 
     static const QString busName;
+    // Posted by a second start; the running instance answers with its ready notification.
+    static const QString reopenRequest;
     static const QString programBusName;
 
 private:

@@ -189,7 +189,8 @@ TEST_F(OcrScanCommandsTest, AWholeScreenScanThroughTheOcrApplication)
         ::kill(pid_t(pid), SIGTERM);
     ASSERT_TRUE(done);
     EXPECT_FALSE(s.waitingForOcravo);
-    EXPECT_EQ(s.ssrText, "Captured words are read");
+    // The OCR application ends each line with a space for the reader.
+    EXPECT_EQ(s.ssrText, "Captured words are read ");
     EXPECT_EQ(fw::Clipboard().Text(), s.ssrText);
     ASSERT_NE(s.ssrXMLCoordinates, nullptr);
     const auto lines = s.ssrXMLCoordinates->DocumentElement().XPath("page/zones/textZone/ln");

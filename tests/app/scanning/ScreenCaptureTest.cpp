@@ -99,9 +99,10 @@ TEST_F(ScreenCaptureTest, TheVeilCoversTheDisplays)
     testsupport::writeScreenshot(c.widget(), QStringLiteral("screen-capture-drag.png"));
     const QImage shot = c.widget()->grab().toImage();
     const qreal dpr = shot.devicePixelRatio();
-    // The selection is painted lighter and more opaque than the veil around it.
-    EXPECT_GT(shot.pixelColor(QPoint(90, 60) * dpr).alpha(),
-        shot.pixelColor(QPoint(300, 300) * dpr).alpha());
+    // The selection is painted lighter than the veil around it, which lies over the displays
+    // as they showed when the window opened (or over nothing where they cannot be read).
+    EXPECT_GT(shot.pixelColor(QPoint(90, 60) * dpr).lightness(),
+        shot.pixelColor(QPoint(300, 300) * dpr).lightness());
 }
 
 TEST_F(ScreenCaptureTest, TheCrosshairIsABlackCrossWithAWhiteRim)

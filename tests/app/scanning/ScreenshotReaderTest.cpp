@@ -7,11 +7,13 @@
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/PluginHost.h"
+#include "platform/framework/Scheduler.h"
 #include "platform/framework/XMLDocument.h"
 #include "platform/macos/DistributedNotificationCenter.h"
 #include "reading/EngineClasses.h"
 #include "scanning/MyNSNotificationObserverMBS.h"
 #include "scanning/OcravoMod.h"
+#include "scanning/frmScreenCapture.h"
 #include "scanning/frmScreenshotReader.h"
 #include "support/PrivateBus.h"
 #include "support/Screenshots.h"
@@ -393,6 +395,62 @@ TEST_F(ScreenshotReaderTest, EscapeClosesTheReaderAndStopsTheSpeech)
     EXPECT_FALSE(OcravoMod::state().screenshotReaderWindowShowing);
     EXPECT_EQ(main().currentVoiceStatus, Status::Idle);
     EXPECT_FALSE(main().naturalStop);
+}
+
+TEST_F(ScreenshotReaderTest, AReaderClosedWhileItsReadingStartsIsNotUsedAfterwards)
+{
+    // The system voice's stop lets events run while the next item starts: a quit or a close
+    // that comes in then closes the reader under its own Play and Stop.
+    main().highlightType = Highlight::Sentence;
+    frmScreenshotReader &r = openAndRead(Highlight::Sentence);
+    auto v = std::make_shared<TTSVoice>();
+    v->voiceName = QStringLiteral("Test");
+    v->voiceType = VoiceTypes::System;
+    main().nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
+    main().currentVoice = v;
+    for (const bool play : { true, false }) {
+        SCOPED_TRACE(play ? "Play" : "Stop");
+        // The second reader opens reading, and is stopped.
+        frmScreenshotReader &open = play ? r : frmScreenshotReader::shared();
+        fw::post([&open] {
+            open.Close();
+        });
+        if (play)
+            open.ScreenshotReaderPlay();
+        else
+            open.ScreenshotReaderStop();
+        settle();
+        EXPECT_EQ(frmScreenshotReader::existing(), nullptr);
+        EXPECT_FALSE(OcravoMod::state().screenshotReaderWindowShowing);
+    }
+    main().ShutUp(QStringLiteral("test"));
+    main().nssp.reset();
+}
+
+TEST_F(ScreenshotReaderTest, AScanCommandThatComesInWhileTheReaderClosesLeavesTheCaptureToTheFirst)
+{
+    // The scan key reaches both the menu bar and the key watch: the second command arrives
+    // while the first is closing the reader, whose speech lets events run. The capture
+    // window must come from the first, after the reader has gone from the screen.
+    frmScreenshotReader &r = openAndRead(Highlight::Sentence);
+    (void)r;
+    auto v = std::make_shared<TTSVoice>();
+    v->voiceName = QStringLiteral("Test");
+    v->voiceType = VoiceTypes::System;
+    main().nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
+    main().currentVoice = v;
+    fw::post([] {
+        OcravoMod::showScreenCapture()();
+    });
+    main().CloseScreenshotReader();
+    EXPECT_EQ(frmScreenCapture::existing(), nullptr) << "a capture window opened over the reader";
+    EXPECT_EQ(frmScreenshotReader::existing(), nullptr);
+    OcravoMod::showScreenCapture()();
+    frmScreenCapture *capture = frmScreenCapture::existing();
+    ASSERT_NE(capture, nullptr);
+    capture->Close();
+    settle();
+    main().nssp.reset();
 }
 
 TEST_F(ScreenshotReaderTest, AWordSpokenAsSeveralHoldsItsPlaceForAllTheirEvents)

@@ -57,6 +57,22 @@ TEST_F(OcrRecognitionTest, APageIsReadIntoItsTextLineByLine)
         "Hello brave world\r\n\r\nReading aloud helps");
 }
 
+TEST_F(OcrRecognitionTest, AScreenTextKeepsTheWordsOfTwoLinesApartWhenTheirEndsAreDropped)
+{
+    // The reader joins a paragraph's lines by removing their CR LFs: each line's last word
+    // must stay a word of its own. Blocks far apart follow like lines, without a blank line.
+    for (const double spacing : { 1.3, 4.0 }) {
+        SCOPED_TRACE(spacing);
+        const Page page
+            = drawPage({ "Hello brave world.", "Reading aloud helps" }, 150, 40, spacing);
+        const QString text = ocr::screenText(ocr::recognise(page.image, "eng", 150));
+        EXPECT_EQ(text, "Hello brave world. \r\nReading aloud helps ");
+        EXPECT_EQ(QString(text).remove(QStringLiteral("\r\n")).split(u' ', Qt::SkipEmptyParts),
+            QStringList({ "Hello", "brave", "world.", "Reading", "aloud", "helps" }));
+    }
+    EXPECT_EQ(ocr::screenText(ocr::Recognised {}), "");
+}
+
 TEST_F(OcrRecognitionTest, WordBoxesLieOnTheWordsAndConvertToTwipsAtThePicturesResolution)
 {
     for (const double dpi : { 150.0, 300.0 }) {

@@ -109,6 +109,15 @@ TEST_F(OcrServiceTest, ItAnnouncesThatItIsReadyAndASecondCopyStandsBack)
     QString error;
     EXPECT_FALSE(second.start(&error));
     EXPECT_EQ(error, "The OCR application is running already");
+
+    // Opened again for the next scan, the second copy has the running one say it is ready.
+    answers.clear();
+    EXPECT_TRUE(second.reopenRunning());
+    ASSERT_TRUE(PrivateBus::waitFor([&] {
+        return !answers.empty();
+    }));
+    EXPECT_EQ(answers[0].name, "com.vantrasoftware.Ocravo.ReadyToScan");
+    EXPECT_EQ(answers[0].sender, program->ownerOf(ocr::Service::busName));
 }
 
 TEST_F(OcrServiceTest, AScreenRequestIsAnsweredWithTheTextPictureAndPositions)
@@ -128,7 +137,8 @@ TEST_F(OcrServiceTest, AScreenRequestIsAnsweredWithTheTextPictureAndPositions)
         = done.userInfo.value("com.vantrasoftware.Ocravo.OutputXMLFilePath").toString();
     EXPECT_EQ(pic, capture);
     EXPECT_EQ(QFileInfo(text).absolutePath(), path("private"));
-    EXPECT_EQ(read(text), "Read this aloud");
+    // The reader's form of the text: its one line ends with a space.
+    EXPECT_EQ(read(text), "Read this aloud ");
     const QByteArray positions = read(xml);
     const QString decoded = QString::fromUtf16(
         reinterpret_cast<const char16_t *>(positions.constData()), positions.size() / 2);
