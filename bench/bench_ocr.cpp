@@ -85,7 +85,7 @@ void BM_CaptureToTextHandedOn(benchmark::State &state)
             s.defaultObserver->inputFilePath = file;
             s.haveScannedFromScreen = false;
             s.ssrText.clear();
-            s.waitingForOcravo = true;
+            s.defaultObserver->startWaiting();  // as the capture window's scan starts it
             state.ResumeTiming();
             const auto start = Clock::now();
             service.announceReady();

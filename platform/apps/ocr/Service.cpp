@@ -28,6 +28,17 @@ QString language(const QVariantMap &info)
     return tesseractLanguage(info.value(prefix + QStringLiteral("ScanLanguage")).toLongLong());
 }
 
+// An answer's entries begin with the request's number, when it carries one, so the program
+// can tell the answer to a request it gave up from the answer to its next.
+QVariantMap answerTo(const QVariantMap &request)
+{
+    QVariantMap answer;
+    const QVariant number = request.value(prefix + QStringLiteral("RequestID"));
+    if (number.isValid())
+        answer.insert(QStringLiteral("com.vantrasoftware.Ocravo.RequestID"), number);
+    return answer;
+}
+
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QSaveFile f(path);
@@ -123,7 +134,7 @@ void Service::screen(const QVariantMap &info)
         fail(QStringLiteral("The results cannot be written"));
         return;
     }
-    QVariantMap done;
+    QVariantMap done = answerTo(info);
     done.insert(QStringLiteral("com.vantrasoftware.Ocravo.OutputFilePath"), textPath);
     done.insert(
         QStringLiteral("com.vantrasoftware.Ocravo.InputFilePath"), picture.absoluteFilePath());
@@ -154,9 +165,10 @@ void Service::file(const QVariantMap &info, int type)
         fail(error);
         return;
     }
-    centre_->postNotificationName(QStringLiteral("com.vantrasoftware.Ocravo.ScanFromFileComplete"),
-        QString(), { { QStringLiteral("com.vantrasoftware.Ocravo.OutputFilePath"), written } },
-        true);
+    QVariantMap done = answerTo(info);
+    done.insert(QStringLiteral("com.vantrasoftware.Ocravo.OutputFilePath"), written);
+    centre_->postNotificationName(
+        QStringLiteral("com.vantrasoftware.Ocravo.ScanFromFileComplete"), QString(), done, true);
 }
 
 void Service::paper(const QVariantMap &info)
@@ -184,9 +196,10 @@ void Service::paper(const QVariantMap &info)
         fail(error);
         return;
     }
-    centre_->postNotificationName(QStringLiteral("com.vantrasoftware.Ocravo.ScanFromFileComplete"),
-        QString(), { { QStringLiteral("com.vantrasoftware.Ocravo.OutputFilePath"), written } },
-        true);
+    QVariantMap done = answerTo(info);
+    done.insert(QStringLiteral("com.vantrasoftware.Ocravo.OutputFilePath"), written);
+    centre_->postNotificationName(
+        QStringLiteral("com.vantrasoftware.Ocravo.ScanFromFileComplete"), QString(), done, true);
 }
 
 }  // namespace ocr

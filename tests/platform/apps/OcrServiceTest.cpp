@@ -136,6 +136,32 @@ TEST_F(OcrServiceTest, AScreenRequestIsAnsweredWithTheTextPictureAndPositions)
     EXPECT_TRUE(decoded.contains(">aloud</wd>"));
 }
 
+TEST_F(OcrServiceTest, AnAnswerGivesBackTheRequestsNumber)
+{
+    const QString capture = page(path("private/OCV_screenshot.png"), "Numbered");
+    QVariantMap numbered = request(capture, {}, 0);
+    numbered.insert(lectavo + "RequestID", qlonglong(7));
+    program->postNotificationName(lectavo + "ScanFromScreen", {}, numbered);
+    QDir().mkpath(path("out"));
+    QVariantMap file = request(capture, path("out/Result"), 0);
+    file.insert(lectavo + "RequestID", qlonglong(8));
+    program->postNotificationName(lectavo + "ScanFromFileToTextFile", {}, file);
+    // Without a number the answer has none.
+    program->postNotificationName(
+        lectavo + "ScanFromFileToTextFile", {}, request(capture, path("out/Plain"), 0));
+    ASSERT_TRUE(PrivateBus::waitFor(
+        [&] {
+            return answers.size() >= 3;
+        },
+        60000));
+    EXPECT_EQ(answers[0].name, "com.vantrasoftware.Ocravo.ScanFromScreenComplete");
+    EXPECT_EQ(answers[0].userInfo.value("com.vantrasoftware.Ocravo.RequestID").toLongLong(), 7);
+    EXPECT_EQ(answers[1].name, "com.vantrasoftware.Ocravo.ScanFromFileComplete");
+    EXPECT_EQ(answers[1].userInfo.value("com.vantrasoftware.Ocravo.RequestID").toLongLong(), 8);
+    EXPECT_FALSE(answers[2].userInfo.contains("com.vantrasoftware.Ocravo.RequestID"));
+    EXPECT_TRUE(answers[2].userInfo.contains("com.vantrasoftware.Ocravo.OutputFilePath"));
+}
+
 TEST_F(OcrServiceTest, RequestsFromAnotherConnectionOrWithASharedFolderAreRefused)
 {
     const QString capture = page(path("private/c.png"), "Private words");
