@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFont>
 #include <QPainter>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,44 @@ TEST_F(OcrServiceTest, ItAnnouncesThatItIsReadyAndASecondCopyStandsBack)
     QString error;
     EXPECT_FALSE(second.start(&error));
     EXPECT_EQ(error, "The OCR application is running already");
+}
+
+// The application as the program starts it: with Tesseract on one thread, unless the
+// environment sets a limit of its own.
+TEST_F(OcrServiceTest, TheApplicationRecognisesOnOneThreadUnlessToldOtherwise)
+{
+    service.reset();  // the started application takes the name
+    for (const char *given : { "", "3" }) {
+        SCOPED_TRACE(given);
+        answers.clear();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", bus_->address());
+        environment.remove("OMP_THREAD_LIMIT");
+        if (*given)
+            environment.insert("OMP_THREAD_LIMIT", given);
+        QProcess ocravo;
+        ocravo.setProcessEnvironment(environment);
+        ocravo.start(QStringLiteral(LECTAVO_OCRAVO), {});
+        ASSERT_TRUE(ocravo.waitForStarted(5000));
+        ASSERT_TRUE(PrivateBus::waitFor(
+            [&] {
+                return !answers.empty();
+            },
+            30000))
+            << ocravo.readAllStandardError().toStdString();
+        EXPECT_EQ(answers[0].name, "com.vantrasoftware.Ocravo.ReadyToScan");
+        // It started itself again in the same process.
+        EXPECT_EQ(program->processOf(answers[0].sender), ocravo.processId());
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(ocravo.processId()));
+        ASSERT_TRUE(environ.open(QIODevice::ReadOnly));
+        const QList<QByteArray> entries = environ.readAll().split('\0');
+        EXPECT_TRUE(entries.contains(QByteArray("OMP_THREAD_LIMIT=") + (*given ? given : "1")));
+        ocravo.terminate();
+        EXPECT_TRUE(ocravo.waitForFinished(10000));
+        ASSERT_TRUE(PrivateBus::waitFor([&] {
+            return program->ownerOf(ocr::Service::busName).isEmpty();
+        }));
+    }
 }
 
 TEST_F(OcrServiceTest, AScreenRequestIsAnsweredWithTheTextPictureAndPositions)
