@@ -150,6 +150,9 @@ TEST_F(OcravoSetupTest, TheTextsHaveTheirEnglishDefaults)
         { "OcravoMod.strOpenSysPrefsLegacy", "Open System Preferences" },
         { "OcravoMod.strPlay", "Play" },
         { "OcravoMod.strStop", "Stop" },
+        { "OcravoMod.strScanNotAnswered1", "The scan could not be finished" },
+        { "OcravoMod.strScanNotAnswered2",
+            "Ocravo did not answer in time. Please try the scan again." },
     };
     std::map<QString, QString> actual;
     for (const texts::TextConstant &c : OcravoMod::textConstants())
