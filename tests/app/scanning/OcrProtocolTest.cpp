@@ -1,11 +1,15 @@
 // The notification exchange with the OCR application, over a private session bus: the request
 // posted when the OCR application is ready, the screen and file completions, and the sender
 // check that keeps every other connection on the bus out.
+#include "Recognition.h"
 #include "app/support/AppFixture.h"
 #include "core/GlobalMod.h"
+#include "mainwindow/frmMain.h"
 #include "platform/framework/Clipboard.h"
+#include "platform/framework/Localization.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/macos/DistributedNotificationCenter.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
 #include "platform/macos/Workspace.h"
 #include "scanning/MyNSNotificationObserverMBS.h"
 #include "scanning/OcravoMod.h"
@@ -223,6 +227,39 @@ TEST_F(OcrProtocolTest, RequestNamesFollowTheScanAndDocumentType)
     EXPECT_TRUE(PrivateBus::waitFor([&] {
         return requests.size() == 2;
     }));
+}
+
+// From the settings pane to the OCR application: the language picked by its name in the
+// shipped names file is the number the next request carries, which the OCR application reads
+// as that language.
+TEST_F(OcrProtocolTest, TheScanLanguagePickedByItsNameGoesWithTheRequest)
+{
+    setEnv("LECTAVO_RESOURCES", QStringLiteral(LECTAVO_BUILD_DIR "/share/lectavo/Resources"));
+    fw::setInterfaceLanguage("sv");
+    GlobalMod::state().appLanguage = "sv";
+    main().userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
+    main().userPrefs->setDictionaryValue("sv", QVariantMap {});
+    main().loading = true;
+    main().AddScanLanguages();
+    main().loading = false;
+    int czech = -1;
+    for (int row = 0; row < main().cboOmnipageLanguage.RowCount(); ++row) {
+        if (main().cboOmnipageLanguage.RowTextAt(row) == QLatin1String("Tjeckiska"))
+            czech = row;
+    }
+    ASSERT_GE(czech, 0);
+    main().cboOmnipageLanguage.chooseRow(czech);
+    observer().clearRequest();
+    observer().scanType = Scans::Screen;
+    observer().startWaiting();
+    fromOcr(ready);
+    ASSERT_TRUE(PrivateBus::waitFor([&] {
+        return !requests.empty();
+    }));
+    const qint64 number
+        = requests[0].userInfo.value("com.vantrasoftware.Lectavo.ScanLanguage").toLongLong();
+    EXPECT_EQ(number, czech);
+    EXPECT_EQ(ocr::tesseractLanguage(number), "ces");
 }
 
 TEST_F(OcrProtocolTest, NotWaitingOrAnotherNameOnlyLogs)
