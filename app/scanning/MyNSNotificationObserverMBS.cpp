@@ -34,6 +34,8 @@ const QString xmlKey = QStringLiteral("com.vantrasoftware.Ocravo.OutputXMLFilePa
 // The request's number, which the OCR application gives back with its answer.
 const QString requestKey = QStringLiteral("com.vantrasoftware.Lectavo.RequestID");
 const QString answerKey = QStringLiteral("com.vantrasoftware.Ocravo.RequestID");
+// Why the OCR application could not finish the request, in an answer without results.
+const QString errorKey = QStringLiteral("com.vantrasoftware.Ocravo.Error");
 
 // A word-position file is a few kilobytes per line of text; more is no answer of ours.
 constexpr qint64 maxResultBytes = qint64(16) << 20;
@@ -200,6 +202,23 @@ void MyNSNotificationObserverMBS::giveUp()
     d.ShowModal();
 }
 
+bool MyNSNotificationObserverMBS::reportedFailure(const QVariantMap &userInfo)
+{
+    if (!userInfo.contains(errorKey))
+        return false;
+    // The earlier scan's results stay as they were: this answer has none.
+    GlobalMod::DebugPrint(QStringLiteral("The OCR application could not finish the scan: ")
+        + userInfo.value(errorKey).toString());
+    OcravoMod::state().waitingForOcravo = false;
+    waitTimer_.setRunMode(fw::Timer::RunModes::Off);
+    fw::MessageDialog d;
+    d.IconType = fw::MessageDialog::IconTypes::Caution;
+    d.Message = OcravoMod::strScanNotAnswered1();
+    d.Explanation = OcravoMod::strScanFailed2();
+    d.ShowModal();
+    return true;
+}
+
 bool MyNSNotificationObserverMBS::answersThisRequest(const QVariantMap &userInfo)
 {
     // An OCR application that gives no number back answers the request pending.
@@ -236,10 +255,10 @@ void MyNSNotificationObserverMBS::GotNotification(
             deadlineMs_ = fw::nowMs() + answerLimitMs(scanType);
             postRequest();
         } else if (fw::textEquals(name, screenCompleteName)) {
-            if (answersThisRequest(userInfo))
+            if (answersThisRequest(userInfo) && !reportedFailure(userInfo))
                 screenComplete(userInfo);
         } else if (fw::textEquals(name, fileCompleteName)) {
-            if (answersThisRequest(userInfo))
+            if (answersThisRequest(userInfo) && !reportedFailure(userInfo))
                 fileComplete(userInfo);
         }
     });

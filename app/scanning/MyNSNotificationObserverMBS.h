@@ -60,6 +60,9 @@ private:
     void screenComplete(const QVariantMap &userInfo);
     void fileComplete(const QVariantMap &userInfo);
     bool answersThisRequest(const QVariantMap &userInfo);
+    // An answer that says the OCR application could not finish: the wait ends and the user is
+    // told. False for any other answer.
+    bool reportedFailure(const QVariantMap &userInfo);
     void checkWait();
     void giveUp();
 

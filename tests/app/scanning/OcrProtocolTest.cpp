@@ -539,4 +539,34 @@ TEST_F(OcrProtocolTest, AFileAnswerOfAnotherRequestOpensNothing)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+TEST_F(OcrProtocolTest, AnAnswerThatTheScanFailedEndsTheWaitAndSaysSo)
+{
+    OcravoMod::State &s = OcravoMod::state();
+    s.ssrText = "earlier";
+    for (const QString &done : { screenDone, fileDone }) {
+        SCOPED_TRACE(done.toStdString());
+        messages.clear();
+        openings.clear();
+        observer().clearRequest();
+        observer().scanType = done == screenDone ? Scans::Screen : Scans::File;
+        observer().openAfterScan = true;
+        observer().startWaiting();
+        fromOcr(done,
+            { { "com.vantrasoftware.Ocravo.RequestID", qlonglong(observer().requestNumber()) },
+                { "com.vantrasoftware.Ocravo.Error", "The capture cannot be read" } });
+        EXPECT_FALSE(s.waitingForOcravo);
+        EXPECT_EQ(messages,
+            QStringList { "The scan could not be finished / Ocravo could not read the picture or "
+                          "the page. Please try the scan again." });
+        EXPECT_TRUE(loggedExactly(
+            "The OCR application could not finish the scan: The capture cannot be read"));
+        EXPECT_EQ(s.ssrText, "earlier");
+        EXPECT_FALSE(s.haveScannedFromScreen);
+        EXPECT_TRUE(openings.empty());
+        // Nothing more is said when the wait's time would have run out.
+        clock().advance(MyNSNotificationObserverMBS::answerLimitMs(Scans::Paper) + 1000);
+        EXPECT_EQ(messages.size(), 1);
+    }
+}
+
 }  // namespace

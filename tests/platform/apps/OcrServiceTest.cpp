@@ -213,9 +213,45 @@ TEST_F(OcrServiceTest, RequestsFromAnotherConnectionOrWithASharedFolderAreRefuse
     ::chmod(QFile::encodeName(path("shared")).constData(), 0777);
     const QString open = page(path("shared/c.png"), "Private words");
     program->postNotificationName(lectavo + "ScanFromScreen", {}, request(open, {}, 0));
-    PrivateBus::settle(1500);
-    EXPECT_TRUE(answers.empty());
+    // The program is told at once that this request gets no result.
+    ASSERT_TRUE(PrivateBus::waitFor([&] {
+        return !answers.empty();
+    }));
+    EXPECT_EQ(answers[0].name, "com.vantrasoftware.Ocravo.ScanFromScreenComplete");
+    EXPECT_EQ(answers[0].userInfo,
+        (QVariantMap {
+            { "com.vantrasoftware.Ocravo.Error", "The capture is not in a private folder" } }));
     EXPECT_FALSE(QFile::exists(path("shared/c.txt")));
+}
+
+TEST_F(OcrServiceTest, ARequestThatCannotBeDoneIsAnsweredWithItsReasonAndNumber)
+{
+    QFile broken(path("broken.png"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    QVariantMap file = request(path("broken.png"), path("Result"), 0);
+    file.insert(lectavo + "RequestID", qlonglong(4));
+    program->postNotificationName(lectavo + "ScanFromFileToTextFile", {}, file);
+    QVariantMap paper = request({}, path("no such folder"), 0);
+    paper.insert(lectavo + "RequestID", qlonglong(5));
+    program->postNotificationName(lectavo + "ScanFromPaper", {}, paper);
+    ASSERT_TRUE(PrivateBus::waitFor([&] {
+        return answers.size() >= 2;
+    }));
+    const struct
+    {
+        qlonglong number;
+        const char *error;
+    } expected[] = { { 4, "The file cannot be read as a picture or PDF" },
+        { 5, "A paper scan without its folder" } };
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(answers[i].name, "com.vantrasoftware.Ocravo.ScanFromFileComplete");
+        EXPECT_EQ(answers[i].userInfo,
+            (QVariantMap { { "com.vantrasoftware.Ocravo.RequestID", expected[i].number },
+                { "com.vantrasoftware.Ocravo.Error", expected[i].error } }));
+    }
+    EXPECT_FALSE(QFile::exists(path("Result.txt")));
 }
 
 TEST_F(OcrServiceTest, AFileRequestSavesTheDocumentOfItsType)
