@@ -21,7 +21,9 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -85,7 +87,7 @@ void BM_CaptureToTextHandedOn(benchmark::State &state)
             s.defaultObserver->inputFilePath = file;
             s.haveScannedFromScreen = false;
             s.ssrText.clear();
-            s.waitingForOcravo = true;
+            s.defaultObserver->startWaiting();  // as the capture window's scan starts it
             state.ResumeTiming();
             const auto start = Clock::now();
             service.announceReady();
@@ -118,6 +120,12 @@ BENCHMARK(BM_CaptureToTextHandedOn)->Unit(benchmark::kMillisecond)->Iterations(5
 
 int main(int argc, char **argv)
 {
+    // Tesseract on one thread, as the OCR application runs it (its main starts itself again
+    // the same way); a limit set by the caller is kept, to time other forms.
+    if (!std::getenv("OMP_THREAD_LIMIT")) {
+        ::setenv("OMP_THREAD_LIMIT", "1", 1);
+        ::execv("/proc/self/exe", argv);
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qt(argc, argv);
     benchmark::Initialize(&argc, argv);

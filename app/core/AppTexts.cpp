@@ -8,6 +8,7 @@
 #include "partner/NeridaModTexts.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/Text.h"
+#include "scanning/OcravoMod.h"
 
 #include <QHash>
 
@@ -86,6 +87,8 @@ const std::vector<TextConstant> &allConstants()
         list.insert(list.end(), general.begin(), general.end());
         const auto partner = NeridaMod::textConstants();
         list.insert(list.end(), partner.begin(), partner.end());
+        const auto scanning = OcravoMod::textConstants();
+        list.insert(list.end(), scanning.begin(), scanning.end());
         return list;
     }();
     return all;

@@ -5,6 +5,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
+#include "platform/framework/MessageDialog.h"
 #include "platform/framework/Process.h"
 #include "platform/framework/Text.h"
 #include "platform/framework/TextStream.h"
@@ -30,6 +31,11 @@ const QString fileCompleteName = QStringLiteral("com.vantrasoftware.Ocravo.ScanF
 const QString outputKey = QStringLiteral("com.vantrasoftware.Ocravo.OutputFilePath");
 const QString inputKey = QStringLiteral("com.vantrasoftware.Ocravo.InputFilePath");
 const QString xmlKey = QStringLiteral("com.vantrasoftware.Ocravo.OutputXMLFilePath");
+// The request's number, which the OCR application gives back with its answer.
+const QString requestKey = QStringLiteral("com.vantrasoftware.Lectavo.RequestID");
+const QString answerKey = QStringLiteral("com.vantrasoftware.Ocravo.RequestID");
+// Why the OCR application could not finish the request, in an answer without results.
+const QString errorKey = QStringLiteral("com.vantrasoftware.Ocravo.Error");
 
 // A word-position file is a few kilobytes per line of text; more is no answer of ours.
 constexpr qint64 maxResultBytes = qint64(16) << 20;
@@ -102,7 +108,11 @@ bool isResultDocument(const QString &path)
 
 MyNSNotificationObserverMBS::MyNSNotificationObserverMBS()
     : centre_(std::make_unique<macos::DistributedNotificationCenter>())
-{ }
+{
+    waitTimer_.Action = [this] {
+        checkWait();
+    };
+}
 
 MyNSNotificationObserverMBS::~MyNSNotificationObserverMBS() = default;
 
@@ -138,6 +148,90 @@ void MyNSNotificationObserverMBS::clearRequest()
     openInDefaultApp = false;
 }
 
+std::int64_t MyNSNotificationObserverMBS::answerLimitMs(OcravoMod::ScanTypes type)
+{
+    // A capture is one picture; a file may be a large page; paper is scanned first.
+    switch (type) {
+    case OcravoMod::ScanTypes::Screen:
+        return 60'000;
+    case OcravoMod::ScanTypes::File:
+        return 180'000;
+    case OcravoMod::ScanTypes::Paper:
+        break;
+    }
+    return 300'000;
+}
+
+void MyNSNotificationObserverMBS::startWaiting()
+{
+    ++requestNumber_;
+    OcravoMod::state().waitingForOcravo = true;
+    readySeen_ = false;
+    deadlineMs_ = fw::nowMs() + readyLimitMs;
+    waitTimer_.setRunMode(fw::Timer::RunModes::Multiple);
+}
+
+void MyNSNotificationObserverMBS::checkWait()
+{
+    fw::guard("MyNSNotificationObserverMBS.checkWait", [&] {
+        if (!OcravoMod::state().waitingForOcravo) {
+            waitTimer_.setRunMode(fw::Timer::RunModes::Off);
+            return;
+        }
+        if (readySeen_ && centre_->ownerOf(ocravoBusName).isEmpty()) {
+            GlobalMod::DebugPrint(
+                QStringLiteral("The OCR application ended without answering the scan request."));
+            giveUp();
+        } else if (fw::nowMs() >= deadlineMs_) {
+            GlobalMod::DebugPrint(
+                QStringLiteral("The OCR application did not answer the scan request in time."));
+            giveUp();
+        }
+    });
+}
+
+void MyNSNotificationObserverMBS::giveUp()
+{
+    // A later answer carries this number, no longer the current one once another scan starts.
+    OcravoMod::state().waitingForOcravo = false;
+    waitTimer_.setRunMode(fw::Timer::RunModes::Off);
+    fw::MessageDialog d;
+    d.IconType = fw::MessageDialog::IconTypes::Caution;
+    d.Message = OcravoMod::strScanNotAnswered1();
+    d.Explanation = OcravoMod::strScanNotAnswered2();
+    d.ShowModal();
+}
+
+bool MyNSNotificationObserverMBS::reportedFailure(const QVariantMap &userInfo)
+{
+    if (!userInfo.contains(errorKey))
+        return false;
+    // The earlier scan's results stay as they were: this answer has none.
+    GlobalMod::DebugPrint(QStringLiteral("The OCR application could not finish the scan: ")
+        + userInfo.value(errorKey).toString());
+    OcravoMod::state().waitingForOcravo = false;
+    waitTimer_.setRunMode(fw::Timer::RunModes::Off);
+    fw::MessageDialog d;
+    d.IconType = fw::MessageDialog::IconTypes::Caution;
+    d.Message = OcravoMod::strScanNotAnswered1();
+    d.Explanation = OcravoMod::strScanFailed2();
+    d.ShowModal();
+    return true;
+}
+
+bool MyNSNotificationObserverMBS::answersThisRequest(const QVariantMap &userInfo)
+{
+    // An OCR application that gives no number back answers the request pending.
+    if (!userInfo.contains(answerKey))
+        return true;
+    bool ok = false;
+    const std::int64_t number = userInfo.value(answerKey).toLongLong(&ok);
+    if (ok && number == requestNumber_)
+        return true;
+    GlobalMod::DebugPrint(QStringLiteral("An answer to an earlier scan request is ignored."));
+    return false;
+}
+
 void MyNSNotificationObserverMBS::GotNotification(
     const QString &name, const QVariantMap &userInfo, const QString &sender)
 {
@@ -155,12 +249,18 @@ void MyNSNotificationObserverMBS::GotNotification(
                 QStringLiteral("A notification not from the OCR application is ignored."));
             return;
         }
-        if (fw::textEquals(name, readyName))
+        if (fw::textEquals(name, readyName)) {
+            // From now on the OCR application has the scan's own time to answer.
+            readySeen_ = true;
+            deadlineMs_ = fw::nowMs() + answerLimitMs(scanType);
             postRequest();
-        else if (fw::textEquals(name, screenCompleteName))
-            screenComplete(userInfo);
-        else if (fw::textEquals(name, fileCompleteName))
-            fileComplete(userInfo);
+        } else if (fw::textEquals(name, screenCompleteName)) {
+            if (answersThisRequest(userInfo) && !reportedFailure(userInfo))
+                screenComplete(userInfo);
+        } else if (fw::textEquals(name, fileCompleteName)) {
+            if (answersThisRequest(userInfo) && !reportedFailure(userInfo))
+                fileComplete(userInfo);
+        }
     });
 }
 
@@ -177,6 +277,7 @@ void MyNSNotificationObserverMBS::postRequest()
     info.insert(QStringLiteral("com.vantrasoftware.Lectavo.Silent"), s.silentScan);
     info.insert(
         QStringLiteral("com.vantrasoftware.Lectavo.WindowTitle"), GlobalMod::state().appTitle);
+    info.insert(requestKey, qlonglong(requestNumber_));
     QString request;
     switch (scanType) {
     case OcravoMod::ScanTypes::Screen:
@@ -200,6 +301,7 @@ void MyNSNotificationObserverMBS::screenComplete(const QVariantMap &userInfo)
 {
     OcravoMod::State &s = OcravoMod::state();
     s.waitingForOcravo = false;
+    waitTimer_.setRunMode(fw::Timer::RunModes::Off);
     if (userInfo.isEmpty())
         return;
     const fw::FolderItem textFile = scanResultFile(userInfo, outputKey);
@@ -250,6 +352,7 @@ void MyNSNotificationObserverMBS::fileComplete(const QVariantMap &userInfo)
 {
     OcravoMod::State &s = OcravoMod::state();
     s.waitingForOcravo = false;
+    waitTimer_.setRunMode(fw::Timer::RunModes::Off);
     if (!openAfterScan || userInfo.isEmpty())
         return;
     const QString path = userInfo.value(outputKey).toString();

@@ -5,12 +5,14 @@
 // folder. Main thread only.
 #pragma once
 
+#include "platform/framework/Timer.h"
 #include "platform/macos/DistributedNotificationCenter.h"
 #include "scanning/OcravoMod.h"
 
 #include <QString>
 #include <QVariantMap>
 
+#include <cstdint>
 #include <memory>
 
 class MyNSNotificationObserverMBS
@@ -34,6 +36,16 @@ public:
     // Back to an empty request.
     void clearRequest();
 
+    // The wait for the prepared request's answer begins (waitingForOcravo true), under a new
+    // request number. The wait is bounded: the OCR application must say it is ready within
+    // readyLimitMs and then answer within the scan kind's answerLimitMs; when it does not, or
+    // when it leaves the bus after it was ready, the request is given up: the wait ends, the
+    // user is told, and a late answer to it is ignored.
+    void startWaiting();
+    std::int64_t requestNumber() const { return requestNumber_; }
+    static constexpr std::int64_t readyLimitMs = 30'000;
+    static std::int64_t answerLimitMs(OcravoMod::ScanTypes type);
+
     // One notification: the name, the userInfo and the poster's unique bus name.
     void GotNotification(const QString &name, const QVariantMap &userInfo, const QString &sender);
 
@@ -47,6 +59,16 @@ private:
     void postRequest();
     void screenComplete(const QVariantMap &userInfo);
     void fileComplete(const QVariantMap &userInfo);
+    bool answersThisRequest(const QVariantMap &userInfo);
+    // An answer that says the OCR application could not finish: the wait ends and the user is
+    // told. False for any other answer.
+    bool reportedFailure(const QVariantMap &userInfo);
+    void checkWait();
+    void giveUp();
 
     std::unique_ptr<macos::DistributedNotificationCenter> centre_;
+    std::int64_t requestNumber_ = 0;
+    bool readySeen_ = false;
+    std::int64_t deadlineMs_ = 0;
+    fw::Timer waitTimer_ { 1000 };
 };

@@ -12,6 +12,10 @@
 #include "scanning/OcrFacet.h"
 #include "scanning/OcravoMod.h"
 
+#include <QComboBox>
+#include <QListView>
+#include <QStandardItemModel>
+
 namespace {
 
 // The profile language as the names file and the default table know it.
@@ -51,6 +55,18 @@ QString firstChildText(const fw::XMLNode &node)
     return child.Value();
 }
 
+void hideRow(fw::DesktopPopupMenu &popup, int row)
+{
+    auto *box = qobject_cast<QComboBox *>(popup.widget());
+    if (!box)
+        return;
+    if (auto *view = qobject_cast<QListView *>(box->view()))
+        view->setRowHidden(row, true);
+    // The arrow keys step over rows that cannot be chosen.
+    if (auto *model = qobject_cast<QStandardItemModel *>(box->model()))
+        model->item(row)->setEnabled(false);
+}
+
 // Adds one row per scan-language entry of the names file, walking it as the file is laid out:
 // entries whose first child is their key, then their "content" names.
 void fillRows(fw::DesktopPopupMenu &popup, const fw::FolderItem &file, const QString &nameLanguage)
@@ -83,6 +99,10 @@ void fillRows(fw::DesktopPopupMenu &popup, const fw::FolderItem &file, const QSt
             if (name.isEmpty())
                 name = english.isEmpty() ? firstChildText(key) : english;
             popup.AddRow(name);
+            // "-" is a number the OCR application has no language for: its row stays, so later
+            // rows keep their numbers, but is neither listed nor chosen.
+            if (name == QLatin1String("-"))
+                hideRow(popup, popup.LastRowIndex());
         }
         current = key.Parent().NextSibling();
     }

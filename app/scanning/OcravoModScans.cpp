@@ -158,7 +158,7 @@ void ShowSaveScanFromFile(const fw::FolderItem &file, bool openResult, bool open
         parameters.setValue(QStringLiteral("destination_file_extension"), result.suffix());
         GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("ScanFromFileSelected"),
             QStringLiteral("Feature"), QStringLiteral("Scan or Screen Capture"), parameters);
-        s.waitingForOcravo = true;
+        o.startWaiting();
         OpenOcravo();
     });
 }
@@ -183,7 +183,7 @@ void ScanFromPaper(bool openResult, bool openInDefaultApp)
             QStringLiteral("screen"), GlobalMod::state().currentApplicationNameNotOurselves);
         GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("ScanFromPaperSelected"),
             QStringLiteral("Feature"), QStringLiteral("Scan or Screen Capture"), parameters);
-        s.waitingForOcravo = true;
+        o.startWaiting();
         OpenOcravo();
     });
 }
@@ -223,7 +223,7 @@ void StartScreenScan(const fw::FolderItem &picture)
         o.inputFilePath = picture.NativePath();
         if (!s.scanningAvailable)
             return;
-        s.waitingForOcravo = true;
+        o.startWaiting();
         OpenOcravo();
     });
 }

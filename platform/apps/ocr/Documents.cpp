@@ -5,6 +5,9 @@
 #include <QImageReader>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <leptonica/allheaders.h>
 #include <memory>
 #include <poppler/cpp/poppler-document.h>
@@ -257,13 +260,17 @@ QImage scanPage(const QString &device, QString *error)
         const SANE_Option_Descriptor *o = sane_get_option_descriptor(handle, i);
         if (!o)
             break;
-        if (o->name && QByteArray(o->name) == SANE_NAME_SCAN_RESOLUTION && o->type == SANE_TYPE_INT
-            && SANE_OPTION_IS_SETTABLE(o->cap)) {
-            SANE_Int value = 300;
+        // Scanners give the resolution as a whole number or as a fixed-point one.
+        if (o->name && QByteArray(o->name) == SANE_NAME_SCAN_RESOLUTION
+            && (o->type == SANE_TYPE_INT || o->type == SANE_TYPE_FIXED)
+            && SANE_OPTION_IS_SETTABLE(o->cap) && o->size == SANE_Int(sizeof(SANE_Word))) {
+            const bool fixed = o->type == SANE_TYPE_FIXED;
+            SANE_Word value = fixed ? SANE_FIX(300) : 300;
             SANE_Int info = 0;
             sane_control_option(handle, i, SANE_ACTION_SET_VALUE, &value, &info);
-            sane_control_option(handle, i, SANE_ACTION_GET_VALUE, &value, &info);
-            dpi = value;
+            if (sane_control_option(handle, i, SANE_ACTION_GET_VALUE, &value, &info)
+                == SANE_STATUS_GOOD)
+                dpi = fixed ? int(std::lround(SANE_UNFIX(value))) : value;
         }
     }
     if (sane_start(handle) != SANE_STATUS_GOOD) {
@@ -271,38 +278,94 @@ QImage scanPage(const QString &device, QString *error)
         return {};
     }
     SANE_Parameters p {};
-    if (sane_get_parameters(handle, &p) != SANE_STATUS_GOOD || p.depth != 8
-        || (p.format != SANE_FRAME_GRAY && p.format != SANE_FRAME_RGB)) {
+    if (sane_get_parameters(handle, &p) != SANE_STATUS_GOOD) {
         sane_cancel(handle);
-        *error = QStringLiteral("The scanner's page is of a kind this application does not read");
+        *error = QStringLiteral("The scanner does not say what page it gives");
         return {};
     }
+    QImage image = readPage(
+        p,
+        [&](SANE_Byte *buffer, SANE_Int size, SANE_Int *got) {
+            return sane_read(handle, buffer, size, got);
+        },
+        error);
+    sane_cancel(handle);
+    if (!image.isNull() && dpi > 0) {
+        image.setDotsPerMeterX(int(dpi / 0.0254));
+        image.setDotsPerMeterY(int(dpi / 0.0254));
+    }
+    return image;
+}
+
+std::int64_t pageByteLimit(const SANE_Parameters &p, QString *error)
+{
+    // Only 8-bit grey or colour pages in one frame are read.
+    if (p.depth != 8 || (p.format != SANE_FRAME_GRAY && p.format != SANE_FRAME_RGB)
+        || !p.last_frame) {
+        *error = QStringLiteral("The scanner's page is of a kind this application does not read");
+        return -1;
+    }
+    const std::int64_t channels = p.format == SANE_FRAME_GRAY ? 1 : 3;
+    const std::int64_t width = p.pixels_per_line;
+    const std::int64_t line = p.bytes_per_line;
+    // A line must hold its pixels; a scanner may pad it, but not without measure.
+    if (width < 1 || width > maxPageSide || line < width * channels
+        || line > width * channels + 4096 || p.lines == 0 || p.lines < -1
+        || p.lines > maxPageSide) {
+        *error = QStringLiteral("The scanner's page has sizes that do not fit together: "
+                                "%1 pixels and %2 bytes a line, %3 lines")
+                     .arg(p.pixels_per_line)
+                     .arg(p.bytes_per_line)
+                     .arg(p.lines);
+        return -1;
+    }
+    // Lines still unknown (-1) are taken up to the largest page.
+    const std::int64_t lines = p.lines > 0 ? p.lines : maxPageSide;
+    const std::int64_t total = std::min<std::int64_t>(lines * line, maxPageBytes);
+    if (p.lines > 0 && lines * line > maxPageBytes) {
+        *error = QStringLiteral("The scanner's page is larger than this application takes");
+        return -1;
+    }
+    return total;
+}
+
+QImage readPage(const SANE_Parameters &p, const PageReader &read, QString *error)
+{
+    const std::int64_t limit = pageByteLimit(p, error);
+    if (limit < 0)
+        return {};
     QByteArray bytes;
     SANE_Byte buffer[65536];
     for (;;) {
         SANE_Int got = 0;
-        const SANE_Status status = sane_read(handle, buffer, sizeof buffer, &got);
+        const SANE_Status status = read(buffer, SANE_Int(sizeof buffer), &got);
         if (status == SANE_STATUS_EOF)
             break;
-        if (status != SANE_STATUS_GOOD) {
-            sane_cancel(handle);
+        if (status != SANE_STATUS_GOOD || got < 0 || got > SANE_Int(sizeof buffer)) {
             *error = QStringLiteral("The scan stopped");
+            return {};
+        }
+        if (bytes.size() + got > limit) {
+            *error = QStringLiteral("The scanner gives more than its page holds");
             return {};
         }
         bytes.append(reinterpret_cast<const char *>(buffer), got);
     }
-    sane_cancel(handle);
     const int width = p.pixels_per_line;
     const int lines = int(bytes.size() / p.bytes_per_line);
+    if (lines < 1) {
+        *error = QStringLiteral("The scanner gave no page");
+        return {};
+    }
     QImage image(width, lines,
         p.format == SANE_FRAME_GRAY ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
-    for (int y = 0; y < lines; ++y)
-        memcpy(image.scanLine(y), bytes.constData() + qsizetype(y) * p.bytes_per_line,
-            size_t(p.format == SANE_FRAME_GRAY ? width : 3 * width));
-    if (dpi > 0) {
-        image.setDotsPerMeterX(int(dpi / 0.0254));
-        image.setDotsPerMeterY(int(dpi / 0.0254));
+    if (image.isNull()) {
+        *error = QStringLiteral("There is no memory for the scanned page");
+        return {};
     }
+    const size_t pixels = size_t(p.format == SANE_FRAME_GRAY ? width : 3 * width);
+    for (int y = 0; y < lines; ++y)
+        memcpy(image.scanLine(y), bytes.constData() + qsizetype(y) * p.bytes_per_line, pixels);
     return image;
 }
 

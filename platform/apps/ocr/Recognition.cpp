@@ -15,24 +15,27 @@ namespace ocr {
 const std::vector<Language> &languages()
 {
     // The numbering the program's settings and requests use; the gaps are numbers the
-    // application keeps for languages that have no trained data here.
+    // application keeps for languages that have no trained data here. Languages added later
+    // take numbers after the highest, so a stored choice keeps its language.
     static const std::vector<Language> all = {
-        { 0, "eng", "English" },
-        { 1, "deu", "German" },
-        { 2, "fra", "French" },
-        { 3, "nld", "Dutch" },
-        { 4, "nor", "Norwegian" },
-        { 5, "swe", "Swedish" },
-        { 6, "fin", "Finnish" },
-        { 7, "dan", "Danish" },
-        { 9, "por", "Portuguese" },
-        { 10, "spa", "Spanish" },
-        { 13, "ita", "Italian" },
-        { 16, "pol", "Polish" },
-        { 17, "ces", "Czech" },
-        { 45, "por", "Portuguese (Brazil)" },
-        { 113, "cym", "Welsh" },
-        { 122, "kor", "Korean" },
+        { 0, "eng", "English", nullptr },
+        { 1, "deu", "German", nullptr },
+        { 2, "fra", "French", nullptr },
+        { 3, "nld", "Dutch", nullptr },
+        { 4, "nor", "Norwegian", nullptr },
+        { 5, "swe", "Swedish", nullptr },
+        { 6, "fin", "Finnish", nullptr },
+        { 7, "dan", "Danish", nullptr },
+        { 9, "por", "Portuguese", nullptr },
+        { 10, "spa", "Spanish", nullptr },
+        { 13, "ita", "Italian", nullptr },
+        { 16, "pol", "Polish", nullptr },
+        { 17, "ces", "Czech", nullptr },
+        { 45, "por", "Portuguese (Brazil)", "BR" },
+        { 113, "cym", "Welsh", nullptr },
+        { 122, "kor", "Korean", nullptr },
+        { 123, "heb", "Hebrew", nullptr },
+        { 124, "ara", "Arabic", nullptr },
     };
     return all;
 }

@@ -47,6 +47,7 @@ struct Language
     std::int64_t number;
     const char *tesseract;
     const char *englishName;
+    const char *country;  // ISO 3166 code of a regional form ("BR"), else null
 };
 const std::vector<Language> &languages();
 

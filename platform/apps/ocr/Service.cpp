@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include <cstdio>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,17 @@ const QString paperRequest = prefix + QStringLiteral("ScanFromPaper");
 QString language(const QVariantMap &info)
 {
     return tesseractLanguage(info.value(prefix + QStringLiteral("ScanLanguage")).toLongLong());
+}
+
+// An answer's entries begin with the request's number, when it carries one, so the program
+// can tell the answer to a request it gave up from the answer to its next.
+QVariantMap answerTo(const QVariantMap &request)
+{
+    QVariantMap answer;
+    const QVariant number = request.value(prefix + QStringLiteral("RequestID"));
+    if (number.isValid())
+        answer.insert(QStringLiteral("com.vantrasoftware.Ocravo.RequestID"), number);
+    return answer;
 }
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
@@ -100,8 +112,9 @@ void Service::handle(const QString &name, const QVariantMap &userInfo, const QSt
         fail(QStringLiteral("A request not from the program is ignored"));
         return;
     }
+    const bool screenKind = name.compare(screenRequest, Qt::CaseInsensitive) == 0;
     try {
-        if (name.compare(screenRequest, Qt::CaseInsensitive) == 0)
+        if (screenKind)
             screen(userInfo);
         else if (name.compare(pdfRequest, Qt::CaseInsensitive) == 0)
             file(userInfo, 3);
@@ -110,7 +123,15 @@ void Service::handle(const QString &name, const QVariantMap &userInfo, const QSt
         else if (name.compare(paperRequest, Qt::CaseInsensitive) == 0)
             paper(userInfo);
     } catch (const std::exception &e) {
-        fail(QString::fromUtf8(e.what()));
+        const QString message = QString::fromUtf8(e.what());
+        fail(message);
+        // The program learns at once that this request gets no result, rather than waiting.
+        QVariantMap answer = answerTo(userInfo);
+        answer.insert(QStringLiteral("com.vantrasoftware.Ocravo.Error"), message);
+        centre_->postNotificationName(screenKind
+                ? QStringLiteral("com.vantrasoftware.Ocravo.ScanFromScreenComplete")
+                : QStringLiteral("com.vantrasoftware.Ocravo.ScanFromFileComplete"),
+            QString(), answer, true);
     }
 }
 
@@ -119,26 +140,20 @@ void Service::screen(const QVariantMap &info)
     const QString input = info.value(prefix + QStringLiteral("InputFilePath")).toString();
     const QFileInfo picture(input);
     // The results go beside the capture, which must lie in a folder no one else can reach.
-    if (input.isEmpty() || !picture.isFile() || !isPrivateFolder(picture.absolutePath())) {
-        fail(QStringLiteral("The capture is not in a private folder"));
-        return;
-    }
+    if (input.isEmpty() || !picture.isFile() || !isPrivateFolder(picture.absolutePath()))
+        throw std::runtime_error("The capture is not in a private folder");
     const QImage image = readInput(input);
-    if (image.isNull()) {
-        fail(QStringLiteral("The capture cannot be read"));
-        return;
-    }
+    if (image.isNull())
+        throw std::runtime_error("The capture cannot be read");
     const Recognised r = recognise(image, language(info), pictureDpi(image, 150));
     lastRecognitionMs_ = r.recognitionMs;
     const QString base = picture.absolutePath() + QLatin1Char('/') + picture.completeBaseName();
     const QString textPath = base + QStringLiteral(".txt");
     const QString xmlPath = base + QStringLiteral(".xml");
     if (!writeBytes(textPath, screenText(r).toUtf8())
-        || !writeBytes(xmlPath, utf16LittleEndian(positionsXml(r)))) {
-        fail(QStringLiteral("The results cannot be written"));
-        return;
-    }
-    QVariantMap done;
+        || !writeBytes(xmlPath, utf16LittleEndian(positionsXml(r))))
+        throw std::runtime_error("The results cannot be written");
+    QVariantMap done = answerTo(info);
     done.insert(QStringLiteral("com.vantrasoftware.Ocravo.OutputFilePath"), textPath);
     done.insert(
         QStringLiteral("com.vantrasoftware.Ocravo.InputFilePath"), picture.absoluteFilePath());
@@ -151,43 +166,34 @@ void Service::file(const QVariantMap &info, int type)
 {
     const QString input = info.value(prefix + QStringLiteral("InputFilePath")).toString();
     const QString output = info.value(prefix + QStringLiteral("OutputFilePath")).toString();
-    if (input.isEmpty() || output.isEmpty()) {
-        fail(QStringLiteral("A file request without its files"));
-        return;
-    }
+    if (input.isEmpty() || output.isEmpty())
+        throw std::runtime_error("A file request without its files");
     const QImage image = readInput(input);
-    if (image.isNull()) {
-        fail(QStringLiteral("The file cannot be read as a picture or PDF"));
-        return;
-    }
+    if (image.isNull())
+        throw std::runtime_error("The file cannot be read as a picture or PDF");
     const QString lang = language(info);
     const Recognised r = recognise(image, lang, pictureDpi(image, 300));
     lastRecognitionMs_ = r.recognitionMs;
     QString error;
     const QString written = writeResult(output, type, image, r, lang, &error);
-    if (written.isEmpty()) {
-        fail(error);
-        return;
-    }
-    centre_->postNotificationName(QStringLiteral("com.vantrasoftware.Ocravo.ScanFromFileComplete"),
-        QString(), { { QStringLiteral("com.vantrasoftware.Ocravo.OutputFilePath"), written } },
-        true);
+    if (written.isEmpty())
+        throw std::runtime_error(error.toStdString());
+    QVariantMap done = answerTo(info);
+    done.insert(QStringLiteral("com.vantrasoftware.Ocravo.OutputFilePath"), written);
+    centre_->postNotificationName(
+        QStringLiteral("com.vantrasoftware.Ocravo.ScanFromFileComplete"), QString(), done, true);
 }
 
 void Service::paper(const QVariantMap &info)
 {
     // The request names the folder; the page is saved there as "Scan", numbered when taken.
     const QString folder = info.value(prefix + QStringLiteral("OutputFilePath")).toString();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        fail(QStringLiteral("A paper scan without its folder"));
-        return;
-    }
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        throw std::runtime_error("A paper scan without its folder");
     QString error;
     const QImage page = scanPage({}, &error);
-    if (page.isNull()) {
-        fail(error);
-        return;
-    }
+    if (page.isNull())
+        throw std::runtime_error(error.toStdString());
     const int type = info.value(prefix + QStringLiteral("FileType")).toInt();
     QString base = folder + QStringLiteral("/Scan");
     for (int n = 2; QFileInfo::exists(base + QLatin1Char('.') + extensionOf(type)); ++n)
@@ -195,13 +201,12 @@ void Service::paper(const QVariantMap &info)
     const QString lang = language(info);
     const Recognised r = recognise(page, lang, pictureDpi(page, 300));
     const QString written = writeResult(base, type, page, r, lang, &error);
-    if (written.isEmpty()) {
-        fail(error);
-        return;
-    }
-    centre_->postNotificationName(QStringLiteral("com.vantrasoftware.Ocravo.ScanFromFileComplete"),
-        QString(), { { QStringLiteral("com.vantrasoftware.Ocravo.OutputFilePath"), written } },
-        true);
+    if (written.isEmpty())
+        throw std::runtime_error(error.toStdString());
+    QVariantMap done = answerTo(info);
+    done.insert(QStringLiteral("com.vantrasoftware.Ocravo.OutputFilePath"), written);
+    centre_->postNotificationName(
+        QStringLiteral("com.vantrasoftware.Ocravo.ScanFromFileComplete"), QString(), done, true);
 }
 
 }  // namespace ocr

@@ -8,9 +8,20 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 int main(int argc, char **argv)
 {
+    // Tesseract's worker threads cost far more than they give on a page or a capture of a few
+    // lines, the more so on a busy machine: one thread recognises it many times faster. The
+    // limit is read when the threads' library loads, so the application starts itself again
+    // with it (an environment that sets its own limit keeps it).
+    if (!std::getenv("OMP_THREAD_LIMIT")) {
+        ::setenv("OMP_THREAD_LIMIT", "1", 1);
+        ::execv("/proc/self/exe", argv);
+        std::perror("Ocravo: it runs on with Tesseract's threads");
+    }
     QCoreApplication app(argc, argv);
     std::signal(SIGTERM, [](int) {
         QCoreApplication::quit();

@@ -189,6 +189,9 @@ TEST_F(TextsTranslationTest, OnlyTheTextsThatAreFilledInHoldPlaceholders)
         { "App.strSaveAudioExists", { "{0}" } },
         { "GlobalMod.strQuitApp", { "{0}" } },
         { "GlobalMod.strAppHelp", { "{0}" } },
+        { "OcravoMod.strUnableToScreenshot1", { "{0}" } },
+        { "OcravoMod.strUnableToScreenshot2", { "{0}" } },
+        { "OcravoMod.strUnableToScreenshot2Legacy", { "{0}" } },
     };
     EXPECT_EQ(found, expected);
 }

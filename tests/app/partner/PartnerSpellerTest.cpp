@@ -15,14 +15,13 @@
 #include "platform/framework/WindowInstance.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
+#include "support/PrivateBus.h"
 #include "support/Screenshots.h"
 
 #include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +32,12 @@ const QString kChanged = QStringLiteral("WendrikConfigDidChangeNotification");
 class PartnerSpellerTest : public apptest::AppTest
 {
 protected:
+    static void SetUpTestSuite() { bus_ = testsupport::PrivateBus::startForSuite(); }
+    static void TearDownTestSuite()
+    {
+        delete bus_;
+        bus_ = nullptr;
+    }
     void SetUp() override
     {
         AppTest::SetUp();
@@ -59,11 +64,6 @@ protected:
         frmNeridaDialectSelection::whileShown = nullptr;
         fw::WindowInstance<frmNeridaWizard>::reset();
         partnerservices::setBus(std::nullopt);
-        if (bus.state() != QProcess::NotRunning) {
-            QDBusConnection::disconnectFromBus(QStringLiteral("k38-private"));
-            bus.terminate();
-            bus.waitForFinished(3000);
-        }
         AppTest::TearDown();
     }
     QString configPath() const
@@ -96,20 +96,14 @@ protected:
             w.btnOK.Press();
         };
     }
-    // A private session bus for the case; false when dbus-daemon is missing.
+    // A connection of the case's own to the suite's private session bus, which the speller
+    // services listen on; false when dbus-daemon is missing.
     bool startBus()
     {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
+        if (!bus_)
             return false;
-        bus.start(daemon,
-            { QStringLiteral("--session"), QStringLiteral("--nofork"),
-                QStringLiteral("--print-address=1") });
-        if (!bus.waitForStarted(5000) || !bus.waitForReadyRead(5000))
-            return false;
-        const QString address = QString::fromUtf8(bus.readLine()).trimmed();
-        QDBusConnection connection
-            = QDBusConnection::connectToBus(address, QStringLiteral("k38-private"));
+        static int n = 0;
+        QDBusConnection connection = bus_->connect(QStringLiteral("k38-private-%1").arg(++n));
         if (!connection.isConnected())
             return false;
         partnerservices::setBus(connection);
@@ -175,8 +169,10 @@ protected:
 
     QStringList shown;
     std::function<void(frmNeridaDialectSelection &)> act;
-    QProcess bus;
+    static testsupport::PrivateBus *bus_;
 };
+
+testsupport::PrivateBus *PartnerSpellerTest::bus_ = nullptr;
 
 TEST_F(PartnerSpellerTest, TheFirstDialectCreatesTheConfigurationThenWritesItsLocation)
 {

@@ -1,10 +1,15 @@
 // The notification exchange with the OCR application, over a private session bus: the request
 // posted when the OCR application is ready, the screen and file completions, and the sender
 // check that keeps every other connection on the bus out.
+#include "Recognition.h"
 #include "app/support/AppFixture.h"
 #include "core/GlobalMod.h"
+#include "mainwindow/frmMain.h"
 #include "platform/framework/Clipboard.h"
+#include "platform/framework/Localization.h"
+#include "platform/framework/MessageDialog.h"
 #include "platform/macos/DistributedNotificationCenter.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
 #include "platform/macos/Workspace.h"
 #include "scanning/MyNSNotificationObserverMBS.h"
 #include "scanning/OcravoMod.h"
@@ -64,9 +69,14 @@ protected:
         OcravoMod::ListenForScanningNotifications();
         ASSERT_NE(OcravoMod::state().defaultObserver, nullptr);
         macos::setWorkspaceRecorder(&openings);
+        fw::setMessageDialogResponder([this](const fw::MessageDialog &d, fw::DesktopWindow *) {
+            messages.push_back(d.Message + QStringLiteral(" / ") + d.Explanation);
+            return fw::MessageDialog::Buttons::Action;
+        });
     }
     void TearDown() override
     {
+        fw::setMessageDialogResponder(nullptr);
         macos::setWorkspaceRecorder(nullptr);
         ocr.reset();
         stranger.reset();
@@ -120,11 +130,12 @@ protected:
     std::unique_ptr<macos::DistributedNotificationCenter> ocr, stranger;
     std::vector<macos::DistributedNotification> requests;
     std::vector<macos::WorkspaceRequest> openings;
+    QStringList messages;
 };
 
 PrivateBus *OcrProtocolTest::bus_ = nullptr;
 
-TEST_F(OcrProtocolTest, ReadyOverTheBusPostsTheRequestWithItsSixEntries)
+TEST_F(OcrProtocolTest, ReadyOverTheBusPostsTheRequestWithItsEntriesAndNumber)
 {
     OcravoMod::State &s = OcravoMod::state();
     s.waitingForOcravo = true;
@@ -147,6 +158,7 @@ TEST_F(OcrProtocolTest, ReadyOverTheBusPostsTheRequestWithItsSixEntries)
         { "com.vantrasoftware.Lectavo.ScanLanguage", qlonglong(5) },
         { "com.vantrasoftware.Lectavo.Silent", false },
         { "com.vantrasoftware.Lectavo.WindowTitle", "Lectavo" },
+        { "com.vantrasoftware.Lectavo.RequestID", qlonglong(observer().requestNumber()) },
     };
     EXPECT_EQ(r.userInfo, expected);
     EXPECT_TRUE(s.waitingForOcravo);
@@ -215,6 +227,39 @@ TEST_F(OcrProtocolTest, RequestNamesFollowTheScanAndDocumentType)
     EXPECT_TRUE(PrivateBus::waitFor([&] {
         return requests.size() == 2;
     }));
+}
+
+// From the settings pane to the OCR application: the language picked by its name in the
+// shipped names file is the number the next request carries, which the OCR application reads
+// as that language.
+TEST_F(OcrProtocolTest, TheScanLanguagePickedByItsNameGoesWithTheRequest)
+{
+    setEnv("LECTAVO_RESOURCES", QStringLiteral(LECTAVO_BUILD_DIR "/share/lectavo/Resources"));
+    fw::setInterfaceLanguage("sv");
+    GlobalMod::state().appLanguage = "sv";
+    main().userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
+    main().userPrefs->setDictionaryValue("sv", QVariantMap {});
+    main().loading = true;
+    main().AddScanLanguages();
+    main().loading = false;
+    int czech = -1;
+    for (int row = 0; row < main().cboOmnipageLanguage.RowCount(); ++row) {
+        if (main().cboOmnipageLanguage.RowTextAt(row) == QLatin1String("Tjeckiska"))
+            czech = row;
+    }
+    ASSERT_GE(czech, 0);
+    main().cboOmnipageLanguage.chooseRow(czech);
+    observer().clearRequest();
+    observer().scanType = Scans::Screen;
+    observer().startWaiting();
+    fromOcr(ready);
+    ASSERT_TRUE(PrivateBus::waitFor([&] {
+        return !requests.empty();
+    }));
+    const qint64 number
+        = requests[0].userInfo.value("com.vantrasoftware.Lectavo.ScanLanguage").toLongLong();
+    EXPECT_EQ(number, czech);
+    EXPECT_EQ(ocr::tesseractLanguage(number), "ces");
 }
 
 TEST_F(OcrProtocolTest, NotWaitingOrAnotherNameOnlyLogs)
@@ -369,6 +414,159 @@ TEST_F(OcrProtocolTest, AFileCompletionOpensTheResultAsAsked)
     complete(path("out/gone.txt"), true, true);
     EXPECT_TRUE(openings.empty());
     EXPECT_EQ(s.lastSavedFileType, Types::Txt);
+}
+
+// The bounded wait for an answer: what the user is told, and a late answer to the request given
+// up.
+const QString notAnswered = QStringLiteral(
+    "The scan could not be finished / Ocravo did not answer in time. Please try the scan again.");
+
+TEST_F(OcrProtocolTest, AnOcrApplicationThatNeverSaysItIsReadyIsGivenUp)
+{
+    OcravoMod::State &s = OcravoMod::state();
+    observer().clearRequest();
+    observer().startWaiting();
+    EXPECT_TRUE(s.waitingForOcravo);
+    clock().advance(MyNSNotificationObserverMBS::readyLimitMs - 1000);
+    EXPECT_TRUE(s.waitingForOcravo);
+    EXPECT_TRUE(messages.isEmpty());
+    clock().advance(2000);
+    EXPECT_FALSE(s.waitingForOcravo);
+    EXPECT_EQ(messages, QStringList { notAnswered });
+    EXPECT_TRUE(loggedExactly("The OCR application did not answer the scan request in time."));
+    // Said once, and a ready that comes after the request was given up posts nothing.
+    clock().advance(60'000);
+    EXPECT_EQ(messages.size(), 1);
+    fromOcr(ready);
+    PrivateBus::settle(200);
+    EXPECT_TRUE(requests.empty());
+}
+
+TEST_F(OcrProtocolTest, OnceReadyEachKindOfScanHasItsOwnTimeToAnswer)
+{
+    for (const Scans kind : { Scans::Screen, Scans::File, Scans::Paper }) {
+        SCOPED_TRACE(int(kind));
+        messages.clear();
+        observer().clearRequest();
+        observer().scanType = kind;
+        observer().startWaiting();
+        clock().advance(1000);
+        fromOcr(ready);
+        const std::int64_t limit = MyNSNotificationObserverMBS::answerLimitMs(kind);
+        EXPECT_GT(limit, MyNSNotificationObserverMBS::readyLimitMs);
+        clock().advance(limit - 1000);
+        EXPECT_TRUE(OcravoMod::state().waitingForOcravo);
+        EXPECT_TRUE(messages.isEmpty());
+        clock().advance(2000);
+        EXPECT_FALSE(OcravoMod::state().waitingForOcravo);
+        EXPECT_EQ(messages, QStringList { notAnswered });
+    }
+    // A paper scan is given more time than a screen capture.
+    EXPECT_LT(MyNSNotificationObserverMBS::answerLimitMs(Scans::Screen),
+        MyNSNotificationObserverMBS::answerLimitMs(Scans::Paper));
+}
+
+TEST_F(OcrProtocolTest, AnOcrApplicationThatEndsAfterItWasReadyIsGivenUpAtOnce)
+{
+    observer().clearRequest();
+    observer().startWaiting();
+    fromOcr(ready);
+    clock().advance(1000);
+    EXPECT_TRUE(OcravoMod::state().waitingForOcravo);
+    ocr.reset();  // its connection closes, and its name with it
+    ASSERT_TRUE(PrivateBus::waitFor([&] {
+        return observer().centre().ownerOf(MyNSNotificationObserverMBS::ocravoBusName).isEmpty();
+    }));
+    clock().advance(1000);
+    EXPECT_FALSE(OcravoMod::state().waitingForOcravo);
+    EXPECT_EQ(messages, QStringList { notAnswered });
+    EXPECT_TRUE(loggedExactly("The OCR application ended without answering the scan request."));
+}
+
+TEST_F(OcrProtocolTest, ALateAnswerToARequestGivenUpIsIgnored)
+{
+    OcravoMod::State &s = OcravoMod::state();
+    s.ssrText = "earlier";
+    observer().clearRequest();
+    observer().startWaiting();
+    const std::int64_t first = observer().requestNumber();
+    clock().advance(MyNSNotificationObserverMBS::readyLimitMs + 1000);
+    ASSERT_FALSE(s.waitingForOcravo);
+    observer().clearRequest();
+    observer().startWaiting();
+    EXPECT_NE(observer().requestNumber(), first);
+
+    QVariantMap late = screenInfo(scanFile("late.txt", "old words"), {}, {});
+    late.insert("com.vantrasoftware.Ocravo.RequestID", qlonglong(first));
+    fromOcr(screenDone, late);
+    EXPECT_TRUE(s.waitingForOcravo);
+    EXPECT_EQ(s.ssrText, "earlier");
+    EXPECT_FALSE(s.haveScannedFromScreen);
+    EXPECT_TRUE(loggedExactly("An answer to an earlier scan request is ignored."));
+
+    QVariantMap current = screenInfo(scanFile("now.txt", "new words"), {}, {});
+    current.insert("com.vantrasoftware.Ocravo.RequestID", qlonglong(observer().requestNumber()));
+    fromOcr(screenDone, current);
+    EXPECT_FALSE(s.waitingForOcravo);
+    EXPECT_EQ(s.ssrText, "new words");
+    // The answered request is not given up later.
+    clock().advance(MyNSNotificationObserverMBS::answerLimitMs(Scans::Paper) + 1000);
+    EXPECT_EQ(messages, QStringList { notAnswered });
+}
+
+TEST_F(OcrProtocolTest, AFileAnswerOfAnotherRequestOpensNothing)
+{
+    QDir().mkpath(path("out"));
+    QFile f(path("out/a.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    observer().clearRequest();
+    observer().scanType = Scans::File;
+    observer().openAfterScan = true;
+    observer().openInDefaultApp = true;
+    observer().startWaiting();
+    fromOcr(fileDone,
+        { { "com.vantrasoftware.Ocravo.OutputFilePath", path("out/a.txt") },
+            { "com.vantrasoftware.Ocravo.RequestID", qlonglong(observer().requestNumber() + 1) } });
+    EXPECT_TRUE(openings.empty());
+    EXPECT_TRUE(OcravoMod::state().waitingForOcravo);
+    fromOcr(fileDone,
+        { { "com.vantrasoftware.Ocravo.OutputFilePath", path("out/a.txt") },
+            { "com.vantrasoftware.Ocravo.RequestID", qlonglong(observer().requestNumber()) } });
+    EXPECT_EQ(openings.size(), 1u);
+    EXPECT_FALSE(OcravoMod::state().waitingForOcravo);
+    clock().advance(MyNSNotificationObserverMBS::answerLimitMs(Scans::File) + 1000);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(OcrProtocolTest, AnAnswerThatTheScanFailedEndsTheWaitAndSaysSo)
+{
+    OcravoMod::State &s = OcravoMod::state();
+    s.ssrText = "earlier";
+    for (const QString &done : { screenDone, fileDone }) {
+        SCOPED_TRACE(done.toStdString());
+        messages.clear();
+        openings.clear();
+        observer().clearRequest();
+        observer().scanType = done == screenDone ? Scans::Screen : Scans::File;
+        observer().openAfterScan = true;
+        observer().startWaiting();
+        fromOcr(done,
+            { { "com.vantrasoftware.Ocravo.RequestID", qlonglong(observer().requestNumber()) },
+                { "com.vantrasoftware.Ocravo.Error", "The capture cannot be read" } });
+        EXPECT_FALSE(s.waitingForOcravo);
+        EXPECT_EQ(messages,
+            QStringList { "The scan could not be finished / Ocravo could not read the picture or "
+                          "the page. Please try the scan again." });
+        EXPECT_TRUE(loggedExactly(
+            "The OCR application could not finish the scan: The capture cannot be read"));
+        EXPECT_EQ(s.ssrText, "earlier");
+        EXPECT_FALSE(s.haveScannedFromScreen);
+        EXPECT_TRUE(openings.empty());
+        // Nothing more is said when the wait's time would have run out.
+        clock().advance(MyNSNotificationObserverMBS::answerLimitMs(Scans::Paper) + 1000);
+        EXPECT_EQ(messages.size(), 1);
+    }
 }
 
 }  // namespace

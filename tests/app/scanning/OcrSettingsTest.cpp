@@ -1,5 +1,6 @@
 // The scan options of the settings pane, on the real main window: greying the result options,
 // passing the chosen scan language on, and the scan-language pop-up's rows and choice.
+#include "Recognition.h"
 #include "app/support/AppFixture.h"
 #include "core/GlobalMod.h"
 #include "platform/framework/Appearance.h"
@@ -7,10 +8,16 @@
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "scanning/OcravoMod.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QListView>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -211,6 +218,91 @@ TEST_F(OcrSettingsTest, ADamagedNamesFileKeepsTheRowsBeforeTheDamage)
     EXPECT_EQ(main().cboOmnipageLanguage.SelectedRowIndex(), -1);
     ASSERT_EQ(log().failures().size(), 1);
     EXPECT_TRUE(log().failures()[0].startsWith("frmMain.AddScanLanguages Error ("));
+}
+
+TEST_F(OcrSettingsTest, ANumberWithoutALanguageKeepsAHiddenRow)
+{
+    QFile file(path("Resources/OCRLanguageTranslations.xml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<root><e><key>OCR Language 0</key><content language=\"en-gb\">Zero</content>"
+               "</e><e><key>OCR Language 1</key><content language=\"en-gb\">-</content>"
+               "</e><e><key>OCR Language 2</key><content language=\"en-gb\">Two</content>"
+               "</e></root>");
+    file.close();
+    fw::setInterfaceLanguage("en-GB");
+    GlobalMod::state().appLanguage = "en-GB";
+    storeProfile("en-GB", {});
+    main().AddScanLanguages();
+    ASSERT_EQ(main().cboOmnipageLanguage.RowCount(), 3);
+    const auto *box = qobject_cast<QComboBox *>(main().cboOmnipageLanguage.widget());
+    ASSERT_NE(box, nullptr);
+    const auto *view = qobject_cast<QListView *>(box->view());
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->isRowHidden(0));
+    EXPECT_TRUE(view->isRowHidden(1));
+    EXPECT_FALSE(view->isRowHidden(2));
+    EXPECT_EQ(main().cboOmnipageLanguage.RowTextAt(2), "Two");
+}
+
+// The names file the build makes from the OCR application's own table: one row per language
+// number, named in the interface language, and rows only for the numbers it can read.
+TEST_F(OcrSettingsTest, TheShippedNamesFillThePopupInEnglishAndSwedish)
+{
+    setEnv("LECTAVO_RESOURCES", QStringLiteral(LECTAVO_BUILD_DIR "/share/lectavo/Resources"));
+    const struct
+    {
+        const char *language;
+        int defaultRow;
+        std::map<int, QString> names;
+    } cases[] = {
+        { "en-GB", 0,
+            { { 0, "English" }, { 3, "Dutch" }, { 5, "Swedish" }, { 10, "Spanish" },
+                { 45, "Portuguese (Brazil)" }, { 113, "Welsh" }, { 122, "Korean" },
+                { 123, "Hebrew" } } },
+        { "sv", 5,
+            { { 0, "Engelska" }, { 3, "Nederländska" }, { 5, "Svenska" }, { 10, "Spanska" },
+                { 45, "Portugisiska (Brasilien)" }, { 113, "Kymriska" }, { 122, "Koreanska" },
+                { 124, "Arabiska" } } },
+        { "nb", 4, { { 3, "Nederlandsk" }, { 4, "Norsk" }, { 45, "Portugisisk (Brasil)" } } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        main().cboOmnipageLanguage.RemoveAllRows();
+        main().loading = true;
+        fw::setInterfaceLanguage(QString::fromLatin1(c.language));
+        GlobalMod::state().appLanguage = QString::fromLatin1(c.language);
+        storeProfile(GlobalMod::state().appLanguage, {});
+        main().AddScanLanguages();
+        EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+        const fw::DesktopPopupMenu &popup = main().cboOmnipageLanguage;
+        ASSERT_EQ(popup.RowCount(), 125);
+        for (const auto &[row, name] : c.names)
+            EXPECT_EQ(popup.RowTextAt(row), name) << row;
+        EXPECT_EQ(popup.SelectedRowIndex(), c.defaultRow);
+        // A row is listed exactly where the OCR application reads a language of that number.
+        const auto *view = qobject_cast<QListView *>(
+            qobject_cast<QComboBox *>(main().cboOmnipageLanguage.widget())->view());
+        ASSERT_NE(view, nullptr);
+        for (int row = 0; row < popup.RowCount(); ++row) {
+            const bool readable = row == 0 || ocr::tesseractLanguage(row) != QLatin1String("eng");
+            EXPECT_EQ(!view->isRowHidden(row), readable) << row;
+            EXPECT_EQ(popup.RowTextAt(row) == QLatin1String("-"), !readable) << row;
+        }
+    }
+
+    // The user's choice is the language the OCR application reads the next request in.
+    main().loading = false;
+    main().cboOmnipageLanguage.chooseRow(17);
+    EXPECT_EQ(OcravoMod::state().selectedLanguageIndex, 17);
+    EXPECT_EQ(ocravoPreference().toLongLong(), 17);
+    EXPECT_EQ(ocr::tesseractLanguage(OcravoMod::state().selectedLanguageIndex), "ces");
+    // The arrow keys step over the numbers without a language.
+    main().cboOmnipageLanguage.chooseRow(7);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(main().cboOmnipageLanguage.widget(), &down);
+    EXPECT_EQ(main().cboOmnipageLanguage.SelectedRowIndex(), 9);
+    EXPECT_EQ(OcravoMod::state().selectedLanguageIndex, 9);
+    EXPECT_EQ(ocr::tesseractLanguage(9), "por");
 }
 
 }  // namespace

@@ -150,6 +150,11 @@ TEST_F(OcravoSetupTest, TheTextsHaveTheirEnglishDefaults)
         { "OcravoMod.strOpenSysPrefsLegacy", "Open System Preferences" },
         { "OcravoMod.strPlay", "Play" },
         { "OcravoMod.strStop", "Stop" },
+        { "OcravoMod.strScanNotAnswered1", "The scan could not be finished" },
+        { "OcravoMod.strScanNotAnswered2",
+            "Ocravo did not answer in time. Please try the scan again." },
+        { "OcravoMod.strScanFailed2",
+            "Ocravo could not read the picture or the page. Please try the scan again." },
     };
     std::map<QString, QString> actual;
     for (const texts::TextConstant &c : OcravoMod::textConstants())

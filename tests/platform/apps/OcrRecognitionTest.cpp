@@ -143,10 +143,11 @@ TEST_F(OcrRecognitionTest, ABlankOrTinyPictureHasNoWords)
 
 TEST_F(OcrRecognitionTest, TheLanguageNumbersAreTheProgramsAndFallBackToEnglish)
 {
-    const std::map<std::int64_t, QString> expected = { { 0, "eng" }, { 1, "deu" }, { 2, "fra" },
-        { 3, "nld" }, { 4, "nor" }, { 5, "swe" }, { 6, "fin" }, { 7, "dan" }, { 9, "por" },
-        { 10, "spa" }, { 13, "ita" }, { 16, "pol" }, { 17, "ces" }, { 45, "por" }, { 113, "cym" },
-        { 122, "kor" }, { 8, "eng" }, { -1, "eng" }, { 500, "eng" } };
+    const std::map<std::int64_t, QString> expected
+        = { { 0, "eng" }, { 1, "deu" }, { 2, "fra" }, { 3, "nld" }, { 4, "nor" }, { 5, "swe" },
+              { 6, "fin" }, { 7, "dan" }, { 9, "por" }, { 10, "spa" }, { 13, "ita" }, { 16, "pol" },
+              { 17, "ces" }, { 45, "por" }, { 113, "cym" }, { 122, "kor" }, { 123, "heb" },
+              { 124, "ara" }, { 8, "eng" }, { -1, "eng" }, { 500, "eng" } };
     for (const auto &[number, name] : expected)
         EXPECT_EQ(ocr::tesseractLanguage(number), name) << number;
 }

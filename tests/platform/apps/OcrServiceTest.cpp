@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFont>
 #include <QPainter>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,44 @@ TEST_F(OcrServiceTest, ItAnnouncesThatItIsReadyAndASecondCopyStandsBack)
     EXPECT_EQ(answers[0].sender, program->ownerOf(ocr::Service::busName));
 }
 
+// The application as the program starts it: with Tesseract on one thread, unless the
+// environment sets a limit of its own.
+TEST_F(OcrServiceTest, TheApplicationRecognisesOnOneThreadUnlessToldOtherwise)
+{
+    service.reset();  // the started application takes the name
+    for (const char *given : { "", "3" }) {
+        SCOPED_TRACE(given);
+        answers.clear();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", bus_->address());
+        environment.remove("OMP_THREAD_LIMIT");
+        if (*given)
+            environment.insert("OMP_THREAD_LIMIT", given);
+        QProcess ocravo;
+        ocravo.setProcessEnvironment(environment);
+        ocravo.start(QStringLiteral(LECTAVO_OCRAVO), {});
+        ASSERT_TRUE(ocravo.waitForStarted(5000));
+        ASSERT_TRUE(PrivateBus::waitFor(
+            [&] {
+                return !answers.empty();
+            },
+            30000))
+            << ocravo.readAllStandardError().toStdString();
+        EXPECT_EQ(answers[0].name, "com.vantrasoftware.Ocravo.ReadyToScan");
+        // It started itself again in the same process.
+        EXPECT_EQ(program->processOf(answers[0].sender), ocravo.processId());
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(ocravo.processId()));
+        ASSERT_TRUE(environ.open(QIODevice::ReadOnly));
+        const QList<QByteArray> entries = environ.readAll().split('\0');
+        EXPECT_TRUE(entries.contains(QByteArray("OMP_THREAD_LIMIT=") + (*given ? given : "1")));
+        ocravo.terminate();
+        EXPECT_TRUE(ocravo.waitForFinished(10000));
+        ASSERT_TRUE(PrivateBus::waitFor([&] {
+            return program->ownerOf(ocr::Service::busName).isEmpty();
+        }));
+    }
+}
+
 TEST_F(OcrServiceTest, AScreenRequestIsAnsweredWithTheTextPictureAndPositions)
 {
     const QString capture = page(path("private/OCV_screenshot.png"), "Read this aloud");
@@ -146,6 +185,32 @@ TEST_F(OcrServiceTest, AScreenRequestIsAnsweredWithTheTextPictureAndPositions)
     EXPECT_TRUE(decoded.contains(">aloud</wd>"));
 }
 
+TEST_F(OcrServiceTest, AnAnswerGivesBackTheRequestsNumber)
+{
+    const QString capture = page(path("private/OCV_screenshot.png"), "Numbered");
+    QVariantMap numbered = request(capture, {}, 0);
+    numbered.insert(lectavo + "RequestID", qlonglong(7));
+    program->postNotificationName(lectavo + "ScanFromScreen", {}, numbered);
+    QDir().mkpath(path("out"));
+    QVariantMap file = request(capture, path("out/Result"), 0);
+    file.insert(lectavo + "RequestID", qlonglong(8));
+    program->postNotificationName(lectavo + "ScanFromFileToTextFile", {}, file);
+    // Without a number the answer has none.
+    program->postNotificationName(
+        lectavo + "ScanFromFileToTextFile", {}, request(capture, path("out/Plain"), 0));
+    ASSERT_TRUE(PrivateBus::waitFor(
+        [&] {
+            return answers.size() >= 3;
+        },
+        60000));
+    EXPECT_EQ(answers[0].name, "com.vantrasoftware.Ocravo.ScanFromScreenComplete");
+    EXPECT_EQ(answers[0].userInfo.value("com.vantrasoftware.Ocravo.RequestID").toLongLong(), 7);
+    EXPECT_EQ(answers[1].name, "com.vantrasoftware.Ocravo.ScanFromFileComplete");
+    EXPECT_EQ(answers[1].userInfo.value("com.vantrasoftware.Ocravo.RequestID").toLongLong(), 8);
+    EXPECT_FALSE(answers[2].userInfo.contains("com.vantrasoftware.Ocravo.RequestID"));
+    EXPECT_TRUE(answers[2].userInfo.contains("com.vantrasoftware.Ocravo.OutputFilePath"));
+}
+
 TEST_F(OcrServiceTest, RequestsFromAnotherConnectionOrWithASharedFolderAreRefused)
 {
     const QString capture = page(path("private/c.png"), "Private words");
@@ -158,9 +223,45 @@ TEST_F(OcrServiceTest, RequestsFromAnotherConnectionOrWithASharedFolderAreRefuse
     ::chmod(QFile::encodeName(path("shared")).constData(), 0777);
     const QString open = page(path("shared/c.png"), "Private words");
     program->postNotificationName(lectavo + "ScanFromScreen", {}, request(open, {}, 0));
-    PrivateBus::settle(1500);
-    EXPECT_TRUE(answers.empty());
+    // The program is told at once that this request gets no result.
+    ASSERT_TRUE(PrivateBus::waitFor([&] {
+        return !answers.empty();
+    }));
+    EXPECT_EQ(answers[0].name, "com.vantrasoftware.Ocravo.ScanFromScreenComplete");
+    EXPECT_EQ(answers[0].userInfo,
+        (QVariantMap {
+            { "com.vantrasoftware.Ocravo.Error", "The capture is not in a private folder" } }));
     EXPECT_FALSE(QFile::exists(path("shared/c.txt")));
+}
+
+TEST_F(OcrServiceTest, ARequestThatCannotBeDoneIsAnsweredWithItsReasonAndNumber)
+{
+    QFile broken(path("broken.png"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    QVariantMap file = request(path("broken.png"), path("Result"), 0);
+    file.insert(lectavo + "RequestID", qlonglong(4));
+    program->postNotificationName(lectavo + "ScanFromFileToTextFile", {}, file);
+    QVariantMap paper = request({}, path("no such folder"), 0);
+    paper.insert(lectavo + "RequestID", qlonglong(5));
+    program->postNotificationName(lectavo + "ScanFromPaper", {}, paper);
+    ASSERT_TRUE(PrivateBus::waitFor([&] {
+        return answers.size() >= 2;
+    }));
+    const struct
+    {
+        qlonglong number;
+        const char *error;
+    } expected[] = { { 4, "The file cannot be read as a picture or PDF" },
+        { 5, "A paper scan without its folder" } };
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(answers[i].name, "com.vantrasoftware.Ocravo.ScanFromFileComplete");
+        EXPECT_EQ(answers[i].userInfo,
+            (QVariantMap { { "com.vantrasoftware.Ocravo.RequestID", expected[i].number },
+                { "com.vantrasoftware.Ocravo.Error", expected[i].error } }));
+    }
+    EXPECT_FALSE(QFile::exists(path("Result.txt")));
 }
 
 TEST_F(OcrServiceTest, AFileRequestSavesTheDocumentOfItsType)

@@ -6,12 +6,12 @@
 // cases of one process run.
 #include "platform/macos/AccessibilityMBS.h"
 #include "support/Fixture.h"
+#include "support/PrivateBus.h"
 #include "support/XServer.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <csignal>
@@ -114,13 +114,32 @@ bool runsInOwnProcess()
     return false;
 }
 
-TEST(AccessibilityBusTest, AnotherApplicationsButtonAndPasswordFieldAnswerOverARealBus)
+// The session bus of the process that runs the cases; the process that only starts them needs
+// none.
+class AccessibilityBusTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (qEnvironmentVariableIsSet(kOwnProcess))
+            bus_ = testsupport::PrivateBus::startForSuite();
+    }
+    static void TearDownTestSuite()
+    {
+        delete bus_;
+        bus_ = nullptr;
+    }
+    static testsupport::PrivateBus *bus_;
+};
+
+testsupport::PrivateBus *AccessibilityBusTest::bus_ = nullptr;
+
+TEST_F(AccessibilityBusTest, AnotherApplicationsButtonAndPasswordFieldAnswerOverARealBus)
 {
     if (!runsInOwnProcess())
         return;
     const QString launcher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
-    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (!QFile::exists(launcher) || daemon.isEmpty())
+    if (!QFile::exists(launcher) || !bus_)
         GTEST_SKIP() << "no accessibility bus programs";
     testsupport::XServer x;
     if (!x.start())
@@ -130,12 +149,7 @@ TEST(AccessibilityBusTest, AnotherApplicationsButtonAndPasswordFieldAnswerOverAR
     environment.insert(QStringLiteral("DISPLAY"), x.display());
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
-    Helper bus;
-    ASSERT_TRUE(bus.start(daemon,
-        { QStringLiteral("--session"), QStringLiteral("--nofork"),
-            QStringLiteral("--print-address=1") },
-        environment));
-    const QByteArray address = bus.readUntil("\n", 10000).trimmed();
+    const QByteArray address = bus_->address().toUtf8();
     ASSERT_FALSE(address.isEmpty());
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address));
     Helper accessibilityBus;
@@ -189,13 +203,12 @@ TEST(AccessibilityBusTest, AnotherApplicationsButtonAndPasswordFieldAnswerOverAR
     EXPECT_FALSE(backend->focusedCaretRect()) << "a password field's caret is never told";
 }
 
-TEST(AccessibilityBusTest, TheCaretOfAnotherApplicationsFocusedTextIsToldOverARealBus)
+TEST_F(AccessibilityBusTest, TheCaretOfAnotherApplicationsFocusedTextIsToldOverARealBus)
 {
     if (!runsInOwnProcess())
         return;
     const QString launcher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
-    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (!QFile::exists(launcher) || daemon.isEmpty())
+    if (!QFile::exists(launcher) || !bus_)
         GTEST_SKIP() << "no accessibility bus programs";
     testsupport::XServer x;
     if (!x.start())
@@ -204,12 +217,7 @@ TEST(AccessibilityBusTest, TheCaretOfAnotherApplicationsFocusedTextIsToldOverARe
     environment.insert(QStringLiteral("DISPLAY"), x.display());
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
-    Helper bus;
-    ASSERT_TRUE(bus.start(daemon,
-        { QStringLiteral("--session"), QStringLiteral("--nofork"),
-            QStringLiteral("--print-address=1") },
-        environment));
-    const QByteArray address = bus.readUntil("\n", 10000).trimmed();
+    const QByteArray address = bus_->address().toUtf8();
     ASSERT_FALSE(address.isEmpty());
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address));
     Helper accessibilityBus;
