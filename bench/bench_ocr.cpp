@@ -1,14 +1,19 @@
-// A screen scan from the end of the capture to the recognised text handed on (to the reader,
-// or here to the clipboard and speech on the null sink): the OCR application's ready
-// notification, the request, recognition, the completion and the bridge taking in the text,
-// picture and word positions, over a private session bus. Tesseract's own time is shown
-// apart, and the rest (bus, files, parsing) beside it.
+// A screen scan from the end of the capture to the first word spoken: the OCR application's
+// ready notification, the request, recognition, the completion and the bridge taking in the
+// text, picture and word positions over a private session bus, the text handed on (to the
+// screenshot reader, which opens over the capture and reads its first item, or to the clipboard
+// and speech) and the system voice on the null sink, up to the engine reporting the first
+// word's start. Tesseract's own time is shown apart, and the rest beside it.
 #include "bench/Percentile.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
 #include "platform/apps/ocr/Service.h"
 #include "platform/framework/Scheduler.h"
+#include "platform/macos/SpeechSynthesizerMBS.h"
+#include "reading/EngineClasses.h"
+#include "reading/ReadingFacet.h"
+#include "reading/TTSVoice.h"
 #include "scanning/MyNSNotificationObserverMBS.h"
 #include "scanning/OcravoMod.h"
 #include "tests/support/PrivateBus.h"
@@ -22,6 +27,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,7 +53,29 @@ QImage capture()
     return image;
 }
 
-void BM_CaptureToTextHandedOn(benchmark::State &state)
+double ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Where the finished scan's text goes: the screenshot reader (the OCR application's version
+// allows it and the reader option is on) or the clipboard and straight to speech.
+enum class Road { Reader, Clipboard };
+
+// The program's own speech, noting when the text reaches the system voice.
+class TimedSpeech : public ReadingSpeech
+{
+public:
+    void systemSpeak(frmMain &w, const QString &text) override
+    {
+        if (!handedOn)
+            handedOn = Clock::now();
+        ReadingSpeech::systemSpeak(w, text);
+    }
+    std::optional<Clock::time_point> handedOn;
+};
+
+void BM_CaptureToFirstWord(benchmark::State &state, Road road)
 {
     qputenv("LECTAVO_AUDIO", "null");
     testsupport::PrivateBus bus;
@@ -62,24 +90,55 @@ void BM_CaptureToTextHandedOn(benchmark::State &state)
     OcravoMod::resetState();
     auto app = std::make_unique<App>();
     app->Start();
-    app->mainWindow().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+    frmMain &w = app->mainWindow();
+    w.tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+    auto voice = std::make_shared<TTSVoice>();
+    voice->voiceType = VoiceTypes::System;
+    w.currentVoice = voice;
+    w.nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
+    w.highlightType = LectavoMod::HighlightTypes::Word;
+    auto owned = std::make_unique<TimedSpeech>();
+    TimedSpeech &speech = *owned;
+    w.readingSpeech = std::move(owned);
     OcravoMod::ListenForScanningNotifications();
     OcravoMod::State &s = OcravoMod::state();
     if (!s.defaultObserver) {
         state.SkipWithError("no observer");
         return;
     }
+    // As the launch leaves them with the OCR application of the build tree, or without the
+    // reader.
+    s.useReadingWindow = road == Road::Reader;
+    s.ocravoAppVersion = road == Road::Reader ? 2.0 : 1.0;
+    s.ssrRect = fw::Rect { 100, 100, 900, 260 };
+
+    // The engine's word events reach the main thread here, just before the program's handler.
+    std::optional<Clock::time_point> firstWord;
+    macos::NSSpeechSynthesizerMBS::setTimingProbe(
+        [&](macos::NSSpeechSynthesizerMBS::TimingMark mark, std::int64_t, std::int64_t) {
+            if (mark == macos::NSSpeechSynthesizerMBS::TimingMark::WordDelivered && speech.handedOn
+                && !firstWord)
+                firstWord = Clock::now();
+        });
+    const auto silence = [&] {
+        if (road == Road::Reader)
+            w.CloseScreenshotReader();
+        w.ShutUp(QStringLiteral("bench"));
+        fw::scheduler().pumpFor(20);
+    };
     {
         ocr::Service service(bus.connect(QStringLiteral("ocr")));
         QString error;
         if (!service.start(&error)) {
             state.SkipWithError(error.toStdString().c_str());
+            macos::NSSpeechSynthesizerMBS::setTimingProbe(nullptr);
             return;
         }
         const QImage picture = capture();
-        std::vector<double> totals, tesseract;
+        std::vector<double> handedOn, spoken, tesseract;
         for (auto _ : state) {
             state.PauseTiming();
+            silence();
             const QString file = OcravoMod::scanFolder().NativePath() + "/OCV_screenshot.png";
             picture.save(file, "PNG");
             s.defaultObserver->clearRequest();
@@ -87,34 +146,62 @@ void BM_CaptureToTextHandedOn(benchmark::State &state)
             s.defaultObserver->inputFilePath = file;
             s.haveScannedFromScreen = false;
             s.ssrText.clear();
+            speech.handedOn.reset();
+            firstWord.reset();
             s.defaultObserver->startWaiting();  // as the capture window's scan starts it
             state.ResumeTiming();
             const auto start = Clock::now();
             service.announceReady();
             if (!testsupport::PrivateBus::waitFor(
                     [&] {
-                        return s.haveScannedFromScreen;
+                        return firstWord.has_value();
                     },
                     60000)) {
-                state.SkipWithError("no completion within 60 s");
+                state.SkipWithError(
+                    speech.handedOn ? "no word event within 60 s" : "no speech within 60 s");
                 break;
             }
-            totals.push_back(
-                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            // The road is the one named: the reader open over the capture and reading its
+            // item, or the clipboard's text being spoken.
+            using Status = LectavoMod::VoiceStatus;
+            const bool onRoad = road == Road::Reader
+                ? s.screenshotReaderWindowShowing && w.currentVoiceStatus == Status::ReadingDocument
+                : !s.screenshotReaderWindowShowing && w.currentVoiceStatus == Status::ClipboardText;
+            if (!onRoad) {
+                state.SkipWithError("the text went another way");
+                break;
+            }
+            handedOn.push_back(ms(*speech.handedOn - start));
+            spoken.push_back(ms(*firstWord - start));
             tesseract.push_back(service.lastRecognitionMs());
         }
-        if (!totals.empty()) {
-            state.counters["total_ms_p50"] = percentile(totals, 0.5);
-            state.counters["tesseract_ms_p50"] = percentile(tesseract, 0.5);
-            state.counters["rest_ms_p50"] = percentile(totals, 0.5) - percentile(tesseract, 0.5);
+        silence();
+        if (!spoken.empty()) {
+            const double recognition = percentile(tesseract, 0.5);
+            state.counters["total_ms_p50"] = percentile(handedOn, 0.5);
+            state.counters["tesseract_ms_p50"] = recognition;
+            state.counters["rest_ms_p50"] = percentile(handedOn, 0.5) - recognition;
+            state.counters["first_word_ms_p50"] = percentile(spoken, 0.5);
+            state.counters["first_word_rest_ms_p50"] = percentile(spoken, 0.5) - recognition;
+            std::vector<double> toWord;
+            for (std::size_t i = 0; i < spoken.size(); ++i)
+                toWord.push_back(spoken[i] - handedOn[i]);
+            state.counters["voice_to_word_ms_p50"] = percentile(toWord, 0.5);
             state.counters["words"] = double(s.ssrText.split(QLatin1Char(' ')).size());
         }
     }
+    macos::NSSpeechSynthesizerMBS::setTimingProbe(nullptr);
+    w.nssp.reset();
     app.reset();
     OcravoMod::resetState();
     macos::DistributedNotificationCenter::resetDefaultBus();
 }
-BENCHMARK(BM_CaptureToTextHandedOn)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_CaptureToFirstWord, reader, Road::Reader)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_CaptureToFirstWord, clipboard, Road::Clipboard)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 
