@@ -22,6 +22,7 @@
 #include <mutex>
 #include <rtl/bootstrap.hxx>
 #include <rtl/ref.hxx>
+#include <signal.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -130,6 +131,9 @@ Reference<css::uno::XComponentContext> localUnoContext()
 {
     // Kept for the process: the UNO runtime is not made to be torn down and made again.
     static auto *context = new Reference<css::uno::XComponentContext>([] {
+        // The bridge writes to the office's socket without guarding against its end: an office
+        // that quits mid-call would end this process with SIGPIPE instead of a failed call.
+        ::signal(SIGPIPE, SIG_IGN);
         const OUString program = OUString::fromUtf8("file://" LECTAVO_OFFICE_PROGRAM_DIR);
         rtl::Bootstrap::set("URE_INTERNAL_LIB_DIR", program);
         rtl::Bootstrap::set("LO_LIB_DIR", program);
@@ -150,12 +154,18 @@ OfficeConnection::~OfficeConnection()
 }
 
 std::unique_ptr<OfficeConnection> OfficeConnection::connect(
-    const QString &pipeName, std::chrono::milliseconds timeout)
+    const QString &pipeName, std::chrono::milliseconds timeout, QString *why)
 {
+    auto report = [why](const QString &line) {
+        if (why)
+            *why = line;
+        else
+            logLine(line);
+    };
     const QString socket = officePipeSocketPath(pipeName);
     const QString unsafe = unsafePipeReason(socket);
     if (!unsafe.isEmpty()) {
-        logLine(QStringLiteral("not connecting: ") + unsafe);
+        report(QStringLiteral("not connecting: ") + unsafe);
         return nullptr;
     }
     std::unique_ptr<OfficeConnection> connection(new OfficeConnection);
@@ -171,14 +181,14 @@ std::unique_ptr<OfficeConnection> OfficeConnection::connect(
         });
         const Reference<css::lang::XComponent> bridgeComponent(bridge, UNO_QUERY_THROW);
         if (ask.wait_for(timeout) != std::future_status::ready) {
-            logLine(QStringLiteral("the office on %1 does not answer").arg(pipeName));
+            report(QStringLiteral("the office on %1 does not answer").arg(pipeName));
             bridgeComponent->dispose();
             ask.wait();
             return nullptr;
         }
         const auto remote = ask.get();
         if (!remote.is()) {
-            logLine(QStringLiteral("the office on %1 gave no context").arg(pipeName));
+            report(QStringLiteral("the office on %1 gave no context").arg(pipeName));
             bridgeComponent->dispose();
             return nullptr;
         }
@@ -189,7 +199,7 @@ std::unique_ptr<OfficeConnection> OfficeConnection::connect(
         bridgeComponent->addEventListener(Reference<css::lang::XEventListener>(listener.get()));
         connection->listener_ = std::make_shared<ListenerHolder>(ListenerHolder { listener });
     } catch (const css::uno::Exception &e) {
-        logLine(QStringLiteral("cannot connect on %1 (%2)").arg(pipeName, toQString(e.Message)));
+        report(QStringLiteral("cannot connect on %1 (%2)").arg(pipeName, toQString(e.Message)));
         return nullptr;
     }
     return connection;

@@ -38,9 +38,11 @@ class OfficeConnection : public QObject
 public:
     ~OfficeConnection() override;
 
-    // Connects to the office on pipeName; nullptr (logged) when it is not reachable or unsafe.
+    // Connects to the office on pipeName; nullptr when it is not reachable or unsafe, logged,
+    // or given in why when the caller logs it.
     static std::unique_ptr<OfficeConnection> connect(const QString &pipeName = officePipeName(),
-        std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
+        std::chrono::milliseconds timeout = std::chrono::milliseconds(3000),
+        QString *why = nullptr);
 
     bool isConnected() const;
     // Ends the connection without calling onDropped.

@@ -54,8 +54,13 @@ QString SharedOffice::program()
 
 bool SharedOffice::ensureRunning(QString &why)
 {
-    if (process_ && process_->state() == QProcess::Running)
-        return true;
+    if (process_ && process_->state() == QProcess::Running) {
+        // An office that quit by itself (its last document closed) is started again.
+        process_->waitForFinished(0);
+        if (process_->state() == QProcess::Running && office::OfficeConnection::connect(pipeName_))
+            return true;
+        stop();
+    }
     if (program().isEmpty()) {
         why = QStringLiteral("no office is installed (")
             + QStringLiteral(LECTAVO_OFFICE_PROGRAM_DIR)

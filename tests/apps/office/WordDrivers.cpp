@@ -7,6 +7,8 @@
 #include "platform/apps/office/OfficeSession.h"
 #include "platform/apps/office/WriterWordApplication.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -16,12 +18,14 @@
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/style/LineSpacing.hpp>
 #include <com/sun/star/style/LineSpacingMode.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
@@ -82,14 +86,36 @@ struct SharedWriter
 
     bool ensure(QString &why)
     {
-        if (!SharedOffice::instance().ensureRunning(why))
-            return false;
-        if (connection && connection->isConnected() && document.is())
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (!SharedOffice::instance().ensureRunning(why))
+                return false;
+            try {
+                if (make(why))
+                    return true;
+                if (!why.isEmpty())
+                    return false;
+            } catch (const css::uno::Exception &) {
+                // The office went away (a test ended it): start again.
+            }
+            connection.reset();
+            document.clear();
+            SharedOffice::instance().stop();
+        }
+        why = QStringLiteral("the test office does not answer");
+        return false;
+    }
+    // The document, made when there is none; false with why empty when the office is gone.
+    bool make(QString &why)
+    {
+        if (connection && connection->isConnected() && document.is()
+            && Reference<css::frame::XModel>(document, UNO_QUERY_THROW)
+                   ->getCurrentController()
+                   .is())
             return true;
-        connection = SharedOffice::instance().connect();
-        if (!connection) {
-            why = QStringLiteral("no connection to the test office");
-            return false;
+        if (!connection || !connection->isConnected()) {
+            connection = SharedOffice::instance().connect();
+            if (!connection)
+                return false;
         }
         css::beans::PropertyValue hidden;
         hidden.Name = "Hidden";
