@@ -38,6 +38,7 @@ using css::uno::Any;
 using css::uno::Reference;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
+using docapps::Rgb;
 using office::toOUString;
 using office::toQString;
 using rtl::OUString;
@@ -63,6 +64,10 @@ public:
     docapps::WordApplication &model() override { return *word_; }
     QString text() override { return word_->document.text(); }
     docapps::CharFormat format(qsizetype at) override { return word_->document.format(at); }
+    bool automaticColour(qsizetype at) override
+    {
+        return word_->document.format(at).colour == Rgb {};
+    }
     docapps::ParagraphFormat paragraphFormat(qsizetype p) override
     {
         return word_->document.paragraphFormat(p);
@@ -73,6 +78,7 @@ public:
     }
     qsizetype undoSteps() override { return word_->document.undoDepth(); }
     void undo() override { word_->document.undo(); }
+    void setColour(docapps::Span span, Rgb colour) override { word_->setColour(span, colour); }
 
 private:
     std::shared_ptr<docapps::WordApplication> word_;
@@ -224,6 +230,11 @@ public:
             / 10;
         return f;
     }
+    bool automaticColour(qsizetype at) override
+    {
+        const Reference<css::beans::XPropertySet> props(cursorAt(at, at + 1), UNO_QUERY_THROW);
+        return valueOf<sal_Int32>(props->getPropertyValue("CharColor")) == -1;
+    }
     docapps::ParagraphFormat paragraphFormat(qsizetype paragraph) override
     {
         // The paragraph's first character's cursor carries the paragraph's properties.
@@ -256,6 +267,14 @@ public:
     }
     qsizetype undoSteps() override { return undoManager()->getAllUndoActionTitles().getLength(); }
     void undo() override { undoManager()->undo(); }
+    void setColour(docapps::Span span, Rgb colour) override
+    {
+        const Reference<css::beans::XPropertySet> props(
+            cursorAt(span.start, span.end), UNO_QUERY_THROW);
+        props->setPropertyValue("CharColor",
+            Any(sal_Int32(
+                ((colour.red >> 8) << 16) | ((colour.green >> 8) << 8) | (colour.blue >> 8))));
+    }
 
 private:
     Reference<css::document::XUndoManager> undoManager()

@@ -29,10 +29,14 @@ public:
     // Read back from the document itself.
     virtual QString text() = 0;  // paragraphs joined by "\r", with a final "\r"
     virtual docapps::CharFormat format(qsizetype at) = 0;
+    // Whether the character has the document's automatic colour (Word's automatic black).
+    virtual bool automaticColour(qsizetype at) = 0;
     virtual docapps::ParagraphFormat paragraphFormat(qsizetype paragraph) = 0;
     virtual std::pair<qsizetype, qsizetype> selection() = 0;
     // The steps on the document's undo list that the user sees.
     virtual qsizetype undoSteps() = 0;
+    // The user colours a span in the application (a step of the user's own).
+    virtual void setColour(docapps::Span span, docapps::Rgb colour) = 0;
     // The user undoes the last step in the application.
     virtual void undo() = 0;
 };
