@@ -4,9 +4,9 @@
 #include "platform/apps/office/OfficeConnection.h"
 #include "platform/apps/office/WriterWordApplication.h"
 #include "platform/framework/SystemLog.h"
-#include "platform/framework/Timer.h"
 
 #include <QFileInfo>
+#include <QTimer>
 
 namespace office {
 
@@ -40,19 +40,20 @@ bool OfficeApplications::writerInstalled()
 void OfficeApplications::start()
 {
     if (!timer_) {
-        timer_ = std::make_unique<fw::Timer>(2000);
-        timer_->Action = [this] {
+        timer_ = std::make_unique<QTimer>();
+        timer_->setInterval(2000);
+        QObject::connect(timer_.get(), &QTimer::timeout, [this] {
             refresh();
-        };
+        });
     }
-    timer_->setRunMode(fw::Timer::RunModes::Multiple);
+    timer_->start();
     refresh();
 }
 
 void OfficeApplications::stop()
 {
     if (timer_)
-        timer_->setRunMode(fw::Timer::RunModes::Off);
+        timer_->stop();
     unregisterWord();
     word_.reset();
     if (connection_)
