@@ -146,6 +146,22 @@ TYPED_TEST(WordContractTest, EachNextWordIsMarkedAndItsColourGivenBack)
     EXPECT_EQ(this->driver->undoSteps(), undoBefore);
 }
 
+TYPED_TEST(WordContractTest, AnEditTheUserMakesWhileAWordIsMarkedIsKeptAndTheColourPutBack)
+{
+    OPEN_OR_SKIP(QStringLiteral("One two."));
+    this->call(QStringLiteral("clearundo"));
+    this->call(QStringLiteral("nextword"));
+    EXPECT_EQ(this->colours(0, 4), std::vector<Rgb>(4, blue16));
+    this->driver->typeText(8, QStringLiteral(" More"));  // typed while the word is marked
+    this->call(QStringLiteral("undolasthighlightsetend"));
+    EXPECT_EQ(this->driver->text(), QStringLiteral("One two. More\r"));
+    EXPECT_EQ(this->colours(0, 13), std::vector<Rgb>(13, Rgb {}));
+    EXPECT_EQ(this->driver->selection(), std::make_pair(qsizetype(4), qsizetype(4)));
+    // The next word is read from the changed text.
+    this->call(QStringLiteral("nextword"));
+    EXPECT_EQ(this->prop(QStringLiteral("strtext")), QStringLiteral("two"));
+}
+
 TYPED_TEST(WordContractTest, AHighlightBackgroundComesAndGoesWithTheWord)
 {
     bridges::WordLibrarySettings s;

@@ -79,6 +79,10 @@ public:
     qsizetype undoSteps() override { return word_->document.undoDepth(); }
     void undo() override { word_->document.undo(); }
     void setColour(docapps::Span span, Rgb colour) override { word_->setColour(span, colour); }
+    void typeText(qsizetype position, const QString &text) override
+    {
+        word_->typeText(position, text);
+    }
 
 private:
     std::shared_ptr<docapps::WordApplication> word_;
@@ -267,6 +271,11 @@ public:
     }
     qsizetype undoSteps() override { return undoManager()->getAllUndoActionTitles().getLength(); }
     void undo() override { undoManager()->undo(); }
+    void typeText(qsizetype position, const QString &text) override
+    {
+        const Reference<css::text::XTextRange> at(cursorAt(position, position), UNO_QUERY_THROW);
+        doc_->getText()->insertString(at, toOUString(text), false);
+    }
     void setColour(docapps::Span span, Rgb colour) override
     {
         const Reference<css::beans::XPropertySet> props(

@@ -35,6 +35,8 @@ public:
     virtual std::pair<qsizetype, qsizetype> selection() = 0;
     // The steps on the document's undo list that the user sees.
     virtual qsizetype undoSteps() = 0;
+    // The user types text at position in the application.
+    virtual void typeText(qsizetype position, const QString &text) = 0;
     // The user colours a span in the application (a step of the user's own).
     virtual void setColour(docapps::Span span, docapps::Rgb colour) = 0;
     // The user undoes the last step in the application.
