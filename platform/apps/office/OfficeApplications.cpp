@@ -102,8 +102,14 @@ void OfficeApplications::refresh()
     if (word_->hasWriterDocument()) {
         if (!wordRegistered())
             macos::registerScriptableApplication(word_);
-    } else {
-        unregisterWord();
+        return;
+    }
+    unregisterWord();
+    // An office that quit and one started since: connect to the new one at once.
+    if (!connection_->isConnected() && !retrying_) {
+        retrying_ = true;
+        refresh();
+        retrying_ = false;
     }
 }
 

@@ -45,6 +45,7 @@ private:
     std::shared_ptr<OfficeConnection> connection_;
     std::shared_ptr<WriterWordApplication> word_;
     QString lastRefusal_;
+    bool retrying_ = false;
 };
 
 }  // namespace office

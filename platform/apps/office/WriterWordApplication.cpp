@@ -581,6 +581,13 @@ bool WriterWordApplication::hasWriterDocument()
 {
     try {
         return d->attach();
+    } catch (const css::lang::DisposedException &) {
+        // The office has gone before its end reached us: the connection is over.
+        d->document.clear();
+        d->known = false;
+        if (d->connection)
+            d->connection->close();
+        return false;
     } catch (const css::uno::Exception &e) {
         fw::systemLog(
             QStringLiteral("Office: cannot look at the documents (%1)").arg(toQString(e.Message)));

@@ -116,6 +116,18 @@ TEST_F(OfficeConnectionTest, WithNoOfficeListeningTheConnectionFailsAndSaysWhy)
         << log().lines().join('\n').toStdString();
 }
 
+TEST_F(OfficeConnectionTest, ASocketOthersCanWriteToIsNotConnectedTo)
+{
+    const QString name = QStringLiteral("lectavo-office-test-open-") + QString::number(::getpid());
+    const QString socket = office::officePipeSocketPath(name);
+    makeSocket(socket, 0777, true);
+    EXPECT_EQ(office::OfficeConnection::connect(name), nullptr);
+    QFile::remove(socket);
+    EXPECT_TRUE(log().lines().join('\n').contains(
+        QStringLiteral("not connecting: %1 can be written by other users").arg(socket)))
+        << log().lines().join('\n').toStdString();
+}
+
 TEST_F(OfficeConnectionTest, AStaleSocketWithNoOfficeBehindItFails)
 {
     const QString name = QStringLiteral("lectavo-office-test-stale-") + QString::number(::getpid());

@@ -105,11 +105,11 @@ struct SharedWriter
                 if (!why.isEmpty())
                     return false;
             } catch (const css::uno::Exception &) {
-                // The office went away (a test ended it): start again.
+                // The connection ended with an office a test stopped: connect again (to the
+                // office running now, or one started anew).
             }
             connection.reset();
             document.clear();
-            SharedOffice::instance().stop();
         }
         why = QStringLiteral("the test office does not answer");
         return false;
