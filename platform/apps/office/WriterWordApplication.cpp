@@ -506,7 +506,8 @@ void WriterWordApplication::Impl::push(const QString &oldText,
         auto cursor = cursorAt(prefix, oldText.size() - suffix);
         QString middle = now.mid(prefix, now.size() - suffix - prefix);
         middle.replace(QLatin1Char('\v'), QLatin1Char('\n'));
-        cursor->setString(toOUString(middle.replace(QLatin1Char('\r'), QLatin1Char('\r'))));
+        // No handler puts a paragraph mark into the text; one would go as the CR it is.
+        cursor->setString(toOUString(middle));
     }
     for (const auto &[span, c] : runs) {
         const Reference<css::beans::XMultiPropertySet> target(
