@@ -13,6 +13,7 @@
 #include "input/FrontApplicationTracking.h"
 #include "mainwindow/frmMain.h"
 #include "partner/frmNeridaSpellPrediction.h"
+#include "platform/apps/office/OfficeApplications.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/DesktopWindow.h"
 #include "platform/framework/Dictionary.h"
@@ -300,6 +301,16 @@ void LaunchFacet::buildLaunchSequence()
                 findApplication(QStringLiteral("Microsoft Word.app"),
                     QStringLiteral("com.microsoft.word"), w.msWordLocation, wordExists,
                     w.wordVersion, "wordExists = ", "msWordLocation = ");
+                // On Linux the user's Writer is the Word the program scripts: the libraries
+                // are built for it, and it is reached while its office listens.
+                if (!wordExists && office::OfficeApplications::writerInstalled()) {
+                    wordExists = true;
+                    w.wordVersion = 16;
+                    w.msWordLocation = fw::FolderItem(office::OfficeApplications::officeProgram());
+                    GlobalMod::DebugPrint(QStringLiteral("wordExists = True (Writer: ")
+                        + w.msWordLocation.NativePath() + QLatin1Char(')'));
+                }
+                office::OfficeApplications::shared().start();
                 findApplication(QStringLiteral("Pages.app"),
                     QStringLiteral("com.apple.iWork.Pages"), w.applePagesLocation, pagesExists,
                     pagesVersion, "pagesExists = ", "applePagesLocation = ");

@@ -1,0 +1,116 @@
+// Registering the Writer-backed Word application while its office and document are there.
+#include "platform/apps/office/OfficeApplications.h"
+
+#include "platform/apps/office/OfficeConnection.h"
+#include "platform/apps/office/WriterWordApplication.h"
+#include "platform/framework/SystemLog.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+namespace office {
+
+OfficeApplications &OfficeApplications::shared()
+{
+    // Never destroyed: the UNO objects it holds must not be let go in exit handlers.
+    static auto *applications = new OfficeApplications(officePipeName());
+    return *applications;
+}
+
+OfficeApplications::OfficeApplications(QString pipeName)
+    : pipeName_(std::move(pipeName))
+{ }
+
+OfficeApplications::~OfficeApplications()
+{
+    stop();
+}
+
+QString OfficeApplications::officeProgram()
+{
+    return QStringLiteral(LECTAVO_OFFICE_PROGRAM_DIR "/soffice");
+}
+
+bool OfficeApplications::writerInstalled()
+{
+    return QFileInfo(officeProgram()).isExecutable()
+        && QFileInfo::exists(QStringLiteral(LECTAVO_OFFICE_PROGRAM_DIR "/libswlo.so"));
+}
+
+void OfficeApplications::start()
+{
+    if (!timer_) {
+        timer_ = std::make_unique<QTimer>();
+        timer_->setInterval(2000);
+        QObject::connect(timer_.get(), &QTimer::timeout, [this] {
+            refresh();
+        });
+    }
+    timer_->start();
+    refresh();
+}
+
+void OfficeApplications::stop()
+{
+    if (timer_)
+        timer_->stop();
+    unregisterWord();
+    word_.reset();
+    if (connection_)
+        connection_->close();
+    connection_.reset();
+}
+
+bool OfficeApplications::wordRegistered() const
+{
+    return word_ && macos::runningScriptableApplication(word_->applicationName()) == word_;
+}
+
+void OfficeApplications::unregisterWord()
+{
+    if (wordRegistered())
+        macos::unregisterScriptableApplication(word_->applicationName());
+}
+
+void OfficeApplications::refresh()
+{
+    if (!connection_ || !connection_->isConnected()) {
+        unregisterWord();
+        word_.reset();
+        connection_.reset();
+        const QString socket = officePipeSocketPath(pipeName_);
+        // No office listening is the usual case, and no news.
+        if (!QFileInfo::exists(socket) && !QFileInfo(socket).isSymLink()) {
+            lastRefusal_.clear();
+            return;
+        }
+        QString why;
+        connection_ = OfficeConnection::connect(pipeName_, std::chrono::milliseconds(2000), &why);
+        if (!connection_) {
+            if (why != lastRefusal_)
+                fw::systemLog(QStringLiteral("Office: ") + why);
+            lastRefusal_ = why;
+            return;
+        }
+        lastRefusal_.clear();
+        // Called on the main thread once the office has gone; the next look tidies up.
+        connection_->onDropped = [this] {
+            unregisterWord();
+        };
+        word_ = std::make_shared<WriterWordApplication>(connection_);
+    }
+    if (word_->hasWriterDocument()) {
+        if (!wordRegistered())
+            macos::registerScriptableApplication(word_);
+        return;
+    }
+    unregisterWord();
+    // An office that quit and one started since: connect to the new one at once.
+    if (!connection_->isConnected() && !retrying_) {
+        retrying_ = true;
+        refresh();
+        retrying_ = false;
+    }
+}
+
+}  // namespace office

@@ -1,0 +1,44 @@
+// "Microsoft Word" backed by a Writer document of the user's running office. It answers the
+// Word handler library's calls and one-off scripts exactly as the Word model does, by keeping
+// a model as a mirror of the front Writer document: before each call the mirror is brought up
+// to date from Writer (its text, selection and, when the text, the modified state or the undo
+// list changed, the character and paragraph formats), the model carries out the call, and only
+// what the call changed goes back to Writer, in as few office calls as possible.
+// Colour and highlight changes (the reading highlight, homophone colours) go back outside
+// Writer's undo list and leave the document's modified state as it was; text edits and
+// formatting go back as one Writer undo step each. Main thread only.
+#pragma once
+
+#include "platform/apps/docapps/WordApplication.h"
+#include "platform/macos/ScriptHost.h"
+
+#include <memory>
+
+namespace office {
+
+class OfficeConnection;
+
+class WriterWordApplication : public macos::ScriptableApplication
+{
+public:
+    explicit WriterWordApplication(std::shared_ptr<OfficeConnection> connection);
+    ~WriterWordApplication() override;
+
+    QString applicationName() const override { return QStringLiteral("Microsoft Word"); }
+    // Fails as an application that is not running (-600) when the office or its Writer
+    // document has gone.
+    QVariant runHandler(macos::HandlerInvocation &call) override;
+    QVariant runStatements(const QStringList &lines, QHash<QString, QVariant> &properties) override;
+
+    // Whether the office has a Writer document open (the front one is used); looks again.
+    bool hasWriterDocument();
+    // The model the calls run on: its spell checker, thesaurus and language are the program's.
+    docapps::WordApplication &mirror();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace office

@@ -1,0 +1,89 @@
+// The running program's Word: registered while the office listens and has a Writer document,
+// and otherwise absent, so that the Word handler calls fail as with Word not running (-600).
+#include "platform/apps/office/OfficeApplications.h"
+
+#include "OfficeFixture.h"
+#include "WordDrivers.h"
+#include "bridges/HandlerLibraries.h"
+#include "platform/macos/AppleScript.h"
+#include "platform/macos/ScriptHost.h"
+#include "support/Fixture.h"
+
+#include <unistd.h>
+
+namespace {
+
+class OfficeApplicationsTest : public testsupport::LectavoTest
+{
+protected:
+    void SetUp() override
+    {
+        LectavoTest::SetUp();
+        macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
+        library = std::make_unique<macos::NSAppleScriptMBS>(bridges::wordLibrarySource({}));
+        fw::Dictionary errors;
+        ASSERT_TRUE(library->compile(errors));
+    }
+    void TearDown() override
+    {
+        library.reset();
+        macos::unregisterAllScriptableApplications();
+        macos::setScriptHost(nullptr);
+        LectavoTest::TearDown();
+    }
+    // The error number of a handler call (0 when it ran through) and the text it left.
+    std::pair<int, QString> callAllText()
+    {
+        fw::Dictionary error;
+        library->executeSubroutine(QStringLiteral("getalltext"), {}, error);
+        return { int(error.LookupInteger(QLatin1String(macos::NSAppleScriptErrorNumber), 0)),
+            bridges::libraryProperty(library.get(), QStringLiteral("strtext")) };
+    }
+    std::unique_ptr<macos::NSAppleScriptMBS> library;
+};
+
+TEST_F(OfficeApplicationsTest, WithNoOfficeListeningWordIsNotRunning)
+{
+    office::OfficeApplications applications(
+        QStringLiteral("lectavo-office-test-absent-") + QString::number(::getpid()));
+    applications.start();
+    EXPECT_FALSE(applications.wordRegistered());
+    EXPECT_EQ(macos::runningScriptableApplication(QStringLiteral("Microsoft Word")), nullptr);
+    EXPECT_EQ(callAllText().first, -600);
+    // Looking again and again for an absent office says nothing in the log.
+    applications.refresh();
+    applications.refresh();
+    EXPECT_FALSE(log().lines().join('\n').contains(QStringLiteral("Office:")))
+        << log().lines().join('\n').toStdString();
+    applications.stop();
+}
+
+TEST_F(OfficeApplicationsTest, WordIsWriterWhileADocumentIsOpenAndGoneWithItsOffice)
+{
+    // A fresh office with no document open: listening, but Word is not running.
+    officetest::SharedOffice::instance().stop();
+    LECTAVO_NEED_OFFICE();
+    office::OfficeApplications applications(officetest::SharedOffice::instance().pipeName());
+    applications.refresh();
+    EXPECT_FALSE(applications.wordRegistered());
+    EXPECT_EQ(callAllText().first, -600);
+
+    auto driver = officetest::makeWriterDriver();
+    QString why;
+    ASSERT_TRUE(driver->open(QStringLiteral("Writer answers."), why)) << why.toStdString();
+    applications.refresh();
+    ASSERT_TRUE(applications.wordRegistered());
+    EXPECT_EQ(callAllText(), std::make_pair(0, QStringLiteral("Writer answers.\r")));
+
+    // The office quits: the application unregisters itself when the bridge goes.
+    officetest::SharedOffice::instance().stop();
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] {
+            return !applications.wordRegistered();
+        },
+        15000));
+    EXPECT_EQ(callAllText().first, -600);
+    applications.stop();
+}
+
+}  // namespace

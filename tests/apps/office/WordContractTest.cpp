@@ -1,0 +1,314 @@
+// One suite over the Word model and Writer behind the office application: the Word handler
+// library's calls and the spelling and thesaurus scripts give the same answers and leave the
+// same document in both. The Writer side is read back from the office over UNO.
+#include "WordDrivers.h"
+#include "bridges/HandlerLibraries.h"
+#include "platform/macos/AppleScript.h"
+#include "platform/macos/NSSpellCheckerMBS.h"
+#include "platform/macos/ScriptHost.h"
+#include "support/Fixture.h"
+
+namespace {
+
+using docapps::Rgb;
+using officetest::WordDriver;
+
+const Rgb blue16 { 0, 0, 65535 };  // the library's reading colour
+const Rgb red16 { 65535, 0, 0 };  // its homophone colour
+const QString tell = QStringLiteral("tell application \"Microsoft Word\"");
+
+struct ModelSide
+{
+    static std::unique_ptr<WordDriver> make() { return officetest::makeModelDriver(); }
+};
+struct WriterSide
+{
+    static std::unique_ptr<WordDriver> make() { return officetest::makeWriterDriver(); }
+};
+
+template <class Side> class WordContractTest : public testsupport::LectavoTest
+{
+protected:
+    void SetUp() override
+    {
+        LectavoTest::SetUp();
+        macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
+        driver = Side::make();
+    }
+    void TearDown() override
+    {
+        library.reset();
+        macos::unregisterAllScriptableApplications();
+        macos::setScriptHost(nullptr);
+        driver.reset();
+        LectavoTest::TearDown();
+    }
+    // Opens text in the application and builds the handler library with settings.
+    bool open(const QString &text, const bridges::WordLibrarySettings &settings = {})
+    {
+        QString why;
+        if (!driver->open(text, why)) {
+            skipWhy = why;
+            return false;
+        }
+        driver->model().spelling.setChecker(std::make_shared<macos::NSSpellCheckerMBS>(
+            macos::NSSpellCheckerMBS::Folders { { QStringLiteral("/usr/share/hunspell") },
+                QString(), path(QStringLiteral("Spelling")) }));
+        macos::registerScriptableApplication(driver->application());
+        library = std::make_unique<macos::NSAppleScriptMBS>(bridges::wordLibrarySource(settings));
+        fw::Dictionary errors;
+        EXPECT_TRUE(library->compile(errors));
+        return true;
+    }
+    void call(const QString &name, const std::vector<macos::NSAppleEventDescriptorMBS> &args = {})
+    {
+        bridges::callHandler(library.get(), name, args);
+    }
+    QString prop(const QString &name) { return bridges::libraryProperty(library.get(), name); }
+    // A one-off script's strtext and error number.
+    std::pair<QString, int> script(QStringList lines)
+    {
+        lines.insert(0, QStringLiteral("property strtext : \"\""));
+        macos::NSAppleScriptMBS s(lines);
+        fw::Dictionary errors;
+        if (!s.compile(errors))
+            return { QStringLiteral("<does not compile>"), -2741 };
+        fw::Dictionary failure;
+        s.execute(&failure);
+        return { s.valueDescriptorForProperty(QStringLiteral("strtext")).stringValue(),
+            int(failure.LookupInteger(QLatin1String(macos::NSAppleScriptErrorNumber), 0)) };
+    }
+    std::vector<Rgb> colours(qsizetype start, qsizetype end)
+    {
+        std::vector<Rgb> out;
+        for (qsizetype i = start; i < end; ++i)
+            out.push_back(driver->format(i).colour);
+        return out;
+    }
+
+    std::unique_ptr<WordDriver> driver;
+    std::unique_ptr<macos::NSAppleScriptMBS> library;
+    QString skipWhy;
+};
+
+#define OPEN_OR_SKIP(...)                                                                          \
+    do {                                                                                           \
+        if (!this->open(__VA_ARGS__))                                                              \
+            GTEST_SKIP() << this->skipWhy.toStdString();                                           \
+    } while (false)
+
+using Sides = ::testing::Types<ModelSide, WriterSide>;
+class SideNames
+{
+public:
+    template <class T> static std::string GetName(int)
+    {
+        return std::is_same_v<T, ModelSide> ? "Model" : "Writer";
+    }
+};
+TYPED_TEST_SUITE(WordContractTest, Sides, SideNames);
+
+TYPED_TEST(WordContractTest, TheDocumentOpensWithItsTextAndTheCaretAtTheStart)
+{
+    OPEN_OR_SKIP(QStringLiteral("One two three.\rSecond line here."));
+    EXPECT_EQ(this->driver->text(), QStringLiteral("One two three.\rSecond line here.\r"));
+    this->call(QStringLiteral("getalltext"));
+    EXPECT_EQ(this->prop(QStringLiteral("strtext")),
+        QStringLiteral("One two three.\rSecond line here.\r"));
+    this->call(QStringLiteral("getcurrentposition"));
+    EXPECT_EQ(this->prop(QStringLiteral("currentposition")), QStringLiteral("0"));
+}
+
+TYPED_TEST(WordContractTest, EachNextWordIsMarkedAndItsColourGivenBack)
+{
+    OPEN_OR_SKIP(QStringLiteral("One two three."));
+    const auto undoBefore = this->driver->undoSteps();
+    this->call(QStringLiteral("clearundo"));
+    const struct
+    {
+        QString word;
+        qsizetype start;
+    } expected[] = { { "One ", 0 }, { "two ", 4 }, { "three", 8 }, { ".", 13 } };
+    for (const auto &step : expected) {
+        this->call(QStringLiteral("nextword"));
+        EXPECT_EQ(this->prop(QStringLiteral("strtext")), step.word);
+        const qsizetype end = step.start + step.word.size();
+        // The spoken word is marked in the document, and nothing else is.
+        for (qsizetype i = 0; i < 14; ++i)
+            EXPECT_EQ(this->driver->format(i).colour, i >= step.start && i < end ? blue16 : Rgb {})
+                << step.word.toStdString() << " at " << i;
+        EXPECT_EQ(this->driver->selection(), std::make_pair(step.start, end));
+        this->call(QStringLiteral("undolasthighlightsetend"));
+        EXPECT_EQ(this->colours(0, 14), std::vector<Rgb>(14, Rgb {})) << step.word.toStdString();
+        EXPECT_EQ(this->driver->selection(), std::make_pair(end, end));
+    }
+    // The reading leaves the user's own undo list as it was.
+    EXPECT_EQ(this->driver->undoSteps(), undoBefore);
+}
+
+TYPED_TEST(WordContractTest, AnEditTheUserMakesWhileAWordIsMarkedIsKeptAndTheColourPutBack)
+{
+    OPEN_OR_SKIP(QStringLiteral("One two."));
+    this->call(QStringLiteral("clearundo"));
+    this->call(QStringLiteral("nextword"));
+    EXPECT_EQ(this->colours(0, 4), std::vector<Rgb>(4, blue16));
+    this->driver->typeText(8, QStringLiteral(" More"));  // typed while the word is marked
+    this->call(QStringLiteral("undolasthighlightsetend"));
+    EXPECT_EQ(this->driver->text(), QStringLiteral("One two. More\r"));
+    EXPECT_EQ(this->colours(0, 13), std::vector<Rgb>(13, Rgb {}));
+    EXPECT_EQ(this->driver->selection(), std::make_pair(qsizetype(4), qsizetype(4)));
+    // The next word is read from the changed text.
+    this->call(QStringLiteral("nextword"));
+    EXPECT_EQ(this->prop(QStringLiteral("strtext")), QStringLiteral("two"));
+}
+
+TYPED_TEST(WordContractTest, AHighlightBackgroundComesAndGoesWithTheWord)
+{
+    bridges::WordLibrarySettings s;
+    s.readingHighlightBackColour = 15;  // yellow
+    OPEN_OR_SKIP(QStringLiteral("Read this now."), s);
+    this->call(QStringLiteral("clearundo"));
+    this->call(QStringLiteral("nextword"));
+    EXPECT_EQ(this->prop(QStringLiteral("strtext")), QStringLiteral("Read "));
+    for (qsizetype i = 0; i < 5; ++i)
+        EXPECT_EQ(this->driver->format(i).highlight, QStringLiteral("yellow")) << i;
+    EXPECT_EQ(this->driver->format(5).highlight, QStringLiteral("no highlight"));
+    this->call(QStringLiteral("undolasthighlightsetend"));
+    for (qsizetype i = 0; i < 14; ++i)
+        EXPECT_EQ(this->driver->format(i).highlight, QStringLiteral("no highlight")) << i;
+}
+
+TYPED_TEST(WordContractTest, SentencesAndParagraphsAreReadAndMarkedWhole)
+{
+    OPEN_OR_SKIP(QStringLiteral("First one. Second one.\rNext part."));
+    this->call(QStringLiteral("clearundo"));
+    this->call(QStringLiteral("nextsentence"));
+    EXPECT_EQ(this->prop(QStringLiteral("strtext")), QStringLiteral("First one. "));
+    EXPECT_EQ(this->colours(0, 11), std::vector<Rgb>(11, blue16));
+    EXPECT_EQ(this->driver->format(11).colour, Rgb {});
+    this->call(QStringLiteral("undolasthighlightsetend"));
+    EXPECT_EQ(this->colours(0, 11), std::vector<Rgb>(11, Rgb {}));
+    this->call(QStringLiteral("nextparagraph"));
+    EXPECT_EQ(this->prop(QStringLiteral("strtext")), QStringLiteral("Second one.\r"));
+    EXPECT_EQ(this->colours(11, 22), std::vector<Rgb>(11, blue16));
+    this->call(QStringLiteral("undolasthighlightsetend"));
+    EXPECT_EQ(this->colours(0, 33), std::vector<Rgb>(33, Rgb {}));
+}
+
+TYPED_TEST(WordContractTest, TheSelectionAndCaretAreTheUsers)
+{
+    OPEN_OR_SKIP(QStringLiteral("Alpha beta gamma delta."));
+    this->driver->select(6, 10);
+    this->call(QStringLiteral("getselectiontype"));
+    EXPECT_EQ(this->prop(QStringLiteral("strtext")), QStringLiteral("beta"));
+    EXPECT_EQ(this->prop(QStringLiteral("startposition")), QStringLiteral("6"));
+    EXPECT_EQ(this->prop(QStringLiteral("endposition")), QStringLiteral("10"));
+    this->driver->select(6, 6);
+    this->call(QStringLiteral("getword"));
+    EXPECT_EQ(this->prop(QStringLiteral("strtext")), QStringLiteral("beta "));
+    this->call(QStringLiteral("movetonextword"));
+    EXPECT_EQ(this->prop(QStringLiteral("strtext")), QStringLiteral("gamma "));
+    EXPECT_EQ(this->driver->selection(), std::make_pair(qsizetype(11), qsizetype(11)));
+    this->call(QStringLiteral("movetoprevword"));
+    EXPECT_EQ(this->driver->selection(), std::make_pair(qsizetype(6), qsizetype(6)));
+    this->call(QStringLiteral("atendofdoc"));
+    EXPECT_EQ(this->prop(QStringLiteral("strtext")), QStringLiteral("false"));
+}
+
+TYPED_TEST(WordContractTest, HomophonesAreColouredAndCleared)
+{
+    OPEN_OR_SKIP(QStringLiteral("Their dog is there."));
+    this->driver->select(13, 13);
+    this->call(QStringLiteral("colourhomophoneword"));
+    EXPECT_EQ(this->colours(13, 18), std::vector<Rgb>(5, red16));
+    EXPECT_EQ(this->driver->format(12).colour, Rgb {});
+    this->driver->select(0, 0);
+    this->call(QStringLiteral("colourhomophoneword"));
+    EXPECT_EQ(this->colours(0, 6), std::vector<Rgb>(6, red16));
+    this->call(QStringLiteral("clearhomophones"));
+    EXPECT_EQ(this->colours(0, 19), std::vector<Rgb>(19, Rgb {}));
+}
+
+TYPED_TEST(WordContractTest, FontAndSpacingChangeTheWholeDocumentWithNoSelection)
+{
+    OPEN_OR_SKIP(QStringLiteral("Big words.\rMore."));
+    this->call(QStringLiteral("increasefont"));
+    EXPECT_EQ(this->driver->format(0).size, 14);
+    EXPECT_EQ(this->driver->format(12).size, 14);
+    this->call(QStringLiteral("setfont"),
+        { macos::NSAppleEventDescriptorMBS::descriptorWithString(QStringLiteral("DejaVu Sans")) });
+    EXPECT_EQ(this->driver->format(3).font, QStringLiteral("DejaVu Sans"));
+    this->call(QStringLiteral("increasecharacterspacing"));
+    EXPECT_EQ(this->driver->format(3).spacing, 2);
+    this->call(QStringLiteral("increaselinespacing"));
+    EXPECT_EQ(this->driver->paragraphFormat(0).lineSpacing, 18);
+    EXPECT_EQ(this->driver->paragraphFormat(1).lineSpacing, 18);
+    this->call(QStringLiteral("increaseparagraphspacing"));
+    EXPECT_EQ(this->driver->paragraphFormat(0).spaceAfter, 6);
+    this->call(QStringLiteral("decreasefont"));
+    EXPECT_EQ(this->driver->format(0).size, 12);
+    // A selection limits the change to itself.
+    this->driver->select(0, 3);
+    this->call(QStringLiteral("increasefont"));
+    EXPECT_EQ(this->driver->format(0).size, 14);
+    EXPECT_EQ(this->driver->format(4).size, 12);
+}
+
+TYPED_TEST(WordContractTest, SpellingErrorsComeFromTheSpellCheckerAndAChangeEditsTheText)
+{
+    OPEN_OR_SKIP(QStringLiteral("The dgo sat on teh mat."));
+    const auto count = this->script({ tell,
+        QStringLiteral(
+            "  set strtext to count of spelling errors of text object of active document"),
+        QStringLiteral("end tell") });
+    EXPECT_EQ(count, std::make_pair(QStringLiteral("2"), 0));
+    const auto first = this->script({ tell,
+        QStringLiteral(
+            "    set mistakeRange to spelling error 1 of text object of active document"),
+        QStringLiteral("    set strtext to (content of mistakeRange as text)"),
+        QStringLiteral("end tell") });
+    EXPECT_EQ(first.first, QStringLiteral("dgo"));
+    const auto change = this->script({ QStringLiteral("try"), QStringLiteral("  ") + tell,
+        QStringLiteral(
+            "    set mistakeRange to spelling error 2 of text object of active document"),
+        QStringLiteral("    set color index of font object of mistakeRange to black"),
+        QStringLiteral("    set content of mistakeRange to \"the\""), QStringLiteral("  end tell"),
+        QStringLiteral("end try") });
+    EXPECT_EQ(change.second, 0);
+    EXPECT_EQ(this->driver->text(), QStringLiteral("The dgo sat on the mat.\r"));
+    // The change is a step the user can undo.
+    this->driver->undo();
+    EXPECT_EQ(this->driver->text(), QStringLiteral("The dgo sat on teh mat.\r"));
+}
+
+TYPED_TEST(WordContractTest, SynonymsComeFromTheThesaurus)
+{
+    OPEN_OR_SKIP(QStringLiteral("A happy day."));
+    const QString info
+        = QStringLiteral("      set synInfo to get synonym info object item to check "
+                         "\"happy\" language ID (language ID of selection)");
+    const auto meanings = this->script({ QStringLiteral("try"), QStringLiteral("   ") + tell,
+        QStringLiteral("      set strtext to \"\""), info,
+        QStringLiteral("      set strtext to meanings of synInfo"),
+        QStringLiteral("      set defaultDelim to AppleScript's text item delimiters"),
+        QStringLiteral("      set strtext to text items of strtext"),
+        QStringLiteral("      set AppleScript's text item delimiters to \"*\""),
+        QStringLiteral("      set strtext to strtext as text"),
+        QStringLiteral("      set AppleScript's text item delimiters to defaultDelim"),
+        QStringLiteral("   end tell"), QStringLiteral("end try") });
+    EXPECT_EQ(meanings.second, 0);
+    EXPECT_FALSE(meanings.first.isEmpty());
+    const auto synonyms = this->script({ QStringLiteral("try"), QStringLiteral("   ") + tell,
+        QStringLiteral("      set strtext to \"\""), info,
+        QStringLiteral("      set strtext to get synonym list from synInfo meaning index 1"),
+        QStringLiteral("      set defaultDelim to AppleScript's text item delimiters"),
+        QStringLiteral("      set strtext to text items of strtext"),
+        QStringLiteral("      set AppleScript's text item delimiters to \"*\""),
+        QStringLiteral("      set strtext to strtext as text"),
+        QStringLiteral("      set AppleScript's text item delimiters to defaultDelim"),
+        QStringLiteral("   end tell"), QStringLiteral("end try") });
+    EXPECT_EQ(synonyms.second, 0);
+    EXPECT_FALSE(synonyms.first.isEmpty());
+}
+
+}  // namespace

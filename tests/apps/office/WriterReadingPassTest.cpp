@@ -1,0 +1,168 @@
+// The program's reading pass over a Writer document: Play with the Word highlight reads the
+// document word by word, each spoken word is the one marked in Writer (read back over UNO
+// after each step), and the document's own colours are back at the end.
+#include "WordDrivers.h"
+#include "app/support/AppFixture.h"
+#include "core/App.h"
+#include "mainwindow/frmMain.h"
+#include "platform/framework/Color.h"
+#include "platform/macos/ScriptHost.h"
+#include "platform/macos/X11Selection.h"
+#include "reading/EngineClasses.h"
+
+namespace {
+
+using docapps::Rgb;
+using Apps = LectavoMod::CurrentApplications;
+using Highlight = LectavoMod::HighlightTypes;
+using Status = LectavoMod::VoiceStatus;
+
+const Rgb blue16 { 0, 0, 65535 };
+
+// The Writer application, watched: after each word step, what Writer shows marked.
+class Watched : public macos::ScriptableApplication
+{
+public:
+    Watched(std::shared_ptr<macos::ScriptableApplication> inner, officetest::WordDriver &driver)
+        : inner_(std::move(inner))
+        , driver_(driver)
+    { }
+    QString applicationName() const override { return inner_->applicationName(); }
+    QVariant runHandler(macos::HandlerInvocation &call) override
+    {
+        const QVariant result = inner_->runHandler(call);
+        calls.append(call.name.toLower());
+        if (call.name.toLower() == QLatin1String("nextword")) {
+            Step step;
+            step.spoken = result.toString();
+            const auto [start, end] = driver_.selection();
+            step.marked = driver_.text().mid(start, end - start);
+            for (qsizetype i = 0; i < driver_.text().size() - 1; ++i)
+                if (driver_.format(i).colour == blue16)
+                    step.blue += driver_.text().at(i);
+            steps.push_back(step);
+        }
+        return result;
+    }
+    QVariant runStatements(const QStringList &lines, QHash<QString, QVariant> &properties) override
+    {
+        return inner_->runStatements(lines, properties);
+    }
+
+    struct Step
+    {
+        QString spoken;  // the word the handler gave to speak
+        QString marked;  // Writer's selection
+        QString blue;  // the characters Writer shows in the reading colour
+    };
+    std::vector<Step> steps;
+    QStringList calls;
+
+private:
+    std::shared_ptr<macos::ScriptableApplication> inner_;
+    officetest::WordDriver &driver_;
+};
+
+class NoSelection : public macos::SelectionSource
+{
+public:
+    QString primarySelection() override { return {}; }
+    QString frontWindowClass() override { return QStringLiteral("libreoffice-writer"); }
+    bool sendControlC() override { return true; }
+};
+
+class WriterReadingPassTest : public apptest::AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        setEnv("LECTAVO_AUDIO", QStringLiteral("null-fast"));
+        macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
+        driver = officetest::makeWriterDriver();
+    }
+    void TearDown() override
+    {
+        if (app) {
+            w().ShutUp(QStringLiteral("test"));
+            w().nssp.reset();
+        }
+        app.reset();
+        watched.reset();
+        driver.reset();
+        AppTest::TearDown();
+    }
+    frmMain &w() { return app->mainWindow(); }
+    bool openAndStart(const QString &text)
+    {
+        QString why;
+        if (!driver->open(text, why)) {
+            skipWhy = why;
+            return false;
+        }
+        watched = std::make_shared<Watched>(driver->application(), *driver);
+        macos::registerScriptableApplication(watched);
+        startApp();
+        app->StageCode = 0;
+        w().CompileWordPatterns();
+        w().wordExists = true;
+        w().lblHighlightExample.setTextColor(fw::Color::RGB(0, 0, 255));
+        w().lblHomophoneExample.setTextColor(fw::Color::RGB(255, 0, 0));
+        w().InitWordAppleScript();
+        EXPECT_TRUE(w().initialisedWordScript);
+        w().lectavoHasFocus = false;
+        w().selectionSource = std::make_shared<NoSelection>();
+        auto v = std::make_shared<TTSVoice>();
+        v->voiceName = QStringLiteral("Test");
+        v->voiceType = VoiceTypes::System;
+        w().nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
+        w().currentVoice = v;
+        return true;
+    }
+    bool runPass()
+    {
+        return testsupport::pumpUntil(
+            [&] {
+                return w().quitTalking && w().currentVoiceStatus == Status::Idle;
+            },
+            60000);
+    }
+
+    std::unique_ptr<officetest::WordDriver> driver;
+    std::shared_ptr<Watched> watched;
+    QString skipWhy;
+};
+
+TEST_F(WriterReadingPassTest, EachSpokenWordIsTheOneMarkedInWriterAndTheColoursComeBack)
+{
+    const QString text = QStringLiteral("One two three. Four five.");
+    if (!openAndStart(text))
+        GTEST_SKIP() << skipWhy.toStdString();
+    // The document's own colour is Writer's automatic one.
+    for (qsizetype i = 0; i < text.size(); ++i)
+        ASSERT_TRUE(driver->automaticColour(i)) << i;
+
+    w().highlightType = Highlight::Word;
+    w().currentApplicationType = Apps::Word;
+    w().PressPlay(QStringLiteral("test"));
+    ASSERT_TRUE(runPass()) << watched->calls.join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_GE(watched->steps.size(), 5u) << watched->calls.join(QLatin1Char('\n')).toStdString();
+    QStringList spoken;
+    for (const auto &step : watched->steps) {
+        // What is spoken is what Writer shows selected and in the reading colour, and only it.
+        EXPECT_EQ(step.marked, step.spoken);
+        EXPECT_EQ(step.blue, step.spoken);
+        spoken.append(step.spoken.trimmed());
+    }
+    EXPECT_EQ(spoken.join(QLatin1Char(' ')).simplified(), QStringLiteral("One two three Four five"))
+        << spoken.join('|').toStdString();
+    // Given back as it was: automatic, not a black of the program's.
+    for (qsizetype i = 0; i < text.size(); ++i)
+        EXPECT_TRUE(driver->automaticColour(i)) << i;
+    EXPECT_EQ(driver->text(), text + QLatin1Char('\r'));
+    EXPECT_TRUE(log().failures().isEmpty())
+        << log().failures().join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
