@@ -4,12 +4,15 @@
 #include "extras/ExtrasLaunch.h"
 
 #include "app/core/ServicesTestSupport.h"
+#include "extras/OfficeLaunch.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Menu.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+
+#include <unistd.h>
 
 namespace {
 
@@ -187,6 +190,76 @@ TEST_F(ExtrasLaunchTest, ADesktopEntryStartsItsProgramWithItsArgumentsNeverAShel
     EXPECT_EQ(launches.front(),
         (Launch { program, { QStringLiteral("--open"), QStringLiteral("two words") },
             QStringLiteral("/tmp") }));
+}
+
+// Every start of the office suite makes it listen on the user's own pipe, whether the user
+// starts it from its desktop entry, a starter's file or a link to one; its own arguments stay
+// as they were, in their order. Other programs start as they are.
+TEST_F(ExtrasLaunchTest, AStartOfTheOfficeMakesItListenOnTheUsersOwnPipe)
+{
+    const QString listen = QStringLiteral("--accept=pipe,name=lectavo-office-%1;urp;")
+                               .arg(QString::number(::getuid()));
+    ASSERT_EQ(extras::officeListenArgument(), listen);
+    QDir().mkpath(root + QStringLiteral("/program"));
+    const QString starter = write(QStringLiteral("libreoffice"), "#!/bin/sh\nexit 0\n", true);
+    const QString writer = write(QStringLiteral("lowriter"), "#!/bin/sh\nexit 0\n", true);
+    const QString soffice = write(QStringLiteral("program/soffice"), "#!/bin/sh\nexit 0\n", true);
+    const QString link = root + QStringLiteral("/office");
+    ASSERT_TRUE(QFile::link(soffice, link));
+    const QString lookalike = write(QStringLiteral("soffice-helper"), "#!/bin/sh\nexit 0\n", true);
+    struct Case
+    {
+        const char *name;
+        QString entry;
+        Launch launch;
+    };
+    const Case cases[] = {
+        { "the desktop entry of the office's text documents",
+            desktopEntry(QStringLiteral("libreoffice-writer.desktop"),
+                "Type=Application\nName=Writer\nExec=" + starter.toUtf8()
+                    + " --writer \"two words\" %U\nPath=/tmp"),
+            { starter, { QStringLiteral("--writer"), QStringLiteral("two words"), listen },
+                QStringLiteral("/tmp") } },
+        { "a desktop entry that listens already",
+            desktopEntry(QStringLiteral("listening.desktop"),
+                "Type=Application\nExec=" + starter.toUtf8() + " " + listen.toUtf8()
+                    + " --impress"),
+            { starter, { listen, QStringLiteral("--impress") }, {} } },
+        { "a desktop entry listening elsewhere too",
+            desktopEntry(QStringLiteral("elsewhere.desktop"),
+                "Type=Application\nExec=" + starter.toUtf8()
+                    + " --accept=socket,host=localhost,port=2002;urp;"),
+            { starter, { QStringLiteral("--accept=socket,host=localhost,port=2002;urp;"), listen },
+                {} } },
+        { "the starter of text documents", writer, { writer, { listen }, {} } },
+        { "the office's own starter", soffice, { soffice, { listen }, {} } },
+        { "a link to the office's starter", link, { link, { listen }, {} } },
+        { "another program", program, { program, {}, {} } },
+        { "a program named like the starter", lookalike, { lookalike, {}, {} } },
+        { "another program's desktop entry",
+            desktopEntry(QStringLiteral("tool.desktop"),
+                "Type=Application\nExec=" + program.toUtf8() + " --writer"),
+            { program, { QStringLiteral("--writer") }, {} } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        launches.clear();
+        extras::startApplication(fw::FolderItem(c.entry));
+        ASSERT_EQ(launches.size(), 1u);
+        EXPECT_EQ(launches.front(), c.launch)
+            << launches.front().arguments.join(u' ').toStdString();
+    }
+
+    // The office's own desktop entry, where it is installed.
+    const QString installed
+        = QStringLiteral("/usr/share/applications/libreoffice-startcenter.desktop");
+    if (QFile::exists(installed)) {
+        QString refusal;
+        const auto launch = extras::launchFor(fw::FolderItem(installed), refusal);
+        ASSERT_TRUE(launch) << refusal.toStdString();
+        EXPECT_TRUE(extras::isOfficeProgram(launch->program)) << launch->program.toStdString();
+        EXPECT_EQ(launch->arguments, QStringList { listen });
+    }
 }
 
 // What an application entry cannot start, and why.
