@@ -1,0 +1,232 @@
+// Connecting to the user's office: the safety check of the pipe's socket, the bridge made over
+// the pipe, and the notice of its end. The remote context is asked for on a worker thread so a
+// hung office cannot hang the program: past the timeout the bridge is disposed, which ends the
+// pending call.
+#include "platform/apps/office/OfficeConnection.h"
+
+#include "platform/apps/office/OfficeSession.h"
+#include "platform/framework/SystemLog.h"
+
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QPointer>
+
+#include <com/sun/star/bridge/BridgeFactory.hpp>
+#include <com/sun/star/connection/Connector.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XEventListener.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/implbase1.hxx>
+#include <future>
+#include <mutex>
+#include <rtl/bootstrap.hxx>
+#include <rtl/ref.hxx>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace office {
+
+namespace {
+
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+// Where the office's pipes live: its first choice, then its fallback.
+const char *const pipeFolders[] = { "/tmp", "/var/tmp" };
+
+void logLine(const QString &line)
+{
+    fw::systemLog(QStringLiteral("Office: ") + line);
+}
+
+}  // namespace
+
+// Tells the connection, on the main thread, that the bridge has gone. The bridge calls it from
+// its own thread; the connection detaches itself before it is destroyed.
+class DropListener : public cppu::WeakImplHelper1<css::lang::XEventListener>
+{
+public:
+    explicit DropListener(OfficeConnection *owner)
+        : owner_(owner)
+    { }
+    void detach()
+    {
+        std::lock_guard lock(mutex_);
+        owner_ = nullptr;
+    }
+    void SAL_CALL disposing(const css::lang::EventObject &) override
+    {
+        std::lock_guard lock(mutex_);
+        if (!owner_)
+            return;
+        QMetaObject::invokeMethod(
+            owner_,
+            [owner = owner_] {
+                owner->dropped();
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    std::mutex mutex_;
+    OfficeConnection *owner_;
+};
+
+namespace {
+// The listener of each connection, kept beside it so the class stays free of UNO types.
+struct ListenerHolder
+{
+    rtl::Reference<DropListener> listener;
+};
+}  // namespace
+
+QString officePipeName()
+{
+    return QStringLiteral("lectavo-office-") + QString::number(::getuid());
+}
+
+QString officeAcceptArgument(const QString &pipeName)
+{
+    return QStringLiteral("pipe,name=") + pipeName + QStringLiteral(";urp;");
+}
+
+QString officeConnectUrl(const QString &pipeName)
+{
+    return QStringLiteral("uno:pipe,name=") + pipeName
+        + QStringLiteral(";urp;StarOffice.ComponentContext");
+}
+
+QString officePipeSocketPath(const QString &pipeName)
+{
+    const QString file
+        = QStringLiteral("OSL_PIPE_") + QString::number(::getuid()) + QLatin1Char('_') + pipeName;
+    for (const char *folder : pipeFolders) {
+        const QString path = QLatin1String(folder) + QLatin1Char('/') + file;
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+            return path;
+    }
+    return QLatin1String(pipeFolders[0]) + QLatin1Char('/') + file;
+}
+
+QString unsafePipeReason(const QString &path)
+{
+    struct stat st
+    { };
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("no office listens (%1 is missing)").arg(path);
+    if (!S_ISSOCK(st.st_mode))
+        return QStringLiteral("%1 is not a socket").arg(path);
+    if (st.st_uid != ::getuid())
+        return QStringLiteral("%1 belongs to another user").arg(path);
+    if (st.st_mode & S_IWOTH)
+        return QStringLiteral("%1 can be written by other users").arg(path);
+    return {};
+}
+
+Reference<css::uno::XComponentContext> localUnoContext()
+{
+    // Kept for the process: the UNO runtime is not made to be torn down and made again.
+    static auto *context = new Reference<css::uno::XComponentContext>([] {
+        const OUString program = OUString::fromUtf8("file://" LECTAVO_OFFICE_PROGRAM_DIR);
+        rtl::Bootstrap::set("URE_INTERNAL_LIB_DIR", program);
+        rtl::Bootstrap::set("LO_LIB_DIR", program);
+        rtl::Bootstrap::set("UNO_TYPES", program + "/types.rdb " + program + "/types/offapi.rdb");
+        rtl::Bootstrap::set("UNO_SERVICES", program + "/services.rdb");
+        return cppu::defaultBootstrap_InitialComponentContext();
+    }());
+    return *context;
+}
+
+OfficeConnection::OfficeConnection()
+    : session_(std::make_unique<OfficeSession>())
+{ }
+
+OfficeConnection::~OfficeConnection()
+{
+    close();
+}
+
+std::unique_ptr<OfficeConnection> OfficeConnection::connect(
+    const QString &pipeName, std::chrono::milliseconds timeout)
+{
+    const QString socket = officePipeSocketPath(pipeName);
+    const QString unsafe = unsafePipeReason(socket);
+    if (!unsafe.isEmpty()) {
+        logLine(QStringLiteral("not connecting: ") + unsafe);
+        return nullptr;
+    }
+    std::unique_ptr<OfficeConnection> connection(new OfficeConnection);
+    try {
+        const auto local = localUnoContext();
+        const auto pipe = css::connection::Connector::create(local)->connect(
+            toOUString(QStringLiteral("pipe,name=") + pipeName));
+        const auto bridge = css::bridge::BridgeFactory::create(local)->createBridge(
+            OUString(), OUString("urp"), pipe, nullptr);
+        auto ask = std::async(std::launch::async, [bridge] {
+            return Reference<css::uno::XComponentContext>(
+                bridge->getInstance(OUString("StarOffice.ComponentContext")), UNO_QUERY);
+        });
+        const Reference<css::lang::XComponent> bridgeComponent(bridge, UNO_QUERY_THROW);
+        if (ask.wait_for(timeout) != std::future_status::ready) {
+            logLine(QStringLiteral("the office on %1 does not answer").arg(pipeName));
+            bridgeComponent->dispose();
+            ask.wait();
+            return nullptr;
+        }
+        const auto remote = ask.get();
+        if (!remote.is()) {
+            logLine(QStringLiteral("the office on %1 gave no context").arg(pipeName));
+            bridgeComponent->dispose();
+            return nullptr;
+        }
+        connection->session_->bridge = bridge;
+        connection->session_->remote = remote;
+        connection->session_->desktop = css::frame::Desktop::create(remote);
+        auto listener = rtl::Reference<DropListener>(new DropListener(connection.get()));
+        bridgeComponent->addEventListener(Reference<css::lang::XEventListener>(listener.get()));
+        connection->listener_ = std::make_shared<ListenerHolder>(ListenerHolder { listener });
+    } catch (const css::uno::Exception &e) {
+        logLine(QStringLiteral("cannot connect on %1 (%2)").arg(pipeName, toQString(e.Message)));
+        return nullptr;
+    }
+    return connection;
+}
+
+bool OfficeConnection::isConnected() const
+{
+    return session_ && session_->bridge.is();
+}
+
+void OfficeConnection::close()
+{
+    if (listener_)
+        static_cast<ListenerHolder *>(listener_.get())->listener->detach();
+    listener_.reset();
+    if (!session_ || !session_->bridge.is())
+        return;
+    const Reference<css::lang::XComponent> bridge(session_->bridge, UNO_QUERY);
+    session_->desktop.clear();
+    session_->remote.clear();
+    session_->bridge.clear();
+    try {
+        if (bridge.is())
+            bridge->dispose();
+    } catch (const css::uno::Exception &) {
+        // Already gone with the office.
+    }
+}
+
+void OfficeConnection::dropped()
+{
+    if (!session_ || !session_->bridge.is())
+        return;
+    logLine(QStringLiteral("the office connection ended"));
+    close();
+    if (onDropped)
+        onDropped();
+}
+
+}  // namespace office

@@ -1,0 +1,62 @@
+// The connection to the user's own running office over its private UNO pipe. The pipe's name
+// is the one the launcher starts the office with; before connecting, the pipe's socket must be
+// a socket of the current user that no one else can write to, so the program never talks to
+// another user's office. With no office listening a connection attempt fails at once; one that
+// does not answer within the timeout is given up. Main thread only, but the dropped-connection
+// notice arrives on the office bridge's thread and is passed on to the main thread.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace office {
+
+// The name of the user's own office pipe: "lectavo-office-" and the user's id.
+QString officePipeName();
+// The argument that makes an office listen on the pipe: "pipe,name=<name>;urp;".
+QString officeAcceptArgument(const QString &pipeName = officePipeName());
+// The connection address: "uno:pipe,name=<name>;urp;StarOffice.ComponentContext".
+QString officeConnectUrl(const QString &pipeName = officePipeName());
+// The socket file the office makes for a pipe of the current user (the first of the folders
+// the office's pipes live in that has it), or the first place it would be.
+QString officePipeSocketPath(const QString &pipeName);
+// Why the socket at path must not be used ("" when it is safe): missing, not a socket, owned by
+// another user, or writable by others.
+QString unsafePipeReason(const QString &path);
+
+class OfficeSession;
+
+// One live connection. Closing it (or the office quitting) ends it; onDropped is called once,
+// on the main thread, when the office goes away by itself.
+class OfficeConnection : public QObject
+{
+    Q_OBJECT
+public:
+    ~OfficeConnection() override;
+
+    // Connects to the office on pipeName; nullptr (logged) when it is not reachable or unsafe.
+    static std::unique_ptr<OfficeConnection> connect(const QString &pipeName = officePipeName(),
+        std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
+
+    bool isConnected() const;
+    // Ends the connection without calling onDropped.
+    void close();
+    // The office's side, for the applications built on the connection.
+    OfficeSession &session() { return *session_; }
+
+    std::function<void()> onDropped;
+
+private:
+    friend class DropListener;
+    OfficeConnection();
+    void dropped();
+
+    std::unique_ptr<OfficeSession> session_;
+    std::shared_ptr<void> listener_;  // the bridge's listener, detached on close
+};
+
+}  // namespace office
