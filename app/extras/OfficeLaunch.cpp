@@ -1,19 +1,13 @@
 // Which programs start the office suite, and the argument that makes it listen.
 #include "extras/OfficeLaunch.h"
 
-#include <QFileInfo>
+#include "platform/apps/office/OfficeConnection.h"
 
-#include <unistd.h>
+#include <QFileInfo>
 
 namespace extras {
 
 namespace {
-
-// The user's own pipe; the office connection looks for the office on the same one.
-QString officePipeName()
-{
-    return QStringLiteral("lectavo-office-") + QString::number(::getuid());
-}
 
 bool isOfficeStarterName(const QString &fileName)
 {
@@ -42,7 +36,8 @@ bool isOfficeProgram(const QString &program)
 
 QString officeListenArgument()
 {
-    return QStringLiteral("--accept=pipe,name=") + officePipeName() + QStringLiteral(";urp;");
+    // The pipe the office connection looks for the office on.
+    return QStringLiteral("--accept=") + office::officeAcceptArgument(office::officePipeName());
 }
 
 QStringList withOfficeListening(const QString &program, const QStringList &arguments)

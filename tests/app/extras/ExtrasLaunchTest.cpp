@@ -5,13 +5,20 @@
 
 #include "app/core/ServicesTestSupport.h"
 #include "extras/OfficeLaunch.h"
+#include "platform/apps/office/OfficeConnection.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Menu.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
 
+#include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -259,6 +266,61 @@ TEST_F(ExtrasLaunchTest, AStartOfTheOfficeMakesItListenOnTheUsersOwnPipe)
         ASSERT_TRUE(launch) << refusal.toStdString();
         EXPECT_TRUE(extras::isOfficeProgram(launch->program)) << launch->program.toStdString();
         EXPECT_EQ(launch->arguments, QStringList { listen });
+    }
+}
+
+// An office started as Extras starts it can be reached by the program over the user's own pipe.
+// The entry starts it without a display and with a profile of its own, so that the test neither
+// shows a window nor meets the user's settings.
+TEST_F(ExtrasLaunchTest, AnOfficeStartedFromExtrasCanBeReached)
+{
+    const QString binary = QStringLiteral(LECTAVO_OFFICE_PROGRAM_DIR "/soffice.bin");
+    if (!QFileInfo(binary).isExecutable())
+        GTEST_SKIP() << "no office is installed (" << binary.toStdString() << ")";
+    if (office::OfficeConnection::connect())
+        GTEST_SKIP() << "an office of this user listens on the user's pipe already";
+    const QTemporaryDir home(QDir::temp().filePath(QStringLiteral("lectavo-extras-office-XXXXXX")));
+    ASSERT_TRUE(home.isValid());
+    const QString profile
+        = QUrl::fromLocalFile(home.path() + QStringLiteral("/profile")).toString();
+    const QString entry = desktopEntry(QStringLiteral("office.desktop"),
+        "Type=Application\nName=Office\nExec=" + binary.toUtf8()
+            + " --headless --invisible --norestore --nologo --nolockcheck -env:UserInstallation="
+            + profile.toUtf8() + " %U");
+    extras::startApplication(fw::FolderItem(entry));
+    ASSERT_EQ(launches.size(), 1u);
+    const Launch launch = launches.front();
+    ASSERT_TRUE(launch.arguments.contains(extras::officeListenArgument()));
+
+    QProcess office;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.remove(QStringLiteral("DISPLAY"));
+    office.setProcessEnvironment(env);
+    office.setChildProcessModifier([] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    });
+    office.setStandardOutputFile(QProcess::nullDevice());
+    office.setStandardErrorFile(QProcess::nullDevice());
+    std::unique_ptr<office::OfficeConnection> connection;
+    // The first start makes the profile and asks to be started again (exit code 81).
+    for (int start = 0; start < 3 && !connection; ++start) {
+        office.start(launch.program, launch.arguments);
+        ASSERT_TRUE(office.waitForStarted(10000));
+        for (int i = 0; i < 600 && office.state() == QProcess::Running && !connection; ++i) {
+            connection = office::OfficeConnection::connect();
+            if (!connection)
+                office.waitForFinished(100);
+        }
+        if (!connection && (office.state() == QProcess::Running || office.exitCode() != 81))
+            break;
+    }
+    EXPECT_TRUE(connection && connection->isConnected()) << "the office was not reached";
+    connection.reset();
+    office.terminate();
+    if (!office.waitForFinished(10000)) {
+        office.kill();
+        office.waitForFinished(5000);
     }
 }
 
