@@ -198,8 +198,9 @@ void ImpressApplication::Impl::sync()
     model->hasPresentation = true;
     pages = Reference<css::drawing::XDrawPagesSupplier>(document, UNO_QUERY_THROW)->getDrawPages();
     const auto count = std::size_t(std::max<sal_Int32>(pages->getCount(), 0));
-    if (count != slides.size()) {
-        // Slides were added or removed: positions no longer say which slide is which.
+    if (count != slides.size() || model->slides.size() != count) {
+        // Slides were added or removed (or an older state of the mirror was restored over
+        // them): positions no longer say which slide is which.
         slides.assign(count, SlideMirror {});
         model->slides.assign(count, {});
     }
@@ -217,7 +218,7 @@ void ImpressApplication::Impl::sync()
     const Reference<css::presentation::XPresentationSupplier> presentation(document, UNO_QUERY);
     show.set(presentation.is() ? presentation->getPresentation() : nullptr, UNO_QUERY);
     int shown = -1;
-    if (show.is() && show->isRunning()) {
+    if (count > 0 && show.is() && show->isRunning()) {
         const auto controller = show->getController();
         if (controller.is())
             shown = std::clamp(int(controller->getCurrentSlideIndex()), 0, int(count) - 1);

@@ -1,6 +1,7 @@
 // The PowerPoint application's contract, run over the in-process model and over the office's
 // Impress: the same presentation, the same handler calls, the same answers and colours. The
 // office's side reads the colours back over UNO on its own, never through the mirror.
+#include "ImpressDrivers.h"
 #include "OfficeFixture.h"
 #include "platform/apps/docapps/PowerPointApplication.h"
 #include "platform/apps/office/ImpressApplication.h"
@@ -43,7 +44,7 @@ using docapps::Rgb;
 using office::toOUString;
 using office::toQString;
 
-using Slides = std::vector<std::vector<QString>>;
+using officetest::Slides;
 
 // The library's colouring line, from which the handlers take the reading colour.
 const QString colourLine
@@ -129,87 +130,23 @@ public:
     }
     void open(const Slides &slides) override
     {
-        css::uno::Sequence<css::beans::PropertyValue> arguments(1);
-        arguments.getArray()[0].Name = "Hidden";
-        arguments.getArray()[0].Value <<= true;
-        const Reference<css::frame::XComponentLoader> loader(
-            connection->session().desktop, UNO_QUERY_THROW);
-        document = loader->loadComponentFromURL("private:factory/simpress", "_blank", 0, arguments);
-        const Reference<css::drawing::XDrawPages> pages
-            = Reference<css::drawing::XDrawPagesSupplier>(document, UNO_QUERY_THROW)
-                  ->getDrawPages();
-        while (pages->getCount() < sal_Int32(slides.size()))
-            pages->insertNewByIndex(pages->getCount() - 1);
-        const Reference<css::lang::XMultiServiceFactory> factory(document, UNO_QUERY_THROW);
-        for (std::size_t i = 0; i < slides.size(); ++i) {
-            const Reference<css::drawing::XDrawPage> page(
-                pages->getByIndex(sal_Int32(i)), UNO_QUERY_THROW);
-            // The layout's own placeholders go: the slide holds just the shapes asked for.
-            while (page->getCount() > 0)
-                page->remove(Reference<css::drawing::XShape>(page->getByIndex(0), UNO_QUERY));
-            int y = 1000;
-            for (const QString &text : slides[i]) {
-                const Reference<css::drawing::XShape> shape(
-                    factory->createInstance("com.sun.star.drawing.TextShape"), UNO_QUERY_THROW);
-                shape->setPosition(css::awt::Point(1000, y));
-                shape->setSize(css::awt::Size(20000, 2000));
-                y += 3000;
-                page->add(shape);
-                QString officeText = text;
-                officeText.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-                Reference<css::text::XText>(shape, UNO_QUERY_THROW)
-                    ->setString(toOUString(officeText));
-            }
-        }
-        view().set(Reference<css::frame::XModel>(document, UNO_QUERY_THROW)->getCurrentController(),
+        document = officetest::openPresentation(connection->session(), slides);
+        view_.set(Reference<css::frame::XModel>(document, UNO_QUERY_THROW)->getCurrentController(),
             UNO_QUERY);
-        drawView()->setCurrentPage(
-            Reference<css::drawing::XDrawPage>(pages->getByIndex(0), UNO_QUERY));
     }
     void close() override
     {
-        if (document.is())
-            Reference<css::util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
-        document.clear();
+        officetest::closePresentation(document);
         view_.clear();
     }
     macos::ScriptableApplication &application() override { return *impress; }
-
     Reference<css::text::XText> textOf(int slide, int shape)
     {
-        const Reference<css::drawing::XDrawPage> page(
-            Reference<css::drawing::XDrawPagesSupplier>(document, UNO_QUERY_THROW)
-                ->getDrawPages()
-                ->getByIndex(slide),
-            UNO_QUERY_THROW);
-        return Reference<css::text::XText>(page->getByIndex(shape - 1), UNO_QUERY_THROW);
+        return officetest::shapeText(document, slide, shape);
     }
     std::vector<qint64> ownColours(int slide, int shape) override
     {
-        // A portion at a time; one character between paragraphs, as the office counts them.
-        std::vector<qint64> out;
-        const Reference<css::container::XEnumerationAccess> paragraphs(
-            textOf(slide, shape), UNO_QUERY_THROW);
-        const auto paragraph = paragraphs->createEnumeration();
-        bool first = true;
-        while (paragraph->hasMoreElements()) {
-            if (!first)
-                out.push_back(out.empty() ? -1 : out.back());
-            first = false;
-            const Reference<css::container::XEnumerationAccess> portions(
-                paragraph->nextElement(), UNO_QUERY_THROW);
-            const auto portion = portions->createEnumeration();
-            while (portion->hasMoreElements()) {
-                const Reference<css::text::XTextRange> range(
-                    portion->nextElement(), UNO_QUERY_THROW);
-                sal_Int32 colour = -1;
-                Reference<css::beans::XPropertySet>(range, UNO_QUERY_THROW)
-                    ->getPropertyValue("CharColor")
-                    >>= colour;
-                out.insert(out.end(), std::size_t(range->getString().getLength()), colour);
-            }
-        }
-        return out;
+        return officetest::shapeColours(document, slide, shape);
     }
     std::vector<Rgb> colours(int slide, int shape) override
     {
@@ -238,17 +175,7 @@ public:
             >>= number;
         return number - 1;
     }
-    // The steps of the presentation's undo list, the last first.
-    QStringList undoSteps()
-    {
-        QStringList out;
-        for (const rtl::OUString &title :
-            Reference<css::document::XUndoManagerSupplier>(document, UNO_QUERY_THROW)
-                ->getUndoManager()
-                ->getAllUndoActionTitles())
-            out << toQString(title);
-        return out;
-    }
+    QStringList undoSteps() { return officetest::undoSteps(document); }
 
     Reference<css::frame::XController> &view() { return view_; }
     Reference<css::drawing::XDrawView> drawView()
