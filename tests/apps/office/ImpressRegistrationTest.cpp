@@ -12,10 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <com/sun/star/container/XEnumeration.hpp>
-#include <com/sun/star/container/XEnumerationAccess.hpp>
-#include <com/sun/star/lang/XServiceInfo.hpp>
-
 namespace {
 
 using ImpressRegistrationTest = testsupport::LectavoTest;
@@ -50,28 +46,22 @@ TEST_F(ImpressRegistrationTest, PowerPointRunsWhileThePresentationIsOpen)
         // Open again, then the office connection ends: PowerPoint is gone with it.
         document
             = officetest::openPresentation(connection->session(), { { QStringLiteral("Three.") } });
-        EXPECT_TRUE(registration.refresh());
-        auto other = officetest::SharedOffice::instance().connect();
-        ASSERT_TRUE(other);
-        connection->close();
-        EXPECT_FALSE(registration.refresh());
-        EXPECT_EQ(macos::runningScriptableApplication(powerPoint), nullptr);
-        officetest::closePresentation(document);
-        // The presentation belongs to the ended connection: it is closed through another one.
-        auto components = other->session().desktop->getComponents()->createEnumeration();
-        while (components->hasMoreElements()) {
-            officetest::ComponentRef left(components->nextElement(), css::uno::UNO_QUERY);
-            const css::uno::Reference<css::lang::XServiceInfo> info(left, css::uno::UNO_QUERY);
-            if (info.is()
-                && info->supportsService("com.sun.star.presentation.PresentationDocument"))
-                officetest::closePresentation(left);
+        {
+            auto ending = officetest::SharedOffice::instance().connect();
+            ASSERT_TRUE(ending);
+            office::ImpressRegistration third(*ending);
+            EXPECT_TRUE(third.refresh());
+            ending->close();
+            EXPECT_FALSE(third.refresh());
+            EXPECT_EQ(macos::runningScriptableApplication(powerPoint), nullptr);
         }
+        officetest::closePresentation(document);
 
         // A registration ends with its owner.
         auto again
-            = officetest::openPresentation(other->session(), { { QStringLiteral("Four.") } });
+            = officetest::openPresentation(connection->session(), { { QStringLiteral("Four.") } });
         {
-            office::ImpressRegistration second(*other);
+            office::ImpressRegistration second(*connection);
             EXPECT_TRUE(second.refresh());
         }
         EXPECT_EQ(macos::runningScriptableApplication(powerPoint), nullptr);
