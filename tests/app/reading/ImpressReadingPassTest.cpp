@@ -34,7 +34,8 @@ public:
         if (calls > 600 && onOverrun)
             onOverrun();  // a pass that does not end fails instead of hanging
         QVariant result = ImpressApplication::runHandler(call);
-        if (call.name.compare(QLatin1String("colourword"), Qt::CaseInsensitive) == 0)
+        const QString name = call.name.toLower();
+        if (name == QLatin1String("colourword") || name == QLatin1String("coloursentence"))
             lit.append(newlyLit());
         return result;
     }
@@ -134,9 +135,20 @@ protected:
     std::shared_ptr<WatchedImpress> impress;
 };
 
-TEST_F(ImpressReadingPassTest, EachSpokenWordIsLitOnTheSlideAndTheColoursComeBack)
+struct PassCase
 {
-    w().highlightType = Highlight::Word;
+    const char *name;
+    Highlight highlight;
+    QStringList lit;  // what each colouring step lights, in order
+};
+
+class ImpressHighlightPassTest : public ImpressReadingPassTest,
+                                 public ::testing::WithParamInterface<PassCase>
+{ };
+
+TEST_P(ImpressHighlightPassTest, EachSpokenPartIsLitOnTheSlideAndTheColoursComeBack)
+{
+    w().highlightType = GetParam().highlight;
     open({ { QStringLiteral("One two three. Four five.") }, { QStringLiteral("Six seven.") } });
     const auto before = allColours();
     const QStringList history = officetest::undoSteps(document);
@@ -149,13 +161,21 @@ TEST_F(ImpressReadingPassTest, EachSpokenWordIsLitOnTheSlideAndTheColoursComeBac
         },
         60000));
 
-    // Every word of both slides, in order, each lit by its own step.
-    EXPECT_EQ(impress->lit, QStringList({ "One", "two", "three", "Four", "five", "Six", "seven" }))
-        << impress->lit.join(QLatin1Char('|')).toStdString();
+    // Every word (or sentence) of both slides, in order, each lit by its own step.
+    EXPECT_EQ(impress->lit, GetParam().lit) << impress->lit.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(allColours(), before) << "the slides' own colours did not come back";
     EXPECT_EQ(officetest::undoSteps(document), history);
     EXPECT_TRUE(log().failures().isEmpty())
         << log().failures().join(QLatin1Char('\n')).toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(WordsAndSentences, ImpressHighlightPassTest,
+    ::testing::Values(PassCase { "Word", Highlight::Word,
+                          { "One", "two", "three", "Four", "five", "Six", "seven" } },
+        PassCase {
+            "Sentence", Highlight::Sentence, { "One two three.", "Four five.", "Six seven." } }),
+    [](const ::testing::TestParamInfo<PassCase> &param) {
+        return std::string(param.param.name);
+    });
 
 }  // namespace
