@@ -3,6 +3,7 @@
 #include "extras/ExtrasLaunch.h"
 
 #include "core/QuitList.h"
+#include "extras/OfficeLaunch.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Process.h"
 #include "platform/framework/Text.h"
@@ -302,7 +303,7 @@ std::optional<Launch> launchFor(const fw::FolderItem &item, QString &refusal)
             refusal = QStringLiteral("Its program is not installed");
             return std::nullopt;
         }
-        return Launch { program, *args, entry->path };
+        return Launch { program, withOfficeListening(program, *args), entry->path };
     }
     if (item.IsFolder() && item.HasExtension(QStringLiteral("app"))) {
         const QString program = macos::Workspace::bundleExecutable(item).NativePath();
@@ -310,10 +311,12 @@ std::optional<Launch> launchFor(const fw::FolderItem &item, QString &refusal)
             refusal = QStringLiteral("Its program is not there");
             return std::nullopt;
         }
-        return Launch { program, {}, {} };
+        return Launch { program, withOfficeListening(program, {}), {} };
     }
-    if (isExecutableFile(path))
-        return Launch { QFileInfo(path).absoluteFilePath(), {}, {} };
+    if (isExecutableFile(path)) {
+        const QString program = QFileInfo(path).absoluteFilePath();
+        return Launch { program, withOfficeListening(program, {}), {} };
+    }
     refusal = QStringLiteral("It is no application");
     return std::nullopt;
 }

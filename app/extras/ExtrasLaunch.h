@@ -4,7 +4,8 @@
 // desktop entry (a ".desktop" file of type Application), which starts as the desktop starts
 // it, from its Exec line split into an argument list (quoting and field codes as desktop
 // entries define them, no files given), never through a shell; an executable file, started
-// without arguments; or an application bundle folder. Tests record the starts instead.
+// without arguments; or an application bundle folder. A start of the office suite also makes it
+// listen on the user's own pipe (extras/OfficeLaunch.h). Tests record the starts instead.
 // Main thread only.
 #pragma once
 

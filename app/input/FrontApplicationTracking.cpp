@@ -2,6 +2,7 @@
 // first, then the names, the kind, the permission and the library builds, the toolbar last.
 #include "input/FrontApplicationTracking.h"
 
+#include "bridges/OfficePowerPoint.h"
 #include "core/App.h"
 #include "core/FrontApplication.h"
 #include "mainwindow/frmMain.h"
@@ -169,6 +170,8 @@ void MyCarbonApplicationEventsMBS::handleSwitch(const QByteArray &psn)
         } else if (named(appString,
                        { QStringLiteral("Microsoft PowerPoint"), QStringLiteral("PowerPoint") })) {
             w.currentApplicationType = Kind::PowerPoint;
+            // On Linux the user's PowerPoint is the office's Impress, reached over its pipe.
+            officeapps::refreshPowerPoint();
             askPermission(QStringLiteral("com.microsoft.PowerPoint"));
             if (!w.initialisedPowerPointScript)
                 w.InitPointPointAppleScript();

@@ -94,30 +94,57 @@ QString applicationNameOfProcess(qint64 pid)
     return name;
 }
 
+QString applicationOfWindowClass(const QString &instance, const QString &windowClass)
+{
+    // The office's own window classes; its start centre, spreadsheets and drawings are no
+    // application the program scripts, and keep the process's name.
+    static const struct
+    {
+        const char *windowClass;
+        const char *application;
+    } known[] = {
+        { "libreoffice-writer", "Microsoft Word" },
+        { "libreoffice-impress", "Microsoft PowerPoint" },
+    };
+    for (const auto &k : known) {
+        const QLatin1String name(k.windowClass);
+        if (windowClass.compare(name, Qt::CaseInsensitive) == 0
+            || instance.compare(name, Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(k.application);
+    }
+    return {};
+}
+
 namespace {
-// The application name of a client window: its process's program (_NET_WM_PID), else its
-// WM_CLASS class.
+// The application name of a client window: the application its WM_CLASS names, else its
+// process's program (_NET_WM_PID), else its WM_CLASS class.
 QString applicationNameOfWindow(Display *d, Window w)
 {
+    XClassHint hint {};
+    QString instance;
+    QString windowClass;
+    if (XGetClassHint(d, w, &hint)) {
+        instance = QString::fromUtf8(hint.res_name ? hint.res_name : "");
+        windowClass = QString::fromUtf8(hint.res_class ? hint.res_class : "");
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    const QString known = applicationOfWindowClass(instance, windowClass);
+    if (!known.isEmpty())
+        return known;
     if (const unsigned long pid = cardinalProperty(d, w, "_NET_WM_PID", XA_CARDINAL)) {
         const QString name = applicationNameOfProcess(qint64(pid));
         if (!name.isEmpty())
             return name;
     }
-    XClassHint hint {};
-    QString name;
-    if (XGetClassHint(d, w, &hint)) {
-        name = QString::fromUtf8(hint.res_class ? hint.res_class : "");
-        XFree(hint.res_name);
-        XFree(hint.res_class);
-    }
-    return name;
+    return windowClass;
 }
 }  // namespace
 
-QString x11ActiveApplicationName()
+QString x11ActiveApplicationName(Display *d)
 {
-    Display *d = x11Display();
+    if (!d)
+        d = x11Display();
     if (!d)
         return {};
     const X11IgnoredErrors ignored(d);

@@ -31,9 +31,16 @@ private:
     void (*previous_)() = nullptr;  // the handler before, as a plain function pointer
 };
 
-// The front application as the window manager reports it: the active window's process
-// name (_NET_WM_PID, read from /proc), else its WM_CLASS class; empty when unknown.
-QString x11ActiveApplicationName();
+// The application a window's WM_CLASS (instance and class) names where the window's process
+// alone cannot tell it: every window of the office suite belongs to one process, and only the
+// class says which of its applications it is ("libreoffice-writer" is "Microsoft Word",
+// "libreoffice-impress" is "Microsoft PowerPoint", letter case ignored). Empty otherwise.
+QString applicationOfWindowClass(const QString &instance, const QString &windowClass);
+
+// The front application as the window manager reports it: the application its WM_CLASS names
+// (applicationOfWindowClass), else the active window's process name (_NET_WM_PID, read from
+// /proc), else its WM_CLASS class; empty when unknown. d: the shared display when null.
+QString x11ActiveApplicationName(Display *d = nullptr);
 
 // The application that has the keyboard (the X input focus), named as
 // x11ActiveApplicationName names it; empty when no window of an application has it. The

@@ -4,12 +4,22 @@
 #include "extras/ExtrasLaunch.h"
 
 #include "app/core/ServicesTestSupport.h"
+#include "extras/OfficeLaunch.h"
+#include "platform/apps/office/OfficeConnection.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Menu.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -187,6 +197,131 @@ TEST_F(ExtrasLaunchTest, ADesktopEntryStartsItsProgramWithItsArgumentsNeverAShel
     EXPECT_EQ(launches.front(),
         (Launch { program, { QStringLiteral("--open"), QStringLiteral("two words") },
             QStringLiteral("/tmp") }));
+}
+
+// Every start of the office suite makes it listen on the user's own pipe, whether the user
+// starts it from its desktop entry, a starter's file or a link to one; its own arguments stay
+// as they were, in their order. Other programs start as they are.
+TEST_F(ExtrasLaunchTest, AStartOfTheOfficeMakesItListenOnTheUsersOwnPipe)
+{
+    const QString listen = QStringLiteral("--accept=pipe,name=lectavo-office-%1;urp;")
+                               .arg(QString::number(::getuid()));
+    ASSERT_EQ(extras::officeListenArgument(), listen);
+    QDir().mkpath(root + QStringLiteral("/program"));
+    const QString starter = write(QStringLiteral("libreoffice"), "#!/bin/sh\nexit 0\n", true);
+    const QString writer = write(QStringLiteral("lowriter"), "#!/bin/sh\nexit 0\n", true);
+    const QString soffice = write(QStringLiteral("program/soffice"), "#!/bin/sh\nexit 0\n", true);
+    const QString link = root + QStringLiteral("/office");
+    ASSERT_TRUE(QFile::link(soffice, link));
+    const QString lookalike = write(QStringLiteral("soffice-helper"), "#!/bin/sh\nexit 0\n", true);
+    struct Case
+    {
+        const char *name;
+        QString entry;
+        Launch launch;
+    };
+    const Case cases[] = {
+        { "the desktop entry of the office's text documents",
+            desktopEntry(QStringLiteral("libreoffice-writer.desktop"),
+                "Type=Application\nName=Writer\nExec=" + starter.toUtf8()
+                    + " --writer \"two words\" %U\nPath=/tmp"),
+            { starter, { QStringLiteral("--writer"), QStringLiteral("two words"), listen },
+                QStringLiteral("/tmp") } },
+        { "a desktop entry that listens already",
+            desktopEntry(QStringLiteral("listening.desktop"),
+                "Type=Application\nExec=" + starter.toUtf8() + " " + listen.toUtf8()
+                    + " --impress"),
+            { starter, { listen, QStringLiteral("--impress") }, {} } },
+        { "a desktop entry listening elsewhere too",
+            desktopEntry(QStringLiteral("elsewhere.desktop"),
+                "Type=Application\nExec=" + starter.toUtf8()
+                    + " --accept=socket,host=localhost,port=2002;urp;"),
+            { starter, { QStringLiteral("--accept=socket,host=localhost,port=2002;urp;"), listen },
+                {} } },
+        { "the starter of text documents", writer, { writer, { listen }, {} } },
+        { "the office's own starter", soffice, { soffice, { listen }, {} } },
+        { "a link to the office's starter", link, { link, { listen }, {} } },
+        { "another program", program, { program, {}, {} } },
+        { "a program named like the starter", lookalike, { lookalike, {}, {} } },
+        { "another program's desktop entry",
+            desktopEntry(QStringLiteral("tool.desktop"),
+                "Type=Application\nExec=" + program.toUtf8() + " --writer"),
+            { program, { QStringLiteral("--writer") }, {} } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        launches.clear();
+        extras::startApplication(fw::FolderItem(c.entry));
+        ASSERT_EQ(launches.size(), 1u);
+        EXPECT_EQ(launches.front(), c.launch)
+            << launches.front().arguments.join(u' ').toStdString();
+    }
+
+    // The office's own desktop entry, where it is installed.
+    const QString installed
+        = QStringLiteral("/usr/share/applications/libreoffice-startcenter.desktop");
+    if (QFile::exists(installed)) {
+        QString refusal;
+        const auto launch = extras::launchFor(fw::FolderItem(installed), refusal);
+        ASSERT_TRUE(launch) << refusal.toStdString();
+        EXPECT_TRUE(extras::isOfficeProgram(launch->program)) << launch->program.toStdString();
+        EXPECT_EQ(launch->arguments, QStringList { listen });
+    }
+}
+
+// An office started as Extras starts it can be reached by the program over the user's own pipe.
+// The entry starts it without a display and with a profile of its own, so that the test neither
+// shows a window nor meets the user's settings.
+TEST_F(ExtrasLaunchTest, AnOfficeStartedFromExtrasCanBeReached)
+{
+    const QString binary = QStringLiteral(LECTAVO_OFFICE_PROGRAM_DIR "/soffice.bin");
+    if (!QFileInfo(binary).isExecutable())
+        GTEST_SKIP() << "no office is installed (" << binary.toStdString() << ")";
+    if (office::OfficeConnection::connect())
+        GTEST_SKIP() << "an office of this user listens on the user's pipe already";
+    const QTemporaryDir home(QDir::temp().filePath(QStringLiteral("lectavo-extras-office-XXXXXX")));
+    ASSERT_TRUE(home.isValid());
+    const QString profile
+        = QUrl::fromLocalFile(home.path() + QStringLiteral("/profile")).toString();
+    const QString entry = desktopEntry(QStringLiteral("office.desktop"),
+        "Type=Application\nName=Office\nExec=" + binary.toUtf8()
+            + " --headless --invisible --norestore --nologo --nolockcheck -env:UserInstallation="
+            + profile.toUtf8() + " %U");
+    extras::startApplication(fw::FolderItem(entry));
+    ASSERT_EQ(launches.size(), 1u);
+    const Launch launch = launches.front();
+    ASSERT_TRUE(launch.arguments.contains(extras::officeListenArgument()));
+
+    QProcess office;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.remove(QStringLiteral("DISPLAY"));
+    office.setProcessEnvironment(env);
+    office.setChildProcessModifier([] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    });
+    office.setStandardOutputFile(QProcess::nullDevice());
+    office.setStandardErrorFile(QProcess::nullDevice());
+    std::unique_ptr<office::OfficeConnection> connection;
+    // The first start makes the profile and asks to be started again (exit code 81).
+    for (int start = 0; start < 3 && !connection; ++start) {
+        office.start(launch.program, launch.arguments);
+        ASSERT_TRUE(office.waitForStarted(10000));
+        for (int i = 0; i < 600 && office.state() == QProcess::Running && !connection; ++i) {
+            connection = office::OfficeConnection::connect();
+            if (!connection)
+                office.waitForFinished(100);
+        }
+        if (!connection && (office.state() == QProcess::Running || office.exitCode() != 81))
+            break;
+    }
+    EXPECT_TRUE(connection && connection->isConnected()) << "the office was not reached";
+    connection.reset();
+    office.terminate();
+    if (!office.waitForFinished(10000)) {
+        office.kill();
+        office.waitForFinished(5000);
+    }
 }
 
 // What an application entry cannot start, and why.

@@ -14,6 +14,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -115,3 +116,94 @@ TEST_F(X11FrontApplicationSourceTest, TheKeyboardsApplicationOwnsTheFocusedWindo
 }
 
 }  // namespace
+
+// Every window of the office suite belongs to one process: its text documents are Word's and
+// its presentations PowerPoint's by their window class, and its other windows keep the
+// process's name, as any other program's do.
+TEST_F(X11FrontApplicationSourceTest, OfficeWindowsAreToldApartByTheirClass)
+{
+    testsupport::XServer server;
+    ASSERT_TRUE(server.start()) << "Xvfb could not start";
+    Display *d = XOpenDisplay(server.display().toLatin1().constData());
+    ASSERT_NE(d, nullptr);
+    const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+    ASSERT_TRUE(QFile::link(sleep, path(QStringLiteral("soffice.bin"))));
+    ASSERT_TRUE(QFile::link(sleep, path(QStringLiteral("mousepad"))));
+    QProcess office;
+    QProcess other;
+    office.start(path(QStringLiteral("soffice.bin")), { QStringLiteral("30") });
+    other.start(path(QStringLiteral("mousepad")), { QStringLiteral("30") });
+    ASSERT_TRUE(office.waitForStarted(5000));
+    ASSERT_TRUE(other.waitForStarted(5000));
+
+    const Window root = DefaultRootWindow(d);
+    const auto windowOf = [&](const QProcess &owner, const char *instance, const char *klass) {
+        const Window w = XCreateSimpleWindow(d, root, 0, 0, 200, 100, 0, 0, 0);
+        const unsigned long pid = static_cast<unsigned long>(owner.processId());
+        XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32,
+            PropModeReplace, reinterpret_cast<const unsigned char *>(&pid), 1);
+        if (instance) {
+            QByteArray name(instance), type(klass);
+            XClassHint hint { name.data(), type.data() };
+            XSetClassHint(d, w, &hint);
+        }
+        XMapWindow(d, w);
+        return w;
+    };
+    const struct
+    {
+        const char *name;
+        Window window;
+        const char *application;
+    } cases[] = {
+        { "a text document", windowOf(office, "libreoffice", "libreoffice-writer"),
+            "Microsoft Word" },
+        { "a presentation", windowOf(office, "libreoffice", "libreoffice-impress"),
+            "Microsoft PowerPoint" },
+        { "a class in other letter case", windowOf(office, "libreoffice", "LibreOffice-Writer"),
+            "Microsoft Word" },
+        { "the start centre", windowOf(office, "libreoffice", "libreoffice-startcenter"),
+            "soffice.bin" },
+        { "a spreadsheet", windowOf(office, "libreoffice", "libreoffice-calc"), "soffice.bin" },
+        { "an office window without a class", windowOf(office, nullptr, nullptr), "soffice.bin" },
+        { "another program's window", windowOf(other, "mousepad", "Mousepad"), "mousepad" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // As the window manager reports the active window.
+        const unsigned long active = c.window;
+        XChangeProperty(d, root, XInternAtom(d, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32,
+            PropModeReplace, reinterpret_cast<const unsigned char *>(&active), 1);
+        XSync(d, False);
+        EXPECT_EQ(macos::x11ActiveApplicationName(d).toStdString(), c.application);
+    }
+    XCloseDisplay(d);
+    for (QProcess *p : { &office, &other }) {
+        p->kill();
+        p->waitForFinished(5000);
+    }
+}
+
+// The class table alone: the instance name counts as the class does.
+TEST_F(X11FrontApplicationSourceTest, OfficeWindowClassesName)
+{
+    const struct
+    {
+        const char *instance;
+        const char *windowClass;
+        const char *application;
+    } cases[] = {
+        { "libreoffice", "libreoffice-writer", "Microsoft Word" },
+        { "libreoffice-writer", "", "Microsoft Word" },
+        { "libreoffice", "libreoffice-impress", "Microsoft PowerPoint" },
+        { "libreoffice", "libreoffice-writer-extra", "" },
+        { "libreoffice", "libreoffice-draw", "" },
+        { "", "", "" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(macos::applicationOfWindowClass(
+                      QString::fromLatin1(c.instance), QString::fromLatin1(c.windowClass))
+                      .toStdString(),
+            c.application)
+            << c.instance << " " << c.windowClass;
+}

@@ -1,0 +1,38 @@
+// Registering the office's PowerPoint while a presentation is open.
+#include "platform/apps/office/ImpressRegistration.h"
+
+#include "platform/apps/office/ImpressApplication.h"
+#include "platform/apps/office/OfficeConnection.h"
+#include "platform/macos/ScriptHost.h"
+
+namespace office {
+
+ImpressRegistration::ImpressRegistration(OfficeConnection &connection)
+    : connection_(connection)
+    , application_(std::make_shared<ImpressApplication>(connection))
+{ }
+
+ImpressRegistration::~ImpressRegistration()
+{
+    if (registered_
+        && macos::runningScriptableApplication(application_->applicationName()) == application_)
+        macos::unregisterScriptableApplication(application_->applicationName());
+}
+
+bool ImpressRegistration::refresh()
+{
+    const QString name = application_->applicationName();
+    const bool open = connection_.isConnected() && application_->hasPresentation();
+    if (open && !registered_) {
+        macos::registerScriptableApplication(application_);
+        registered_ = true;
+    } else if (!open && registered_) {
+        // Only our own: another PowerPoint registered since (a test's model) stays.
+        if (macos::runningScriptableApplication(name) == application_)
+            macos::unregisterScriptableApplication(name);
+        registered_ = false;
+    }
+    return registered_;
+}
+
+}  // namespace office

@@ -1,0 +1,108 @@
+// The program's PowerPoint on Linux: when the front-application tracking sees PowerPoint come to
+// the front, the office listening on the program's pipe is connected and its Impress becomes the
+// running "Microsoft PowerPoint" while it has a presentation open; with no office listening
+// nothing is registered.
+#include "bridges/OfficePowerPoint.h"
+
+#include "app/support/AppFixture.h"
+#include "apps/office/ImpressDrivers.h"
+#include "apps/office/OfficeFixture.h"
+#include "core/App.h"
+#include "input/FrontApplicationTracking.h"
+#include "mainwindow/frmMain.h"
+#include "platform/apps/docapps/PowerPointApplication.h"
+#include "platform/apps/office/ImpressApplication.h"
+#include "platform/macos/ScriptHost.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+using Kind = LectavoMod::CurrentApplications;
+
+const QString powerPoint = QStringLiteral("Microsoft PowerPoint");
+
+class OfficePowerPointTest : public apptest::AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
+        startApp();
+        frmMain &w = app->mainWindow();
+        w.tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        w.loading = false;
+        w.wordExists = true;
+        tracker = std::make_unique<MyCarbonApplicationEventsMBS>(w);
+        tracker->Listen(source);
+    }
+    void TearDown() override
+    {
+        officeapps::setPowerPointPipe(QString());
+        officetest::closePresentation(document);
+        connection.reset();
+        tracker.reset();
+        macos::unregisterAllScriptableApplications();
+        AppTest::TearDown();
+    }
+    frmMain &w() { return app->mainWindow(); }
+    // Another application, then PowerPoint again.
+    void bringPowerPointToTheFront()
+    {
+        source.switchTo(QStringLiteral("Finder"));
+        source.switchTo(powerPoint);
+        EXPECT_EQ(w().currentApplicationType, Kind::PowerPoint);
+    }
+
+    macos::ManualFrontApplicationSource source;
+    std::unique_ptr<MyCarbonApplicationEventsMBS> tracker;
+    std::unique_ptr<office::OfficeConnection> connection;
+    officetest::ComponentRef document;
+};
+
+TEST_F(OfficePowerPointTest, ImpressIsPowerPointWhileAPresentationIsOpen)
+{
+    LECTAVO_NEED_OFFICE();
+    officeapps::setPowerPointPipe(officetest::SharedOffice::instance().pipeName());
+    connection = officetest::SharedOffice::instance().connect();
+    ASSERT_TRUE(connection);
+
+    bringPowerPointToTheFront();
+    EXPECT_EQ(macos::runningScriptableApplication(powerPoint), nullptr)
+        << "no presentation is open";
+
+    document = officetest::openPresentation(connection->session(), { { QStringLiteral("One.") } });
+    bringPowerPointToTheFront();
+    const auto running = macos::runningScriptableApplication(powerPoint);
+    EXPECT_NE(dynamic_cast<office::ImpressApplication *>(running.get()), nullptr);
+    EXPECT_TRUE(w().initialisedPowerPointScript);
+
+    officetest::closePresentation(document);
+    bringPowerPointToTheFront();
+    EXPECT_EQ(macos::runningScriptableApplication(powerPoint), nullptr);
+}
+
+TEST_F(OfficePowerPointTest, WithNoOfficeListeningPowerPointIsNotRunning)
+{
+    officeapps::setPowerPointPipe(QStringLiteral("lectavo-office-nobody-")
+        + QString::number(QCoreApplication::applicationPid()));
+    bringPowerPointToTheFront();
+    EXPECT_EQ(macos::runningScriptableApplication(powerPoint), nullptr);
+    EXPECT_FALSE(officeapps::refreshPowerPoint());
+}
+
+TEST_F(OfficePowerPointTest, APowerPointRegisteredOtherwiseStays)
+{
+    LECTAVO_NEED_OFFICE();
+    officeapps::setPowerPointPipe(officetest::SharedOffice::instance().pipeName());
+    connection = officetest::SharedOffice::instance().connect();
+    ASSERT_TRUE(connection);
+    document = officetest::openPresentation(connection->session(), { { QStringLiteral("One.") } });
+    const auto model = std::make_shared<docapps::PowerPointApplication>();
+    macos::registerScriptableApplication(model);
+    bringPowerPointToTheFront();
+    EXPECT_EQ(macos::runningScriptableApplication(powerPoint), model);
+}
+
+}  // namespace
