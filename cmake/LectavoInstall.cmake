@@ -6,7 +6,10 @@
 # can be installed under any prefix, or moved.
 set(_lib lib/lectavo)
 
-set_target_properties(Lectavo PROPERTIES INSTALL_RPATH "$ORIGIN/../${_lib}")
+# The office's UNO libraries live in its own program folder, with the private libraries they
+# load beside them.
+set_target_properties(Lectavo PROPERTIES
+    INSTALL_RPATH "$ORIGIN/../${_lib};${LECTAVO_OFFICE_PROGRAM_DIR}")
 install(TARGETS Lectavo RUNTIME DESTINATION bin COMPONENT program)
 install(TARGETS lectavo_espeak LIBRARY DESTINATION ${_lib} COMPONENT program)
 
