@@ -37,14 +37,17 @@ public:
     // The same for a key seen in the raw key events: only keys without a grab of their own.
     // The front window gets such a press too: while a window of the program has the keyboard
     // and its menu bar runs an item on the key, the hot keys raise nothing (false), so that
-    // the press runs its command once.
-    static bool deliverWatched(std::int64_t keyCode, int modifiers, bool down);
+    // the press runs its command once. frontMayBeOwn false: the source knows the press went to
+    // another application (the program's own idea of its focus may lag behind).
+    static bool deliverWatched(
+        std::int64_t keyCode, int modifiers, bool down, bool frontMayBeOwn = true);
     // Tests: false keeps new hot keys from grabbing keys of the X server (they are still
     // registered, and deliver raises their events).
     static void setSystemGrabs(bool on);
 
 private:
-    static bool deliverTo(std::int64_t keyCode, int modifiers, bool down, bool watchedOnly);
+    static bool deliverTo(
+        std::int64_t keyCode, int modifiers, bool down, bool watchedOnly, bool frontMayBeOwn);
 
     std::int64_t keyCode_;
     int modifiers_;
