@@ -462,8 +462,8 @@ TEST_P(ScreenScanProgramTest, ACapturedPageIsReadWithItsHighlightOverTheSpokenWo
     ASSERT_GT(captured.right(), last.right());
     ASSERT_GT(captured.bottom(), last.bottom());
 
-    // With the program's own window in front, its menu and the hot key both know the scan
-    // key: one press brings up one capture window, and none follows once it is given up.
+    // With the program's own window in front, where its menu and the hot key both know the scan
+    // key, one press brings up the capture window, and no other follows once it is given up.
     const std::vector<Desktop::Mapped> own = desktop.mappedWindowsOf(program.processId());
     const std::vector<Desktop::Mapped> pageWindows = desktop.mappedWindowsOf(page.processId());
     ASSERT_FALSE(pageWindows.empty());
@@ -491,13 +491,14 @@ TEST_P(ScreenScanProgramTest, ACapturedPageIsReadWithItsHighlightOverTheSpokenWo
             return captureWindowShows();
         },
         3000))
-        << "one press of the scan key in the program's window ran the scan twice";
+        << "a second capture window followed one press of the scan key";
     ASSERT_TRUE(waitUntil(
         [&] {
             return !captureWindowShows();
         },
         5000));
-    // The rest is pressed while the other application has the keyboard.
+    // The rest is pressed while the other application has the keyboard, the first key at
+    // once after it took it.
     ASSERT_TRUE(desktop.activate(pageWindows.front().window));
 
     // Escape on the capture window gives it up: nothing is captured and no reader opens.
