@@ -623,6 +623,14 @@ bool contains(const DesktopMenuItem &root, const DesktopMenuItem *item)
     return false;
 }
 
+class MenuHost;
+// Every live host, so that a press can be matched with the window that has the keyboard.
+std::vector<MenuHost *> &menuHosts()
+{
+    static std::vector<MenuHost *> all;
+    return all;
+}
+
 // Shows a menu bar on one window and binds its shortcuts there.
 class MenuHost : public QObject
 {
@@ -658,10 +666,13 @@ public:
             scheduleRebuild();
         });
         rebuild();
+        menuHosts().push_back(this);
     }
 
     ~MenuHost() override
     {
+        auto &all = menuHosts();
+        all.erase(std::remove(all.begin(), all.end(), this), all.end());
         if (!barAlive_.expired())
             bar_.removeChangeListener(listener_);
         for (QAction *a : shortcuts_)
@@ -670,6 +681,25 @@ public:
     }
 
     bool usesGlobalMenu() const { return nativeBar_ != nullptr; }
+
+    // Whether the window has the keyboard and a press of keys runs one of its bindings as
+    // they stand now (a binding waits for the next rebuild, the item's state does not).
+    bool takesKeys(const QKeySequence &keys) const
+    {
+        const QWidget *top = window_.widget()->window();
+        if (!top->windowHandle() || top->windowHandle() != QGuiApplication::focusWindow())
+            return false;
+        for (const auto &[action, item] : bound_) {
+            if (action->shortcut() != keys || !action->isEnabled())
+                continue;
+            if (!item)
+                return true;  // the quit key
+            if (inBar(item) && item->isShown() && item->Enabled() && !item->isSeparator()
+                && item->Count() == 0)
+                return true;
+        }
+        return false;
+    }
 
     // The whole bar as one pop-up: the application menu first, then each shown menu.
     void popUpBar(const QPoint &at)
@@ -721,6 +751,7 @@ private:
         for (QAction *a : shortcuts_)
             delete a;
         shortcuts_.clear();
+        bound_.clear();
         bindShortcuts(bar_);
         bindQuitShortcut();
         if (nativeBar_) {
@@ -752,6 +783,7 @@ private:
             });
             window_.widget()->addAction(a);
             shortcuts_.push_back(a);
+            bound_.emplace_back(a, target);
         }
     }
 
@@ -771,6 +803,7 @@ private:
         });
         window_.widget()->addAction(a);
         shortcuts_.push_back(a);
+        bound_.emplace_back(a, nullptr);
     }
 
     DesktopWindow &window_;
@@ -778,6 +811,7 @@ private:
     std::weak_ptr<void> barAlive_;
     QMenuBar *nativeBar_ = nullptr;
     std::vector<QAction *> shortcuts_;
+    std::vector<std::pair<QAction *, DesktopMenuItem *>> bound_;  // nullptr: the quit key
     int listener_ = 0;
     bool rebuildPosted_ = false;
 };
@@ -810,5 +844,17 @@ void setGlobalMenuForTesting(bool on)
 }
 
 }  // namespace detail
+
+bool keyboardWindowTakesKeys(const QKeySequence &keys)
+{
+    if (keys.isEmpty() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+        || QGuiApplication::applicationState() != Qt::ApplicationActive
+        || !QGuiApplication::focusWindow())
+        return false;
+    const auto &all = detail::menuHosts();
+    return std::any_of(all.begin(), all.end(), [&](const auto *host) {
+        return host->takesKeys(keys);
+    });
+}
 
 }  // namespace fw

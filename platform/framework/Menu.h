@@ -168,6 +168,12 @@ void clearMenuHandlers();
 // the choice was handled.
 bool dispatchMenuChoice(DesktopMenuItem &item);
 
+// Whether those keys, pressed now, run a choice of the menu bar of the program's window that
+// has the keyboard: the window binds them to a shown, enabled item (or to its quit key).
+// False while no window of the program has the keyboard. A watched hot key leaves such a
+// press to the menu, so that one press runs its command once.
+bool keyboardWindowTakesKeys(const QKeySequence &keys);
+
 // Tests: chooses in every pop-up instead of the user. The chooser gets the item whose
 // children pop up and the point, and returns the chosen item or nullptr.
 using MenuChooser = std::function<DesktopMenuItem *(DesktopMenuItem &menu, int x, int y)>;

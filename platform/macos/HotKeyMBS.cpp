@@ -2,8 +2,10 @@
 #include "platform/macos/HotKeyMBS.h"
 
 #include "platform/framework/Error.h"
+#include "platform/framework/Menu.h"
 #include "platform/framework/SystemLog.h"
 #include "platform/macos/KeyCodes.h"
+#include "platform/macos/RemoteControlMBS.h"
 #include "platform/macos/X11Input.h"
 
 #include <algorithm>
@@ -57,16 +59,23 @@ std::int64_t HotKeyMBS::KeyCodeForText(const QString &name)
 
 bool HotKeyMBS::deliver(std::int64_t keyCode, int modifiers, bool down)
 {
-    return deliverTo(keyCode, modifiers, down, false);
+    return deliverTo(keyCode, modifiers, down, false, false);
 }
 
-bool HotKeyMBS::deliverWatched(std::int64_t keyCode, int modifiers, bool down)
+bool HotKeyMBS::deliverWatched(std::int64_t keyCode, int modifiers, bool down, bool frontMayBeOwn)
 {
-    return deliverTo(keyCode, modifiers, down, true);
+    return deliverTo(keyCode, modifiers, down, true, frontMayBeOwn);
 }
 
-bool HotKeyMBS::deliverTo(std::int64_t keyCode, int modifiers, bool down, bool watchedOnly)
+bool HotKeyMBS::deliverTo(
+    std::int64_t keyCode, int modifiers, bool down, bool watchedOnly, bool frontMayBeOwn)
 {
+    // A watched key also reaches the front window; when that is ours and its menu bar runs an
+    // item on the key (Play's Control-F7), the menu's choice is the press's one action.
+    if (watchedOnly && frontMayBeOwn
+        && fw::keyboardWindowTakesKeys(keys::keySequenceFor(
+            keyCode, modifiers, RemoteControlMBS::MacTextForKeyCode(keyCode, 0, 0))))
+        return false;
     bool any = false;
     const std::vector<HotKeyMBS *> snapshot = registry();
     for (HotKeyMBS *key : snapshot) {

@@ -1,8 +1,9 @@
 // Global hot keys: a key code with classic modifier bits (Command 256, Shift 512, Option
 // 2048, Control 4096) registered system-wide while the object lives. On X11 an exclusive key is
 // a key grab on the root window; a shared one is watched in the raw key events, so the front
-// application still gets it. Command stands for the Control key. KeyDown and KeyUp are raised on the main
-// thread with the object as sender.
+// application still gets it; when the front application is this program and its menu bar
+// takes the key, the menu acts alone. Command stands for the Control key. KeyDown and KeyUp
+// are raised on the main thread with the object as sender.
 #pragma once
 
 #include <QString>
@@ -34,13 +35,19 @@ public:
     // does; the X11 source calls it, tests call it to press a hot key. False when none is.
     static bool deliver(std::int64_t keyCode, int modifiers, bool down);
     // The same for a key seen in the raw key events: only keys without a grab of their own.
-    static bool deliverWatched(std::int64_t keyCode, int modifiers, bool down);
+    // The front window gets such a press too: while a window of the program has the keyboard
+    // and its menu bar runs an item on the key, the hot keys raise nothing (false), so that
+    // the press runs its command once. frontMayBeOwn false: the source knows the press went to
+    // another application (the program's own idea of its focus may lag behind).
+    static bool deliverWatched(
+        std::int64_t keyCode, int modifiers, bool down, bool frontMayBeOwn = true);
     // Tests: false keeps new hot keys from grabbing keys of the X server (they are still
     // registered, and deliver raises their events).
     static void setSystemGrabs(bool on);
 
 private:
-    static bool deliverTo(std::int64_t keyCode, int modifiers, bool down, bool watchedOnly);
+    static bool deliverTo(
+        std::int64_t keyCode, int modifiers, bool down, bool watchedOnly, bool frontMayBeOwn);
 
     std::int64_t keyCode_;
     int modifiers_;

@@ -111,16 +111,58 @@ unsigned int toX11KeyCode(std::int64_t keyCode)
     return 0;
 }
 
+namespace {
+constexpr std::array<std::int64_t, 12> kFunctionKeys { 122, 120, 99, 118, 96, 97, 98, 100, 101, 109,
+    103, 111 };
+// The key that gives the letter or digit on the US keyboard.
+constexpr std::array<std::pair<char, std::int64_t>, 36> kUsKeys { {
+    { 'A', 0 },
+    { 'S', 1 },
+    { 'D', 2 },
+    { 'F', 3 },
+    { 'H', 4 },
+    { 'G', 5 },
+    { 'Z', 6 },
+    { 'X', 7 },
+    { 'C', 8 },
+    { 'V', 9 },
+    { 'B', 11 },
+    { 'Q', 12 },
+    { 'W', 13 },
+    { 'E', 14 },
+    { 'R', 15 },
+    { 'Y', 16 },
+    { 'T', 17 },
+    { '1', 18 },
+    { '2', 19 },
+    { '3', 20 },
+    { '4', 21 },
+    { '6', 22 },
+    { '5', 23 },
+    { '9', 25 },
+    { '7', 26 },
+    { '8', 28 },
+    { '0', 29 },
+    { 'O', 31 },
+    { 'U', 32 },
+    { 'I', 34 },
+    { 'P', 35 },
+    { 'L', 37 },
+    { 'J', 38 },
+    { 'K', 40 },
+    { 'N', 45 },
+    { 'M', 46 },
+} };
+}  // namespace
+
 std::int64_t keyCodeForText(const QString &name)
 {
     const QString n = name.trimmed().toUpper();
-    static const std::array<std::int64_t, 12> functionKeys { 122, 120, 99, 118, 96, 97, 98, 100,
-        101, 109, 103, 111 };
     if (n.size() >= 2 && n.startsWith(QLatin1Char('F'))) {
         bool ok = false;
         const int number = n.mid(1).toInt(&ok);
         if (ok && number >= 1 && number <= 12)
-            return functionKeys[std::size_t(number - 1)];
+            return kFunctionKeys[std::size_t(number - 1)];
         return NoKey;
     }
     if (n == QLatin1String("SPACE"))
@@ -128,50 +170,52 @@ std::int64_t keyCodeForText(const QString &name)
     if (n == QLatin1String("RETURN"))
         return Return;
     if (n.size() == 1) {
-        // The key that gives the letter or digit on the US keyboard.
-        static const std::array<std::pair<char, std::int64_t>, 36> us { {
-            { 'A', 0 },
-            { 'S', 1 },
-            { 'D', 2 },
-            { 'F', 3 },
-            { 'H', 4 },
-            { 'G', 5 },
-            { 'Z', 6 },
-            { 'X', 7 },
-            { 'C', 8 },
-            { 'V', 9 },
-            { 'B', 11 },
-            { 'Q', 12 },
-            { 'W', 13 },
-            { 'E', 14 },
-            { 'R', 15 },
-            { 'Y', 16 },
-            { 'T', 17 },
-            { '1', 18 },
-            { '2', 19 },
-            { '3', 20 },
-            { '4', 21 },
-            { '6', 22 },
-            { '5', 23 },
-            { '9', 25 },
-            { '7', 26 },
-            { '8', 28 },
-            { '0', 29 },
-            { 'O', 31 },
-            { 'U', 32 },
-            { 'I', 34 },
-            { 'P', 35 },
-            { 'L', 37 },
-            { 'J', 38 },
-            { 'K', 40 },
-            { 'N', 45 },
-            { 'M', 46 },
-        } };
-        for (const auto &[letter, code] : us)
+        for (const auto &[letter, code] : kUsKeys)
             if (n.at(0) == QLatin1Char(letter))
                 return code;
     }
     return NoKey;
+}
+
+QString nameForKeyCode(std::int64_t keyCode)
+{
+    for (std::size_t i = 0; i < kFunctionKeys.size(); ++i)
+        if (kFunctionKeys[i] == keyCode)
+            return QStringLiteral("F%1").arg(i + 1);
+    if (keyCode == Space)
+        return QStringLiteral("Space");
+    if (keyCode == Return)
+        return QStringLiteral("Return");
+    for (const auto &[letter, code] : kUsKeys)
+        if (code == keyCode)
+            return QString(QLatin1Char(letter));
+    return {};
+}
+
+QKeySequence keySequenceFor(std::int64_t keyCode, int hotModifiers, const QString &text)
+{
+    const QString name = nameForKeyCode(keyCode);
+    int key = 0;
+    const bool functionKey = name.size() >= 2 && name.startsWith(QLatin1Char('F'));
+    if (!functionKey && text.size() == 1 && text.at(0).unicode() > 0x20) {
+        key = int(text.at(0).toUpper().unicode());
+    } else if (!name.isEmpty()) {
+        const QKeySequence named = QKeySequence::fromString(name, QKeySequence::PortableText);
+        if (named.count() == 1)
+            key = named[0].key();
+    }
+    if (key == 0)
+        return {};
+    Qt::KeyboardModifiers mods;
+    if (hotModifiers & HotCommand)
+        mods |= Qt::ControlModifier;
+    if (hotModifiers & HotShift)
+        mods |= Qt::ShiftModifier;
+    if (hotModifiers & HotOption)
+        mods |= Qt::AltModifier;
+    if (hotModifiers & HotControl)
+        mods |= Qt::MetaModifier;
+    return QKeySequence(QKeyCombination(mods, Qt::Key(key)));
 }
 
 std::int64_t ModifierKeys::flags() const

@@ -5,6 +5,7 @@
 // that of Control, Alt and AltGr that of Option.
 #pragma once
 
+#include <QKeySequence>
 #include <QString>
 
 #include <cstdint>
@@ -55,6 +56,13 @@ unsigned int toX11KeyCode(std::int64_t keyCode);
 // The virtual key code of a key name: "F1" to "F12", a single letter or digit ("s"), "Space",
 // "Return"; NoKey for any other name. Letter case is ignored.
 std::int64_t keyCodeForText(const QString &name);
+// The name keyCodeForText reads back as the key ("F7", "S", "Space"); empty for other keys.
+QString nameForKeyCode(std::int64_t keyCode);
+// The keys as Qt's shortcuts see a press of the key with classic hot-key modifiers: Command
+// is Control, Option Alt, Control the Super key. text is what the key gives on the current
+// layout (a letter key follows the layout, as Qt's shortcuts do); empty takes the key's name.
+// Empty for a key that has neither.
+QKeySequence keySequenceFor(std::int64_t keyCode, int hotModifiers, const QString &text = {});
 
 // Which modifier keys are down, by side, plus the Caps Lock state; makes the flag word.
 struct ModifierKeys

@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <QWindow>
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -18,6 +19,7 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <algorithm>
 #include <array>
 #include <xkbcommon/xkbcommon.h>
 
@@ -75,6 +77,21 @@ bool ownWindowHasKeyboard()
     auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     return app && QGuiApplication::applicationState() == Qt::ApplicationActive
         && QGuiApplication::focusWindow();
+}
+// Whether the X server's input focus is on a window of this program now. Qt learns of a focus
+// change a moment later than the server makes it, and a key pressed just after another
+// application took the keyboard went there, not to our window.
+bool xFocusIsOwn(Display *x)
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x, &focus, &revert);
+    if (focus == None || focus == PointerRoot)
+        return false;
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::any_of(windows.begin(), windows.end(), [focus](const QWindow *w) {
+        return w->handle() && Window(w->winId()) == focus;
+    });
 }
 bool pointerOverOwnWindow()
 {
@@ -387,7 +404,8 @@ void X11Input::deliverEvents(Display *x)
         }
         XFreeEventData(x, &e.xcookie);
         if (watched.seen) {
-            HotKeyMBS::deliverWatched(watched.code, watched.modifiers, watched.down);
+            HotKeyMBS::deliverWatched(watched.code, watched.modifiers, watched.down,
+                ownWindowHasKeyboard() && xFocusIsOwn(x));
             if (!stillOpen())
                 return;  // a hot key's handler closed the connection
         }

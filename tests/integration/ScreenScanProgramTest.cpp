@@ -462,6 +462,45 @@ TEST_P(ScreenScanProgramTest, ACapturedPageIsReadWithItsHighlightOverTheSpokenWo
     ASSERT_GT(captured.right(), last.right());
     ASSERT_GT(captured.bottom(), last.bottom());
 
+    // With the program's own window in front, where its menu and the hot key both know the scan
+    // key, one press brings up the capture window, and no other follows once it is given up.
+    const std::vector<Desktop::Mapped> own = desktop.mappedWindowsOf(program.processId());
+    const std::vector<Desktop::Mapped> pageWindows = desktop.mappedWindowsOf(page.processId());
+    ASSERT_FALSE(pageWindows.empty());
+    // The first of the program's windows that takes the keyboard.
+    const bool ownInFront = std::any_of(own.begin(), own.end(), [&](const Desktop::Mapped &m) {
+        return desktop.activate(m.window);
+    });
+    ASSERT_TRUE(ownInFront) << own.size() << " windows of the program, none takes the keyboard";
+    key("ctrl+alt+s");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return captureWindowShows();
+        },
+        15000))
+        << "the scan key brought up no capture window from the program's own window";
+    key("Escape");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !captureWindowShows();
+        },
+        5000))
+        << "Escape left the capture window up";
+    EXPECT_FALSE(waitUntil(
+        [&] {
+            return captureWindowShows();
+        },
+        3000))
+        << "a second capture window followed one press of the scan key";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !captureWindowShows();
+        },
+        5000));
+    // The rest is pressed while the other application has the keyboard, the first key at
+    // once after it took it.
+    ASSERT_TRUE(desktop.activate(pageWindows.front().window));
+
     // Escape on the capture window gives it up: nothing is captured and no reader opens.
     key("ctrl+alt+s");
     ASSERT_TRUE(waitUntil(

@@ -1,7 +1,14 @@
 // The global hot keys, the keyboard layout's key table and typing a letter by synthesised
 // keys.
 #include "InputTestSupport.h"
+#include "core/LectavoMenu.h"
+#include "platform/framework/Menu.h"
 #include "scanning/OcravoMod.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QTest>
+#include <QWidget>
 
 namespace {
 
@@ -112,6 +119,137 @@ TEST_F(HotKeysAndTypingTest, ControlF7PlaysControlF8StopsAndTheScanKeyNeedsTheOc
     w().SetHotKeys(true);
     ASSERT_TRUE(w().hotKeyS);
     EXPECT_EQ(w().hotKeyS->modifiers(), macos::keys::HotCommand | macos::keys::HotOption);
+}
+
+// One press of Control-F7 or Control-F8 as the X server gives it while a window of the program
+// has the keyboard: the window gets the key (and its menu bar's shortcut fires) and the raw key
+// events show it to the watched hot key. The command runs once, whichever comes first.
+class HotKeyInOwnWindowTest : public HotKeysAndTypingTest
+{
+protected:
+    void SetUp() override
+    {
+        HotKeysAndTypingTest::SetUp();
+        OcravoMod::state().scanningAvailable = true;
+        w().SetHotKeys(true);
+        w().Show();
+        w().widget()->activateWindow();
+        QApplication::processEvents();
+    }
+    bool focused()
+    {
+        return QGuiApplication::focusWindow()
+            && QGuiApplication::focusWindow() == w().widget()->window()->windowHandle();
+    }
+    // The window binds the bar's keys anew once a change of the bar has been posted.
+    void rebind()
+    {
+        clock().advance(0);
+        QApplication::processEvents();
+    }
+    void menuKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::keyClick(w().widget(), key, modifiers);
+    }
+    void watchedKey(const char *name, int modifiers)
+    {
+        const std::int64_t code = macos::HotKeyMBS::KeyCodeForText(QString::fromLatin1(name));
+        macos::HotKeyMBS::deliverWatched(code, modifiers, true);
+        macos::HotKeyMBS::deliverWatched(code, modifiers, false);
+    }
+};
+
+TEST_F(HotKeyInOwnWindowTest, OnePressOfPlayOrStopRunsItsCommandOnce)
+{
+    ASSERT_TRUE(focused());
+    for (const bool hotKeyFirst : { true, false }) {
+        SCOPED_TRACE(hotKeyFirst ? "hot key first" : "menu first");
+        log().clear();
+        calls.clear();
+        if (hotKeyFirst)
+            watchedKey("F7", macos::keys::HotCommand);
+        menuKey(Qt::Key_F7, Qt::ControlModifier);
+        if (!hotKeyFirst)
+            watchedKey("F7", macos::keys::HotCommand);
+        EXPECT_EQ(logged("frmMain.PressPlay called from"), 1);
+        EXPECT_EQ(logged("frmMain.PressPlay called from App.mnuPlay"), 1);
+        EXPECT_EQ(logged("frmMain.HotKeyHandler"), 0);
+
+        if (hotKeyFirst)
+            watchedKey("F8", macos::keys::HotCommand);
+        menuKey(Qt::Key_F8, Qt::ControlModifier);
+        if (!hotKeyFirst)
+            watchedKey("F8", macos::keys::HotCommand);
+        EXPECT_EQ(calls, QStringList { "stop App.mnuStop true" });
+    }
+}
+
+TEST_F(HotKeyInOwnWindowTest, TheScanKeyIsLeftToTheMenuWhileAWindowOfTheProgramHasTheKeyboard)
+{
+    ASSERT_TRUE(focused());
+    ASSERT_TRUE(w().hotKeyS);
+    ASSERT_TRUE(app->menu().isVisible(QStringLiteral("mnuScanFromScreen")));
+    log().clear();
+    watchedKey("s", macos::keys::HotCommand | macos::keys::HotOption);
+    EXPECT_EQ(logged("frmMain.HotKeyHandler"), 0);
+    EXPECT_TRUE(fw::keyboardWindowTakesKeys(QKeySequence(QStringLiteral("Ctrl+Alt+S"))));
+}
+
+TEST_F(HotKeyInOwnWindowTest, AKeyTheMenuDoesNotRunIsTheHotKeys)
+{
+    ASSERT_TRUE(focused());
+    struct Case
+    {
+        const char *what;
+        std::function<void(fw::DesktopMenuItem &play)> change;
+    };
+    const std::vector<Case> cases {
+        { "Play hidden",
+            [](fw::DesktopMenuItem &play) {
+                play.setVisible(false);
+            } },
+        { "Play disabled",
+            [](fw::DesktopMenuItem &play) {
+                play.setEnabled(false);
+            } },
+        { "Play on another key",
+            [](fw::DesktopMenuItem &play) {
+                play.setShortcut(QStringLiteral("Cmd+Shift+P"));
+            } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fw::DesktopMenuItem &play = app->menu().item(QStringLiteral("mnuPlay"));
+        const QString shortcut = play.Shortcut();
+        c.change(play);
+        rebind();
+        log().clear();
+        watchedKey("F7", macos::keys::HotCommand);
+        menuKey(Qt::Key_F7, Qt::ControlModifier);
+        EXPECT_EQ(logged("frmMain.PressPlay called from"), 1);
+        EXPECT_EQ(logged("frmMain.PressPlay called from frmMain.HotKeyHandler"), 1);
+        play.setVisible(true);
+        play.setEnabled(true);
+        play.setShortcut(shortcut);
+        rebind();
+    }
+}
+
+TEST_F(HotKeyInOwnWindowTest, InAWindowWithoutTheMenuBarTheHotKeyActs)
+{
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QGuiApplication::focusWindow(), other.windowHandle());
+    log().clear();
+    watchedKey("F7", macos::keys::HotCommand);
+    QTest::keyClick(&other, Qt::Key_F7, Qt::ControlModifier);
+    EXPECT_EQ(logged("frmMain.PressPlay called from"), 1);
+    EXPECT_EQ(logged("frmMain.PressPlay called from frmMain.HotKeyHandler"), 1);
+    watchedKey("F8", macos::keys::HotCommand);
+    QTest::keyClick(&other, Qt::Key_F8, Qt::ControlModifier);
+    EXPECT_EQ(calls, QStringList { "stop frmMain.HotKeyHandler true" });
 }
 
 TEST_F(HotKeysAndTypingTest, TheKeyTableFindsEachLetterInItsFixedOrder)

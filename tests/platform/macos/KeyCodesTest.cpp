@@ -49,6 +49,45 @@ TEST(KeyCodes, KeyNamesGiveTheirKeyCodes)
     EXPECT_EQ(keyCodeForText("ß"), NoKey);
 }
 
+TEST(KeyCodes, KeyCodesGiveTheNamesTheyAreFoundBy)
+{
+    for (const char *name : { "F1", "F7", "F8", "F12", "S", "A", "0", "Space", "Return" })
+        EXPECT_EQ(
+            nameForKeyCode(keyCodeForText(QString::fromLatin1(name))), QString::fromLatin1(name));
+    EXPECT_TRUE(nameForKeyCode(Backspace).isEmpty());
+    EXPECT_TRUE(nameForKeyCode(NoKey).isEmpty());
+}
+
+TEST(KeyCodes, HotKeysBecomeTheKeysQtShortcutsSee)
+{
+    struct Case
+    {
+        const char *key;
+        int modifiers;
+        const char *layoutText;  // what the key gives on the layout, "" for nothing
+        const char *keys;  // Qt's portable notation, "" for none
+    };
+    const std::vector<Case> cases {
+        { "F7", HotCommand, "", "Ctrl+F7" },
+        { "F8", HotCommand, "", "Ctrl+F8" },
+        { "s", HotCommand | HotOption, "", "Ctrl+Alt+S" },
+        { "s", HotCommand | HotOption, "s", "Ctrl+Alt+S" },
+        // A layout that puts another letter on the key: Qt's shortcuts follow the layout.
+        { "s", HotCommand | HotOption, "o", "Ctrl+Alt+O" },
+        // Function keys have no layout text that counts.
+        { "F7", HotCommand, "x", "Ctrl+F7" },
+        { "F1", 0, "", "F1" },
+        { "s", HotShift | HotControl, "", "Meta+Shift+S" },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(keySequenceFor(keyCodeForText(QString::fromLatin1(c.key)), c.modifiers,
+                      QString::fromUtf8(c.layoutText)),
+            QKeySequence::fromString(QString::fromLatin1(c.keys), QKeySequence::PortableText))
+            << c.key << " " << c.modifiers << " " << c.layoutText;
+    EXPECT_TRUE(keySequenceFor(Backspace, HotCommand).isEmpty());
+    EXPECT_TRUE(keySequenceFor(NoKey, HotCommand).isEmpty());
+}
+
 TEST(KeyCodes, ModifierKeysMakeTheFlagWordsByKeyAndSide)
 {
     struct Case
