@@ -24,7 +24,7 @@ bool plainName(const QString &name)
 }
 
 // The picture file of word, or "" when it has none.
-QString pictureFile(const QString &word, const std::vector<MapItem> &map)
+QString pictureFile(const QString &word, const WordPictureMap &map)
 {
     const QDir folder(fw::Picture::resourceFolder());
     if (!folder.exists())
@@ -37,16 +37,13 @@ QString pictureFile(const QString &word, const std::vector<MapItem> &map)
         if (QFileInfo(own).isFile())
             return own;
     }
-    // The first entry of the word decides, whether its file exists or not.
-    for (const MapItem &item : map) {
-        if (fw::textEquals(item.lookup, word)) {
-            if (!plainName(item.mapsTo))
-                return {};
-            const QString mapped = folder.filePath(item.mapsTo + QStringLiteral(".png"));
-            return QFileInfo(mapped).isFile() ? mapped : QString();
-        }
-    }
-    return {};
+    // The first entry of the word decides, whether its file exists or not: the map's index
+    // finds it without a walk through the map.
+    const MapItem *item = map.find(word);
+    if (!item || !plainName(item->mapsTo))
+        return {};
+    const QString mapped = folder.filePath(item->mapsTo + QStringLiteral(".png"));
+    return QFileInfo(mapped).isFile() ? mapped : QString();
 }
 
 }  // namespace
