@@ -33,6 +33,11 @@ QString u(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
+QString character(char32_t c)
+{
+    return QString::fromUcs4(&c, 1);
+}
+
 TEST(WordPictureMap, FindsTheFirstEntryOfTheWordWithoutRegardToLetterCase)
 {
     const std::vector<MapItem> items = {
@@ -86,14 +91,16 @@ TEST(WordPictureMap, FindsTheFirstEntryOfTheWordWithoutRegardToLetterCase)
         EXPECT_EQ(found(map, word), oracle ? oracle->mapsTo : QStringLiteral("-"))
             << "not what the walk finds";
         EXPECT_EQ(found(map, word), u(c.expected));
-        if (oracle && map.find(word))
+        if (oracle && map.find(word)) {
             EXPECT_EQ(map.find(word), &map[std::size_t(oracle - items.data())])
                 << "not the same entry";
+        }
     }
     // Half a character beyond the first plane is a character of its own.
     EXPECT_EQ(found(map, QString(QChar(0xD801))), u("lone"));
     EXPECT_EQ(found(map, QString(QChar(0xD800))), u("-"));
-    EXPECT_EQ(found(map, QString(QChar(0xD801)) + QChar(0xDC28)), u("-"));
+    // With its other half it is the whole letter, and not the half's entry.
+    EXPECT_EQ(found(map, QString(QChar(0xD801)) + QChar(0xDC28)), u("deseret"));
 }
 
 // Every character that has another case, its other cases and its folding, as one-letter entries
@@ -119,13 +126,13 @@ TEST(WordPictureMap, AgreesWithTheWalkForEveryCharacterWithAnotherCase)
     // earlier entry of another case.
     for (const char32_t c : cased)
         if (QChar::toUpper(c) == c)
-            items.push_back({ QString(QChar::fromUcs4(c)), QStringLiteral("upper %1").arg(c) });
+            items.push_back({ character(c), QStringLiteral("upper %1").arg(std::uint32_t(c)) });
     for (const char32_t c : cased)
-        items.push_back({ QString(QChar::fromUcs4(c)), QStringLiteral("any %1").arg(c) });
+        items.push_back({ character(c), QStringLiteral("any %1").arg(std::uint32_t(c)) });
     const WordPictureMap map(items);
     int differing = 0;
     for (const char32_t c : cased) {
-        const QString word(QChar::fromUcs4(c));
+        const QString word = character(c);
         const MapItem *oracle = walk(items, word);
         const MapItem *expected = oracle ? &map[std::size_t(oracle - items.data())] : nullptr;
         if (map.find(word) != expected) {
