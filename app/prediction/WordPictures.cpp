@@ -1,5 +1,7 @@
 // The picture of a word, for the prediction window's rows and the Check window: a PNG of the
-// program's resources, composed on a 100 × 100 picture as the canvas's backdrop.
+// program's resources, composed on a 100 × 100 picture as the canvas's backdrop. Which file a
+// word has and the composed pictures are kept (WordPictureCache), so a page of suggestions
+// reads the disk only for words not seen since the map, the folder or the appearance changed.
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Appearance.h"
@@ -13,6 +15,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <optional>
+
 namespace {
 
 // A picture name is a file name in the picture folder: a word with a folder separator or a
@@ -23,22 +27,27 @@ bool plainName(const QString &name)
         && !name.contains(u'\\') && !name.contains(QChar(0));
 }
 
-// The picture file of word, or "" when it has none.
-QString pictureFile(const QString &word, const WordPictureMap &map)
+bool englishProfile()
 {
-    const QDir folder(fw::Picture::resourceFolder());
+    const QString language = GlobalMod::state().appLanguage;
+    return fw::textEquals(language, QStringLiteral("en-GB"))
+        || fw::textEquals(language, QStringLiteral("en"));
+}
+
+// The picture file of word in folder, or "" when it has none. english: the profile looks for a
+// file named after the word before it reads the map.
+QString pictureFile(
+    const QString &word, bool english, const QString &folderPath, const WordPictureMap &map)
+{
+    const QDir folder(folderPath);
     if (!folder.exists())
         return {};
-    const QString language = GlobalMod::state().appLanguage;
-    if ((fw::textEquals(language, QStringLiteral("en-GB"))
-            || fw::textEquals(language, QStringLiteral("en")))
-        && plainName(word)) {
+    if (english && plainName(word)) {
         const QString own = folder.filePath(word + QStringLiteral(".png"));
         if (QFileInfo(own).isFile())
             return own;
     }
-    // The first entry of the word decides, whether its file exists or not: the map's index
-    // finds it without a walk through the map.
+    // The first entry of the word decides, whether its file exists or not.
     const MapItem *item = map.find(word);
     if (!item || !plainName(item->mapsTo))
         return {};
@@ -46,39 +55,59 @@ QString pictureFile(const QString &word, const WordPictureMap &map)
     return QFileInfo(mapped).isFile() ? mapped : QString();
 }
 
+// The picture on a new 100 × 100 picture: centred, or stood on the bottom edge (keepColours),
+// its near-black turned light when inverted.
+QImage composed(const QImage &picture, bool inverted, bool keepColours)
+{
+    QImage copy = picture.convertToFormat(QImage::Format_ARGB32);
+    if (inverted) {
+        // Black line drawings would vanish on a dark background: near-black turns light.
+        for (int y = 0; y < copy.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(copy.scanLine(y));
+            for (int x = 0; x < copy.width(); ++x) {
+                const QRgb p = line[x];
+                if (qRed(p) < 10 && qGreen(p) < 10 && qBlue(p) < 10)
+                    line[x] = qRgba(255 - qRed(p), 255 - qGreen(p), 255 - qBlue(p), qAlpha(p));
+            }
+        }
+    }
+    QImage out(100, 100, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    const double dx = 100.0 - copy.width();
+    const double dy = 100.0 - copy.height();
+    painter.drawImage(QPointF(dx / 2, keepColours ? dy : dy / 2), copy);
+    return out;
+}
+
 }  // namespace
 
 void PredictionFacet::ShowPicture(const QString &word, fw::DesktopCanvas &canvas, bool keepColours)
 {
     fw::guard("frmMain.ShowPicture", [&] {
-        const QString file = pictureFile(word, self().picturesArray);
-        if (file.isEmpty()) {
+        const QString folder = fw::Picture::resourceFolder();
+        wordPictures.follow(self().picturesArray.generation(), folder);
+        const bool english = englishProfile();
+        std::optional<QString> file = wordPictures.file(word, english);
+        if (!file) {
+            file = pictureFile(word, english, folder, self().picturesArray);
+            wordPictures.rememberFile(word, english, *file);
+        }
+        if (file->isEmpty()) {
             canvas.setBackdrop({});
             canvas.setVisible(false);
             return;
         }
-        // A file that cannot be read is a failure: logged, the canvas left as it was.
-        QImage copy = fw::Picture::Open(file).image().convertToFormat(QImage::Format_ARGB32);
-        if (!keepColours && fw::isDarkMode()) {
-            // Black line drawings would vanish on a dark background: near-black turns light.
-            for (int y = 0; y < copy.height(); ++y) {
-                auto *line = reinterpret_cast<QRgb *>(copy.scanLine(y));
-                for (int x = 0; x < copy.width(); ++x) {
-                    const QRgb p = line[x];
-                    if (qRed(p) < 10 && qGreen(p) < 10 && qBlue(p) < 10)
-                        line[x] = qRgba(255 - qRed(p), 255 - qGreen(p), 255 - qBlue(p), qAlpha(p));
-                }
-            }
+        const bool inverted = !keepColours && fw::isDarkMode();
+        QImage picture = wordPictures.picture(*file, inverted, keepColours);
+        if (picture.isNull()) {
+            // A file that cannot be read is a failure: logged, the canvas left as it was, and
+            // read again the next time.
+            picture = composed(fw::Picture::Open(*file).image(), inverted, keepColours);
+            wordPictures.rememberPicture(*file, inverted, keepColours, picture);
         }
-        QImage composed(100, 100, QImage::Format_ARGB32_Premultiplied);
-        composed.fill(Qt::transparent);
-        {
-            QPainter painter(&composed);
-            const double dx = 100.0 - copy.width();
-            const double dy = 100.0 - copy.height();
-            painter.drawImage(QPointF(dx / 2, keepColours ? dy : dy / 2), copy);
-        }
-        canvas.setBackdrop(fw::Picture(std::move(composed)));
+        // The canvas gets a picture of its own; the pixels are shared until either is drawn on.
+        canvas.setBackdrop(fw::Picture(std::move(picture)));
         canvas.setVisible(true);
     });
 }
