@@ -1,9 +1,11 @@
-// What the word pictures cost from disk, kept: which picture file each word has (or that it has
-// none), and each picture as it was composed for a canvas. The prediction window shows up to
-// five pictures at every keystroke; with them kept, a word seen before costs no disk access and
-// no pixel pass. Both are bounded (the least recently used go first) and are emptied when what
-// they were made from changes: the word-to-picture map (by its generation), the picture folder,
-// and the appearance (the owner empties them on its change). Main thread only.
+// The word pictures as composed for a canvas, kept under the identity of the file they were
+// composed from. The prediction window shows up to five pictures at every keystroke; a picture
+// whose file is as it was (same path, modification time and size) costs no read and no pixel
+// pass, while a file changed, replaced or removed on disk is seen at the very next show: which
+// file a word has is looked up anew at every call, and a file with another identity is read
+// again. Bounded (the least recently used go first), and emptied when what the pictures were
+// made from changes: the word-to-picture map (by its generation), the picture folder, and the
+// appearance (the owner empties it on its change). Main thread only.
 #pragma once
 
 #include <QHash>
@@ -64,38 +66,52 @@ private:
     QHash<QString, typename Order::iterator> index_;
 };
 
+// A picture file as the disk had it when it was read: a file rewritten or replaced has another
+// modification time (in milliseconds) or size.
+struct PictureFileIdentity
+{
+    std::int64_t modifiedMs = 0;
+    std::int64_t size = -1;
+    bool operator==(const PictureFileIdentity &) const = default;
+};
+
 class WordPictureCache
 {
 public:
-    // Words whose file is kept (a short text each), and composed pictures (100 × 100, 40 KB
-    // each: a few pages' worth of suggestions and the Check window's).
-    static constexpr std::size_t kWords = 4096;
+    // Composed pictures (100 × 100, 40 KB each): a few pages' worth of suggestions and the Check
+    // window's.
     static constexpr std::size_t kPictures = 64;
 
-    // Empties both unless they were made for this map generation and picture folder.
+    // Empties the store unless it was filled for this map generation and picture folder.
     void follow(std::uint64_t mapGeneration, const QString &folder);
 
-    // The picture file of word ("" for none) as found before with the same language rule
-    // (english: a file named after the word is looked for first), or nullopt when not kept.
-    std::optional<QString> file(const QString &word, bool english);
-    void rememberFile(const QString &word, bool english, const QString &file);
-
-    // The picture composed from file with these flags, or a null image when not kept.
-    QImage picture(const QString &file, bool inverted, bool keepColours);
-    void rememberPicture(const QString &file, bool inverted, bool keepColours, QImage picture);
+    // The picture composed with these flags from file as identity describes it, or a null image
+    // when none is kept for that file as it is now.
+    QImage picture(
+        const QString &file, const PictureFileIdentity &identity, bool inverted, bool keepColours);
+    void rememberPicture(const QString &file, const PictureFileIdentity &identity, bool inverted,
+        bool keepColours, QImage picture);
 
     void clear();
-    std::size_t words() const { return files_.size(); }
     std::size_t pictures() const { return pictures_.size(); }
+    // Since the store was made (clear() leaves them): how often picture() answered from it, and
+    // how often it did not, so the file had to be read and composed.
+    std::uint64_t hits() const { return hits_; }
+    std::uint64_t misses() const { return misses_; }
 
 private:
-    static QString wordKey(const QString &word, bool english);
+    struct Kept
+    {
+        PictureFileIdentity identity;
+        QImage picture;
+    };
     static QString pictureKey(const QString &file, bool inverted, bool keepColours);
 
-    RecentCache<QString> files_ { kWords };
-    RecentCache<QImage> pictures_ { kPictures };
+    RecentCache<Kept> pictures_ { kPictures };
     std::optional<std::uint64_t> generation_;
     QString folder_;
+    std::uint64_t hits_ = 0;
+    std::uint64_t misses_ = 0;
 };
 
 }  // namespace prediction

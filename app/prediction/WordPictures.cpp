@@ -1,7 +1,9 @@
 // The picture of a word, for the prediction window's rows and the Check window: a PNG of the
 // program's resources, composed on a 100 × 100 picture as the canvas's backdrop. Which file a
-// word has and the composed pictures are kept (WordPictureCache), so a page of suggestions
-// reads the disk only for words not seen since the map, the folder or the appearance changed.
+// word has is looked up on disk at every call, so a picture added, changed or removed while the
+// program runs shows at the next call; the composed pictures are kept under their file's path,
+// modification time and size (WordPictureCache), so a file as it was is not read and composed
+// again at every keystroke.
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Appearance.h"
@@ -14,8 +16,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-
-#include <optional>
 
 namespace {
 
@@ -34,25 +34,26 @@ bool englishProfile()
         || fw::textEquals(language, QStringLiteral("en"));
 }
 
-// The picture file of word in folder, or "" when it has none. english: the profile looks for a
-// file named after the word before it reads the map.
-QString pictureFile(
+// The picture file of word in folder, or one with an empty path when it has none. english: the
+// profile looks for a file named after the word before it reads the map. The file's time and
+// size come with it from the one look at the disk that found it.
+QFileInfo pictureFile(
     const QString &word, bool english, const QString &folderPath, const WordPictureMap &map)
 {
     const QDir folder(folderPath);
     if (!folder.exists())
         return {};
     if (english && plainName(word)) {
-        const QString own = folder.filePath(word + QStringLiteral(".png"));
-        if (QFileInfo(own).isFile())
+        QFileInfo own(folder.filePath(word + QStringLiteral(".png")));
+        if (own.isFile())
             return own;
     }
     // The first entry of the word decides, whether its file exists or not.
     const MapItem *item = map.find(word);
     if (!item || !plainName(item->mapsTo))
         return {};
-    const QString mapped = folder.filePath(item->mapsTo + QStringLiteral(".png"));
-    return QFileInfo(mapped).isFile() ? mapped : QString();
+    QFileInfo mapped(folder.filePath(item->mapsTo + QStringLiteral(".png")));
+    return mapped.isFile() ? mapped : QFileInfo();
 }
 
 // The picture on a new 100 × 100 picture: centred, or stood on the bottom edge (keepColours),
@@ -87,24 +88,23 @@ void PredictionFacet::ShowPicture(const QString &word, fw::DesktopCanvas &canvas
     fw::guard("frmMain.ShowPicture", [&] {
         const QString folder = fw::Picture::resourceFolder();
         wordPictures.follow(self().picturesArray.generation(), folder);
-        const bool english = englishProfile();
-        std::optional<QString> file = wordPictures.file(word, english);
-        if (!file) {
-            file = pictureFile(word, english, folder, self().picturesArray);
-            wordPictures.rememberFile(word, english, *file);
-        }
-        if (file->isEmpty()) {
+        const QFileInfo file = pictureFile(word, englishProfile(), folder, self().picturesArray);
+        if (file.filePath().isEmpty()) {
             canvas.setBackdrop({});
             canvas.setVisible(false);
             return;
         }
+        const QString path = file.filePath();
+        const prediction::PictureFileIdentity identity { file.lastModified().toMSecsSinceEpoch(),
+            file.size() };
         const bool inverted = !keepColours && fw::isDarkMode();
-        QImage picture = wordPictures.picture(*file, inverted, keepColours);
+        QImage picture = wordPictures.picture(path, identity, inverted, keepColours);
         if (picture.isNull()) {
             // A file that cannot be read is a failure: logged, the canvas left as it was, and
-            // read again the next time.
-            picture = composed(fw::Picture::Open(*file).image(), inverted, keepColours);
-            wordPictures.rememberPicture(*file, inverted, keepColours, picture);
+            // read again the next time. A file changed after its look-up is kept under its older
+            // identity and so read again at the next call.
+            picture = composed(fw::Picture::Open(path).image(), inverted, keepColours);
+            wordPictures.rememberPicture(path, identity, inverted, keepColours, picture);
         }
         // The canvas gets a picture of its own; the pixels are shared until either is drawn on.
         canvas.setBackdrop(fw::Picture(std::move(picture)));
