@@ -4,6 +4,7 @@
 // Swedish one (the map only). Three kinds of page: five words with pictures shown for the first
 // time since a change of appearance (nothing seen before), the same page shown again (as the
 // next keystroke shows many of the same words), and five words without pictures shown again.
+// A page shown again still looks each word's file up on disk; only the composing is saved.
 // Each page is shown in the light appearance; the first-time page runs after a change to dark
 // and back, which is not timed.
 #include "core/App.h"
