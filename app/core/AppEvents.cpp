@@ -56,6 +56,8 @@ void App::AppearanceChanged()
 {
     fw::guard("App.AppearanceChanged", [&] {
         frmMain &w = mainWindow();
+        // The prediction window's pictures are inverted in the dark.
+        w.wordPictures.clear();
         GlobalMod::QueryRowColours();
         w.RefreshToolbarIcons();
         w.LoadExtrasMenus();

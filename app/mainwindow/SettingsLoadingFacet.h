@@ -5,6 +5,7 @@
 
 #include "core/LectavoMod.h"
 #include "mainwindow/MapItem.h"
+#include "mainwindow/WordPictureMap.h"
 #include "platform/framework/Color.h"
 #include "platform/framework/FolderItem.h"
 
@@ -108,7 +109,7 @@ public:
     fw::Color predictionBackgroundColourDM = fw::Color::Black();
     fw::FolderItem predictionFileInputDirectory;
     std::vector<MapItem> phoneticRules;
-    std::vector<MapItem> picturesArray;
+    WordPictureMap picturesArray;
 
     // Reads every setting and list of the active language profile, and the settings that all
     // profiles share, into the window's properties and controls: at start (loading set) and

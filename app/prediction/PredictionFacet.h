@@ -4,6 +4,8 @@
 // themselves are the engine's core (PredictionEngine.h). Main thread only.
 #pragma once
 
+#include "prediction/WordPictureCache.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -35,6 +37,8 @@ public:
     std::vector<QString> predictionIgnoreList;  // words left out of the suggestions
     // Sum of the widths of all displays, read with the screen properties.
     std::int64_t screenWidth = 0;
+    // Which picture file each word has and the pictures composed from them (ShowPicture).
+    prediction::WordPictureCache wordPictures;
 
     // Switches word prediction on or off with every indicator of it.
     void PressPrediction(bool on);

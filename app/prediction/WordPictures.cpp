@@ -1,5 +1,9 @@
 // The picture of a word, for the prediction window's rows and the Check window: a PNG of the
-// program's resources, composed on a 100 × 100 picture as the canvas's backdrop.
+// program's resources, composed on a 100 × 100 picture as the canvas's backdrop. Which file a
+// word has is looked up on disk at every call, so a picture added, changed or removed while the
+// program runs shows at the next call; the composed pictures are kept under their file's path,
+// modification time and size (WordPictureCache), so a file as it was is not read and composed
+// again at every keystroke.
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Appearance.h"
@@ -23,30 +27,58 @@ bool plainName(const QString &name)
         && !name.contains(u'\\') && !name.contains(QChar(0));
 }
 
-// The picture file of word, or "" when it has none.
-QString pictureFile(const QString &word, const std::vector<MapItem> &map)
+bool englishProfile()
 {
-    const QDir folder(fw::Picture::resourceFolder());
+    const QString language = GlobalMod::state().appLanguage;
+    return fw::textEquals(language, QStringLiteral("en-GB"))
+        || fw::textEquals(language, QStringLiteral("en"));
+}
+
+// The picture file of word in folder, or one with an empty path when it has none. english: the
+// profile looks for a file named after the word before it reads the map. The file's time and
+// size come with it from the one look at the disk that found it.
+QFileInfo pictureFile(
+    const QString &word, bool english, const QString &folderPath, const WordPictureMap &map)
+{
+    const QDir folder(folderPath);
     if (!folder.exists())
         return {};
-    const QString language = GlobalMod::state().appLanguage;
-    if ((fw::textEquals(language, QStringLiteral("en-GB"))
-            || fw::textEquals(language, QStringLiteral("en")))
-        && plainName(word)) {
-        const QString own = folder.filePath(word + QStringLiteral(".png"));
-        if (QFileInfo(own).isFile())
+    if (english && plainName(word)) {
+        QFileInfo own(folder.filePath(word + QStringLiteral(".png")));
+        if (own.isFile())
             return own;
     }
     // The first entry of the word decides, whether its file exists or not.
-    for (const MapItem &item : map) {
-        if (fw::textEquals(item.lookup, word)) {
-            if (!plainName(item.mapsTo))
-                return {};
-            const QString mapped = folder.filePath(item.mapsTo + QStringLiteral(".png"));
-            return QFileInfo(mapped).isFile() ? mapped : QString();
+    const MapItem *item = map.find(word);
+    if (!item || !plainName(item->mapsTo))
+        return {};
+    QFileInfo mapped(folder.filePath(item->mapsTo + QStringLiteral(".png")));
+    return mapped.isFile() ? mapped : QFileInfo();
+}
+
+// The picture on a new 100 × 100 picture: centred, or stood on the bottom edge (keepColours),
+// its near-black turned light when inverted.
+QImage composed(const QImage &picture, bool inverted, bool keepColours)
+{
+    QImage copy = picture.convertToFormat(QImage::Format_ARGB32);
+    if (inverted) {
+        // Black line drawings would vanish on a dark background: near-black turns light.
+        for (int y = 0; y < copy.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(copy.scanLine(y));
+            for (int x = 0; x < copy.width(); ++x) {
+                const QRgb p = line[x];
+                if (qRed(p) < 10 && qGreen(p) < 10 && qBlue(p) < 10)
+                    line[x] = qRgba(255 - qRed(p), 255 - qGreen(p), 255 - qBlue(p), qAlpha(p));
+            }
         }
     }
-    return {};
+    QImage out(100, 100, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    const double dx = 100.0 - copy.width();
+    const double dy = 100.0 - copy.height();
+    painter.drawImage(QPointF(dx / 2, keepColours ? dy : dy / 2), copy);
+    return out;
 }
 
 }  // namespace
@@ -54,34 +86,28 @@ QString pictureFile(const QString &word, const std::vector<MapItem> &map)
 void PredictionFacet::ShowPicture(const QString &word, fw::DesktopCanvas &canvas, bool keepColours)
 {
     fw::guard("frmMain.ShowPicture", [&] {
-        const QString file = pictureFile(word, self().picturesArray);
-        if (file.isEmpty()) {
+        const QString folder = fw::Picture::resourceFolder();
+        wordPictures.follow(self().picturesArray.generation(), folder);
+        const QFileInfo file = pictureFile(word, englishProfile(), folder, self().picturesArray);
+        if (file.filePath().isEmpty()) {
             canvas.setBackdrop({});
             canvas.setVisible(false);
             return;
         }
-        // A file that cannot be read is a failure: logged, the canvas left as it was.
-        QImage copy = fw::Picture::Open(file).image().convertToFormat(QImage::Format_ARGB32);
-        if (!keepColours && fw::isDarkMode()) {
-            // Black line drawings would vanish on a dark background: near-black turns light.
-            for (int y = 0; y < copy.height(); ++y) {
-                auto *line = reinterpret_cast<QRgb *>(copy.scanLine(y));
-                for (int x = 0; x < copy.width(); ++x) {
-                    const QRgb p = line[x];
-                    if (qRed(p) < 10 && qGreen(p) < 10 && qBlue(p) < 10)
-                        line[x] = qRgba(255 - qRed(p), 255 - qGreen(p), 255 - qBlue(p), qAlpha(p));
-                }
-            }
+        const QString path = file.filePath();
+        const prediction::PictureFileIdentity identity { file.lastModified().toMSecsSinceEpoch(),
+            file.size() };
+        const bool inverted = !keepColours && fw::isDarkMode();
+        QImage picture = wordPictures.picture(path, identity, inverted, keepColours);
+        if (picture.isNull()) {
+            // A file that cannot be read is a failure: logged, the canvas left as it was, and
+            // read again the next time. A file changed after its look-up is kept under its older
+            // identity and so read again at the next call.
+            picture = composed(fw::Picture::Open(path).image(), inverted, keepColours);
+            wordPictures.rememberPicture(path, identity, inverted, keepColours, picture);
         }
-        QImage composed(100, 100, QImage::Format_ARGB32_Premultiplied);
-        composed.fill(Qt::transparent);
-        {
-            QPainter painter(&composed);
-            const double dx = 100.0 - copy.width();
-            const double dy = 100.0 - copy.height();
-            painter.drawImage(QPointF(dx / 2, keepColours ? dy : dy / 2), copy);
-        }
-        canvas.setBackdrop(fw::Picture(std::move(composed)));
+        // The canvas gets a picture of its own; the pixels are shared until either is drawn on.
+        canvas.setBackdrop(fw::Picture(std::move(picture)));
         canvas.setVisible(true);
     });
 }
