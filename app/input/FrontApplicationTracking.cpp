@@ -2,10 +2,10 @@
 // first, then the names, the kind, the permission and the library builds, the toolbar last.
 #include "input/FrontApplicationTracking.h"
 
-#include "bridges/OfficePowerPoint.h"
 #include "core/App.h"
 #include "core/FrontApplication.h"
 #include "mainwindow/frmMain.h"
+#include "platform/apps/office/OfficeApplications.h"
 #include "platform/framework/Guard.h"
 #include "platform/macos/AppleScript.h"
 
@@ -164,6 +164,8 @@ void MyCarbonApplicationEventsMBS::handleSwitch(const QByteArray &psn)
 
         if (named(appString, { QStringLiteral("Microsoft Word"), QStringLiteral("Word") })) {
             w.currentApplicationType = Kind::Word;
+            // On Linux the user's Word is the office's Writer: look for its document now.
+            office::OfficeApplications::shared().refresh();
             askPermission(QStringLiteral("com.microsoft.Word"));
             if (!w.initialisedWordScript)
                 w.InitWordAppleScript();
@@ -171,7 +173,7 @@ void MyCarbonApplicationEventsMBS::handleSwitch(const QByteArray &psn)
                        { QStringLiteral("Microsoft PowerPoint"), QStringLiteral("PowerPoint") })) {
             w.currentApplicationType = Kind::PowerPoint;
             // On Linux the user's PowerPoint is the office's Impress, reached over its pipe.
-            officeapps::refreshPowerPoint();
+            office::OfficeApplications::shared().refresh();
             askPermission(QStringLiteral("com.microsoft.PowerPoint"));
             if (!w.initialisedPowerPointScript)
                 w.InitPointPointAppleScript();

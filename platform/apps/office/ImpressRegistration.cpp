@@ -24,6 +24,9 @@ bool ImpressRegistration::refresh()
     const QString name = application_->applicationName();
     const bool open = connection_.isConnected() && application_->hasPresentation();
     if (open && !registered_) {
+        // Another PowerPoint registered otherwise (a test's model) stays the one scripts reach.
+        if (macos::runningScriptableApplication(name))
+            return false;
         macos::registerScriptableApplication(application_);
         registered_ = true;
     } else if (!open && registered_) {

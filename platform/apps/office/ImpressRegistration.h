@@ -1,7 +1,8 @@
 // Keeps the office's PowerPoint (ImpressApplication) among the running applications of the
 // script host while the connected office has a presentation open, so that the PowerPoint
 // handler library reaches it as it reaches PowerPoint; with no presentation, or once the office
-// has gone, calls to "Microsoft PowerPoint" fail as with PowerPoint not running. Main thread only.
+// has gone, calls to "Microsoft PowerPoint" fail as with PowerPoint not running. A PowerPoint
+// registered otherwise is left in place. Main thread only.
 #pragma once
 
 #include <memory>

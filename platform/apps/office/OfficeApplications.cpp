@@ -1,6 +1,7 @@
-// Registering the Writer-backed Word application while its office and document are there.
+// Registering the office's Word and PowerPoint while its documents are there.
 #include "platform/apps/office/OfficeApplications.h"
 
+#include "platform/apps/office/ImpressRegistration.h"
 #include "platform/apps/office/OfficeConnection.h"
 #include "platform/apps/office/WriterWordApplication.h"
 #include "platform/framework/SystemLog.h"
@@ -54,16 +55,35 @@ void OfficeApplications::stop()
 {
     if (timer_)
         timer_->stop();
-    unregisterWord();
+    unregisterAll();
     word_.reset();
     if (connection_)
         connection_->close();
     connection_.reset();
 }
 
+void OfficeApplications::setPipeName(const QString &pipeName)
+{
+    stop();
+    pipeName_ = pipeName;
+    lastRefusal_.clear();
+}
+
 bool OfficeApplications::wordRegistered() const
 {
     return word_ && macos::runningScriptableApplication(word_->applicationName()) == word_;
+}
+
+bool OfficeApplications::powerPointRegistered() const
+{
+    return powerPoint_ && powerPoint_->registered();
+}
+
+void OfficeApplications::unregisterAll()
+{
+    unregisterWord();
+    // Unregisters its own on the way out; the connection it holds on to goes after it.
+    powerPoint_.reset();
 }
 
 void OfficeApplications::unregisterWord()
@@ -75,7 +95,7 @@ void OfficeApplications::unregisterWord()
 void OfficeApplications::refresh()
 {
     if (!connection_ || !connection_->isConnected()) {
-        unregisterWord();
+        unregisterAll();
         word_.reset();
         connection_.reset();
         const QString socket = officePipeSocketPath(pipeName_);
@@ -96,11 +116,17 @@ void OfficeApplications::refresh()
         // Called on the main thread once the office has gone; the next look tidies up.
         connection_->onDropped = [this] {
             unregisterWord();
+            if (powerPoint_)
+                powerPoint_->refresh();
         };
         word_ = std::make_shared<WriterWordApplication>(connection_);
+        powerPoint_ = std::make_unique<ImpressRegistration>(*connection_);
     }
+    powerPoint_->refresh();
     if (word_->hasWriterDocument()) {
-        if (!wordRegistered())
+        // Another Word registered otherwise stays the one scripts reach.
+        if (!wordRegistered()
+            && !macos::runningScriptableApplication(word_->applicationName()))
             macos::registerScriptableApplication(word_);
         return;
     }

@@ -1,10 +1,13 @@
-// The office applications of the running program: while the user's own office listens on its
-// pipe and has a Writer document open, "Microsoft Word" is registered with the script host as
-// the Writer-backed application; otherwise it is not, and the handler calls fail as on a Mac
-// where Word is not running. The office is looked for every two seconds of real time on Qt's
-// event loop (a missing pipe costs one file look-up), and at once when refresh is called: a
-// Qt timer, not the program's scheduler, so that the look-ups of this one object, kept for the
-// whole process, never meet a scheduler a test has replaced. Main thread only.
+// The office applications of the running program, over its one connection to the user's own
+// office: while the office listens on its pipe and has a Writer document open, "Microsoft Word"
+// is registered with the script host as the Writer-backed application, and while it has a
+// presentation open, "Microsoft PowerPoint" as its Impress; otherwise they are not, and the
+// handler calls fail as on a Mac where the application is not running. A Word or PowerPoint
+// registered otherwise (a test's model) is left in place. The office is looked for every two
+// seconds of real time on Qt's event loop (a missing pipe costs one file look-up), and at once
+// when refresh is called (the front-application tracking does, as Word or PowerPoint comes to
+// the front): a Qt timer, not the program's scheduler, so that the look-ups of this one object,
+// kept for the whole process, never meet a scheduler a test has replaced. Main thread only.
 #pragma once
 
 #include <QString>
@@ -15,6 +18,7 @@ class QTimer;
 
 namespace office {
 
+class ImpressRegistration;
 class OfficeConnection;
 class WriterWordApplication;
 
@@ -29,9 +33,14 @@ public:
     // Starts looking for the office (and looks once now).
     void start();
     void stop();
-    // Looks for the office and its Writer document now; registers or unregisters.
+    // Looks for the office, its Writer document and its presentation now; registers or
+    // unregisters Word and PowerPoint.
     void refresh();
     bool wordRegistered() const;
+    bool powerPointRegistered() const;
+    // The pipe the office is looked for on; setting another (tests) ends the connection.
+    QString pipeName() const { return pipeName_; }
+    void setPipeName(const QString &pipeName);
 
     // Whether Writer is installed here: what stands in for Word being installed.
     static bool writerInstalled();
@@ -39,11 +48,13 @@ public:
 
 private:
     void unregisterWord();
+    void unregisterAll();
 
     QString pipeName_;
     std::unique_ptr<QTimer> timer_;
     std::shared_ptr<OfficeConnection> connection_;
     std::shared_ptr<WriterWordApplication> word_;
+    std::unique_ptr<ImpressRegistration> powerPoint_;
     QString lastRefusal_;
     bool retrying_ = false;
 };

@@ -2,8 +2,6 @@
 // the front, the office listening on the program's pipe is connected and its Impress becomes the
 // running "Microsoft PowerPoint" while it has a presentation open; with no office listening
 // nothing is registered.
-#include "bridges/OfficePowerPoint.h"
-
 #include "app/support/AppFixture.h"
 #include "apps/office/ImpressDrivers.h"
 #include "apps/office/OfficeFixture.h"
@@ -12,6 +10,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/apps/docapps/PowerPointApplication.h"
 #include "platform/apps/office/ImpressApplication.h"
+#include "platform/apps/office/OfficeApplications.h"
 #include "platform/macos/ScriptHost.h"
 
 #include <QCoreApplication>
@@ -39,7 +38,7 @@ protected:
     }
     void TearDown() override
     {
-        officeapps::setPowerPointPipe(QString());
+        office::OfficeApplications::shared().setPipeName(office::officePipeName());
         officetest::closePresentation(document);
         connection.reset();
         tracker.reset();
@@ -64,7 +63,7 @@ protected:
 TEST_F(OfficePowerPointTest, ImpressIsPowerPointWhileAPresentationIsOpen)
 {
     LECTAVO_NEED_OFFICE();
-    officeapps::setPowerPointPipe(officetest::SharedOffice::instance().pipeName());
+    office::OfficeApplications::shared().setPipeName(officetest::SharedOffice::instance().pipeName());
     connection = officetest::SharedOffice::instance().connect();
     ASSERT_TRUE(connection);
 
@@ -85,17 +84,18 @@ TEST_F(OfficePowerPointTest, ImpressIsPowerPointWhileAPresentationIsOpen)
 
 TEST_F(OfficePowerPointTest, WithNoOfficeListeningPowerPointIsNotRunning)
 {
-    officeapps::setPowerPointPipe(QStringLiteral("lectavo-office-nobody-")
+    office::OfficeApplications::shared().setPipeName(QStringLiteral("lectavo-office-nobody-")
         + QString::number(QCoreApplication::applicationPid()));
     bringPowerPointToTheFront();
     EXPECT_EQ(macos::runningScriptableApplication(powerPoint), nullptr);
-    EXPECT_FALSE(officeapps::refreshPowerPoint());
+    office::OfficeApplications::shared().refresh();
+    EXPECT_FALSE(office::OfficeApplications::shared().powerPointRegistered());
 }
 
 TEST_F(OfficePowerPointTest, APowerPointRegisteredOtherwiseStays)
 {
     LECTAVO_NEED_OFFICE();
-    officeapps::setPowerPointPipe(officetest::SharedOffice::instance().pipeName());
+    office::OfficeApplications::shared().setPipeName(officetest::SharedOffice::instance().pipeName());
     connection = officetest::SharedOffice::instance().connect();
     ASSERT_TRUE(connection);
     document = officetest::openPresentation(connection->session(), { { QStringLiteral("One.") } });

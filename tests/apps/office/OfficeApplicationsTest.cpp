@@ -1,7 +1,9 @@
-// The running program's Word: registered while the office listens and has a Writer document,
-// and otherwise absent, so that the Word handler calls fail as with Word not running (-600).
+// The running program's Word and PowerPoint over its one office connection: each registered
+// while the office listens and has its kind of document open, and otherwise absent, so that
+// the handler calls fail as with the application not running (-600).
 #include "platform/apps/office/OfficeApplications.h"
 
+#include "ImpressDrivers.h"
 #include "OfficeFixture.h"
 #include "WordDrivers.h"
 #include "bridges/HandlerLibraries.h"
@@ -73,16 +75,41 @@ TEST_F(OfficeApplicationsTest, WordIsWriterWhileADocumentIsOpenAndGoneWithItsOff
     ASSERT_TRUE(driver->open(QStringLiteral("Writer answers."), why)) << why.toStdString();
     applications.refresh();
     ASSERT_TRUE(applications.wordRegistered());
+    EXPECT_FALSE(applications.powerPointRegistered()) << "no presentation is open";
     EXPECT_EQ(callAllText(), std::make_pair(0, QStringLiteral("Writer answers.\r")));
 
-    // The office quits: the application unregisters itself when the bridge goes.
+    // A presentation as well: PowerPoint runs beside Word over the same connection.
+    auto other = officetest::SharedOffice::instance().connect();
+    ASSERT_TRUE(other);
+    auto presentation
+        = officetest::openPresentation(other->session(), { { QStringLiteral("Slide one.") } });
+    applications.refresh();
+    EXPECT_TRUE(applications.wordRegistered());
+    ASSERT_TRUE(applications.powerPointRegistered());
+    EXPECT_NE(macos::runningScriptableApplication(QStringLiteral("Microsoft PowerPoint")),
+        nullptr);
+    officetest::closePresentation(presentation);
+    applications.refresh();
+    EXPECT_FALSE(applications.powerPointRegistered());
+    EXPECT_EQ(macos::runningScriptableApplication(QStringLiteral("Microsoft PowerPoint")),
+        nullptr);
+    presentation
+        = officetest::openPresentation(other->session(), { { QStringLiteral("Slide two.") } });
+    applications.refresh();
+    ASSERT_TRUE(applications.powerPointRegistered());
+    presentation = {};
+    other.reset();
+
+    // The office quits: both applications unregister when the bridge goes.
     officetest::SharedOffice::instance().stop();
     EXPECT_TRUE(testsupport::pumpUntil(
         [&] {
-            return !applications.wordRegistered();
+            return !applications.wordRegistered() && !applications.powerPointRegistered();
         },
         15000));
     EXPECT_EQ(callAllText().first, -600);
+    EXPECT_EQ(macos::runningScriptableApplication(QStringLiteral("Microsoft PowerPoint")),
+        nullptr);
     applications.stop();
 }
 
