@@ -125,8 +125,7 @@ void OfficeApplications::refresh()
     powerPoint_->refresh();
     if (word_->hasWriterDocument()) {
         // Another Word registered otherwise stays the one scripts reach.
-        if (!wordRegistered()
-            && !macos::runningScriptableApplication(word_->applicationName()))
+        if (!wordRegistered() && !macos::runningScriptableApplication(word_->applicationName()))
             macos::registerScriptableApplication(word_);
         return;
     }

@@ -63,7 +63,8 @@ protected:
 TEST_F(OfficePowerPointTest, ImpressIsPowerPointWhileAPresentationIsOpen)
 {
     LECTAVO_NEED_OFFICE();
-    office::OfficeApplications::shared().setPipeName(officetest::SharedOffice::instance().pipeName());
+    office::OfficeApplications::shared().setPipeName(
+        officetest::SharedOffice::instance().pipeName());
     connection = officetest::SharedOffice::instance().connect();
     ASSERT_TRUE(connection);
 
@@ -95,7 +96,8 @@ TEST_F(OfficePowerPointTest, WithNoOfficeListeningPowerPointIsNotRunning)
 TEST_F(OfficePowerPointTest, APowerPointRegisteredOtherwiseStays)
 {
     LECTAVO_NEED_OFFICE();
-    office::OfficeApplications::shared().setPipeName(officetest::SharedOffice::instance().pipeName());
+    office::OfficeApplications::shared().setPipeName(
+        officetest::SharedOffice::instance().pipeName());
     connection = officetest::SharedOffice::instance().connect();
     ASSERT_TRUE(connection);
     document = officetest::openPresentation(connection->session(), { { QStringLiteral("One.") } });

@@ -86,13 +86,11 @@ TEST_F(OfficeApplicationsTest, WordIsWriterWhileADocumentIsOpenAndGoneWithItsOff
     applications.refresh();
     EXPECT_TRUE(applications.wordRegistered());
     ASSERT_TRUE(applications.powerPointRegistered());
-    EXPECT_NE(macos::runningScriptableApplication(QStringLiteral("Microsoft PowerPoint")),
-        nullptr);
+    EXPECT_NE(macos::runningScriptableApplication(QStringLiteral("Microsoft PowerPoint")), nullptr);
     officetest::closePresentation(presentation);
     applications.refresh();
     EXPECT_FALSE(applications.powerPointRegistered());
-    EXPECT_EQ(macos::runningScriptableApplication(QStringLiteral("Microsoft PowerPoint")),
-        nullptr);
+    EXPECT_EQ(macos::runningScriptableApplication(QStringLiteral("Microsoft PowerPoint")), nullptr);
     presentation
         = officetest::openPresentation(other->session(), { { QStringLiteral("Slide two.") } });
     applications.refresh();
@@ -108,8 +106,7 @@ TEST_F(OfficeApplicationsTest, WordIsWriterWhileADocumentIsOpenAndGoneWithItsOff
         },
         15000));
     EXPECT_EQ(callAllText().first, -600);
-    EXPECT_EQ(macos::runningScriptableApplication(QStringLiteral("Microsoft PowerPoint")),
-        nullptr);
+    EXPECT_EQ(macos::runningScriptableApplication(QStringLiteral("Microsoft PowerPoint")), nullptr);
     applications.stop();
 }
 
