@@ -1,7 +1,8 @@
 // Colour texts of the generated sources and the calling protocol shared by every library.
 #include "bridges/HandlerLibraries.h"
+#include "mainwindow/WindowLink.h"
 #include "checking/SpellingMod.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutCheck.h"
 #include "platform/framework/Error.h"
 
 namespace bridges {
@@ -27,11 +28,12 @@ int blue(Colour c)
 
 LibraryColours currentLibraryColours()
 {
-    const frmMain &m = frmMain::shared();
+    const frmMain &m = facets::mainWindow();
     LibraryColours c;
     c.readingColour = Colour(SpellingMod::GetSpellingFontColour().value() & 0xFFFFFF);
-    c.homophoneColour = Colour(m.lblHomophoneExample.TextColor().value().value() & 0xFFFFFF);
-    c.homophoneExampleVisible = m.lblHomophoneExample.Visible();
+    c.homophoneColour = Colour(
+        facets::checkControls(m).lblHomophoneExample.TextColor().value().value() & 0xFFFFFF);
+    c.homophoneExampleVisible = facets::checkControls(m).lblHomophoneExample.Visible();
     return c;
 }
 

@@ -2,8 +2,13 @@
 // the new script replaces the old one before it is compiled, and the flag is set only when
 // it compiles.
 #include "bridges/HandlerLibraries.h"
+#include "core/GlobalMod.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
 #include "bridges/SlideItems.h"
-#include "mainwindow/frmMain.h"
+#include "bridges/WordBridgeFacet.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
 #include "platform/framework/Guard.h"
 
 namespace {
@@ -34,17 +39,17 @@ void buildLibrary(const char *tag, const QStringList &lines,
 void WordBridgeFacet::InitWordAppleScript()
 {
     fw::guard("frmMain.InitWordAppleScript", [&] {
-        frmMain &w = self();
-        if (!w.wordExists)
+        if (!links.launch.wordExists)
             return;
         const bridges::LibraryColours colours = bridges::currentLibraryColours();
         bridges::WordLibrarySettings s;
         s.wordVersion = wordVersion;
         s.readingColour = colours.readingColour;
-        s.readingHighlightBackColour = std::int64_t(w.readingHighlightBackColour);
-        s.tabHighlightShowing = w.tabHighlightShowing;
-        s.homophoneMarking
-            = w.tabCheckShowing && w.tabCheckHomophonesShowing && colours.homophoneExampleVisible;
+        s.readingHighlightBackColour
+            = std::int64_t(links.settingsLoading.readingHighlightBackColour);
+        s.tabHighlightShowing = links.settingsWindow.tabHighlightShowing;
+        s.homophoneMarking = links.settingsWindow.tabCheckShowing
+            && links.settingsWindow.tabCheckHomophonesShowing && colours.homophoneExampleVisible;
         s.homophoneColour = colours.homophoneColour;
         buildLibrary("frmMain.InitWordAppleScript", bridges::wordLibrarySource(s),
             lectavoWordScript, initialisedWordScript);
@@ -54,14 +59,13 @@ void WordBridgeFacet::InitWordAppleScript()
 void PagesPowerPointBridgeFacet::InitPagesAppleScript()
 {
     fw::guard("frmMain.InitPagesAppleScript", [&] {
-        frmMain &w = self();
-        if (!w.pagesExists)
+        if (!links.launch.pagesExists)
             return;
         const bridges::LibraryColours colours = bridges::currentLibraryColours();
         bridges::PagesLibrarySettings s;
         s.readingColour = colours.readingColour;
-        s.homophoneMarking
-            = w.tabCheckShowing && w.tabCheckHomophonesShowing && colours.homophoneExampleVisible;
+        s.homophoneMarking = links.settingsWindow.tabCheckShowing
+            && links.settingsWindow.tabCheckHomophonesShowing && colours.homophoneExampleVisible;
         s.homophoneColour = colours.homophoneColour;
         buildLibrary("frmMain.InitPagesAppleScript", bridges::pagesLibrarySource(s),
             lectavoPagesScript, initialisedPagesScript);
@@ -71,12 +75,11 @@ void PagesPowerPointBridgeFacet::InitPagesAppleScript()
 void PagesPowerPointBridgeFacet::InitPointPointAppleScript()
 {
     fw::guard("frmMain.InitPointPointAppleScript", [&] {
-        frmMain &w = self();
-        if (!w.wordExists)
+        if (!links.launch.wordExists)
             return;
         bridges::PowerPointLibrarySettings s;
         s.readingColour = bridges::currentLibraryColours().readingColour;
-        s.tabHighlightShowing = w.tabHighlightShowing;
+        s.tabHighlightShowing = links.settingsWindow.tabHighlightShowing;
         buildLibrary("frmMain.InitPointPointAppleScript", bridges::powerPointLibrarySource(s),
             lectavoPowerpointScript, initialisedPowerPointScript);
     });

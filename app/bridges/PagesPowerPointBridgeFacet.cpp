@@ -1,8 +1,1 @@
 #include "bridges/PagesPowerPointBridgeFacet.h"
-
-#include "mainwindow/frmMain.h"
-
-frmMain &PagesPowerPointBridgeFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}

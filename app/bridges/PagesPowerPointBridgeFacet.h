@@ -20,9 +20,27 @@ namespace macos {
 class NSAppleScriptMBS;
 }  // namespace macos
 
+class InputFacet;
+class LaunchFacet;
+class ReadingFacet;
+class SegmentationFacet;
+class SettingsLoadingFacet;
+class SettingsWindowFacet;
+
 class PagesPowerPointBridgeFacet
 {
 public:
+    // The parts of the main window this facet uses, handed over when the window is made.
+    struct Links
+    {
+        InputFacet &input;
+        LaunchFacet &launch;
+        ReadingFacet &reading;
+        SegmentationFacet &segmentation;
+        SettingsLoadingFacet &settingsLoading;
+        SettingsWindowFacet &settingsWindow;
+    };
+
     bool initialisedPagesScript = false;  // the Pages handler library is compiled
     bool initialisedPowerPointScript = false;  // the PowerPoint handler library is compiled
     // The compiled Pages handler library.
@@ -89,9 +107,19 @@ public:
     std::function<void()> pagesGiveFocusBack;
 
 protected:
-    PagesPowerPointBridgeFacet() = default;
+    explicit PagesPowerPointBridgeFacet(const Links &uses)
+        : links(uses)
+    { }
     ~PagesPowerPointBridgeFacet() = default;
 
 private:
     frmMain &self();
+    Links links;
 };
+
+namespace facets {
+// The main window's pagesPowerPointBridge, and the one of w.
+PagesPowerPointBridgeFacet &pagesPowerPointBridge();
+PagesPowerPointBridgeFacet &pagesPowerPointBridge(frmMain &w);
+const PagesPowerPointBridgeFacet &pagesPowerPointBridge(const frmMain &w);
+}  // namespace facets

@@ -1,12 +1,16 @@
 // The Pages reading cursor: the word, paragraph and sentence positions of the front Pages
 // document and the colouring of its words and sentences, all through the Pages library.
 #include "bridges/HandlerLibraries.h"
+#include "core/GlobalMod.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
 #include "checking/SpellingMod.h"
 #include "input/DeafKeyMonitor.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/macos/SummaryMBS.h"
+#include "reading/ReadingFacet.h"
+#include "reading/SegmentationFacet.h"
 
 namespace {
 
@@ -40,7 +44,6 @@ QString PagesPowerPointBridgeFacet::PagesGetWord(std::int64_t index, bool byWord
     return fw::guard(
         "frmMain.PagesGetWord",
         [&] {
-            frmMain &w = self();
             macos::NSAppleScriptMBS *library = lectavoPagesScript.get();
             QString word;
             if (index != -1 && byWordNumber) {
@@ -55,7 +58,7 @@ QString PagesPowerPointBridgeFacet::PagesGetWord(std::int64_t index, bool byWord
                 // The library pastes a marker and presses keys at the caret: our own key
                 // monitor must not take them for the user's typing, whatever happens.
                 {
-                    const DeafKeyMonitor deaf(w.listenForKeyPresses);
+                    const DeafKeyMonitor deaf(links.input.listenForKeyPresses);
                     bridges::callHandler(
                         library, QStringLiteral("getword"), { intArgument(index) });
                 }
@@ -81,10 +84,10 @@ QString PagesPowerPointBridgeFacet::PagesGetWord(std::int64_t index, bool byWord
                 if (SpellingMod::checkingAWord && pagesGiveFocusBack)
                     pagesGiveFocusBack();
             }
-            if (w.currentVoiceStatus != LectavoMod::VoiceStatus::ReadingDocument) {
-                word = w.RemoveWordStyledText(word);
-                SpellingMod::checkCapitalisedWord
-                    = w.GetCaseTypeFromWord(word) != LectavoMod::CaseType::LowerCase;
+            if (links.reading.currentVoiceStatus != LectavoMod::VoiceStatus::ReadingDocument) {
+                word = links.segmentation.RemoveWordStyledText(word);
+                SpellingMod::checkCapitalisedWord = links.segmentation.GetCaseTypeFromWord(word)
+                    != LectavoMod::CaseType::LowerCase;
             }
             return word;
         },
@@ -219,14 +222,15 @@ QString PagesPowerPointBridgeFacet::PagesHighlightNextWord()
                 bridges::callHandler(library, QStringLiteral("getwordcolour"),
                     { intArgument(pages_currentwordindex) });
                 pages_originalwordcolour = savedColour(library);
-                const bool reading = self().currentVoiceStatus != LectavoMod::VoiceStatus::Idle;
+                const bool reading
+                    = links.reading.currentVoiceStatus != LectavoMod::VoiceStatus::Idle;
                 fw::doEvents();
                 // A Stop that ran meanwhile has given the document back: no word is coloured.
-                if (reading && self().currentVoiceStatus == LectavoMod::VoiceStatus::Idle)
+                if (reading && links.reading.currentVoiceStatus == LectavoMod::VoiceStatus::Idle)
                     return QString();
             }
             QString word;
-            switch (self().highlightType) {
+            switch (links.reading.highlightType) {
             case LectavoMod::HighlightTypes::Word:
                 if (newSentence) {
                     word = PagesColourWord(pages_currentwordindex);

@@ -10,9 +10,21 @@ namespace macos {
 class NSAppleScriptMBS;
 }  // namespace macos
 
+class LaunchFacet;
+class SettingsLoadingFacet;
+class SettingsWindowFacet;
+
 class WordBridgeFacet
 {
 public:
+    // The parts of the main window this facet uses, handed over when the window is made.
+    struct Links
+    {
+        LaunchFacet &launch;
+        SettingsLoadingFacet &settingsLoading;
+        SettingsWindowFacet &settingsWindow;
+    };
+
     bool initialisedWordScript = false;  // the Word handler library is compiled
     // The compiled Word handler library.
     std::shared_ptr<macos::NSAppleScriptMBS> lectavoWordScript;
@@ -25,9 +37,19 @@ public:
     void InitWordAppleScript();
 
 protected:
-    WordBridgeFacet() = default;
+    explicit WordBridgeFacet(const Links &uses)
+        : links(uses)
+    { }
     ~WordBridgeFacet() = default;
 
 private:
     frmMain &self();
+    Links links;
 };
+
+namespace facets {
+// The main window's wordBridge, and the one of w.
+WordBridgeFacet &wordBridge();
+WordBridgeFacet &wordBridge(frmMain &w);
+const WordBridgeFacet &wordBridge(const frmMain &w);
+}  // namespace facets

@@ -3,12 +3,12 @@
 #include "checking/frmCheck.h"
 #include "core/FrontApplication.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/Text.h"
 #include "platform/framework/WindowInstance.h"
+#include "reading/ReadingFacet.h"
 
 namespace {
 // How long an application is given to come to the front, to take the keyboard once in front,
@@ -21,17 +21,11 @@ constexpr int pasteReadMs = 5000;
 constexpr int pasteFinishMs = 300;
 }  // namespace
 
-frmMain &CheckWindowFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
 bool CheckWindowFacet::PasteThisText(const QString &text, bool switchFirst, const QString &target)
 {
-    frmMain &w = self();
     return fw::guard("frmMain.PasteThisText", [&] {
         if (switchFirst)
-            w.PressCommandTab();
+            links.reading.PressCommandTab();
         // The window manager reports the switch before the application has the keyboard: the
         // paste waits for both, then gives the application a moment.
         for (int waited = 0; waited < switchWaitMs && !GlobalMod::KeyboardIsWith(target);
@@ -68,7 +62,7 @@ bool CheckWindowFacet::PasteThisText(const QString &text, bool switchFirst, cons
             board.Close();
         }
         const std::uint64_t readsBefore = fw::Clipboard::ReadsOfOwnContents();
-        w.PressPaste();
+        links.reading.PressPaste();
         // The application reads the clipboard once it has taken the keystroke, and asks us
         // for it through the event loop: the user's clipboard comes back only after that.
         for (int waited = 0;

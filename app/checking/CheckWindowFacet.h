@@ -13,9 +13,17 @@
 
 class frmMain;
 
+class ReadingFacet;
+
 class CheckWindowFacet
 {
 public:
+    // The parts of the main window this facet uses, handed over when the window is made.
+    struct Links
+    {
+        ReadingFacet &reading;
+    };
+
     // Puts text on the clipboard and pastes it into the front application, once, and only
     // when that is the application named target (switchFirst: the previous front application
     // is brought back first). The user's clipboard is given back once the application has
@@ -24,12 +32,22 @@ public:
     bool PasteThisText(const QString &text, bool switchFirst, const QString &target);
 
 protected:
-    CheckWindowFacet() = default;
+    explicit CheckWindowFacet(const Links &uses)
+        : links(uses)
+    { }
     ~CheckWindowFacet() = default;
 
 private:
     frmMain &self();
+    Links links;
 };
+
+namespace facets {
+// The main window's checkWindow, and the one of w.
+CheckWindowFacet &checkWindow();
+CheckWindowFacet &checkWindow(frmMain &w);
+const CheckWindowFacet &checkWindow(const frmMain &w);
+}  // namespace facets
 
 namespace frmCheck {
 

@@ -3,18 +3,21 @@
 // selection), its usage event, and the dictionary window that shows it.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "bridges/HandlerLibraries.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "checking/SpellingListsFacet.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "input/DeafKeyMonitor.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
+#include "partner/PartnerWindowsFacet.h"
 #include "partner/frmNeridaDictionary.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Guard.h"
+#include "reading/ReadingFacet.h"
 
 void SpellingListsFacet::PressDictionary()
 {
     fw::guard("frmMain.PressDictionary", [&] {
-        frmMain &w = self();
         lookupWord.clear();
         // The use counts whatever follows, also when no word is found.
         fw::Dictionary screen;
@@ -24,29 +27,29 @@ void SpellingListsFacet::PressDictionary()
             QStringLiteral("Feature"), QStringLiteral("Dictionary"), screen);
 
         using LectavoMod::CurrentApplications;
-        const CurrentApplications app = w.currentApplicationType;
+        const CurrentApplications app = links.input.currentApplicationType;
         if (app == CurrentApplications::Word) {
-            lookupWord = w.GetWord();
+            lookupWord = links.reading.GetWord();
         } else if (app == CurrentApplications::Pages) {
-            macos::NSAppleScriptMBS *library = w.lectavoPagesScript.get();
+            macos::NSAppleScriptMBS *library = links.pagesPowerPointBridge.lectavoPagesScript.get();
             {
                 // Pages finds its selection with keystrokes.
-                const DeafKeyMonitor deaf(w.listenForKeyPresses);
+                const DeafKeyMonitor deaf(links.input.listenForKeyPresses);
                 bridges::callHandler(library, QStringLiteral("getselectiontype"), {});
             }
             lookupWord = bridges::libraryProperty(library, QStringLiteral("strtext"));
             if (lookupWord == QLatin1String("@noselection@"))
-                lookupWord = w.PagesGetWord(-1, true);
+                lookupWord = links.pagesPowerPointBridge.PagesGetWord(-1, true);
         } else {
-            if (w.lectavoHasFocus)
-                w.PressCommandTab();
-            copiedText = w.PressCopy();
+            if (links.input.lectavoHasFocus)
+                links.reading.PressCommandTab();
+            copiedText = links.reading.PressCopy();
             lookupWord = copiedText;
         }
 
         if (App::shared().mainStatusItem)
             GlobalMod::GiveOurselvesFocus();
-        if (w.frmNeridaDictionaryShown)
+        if (links.partnerWindows.frmNeridaDictionaryShown)
             frmNeridaDictionary::LookupDefinition(lookupWord);
         else
             frmNeridaDictionary::Show();

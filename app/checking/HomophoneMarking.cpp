@@ -8,7 +8,10 @@
 // homophone check of their copied selection instead.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "bridges/HandlerLibraries.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
 #include "checking/HomophoneMark.h"
+#include "checking/SpellingListsFacet.h"
 #include "checking/SpellingMod.h"
 #include "checking/SpellingModParts.h"
 #include "core/App.h"
@@ -16,10 +19,17 @@
 #include "core/FrontApplication.h"
 #include "core/GlobalMod.h"
 #include "input/DeafKeyMonitor.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutView.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
+#include "reading/ReadingFacet.h"
+#include "reading/SegmentationFacet.h"
+#include "reading/ToolbarFacet.h"
 
 #include <algorithm>
 
@@ -49,7 +59,7 @@ QString selectionOf(frmMain &w, macos::NSAppleScriptMBS *library, bool pages)
 {
     bool answered = false;
     if (pages) {
-        const DeafKeyMonitor deaf(w.listenForKeyPresses);
+        const DeafKeyMonitor deaf(facets::input(w).listenForKeyPresses);
         answered = run(library, QStringLiteral("getselectiontype"));
     } else {
         answered = run(library, QStringLiteral("getselectiontype"));
@@ -73,7 +83,7 @@ void remember(std::vector<HomophoneMark> &marks, const HomophoneMark &mark)
 // Colours the first word at Word's selection and records the mark the library made.
 void colourWord(frmMain &w, const QString &word)
 {
-    macos::NSAppleScriptMBS *library = w.lectavoWordScript.get();
+    macos::NSAppleScriptMBS *library = facets::wordBridge(w).lectavoWordScript.get();
     if (!run(library, QStringLiteral("colourhomophoneword")))
         return;
     HomophoneMark mark;
@@ -92,22 +102,23 @@ void colourWord(frmMain &w, const QString &word)
 
 QString nextWordInWord(frmMain &w)
 {
-    return w.RemoveWordStyledText(w.MoveToNextWord(w.currentApplicationType, 0));
+    return facets::segmentation(w).RemoveWordStyledText(
+        facets::reading(w).MoveToNextWord(facets::input(w).currentApplicationType, 0));
 }
 
 void wordSelectionWalk(frmMain &w)
 {
-    macos::NSAppleScriptMBS *library = w.lectavoWordScript.get();
+    macos::NSAppleScriptMBS *library = facets::wordBridge(w).lectavoWordScript.get();
     const std::int64_t end = propertyInteger(library, QStringLiteral("endposition"));
     std::int64_t position = propertyInteger(library, QStringLiteral("startposition"));
     std::int64_t previous = 0;
     int stalls = 0;
-    QString word = w.GetWord();
+    QString word = facets::reading(w).GetWord();
     while (position < end) {
         // Word stops moving at the end of the document: a third pass without a move ends it.
         if (position == previous && ++stalls > 2)
             break;
-        if (w.IsHomophone(word))
+        if (facets::spellingLists(w).IsHomophone(word))
             colourWord(w, word);
         word = nextWordInWord(w);
         previous = position;
@@ -118,19 +129,19 @@ void wordSelectionWalk(frmMain &w)
 
 void wordCaretWalk(frmMain &w)
 {
-    QString word = w.GetWord();
+    QString word = facets::reading(w).GetWord();
     while (!word.isEmpty()) {
         bool pair = false;
-        if (w.useCompoundWords) {
-            const QString both = w.GetWordAndNextWord().trimmed();
-            if (w.IsCompWord(both)) {
+        if (facets::spellingLists(w).useCompoundWords) {
+            const QString both = facets::reading(w).GetWordAndNextWord().trimmed();
+            if (facets::spellingLists(w).IsCompWord(both)) {
                 pair = true;
                 colourWord(w, word);
-                w.MoveToNextWord(w.currentApplicationType, 0);
+                facets::reading(w).MoveToNextWord(facets::input(w).currentApplicationType, 0);
                 colourWord(w, both.section(QLatin1Char(' '), -1));
             }
         }
-        if (!pair && w.IsHomophone(word))
+        if (!pair && facets::spellingLists(w).IsHomophone(word))
             colourWord(w, word);
         word = nextWordInWord(w);
     }
@@ -140,7 +151,7 @@ void wordCaretWalk(frmMain &w)
 // of its paragraph.
 std::pair<std::int64_t, std::int64_t> wordClearRange(frmMain &w, const QString &selection)
 {
-    macos::NSAppleScriptMBS *library = w.lectavoWordScript.get();
+    macos::NSAppleScriptMBS *library = facets::wordBridge(w).lectavoWordScript.get();
     if (selection != noSelection)
         return { propertyInteger(library, QStringLiteral("startposition")),
             propertyInteger(library, QStringLiteral("endposition")) };
@@ -167,10 +178,10 @@ std::array<int, 3> pagesWordColour(macos::NSAppleScriptMBS *library, std::int64_
 
 void pagesPasses(frmMain &w, std::int64_t first, std::int64_t last)
 {
-    macos::NSAppleScriptMBS *library = w.lectavoPagesScript.get();
+    macos::NSAppleScriptMBS *library = facets::pagesPowerPointBridge(w).lectavoPagesScript.get();
     for (std::int64_t index = first; index <= last; ++index) {
-        const QString word = w.PagesGetWord(index, true);
-        if (!w.IsHomophone(word))
+        const QString word = facets::pagesPowerPointBridge(w).PagesGetWord(index, true);
+        if (!facets::spellingLists(w).IsHomophone(word))
             continue;
         HomophoneMark mark;
         mark.app = CurrentApplications::Pages;
@@ -187,11 +198,12 @@ void pagesPasses(frmMain &w, std::int64_t first, std::int64_t last)
 // The first and last word number of the Pages selection; both 0 when Pages could not tell.
 std::pair<std::int64_t, std::int64_t> pagesSelectedWords(frmMain &w)
 {
-    macos::NSAppleScriptMBS *library = w.lectavoPagesScript.get();
-    const DeafKeyMonitor deaf(w.listenForKeyPresses);
+    macos::NSAppleScriptMBS *library = facets::pagesPowerPointBridge(w).lectavoPagesScript.get();
+    const DeafKeyMonitor deaf(facets::input(w).listenForKeyPresses);
     if (!run(library, QStringLiteral("getselectedtextindices")))
         return { 0, 0 };
-    w.pages_wordcount = propertyInteger(library, QStringLiteral("wordcount"));
+    facets::pagesPowerPointBridge(w).pages_wordcount
+        = propertyInteger(library, QStringLiteral("wordcount"));
     return { propertyInteger(library, QStringLiteral("selectionstartindex")),
         propertyInteger(library, QStringLiteral("selectionendindex")) };
 }
@@ -199,9 +211,9 @@ std::pair<std::int64_t, std::int64_t> pagesSelectedWords(frmMain &w)
 // The first and last word number of the caret's paragraph; first above last when it has none.
 std::pair<std::int64_t, std::int64_t> pagesCaretParagraphWords(frmMain &w)
 {
-    w.PagesGetWord(-1, true);
-    const QString text = w.pages_paragraphtext;
-    const std::int64_t offset = w.pages_startparaindex;
+    facets::pagesPowerPointBridge(w).PagesGetWord(-1, true);
+    const QString text = facets::pagesPowerPointBridge(w).pages_paragraphtext;
+    const std::int64_t offset = facets::pagesPowerPointBridge(w).pages_startparaindex;
     // Pages' words are runs of letters and digits (with apostrophes and commas inside): the
     // paragraph's first and last such character name its first and last word.
     const auto wordCharacter = [](QChar c) {
@@ -211,10 +223,10 @@ std::pair<std::int64_t, std::int64_t> pagesCaretParagraphWords(frmMain &w)
     if (firstAt == text.end())
         return { 1, 0 };
     const auto lastAt = std::find_if(text.rbegin(), text.rend(), wordCharacter);
-    w.PagesGetWord(offset + (firstAt - text.begin()), false);
-    const std::int64_t first = w.pages_currentwordindex;
-    w.PagesGetWord(offset + (text.rend() - lastAt) - 1, false);
-    return { first, w.pages_currentwordindex };
+    facets::pagesPowerPointBridge(w).PagesGetWord(offset + (firstAt - text.begin()), false);
+    const std::int64_t first = facets::pagesPowerPointBridge(w).pages_currentwordindex;
+    facets::pagesPowerPointBridge(w).PagesGetWord(offset + (text.rend() - lastAt) - 1, false);
+    return { first, facets::pagesPowerPointBridge(w).pages_currentwordindex };
 }
 
 }  // namespace
@@ -235,28 +247,30 @@ void SpellingListsFacet::ShowHomophones()
         GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("HomophonesShown"),
             QStringLiteral("Feature"), QStringLiteral("Homophones"), screen);
 
-        const CurrentApplications app = w.currentApplicationType;
+        const CurrentApplications app = links.input.currentApplicationType;
         if (app == CurrentApplications::Word) {
-            const QString selection = selectionOf(w, w.lectavoWordScript.get(), false);
+            const QString selection
+                = selectionOf(w, links.wordBridge.lectavoWordScript.get(), false);
             if (selection == noSelection)
                 wordCaretWalk(w);
             else
                 wordSelectionWalk(w);
         } else if (app == CurrentApplications::Pages) {
-            const QString selection = selectionOf(w, w.lectavoPagesScript.get(), true);
+            const QString selection
+                = selectionOf(w, links.pagesPowerPointBridge.lectavoPagesScript.get(), true);
             if (selection == noSelection) {
-                const QString rest = w.PagesGetParagraphText(-1, true);
-                const std::int64_t first = w.pages_startwordindex;
-                pagesPasses(w, first, first + w.GetWordCountFromString(rest) - 1);
+                const QString rest = links.pagesPowerPointBridge.PagesGetParagraphText(-1, true);
+                const std::int64_t first = links.pagesPowerPointBridge.pages_startwordindex;
+                pagesPasses(w, first, first + links.segmentation.GetWordCountFromString(rest) - 1);
             } else {
                 const auto [first, last] = pagesSelectedWords(w);
                 pagesPasses(w, first, last);
             }
         } else {
             // No other application can be coloured: its selection gets a homophone check.
-            if (w.lectavoHasFocus)
-                w.PressCommandTab();
-            w.copiedText = w.PressCopy();
+            if (links.input.lectavoHasFocus)
+                links.reading.PressCommandTab();
+            copiedText = links.reading.PressCopy();
             SpellingMod::appStringFocusedWhenCheckOpened = GlobalMod::UsersApplicationName();
             SpellingMod::currentCheckMode = SpellingMod::CheckModes::HomophonesAll;
             SpellingMod::bNeedToResetSpelling = false;
@@ -275,12 +289,13 @@ void SpellingListsFacet::ClearHomophones()
         GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("HomophonesCleared"),
             QStringLiteral("Feature"), QStringLiteral("Homophones"));
 
-        const CurrentApplications app = w.currentApplicationType;
+        const CurrentApplications app = links.input.currentApplicationType;
         if (app != CurrentApplications::Word && app != CurrentApplications::Pages)
             return;
         const bool pages = app == CurrentApplications::Pages;
-        macos::NSAppleScriptMBS *library
-            = pages ? w.lectavoPagesScript.get() : w.lectavoWordScript.get();
+        macos::NSAppleScriptMBS *library = pages
+            ? links.pagesPowerPointBridge.lectavoPagesScript.get()
+            : links.wordBridge.lectavoWordScript.get();
         const QString selection = selectionOf(w, library, pages);
         std::int64_t from = 0;
         std::int64_t to = 0;
@@ -301,7 +316,7 @@ void SpellingListsFacet::ClearHomophones()
                 continue;
             }
             if (pages) {
-                if (w.PagesGetWord(m.start, true) == m.word
+                if (links.pagesPowerPointBridge.PagesGetWord(m.start, true) == m.word
                     && pagesWordColour(library, m.start) == m.marked)
                     run(library, QStringLiteral("unhighlightword"),
                         { intArgument(m.start), intArgument(m.before[0]), intArgument(m.before[1]),
@@ -322,18 +337,18 @@ void SpellingListsFacet::ClearHomophones()
 void SpellingListsFacet::CheckHomophoneStatus()
 {
     fw::guard("frmMain.CheckHomophoneStatus", [&] {
-        frmMain &w = self();
-        const bool wasShowing = w.toolHomophonesShowing;
-        if (w.tabCheckShowing && w.tabCheckHomophonesShowing) {
-            const int rows = w.lstHomophones.RowCount();
+        const bool wasShowing = links.settingsLoading.toolHomophonesShowing;
+        if (links.settingsWindow.tabCheckShowing
+            && links.settingsWindow.tabCheckHomophonesShowing) {
+            const int rows = links.checkControls.lstHomophones.RowCount();
             if (rows > 0) {
                 homophonesCount = rows;
             } else {
                 // Every row counts, ignored ones too: the list may show them all again.
                 homophonesCount = 0;
-                if (w.spellingDB) {
+                if (links.settingsLoading.spellingDB) {
                     SpellingMod::parts::databaseStep("frmMain.CheckHomophoneStatus", [&] {
-                        fw::RowSet result = w.spellingDB->SelectSQL(
+                        fw::RowSet result = links.settingsLoading.spellingDB->SelectSQL(
                             QStringLiteral("SELECT * FROM `tbl_HPhones`;"));
                         std::int64_t count = 0;
                         for (; !result.AfterLastRow(); result.MoveToNextRow())
@@ -345,9 +360,9 @@ void SpellingListsFacet::CheckHomophoneStatus()
             }
             // The View tab's row of the Homophones button follows the flag.
             const auto tick = [&](bool on) {
-                if (!w.tabViewShowing)
+                if (!links.settingsWindow.tabViewShowing)
                     return;
-                fw::DesktopListBox &list = w.lstToolbarButtons;
+                fw::DesktopListBox &list = links.viewControls.lstToolbarButtons;
                 for (int r = 0; r < list.RowCount(); ++r) {
                     if (list.CellTextAt(r, 1) == AppTexts::strHomophones()) {
                         list.setCellCheckBoxValueAt(r, 0, on);
@@ -356,19 +371,19 @@ void SpellingListsFacet::CheckHomophoneStatus()
                 }
             };
             if (homophonesCount == 0) {
-                w.toolHomophonesShowing = false;
+                links.settingsLoading.toolHomophonesShowing = false;
                 tick(false);
             } else if (rows == 1) {
                 // The user's first homophone brings the button back; with more, a button the
                 // user hid stays hidden.
-                w.toolHomophonesShowing = true;
+                links.settingsLoading.toolHomophonesShowing = true;
                 tick(true);
             }
         }
         if (App::shared().currentTarget != LectavoType::SE
-            && w.toolHomophonesShowing != wasShowing) {
-            w.LoadToolbar();
-            w.UpdateToolbarStatus();
+            && links.settingsLoading.toolHomophonesShowing != wasShowing) {
+            links.toolbar.LoadToolbar();
+            links.toolbar.UpdateToolbarStatus();
         }
     });
 }

@@ -5,13 +5,18 @@
 // costs no stack. A compound-word error is shown as the pair, flagged as a homophone problem,
 // wherever it is found (at the caret or on the walk), so that it is never walked past.
 #include "analytics/GoogleAnalyticsMod.h"
+#include "mainwindow/WindowLink.h"
 #include "bridges/HandlerLibraries.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
+#include "checking/SpellingListsFacet.h"
 #include "checking/SpellingModParts.h"
 #include "core/App.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/RegEx.h"
 #include "platform/framework/Text.h"
+#include "reading/ReadingFacet.h"
+#include "reading/SegmentationFacet.h"
 
 namespace SpellingMod {
 
@@ -66,7 +71,8 @@ bool pagesCapitalised(const QString &text)
 
 void runWordHandler(frmMain &m, const char *handler)
 {
-    bridges::callHandler(m.lectavoWordScript.get(), QString::fromLatin1(handler), {});
+    bridges::callHandler(
+        facets::wordBridge(m).lectavoWordScript.get(), QString::fromLatin1(handler), {});
 }
 
 // The word, and with compound words the pairs before and after it, at the caret.
@@ -81,19 +87,19 @@ AtCaret takeFromWord(frmMain &m, bool compounds)
 {
     AtCaret c;
     GlobalMod::DebugPrint(QStringLiteral("frmCheck opening. Checking in Word"));
-    if (m.AtEndOfDoc(CurrentApplications::Word)) {
+    if (facets::reading(m).AtEndOfDoc(CurrentApplications::Word)) {
         // At the end the caret goes back onto the last word, over a final mark.
         runWordHandler(m, "movetoprevword");
-        const QString moved
-            = bridges::libraryProperty(m.lectavoWordScript.get(), QStringLiteral("strtext"))
-                  .trimmed();
+        const QString moved = bridges::libraryProperty(
+            facets::wordBridge(m).lectavoWordScript.get(), QStringLiteral("strtext"))
+                                  .trimmed();
         if (!hasLetter(moved))
             runWordHandler(m, "movetoprevword");
     }
-    c.word = takenNow(m.GetWord());
+    c.word = takenNow(facets::reading(m).GetWord());
     if (compounds) {
-        c.previous = takenNow(m.GetWordAndPrevWord());
-        c.next = takenNow(m.GetWordAndNextWord());
+        c.previous = takenNow(facets::reading(m).GetWordAndPrevWord());
+        c.next = takenNow(facets::reading(m).GetWordAndNextWord());
     }
     GlobalMod::DebugPrint(QStringLiteral("Now checking: ") + c.word.text);
     return c;
@@ -103,29 +109,35 @@ AtCaret takeFromPages(frmMain &m, bool compounds)
 {
     AtCaret c;
     GlobalMod::DebugPrint(QStringLiteral("frmCheck opening. Checking in Pages"));
-    QString word = m.PagesGetWord(-1, true);
+    QString word = facets::pagesPowerPointBridge(m).PagesGetWord(-1, true);
     GlobalMod::DebugPrint(QStringLiteral("s = \"") + word + u'"');
-    if (word.isEmpty() && m.pages_wordcount < m.pages_currentwordindex) {
-        --m.pages_currentwordindex;
-        word = m.PagesGetWord(m.pages_currentwordindex, true);
+    if (word.isEmpty()
+        && facets::pagesPowerPointBridge(m).pages_wordcount
+            < facets::pagesPowerPointBridge(m).pages_currentwordindex) {
+        --facets::pagesPowerPointBridge(m).pages_currentwordindex;
+        word = facets::pagesPowerPointBridge(m).PagesGetWord(
+            facets::pagesPowerPointBridge(m).pages_currentwordindex, true);
     }
     c.word = { word, false, pagesCapitalised(word) };
     if (compounds) {
-        const std::int64_t index = m.pages_currentwordindex;
+        const std::int64_t index = facets::pagesPowerPointBridge(m).pages_currentwordindex;
         GlobalMod::DebugPrint(QStringLiteral("pages_currentwordindex = ") + QString::number(index));
         // Pages counts its words from 1: the first word has no word before it, and asking for
         // word 0 would give whatever text the library last held.
         if (index > 1) {
-            c.previous.text = m.PagesGetWord(index - 1, true) + u' ' + word;
-            m.pages_currentwordindex = index;
+            c.previous.text
+                = facets::pagesPowerPointBridge(m).PagesGetWord(index - 1, true) + u' ' + word;
+            facets::pagesPowerPointBridge(m).pages_currentwordindex = index;
             c.previous.spaceAfter = true;
         } else {
             c.previous.text = word;
         }
         c.previous.capitalised = pagesCapitalised(c.previous.text);
         GlobalMod::DebugPrint(QStringLiteral("sPrev = ") + c.previous.text);
-        c.next.text = word + u' ' + m.PagesGetWord(m.pages_currentwordindex + 1, true);
-        m.pages_currentwordindex = index;
+        c.next.text = word + u' '
+            + facets::pagesPowerPointBridge(m).PagesGetWord(
+                facets::pagesPowerPointBridge(m).pages_currentwordindex + 1, true);
+        facets::pagesPowerPointBridge(m).pages_currentwordindex = index;
         c.next.capitalised = pagesCapitalised(c.next.text);
         GlobalMod::DebugPrint(QStringLiteral("sNext = ") + c.next.text);
     }
@@ -160,23 +172,24 @@ void setPairFlags(bool pairWithNext)
 QString pairWithNextWord(frmMain &m, const QString &word)
 {
     if (currentAppFocused != CurrentApplications::Pages)
-        return m.GetWordAndNextWord();
-    const std::int64_t index = m.pages_currentwordindex;
-    const QString next = m.PagesGetWord(index + 1, true);
-    m.pages_currentwordindex = index;
+        return facets::reading(m).GetWordAndNextWord();
+    const std::int64_t index = facets::pagesPowerPointBridge(m).pages_currentwordindex;
+    const QString next = facets::pagesPowerPointBridge(m).PagesGetWord(index + 1, true);
+    facets::pagesPowerPointBridge(m).pages_currentwordindex = index;
     // The last word makes no pair.
     const QString pair = next.isEmpty() ? QString() : word + u' ' + next;
     checkHasSpaceAfter = false;
-    checkCapitalisedWord = m.GetCaseTypeFromWord(word) != LectavoMod::CaseType::LowerCase;
+    checkCapitalisedWord
+        = facets::segmentation(m).GetCaseTypeFromWord(word) != LectavoMod::CaseType::LowerCase;
     return pair;
 }
 
 void markPairWithNextWord(frmMain &m)
 {
     if (currentAppFocused == CurrentApplications::Pages) {
-        const std::int64_t index = m.pages_currentwordindex;
-        m.PagesColourWord(index);
-        m.PagesColourWord(index + 1);
+        const std::int64_t index = facets::pagesPowerPointBridge(m).pages_currentwordindex;
+        facets::pagesPowerPointBridge(m).PagesColourWord(index);
+        facets::pagesPowerPointBridge(m).PagesColourWord(index + 1);
     } else {
         runWordHandler(m, "colourwordandnext");
     }
@@ -186,9 +199,9 @@ void markPairWithNextWord(frmMain &m)
 
 void parts::launchAtCaret()
 {
-    frmMain &m = frmMain::shared();
+    frmMain &m = facets::mainWindow();
     const CurrentApplications app = currentAppFocused;
-    const bool compounds = m.useCompoundWords;
+    const bool compounds = facets::spellingLists(m).useCompoundWords;
     AtCaret c;
     if (app == CurrentApplications::Word)
         c = takeFromWord(m, compounds);
@@ -203,10 +216,10 @@ void parts::launchAtCaret()
     }
     if (!hasLetter(c.word.text)) {
         GlobalMod::DebugPrint(QStringLiteral("only punctuation - check next word: ") + c.word.text);
-        if (m.AtEndOfDoc(app)) {
+        if (facets::reading(m).AtEndOfDoc(app)) {
             StopCheck(false);
         } else {
-            const QString next = m.MoveToNextWord(app, 0);
+            const QString next = facets::reading(m).MoveToNextWord(app, 0);
             item.word = next;
             LoadHomophoneInfo(next, false);
             LoadSpellingInfo(next, false);
@@ -223,10 +236,11 @@ void parts::launchAtCaret()
         return;
     }
 
-    const QString word = m.RemovePunctuation(c.word.text, true);
+    const QString word = facets::segmentation(m).RemovePunctuation(c.word.text, true);
     item.word = word;
-    const bool previousPair = compounds && m.IsCompWord(c.previous.text);
-    const bool nextPair = compounds && !previousPair && m.IsCompWord(c.next.text);
+    const bool previousPair = compounds && facets::spellingLists(m).IsCompWord(c.previous.text);
+    const bool nextPair
+        = compounds && !previousPair && facets::spellingLists(m).IsCompWord(c.next.text);
 
     if (app == CurrentApplications::Word) {
         GlobalMod::DebugPrint(QStringLiteral("frmCheck opening. Colouring in Word"));
@@ -242,18 +256,18 @@ void parts::launchAtCaret()
         }
     } else {
         GlobalMod::DebugPrint(QStringLiteral("frmCheck opening. Colouring in Pages"));
-        const std::int64_t index = m.pages_currentwordindex;
+        const std::int64_t index = facets::pagesPowerPointBridge(m).pages_currentwordindex;
         if (previousPair) {
             useFlags(c.previous);
-            m.PagesColourWord(index - 1);
-            m.PagesColourWord(index);
+            facets::pagesPowerPointBridge(m).PagesColourWord(index - 1);
+            facets::pagesPowerPointBridge(m).PagesColourWord(index);
         } else if (nextPair) {
             useFlags(c.next);
-            m.PagesColourWord(index);
-            m.PagesColourWord(index + 1);
+            facets::pagesPowerPointBridge(m).PagesColourWord(index);
+            facets::pagesPowerPointBridge(m).PagesColourWord(index + 1);
         } else {
             useFlags(c.word);
-            m.PagesColourWord(index);
+            facets::pagesPowerPointBridge(m).PagesColourWord(index);
         }
     }
 
@@ -286,7 +300,7 @@ void parts::launchAtCaret()
         }
     } else if (currentCheckMode == CheckModes::SpellingAtCaret) {
         LoadCheckUI();
-    } else if (!m.AtEndOfDoc(app)) {
+    } else if (!facets::reading(m).AtEndOfDoc(app)) {
         UnhighlightCurrentWord();
         FindNextHomophone(false);
     } else {
@@ -304,16 +318,16 @@ void FindNextHomophone(bool afterChange)
     trace(QStringLiteral("FindNextHomophone(")
         + (afterChange ? QStringLiteral("True") : QStringLiteral("False")) + u')');
     fw::guard("SpellingMod.FindNextHomophone", [&] {
-        frmMain &m = frmMain::shared();
+        frmMain &m = facets::mainWindow();
         const CurrentApplications app = currentAppFocused;
-        const bool compounds = m.useCompoundWords;
+        const bool compounds = facets::spellingLists(m).useCompoundWords;
         // The item left was the word with the next one: its second word is passed, once.
         if (compounds && wordAndNextIsCompWord && !afterChange)
-            m.MoveToNextWord(app, 0);
+            facets::reading(m).MoveToNextWord(app, 0);
         while (true) {
-            const QString w = m.MoveToNextWord(app, 0);
+            const QString w = facets::reading(m).MoveToNextWord(app, 0);
             if (w.isEmpty()) {
-                if (!m.AtEndOfDoc(app) && emptyStringCount < 5) {
+                if (!facets::reading(m).AtEndOfDoc(app) && emptyStringCount < 5) {
                     ++emptyStringCount;
                     continue;
                 }
@@ -348,7 +362,7 @@ void FindNextHomophone(bool afterChange)
             item.alternativesSp.clear();
             if (compounds) {
                 const QString pair = pairWithNextWord(m, w);
-                if (m.IsCompWord(pair)) {
+                if (facets::spellingLists(m).IsCompWord(pair)) {
                     GlobalMod::DebugPrint(QStringLiteral("1. Word is a compound word: ") + pair);
                     item.word = pair;
                     item.isHomophone = true;
@@ -360,7 +374,7 @@ void FindNextHomophone(bool afterChange)
                 }
             }
             const QString number = compounds ? QStringLiteral("1. ") : QStringLiteral("2. ");
-            if (m.IsHomophone(w)) {
+            if (facets::spellingLists(m).IsHomophone(w)) {
                 GlobalMod::DebugPrint(number + QStringLiteral("Word is a homophone: ") + w);
                 item.isHomophone = true;
                 setPairFlags(false);

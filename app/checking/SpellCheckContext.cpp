@@ -1,8 +1,11 @@
 // The text around the checked word in Word and Pages. Word is asked through its library; Pages
 // words come from the main window's copy of the body text. The caller keeps one line of it.
 #include "bridges/HandlerLibraries.h"
+#include "mainwindow/WindowLink.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
+#include "checking/SpellingListsFacet.h"
 #include "checking/SpellingModParts.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Text.h"
 
@@ -15,28 +18,29 @@ using LectavoMod::CurrentApplications;
 // The text a Word context handler leaves, trimmed; empty when it is the checked word.
 QString wordContext(const char *handler, const QString &word)
 {
-    frmMain &m = frmMain::shared();
-    bridges::callHandler(m.lectavoWordScript.get(), QLatin1String(handler), {});
-    const QString text
-        = bridges::libraryProperty(m.lectavoWordScript.get(), QStringLiteral("strtext")).trimmed();
+    frmMain &m = facets::mainWindow();
+    bridges::callHandler(facets::wordBridge(m).lectavoWordScript.get(), QLatin1String(handler), {});
+    const QString text = bridges::libraryProperty(
+        facets::wordBridge(m).lectavoWordScript.get(), QStringLiteral("strtext"))
+                             .trimmed();
     return fw::textEquals(text, word) ? QString() : text;
 }
 
 bool pairWithPrevious()
 {
-    return frmMain::shared().useCompoundWords && wordAndPrevIsCompWord;
+    return facets::spellingLists().useCompoundWords && wordAndPrevIsCompWord;
 }
 
 bool pairWithNext()
 {
-    return frmMain::shared().useCompoundWords && wordAndNextIsCompWord;
+    return facets::spellingLists().useCompoundWords && wordAndNextIsCompWord;
 }
 
 }  // namespace
 
 QString parts::documentPreContext(const QString &word)
 {
-    frmMain &m = frmMain::shared();
+    frmMain &m = facets::mainWindow();
     QString text;
     if (currentAppFocused == CurrentApplications::Word) {
         text = wordContext("getprecontexttext", word);
@@ -56,7 +60,7 @@ QString parts::documentPreContext(const QString &word)
         GlobalMod::DebugPrint(
             QStringLiteral("SpellingMod.GetPreContextText = %1 characters").arg(text.size()));
     } else {
-        const std::int64_t n = m.pages_currentwordindex;
+        const std::int64_t n = facets::pagesPowerPointBridge(m).pages_currentwordindex;
         const bool pair = pairWithPrevious();
         std::int64_t first = pair ? n - 7 : n - 6;
         const std::int64_t last = pair ? n - 2 : n - 1;
@@ -72,7 +76,7 @@ QString parts::documentPreContext(const QString &word)
 
 QString parts::documentPostContext(const QString &word)
 {
-    frmMain &m = frmMain::shared();
+    frmMain &m = facets::mainWindow();
     if (currentAppFocused == CurrentApplications::Word) {
         QString text = wordContext("getpostcontexttext", word);
         if (!text.isEmpty()) {
@@ -87,17 +91,18 @@ QString parts::documentPostContext(const QString &word)
             QStringLiteral("SpellingMod.GetPostContextText = %1 characters").arg(text.size()));
         return text;
     }
-    const std::int64_t n = m.pages_currentwordindex;
+    const std::int64_t n = facets::pagesPowerPointBridge(m).pages_currentwordindex;
     const bool pair = pairWithNext();
     const std::int64_t first = pair ? n + 2 : n + 1;
-    const std::int64_t last = std::min<std::int64_t>(pair ? n + 7 : n + 6, m.pages_wordcount);
+    const std::int64_t last = std::min<std::int64_t>(
+        pair ? n + 7 : n + 6, facets::pagesPowerPointBridge(m).pages_wordcount);
     return PagesGetWordRange(first, last, false);
 }
 
 QString PagesGetWordRange(std::int64_t first, std::int64_t last, bool before)
 {
     return fw::guard("SpellingMod.PagesGetWordRange", [&]() -> QString {
-        const std::vector<QString> &words = frmMain::shared().pages_alltext;
+        const std::vector<QString> &words = facets::pagesPowerPointBridge().pages_alltext;
         QString text;
         for (std::int64_t number = first; number <= last; ++number) {
             const std::int64_t at = number - 1;

@@ -8,16 +8,20 @@
 // on the way, never by calling back into the walk, so a long run of them costs no stack. A
 // change-list pair is applied at most once at a number; an error it did not clear is passed.
 #include "bridges/HandlerLibraries.h"
+#include "mainwindow/WindowLink.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "checking/SpellingListsFacet.h"
 #include "checking/SpellingModParts.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModScripts.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Text.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
+#include "reading/ReadingFacet.h"
+#include "reading/SegmentationFacet.h"
 
 #include <optional>
 
@@ -60,9 +64,9 @@ QStringList wrapWord(const QStringList &body)
 // the user's own colour and highlight.
 QStringList wordChangeScript(const QString &word, QString newWord)
 {
-    const frmMain &m = frmMain::shared();
-    const bool previousPair = m.useCompoundWords && wordAndPrevIsCompWord;
-    const bool nextPair = m.useCompoundWords && wordAndNextIsCompWord;
+    const frmMain &m = facets::mainWindow();
+    const bool previousPair = facets::spellingLists(m).useCompoundWords && wordAndPrevIsCompWord;
+    const bool nextPair = facets::spellingLists(m).useCompoundWords && wordAndNextIsCompWord;
     const bool hyphenated = word.contains(u'-');
     const bool checkAll = currentCheckMode == CheckModes::SpellingAll;
     // Error K's range holds the word alone, without the blank after it.
@@ -113,14 +117,14 @@ QString pagesSetWord(std::int64_t i, const QString &literal)
 // Pages' change of word pages_currentwordindex (and its compound neighbour) into newWord.
 QStringList pagesChangeScript(const QString &newWord)
 {
-    const frmMain &m = frmMain::shared();
-    const std::int64_t i = m.pages_currentwordindex;
+    const frmMain &m = facets::mainWindow();
+    const std::int64_t i = facets::pagesPowerPointBridge(m).pages_currentwordindex;
     const QString literal = AppleScriptLiteral(newWord);
     const QString empty = AppleScriptLiteral(QString());
     QStringList body;
-    if (m.useCompoundWords && wordAndPrevIsCompWord)
+    if (facets::spellingLists(m).useCompoundWords && wordAndPrevIsCompWord)
         body << pagesSetWord(i, literal) << pagesSetWord(i - 1, empty);
-    else if (m.useCompoundWords && wordAndNextIsCompWord)
+    else if (facets::spellingLists(m).useCompoundWords && wordAndNextIsCompWord)
         body << pagesSetWord(i + 1, empty) << pagesSetWord(i, literal);
     else
         body << pagesSetWord(i, literal);
@@ -131,9 +135,9 @@ QStringList pagesChangeScript(const QString &newWord)
 // The session's copy of the Pages words after a homophone change of word I.
 void updatePagesWordCopy(const QString &newWord)
 {
-    frmMain &m = frmMain::shared();
-    auto &words = m.pages_alltext;
-    const std::int64_t i = m.pages_currentwordindex;
+    frmMain &m = facets::mainWindow();
+    auto &words = facets::pagesPowerPointBridge(m).pages_alltext;
+    const std::int64_t i = facets::pagesPowerPointBridge(m).pages_currentwordindex;
     const auto at = [&](std::int64_t index) {
         if (index < 0 || index >= std::int64_t(words.size()))
             throw fw::OutOfBoundsError(
@@ -141,13 +145,13 @@ void updatePagesWordCopy(const QString &newWord)
         return words.begin() + std::ptrdiff_t(index);
     };
     *at(i - 1) = newWord;
-    if (m.useCompoundWords && wordAndPrevIsCompWord) {
+    if (facets::spellingLists(m).useCompoundWords && wordAndPrevIsCompWord) {
         words.erase(at(i - 2));
-        --m.pages_currentwordindex;
-        --m.pages_wordcount;
-    } else if (m.useCompoundWords && wordAndNextIsCompWord) {
+        --facets::pagesPowerPointBridge(m).pages_currentwordindex;
+        --facets::pagesPowerPointBridge(m).pages_wordcount;
+    } else if (facets::spellingLists(m).useCompoundWords && wordAndNextIsCompWord) {
         words.erase(at(i));
-        --m.pages_wordcount;
+        --facets::pagesPowerPointBridge(m).pages_wordcount;
     }
 }
 
@@ -163,10 +167,11 @@ bool changeDocumentWord(const QString &word, const QString &newWord, CheckItemTy
     } else {
         QStringList lines = pagesChangeScript(newWord);
         GlobalMod::RunApplescript(lines, ran);
-        const frmMain &m = frmMain::shared();
-        if (ran && m.useCompoundWords && (wordAndPrevIsCompWord || wordAndNextIsCompWord))
-            bridges::callHandler(
-                m.lectavoPagesScript.get(), QStringLiteral("replacedoublespaces"), {});
+        const frmMain &m = facets::mainWindow();
+        if (ran && facets::spellingLists(m).useCompoundWords
+            && (wordAndPrevIsCompWord || wordAndNextIsCompWord))
+            bridges::callHandler(facets::pagesPowerPointBridge(m).lectavoPagesScript.get(),
+                QStringLiteral("replacedoublespaces"), {});
     }
     if (!ran) {
         GlobalMod::DebugPrint(
@@ -175,7 +180,7 @@ bool changeDocumentWord(const QString &word, const QString &newWord, CheckItemTy
     }
     if (type == CheckItemTypes::Spelling && !newWord.isEmpty()
         && newWord.compare(word, Qt::CaseSensitive) != 0)
-        frmMain::shared().UpdateSpellingsReportData(word, newWord, true);
+        facets::spellingLists().UpdateSpellingsReportData(word, newWord, true);
     return true;
 }
 
@@ -213,7 +218,7 @@ void endWalk()
 // suggestion is their own text without punctuation and blanks.
 std::vector<SpellingErrorItem> pagesErrors(const QString &text)
 {
-    frmMain &m = frmMain::shared();
+    frmMain &m = facets::mainWindow();
     SetupSpeller(false);
     if (!spellChecker)
         throw fw::NilObjectError(QStringLiteral("There is no spell checker"));
@@ -233,8 +238,8 @@ std::vector<SpellingErrorItem> pagesErrors(const QString &text)
         if (result.resultType == 2)
             item.corrections = spellChecker->guessesForWord(result.range, text, language);
         if (!item.corrections.isEmpty()
-            && fw::textEquals(
-                item.corrections.first(), m.RemovePunctuation(item.errorString, true)))
+            && fw::textEquals(item.corrections.first(),
+                facets::segmentation(m).RemovePunctuation(item.errorString, true)))
             continue;
         errors.push_back(std::move(item));
     }
@@ -245,8 +250,9 @@ std::int64_t countPagesErrors()
 {
     countFailed = false;
     try {
-        frmMain &m = frmMain::shared();
-        macos::NSAppleScriptMBS *library = m.lectavoPagesScript.get();
+        frmMain &m = facets::mainWindow();
+        macos::NSAppleScriptMBS *library
+            = facets::pagesPowerPointBridge(m).lectavoPagesScript.get();
         if (!library)
             throw fw::NilObjectError(QStringLiteral("There is no Pages library"));
         // A call the library's try block ended early (no front document) leaves strtext as an
@@ -290,7 +296,7 @@ void parts::checkAllDocument()
 
 void parts::loadDocumentError(std::int64_t number)
 {
-    frmMain &m = frmMain::shared();
+    frmMain &m = facets::mainWindow();
     // A change-list pair applied at a number, and the count before it: a pair that cleared
     // its error leaves one error fewer, and the next error now stands at that number.
     std::optional<std::int64_t> countBeforeChange;
@@ -320,14 +326,16 @@ void parts::loadDocumentError(std::int64_t number)
             item.word = GlobalMod::RunApplescript(lines);
             item.alternativesSp.clear();
             HighlightCurrentWord();
-            m.GetWord();
+            facets::reading(m).GetWord();
             documentWord = item.word;
         } else {
             if (number < 0 || number >= std::int64_t(appleSpellCheckingErrors.size()))
                 throw fw::OutOfBoundsError(QStringLiteral("no Pages error %1").arg(number));
             const SpellingErrorItem &error = appleSpellCheckingErrors.at(std::size_t(number));
-            documentWord = m.PagesGetWord(error.errorLocation, false);
-            m.PagesColourWord(m.pages_currentwordindex);
+            documentWord
+                = facets::pagesPowerPointBridge(m).PagesGetWord(error.errorLocation, false);
+            facets::pagesPowerPointBridge(m).PagesColourWord(
+                facets::pagesPowerPointBridge(m).pages_currentwordindex);
             item.word = error.errorString;
             item.alternativesSp.clear();
         }

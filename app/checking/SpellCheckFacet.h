@@ -13,3 +13,10 @@ protected:
 private:
     frmMain &self();
 };
+
+namespace facets {
+// The main window's spellCheck, and the one of w.
+SpellCheckFacet &spellCheck();
+SpellCheckFacet &spellCheck(frmMain &w);
+const SpellCheckFacet &spellCheck(const frmMain &w);
+}  // namespace facets

@@ -6,8 +6,13 @@
 // never undoes an edit the user made meanwhile, and unmarking twice is harmless. In Pages the
 // word's recorded colour is written back over it.
 #include "bridges/HandlerLibraries.h"
+#include "mainwindow/WindowLink.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
 #include "checking/SpellingModParts.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/SettingsWindowFacet.h"
 #include "platform/framework/Guard.h"
 
 namespace SpellingMod {
@@ -18,17 +23,20 @@ void HighlightCurrentWord()
 {
     sessionCalls.append(QStringLiteral("HighlightCurrentWord"));
     fw::guard("SpellingMod.HighlightCurrentWord", [&] {
-        frmMain &m = frmMain::shared();
+        frmMain &m = facets::mainWindow();
         if (currentAppFocused == CurrentApplications::Word) {
             // The library holds each handler only under these same conditions.
-            if (m.tabHighlightShowing)
-                bridges::callHandler(m.lectavoWordScript.get(), QStringLiteral("colourword"), {});
-            else if (m.tabCheckShowing && m.tabCheckHomophonesShowing
-                && m.lblHomophoneExample.Visible())
-                bridges::callHandler(
-                    m.lectavoWordScript.get(), QStringLiteral("colourhomophoneword"), {});
+            if (facets::settingsWindow(m).tabHighlightShowing)
+                bridges::callHandler(facets::wordBridge(m).lectavoWordScript.get(),
+                    QStringLiteral("colourword"), {});
+            else if (facets::settingsWindow(m).tabCheckShowing
+                && facets::settingsWindow(m).tabCheckHomophonesShowing
+                && facets::checkControls(m).lblHomophoneExample.Visible())
+                bridges::callHandler(facets::wordBridge(m).lectavoWordScript.get(),
+                    QStringLiteral("colourhomophoneword"), {});
         } else if (currentAppFocused == CurrentApplications::Pages) {
-            m.PagesColourWord(m.pages_currentwordindex);
+            facets::pagesPowerPointBridge(m).PagesColourWord(
+                facets::pagesPowerPointBridge(m).pages_currentwordindex);
         }
     });
 }
@@ -38,24 +46,25 @@ void UnhighlightCurrentWord()
     sessionCalls.append(QStringLiteral("UnhighlightCurrentWord"));
     fw::guard("SpellingMod.UnhighlightCurrentWord", [&] {
         GlobalMod::DebugPrint(QStringLiteral("SpellingMod.UnhighlightCurrentWord"));
-        frmMain &m = frmMain::shared();
+        frmMain &m = facets::mainWindow();
         if (currentAppFocused == CurrentApplications::Word) {
-            bridges::callHandler(
-                m.lectavoWordScript.get(), QStringLiteral("undolasthighlightsetstart"), {});
+            bridges::callHandler(facets::wordBridge(m).lectavoWordScript.get(),
+                QStringLiteral("undolasthighlightsetstart"), {});
         } else if (currentAppFocused == CurrentApplications::Pages) {
-            const fw::Color c = m.pages_originalwordcolour;
+            const fw::Color c = facets::pagesPowerPointBridge(m).pages_originalwordcolour;
             const auto unmark = [&](std::int64_t number) {
-                bridges::callHandler(m.lectavoPagesScript.get(), QStringLiteral("unhighlightword"),
+                bridges::callHandler(facets::pagesPowerPointBridge(m).lectavoPagesScript.get(),
+                    QStringLiteral("unhighlightword"),
                     { bridges::intArgument(number), bridges::intArgument(c.Red() * 257),
                         bridges::intArgument(c.Green() * 257),
                         bridges::intArgument(c.Blue() * 257) });
             };
-            unmark(m.pages_currentwordindex);
+            unmark(facets::pagesPowerPointBridge(m).pages_currentwordindex);
             // The neighbour of a compound error takes the word's colour too.
             if (wordAndNextIsCompWord)
-                unmark(m.pages_currentwordindex + 1);
+                unmark(facets::pagesPowerPointBridge(m).pages_currentwordindex + 1);
             else if (wordAndPrevIsCompWord)
-                unmark(m.pages_currentwordindex - 1);
+                unmark(facets::pagesPowerPointBridge(m).pages_currentwordindex - 1);
         }
     });
 }
@@ -65,10 +74,11 @@ fw::Color GetSpellingFontColour()
     return fw::guard(
         "SpellingMod.GetSpellingFontColour",
         [&] {
-            const frmMain &m = frmMain::shared();
+            const frmMain &m = facets::mainWindow();
             // Editions without the highlight settings mark in the homophone colour.
-            return m.tabHighlightShowing ? m.lblHighlightExample.TextColor().value()
-                                         : m.lblHomophoneExample.TextColor().value();
+            return facets::settingsWindow(m).tabHighlightShowing
+                ? facets::highlightControls(m).lblHighlightExample.TextColor().value()
+                : facets::checkControls(m).lblHomophoneExample.TextColor().value();
         },
         fw::Color::RGB(0, 0, 255));
 }
@@ -78,8 +88,10 @@ fw::Color GetSpellingHighlightColour()
     return fw::guard(
         "SpellingMod.GetSpellingHighlightColour",
         [&] {
-            const frmMain &m = frmMain::shared();
-            return m.tabHighlightShowing ? m.rctTextColour.FillColor().value() : fw::Color::White();
+            const frmMain &m = facets::mainWindow();
+            return facets::settingsWindow(m).tabHighlightShowing
+                ? facets::highlightControls(m).rctTextColour.FillColor().value()
+                : fw::Color::White();
         },
         fw::Color::White());
 }

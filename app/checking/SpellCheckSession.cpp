@@ -8,12 +8,15 @@
 // long run of them costs no stack.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "checking/CheckWindowFacet.h"
+#include "checking/SpellingListsFacet.h"
 #include "checking/SpellingMod.h"
 #include "checking/SpellingModParts.h"
 #include "core/App.h"
 #include "core/FrontApplication.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
@@ -21,6 +24,8 @@
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/Text.h"
 #include "platform/macos/RemoteControlMBS.h"
+#include "reading/ReadingFacet.h"
+#include "reading/SegmentationFacet.h"
 
 namespace SpellingMod {
 
@@ -109,7 +114,7 @@ CopiedChange changeCopiedText(
         throw fw::OutOfBoundsError(QStringLiteral("no word %1 in the copied text").arg(i));
     const auto at = qsizetype(i);
     CopiedChange result = CopiedChange::None;
-    if (type == CheckItemTypes::Homophone && frmMain::shared().useCompoundWords
+    if (type == CheckItemTypes::Homophone && facets::spellingLists().useCompoundWords
         && wordAndNextIsCompWord && at + 1 < checkAnywhereTextArray.size()) {
         // The word and the next one make the compound: the word goes, the next becomes the
         // right form. The white space before the word stays.
@@ -149,7 +154,7 @@ void recordCorrection(const QString &word, const QString &newWord, CheckItemType
 {
     if (type == CheckItemTypes::Spelling && !newWord.isEmpty()
         && newWord.compare(word, Qt::CaseSensitive) != 0)
-        frmMain::shared().UpdateSpellingsReportData(word, newWord, true);
+        facets::spellingLists().UpdateSpellingsReportData(word, newWord, true);
 }
 
 void endCopiedTextWalk()
@@ -173,9 +178,9 @@ class SyntheticKeys
 {
 public:
     SyntheticKeys()
-        : w_(frmMain::shared())
+        : w_(facets::mainWindow())
     {
-        w_.listenForKeyPresses = false;
+        facets::input(w_).listenForKeyPresses = false;
     }
     ~SyntheticKeys()
     {
@@ -183,7 +188,7 @@ public:
             macos::RemoteControlMBS::MacPressCommandKey(false);
         if (option_)
             macos::RemoteControlMBS::MacPressOptionKey(false);
-        w_.listenForKeyPresses = true;
+        facets::input(w_).listenForKeyPresses = true;
     }
     SyntheticKeys(const SyntheticKeys &) = delete;
     SyntheticKeys &operator=(const SyntheticKeys &) = delete;
@@ -205,8 +210,9 @@ private:
 
 bool parts::grammarOption()
 {
-    const frmMain &m = frmMain::shared();
-    return m.chkGrammarCheck.Visible() && m.chkGrammarCheck.Value();
+    const frmMain &m = facets::mainWindow();
+    return facets::predictControls(m).chkGrammarCheck.Visible()
+        && facets::predictControls(m).chkGrammarCheck.Value();
 }
 
 const ChangePair *parts::changePairFor(const QString &word)
@@ -250,7 +256,7 @@ void CheckAll()
             return;
         }
         GlobalMod::DebugPrint(QStringLiteral("new text to process"));
-        const QString copied = frmMain::shared().copiedText;
+        const QString copied = facets::spellingLists().copiedText;
         checkHasSpaceAfter = !copied.isEmpty() && copied.back() == u' ';
         const QString body = copied.trimmed();
         if (body.isEmpty()) {
@@ -277,7 +283,7 @@ void LoadCheckAllError(std::int64_t number)
             parts::loadDocumentError(number);
             return;
         }
-        frmMain &m = frmMain::shared();
+        frmMain &m = facets::mainWindow();
         const auto lastIndex = [] {
             return std::int64_t(checkAnywhereTextArray.size()) - 1;
         };
@@ -288,12 +294,13 @@ void LoadCheckAllError(std::int64_t number)
         std::int64_t i = number;
         for (; i <= lastIndex(); ++i) {
             const QString entry = checkAnywhereTextArray.at(qsizetype(i));
-            w = m.RemovePunctuation(entry, false);
+            w = facets::segmentation(m).RemovePunctuation(entry, false);
             currentCheckItem = std::make_shared<CheckItem>();
             currentCheckItem->word = w;
             pairText.clear();
             // A line end is no word, and so no error.
-            const bool correct = isLineEnd(entry) || m.IsWordCorrectlySpelled(w);
+            const bool correct
+                = isLineEnd(entry) || facets::spellingLists(m).IsWordCorrectlySpelled(w);
             if (!correct) {
                 checkAllIndex = i;
                 GlobalMod::DebugPrint(
@@ -323,11 +330,12 @@ void LoadCheckAllError(std::int64_t number)
                 checkAnywhereTextIndex = i + 1;
                 continue;
             }
-            if (m.useCompoundWords) {
+            if (facets::spellingLists(m).useCompoundWords) {
                 if (i < lastIndex())
                     pairText = w + u' '
-                        + m.RemovePunctuation(checkAnywhereTextArray.at(qsizetype(i + 1)), false);
-                if (!pairText.isEmpty() && m.IsCompWord(pairText)) {
+                        + facets::segmentation(m).RemovePunctuation(
+                            checkAnywhereTextArray.at(qsizetype(i + 1)), false);
+                if (!pairText.isEmpty() && facets::spellingLists(m).IsCompWord(pairText)) {
                     wordAndNextIsCompWord = true;
                     checkAllIndex = i;
                     spellingError = false;
@@ -335,7 +343,7 @@ void LoadCheckAllError(std::int64_t number)
                         QStringLiteral("SpellingMod.LoadCheckAllError Compound word: ") + pairText);
                     break;
                 }
-                if (m.IsHomophone(w)) {
+                if (facets::spellingLists(m).IsHomophone(w)) {
                     wordAndNextIsCompWord = false;
                     checkAllIndex = i;
                     spellingError = false;
@@ -344,7 +352,7 @@ void LoadCheckAllError(std::int64_t number)
                     break;
                 }
                 checkAnywhereTextIndex = i + 1;
-            } else if (!m.IsHomophone(w)) {
+            } else if (!facets::spellingLists(m).IsHomophone(w)) {
                 checkAnywhereTextIndex = i + 1;
                 GlobalMod::DebugPrint(
                     QStringLiteral("SpellingMod.LoadCheckAllError Not homophone: ") + w);
@@ -365,12 +373,13 @@ void LoadCheckAllError(std::int64_t number)
             return;
         }
         const auto capitalised = [&](const QString &c) {
-            checkCapitalisedWord = m.GetCaseTypeFromWord(c) != LectavoMod::CaseType::LowerCase;
+            checkCapitalisedWord
+                = facets::segmentation(m).GetCaseTypeFromWord(c) != LectavoMod::CaseType::LowerCase;
         };
         if (currentCheckMode == CheckModes::SpellingAll || spellingError) {
             capitalised(w);
             LoadSpellingInfo(w, false);
-        } else if (m.useCompoundWords && wordAndNextIsCompWord) {
+        } else if (facets::spellingLists(m).useCompoundWords && wordAndNextIsCompWord) {
             capitalised(pairText);
             // A compound-word error is shown like a homophone, or the session would wait for
             // a window that never opens.
@@ -389,13 +398,14 @@ void FindNextSpellingError()
 {
     trace(QStringLiteral("FindNextSpellingError"));
     fw::guard("SpellingMod.FindNextSpellingError", [&] {
-        const frmMain &m = frmMain::shared();
+        const frmMain &m = facets::mainWindow();
         while (true) {
             ++checkAnywhereTextIndex;
             const bool past = checkAnywhereTextIndex >= checkAnywhereTextArray.size();
             const QString w
                 = past ? QString() : checkAnywhereTextArray.at(qsizetype(checkAnywhereTextIndex));
-            checkCapitalisedWord = m.GetCaseTypeFromWord(w) != LectavoMod::CaseType::LowerCase;
+            checkCapitalisedWord
+                = facets::segmentation(m).GetCaseTypeFromWord(w) != LectavoMod::CaseType::LowerCase;
             if (w.size() < 2) {
                 if (past) {
                     PopupMessage(App::strEndOfSelection(), App::strSpellCheckComplete(), false,
@@ -488,10 +498,11 @@ void PopupMessage(const QString &message, const QString &explanation, bool withG
             dialog.Explanation = explanation;
         dialog.AlternateActionButton.Visible = false;
         dialog.CancelButton.Visible = false;
-        frmMain &m = frmMain::shared();
+        frmMain &m = facets::mainWindow();
         // The Check window is not a window of its own yet: over it means over no parent.
-        const fw::MessageDialog::Button *pressed
-            = (!overCheckWindow && m.Visible()) ? dialog.ShowModalWithin(m) : dialog.ShowModal();
+        const fw::MessageDialog::Button *pressed = (!overCheckWindow && facets::window(m).Visible())
+            ? dialog.ShowModalWithin(facets::window(m))
+            : dialog.ShowModal();
         if (pressed == &dialog.ActionButton)
             RecordSpellcheckComplete();
     });
@@ -508,7 +519,7 @@ void StopCheck(bool fullEnd)
                 || currentAppFocused == CurrentApplications::Pages)
                 UnhighlightCurrentWord();
             if (currentAppFocused == CurrentApplications::Word)
-                frmMain::shared().MoveToNextWord(CurrentApplications::Word, 0);
+                facets::reading().MoveToNextWord(CurrentApplications::Word, 0);
             if (currentAppFocused != CurrentApplications::Word
                 && currentAppFocused != CurrentApplications::Pages)
                 CompleteCheckAnywhere();
@@ -521,7 +532,7 @@ void StopCheck(bool fullEnd)
         frmCheck::Close();
         // The session's corrections are kept at once: a crash or a forced quit later would
         // lose them otherwise.
-        frmMain::shared().SaveSpellingsReport("SpellingMod.StopCheck");
+        facets::spellingLists().SaveSpellingsReport("SpellingMod.StopCheck");
         fw::doEventsFor(100);
         checkingAWord = false;
     });
@@ -538,13 +549,14 @@ void CompleteCheckAnywhere()
             GlobalMod::DebugPrint(
                 QStringLiteral("SpellingMod.CompleteCheckAnywhere checkAnywhereText = ")
                 + QString::number(checkAnywhereText.size()) + QStringLiteral(" characters"));
-            frmMain &m = frmMain::shared();
-            m.SwitchToApp(appStringFocusedWhenCheckOpened);
+            frmMain &m = facets::mainWindow();
+            facets::reading(m).SwitchToApp(appStringFocusedWhenCheckOpened);
             QString trailing = checkAnywhereTrailing;
             if (trailing.isEmpty() && checkHasSpaceAfter)
                 trailing = QStringLiteral(" ");
             const QString text = checkAnywhereLeading + checkAnywhereText + trailing;
-            if (!m.PasteThisText(text, false, appStringFocusedWhenCheckOpened)) {
+            if (!facets::checkWindow(m).PasteThisText(
+                    text, false, appStringFocusedWhenCheckOpened)) {
                 // The corrections are not lost: they wait on the clipboard.
                 fw::Clipboard board;
                 board.setText(text);
@@ -566,7 +578,7 @@ void RefreshWordSpellChecker()
 {
     fw::guard("SpellingMod.RefreshWordSpellChecker", [&] {
         GlobalMod::DebugPrint(QStringLiteral("SpellingMod.RefreshWordSpellChecker"));
-        frmMain::shared().PressCommandTab();
+        facets::reading().PressCommandTab();
         // Return and Escape typed into any other application would land in its document; the
         // refresh waits for a session that ends with Word in front.
         if (!GlobalMod::FrontApplicationIs(QStringLiteral("Microsoft Word"))) {
@@ -602,7 +614,7 @@ bool StringIsEqualToAnyOfArray(const QString &text, const QStringList &list)
 
 QString RecaseLike(const QString &replacement, const QString &word)
 {
-    switch (frmMain::shared().GetCaseTypeFromWord(word)) {
+    switch (facets::segmentation().GetCaseTypeFromWord(word)) {
     case LectavoMod::CaseType::UpperCase:
         return replacement.toUpper();
     case LectavoMod::CaseType::TitleCase:
@@ -676,7 +688,7 @@ QString GetPostContextText(const QString &word)
             text = parts::documentPostContext(word);
         } else {
             const std::int64_t i = checkAnywhereTextIndex;
-            const bool pair = frmMain::shared().useCompoundWords && wordAndNextIsCompWord;
+            const bool pair = facets::spellingLists().useCompoundWords && wordAndNextIsCompWord;
             const std::int64_t start = pair ? i + 2 : i + 1;
             const std::int64_t end
                 = std::min<std::int64_t>(pair ? i + 7 : i + 6, checkAnywhereTextArray.size() - 1);

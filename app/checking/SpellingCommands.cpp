@@ -3,14 +3,18 @@
 // the start of the check session.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "bridges/HandlerLibraries.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
+#include "checking/SpellingListsFacet.h"
 #include "checking/SpellingMod.h"
 #include "core/App.h"
 #include "core/FrontApplication.h"
 #include "core/GlobalMod.h"
 #include "input/DeafKeyMonitor.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Guard.h"
+#include "reading/ReadingFacet.h"
 
 namespace {
 
@@ -21,7 +25,7 @@ using SpellingMod::CheckModes;
 QString selectionOf(frmMain &w, const std::shared_ptr<macos::NSAppleScriptMBS> &library)
 {
     // Pages finds its selection with keystrokes.
-    const DeafKeyMonitor deaf(w.listenForKeyPresses);
+    const DeafKeyMonitor deaf(facets::input(w).listenForKeyPresses);
     bridges::callHandler(library.get(), QStringLiteral("getselectiontype"), {});
     return bridges::libraryProperty(library.get(), QStringLiteral("strtext"));
 }
@@ -32,21 +36,22 @@ void SpellingListsFacet::PressCheck(bool homophones)
 {
     fw::guard("frmMain.PressCheck", [&] {
         frmMain &w = self();
-        CurrentApplications app = w.currentApplicationType;
+        CurrentApplications app = links.input.currentApplicationType;
         if (app == CurrentApplications::Word || app == CurrentApplications::Pages) {
             const bool isWord = app == CurrentApplications::Word;
             SpellingMod::appStringFocusedWhenCheckOpened
                 = isWord ? QStringLiteral("Microsoft Word") : QStringLiteral("Pages");
-            const QString selected
-                = selectionOf(w, isWord ? w.lectavoWordScript : w.lectavoPagesScript);
+            const QString selected = selectionOf(w,
+                isWord ? links.wordBridge.lectavoWordScript
+                       : links.pagesPowerPointBridge.lectavoPagesScript);
             if (selected != QLatin1String("@noselection@")) {
-                w.copiedText = selected;
+                copiedText = selected;
                 app = CurrentApplications::Other;
             }
         } else {
-            if (w.lectavoHasFocus)
-                w.PressCommandTab();
-            w.copiedText = w.PressCopy();
+            if (links.input.lectavoHasFocus)
+                links.reading.PressCommandTab();
+            copiedText = links.reading.PressCopy();
             SpellingMod::appStringFocusedWhenCheckOpened = GlobalMod::UsersApplicationName();
             app = CurrentApplications::Other;
         }

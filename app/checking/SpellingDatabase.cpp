@@ -5,7 +5,8 @@
 #include "checking/SpellingListsFacet.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/DateTime.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
@@ -42,7 +43,6 @@ QString SpellingListsFacet::SanitiseSQLText(const QString &text)
 void SpellingListsFacet::AddMisspelling(const QString &misspelling, const QString &correction)
 {
     fw::guard("frmMain.AddMisspelling", [&] {
-        frmMain &m = self();
         // Every lookup asks for the word in lower case, so a pair is kept in the form it is
         // found by; the correction is offered as the user wrote it.
         const QString error = fw::trim(misspelling).toLower();
@@ -52,7 +52,7 @@ void SpellingListsFacet::AddMisspelling(const QString &misspelling, const QStrin
                 QStringLiteral("frmMain.AddMisspelling: a pair with an empty word is not kept"));
             return;
         }
-        if (!m.spellingDB)
+        if (!links.settingsLoading.spellingDB)
             throw fw::NilObjectError(QStringLiteral("There is no spelling database"));
         const std::optional<QString> sub = spellingdb::subLanguage();
         fw::SQLValues values { error, right, spellingdb::lastMadeToday() };
@@ -65,7 +65,7 @@ void SpellingListsFacet::AddMisspelling(const QString &misspelling, const QStrin
             sql += QStringLiteral(") VALUES (?, ?, 0, 0, 0, 0, ?)");
         }
         try {
-            m.spellingDB->ExecuteSQL(sql, values);
+            links.settingsLoading.spellingDB->ExecuteSQL(sql, values);
         } catch (const fw::DatabaseException &e) {
             fw::reportFailure("frmMain.AddMisspelling DB", 2, e.message());
             return;
@@ -75,10 +75,10 @@ void SpellingListsFacet::AddMisspelling(const QString &misspelling, const QStrin
         }
         // The list shows what the database holds: a pair it had already is listed once, and
         // a list not read yet shows the pair when it is read.
-        if (m.spellingDB->Changes() == 0 || !spellingsListLoaded)
+        if (links.settingsLoading.spellingDB->Changes() == 0 || !spellingsListLoaded)
             return;
-        m.lstSpellings.AddRow(QStringList { error, right });
-        m.lstSpellings.setSortingColumn(1);
-        m.lstSpellings.Sort();
+        links.checkControls.lstSpellings.AddRow(QStringList { error, right });
+        links.checkControls.lstSpellings.setSortingColumn(1);
+        links.checkControls.lstSpellings.Sort();
     });
 }

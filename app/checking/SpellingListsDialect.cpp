@@ -5,19 +5,24 @@
 #include "analytics/GoogleAnalyticsMod.h"
 #include "checking/SpellingListsFacet.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/WindowLink.h"
 #include "partner/NeridaMod.h"
+#include "partner/PartnerSpellerFacet.h"
 #include "partner/frmNeridaDialectSelection.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
+#include "reading/ToolbarFacet.h"
 
 namespace {
 
 void showDialectWindow(frmMain &m)
 {
-    if (!m.Visible())
-        m.ShowToolbar();
-    frmNeridaDialectSelection::ShowModalOn(&m);
+    if (!facets::window(m).Visible())
+        facets::toolbar(m).ShowToolbar();
+    frmNeridaDialectSelection::ShowModalOn(&facets::window(m));
 }
 
 }  // namespace
@@ -26,19 +31,20 @@ void SpellingListsFacet::chkCorrectDialect_ValueChanged()
 {
     fw::guard("frmMain.chkCorrectDialect.ValueChanged", [&] {
         frmMain &m = self();
-        const bool ticked = m.chkCorrectDialect.Value();
-        const bool on = m.dialectEnabled && ticked;
-        m.lstDialect.setEnabled(on);
-        m.segAddRemoveDialect.setEnabled(on);
-        const bool byUser = !m.loading && !m.switchingLanguageProfiles;
-        if (byUser && on && m.lstDialect.RowCount() == 0)
+        const bool ticked = links.checkControls.chkCorrectDialect.Value();
+        const bool on = links.languages.dialectEnabled && ticked;
+        links.checkControls.lstDialect.setEnabled(on);
+        links.checkControls.segAddRemoveDialect.setEnabled(on);
+        const bool byUser = !links.launch.loading && !links.languages.switchingLanguageProfiles;
+        if (byUser && on && links.checkControls.lstDialect.RowCount() == 0)
             showDialectWindow(m);
-        else if (byUser && m.lstDialect.RowCount() > 0)
+        else if (byUser && links.checkControls.lstDialect.RowCount() > 0)
             NeridaMod::DialectListChanged();  // the services correct dialects, or stop
         if (byUser) {
-            m.neridaSpellerSettingsChanged = true;
+            links.partnerSpeller.neridaSpellerSettingsChanged = true;
             fw::Dictionary parameters;
-            parameters.setValue(QStringLiteral("enabled"), m.chkCorrectDialect.Value());
+            parameters.setValue(
+                QStringLiteral("enabled"), links.checkControls.chkCorrectDialect.Value());
             GoogleAnalyticsMod::SendGoogleAnalytics4Event(
                 QStringLiteral("CorrectDialectalErrorsChanged"), QStringLiteral("Settings"),
                 QStringLiteral("NA"), parameters);
@@ -48,10 +54,9 @@ void SpellingListsFacet::chkCorrectDialect_ValueChanged()
 
 void SpellingListsFacet::lstDialect_SelectionChanged()
 {
-    frmMain &m = self();
-    fw::DesktopSegmentedButton &button = m.segAddRemoveDialect;
-    button.SegmentAt(1).Enabled
-        = m.lstDialect.RowCount() > 0 && m.lstDialect.SelectedRowIndex() >= 0;
+    fw::DesktopSegmentedButton &button = links.checkControls.segAddRemoveDialect;
+    button.SegmentAt(1).Enabled = links.checkControls.lstDialect.RowCount() > 0
+        && links.checkControls.lstDialect.SelectedRowIndex() >= 0;
     button.Update();
 }
 
@@ -59,20 +64,20 @@ void SpellingListsFacet::segAddRemoveDialect_Pressed(int segmentIndex)
 {
     fw::guard("frmMain.segAddRemoveDialect.Pressed", [&] {
         frmMain &m = self();
-        fw::DesktopListBox &list = m.lstDialect;
+        fw::DesktopListBox &list = links.checkControls.lstDialect;
         if (segmentIndex == 0) {
-            m.neridaSpellerSettingsChanged = true;
+            links.partnerSpeller.neridaSpellerSettingsChanged = true;
             showDialectWindow(m);
         } else if (segmentIndex == 1) {
             const int selected = list.SelectedRowIndex();
             if (selected < 0)
                 throw fw::OutOfBoundsError(QStringLiteral("No dialect is selected"));
             list.RemoveRowAt(selected);
-            m.neridaSpellerSettingsChanged = true;
+            links.partnerSpeller.neridaSpellerSettingsChanged = true;
             NeridaMod::DialectListChanged();
             lstDialect_SelectionChanged();
             if (list.RowCount() == 0)
-                m.chkCorrectDialect.setValue(false);
+                links.checkControls.chkCorrectDialect.setValue(false);
         }
     });
 }
@@ -80,13 +85,13 @@ void SpellingListsFacet::segAddRemoveDialect_Pressed(int segmentIndex)
 bool SpellingListsFacet::lstDialect_PaintCellBackground(fw::Graphics &g, int row, int column)
 {
     (void)column;
-    GlobalMod::PaintListboxCellColour(self().lstDialect, g, row);
+    GlobalMod::PaintListboxCellColour(links.checkControls.lstDialect, g, row);
     return false;
 }
 
 bool SpellingListsFacet::lstDictionaries_PaintCellBackground(fw::Graphics &g, int row, int column)
 {
     (void)column;
-    GlobalMod::PaintListboxCellColour(self().lstDictionaries, g, row);
+    GlobalMod::PaintListboxCellColour(links.checkControls.lstDictionaries, g, row);
     return false;
 }

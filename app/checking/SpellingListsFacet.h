@@ -23,9 +23,51 @@ namespace macos {
 enum class SpellingVerdict;
 }  // namespace macos
 
+class LayoutCheckControls;
+class InputFacet;
+class LanguagesFacet;
+class LaunchFacet;
+class PagesPowerPointBridgeFacet;
+class PartnerSpellerFacet;
+class PartnerWindowsFacet;
+class ReadingFacet;
+class SegmentationFacet;
+class SettingsLoadingFacet;
+class SettingsStoringFacet;
+class SettingsWindowFacet;
+class ToolbarFacet;
+class LayoutViewControls;
+namespace fw {
+class DesktopWindow;
+}  // namespace fw
+class LayoutWindowControls;
+class WordBridgeFacet;
+
 class SpellingListsFacet
 {
 public:
+    // The parts of the main window this facet uses, handed over when the window is made.
+    struct Links
+    {
+        LayoutCheckControls &checkControls;
+        InputFacet &input;
+        LanguagesFacet &languages;
+        LaunchFacet &launch;
+        PagesPowerPointBridgeFacet &pagesPowerPointBridge;
+        PartnerSpellerFacet &partnerSpeller;
+        PartnerWindowsFacet &partnerWindows;
+        ReadingFacet &reading;
+        SegmentationFacet &segmentation;
+        SettingsLoadingFacet &settingsLoading;
+        SettingsStoringFacet &settingsStoring;
+        SettingsWindowFacet &settingsWindow;
+        ToolbarFacet &toolbar;
+        LayoutViewControls &viewControls;
+        fw::DesktopWindow &window;
+        LayoutWindowControls &windowControls;
+        WordBridgeFacet &wordBridge;
+    };
+
     // Panel index of the Homophones panel in tpCheck once the edition's panels are removed; the
     // Check-panel refresh loads the homophone list when this panel is shown.
     std::int64_t checkTabHomophoneIndex = 0;
@@ -166,7 +208,9 @@ public:
     bool SaveSpellingsReport(const char *tag = "frmMain.SaveSpellingsReport");
 
 protected:
-    SpellingListsFacet() = default;
+    explicit SpellingListsFacet(const Links &uses)
+        : links(uses)
+    { }
     ~SpellingListsFacet() = default;
 
 private:
@@ -176,4 +220,12 @@ private:
     std::int64_t heldSpellingTag_ = 0;
     std::int64_t heldHomophoneTag_ = 0;
     std::int64_t lastHeldTag_ = 0;
+    Links links;
 };
+
+namespace facets {
+// The main window's spellingLists, and the one of w.
+SpellingListsFacet &spellingLists();
+SpellingListsFacet &spellingLists(frmMain &w);
+const SpellingListsFacet &spellingLists(const frmMain &w);
+}  // namespace facets

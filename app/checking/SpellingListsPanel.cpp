@@ -9,8 +9,13 @@
 #include "checking/frmSpellingReport.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
 #include "partner/NeridaModTexts.h"
+#include "partner/PartnerSpellerFacet.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
@@ -57,9 +62,10 @@ template <typename F> bool statement(const char *tag, int number, F &&fn)
 
 fw::SQLiteDatabase &openDatabase(frmMain &m)
 {
-    if (!m.spellingDB || !m.spellingDB->IsConnected())
+    if (!facets::settingsLoading(m).spellingDB
+        || !facets::settingsLoading(m).spellingDB->IsConnected())
         throw fw::NilObjectError(QStringLiteral("The spelling database is not open"));
-    return *m.spellingDB;
+    return *facets::settingsLoading(m).spellingDB;
 }
 
 QString misspeltPlaceholder()
@@ -109,90 +115,94 @@ void selectAfterRemoval(fw::DesktopListBox &list, int removed)
 
 void SpellingListsFacet::connectSpellingListControls()
 {
-    frmMain &m = self();
-    m.lstSpellings.CellFocusReceived = [this](int row, int column) {
+    links.checkControls.lstSpellings.CellFocusReceived = [this](int row, int column) {
         lstSpellings_CellFocusReceived(row, column);
     };
-    m.lstSpellings.CellAction = [this](int row, int column) {
+    links.checkControls.lstSpellings.CellAction = [this](int row, int column) {
         lstSpellings_CellAction(row, column);
     };
-    m.lstSpellings.PaintCellBackground = [this](fw::Graphics &g, int row, int column) {
-        return lstSpellings_PaintCellBackground(g, row, column);
-    };
-    m.segAddRemoveSpellings.Pressed = [this](int segmentIndex) {
+    links.checkControls.lstSpellings.PaintCellBackground
+        = [this](fw::Graphics &g, int row, int column) {
+              return lstSpellings_PaintCellBackground(g, row, column);
+          };
+    links.checkControls.segAddRemoveSpellings.Pressed = [this](int segmentIndex) {
         segAddRemoveSpellings_Pressed(segmentIndex);
     };
-    m.lstHomophones.CellFocusReceived = [this](int row, int column) {
+    links.checkControls.lstHomophones.CellFocusReceived = [this](int row, int column) {
         lstHomophones_CellFocusReceived(row, column);
     };
-    m.lstHomophones.CellAction = [this](int row, int column) {
+    links.checkControls.lstHomophones.CellAction = [this](int row, int column) {
         lstHomophones_CellAction(row, column);
     };
-    m.lstHomophones.PaintCellBackground = [this](fw::Graphics &g, int row, int column) {
-        return lstHomophones_PaintCellBackground(g, row, column);
-    };
-    m.segAddRemoveHomophones.Pressed = [this](int segmentIndex) {
+    links.checkControls.lstHomophones.PaintCellBackground
+        = [this](fw::Graphics &g, int row, int column) {
+              return lstHomophones_PaintCellBackground(g, row, column);
+          };
+    links.checkControls.segAddRemoveHomophones.Pressed = [this](int segmentIndex) {
         segAddRemoveHomophones_Pressed(segmentIndex);
     };
-    m.btnReport.Pressed = [this] {
+    links.checkControls.btnReport.Pressed = [this] {
         btnReport_Pressed();
     };
-    m.chkCorrectDialect.ValueChanged = [this] {
+    links.checkControls.chkCorrectDialect.ValueChanged = [this] {
         chkCorrectDialect_ValueChanged();
     };
-    m.lstDialect.SelectionChanged = [this] {
+    links.checkControls.lstDialect.SelectionChanged = [this] {
         lstDialect_SelectionChanged();
     };
-    m.lstDialect.PaintCellBackground = [this](fw::Graphics &g, int row, int column) {
-        return lstDialect_PaintCellBackground(g, row, column);
-    };
-    m.segAddRemoveDialect.Pressed = [this](int segmentIndex) {
+    links.checkControls.lstDialect.PaintCellBackground
+        = [this](fw::Graphics &g, int row, int column) {
+              return lstDialect_PaintCellBackground(g, row, column);
+          };
+    links.checkControls.segAddRemoveDialect.Pressed = [this](int segmentIndex) {
         segAddRemoveDialect_Pressed(segmentIndex);
     };
-    m.lstDictionaries.PaintCellBackground = [this](fw::Graphics &g, int row, int column) {
-        return lstDictionaries_PaintCellBackground(g, row, column);
-    };
+    links.checkControls.lstDictionaries.PaintCellBackground
+        = [this](fw::Graphics &g, int row, int column) {
+              return lstDictionaries_PaintCellBackground(g, row, column);
+          };
 }
 
 void SpellingListsFacet::disconnectSpellingListControls()
 {
-    frmMain &m = self();
-    for (fw::DesktopListBox *list : { &m.lstSpellings, &m.lstHomophones, &m.lstDialect }) {
+    for (fw::DesktopListBox *list : { &links.checkControls.lstSpellings,
+             &links.checkControls.lstHomophones, &links.checkControls.lstDialect }) {
         list->CellFocusReceived = nullptr;
         list->CellAction = nullptr;
         list->SelectionChanged = nullptr;
         list->PaintCellBackground = nullptr;
     }
-    m.lstDictionaries.PaintCellBackground = nullptr;
-    m.segAddRemoveSpellings.Pressed = nullptr;
-    m.segAddRemoveHomophones.Pressed = nullptr;
-    m.segAddRemoveDialect.Pressed = nullptr;
-    m.btnReport.Pressed = nullptr;
-    m.chkCorrectDialect.ValueChanged = nullptr;
+    links.checkControls.lstDictionaries.PaintCellBackground = nullptr;
+    links.checkControls.segAddRemoveSpellings.Pressed = nullptr;
+    links.checkControls.segAddRemoveHomophones.Pressed = nullptr;
+    links.checkControls.segAddRemoveDialect.Pressed = nullptr;
+    links.checkControls.btnReport.Pressed = nullptr;
+    links.checkControls.chkCorrectDialect.ValueChanged = nullptr;
 }
 
 void SpellingListsFacet::RefreshCheckTab()
 {
     fw::guard("frmMain.RefreshCheckTab", [&] {
-        frmMain &m = self();
-        if (!m.tabCheckShowing || m.loading)
+        if (!links.settingsWindow.tabCheckShowing || links.launch.loading)
             return;
         GlobalMod::DebugPrint(QStringLiteral("frmMain.RefreshCheckTab ")
-            + QString::number(m.tpSettings.SelectedPanelIndex()));
-        if (m.tpSettings.SelectedPanelIndex() != m.settingsTabCheckIndex)
+            + QString::number(links.windowControls.tpSettings.SelectedPanelIndex()));
+        if (links.windowControls.tpSettings.SelectedPanelIndex()
+            != links.settingsWindow.settingsTabCheckIndex)
             return;
-        const int panel = m.tpCheck.SelectedPanelIndex();
+        const int panel = links.checkControls.tpCheck.SelectedPanelIndex();
         // By the flag, not by the rows: a pair a check added to a list never read is no
         // reason to leave the stored pairs out.
-        if (m.tabCheckSpellingsShowing && panel == m.checkTabSpellingIndex && !spellingsListLoaded)
+        if (links.settingsWindow.tabCheckSpellingsShowing && panel == checkTabSpellingIndex
+            && !spellingsListLoaded)
             LoadSpellingList();
-        if (m.tabCheckHomophonesShowing && panel == m.checkTabHomophoneIndex
-            && m.lstHomophones.RowCount() == 0)
+        if (links.settingsWindow.tabCheckHomophonesShowing && panel == checkTabHomophoneIndex
+            && links.checkControls.lstHomophones.RowCount() == 0)
             LoadHomophoneList();
         // The user word lists of the profile in force, read anew after a profile change.
-        if (m.tabCheckUserWordsShowing && panel >= 0
-            && m.tpCheck.CaptionAt(panel) == NeridaMod::strNRUserWords())
-            m.LoadUserWordsXML(false);
+        if (links.settingsWindow.tabCheckUserWordsShowing && panel >= 0
+            && links.checkControls.tpCheck.CaptionAt(panel) == NeridaMod::strNRUserWords())
+            links.partnerSpeller.LoadUserWordsXML(false);
     });
 }
 
@@ -200,17 +210,16 @@ void SpellingListsFacet::RefreshCheckTab()
 
 void SpellingListsFacet::LoadSpellingList()
 {
-    frmMain &m = self();
-    fw::DesktopListBox &list = m.lstSpellings;
+    fw::DesktopListBox &list = links.checkControls.lstSpellings;
     const auto finish = [&] {
         list.setColumnTypeAt(0, CellTypes::TextField);
         list.setColumnTypeAt(1, CellTypes::TextField);
-        m.waitSpellings.setVisible(false);
+        links.checkControls.waitSpellings.setVisible(false);
     };
     fw::guard("frmMain.LoadSpellingList", [&] {
-        m.waitSpellings.setVisible(true);
+        links.checkControls.waitSpellings.setVisible(true);
         list.RemoveAllRows();
-        if (!m.spellingDB || !m.spellingDB->IsConnected()) {
+        if (!links.settingsLoading.spellingDB || !links.settingsLoading.spellingDB->IsConnected()) {
             spellingsListLoaded = true;
             finish();
             return;
@@ -225,7 +234,7 @@ void SpellingListsFacet::LoadSpellingList()
         sql += QStringLiteral(" ORDER BY correction COLLATE NOCASE, error");
         std::vector<QStringList> rows;
         const bool read = statement("frmMain.LoadSpellingList", 1, [&] {
-            fw::RowSet set = m.spellingDB->SelectSQL(sql, values);
+            fw::RowSet set = links.settingsLoading.spellingDB->SelectSQL(sql, values);
             for (; !set.AfterLastRow(); set.MoveToNextRow())
                 rows.push_back({ set.ColumnAt(0).StringValue(), set.ColumnAt(1).StringValue() });
         });
@@ -242,7 +251,7 @@ void SpellingListsFacet::LoadSpellingList()
 void SpellingListsFacet::lstSpellings_CellFocusReceived(int row, int column)
 {
     fw::guard("frmMain.lstSpellings.CellFocusReceived", [&] {
-        fw::DesktopListBox &list = self().lstSpellings;
+        fw::DesktopListBox &list = links.checkControls.lstSpellings;
         GlobalMod::DebugPrint(
             QStringLiteral("frmMain.lstSpellings.CellFocusReceived (%1,%2) = ").arg(row).arg(column)
             + list.CellTextAt(row, column));
@@ -277,7 +286,7 @@ void SpellingListsFacet::lstSpellings_CellAction(int row, int column)
 {
     fw::guard("frmMain.lstSpellings.CellAction", [&] {
         frmMain &m = self();
-        fw::DesktopListBox &list = m.lstSpellings;
+        fw::DesktopListBox &list = links.checkControls.lstSpellings;
         GlobalMod::DebugPrint(
             QStringLiteral("frmMain.lstSpellings.CellAction (%1,%2) = ").arg(row).arg(column)
             + list.CellTextAt(row, column));
@@ -345,7 +354,7 @@ void SpellingListsFacet::lstSpellings_CellAction(int row, int column)
 bool SpellingListsFacet::lstSpellings_PaintCellBackground(fw::Graphics &g, int row, int column)
 {
     (void)column;
-    GlobalMod::PaintListboxCellColour(self().lstSpellings, g, row);
+    GlobalMod::PaintListboxCellColour(links.checkControls.lstSpellings, g, row);
     return false;
 }
 
@@ -353,7 +362,7 @@ void SpellingListsFacet::segAddRemoveSpellings_Pressed(int segmentIndex)
 {
     fw::guard("frmMain.segAddRemoveSpellings.Pressed", [&] {
         frmMain &m = self();
-        fw::DesktopListBox &list = m.lstSpellings;
+        fw::DesktopListBox &list = links.checkControls.lstSpellings;
         if (segmentIndex == 0) {
             list.AddRow(QStringList { misspeltPlaceholder(), correctionPlaceholder() });
             // The focus first: given to the list afterwards it would end the edit at once.
@@ -387,17 +396,16 @@ void SpellingListsFacet::segAddRemoveSpellings_Pressed(int segmentIndex)
 
 void SpellingListsFacet::LoadHomophoneList()
 {
-    frmMain &m = self();
-    fw::DesktopListBox &list = m.lstHomophones;
+    fw::DesktopListBox &list = links.checkControls.lstHomophones;
     const auto finish = [&] {
         for (int column = 1; column <= 3; ++column)
             list.setColumnTypeAt(column, CellTypes::TextField);
-        m.waitHomophones.setVisible(false);
+        links.checkControls.waitHomophones.setVisible(false);
     };
     fw::guard("frmMain.LoadHomophoneList", [&] {
-        m.waitHomophones.setVisible(true);
+        links.checkControls.waitHomophones.setVisible(true);
         list.RemoveAllRows();
-        if (!m.spellingDB || !m.spellingDB->IsConnected())
+        if (!links.settingsLoading.spellingDB || !links.settingsLoading.spellingDB->IsConnected())
             return;
         struct Row
         {
@@ -406,7 +414,7 @@ void SpellingListsFacet::LoadHomophoneList()
         };
         std::vector<Row> rows;
         statement("frmMain.LoadHomophoneList", 1, [&] {
-            fw::RowSet set = m.spellingDB->SelectSQL(QStringLiteral(
+            fw::RowSet set = links.settingsLoading.spellingDB->SelectSQL(QStringLiteral(
                 "SELECT ignore, key, related, description FROM tbl_HPhones ORDER BY key"));
             for (; !set.AfterLastRow(); set.MoveToNextRow()) {
                 // The stored text "(null)" means no description: its cell stays empty.
@@ -430,7 +438,7 @@ void SpellingListsFacet::LoadHomophoneList()
 void SpellingListsFacet::lstHomophones_CellFocusReceived(int row, int column)
 {
     fw::guard("frmMain.lstHomophones.CellFocusReceived", [&] {
-        fw::DesktopListBox &list = self().lstHomophones;
+        fw::DesktopListBox &list = links.checkControls.lstHomophones;
         GlobalMod::DebugPrint(QStringLiteral("frmMain.lstHomophones.CellFocusReceived (%1,%2) = ")
                                   .arg(row)
                                   .arg(column)
@@ -465,7 +473,7 @@ void SpellingListsFacet::lstHomophones_CellAction(int row, int column)
 {
     fw::guard("frmMain.lstHomophones.CellAction", [&] {
         frmMain &m = self();
-        fw::DesktopListBox &list = m.lstHomophones;
+        fw::DesktopListBox &list = links.checkControls.lstHomophones;
         GlobalMod::DebugPrint(
             QStringLiteral("frmMain.lstHomophones.CellAction (%1,%2) = ").arg(row).arg(column)
             + list.CellTextAt(row, column));
@@ -532,7 +540,7 @@ void SpellingListsFacet::lstHomophones_CellAction(int row, int column)
 bool SpellingListsFacet::lstHomophones_PaintCellBackground(fw::Graphics &g, int row, int column)
 {
     (void)column;
-    GlobalMod::PaintListboxCellColour(self().lstHomophones, g, row);
+    GlobalMod::PaintListboxCellColour(links.checkControls.lstHomophones, g, row);
     return false;
 }
 
@@ -540,7 +548,7 @@ void SpellingListsFacet::segAddRemoveHomophones_Pressed(int segmentIndex)
 {
     fw::guard("frmMain.segAddRemoveHomophones.Pressed", [&] {
         frmMain &m = self();
-        fw::DesktopListBox &list = m.lstHomophones;
+        fw::DesktopListBox &list = links.checkControls.lstHomophones;
         if (segmentIndex == 0) {
             list.AddRow(QStringList { QString(), homophonePlaceholder(1), homophonePlaceholder(2),
                 homophonePlaceholder(3) });

@@ -4,9 +4,9 @@
 
 #include "checking/CheckWindowFacet.h"
 #include "checking/PartnerSpellingServices.h"
+#include "checking/SpellingListsFacet.h"
 #include "checking/SpellingModParts.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/WindowInstance.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
@@ -92,7 +92,7 @@ std::optional<QStringList> GetMacSpellingCorrections(const QString &word)
     return fw::guard(
         "SpellingMod.GetMacSpellingCorrections",
         [&]() -> std::optional<QStringList> {
-            switch (frmMain::shared().WordSpellingVerdict(word)) {
+            switch (facets::spellingLists().WordSpellingVerdict(word)) {
             case macos::SpellingVerdict::Correct:
                 return QStringList { QStringLiteral("@correct@") };
             case macos::SpellingVerdict::Unknown:

@@ -1,9 +1,10 @@
 // A word's meanings and the synonyms of one of them from Word's thesaurus, asked by one-off
 // scripts; its definition from the language's own list or from the system dictionary.
+#include "checking/SpellingListsFacet.h"
 #include "checking/SpellingMod.h"
 #include "checking/SpellingModParts.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "core/LaunchFacet.h"
 #include "platform/framework/Guard.h"
 #include "platform/macos/DictionaryServiceMBS.h"
 
@@ -104,7 +105,7 @@ std::optional<QStringList> GetSynonyms(const QString &word, std::int64_t meaning
     std::optional<QStringList> result;
     fw::guard("SpellingMod.GetSynonyms", [&] {
         QStringList synonyms;
-        if (frmMain::shared().wordExists
+        if (facets::launch().wordExists
             && GlobalMod::IsProcessIDRunning(QStringLiteral("com.microsoft.Word"))) {
             QStringList lines = SynonymsScript(word, meaning);
             const QString answer = GlobalMod::RunApplescript(lines);
@@ -120,7 +121,7 @@ QString GetDefinition(const QString &word)
 {
     QString result;
     fw::guard("SpellingMod.GetDefinition", [&] {
-        for (const TooltipDictionaryItem &item : frmMain::shared().tooltipDictionaryList) {
+        for (const TooltipDictionaryItem &item : facets::spellingLists().tooltipDictionaryList) {
             if (item.word.compare(word, Qt::CaseInsensitive) == 0) {
                 result = item.description;
                 return;

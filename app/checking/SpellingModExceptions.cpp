@@ -5,12 +5,12 @@
 #include "checking/SpellingModParts.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/AtomicFile.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/TextStream.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
 #include "prediction/frmInput.h"
+#include "reading/ReadingFacet.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -93,7 +93,7 @@ void AddFalseMisspelling(const QString &word)
 void AddSpellingSuggestion()
 {
     fw::guard("SpellingMod.AddSpellingSuggestion", [&] {
-        frmMain::shared().SwitchToApp(GlobalMod::state().appTitle);
+        facets::reading().SwitchToApp(GlobalMod::state().appTitle);
         frmInput::OpenForSpellingSuggestion();
     });
 }

@@ -3,11 +3,14 @@
 // the partner grammar window. Copied text is pasted back with its spelling corrections even
 // when the grammar check fails.
 #include "bridges/HandlerLibraries.h"
+#include "mainwindow/WindowLink.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
 #include "checking/SpellingMod.h"
 #include "core/App.h"
 #include "core/FrontApplication.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
 #include "partner/NeridaMod.h"
 #include "partner/NeridaModTexts.h"
 #include "partner/frmNeridaGrammar.h"
@@ -16,6 +19,7 @@
 #include "platform/framework/Guard.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
 #include "platform/macos/SummaryMBS.h"
+#include "reading/ReadingFacet.h"
 
 namespace SpellingMod {
 
@@ -65,21 +69,23 @@ void GrammarCheckWholeDocument()
         GlobalMod::DebugPrint(QStringLiteral("SpellingMod.GrammarCheckWholeDocument"));
         SetupSpeller(false);
         frmNeridaSpellPrediction::HideFromUser();
-        frmMain &m = frmMain::shared();
+        frmMain &m = facets::mainWindow();
         QString allText;
         switch (currentAppFocused) {
         case CurrentApplications::Word:
-            allText = takeFromDocument(m.lectavoWordScript, QStringLiteral("getalltext"));
+            allText = takeFromDocument(
+                facets::wordBridge(m).lectavoWordScript, QStringLiteral("getalltext"));
             break;
         case CurrentApplications::Pages:
-            allText = takeFromDocument(m.lectavoPagesScript, QStringLiteral("getalltextasis"));
+            allText = takeFromDocument(facets::pagesPowerPointBridge(m).lectavoPagesScript,
+                QStringLiteral("getalltextasis"));
             break;
         default:
             if (checkAnywhereText.isEmpty()) {
-                if (m.lectavoHasFocus)
-                    m.PressCommandTab();
+                if (facets::input(m).lectavoHasFocus)
+                    facets::reading(m).PressCommandTab();
                 appStringFocusedWhenCheckOpened = GlobalMod::UsersApplicationName();
-                checkAnywhereText = m.PressCopy();
+                checkAnywhereText = facets::reading(m).PressCopy();
             }
             allText = checkAnywhereText;
             grammarCheckClipboard = true;

@@ -1,12 +1,16 @@
 // Homophone groups and descriptions from the spelling database, ignoring a homophone from now
 // on, and the compound-word errors of the language's list.
+#include "checking/SpellingListsFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "checking/SpellingMod.h"
 #include "checking/SpellingModParts.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
+#include "reading/SegmentationFacet.h"
 
 namespace SpellingMod {
 
@@ -23,8 +27,8 @@ bool isNoDescription(const QString &text)
 void LoadHomophoneInfo(const QString &word, bool highlight)
 {
     fw::guard("SpellingMod.LoadHomophoneInfo", [&] {
-        frmMain &m = frmMain::shared();
-        if (word.isEmpty() || !m.IsHomophone(word)) {
+        frmMain &m = facets::mainWindow();
+        if (word.isEmpty() || !facets::spellingLists(m).IsHomophone(word)) {
             parts::currentItem().isHomophone = false;
             GlobalMod::DebugPrint(
                 QStringLiteral("SpellingMod.LoadHomophoneInfo: ") + word + " IS NOT a homophone");
@@ -35,8 +39,9 @@ void LoadHomophoneInfo(const QString &word, bool highlight)
         CheckItem &item = parts::currentItem();
         item.isHomophone = true;
         item.alternativesHp = { item.word };
-        const LectavoMod::CaseType caseType = m.GetCaseTypeFromWord(item.word);
-        if (const std::shared_ptr<fw::SQLiteDatabase> db = m.spellingDB) {
+        const LectavoMod::CaseType caseType
+            = facets::segmentation(m).GetCaseTypeFromWord(item.word);
+        if (const std::shared_ptr<fw::SQLiteDatabase> db = facets::settingsLoading(m).spellingDB) {
             parts::databaseStep("SpellingMod.LoadHomophoneInfo", [&] {
                 fw::RowSet rows
                     = db->SelectSQL(QStringLiteral("SELECT related FROM tbl_HPhones WHERE key = ?"),
@@ -67,16 +72,17 @@ QString GetHomophoneDescription(const QString &word)
     return fw::guard("SpellingMod.GetHomophoneDescription", [&]() -> QString {
         if (word.isEmpty())
             return {};
-        frmMain &m = frmMain::shared();
-        if (m.useCompoundWords && m.IsCompWord(word)) {
-            for (const CompoundWord &entry : m.compoundWordList) {
+        frmMain &m = facets::mainWindow();
+        if (facets::spellingLists(m).useCompoundWords
+            && facets::spellingLists(m).IsCompWord(word)) {
+            for (const CompoundWord &entry : facets::spellingLists(m).compoundWordList) {
                 if (entry.incorrect.compare(word, Qt::CaseInsensitive) == 0)
                     return FormatHomophoneDescription(entry.example);
             }
             return {};
         }
         QString description;
-        if (const std::shared_ptr<fw::SQLiteDatabase> db = m.spellingDB) {
+        if (const std::shared_ptr<fw::SQLiteDatabase> db = facets::settingsLoading(m).spellingDB) {
             parts::databaseStep("SpellingMod.GetHomophoneDescription", [&] {
                 fw::RowSet rows = db->SelectSQL(
                     QStringLiteral("SELECT description FROM tbl_HPhones WHERE key = ?"),
@@ -97,7 +103,8 @@ QString FormatHomophoneDescription(const QString &text)
 {
     QString formatted = text;
     fw::guard("SpellingMod.FormatHomophoneDescription", [&] {
-        if (frmMain::shared().usePomerel || App::shared().currentTarget == LectavoType::Pomerel) {
+        if (facets::settingsLoading().usePomerel
+            || App::shared().currentTarget == LectavoType::Pomerel) {
             for (char digit = '1'; digit <= '9'; ++digit) {
                 const QString sense = QLatin1Char(digit) + QStringLiteral(". ");
                 formatted.replace(sense, u'\n' + sense);
@@ -117,15 +124,15 @@ void IgnoreHomophone(const QString &word)
     fw::guard("SpellingMod.IgnoreHomophone", [&] {
         const QString key = word.toLower();
         GlobalMod::DebugPrint(QStringLiteral("SpellingMod.IgnoreHomophone: ") + key);
-        frmMain &m = frmMain::shared();
-        const std::shared_ptr<fw::SQLiteDatabase> db = m.spellingDB;
+        frmMain &m = facets::mainWindow();
+        const std::shared_ptr<fw::SQLiteDatabase> db = facets::settingsLoading(m).spellingDB;
         if (!db)
             throw fw::NilObjectError(QStringLiteral("The spelling database is not open"));
         parts::databaseStep("SpellingMod.IgnoreHomophone", [&] {
             db->ExecuteSQL(QStringLiteral("UPDATE tbl_HPhones SET ignore = ? WHERE key = ?"),
                 { QStringLiteral("1"), key });
         });
-        fw::DesktopListBox &list = m.lstHomophones;
+        fw::DesktopListBox &list = facets::checkControls(m).lstHomophones;
         for (int row = 0; row < list.RowCount(); ++row) {
             if (list.CellTextAt(row, 1).compare(key, Qt::CaseInsensitive) == 0) {
                 list.setCellCheckBoxValueAt(row, 0, false);
@@ -141,8 +148,9 @@ bool LoadCompWordInfo(const QString &text)
     return fw::guard(
         "SpellingMod.LoadCompWordInfo",
         [&] {
-            frmMain &m = frmMain::shared();
-            if (!m.useCompoundWords || !m.IsCompWord(text))
+            frmMain &m = facets::mainWindow();
+            if (!facets::spellingLists(m).useCompoundWords
+                || !facets::spellingLists(m).IsCompWord(text))
                 return false;
             parts::currentItem().word = text;
             GetCompWordAlternatives(text.trimmed());
@@ -158,7 +166,7 @@ void GetCompWordAlternatives(const QString &text)
         item.alternativesHp.clear();
         if (text.trimmed().isEmpty())
             return;
-        for (const CompoundWord &entry : frmMain::shared().compoundWordList) {
+        for (const CompoundWord &entry : facets::spellingLists().compoundWordList) {
             if (entry.incorrect.compare(text, Qt::CaseInsensitive) == 0) {
                 item.alternativesHp.append(
                     checkCapitalisedWord ? TitlecaseSuggestion(entry.correct) : entry.correct);

@@ -3,12 +3,15 @@
 // item. An answer the checker could not give is "unknown" all the way up: no list, never a
 // correct word.
 #include "checking/SpellingMod.h"
+#include "mainwindow/WindowLink.h"
 #include "checking/SpellingModParts.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
+#include "prediction/PredictionDictionariesFacet.h"
 
 namespace SpellingMod {
 
@@ -79,7 +82,7 @@ QStringList GetSpellingsFromDatabase(const QString &word)
 {
     QStringList corrections;
     fw::guard("SpellingMod.GetSpellingsFromDatabase", [&] {
-        const std::shared_ptr<fw::SQLiteDatabase> db = frmMain::shared().spellingDB;
+        const std::shared_ptr<fw::SQLiteDatabase> db = facets::settingsLoading().spellingDB;
         if (!db)
             return;
         const QString lower = word.toLower();
@@ -109,8 +112,9 @@ std::optional<QString> GetSpellingList(const QString &word, LectavoMod::CurrentA
         [&]() -> std::optional<QString> {
             if (App::shared().currentTarget != LectavoType::Nerida
                 && app == CurrentApplications::Word) {
-                const frmMain &m = frmMain::shared();
-                QStringList lines = WordSuggestionScript(word, !m.isTraining && !checkingAWord);
+                const frmMain &m = facets::mainWindow();
+                QStringList lines = WordSuggestionScript(
+                    word, !facets::predictionDictionaries(m).isTraining && !checkingAWord);
                 const QString answer = GlobalMod::RunApplescript(lines);
                 // Only a script that ran to its end answers at all.
                 if (answer.isEmpty() || isMarker(answer, "@unknown@"))
@@ -155,8 +159,9 @@ void LoadSpellingInfo(const QString &word, bool highlight)
                 return;
             if (checkAnywhereTextArray.size() - 1 < checkAnywhereTextIndex + 1) {
                 needToClose = true;
-                const frmMain &m = frmMain::shared();
-                if (m.chkGrammarCheck.Visible() && m.chkGrammarCheck.Value()) {
+                const frmMain &m = facets::mainWindow();
+                if (facets::predictControls(m).chkGrammarCheck.Visible()
+                    && facets::predictControls(m).chkGrammarCheck.Value()) {
                     // The grammar check works on the corrected copy, which the end of the
                     // session pastes back and clears: it goes first.
                     GrammarCheckWholeDocument();

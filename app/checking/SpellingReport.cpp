@@ -6,7 +6,8 @@
 #include "checking/SpellingListsFacet.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/SettingsLoadingFiles.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Text.h"
 #include "platform/framework/TextStream.h"
@@ -59,14 +60,13 @@ std::int64_t scoreOf(const fw::XMLNode &entry)
 void SpellingListsFacet::LoadSpellingXML()
 {
     fw::guard("frmMain.LoadSpellingXML", [&] {
-        frmMain &m = self();
-        if (!m.tabCheckShowing || !m.tabCheckSpellingsShowing)
+        if (!links.settingsWindow.tabCheckShowing || !links.settingsWindow.tabCheckSpellingsShowing)
             return;
         // The entry itself: what is removed or set aside is the profile's own, never what a
         // link there names (a file elsewhere, or a device).
-        spellingsReportFile
-            = settingsload::entryIn(m.appSupportFolder.Child(GlobalMod::state().appLanguage),
-                QStringLiteral("spellingsReport.xml"));
+        spellingsReportFile = settingsload::entryIn(
+            links.settingsStoring.appSupportFolder.Child(GlobalMod::state().appLanguage),
+            QStringLiteral("spellingsReport.xml"));
         // Until this profile's report is read, no report is in memory: another profile's, or
         // one that was not read from this file, must never be saved over it.
         spellingsReportXMLDoc.reset();
@@ -115,8 +115,7 @@ void SpellingListsFacet::UpdateSpellingsReportData(
         const QString to = fw::trim(correction.toLower());
         if (from.isEmpty() || to.isEmpty())
             return;
-        const frmMain &m = self();
-        if (!m.tabCheckShowing || !m.tabCheckSpellingsShowing)
+        if (!links.settingsWindow.tabCheckShowing || !links.settingsWindow.tabCheckSpellingsShowing)
             return;  // this edition keeps no report
         if (!spellingsReportXMLDoc)
             throw fw::NilObjectError(QStringLiteral("No spelling report is loaded"));
@@ -161,8 +160,8 @@ bool SpellingListsFacet::SaveSpellingsReport(const char *tag)
     return fw::guard(
         tag,
         [&] {
-            const frmMain &m = self();
-            if (!m.tabCheckShowing || !m.tabCheckSpellingsShowing || !spellingsReportXMLDoc
+            if (!links.settingsWindow.tabCheckShowing
+                || !links.settingsWindow.tabCheckSpellingsShowing || !spellingsReportXMLDoc
                 || spellingsReportFile.isNull())
                 return false;
             spellingsReportXMLDoc->SaveXml(spellingsReportFile);

@@ -5,8 +5,9 @@
 #include "checking/SpellingListsFacet.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsLoadingFiles.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/SettingsWindowFacet.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/TextStream.h"
@@ -34,16 +35,17 @@ bool SpellingListsFacet::LoadCompWordXML()
     return fw::guard(
         "frmMain.LoadCompWordXML",
         [&] {
-            frmMain &m = self();
-            if (!m.tabCheckShowing || !m.tabCheckHomophonesShowing)
+            if (!links.settingsWindow.tabCheckShowing
+                || !links.settingsWindow.tabCheckHomophonesShowing)
                 return false;
             const QString name = QStringLiteral("CompoundWords.xml");
             fw::FolderItem file;
             if (App::shared().currentTarget == LectavoType::Pomerel
                 && languageResources().Child(name).Exists())
                 file = languageResources().Child(name);
-            else if (m.usePomerel && !m.pomerelFolder.isNull())
-                file = m.pomerelFolder.Child(name);
+            else if (links.settingsLoading.usePomerel
+                && !links.settingsLoading.pomerelFolder.isNull())
+                file = links.settingsLoading.pomerelFolder.Child(name);
             if (file.isNull() || !file.Exists())
                 return false;
             GlobalMod::DebugPrint(
@@ -61,13 +63,13 @@ bool SpellingListsFacet::LoadCompWordXML()
 void SpellingListsFacet::LoadDictionaryXML()
 {
     fw::guard("frmMain.LoadDictionaryXML", [&] {
-        frmMain &m = self();
         tooltipDictionaryList.clear();
         dictionaryXMLdoc.reset();
         const QString name = QStringLiteral("TooltipDictionary.xml");
-        dictionaryFile
-            = m.usePomerel && !m.pomerelFolder.isNull() && m.pomerelFolder.Child(name).Exists()
-            ? m.pomerelFolder.Child(name)
+        dictionaryFile = links.settingsLoading.usePomerel
+                && !links.settingsLoading.pomerelFolder.isNull()
+                && links.settingsLoading.pomerelFolder.Child(name).Exists()
+            ? links.settingsLoading.pomerelFolder.Child(name)
             : languageResources().Child(name);
         if (!dictionaryFile.Exists())
             return;

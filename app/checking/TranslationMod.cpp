@@ -6,7 +6,7 @@
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SpecialFolder.h"
@@ -48,7 +48,7 @@ bool translationOffered(const QString &writing, const QString &interface)
     const QString swedish = QStringLiteral("sv");
     if (!fw::textEquals(writing, swedish) && !fw::textEquals(interface, swedish))
         return true;
-    return frmMain::shared().usePomerel;
+    return facets::settingsLoading().usePomerel;
 }
 
 // A file below "Translations" among the program's resources. Child refuses a name that is no

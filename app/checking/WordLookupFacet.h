@@ -17,3 +17,10 @@ protected:
 private:
     frmMain &self();
 };
+
+namespace facets {
+// The main window's wordLookup, and the one of w.
+WordLookupFacet &wordLookup();
+WordLookupFacet &wordLookup(frmMain &w);
+const WordLookupFacet &wordLookup(const frmMain &w);
+}  // namespace facets

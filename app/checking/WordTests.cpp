@@ -4,7 +4,8 @@
 #include "checking/SpellingMod.h"
 #include "checking/SpellingModParts.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
@@ -16,12 +17,13 @@ bool SpellingListsFacet::IsHomophone(const QString &word)
     return fw::guard(
         "frmMain.IsHomophone",
         [&] {
-            frmMain &m = self();
-            if (!m.tabCheckShowing || !m.tabCheckHomophonesShowing || !m.spellingDB)
+            if (!links.settingsWindow.tabCheckShowing
+                || !links.settingsWindow.tabCheckHomophonesShowing
+                || !links.settingsLoading.spellingDB)
                 return false;
             bool homophone = false;
             SpellingMod::parts::databaseStep("frmMain.IsHomophone", [&] {
-                fw::RowSet rows = m.spellingDB->SelectSQL(
+                fw::RowSet rows = links.settingsLoading.spellingDB->SelectSQL(
                     QStringLiteral("SELECT ignore FROM tbl_HPhones WHERE key = ?"),
                     { word.toLower() });
                 // The key is unique; should several rows come, the last decides.
@@ -39,8 +41,8 @@ bool SpellingListsFacet::IsCompWord(const QString &text)
     return fw::guard(
         "frmMain.IsCompWord",
         [&] {
-            const frmMain &m = self();
-            if (!m.tabCheckShowing || !m.tabCheckHomophonesShowing)
+            if (!links.settingsWindow.tabCheckShowing
+                || !links.settingsWindow.tabCheckHomophonesShowing)
                 return false;
             const QString lower = text.toLower();
             for (const CompoundWord &entry : compoundWordList) {

@@ -1,17 +1,20 @@
 // The Check window's frame, its controls and its life: the opening that fills a newly made
 // window from the session's current check item, and the closing that keeps its place.
 #include "checking/frmCheck.h"
+#include "mainwindow/WindowLink.h"
 
 #include "checking/CheckWindowFacet.h"
 #include "checking/SpellingMod.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Text.h"
+#include "prediction/PredictionFacet.h"
+#include "reading/ReadingFacet.h"
 
 #include <cmath>
 
@@ -433,12 +436,12 @@ void Window::Opening()
             }
         }
 
-        frmMain &m = frmMain::shared();
+        frmMain &m = facets::mainWindow();
         fw::Rect frame = Bounds();
-        frame.Top = double(m.frmCheckTop);
-        frame.Left = double(m.frmCheckLeft);
+        frame.Top = double(facets::settingsLoading(m).frmCheckTop);
+        frame.Left = double(facets::settingsLoading(m).frmCheckLeft);
         setBounds(frame);
-        ChangeWindowWidth(m.frmCheckExpanded);
+        ChangeWindowWidth(facets::settingsLoading(m).frmCheckExpanded);
 
         if (item.isHomophone) {
             txtWordHp.setText(item.word);
@@ -447,7 +450,7 @@ void Window::Opening()
             lstAlternativesHp.setSelectedRowIndex(0);
             lstAlternativesHp.SetFocus();
             txtDescriptionHp.setText(GetHomophoneDescription(txtWordHp.Text()));
-            m.ShowPicture(item.word, imgWord, true);
+            facets::prediction(m).ShowPicture(item.word, imgWord, true);
             UpdateLookup(item.word);
         } else {
             tpCheck.RemovePanelAt(HomophonesPanel);
@@ -464,7 +467,7 @@ void Window::Opening()
                 const QString first = item.alternativesSp.front();
                 for (const QString &synonym : GetSynonyms(first, 1).value_or(QStringList()))
                     lstSynonymsSp.AddRow(QStringList { synonym });
-                m.ShowPicture(first, imgWordSp, true);
+                facets::prediction(m).ShowPicture(first, imgWordSp, true);
                 UpdateLookup(first);
             }
             auto inPlaceOfSuggestions = [&](const QString &text) {
@@ -524,7 +527,7 @@ void Window::Opening()
                 for (const QString &synonym :
                     GetSynonyms(item.alternativesDict.front(), 1).value_or(QStringList()))
                     lstSynonymsDi.AddRow(QStringList { synonym });
-            m.ShowPicture(item.word, imgWordDi, true);
+            facets::prediction(m).ShowPicture(item.word, imgWordDi, true);
             UpdateLookup(item.word);
         } else if (tpCheck.PanelCount() == 1) {
             txtWordDi.setText(item.word);
@@ -548,11 +551,11 @@ void Window::Closing()
         // The session's reset may close the window after the program has gone.
         if (!App::existing())
             return;
-        frmMain &m = frmMain::shared();
-        m.ShutUp(QStringLiteral("frmCheck.Closing"));
+        frmMain &m = facets::mainWindow();
+        facets::reading(m).ShutUp(QStringLiteral("frmCheck.Closing"));
         const fw::Rect frame = Bounds();
-        m.frmCheckTop = std::int64_t(std::trunc(frame.Top));
-        m.frmCheckLeft = std::int64_t(std::trunc(frame.Left));
+        facets::settingsLoading(m).frmCheckTop = std::int64_t(std::trunc(frame.Top));
+        facets::settingsLoading(m).frmCheckLeft = std::int64_t(std::trunc(frame.Left));
         GlobalMod::DebugPrint(QStringLiteral("Closing Check window"));
         SpellingMod::checkingAWord = false;
         SpellingMod::frmCheckShowing = false;
@@ -562,7 +565,7 @@ void Window::Closing()
 void Window::UpdateMuteButton()
 {
     fw::guard("frmCheck.UpdateMuteButton", [&] {
-        const bool speaks = App::existing() && frmMain::shared().speakCheckOnHover;
+        const bool speaks = App::existing() && facets::settingsLoading().speakCheckOnHover;
         cnvMute.setBackdrop(windowPicture(speaks ? "unmute" : "mute", fw::isDarkMode()));
     });
 }
@@ -592,7 +595,7 @@ void Window::ChangeWindowWidth(bool expand)
         const bool dark = fw::isDarkMode();
         setWidth(expand ? kExpandedWidth : kCollapsedWidth);
         cnvExpand.setBackdrop(windowPicture(expand ? "showless" : "showmore", dark));
-        frmMain::shared().frmCheckExpanded = expand;
+        facets::settingsLoading().frmCheckExpanded = expand;
         const QString translation = txtTranslation.Text();
         if (!translation.isEmpty()) {
             txtTranslation.setText(QString());

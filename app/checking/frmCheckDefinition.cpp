@@ -2,11 +2,11 @@
 // stored, else from the system dictionary, whose one-line text is cut into short lines (senses,
 // word classes, section headings) and styled: the first line bold, word classes in italic,
 // headings bold. A line break is "\n", one character, as the text area keeps it.
+#include "checking/SpellingListsFacet.h"
 #include "checking/SpellingMod.h"
 #include "checking/frmCheck.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Text.h"
 
@@ -102,7 +102,7 @@ void Window::showDefinition(const QString &givenWord, const DefinitionWords &wor
 {
     const QString &word = SpellingMod::currentselectedword;
     const QString &language = GlobalMod::state().appLanguage;
-    const fw::FolderItem &ownDictionary = frmMain::shared().dictionaryFile;
+    const fw::FolderItem &ownDictionary = facets::spellingLists().dictionaryFile;
     QString definition;
     bool own = !ownDictionary.isNull() && ownDictionary.Exists();
     if (own)

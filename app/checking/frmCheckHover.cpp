@@ -4,10 +4,13 @@
 // another row, and the mute canvas switches this off and on. Also the alternating row colours
 // of the five lists.
 #include "checking/frmCheck.h"
+#include "mainwindow/WindowLink.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Guard.h"
+#include "reading/ReadingFacet.h"
 
 namespace frmCheck {
 
@@ -15,7 +18,7 @@ namespace {
 
 bool hoverSpeechOn()
 {
-    return App::existing() && frmMain::shared().speakCheckOnHover;
+    return App::existing() && facets::settingsLoading().speakCheckOnHover;
 }
 
 // Each new target counts its second afresh, also when the pointer moves on to another row
@@ -114,7 +117,7 @@ void Window::queueHoverText(const QString &text, const char *caller)
 {
     if (!hoverSpeechOn())
         return;
-    frmMain::shared().ShutUp(QLatin1String(caller));
+    facets::reading().ShutUp(QLatin1String(caller));
     speakHoverText = text;
     armOnce(tmrSpeak);
 }
@@ -138,7 +141,7 @@ void Window::HoverEntryExit()
             return;
         spokenRow = -1;
         speakHoverText.clear();
-        frmMain::shared().ShutUp(QStringLiteral("frmCheck.HoverEntryExit"));
+        facets::reading().ShutUp(QStringLiteral("frmCheck.HoverEntryExit"));
         tmrSpeak.setRunMode(fw::Timer::RunModes::Off);
     });
 }
@@ -148,7 +151,7 @@ void Window::ListboxMouseMove(fw::DesktopListBox &list, int x, int y)
     fw::guard("frmCheck.ListboxMouseMove", [&] {
         const int row = list.RowFromXY(x, y);
         if (hoverSpeechOn() && row != spokenRow && row >= 0) {
-            frmMain::shared().ShutUp(QStringLiteral("frmCheck.ListboxMouseMove"));
+            facets::reading().ShutUp(QStringLiteral("frmCheck.ListboxMouseMove"));
             spokenRow = row;
             speakHoverText = list.CellTextAt(row, 0);
             armOnce(tmrSpeak);
@@ -164,7 +167,7 @@ void Window::tmrSpeak_Action()
 {
     if (!hoverSpeechOn() || speakHoverText.isEmpty())
         return;
-    frmMain::shared().needs.SpeakIt(speakHoverText, LectavoMod::VoiceStatus::HoverAndCaptions, true,
+    facets::input().needs.SpeakIt(speakHoverText, LectavoMod::VoiceStatus::HoverAndCaptions, true,
         QStringLiteral("frmCheck.tmrSpeak.Action"));
     speakHoverText.clear();
 }
@@ -174,8 +177,9 @@ bool Window::cnvMute_MouseDown(int, int)
     return fw::guard(
         "frmCheck.cnvMute.MouseDown",
         [&] {
-            frmMain &m = frmMain::shared();
-            m.speakCheckOnHover = !m.speakCheckOnHover;
+            frmMain &m = facets::mainWindow();
+            facets::settingsLoading(m).speakCheckOnHover
+                = !facets::settingsLoading(m).speakCheckOnHover;
             UpdateMuteButton();
             return false;
         },

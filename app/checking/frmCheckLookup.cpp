@@ -2,13 +2,14 @@
 // caption, the sentence of the problem word with the word in its place and in bold, the
 // definition (frmCheckDefinition.cpp) and the translation line. Each refresh replaces what
 // the one before showed; the waiting wheel is never left showing.
+#include "checking/SpellingListsFacet.h"
 #include "checking/SpellingMod.h"
 #include "checking/TranslationMod.h"
 #include "checking/frmCheck.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LanguagesFacet.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Text.h"
 
@@ -82,7 +83,8 @@ QString Window::contextSentence(const QString &word, qsizetype &bold) const
     if (item.isSpelling) {
         element = copiedWord(n);
         shown = txtWordSp.Text();
-    } else if (item.isHomophone && frmMain::shared().useCompoundWords && wordAndNextIsCompWord) {
+    } else if (item.isHomophone && facets::spellingLists().useCompoundWords
+        && wordAndNextIsCompWord) {
         // The lookup word stands for the pair; the second word's punctuation stays.
         element = copiedWord(n + 1);
         shown = fw::split(txtWordHp.Text(), QStringLiteral(" ")).value(1);
@@ -141,8 +143,8 @@ void Window::UpdateLookup(const QString &word)
             txtTranslation.setText(QString());
             const QString translation = TranslationMod::GetTranslation(lookup);
             if (!translation.isEmpty())
-                txtTranslation.setText(
-                    frmMain::shared().GetFlagEmoji(GlobalMod::strLanguage()) + u' ' + translation);
+                txtTranslation.setText(facets::languages().GetFlagEmoji(GlobalMod::strLanguage())
+                    + u' ' + translation);
             // The opening sets the height itself once the window is filled.
             if (!SpellingMod::checkLoading)
                 ChangeWindowHeight();

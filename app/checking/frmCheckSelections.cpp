@@ -2,9 +2,9 @@
 // belongs to it and becomes the lookup word that the Change buttons write.
 #include "checking/SpellingMod.h"
 #include "checking/frmCheck.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
+#include "prediction/PredictionFacet.h"
 
 namespace frmCheck {
 
@@ -31,7 +31,7 @@ void Window::lstAlternativesHp_SelectionChanged()
         if (row > -1 && !SpellingMod::checkLoading) {
             const QString text = lstAlternativesHp.SelectedRowText();
             txtDescriptionHp.setText(SpellingMod::GetHomophoneDescription(text));
-            frmMain::shared().ShowPicture(text, imgWord, true);
+            facets::prediction().ShowPicture(text, imgWord, true);
             UpdateLookup(text);
         }
         // Row 0 is the word itself: nothing to change it to.
@@ -46,7 +46,7 @@ void Window::lstAlternativesSp_SelectionChanged()
         if (text.isEmpty() || SpellingMod::checkLoading)
             return;
         fillSynonyms(lstSynonymsSp, text, 1);
-        frmMain::shared().ShowPicture(text, imgWordSp, true);
+        facets::prediction().ShowPicture(text, imgWordSp, true);
         UpdateLookup(text);
     });
 }
@@ -57,7 +57,7 @@ void Window::lstMeaningsDi_SelectionChanged()
         const QString text = lstMeaningsDi.SelectedRowText();
         if (!text.isEmpty() && !SpellingMod::checkLoading) {
             fillSynonyms(lstSynonymsDi, text, lstMeaningsDi.SelectedRowIndex() + 1);
-            frmMain::shared().ShowPicture(text, imgWordDi, true);
+            facets::prediction().ShowPicture(text, imgWordDi, true);
             UpdateLookup(text);
         }
         setMeaningsChangeState();
@@ -90,7 +90,7 @@ bool Window::txtWordDi_MouseDown(int x, int y)
         const QString word = txtWordDi.Text();
         if (word.isEmpty() || !btnChangeDi.Visible())
             return;
-        frmMain::shared().ShowPicture(word, imgWordDi, true);
+        facets::prediction().ShowPicture(word, imgWordDi, true);
         fillSynonyms(lstSynonymsDi, word, 1);
         UpdateLookup(word);
         setMeaningsChangeState();

@@ -2,10 +2,14 @@
 // own Delete and Transfer change its rows afterwards.
 #include "checking/frmSpellingReport.h"
 
+#include "checking/SpellingListsFacet.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
-#include "mainwindow/frmMain.h"
+#include "input/SpeechOptionsFacet.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
@@ -157,16 +161,16 @@ void frmSpellingReport::Opening()
 void frmSpellingReport::Event_Opening()
 {
     fw::guard("frmSpellingReport.Opening", [&] {
-        frmMain &m = frmMain::shared();
-        m.frmSpellingReportOpen = true;
+        frmMain &m = facets::mainWindow();
+        facets::spellingLists(m).frmSpellingReportOpen = true;
         lstSpellingReport.setHeaderAt(fw::DesktopListBox::AllColumns,
             App::strMisspeltWord() + QLatin1Char('\t') + App::strCorrection() + QLatin1Char('\t')
                 + App::strFrequency());
         lstSpellingReport.RemoveAllRows();
 
-        if (!m.spellingsReportXMLDoc)
+        if (!facets::spellingLists(m).spellingsReportXMLDoc)
             throw fw::NilObjectError(QStringLiteral("No spelling report is loaded"));
-        const fw::XMLNode root = m.spellingsReportXMLDoc->DocumentElement();
+        const fw::XMLNode root = facets::spellingLists(m).spellingsReportXMLDoc->DocumentElement();
         if (root.isNull())
             throw fw::NilObjectError(QStringLiteral("The spelling report has no root element"));
         for (const fw::XMLNode &entry : root.ChildElements(QStringLiteral("correction"))) {
@@ -221,17 +225,17 @@ void frmSpellingReport::sortByScore()
 
 void frmSpellingReport::placeBesideMainWindow()
 {
-    frmMain &m = frmMain::shared();
-    setTop(m.Top());
-    setHeight(m.Height());
-    const fw::Rect frame = m.Bounds();
+    frmMain &m = facets::mainWindow();
+    setTop(facets::window(m).Top());
+    setHeight(facets::window(m).Height());
+    const fw::Rect frame = facets::window(m).Bounds();
     const fw::DesktopDisplay display = fw::DesktopDisplay::DisplayAt(
         int(GlobalMod::WhichScreen(std::int64_t(frame.Left), std::int64_t(frame.Top))));
     const double frameRight = frame.Left + frame.Width;
     // The display's whole width, not its free area: a dock or panel along its side is not
     // allowed for.
     if (frameRight + double(Width()) > double(display.Left) + double(display.Width))
-        setLeft(m.Left() - Width());
+        setLeft(facets::window(m).Left() - Width());
     else
         setLeft(std::int64_t(frameRight));
 }
@@ -241,7 +245,7 @@ void frmSpellingReport::Closing()
     fw::guard("frmSpellingReport.Closing", [&] {
         // The program's end may close the window after the main window has gone.
         if (App *app = App::existing())
-            app->mainWindow().frmSpellingReportOpen = false;
+            facets::spellingLists(app->mainWindow()).frmSpellingReportOpen = false;
     });
 }
 
@@ -271,14 +275,14 @@ bool frmSpellingReport::AlreadyInSpellingList(int row)
     return fw::guard(
         "frmSpellingReport.AlreadyInSpellingList",
         [&] {
-            const frmMain &m = frmMain::shared();
-            if (!m.spellingDB)
+            const frmMain &m = facets::mainWindow();
+            if (!facets::settingsLoading(m).spellingDB)
                 return false;
             const QString error = lstSpellingReport.CellTextAt(row, 0).toLower();
             const QString correction = lstSpellingReport.CellTextAt(row, 1).toLower();
             std::int64_t count = 0;
             try {
-                fw::RowSet rs = m.spellingDB->SelectSQL(
+                fw::RowSet rs = facets::settingsLoading(m).spellingDB->SelectSQL(
                     QStringLiteral("SELECT COUNT(*) AS rowCount FROM tbl_Spelling "
                                    "WHERE error = ? AND correction = ?"),
                     { error, correction });
@@ -322,7 +326,7 @@ bool frmSpellingReport::lstSpellingReport_KeyDown(const QString &key)
         const int row = lstSpellingReport.SelectedRowIndex();
         if (!deletes || row < 0)
             return;
-        frmMain::shared().UpdateSpellingsReportData(
+        facets::spellingLists().UpdateSpellingsReportData(
             lstSpellingReport.CellTextAt(row, 0), lstSpellingReport.CellTextAt(row, 1), false);
         lstSpellingReport.RemoveRowAt(row);
         hoverRow_ = -1;  // another correction lies under the pointer now
@@ -343,13 +347,13 @@ void frmSpellingReport::btnTransfer_Pressed()
         const int row = lstSpellingReport.SelectedRowIndex();
         if (row < 0)
             return;
-        frmMain &m = frmMain::shared();
+        frmMain &m = facets::mainWindow();
         const QString error = lstSpellingReport.CellTextAt(row, 0);
         if (!AlreadyInSpellingList(row))
-            m.AddMisspelling(error, lstSpellingReport.CellTextAt(row, 1));
-        for (int r = 0; r < m.lstSpellings.RowCount(); ++r) {
-            if (fw::textEquals(m.lstSpellings.CellTextAt(r, 0), error)) {
-                m.lstSpellings.setSelectedRowIndex(r);
+            facets::spellingLists(m).AddMisspelling(error, lstSpellingReport.CellTextAt(row, 1));
+        for (int r = 0; r < facets::checkControls(m).lstSpellings.RowCount(); ++r) {
+            if (fw::textEquals(facets::checkControls(m).lstSpellings.CellTextAt(r, 0), error)) {
+                facets::checkControls(m).lstSpellings.setSelectedRowIndex(r);
                 break;
             }
         }
@@ -367,8 +371,8 @@ void frmSpellingReport::lstSpellingReport_MouseMove(int x, int y)
         hoverRow_ = row;
         if (row < 0)
             return;
-        frmMain::shared().HoverSpeak(lstSpellingReport.CellTextAt(row, 0) + QStringLiteral(", ")
-                + lstSpellingReport.CellTextAt(row, 1),
+        facets::speechOptions().HoverSpeak(lstSpellingReport.CellTextAt(row, 0)
+                + QStringLiteral(", ") + lstSpellingReport.CellTextAt(row, 1),
             QStringLiteral("frmSpellingReport.lstSpellingReport.MouseMove"));
     });
 }
@@ -380,13 +384,13 @@ void frmSpellingReport::lstSpellingReport_MouseExit()
 
 void frmSpellingReport::btnTransfer_MouseEnter()
 {
-    frmMain::shared().Caption_MouseEnter(
+    facets::speechOptions().Caption_MouseEnter(
         btnTransfer, QStringLiteral("frmSpellingReport.btnTransfer.MouseEnter"));
 }
 
 void frmSpellingReport::btnClose_MouseEnter()
 {
-    frmMain::shared().Caption_MouseEnter(
+    facets::speechOptions().Caption_MouseEnter(
         btnClose, QStringLiteral("frmSpellingReport.btnClose.MouseEnter"));
 }
 

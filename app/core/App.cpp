@@ -1,6 +1,7 @@
 #include "core/App.h"
 
 #include "analytics/UsageEventCollector.h"
+#include "core/AppShellFacet.h"
 #include "core/GlobalMod.h"
 #include "core/LectavoMenu.h"
 #include "core/ShellCommands.h"
@@ -178,7 +179,7 @@ ShellCommands &App::commands()
 {
     if (commands_)
         return *commands_;
-    return mainWindow().shellCommands();
+    return facets::appShell(mainWindow()).shellCommands();
 }
 
 void App::setCommands(ShellCommands *commands)

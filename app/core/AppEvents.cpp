@@ -2,11 +2,19 @@
 // between light and dark appearance.
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
 #include "core/ShellCommands.h"
-#include "mainwindow/frmMain.h"
+#include "extras/ExtrasFacet.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Guard.h"
 #include "platform/macos/Workspace.h"
+#include "prediction/PredictionFacet.h"
+#include "prediction/PredictionWindowFacet.h"
+#include "reading/ToolbarFacet.h"
 #include "scanning/OcravoMod.h"
 
 #include <QUrl>
@@ -14,7 +22,7 @@
 void App::DocumentOpened(const fw::FolderItem &file)
 {
     fw::guard("App.DocumentOpened", [&] {
-        if (!mainWindow().programLoaded) {
+        if (!facets::launch(mainWindow()).programLoaded) {
             // Waiting here in a nested event loop would never end when the start-up does not
             // finish (a relaunch, a failed section): the readiness step hands the document on.
             pendingDocuments_.push_back(file);
@@ -57,24 +65,26 @@ void App::AppearanceChanged()
     fw::guard("App.AppearanceChanged", [&] {
         frmMain &w = mainWindow();
         // The prediction window's pictures are inverted in the dark.
-        w.wordPictures.clear();
+        facets::prediction(w).wordPictures.clear();
         GlobalMod::QueryRowColours();
-        w.RefreshToolbarIcons();
-        w.LoadExtrasMenus();
+        facets::toolbar(w).RefreshToolbarIcons();
+        facets::extras(w).LoadExtrasMenus();
         const bool dark = fw::isDarkMode();
-        if (w.tabPredictWindowShowing) {
-            w.lblPredictExample.setTextColor(
-                dark ? w.predictionForegroundColourDM : w.predictionForegroundColour);
-            w.rctPredictColour.setFillColor(
-                dark ? w.predictionBackgroundColourDM : w.predictionBackgroundColour);
-            w.predictionColourChanged = true;
+        if (facets::settingsWindow(w).tabPredictWindowShowing) {
+            facets::predictControls(w).lblPredictExample.setTextColor(dark
+                    ? facets::settingsLoading(w).predictionForegroundColourDM
+                    : facets::settingsLoading(w).predictionForegroundColour);
+            facets::predictControls(w).rctPredictColour.setFillColor(dark
+                    ? facets::settingsLoading(w).predictionBackgroundColourDM
+                    : facets::settingsLoading(w).predictionBackgroundColour);
+            facets::predictionWindow(w).predictionColourChanged = true;
         }
-        if (dark && w.languageButton) {
+        if (dark && facets::languages(w).languageButton) {
             // The window cannot drop a control: the old button is hidden for good and a new
             // one takes its place.
-            w.languageButton->setHidden(true);
-            w.languageButton.reset();
-            w.ConfigureLanguageButton();
+            facets::languages(w).languageButton->setHidden(true);
+            facets::languages(w).languageButton.reset();
+            facets::languages(w).ConfigureLanguageButton();
         }
     });
 }

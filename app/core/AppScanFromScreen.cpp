@@ -3,11 +3,13 @@
 // to speak and to stop, passed on to the main window. They keep no state of their own.
 #include "core/App.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
+#include "reading/ReadingFacet.h"
+#include "reading/VoiceSelectionFacet.h"
 #include "scanning/OcravoMod.h"
+#include "scanning/ScreenshotReaderFacet.h"
 
 namespace {
 
@@ -27,11 +29,11 @@ void App::ScanFromScreenSetOptions()
         if (!ocr.useReadingWindow)
             return;
         frmMain &w = mainWindow();
-        const auto type = static_cast<std::int64_t>(w.highlightType);
+        const auto type = static_cast<std::int64_t>(facets::reading(w).highlightType);
         ocr.ssrHighlightOption = type >= 1 && type <= 4 ? type : 0;
-        if (!w.currentVoice)
+        if (!facets::voiceSelection(w).currentVoice)
             throw fw::NilObjectError(QStringLiteral("currentVoice is nil"));
-        ocr.ssrCurrentVoiceType = w.currentVoice->voiceType;
+        ocr.ssrCurrentVoiceType = facets::voiceSelection(w).currentVoice->voiceType;
     });
 }
 
@@ -41,10 +43,10 @@ void App::ScanFromScreenSpeak(const QString &text)
         if (!OcravoMod::state().useReadingWindow)
             return;
         frmMain &w = mainWindow();
-        w.naturalStop = true;
+        facets::reading(w).naturalStop = true;
         // Only the reader asks to speak, so its window exists: setting its flag opens nothing.
-        w.screenshotReaderVoiceNaturalStop = true;
-        w.SpeakIt(text, LectavoMod::VoiceStatus::ReadingDocument, true,
+        facets::screenshotReader(w).screenshotReaderVoiceNaturalStop = true;
+        facets::reading(w).SpeakIt(text, LectavoMod::VoiceStatus::ReadingDocument, true,
             QStringLiteral("App.ScanFromScreenSpeak"));
     });
 }
@@ -57,9 +59,9 @@ void App::ScanFromScreenStop()
         frmMain &w = mainWindow();
         // Both flags go before the speech stops, so the end event that follows is not a
         // natural one and the reader does not go on to its next item.
-        w.naturalStop = false;
-        w.screenshotReaderVoiceNaturalStop = false;
-        w.Stop();
+        facets::reading(w).naturalStop = false;
+        facets::screenshotReader(w).screenshotReaderVoiceNaturalStop = false;
+        facets::reading(w).Stop();
     });
 }
 
@@ -71,14 +73,15 @@ void App::ScanFromScreenTextReceived(const QString &text)
             // The reader takes the picture, text and word boxes from the OCR bridge and starts
             // reading at once, coming back through the set-options and speak operations.
             ScanFromScreenSetOptions();
-            mainWindow().ShowScreenshotReader();
+            facets::screenshotReader(mainWindow()).ShowScreenshotReader();
             return;
         }
         {
             fw::Clipboard board;
             board.setText(text);
         }
-        mainWindow().SpeakIt(text, LectavoMod::VoiceStatus::ClipboardText, true,
-            QStringLiteral("App.ScanFromScreenTextReceived"));
+        facets::reading(mainWindow())
+            .SpeakIt(text, LectavoMod::VoiceStatus::ClipboardText, true,
+                QStringLiteral("App.ScanFromScreenTextReceived"));
     });
 }

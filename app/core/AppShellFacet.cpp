@@ -1,15 +1,29 @@
 #include "core/AppShellFacet.h"
 
+#include "checking/SpellingListsFacet.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/ShellCommands.h"
 #include "extras/frmExtras.h"
+#include "input/InputFacet.h"
+#include "input/SpeechOptionsFacet.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutScan.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "mainwindow/frmLanguageProfiles.h"
-#include "mainwindow/frmMain.h"
 #include "partner/frmNeridaWizard.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/WindowInstance.h"
+#include "prediction/FormattingFacet.h"
+#include "prediction/PredictionFacet.h"
+#include "reading/ReadingFacet.h"
+#include "reading/ToolbarFacet.h"
+#include "reading/VoiceSelectionFacet.h"
 #include "scanning/OcravoMod.h"
 
 namespace {
@@ -22,51 +36,67 @@ public:
         : w_(w)
     { }
 
-    void PressPlay(const QString &tag) override { w_.PressPlay(tag); }
-    void PressStop(const QString &tag, bool user) override { w_.PressStop(tag, user); }
-    void PressCommandTab() override { w_.PressCommandTab(); }
-    void PressDictate(bool skip) override { w_.PressDictate(skip); }
-    void SaveToAudio() override { w_.SaveToAudio(); }
-    void PressCheck(bool homophones) override { w_.PressCheck(homophones); }
-    void PressHomophones() override { w_.PressHomophones(); }
-    void PressDictionary() override { w_.PressDictionary(); }
-    void ShowHomophones() override { w_.ShowHomophones(); }
-    void ClearHomophones() override { w_.ClearHomophones(); }
-    void PressPrediction(bool on) override { w_.PressPrediction(on); }
-    bool bPredicting() override { return w_.bPredicting; }
-    void SetFont(const QString &name) override { w_.SetFont(name); }
-    void IncreaseFont() override { w_.IncreaseFont(); }
-    void DecreaseFont() override { w_.DecreaseFont(); }
-    void IncreaseCharacterSpacing() override { w_.IncreaseCharacterSpacing(); }
-    void IncreaseLineSpacing() override { w_.IncreaseLineSpacing(); }
-    void IncreaseParagraphSpacing() override { w_.IncreaseParagraphSpacing(); }
-    void ShowFontColour() override { w_.ShowFontColour(); }
-    void ShowHighlightColour() override { w_.ShowHighlightColour(); }
-    void ChangeHighlightBackColour() override { w_.ChangeHighlightBackColour(); }
-    void ChangeHighlightTextColour() override { w_.ChangeHighlightTextColour(); }
-    void ChangePredictBackColour() override { w_.ChangePredictBackColour(); }
-    void ChangePredictTextColour() override { w_.ChangePredictTextColour(); }
-    int exampleBoxClicked() override { return int(w_.exampleBoxClicked); }
-    void ManageVoices(bool add) override { w_.ManageVoices(add); }
-    void ManageAppleVoices() override { w_.ManageAppleVoices(); }
-    void ManageOnlineVoices() override { w_.ManageOnlineVoices(); }
-    void ShowToolbar() override { w_.ShowToolbar(); }
-    void ShowHideSettings(bool show) override { w_.ShowHideSettings(show); }
-    bool mainWindowVisible() override { return w_.Visible(); }
-    bool usePomerel() override { return w_.usePomerel; }
-    void ChangeLanguage(const QString &code) override { w_.ChangeLanguage(code); }
-    std::vector<QString> languageProfileList() override { return w_.languageProfileList; }
+    void PressPlay(const QString &tag) override { facets::reading(w_).PressPlay(tag); }
+    void PressStop(const QString &tag, bool user) override
+    {
+        facets::reading(w_).PressStop(tag, user);
+    }
+    void PressCommandTab() override { facets::reading(w_).PressCommandTab(); }
+    void PressDictate(bool skip) override { facets::input(w_).PressDictate(skip); }
+    void SaveToAudio() override { facets::speechOptions(w_).SaveToAudio(); }
+    void PressCheck(bool homophones) override { facets::spellingLists(w_).PressCheck(homophones); }
+    void PressHomophones() override { facets::spellingLists(w_).PressHomophones(); }
+    void PressDictionary() override { facets::spellingLists(w_).PressDictionary(); }
+    void ShowHomophones() override { facets::spellingLists(w_).ShowHomophones(); }
+    void ClearHomophones() override { facets::spellingLists(w_).ClearHomophones(); }
+    void PressPrediction(bool on) override { facets::prediction(w_).PressPrediction(on); }
+    bool bPredicting() override { return facets::prediction(w_).bPredicting; }
+    void SetFont(const QString &name) override { facets::formatting(w_).SetFont(name); }
+    void IncreaseFont() override { facets::formatting(w_).IncreaseFont(); }
+    void DecreaseFont() override { facets::formatting(w_).DecreaseFont(); }
+    void IncreaseCharacterSpacing() override { facets::formatting(w_).IncreaseCharacterSpacing(); }
+    void IncreaseLineSpacing() override { facets::formatting(w_).IncreaseLineSpacing(); }
+    void IncreaseParagraphSpacing() override { facets::formatting(w_).IncreaseParagraphSpacing(); }
+    void ShowFontColour() override { facets::formatting(w_).ShowFontColour(); }
+    void ShowHighlightColour() override { facets::formatting(w_).ShowHighlightColour(); }
+    void ChangeHighlightBackColour() override
+    {
+        facets::formatting(w_).ChangeHighlightBackColour();
+    }
+    void ChangeHighlightTextColour() override
+    {
+        facets::formatting(w_).ChangeHighlightTextColour();
+    }
+    void ChangePredictBackColour() override { facets::formatting(w_).ChangePredictBackColour(); }
+    void ChangePredictTextColour() override { facets::formatting(w_).ChangePredictTextColour(); }
+    int exampleBoxClicked() override { return int(facets::formatting(w_).exampleBoxClicked); }
+    void ManageVoices(bool add) override { facets::voiceSelection(w_).ManageVoices(add); }
+    void ManageAppleVoices() override { facets::voiceSelection(w_).ManageAppleVoices(); }
+    void ManageOnlineVoices() override { facets::voiceSelection(w_).ManageOnlineVoices(); }
+    void ShowToolbar() override { facets::toolbar(w_).ShowToolbar(); }
+    void ShowHideSettings(bool show) override { facets::settingsWindow(w_).ShowHideSettings(show); }
+    bool mainWindowVisible() override { return facets::window(w_).Visible(); }
+    bool usePomerel() override { return facets::settingsLoading(w_).usePomerel; }
+    void ChangeLanguage(const QString &code) override
+    {
+        facets::languages(w_).ChangeLanguage(code);
+    }
+    std::vector<QString> languageProfileList() override
+    {
+        return facets::languages(w_).languageProfileList;
+    }
     // Setting a box runs its change handler, which also sets the menu item's check mark; the
     // settings are saved from the boxes.
-    bool hoverOn() override { return w_.chkHover.Value(); }
-    void setHover(bool on) override { w_.chkHover.setValue(on); }
-    bool selectsOn() override { return w_.chkSelects.Value(); }
-    void setSelects(bool on) override { w_.chkSelects.setValue(on); }
+    bool hoverOn() override { return facets::speechControls(w_).chkHover.Value(); }
+    void setHover(bool on) override { facets::speechControls(w_).chkHover.setValue(on); }
+    bool selectsOn() override { return facets::speechControls(w_).chkSelects.Value(); }
+    void setSelects(bool on) override { facets::speechControls(w_).chkSelects.setValue(on); }
     // Read from the Scan panel at the moment of the command; a hidden control counts as false.
     ScanOptions scanOptions() override
     {
-        const fw::DesktopRadioButton &inDefaultApp = w_.optOpenScan(0);
-        return { w_.chkViewResult.Visible() && w_.chkViewResult.Value(),
+        const fw::DesktopRadioButton &inDefaultApp = facets::scanControls(w_).optOpenScan(0);
+        return { facets::scanControls(w_).chkViewResult.Visible()
+                && facets::scanControls(w_).chkViewResult.Value(),
             inDefaultApp.Visible() && inDefaultApp.Value() };
     }
     void ScanFromFile(bool a, bool b, bool pictures) override
@@ -83,14 +113,14 @@ public:
     bool AmIOnline() override { return GlobalMod::AmIOnline(); }
     void ShowHelp(const QString &code) override { GlobalMod::ShowHelp(code); }
     void ShowUpdates(bool silent) override { GlobalMod::ShowUpdates(silent); }
-    void ShowAbout(const QString &extra) override { GlobalMod::ShowAbout(extra, &w_); }
+    void ShowAbout(const QString &extra) override { GlobalMod::ShowAbout(extra, &facets::window(w_)); }
     // An open editor comes to the front with its rows as they are.
     void ShowExtrasEditor() override { fw::WindowInstance<frmExtras>::get().Show(); }
     // The one wizard, made on first use and brought to the front again after.
     void ShowStartupWizard() override { frmNeridaWizard::get().Show(); }
     void ShowLanguageProfiles() override
     {
-        fw::WindowInstance<frmLanguageProfiles>::get().ShowModalWithin(w_);
+        fw::WindowInstance<frmLanguageProfiles>::get().ShowModalWithin(facets::window(w_));
     }
     void MessageBox(const QString &text) override { fw::MessageBox(text); }
     void Quit(int code) override { fw::quit(code); }
@@ -101,24 +131,21 @@ private:
 
 }  // namespace
 
-AppShellFacet::AppShellFacet() = default;
+AppShellFacet::AppShellFacet(const Links &uses)
+    : links(uses)
+{ }
 
 void AppShellFacet::connectShellTimers()
 {
-    self().tmrShowPopover.Action = [] {
+    links.windowControls.tmrShowPopover.Action = [] {
         App::shared().ShowPopover();
     };
-    self().tmrHidePopover.Action = [] {
+    links.windowControls.tmrHidePopover.Action = [] {
         App::shared().HidePopover();
     };
 }
 
 AppShellFacet::~AppShellFacet() = default;
-
-frmMain &AppShellFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
 
 ShellCommands &AppShellFacet::shellCommands()
 {

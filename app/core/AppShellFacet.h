@@ -8,19 +8,65 @@
 class frmMain;
 class ShellCommands;
 
+class FormattingFacet;
+class InputFacet;
+class LanguagesFacet;
+class PredictionFacet;
+class ReadingFacet;
+class LayoutScanControls;
+class SettingsLoadingFacet;
+class SettingsWindowFacet;
+class LayoutSpeechControls;
+class SpeechOptionsFacet;
+class SpellingListsFacet;
+class ToolbarFacet;
+class VoiceSelectionFacet;
+namespace fw {
+class DesktopWindow;
+}  // namespace fw
+class LayoutWindowControls;
+
 class AppShellFacet
 {
 public:
+    // The parts of the main window this facet uses, handed over when the window is made.
+    struct Links
+    {
+        FormattingFacet &formatting;
+        InputFacet &input;
+        LanguagesFacet &languages;
+        PredictionFacet &prediction;
+        ReadingFacet &reading;
+        LayoutScanControls &scanControls;
+        SettingsLoadingFacet &settingsLoading;
+        SettingsWindowFacet &settingsWindow;
+        LayoutSpeechControls &speechControls;
+        SpeechOptionsFacet &speechOptions;
+        SpellingListsFacet &spellingLists;
+        ToolbarFacet &toolbar;
+        VoiceSelectionFacet &voiceSelection;
+        fw::DesktopWindow &window;
+        LayoutWindowControls &windowControls;
+    };
+
     // The main window's answer to the menu commands.
     ShellCommands &shellCommands();
     // Gives the docking hint's two one-shot timers (controls of the window) their actions.
     void connectShellTimers();
 
 protected:
-    AppShellFacet();
+    explicit AppShellFacet(const Links &uses);
     ~AppShellFacet();
 
 private:
     frmMain &self();
     std::unique_ptr<ShellCommands> commands_;
+    Links links;
 };
+
+namespace facets {
+// The main window's appShell, and the one of w.
+AppShellFacet &appShell();
+AppShellFacet &appShell(frmMain &w);
+const AppShellFacet &appShell(const frmMain &w);
+}  // namespace facets

@@ -5,7 +5,9 @@
 #include "core/GlobalModTexts.h"
 #include "core/LectavoMenu.h"
 #include "core/ShellCommands.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/DesktopWindow.h"
@@ -14,6 +16,7 @@
 #include "platform/framework/Screens.h"
 #include "platform/framework/StatusItem.h"
 #include "platform/framework/Text.h"
+#include "reading/VoiceSelectionFacet.h"
 #include "scanning/OcravoMod.h"
 
 #include <algorithm>
@@ -81,7 +84,7 @@ void App::CreateStatusItem(bool showDockingHint)
         auto add = [&](const QString &text, std::int64_t tag, const char *picture) {
             return &m->AddMenu(std::make_unique<MyCocoaMenuItemMBS>(text, tag, picture));
         };
-        if (OcravoMod::state().scanningAvailable && w.toolScanShowing) {
+        if (OcravoMod::state().scanningAvailable && facets::settingsLoading(w).toolScanShowing) {
             if (currentTarget == LectavoType::Main || currentTarget == LectavoType::Nerida) {
                 fw::DesktopMenuItem *scan = add(strScan(), 11, "scan_small");
                 scan->AddMenu(
@@ -94,32 +97,33 @@ void App::CreateStatusItem(bool showDockingHint)
                 add(strScanFromScreen(), 11, "scanscreen_small");
             }
         }
-        if (w.toolDictateShowing)
+        if (facets::settingsLoading(w).toolDictateShowing)
             add(strDictate(), 12, "dictate_small");
-        if (w.toolHomophonesShowing)
+        if (facets::settingsLoading(w).toolHomophonesShowing)
             add(strHomophones(), 16, "homophones_small");
-        if (w.toolCheckShowing)
+        if (facets::settingsLoading(w).toolCheckShowing)
             add(strCheck(), 13, "check_small");
-        if (w.toolPredictShowing) {
+        if (facets::settingsLoading(w).toolPredictShowing) {
             const bool on = commands().bPredicting();
             predictStatusMenuItem
                 = add(strPredict(), 14, on ? "predict_on_small" : "predict_off_small");
             predictStatusMenuItem->setHasCheckMark(on);
         }
-        if (w.toolSaveAudioShowing)
+        if (facets::settingsLoading(w).toolSaveAudioShowing)
             add(strSaveAudio(), 15, "saveaudio_small");
         add(GlobalMod::strSettings(), 18, "settings_small");
         const std::vector<QString> profiles = commands().languageProfileList();
         if (profiles.size() >= 2) {
             m->AddMenu(MyCocoaMenuItemMBS::separator());
             const QString active = GlobalMod::state().appLanguage;
-            fw::DesktopMenuItem *sm = add(
-                w.GetFlagEmoji(active) + QStringLiteral(" ") + strLanguageProfile(), 39, nullptr);
+            fw::DesktopMenuItem *sm = add(facets::languages(w).GetFlagEmoji(active)
+                    + QStringLiteral(" ") + strLanguageProfile(),
+                39, nullptr);
             for (std::size_t i = 0; i < profiles.size(); ++i) {
-                auto &entry
-                    = sm->AddMenu(std::make_unique<MyCocoaMenuItemMBS>(w.GetFlagEmoji(profiles[i])
-                            + QStringLiteral(" ") + w.GetLocalisedLanguageName(profiles[i]),
-                        40 + std::int64_t(i)));
+                auto &entry = sm->AddMenu(std::make_unique<MyCocoaMenuItemMBS>(
+                    facets::languages(w).GetFlagEmoji(profiles[i]) + QStringLiteral(" ")
+                        + facets::voiceSelection(w).GetLocalisedLanguageName(profiles[i]),
+                    40 + std::int64_t(i)));
                 entry.setHasCheckMark(fw::textEquals(profiles[i], active));
             }
         }
@@ -140,7 +144,7 @@ void App::CreateStatusItem(bool showDockingHint)
 
         if (playStatusItem)
             playStatusItem->Close();
-        if (w.toolPlayShowing) {
+        if (facets::settingsLoading(w).toolPlayShowing) {
             playStatusItem = std::make_unique<fw::StatusItem>();
             if (!playStatusItem->CreateMenu())
                 return;
@@ -153,7 +157,7 @@ void App::CreateStatusItem(bool showDockingHint)
             showingPlayIcon = true;
         }
         if (showDockingHint && ShouldShowPopover(QStringLiteral("TimesPopoverShownOnDock")))
-            w.tmrShowPopover.setRunMode(fw::Timer::RunModes::Single);
+            facets::windowControls(w).tmrShowPopover.setRunMode(fw::Timer::RunModes::Single);
     });
 }
 
@@ -352,7 +356,7 @@ void App::ShowPopover()
         hint->Open();
         hint->Show();
         dockingPopover = std::move(hint);
-        mainWindow().tmrHidePopover.setRunMode(fw::Timer::RunModes::Single);
+        facets::windowControls(mainWindow()).tmrHidePopover.setRunMode(fw::Timer::RunModes::Single);
     });
 }
 

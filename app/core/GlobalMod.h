@@ -5,6 +5,8 @@
 // as "GlobalMod.<routine> Error (<number>): <message>" and gives the routine's neutral result.
 #pragma once
 
+class frmMain;
+
 #include "platform/framework/Color.h"
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/Graphics.h"
@@ -232,3 +234,10 @@ QString privacyPolicyAddress();
 void ShowAbout(const QString &extra, fw::DesktopWindow *parent);
 
 }  // namespace GlobalMod
+
+namespace facets {
+// The main window's folderRoutines, and the one of w.
+GlobalMod::FolderRoutinesFacet &folderRoutines();
+GlobalMod::FolderRoutinesFacet &folderRoutines(frmMain &w);
+const GlobalMod::FolderRoutinesFacet &folderRoutines(const frmMain &w);
+}  // namespace facets

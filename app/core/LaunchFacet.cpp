@@ -1,6 +1,8 @@
 #include "core/LaunchFacet.h"
 
 #include "analytics/GoogleAnalyticsMod.h"
+#include "bridges/WordBridgeFacet.h"
+#include "checking/SpellingListsFacet.h"
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
@@ -10,8 +12,15 @@
 #include "core/QuitList.h"
 #include "core/frmLogging.h"
 #include "core/frmSplash.h"
+#include "extras/ExtrasFacet.h"
 #include "input/FrontApplicationTracking.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "partner/frmNeridaSpellPrediction.h"
 #include "platform/apps/office/OfficeApplications.h"
 #include "platform/framework/Application.h"
@@ -33,7 +42,15 @@
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "platform/macos/ProcessMBS.h"
 #include "platform/macos/X11FrontApplicationSource.h"
+#include "prediction/FormattingFacet.h"
+#include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/PredictionFacet.h"
 #include "prediction/frmPrediction.h"
+#include "reading/ReadingFacet.h"
+#include "reading/SegmentationFacet.h"
+#include "reading/SpeechEnginesFacet.h"
+#include "reading/ToolbarFacet.h"
+#include "reading/VoiceSelectionFacet.h"
 #include "scanning/OcravoMod.h"
 
 #include <QCoreApplication>
@@ -46,7 +63,8 @@ namespace {
 constexpr int trustTries = 60;
 }  // namespace
 
-LaunchFacet::LaunchFacet()
+LaunchFacet::LaunchFacet(const Links &uses)
+    : links(uses)
 {
     tmrLaunch.Action = [this] {
         tmrLaunch_Action();
@@ -72,16 +90,11 @@ LaunchFacet::~LaunchFacet()
     frontApplicationSource_.reset();
 }
 
-frmMain &LaunchFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
 void LaunchFacet::Event_Opening()
 {
     fw::guard("frmMain.Opening", [&] {
         // Nothing heavy here: the start-up runs from the timer, inside the event loop.
-        self().Hide();
+        links.window.Hide();
         tmrLaunch.setRunMode(fw::Timer::RunModes::Single);
     });
 }
@@ -125,7 +138,7 @@ void LaunchFacet::trustWaitTick()
         if (trusted) {
             // The trust takes effect in a new instance; this one ends without going on.
             relaunchPending = true;
-            self().tmrRestart.setRunMode(fw::Timer::RunModes::Single);
+            links.windowControls.tmrRestart.setRunMode(fw::Timer::RunModes::Single);
             return;
         }
         if (frmSplash *splash = frmSplash::existing())
@@ -174,7 +187,7 @@ void LaunchFacet::findApplication(const QString &name, const QString &bundleIden
 void LaunchFacet::buildLaunchSequence()
 {
     // The relaunch timer is a control of the window, made after this facet.
-    self().tmrRestart.Action = [this] {
+    links.windowControls.tmrRestart.Action = [this] {
         tmrRestart_Action();
     };
     frmMain &w = self();
@@ -186,14 +199,14 @@ void LaunchFacet::buildLaunchSequence()
     };
     launchSections = {
         { "frmMain.LaunchMethod (1)",
-            [&w] {
-                w.SetGlobals();
+            [this, &w] {
+                links.settingsStoring.SetGlobals();
             } },
         { "frmMain.LaunchMethod (2)",
-            [&w, splash] {
+            [this, &w, splash] {
                 splash();
-                w.SetPrefsDir();
-                w.SetScreenProperties();
+                links.settingsStoring.SetPrefsDir();
+                links.prediction.SetScreenProperties();
             } },
         { "frmMain.LaunchMethod (3)",
             [splash] {
@@ -202,9 +215,9 @@ void LaunchFacet::buildLaunchSequence()
                 // windows, the toolbar's floating level.
             } },
         { "frmMain.LaunchMethod (5)",
-            [&w, splash, menu] {
+            [this, &w, splash, menu] {
                 const fw::FolderItem applications = GlobalMod::state().applicationsDirectory;
-                w.folivoFile = applications.isNull()
+                folivoFile = applications.isNull()
                     ? fw::FolderItem()
                     : applications.Child(QStringLiteral("Folivo.app"));
                 splash()->UpdateLoadingText(QStringLiteral("Ocravo"));
@@ -212,8 +225,8 @@ void LaunchFacet::buildLaunchSequence()
                 const bool available = OcravoMod::state().scanningAvailable;
                 const LectavoType edition = App::shared().currentTarget;
                 if (edition == LectavoType::Pomerel) {
-                    w.toolScanShowing = false;
-                    w.tabScanShowing = false;
+                    links.settingsLoading.toolScanShowing = false;
+                    links.settingsWindow.tabScanShowing = false;
                 } else {
                     // The OCR application is left running: the user may be working in it,
                     // and this program did not start it.
@@ -226,21 +239,21 @@ void LaunchFacet::buildLaunchSequence()
                         menu().setVisible(QString::fromLatin1(name), files);
                     menu().setVisible(QStringLiteral("mnuPopupScanMath"), false);
                     menu().setVisible(QStringLiteral("mnuScanMath"), false);
-                    w.tabScanShowing = available;
-                    w.toolScanShowing = available;
+                    links.settingsWindow.tabScanShowing = available;
+                    links.settingsLoading.toolScanShowing = available;
                     OcravoMod::state().useReadingWindow = true;
                 }
-                menu().setVisible(QStringLiteral("mnuScan"), w.toolScanShowing);
-                if (w.tabScanShowing)
+                menu().setVisible(QStringLiteral("mnuScan"), links.settingsLoading.toolScanShowing);
+                if (links.settingsWindow.tabScanShowing)
                     OcravoMod::state().silentScan = false;
             } },
         { "frmMain.LaunchMethod (4)",
             [this, &w] {
-                w.InstallInputMonitors();
+                links.input.InstallInputMonitors();
                 frontApplicationSource_ = makeFrontApplicationSource();
                 if (frontApplicationSource_)
-                    w.aEvents->Listen(*frontApplicationSource_);
-                w.SetHotKeys(true);
+                    links.input.aEvents->Listen(*frontApplicationSource_);
+                links.input.SetHotKeys(true);
             } },
         { "frmMain.LaunchMethod (7)",
             [menu] {
@@ -248,16 +261,16 @@ void LaunchFacet::buildLaunchSequence()
                 menu().setVisible(QStringLiteral("mnuWritingTemplates"), false);
             } },
         { "frmMain.LaunchMethod (8a)",
-            [&w, splash] {
+            [this, &w, splash] {
                 splash()->SetLoadingText(App::strLoadingToolbar());
-                w.LoadToolbar();
+                links.toolbar.LoadToolbar();
             } },
         { "frmMain.LaunchMethod (8b)",
-            [&w, splash] {
+            [this, &w, splash] {
                 splash()->SetLoadingText(App::strLoadingSettings());
                 if (App::shared().usbBuild) {
                     // The portable build keeps its settings in its own file; no store.
-                    w.LoadUSBSettingsDictionary();
+                    links.settingsStoring.LoadUSBSettingsDictionary();
                 } else {
                     // An older preferences file under the former identifier is taken over
                     // only when there is no current one: current settings are never replaced.
@@ -269,25 +282,27 @@ void LaunchFacet::buildLaunchSequence()
                     if (plus.Exists() && !current.Exists())
                         fw::FolderItem(plus).setName(
                             QStringLiteral("com.vantrasoftware.Lectavo.plist"));
-                    w.userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
+                    links.settingsLoading.userPrefs
+                        = macos::NSUserDefaultsMBS::standardUserDefaults();
                 }
-                w.SetWindowTitle();
-                w.LoadSettingsTabs();
-                w.LoadSettings();
-                w.settingsLoaded = true;
-                w.SendGAStartupEvents();
+                links.settingsWindow.SetWindowTitle();
+                links.settingsWindow.LoadSettingsTabs();
+                links.settingsLoading.LoadSettings();
+                settingsLoaded = true;
+                SendGAStartupEvents();
             } },
         { "frmMain.LaunchMethod (6)",
-            [&w, splash, menu] {
+            [this, &w, splash, menu] {
                 splash()->UpdateLoadingText(App::strExtras());
-                w.LoadExtrasMenus();
+                links.extras.LoadExtrasMenus();
                 menu().setVisible(QStringLiteral("mnuManageVoices"), false);
                 const int appName = GlobalMod::state().currentVantraAppName;
                 menu().setVisible(
                     QStringLiteral("mnuManageAppleVoices"), appName == 0 || appName == 1);
                 // Shown exactly while the online voice exists, so that its pop-up row is an
                 // action and never taken for a voice.
-                menu().setVisible(QStringLiteral("mnuManageOnlineVoices"), w.sonwell != nullptr);
+                menu().setVisible(QStringLiteral("mnuManageOnlineVoices"),
+                    links.speechEngines.sonwell != nullptr);
                 const bool voices = menu().isVisible(QStringLiteral("mnuManageVoices"))
                     || menu().isVisible(QStringLiteral("mnuManageAppleVoices"))
                     || menu().isVisible(QStringLiteral("mnuManageOnlineVoices"));
@@ -299,27 +314,29 @@ void LaunchFacet::buildLaunchSequence()
             [this, &w, splash] {
                 splash()->UpdateLoadingText(QStringLiteral("Microsoft Word"));
                 findApplication(QStringLiteral("Microsoft Word.app"),
-                    QStringLiteral("com.microsoft.word"), w.msWordLocation, wordExists,
-                    w.wordVersion, "wordExists = ", "msWordLocation = ");
+                    QStringLiteral("com.microsoft.word"), links.settingsLoading.msWordLocation,
+                    wordExists, links.wordBridge.wordVersion, "wordExists = ", "msWordLocation = ");
                 // On Linux the user's Writer is the Word the program scripts: the libraries
                 // are built for it, and it is reached while its office listens.
                 if (!wordExists && office::OfficeApplications::writerInstalled()) {
                     wordExists = true;
-                    w.wordVersion = 16;
-                    w.msWordLocation = fw::FolderItem(office::OfficeApplications::officeProgram());
+                    links.wordBridge.wordVersion = 16;
+                    links.settingsLoading.msWordLocation
+                        = fw::FolderItem(office::OfficeApplications::officeProgram());
                     GlobalMod::DebugPrint(QStringLiteral("wordExists = True (Writer: ")
-                        + w.msWordLocation.NativePath() + QLatin1Char(')'));
+                        + links.settingsLoading.msWordLocation.NativePath() + QLatin1Char(')'));
                 }
                 office::OfficeApplications::shared().start();
                 findApplication(QStringLiteral("Pages.app"),
-                    QStringLiteral("com.apple.iWork.Pages"), w.applePagesLocation, pagesExists,
-                    pagesVersion, "pagesExists = ", "applePagesLocation = ");
+                    QStringLiteral("com.apple.iWork.Pages"),
+                    links.settingsLoading.applePagesLocation, pagesExists, pagesVersion,
+                    "pagesExists = ", "applePagesLocation = ");
             } },
         { "frmMain.LaunchMethod (10)",
             [this, &w] {
-                if (!w.tabPredictTrainingShowing)
+                if (!links.settingsWindow.tabPredictTrainingShowing)
                     return;
-                fw::DesktopPopupMenu &sources = w.cboTrainingSource;
+                fw::DesktopPopupMenu &sources = links.predictControls.cboTrainingSource;
                 sources.RemoveAllRows();
                 if (wordExists)
                     sources.AddRow(QStringLiteral("Microsoft Word"));
@@ -328,14 +345,15 @@ void LaunchFacet::buildLaunchSequence()
                 sources.AddRow(App::strClipboard());
                 std::int64_t stored = 0;
                 if (App::shared().usbBuild) {
-                    if (w.usbSettingsDictionary)
-                        stored = w.usbSettingsDictionary
+                    if (links.settingsLoading.usbSettingsDictionary)
+                        stored = links.settingsLoading.usbSettingsDictionary
                                      ->Lookup(QStringLiteral("predicttrainingsource"), 0)
                                      .toLongLong();
                 } else {
-                    if (!w.userPrefs)
+                    if (!links.settingsLoading.userPrefs)
                         throw fw::NilObjectError(QStringLiteral("There is no preferences store"));
-                    stored = w.userPrefs->integerForKey(QStringLiteral("predicttrainingsource"));
+                    stored = links.settingsLoading.userPrefs->integerForKey(
+                        QStringLiteral("predicttrainingsource"));
                 }
                 // A stored row that is no longer there (an application removed) falls back
                 // to the first.
@@ -343,20 +361,20 @@ void LaunchFacet::buildLaunchSequence()
                     stored >= 0 && stored <= sources.LastRowIndex() ? int(stored) : 0);
             } },
         { "frmMain.LaunchMethod (11a)",
-            [&w, splash] {
+            [this, &w, splash] {
                 splash()->SetLoadingText(App::strLoadingToolbar());
-                w.LoadToolbar();
+                links.toolbar.LoadToolbar();
             } },
         { "frmMain.LaunchMethod (11b)",
-            [&w, menu] {
-                w.cPanel = std::make_shared<MyNSColorPanelMBS>();
-                w.cPanel->setContinuous(true);
-                w.cPanel->setPickerMode(7);  // the crayon picker
-                w.ShowHideSettings(false);
+            [this, &w, menu] {
+                links.formatting.cPanel = std::make_shared<MyNSColorPanelMBS>();
+                links.formatting.cPanel->setContinuous(true);
+                links.formatting.cPanel->setPickerMode(7);  // the crayon picker
+                links.settingsWindow.ShowHideSettings(false);
                 for (const QString &name : LectavoMenu::popupSourceNames())
                     menu().setVisible(name, false);
-                w.LoadTableHeadings();
-                w.CheckHomophoneStatus();
+                links.settingsWindow.LoadTableHeadings();
+                links.spellingLists.CheckHomophoneStatus();
                 const LectavoType edition = App::shared().currentTarget;
                 if (edition != LectavoType::SE && edition != LectavoType::Pomerel)
                     frmPrediction::get().Show();
@@ -382,13 +400,13 @@ void LaunchFacet::buildLaunchSequence()
                 tmrTrustWait.setRunMode(fw::Timer::RunModes::Multiple);
             } },
         { "frmMain.LaunchMethod (15)",
-            [&w] {
-                w.CompileWordPatterns();
+            [this, &w] {
+                links.segmentation.CompileWordPatterns();
             } },
         { "frmMain.LaunchMethod (14)",
-            [&w] {
+            [this, &w] {
                 frmSplash::reset();
-                const fw::Rect bounds = w.Bounds();
+                const fw::Rect bounds = links.window.Bounds();
                 const int screen = int(
                     GlobalMod::WhichScreen(std::int64_t(bounds.Left), std::int64_t(bounds.Top)));
                 const int availableTop = fw::DesktopDisplay::DisplayAt(screen).AvailableTop;
@@ -407,16 +425,16 @@ void LaunchFacet::buildLaunchSequence()
                     }
                 }
                 if (docked) {
-                    w.Show();
+                    links.window.Show();
                     GlobalMod::DebugPrint(QStringLiteral("frmMain.LaunchMethod hiding toolbar"));
-                    w.setVisible(false);
-                    w.Hide();
+                    links.window.setVisible(false);
+                    links.window.Hide();
                     if (app.ShouldShowPopover(QStringLiteral("TimesPopoverShownOnLaunch")))
-                        w.tmrShowPopover.setRunMode(fw::Timer::RunModes::Single);
+                        links.windowControls.tmrShowPopover.setRunMode(fw::Timer::RunModes::Single);
                 } else {
                     GlobalMod::DebugPrint(QStringLiteral("frmMain.LaunchMethod showing toolbar"));
-                    w.setVisible(true);
-                    w.Show();
+                    links.window.setVisible(true);
+                    links.window.Show();
                     if (app.mainStatusItem)
                         app.mainStatusItem->Close();
                     if (app.playStatusItem)
@@ -425,9 +443,9 @@ void LaunchFacet::buildLaunchSequence()
                     app.mainStatusItem.reset();
                 }
                 GlobalMod::DebugPrint(QStringLiteral("frmMain.LaunchMethod frmMain.Bounds.Left = ")
-                    + QString::number(w.Bounds().Left));
+                    + QString::number(links.window.Bounds().Left));
                 GlobalMod::DebugPrint(QStringLiteral("frmMain.LaunchMethod frmMain.Bounds.Top = ")
-                    + QString::number(w.Bounds().Top));
+                    + QString::number(links.window.Bounds().Top));
             } },
         { "frmMain.LaunchMethod (15)",
             [this] {
@@ -449,28 +467,28 @@ void LaunchFacet::buildLaunchSequence()
             [this, &w] {
                 // The source first: it calls into the listener.
                 frontApplicationSource_.reset();
-                w.aEvents.reset();
-                w.eventMonitor.reset();
+                links.input.aEvents.reset();
+                links.input.eventMonitor.reset();
             } },
         { "frmMain.Closing (5)",
-            [&w] {
-                if (w.currentVoiceStatus == LectavoMod::VoiceStatus::ReadingDocument)
-                    w.Stop();
+            [this, &w] {
+                if (links.reading.currentVoiceStatus == LectavoMod::VoiceStatus::ReadingDocument)
+                    links.reading.Stop();
                 else
-                    w.ShutUp(QStringLiteral("frmMain.Closing"));
+                    links.reading.ShutUp(QStringLiteral("frmMain.Closing"));
             } },
         { "frmMain.Closing (6)",
-            [&w] {
-                if (w.cPanel)
-                    w.cPanel->Close();
+            [this, &w] {
+                if (links.formatting.cPanel)
+                    links.formatting.cPanel->Close();
             } },
         { "frmMain.Closing (7)",
-            [&w] {
-                w.CancelTraining();
+            [this, &w] {
+                links.predictionDictionaries.CancelTraining();
             } },
         { "frmMain.Closing (8)",
             [this, &w] {
-                for (const QVariant &entry : w.extrasFilesOnQuit) {
+                for (const QVariant &entry : links.settingsLoading.extrasFilesOnQuit) {
                     const QString path = entry.toString();
                     if (!path.startsWith(QLatin1Char('/')))
                         continue;  // a web address
@@ -486,7 +504,7 @@ void LaunchFacet::buildLaunchSequence()
         { "frmMain.Closing (10)",
             [&w] {
                 for (fw::DesktopWindow *window : fw::DesktopWindow::openWindows()) {
-                    if (window == &w || dynamic_cast<frmLogging *>(window))
+                    if (window == &facets::window(w) || dynamic_cast<frmLogging *>(window))
                         continue;
                     // The prediction window closes for good now instead of parking.
                     if (auto *prediction = dynamic_cast<frmPrediction *>(window))
@@ -497,29 +515,29 @@ void LaunchFacet::buildLaunchSequence()
                 }
             } },
         { "frmMain.Closing (11)",
-            [&w] {
-                w.SetHotKeys(false);
+            [this, &w] {
+                links.input.SetHotKeys(false);
             } },
         { "frmMain.Closing (12)",
             [this] {
                 QuitAppCalled(QStringLiteral("Ocravo"));
             } },
         { "frmMain.Closing (13)",
-            [&w] {
-                w.setTitle(App::strSavingSettings() + QStringLiteral("..."));
-                w.setMouseCursor(fw::MouseCursors::Wait);
+            [this, &w] {
+                links.window.setTitle(App::strSavingSettings() + QStringLiteral("..."));
+                links.window.setMouseCursor(fw::MouseCursors::Wait);
             } },
         { "frmMain.Closing (16)",
-            [&w] {
+            [this, &w] {
                 // A load that never read the stored values left defaults in the controls;
                 // saving them would overwrite the user's settings.
-                if (!w.settingsRead) {
+                if (!links.settingsLoading.settingsRead) {
                     GlobalMod::DebugPrint(QStringLiteral(
                         "frmMain.Closing (16) the settings were not read at start, so they are "
                         "not saved"));
                     return;
                 }
-                w.SaveSettings();
+                links.settingsStoring.SaveSettings();
             } },
     };
 }
@@ -548,18 +566,18 @@ void LaunchFacet::askAboutOlderVoices()
 {
     frmMain &w = self();
     // The portable build keeps no store: there is no answer to remember, so it never asks.
-    if (!w.userPrefs)
+    if (!links.settingsLoading.userPrefs)
         return;
     const QString key = QStringLiteral("LegacyVoiceCheck");
-    if (w.userPrefs->boolForKey(key))
+    if (links.settingsLoading.userPrefs->boolForKey(key))
         return;
     if (!askLegacyVoices)
         return;
     if (!GlobalMod::IsAdminAccount() || !GlobalMod::AmIOnline())
         return;  // asked again at the next start
     auto remember = [&] {
-        w.userPrefs->setBoolValue(key, true);
-        w.userPrefs->synchronize();
+        links.settingsLoading.userPrefs->setBoolValue(key, true);
+        links.settingsLoading.userPrefs->synchronize();
     };
     if (!OlderVoicesInstalled()) {
         remember();
@@ -576,9 +594,9 @@ void LaunchFacet::askAboutOlderVoices()
         App::strLegacyVoices1(), QStringLiteral("{0}"), GlobalMod::state().appTitle);
     dialog.Explanation = App::strLegacyVoices2();
     const fw::MessageDialog::Button *answer
-        = w.Visible() ? dialog.ShowModalWithin(w) : dialog.ShowModal();
+        = links.window.Visible() ? dialog.ShowModalWithin(facets::window(w)) : dialog.ShowModal();
     if (answer == &dialog.ActionButton) {
-        w.ManageVoices(true);
+        links.voiceSelection.ManageVoices(true);
         remember();
     } else if (answer == &dialog.CancelButton) {
         remember();

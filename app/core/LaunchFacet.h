@@ -23,9 +23,59 @@ class AXUIElementMBS;
 class FrontApplicationSource;
 }  // namespace macos
 
+class ExtrasFacet;
+class FormattingFacet;
+class InputFacet;
+class LayoutPredictControls;
+class PredictionFacet;
+class PredictionDictionariesFacet;
+class ReadingFacet;
+class SegmentationFacet;
+class SettingsLoadingFacet;
+class SettingsStoringFacet;
+class SettingsWindowFacet;
+class LayoutSpeechControls;
+class SpeechEnginesFacet;
+class SpeechOptionsFacet;
+class SpellingListsFacet;
+class ToolbarFacet;
+class LayoutViewControls;
+class VoiceSelectionFacet;
+namespace fw {
+class DesktopWindow;
+}  // namespace fw
+class LayoutWindowControls;
+class WordBridgeFacet;
+
 class LaunchFacet
 {
 public:
+    // The parts of the main window this facet uses, handed over when the window is made.
+    struct Links
+    {
+        ExtrasFacet &extras;
+        FormattingFacet &formatting;
+        InputFacet &input;
+        LayoutPredictControls &predictControls;
+        PredictionFacet &prediction;
+        PredictionDictionariesFacet &predictionDictionaries;
+        ReadingFacet &reading;
+        SegmentationFacet &segmentation;
+        SettingsLoadingFacet &settingsLoading;
+        SettingsStoringFacet &settingsStoring;
+        SettingsWindowFacet &settingsWindow;
+        LayoutSpeechControls &speechControls;
+        SpeechEnginesFacet &speechEngines;
+        SpeechOptionsFacet &speechOptions;
+        SpellingListsFacet &spellingLists;
+        ToolbarFacet &toolbar;
+        LayoutViewControls &viewControls;
+        VoiceSelectionFacet &voiceSelection;
+        fw::DesktopWindow &window;
+        LayoutWindowControls &windowControls;
+        WordBridgeFacet &wordBridge;
+    };
+
     // One start-up section or shutdown step: its log tag ("frmMain.LaunchMethod (8b)") and its
     // work.
     struct LaunchSection
@@ -102,7 +152,7 @@ public:
     void Event_Moved();
 
 protected:
-    LaunchFacet();
+    explicit LaunchFacet(const Links &uses);
     ~LaunchFacet();
     // Fills launchSections and closingSteps; the window calls it once its parts exist.
     void buildLaunchSequence();
@@ -120,4 +170,12 @@ private:
     std::size_t resumeAt_ = 0;  // the section the start-up goes on with after a wait
     bool suspended_ = false;
     int trustTries_ = 0;
+    Links links;
 };
+
+namespace facets {
+// The main window's launch, and the one of w.
+LaunchFacet &launch();
+LaunchFacet &launch(frmMain &w);
+const LaunchFacet &launch(const frmMain &w);
+}  // namespace facets

@@ -6,12 +6,18 @@
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
 #include "core/LaunchFacet.h"
-#include "mainwindow/frmMain.h"
+#include "input/SpeechOptionsFacet.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/LayoutView.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/DateTime.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
+#include "prediction/PredictionFacet.h"
+#include "reading/VoiceSelectionFacet.h"
 
 namespace {
 
@@ -30,24 +36,31 @@ bool shownAndSelected(const fw::ControlSet<fw::DesktopRadioButton> &set, int ind
 fw::Dictionary settingsSnapshot(frmMain &w)
 {
     fw::Dictionary d;
-    d.setValue(QStringLiteral("prediction_enabled"), w.bPredicting);
-    if (w.chkPredictNextWord.Visible())
-        d.setValue(QStringLiteral("predict_next_word"), w.chkPredictNextWord.Value());
+    d.setValue(QStringLiteral("prediction_enabled"), facets::prediction(w).bPredicting);
+    if (facets::predictControls(w).chkPredictNextWord.Visible())
+        d.setValue(QStringLiteral("predict_next_word"),
+            facets::predictControls(w).chkPredictNextWord.Value());
     d.setValue(QStringLiteral("ui_language"), GlobalMod::strLanguage());
-    if (w.currentVoice) {
-        d.setValue(QStringLiteral("speech_voice"), w.currentVoice->voiceName);
-        d.setValue(QStringLiteral("speech_voice_type"), w.currentVoice->GetVoiceTypeString());
+    if (facets::voiceSelection(w).currentVoice) {
+        d.setValue(
+            QStringLiteral("speech_voice"), facets::voiceSelection(w).currentVoice->voiceName);
+        d.setValue(QStringLiteral("speech_voice_type"),
+            facets::voiceSelection(w).currentVoice->GetVoiceTypeString());
     }
-    if (w.sldSpeed.Visible())
-        d.setValue(QStringLiteral("speech_rate"), QVariant::fromValue<qint64>(w.sldSpeed.Value()));
-    if (w.chkHover.Visible())
-        d.setValue(QStringLiteral("speech_speak_on_hover"), w.chkHover.Value());
-    if (w.chkSelects.Visible())
-        d.setValue(QStringLiteral("speech_speak_on_select"), w.chkSelects.Value());
-    d.setValue(QStringLiteral("speech_highlight_type"), w.GetHighlightTypeString());
-    if (shownAndSelected(w.optButtonSize, 0))
+    if (facets::speechControls(w).sldSpeed.Visible())
+        d.setValue(QStringLiteral("speech_rate"),
+            QVariant::fromValue<qint64>(facets::speechControls(w).sldSpeed.Value()));
+    if (facets::speechControls(w).chkHover.Visible())
+        d.setValue(
+            QStringLiteral("speech_speak_on_hover"), facets::speechControls(w).chkHover.Value());
+    if (facets::speechControls(w).chkSelects.Visible())
+        d.setValue(
+            QStringLiteral("speech_speak_on_select"), facets::speechControls(w).chkSelects.Value());
+    d.setValue(
+        QStringLiteral("speech_highlight_type"), facets::speechOptions(w).GetHighlightTypeString());
+    if (shownAndSelected(facets::viewControls(w).optButtonSize, 0))
         d.setValue(QStringLiteral("toolbar_size"), QStringLiteral("Regular"));
-    else if (shownAndSelected(w.optButtonSize, 1))
+    else if (shownAndSelected(facets::viewControls(w).optButtonSize, 1))
         d.setValue(QStringLiteral("toolbar_size"), QStringLiteral("Small"));
     return d;
 }
@@ -62,7 +75,7 @@ void LaunchFacet::SendGAStartupEvents()
         GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("SettingsLoaded"),
             QStringLiteral("Application"), QStringLiteral("NA"), settingsSnapshot(w));
 
-        if (!w.userPrefs) {
+        if (!links.settingsLoading.userPrefs) {
             // The portable build keeps no preferences store: its speech counts are not
             // reported, and that is no failure to log at every start.
             GlobalMod::DebugPrint(QStringLiteral(
@@ -70,9 +83,11 @@ void LaunchFacet::SendGAStartupEvents()
                 "reported"));
             return;
         }
-        macos::NSUserDefaultsMBS &prefs = *w.userPrefs;
-        w.speechEngagedCount = prefs.integerForKey(QStringLiteral("SpeechEngagedCount"));
-        w.speechCancelledCount = prefs.integerForKey(QStringLiteral("SpeechCancelledCount"));
+        macos::NSUserDefaultsMBS &prefs = *links.settingsLoading.userPrefs;
+        links.speechOptions.speechEngagedCount
+            = prefs.integerForKey(QStringLiteral("SpeechEngagedCount"));
+        links.speechOptions.speechCancelledCount
+            = prefs.integerForKey(QStringLiteral("SpeechCancelledCount"));
 
         const QString stored = prefs.stringForKey(QStringLiteral("SpeechRecordTime"));
         std::optional<fw::DateTime> due;
@@ -82,15 +97,15 @@ void LaunchFacet::SendGAStartupEvents()
             // A damaged time would fail at every start and the counts would never be reported:
             // the next report is put one period ahead instead.
             fw::reportFailure(tag, failure.number(), failure.message());
-            due = fw::DateTime::Now().AddHours(frmMain::TimedEventCountsPeriodHours);
+            due = fw::DateTime::Now().AddHours(SpeechOptionsFacet::TimedEventCountsPeriodHours);
         }
         prefs.setStringValue(QStringLiteral("SpeechRecordTime"), due->SQLDateTime());
         prefs.synchronize();
 
         const fw::DateTime now = fw::DateTime::Now();
         if (now > *due)
-            w.RecordTimedEventCounts();
+            links.speechOptions.RecordTimedEventCounts();
         else
-            w.ScheduleTimedEventCounts(frmMain::TimedEventCountsDelay(now, *due));
+            links.speechOptions.ScheduleTimedEventCounts(SpeechOptionsFacet::TimedEventCountsDelay(now, *due));
     });
 }

@@ -1,10 +1,17 @@
 #include "core/MyNSColorPanelMBS.h"
 
 #include "analytics/GoogleAnalyticsMod.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
 #include "core/App.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Guard.h"
+#include "prediction/FormattingFacet.h"
+#include "prediction/PredictionWindowFacet.h"
 
 MyNSColorPanelMBS::MyNSColorPanelMBS()
 {
@@ -31,7 +38,7 @@ void MyNSColorPanelMBS::flushPending()
         using Type = LectavoMod::ColourType;
         switch (pendingType_) {
         case Type::DocumentFont:
-            w.FontColour(pendingColour_);
+            facets::formatting(w).FontColour(pendingColour_);
             break;
         case Type::HighlightText: {
             fw::Dictionary parameters;
@@ -39,19 +46,19 @@ void MyNSColorPanelMBS::flushPending()
                 QString(QLatin1Char('#') + pendingColour_.toText().right(6)));
             GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("TextFontColourChanged"),
                 QStringLiteral("Feature"), QStringLiteral("Colour"), parameters);
-            if (w.initialisedWordScript)
-                w.InitWordAppleScript();
-            if (w.initialisedPagesScript)
-                w.InitPagesAppleScript();
-            if (w.initialisedPowerPointScript)
-                w.InitPointPointAppleScript();
+            if (facets::wordBridge(w).initialisedWordScript)
+                facets::wordBridge(w).InitWordAppleScript();
+            if (facets::pagesPowerPointBridge(w).initialisedPagesScript)
+                facets::pagesPowerPointBridge(w).InitPagesAppleScript();
+            if (facets::pagesPowerPointBridge(w).initialisedPowerPointScript)
+                facets::pagesPowerPointBridge(w).InitPointPointAppleScript();
             break;
         }
         case Type::Homophone:
-            if (w.initialisedWordScript)
-                w.InitWordAppleScript();
-            if (w.initialisedPagesScript)
-                w.InitPagesAppleScript();
+            if (facets::wordBridge(w).initialisedWordScript)
+                facets::wordBridge(w).InitWordAppleScript();
+            if (facets::pagesPowerPointBridge(w).initialisedPagesScript)
+                facets::pagesPowerPointBridge(w).InitPagesAppleScript();
             break;
         default:
             break;
@@ -83,49 +90,57 @@ void MyNSColorPanelMBS::onChanged()
         frmMain &w = app->mainWindow();
         using Type = LectavoMod::ColourType;
         // Work left from reports for another colour is done first.
-        if (pending_ && pendingType_ != w.textColourType)
+        if (pending_ && pendingType_ != facets::formatting(w).textColourType)
             flushPending();
         auto later = [&] {
             pending_ = true;
-            pendingType_ = w.textColourType;
+            pendingType_ = facets::formatting(w).textColourType;
             pendingColour_ = picked;
             tmrSettle_.setRunMode(fw::Timer::RunModes::Single);
             tmrSettle_.Reset();
         };
-        switch (w.textColourType) {
+        switch (facets::formatting(w).textColourType) {
         case Type::DocumentFont:
             later();
             break;
         case Type::HighlightText:
             // Text and background of the reading highlight never become the same colour.
-            if (picked == w.rctTextColour.FillColor().value())
+            if (picked == facets::highlightControls(w).rctTextColour.FillColor().value())
                 return;
-            w.lblHighlightExample.setTextColor(picked);
+            facets::highlightControls(w).lblHighlightExample.setTextColor(picked);
             later();
             break;
         case Type::Homophone:
             // White marks nothing.
             if (picked == fw::Color(0x01FFFFFFu))
                 return;
-            w.lblHomophoneExample.setTextColor(picked);
+            facets::checkControls(w).lblHomophoneExample.setTextColor(picked);
             later();
             break;
         case Type::PredictText: {
             const bool dark = fw::isDarkMode();
-            if (picked == (dark ? w.predictionBackgroundColourDM : w.predictionBackgroundColour))
+            if (picked
+                == (dark ? facets::settingsLoading(w).predictionBackgroundColourDM
+                         : facets::settingsLoading(w).predictionBackgroundColour))
                 return;
-            w.predictionColourChanged = true;
-            (dark ? w.predictionForegroundColourDM : w.predictionForegroundColour) = picked;
-            w.lblPredictExample.setTextColor(picked);
+            facets::predictionWindow(w).predictionColourChanged = true;
+            (dark ? facets::settingsLoading(w).predictionForegroundColourDM
+                  : facets::settingsLoading(w).predictionForegroundColour)
+                = picked;
+            facets::predictControls(w).lblPredictExample.setTextColor(picked);
             break;
         }
         case Type::PredictBack: {
             const bool dark = fw::isDarkMode();
-            if (picked == (dark ? w.predictionForegroundColourDM : w.predictionForegroundColour))
+            if (picked
+                == (dark ? facets::settingsLoading(w).predictionForegroundColourDM
+                         : facets::settingsLoading(w).predictionForegroundColour))
                 return;
-            w.predictionColourChanged = true;
-            (dark ? w.predictionBackgroundColourDM : w.predictionBackgroundColour) = picked;
-            w.rctPredictColour.setFillColor(picked);
+            facets::predictionWindow(w).predictionColourChanged = true;
+            (dark ? facets::settingsLoading(w).predictionBackgroundColourDM
+                  : facets::settingsLoading(w).predictionBackgroundColour)
+                = picked;
+            facets::predictControls(w).rctPredictColour.setFillColor(picked);
             break;
         }
         }

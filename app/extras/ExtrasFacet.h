@@ -6,16 +6,38 @@
 
 class frmMain;
 
+class SettingsLoadingFacet;
+namespace fw {
+class DesktopWindow;
+}  // namespace fw
+
 class ExtrasFacet
 {
 public:
+    // The parts of the main window this facet uses, handed over when the window is made.
+    struct Links
+    {
+        SettingsLoadingFacet &settingsLoading;
+        fw::DesktopWindow &window;
+    };
+
     // Rebuilds both Extras menus from the Extras list; an item's tag is its entry's index.
     void LoadExtrasMenus();
 
 protected:
-    ExtrasFacet() = default;
+    explicit ExtrasFacet(const Links &uses)
+        : links(uses)
+    { }
     ~ExtrasFacet() = default;
 
 private:
     frmMain &self();
+    Links links;
 };
+
+namespace facets {
+// The main window's extras, and the one of w.
+ExtrasFacet &extras();
+ExtrasFacet &extras(frmMain &w);
+const ExtrasFacet &extras(const frmMain &w);
+}  // namespace facets

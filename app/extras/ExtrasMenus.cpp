@@ -1,8 +1,10 @@
 // The Extras menus and the opening of a chosen entry.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "core/GlobalMod.h"
+#include "extras/ExtrasFacet.h"
 #include "extras/ExtrasLaunch.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Menu.h"
@@ -17,7 +19,7 @@ public:
 
     bool MenuItemSelected() override
     {
-        extras::openEntry(frmMain::shared(), Tag().toInt(), Text());
+        extras::openEntry(facets::mainWindow(), Tag().toInt(), Text());
         return false;
     }
 
@@ -43,8 +45,7 @@ void emptyExtras(fw::DesktopMenuItem &menu)
 void ExtrasFacet::LoadExtrasMenus()
 {
     fw::guard("frmMain.LoadExtrasMenus", [&] {
-        frmMain &w = self();
-        fw::DesktopMenuBar *bar = w.MenuBar();
+        fw::DesktopMenuBar *bar = links.window.MenuBar();
         if (!bar)
             return;
         fw::DesktopMenuItem *menu = bar->Child(QStringLiteral("mnuExtras"));
@@ -55,8 +56,8 @@ void ExtrasFacet::LoadExtrasMenus()
         emptyExtras(*menu);
         const bool dark = fw::isDarkMode();
         int position = 0;
-        for (std::size_t index = 0; index < w.extrasFiles.size(); ++index) {
-            const QVariantMap entry = w.extrasFiles[index].toMap();
+        for (std::size_t index = 0; index < links.settingsLoading.extrasFiles.size(); ++index) {
+            const QVariantMap entry = links.settingsLoading.extrasFiles[index].toMap();
             const QString url = entry.value(QStringLiteral("url")).toString();
             const QString title = entry.value(QStringLiteral("title")).toString();
             fw::Picture icon;
@@ -86,10 +87,13 @@ void extras::openEntry(frmMain &w, int index, const QString &text)
     fw::guard("extraMenuItem.MenuItemSelected", [&] {
         GlobalMod::DebugPrint(
             QStringLiteral("Extras menu item pressed. Index = %1 Value = %2").arg(index).arg(text));
-        if (index < 0 || std::size_t(index) >= w.extrasFiles.size())
+        if (index < 0 || std::size_t(index) >= facets::settingsLoading(w).extrasFiles.size())
             return;
-        const QString url
-            = w.extrasFiles[std::size_t(index)].toMap().value(QStringLiteral("url")).toString();
+        const QString url = facets::settingsLoading(w)
+                                .extrasFiles[std::size_t(index)]
+                                .toMap()
+                                .value(QStringLiteral("url"))
+                                .toString();
         fw::Dictionary parameters;
         if (extras::isWebEntry(url)) {
             parameters.setValue(QStringLiteral("app_opened"), QStringLiteral("Website"));

@@ -6,10 +6,13 @@
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
+#include "extras/ExtrasFacet.h"
 #include "extras/ExtrasLaunch.h"
 #include "extras/WebPageTitle.h"
 #include "extras/frmExtrasWebsite.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/MessageDialog.h"
@@ -138,22 +141,23 @@ void frmExtras::Opening()
     fw::guard("frmExtras.Opening", [&] {
         GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("ExtrasEditorLaunched"),
             QStringLiteral("Feature"), QStringLiteral("Extras"));
-        frmMain &m = frmMain::shared();
-        if (m.Visible()) {
-            const fw::Rect frame = m.Bounds();
+        frmMain &m = facets::mainWindow();
+        if (facets::window(m).Visible()) {
+            const fw::Rect frame = facets::window(m).Bounds();
             setTop(std::int64_t(frame.Top + frame.Height) + 30);
-            setLeft(m.Left() + m.Width() / 2 - Width() / 2);
+            setLeft(facets::window(m).Left() + facets::window(m).Width() / 2 - Width() / 2);
         }
         lstExtras.RemoveAllRows();
-        for (const QVariant &value : m.extrasFiles) {
+        for (const QVariant &value : facets::settingsLoading(m).extrasFiles) {
             const QVariantMap entry = value.toMap();
             const QString url = entry.value(QStringLiteral("url")).toString();
             const QString title = entry.value(QStringLiteral("title")).toString();
             if (extras::isWebEntry(url)) {
                 AddWebsite(url, title);
             } else {
-                AddApp(fw::FolderItem(url).Resolved(), title, listed(m.extrasFilesOnStartup, url),
-                    listed(m.extrasFilesOnQuit, url));
+                AddApp(fw::FolderItem(url).Resolved(), title,
+                    listed(facets::settingsLoading(m).extrasFilesOnStartup, url),
+                    listed(facets::settingsLoading(m).extrasFilesOnQuit, url));
             }
         }
         updateRemoveSegment();
@@ -297,7 +301,7 @@ void frmExtras::btnClose_Pressed()
 void frmExtras::SaveExtraSettings()
 {
     fw::guard("frmExtras.SaveExtraSettings", [&] {
-        frmMain &m = frmMain::shared();
+        frmMain &m = facets::mainWindow();
         // Built aside first: a failure part-way leaves the main window's lists as they were.
         std::vector<QVariant> files;
         std::vector<QVariant> onStartup;
@@ -315,23 +319,25 @@ void frmExtras::SaveExtraSettings()
             if (ticked(2))
                 onQuit.push_back(tag);
         }
-        m.extrasFiles = std::move(files);
-        m.extrasFilesOnStartup = std::move(onStartup);
-        m.extrasFilesOnQuit = std::move(onQuit);
+        facets::settingsLoading(m).extrasFiles = std::move(files);
+        facets::settingsLoading(m).extrasFilesOnStartup = std::move(onStartup);
+        facets::settingsLoading(m).extrasFilesOnQuit = std::move(onQuit);
         if (App::shared().usbBuild) {
-            m.SaveUSBSettings();
+            facets::settingsStoring(m).SaveUSBSettings();
             return;
         }
-        if (!m.userPrefs)
+        if (!facets::settingsLoading(m).userPrefs)
             throw fw::Error(0, QStringLiteral("The preferences store is missing"));
         auto list = [](const std::vector<QVariant> &v) {
             return QVariantList(v.begin(), v.end());
         };
-        m.userPrefs->setArrayValue(QStringLiteral("ExtrasFiles"), list(m.extrasFiles));
-        m.userPrefs->setArrayValue(
-            QStringLiteral("ExtrasFilesOnStartup"), list(m.extrasFilesOnStartup));
-        m.userPrefs->setArrayValue(QStringLiteral("ExtrasFilesOnQuit"), list(m.extrasFilesOnQuit));
-        (void)m.userPrefs->synchronize();
+        facets::settingsLoading(m).userPrefs->setArrayValue(
+            QStringLiteral("ExtrasFiles"), list(facets::settingsLoading(m).extrasFiles));
+        facets::settingsLoading(m).userPrefs->setArrayValue(QStringLiteral("ExtrasFilesOnStartup"),
+            list(facets::settingsLoading(m).extrasFilesOnStartup));
+        facets::settingsLoading(m).userPrefs->setArrayValue(QStringLiteral("ExtrasFilesOnQuit"),
+            list(facets::settingsLoading(m).extrasFilesOnQuit));
+        (void)facets::settingsLoading(m).userPrefs->synchronize();
     });
 }
 
@@ -343,6 +349,6 @@ void frmExtras::Closing()
         else
             GlobalMod::DebugPrint(QStringLiteral(
                 "frmExtras.Closing: the opening failed, so the Extras list is not stored"));
-        frmMain::shared().LoadExtrasMenus();
+        facets::extras().LoadExtrasMenus();
     });
 }

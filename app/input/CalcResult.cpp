@@ -1,19 +1,20 @@
 // Speaking the Calculator's result, and the pop-up message of the main window.
 #include "core/App.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "input/SpeechOptionsFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/MessageDialog.h"
+#include "reading/ReadingFacet.h"
 
 void SpeechOptionsFacet::GetCalcResult()
 {
-    frmMain &w = self();
     fw::guard("frmMain.GetCalcResult", [&] {
         // The copy of the display goes through the clipboard; the user's clipboard is put back.
         const ReadingFacet::ClipboardContents saved = ReadingFacet::SaveClipboard();
-        const QString result = w.PressCopy();
+        const QString result = links.reading.PressCopy();
         ReadingFacet::RestoreClipboard(saved);
-        w.SpeakIt(AppTexts::strResultIs() + QLatin1Char(' ') + result,
+        links.reading.SpeakIt(AppTexts::strResultIs() + QLatin1Char(' ') + result,
             LectavoMod::VoiceStatus::VoiceTest, true, QStringLiteral("frmMain.GetCalcResult"));
     });
 }
@@ -26,8 +27,8 @@ void SpeechOptionsFacet::PopupMessage(const QString &message)
         d.IconType = fw::MessageDialog::IconTypes::Stop;
         d.ActionButton.Caption = QStringLiteral("OK");
         d.Message = message;
-        if (w.Visible())
-            d.ShowModalWithin(w);
+        if (links.window.Visible())
+            d.ShowModalWithin(facets::window(w));
         else
             d.ShowModal();
     });

@@ -2,13 +2,16 @@
 // and after, and the echo of what was dictated.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "bridges/HandlerLibraries.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
 #include "input/InputFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutSpeech.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/macos/DictationService.h"
+#include "reading/ReadingFacet.h"
 
 #include <QStringList>
 
@@ -22,11 +25,11 @@ enum class Source { Word, Pages, TextEdit, Other };
 
 Source sourceOf(const frmMain &w)
 {
-    if (w.currentApplicationType == Kind::Word)
+    if (facets::input(w).currentApplicationType == Kind::Word)
         return Source::Word;
-    if (w.currentApplicationType == Kind::Pages)
+    if (facets::input(w).currentApplicationType == Kind::Pages)
         return Source::Pages;
-    if (w.currentApplicationType == Kind::Other
+    if (facets::input(w).currentApplicationType == Kind::Other
         && GlobalMod::state().currentApplicationName.compare(
                QLatin1String("TextEdit"), Qt::CaseInsensitive)
             == 0)
@@ -38,13 +41,17 @@ QString documentText(frmMain &w, Source source)
 {
     switch (source) {
     case Source::Word:
-        bridges::callHandler(w.lectavoWordScript.get(), QStringLiteral("getalltext"), {});
-        return bridges::libraryProperty(w.lectavoWordScript.get(), QStringLiteral("strtext"));
+        bridges::callHandler(
+            facets::wordBridge(w).lectavoWordScript.get(), QStringLiteral("getalltext"), {});
+        return bridges::libraryProperty(
+            facets::wordBridge(w).lectavoWordScript.get(), QStringLiteral("strtext"));
     case Source::Pages:
-        bridges::callHandler(w.lectavoPagesScript.get(), QStringLiteral("getalltext"), {});
-        return bridges::libraryProperty(w.lectavoPagesScript.get(), QStringLiteral("strtext"));
+        bridges::callHandler(facets::pagesPowerPointBridge(w).lectavoPagesScript.get(),
+            QStringLiteral("getalltext"), {});
+        return bridges::libraryProperty(
+            facets::pagesPowerPointBridge(w).lectavoPagesScript.get(), QStringLiteral("strtext"));
     case Source::TextEdit:
-        return w.GetAllTextEditText();
+        return facets::pagesPowerPointBridge(w).GetAllTextEditText();
     case Source::Other:
         break;
     }
@@ -55,7 +62,6 @@ QString documentText(frmMain &w, Source source)
 void InputFacet::PressDictate(bool forceMenuClick)
 {
     fw::guard("frmMain.PressDictate", [&] {
-        frmMain &w = self();
         // Dictation is only ever started through the system's own service for the front
         // application: no menu of another application is clicked, whatever the caller.
         (void)forceMenuClick;
@@ -77,7 +83,7 @@ void InputFacet::PressDictate(bool forceMenuClick)
         });
         GlobalMod::GiveOurselvesFocus();
         fw::sleepMs(100);
-        w.PressCommandTab();
+        links.reading.PressCommandTab();
         DictateStartSetText();
         fw::sleepMs(100);
         service->startDictation();
@@ -98,9 +104,9 @@ void InputFacet::DictateStartSetText()
         dictateStartText = documentText(w, source);
         if (source == Source::Word) {
             bridges::callHandler(
-                w.lectavoWordScript.get(), QStringLiteral("getcurrentposition"), {});
+                links.wordBridge.lectavoWordScript.get(), QStringLiteral("getcurrentposition"), {});
             dictateStartPosition = bridges::propertyInteger(
-                w.lectavoWordScript.get(), QStringLiteral("currentposition"));
+                links.wordBridge.lectavoWordScript.get(), QStringLiteral("currentposition"));
         } else {
             dictateStartPosition = -1;
         }
@@ -126,8 +132,8 @@ void InputFacet::DictateEndSetText()
 void InputFacet::DictateEchoText()
 {
     fw::guard("frmMain.DictateEchoText", [&] {
-        frmMain &w = self();
-        if (!(w.chkEchoDictation.Visible() && w.chkEchoDictation.Value()))
+        if (!(links.speechControls.chkEchoDictation.Visible()
+                && links.speechControls.chkEchoDictation.Value()))
             return;
         QString dictated;
         if (dictateStartPosition >= 0) {

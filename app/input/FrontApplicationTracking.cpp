@@ -1,13 +1,21 @@
 // The switch handling, step by step in the order the program relies on: the typing state
 // first, then the names, the kind, the permission and the library builds, the toolbar last.
 #include "input/FrontApplicationTracking.h"
+#include "core/GlobalMod.h"
 
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
 #include "core/App.h"
 #include "core/FrontApplication.h"
-#include "mainwindow/frmMain.h"
+#include "core/LaunchFacet.h"
+#include "input/InputFacet.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
 #include "platform/apps/office/OfficeApplications.h"
 #include "platform/framework/Guard.h"
 #include "platform/macos/AppleScript.h"
+#include "prediction/PredictionFacet.h"
+#include "reading/ToolbarFacet.h"
 
 namespace {
 
@@ -115,16 +123,18 @@ void MyCarbonApplicationEventsMBS::handleSwitch(const QByteArray &psn)
     fw::guard("MyCarbonApplicationEventsMBS.ApplicationSwitched", [&] {
         frmMain &w = window_;
         const App *app = App::existing();
-        if (w.loading || (app && app->isQuitting))
+        if (facets::launch(w).loading || (app && app->isQuitting))
             return;
-        if (w.isDictating && DictateEndSetText)
+        if (facets::input(w).isDictating && DictateEndSetText)
             DictateEndSetText();
-        w.echoSentenceText.clear();
-        w.echoWordText.clear();
-        if ((w.bPredicting || w.bSpelling) && CheckKeyboardLayout)
+        facets::input(w).echoSentenceText.clear();
+        facets::input(w).echoWordText.clear();
+        if ((facets::prediction(w).bPredicting || facets::settingsLoading(w).bSpelling)
+            && CheckKeyboardLayout)
             CheckKeyboardLayout();
-        if ((w.bPredicting || w.bSpelling) && !w.completingPrediction && RefreshPredictWindow)
-            RefreshPredictWindow(w.echoWordText);
+        if ((facets::prediction(w).bPredicting || facets::settingsLoading(w).bSpelling)
+            && !facets::prediction(w).completingPrediction && RefreshPredictWindow)
+            RefreshPredictWindow(facets::input(w).echoWordText);
         if (psn.size() <= 0)
             return;
 
@@ -147,56 +157,58 @@ void MyCarbonApplicationEventsMBS::handleSwitch(const QByteArray &psn)
         if (ourselves) {
             appString = g.lastApplicationName;
             g.currentApplicationNameNotOurselves = g.lastApplicationName;
-            w.lectavoHasFocus = true;
+            facets::input(w).lectavoHasFocus = true;
         } else {
-            if (w.lectavoHasFocus)
-                w.ShowHideSettings(false);
+            if (facets::input(w).lectavoHasFocus)
+                facets::settingsWindow(w).ShowHideSettings(false);
             appString = g.currentApplicationName;
             g.currentApplicationNameNotOurselves = g.currentApplicationName;
-            w.lectavoHasFocus = false;
+            facets::input(w).lectavoHasFocus = false;
         }
         GlobalMod::DebugPrint(
             QStringLiteral("MyCarbonApplicationEventsMBS.ApplicationSwitched appString = ")
             + appString);
         GlobalMod::DebugPrint(
             QStringLiteral("MyCarbonApplicationEventsMBS.ApplicationSwitched lectavoHasFocus = ")
-            + (w.lectavoHasFocus ? QStringLiteral("True") : QStringLiteral("False")));
+            + (facets::input(w).lectavoHasFocus ? QStringLiteral("True")
+                                                : QStringLiteral("False")));
 
         if (named(appString, { QStringLiteral("Microsoft Word"), QStringLiteral("Word") })) {
-            w.currentApplicationType = Kind::Word;
+            facets::input(w).currentApplicationType = Kind::Word;
             // On Linux the user's Word is the office's Writer: look for its document now.
             office::OfficeApplications::shared().refresh();
             askPermission(QStringLiteral("com.microsoft.Word"));
-            if (!w.initialisedWordScript)
-                w.InitWordAppleScript();
+            if (!facets::wordBridge(w).initialisedWordScript)
+                facets::wordBridge(w).InitWordAppleScript();
         } else if (named(appString,
                        { QStringLiteral("Microsoft PowerPoint"), QStringLiteral("PowerPoint") })) {
-            w.currentApplicationType = Kind::PowerPoint;
+            facets::input(w).currentApplicationType = Kind::PowerPoint;
             // On Linux the user's PowerPoint is the office's Impress, reached over its pipe.
             office::OfficeApplications::shared().refresh();
             askPermission(QStringLiteral("com.microsoft.PowerPoint"));
-            if (!w.initialisedPowerPointScript)
-                w.InitPointPointAppleScript();
+            if (!facets::pagesPowerPointBridge(w).initialisedPowerPointScript)
+                facets::pagesPowerPointBridge(w).InitPointPointAppleScript();
         } else if (named(appString, browsers())) {
-            w.currentApplicationType = Kind::SafariOrOpera;
-        } else if (named(appString, { QStringLiteral("Pages") }) && w.pagesVersion >= 6.0) {
-            w.currentApplicationType = Kind::Pages;
+            facets::input(w).currentApplicationType = Kind::SafariOrOpera;
+        } else if (named(appString, { QStringLiteral("Pages") })
+            && facets::launch(w).pagesVersion >= 6.0) {
+            facets::input(w).currentApplicationType = Kind::Pages;
             askPermission(QStringLiteral("com.apple.iWork.Pages"));
-            if (!w.initialisedPagesScript)
-                w.InitPagesAppleScript();
+            if (!facets::pagesPowerPointBridge(w).initialisedPagesScript)
+                facets::pagesPowerPointBridge(w).InitPagesAppleScript();
         } else if (named(appString, { QStringLiteral("Pages") })) {
-            w.currentApplicationType = Kind::Other;
+            facets::input(w).currentApplicationType = Kind::Other;
         } else if (named(appString, { QStringLiteral("TextEdit") })) {
-            w.currentApplicationType = Kind::Other;
+            facets::input(w).currentApplicationType = Kind::Other;
             askPermission(QStringLiteral("com.apple.TextEdit"));
         } else if (named(appString, calculators() + QStringList { AppTexts::strCalculator() })) {
-            w.currentApplicationType = Kind::Calculator;
+            facets::input(w).currentApplicationType = Kind::Calculator;
         } else if (named(appString, fileManagers())) {
-            w.currentApplicationType = Kind::Finder;
+            facets::input(w).currentApplicationType = Kind::Finder;
         } else {
-            w.currentApplicationType = Kind::Other;
+            facets::input(w).currentApplicationType = Kind::Other;
         }
-        if (!w.lectavoHasFocus)
-            w.UpdateToolbarStatus();
+        if (!facets::input(w).lectavoHasFocus)
+            facets::toolbar(w).UpdateToolbarStatus();
     });
 }

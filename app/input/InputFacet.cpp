@@ -6,13 +6,17 @@
 #include "core/GlobalMod.h"
 #include "input/FrontApplicationTracking.h"
 #include "input/MyNSEventMonitor.h"
-#include "mainwindow/frmMain.h"
+#include "input/SpeechOptionsFacet.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/LayoutWindow.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/macos/HotKeyMBS.h"
 #include "platform/macos/KeyCodes.h"
 #include "platform/macos/RemoteControlMBS.h"
+#include "prediction/PredictionFacet.h"
+#include "reading/ReadingFacet.h"
 #include "scanning/OcravoMod.h"
 
 #include <array>
@@ -22,40 +26,36 @@ void installLeastNeeds(InputFacet::Needs &needs);
 // The prediction window's part (PredictionWindowNeeds.cpp).
 void installPredictionWindowNeeds(InputFacet::Needs &needs);
 
-InputFacet::InputFacet()
+InputFacet::InputFacet(const Links &uses)
+    : links(uses)
 {
     installLeastNeeds(needs);
     installPredictionWindowNeeds(needs);
     needs.RefreshPredictWindow = [this](const QString &typed) {
-        self().RefreshPredictWindow(typed);
+        links.prediction.RefreshPredictWindow(typed);
     };
     needs.UpdatePredictedWordData = [this](const QString &word) {
-        self().UpdatePredictedWordData(word);
+        links.prediction.UpdatePredictedWordData(word);
     };
     needs.PredictNextWord = [this](const QString &word) {
-        self().PredictNextWord(word);
+        links.prediction.PredictNextWord(word);
     };
     needs.CompletePrediction = [this](std::int64_t row) {
-        self().CompletePrediction(row);
+        links.prediction.CompletePrediction(row);
     };
     needs.SpeakIt = [this](const QString &text, LectavoMod::VoiceStatus status,
                         bool applyPronunciation, const QString &caller) {
-        self().SpeakIt(text, status, applyPronunciation, caller);
+        links.reading.SpeakIt(text, status, applyPronunciation, caller);
     };
     needs.PressCopy = [this] {
-        return self().PressCopy();
+        return links.reading.PressCopy();
     };
     needs.GetCalcResult = [this] {
-        self().GetCalcResult();
+        links.speechOptions.GetCalcResult();
     };
 }
 
 InputFacet::~InputFacet() = default;
-
-frmMain &InputFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
 
 void InputFacet::InstallInputMonitors()
 {
@@ -146,7 +146,6 @@ void InputFacet::SetHotKeys(bool on)
 void InputFacet::HotKeyHandler(macos::HotKeyMBS &hotKey)
 {
     fw::guard("frmMain.HotKeyHandler", [&] {
-        frmMain &w = self();
         GlobalMod::DebugPrint(QStringLiteral("frmMain.HotKeyHandler"));
         const App *app = App::existing();
         const LectavoType edition = app ? app->currentTarget : LectavoType::Main;
@@ -164,7 +163,7 @@ void InputFacet::HotKeyHandler(macos::HotKeyMBS &hotKey)
             return;
         if (which <= 4) {
             if (edition == LectavoType::SE && (which == 2 || which == 3)) {
-                fw::DesktopSlider &slider = w.sldSpeed;
+                fw::DesktopSlider &slider = links.speechControls.sldSpeed;
                 const int value = slider.Value();
                 if (which == 2)
                     slider.setValue(
@@ -176,14 +175,14 @@ void InputFacet::HotKeyHandler(macos::HotKeyMBS &hotKey)
             }
             const bool hidden = edition == LectavoType::Nerida ? needs.partnerWindowHidden()
                                                                : needs.predictionWindowHidden();
-            if (w.bPredicting && !hidden)
+            if (links.prediction.bPredicting && !hidden)
                 needs.CompletePrediction(which);
             return;
         }
         if (which == 5)
-            w.PressPlay(QStringLiteral("frmMain.HotKeyHandler"));
+            links.reading.PressPlay(QStringLiteral("frmMain.HotKeyHandler"));
         else if (which == 6)
-            w.PressStop(QStringLiteral("frmMain.HotKeyHandler"), true);
+            links.reading.PressStop(QStringLiteral("frmMain.HotKeyHandler"), true);
         else
             OcravoMod::ScanFromScreen(false);
     });
@@ -197,7 +196,7 @@ void InputFacet::CheckKeyboardLayout()
         const QString name = macos::RemoteControlMBS::MacKeyboardName();
         GlobalMod::DebugPrint(QStringLiteral("frmMain.CheckKeyboardLayout: ") + name);
         // A layout without a name (some X servers give none) is mapped once all the same.
-        if (name != currentKeyboardName || self().lstKeycodes.RowCount() == 0)
+        if (name != currentKeyboardName || links.windowControls.lstKeycodes.RowCount() == 0)
             MapKeycodes();
     });
 }
@@ -205,7 +204,7 @@ void InputFacet::CheckKeyboardLayout()
 void InputFacet::MapKeycodes()
 {
     fw::guard("frmMain.MapKeycodes", [&] {
-        fw::DesktopListBox &table = self().lstKeycodes;
+        fw::DesktopListBox &table = links.windowControls.lstKeycodes;
         table.RemoveAllRows();
         if (table.ColumnCount() < 6)
             table.setColumnCount(6);
@@ -229,7 +228,7 @@ std::int64_t InputFacet::GetKeycode(const QString &letter)
     return fw::guard(
         "frmMain.GetKeycode",
         [&]() -> std::int64_t {
-            const fw::DesktopListBox &table = self().lstKeycodes;
+            const fw::DesktopListBox &table = links.windowControls.lstKeycodes;
             struct Column
             {
                 int index;

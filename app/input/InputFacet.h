@@ -20,9 +20,29 @@ namespace macos {
 class HotKeyMBS;
 }  // namespace macos
 
+class PagesPowerPointBridgeFacet;
+class PredictionFacet;
+class ReadingFacet;
+class LayoutSpeechControls;
+class SpeechOptionsFacet;
+class LayoutWindowControls;
+class WordBridgeFacet;
+
 class InputFacet
 {
 public:
+    // The parts of the main window this facet uses, handed over when the window is made.
+    struct Links
+    {
+        PagesPowerPointBridgeFacet &pagesPowerPointBridge;
+        PredictionFacet &prediction;
+        ReadingFacet &reading;
+        LayoutSpeechControls &speechControls;
+        SpeechOptionsFacet &speechOptions;
+        LayoutWindowControls &windowControls;
+        WordBridgeFacet &wordBridge;
+    };
+
     // The kind of the front application, kept up to date on every switch of the front
     // application by the front-application listener.
     LectavoMod::CurrentApplications currentApplicationType = LectavoMod::CurrentApplications::Other;
@@ -114,7 +134,7 @@ public:
     static QString FindDictatedStringInString(const QString &startString, const QString &endString);
 
 protected:
-    InputFacet();
+    explicit InputFacet(const Links &uses);
     ~InputFacet();
 
 private:
@@ -126,4 +146,12 @@ private:
     // hot key is then not acted on a second time.
     std::int64_t functionKeyHandled_ = -1;
     friend class MyNSEventMonitor;
+    Links links;
 };
+
+namespace facets {
+// The main window's input, and the one of w.
+InputFacet &input();
+InputFacet &input(frmMain &w);
+const InputFacet &input(const frmMain &w);
+}  // namespace facets

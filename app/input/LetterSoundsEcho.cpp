@@ -2,9 +2,12 @@
 // opens the options window, and the typing echo plays recorded letter sounds through one
 // player that lives as long as the window's input handling does.
 #include "core/GlobalMod.h"
+#include "mainwindow/WindowLink.h"
+#include "input/InputFacet.h"
 #include "input/LetterSounds.h"
+#include "input/SpeechOptionsFacet.h"
 #include "input/frmCharacters.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutSpeech.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/WindowInstance.h"
 
@@ -31,14 +34,13 @@ void lettersounds::stopPlaying()
 
 void SpeechOptionsFacet::connectCharacterEchoControls()
 {
-    frmMain &main = self();
-    main.btnEditCharacters.Pressed = [this] {
+    links.speechControls.btnEditCharacters.Pressed = [this] {
         btnEditCharacters_Pressed();
     };
     // The output is opened at the first sound, not here.
     auto player = std::make_shared<LetterSoundPlayer>();
     current() = player;
-    main.needs.PlaySound = [player](const QString &path) {
+    links.input.needs.PlaySound = [player](const QString &path) {
         return player->Play(path);
     };
 }
@@ -46,6 +48,6 @@ void SpeechOptionsFacet::connectCharacterEchoControls()
 void SpeechOptionsFacet::btnEditCharacters_Pressed()
 {
     fw::guard("frmMain.btnEditCharacters.Pressed", [&] {
-        fw::WindowInstance<frmCharacters>::get().ShowModalWithin(self());
+        fw::WindowInstance<frmCharacters>::get().ShowModalWithin(facets::window(self()));
     });
 }

@@ -3,12 +3,19 @@
 #include "analytics/GoogleAnalyticsMod.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
+#include "input/InputFacet.h"
 #include "input/MyNSEventMonitor.h"
-#include "mainwindow/frmMain.h"
+#include "input/SpeechOptionsFacet.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/Screens.h"
+#include "prediction/PredictionFacet.h"
+#include "reading/ReadingFacet.h"
 #include "scanning/OcravoMod.h"
 
 #include <cmath>
@@ -37,21 +44,21 @@ bool MyNSEventMonitor::KeyModifiersChangedMethod(std::int64_t modifierFlags)
 {
     fw::guard("MyNSEventMonitor.KeyModifiersChangedMethod", [&] {
         frmMain &w = w_;
-        if (!w.listenForKeyPresses || isQuitting())
+        if (!facets::input(w).listenForKeyPresses || isQuitting())
             return;
         GlobalMod::DebugPrint(
             QStringLiteral("MyNSEventMonitor.KeyModifiersChangedMethod %1").arg(modifierFlags));
-        if (w.isDictating && modifierFlags == 0x800100) {
-            w.DictateEndSetText();
+        if (facets::input(w).isDictating && modifierFlags == 0x800100) {
+            facets::input(w).DictateEndSetText();
             return;
         }
         if (modifierFlags == 0x40101 || modifierFlags == 0x42100 || modifierFlags == 0x100108
             || modifierFlags == 0x100110) {
             const QString tag = QStringLiteral("MyNSEventMonitor.KeyModifiersChangedMethod");
-            if (w.currentVoiceStatus == Status::ReadingDocument)
-                w.PressStop(tag, false);
+            if (facets::reading(w).currentVoiceStatus == Status::ReadingDocument)
+                facets::reading(w).PressStop(tag, false);
             else
-                w.ShutUp(tag);
+                facets::reading(w).ShutUp(tag);
         }
     });
     return true;
@@ -61,7 +68,7 @@ bool MyNSEventMonitor::MouseDownMethod(float x, float y, bool isLocal)
 {
     fw::guard("MyNSEventMonitor.MouseDownMethod", [&] {
         frmMain &w = w_;
-        if (w.loading || isQuitting())
+        if (facets::launch(w).loading || isQuitting())
             return;
         GlobalMod::DebugPrint(QStringLiteral("MyNSEventMonitor.MouseDownMethod is local = ")
             + QLatin1String(isLocal ? "True" : "False"));
@@ -70,9 +77,9 @@ bool MyNSEventMonitor::MouseDownMethod(float x, float y, bool isLocal)
         if (isLocal)
             return;
         OcravoMod::state().haveScannedFromScreen = false;
-        if (w.currentVoiceStatus == Status::ReadingDocument
-            || w.currentVoiceStatus == Status::ClipboardText)
-            w.PressStop(QStringLiteral("MyNSEventMonitor.MouseDownMethod"), false);
+        if (facets::reading(w).currentVoiceStatus == Status::ReadingDocument
+            || facets::reading(w).currentVoiceStatus == Status::ClipboardText)
+            facets::reading(w).PressStop(QStringLiteral("MyNSEventMonitor.MouseDownMethod"), false);
     });
     return true;
 }
@@ -83,25 +90,28 @@ bool MyNSEventMonitor::MouseMovedMethod(float x, float y)
     (void)y;
     fw::guard("MyNSEventMonitor.MouseMovedMethod", [&] {
         frmMain &w = w_;
-        if (isQuitting() || w.currentVoiceStatus == Status::ReadingDocument)
+        if (isQuitting() || facets::reading(w).currentVoiceStatus == Status::ReadingDocument)
             return;
-        const bool hover = w.chkHover.Visible() && w.chkHover.Value();
-        const bool safariOnly = w.chkHoverSafari.Visible() && w.chkHoverSafari.Value();
-        const bool applies
-            = (hover && safariOnly && w.currentApplicationType == Kind::SafariOrOpera)
-            || (hover && !w.chkHoverSafari.Value());
+        const bool hover = facets::speechControls(w).chkHover.Visible()
+            && facets::speechControls(w).chkHover.Value();
+        const bool safariOnly = facets::speechControls(w).chkHoverSafari.Visible()
+            && facets::speechControls(w).chkHoverSafari.Value();
+        const bool applies = (hover && safariOnly
+                                 && facets::input(w).currentApplicationType == Kind::SafariOrOpera)
+            || (hover && !facets::speechControls(w).chkHoverSafari.Value());
         if (!applies) {
-            w.tmrHover.setRunMode(fw::Timer::RunModes::Off);
+            facets::windowControls(w).tmrHover.setRunMode(fw::Timer::RunModes::Off);
             return;
         }
         const macos::NSPointMBS pointer = macos::NSEventMBS::mouseLocation();
         MouseX = std::floor(pointer.X);
         MouseY = std::floor(topDown(pointer.Y));
-        if (std::abs(w.HoverMouseX - MouseX) > 10 || std::abs(w.HoverMouseY - MouseY) > 10) {
-            w.tmrHover.Reset();
-            w.tmrHover.setRunMode(fw::Timer::RunModes::Single);
+        if (std::abs(facets::speechOptions(w).HoverMouseX - MouseX) > 10
+            || std::abs(facets::speechOptions(w).HoverMouseY - MouseY) > 10) {
+            facets::windowControls(w).tmrHover.Reset();
+            facets::windowControls(w).tmrHover.setRunMode(fw::Timer::RunModes::Single);
         } else {
-            w.tmrHover.setRunMode(fw::Timer::RunModes::Off);
+            facets::windowControls(w).tmrHover.setRunMode(fw::Timer::RunModes::Off);
         }
     });
     return true;
@@ -114,8 +124,8 @@ bool MyNSEventMonitor::MouseUpMethod(float x, float y)
         if (isQuitting())
             return;
         GlobalMod::DebugPrint(QStringLiteral("MyNSEventMonitor.MouseUpMethod"));
-        if (w.isDictating) {
-            w.DictateEndSetText();
+        if (facets::input(w).isDictating) {
+            facets::input(w).DictateEndSetText();
             return;
         }
         App &app = App::shared();
@@ -123,59 +133,61 @@ bool MyNSEventMonitor::MouseUpMethod(float x, float y)
             app.localWindowMoved = false;
             return;
         }
-        if (w.currentVoiceStatus == Status::ReadingDocument)
+        if (facets::reading(w).currentVoiceStatus == Status::ReadingDocument)
             return;
-        if (w.windowHasMoved) {
-            const fw::Rect bounds = w.Bounds();
+        if (facets::launch(w).windowHasMoved) {
+            const fw::Rect bounds = facets::window(w).Bounds();
             const std::int64_t screen = GlobalMod::WhichScreen(
                 std::int64_t(std::trunc(bounds.Left)), std::int64_t(std::trunc(bounds.Top)));
             const int usableTop = fw::DesktopDisplay::DisplayAt(int(screen)).AvailableTop;
             if (bounds.Top < usableTop) {
-                w.Hide();
+                facets::window(w).Hide();
                 app.CreateStatusItem(true);
                 fw::Dictionary parameters;
                 parameters.setValue(QStringLiteral("docked"), true);
                 GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("ToolbarDocked"),
                     QStringLiteral("Controls"), QStringLiteral("View"), parameters);
             }
-            w.windowHasMoved = false;
+            facets::launch(w).windowHasMoved = false;
             return;
         }
-        if (w.chkSelects.Visible() && w.chkSelects.Value()
-            && w.currentApplicationType != Kind::Finder && !w.lectavoHasFocus
+        if (facets::speechControls(w).chkSelects.Visible()
+            && facets::speechControls(w).chkSelects.Value()
+            && facets::input(w).currentApplicationType != Kind::Finder
+            && !facets::input(w).lectavoHasFocus
             && (std::abs(MouseDownX - double(x)) > 10 || std::abs(MouseDownY - double(y)) > 10)) {
-            w.listenForKeyPresses = false;
+            facets::input(w).listenForKeyPresses = false;
             struct Restore
             {
                 frmMain &w;
-                ~Restore() { w.listenForKeyPresses = true; }
+                ~Restore() { facets::input(w).listenForKeyPresses = true; }
             } restore { w };
             {
                 fw::Clipboard clipboard;
-                w.oldClipBoardText = clipboard.Text();
+                facets::reading(w).oldClipBoardText = clipboard.Text();
                 clipboard.setText(QString());
             }
-            w.needs.PressCopy();
-            w.tmrClipboard.setRunMode(fw::Timer::RunModes::Single);
+            facets::input(w).needs.PressCopy();
+            facets::windowControls(w).tmrClipboard.setRunMode(fw::Timer::RunModes::Single);
             fw::sleepMs(100);
         }
-        if (!w.loading) {
-            if (w.bPredicting && !w.completingPrediction) {
-                const QRect window = w.needs.predictionWindowBounds();
+        if (!facets::launch(w).loading) {
+            if (facets::prediction(w).bPredicting && !facets::prediction(w).completingPrediction) {
+                const QRect window = facets::input(w).needs.predictionWindowBounds();
                 const double top = topDown(double(y));
                 const double right = window.x() + window.width();
                 const double bottom = window.y() + window.height();
                 const bool outside = double(x) < window.x() || double(x) > right
                     || top < window.y() - 16 || top > bottom;
                 if (outside) {
-                    w.echoSentenceText.clear();
-                    w.echoWordText.clear();
-                    if (!w.needs.predictionWindowHidden())
-                        w.needs.RefreshPredictWindow(w.echoWordText);
+                    facets::input(w).echoSentenceText.clear();
+                    facets::input(w).echoWordText.clear();
+                    if (!facets::input(w).needs.predictionWindowHidden())
+                        facets::input(w).needs.RefreshPredictWindow(facets::input(w).echoWordText);
                 }
             } else {
-                w.echoSentenceText.clear();
-                w.echoWordText.clear();
+                facets::input(w).echoSentenceText.clear();
+                facets::input(w).echoWordText.clear();
             }
         }
     });

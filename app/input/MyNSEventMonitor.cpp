@@ -4,14 +4,19 @@
 
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "input/InputFacet.h"
 #include "input/LetterSounds.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/macos/HotKeyMBS.h"
 #include "platform/macos/KeyCodes.h"
 #include "platform/macos/RemoteControlMBS.h"
 #include "platform/macos/SecureInput.h"
+#include "prediction/PredictionFacet.h"
 
 #include <QFileInfo>
 
@@ -110,13 +115,13 @@ bool MyNSEventMonitor::KeyDownMethod(
     fw::guard("MyNSEventMonitor.KeyDownMethod", [&] {
         frmMain &w = w_;
         const App *app = App::existing();
-        if (!w.listenForKeyPresses || (app && app->isQuitting))
+        if (!facets::input(w).listenForKeyPresses || (app && app->isQuitting))
             return;
         // Nothing typed into a password field is logged, echoed, learned or acted on; what
         // was collected before it is dropped, so no part of it is spoken later.
         if (macos::SecureInput::focusedFieldIsSecure() == macos::SecureField::Yes) {
-            w.echoWordText.clear();
-            w.echoSentenceText.clear();
+            facets::input(w).echoWordText.clear();
+            facets::input(w).echoSentenceText.clear();
             return;
         }
         GlobalMod::DebugPrint(QStringLiteral("MyNSEventMonitor.KeyDownMethod :%1:%2")
@@ -125,22 +130,24 @@ bool MyNSEventMonitor::KeyDownMethod(
 
         const LectavoType edition = app ? app->currentTarget : LectavoType::Main;
         const auto handOver = [&](const std::shared_ptr<macos::HotKeyMBS> &key) {
-            w.functionKeyHandled_ = keyCode;
+            facets::input(w).functionKeyHandled_ = keyCode;
             if (key)
-                w.HotKeyHandler(*key);
+                facets::input(w).HotKeyHandler(*key);
         };
         if (edition == LectavoType::SE) {
             if (keyCode == macos::HotKeyMBS::KeyCodeForText(QStringLiteral("F3"))) {
-                handOver(w.hotKeyF3);
+                handOver(facets::input(w).hotKeyF3);
                 return;
             }
             if (keyCode == macos::HotKeyMBS::KeyCodeForText(QStringLiteral("F4"))) {
-                handOver(w.hotKeyF4);
+                handOver(facets::input(w).hotKeyF4);
                 return;
             }
-        } else if (w.toolPredictShowing && w.bPredicting) {
-            const std::shared_ptr<macos::HotKeyMBS> *keys[]
-                = { &w.hotKeyF1, &w.hotKeyF2, &w.hotKeyF3, &w.hotKeyF4, &w.hotKeyF5 };
+        } else if (facets::settingsLoading(w).toolPredictShowing
+            && facets::prediction(w).bPredicting) {
+            const std::shared_ptr<macos::HotKeyMBS> *keys[] = { &facets::input(w).hotKeyF1,
+                &facets::input(w).hotKeyF2, &facets::input(w).hotKeyF3, &facets::input(w).hotKeyF4,
+                &facets::input(w).hotKeyF5 };
             for (int n = 0; n < 5; ++n) {
                 if (keyCode == macos::HotKeyMBS::KeyCodeForText(QStringLiteral("F%1").arg(n + 1))) {
                     handOver(*keys[n]);
@@ -149,70 +156,86 @@ bool MyNSEventMonitor::KeyDownMethod(
             }
         }
 
-        if (w.isDictating) {
-            w.DictateEndSetText();
+        if (facets::input(w).isDictating) {
+            facets::input(w).DictateEndSetText();
             return;
         }
 
-        const bool calculator = w.currentApplicationType == Kind::Calculator;
-        if (!(shown(w.chkCharacters, w.chkCharacters.Value())
-                || shown(w.chkWords, w.chkWords.Value())
-                || shown(w.chkSentences, w.chkSentences.Value())
-                || (w.toolPredictShowing && w.bPredicting) || w.bSpelling || calculator))
+        const bool calculator = facets::input(w).currentApplicationType == Kind::Calculator;
+        if (!(shown(facets::speechControls(w).chkCharacters,
+                  facets::speechControls(w).chkCharacters.Value())
+                || shown(
+                    facets::speechControls(w).chkWords, facets::speechControls(w).chkWords.Value())
+                || shown(facets::speechControls(w).chkSentences,
+                    facets::speechControls(w).chkSentences.Value())
+                || (facets::settingsLoading(w).toolPredictShowing
+                    && facets::prediction(w).bPredicting)
+                || facets::settingsLoading(w).bSpelling || calculator))
             return;
 
         const auto refresh = [&w] {
-            if ((w.bPredicting || w.bSpelling) && !w.completingPrediction)
-                w.needs.RefreshPredictWindow(w.echoWordText);
+            if ((facets::prediction(w).bPredicting || facets::settingsLoading(w).bSpelling)
+                && !facets::prediction(w).completingPrediction)
+                facets::input(w).needs.RefreshPredictWindow(facets::input(w).echoWordText);
         };
         const auto learningAllowed = [&w](const QString &word) {
-            return w.tabPredictGeneralShowing && !hasWildcard(word)
-                && (shown(w.chkAutoAdd, w.chkAutoAdd.Value())
-                    || shown(w.chkLearnFreq, w.chkLearnFreq.Value()));
+            return facets::settingsWindow(w).tabPredictGeneralShowing && !hasWildcard(word)
+                && (shown(facets::predictControls(w).chkAutoAdd,
+                        facets::predictControls(w).chkAutoAdd.Value())
+                    || shown(facets::predictControls(w).chkLearnFreq,
+                        facets::predictControls(w).chkLearnFreq.Value()));
         };
         const auto nextWordAllowed = [&w](const QString &word) {
-            return w.bPredicting && w.tabPredictWindowShowing
-                && shown(w.chkPredictNextWord, w.chkPredictNextWord.Value()) && !hasWildcard(word);
+            return facets::prediction(w).bPredicting
+                && facets::settingsWindow(w).tabPredictWindowShowing
+                && shown(facets::predictControls(w).chkPredictNextWord,
+                    facets::predictControls(w).chkPredictNextWord.Value())
+                && !hasWildcard(word);
         };
 
         if (keyCode == macos::keys::Backspace) {
-            if (!w.echoWordText.isEmpty()) {
-                w.echoWordText.chop(1);
+            if (!facets::input(w).echoWordText.isEmpty()) {
+                facets::input(w).echoWordText.chop(1);
                 GlobalMod::DebugPrint(
                     QStringLiteral("MyNSEventMonitor.KeyDownMethod[1] echoWordText = "));
                 refresh();
             }
-            if (!w.echoSentenceText.isEmpty())
-                w.echoSentenceText.chop(1);
+            if (!facets::input(w).echoSentenceText.isEmpty())
+                facets::input(w).echoSentenceText.chop(1);
         } else if (keyCode == macos::keys::Return || keyCode == macos::keys::Enter) {
             if (calculator)
-                w.needs.GetCalcResult();
-            else if (w.chkSentences.Value())
-                w.needs.SpeakIt(w.echoSentenceText, Status::TypingEchoWord, true,
+                facets::input(w).needs.GetCalcResult();
+            else if (facets::speechControls(w).chkSentences.Value())
+                facets::input(w).needs.SpeakIt(facets::input(w).echoSentenceText,
+                    Status::TypingEchoWord, true,
                     QStringLiteral("MyNSEventMonitor.KeyDownMethod [1]"));
-            if (!w.echoWordText.isEmpty()) {
-                if (w.bPredicting || w.bSpelling) {
+            if (!facets::input(w).echoWordText.isEmpty()) {
+                if (facets::prediction(w).bPredicting || facets::settingsLoading(w).bSpelling) {
                     GlobalMod::DebugPrint(
                         QStringLiteral("Return pressed, now updating prediction for: "));
-                    if (learningAllowed(w.echoWordText) && w.bPredicting)
-                        w.needs.UpdatePredictedWordData(w.echoWordText);
-                    if (nextWordAllowed(w.echoWordText))
-                        w.needs.PredictNextWord(w.echoWordText);
+                    if (learningAllowed(facets::input(w).echoWordText)
+                        && facets::prediction(w).bPredicting)
+                        facets::input(w).needs.UpdatePredictedWordData(
+                            facets::input(w).echoWordText);
+                    if (nextWordAllowed(facets::input(w).echoWordText))
+                        facets::input(w).needs.PredictNextWord(facets::input(w).echoWordText);
                     else
-                        w.needs.HidePredictionWindow();
+                        facets::input(w).needs.HidePredictionWindow();
                 }
-                if (w.chkWords.Value() && !w.chkSentences.Value())
-                    w.needs.SpeakIt(w.echoWordText, Status::TypingEchoWord, true,
+                if (facets::speechControls(w).chkWords.Value()
+                    && !facets::speechControls(w).chkSentences.Value())
+                    facets::input(w).needs.SpeakIt(facets::input(w).echoWordText,
+                        Status::TypingEchoWord, true,
                         QStringLiteral("MyNSEventMonitor.KeyDownMethod [2]"));
             }
-            w.echoSentenceText.clear();
-            w.echoWordText.clear();
+            facets::input(w).echoSentenceText.clear();
+            facets::input(w).echoWordText.clear();
             GlobalMod::DebugPrint(
                 QStringLiteral("MyNSEventMonitor.KeyDownMethod[2] echoWordText = "));
             refresh();
         } else if (keyCode >= macos::keys::Left && keyCode <= macos::keys::Up) {
-            w.echoSentenceText.clear();
-            w.echoWordText.clear();
+            facets::input(w).echoSentenceText.clear();
+            facets::input(w).echoWordText.clear();
             GlobalMod::DebugPrint(
                 QStringLiteral("MyNSEventMonitor.KeyDownMethod[3] echoWordText = "));
             refresh();
@@ -227,40 +250,43 @@ bool MyNSEventMonitor::KeyDownMethod(
 void MyNSEventMonitor::letterEcho(const QString &characters)
 {
     frmMain &w = w_;
-    const bool calculator = w.currentApplicationType == Kind::Calculator;
-    if (!(shown(w.chkCharacters, w.chkCharacters.Value()) || calculator))
+    const bool calculator = facets::input(w).currentApplicationType == Kind::Calculator;
+    if (!(shown(facets::speechControls(w).chkCharacters,
+              facets::speechControls(w).chkCharacters.Value())
+            || calculator))
         return;
     if (calculator && characters == QLatin1String("=")) {
-        w.needs.GetCalcResult();
+        facets::input(w).needs.GetCalcResult();
         return;
     }
     if (isWordEnd(characters)) {
         if (calculator && characters == QLatin1String("."))
-            w.needs.SpeakIt(characters, Status::TypingEchoLetter, true,
+            facets::input(w).needs.SpeakIt(characters, Status::TypingEchoLetter, true,
                 QStringLiteral("MyNSEventMonitor.KeyDownMethod [3]"));
         return;
     }
-    if (w.bPredicting && w.completingPrediction)
+    if (facets::prediction(w).bPredicting && facets::prediction(w).completingPrediction)
         return;
-    if (!w.btnEditCharacters.Visible()) {
-        w.needs.SpeakIt(characters, Status::TypingEchoLetter, true,
+    if (!facets::speechControls(w).btnEditCharacters.Visible()) {
+        facets::input(w).needs.SpeakIt(characters, Status::TypingEchoLetter, true,
             QStringLiteral("MyNSEventMonitor.KeyDownMethod [4]"));
-    } else if (w.characterWav) {
+    } else if (facets::settingsLoading(w).characterWav) {
         lettersounds::stopPlaying();
-        const fw::FolderItem &folder
-            = w.characterWavMale ? w.wavSoundsFolderMale : w.wavSoundsFolderFemale;
+        const fw::FolderItem &folder = facets::settingsLoading(w).characterWavMale
+            ? facets::settingsLoading(w).wavSoundsFolderMale
+            : facets::settingsLoading(w).wavSoundsFolderFemale;
         const fw::FolderItem file = lettersounds::fileFor(folder, characters);
         if (!file.isNull() && file.Exists()) {
             // The folder, never the file: a sound file's name tells the letter typed.
             GlobalMod::DebugPrint(QStringLiteral("Playing: a letter sound from ") + folder.Name());
-            if (w.needs.PlaySound(file.NativePath()))
+            if (facets::input(w).needs.PlaySound(file.NativePath()))
                 return;
         }
         // No sound of this letter, or one that cannot be played: the voice speaks it.
-        w.needs.SpeakIt(characters, Status::TypingEchoLetter, true,
+        facets::input(w).needs.SpeakIt(characters, Status::TypingEchoLetter, true,
             QStringLiteral("MyNSEventMonitor.KeyDownMethod [5]"));
     } else {
-        w.needs.SpeakIt(characters, Status::TypingEchoLetter, true,
+        facets::input(w).needs.SpeakIt(characters, Status::TypingEchoLetter, true,
             QStringLiteral("MyNSEventMonitor.KeyDownMethod [6]"));
     }
 }
@@ -268,76 +294,90 @@ void MyNSEventMonitor::letterEcho(const QString &characters)
 void MyNSEventMonitor::wordAndSentenceSteps(const QString &characters)
 {
     frmMain &w = w_;
-    const bool calculator = w.currentApplicationType == Kind::Calculator;
+    const bool calculator = facets::input(w).currentApplicationType == Kind::Calculator;
     const auto sentenceGate = [&] {
-        return (w.chkSentences.Value() || w.bPredicting || w.bSpelling) && !calculator;
+        return (facets::speechControls(w).chkSentences.Value() || facets::prediction(w).bPredicting
+                   || facets::settingsLoading(w).bSpelling)
+            && !calculator;
     };
     const auto wordGate = [&] {
-        return (w.chkWords.Value() || w.bPredicting || w.bSpelling) && !calculator;
+        return (facets::speechControls(w).chkWords.Value() || facets::prediction(w).bPredicting
+                   || facets::settingsLoading(w).bSpelling)
+            && !calculator;
     };
 
     if (sentenceGate())
-        w.echoSentenceText += characters;
+        facets::input(w).echoSentenceText += characters;
 
     if (wordGate()) {
-        w.echoWordText += characters;
+        facets::input(w).echoWordText += characters;
         GlobalMod::DebugPrint(QStringLiteral("MyNSEventMonitor.KeyDownMethod[4] echoWordText = "));
-        if (isWordEnd(characters) && w.echoWordText.size() >= 2) {
-            const QString finished = w.echoWordText.left(w.echoWordText.size() - 1);
-            const bool wildcard = hasWildcard(w.echoWordText);
-            if (w.bPredicting || w.bSpelling) {
+        if (isWordEnd(characters) && facets::input(w).echoWordText.size() >= 2) {
+            const QString finished
+                = facets::input(w).echoWordText.left(facets::input(w).echoWordText.size() - 1);
+            const bool wildcard = hasWildcard(facets::input(w).echoWordText);
+            if (facets::prediction(w).bPredicting || facets::settingsLoading(w).bSpelling) {
                 GlobalMod::DebugPrint(
                     QStringLiteral("Space pressed, now updating prediction for: "));
-                if (w.tabPredictGeneralShowing && !wildcard
-                    && (shown(w.chkAutoAdd, w.chkAutoAdd.Value())
-                        || shown(w.chkLearnFreq, w.chkLearnFreq.Value()))
-                    && w.bPredicting)
-                    w.needs.UpdatePredictedWordData(finished);
+                if (facets::settingsWindow(w).tabPredictGeneralShowing && !wildcard
+                    && (shown(facets::predictControls(w).chkAutoAdd,
+                            facets::predictControls(w).chkAutoAdd.Value())
+                        || shown(facets::predictControls(w).chkLearnFreq,
+                            facets::predictControls(w).chkLearnFreq.Value()))
+                    && facets::prediction(w).bPredicting)
+                    facets::input(w).needs.UpdatePredictedWordData(finished);
             } else {
-                GlobalMod::DebugPrint(QStringLiteral("Space pressed, hiding prediction %1 %2")
-                                          .arg(QLatin1String(boolText(w.bPredicting)),
-                                              QLatin1String(boolText(w.bSpelling))));
-                w.needs.HidePredictionWindow();
+                GlobalMod::DebugPrint(
+                    QStringLiteral("Space pressed, hiding prediction %1 %2")
+                        .arg(QLatin1String(boolText(facets::prediction(w).bPredicting)),
+                            QLatin1String(boolText(facets::settingsLoading(w).bSpelling))));
+                facets::input(w).needs.HidePredictionWindow();
             }
-            if (shown(w.chkWords, w.chkWords.Value()))
-                w.needs.SpeakIt(w.echoWordText, Status::TypingEchoWord, true,
+            if (shown(
+                    facets::speechControls(w).chkWords, facets::speechControls(w).chkWords.Value()))
+                facets::input(w).needs.SpeakIt(facets::input(w).echoWordText,
+                    Status::TypingEchoWord, true,
                     QStringLiteral("MyNSEventMonitor.KeyDownMethod [7]"));
-            if (w.bPredicting || w.bSpelling) {
-                if (w.bPredicting && w.tabPredictWindowShowing
-                    && shown(w.chkPredictNextWord, w.chkPredictNextWord.Value()) && !wildcard) {
+            if (facets::prediction(w).bPredicting || facets::settingsLoading(w).bSpelling) {
+                if (facets::prediction(w).bPredicting
+                    && facets::settingsWindow(w).tabPredictWindowShowing
+                    && shown(facets::predictControls(w).chkPredictNextWord,
+                        facets::predictControls(w).chkPredictNextWord.Value())
+                    && !wildcard) {
                     if (characters == QLatin1String(" "))
-                        w.needs.PredictNextWord(w.echoWordText);
+                        facets::input(w).needs.PredictNextWord(facets::input(w).echoWordText);
                     else
-                        w.needs.RefreshPredictWindow(QString());
-                } else if (!w.completingPrediction) {
-                    w.needs.RefreshPredictWindow(QString());
+                        facets::input(w).needs.RefreshPredictWindow(QString());
+                } else if (!facets::prediction(w).completingPrediction) {
+                    facets::input(w).needs.RefreshPredictWindow(QString());
                 }
             }
-            w.echoWordText.clear();
+            facets::input(w).echoWordText.clear();
             GlobalMod::DebugPrint(
                 QStringLiteral("MyNSEventMonitor.KeyDownMethod[5] echoWordText = "));
         } else {
-            w.echoWordText = w.echoWordText.trimmed();
+            facets::input(w).echoWordText = facets::input(w).echoWordText.trimmed();
             GlobalMod::DebugPrint(
                 QStringLiteral("MyNSEventMonitor.KeyDownMethod[6] echoWordText = "));
-            if ((w.bPredicting || w.bSpelling) && !w.completingPrediction)
-                w.needs.RefreshPredictWindow(w.echoWordText);
+            if ((facets::prediction(w).bPredicting || facets::settingsLoading(w).bSpelling)
+                && !facets::prediction(w).completingPrediction)
+                facets::input(w).needs.RefreshPredictWindow(facets::input(w).echoWordText);
         }
     }
 
     if (!sentenceGate())
         return;
-    const QString tail = w.echoSentenceText.right(2);
+    const QString tail = facets::input(w).echoSentenceText.right(2);
     if (tail == QLatin1String(" .") || tail == QLatin1String(" !") || tail == QLatin1String(" ?")) {
         const QString mark = tail.right(1);
-        w.echoSentenceText.chop(2);
-        w.echoSentenceText += mark + QLatin1Char(' ');
+        facets::input(w).echoSentenceText.chop(2);
+        facets::input(w).echoSentenceText += mark + QLatin1Char(' ');
         // The flag comes back whatever happens, or every later key press would be ignored.
-        w.listenForKeyPresses = false;
+        facets::input(w).listenForKeyPresses = false;
         struct Restore
         {
             frmMain &w;
-            ~Restore() { w.listenForKeyPresses = true; }
+            ~Restore() { facets::input(w).listenForKeyPresses = true; }
         } restore { w };
         // The corrections go to the application the user typed in: when another one came to
         // the front during the pauses, nothing more is sent.
@@ -357,16 +397,16 @@ void MyNSEventMonitor::wordAndSentenceSteps(const QString &characters)
         }
         if (!sameFront())
             return;
-        w.TypeThisLetter(mark);
+        facets::input(w).TypeThisLetter(mark);
     } else if (tail == QLatin1String(". ") || tail == QLatin1String("! ")
         || tail == QLatin1String("? ")) {
-        if (w.chkSentences.Value())
-            w.needs.SpeakIt(w.echoSentenceText, Status::TypingEchoWord, true,
-                QStringLiteral("MyNSEventMonitor.KeyDownMethod [8]"));
-        w.echoSentenceText.clear();
-        w.echoWordText.clear();
+        if (facets::speechControls(w).chkSentences.Value())
+            facets::input(w).needs.SpeakIt(facets::input(w).echoSentenceText,
+                Status::TypingEchoWord, true, QStringLiteral("MyNSEventMonitor.KeyDownMethod [8]"));
+        facets::input(w).echoSentenceText.clear();
+        facets::input(w).echoWordText.clear();
         GlobalMod::DebugPrint(QStringLiteral("MyNSEventMonitor.KeyDownMethod[7] echoWordText = "));
-        if (w.bPredicting)
-            w.needs.RefreshPredictWindow(QString());
+        if (facets::prediction(w).bPredicting)
+            facets::input(w).needs.RefreshPredictWindow(QString());
     }
 }

@@ -10,11 +10,17 @@
 // is reported to the user.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "bridges/HandlerLibraries.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
+#include "input/InputFacet.h"
+#include "input/SpeechOptionsFacet.h"
 #include "input/frmProgress.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Error.h"
@@ -26,7 +32,12 @@
 #include "platform/framework/StatusItem.h"
 #include "plugins/common/ClassTexts.h"
 #include "reading/EngineClasses.h"
+#include "reading/PronunciationFacet.h"
+#include "reading/ReadingFacet.h"
+#include "reading/SegmentationFacet.h"
 #include "reading/SonwellMod.h"
+#include "reading/SpeechEnginesFacet.h"
+#include "reading/VoiceSelectionFacet.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -85,35 +96,39 @@ bool newlyWritten(const QString &path, const FileState &before)
 // The voice chosen in the voice pop-up, by its row tag into the voice list; none outside it.
 std::shared_ptr<TTSVoice> chosenVoice(frmMain &w)
 {
-    const int row = w.cboVoiceName.SelectedRowIndex();
+    const int row = facets::speechControls(w).cboVoiceName.SelectedRowIndex();
     if (row < 0)
         return {};
     bool ok = false;
-    const qlonglong index = w.cboVoiceName.RowTagAt(row).toLongLong(&ok);
-    if (!ok || index < 0 || index >= qlonglong(w.ttsVoiceList.size()))
+    const qlonglong index = facets::speechControls(w).cboVoiceName.RowTagAt(row).toLongLong(&ok);
+    if (!ok || index < 0 || index >= qlonglong(facets::voiceSelection(w).ttsVoiceList.size()))
         return {};
-    return w.ttsVoiceList[std::size_t(index)];
+    return facets::voiceSelection(w).ttsVoiceList[std::size_t(index)];
 }
 
 // The selection (or document) text of the front application. The user's clipboard is as it
 // was afterwards.
 QString fetchText(frmMain &w)
 {
-    switch (w.currentApplicationType) {
+    switch (facets::input(w).currentApplicationType) {
     case Apps::Word:
-        bridges::callHandler(w.lectavoWordScript.get(), QStringLiteral("gettext"), {});
-        return bridges::libraryProperty(w.lectavoWordScript.get(), QStringLiteral("strtext"));
+        bridges::callHandler(
+            facets::wordBridge(w).lectavoWordScript.get(), QStringLiteral("gettext"), {});
+        return bridges::libraryProperty(
+            facets::wordBridge(w).lectavoWordScript.get(), QStringLiteral("strtext"));
     case Apps::Pages:
-        bridges::callHandler(w.lectavoPagesScript.get(), QStringLiteral("gettext"), {});
-        return bridges::libraryProperty(w.lectavoPagesScript.get(), QStringLiteral("strtext"));
+        bridges::callHandler(facets::pagesPowerPointBridge(w).lectavoPagesScript.get(),
+            QStringLiteral("gettext"), {});
+        return bridges::libraryProperty(
+            facets::pagesPowerPointBridge(w).lectavoPagesScript.get(), QStringLiteral("strtext"));
     default:
         break;
     }
-    const bool hadFocus = w.lectavoHasFocus;
+    const bool hadFocus = facets::input(w).lectavoHasFocus;
     if (hadFocus)
-        w.PressCommandTab();
+        facets::reading(w).PressCommandTab();
     const ReadingFacet::ClipboardContents saved = ReadingFacet::SaveClipboard();
-    QString text = w.PressCopy();
+    QString text = facets::reading(w).PressCopy();
     if (text.isEmpty()) {
         // The copy emptied the clipboard's text before it copied: this is only what it left.
         fw::Clipboard board;
@@ -121,7 +136,7 @@ QString fetchText(frmMain &w)
     }
     ReadingFacet::RestoreClipboard(saved);
     if (hadFocus)
-        w.PressCommandTab();
+        facets::reading(w).PressCommandTab();
     return text;
 }
 
@@ -145,8 +160,8 @@ bool mayReplace(frmMain &w, const fw::FolderItem &target)
     d.CancelButton.Caption = GlobalMod::strCancel();
     d.CancelButton.Visible = true;
     d.CancelButton.Default = true;
-    if (w.Visible())
-        d.ShowModalWithin(w);
+    if (facets::window(w).Visible())
+        d.ShowModalWithin(facets::window(w));
     else
         d.ShowModal();
     return d.Result() == fw::MessageDialog::Buttons::Action;
@@ -160,35 +175,36 @@ bool runEngine(frmMain &w, VoiceTypes type, const QString &path, const QString &
     using Call = std::int64_t(fw::PluginFolderItem, QString);
     switch (type) {
     case VoiceTypes::Cerence: {
-        const std::int64_t code = call<Call>(need(w.cerence, "cerence"), ct::cerence::kSpeakToFile,
-            fw::PluginFolderItem(path), text);
+        const std::int64_t code = call<Call>(need(facets::voiceSelection(w).cerence, "cerence"),
+            ct::cerence::kSpeakToFile, fw::PluginFolderItem(path), text);
         fw::doEvents();
         return code == 0;
     }
     case VoiceTypes::Acapela: {
-        const std::int64_t code = call<Call>(
-            need(w.acapela, "acapela"), ct::acapela::kSaveToFile, fw::PluginFolderItem(path), text);
+        const std::int64_t code = call<Call>(need(facets::voiceSelection(w).acapela, "acapela"),
+            ct::acapela::kSaveToFile, fw::PluginFolderItem(path), text);
         fw::doEvents();
         return code == 0;
     }
     case VoiceTypes::CereProc: {
-        MyCereProcClass &engine = need(w.cereproc, "cereproc");
+        MyCereProcClass &engine = need(facets::voiceSelection(w).cereproc, "cereproc");
         call<Call>(engine, ct::cereproc::kSpeakToFile, fw::PluginFolderItem(path), text);
-        while (!w.saveToAudioCancelled && call<bool()>(engine, ct::cereproc::kIsVoiceSaving))
+        while (!facets::speechOptions(w).saveToAudioCancelled
+            && call<bool()>(engine, ct::cereproc::kIsVoiceSaving))
             fw::doEventsFor(100);
         return true;
     }
     case VoiceTypes::Sonwell: {
-        SonwellMod::MySonwellClass &engine = need(w.sonwell, "sonwell");
+        SonwellMod::MySonwellClass &engine = need(facets::speechEngines(w).sonwell, "sonwell");
         engine.SaveAudio(path, text);
-        while (!w.saveToAudioCancelled && engine.isSpeaking())
+        while (!facets::speechOptions(w).saveToAudioCancelled && engine.isSpeaking())
             fw::doEventsFor(500);
         return true;
     }
     default: {
-        MyNSSpeechSynthesizerMBS &engine = need(w.nssp, "nssp");
+        MyNSSpeechSynthesizerMBS &engine = need(facets::voiceSelection(w).nssp, "nssp");
         const bool started = engine.startSpeakingStringToURL(text, path);
-        while (!w.saveToAudioCancelled && engine.isSpeaking())
+        while (!facets::speechOptions(w).saveToAudioCancelled && engine.isSpeaking())
             fw::doEventsFor(500);
         return started;
     }
@@ -207,7 +223,7 @@ QString SpeechOptionsFacet::SuggestedAudioFileName(const QString &text)
     QString joined;
     for (qsizetype i = 0; i <= last; ++i)
         joined += items[i] + QLatin1Char(' ');
-    return self().RemovePunctuation(joined, false);
+    return links.segmentation.RemovePunctuation(joined, false);
 }
 
 void SpeechOptionsFacet::SaveToAudio()
@@ -224,9 +240,9 @@ void SpeechOptionsFacet::SaveToAudio()
             QStringLiteral("Feature"), QStringLiteral("Save Audio"),
             fw::Dictionary { { QStringLiteral("screen"),
                 GlobalMod::state().currentApplicationNameNotOurselves } });
-        if (!w.currentVoice)
+        if (!links.voiceSelection.currentVoice)
             throw fw::NilObjectError(QStringLiteral("currentVoice is nil"));
-        const VoiceTypes type = w.currentVoice->voiceType;
+        const VoiceTypes type = links.voiceSelection.currentVoice->voiceType;
         if (type == VoiceTypes::Other) {
             const std::shared_ptr<TTSVoice> chosen = chosenVoice(w);
             if (chosen
@@ -237,20 +253,20 @@ void SpeechOptionsFacet::SaveToAudio()
         }
         // Speech under way would take the engine from the save, and its end would be taken
         // for the save's end.
-        if (w.currentVoiceStatus != Status::Idle) {
-            w.Stop();
+        if (links.reading.currentVoiceStatus != Status::Idle) {
+            links.reading.Stop();
             fw::doEvents();
         }
 
-        w.currentVoiceStatus = Status::SavingAudio;
+        links.reading.currentVoiceStatus = Status::SavingAudio;
         const QString text = fetchText(w);
         if (text.trimmed().isEmpty()) {
-            w.currentVoiceStatus = Status::Idle;
-            w.PopupMessage(AppTexts::strErrorNoText());
+            links.reading.currentVoiceStatus = Status::Idle;
+            PopupMessage(AppTexts::strErrorNoText());
             return;
         }
         const QString suggested = SuggestedAudioFileName(text);
-        const QString toSave = w.ApplyPronounce(text).trimmed();
+        const QString toSave = links.pronunciation.ApplyPronounce(text).trimmed();
         const QString extension = extensionFor(type);
 
         if (App::shared().mainStatusItem)
@@ -258,19 +274,19 @@ void SpeechOptionsFacet::SaveToAudio()
         fw::SaveFileDialog dialog;
         dialog.Filter = extension;
         dialog.SuggestedFileName = suggested.trimmed() + QLatin1Char('.') + extension;
-        dialog.InitialFolder = w.initialSaveAudioDir;
+        dialog.InitialFolder = links.settingsLoading.initialSaveAudioDir;
         const fw::FolderItem chosen = dialog.ShowModal();
         if (chosen.isNull()) {
-            w.currentVoiceStatus = Status::Idle;
+            links.reading.currentVoiceStatus = Status::Idle;
             return;
         }
         const fw::FolderItem target = targetFor(chosen, extension);
         if (!(target == chosen) && target.Exists() && !mayReplace(w, target)) {
-            w.currentVoiceStatus = Status::Idle;
+            links.reading.currentVoiceStatus = Status::Idle;
             return;
         }
         saveToAudioFile = target;
-        w.initialSaveAudioDir = target.Parent();
+        links.settingsLoading.initialSaveAudioDir = target.Parent();
         const QString path = target.NativePath();
         const FileState before = stateOf(path);
         savingAudio = true;
@@ -293,7 +309,7 @@ void SpeechOptionsFacet::SaveToAudio()
             fw::reportFailure("frmMain.SaveToAudio", 1,
                 QStringLiteral("the engine of voice type %1 wrote no audio file")
                     .arg(std::int64_t(type)));
-            w.PopupMessage(AppTexts::strSaveAudioFailed());
+            PopupMessage(AppTexts::strSaveAudioFailed());
         }
     });
     if (startedSave && savingAudio) {
@@ -301,6 +317,6 @@ void SpeechOptionsFacet::SaveToAudio()
         savingAudio = false;
         frmProgress::Close();
     }
-    if (startedSave || w.currentVoiceStatus == Status::SavingAudio)
-        w.currentVoiceStatus = Status::Idle;
+    if (startedSave || links.reading.currentVoiceStatus == Status::SavingAudio)
+        links.reading.currentVoiceStatus = Status::Idle;
 }

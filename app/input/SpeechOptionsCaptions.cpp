@@ -1,6 +1,11 @@
 // Spoken captions of the settings pane: while hover speech is on (and not only for the
 // browser), a caption the pointer enters is spoken as the control shows it.
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
+#include "input/SpeechOptionsFacet.h"
+#include "mainwindow/LayoutFacet.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/LayoutWindow.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/Guard.h"
 
@@ -19,14 +24,13 @@ void SpeechOptionsFacet::Caption_MouseEnter(
 
 void SpeechOptionsFacet::HoverSpeak(const QString &text, const QString &caller)
 {
-    frmMain &w = self();
-    if (!w.chkHover.Visible())
+    if (!links.speechControls.chkHover.Visible())
         return;
-    if (!w.chkHover.Value())
+    if (!links.speechControls.chkHover.Value())
         return;
-    if (w.chkHoverSafari.Value())
+    if (links.speechControls.chkHoverSafari.Value())
         return;
-    w.needs.SpeakIt(text, LectavoMod::VoiceStatus::HoverAndCaptions, true, caller);
+    links.input.needs.SpeakIt(text, LectavoMod::VoiceStatus::HoverAndCaptions, true, caller);
 }
 
 namespace {
@@ -43,7 +47,7 @@ struct Caption
     Caption                                                                                        \
     {                                                                                              \
         "frmMain." #name ".MouseEnter", [](frmMain &w) -> fw::DesktopUIControl & {                 \
-            return w.name;                                                                         \
+            return facets::layout(w).name;                                                         \
         }                                                                                          \
     }
 
@@ -80,41 +84,44 @@ const Caption captions[] = {
 void SpeechOptionsFacet::connectHoverCaptionsChecksVoiceTest()
 {
     frmMain &w = self();
-    w.tmrHover.Action = [&w] {
-        w.tmrHover_Action();
+    links.windowControls.tmrHover.Action = [this, &w] {
+        tmrHover_Action();
     };
     for (const Caption &c : captions) {
         fw::DesktopUIControl &control = c.control(w);
         const QString caller = QLatin1String(c.caller);
-        control.MouseEnter = [&w, &control, caller] {
-            w.Caption_MouseEnter(control, caller);
+        control.MouseEnter = [this, &w, &control, caller] {
+            Caption_MouseEnter(control, caller);
         };
     }
-    const auto connect = [&w](fw::DesktopCheckBox &box, void (SpeechOptionsFacet::*handler)()) {
-        box.ValueChanged = [&w, handler] {
-            (w.*handler)();
+    const auto connect = [this](fw::DesktopCheckBox &box, void (SpeechOptionsFacet::*handler)()) {
+        box.ValueChanged = [this, handler] {
+            (this->*handler)();
         };
     };
-    connect(w.chkFocus, &SpeechOptionsFacet::chkFocus_ValueChanged);
-    connect(w.chkHover, &SpeechOptionsFacet::chkHover_ValueChanged);
-    connect(w.chkSelects, &SpeechOptionsFacet::chkSelects_ValueChanged);
-    connect(w.chkStopSentence, &SpeechOptionsFacet::chkStopSentence_ValueChanged);
-    connect(w.chkPause, &SpeechOptionsFacet::chkPause_ValueChanged);
-    connect(w.chkSentences, &SpeechOptionsFacet::chkSentences_ValueChanged);
-    connect(w.chkWords, &SpeechOptionsFacet::chkWords_ValueChanged);
-    connect(w.chkCharacters, &SpeechOptionsFacet::chkCharacters_ValueChanged);
-    connect(w.chkEchoDictation, &SpeechOptionsFacet::chkEchoDictation_ValueChanged);
-    connect(w.chkSkipReferences, &SpeechOptionsFacet::chkSkipReferences_ValueChanged);
-    w.btnTest.Pressed = [&w] {
-        w.btnTest_Pressed();
+    connect(links.highlightControls.chkFocus, &SpeechOptionsFacet::chkFocus_ValueChanged);
+    connect(links.speechControls.chkHover, &SpeechOptionsFacet::chkHover_ValueChanged);
+    connect(links.speechControls.chkSelects, &SpeechOptionsFacet::chkSelects_ValueChanged);
+    connect(
+        links.speechControls.chkStopSentence, &SpeechOptionsFacet::chkStopSentence_ValueChanged);
+    connect(links.speechControls.chkPause, &SpeechOptionsFacet::chkPause_ValueChanged);
+    connect(links.speechControls.chkSentences, &SpeechOptionsFacet::chkSentences_ValueChanged);
+    connect(links.speechControls.chkWords, &SpeechOptionsFacet::chkWords_ValueChanged);
+    connect(links.speechControls.chkCharacters, &SpeechOptionsFacet::chkCharacters_ValueChanged);
+    connect(
+        links.speechControls.chkEchoDictation, &SpeechOptionsFacet::chkEchoDictation_ValueChanged);
+    connect(links.speechControls.chkSkipReferences,
+        &SpeechOptionsFacet::chkSkipReferences_ValueChanged);
+    links.speechControls.btnTest.Pressed = [this, &w] {
+        btnTest_Pressed();
     };
-    w.tmrTestSpeech.Action = [&w] {
-        w.tmrTestSpeech_Action();
+    links.windowControls.tmrTestSpeech.Action = [this, &w] {
+        tmrTestSpeech_Action();
     };
-    w.btnTestOld.Pressed = [&w] {
-        w.btnTestOld_Pressed();
+    links.speechControls.btnTestOld.Pressed = [this, &w] {
+        btnTestOld_Pressed();
     };
-    w.btnTestNew.Pressed = [&w] {
-        w.btnTestNew_Pressed();
+    links.speechControls.btnTestNew.Pressed = [this, &w] {
+        btnTestNew_Pressed();
     };
 }

@@ -3,10 +3,15 @@
 // and report the user's change as a usage event, never while the settings are being loaded.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "core/App.h"
+#include "core/LaunchFacet.h"
 #include "core/LectavoMenu.h"
-#include "mainwindow/frmMain.h"
+#include "input/SpeechOptionsFacet.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/LayoutSpeech.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Menu.h"
+#include "reading/ReadingFacet.h"
 
 namespace {
 
@@ -20,8 +25,7 @@ void setMenuCheckMark(const char *item, bool on)
 
 void SpeechOptionsFacet::checkBoxChanged(const fw::DesktopCheckBox &box, const char *event)
 {
-    frmMain &w = self();
-    if (w.loading || w.switchingLanguageProfiles)
+    if (links.launch.loading || links.languages.switchingLanguageProfiles)
         return;
     fw::Dictionary parameters;
     parameters.setValue(QStringLiteral("enabled"), box.Value());
@@ -32,20 +36,19 @@ void SpeechOptionsFacet::checkBoxChanged(const fw::DesktopCheckBox &box, const c
 void SpeechOptionsFacet::chkFocus_ValueChanged()
 {
     fw::guard("frmMain.chkFocus.ValueChanged", [&] {
-        checkBoxChanged(self().chkFocus, "FocusSentenceChanged");
+        checkBoxChanged(links.highlightControls.chkFocus, "FocusSentenceChanged");
     });
 }
 
 void SpeechOptionsFacet::chkHover_ValueChanged()
 {
     fw::guard("frmMain.chkHover.ValueChanged", [&] {
-        frmMain &w = self();
-        setMenuCheckMark("mnuHover", w.chkHover.Value());
-        if (w.chkHover.Value()) {
-            w.chkHoverSafari.setEnabled(true);
+        setMenuCheckMark("mnuHover", links.speechControls.chkHover.Value());
+        if (links.speechControls.chkHover.Value()) {
+            links.speechControls.chkHoverSafari.setEnabled(true);
         } else {
-            w.chkHoverSafari.setValue(false);
-            w.chkHoverSafari.setEnabled(false);
+            links.speechControls.chkHoverSafari.setValue(false);
+            links.speechControls.chkHoverSafari.setEnabled(false);
         }
     });
 }
@@ -53,68 +56,66 @@ void SpeechOptionsFacet::chkHover_ValueChanged()
 void SpeechOptionsFacet::chkSelects_ValueChanged()
 {
     fw::guard("frmMain.chkSelects.ValueChanged", [&] {
-        frmMain &w = self();
-        setMenuCheckMark("mnuSelect", w.chkSelects.Value());
-        checkBoxChanged(w.chkSelects, "SpeakMouseSelectChanged");
+        setMenuCheckMark("mnuSelect", links.speechControls.chkSelects.Value());
+        checkBoxChanged(links.speechControls.chkSelects, "SpeakMouseSelectChanged");
     });
 }
 
 void SpeechOptionsFacet::chkStopSentence_ValueChanged()
 {
     fw::guard("frmMain.chkStopSentence.ValueChanged", [&] {
-        frmMain &w = self();
-        if (w.chkStopSentence.Value()) {
-            if (w.highlightType == LectavoMod::HighlightTypes::Paragraph) {
-                w.optHighlight(3).setEnabled(false);
-                w.optHighlight(2).setValue(true);
+        if (links.speechControls.chkStopSentence.Value()) {
+            if (links.reading.highlightType == LectavoMod::HighlightTypes::Paragraph) {
+                links.highlightControls.optHighlight(3).setEnabled(false);
+                links.highlightControls.optHighlight(2).setValue(true);
             }
         } else {
-            w.optHighlight(3).setEnabled(true);
+            links.highlightControls.optHighlight(3).setEnabled(true);
         }
-        checkBoxChanged(w.chkStopSentence, "StopAfterSentenceChanged");
+        checkBoxChanged(links.speechControls.chkStopSentence, "StopAfterSentenceChanged");
     });
 }
 
 void SpeechOptionsFacet::chkPause_ValueChanged()
 {
     fw::guard("frmMain.chkPause.ValueChanged", [&] {
-        checkBoxChanged(self().chkPause, "PauseBetweenWordsChanged");
+        checkBoxChanged(links.speechControls.chkPause, "PauseBetweenWordsChanged");
     });
 }
 
 void SpeechOptionsFacet::chkSentences_ValueChanged()
 {
     fw::guard("frmMain.chkSentences.ValueChanged", [&] {
-        checkBoxChanged(self().chkSentences, "EchoSentencesChanged");
+        checkBoxChanged(links.speechControls.chkSentences, "EchoSentencesChanged");
     });
 }
 
 void SpeechOptionsFacet::chkWords_ValueChanged()
 {
     fw::guard("frmMain.chkWords.ValueChanged", [&] {
-        checkBoxChanged(self().chkWords, "EchoWordsChanged");
+        checkBoxChanged(links.speechControls.chkWords, "EchoWordsChanged");
     });
 }
 
 void SpeechOptionsFacet::chkCharacters_ValueChanged()
 {
     fw::guard("frmMain.chkCharacters.ValueChanged", [&] {
-        frmMain &w = self();
-        w.btnEditCharacters.setEnabled(w.chkCharacters.Value());
-        checkBoxChanged(w.chkCharacters, "EchoLettersChanged");
+        links.speechControls.btnEditCharacters.setEnabled(
+            links.speechControls.chkCharacters.Value());
+        checkBoxChanged(links.speechControls.chkCharacters, "EchoLettersChanged");
     });
 }
 
 void SpeechOptionsFacet::chkEchoDictation_ValueChanged()
 {
     fw::guard("frmMain.chkEchoDictation.ValueChanged", [&] {
-        checkBoxChanged(self().chkEchoDictation, "EchoDictationChanged");
+        checkBoxChanged(links.speechControls.chkEchoDictation, "EchoDictationChanged");
     });
 }
 
 void SpeechOptionsFacet::chkSkipReferences_ValueChanged()
 {
     fw::guard("frmMain.chkSkipReferences.ValueChanged", [&] {
-        checkBoxChanged(self().chkSkipReferences, "SkipReferencesChanged");
+        checkBoxChanged(links.speechControls.chkSkipReferences, "SkipReferencesChanged");
     });
 }

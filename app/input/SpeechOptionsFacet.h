@@ -18,9 +18,47 @@ class DesktopRadioButton;
 class DesktopUIControl;
 }  // namespace fw
 
+class LayoutHighlightControls;
+class InputFacet;
+class LanguagesFacet;
+class LaunchFacet;
+class PagesPowerPointBridgeFacet;
+class PronunciationFacet;
+class ReadingFacet;
+class SegmentationFacet;
+class SettingsLoadingFacet;
+class LayoutSpeechControls;
+class SpeechEnginesFacet;
+class VoiceSelectionFacet;
+namespace fw {
+class DesktopWindow;
+}  // namespace fw
+class LayoutWindowControls;
+class WordBridgeFacet;
+
 class SpeechOptionsFacet
 {
 public:
+    // The parts of the main window this facet uses, handed over when the window is made.
+    struct Links
+    {
+        LayoutHighlightControls &highlightControls;
+        InputFacet &input;
+        LanguagesFacet &languages;
+        LaunchFacet &launch;
+        PagesPowerPointBridgeFacet &pagesPowerPointBridge;
+        PronunciationFacet &pronunciation;
+        ReadingFacet &reading;
+        SegmentationFacet &segmentation;
+        SettingsLoadingFacet &settingsLoading;
+        LayoutSpeechControls &speechControls;
+        SpeechEnginesFacet &speechEngines;
+        VoiceSelectionFacet &voiceSelection;
+        fw::DesktopWindow &window;
+        LayoutWindowControls &windowControls;
+        WordBridgeFacet &wordBridge;
+    };
+
     double HoverMouseX = 0.0;  // horizontal mouse position at the last hover check
     double HoverMouseY = 0.0;  // vertical mouse position at the last hover check
     bool saveToAudioCancelled = false;  // saving to audio was cancelled
@@ -90,7 +128,9 @@ public:
     void connectCharacterEchoControls();
 
 protected:
-    SpeechOptionsFacet() = default;
+    explicit SpeechOptionsFacet(const Links &uses)
+        : links(uses)
+    { }
     ~SpeechOptionsFacet() = default;
 
     // Connects the Highlight panel's radio group once the window's controls exist.
@@ -110,4 +150,12 @@ private:
     // The usage event of a box's change, left out while the settings load.
     void checkBoxChanged(const fw::DesktopCheckBox &box, const char *event);
     void testPronunciation(int column, const QString &caller);
+    Links links;
 };
+
+namespace facets {
+// The main window's speechOptions, and the one of w.
+SpeechOptionsFacet &speechOptions();
+SpeechOptionsFacet &speechOptions(frmMain &w);
+const SpeechOptionsFacet &speechOptions(const frmMain &w);
+}  // namespace facets

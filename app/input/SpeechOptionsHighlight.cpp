@@ -2,29 +2,32 @@
 // reading pass marks, and each choice the user makes is reported as a usage event. The
 // stored setting holds the button's index, which is one less than the type.
 #include "analytics/GoogleAnalyticsMod.h"
+#include "core/LaunchFacet.h"
 #include "input/SpeechOptionsFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutHighlight.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Guard.h"
+#include "reading/ReadingFacet.h"
 
 void SpeechOptionsFacet::SetHighlightType(std::int64_t index)
 {
     using HT = LectavoMod::HighlightTypes;
     switch (index) {
     case 0:
-        self().highlightType = HT::Word;
+        links.reading.highlightType = HT::Word;
         break;
     case 1:
-        self().highlightType = HT::WordTrail;
+        links.reading.highlightType = HT::WordTrail;
         break;
     case 2:
-        self().highlightType = HT::Sentence;
+        links.reading.highlightType = HT::Sentence;
         break;
     case 3:
-        self().highlightType = HT::Paragraph;
+        links.reading.highlightType = HT::Paragraph;
         break;
     default:
-        self().highlightType = HT::None;
+        links.reading.highlightType = HT::None;
         break;
     }
 }
@@ -32,7 +35,7 @@ void SpeechOptionsFacet::SetHighlightType(std::int64_t index)
 QString SpeechOptionsFacet::GetHighlightTypeString()
 {
     using HT = LectavoMod::HighlightTypes;
-    switch (self().highlightType) {
+    switch (links.reading.highlightType) {
     case HT::None:
         return QStringLiteral("None");
     case HT::Word:
@@ -50,15 +53,14 @@ QString SpeechOptionsFacet::GetHighlightTypeString()
 void SpeechOptionsFacet::optHighlight_ValueChanged(fw::DesktopRadioButton &button)
 {
     fw::guard("frmMain.optHighlight.ValueChanged", [&] {
-        frmMain &w = self();
         const int index = button.Index();
         // The settings reader and a profile switch select buttons by code and set the type
         // themselves.
-        if (w.loading || w.switchingLanguageProfiles)
+        if (links.launch.loading || links.languages.switchingLanguageProfiles)
             return;
         // The group raises the event for the button turned off as well: only the selected one
         // acts, so one change of choice sends one event.
-        if (!w.optHighlight(index).Value())
+        if (!links.highlightControls.optHighlight(index).Value())
             return;
         SetHighlightType(index);
         fw::Dictionary parameters;
@@ -71,7 +73,7 @@ void SpeechOptionsFacet::optHighlight_ValueChanged(fw::DesktopRadioButton &butto
 
 void SpeechOptionsFacet::connectHighlightControls()
 {
-    self().optHighlight.ValueChanged = [this](fw::DesktopRadioButton &button) {
+    links.highlightControls.optHighlight.ValueChanged = [this](fw::DesktopRadioButton &button) {
         optHighlight_ValueChanged(button);
     };
 }

@@ -4,12 +4,15 @@
 #include "input/SpeechOptionsHover.h"
 
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
+#include "input/SpeechOptionsFacet.h"
+#include "mainwindow/LayoutSpeech.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Screens.h"
 #include "platform/framework/Text.h"
 #include "platform/macos/NSEventMonitorMBS.h"
+#include "reading/ReadingFacet.h"
 
 #include <cmath>
 
@@ -98,12 +101,11 @@ void SpeechOptionsFacet::tmrHover_Action()
 
 void SpeechOptionsFacet::hoverLook()
 {
-    frmMain &w = self();
     // The text itself stays out of the log: it may be anything on the screen.
     GlobalMod::DebugPrint(
         QStringLiteral("Last speech is %1 characters long").arg(hoverLastSpeech_.size()));
-    if (hoverBusy_ || w.currentVoiceStatus == Status::ReadingDocument
-        || w.currentVoiceStatus == Status::ClipboardText)
+    if (hoverBusy_ || links.reading.currentVoiceStatus == Status::ReadingDocument
+        || links.reading.currentVoiceStatus == Status::ClipboardText)
         return;
     hoverBusy_ = true;
     struct ClearBusy
@@ -112,13 +114,13 @@ void SpeechOptionsFacet::hoverLook()
         ~ClearBusy() { busy = false; }
     } clearBusy { hoverBusy_ };
 
-    if (!w.chkHover.Visible() || !w.chkHover.Value())
+    if (!links.speechControls.chkHover.Visible() || !links.speechControls.chkHover.Value())
         return;
     const macos::NSPointMBS pointer = macos::NSEventMBS::mouseLocation();
     const double x = std::floor(pointer.X);
     const double y = std::floor(topDown(pointer.Y));
-    w.HoverMouseX = x;
-    w.HoverMouseY = y;
+    HoverMouseX = x;
+    HoverMouseY = y;
 
     const std::shared_ptr<macos::AXUIElementMBS> systemWide
         = AccessibilityMBS::SystemWideAXUIElement();
@@ -131,7 +133,7 @@ void SpeechOptionsFacet::hoverLook()
 
     const auto speak = [&](const QString &text, const char *tag) {
         if (!fw::textEquals(text, hoverLastSpeech_))
-            w.needs.SpeakIt(text, Status::HoverAndCaptions, true, QLatin1String(tag));
+            links.input.needs.SpeakIt(text, Status::HoverAndCaptions, true, QLatin1String(tag));
         hoverLastSpeech_ = text;
     };
 
@@ -181,7 +183,7 @@ void SpeechOptionsFacet::hoverLook()
     if (text.contains(QLatin1Char(' ')) && !fw::textEquals(text, hoverLastSpeech_)
         && !fw::textEquals(text, QStringLiteral("Scroll area"))
         && !fw::textEquals(text, QStringLiteral("system floating window")))
-        w.needs.SpeakIt(
+        links.input.needs.SpeakIt(
             text, Status::HoverAndCaptions, true, QStringLiteral("frmMain.tmrHover.Action [4]"));
     hoverLastSpeech_ = text;
 }

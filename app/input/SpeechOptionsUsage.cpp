@@ -5,7 +5,7 @@
 #include "analytics/GoogleAnalyticsMod.h"
 #include "core/GlobalMod.h"
 #include "input/SpeechOptionsFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/DateTime.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Error.h"
@@ -23,9 +23,9 @@ const QString recordTimeKey = QStringLiteral("SpeechRecordTime");
 
 macos::NSUserDefaultsMBS &preferences(frmMain &w)
 {
-    if (!w.userPrefs)
+    if (!facets::settingsLoading(w).userPrefs)
         throw fw::NilObjectError(QStringLiteral("There is no preferences store"));
-    return *w.userPrefs;
+    return *facets::settingsLoading(w).userPrefs;
 }
 
 void sendCount(const QString &name, std::int64_t count)

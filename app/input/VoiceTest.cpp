@@ -2,9 +2,14 @@
 // Stop while the voice speaks; a 300 ms poll turns it back when the engine falls silent. The
 // two pronunciation buttons speak a row of the pronunciation list as it stands.
 #include "core/App.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
+#include "input/SpeechOptionsFacet.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/LayoutWindow.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Text.h"
+#include "reading/ReadingFacet.h"
+#include "reading/VoiceSelectionFacet.h"
 
 namespace {
 using Status = LectavoMod::VoiceStatus;
@@ -13,16 +18,15 @@ using Status = LectavoMod::VoiceStatus;
 void SpeechOptionsFacet::btnTest_Pressed()
 {
     fw::guard("frmMain.btnTest.Pressed", [&] {
-        frmMain &w = self();
         const QString caller = QStringLiteral("frmMain.btnTest.Pressed");
-        if (fw::textEquals(w.btnTest.Caption(), App::strPlay())) {
-            w.btnTest.setCaption(App::strStop());
-            w.needs.SpeakIt(App::strTestText(), Status::VoiceTest, true, caller);
-            w.tmrTestSpeech.setRunMode(fw::Timer::RunModes::Multiple);
+        if (fw::textEquals(links.speechControls.btnTest.Caption(), App::strPlay())) {
+            links.speechControls.btnTest.setCaption(App::strStop());
+            links.input.needs.SpeakIt(App::strTestText(), Status::VoiceTest, true, caller);
+            links.windowControls.tmrTestSpeech.setRunMode(fw::Timer::RunModes::Multiple);
         } else {
-            w.tmrTestSpeech.setRunMode(fw::Timer::RunModes::Off);
-            w.btnTest.setCaption(App::strPlay());
-            w.ShutUp(caller);
+            links.windowControls.tmrTestSpeech.setRunMode(fw::Timer::RunModes::Off);
+            links.speechControls.btnTest.setCaption(App::strPlay());
+            links.reading.ShutUp(caller);
         }
     });
 }
@@ -35,10 +39,10 @@ void SpeechOptionsFacet::tmrTestSpeech_Action()
     const bool speaking = fw::guard(
         "frmMain.tmrTestSpeech.Action",
         [&] {
-            if (!w.currentVoice)
+            if (!links.voiceSelection.currentVoice)
                 return false;
-            ReadingSpeech &engines = *w.readingSpeech;
-            switch (w.currentVoice->voiceType) {
+            ReadingSpeech &engines = *links.reading.readingSpeech;
+            switch (links.voiceSelection.currentVoice->voiceType) {
             case VoiceTypes::Cerence:
                 return engines.cerenceIsSpeaking(w);
             case VoiceTypes::Acapela:
@@ -55,23 +59,23 @@ void SpeechOptionsFacet::tmrTestSpeech_Action()
     if (speaking)
         return;
     // Only a running test is ended: a tick after the test has ended starts nothing.
-    if (fw::textEquals(w.btnTest.Caption(), App::strStop())) {
-        if (w.btnTest.Enabled())
-            w.btnTest.Press();
+    if (fw::textEquals(links.speechControls.btnTest.Caption(), App::strStop())) {
+        if (links.speechControls.btnTest.Enabled())
+            links.speechControls.btnTest.Press();
         else
             btnTest_Pressed();
     }
-    w.tmrTestSpeech.setRunMode(fw::Timer::RunModes::Off);
+    links.windowControls.tmrTestSpeech.setRunMode(fw::Timer::RunModes::Off);
 }
 
 void SpeechOptionsFacet::testPronunciation(int column, const QString &caller)
 {
     fw::guard(caller.toUtf8().constData(), [&] {
-        frmMain &w = self();
-        const int row = w.lstPronounce.SelectedRowIndex();
+        const int row = links.speechControls.lstPronounce.SelectedRowIndex();
         if (row < 0)
             return;
-        w.needs.SpeakIt(w.lstPronounce.CellTextAt(row, column), Status::VoiceTest, false, caller);
+        links.input.needs.SpeakIt(links.speechControls.lstPronounce.CellTextAt(row, column),
+            Status::VoiceTest, false, caller);
     });
 }
 

@@ -1,9 +1,10 @@
 #include "input/frmCharacters.h"
+#include "mainwindow/WindowLink.h"
 
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Guard.h"
 
 frmCharacters::frmCharacters()
@@ -81,7 +82,7 @@ void frmCharacters::Event_Opening()
 void frmCharacters::UpdateSettings()
 {
     fw::guard("frmCharacters.UpdateSettings", [&] {
-        frmMain &m = frmMain::shared();
+        frmMain &m = facets::mainWindow();
         const bool wasUpdating = updating_;
         updating_ = true;
         struct Restore
@@ -91,23 +92,23 @@ void frmCharacters::UpdateSettings()
             ~Restore() { flag = value; }
         } restore { updating_, wasUpdating };
 
-        if (m.characterWav)
+        if (facets::settingsLoading(m).characterWav)
             optWavFiles.setValue(true);
         else
             optSystem.setValue(true);
-        if (m.wavSoundsFolderMale.Exists()) {
-            optWavMale.setEnabled(m.characterWav);
+        if (facets::settingsLoading(m).wavSoundsFolderMale.Exists()) {
+            optWavMale.setEnabled(facets::settingsLoading(m).characterWav);
         } else {
             optWavMale.setEnabled(false);
-            m.characterWavMale = false;
+            facets::settingsLoading(m).characterWavMale = false;
         }
-        if (m.wavSoundsFolderFemale.Exists()) {
-            optWavFemale.setEnabled(m.characterWav);
+        if (facets::settingsLoading(m).wavSoundsFolderFemale.Exists()) {
+            optWavFemale.setEnabled(facets::settingsLoading(m).characterWav);
         } else {
             optWavFemale.setEnabled(false);
-            m.characterWavMale = true;
+            facets::settingsLoading(m).characterWavMale = true;
         }
-        if (m.characterWavMale)
+        if (facets::settingsLoading(m).characterWavMale)
             optWavMale.setValue(true);
         else
             optWavFemale.setValue(true);
@@ -120,7 +121,7 @@ void frmCharacters::optSystem_ValueChanged()
 {
     if (!optSystem.Value())
         return;
-    frmMain::shared().characterWav = false;
+    facets::settingsLoading().characterWav = false;
     if (!updating_)
         UpdateSettings();
 }
@@ -129,7 +130,7 @@ void frmCharacters::optWavFiles_ValueChanged()
 {
     if (!optWavFiles.Value())
         return;
-    frmMain::shared().characterWav = true;
+    facets::settingsLoading().characterWav = true;
     if (!updating_)
         UpdateSettings();
 }
@@ -138,7 +139,7 @@ void frmCharacters::optWavMale_ValueChanged()
 {
     if (!optWavMale.Value())
         return;
-    frmMain::shared().characterWavMale = true;
+    facets::settingsLoading().characterWavMale = true;
     if (!updating_)
         UpdateSettings();
 }
@@ -147,7 +148,7 @@ void frmCharacters::optWavFemale_ValueChanged()
 {
     if (!optWavFemale.Value())
         return;
-    frmMain::shared().characterWavMale = false;
+    facets::settingsLoading().characterWavMale = false;
     if (!updating_)
         UpdateSettings();
 }

@@ -2,14 +2,17 @@
 // engine of the current voice: only the system synthesizer's save can be cancelled, and the
 // Cerence save shows no wheel.
 #include "input/frmProgress.h"
+#include "mainwindow/WindowLink.h"
 
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
-#include "mainwindow/frmMain.h"
+#include "input/SpeechOptionsFacet.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/WindowInstance.h"
+#include "reading/ReadingFacet.h"
+#include "reading/VoiceSelectionFacet.h"
 
 namespace frmProgress {
 
@@ -70,8 +73,10 @@ void Window::Opening()
 {
     fw::guard("frmProgress.Opening", [&] {
         // The floating kind keeps the window above every application's ordinary windows.
-        const frmMain &w = frmMain::shared();
-        const VoiceTypes type = w.currentVoice ? w.currentVoice->voiceType : VoiceTypes::System;
+        const frmMain &w = facets::mainWindow();
+        const VoiceTypes type = facets::voiceSelection(w).currentVoice
+            ? facets::voiceSelection(w).currentVoice->voiceType
+            : VoiceTypes::System;
         switch (type) {
         case VoiceTypes::Cerence:
             ProgressWheelMain.setVisible(false);
@@ -93,9 +98,9 @@ void Window::Opening()
 void Window::btnCancel_Pressed()
 {
     fw::guard("frmProgress.btnCancel.Pressed", [&] {
-        frmMain &w = frmMain::shared();
-        w.saveToAudioCancelled = true;
-        w.ShutUp(QStringLiteral("frmProgress.btnCancel.Pressed"));
+        frmMain &w = facets::mainWindow();
+        facets::speechOptions(w).saveToAudioCancelled = true;
+        facets::reading(w).ShutUp(QStringLiteral("frmProgress.btnCancel.Pressed"));
         fw::doEvents();
         Close();
     });

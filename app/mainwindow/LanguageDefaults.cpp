@@ -1,6 +1,5 @@
 // The profiles a user starts with, by interface language.
 #include "mainwindow/LanguagesFacet.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Text.h"
 
 QString LanguagesFacet::GetDefaultLanguageListFromLanguage(const QString &languageCode)

@@ -3,13 +3,20 @@
 #include "mainwindow/LanguagesFacet.h"
 
 #include "analytics/GoogleAnalyticsMod.h"
+#include "checking/SpellingListsFacet.h"
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
+#include "core/LaunchFacet.h"
 #include "core/LectavoMenu.h"
+#include "input/InputFacet.h"
 #include "mainwindow/LanguageTable.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Error.h"
@@ -19,6 +26,8 @@
 #include "platform/framework/Text.h"
 #include "platform/framework/Toolbar.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
+#include "prediction/PredictionDictionariesFacet.h"
+#include "reading/VoiceSelectionFacet.h"
 
 #include <QRegularExpression>
 
@@ -70,7 +79,7 @@ public:
             GlobalMod::DebugPrint(QStringLiteral("Language menu item pressed. Tag = ") + tag
                 + QStringLiteral(" Value = ") + Text());
             if (!fw::textEquals(tag, GlobalMod::state().appLanguage))
-                frmMain::shared().ChangeLanguage(tag);
+                facets::languages().ChangeLanguage(tag);
         });
         return false;
     }
@@ -109,26 +118,21 @@ void MyNSButtonMBS::setHidden(bool hidden)
     button.setVisible(!hidden);
 }
 
-frmMain &LanguagesFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
 void LanguagesFacet::LoadLanguageProfiles()
 {
     fw::guard("frmMain.LoadLanguageProfiles", [&] {
-        frmMain &m = self();
         GlobalMod::DebugPrint(QStringLiteral("frmMain.LoadLanguageProfiles"));
-        if (!App::shared().usbBuild && !m.preferencesFolder.isNull()) {
-            const fw::FolderItem legacy = m.preferencesFolder.Child(
-                m.prefFileStartNoLang + QStringLiteral(".languageProfiles.ini"));
+        if (!App::shared().usbBuild && !links.settingsStoring.preferencesFolder.isNull()) {
+            const fw::FolderItem legacy = links.settingsStoring.preferencesFolder.Child(
+                links.settingsStoring.prefFileStartNoLang
+                + QStringLiteral(".languageProfiles.ini"));
             if (legacy.Exists())
                 ConvertSettingsToPlist(legacy, false);
         }
         QString &active = GlobalMod::state().appLanguage;
         if (active.isEmpty())
             active = GlobalMod::strLanguage();
-        m.LoadDefaultSettings();
+        links.settingsStoring.LoadDefaultSettings();
         if (App::shared().currentTarget == LectavoType::Pomerel) {
             active = App::shared().currentPomerelTarget == PomerelType::English
                 ? QStringLiteral("en-GB")
@@ -140,17 +144,19 @@ void LanguagesFacet::LoadLanguageProfiles()
         QStringList stored;
         QString wanted;
         if (!App::shared().usbBuild) {
-            if (!m.userPrefs)
+            if (!links.settingsLoading.userPrefs)
                 throw fw::Error(0, QStringLiteral("The preferences store is missing"));
-            stored = m.userPrefs->stringArrayForKey(kList).value_or(QStringList());
-            wanted = m.userPrefs->stringForKey(kActive);
+            stored
+                = links.settingsLoading.userPrefs->stringArrayForKey(kList).value_or(QStringList());
+            wanted = links.settingsLoading.userPrefs->stringForKey(kActive);
         } else {
-            if (!m.usbSettingsDictionary)
+            if (!links.settingsLoading.usbSettingsDictionary)
                 throw fw::Error(0, QStringLiteral("The portable settings are missing"));
-            stored = fw::split(m.usbSettingsDictionary->LookupText(kList,
+            stored = fw::split(links.settingsLoading.usbSettingsDictionary->LookupText(kList,
                                    GetDefaultLanguageListFromLanguage(GlobalMod::strLanguage())),
                 QStringLiteral(","));
-            wanted = m.usbSettingsDictionary->LookupText(kActive, GlobalMod::strLanguage());
+            wanted = links.settingsLoading.usbSettingsDictionary->LookupText(
+                kActive, GlobalMod::strLanguage());
         }
         // Codes name folders and store keys: anything else in the store is left out, and a
         // code is kept once.
@@ -175,7 +181,7 @@ void LanguagesFacet::LoadLanguageProfiles()
             showProfileMenu(false);
         }
         ConfigureLanguageButton();
-        m.CheckKeyboardLayout();
+        links.input.CheckKeyboardLayout();
         LoadLanguageMenus();
         LoadUILanguageOptions();
     });
@@ -183,16 +189,15 @@ void LanguagesFacet::LoadLanguageProfiles()
 
 void LanguagesFacet::storeProfileList()
 {
-    frmMain &m = self();
     if (!App::shared().usbBuild) {
-        if (!m.userPrefs)
+        if (!links.settingsLoading.userPrefs)
             throw fw::Error(0, QStringLiteral("The preferences store is missing"));
-        m.userPrefs->setStringArrayValue(
+        links.settingsLoading.userPrefs->setStringArrayValue(
             kList, QStringList(languageProfileList.begin(), languageProfileList.end()));
     } else {
-        if (!m.usbSettingsDictionary)
+        if (!links.settingsLoading.usbSettingsDictionary)
             throw fw::Error(0, QStringLiteral("The portable settings are missing"));
-        m.usbSettingsDictionary->setValue(kList,
+        links.settingsLoading.usbSettingsDictionary->setValue(kList,
             QStringList(languageProfileList.begin(), languageProfileList.end())
                 .join(QLatin1Char(',')));
     }
@@ -208,7 +213,7 @@ void LanguagesFacet::LanguageProfileAdd(const QString &code, bool reload)
             languageProfileList.push_back(code);
             storeProfileList();
             if (!App::shared().usbBuild)
-                (void)self().userPrefs->synchronize();
+                (void)links.settingsLoading.userPrefs->synchronize();
         }
         if (reload)
             LoadLanguageProfiles();
@@ -218,7 +223,6 @@ void LanguagesFacet::LanguageProfileAdd(const QString &code, bool reload)
 void LanguagesFacet::LanguageProfileRemove(const QString &code, bool reload)
 {
     fw::guard("frmMain.LanguageProfileRemove", [&] {
-        frmMain &m = self();
         GlobalMod::DebugPrint(QStringLiteral("LanguageProfileRemove: ") + code);
         const auto at = std::find_if(
             languageProfileList.begin(), languageProfileList.end(), [&](const QString &c) {
@@ -232,10 +236,10 @@ void LanguagesFacet::LanguageProfileRemove(const QString &code, bool reload)
                 ? languageProfileList.front()
                 : active;
             if (!App::shared().usbBuild) {
-                m.userPrefs->setStringValue(kActive, next);
-                (void)m.userPrefs->synchronize();
+                links.settingsLoading.userPrefs->setStringValue(kActive, next);
+                (void)links.settingsLoading.userPrefs->synchronize();
             } else {
-                m.usbSettingsDictionary->setValue(kActive, next);
+                links.settingsLoading.usbSettingsDictionary->setValue(kActive, next);
             }
         }
         if (reload)
@@ -249,7 +253,8 @@ void LanguagesFacet::ChangeLanguage(const QString &code)
     // A switch chosen while another one waits for events would save half-loaded settings
     // under a code that has already changed: it is refused, as one while loading is, and as
     // one while a training writes into the profile's dictionary.
-    if (m.loading || switchingLanguageProfiles || m.isTraining)
+    if (links.launch.loading || switchingLanguageProfiles
+        || links.predictionDictionaries.isTraining)
         return;
     fw::guard("frmMain.ChangeLanguage", [&] {
         if (!isLanguageCode(code))
@@ -267,36 +272,36 @@ void LanguagesFacet::ChangeLanguage(const QString &code)
             frmMain &m;
             ~Restore()
             {
-                m.tpSettings.setEnabled(true);
-                m.btnClose.setEnabled(true);
-                m.tlbMain.setEnabled(true);
-                m.switchingLanguageProfiles = false;
-                m.dialectEnabled = true;
+                facets::windowControls(m).tpSettings.setEnabled(true);
+                facets::windowControls(m).btnClose.setEnabled(true);
+                facets::windowControls(m).tlbMain.setEnabled(true);
+                facets::languages(m).switchingLanguageProfiles = false;
+                facets::languages(m).dialectEnabled = true;
             }
         } restore { m };
-        m.setTitle(App::strLoadingSettings() + QStringLiteral("..."));
-        m.tpSettings.setEnabled(false);
-        m.btnClose.setEnabled(false);
-        m.tlbMain.setEnabled(false);
+        links.window.setTitle(App::strLoadingSettings() + QStringLiteral("..."));
+        links.windowControls.tpSettings.setEnabled(false);
+        links.windowControls.btnClose.setEnabled(false);
+        links.windowControls.tlbMain.setEnabled(false);
         fw::doEventsFor(20);
-        m.SaveSettings();
+        links.settingsStoring.SaveSettings();
         GlobalMod::state().appLanguage = code;
         // The store names the profile now in force at once, so that a later reload of the
         // profiles (the profiles window closing) keeps it and its settings stay its own.
-        if (!App::shared().usbBuild && m.userPrefs) {
-            m.userPrefs->setStringValue(kActive, code);
-            (void)m.userPrefs->synchronize();
-        } else if (m.usbSettingsDictionary) {
-            m.usbSettingsDictionary->setValue(kActive, code);
+        if (!App::shared().usbBuild && links.settingsLoading.userPrefs) {
+            links.settingsLoading.userPrefs->setStringValue(kActive, code);
+            (void)links.settingsLoading.userPrefs->synchronize();
+        } else if (links.settingsLoading.usbSettingsDictionary) {
+            links.settingsLoading.usbSettingsDictionary->setValue(kActive, code);
         }
         fw::doEventsFor(20);
-        m.LoadSettings();
-        m.CheckHomophoneStatus();
+        links.settingsLoading.LoadSettings();
+        links.spellingLists.CheckHomophoneStatus();
         ConfigureLanguageButton();
-        m.SetWindowTitle();
-        m.tpSettings.setEnabled(true);
-        m.btnClose.setEnabled(true);
-        m.tlbMain.setEnabled(true);
+        links.settingsWindow.SetWindowTitle();
+        links.windowControls.tpSettings.setEnabled(true);
+        links.windowControls.btnClose.setEnabled(true);
+        links.windowControls.tlbMain.setEnabled(true);
         fw::doEventsFor(20);
         fw::DesktopMenuItem &menu = profileMenu();
         for (std::size_t i = 0; i < languageProfileList.size(); ++i) {
@@ -318,8 +323,8 @@ void LanguagesFacet::LoadLanguageMenus()
             menu.RemoveMenuAt(i);
         for (std::size_t i = 0; i < languageProfileList.size(); ++i) {
             const QString &code = languageProfileList[i];
-            auto item = std::make_unique<languageMenuItem>(
-                GetFlagEmoji(code) + QStringLiteral(" ") + self().GetLocalisedLanguageName(code),
+            auto item = std::make_unique<languageMenuItem>(GetFlagEmoji(code) + QStringLiteral(" ")
+                    + links.voiceSelection.GetLocalisedLanguageName(code),
                 code);
             item->setHasCheckMark(fw::textEquals(code, GlobalMod::state().appLanguage));
             if (i < 10)
@@ -332,7 +337,6 @@ void LanguagesFacet::LoadLanguageMenus()
 void LanguagesFacet::ConfigureLanguageButton()
 {
     fw::guard("frmMain.ConfigureLanguageButton", [&] {
-        frmMain &m = self();
         GlobalMod::DebugPrint(QStringLiteral("frmMain.ConfigureLanguageButton"));
         if (languageProfileList.size() < 2) {
             if (languageButton)
@@ -344,8 +348,8 @@ void LanguagesFacet::ConfigureLanguageButton()
             // The window manager's title bar cannot hold a button: the toolbar's row, the
             // window's top row on this desktop, holds it at its right end, so that it shows
             // whether the settings pane is open or not.
-            auto &b = m.AddControl<fw::DesktopButton>(QStringLiteral("languageButton"));
-            b.setParent(&m.tlbMain);
+            auto &b = links.window.AddControl<fw::DesktopButton>(QStringLiteral("languageButton"));
+            b.setParent(&links.windowControls.tlbMain);
             b.setLockLeft(false);
             b.setLockTop(true);
             b.setLockRight(true);
@@ -358,7 +362,7 @@ void LanguagesFacet::ConfigureLanguageButton()
             languageButton = std::make_shared<MyNSButtonMBS>(b);
             languageButton->setTitle(title);
             PlaceLanguageButton();
-            m.SetWindowTitle();
+            links.settingsWindow.SetWindowTitle();
             return;
         }
         languageButton->setTitle(title);
@@ -372,18 +376,18 @@ void LanguagesFacet::PlaceLanguageButton()
     fw::guard("frmMain.PlaceLanguageButton", [&] {
         if (!languageButton)
             return;
-        frmMain &m = self();
         // The window gives the toolbar room for it (ShowButtonCaptions); a window still
         // narrower widens, so that the button covers no toolbar button.
         std::int64_t buttons = 0;
-        for (const fw::ToolbarItemFrame &f : m.tlbMain.ItemFrames()) {
+        for (const fw::ToolbarItemFrame &f : links.windowControls.tlbMain.ItemFrames()) {
             if (!f.Hidden)
                 buttons = std::max(buttons, std::int64_t(std::ceil(f.Left + f.Width)));
         }
-        if (!languageButton->hidden() && m.Width() < buttons + languageButtonRoom)
-            m.setWidth(buttons + languageButtonRoom);
-        const std::int64_t bar = m.tlbMain.BarHeight();
-        languageButton->button.setBounds(m.Width() - languageButtonWidth - languageButtonGap,
+        if (!languageButton->hidden() && links.window.Width() < buttons + languageButtonRoom)
+            links.window.setWidth(buttons + languageButtonRoom);
+        const std::int64_t bar = links.windowControls.tlbMain.BarHeight();
+        languageButton->button.setBounds(
+            links.window.Width() - languageButtonWidth - languageButtonGap,
             std::max<std::int64_t>(0, (bar - languageButtonHeight) / 2), languageButtonWidth,
             languageButtonHeight);
     });
@@ -392,9 +396,8 @@ void LanguagesFacet::PlaceLanguageButton()
 void LanguagesFacet::languageButton_Pressed()
 {
     fw::guard("MyNSButtonMBS.Action", [&] {
-        frmMain &m = self();
         std::unique_ptr<fw::DesktopMenuItem> copy = profileMenu().Clone();
-        copy->PopUp(int(m.Left() + m.Width()), int(m.Top() + 4));
+        copy->PopUp(int(links.window.Left() + links.window.Width()), int(links.window.Top() + 4));
     });
 }
 

@@ -31,9 +31,37 @@ public:
     void setHidden(bool hidden);
 };
 
+class InputFacet;
+class LaunchFacet;
+class PredictionDictionariesFacet;
+class SettingsLoadingFacet;
+class SettingsStoringFacet;
+class SettingsWindowFacet;
+class SpellingListsFacet;
+class VoiceSelectionFacet;
+namespace fw {
+class DesktopWindow;
+}  // namespace fw
+class LayoutWindowControls;
+
 class LanguagesFacet
 {
 public:
+    // The parts of the main window this facet uses, handed over when the window is made.
+    struct Links
+    {
+        InputFacet &input;
+        LaunchFacet &launch;
+        PredictionDictionariesFacet &predictionDictionaries;
+        SettingsLoadingFacet &settingsLoading;
+        SettingsStoringFacet &settingsStoring;
+        SettingsWindowFacet &settingsWindow;
+        SpellingListsFacet &spellingLists;
+        VoiceSelectionFacet &voiceSelection;
+        fw::DesktopWindow &window;
+        LayoutWindowControls &windowControls;
+    };
+
     // Dialect correction may be offered: cleared while a profile switch reloads the settings.
     bool dialectEnabled = true;
     // The language button at the right end of the toolbar's row; nil until first made.
@@ -93,7 +121,9 @@ public:
     void ConvertResources();
 
 protected:
-    LanguagesFacet() = default;
+    explicit LanguagesFacet(const Links &uses)
+        : links(uses)
+    { }
     ~LanguagesFacet() = default;
     // Connects the interface-language pop-up; the window calls it once its controls exist.
     void connectLanguageControls();
@@ -101,4 +131,12 @@ protected:
 private:
     frmMain &self();
     void storeProfileList();
+    Links links;
 };
+
+namespace facets {
+// The main window's languages, and the one of w.
+LanguagesFacet &languages();
+LanguagesFacet &languages(frmMain &w);
+const LanguagesFacet &languages(const frmMain &w);
+}  // namespace facets

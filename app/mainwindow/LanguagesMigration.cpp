@@ -5,13 +5,16 @@
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
 #include "mainwindow/LanguagesFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Text.h"
 #include "platform/framework/TextStream.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
+#include "reading/VoiceSelectionFacet.h"
 
 #include <QHash>
 
@@ -176,19 +179,18 @@ template <typename Put> void migrate(const Legacy &legacy, std::span<const KeyRo
 void LanguagesFacet::LoadUILanguageOptions()
 {
     fw::guard("frmMain.LoadUILanguageOptions", [&] {
-        frmMain &m = self();
         GlobalMod::DebugPrint(QStringLiteral("frmMain.LoadUILanguageOptions"));
         const bool welsh = std::any_of(
             languageProfileList.begin(), languageProfileList.end(), [](const QString &c) {
                 return fw::textEquals(c, QStringLiteral("cy"));
             });
         if (languageProfileList.size() < 2 || !welsh) {
-            m.lblUILanguage.setVisible(false);
-            m.cboUILanguage.setVisible(false);
+            links.windowControls.lblUILanguage.setVisible(false);
+            links.windowControls.cboUILanguage.setVisible(false);
             return;
         }
-        m.lblUILanguage.setVisible(true);
-        m.cboUILanguage.setVisible(true);
+        links.windowControls.lblUILanguage.setVisible(true);
+        links.windowControls.cboUILanguage.setVisible(true);
         // Filling the pop-up selects a row by code: that is no choice of the user's.
         refillingUILanguage = true;
         struct Done
@@ -196,28 +198,31 @@ void LanguagesFacet::LoadUILanguageOptions()
             bool &flag;
             ~Done() { flag = false; }
         } done { refillingUILanguage };
-        m.cboUILanguage.RemoveAllRows();
-        m.cboUILanguage.AddRow(App::strUISystemDefault());
-        m.cboUILanguage.setRowTagAt(0, QString());
+        links.windowControls.cboUILanguage.RemoveAllRows();
+        links.windowControls.cboUILanguage.AddRow(App::strUISystemDefault());
+        links.windowControls.cboUILanguage.setRowTagAt(0, QString());
         for (const QString &code : languageProfileList) {
-            m.cboUILanguage.AddRow(m.GetLocalisedLanguageName(code));
-            m.cboUILanguage.setRowTagAt(m.cboUILanguage.LastRowIndex(), code);
+            links.windowControls.cboUILanguage.AddRow(
+                links.voiceSelection.GetLocalisedLanguageName(code));
+            links.windowControls.cboUILanguage.setRowTagAt(
+                links.windowControls.cboUILanguage.LastRowIndex(), code);
         }
         const QString current = currentInterfaceChoice();
         int selected = 0;
-        for (int i = 0; i < m.cboUILanguage.RowCount(); ++i) {
-            if (fw::textEquals(m.cboUILanguage.RowTagAt(i).toString(), current)) {
+        for (int i = 0; i < links.windowControls.cboUILanguage.RowCount(); ++i) {
+            if (fw::textEquals(
+                    links.windowControls.cboUILanguage.RowTagAt(i).toString(), current)) {
                 selected = i;
                 break;
             }
         }
-        m.cboUILanguage.setSelectedRowIndex(selected);
+        links.windowControls.cboUILanguage.setSelectedRowIndex(selected);
     });
 }
 
 void LanguagesFacet::connectLanguageControls()
 {
-    self().cboUILanguage.SelectionChanged = [this](int) {
+    links.windowControls.cboUILanguage.SelectionChanged = [this](int) {
         cboUILanguage_SelectionChanged();
     };
 }
@@ -225,14 +230,13 @@ void LanguagesFacet::connectLanguageControls()
 void LanguagesFacet::cboUILanguage_SelectionChanged()
 {
     fw::guard("frmMain.cboUILanguage.SelectionChanged", [&] {
-        frmMain &m = self();
-        if (m.loading || refillingUILanguage)
+        if (links.launch.loading || refillingUILanguage)
             return;
-        const int row = m.cboUILanguage.SelectedRowIndex();
+        const int row = links.windowControls.cboUILanguage.SelectedRowIndex();
         if (row < 0)
             return;
         const QString current = currentInterfaceChoice();
-        const QString chosen = m.cboUILanguage.RowTagAt(row).toString();
+        const QString chosen = links.windowControls.cboUILanguage.RowTagAt(row).toString();
         if (fw::textEquals(chosen, current))
             return;
         auto store = macos::NSUserDefaultsMBS::standardUserDefaults();
@@ -241,21 +245,20 @@ void LanguagesFacet::cboUILanguage_SelectionChanged()
         else
             store->setStringArrayValue(kAppleLanguages, { chosen });
         (void)store->synchronize();
-        m.tmrRestart.setRunMode(fw::Timer::RunModes::Single);
+        links.windowControls.tmrRestart.setRunMode(fw::Timer::RunModes::Single);
     });
 }
 
 void LanguagesFacet::ConvertSettingsToPlist(const fw::FolderItem &file, bool isLanguageFile)
 {
     fw::guard("frmMain.ConvertSettingsToPlist", [&] {
-        frmMain &m = self();
         GlobalMod::DebugPrint(
             QStringLiteral("frmMain.ConvertSettingsToPlist : ") + file.NativePath());
         if (!file.Exists())
             return;
-        if (!m.userPrefs)
+        if (!links.settingsLoading.userPrefs)
             throw fw::Error(0, QStringLiteral("The preferences store is missing"));
-        macos::NSUserDefaultsMBS &store = *m.userPrefs;
+        macos::NSUserDefaultsMBS &store = *links.settingsLoading.userPrefs;
         QStringList converted = store.stringArrayForKey(kConverted).value_or(QStringList());
         if (converted.contains(file.NativePath())) {
             // Converted before; converting again would undo what the user changed since.

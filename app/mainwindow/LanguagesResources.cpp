@@ -2,35 +2,38 @@
 // the profile's legacy name stem in the Preferences folder goes to its place in the profile's
 // folder. A legacy file is removed only once what it holds is in its new place; when its place
 // is taken already it stays where it is, so nothing the user made is lost.
+#include "checking/SpellingListsFacet.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/LanguagesFacet.h"
 #include "mainwindow/SettingsLoadingFiles.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/SettingsStoringFacet.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SpecialFolder.h"
+#include "prediction/PredictionDictionariesFacet.h"
 
 void LanguagesFacet::ConvertResources()
 {
     fw::guard("frmMain.ConvertResources", [&] {
-        frmMain &m = self();
         GlobalMod::DebugPrint(QStringLiteral("frmMain.ConvertResources"));
         const QString code = GlobalMod::state().appLanguage;
-        if (m.appSupportFolder.isNull() || m.preferencesFolder.isNull() || code.isEmpty())
+        if (links.settingsStoring.appSupportFolder.isNull()
+            || links.settingsStoring.preferencesFolder.isNull() || code.isEmpty())
             throw fw::Error(2, QStringLiteral("The profile's folders are not known"));
-        const fw::FolderItem folder = m.appSupportFolder.Child(code);
+        const fw::FolderItem folder = links.settingsStoring.appSupportFolder.Child(code);
         const fw::FolderItem prediction = folder.Child(QStringLiteral("Prediction"));
         const fw::FolderItem shipped
             = fw::SpecialFolder::Resources().Child(code + QStringLiteral(".lproj"));
-        const QString stem = m.prefFileStart + QLatin1Char('.');
-        const fw::FolderItem spellings
-            = m.preferencesFolder.Child(m.prefFileStart + QStringLiteral(".spellings.txt"));
-        const fw::FolderItem homophones
-            = m.preferencesFolder.Child(m.prefFileStart + QStringLiteral(".homophones.xml"));
+        const QString stem = links.settingsStoring.prefFileStart + QLatin1Char('.');
+        const fw::FolderItem spellings = links.settingsStoring.preferencesFolder.Child(
+            links.settingsStoring.prefFileStart + QStringLiteral(".spellings.txt"));
+        const fw::FolderItem homophones = links.settingsStoring.preferencesFolder.Child(
+            links.settingsStoring.prefFileStart + QStringLiteral(".homophones.xml"));
         bool listsDone = false;  // both lists merged (or found unmergeable) in this call
 
         // Listed before the first change, as entries are moved out during the walk.
-        for (const fw::FolderItem &entry : m.preferencesFolder.Children(false)) {
+        for (const fw::FolderItem &entry :
+            links.settingsStoring.preferencesFolder.Children(false)) {
             fw::guard("frmMain.ConvertResources (for loop)", [&] {
                 const QString name = entry.Name();
                 if (!name.startsWith(stem) || !entry.Exists())
@@ -56,9 +59,9 @@ void LanguagesFacet::ConvertResources()
                     // Merged also into a database the profile has already (a pair or word
                     // that is there is not added twice); each list goes only once its import
                     // was committed.
-                    if (m.MergeSpellings(spellings, db) && spellings.Exists())
+                    if (links.spellingLists.MergeSpellings(spellings, db) && spellings.Exists())
                         spellings.Remove();
-                    if (m.MergeHomophones(homophones, db) && homophones.Exists())
+                    if (links.spellingLists.MergeHomophones(homophones, db) && homophones.Exists())
                         homophones.Remove();
                 } else if (name.endsWith(QStringLiteral(".spellingsReport.xml"))) {
                     moveTo(QStringLiteral("spellingsReport.xml"));
@@ -78,7 +81,8 @@ void LanguagesFacet::ConvertResources()
                     // The old dictionary holds the words the user's typing taught it, so it
                     // is converted rather than replaced by the shipped copy.
                     // A failed conversion keeps the old file for another try.
-                    (void)m.ConvertPredictionXMLToDB(entry, target, true);
+                    (void)links.predictionDictionaries.ConvertPredictionXMLToDB(
+                        entry, target, true);
                 }
             });
         }

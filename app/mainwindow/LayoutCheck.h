@@ -3,6 +3,8 @@
 // dictionary list. The text colour of lblHomophoneExample is the homophone marking colour.
 #pragma once
 
+class frmMain;
+
 #include "mainwindow/LayoutBuild.h"
 #include "platform/framework/ListBox.h"
 #include "platform/framework/TabPanel.h"
@@ -37,6 +39,13 @@ protected:
     explicit LayoutCheckControls(fw::DesktopWindow &window);
     ~LayoutCheckControls() = default;
 };
+
+namespace facets {
+// The main window's checkControls, and the one of w.
+LayoutCheckControls &checkControls();
+LayoutCheckControls &checkControls(frmMain &w);
+const LayoutCheckControls &checkControls(const frmMain &w);
+}  // namespace facets
 
 namespace layout {
 // First: tpCheck to rctHomophoneExample; Rest: lblHomophoneExample to

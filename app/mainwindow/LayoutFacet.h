@@ -7,6 +7,8 @@
 // constructor by their facets. Main thread only.
 #pragma once
 
+class frmMain;
+
 #include "mainwindow/LayoutCheck.h"
 #include "mainwindow/LayoutHighlight.h"
 #include "mainwindow/LayoutPredict.h"
@@ -55,3 +57,10 @@ protected:
     explicit LayoutFacet(fw::DesktopWindow &window);
     ~LayoutFacet() = default;
 };
+
+namespace facets {
+// The main window's layout, and the one of w.
+LayoutFacet &layout();
+LayoutFacet &layout(frmMain &w);
+const LayoutFacet &layout(const frmMain &w);
+}  // namespace facets

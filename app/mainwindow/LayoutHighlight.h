@@ -4,6 +4,8 @@
 // lblHighlightExample is the highlight's text colour, the fill of rctTextColour its background.
 #pragma once
 
+class frmMain;
+
 #include "mainwindow/LayoutBuild.h"
 #include "platform/framework/ControlSet.h"
 
@@ -33,6 +35,13 @@ protected:
 private:
     fw::DesktopWindow &window_;
 };
+
+namespace facets {
+// The main window's highlightControls, and the one of w.
+LayoutHighlightControls &highlightControls();
+LayoutHighlightControls &highlightControls(frmMain &w);
+const LayoutHighlightControls &highlightControls(const frmMain &w);
+}  // namespace facets
 
 namespace layout {
 // The Highlight panel's own controls, in creation order (optHighlight 0, 2, 3, the colours,

@@ -6,6 +6,8 @@
 // list's colours.
 #pragma once
 
+class frmMain;
+
 #include "mainwindow/LayoutBuild.h"
 #include "platform/framework/ControlSet.h"
 #include "platform/framework/ListBox.h"
@@ -74,6 +76,13 @@ private:
     void EnableTrainButton();
     fw::DesktopWindow &window_;
 };
+
+namespace facets {
+// The main window's predictControls, and the one of w.
+LayoutPredictControls &predictControls();
+LayoutPredictControls &predictControls(frmMain &w);
+const LayoutPredictControls &predictControls(const frmMain &w);
+}  // namespace facets
 
 namespace layout {
 // First: tpPredict to optListWords; Rest: btnChangePredictBackColour to the Highlight

@@ -4,6 +4,8 @@
 // application, 1 the maker's PDF reader).
 #pragma once
 
+class frmMain;
+
 #include "mainwindow/LayoutBuild.h"
 #include "platform/framework/ControlSet.h"
 #include "platform/framework/ListBox.h"
@@ -30,6 +32,13 @@ protected:
 private:
     fw::DesktopWindow &window_;
 };
+
+namespace facets {
+// The main window's scanControls, and the one of w.
+LayoutScanControls &scanControls();
+LayoutScanControls &scanControls(frmMain &w);
+const LayoutScanControls &scanControls(const frmMain &w);
+}  // namespace facets
 
 namespace layout {
 // First: optOpenScan(1) to lblScanResult; Rest: cboOmnipageLanguage and lblScanLanguage.

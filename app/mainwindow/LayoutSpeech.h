@@ -3,6 +3,8 @@
 // Pronounce panel (the user's pronunciation list).
 #pragma once
 
+class frmMain;
+
 #include "mainwindow/LayoutBuild.h"
 #include "platform/framework/ListBox.h"
 #include "platform/framework/TabPanel.h"
@@ -52,6 +54,13 @@ protected:
     ~LayoutSpeechControls() = default;
     void connectSpeechControls();
 };
+
+namespace facets {
+// The main window's speechControls, and the one of w.
+LayoutSpeechControls &speechControls();
+LayoutSpeechControls &speechControls(frmMain &w);
+const LayoutSpeechControls &speechControls(const frmMain &w);
+}  // namespace facets
 
 namespace layout {
 // First: tpSpeech to chkSelects; Rest: lblMouse to chkSkipReferences.

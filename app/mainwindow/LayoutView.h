@@ -3,6 +3,8 @@
 // the captions, and the button size (the radio set optButtonSize: 0 Regular, 1 Small).
 #pragma once
 
+class frmMain;
+
 #include "mainwindow/LayoutBuild.h"
 #include "platform/framework/ControlSet.h"
 #include "platform/framework/ListBox.h"
@@ -27,6 +29,13 @@ protected:
 private:
     fw::DesktopWindow &window_;
 };
+
+namespace facets {
+// The main window's viewControls, and the one of w.
+LayoutViewControls &viewControls();
+LayoutViewControls &viewControls(frmMain &w);
+const LayoutViewControls &viewControls(const frmMain &w);
+}  // namespace facets
 
 namespace layout {
 // lstToolbarButtons to optButtonSize(1), then the Highlight panel's chkShowBackground.

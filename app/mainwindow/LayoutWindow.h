@@ -3,6 +3,8 @@
 // timers (all created stopped).
 #pragma once
 
+class frmMain;
+
 #include "mainwindow/LayoutBuild.h"
 #include "platform/framework/ListBox.h"
 #include "platform/framework/TabPanel.h"
@@ -38,6 +40,13 @@ protected:
     explicit LayoutWindowControls(fw::DesktopWindow &window);
     ~LayoutWindowControls() = default;
 };
+
+namespace facets {
+// The main window's windowControls, and the one of w.
+LayoutWindowControls &windowControls();
+LayoutWindowControls &windowControls(frmMain &w);
+const LayoutWindowControls &windowControls(const frmMain &w);
+}  // namespace facets
 
 namespace layout {
 // The window-level controls, in creation order: btnClose to tpSettings.

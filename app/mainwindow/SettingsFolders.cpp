@@ -6,7 +6,6 @@
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
 #include "mainwindow/SettingsStoringFacet.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/Text.h"

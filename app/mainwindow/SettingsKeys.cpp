@@ -7,8 +7,17 @@
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
+#include "input/SpeechOptionsFacet.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutScan.h"
+#include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/PortableSettings.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Color.h"
 #include "platform/framework/DateTime.h"
 #include "platform/framework/Error.h"
@@ -17,7 +26,11 @@
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/Text.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
+#include "prediction/FormattingFacet.h"
+#include "prediction/PredictionFacet.h"
+#include "reading/ToolbarFacet.h"
 #include "reading/VoicePlatform.h"
+#include "reading/VoiceSelectionFacet.h"
 #include "scanning/OcravoMod.h"
 
 #include <algorithm>
@@ -56,68 +69,74 @@ bool always(W &)
 }
 bool highlightTab(W &w)
 {
-    return w.tabHighlightShowing;
+    return facets::settingsWindow(w).tabHighlightShowing;
 }
 bool checkTab(W &w)
 {
-    return w.tabCheckShowing;
+    return facets::settingsWindow(w).tabCheckShowing;
 }
 bool homophonesPage(W &w)
 {
-    return w.tabCheckHomophonesShowing;
+    return facets::settingsWindow(w).tabCheckHomophonesShowing;
 }
 bool spellingsPage(W &w)
 {
-    return w.tabCheckSpellingsShowing;
+    return facets::settingsWindow(w).tabCheckSpellingsShowing;
 }
 bool checkTabHomophonesPage(W &w)
 {
-    return w.tabCheckShowing && w.tabCheckHomophonesShowing;
+    return facets::settingsWindow(w).tabCheckShowing
+        && facets::settingsWindow(w).tabCheckHomophonesShowing;
 }
 bool checkTabSpellingsPage(W &w)
 {
-    return w.tabCheckShowing && w.tabCheckSpellingsShowing;
+    return facets::settingsWindow(w).tabCheckShowing
+        && facets::settingsWindow(w).tabCheckSpellingsShowing;
 }
 bool predictTab(W &w)
 {
-    return w.tabPredictShowing;
+    return facets::settingsWindow(w).tabPredictShowing;
 }
 bool generalPage(W &w)
 {
-    return w.tabPredictGeneralShowing;
+    return facets::settingsWindow(w).tabPredictGeneralShowing;
 }
 bool windowPage(W &w)
 {
-    return w.tabPredictWindowShowing;
+    return facets::settingsWindow(w).tabPredictWindowShowing;
 }
 bool trainingPage(W &w)
 {
-    return w.tabPredictTrainingShowing;
+    return facets::settingsWindow(w).tabPredictTrainingShowing;
 }
 bool predictTabGeneralPage(W &w)
 {
-    return w.tabPredictShowing && w.tabPredictGeneralShowing;
+    return facets::settingsWindow(w).tabPredictShowing
+        && facets::settingsWindow(w).tabPredictGeneralShowing;
 }
 bool predictTabWindowPage(W &w)
 {
-    return w.tabPredictShowing && w.tabPredictWindowShowing;
+    return facets::settingsWindow(w).tabPredictShowing
+        && facets::settingsWindow(w).tabPredictWindowShowing;
 }
 bool predictTabTrainingPage(W &w)
 {
-    return w.tabPredictShowing && w.tabPredictTrainingShowing;
+    return facets::settingsWindow(w).tabPredictShowing
+        && facets::settingsWindow(w).tabPredictTrainingShowing;
 }
 bool scanTab(W &w)
 {
-    return w.tabScanShowing;
+    return facets::settingsWindow(w).tabScanShowing;
 }
 // The scan-result options are kept by the main edition and the partner edition only.
 bool scanTabMainOrPartner(W &w)
 {
-    return w.tabScanShowing && (edition() == LectavoType::Main || edition() == LectavoType::Nerida);
+    return facets::settingsWindow(w).tabScanShowing
+        && (edition() == LectavoType::Main || edition() == LectavoType::Nerida);
 }
 bool viewTab(W &w)
 {
-    return w.tabViewShowing;
+    return facets::settingsWindow(w).tabViewShowing;
 }
 
 // ---- Values ----
@@ -191,7 +210,8 @@ QVariant defaultLanguageList(W &w)
     if (edition() == LectavoType::SE || edition() == LectavoType::Pomerel)
         return QString();
     return fw::split(
-        w.GetDefaultLanguageListFromLanguage(GlobalMod::strLanguage()), QStringLiteral(","));
+        facets::languages(w).GetDefaultLanguageListFromLanguage(GlobalMod::strLanguage()),
+        QStringLiteral(","));
 }
 
 // The toolbar's buttons in the order an edition shows them at first.
@@ -216,7 +236,7 @@ QVariant defaultToolbarOrder(W &)
 QVariant toolbarOrder(W &w)
 {
     QVariantList names;
-    for (const QString &name : w.ToolbarOrderToSave())
+    for (const QString &name : facets::toolbar(w).ToolbarOrderToSave())
         names.append(name);
     return names;
 }
@@ -263,11 +283,12 @@ QVariant dictateMenuVisible(W &)
 void passScanLanguageToOcr(W &w)
 {
     // An empty pop-up (the OCR languages not read this run) is no choice of the user's.
-    if (w.cboOmnipageLanguage.RowCount() == 0)
+    if (facets::scanControls(w).cboOmnipageLanguage.RowCount() == 0)
         return;
     const std::shared_ptr<macos::NSUserDefaultsMBS> ocr
         = macos::NSUserDefaultsMBS::forDomain(QStringLiteral("com.vantrasoftware.Ocravo"));
-    ocr->setIntegerValue(QStringLiteral("scanlanguage"), w.cboOmnipageLanguage.SelectedRowIndex());
+    ocr->setIntegerValue(QStringLiteral("scanlanguage"),
+        facets::scanControls(w).cboOmnipageLanguage.SelectedRowIndex());
     ocr->synchronize();
 }
 
@@ -297,7 +318,8 @@ constexpr Row kRows[] = {
     { "languageProfileList", T, Kind::TextList, { always, defaultLanguageList },
         { always,
             [](W &w) -> QVariant {
-                return QStringList(w.languageProfileList.begin(), w.languageProfileList.end());
+                return QStringList(facets::languages(w).languageProfileList.begin(),
+                    facets::languages(w).languageProfileList.end());
             } },
         Line::AsStored },
 
@@ -306,13 +328,13 @@ constexpr Row kRows[] = {
     { "voicename", P, Kind::Text,
         { always,
             [](W &w) -> QVariant {
-                return w.GetDefaultVoiceFromLanguage(code());
+                return facets::voiceSelection(w).GetDefaultVoiceFromLanguage(code());
             } },
         { [](W &w) {
-             return w.cboVoiceName.Visible();
+             return facets::speechControls(w).cboVoiceName.Visible();
          },
             [](W &w) -> QVariant {
-                return w.cboVoiceName.SelectedRowText();
+                return facets::speechControls(w).cboVoiceName.SelectedRowText();
             } },
         Line::AsStored },
     { "voicespeed", P, Kind::Integer,
@@ -321,10 +343,10 @@ constexpr Row kRows[] = {
                 return integer(180);
             } },
         { [](W &w) {
-             return w.sldSpeed.Visible();
+             return facets::speechControls(w).sldSpeed.Visible();
          },
             [](W &w) {
-                return integer(w.sldSpeed.Value());
+                return integer(facets::speechControls(w).sldSpeed.Value());
             } },
         Line::AsStored },
     { "saveaudiodir", T, Kind::Text,
@@ -333,10 +355,10 @@ constexpr Row kRows[] = {
                 return fw::SpecialFolder::Music().NativePath();
             } },
         { [](W &w) {
-             return w.toolSaveAudioShowing;
+             return facets::settingsLoading(w).toolSaveAudioShowing;
          },
             [](W &w) {
-                return pathOf(w.initialSaveAudioDir);
+                return pathOf(facets::settingsLoading(w).initialSaveAudioDir);
             } },
         Line::AsStored },
     { "hover", P, Kind::Boolean,
@@ -345,10 +367,10 @@ constexpr Row kRows[] = {
                 return true;
             } },
         { [](W &w) {
-             return w.chkHover.Visible();
+             return facets::speechControls(w).chkHover.Visible();
          },
             [](W &w) -> QVariant {
-                return w.chkHover.Value();
+                return facets::speechControls(w).chkHover.Value();
             } },
         Line::AsStored },
     { "hoversafari", P, Kind::Boolean,
@@ -357,10 +379,10 @@ constexpr Row kRows[] = {
                 return true;
             } },
         { [](W &w) {
-             return w.chkHoverSafari.Visible();
+             return facets::speechControls(w).chkHoverSafari.Visible();
          },
             [](W &w) -> QVariant {
-                return w.chkHoverSafari.Value();
+                return facets::speechControls(w).chkHoverSafari.Value();
             } },
         Line::AsStored },
     { "select", P, Kind::Boolean,
@@ -369,10 +391,10 @@ constexpr Row kRows[] = {
                 return true;
             } },
         { [](W &w) {
-             return w.chkSelects.Visible();
+             return facets::speechControls(w).chkSelects.Visible();
          },
             [](W &w) -> QVariant {
-                return w.chkSelects.Value();
+                return facets::speechControls(w).chkSelects.Value();
             } },
         Line::AsStored },
     { "echocharacters", P, Kind::Boolean,
@@ -381,10 +403,10 @@ constexpr Row kRows[] = {
                 return false;
             } },
         { [](W &w) {
-             return w.chkCharacters.Visible();
+             return facets::speechControls(w).chkCharacters.Visible();
          },
             [](W &w) -> QVariant {
-                return w.chkCharacters.Value();
+                return facets::speechControls(w).chkCharacters.Value();
             } },
         Line::AsStored },
     // The letter sounds are written while the button that opens their options is visible.
@@ -394,10 +416,10 @@ constexpr Row kRows[] = {
                 return false;
             } },
         { [](W &w) {
-             return w.btnEditCharacters.Visible();
+             return facets::speechControls(w).btnEditCharacters.Visible();
          },
             [](W &w) -> QVariant {
-                return w.characterWav;
+                return facets::settingsLoading(w).characterWav;
             } },
         Line::AsStored },
     { "characterwavmale", P, Kind::Boolean,
@@ -406,10 +428,10 @@ constexpr Row kRows[] = {
                 return true;
             } },
         { [](W &w) {
-             return w.btnEditCharacters.Visible();
+             return facets::speechControls(w).btnEditCharacters.Visible();
          },
             [](W &w) -> QVariant {
-                return w.characterWavMale;
+                return facets::settingsLoading(w).characterWavMale;
             } },
         Line::AsStored },
     { "echowords", P, Kind::Boolean,
@@ -418,10 +440,10 @@ constexpr Row kRows[] = {
                 return false;
             } },
         { [](W &w) {
-             return w.chkWords.Visible();
+             return facets::speechControls(w).chkWords.Visible();
          },
             [](W &w) -> QVariant {
-                return w.chkWords.Value();
+                return facets::speechControls(w).chkWords.Value();
             } },
         Line::AsStored },
     { "echosentences", P, Kind::Boolean,
@@ -430,10 +452,10 @@ constexpr Row kRows[] = {
                 return false;
             } },
         { [](W &w) {
-             return w.chkSentences.Visible();
+             return facets::speechControls(w).chkSentences.Visible();
          },
             [](W &w) -> QVariant {
-                return w.chkSentences.Value();
+                return facets::speechControls(w).chkSentences.Value();
             } },
         Line::AsStored },
     { "echodictation", P, Kind::Boolean,
@@ -442,10 +464,10 @@ constexpr Row kRows[] = {
                 return false;
             } },
         { [](W &w) {
-             return w.chkEchoDictation.Visible();
+             return facets::speechControls(w).chkEchoDictation.Visible();
          },
             [](W &w) -> QVariant {
-                return w.chkEchoDictation.Value();
+                return facets::speechControls(w).chkEchoDictation.Value();
             } },
         Line::AsStored },
     { "pause", P, Kind::Boolean,
@@ -454,10 +476,10 @@ constexpr Row kRows[] = {
                 return false;
             } },
         { [](W &w) {
-             return w.chkPause.Visible();
+             return facets::speechControls(w).chkPause.Visible();
          },
             [](W &w) -> QVariant {
-                return w.chkPause.Value();
+                return facets::speechControls(w).chkPause.Value();
             } },
         Line::AsStored },
     { "stopsentence", P, Kind::Boolean,
@@ -466,19 +488,19 @@ constexpr Row kRows[] = {
                 return false;
             } },
         { [](W &w) {
-             return w.chkStopSentence.Visible();
+             return facets::speechControls(w).chkStopSentence.Visible();
          },
             [](W &w) -> QVariant {
-                return w.chkStopSentence.Value();
+                return facets::speechControls(w).chkStopSentence.Value();
             } },
         Line::AsStored },
     // Written and read, never registered.
     { "skipreferences", P, Kind::Boolean, {},
         { [](W &w) {
-             return w.chkSkipReferences.Visible();
+             return facets::speechControls(w).chkSkipReferences.Visible();
          },
             [](W &w) -> QVariant {
-                return w.chkSkipReferences.Value();
+                return facets::speechControls(w).chkSkipReferences.Value();
             } },
         Line::AsStored },
 
@@ -491,7 +513,8 @@ constexpr Row kRows[] = {
         { highlightTab,
             [](W &w) {
                 return firstOn(
-                    [&](int i) -> auto & { return w.optHighlight(i); }, 4);
+                    [&](int i) -> auto & { return facets::highlightControls(w).optHighlight(i); },
+                    4);
             } },
         Line::AsStored },
     { "focussentence", T, Kind::Boolean,
@@ -501,7 +524,7 @@ constexpr Row kRows[] = {
             } },
         { highlightTab,
             [](W &w) -> QVariant {
-                return w.chkFocus.Value();
+                return facets::highlightControls(w).chkFocus.Value();
             } },
         Line::AsStored },
     { "showbackground", T, Kind::Boolean,
@@ -511,7 +534,7 @@ constexpr Row kRows[] = {
             } },
         { highlightTab,
             [](W &w) -> QVariant {
-                return w.chkShowBackground.Value();
+                return facets::highlightControls(w).chkShowBackground.Value();
             } },
         Line::AsStored },
     { "highlightcolour", T, Kind::Text,
@@ -521,7 +544,8 @@ constexpr Row kRows[] = {
             } },
         { highlightTab,
             [](W &w) {
-                return colourText(w.lblHighlightExample.TextColor().value());
+                return colourText(
+                    facets::highlightControls(w).lblHighlightExample.TextColor().value());
             } },
         Line::AsStored },
     { "highlightbackcolour", T, Kind::Text,
@@ -531,7 +555,8 @@ constexpr Row kRows[] = {
             } },
         { highlightTab,
             [](W &w) -> QVariant {
-                return w.ConvertHighlightColourToString(w.readingHighlightBackColour);
+                return facets::formatting(w).ConvertHighlightColourToString(
+                    facets::settingsLoading(w).readingHighlightBackColour);
             } },
         Line::AsStored },
     // Registered with the Check tab, written in every edition.
@@ -542,7 +567,7 @@ constexpr Row kRows[] = {
             } },
         { always,
             [](W &w) -> QVariant {
-                return w.frmCheckExpanded;
+                return facets::settingsLoading(w).frmCheckExpanded;
             } },
         Line::AsStored },
     { "speakcheckonhover", T, Kind::Boolean,
@@ -552,7 +577,7 @@ constexpr Row kRows[] = {
             } },
         { always,
             [](W &w) -> QVariant {
-                return w.speakCheckOnHover;
+                return facets::settingsLoading(w).speakCheckOnHover;
             } },
         Line::AsStored },
     // The Check window's place: below the main display's free area, right of its whole left
@@ -564,7 +589,7 @@ constexpr Row kRows[] = {
             } },
         { checkTab,
             [](W &w) {
-                return integer(w.frmCheckTop);
+                return integer(facets::settingsLoading(w).frmCheckTop);
             } },
         Line::AsStored },
     { "checkscreenleft", T, Kind::Integer,
@@ -574,7 +599,7 @@ constexpr Row kRows[] = {
             } },
         { checkTab,
             [](W &w) {
-                return integer(w.frmCheckLeft);
+                return integer(facets::settingsLoading(w).frmCheckLeft);
             } },
         Line::AsStored },
     { "homophonecolour", T, Kind::Text,
@@ -583,10 +608,11 @@ constexpr Row kRows[] = {
                 return colourText(fw::Color(0x000000FF));
             } },
         { [](W &w) {
-             return checkTabHomophonesPage(w) && w.lblHomophoneExample.Visible();
+             return checkTabHomophonesPage(w)
+                 && facets::checkControls(w).lblHomophoneExample.Visible();
          },
             [](W &w) {
-                return colourText(w.lblHomophoneExample.TextColor().value());
+                return colourText(facets::checkControls(w).lblHomophoneExample.TextColor().value());
             } },
         Line::AsStored },
     { "homophonecolumnwidths", P, Kind::Text,
@@ -596,7 +622,7 @@ constexpr Row kRows[] = {
             } },
         { checkTabHomophonesPage,
             [](W &w) -> QVariant {
-                return w.lstHomophones.ColumnWidths();
+                return facets::checkControls(w).lstHomophones.ColumnWidths();
             } },
         Line::AsStored },
     { "spellingscolumnwidths", P, Kind::Text,
@@ -606,7 +632,7 @@ constexpr Row kRows[] = {
             } },
         { checkTabSpellingsPage,
             [](W &w) -> QVariant {
-                return w.lstSpellings.ColumnWidths();
+                return facets::checkControls(w).lstSpellings.ColumnWidths();
             } },
         Line::AsStored },
 
@@ -619,7 +645,7 @@ constexpr Row kRows[] = {
             } },
         { predictTab,
             [](W &w) -> QVariant {
-                return w.bPredicting;
+                return facets::prediction(w).bPredicting;
             } },
         Line::AsStored },
     { "predictscreentop", T, Kind::Integer,
@@ -629,7 +655,7 @@ constexpr Row kRows[] = {
             } },
         { predictTab,
             [](W &w) {
-                return integer(w.frmPredictTop);
+                return integer(facets::settingsLoading(w).frmPredictTop);
             } },
         Line::AsStored },
     { "predictscreenleft", T, Kind::Integer,
@@ -639,7 +665,7 @@ constexpr Row kRows[] = {
             } },
         { predictTab,
             [](W &w) {
-                return integer(w.frmPredictLeft);
+                return integer(facets::settingsLoading(w).frmPredictLeft);
             } },
         Line::AsStored },
     { "predictscreenwidth", T, Kind::Integer,
@@ -649,7 +675,7 @@ constexpr Row kRows[] = {
             } },
         { predictTab,
             [](W &w) {
-                return integer(w.frmPredictWidth);
+                return integer(facets::settingsLoading(w).frmPredictWidth);
             } },
         Line::AsStored },
     { "predictscreenheight", T, Kind::Integer,
@@ -659,7 +685,7 @@ constexpr Row kRows[] = {
             } },
         { predictTab,
             [](W &w) {
-                return integer(w.frmPredictHeight);
+                return integer(facets::settingsLoading(w).frmPredictHeight);
             } },
         Line::AsStored },
     { "predictdictionaryindex", P, Kind::Integer,
@@ -669,7 +695,7 @@ constexpr Row kRows[] = {
             } },
         { predictTabGeneralPage,
             [](W &w) {
-                return integer(w.cboDictionaryName.SelectedRowIndex());
+                return integer(facets::predictControls(w).cboDictionaryName.SelectedRowIndex());
             } },
         Line::AsStored },
     // The chosen dictionary by its name as well, so that the loading finds it again when
@@ -677,7 +703,7 @@ constexpr Row kRows[] = {
     { "predictdictionaryname", P, Kind::Text, {},
         { predictTabGeneralPage,
             [](W &w) -> QVariant {
-                return w.cboDictionaryName.SelectedRowText();
+                return facets::predictControls(w).cboDictionaryName.SelectedRowText();
             } },
         Line::AsStored },
     { "predictionfileinputdirectory", T, Kind::Text,
@@ -687,7 +713,7 @@ constexpr Row kRows[] = {
             } },
         { predictTabGeneralPage,
             [](W &w) {
-                return pathOf(w.predictionFileInputDirectory);
+                return pathOf(facets::settingsLoading(w).predictionFileInputDirectory);
             } },
         Line::AsStored },
     { "predictincbasic", P, Kind::Boolean,
@@ -697,7 +723,7 @@ constexpr Row kRows[] = {
             } },
         { predictTabGeneralPage,
             [](W &w) -> QVariant {
-                return w.chkIncludeBasicDictionary.Value();
+                return facets::predictControls(w).chkIncludeBasicDictionary.Value();
             } },
         Line::AsStored },
     { "predictautoadd", T, Kind::Boolean,
@@ -707,7 +733,7 @@ constexpr Row kRows[] = {
             } },
         { predictTabGeneralPage,
             [](W &w) -> QVariant {
-                return w.chkAutoAdd.Value();
+                return facets::predictControls(w).chkAutoAdd.Value();
             } },
         Line::AsStored },
     { "predictspellcheck", T, Kind::Boolean,
@@ -717,7 +743,7 @@ constexpr Row kRows[] = {
             } },
         { predictTabGeneralPage,
             [](W &w) -> QVariant {
-                return w.chkSpellcheckPredict.Value();
+                return facets::predictControls(w).chkSpellcheckPredict.Value();
             } },
         Line::AsStored },
     { "predictlearnorder", T, Kind::Boolean,
@@ -727,7 +753,7 @@ constexpr Row kRows[] = {
             } },
         { predictTabGeneralPage,
             [](W &w) -> QVariant {
-                return w.chkLearnWordOrder.Value();
+                return facets::predictControls(w).chkLearnWordOrder.Value();
             } },
         Line::AsStored },
     { "predictlearnfreq", T, Kind::Boolean,
@@ -737,7 +763,7 @@ constexpr Row kRows[] = {
             } },
         { predictTabGeneralPage,
             [](W &w) -> QVariant {
-                return w.chkLearnFreq.Value();
+                return facets::predictControls(w).chkLearnFreq.Value();
             } },
         Line::AsStored },
     { "predictsave", T, Kind::Boolean,
@@ -747,7 +773,7 @@ constexpr Row kRows[] = {
             } },
         { predictTabGeneralPage,
             [](W &w) -> QVariant {
-                return w.chkSavePredictOnExit.Value();
+                return facets::predictControls(w).chkSavePredictOnExit.Value();
             } },
         Line::AsStored },
     // The list order is written while its first button is visible and one button is on.
@@ -757,11 +783,11 @@ constexpr Row kRows[] = {
                 return integer(1);
             } },
         { [](W &w) {
-             return predictTabWindowPage(w) && w.optListWords(0).Visible();
+             return predictTabWindowPage(w) && facets::predictControls(w).optListWords(0).Visible();
          },
             [](W &w) {
                 return firstOn(
-                    [&](int i) -> auto & { return w.optListWords(i); }, 2);
+                    [&](int i) -> auto & { return facets::predictControls(w).optListWords(i); }, 2);
             } },
         Line::AsStored },
     { "predictshowignored", T, Kind::Boolean,
@@ -770,10 +796,10 @@ constexpr Row kRows[] = {
                 return true;
             } },
         { [](W &w) {
-             return predictTabWindowPage(w) && w.chkShowIgnored.Visible();
+             return predictTabWindowPage(w) && facets::predictControls(w).chkShowIgnored.Visible();
          },
             [](W &w) -> QVariant {
-                return w.chkShowIgnored.Value();
+                return facets::predictControls(w).chkShowIgnored.Value();
             } },
         Line::AsStored },
     // The portable file has these two under the General page, the next word without the
@@ -784,15 +810,16 @@ constexpr Row kRows[] = {
                 return true;
             } },
         { [](W &w) {
-             return predictTabWindowPage(w) && w.chkPredictNextWord.Visible();
+             return predictTabWindowPage(w)
+                 && facets::predictControls(w).chkPredictNextWord.Visible();
          },
             [](W &w) -> QVariant {
-                return w.chkPredictNextWord.Value();
+                return facets::predictControls(w).chkPredictNextWord.Value();
             } },
         Line::Own,
         { predictTabGeneralPage,
             [](W &w) -> QVariant {
-                return boolText(w.chkPredictNextWord.Value());
+                return boolText(facets::predictControls(w).chkPredictNextWord.Value());
             } } },
     { "predictshowpictures", T, Kind::Boolean,
         { windowPage,
@@ -800,33 +827,36 @@ constexpr Row kRows[] = {
                 return true;
             } },
         { [](W &w) {
-             return predictTabWindowPage(w) && w.chkPredictShowPictures.Visible();
+             return predictTabWindowPage(w)
+                 && facets::predictControls(w).chkPredictShowPictures.Visible();
          },
             [](W &w) -> QVariant {
-                return w.chkPredictShowPictures.Value();
+                return facets::predictControls(w).chkPredictShowPictures.Value();
             } },
         Line::Own,
         { [](W &w) {
-             return predictTabGeneralPage(w) && w.chkPredictShowPictures.Visible();
+             return predictTabGeneralPage(w)
+                 && facets::predictControls(w).chkPredictShowPictures.Visible();
          },
             [](W &w) -> QVariant {
-                return boolText(w.chkPredictShowPictures.Value());
+                return boolText(facets::predictControls(w).chkPredictShowPictures.Value());
             } } },
     // Partner-edition options: never registered, written only while their (always hidden)
     // check boxes are visible.
     { "spellasyoutype", T, Kind::Boolean, {},
         { [](W &w) {
-             return predictTabWindowPage(w) && w.chkSpellcheckAsYouType.Visible();
+             return predictTabWindowPage(w)
+                 && facets::predictControls(w).chkSpellcheckAsYouType.Visible();
          },
             [](W &w) -> QVariant {
-                return w.chkSpellcheckAsYouType.Value();
+                return facets::predictControls(w).chkSpellcheckAsYouType.Value();
             } } },
     { "grammarcheck", T, Kind::Boolean, {},
         { [](W &w) {
-             return predictTabWindowPage(w) && w.chkGrammarCheck.Visible();
+             return predictTabWindowPage(w) && facets::predictControls(w).chkGrammarCheck.Visible();
          },
             [](W &w) -> QVariant {
-                return w.chkGrammarCheck.Value();
+                return facets::predictControls(w).chkGrammarCheck.Value();
             } } },
     // Colours as the text of their number, the transparency byte included.
     { "predicttextcolour", T, Kind::Text,
@@ -836,7 +866,7 @@ constexpr Row kRows[] = {
             } },
         { predictTabWindowPage,
             [](W &w) {
-                return colourText(w.predictionForegroundColour);
+                return colourText(facets::settingsLoading(w).predictionForegroundColour);
             } },
         Line::AsStored },
     { "predictbackcolour", T, Kind::Text,
@@ -846,7 +876,7 @@ constexpr Row kRows[] = {
             } },
         { predictTabWindowPage,
             [](W &w) {
-                return colourText(w.predictionBackgroundColour);
+                return colourText(facets::settingsLoading(w).predictionBackgroundColour);
             } },
         Line::AsStored },
     { "predicttextcolourdm", T, Kind::Text,
@@ -856,7 +886,7 @@ constexpr Row kRows[] = {
             } },
         { predictTabWindowPage,
             [](W &w) {
-                return colourText(w.predictionForegroundColourDM);
+                return colourText(facets::settingsLoading(w).predictionForegroundColourDM);
             } },
         Line::AsStored },
     { "predictbackcolourdm", T, Kind::Text,
@@ -866,7 +896,7 @@ constexpr Row kRows[] = {
             } },
         { predictTabWindowPage,
             [](W &w) {
-                return colourText(w.predictionBackgroundColourDM);
+                return colourText(facets::settingsLoading(w).predictionBackgroundColourDM);
             } },
         Line::AsStored },
     { "predicttrainingsource", T, Kind::Integer,
@@ -876,7 +906,7 @@ constexpr Row kRows[] = {
             } },
         { predictTabTrainingPage,
             [](W &w) {
-                return integer(w.cboTrainingSource.SelectedRowIndex());
+                return integer(facets::predictControls(w).cboTrainingSource.SelectedRowIndex());
             } },
         Line::AsStored },
     { "predicttrainnewwords", T, Kind::Boolean,
@@ -886,7 +916,7 @@ constexpr Row kRows[] = {
             } },
         { predictTabTrainingPage,
             [](W &w) -> QVariant {
-                return w.chkTrainNewWords.Value();
+                return facets::predictControls(w).chkTrainNewWords.Value();
             } },
         Line::AsStored },
     { "predicttrainwordorder", T, Kind::Boolean,
@@ -896,7 +926,7 @@ constexpr Row kRows[] = {
             } },
         { predictTabTrainingPage,
             [](W &w) -> QVariant {
-                return w.chkTrainWordOrder.Value();
+                return facets::predictControls(w).chkTrainWordOrder.Value();
             } },
         Line::AsStored },
     { "predicttrainwordfreq", T, Kind::Boolean,
@@ -906,7 +936,7 @@ constexpr Row kRows[] = {
             } },
         { predictTabTrainingPage,
             [](W &w) -> QVariant {
-                return w.chkTrainWordFreq.Value();
+                return facets::predictControls(w).chkTrainWordFreq.Value();
             } },
         Line::AsStored },
 
@@ -918,9 +948,9 @@ constexpr Row kRows[] = {
             } },
         { scanTab,
             [](W &w) -> QVariant {
-                if (w.cboOmnipageLanguage.RowCount() == 0)
+                if (facets::scanControls(w).cboOmnipageLanguage.RowCount() == 0)
                     return {};  // not read this run: the stored choice stays
-                return integer(w.cboOmnipageLanguage.SelectedRowIndex());
+                return integer(facets::scanControls(w).cboOmnipageLanguage.SelectedRowIndex());
             } },
         Line::AsStored },
     { "scanviewresult", T, Kind::Boolean,
@@ -930,7 +960,7 @@ constexpr Row kRows[] = {
             } },
         { scanTabMainOrPartner,
             [](W &w) -> QVariant {
-                return w.chkViewResult.Value();
+                return facets::scanControls(w).chkViewResult.Value();
             } },
         Line::AsStored },
     { "scanviewresultoption", T, Kind::Text,
@@ -940,8 +970,8 @@ constexpr Row kRows[] = {
             } },
         { scanTabMainOrPartner,
             [](W &w) -> QVariant {
-                return w.optOpenScan(0).Value() ? QStringLiteral("default")
-                                                : QStringLiteral("vantra");
+                return facets::scanControls(w).optOpenScan(0).Value() ? QStringLiteral("default")
+                                                                      : QStringLiteral("vantra");
             } },
         Line::AsStored },
     { "lastscanfiletype", T, Kind::Text,
@@ -986,12 +1016,12 @@ constexpr Row kRows[] = {
             } },
         { always,
             [](W &w) {
-                return integer(std::int64_t(std::trunc(w.Bounds().Top)));
+                return integer(std::int64_t(std::trunc(facets::window(w).Bounds().Top)));
             } },
         Line::Own,
         { always,
             [](W &w) -> QVariant {
-                return QString::number(w.Bounds().Top);
+                return QString::number(facets::window(w).Bounds().Top);
             } } },
     { "left", T, Kind::Integer,
         { always,
@@ -1000,12 +1030,12 @@ constexpr Row kRows[] = {
             } },
         { always,
             [](W &w) {
-                return integer(std::int64_t(std::trunc(w.Bounds().Left)));
+                return integer(std::int64_t(std::trunc(facets::window(w).Bounds().Left)));
             } },
         Line::Own,
         { always,
             [](W &w) -> QVariant {
-                return QString::number(w.Bounds().Left);
+                return QString::number(facets::window(w).Bounds().Left);
             } } },
     { "wordlocation", T, Kind::Text,
         { always,
@@ -1014,7 +1044,7 @@ constexpr Row kRows[] = {
             } },
         { always,
             [](W &w) {
-                return pathOf(w.msWordLocation);
+                return pathOf(facets::settingsLoading(w).msWordLocation);
             } },
         Line::AsStored, {}, nullptr, Section::TwoA },
     { "pageslocation", T, Kind::Text,
@@ -1024,38 +1054,38 @@ constexpr Row kRows[] = {
             } },
         { always,
             [](W &w) {
-                return pathOf(w.applePagesLocation);
+                return pathOf(facets::settingsLoading(w).applePagesLocation);
             } },
         Line::AsStored, {}, nullptr, Section::TwoA },
     // The partner dictionary window's place: written while its button is on the toolbar,
     // each measure once it is known; never registered.
     { "dictionaryscreentop", T, Kind::Integer, {},
         { [](W &w) {
-             return w.toolDictionaryShowing;
+             return facets::settingsLoading(w).toolDictionaryShowing;
          },
             [](W &w) {
-                return positive(w.frmNeridaDictionaryTop);
+                return positive(facets::settingsLoading(w).frmNeridaDictionaryTop);
             } } },
     { "dictionaryscreenleft", T, Kind::Integer, {},
         { [](W &w) {
-             return w.toolDictionaryShowing;
+             return facets::settingsLoading(w).toolDictionaryShowing;
          },
             [](W &w) {
-                return positive(w.frmNeridaDictionaryLeft);
+                return positive(facets::settingsLoading(w).frmNeridaDictionaryLeft);
             } } },
     { "dictionaryscreenwidth", T, Kind::Integer, {},
         { [](W &w) {
-             return w.toolDictionaryShowing;
+             return facets::settingsLoading(w).toolDictionaryShowing;
          },
             [](W &w) {
-                return positive(w.frmNeridaDictionaryWidth);
+                return positive(facets::settingsLoading(w).frmNeridaDictionaryWidth);
             } } },
     { "dictionaryscreenheight", T, Kind::Integer, {},
         { [](W &w) {
-             return w.toolDictionaryShowing;
+             return facets::settingsLoading(w).toolDictionaryShowing;
          },
             [](W &w) {
-                return positive(w.frmNeridaDictionaryHeight);
+                return positive(facets::settingsLoading(w).frmNeridaDictionaryHeight);
             } } },
     // Counted by the docking hint itself.
     { "TimesPopoverShownOnLaunch", T, Kind::Integer,
@@ -1072,7 +1102,7 @@ constexpr Row kRows[] = {
     // The toolbar. Its defaults begin by switching off the buttons the edition lacks.
     { "(toolbar buttons of the edition)", T, Kind::Step, { always }, {}, Line::None, {},
         [](W &w) {
-            w.SetBuildToolShowing();
+            facets::toolbar(w).SetBuildToolShowing();
         } },
     { "ShowPlay", T, Kind::Boolean,
         { notPomerel,
@@ -1081,7 +1111,7 @@ constexpr Row kRows[] = {
             } },
         { notPomerel,
             [](W &w) -> QVariant {
-                return w.toolPlayShowing;
+                return facets::settingsLoading(w).toolPlayShowing;
             } },
         Line::AsStored },
     { "ShowStop", T, Kind::Boolean,
@@ -1091,7 +1121,7 @@ constexpr Row kRows[] = {
             } },
         { notPomerel,
             [](W &w) -> QVariant {
-                return w.toolStopShowing;
+                return facets::settingsLoading(w).toolStopShowing;
             } },
         Line::AsStored },
     // Registered whatever the Scan tab; written only with it.
@@ -1101,16 +1131,16 @@ constexpr Row kRows[] = {
                 return true;
             } },
         { [](W &w) {
-             return notPomerel(w) && w.tabScanShowing;
+             return notPomerel(w) && facets::settingsWindow(w).tabScanShowing;
          },
             [](W &w) -> QVariant {
-                return w.toolScanShowing;
+                return facets::settingsLoading(w).toolScanShowing;
             } },
         Line::AsStored },
     { "ShowDictate", T, Kind::Boolean, { notPomerel, dictateMenuVisible },
         { notPomerel,
             [](W &w) -> QVariant {
-                return w.toolDictateShowing;
+                return facets::settingsLoading(w).toolDictateShowing;
             } },
         Line::AsStored },
     { "ShowFont", T, Kind::Boolean,
@@ -1120,7 +1150,7 @@ constexpr Row kRows[] = {
             } },
         { mainEdition,
             [](W &w) -> QVariant {
-                return w.toolFontShowing;
+                return facets::settingsLoading(w).toolFontShowing;
             } },
         Line::AsStored },
     { "ShowSpacing", T, Kind::Boolean,
@@ -1130,7 +1160,7 @@ constexpr Row kRows[] = {
             } },
         { mainEdition,
             [](W &w) -> QVariant {
-                return w.toolSpacingShowing;
+                return facets::settingsLoading(w).toolSpacingShowing;
             } },
         Line::AsStored },
     // Registered in the main edition and Pomerel, written in every edition but SE.
@@ -1143,7 +1173,7 @@ constexpr Row kRows[] = {
             } },
         { notSE,
             [](W &w) -> QVariant {
-                return w.toolHomophonesShowing;
+                return facets::settingsLoading(w).toolHomophonesShowing;
             } },
         Line::AsStored },
     { "ShowCheck", T, Kind::Boolean,
@@ -1153,7 +1183,7 @@ constexpr Row kRows[] = {
             } },
         { notSE,
             [](W &w) -> QVariant {
-                return w.toolCheckShowing;
+                return facets::settingsLoading(w).toolCheckShowing;
             } },
         Line::AsStored },
     { "ShowPredict", T, Kind::Boolean,
@@ -1167,7 +1197,7 @@ constexpr Row kRows[] = {
              return notPomerel(w) && notSE(w);
          },
             [](W &w) -> QVariant {
-                return w.toolPredictShowing;
+                return facets::settingsLoading(w).toolPredictShowing;
             } },
         Line::AsStored },
     { "ShowSaveAudio", T, Kind::Boolean,
@@ -1177,7 +1207,7 @@ constexpr Row kRows[] = {
             } },
         { notPomerel,
             [](W &w) -> QVariant {
-                return w.toolSaveAudioShowing;
+                return facets::settingsLoading(w).toolSaveAudioShowing;
             } },
         Line::AsStored },
     { "ShowExtras", T, Kind::Boolean,
@@ -1187,7 +1217,7 @@ constexpr Row kRows[] = {
             } },
         { mainEdition,
             [](W &w) -> QVariant {
-                return w.toolExtrasShowing;
+                return facets::settingsLoading(w).toolExtrasShowing;
             } },
         Line::AsStored },
     // The store has these two with the View tab only; the portable file always.
@@ -1198,12 +1228,12 @@ constexpr Row kRows[] = {
             } },
         { viewTab,
             [](W &w) -> QVariant {
-                return w.showCaptions;
+                return facets::settingsLoading(w).showCaptions;
             } },
         Line::Own,
         { always,
             [](W &w) -> QVariant {
-                return boolText(w.showCaptions);
+                return boolText(facets::settingsLoading(w).showCaptions);
             } } },
     { "ButtonSizeRegular", T, Kind::Boolean,
         { viewTab,
@@ -1212,12 +1242,12 @@ constexpr Row kRows[] = {
             } },
         { viewTab,
             [](W &w) -> QVariant {
-                return w.toolbarButtonSizeRegular;
+                return facets::settingsLoading(w).toolbarButtonSizeRegular;
             } },
         Line::Own,
         { always,
             [](W &w) -> QVariant {
-                return boolText(w.toolbarButtonSizeRegular);
+                return boolText(facets::settingsLoading(w).toolbarButtonSizeRegular);
             } } },
     // Registered in every edition, written with the View tab.
     { "ToolbarOrder", T, Kind::List, { always, defaultToolbarOrder }, { viewTab, toolbarOrder },
@@ -1228,17 +1258,19 @@ constexpr Row kRows[] = {
     { "ExtrasFiles", T, Kind::List, { mainEdition, defaultExtras },
         { mainEdition,
             [](W &w) -> QVariant {
-                return variants(w.extrasFiles);
+                return variants(facets::settingsLoading(w).extrasFiles);
             } },
         Line::Own,
         { mainEdition,
             [](W &w) -> QVariant {
-                return portable::joinList(entryTexts(w.extrasFiles, QStringLiteral("url")));
+                return portable::joinList(
+                    entryTexts(facets::settingsLoading(w).extrasFiles, QStringLiteral("url")));
             } } },
     { "ExtrasFilesTitles", T, Kind::Text, {}, {}, Line::Own,
         { mainEdition,
             [](W &w) -> QVariant {
-                return portable::joinList(entryTexts(w.extrasFiles, QStringLiteral("title")));
+                return portable::joinList(
+                    entryTexts(facets::settingsLoading(w).extrasFiles, QStringLiteral("title")));
             } } },
     // Registered as the empty Text, not a list.
     { "ExtrasFilesOnStartup", T, Kind::List,
@@ -1248,12 +1280,12 @@ constexpr Row kRows[] = {
             } },
         { mainEdition,
             [](W &w) -> QVariant {
-                return variants(w.extrasFilesOnStartup);
+                return variants(facets::settingsLoading(w).extrasFilesOnStartup);
             } },
         Line::Own,
         { mainEdition,
             [](W &w) -> QVariant {
-                return portable::joinList(texts(w.extrasFilesOnStartup));
+                return portable::joinList(texts(facets::settingsLoading(w).extrasFilesOnStartup));
             } } },
     { "ExtrasFilesOnQuit", T, Kind::List,
         { mainEdition,
@@ -1262,12 +1294,12 @@ constexpr Row kRows[] = {
             } },
         { mainEdition,
             [](W &w) -> QVariant {
-                return variants(w.extrasFilesOnQuit);
+                return variants(facets::settingsLoading(w).extrasFilesOnQuit);
             } },
         Line::Own,
         { mainEdition,
             [](W &w) -> QVariant {
-                return portable::joinList(texts(w.extrasFilesOnQuit));
+                return portable::joinList(texts(facets::settingsLoading(w).extrasFilesOnQuit));
             } } },
 
     // The voice list's filters, written back by the voice list itself.
@@ -1290,7 +1322,7 @@ constexpr Row kRows[] = {
              return GlobalMod::state().canUseGA;
          },
             [](W &w) {
-                return integer(w.speechEngagedCount);
+                return integer(facets::speechOptions(w).speechEngagedCount);
             } } },
     { "SpeechCancelledCount", T, Kind::Integer,
         { always,
@@ -1301,7 +1333,7 @@ constexpr Row kRows[] = {
              return GlobalMod::state().canUseGA;
          },
             [](W &w) {
-                return integer(w.speechCancelledCount);
+                return integer(facets::speechOptions(w).speechCancelledCount);
             } } },
     // The next timed report of the counters, 8 hours after each registration until one is
     // stored.

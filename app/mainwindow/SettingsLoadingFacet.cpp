@@ -1,12 +1,6 @@
 #include "mainwindow/SettingsLoadingFacet.h"
 
 #include "mainwindow/SettingsLoading.h"
-#include "mainwindow/frmMain.h"
-
-frmMain &SettingsLoadingFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
 
 void SettingsLoadingFacet::LoadSettings()
 {

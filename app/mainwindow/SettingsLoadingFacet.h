@@ -127,3 +127,10 @@ protected:
 private:
     frmMain &self();
 };
+
+namespace facets {
+// The main window's settingsLoading, and the one of w.
+SettingsLoadingFacet &settingsLoading();
+SettingsLoadingFacet &settingsLoading(frmMain &w);
+const SettingsLoadingFacet &settingsLoading(const frmMain &w);
+}  // namespace facets

@@ -1,17 +1,23 @@
 // The last sections: the word-picture map, the scanning options, the voices
 // (the profile's voice is chosen after every other setting is read) and the
 // language's remaining resources.
+#include "checking/SpellingListsFacet.h"
 #include "checking/TranslationMod.h"
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/LayoutScan.h"
 #include "mainwindow/SettingsLoading.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsLoadingFiles.h"
 #include "mainwindow/SettingsLoadingRules.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/SettingsWindowFacet.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/Text.h"
+#include "reading/VoiceSelectionFacet.h"
+#include "scanning/OcrFacet.h"
 #include "scanning/OcravoMod.h"
 
 namespace settingsload {
@@ -26,32 +32,34 @@ void SettingsLoader::pictures()
 {
     const QString name = QStringLiteral("pictures.ini");
     fw::FolderItem file = languageResources().Child(name);
-    if (m_.usePomerel && m_.pomerelFolder.Child(name).Exists())
-        file = m_.pomerelFolder.Child(name);
-    m_.picturesArray.clear();
+    if (facets::settingsLoading(m_).usePomerel
+        && facets::settingsLoading(m_).pomerelFolder.Child(name).Exists())
+        file = facets::settingsLoading(m_).pomerelFolder.Child(name);
+    facets::settingsLoading(m_).picturesArray.clear();
     if (!file.Exists())
         return;
     GlobalMod::DebugPrint(QStringLiteral("Reading pictures file: ") + file.NativePath());
     for (auto &[lookup, mapsTo] : parseSingleEqualsLines(readText(file)))
-        m_.picturesArray.push_back(MapItem { lookup, mapsTo });
+        facets::settingsLoading(m_).picturesArray.push_back(MapItem { lookup, mapsTo });
 }
 
 void SettingsLoader::scanning()
 {
     const SettingsReader &r = *reader_;
     if (OcravoMod::state().scanningAvailable)
-        m_.AddScanLanguages();
+        facets::ocr(m_).AddScanLanguages();
     const LectavoType edition = App::shared().currentTarget;
     if (edition == LectavoType::Main || edition == LectavoType::Nerida) {
-        m_.chkViewResult.setValue(r.Boolean(Top, QStringLiteral("scanviewresult"), true));
+        facets::scanControls(m_).chkViewResult.setValue(
+            r.Boolean(Top, QStringLiteral("scanviewresult"), true));
         const QString option
             = r.Text(Top, QStringLiteral("scanviewresultoption"), QStringLiteral("vantra"));
         if (fw::textEquals(option, QStringLiteral("default")))
-            m_.optOpenScan(0).setValue(true);
-        else if (!m_.folivoFile.isNull() && m_.folivoFile.Exists())
-            m_.optOpenScan(1).setValue(true);
+            facets::scanControls(m_).optOpenScan(0).setValue(true);
+        else if (!facets::launch(m_).folivoFile.isNull() && facets::launch(m_).folivoFile.Exists())
+            facets::scanControls(m_).optOpenScan(1).setValue(true);
         else
-            m_.optOpenScan(0).setValue(true);
+            facets::scanControls(m_).optOpenScan(0).setValue(true);
     }
     OcravoMod::state().lastSavedFileType = OcravoMod::GetDocumentTypeFromText(
         r.Text(Top, QStringLiteral("lastscanfiletype"), QStringLiteral("pdf")));
@@ -69,23 +77,24 @@ void SettingsLoader::scanning()
 void SettingsLoader::voices()
 {
     splash(AppTexts::strLoadingVoices());
-    m_.LoadVoices(requestedVoiceName_);
+    facets::voiceSelection(m_).LoadVoices(requestedVoiceName_);
     // The engines settle before a voice is made current; the main thread waits
     // meanwhile.
     fw::scheduler().sleep(500);
-    m_.SetNewVoice();
+    facets::voiceSelection(m_).SetNewVoice();
 }
 
 void SettingsLoader::misc()
 {
     const LectavoType edition = App::shared().currentTarget;
-    if ((edition == LectavoType::Main || edition == LectavoType::Nerida) && m_.tabScanShowing) {
-        m_.lblViewResult.setVisible(true);
-        m_.optOpenScan(1).setVisible(true);
-        m_.optOpenScan(0).setVisible(true);
+    if ((edition == LectavoType::Main || edition == LectavoType::Nerida)
+        && facets::settingsWindow(m_).tabScanShowing) {
+        facets::scanControls(m_).lblViewResult.setVisible(true);
+        facets::scanControls(m_).optOpenScan(1).setVisible(true);
+        facets::scanControls(m_).optOpenScan(0).setVisible(true);
     }
     splash(AppTexts::strLoadingResources());
-    m_.LoadDictionaryXML();
+    facets::spellingLists(m_).LoadDictionaryXML();
     TranslationMod::LoadXML();
 }
 

@@ -2,11 +2,17 @@
 // defaults, the profile's folders, the legacy settings files, the
 // Swedish-market edition's resources), then every section in its fixed order
 // under its own guard, the whole under the method's guard.
+#include "checking/SpellingListsFacet.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
 #include "core/frmSplash.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutCheck.h"
 #include "mainwindow/SettingsLoading.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
 #include "partner/NeridaMod.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Guard.h"
@@ -41,7 +47,7 @@ template <typename F> void SettingsLoader::section(const char *tag, F &&body)
 
 void SettingsLoader::splash(const QString &text)
 {
-    if (!m_.switchingLanguageProfiles)
+    if (!facets::languages(m_).switchingLanguageProfiles)
         frmSplash::shared().SetLoadingText(text);
 }
 
@@ -59,16 +65,16 @@ fw::FolderItem SettingsLoader::profileFolder() const
 {
     // Child refuses a code that is no plain name, so nothing lands outside the
     // folder.
-    return m_.appSupportFolder.Child(language());
+    return facets::settingsStoring(m_).appSupportFolder.Child(language());
 }
 
 SettingsReader SettingsLoader::makeReader() const
 {
     if (App::shared().usbBuild)
-        return SettingsReader(m_.usbSettingsDictionary, language());
-    if (!m_.userPrefs)
+        return SettingsReader(facets::settingsLoading(m_).usbSettingsDictionary, language());
+    if (!facets::settingsLoading(m_).userPrefs)
         return SettingsReader(std::nullopt);
-    std::shared_ptr<macos::NSUserDefaultsMBS> store = m_.userPrefs;
+    std::shared_ptr<macos::NSUserDefaultsMBS> store = facets::settingsLoading(m_).userPrefs;
     StoreAccess access;
     access.object = [store](const QString &key) {
         return store->objectForKey(key);
@@ -81,11 +87,12 @@ SettingsReader SettingsLoader::makeReader() const
 
 void SettingsLoader::run()
 {
-    m_.settingsRead = false;
+    facets::settingsLoading(m_).settingsRead = false;
     fw::guard("frmMain.LoadSettings", [&] {
         openingSteps();
-        m_.settingsRead = App::shared().usbBuild ? m_.usbSettingsDictionary != nullptr
-                                                 : m_.userPrefs != nullptr;
+        facets::settingsLoading(m_).settingsRead = App::shared().usbBuild
+            ? facets::settingsLoading(m_).usbSettingsDictionary != nullptr
+            : facets::settingsLoading(m_).userPrefs != nullptr;
 
         section("frmMain.LoadSettings (View settings)", [&] {
             viewSettings();
@@ -104,30 +111,34 @@ void SettingsLoader::run()
             dictionaryWindow();
         });
 
-        if (m_.tabCheckShowing && (m_.tabCheckSpellingsShowing || m_.tabCheckHomophonesShowing)) {
+        if (facets::settingsWindow(m_).tabCheckShowing
+            && (facets::settingsWindow(m_).tabCheckSpellingsShowing
+                || facets::settingsWindow(m_).tabCheckHomophonesShowing)) {
             section("frmMain.LoadSettings (Spellings and homophones)", [&] {
                 spellingDatabase();
             });
-            if (m_.tabCheckSpellingsShowing)
+            if (facets::settingsWindow(m_).tabCheckSpellingsShowing)
                 section("frmMain.LoadSettings (Spellings)", [&] {
                     spellingList();
                 });
-            if (m_.tabCheckHomophonesShowing) {
+            if (facets::settingsWindow(m_).tabCheckHomophonesShowing) {
                 section("frmMain.LoadSettings (settings 3)", [&] {
                     homophoneList();
                 });
                 // Emptied also when the section failed: the rows are the old profile's.
-                m_.lstHomophones.RemoveAllRows();
+                facets::checkControls(m_).lstHomophones.RemoveAllRows();
                 section("frmMain.LoadSettings (Comp words)", [&] {
                     compoundWords();
                 });
             }
-            m_.RefreshCheckTab();
+            facets::spellingLists(m_).RefreshCheckTab();
         }
         // The chosen dialects are kept in the partner speller's configuration only: the list
         // is filled from there at a start, so a restart neither empties it nor lets the next
         // addition write over the stored places. A profile change keeps the list as it is.
-        if (m_.tabCheckShowing && m_.tabCheckDialectShowing && !m_.switchingLanguageProfiles)
+        if (facets::settingsWindow(m_).tabCheckShowing
+            && facets::settingsWindow(m_).tabCheckDialectShowing
+            && !facets::languages(m_).switchingLanguageProfiles)
             section("frmMain.LoadSettings (Dialect)", [&] {
                 NeridaMod::LoadDialectListSettings();
             });
@@ -138,7 +149,7 @@ void SettingsLoader::run()
         section("frmMain.LoadSettings (Pictures)", [&] {
             pictures();
         });
-        if (m_.tabScanShowing)
+        if (facets::settingsWindow(m_).tabScanShowing)
             section("frmMain.LoadSettings (Scanning)", [&] {
                 scanning();
             });
@@ -155,11 +166,11 @@ void SettingsLoader::openingSteps()
 {
     GlobalMod::DebugPrint(QStringLiteral("frmMain.LoadSettings"));
     requestedVoiceName_.clear();
-    if (!m_.switchingLanguageProfiles)
-        m_.LoadLanguageProfiles();  // registers the defaults too
+    if (!facets::languages(m_).switchingLanguageProfiles)
+        facets::languages(m_).LoadLanguageProfiles();  // registers the defaults too
     else
-        m_.LoadDefaultSettings();  // under the new profile's code
-    m_.SetGlobals();
+        facets::settingsStoring(m_).LoadDefaultSettings();  // under the new profile's code
+    facets::settingsStoring(m_).SetGlobals();
     reader_.emplace(makeReader());
 
     section("frmMain.LoadSettings (resourceFolder)", [&] {
@@ -178,51 +189,55 @@ void SettingsLoader::openingSteps()
 
 void SettingsLoader::convertLegacySettings()
 {
-    if (m_.preferencesFolder.isNull())
+    if (facets::settingsStoring(m_).preferencesFolder.isNull())
         return;
     bool converted = false;
     // The profile's own file first, then the shared one; each is gone once
     // converted.
-    const fw::FolderItem perLanguage
-        = m_.preferencesFolder.Child(m_.prefFileStart + QStringLiteral(".settings"));
+    const fw::FolderItem perLanguage = facets::settingsStoring(m_).preferencesFolder.Child(
+        facets::settingsStoring(m_).prefFileStart + QStringLiteral(".settings"));
     if (perLanguage.Exists()) {
-        m_.ConvertSettingsToPlist(perLanguage, true);
+        facets::languages(m_).ConvertSettingsToPlist(perLanguage, true);
         converted = true;
     }
-    const fw::FolderItem shared
-        = m_.preferencesFolder.Child(m_.prefFileStartNoLang + QStringLiteral(".settings"));
+    const fw::FolderItem shared = facets::settingsStoring(m_).preferencesFolder.Child(
+        facets::settingsStoring(m_).prefFileStartNoLang + QStringLiteral(".settings"));
     if (shared.Exists()) {
-        m_.ConvertSettingsToPlist(shared, false);
+        facets::languages(m_).ConvertSettingsToPlist(shared, false);
         converted = true;
     }
     if (converted)
-        m_.ConvertResources();
+        facets::languages(m_).ConvertResources();
 }
 
 void SettingsLoader::detectPomerel()
 {
     const QString code = language();
     const LectavoType edition = App::shared().currentTarget;
-    m_.usePomerel = false;
+    facets::settingsLoading(m_).usePomerel = false;
     if ((fw::textEquals(code, QStringLiteral("sv"))
             || fw::textEquals(code, QStringLiteral("en-gb")))
         && edition != LectavoType::Pomerel && edition != LectavoType::Nerida) {
         const fw::FolderItem maker
             = fw::SpecialFolder::SharedApplicationData().Child(QStringLiteral("Vantra Software"));
         if (maker.Exists()) {
-            m_.pomerelFolder = maker.Child(QStringLiteral("Pomerel.app"));
-            if (m_.pomerelFolder.Exists()) {
-                m_.pomerelFolder = m_.pomerelFolder.Child(QStringLiteral("Contents"))
-                                       .Child(QStringLiteral("Resources"))
-                                       .Child(code + QStringLiteral(".lproj"));
-                m_.usePomerel = m_.pomerelFolder.Exists();
+            facets::settingsLoading(m_).pomerelFolder = maker.Child(QStringLiteral("Pomerel.app"));
+            if (facets::settingsLoading(m_).pomerelFolder.Exists()) {
+                facets::settingsLoading(m_).pomerelFolder
+                    = facets::settingsLoading(m_)
+                          .pomerelFolder.Child(QStringLiteral("Contents"))
+                          .Child(QStringLiteral("Resources"))
+                          .Child(code + QStringLiteral(".lproj"));
+                facets::settingsLoading(m_).usePomerel
+                    = facets::settingsLoading(m_).pomerelFolder.Exists();
             }
         }
     }
-    if (m_.loading)
-        frmSplash::shared().lblPomerel.setVisible(m_.usePomerel);
+    if (facets::launch(m_).loading)
+        frmSplash::shared().lblPomerel.setVisible(facets::settingsLoading(m_).usePomerel);
     GlobalMod::DebugPrint(QStringLiteral("usePomerel = ")
-        + (m_.usePomerel ? QStringLiteral("True") : QStringLiteral("False")));
+        + (facets::settingsLoading(m_).usePomerel ? QStringLiteral("True")
+                                                  : QStringLiteral("False")));
 }
 
 }  // namespace settingsload

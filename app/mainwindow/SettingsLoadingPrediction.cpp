@@ -3,15 +3,21 @@
 // and colours of the Predict tab's three panels.
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutPredict.h"
 #include "mainwindow/SettingsLoading.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsLoadingFiles.h"
 #include "mainwindow/SettingsLoadingRules.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/SettingsWindowFacet.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Screens.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/Text.h"
+#include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/PredictionFacet.h"
+#include "prediction/PredictionWindowFacet.h"
 
 namespace settingsload {
 
@@ -28,9 +34,10 @@ void SettingsLoader::prediction()
     SettingsReader &r = *reader_;
 
     const bool predict = r.Boolean(Top, QStringLiteral("predict"), false);
-    if (m_.switchingLanguageProfiles)
-        m_.PressPrediction(false);  // no dictionary of the old profile stays in use
-    m_.PressPrediction(predict);
+    if (facets::languages(m_).switchingLanguageProfiles)
+        facets::prediction(m_).PressPrediction(
+            false);  // no dictionary of the old profile stays in use
+    facets::prediction(m_).PressPrediction(predict);
 
     const fw::DesktopDisplay main = fw::DesktopDisplay::DisplayAt(0);
     const std::int64_t top
@@ -39,35 +46,42 @@ void SettingsLoader::prediction()
     const fw::DesktopDisplay d
         = fw::DesktopDisplay::DisplayAt(static_cast<int>(GlobalMod::WhichScreen(left, top)));
     if (windowPlaceRefused(d, top, left)) {
-        m_.frmPredictTop = main.AvailableTop + 120;
-        m_.frmPredictLeft = main.Left + 100;
+        facets::settingsLoading(m_).frmPredictTop = main.AvailableTop + 120;
+        facets::settingsLoading(m_).frmPredictLeft = main.Left + 100;
     } else {
-        m_.frmPredictTop = top;
-        m_.frmPredictLeft = left;
+        facets::settingsLoading(m_).frmPredictTop = top;
+        facets::settingsLoading(m_).frmPredictLeft = left;
     }
-    m_.frmPredictWidth = predictWindowExtent(
-        r.Integer(Top, QStringLiteral("predictscreenwidth"), 220), m_.screenWidth);
-    m_.frmPredictHeight = predictWindowExtent(
-        r.Integer(Top, QStringLiteral("predictscreenheight"), 220), m_.maxScreenHeight);
+    facets::settingsLoading(m_).frmPredictWidth
+        = predictWindowExtent(r.Integer(Top, QStringLiteral("predictscreenwidth"), 220),
+            facets::prediction(m_).screenWidth);
+    facets::settingsLoading(m_).frmPredictHeight
+        = predictWindowExtent(r.Integer(Top, QStringLiteral("predictscreenheight"), 220),
+            facets::prediction(m_).maxScreenHeight);
 
-    if (m_.tabPredictGeneralShowing) {
-        m_.LoadPredictionFilenames();
+    if (facets::settingsWindow(m_).tabPredictGeneralShowing) {
+        facets::predictionDictionaries(m_).LoadPredictionFilenames();
         selectPredictionDictionary();
-        m_.LoadPrediction();
+        facets::predictionDictionaries(m_).LoadPrediction();
         phoneticRules();
         const fw::FolderItem dir = folderFromSetting(QStringLiteral("predictionfileinputdirectory"),
             fw::SpecialFolder::Documents().NativePath());
         if (!dir.isNull())
-            m_.predictionFileInputDirectory = dir;
-        m_.chkAutoAdd.setValue(r.Boolean(Top, QStringLiteral("predictautoadd"), true));
-        m_.chkSpellcheckPredict.setValue(r.Boolean(Top, QStringLiteral("predictspellcheck"), true));
-        m_.chkLearnWordOrder.setValue(r.Boolean(Top, QStringLiteral("predictlearnorder"), true));
-        m_.chkLearnFreq.setValue(r.Boolean(Top, QStringLiteral("predictlearnfreq"), true));
-        m_.chkSavePredictOnExit.setValue(r.Boolean(Top, QStringLiteral("predictsave"), false));
+            facets::settingsLoading(m_).predictionFileInputDirectory = dir;
+        facets::predictControls(m_).chkAutoAdd.setValue(
+            r.Boolean(Top, QStringLiteral("predictautoadd"), true));
+        facets::predictControls(m_).chkSpellcheckPredict.setValue(
+            r.Boolean(Top, QStringLiteral("predictspellcheck"), true));
+        facets::predictControls(m_).chkLearnWordOrder.setValue(
+            r.Boolean(Top, QStringLiteral("predictlearnorder"), true));
+        facets::predictControls(m_).chkLearnFreq.setValue(
+            r.Boolean(Top, QStringLiteral("predictlearnfreq"), true));
+        facets::predictControls(m_).chkSavePredictOnExit.setValue(
+            r.Boolean(Top, QStringLiteral("predictsave"), false));
     }
 
-    if (m_.tabPredictWindowShowing) {
-        if (m_.optListWords(0).Visible()) {
+    if (facets::settingsWindow(m_).tabPredictWindowShowing) {
+        if (facets::predictControls(m_).optListWords(0).Visible()) {
             std::int64_t order = r.Integer(Top, QStringLiteral("predictlistwords"), 1);
             if (order != 0 && order != 1) {
                 fw::reportFailure(r.section(), WrongKindNumber,
@@ -75,43 +89,51 @@ void SettingsLoader::prediction()
                         + QStringLiteral(", which names no order; its default is used"));
                 order = 1;
             }
-            m_.optListWords(static_cast<int>(order)).setValue(true);
+            facets::predictControls(m_).optListWords(static_cast<int>(order)).setValue(true);
         }
-        if (m_.chkShowIgnored.Visible())
-            m_.chkShowIgnored.setValue(r.Boolean(Top, QStringLiteral("predictshowignored"), true));
-        if (m_.chkPredictNextWord.Visible())
-            m_.chkPredictNextWord.setValue(r.Boolean(Top, QStringLiteral("predictnextword"), true));
-        if (m_.chkPredictShowPictures.Visible()) {
-            m_.chkPredictShowPictures.setValue(
+        if (facets::predictControls(m_).chkShowIgnored.Visible())
+            facets::predictControls(m_).chkShowIgnored.setValue(
+                r.Boolean(Top, QStringLiteral("predictshowignored"), true));
+        if (facets::predictControls(m_).chkPredictNextWord.Visible())
+            facets::predictControls(m_).chkPredictNextWord.setValue(
+                r.Boolean(Top, QStringLiteral("predictnextword"), true));
+        if (facets::predictControls(m_).chkPredictShowPictures.Visible()) {
+            facets::predictControls(m_).chkPredictShowPictures.setValue(
                 r.Boolean(Top, QStringLiteral("predictshowpictures"), true));
         }
-        if (m_.chkSpellcheckAsYouType.Visible()) {
-            m_.bSpelling = r.Boolean(Top, QStringLiteral("spellasyoutype"), true);
-            m_.chkSpellcheckAsYouType.setValue(m_.bSpelling);
+        if (facets::predictControls(m_).chkSpellcheckAsYouType.Visible()) {
+            facets::settingsLoading(m_).bSpelling
+                = r.Boolean(Top, QStringLiteral("spellasyoutype"), true);
+            facets::predictControls(m_).chkSpellcheckAsYouType.setValue(
+                facets::settingsLoading(m_).bSpelling);
         } else {
-            m_.bSpelling = false;
+            facets::settingsLoading(m_).bSpelling = false;
         }
-        m_.predictionForegroundColour = colourFromSetting(
+        facets::settingsLoading(m_).predictionForegroundColour = colourFromSetting(
             r.Colour(Top, QStringLiteral("predicttextcolour"), fw::Color::RGB(0, 0, 0, 1).value()));
-        m_.predictionBackgroundColour = colourFromSetting(r.Colour(
+        facets::settingsLoading(m_).predictionBackgroundColour = colourFromSetting(r.Colour(
             Top, QStringLiteral("predictbackcolour"), fw::Color::RGB(255, 255, 255, 1).value()));
-        m_.predictionBackgroundColourDM = colourFromSetting(r.Colour(
+        facets::settingsLoading(m_).predictionBackgroundColourDM = colourFromSetting(r.Colour(
             Top, QStringLiteral("predictbackcolourdm"), fw::Color::RGB(0x21, 0x21, 0x21).value()));
-        m_.predictionForegroundColourDM = colourFromSetting(r.Colour(
+        facets::settingsLoading(m_).predictionForegroundColourDM = colourFromSetting(r.Colour(
             Top, QStringLiteral("predicttextcolourdm"), fw::Color::RGB(255, 255, 255, 1).value()));
         const bool dark = fw::isDarkMode();
-        m_.lblPredictExample.setTextColor(
-            dark ? m_.predictionForegroundColourDM : m_.predictionForegroundColour);
-        m_.rctPredictColour.setFillColor(
-            dark ? m_.predictionBackgroundColourDM : m_.predictionBackgroundColour);
-        m_.predictionColourChanged = true;
+        facets::predictControls(m_).lblPredictExample.setTextColor(dark
+                ? facets::settingsLoading(m_).predictionForegroundColourDM
+                : facets::settingsLoading(m_).predictionForegroundColour);
+        facets::predictControls(m_).rctPredictColour.setFillColor(dark
+                ? facets::settingsLoading(m_).predictionBackgroundColourDM
+                : facets::settingsLoading(m_).predictionBackgroundColour);
+        facets::predictionWindow(m_).predictionColourChanged = true;
     }
 
-    if (m_.tabPredictTrainingShowing) {
-        m_.chkTrainNewWords.setValue(r.Boolean(Top, QStringLiteral("predicttrainnewwords"), true));
-        m_.chkTrainWordOrder.setValue(
+    if (facets::settingsWindow(m_).tabPredictTrainingShowing) {
+        facets::predictControls(m_).chkTrainNewWords.setValue(
+            r.Boolean(Top, QStringLiteral("predicttrainnewwords"), true));
+        facets::predictControls(m_).chkTrainWordOrder.setValue(
             r.Boolean(Top, QStringLiteral("predicttrainwordorder"), true));
-        m_.chkTrainWordFreq.setValue(r.Boolean(Top, QStringLiteral("predicttrainwordfreq"), true));
+        facets::predictControls(m_).chkTrainWordFreq.setValue(
+            r.Boolean(Top, QStringLiteral("predicttrainwordfreq"), true));
     }
 }
 
@@ -121,10 +143,10 @@ void SettingsLoader::prediction()
 void SettingsLoader::selectPredictionDictionary()
 {
     const SettingsReader &r = *reader_;
-    fw::DesktopPopupMenu &chooser = m_.cboDictionaryName;
+    fw::DesktopPopupMenu &chooser = facets::predictControls(m_).cboDictionaryName;
     const std::int64_t wanted = r.Integer(Profile, QStringLiteral("predictdictionaryindex"), 0);
     const QString name = r.Text(Profile, QStringLiteral("predictdictionaryname"), QString());
-    m_.chkIncludeBasicDictionary.setValue(
+    facets::predictControls(m_).chkIncludeBasicDictionary.setValue(
         r.Boolean(Profile, QStringLiteral("predictincbasic"), false));
     if (chooser.RowCount() == 0)
         return;  // a language without prediction dictionaries
@@ -147,12 +169,12 @@ void SettingsLoader::phoneticRules()
     reader_->setSection("frmMain.LoadSettings (Phonetic)");
     fw::guard("frmMain.LoadSettings (Phonetic)", [&] {
         const fw::FolderItem file = languageResources().Child(QStringLiteral("phonetic_rules.txt"));
-        m_.phoneticRules.clear();
+        facets::settingsLoading(m_).phoneticRules.clear();
         if (!file.Exists())
             return;
         GlobalMod::DebugPrint(QStringLiteral("Reading phonetic file: ") + file.NativePath());
         for (auto &[lookup, mapsTo] : parseSingleEqualsLines(readText(file)))
-            m_.phoneticRules.push_back(MapItem { lookup, mapsTo });
+            facets::settingsLoading(m_).phoneticRules.push_back(MapItem { lookup, mapsTo });
     });
     reader_->setSection("frmMain.LoadSettings (Prediction)");
 }

@@ -7,15 +7,27 @@
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
+#include "input/SpeechOptionsFacet.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/SettingsLoading.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsLoadingFiles.h"
 #include "mainwindow/SettingsLoadingRules.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/Screens.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/TextStream.h"
+#include "prediction/FormattingFacet.h"
+#include "prediction/PredictionFacet.h"
+#include "reading/PronunciationFacet.h"
+#include "reading/VoiceSelectionFacet.h"
 #include "scanning/OcravoMod.h"
 
 namespace settingsload {
@@ -40,7 +52,7 @@ QString installedApplication(const QString &name)
 // no such item.
 void markMenuItem(frmMain &window, const QString &name, bool checked)
 {
-    if (fw::DesktopMenuBar *bar = window.MenuBar()) {
+    if (fw::DesktopMenuBar *bar = facets::window(window).MenuBar()) {
         if (fw::DesktopMenuItem *item = bar->FindItem(name))
             item->setHasCheckMark(checked);
     }
@@ -60,49 +72,58 @@ void SettingsLoader::voiceAndSpeechOptions()
     SettingsReader &r = *reader_;
     r.fetchProfile(language());
 
-    requestedVoiceName_
-        = r.Text(Profile, QStringLiteral("voicename"), m_.GetDefaultVoiceFromLanguage(language()));
+    requestedVoiceName_ = r.Text(Profile, QStringLiteral("voicename"),
+        facets::voiceSelection(m_).GetDefaultVoiceFromLanguage(language()));
 
-    m_.sldSpeed.setValue(static_cast<int>(r.Integer(Profile, QStringLiteral("voicespeed"), 180)));
+    facets::speechControls(m_).sldSpeed.setValue(
+        static_cast<int>(r.Integer(Profile, QStringLiteral("voicespeed"), 180)));
     // The label shows what the slider took, which its range may have changed.
-    m_.lblSpeedValue.setText(
-        QString::number(m_.sldSpeed.Value()) + u' ' + AppTexts::strWordsPerMinuteAbbreviation());
+    facets::speechControls(m_).lblSpeedValue.setText(
+        QString::number(facets::speechControls(m_).sldSpeed.Value()) + u' '
+        + AppTexts::strWordsPerMinuteAbbreviation());
 
-    if (m_.toolSaveAudioShowing) {
+    if (facets::settingsLoading(m_).toolSaveAudioShowing) {
         const fw::FolderItem dir = folderFromSetting(
             QStringLiteral("saveaudiodir"), fw::SpecialFolder::Music().NativePath());
         if (!dir.isNull())
-            m_.initialSaveAudioDir = dir;
+            facets::settingsLoading(m_).initialSaveAudioDir = dir;
     }
 
-    if (m_.chkHover.Visible()) {
-        m_.chkHover.setValue(r.Boolean(Profile, QStringLiteral("hover"), true));
-        markMenuItem(m_, QStringLiteral("mnuHover"), m_.chkHover.Value());
+    if (facets::speechControls(m_).chkHover.Visible()) {
+        facets::speechControls(m_).chkHover.setValue(
+            r.Boolean(Profile, QStringLiteral("hover"), true));
+        markMenuItem(m_, QStringLiteral("mnuHover"), facets::speechControls(m_).chkHover.Value());
     }
-    if (m_.chkHoverSafari.Visible()) {
-        if (m_.chkHover.Value()) {
-            m_.chkHoverSafari.setValue(r.Boolean(Profile, QStringLiteral("hoversafari"), true));
-            m_.chkHoverSafari.setEnabled(true);
+    if (facets::speechControls(m_).chkHoverSafari.Visible()) {
+        if (facets::speechControls(m_).chkHover.Value()) {
+            facets::speechControls(m_).chkHoverSafari.setValue(
+                r.Boolean(Profile, QStringLiteral("hoversafari"), true));
+            facets::speechControls(m_).chkHoverSafari.setEnabled(true);
         } else {
-            m_.chkHoverSafari.setValue(false);
-            m_.chkHoverSafari.setEnabled(false);
+            facets::speechControls(m_).chkHoverSafari.setValue(false);
+            facets::speechControls(m_).chkHoverSafari.setEnabled(false);
         }
     }
-    if (m_.chkSelects.Visible()) {
-        m_.chkSelects.setValue(r.Boolean(Profile, QStringLiteral("select"), true));
-        markMenuItem(m_, QStringLiteral("mnuSelect"), m_.chkSelects.Value());
+    if (facets::speechControls(m_).chkSelects.Visible()) {
+        facets::speechControls(m_).chkSelects.setValue(
+            r.Boolean(Profile, QStringLiteral("select"), true));
+        markMenuItem(
+            m_, QStringLiteral("mnuSelect"), facets::speechControls(m_).chkSelects.Value());
     }
-    if (m_.chkCharacters.Visible()) {
-        m_.chkCharacters.setValue(
+    if (facets::speechControls(m_).chkCharacters.Visible()) {
+        facets::speechControls(m_).chkCharacters.setValue(
             r.Boolean(Profile, QStringLiteral("echocharacters"), r.isPortable()));
         letterSounds();
     }
-    if (m_.chkWords.Visible())
-        m_.chkWords.setValue(r.Boolean(Profile, QStringLiteral("echowords"), true));
-    if (m_.chkSentences.Visible())
-        m_.chkSentences.setValue(r.Boolean(Profile, QStringLiteral("echosentences"), false));
-    if (m_.chkEchoDictation.Visible())
-        m_.chkEchoDictation.setValue(r.Boolean(Profile, QStringLiteral("echodictation"), true));
+    if (facets::speechControls(m_).chkWords.Visible())
+        facets::speechControls(m_).chkWords.setValue(
+            r.Boolean(Profile, QStringLiteral("echowords"), true));
+    if (facets::speechControls(m_).chkSentences.Visible())
+        facets::speechControls(m_).chkSentences.setValue(
+            r.Boolean(Profile, QStringLiteral("echosentences"), false));
+    if (facets::speechControls(m_).chkEchoDictation.Visible())
+        facets::speechControls(m_).chkEchoDictation.setValue(
+            r.Boolean(Profile, QStringLiteral("echodictation"), true));
 }
 
 void SettingsLoader::letterSounds()
@@ -111,51 +132,59 @@ void SettingsLoader::letterSounds()
     if (!sounds.Exists()) {
         // The echo then speaks the letters; the stored choice stays for a language
         // that has them.
-        m_.btnEditCharacters.setVisible(false);
+        facets::speechControls(m_).btnEditCharacters.setVisible(false);
         return;
     }
-    m_.wavSoundsFolderMale = sounds.Child(QStringLiteral("Male"));
-    m_.wavSoundsFolderFemale = sounds.Child(QStringLiteral("Female"));
-    m_.btnEditCharacters.setVisible(true);
-    m_.characterWav = reader_->Boolean(Profile, QStringLiteral("characterwav"), false);
-    m_.characterWavMale = reader_->Boolean(Profile, QStringLiteral("characterwavmale"), true);
-    m_.btnEditCharacters.setEnabled(m_.chkCharacters.Value());
+    facets::settingsLoading(m_).wavSoundsFolderMale = sounds.Child(QStringLiteral("Male"));
+    facets::settingsLoading(m_).wavSoundsFolderFemale = sounds.Child(QStringLiteral("Female"));
+    facets::speechControls(m_).btnEditCharacters.setVisible(true);
+    facets::settingsLoading(m_).characterWav
+        = reader_->Boolean(Profile, QStringLiteral("characterwav"), false);
+    facets::settingsLoading(m_).characterWavMale
+        = reader_->Boolean(Profile, QStringLiteral("characterwavmale"), true);
+    facets::speechControls(m_).btnEditCharacters.setEnabled(
+        facets::speechControls(m_).chkCharacters.Value());
 }
 
 void SettingsLoader::readingAndWindowPlaces()
 {
     SettingsReader &r = *reader_;
-    if (m_.chkPause.Visible())
-        m_.chkPause.setValue(r.Boolean(Profile, QStringLiteral("pause"), false));
-    if (m_.chkStopSentence.Visible())
-        m_.chkStopSentence.setValue(r.Boolean(Profile, QStringLiteral("stopsentence"), false));
-    if (m_.chkSkipReferences.Visible())
-        m_.chkSkipReferences.setValue(r.Boolean(Profile, QStringLiteral("skipreferences"), false));
+    if (facets::speechControls(m_).chkPause.Visible())
+        facets::speechControls(m_).chkPause.setValue(
+            r.Boolean(Profile, QStringLiteral("pause"), false));
+    if (facets::speechControls(m_).chkStopSentence.Visible())
+        facets::speechControls(m_).chkStopSentence.setValue(
+            r.Boolean(Profile, QStringLiteral("stopsentence"), false));
+    if (facets::speechControls(m_).chkSkipReferences.Visible())
+        facets::speechControls(m_).chkSkipReferences.setValue(
+            r.Boolean(Profile, QStringLiteral("skipreferences"), false));
 
-    if (m_.tabHighlightShowing)
+    if (facets::settingsWindow(m_).tabHighlightShowing)
         highlightOptions();
 
-    if (!m_.switchingLanguageProfiles) {
+    if (!facets::languages(m_).switchingLanguageProfiles) {
         placeMainWindow();
         placeCheckWindow();
     }
 
-    m_.frmCheckExpanded = r.Boolean(Top, QStringLiteral("checkscreenexpanded"), true);
-    m_.speakCheckOnHover = r.Boolean(Top, QStringLiteral("speakcheckonhover"), true);
-    m_.LoadUILanguageOptions();
+    facets::settingsLoading(m_).frmCheckExpanded
+        = r.Boolean(Top, QStringLiteral("checkscreenexpanded"), true);
+    facets::settingsLoading(m_).speakCheckOnHover
+        = r.Boolean(Top, QStringLiteral("speakcheckonhover"), true);
+    facets::languages(m_).LoadUILanguageOptions();
     const QString word = r.Text(Top, QStringLiteral("wordlocation"),
         installedApplication(QStringLiteral("Microsoft Word.app")));
     if (!word.isEmpty()) {
         const fw::FolderItem item(word);
         if (!item.isNull())
-            m_.msWordLocation = item.Resolved();
+            facets::settingsLoading(m_).msWordLocation = item.Resolved();
     }
     const QString pages = r.Text(
         Top, QStringLiteral("pageslocation"), installedApplication(QStringLiteral("Pages.app")));
     if (!pages.isEmpty()) {
         const fw::FolderItem item(pages);
         if (!item.isNull())
-            m_.applePagesLocation = item.Resolved();
+            facets::settingsLoading(m_).applePagesLocation = item.Resolved();
     }
 }
 
@@ -169,23 +198,27 @@ void SettingsLoader::highlightOptions()
                 + QStringLiteral(", which names no highlight; its default is used"));
         element = 2;
     }
-    m_.optHighlight(static_cast<int>(element)).setValue(true);
+    facets::highlightControls(m_).optHighlight(static_cast<int>(element)).setValue(true);
     // The radio buttons' handler does nothing while the settings load.
-    m_.SetHighlightType(element);
+    facets::speechOptions(m_).SetHighlightType(element);
 
-    m_.chkFocus.setValue(r.Boolean(Top, QStringLiteral("focussentence"), false));
-    m_.chkShowBackground.setValue(r.Boolean(Top, QStringLiteral("showbackground"), false));
-    m_.lblHighlightExample.setTextColor(
+    facets::highlightControls(m_).chkFocus.setValue(
+        r.Boolean(Top, QStringLiteral("focussentence"), false));
+    facets::highlightControls(m_).chkShowBackground.setValue(
+        r.Boolean(Top, QStringLiteral("showbackground"), false));
+    facets::highlightControls(m_).lblHighlightExample.setTextColor(
         colourFromSetting(r.Colour(Top, QStringLiteral("highlightcolour"), QString::number(255))));
 
     // After "showbackground", whose handler resets the colour when cleared: the
     // stored one wins.
-    m_.readingHighlightBackColour = m_.ConvertStringToHighlightColour(
-        r.Text(Top, QStringLiteral("highlightbackcolour"), QStringLiteral("no highlight")));
-    const fw::Color fill = m_.ConvertHighlightColourToColourValue(m_.readingHighlightBackColour);
-    m_.rctTextColour.setFillColor(fill);
-    OcravoMod::state().ssrHighlightColour
-        = m_.readingHighlightBackColour == LectavoMod::HighlightColours::None
+    facets::settingsLoading(m_).readingHighlightBackColour
+        = facets::formatting(m_).ConvertStringToHighlightColour(
+            r.Text(Top, QStringLiteral("highlightbackcolour"), QStringLiteral("no highlight")));
+    const fw::Color fill = facets::formatting(m_).ConvertHighlightColourToColourValue(
+        facets::settingsLoading(m_).readingHighlightBackColour);
+    facets::highlightControls(m_).rctTextColour.setFillColor(fill);
+    OcravoMod::state().ssrHighlightColour = facets::settingsLoading(m_).readingHighlightBackColour
+            == LectavoMod::HighlightColours::None
         ? fw::Color::RGB(255, 255, 0, 204)
         : fw::Color::RGB(fill.Red(), fill.Green(), fill.Blue(), 204);
 }
@@ -206,18 +239,18 @@ void SettingsLoader::placeMainWindow()
     // the bounds go back there; placing the content there instead would move the window up by
     // its frame at every start. The window is not shown yet, so its frame is not known: the
     // bounds, not a correction by the frame, say where the frame goes. It keeps its size.
-    const fw::Rect bounds = m_.Bounds();
-    m_.setBounds(double(left), double(top), bounds.Width, bounds.Height);
+    const fw::Rect bounds = facets::window(m_).Bounds();
+    facets::window(m_).setBounds(double(left), double(top), bounds.Width, bounds.Height);
     GlobalMod::SetCanUseGA();
     // A place above the usable top of its display lies in the menu-bar band: the
     // toolbar starts docked there.
     const fw::DesktopDisplay placed
         = fw::DesktopDisplay::DisplayAt(static_cast<int>(GlobalMod::WhichScreen(left, top)));
     if (placed.AvailableTop > top) {
-        m_.Hide();
+        facets::window(m_).Hide();
         App::shared().CreateStatusItem(false);
     }
-    m_.windowHasMoved = false;
+    facets::launch(m_).windowHasMoved = false;
 }
 
 void SettingsLoader::placeCheckWindow()
@@ -230,11 +263,11 @@ void SettingsLoader::placeCheckWindow()
     const fw::DesktopDisplay d
         = fw::DesktopDisplay::DisplayAt(static_cast<int>(GlobalMod::WhichScreen(left, top)));
     if (windowPlaceRefused(d, top, left)) {
-        m_.frmCheckTop = main.AvailableTop + 150;
-        m_.frmCheckLeft = main.Left + 100;
+        facets::settingsLoading(m_).frmCheckTop = main.AvailableTop + 150;
+        facets::settingsLoading(m_).frmCheckLeft = main.Left + 100;
     } else {
-        m_.frmCheckTop = top;
-        m_.frmCheckLeft = left;
+        facets::settingsLoading(m_).frmCheckTop = top;
+        facets::settingsLoading(m_).frmCheckLeft = left;
     }
 }
 
@@ -244,7 +277,8 @@ void SettingsLoader::pronunciationList()
     const QString name = QStringLiteral("pronounce.txt");
     for (int attempt = 0;; ++attempt) {
         try {
-            m_.LoadPronounceList(m_.appSupportFolder, resources);
+            facets::pronunciation(m_).LoadPronounceList(
+                facets::settingsStoring(m_).appSupportFolder, resources);
             return;
         } catch (const fw::Error &e) {
             // Text that is not UTF-8, or no regular file of a list's size, cannot be the
@@ -278,12 +312,12 @@ void SettingsLoader::dictionaryWindow()
         = dictionaryWindowBounds(r.Integer(Top, QStringLiteral("dictionaryscreentop"), 120),
             r.Integer(Top, QStringLiteral("dictionaryscreenleft"), 100),
             r.Integer(Top, QStringLiteral("dictionaryscreenwidth"), 400),
-            r.Integer(Top, QStringLiteral("dictionaryscreenheight"), 300), m_.screenWidth,
-            m_.maxScreenHeight);
-    m_.frmNeridaDictionaryTop = b.top;
-    m_.frmNeridaDictionaryLeft = b.left;
-    m_.frmNeridaDictionaryWidth = b.width;
-    m_.frmNeridaDictionaryHeight = b.height;
+            r.Integer(Top, QStringLiteral("dictionaryscreenheight"), 300),
+            facets::prediction(m_).screenWidth, facets::prediction(m_).maxScreenHeight);
+    facets::settingsLoading(m_).frmNeridaDictionaryTop = b.top;
+    facets::settingsLoading(m_).frmNeridaDictionaryLeft = b.left;
+    facets::settingsLoading(m_).frmNeridaDictionaryWidth = b.width;
+    facets::settingsLoading(m_).frmNeridaDictionaryHeight = b.height;
 }
 
 }  // namespace settingsload

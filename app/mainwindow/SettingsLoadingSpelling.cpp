@@ -2,13 +2,15 @@
 // never replaced), the spelling and homophone lists' settings, and the
 // compound-word rules of the language.
 #include "checking/CompoundWord.h"
+#include "checking/SpellingListsFacet.h"
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
+#include "mainwindow/LayoutCheck.h"
 #include "mainwindow/SettingsLoading.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsLoadingFiles.h"
 #include "mainwindow/SettingsLoadingRules.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/Text.h"
@@ -47,14 +49,15 @@ void SettingsLoader::spellingDatabase()
 {
     // The old profile's connection never serves the new one, whatever happens
     // below.
-    if (m_.spellingDB)
-        m_.spellingDB->Close();
-    m_.spellingDB.reset();
+    if (facets::settingsLoading(m_).spellingDB)
+        facets::settingsLoading(m_).spellingDB->Close();
+    facets::settingsLoading(m_).spellingDB.reset();
 
     const fw::FolderItem file = entryIn(profileFolder(), kDatabaseName);
     fw::FolderItem source = languageResources().Child(kDatabaseName);
-    if (m_.usePomerel) {
-        const fw::FolderItem pomerel = m_.pomerelFolder.Child(kDatabaseName);
+    if (facets::settingsLoading(m_).usePomerel) {
+        const fw::FolderItem pomerel
+            = facets::settingsLoading(m_).pomerelFolder.Child(kDatabaseName);
         if (pomerel.Exists())
             source = pomerel;
     }
@@ -81,7 +84,7 @@ bool SettingsLoader::connectSpellingDatabase(
         try {
             db->Connect();
             if (hasSpellingTables(*db)) {
-                m_.spellingDB = db;
+                facets::settingsLoading(m_).spellingDB = db;
                 return true;
             }
             db->Close();
@@ -115,42 +118,45 @@ bool SettingsLoader::connectSpellingDatabase(
 void SettingsLoader::spellingList()
 {
     splash(AppTexts::strLoadingSpellings());
-    m_.lstSpellings.setColumnWidths(
+    facets::checkControls(m_).lstSpellings.setColumnWidths(
         reader_->Text(Profile, QStringLiteral("spellingscolumnwidths"), QStringLiteral("50%,50%")));
-    m_.LoadSpellingXML();
-    m_.lstSpellings.RemoveAllRows();
-    m_.spellingsListLoaded = false;
+    facets::spellingLists(m_).LoadSpellingXML();
+    facets::checkControls(m_).lstSpellings.RemoveAllRows();
+    facets::spellingLists(m_).spellingsListLoaded = false;
 }
 
 void SettingsLoader::homophoneList()
 {
     splash(AppTexts::strLoadingHomophones());
     const SettingsReader &r = *reader_;
-    if (m_.lblHomophoneExample.Visible()) {
-        m_.lblHomophoneExample.setTextColor(colourFromSetting(
+    if (facets::checkControls(m_).lblHomophoneExample.Visible()) {
+        facets::checkControls(m_).lblHomophoneExample.setTextColor(colourFromSetting(
             r.Colour(Top, QStringLiteral("homophonecolour"), fw::Color::RGB(0, 0, 255).value())));
     }
-    m_.lstHomophones.setColumnWidths(r.Text(Profile, QStringLiteral("homophonecolumnwidths"),
+    facets::checkControls(m_).lstHomophones.setColumnWidths(r.Text(Profile,
+        QStringLiteral("homophonecolumnwidths"),
         r.isPortable() ? QStringLiteral("5%, 20%, 40%, 150%") : QStringLiteral("5%,20%,40%,150%")));
 }
 
 void SettingsLoader::compoundWords()
 {
-    m_.compoundWordList.clear();
+    facets::spellingLists(m_).compoundWordList.clear();
     const QString name = QStringLiteral("CompoundWords.xml");
-    const bool available = (m_.usePomerel && m_.pomerelFolder.Child(name).Exists())
+    const bool available = (facets::settingsLoading(m_).usePomerel
+                               && facets::settingsLoading(m_).pomerelFolder.Child(name).Exists())
         || (App::shared().currentTarget == LectavoType::Pomerel
             && languageResources().Child(name).Exists());
-    m_.useCompoundWords = available;
+    facets::spellingLists(m_).useCompoundWords = available;
     if (available) {
         // Only a document read now: an earlier load's belongs to another language or file.
-        const bool read = m_.LoadCompWordXML();
-        const fw::XMLNode root
-            = read && m_.compWordXMLdoc ? m_.compWordXMLdoc->DocumentElement() : fw::XMLNode();
+        const bool read = facets::spellingLists(m_).LoadCompWordXML();
+        const fw::XMLNode root = read && facets::spellingLists(m_).compWordXMLdoc
+            ? facets::spellingLists(m_).compWordXMLdoc->DocumentElement()
+            : fw::XMLNode();
         if (root.isNull()) {
             // An empty or malformed file (its reading logged why) gives no rules at
             // all.
-            m_.useCompoundWords = false;
+            facets::spellingLists(m_).useCompoundWords = false;
         } else {
             // The text of the first match of a path: the value of its first child.
             auto first = [](const fw::XMLNode &node, const QString &path) {
@@ -167,12 +173,13 @@ void SettingsLoader::compoundWords()
                 // A rule without its wrong form would find every empty word a compound error.
                 if (fw::trim(word.incorrect).isEmpty())
                     continue;
-                m_.compoundWordList.push_back(word);
+                facets::spellingLists(m_).compoundWordList.push_back(word);
             }
         }
     }
     GlobalMod::DebugPrint(QStringLiteral("useCompoundWords = ")
-        + (m_.useCompoundWords ? QStringLiteral("True") : QStringLiteral("False")));
+        + (facets::spellingLists(m_).useCompoundWords ? QStringLiteral("True")
+                                                      : QStringLiteral("False")));
 }
 
 }  // namespace settingsload

@@ -4,8 +4,11 @@
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
 #include "extras/ExtrasLaunch.h"
+#include "mainwindow/LayoutView.h"
 #include "mainwindow/SettingsLoading.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/Text.h"
@@ -30,7 +33,7 @@ bool isWebEntry(const QString &url)
 // for the Dictate button); true when the bar has no such item.
 bool dictateMenuVisible(frmMain &window)
 {
-    if (fw::DesktopMenuBar *bar = window.MenuBar()) {
+    if (fw::DesktopMenuBar *bar = facets::window(window).MenuBar()) {
         if (fw::DesktopMenuItem *item = bar->FindItem(QStringLiteral("mnuDictate")))
             return item->Visible();
     }
@@ -51,42 +54,56 @@ void SettingsLoader::viewSettings()
     // A flag whose key is not read keeps its value: the edition lacks that
     // button.
     if (!e3) {
-        m_.toolPlayShowing = r.Boolean(Top, QStringLiteral("ShowPlay"), true);
-        m_.toolStopShowing = r.Boolean(Top, QStringLiteral("ShowStop"), true);
+        facets::settingsLoading(m_).toolPlayShowing
+            = r.Boolean(Top, QStringLiteral("ShowPlay"), true);
+        facets::settingsLoading(m_).toolStopShowing
+            = r.Boolean(Top, QStringLiteral("ShowStop"), true);
     }
     if (e3 || !OcravoMod::state().scanningAvailable)
-        m_.toolScanShowing = false;
+        facets::settingsLoading(m_).toolScanShowing = false;
     else
-        m_.toolScanShowing = r.Boolean(Top, QStringLiteral("ShowScan"), true);
+        facets::settingsLoading(m_).toolScanShowing
+            = r.Boolean(Top, QStringLiteral("ShowScan"), true);
     if (!e3) {
-        m_.toolDictateShowing
+        facets::settingsLoading(m_).toolDictateShowing
             = r.Boolean(Top, QStringLiteral("ShowDictate"), dictateMenuVisible(m_));
     }
     if (e0) {
-        m_.toolFontShowing = r.Boolean(Top, QStringLiteral("ShowFont"), false);
-        m_.toolSpacingShowing = r.Boolean(Top, QStringLiteral("ShowSpacing"), false);
+        facets::settingsLoading(m_).toolFontShowing
+            = r.Boolean(Top, QStringLiteral("ShowFont"), false);
+        facets::settingsLoading(m_).toolSpacingShowing
+            = r.Boolean(Top, QStringLiteral("ShowSpacing"), false);
     }
     if (!e1) {
-        m_.toolHomophonesShowing = r.Boolean(Top, QStringLiteral("ShowHomophones"), true);
-        m_.toolCheckShowing = r.Boolean(Top, QStringLiteral("ShowCheck"), true);
+        facets::settingsLoading(m_).toolHomophonesShowing
+            = r.Boolean(Top, QStringLiteral("ShowHomophones"), true);
+        facets::settingsLoading(m_).toolCheckShowing
+            = r.Boolean(Top, QStringLiteral("ShowCheck"), true);
     }
     if (!e3 && !e1)
-        m_.toolPredictShowing = r.Boolean(Top, QStringLiteral("ShowPredict"), true);
+        facets::settingsLoading(m_).toolPredictShowing
+            = r.Boolean(Top, QStringLiteral("ShowPredict"), true);
     if (!e3)
-        m_.toolSaveAudioShowing = r.Boolean(Top, QStringLiteral("ShowSaveAudio"), true);
+        facets::settingsLoading(m_).toolSaveAudioShowing
+            = r.Boolean(Top, QStringLiteral("ShowSaveAudio"), true);
     if (e0)
-        m_.toolExtrasShowing = r.Boolean(Top, QStringLiteral("ShowExtras"), true);
-    m_.toolDictionaryShowing = false;
+        facets::settingsLoading(m_).toolExtrasShowing
+            = r.Boolean(Top, QStringLiteral("ShowExtras"), true);
+    facets::settingsLoading(m_).toolDictionaryShowing = false;
 
-    if (m_.tabViewShowing) {
-        m_.showCaptions = r.Boolean(Top, QStringLiteral("ShowCaptions"), true);
-        m_.toolbarButtonSizeRegular = r.Boolean(Top, QStringLiteral("ButtonSizeRegular"), true);
-        m_.chkShowCaptions.setValue(m_.showCaptions);
-        m_.optButtonSize(0).setValue(m_.toolbarButtonSizeRegular);
-        m_.optButtonSize(1).setValue(!m_.toolbarButtonSizeRegular);
+    if (facets::settingsWindow(m_).tabViewShowing) {
+        facets::settingsLoading(m_).showCaptions
+            = r.Boolean(Top, QStringLiteral("ShowCaptions"), true);
+        facets::settingsLoading(m_).toolbarButtonSizeRegular
+            = r.Boolean(Top, QStringLiteral("ButtonSizeRegular"), true);
+        facets::viewControls(m_).chkShowCaptions.setValue(facets::settingsLoading(m_).showCaptions);
+        facets::viewControls(m_).optButtonSize(0).setValue(
+            facets::settingsLoading(m_).toolbarButtonSizeRegular);
+        facets::viewControls(m_).optButtonSize(1).setValue(
+            !facets::settingsLoading(m_).toolbarButtonSizeRegular);
     } else {
-        m_.showCaptions = true;
-        m_.toolbarButtonSizeRegular = true;
+        facets::settingsLoading(m_).showCaptions = true;
+        facets::settingsLoading(m_).toolbarButtonSizeRegular = true;
     }
 }
 
@@ -99,7 +116,7 @@ void SettingsLoader::extrasSettings()
         // An entry whose application cannot be found now (an unmounted disk, a
         // removed app) is left out of the menu but kept in the store, so it comes
         // back when the app does.
-        m_.extrasFiles.clear();
+        facets::settingsLoading(m_).extrasFiles.clear();
         const QVariantList stored = r.List(Top, QStringLiteral("ExtrasFiles"));
         for (const QVariant &element : stored) {
             if (element.typeId() != QMetaType::QVariantMap
@@ -111,14 +128,14 @@ void SettingsLoader::extrasSettings()
             }
             const QString url = element.toMap().value(QStringLiteral("url")).toString();
             if (isWebEntry(url) || fw::FolderItem(url).Exists())
-                m_.extrasFiles.push_back(element);
+                facets::settingsLoading(m_).extrasFiles.push_back(element);
         }
-        m_.extrasFilesOnStartup.clear();
+        facets::settingsLoading(m_).extrasFilesOnStartup.clear();
         for (const QVariant &v : r.List(Top, QStringLiteral("ExtrasFilesOnStartup")))
-            m_.extrasFilesOnStartup.push_back(v);
-        m_.extrasFilesOnQuit.clear();
+            facets::settingsLoading(m_).extrasFilesOnStartup.push_back(v);
+        facets::settingsLoading(m_).extrasFilesOnQuit.clear();
         for (const QVariant &v : r.List(Top, QStringLiteral("ExtrasFilesOnQuit")))
-            m_.extrasFilesOnQuit.push_back(v);
+            facets::settingsLoading(m_).extrasFilesOnQuit.push_back(v);
     } else {
         const QString app = GlobalMod::state().appFolder.isNull()
             ? QString()
@@ -139,7 +156,7 @@ void SettingsLoader::extrasSettings()
         const QVariantList urls = r.List(Top, QStringLiteral("ExtrasFiles"), joined(defaultUrls));
         const QVariantList titles
             = r.List(Top, QStringLiteral("ExtrasFilesTitles"), joined(defaultTitles));
-        m_.extrasFiles.clear();
+        facets::settingsLoading(m_).extrasFiles.clear();
         for (qsizetype i = 0; i < urls.size(); ++i) {
             const QString url = urls.at(i).toString();
             if (!isWebEntry(url) && !fw::FolderItem(url).Exists())
@@ -148,21 +165,21 @@ void SettingsLoader::extrasSettings()
             entry.insert(QStringLiteral("url"), url);
             entry.insert(
                 QStringLiteral("title"), i < titles.size() ? titles.at(i).toString() : QString());
-            m_.extrasFiles.push_back(entry);
+            facets::settingsLoading(m_).extrasFiles.push_back(entry);
         }
-        m_.extrasFilesOnStartup.clear();
+        facets::settingsLoading(m_).extrasFilesOnStartup.clear();
         for (const QVariant &v : r.List(Top, QStringLiteral("ExtrasFilesOnStartup")))
-            m_.extrasFilesOnStartup.push_back(v);
-        m_.extrasFilesOnQuit.clear();
+            facets::settingsLoading(m_).extrasFilesOnStartup.push_back(v);
+        facets::settingsLoading(m_).extrasFilesOnQuit.clear();
         for (const QVariant &v : r.List(Top, QStringLiteral("ExtrasFilesOnQuit")))
-            m_.extrasFilesOnQuit.push_back(v);
+            facets::settingsLoading(m_).extrasFilesOnQuit.push_back(v);
     }
     openExtrasStartupEntries();
 }
 
 void SettingsLoader::openExtrasStartupEntries()
 {
-    for (const QVariant &entry : m_.extrasFilesOnStartup) {
+    for (const QVariant &entry : facets::settingsLoading(m_).extrasFilesOnStartup) {
         const fw::FolderItem item(entry.toString());
         if (item.isNull() || !item.Exists())
             continue;

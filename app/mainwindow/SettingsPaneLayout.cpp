@@ -4,8 +4,15 @@
 // out. Halvings and fractions of a width are truncated toward zero.
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutScan.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/LayoutView.h"
+#include "mainwindow/LayoutWindow.h"
 #include "mainwindow/SettingsWindowFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "partner/NeridaMod.h"
 #include "platform/framework/Guard.h"
 
@@ -48,369 +55,492 @@ void column(fw::DesktopUIControl &c, i64 left, i64 width)
 void SettingsWindowFacet::ResizeSettings()
 {
     fw::guard("frmMain.ResizeSettings", [&] {
-        frmMain &w = self();
         GlobalMod::DebugPrint(QStringLiteral("frmMain.ResizeSettings"));
-        const i64 paneWidth = std::max<i64>(w.Width(), App::widthSettings().trimmed().toLongLong());
+        const i64 paneWidth
+            = std::max<i64>(links.window.Width(), App::widthSettings().trimmed().toLongLong());
         const auto paneHeight = static_cast<i64>(maxSettingsHeight);
 
         // Frame, interface-language row and the Speech panel.
-        w.tpSettings.setLeft(layoutMargin);
-        w.tpSettings.setWidth(paneWidth - 2 * layoutMargin);
-        w.tpSettings.setTop(0);
-        w.btnClose.setLeft(paneWidth - layoutMargin - w.btnClose.Width());
-        w.btnClose.setTop(paneHeight - layoutMargin - w.btnClose.Height());
-        w.tpSettings.setHeight(paneHeight - 2 * layoutMargin - w.btnClose.Height());
-        w.lblUILanguage.setTop(w.btnClose.Top());
-        w.cboUILanguage.setTop(w.btnClose.Top() + 2);
-        w.lblUILanguage.setLeft(w.tpSettings.Left());
-        w.cboUILanguage.setLeft(w.lblUILanguage.Left() + w.lblUILanguage.Width() + layoutGap);
-        w.tpSpeech.setTop(w.tpSettings.Top() + layoutTabHeader);
-        w.tpSpeech.setLeft(w.tpSettings.Left() + layoutMargin);
-        w.tpSpeech.setWidth(w.tpSettings.Width() - 2 * layoutMargin);
-        w.tpSpeech.setHeight(w.tpSettings.Height() - layoutMargin - layoutTabHeader);
+        links.windowControls.tpSettings.setLeft(layoutMargin);
+        links.windowControls.tpSettings.setWidth(paneWidth - 2 * layoutMargin);
+        links.windowControls.tpSettings.setTop(0);
+        links.windowControls.btnClose.setLeft(
+            paneWidth - layoutMargin - links.windowControls.btnClose.Width());
+        links.windowControls.btnClose.setTop(
+            paneHeight - layoutMargin - links.windowControls.btnClose.Height());
+        links.windowControls.tpSettings.setHeight(
+            paneHeight - 2 * layoutMargin - links.windowControls.btnClose.Height());
+        links.windowControls.lblUILanguage.setTop(links.windowControls.btnClose.Top());
+        links.windowControls.cboUILanguage.setTop(links.windowControls.btnClose.Top() + 2);
+        links.windowControls.lblUILanguage.setLeft(links.windowControls.tpSettings.Left());
+        links.windowControls.cboUILanguage.setLeft(links.windowControls.lblUILanguage.Left()
+            + links.windowControls.lblUILanguage.Width() + layoutGap);
+        links.speechControls.tpSpeech.setTop(
+            links.windowControls.tpSettings.Top() + layoutTabHeader);
+        links.speechControls.tpSpeech.setLeft(
+            links.windowControls.tpSettings.Left() + layoutMargin);
+        links.speechControls.tpSpeech.setWidth(
+            links.windowControls.tpSettings.Width() - 2 * layoutMargin);
+        links.speechControls.tpSpeech.setHeight(
+            links.windowControls.tpSettings.Height() - layoutMargin - layoutTabHeader);
         // The middle of the Speech panel as it now stands, so that a run gives the same
         // places whatever width the run before it had (a middle taken from an earlier, wider
         // run leaves the test button without width).
-        const i64 halfTabWidth = half(w.tpSpeech.Width());
+        const i64 halfTabWidth = half(links.speechControls.tpSpeech.Width());
 
         // Voice and speed rows.
-        w.cboVoiceName.setWidth(halfTabWidth - layoutMargin);
-        w.cboVoiceName.setLeft(2 * layoutMargin + halfTabWidth - half(w.cboVoiceName.Width()));
-        w.sldSpeed.setLeft(w.cboVoiceName.Left());
-        w.sldSpeed.setWidth(w.cboVoiceName.Width());
-        w.lblSpeedValue.setLeft(w.sldSpeed.Left() + w.sldSpeed.Width() + 2 * layoutMargin);
-        w.lblVoiceName.setLeft(w.tpSpeech.Left());
-        w.lblVoiceName.setWidth(w.cboVoiceName.Left() - 3 * layoutMargin);
-        w.lblSpeed.setLeft(w.lblVoiceName.Left());
-        w.lblSpeed.setWidth(w.lblVoiceName.Width());
-        w.btnTest.setLeft(w.cboVoiceName.Left() + w.cboVoiceName.Width() + 2 * layoutMargin);
-        w.btnTest.setWidth(std::min<i64>(w.tpSpeech.Width() - w.btnTest.Left(), 100));
+        links.speechControls.cboVoiceName.setWidth(halfTabWidth - layoutMargin);
+        links.speechControls.cboVoiceName.setLeft(
+            2 * layoutMargin + halfTabWidth - half(links.speechControls.cboVoiceName.Width()));
+        links.speechControls.sldSpeed.setLeft(links.speechControls.cboVoiceName.Left());
+        links.speechControls.sldSpeed.setWidth(links.speechControls.cboVoiceName.Width());
+        links.speechControls.lblSpeedValue.setLeft(links.speechControls.sldSpeed.Left()
+            + links.speechControls.sldSpeed.Width() + 2 * layoutMargin);
+        links.speechControls.lblVoiceName.setLeft(links.speechControls.tpSpeech.Left());
+        links.speechControls.lblVoiceName.setWidth(
+            links.speechControls.cboVoiceName.Left() - 3 * layoutMargin);
+        links.speechControls.lblSpeed.setLeft(links.speechControls.lblVoiceName.Left());
+        links.speechControls.lblSpeed.setWidth(links.speechControls.lblVoiceName.Width());
+        links.speechControls.btnTest.setLeft(links.speechControls.cboVoiceName.Left()
+            + links.speechControls.cboVoiceName.Width() + 2 * layoutMargin);
+        links.speechControls.btnTest.setWidth(std::min<i64>(
+            links.speechControls.tpSpeech.Width() - links.speechControls.btnTest.Left(), 100));
 
         // Echo options, one column; hidden ones leave no gap.
-        i64 stackBottom = bottom(w.sldSpeed);
+        i64 stackBottom = bottom(links.speechControls.sldSpeed);
         const auto stack = [&](fw::DesktopUIControl &c, i64 left, i64 width, i64 space) {
             column(c, left, width);
             c.setTop(stackBottom + space);
             stackBottom = bottom(c);
         };
-        if (w.chkCharacters.Visible()) {
+        if (links.speechControls.chkCharacters.Visible()) {
             // A shown options button stands beside it, in the test button's column: the
             // option ends a gap before it rather than under it.
             const i64 left = halfTabWidth + layoutMargin;
-            const i64 width = w.btnEditCharacters.Visible()
-                ? w.btnTest.Left() - left - layoutGap
-                : halfTabWidth - w.btnEditCharacters.Width();
-            stack(w.chkCharacters, left, width, layoutGap);
+            const i64 width = links.speechControls.btnEditCharacters.Visible()
+                ? links.speechControls.btnTest.Left() - left - layoutGap
+                : halfTabWidth - links.speechControls.btnEditCharacters.Width();
+            stack(links.speechControls.chkCharacters, left, width, layoutGap);
         }
-        if (w.btnEditCharacters.Visible()) {
-            column(w.btnEditCharacters, w.btnTest.Left(), w.btnTest.Width());
-            w.btnEditCharacters.setTop(w.chkCharacters.Top());
+        if (links.speechControls.btnEditCharacters.Visible()) {
+            column(links.speechControls.btnEditCharacters, links.speechControls.btnTest.Left(),
+                links.speechControls.btnTest.Width());
+            links.speechControls.btnEditCharacters.setTop(links.speechControls.chkCharacters.Top());
         }
-        if (w.chkWords.Visible())
-            stack(w.chkWords, w.chkCharacters.Left(), halfTabWidth, layoutGap);
-        if (w.chkSentences.Visible())
-            stack(w.chkSentences, w.chkWords.Left(), w.chkWords.Width(), layoutGap);
-        if (w.chkEchoDictation.Visible())
-            stack(w.chkEchoDictation, w.chkWords.Left(), w.chkWords.Width(), layoutGap);
+        if (links.speechControls.chkWords.Visible())
+            stack(links.speechControls.chkWords, links.speechControls.chkCharacters.Left(),
+                halfTabWidth, layoutGap);
+        if (links.speechControls.chkSentences.Visible())
+            stack(links.speechControls.chkSentences, links.speechControls.chkWords.Left(),
+                links.speechControls.chkWords.Width(), layoutGap);
+        if (links.speechControls.chkEchoDictation.Visible())
+            stack(links.speechControls.chkEchoDictation, links.speechControls.chkWords.Left(),
+                links.speechControls.chkWords.Width(), layoutGap);
 
         // Reading and mouse options continue the column; each group's first option stands a
         // margin below the one above.
-        const i64 optLeft = w.chkWords.Left();
-        const i64 optWidth = w.chkWords.Width();
-        if (w.chkPause.Visible())
-            stack(w.chkPause, optLeft, optWidth, layoutMargin);
-        if (w.chkStopSentence.Visible())
-            stack(w.chkStopSentence, optLeft, optWidth, layoutGap);
-        if (w.chkSkipReferences.Visible())
-            stack(w.chkSkipReferences, optLeft, optWidth, layoutGap);
-        if (w.chkSelects.Visible())
-            stack(w.chkSelects, optLeft, optWidth, layoutMargin);
-        if (w.chkHover.Visible())
-            stack(w.chkHover, optLeft, optWidth, layoutGap);
-        if (w.chkHoverSafari.Visible())
-            stack(w.chkHoverSafari, optLeft + layoutIndent, optWidth - layoutIndent, layoutGap);
+        const i64 optLeft = links.speechControls.chkWords.Left();
+        const i64 optWidth = links.speechControls.chkWords.Width();
+        if (links.speechControls.chkPause.Visible())
+            stack(links.speechControls.chkPause, optLeft, optWidth, layoutMargin);
+        if (links.speechControls.chkStopSentence.Visible())
+            stack(links.speechControls.chkStopSentence, optLeft, optWidth, layoutGap);
+        if (links.speechControls.chkSkipReferences.Visible())
+            stack(links.speechControls.chkSkipReferences, optLeft, optWidth, layoutGap);
+        if (links.speechControls.chkSelects.Visible())
+            stack(links.speechControls.chkSelects, optLeft, optWidth, layoutMargin);
+        if (links.speechControls.chkHover.Visible())
+            stack(links.speechControls.chkHover, optLeft, optWidth, layoutGap);
+        if (links.speechControls.chkHoverSafari.Visible())
+            stack(links.speechControls.chkHoverSafari, optLeft + layoutIndent,
+                optWidth - layoutIndent, layoutGap);
 
         // Group labels, level with their first options.
-        const auto groupLabel
-            = [&](fw::DesktopUIControl &label, const fw::DesktopUIControl &first) {
-                  if (!label.Visible())
-                      return;
-                  column(label, w.tpSpeech.Left(), first.Left() - 3 * layoutMargin);
-                  label.setTop(first.Top());
-              };
-        groupLabel(w.lblEcho, w.chkCharacters);
-        groupLabel(w.lblReading, w.chkPause);
-        groupLabel(w.lblMouse, w.chkSelects);
+        const auto groupLabel = [&](fw::DesktopUIControl &label,
+                                    const fw::DesktopUIControl &first) {
+            if (!label.Visible())
+                return;
+            column(label, links.speechControls.tpSpeech.Left(), first.Left() - 3 * layoutMargin);
+            label.setTop(first.Top());
+        };
+        groupLabel(links.speechControls.lblEcho, links.speechControls.chkCharacters);
+        groupLabel(links.speechControls.lblReading, links.speechControls.chkPause);
+        groupLabel(links.speechControls.lblMouse, links.speechControls.chkSelects);
 
         // Pronunciation page: columns only.
-        column(w.lstPronounce, w.tpSpeech.Left() + layoutMargin,
-            w.tpSpeech.Width() - 2 * layoutMargin);
-        w.btnTestOld.setWidth(half(w.lstPronounce.Width()) - 2 * layoutMargin);
-        w.btnTestNew.setWidth(w.btnTestOld.Width());
-        w.btnTestOld.setLeft(w.lstPronounce.Left() + layoutMargin);
-        w.btnTestNew.setLeft(
-            w.lstPronounce.Left() + w.lstPronounce.Width() - w.btnTestNew.Width() - layoutMargin);
-        w.segAddRemovePronounce.setLeft(w.lstPronounce.Left());
+        column(links.speechControls.lstPronounce,
+            links.speechControls.tpSpeech.Left() + layoutMargin,
+            links.speechControls.tpSpeech.Width() - 2 * layoutMargin);
+        links.speechControls.btnTestOld.setWidth(
+            half(links.speechControls.lstPronounce.Width()) - 2 * layoutMargin);
+        links.speechControls.btnTestNew.setWidth(links.speechControls.btnTestOld.Width());
+        links.speechControls.btnTestOld.setLeft(
+            links.speechControls.lstPronounce.Left() + layoutMargin);
+        links.speechControls.btnTestNew.setLeft(links.speechControls.lstPronounce.Left()
+            + links.speechControls.lstPronounce.Width() - links.speechControls.btnTestNew.Width()
+            - layoutMargin);
+        links.speechControls.segAddRemovePronounce.setLeft(
+            links.speechControls.lstPronounce.Left());
 
         // Highlight panel: the Speech panel's option column; columns only.
         if (tabHighlightShowing) {
             for (int i = 0; i < 4; ++i)
-                column(w.optHighlight(i), w.chkWords.Left(), w.chkWords.Width());
-            column(w.chkFocus, w.chkWords.Left(), w.chkWords.Width());
-            column(w.rctTextColour, w.chkWords.Left(), w.chkWords.Width());
-            column(w.lblHighlightExample, w.rctTextColour.Left(), w.rctTextColour.Width());
-            column(w.btnChangeTextColour, w.rctTextColour.Left(), w.rctTextColour.Width());
-            column(w.btnChangeBackColour, w.rctTextColour.Left(), w.rctTextColour.Width());
-            column(w.chkShowBackground, w.chkWords.Left(), w.chkWords.Width());
-            column(w.lblWordHighlightColour, w.tpSettings.Left(),
-                w.optHighlight(0).Left() - 3 * layoutMargin);
-            column(w.lblHighlight, w.tpSettings.Left(), w.lblWordHighlightColour.Width());
-            column(w.lblHighlightAdvice, w.tpSettings.Left() + 5, w.tpSettings.Width() - 5);
+                column(links.highlightControls.optHighlight(i),
+                    links.speechControls.chkWords.Left(), links.speechControls.chkWords.Width());
+            column(links.highlightControls.chkFocus, links.speechControls.chkWords.Left(),
+                links.speechControls.chkWords.Width());
+            column(links.highlightControls.rctTextColour, links.speechControls.chkWords.Left(),
+                links.speechControls.chkWords.Width());
+            column(links.highlightControls.lblHighlightExample,
+                links.highlightControls.rctTextColour.Left(),
+                links.highlightControls.rctTextColour.Width());
+            column(links.highlightControls.btnChangeTextColour,
+                links.highlightControls.rctTextColour.Left(),
+                links.highlightControls.rctTextColour.Width());
+            column(links.highlightControls.btnChangeBackColour,
+                links.highlightControls.rctTextColour.Left(),
+                links.highlightControls.rctTextColour.Width());
+            column(links.highlightControls.chkShowBackground, links.speechControls.chkWords.Left(),
+                links.speechControls.chkWords.Width());
+            column(links.highlightControls.lblWordHighlightColour,
+                links.windowControls.tpSettings.Left(),
+                links.highlightControls.optHighlight(0).Left() - 3 * layoutMargin);
+            column(links.highlightControls.lblHighlight, links.windowControls.tpSettings.Left(),
+                links.highlightControls.lblWordHighlightColour.Width());
+            column(links.highlightControls.lblHighlightAdvice,
+                links.windowControls.tpSettings.Left() + 5,
+                links.windowControls.tpSettings.Width() - 5);
         }
 
         // View panel.
         if (tabViewShowing) {
-            w.lstToolbarButtons.setTop(w.tpSettings.Top() + layoutTabHeader + layoutMargin);
-            w.lstToolbarButtons.setWidth(halfTabWidth);
-            w.lstToolbarButtons.setLeft(halfTabWidth + layoutMargin);
-            w.lstToolbarButtons.setHeight(fraction(w.tpSettings.Height(), 0.55));
-            w.lblToolbarButtons.setTop(w.lstToolbarButtons.Top());
-            column(w.lblToolbarButtons, w.tpSettings.Left(),
-                w.lstToolbarButtons.Left() - 3 * layoutMargin);
-            w.chkShowCaptions.setTop(bottom(w.lstToolbarButtons) + layoutMargin);
-            w.chkShowCaptions.setLeft(w.lstToolbarButtons.Left());
-            w.lblButtonSize.setTop(bottom(w.chkShowCaptions) + layoutMargin);
-            column(w.lblButtonSize, w.lblToolbarButtons.Left(), w.lblToolbarButtons.Width());
-            w.optButtonSize(0).setTop(w.lblButtonSize.Top());
-            column(w.optButtonSize(0), w.lstToolbarButtons.Left(), w.lstToolbarButtons.Width());
-            w.optButtonSize(1).setTop(bottom(w.optButtonSize(0)) + layoutGap);
-            column(w.optButtonSize(1), w.optButtonSize(0).Left(), w.optButtonSize(0).Width());
+            links.viewControls.lstToolbarButtons.setTop(
+                links.windowControls.tpSettings.Top() + layoutTabHeader + layoutMargin);
+            links.viewControls.lstToolbarButtons.setWidth(halfTabWidth);
+            links.viewControls.lstToolbarButtons.setLeft(halfTabWidth + layoutMargin);
+            links.viewControls.lstToolbarButtons.setHeight(
+                fraction(links.windowControls.tpSettings.Height(), 0.55));
+            links.viewControls.lblToolbarButtons.setTop(links.viewControls.lstToolbarButtons.Top());
+            column(links.viewControls.lblToolbarButtons, links.windowControls.tpSettings.Left(),
+                links.viewControls.lstToolbarButtons.Left() - 3 * layoutMargin);
+            links.viewControls.chkShowCaptions.setTop(
+                bottom(links.viewControls.lstToolbarButtons) + layoutMargin);
+            links.viewControls.chkShowCaptions.setLeft(links.viewControls.lstToolbarButtons.Left());
+            links.viewControls.lblButtonSize.setTop(
+                bottom(links.viewControls.chkShowCaptions) + layoutMargin);
+            column(links.viewControls.lblButtonSize, links.viewControls.lblToolbarButtons.Left(),
+                links.viewControls.lblToolbarButtons.Width());
+            links.viewControls.optButtonSize(0).setTop(links.viewControls.lblButtonSize.Top());
+            column(links.viewControls.optButtonSize(0), links.viewControls.lstToolbarButtons.Left(),
+                links.viewControls.lstToolbarButtons.Width());
+            links.viewControls.optButtonSize(1).setTop(
+                bottom(links.viewControls.optButtonSize(0)) + layoutGap);
+            column(links.viewControls.optButtonSize(1), links.viewControls.optButtonSize(0).Left(),
+                links.viewControls.optButtonSize(0).Width());
         }
 
         // Check panel.
         if (tabCheckShowing) {
-            w.tpCheck.setTop(w.tpSettings.Top() + layoutTabHeader);
-            w.tpCheck.setLeft(w.tpSettings.Left() + layoutMargin);
-            w.tpCheck.setWidth(w.tpSettings.Width() - 2 * layoutMargin);
-            w.tpCheck.setHeight(w.tpSettings.Height() - layoutMargin - layoutTabHeader);
-            const i64 listTop = w.tpCheck.Top() + layoutTabHeader;
+            links.checkControls.tpCheck.setTop(
+                links.windowControls.tpSettings.Top() + layoutTabHeader);
+            links.checkControls.tpCheck.setLeft(
+                links.windowControls.tpSettings.Left() + layoutMargin);
+            links.checkControls.tpCheck.setWidth(
+                links.windowControls.tpSettings.Width() - 2 * layoutMargin);
+            links.checkControls.tpCheck.setHeight(
+                links.windowControls.tpSettings.Height() - layoutMargin - layoutTabHeader);
+            const i64 listTop = links.checkControls.tpCheck.Top() + layoutTabHeader;
             const auto buttonsTop = [&](const fw::DesktopUIControl &buttons) {
-                return w.tpSettings.Height() - 2 * layoutMargin - buttons.Height();
+                return links.windowControls.tpSettings.Height() - 2 * layoutMargin
+                    - buttons.Height();
             };
             const auto listHeight = [&](const fw::DesktopUIControl &buttons) {
-                return w.tpCheck.Height() - layoutTabHeader - layoutMargin - buttons.Height()
-                    - layoutMargin;
+                return links.checkControls.tpCheck.Height() - layoutTabHeader - layoutMargin
+                    - buttons.Height() - layoutMargin;
             };
 
             if (tabCheckHomophonesShowing) {
-                w.lstHomophones.setTop(listTop);
-                w.lstHomophones.setLeft(w.tpCheck.Left() + layoutMargin);
-                w.lstHomophones.setWidth(w.tpSpeech.Width() - 2 * layoutMargin);
-                w.segAddRemoveHomophones.setTop(buttonsTop(w.segAddRemoveHomophones));
-                w.segAddRemoveHomophones.setLeft(w.lstHomophones.Left());
-                if (w.btnHomophoneColour.Visible()) {
-                    w.rctHomophoneExample.setLeft(w.lstHomophones.Left() + w.lstHomophones.Width()
-                        - w.rctHomophoneExample.Width());
-                    w.rctHomophoneExample.setTop(w.segAddRemoveHomophones.Top());
+                links.checkControls.lstHomophones.setTop(listTop);
+                links.checkControls.lstHomophones.setLeft(
+                    links.checkControls.tpCheck.Left() + layoutMargin);
+                links.checkControls.lstHomophones.setWidth(
+                    links.speechControls.tpSpeech.Width() - 2 * layoutMargin);
+                links.checkControls.segAddRemoveHomophones.setTop(
+                    buttonsTop(links.checkControls.segAddRemoveHomophones));
+                links.checkControls.segAddRemoveHomophones.setLeft(
+                    links.checkControls.lstHomophones.Left());
+                if (links.checkControls.btnHomophoneColour.Visible()) {
+                    links.checkControls.rctHomophoneExample.setLeft(
+                        links.checkControls.lstHomophones.Left()
+                        + links.checkControls.lstHomophones.Width()
+                        - links.checkControls.rctHomophoneExample.Width());
+                    links.checkControls.rctHomophoneExample.setTop(
+                        links.checkControls.segAddRemoveHomophones.Top());
                     // The example text stays inside its rectangle, one point in, as made.
-                    w.lblHomophoneExample.setLeft(w.rctHomophoneExample.Left() + 1);
-                    w.lblHomophoneExample.setTop(w.rctHomophoneExample.Top() + 1);
-                    w.btnHomophoneColour.setLeft(
-                        w.rctHomophoneExample.Left() - w.btnHomophoneColour.Width() - layoutMargin);
-                    w.btnHomophoneColour.setTop(w.segAddRemoveHomophones.Top());
+                    links.checkControls.lblHomophoneExample.setLeft(
+                        links.checkControls.rctHomophoneExample.Left() + 1);
+                    links.checkControls.lblHomophoneExample.setTop(
+                        links.checkControls.rctHomophoneExample.Top() + 1);
+                    links.checkControls.btnHomophoneColour.setLeft(
+                        links.checkControls.rctHomophoneExample.Left()
+                        - links.checkControls.btnHomophoneColour.Width() - layoutMargin);
+                    links.checkControls.btnHomophoneColour.setTop(
+                        links.checkControls.segAddRemoveHomophones.Top());
                 }
-                w.lstHomophones.setHeight(listHeight(w.segAddRemoveHomophones));
+                links.checkControls.lstHomophones.setHeight(
+                    listHeight(links.checkControls.segAddRemoveHomophones));
             }
 
             if (tabCheckUserWordsShowing) {
-                w.lstUserWordLists.setTop(listTop);
-                w.lstUserWordLists.setLeft(w.tpCheck.Left() + layoutMargin);
-                w.lstUserWordLists.setWidth(
-                    2 * ((w.tpSpeech.Width() - 2 * layoutMargin) / 5) - layoutMargin);
-                w.segAddRemoveUserWordLists.setTop(buttonsTop(w.segAddRemoveUserWordLists));
-                w.segAddRemoveUserWordLists.setLeft(w.lstUserWordLists.Left());
-                w.lstUserWordLists.setHeight(listHeight(w.segAddRemoveUserWordLists));
-                w.lstUserWords.setTop(listTop);
-                w.lstUserWords.setLeft(
-                    w.lstUserWordLists.Left() + w.lstUserWordLists.Width() + layoutMargin);
-                w.lstUserWords.setWidth(
-                    w.tpCheck.Width() - w.lstUserWordLists.Width() - 3 * layoutMargin);
+                links.checkControls.lstUserWordLists.setTop(listTop);
+                links.checkControls.lstUserWordLists.setLeft(
+                    links.checkControls.tpCheck.Left() + layoutMargin);
+                links.checkControls.lstUserWordLists.setWidth(
+                    2 * ((links.speechControls.tpSpeech.Width() - 2 * layoutMargin) / 5)
+                    - layoutMargin);
+                links.checkControls.segAddRemoveUserWordLists.setTop(
+                    buttonsTop(links.checkControls.segAddRemoveUserWordLists));
+                links.checkControls.segAddRemoveUserWordLists.setLeft(
+                    links.checkControls.lstUserWordLists.Left());
+                links.checkControls.lstUserWordLists.setHeight(
+                    listHeight(links.checkControls.segAddRemoveUserWordLists));
+                links.checkControls.lstUserWords.setTop(listTop);
+                links.checkControls.lstUserWords.setLeft(links.checkControls.lstUserWordLists.Left()
+                    + links.checkControls.lstUserWordLists.Width() + layoutMargin);
+                links.checkControls.lstUserWords.setWidth(links.checkControls.tpCheck.Width()
+                    - links.checkControls.lstUserWordLists.Width() - 3 * layoutMargin);
                 const bool school = NeridaMod::state().isSchoolVersion;
-                fw::DesktopUIControl &shown = school
-                    ? static_cast<fw::DesktopUIControl &>(w.segAddRemoveUserWordsSchool)
-                    : w.segAddRemoveUserWords;
-                w.segAddRemoveUserWords.setVisible(!school);
-                w.segAddRemoveUserWordsSchool.setVisible(school);
+                fw::DesktopUIControl &shown = school ? static_cast<fw::DesktopUIControl &>(
+                                                  links.checkControls.segAddRemoveUserWordsSchool)
+                                                     : links.checkControls.segAddRemoveUserWords;
+                links.checkControls.segAddRemoveUserWords.setVisible(!school);
+                links.checkControls.segAddRemoveUserWordsSchool.setVisible(school);
                 shown.setTop(buttonsTop(shown));
-                shown.setLeft(w.lstUserWords.Left());
-                w.lstUserWords.setHeight(listHeight(shown));
+                shown.setLeft(links.checkControls.lstUserWords.Left());
+                links.checkControls.lstUserWords.setHeight(listHeight(shown));
             }
 
             if (tabCheckSpellingsShowing) {
-                w.lstSpellings.setTop(listTop);
-                w.lstSpellings.setLeft(w.tpCheck.Left() + layoutMargin);
-                w.lstSpellings.setWidth(w.tpSpeech.Width() - 2 * layoutMargin);
-                w.segAddRemoveSpellings.setLeft(w.lstSpellings.Left());
-                w.segAddRemoveSpellings.setTop(buttonsTop(w.segAddRemoveSpellings));
-                w.btnReport.setLeft(
-                    w.lstSpellings.Width() + w.lstSpellings.Left() - w.btnReport.Width());
-                w.btnReport.setTop(w.segAddRemoveSpellings.Top());
-                w.lstSpellings.setHeight(w.tpSettings.Height() - w.lstSpellings.Top()
-                    - 3 * layoutMargin - w.segAddRemoveSpellings.Height());
+                links.checkControls.lstSpellings.setTop(listTop);
+                links.checkControls.lstSpellings.setLeft(
+                    links.checkControls.tpCheck.Left() + layoutMargin);
+                links.checkControls.lstSpellings.setWidth(
+                    links.speechControls.tpSpeech.Width() - 2 * layoutMargin);
+                links.checkControls.segAddRemoveSpellings.setLeft(
+                    links.checkControls.lstSpellings.Left());
+                links.checkControls.segAddRemoveSpellings.setTop(
+                    buttonsTop(links.checkControls.segAddRemoveSpellings));
+                links.checkControls.btnReport.setLeft(links.checkControls.lstSpellings.Width()
+                    + links.checkControls.lstSpellings.Left()
+                    - links.checkControls.btnReport.Width());
+                links.checkControls.btnReport.setTop(
+                    links.checkControls.segAddRemoveSpellings.Top());
+                links.checkControls.lstSpellings.setHeight(links.windowControls.tpSettings.Height()
+                    - links.checkControls.lstSpellings.Top() - 3 * layoutMargin
+                    - links.checkControls.segAddRemoveSpellings.Height());
             }
 
             if (tabCheckDialectShowing) {
-                w.chkCorrectDialect.setTop(w.tpCheck.Top() + layoutTabHeader + layoutMargin);
-                w.chkCorrectDialect.setLeft(w.tpCheck.Left() + layoutTabHeader);
-                w.chkCorrectDialect.setWidth(w.tpCheck.Width() - 2 * layoutMargin);
-                w.lstDialect.setTop(bottom(w.chkCorrectDialect) + layoutMargin);
-                w.lstDialect.setLeft(w.tpCheck.Left() + layoutMargin);
-                w.lstDialect.setWidth(w.chkCorrectDialect.Width());
-                w.segAddRemoveDialect.setTop(buttonsTop(w.segAddRemoveDialect));
-                w.segAddRemoveDialect.setLeft(w.lstDialect.Left());
-                w.lstDialect.setHeight(
-                    w.segAddRemoveDialect.Top() - w.lstDialect.Top() - layoutMargin);
+                links.checkControls.chkCorrectDialect.setTop(
+                    links.checkControls.tpCheck.Top() + layoutTabHeader + layoutMargin);
+                links.checkControls.chkCorrectDialect.setLeft(
+                    links.checkControls.tpCheck.Left() + layoutTabHeader);
+                links.checkControls.chkCorrectDialect.setWidth(
+                    links.checkControls.tpCheck.Width() - 2 * layoutMargin);
+                links.checkControls.lstDialect.setTop(
+                    bottom(links.checkControls.chkCorrectDialect) + layoutMargin);
+                links.checkControls.lstDialect.setLeft(
+                    links.checkControls.tpCheck.Left() + layoutMargin);
+                links.checkControls.lstDialect.setWidth(
+                    links.checkControls.chkCorrectDialect.Width());
+                links.checkControls.segAddRemoveDialect.setTop(
+                    buttonsTop(links.checkControls.segAddRemoveDialect));
+                links.checkControls.segAddRemoveDialect.setLeft(
+                    links.checkControls.lstDialect.Left());
+                links.checkControls.lstDialect.setHeight(
+                    links.checkControls.segAddRemoveDialect.Top()
+                    - links.checkControls.lstDialect.Top() - layoutMargin);
             }
 
             if (tabCheckDictionariesShowing) {
-                w.lstDictionaries.setTop(w.tpCheck.Top() + layoutTabHeader + layoutMargin);
-                w.lstDictionaries.setLeft(w.tpCheck.Left() + layoutMargin);
-                w.lstDictionaries.setWidth(w.tpCheck.Width() - 2 * layoutMargin);
-                w.lstDictionaries.setHeight(w.tpCheck.Height() - 2 * layoutTabHeader);
+                links.checkControls.lstDictionaries.setTop(
+                    links.checkControls.tpCheck.Top() + layoutTabHeader + layoutMargin);
+                links.checkControls.lstDictionaries.setLeft(
+                    links.checkControls.tpCheck.Left() + layoutMargin);
+                links.checkControls.lstDictionaries.setWidth(
+                    links.checkControls.tpCheck.Width() - 2 * layoutMargin);
+                links.checkControls.lstDictionaries.setHeight(
+                    links.checkControls.tpCheck.Height() - 2 * layoutTabHeader);
             }
         }
 
         // Predict panel: a label column and, from 40 % of the panel's width, an option column.
         if (tabPredictShowing) {
-            w.tpPredict.setTop(w.tpSettings.Top() + layoutTabHeader);
-            w.tpPredict.setHeight(w.tpSettings.Height() - layoutMargin - layoutTabHeader);
-            w.tpPredict.setLeft(w.tpSettings.Left() + layoutMargin);
-            w.tpPredict.setWidth(w.tpSettings.Width() - 2 * layoutMargin);
-            const i64 rightWidth = fraction(w.tpPredict.Width(), 0.6);
-            const i64 rightLeft = fraction(w.tpPredict.Width(), 0.4) + layoutMargin;
+            links.predictControls.tpPredict.setTop(
+                links.windowControls.tpSettings.Top() + layoutTabHeader);
+            links.predictControls.tpPredict.setHeight(
+                links.windowControls.tpSettings.Height() - layoutMargin - layoutTabHeader);
+            links.predictControls.tpPredict.setLeft(
+                links.windowControls.tpSettings.Left() + layoutMargin);
+            links.predictControls.tpPredict.setWidth(
+                links.windowControls.tpSettings.Width() - 2 * layoutMargin);
+            const i64 rightWidth = fraction(links.predictControls.tpPredict.Width(), 0.6);
+            const i64 rightLeft
+                = fraction(links.predictControls.tpPredict.Width(), 0.4) + layoutMargin;
 
             if (tabPredictGeneralShowing) {
-                column(w.cboDictionaryName, rightLeft, rightWidth);
+                column(links.predictControls.cboDictionaryName, rightLeft, rightWidth);
                 for (fw::DesktopUIControl *c :
-                    { static_cast<fw::DesktopUIControl *>(&w.chkIncludeBasicDictionary),
-                        static_cast<fw::DesktopUIControl *>(&w.chkAutoAdd),
-                        static_cast<fw::DesktopUIControl *>(&w.chkSpellcheckPredict),
-                        static_cast<fw::DesktopUIControl *>(&w.chkLearnFreq),
-                        static_cast<fw::DesktopUIControl *>(&w.chkLearnWordOrder),
-                        static_cast<fw::DesktopUIControl *>(&w.chkSavePredictOnExit) })
-                    column(*c, w.cboDictionaryName.Left(), w.cboDictionaryName.Width());
-                column(w.lblPredictionDictionary, w.tpPredict.Left(),
-                    w.cboDictionaryName.Left() - 3 * layoutMargin);
-                column(w.lblLearnPrediction, w.lblPredictionDictionary.Left(),
-                    w.lblPredictionDictionary.Width());
-                w.segAddRemovePrediction.setLeft(w.cboDictionaryName.Left());
-                w.btnEditPrediction.setLeft(w.cboDictionaryName.Width() + w.cboDictionaryName.Left()
-                    - w.btnEditPrediction.Width());
+                    { static_cast<fw::DesktopUIControl *>(
+                          &links.predictControls.chkIncludeBasicDictionary),
+                        static_cast<fw::DesktopUIControl *>(&links.predictControls.chkAutoAdd),
+                        static_cast<fw::DesktopUIControl *>(
+                            &links.predictControls.chkSpellcheckPredict),
+                        static_cast<fw::DesktopUIControl *>(&links.predictControls.chkLearnFreq),
+                        static_cast<fw::DesktopUIControl *>(
+                            &links.predictControls.chkLearnWordOrder),
+                        static_cast<fw::DesktopUIControl *>(
+                            &links.predictControls.chkSavePredictOnExit) })
+                    column(*c, links.predictControls.cboDictionaryName.Left(),
+                        links.predictControls.cboDictionaryName.Width());
+                column(links.predictControls.lblPredictionDictionary,
+                    links.predictControls.tpPredict.Left(),
+                    links.predictControls.cboDictionaryName.Left() - 3 * layoutMargin);
+                column(links.predictControls.lblLearnPrediction,
+                    links.predictControls.lblPredictionDictionary.Left(),
+                    links.predictControls.lblPredictionDictionary.Width());
+                links.predictControls.segAddRemovePrediction.setLeft(
+                    links.predictControls.cboDictionaryName.Left());
+                links.predictControls.btnEditPrediction.setLeft(
+                    links.predictControls.cboDictionaryName.Width()
+                    + links.predictControls.cboDictionaryName.Left()
+                    - links.predictControls.btnEditPrediction.Width());
             }
 
             if (tabPredictWindowShowing) {
-                const i64 labelLeft = w.tpPredict.Left();
+                const i64 labelLeft = links.predictControls.tpPredict.Left();
                 const i64 labelWidth = rightLeft - 3 * layoutMargin;
-                i64 rowTop = w.tpPredict.Top() + layoutTabHeader;
+                i64 rowTop = links.predictControls.tpPredict.Top() + layoutTabHeader;
                 const auto row = [&](fw::DesktopUIControl &c) {
                     column(c, rightLeft, rightWidth);
                     c.setTop(rowTop);
                 };
 
-                if (w.lblOrderSuggestionList.Visible()) {
-                    column(w.lblOrderSuggestionList, labelLeft, labelWidth);
-                    w.lblOrderSuggestionList.setTop(rowTop + layoutNudge);
-                    if (w.optListWords(0).Visible()) {
-                        row(w.optListWords(0));
-                        rowTop = bottom(w.optListWords(0)) + 1;
+                if (links.predictControls.lblOrderSuggestionList.Visible()) {
+                    column(links.predictControls.lblOrderSuggestionList, labelLeft, labelWidth);
+                    links.predictControls.lblOrderSuggestionList.setTop(rowTop + layoutNudge);
+                    if (links.predictControls.optListWords(0).Visible()) {
+                        row(links.predictControls.optListWords(0));
+                        rowTop = bottom(links.predictControls.optListWords(0)) + 1;
                     }
-                    if (w.optListWords(1).Visible()) {
-                        row(w.optListWords(1));
-                        rowTop = bottom(w.optListWords(1)) + layoutMargin;
+                    if (links.predictControls.optListWords(1).Visible()) {
+                        row(links.predictControls.optListWords(1));
+                        rowTop = bottom(links.predictControls.optListWords(1)) + layoutMargin;
                     }
                 }
 
-                if (w.lblPredictShow.Visible()) {
-                    column(w.lblPredictShow, labelLeft, labelWidth);
-                    w.lblPredictShow.setTop(rowTop + layoutNudge);
-                    if (w.chkShowIgnored.Visible()) {
-                        row(w.chkShowIgnored);
-                        rowTop = bottom(w.chkShowIgnored) + 1;
+                if (links.predictControls.lblPredictShow.Visible()) {
+                    column(links.predictControls.lblPredictShow, labelLeft, labelWidth);
+                    links.predictControls.lblPredictShow.setTop(rowTop + layoutNudge);
+                    if (links.predictControls.chkShowIgnored.Visible()) {
+                        row(links.predictControls.chkShowIgnored);
+                        rowTop = bottom(links.predictControls.chkShowIgnored) + 1;
                     }
-                    if (w.chkPredictNextWord.Visible()) {
-                        row(w.chkPredictNextWord);
-                        const bool more = w.chkPredictShowPictures.Visible()
-                            || w.chkSpellcheckAsYouType.Visible();
-                        rowTop = bottom(w.chkPredictNextWord) + (more ? 1 : layoutIndent);
+                    if (links.predictControls.chkPredictNextWord.Visible()) {
+                        row(links.predictControls.chkPredictNextWord);
+                        const bool more = links.predictControls.chkPredictShowPictures.Visible()
+                            || links.predictControls.chkSpellcheckAsYouType.Visible();
+                        rowTop = bottom(links.predictControls.chkPredictNextWord)
+                            + (more ? 1 : layoutIndent);
                     }
-                    if (w.chkPredictShowPictures.Visible()) {
-                        row(w.chkPredictShowPictures);
-                        rowTop = bottom(w.chkPredictShowPictures)
-                            + (w.chkSpellcheckAsYouType.Visible() ? 1 : layoutIndent);
+                    if (links.predictControls.chkPredictShowPictures.Visible()) {
+                        row(links.predictControls.chkPredictShowPictures);
+                        rowTop = bottom(links.predictControls.chkPredictShowPictures)
+                            + (links.predictControls.chkSpellcheckAsYouType.Visible()
+                                    ? 1
+                                    : layoutIndent);
                     }
-                    w.chkSpellcheckAsYouType.setVisible(false);
-                    w.chkGrammarCheck.setVisible(false);
-                    w.chkCorrectVisual.setVisible(false);
-                    w.chkWildcardPrediction.setVisible(false);
-                    w.chkCorrectivePrediction.setVisible(false);
+                    links.predictControls.chkSpellcheckAsYouType.setVisible(false);
+                    links.predictControls.chkGrammarCheck.setVisible(false);
+                    links.predictControls.chkCorrectVisual.setVisible(false);
+                    links.predictControls.chkWildcardPrediction.setVisible(false);
+                    links.predictControls.chkCorrectivePrediction.setVisible(false);
                 }
 
-                if (w.lblPredictColour.Visible()) {
-                    column(w.lblPredictColour, labelLeft, labelWidth);
-                    w.lblPredictColour.setTop(rowTop);
-                    if (w.rctPredictColour.Visible()) {
-                        row(w.rctPredictColour);
-                        rowTop = bottom(w.rctPredictColour) + layoutMargin;
-                        if (w.lblPredictExample.Visible()) {
-                            column(w.lblPredictExample, w.rctPredictColour.Left(),
-                                w.rctPredictColour.Width());
+                if (links.predictControls.lblPredictColour.Visible()) {
+                    column(links.predictControls.lblPredictColour, labelLeft, labelWidth);
+                    links.predictControls.lblPredictColour.setTop(rowTop);
+                    if (links.predictControls.rctPredictColour.Visible()) {
+                        row(links.predictControls.rctPredictColour);
+                        rowTop = bottom(links.predictControls.rctPredictColour) + layoutMargin;
+                        if (links.predictControls.lblPredictExample.Visible()) {
+                            column(links.predictControls.lblPredictExample,
+                                links.predictControls.rctPredictColour.Left(),
+                                links.predictControls.rctPredictColour.Width());
                             // Inside the rectangle wherever the rows above put it.
-                            w.lblPredictExample.setTop(w.rctPredictColour.Top() + 1);
+                            links.predictControls.lblPredictExample.setTop(
+                                links.predictControls.rctPredictColour.Top() + 1);
                         }
                     }
-                    if (w.btnChangePredictTextColour.Visible()) {
-                        row(w.btnChangePredictTextColour);
-                        rowTop = bottom(w.btnChangePredictTextColour) + layoutMargin;
+                    if (links.predictControls.btnChangePredictTextColour.Visible()) {
+                        row(links.predictControls.btnChangePredictTextColour);
+                        rowTop = bottom(links.predictControls.btnChangePredictTextColour)
+                            + layoutMargin;
                     }
-                    if (w.btnChangePredictBackColour.Visible())
-                        row(w.btnChangePredictBackColour);
+                    if (links.predictControls.btnChangePredictBackColour.Visible())
+                        row(links.predictControls.btnChangePredictBackColour);
                 }
             }
 
             if (tabPredictTrainingShowing) {
-                column(w.cboTrainingSource, fraction(w.tpPredict.Width(), 0.4) + layoutMargin,
-                    fraction(w.tpPredict.Width(), 0.6));
-                const i64 left = w.cboTrainingSource.Left();
-                const i64 width = w.cboTrainingSource.Width();
+                column(links.predictControls.cboTrainingSource,
+                    fraction(links.predictControls.tpPredict.Width(), 0.4) + layoutMargin,
+                    fraction(links.predictControls.tpPredict.Width(), 0.6));
+                const i64 left = links.predictControls.cboTrainingSource.Left();
+                const i64 width = links.predictControls.cboTrainingSource.Width();
                 for (fw::DesktopUIControl *c :
-                    { static_cast<fw::DesktopUIControl *>(&w.chkTrainNewWords),
-                        static_cast<fw::DesktopUIControl *>(&w.chkTrainWordOrder),
-                        static_cast<fw::DesktopUIControl *>(&w.chkTrainWordFreq),
-                        static_cast<fw::DesktopUIControl *>(&w.btnTrain),
-                        static_cast<fw::DesktopUIControl *>(&w.prgTraining) })
+                    { static_cast<fw::DesktopUIControl *>(&links.predictControls.chkTrainNewWords),
+                        static_cast<fw::DesktopUIControl *>(
+                            &links.predictControls.chkTrainWordOrder),
+                        static_cast<fw::DesktopUIControl *>(
+                            &links.predictControls.chkTrainWordFreq),
+                        static_cast<fw::DesktopUIControl *>(&links.predictControls.btnTrain),
+                        static_cast<fw::DesktopUIControl *>(&links.predictControls.prgTraining) })
                     column(*c, left, width);
-                w.btnCancelTraining.setLeft(left + width - w.btnCancelTraining.Width());
-                column(w.lblPredictionTraining, w.tpPredict.Left(), left - 3 * layoutMargin);
+                links.predictControls.btnCancelTraining.setLeft(
+                    left + width - links.predictControls.btnCancelTraining.Width());
+                column(links.predictControls.lblPredictionTraining,
+                    links.predictControls.tpPredict.Left(), left - 3 * layoutMargin);
             }
         }
 
         // Scan panel.
         if (tabScanShowing) {
-            w.cboOmnipageLanguage.setTop(w.tpSettings.Top() + 3 * layoutTabHeader);
-            column(w.cboOmnipageLanguage, halfTabWidth + layoutMargin, halfTabWidth);
-            w.lblScanLanguage.setTop(w.cboOmnipageLanguage.Top());
-            column(w.lblScanLanguage, w.tpSettings.Left(),
-                w.cboOmnipageLanguage.Left() - 3 * layoutMargin);
-            w.lblScanResult.setTop(bottom(w.lblScanLanguage) + layoutMargin);
-            column(w.lblScanResult, w.lblScanLanguage.Left(), w.lblScanLanguage.Width());
-            w.chkViewResult.setTop(w.lblScanResult.Top());
-            column(w.chkViewResult, w.cboOmnipageLanguage.Left(), w.cboOmnipageLanguage.Width());
-            w.lblViewResult.setTop(bottom(w.lblScanResult) + layoutMargin);
-            column(w.lblViewResult, w.lblScanLanguage.Left(), w.lblScanLanguage.Width());
-            w.optOpenScan(0).setTop(w.lblViewResult.Top());
-            column(w.optOpenScan(0), w.chkViewResult.Left(), w.chkViewResult.Width());
-            w.optOpenScan(1).setTop(bottom(w.optOpenScan(0)) + layoutGap);
-            column(w.optOpenScan(1), w.chkViewResult.Left(), w.chkViewResult.Width());
+            links.scanControls.cboOmnipageLanguage.setTop(
+                links.windowControls.tpSettings.Top() + 3 * layoutTabHeader);
+            column(
+                links.scanControls.cboOmnipageLanguage, halfTabWidth + layoutMargin, halfTabWidth);
+            links.scanControls.lblScanLanguage.setTop(links.scanControls.cboOmnipageLanguage.Top());
+            column(links.scanControls.lblScanLanguage, links.windowControls.tpSettings.Left(),
+                links.scanControls.cboOmnipageLanguage.Left() - 3 * layoutMargin);
+            links.scanControls.lblScanResult.setTop(
+                bottom(links.scanControls.lblScanLanguage) + layoutMargin);
+            column(links.scanControls.lblScanResult, links.scanControls.lblScanLanguage.Left(),
+                links.scanControls.lblScanLanguage.Width());
+            links.scanControls.chkViewResult.setTop(links.scanControls.lblScanResult.Top());
+            column(links.scanControls.chkViewResult, links.scanControls.cboOmnipageLanguage.Left(),
+                links.scanControls.cboOmnipageLanguage.Width());
+            links.scanControls.lblViewResult.setTop(
+                bottom(links.scanControls.lblScanResult) + layoutMargin);
+            column(links.scanControls.lblViewResult, links.scanControls.lblScanLanguage.Left(),
+                links.scanControls.lblScanLanguage.Width());
+            links.scanControls.optOpenScan(0).setTop(links.scanControls.lblViewResult.Top());
+            column(links.scanControls.optOpenScan(0), links.scanControls.chkViewResult.Left(),
+                links.scanControls.chkViewResult.Width());
+            links.scanControls.optOpenScan(1).setTop(
+                bottom(links.scanControls.optOpenScan(0)) + layoutGap);
+            column(links.scanControls.optOpenScan(1), links.scanControls.chkViewResult.Left(),
+                links.scanControls.chkViewResult.Width());
         }
     });
 }

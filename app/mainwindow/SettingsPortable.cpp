@@ -7,9 +7,9 @@
 #include "core/GlobalMod.h"
 #include "mainwindow/PortableSettings.h"
 #include "mainwindow/SettingsKeys.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsLoadingFiles.h"
 #include "mainwindow/SettingsStoringFacet.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/DateTime.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Error.h"
@@ -62,7 +62,8 @@ void SettingsStoringFacet::LoadUSBSettingsDictionary()
                 e.message() + QStringLiteral(" (the file was set aside; the settings start anew)"));
             portable::writeFile(usbPrefsFile, {});
         }
-        self().usbSettingsDictionary = std::make_shared<fw::Dictionary>(std::move(entries));
+        links.settingsLoading.usbSettingsDictionary
+            = std::make_shared<fw::Dictionary>(std::move(entries));
     });
 }
 
@@ -121,8 +122,8 @@ bool SettingsStoringFacet::SaveUSBSettings()
         }
 
         // What this save does not write keeps the value the file held.
-        if (w.usbSettingsDictionary) {
-            const fw::Dictionary &held = *w.usbSettingsDictionary;
+        if (links.settingsLoading.usbSettingsDictionary) {
+            const fw::Dictionary &held = *links.settingsLoading.usbSettingsDictionary;
             for (const QString &key : held.Keys()) {
                 if (!written.HasKey(key)) {
                     const QString text = held.LookupText(key, QString());
@@ -132,7 +133,8 @@ bool SettingsStoringFacet::SaveUSBSettings()
             }
         }
         portable::writeFile(usbPrefsFile, lines);
-        w.usbSettingsDictionary = std::make_shared<fw::Dictionary>(std::move(written));
+        links.settingsLoading.usbSettingsDictionary
+            = std::make_shared<fw::Dictionary>(std::move(written));
         saved = true;
     });
     return saved;

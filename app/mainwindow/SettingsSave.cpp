@@ -3,18 +3,24 @@
 // prediction dictionaries' open work, the spelling report, "pronounce.txt" and the spelling
 // database's connection, each part under its own guard so that one failure costs that part
 // only, and no failure passes unreported.
+#include "checking/SpellingListsFacet.h"
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
+#include "mainwindow/LayoutPredict.h"
 #include "mainwindow/SettingsKeys.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsStoringFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/XMLDocument.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
+#include "prediction/PredictionDictionariesFacet.h"
+#include "reading/PronunciationFacet.h"
 
 #include <QVariantMap>
 
@@ -86,9 +92,9 @@ void SettingsStoringFacet::LoadDefaultSettings()
             });
         }
         defaults.insert(GlobalMod::state().appLanguage, profileDefaults);
-        if (!w.userPrefs)
+        if (!links.settingsLoading.userPrefs)
             throw fw::NilObjectError(QStringLiteral("There is no preferences store"));
-        w.userPrefs->registerDefaults(defaults);
+        links.settingsLoading.userPrefs->registerDefaults(defaults);
     });
 }
 
@@ -96,8 +102,7 @@ void SettingsStoringFacet::SaveSettings()
 {
     fw::guard("frmMain.SaveSettings", [&] {
         settingskeys::enterSection("frmMain.SaveSettings");
-        frmMain &w = self();
-        w.ValidateTables();
+        links.pronunciation.ValidateTables();
 
         fw::guard("frmMain.SaveSettings(1)", [&] {
             settingskeys::enterSection("frmMain.SaveSettings(1)");
@@ -109,17 +114,19 @@ void SettingsStoringFacet::SaveSettings()
             }
             // Without a store nothing can be kept: that is a failure to report, and the
             // dictionaries, the report and the pronunciation list are still saved below.
-            if (!w.userPrefs)
+            if (!links.settingsLoading.userPrefs)
                 throw fw::NilObjectError(QStringLiteral("There is no preferences store"));
-            if (!saveToStore(*w.userPrefs))
-                tellSettingsNotSaved(w.userPrefs->file().Parent());
+            if (!saveToStore(*links.settingsLoading.userPrefs))
+                tellSettingsNotSaved(links.settingsLoading.userPrefs->file().Parent());
         });
 
-        if (w.tabPredictShowing && w.tabPredictGeneralShowing) {
+        if (links.settingsWindow.tabPredictShowing
+            && links.settingsWindow.tabPredictGeneralShowing) {
             fw::guard("frmMain.SaveSettings(2)", [&] {
                 settingskeys::enterSection("frmMain.SaveSettings(2)");
-                const bool keep = w.chkSavePredictOnExit.Value();
-                for (auto *db : { &w.predictDBSubject, &w.predictDBBase }) {
+                const bool keep = links.predictControls.chkSavePredictOnExit.Value();
+                for (auto *db : { &links.predictionDictionaries.predictDBSubject,
+                         &links.predictionDictionaries.predictDBBase }) {
                     if (!*db)
                         continue;
                     if (keep)
@@ -128,31 +135,34 @@ void SettingsStoringFacet::SaveSettings()
                         (*db)->RollbackTransaction();
                     (*db)->Close();
                 }
-                w.predictDBSubject = nullptr;
-                w.predictDBBase = nullptr;
+                links.predictionDictionaries.predictDBSubject = nullptr;
+                links.predictionDictionaries.predictDBBase = nullptr;
             });
         }
 
-        if (w.tabCheckShowing && w.tabCheckSpellingsShowing && w.spellingsReportXMLDoc) {
+        if (links.settingsWindow.tabCheckShowing && links.settingsWindow.tabCheckSpellingsShowing
+            && links.spellingLists.spellingsReportXMLDoc) {
             fw::guard("frmMain.SaveSettings(3)", [&] {
                 settingskeys::enterSection("frmMain.SaveSettings(3)");
-                w.SaveSpellingsReport("frmMain.SaveSettings(3)");
+                links.spellingLists.SaveSpellingsReport("frmMain.SaveSettings(3)");
             });
         }
 
         fw::guard("frmMain.SaveSettings(4)", [&] {
             settingskeys::enterSection("frmMain.SaveSettings(4)");
-            w.SavePronounceList(appSupportFolder);
+            links.pronunciation.SavePronounceList(appSupportFolder);
         });
 
-        if (w.tabCheckShowing) {
+        if (links.settingsWindow.tabCheckShowing) {
             fw::guard("frmMain.SaveSettings(6)", [&] {
                 settingskeys::enterSection("frmMain.SaveSettings(6)");
-                if ((w.tabCheckSpellingsShowing || w.tabCheckHomophonesShowing) && w.spellingDB) {
-                    w.spellingDB->Close();
+                if ((links.settingsWindow.tabCheckSpellingsShowing
+                        || links.settingsWindow.tabCheckHomophonesShowing)
+                    && links.settingsLoading.spellingDB) {
+                    links.settingsLoading.spellingDB->Close();
                     // A closed connection is no connection: nothing may use it until the
                     // loading opens the profile's database again.
-                    w.spellingDB = nullptr;
+                    links.settingsLoading.spellingDB = nullptr;
                 }
             });
         }
@@ -218,8 +228,8 @@ void SettingsStoringFacet::tellSettingsNotSaved(const fw::FolderItem &folder)
     if (!folder.isNull())
         d.Explanation += u'\n' + folder.NativePath();
     frmMain &w = self();
-    if (w.Visible())
-        d.ShowModalWithin(w);
+    if (links.window.Visible())
+        d.ShowModalWithin(facets::window(w));
     else
         d.ShowModal();
 }

@@ -12,9 +12,31 @@ namespace macos {
 class NSUserDefaultsMBS;
 }
 
+class LayoutPredictControls;
+class PredictionDictionariesFacet;
+class PronunciationFacet;
+class SettingsLoadingFacet;
+class SettingsWindowFacet;
+class SpellingListsFacet;
+namespace fw {
+class DesktopWindow;
+}  // namespace fw
+
 class SettingsStoringFacet
 {
 public:
+    // The parts of the main window this facet uses, handed over when the window is made.
+    struct Links
+    {
+        LayoutPredictControls &predictControls;
+        PredictionDictionariesFacet &predictionDictionaries;
+        PronunciationFacet &pronunciation;
+        SettingsLoadingFacet &settingsLoading;
+        SettingsWindowFacet &settingsWindow;
+        SpellingListsFacet &spellingLists;
+        fw::DesktopWindow &window;
+    };
+
     // The program's folder in the user's Application Support folder, holding one resource folder
     // per language code.
     fw::FolderItem appSupportFolder;
@@ -61,7 +83,9 @@ public:
     bool SaveUSBSettings();
 
 protected:
-    SettingsStoringFacet() = default;
+    explicit SettingsStoringFacet(const Links &uses)
+        : links(uses)
+    { }
     ~SettingsStoringFacet() = default;
 
 private:
@@ -73,4 +97,12 @@ private:
     void tellSettingsNotSaved(const fw::FolderItem &folder);
 
     bool toldSettingsNotSaved_ = false;
+    Links links;
 };
+
+namespace facets {
+// The main window's settingsStoring, and the one of w.
+SettingsStoringFacet &settingsStoring();
+SettingsStoringFacet &settingsStoring(frmMain &w);
+const SettingsStoringFacet &settingsStoring(const frmMain &w);
+}  // namespace facets

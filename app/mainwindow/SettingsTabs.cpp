@@ -5,9 +5,15 @@
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/LectavoMenu.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutScan.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Guard.h"
+#include "reading/ToolbarFacet.h"
 
 #include <initializer_list>
 
@@ -53,7 +59,7 @@ void setEditionMenuItems(LectavoType edition)
 
 void SettingsWindowFacet::removeSettingsTab(std::int64_t index)
 {
-    fw::DesktopTabPanel &tabs = self().tpSettings;
+    fw::DesktopTabPanel &tabs = links.windowControls.tpSettings;
     if (index >= 0 && index < tabs.PanelCount())
         tabs.RemovePanelAt(int(index));
 }
@@ -75,7 +81,7 @@ void SettingsWindowFacet::dropPredictTab()
     tabPredictGeneralShowing = false;
     tabPredictWindowShowing = false;
     tabPredictTrainingShowing = false;
-    fw::DesktopTabPanel &pages = self().tpPredict;
+    fw::DesktopTabPanel &pages = links.predictControls.tpPredict;
     for (int i = 0; i < 3; ++i) {
         if (pages.PanelCount() >= 1)
             pages.RemovePanelAt(0);
@@ -86,7 +92,7 @@ void SettingsWindowFacet::dropPredictTab()
 void SettingsWindowFacet::dropPartnerCheckPages()
 {
     // Highest first, so that Homophones ends at 0 and Spelling at 1.
-    fw::DesktopTabPanel &pages = self().tpCheck;
+    fw::DesktopTabPanel &pages = links.checkControls.tpCheck;
     for (int page : { 4, 3, 1 }) {
         if (pages.PanelCount() > page)
             pages.RemovePanelAt(page);
@@ -96,21 +102,21 @@ void SettingsWindowFacet::dropPartnerCheckPages()
 void SettingsWindowFacet::LoadSettingsTabs()
 {
     fw::guard("frmMain.LoadSettingsTabs", [&] {
-        frmMain &w = self();
         App &app = App::shared();
         GlobalMod::DebugPrint(QStringLiteral("frmMain.LoadSettingsTabs"));
         for (fw::DesktopUIControl *c :
-            { static_cast<fw::DesktopUIControl *>(&w.chkSpellcheckAsYouType),
-                static_cast<fw::DesktopUIControl *>(&w.chkGrammarCheck),
-                static_cast<fw::DesktopUIControl *>(&w.chkCorrectVisual),
-                static_cast<fw::DesktopUIControl *>(&w.chkWildcardPrediction),
-                static_cast<fw::DesktopUIControl *>(&w.chkCorrectivePrediction) })
+            { static_cast<fw::DesktopUIControl *>(&links.predictControls.chkSpellcheckAsYouType),
+                static_cast<fw::DesktopUIControl *>(&links.predictControls.chkGrammarCheck),
+                static_cast<fw::DesktopUIControl *>(&links.predictControls.chkCorrectVisual),
+                static_cast<fw::DesktopUIControl *>(&links.predictControls.chkWildcardPrediction),
+                static_cast<fw::DesktopUIControl *>(
+                    &links.predictControls.chkCorrectivePrediction) })
             c->setVisible(false);
 
         if (app.currentTarget == LectavoType::SE) {
             setEditionMenuItems(LectavoType::SE);
-            if (w.tpSettings.PanelCount() == 6) {
-                if (!w.toolScanShowing)
+            if (links.windowControls.tpSettings.PanelCount() == 6) {
+                if (!links.settingsLoading.toolScanShowing)
                     dropScanTab();
                 dropPredictTab();
                 tabCheckShowing = false;
@@ -120,8 +126,8 @@ void SettingsWindowFacet::LoadSettingsTabs()
                 tabCheckDialectShowing = false;
                 tabCheckDictionariesShowing = false;
                 for (int i = 0; i < 5; ++i) {
-                    if (w.tpCheck.PanelCount() >= 1)
-                        w.tpCheck.RemovePanelAt(0);
+                    if (links.checkControls.tpCheck.PanelCount() >= 1)
+                        links.checkControls.tpCheck.RemovePanelAt(0);
                 }
                 removeSettingsTab(settingsTabCheckIndex);
                 settingsTabCheckIndex = -1;
@@ -130,17 +136,17 @@ void SettingsWindowFacet::LoadSettingsTabs()
             }
         } else if (app.currentTarget == LectavoType::Pomerel) {
             setEditionMenuItems(LectavoType::Pomerel);
-            if (w.tpSettings.PanelCount() == 6) {
-                if (!w.toolScanShowing)
+            if (links.windowControls.tpSettings.PanelCount() == 6) {
+                if (!links.settingsLoading.toolScanShowing)
                     dropScanTab();
                 dropPredictTab();
                 tabCheckUserWordsShowing = false;
                 tabCheckDialectShowing = false;
                 tabCheckDictionariesShowing = false;
                 dropPartnerCheckPages();
-                w.btnHomophoneColour.setVisible(true);
-                w.rctHomophoneExample.setVisible(true);
-                w.lblHomophoneExample.setVisible(true);
+                links.checkControls.btnHomophoneColour.setVisible(true);
+                links.checkControls.rctHomophoneExample.setVisible(true);
+                links.checkControls.lblHomophoneExample.setVisible(true);
                 if (!tabViewShowing) {
                     removeSettingsTab(settingsTabViewIndex);
                     --settingsTabCheckIndex;
@@ -148,23 +154,26 @@ void SettingsWindowFacet::LoadSettingsTabs()
                 tabHighlightShowing = false;
                 removeSettingsTab(settingsTabHighlightIndex);
                 --settingsTabCheckIndex;
-                for (fw::DesktopUIControl *c : { static_cast<fw::DesktopUIControl *>(&w.lblEcho),
-                         static_cast<fw::DesktopUIControl *>(&w.chkWords),
-                         static_cast<fw::DesktopUIControl *>(&w.chkCharacters),
-                         static_cast<fw::DesktopUIControl *>(&w.chkSentences),
-                         static_cast<fw::DesktopUIControl *>(&w.chkEchoDictation),
-                         static_cast<fw::DesktopUIControl *>(&w.lblReading),
-                         static_cast<fw::DesktopUIControl *>(&w.chkPause),
-                         static_cast<fw::DesktopUIControl *>(&w.chkStopSentence),
-                         static_cast<fw::DesktopUIControl *>(&w.chkSkipReferences),
-                         static_cast<fw::DesktopUIControl *>(&w.lblMouse),
-                         static_cast<fw::DesktopUIControl *>(&w.chkSelects),
-                         static_cast<fw::DesktopUIControl *>(&w.chkHover),
-                         static_cast<fw::DesktopUIControl *>(&w.chkHoverSafari) })
+                for (fw::DesktopUIControl *c :
+                    { static_cast<fw::DesktopUIControl *>(&links.speechControls.lblEcho),
+                        static_cast<fw::DesktopUIControl *>(&links.speechControls.chkWords),
+                        static_cast<fw::DesktopUIControl *>(&links.speechControls.chkCharacters),
+                        static_cast<fw::DesktopUIControl *>(&links.speechControls.chkSentences),
+                        static_cast<fw::DesktopUIControl *>(&links.speechControls.chkEchoDictation),
+                        static_cast<fw::DesktopUIControl *>(&links.speechControls.lblReading),
+                        static_cast<fw::DesktopUIControl *>(&links.speechControls.chkPause),
+                        static_cast<fw::DesktopUIControl *>(&links.speechControls.chkStopSentence),
+                        static_cast<fw::DesktopUIControl *>(
+                            &links.speechControls.chkSkipReferences),
+                        static_cast<fw::DesktopUIControl *>(&links.speechControls.lblMouse),
+                        static_cast<fw::DesktopUIControl *>(&links.speechControls.chkSelects),
+                        static_cast<fw::DesktopUIControl *>(&links.speechControls.chkHover),
+                        static_cast<fw::DesktopUIControl *>(&links.speechControls.chkHoverSafari) })
                     c->setVisible(false);
                 setMenuItems(
                     { "mnuPlay", "mnuStop", "mnuHover", "mnuSelect", "mnuReading" }, false);
-                app.menu().setVisible(QStringLiteral("mnuSaveAudio"), w.toolSaveAudioShowing);
+                app.menu().setVisible(
+                    QStringLiteral("mnuSaveAudio"), links.settingsLoading.toolSaveAudioShowing);
             }
         } else {
             setEditionMenuItems(LectavoType::Main);
@@ -172,8 +181,8 @@ void SettingsWindowFacet::LoadSettingsTabs()
             tabCheckDialectShowing = false;
             tabCheckDictionariesShowing = false;
             dropPartnerCheckPages();
-            if (w.tpSettings.PanelCount() == 6) {
-                if (!w.toolScanShowing)
+            if (links.windowControls.tpSettings.PanelCount() == 6) {
+                if (!links.settingsLoading.toolScanShowing)
                     dropScanTab();
                 if (!tabViewShowing) {
                     removeSettingsTab(settingsTabViewIndex);
@@ -187,14 +196,14 @@ void SettingsWindowFacet::LoadSettingsTabs()
                              "mnuPopupScanFromFile" },
                 false);
             if (tabScanShowing) {
-                w.lblScanResult.setVisible(false);
-                w.chkViewResult.setVisible(false);
-                w.lblViewResult.setVisible(false);
-                w.optOpenScan(0).setVisible(false);
-                w.optOpenScan(1).setVisible(false);
+                links.scanControls.lblScanResult.setVisible(false);
+                links.scanControls.chkViewResult.setVisible(false);
+                links.scanControls.lblViewResult.setVisible(false);
+                links.scanControls.optOpenScan(0).setVisible(false);
+                links.scanControls.optOpenScan(1).setVisible(false);
             }
         }
         if (tabViewShowing)
-            w.LoadToolbarButtonList();
+            links.toolbar.LoadToolbarButtonList();
     });
 }

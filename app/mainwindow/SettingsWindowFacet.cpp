@@ -1,16 +1,27 @@
 #include "mainwindow/SettingsWindowFacet.h"
 
 #include "analytics/GoogleAnalyticsMod.h"
+#include "checking/SpellingListsFacet.h"
 #include "checking/frmSpellingReport.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
 #include "core/MyNSColorPanelMBS.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/WindowLink.h"
 #include "partner/NeridaModTexts.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
+#include "prediction/FormattingFacet.h"
+#include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/WordInputFacet.h"
 #include "prediction/frmEditPredictionDictionary.h"
+#include "reading/PronunciationFacet.h"
+#include "reading/ToolbarFacet.h"
 
 #include <array>
 #include <cmath>
@@ -33,27 +44,21 @@ std::int64_t settingsWidth()
 
 }  // namespace
 
-frmMain &SettingsWindowFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
 void SettingsWindowFacet::connectSettingsWindowControls()
 {
-    frmMain &w = self();
-    w.btnClose.Pressed = [this] {
+    links.windowControls.btnClose.Pressed = [this] {
         btnClose_Pressed();
     };
-    w.tpSettings.PanelChanged = [this] {
+    links.windowControls.tpSettings.PanelChanged = [this] {
         tpSettings_PanelChanged();
     };
-    w.tpSpeech.PanelChanged = [this] {
+    links.speechControls.tpSpeech.PanelChanged = [this] {
         tpSpeech_PanelChanged();
     };
-    w.tpCheck.PanelChanged = [this] {
+    links.checkControls.tpCheck.PanelChanged = [this] {
         tpCheck_PanelChanged();
     };
-    w.tpPredict.PanelChanged = [this] {
+    links.predictControls.tpPredict.PanelChanged = [this] {
         tpPredict_PanelChanged();
     };
 }
@@ -64,7 +69,6 @@ void SettingsWindowFacet::ShowHideSettings(bool show)
 {
     if (doingSettings || App::shared().isQuitting)
         return;
-    frmMain &w = self();
     // Cleared on every way out, a failure included: a pane that stayed "in progress" could
     // never be opened or closed again in this run.
     doingSettings = true;
@@ -75,15 +79,15 @@ void SettingsWindowFacet::ShowHideSettings(bool show)
     } done { doingSettings };
     fw::guard("frmMain.ShowHideSettings", [&] {
         GlobalMod::DebugPrint(QStringLiteral("frmMain.ShowHideSettings: ") + yesNo(show)
-            + QStringLiteral(" bounds.height = ") + QString::number(w.Bounds().Height)
-            + QStringLiteral(" height = ") + QString::number(w.Height()));
+            + QStringLiteral(" bounds.height = ") + QString::number(links.window.Bounds().Height)
+            + QStringLiteral(" height = ") + QString::number(links.window.Height()));
         if (show)
             openPane();
         else
             closePane();
         GlobalMod::DebugPrint(QStringLiteral("frmMain.ShowHideSettings: bounds.height = ")
-            + QString::number(w.Bounds().Height) + QStringLiteral(" height = ")
-            + QString::number(w.Height()));
+            + QString::number(links.window.Bounds().Height) + QStringLiteral(" height = ")
+            + QString::number(links.window.Height()));
     });
 }
 
@@ -97,18 +101,18 @@ void SettingsWindowFacet::openPane()
         QStringLiteral("Settings"), QStringLiteral("NA"), parameters);
     speedRateChanged = false;
     const auto openHeight = static_cast<std::int64_t>(maxSettingsHeight);
-    if (w.Height() == openHeight) {
+    if (links.window.Height() == openHeight) {
         settingsShown = true;
         return;
     }
     const std::int64_t least = settingsWidth();
-    if (w.Width() < least) {
-        w.oldWidth = WidthGet(w);
-        WidthSet(w, double(least));
-        w.settingsHaveChangedWidth = true;
+    if (links.window.Width() < least) {
+        links.toolbar.oldWidth = WidthGet(facets::window(w));
+        WidthSet(facets::window(w), double(least));
+        links.toolbar.settingsHaveChangedWidth = true;
         SetWindowTitle();
     }
-    HeightSet(w, maxSettingsHeight);
+    HeightSet(facets::window(w), maxSettingsHeight);
     fw::sleepMs(settlePauseMs);
     ResizeSettings();
     fw::doEvents();
@@ -119,29 +123,29 @@ void SettingsWindowFacet::openPane()
 void SettingsWindowFacet::closePane()
 {
     frmMain &w = self();
-    if (w.Height() == 0) {
+    if (links.window.Height() == 0) {
         settingsShown = false;
         return;
     }
-    HeightSet(w, 0);
-    if (w.settingsHaveChangedWidth) {
-        WidthSet(w, double(w.oldWidth));
+    HeightSet(facets::window(w), 0);
+    if (links.toolbar.settingsHaveChangedWidth) {
+        WidthSet(facets::window(w), double(links.toolbar.oldWidth));
         // The width is given back once; a later closing leaves a width the user chose alone.
-        w.settingsHaveChangedWidth = false;
+        links.toolbar.settingsHaveChangedWidth = false;
     }
     SetWindowTitle();
-    if (!w.loading) {
-        if (w.cPanel && w.cPanel->Visible())
-            w.cPanel->Close();
-        if (w.frmSpellingReportOpen)
+    if (!links.launch.loading) {
+        if (links.formatting.cPanel && links.formatting.cPanel->Visible())
+            links.formatting.cPanel->Close();
+        if (links.spellingLists.frmSpellingReportOpen)
             frmSpellingReport::CloseReport();
-        if (w.frmEditPredictionDictionaryOpen)
+        if (links.wordInput.frmEditPredictionDictionaryOpen)
             frmEditPredictionDictionary::CloseEditor();
         fw::doEvents();
-        w.ValidateTables();
+        links.pronunciation.ValidateTables();
         if (speedRateChanged) {
             fw::Dictionary parameters;
-            parameters.setValue(QStringLiteral("speed"), w.sldSpeed.Value());
+            parameters.setValue(QStringLiteral("speed"), links.speechControls.sldSpeed.Value());
             GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("SpeechSpeedSet"),
                 QStringLiteral("Feature"), QStringLiteral("Speech"), parameters);
             speedRateChanged = false;
@@ -153,7 +157,7 @@ void SettingsWindowFacet::closePane()
 void SettingsWindowFacet::btnClose_Pressed()
 {
     fw::guard("frmMain.btnClose.Pressed", [&] {
-        self().CancelTraining();
+        links.predictionDictionaries.CancelTraining();
         ShowHideSettings(false);
     });
 }
@@ -197,22 +201,21 @@ void SettingsWindowFacet::WidthSet(fw::DesktopWindow &window, double value)
 void SettingsWindowFacet::SetWindowTitle()
 {
     fw::guard("frmMain.SetWindowTitle", [&] {
-        frmMain &w = self();
         const auto fits = [&](const QString &title) {
-            return w.Width()
+            return links.window.Width()
                 >= static_cast<std::int64_t>(std::trunc(GlobalMod::GetStringWidth(title))) + 83;
         };
         fw::sleepMs(settlePauseMs);
         const QString full = GlobalMod::state().appWindowTitle;
         const QString brief = GlobalMod::state().appTitle;
         if (fits(full)) {
-            w.setTitle(full);
+            links.window.setTitle(full);
             GlobalMod::DebugPrint(QStringLiteral("frmMain.SetWindowTitle APPTITLE: ") + full);
         } else if (fits(brief)) {
-            w.setTitle(brief);
+            links.window.setTitle(brief);
             GlobalMod::DebugPrint(QStringLiteral("frmMain.SetWindowTitle APPTITLE: ") + brief);
         } else {
-            w.setTitle(QString());
+            links.window.setTitle(QString());
             GlobalMod::DebugPrint(QStringLiteral("frmMain.SetWindowTitle NOTHING"));
         }
         fw::doEvents();
@@ -225,22 +228,21 @@ void SettingsWindowFacet::SetWindowTitle()
 void SettingsWindowFacet::LoadTableHeadings()
 {
     fw::guard("frmMain.LoadTableHeadings", [&] {
-        frmMain &w = self();
         // Without a colour panel the lists still get their headings.
-        if (w.cPanel)
-            w.cPanel->setTitle(App::strColour());
+        if (links.formatting.cPanel)
+            links.formatting.cPanel->setTitle(App::strColour());
         else
             GlobalMod::DebugPrint(
                 QStringLiteral("frmMain.LoadTableHeadings: no colour panel to give a title"));
         const QChar tab = QLatin1Char('\t');
-        w.lstPronounce.setHeaderAt(fw::DesktopListBox::AllColumns,
+        links.speechControls.lstPronounce.setHeaderAt(fw::DesktopListBox::AllColumns,
             App::strOldPronunciation() + tab + App::strNewPronunciation());
         if (tabCheckShowing && tabCheckHomophonesShowing)
-            w.lstHomophones.setHeaderAt(fw::DesktopListBox::AllColumns,
+            links.checkControls.lstHomophones.setHeaderAt(fw::DesktopListBox::AllColumns,
                 QStringLiteral(" ") + tab + App::strHomophone() + tab + App::strAlternatives() + tab
                     + App::strDescription());
         if (tabCheckShowing && tabCheckSpellingsShowing)
-            w.lstSpellings.setHeaderAt(fw::DesktopListBox::AllColumns,
+            links.checkControls.lstSpellings.setHeaderAt(fw::DesktopListBox::AllColumns,
                 App::strMisspeltWord() + tab + App::strCorrection());
     });
 }
@@ -253,42 +255,42 @@ void SettingsWindowFacet::panelChanged(
     GlobalMod::DebugPrint(
         QString::fromLatin1(tag) + QLatin1Char(' ') + QString::number(panel.SelectedPanelIndex()));
     if (refreshCheck)
-        self().RefreshCheckTab();
+        links.spellingLists.RefreshCheckTab();
     LogSettingsTabChanged(panel.CaptionAt(panel.SelectedPanelIndex()));
 }
 
 void SettingsWindowFacet::tpSettings_PanelChanged()
 {
     fw::guard("frmMain.tpSettings.PanelChanged", [&] {
-        panelChanged("frmMain.tpSettings.PanelChanged", self().tpSettings, true);
+        panelChanged("frmMain.tpSettings.PanelChanged", links.windowControls.tpSettings, true);
     });
 }
 
 void SettingsWindowFacet::tpSpeech_PanelChanged()
 {
     fw::guard("frmMain.tpSpeech.PanelChanged", [&] {
-        panelChanged("frmMain.tpSpeech.PanelChanged", self().tpSpeech, false);
+        panelChanged("frmMain.tpSpeech.PanelChanged", links.speechControls.tpSpeech, false);
     });
 }
 
 void SettingsWindowFacet::tpCheck_PanelChanged()
 {
     fw::guard("frmMain.tpCheck.PanelChanged", [&] {
-        panelChanged("frmMain.tpCheck.PanelChanged", self().tpCheck, true);
+        panelChanged("frmMain.tpCheck.PanelChanged", links.checkControls.tpCheck, true);
     });
 }
 
 void SettingsWindowFacet::tpPredict_PanelChanged()
 {
     fw::guard("frmMain.tpPredict.PanelChanged", [&] {
-        panelChanged("frmMain.tpPredict.PanelChanged", self().tpPredict, false);
+        panelChanged("frmMain.tpPredict.PanelChanged", links.predictControls.tpPredict, false);
     });
 }
 
 void SettingsWindowFacet::LogSettingsTabChanged(const QString &caption)
 {
     fw::guard("frmMain.LogSettingsTabChanged", [&] {
-        if (self().loading)
+        if (links.launch.loading)
             return;
         // Every panel's caption text, in the order in which a caption is matched: the first
         // text equal to the caption in the interface language gives the English title.

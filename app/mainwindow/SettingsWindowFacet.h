@@ -15,9 +15,46 @@ class DesktopTabPanel;
 class DesktopWindow;
 }  // namespace fw
 
+class LayoutCheckControls;
+class FormattingFacet;
+class LayoutHighlightControls;
+class LaunchFacet;
+class LayoutPredictControls;
+class PredictionDictionariesFacet;
+class PronunciationFacet;
+class LayoutScanControls;
+class SettingsLoadingFacet;
+class LayoutSpeechControls;
+class SpellingListsFacet;
+class ToolbarFacet;
+class LayoutViewControls;
+class LayoutWindowControls;
+class WordInputFacet;
+
 class SettingsWindowFacet
 {
 public:
+    // The parts of the main window this facet uses, handed over when the window is made.
+    struct Links
+    {
+        LayoutCheckControls &checkControls;
+        FormattingFacet &formatting;
+        LayoutHighlightControls &highlightControls;
+        LaunchFacet &launch;
+        LayoutPredictControls &predictControls;
+        PredictionDictionariesFacet &predictionDictionaries;
+        PronunciationFacet &pronunciation;
+        LayoutScanControls &scanControls;
+        SettingsLoadingFacet &settingsLoading;
+        LayoutSpeechControls &speechControls;
+        SpellingListsFacet &spellingLists;
+        ToolbarFacet &toolbar;
+        LayoutViewControls &viewControls;
+        fw::DesktopWindow &window;
+        LayoutWindowControls &windowControls;
+        WordInputFacet &wordInput;
+    };
+
     // The settings pane is being opened or closed; a second request meanwhile is ignored.
     bool doingSettings = false;
     // Height of the window with the settings pane open, in points.
@@ -83,7 +120,9 @@ public:
     void LogSettingsTabChanged(const QString &caption);
 
 protected:
-    SettingsWindowFacet() = default;
+    explicit SettingsWindowFacet(const Links &uses)
+        : links(uses)
+    { }
     ~SettingsWindowFacet() = default;
     // Connects the close button and the four tab panels' changes.
     void connectSettingsWindowControls();
@@ -100,4 +139,12 @@ private:
     void dropPartnerCheckPages();
 
     bool speedRateChanged = false;  // the speech rate was changed while the settings pane was open
+    Links links;
 };
+
+namespace facets {
+// The main window's settingsWindow, and the one of w.
+SettingsWindowFacet &settingsWindow();
+SettingsWindowFacet &settingsWindow(frmMain &w);
+const SettingsWindowFacet &settingsWindow(const frmMain &w);
+}  // namespace facets

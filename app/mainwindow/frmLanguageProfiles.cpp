@@ -1,16 +1,20 @@
 #include "mainwindow/frmLanguageProfiles.h"
+#include "mainwindow/WindowLink.h"
 
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
-#include "mainwindow/frmMain.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/Text.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
+#include "reading/VoiceSelectionFacet.h"
 
 namespace {
 
@@ -90,16 +94,18 @@ bool frmLanguageProfiles::locked(int row) const
 void frmLanguageProfiles::Opening()
 {
     fw::guard("frmLanguageProfiles.Opening", [&] {
-        frmMain &m = frmMain::shared();
+        frmMain &m = facets::mainWindow();
         QStringList stored;
         if (!App::shared().usbBuild) {
-            if (m.userPrefs)
-                stored = m.userPrefs->stringArrayForKey(QStringLiteral("languageProfileList"))
+            if (facets::settingsLoading(m).userPrefs)
+                stored = facets::settingsLoading(m)
+                             .userPrefs->stringArrayForKey(QStringLiteral("languageProfileList"))
                              .value_or(QStringList());
-        } else if (m.usbSettingsDictionary) {
-            stored = fw::split(
-                m.usbSettingsDictionary->LookupText(QStringLiteral("languageProfileList"),
-                    m.GetDefaultLanguageListFromLanguage(GlobalMod::strLanguage())),
+        } else if (facets::settingsLoading(m).usbSettingsDictionary) {
+            stored = fw::split(facets::settingsLoading(m).usbSettingsDictionary->LookupText(
+                                   QStringLiteral("languageProfileList"),
+                                   facets::languages(m).GetDefaultLanguageListFromLanguage(
+                                       GlobalMod::strLanguage())),
                 QStringLiteral(","));
         }
         const QString active = GlobalMod::state().appLanguage;
@@ -110,8 +116,8 @@ void frmLanguageProfiles::Opening()
         for (const QString &code : candidateCodes()) {
             if (!resources.Child(code + QStringLiteral(".lproj")).Exists())
                 continue;
-            lstLanguages.AddRow(
-                QStringList { QString(), m.GetFlagEmoji(code), m.GetLocalisedLanguageName(code) });
+            lstLanguages.AddRow(QStringList { QString(), facets::languages(m).GetFlagEmoji(code),
+                facets::voiceSelection(m).GetLocalisedLanguageName(code) });
             const int row = lstLanguages.LastAddedRowIndex();
             lstLanguages.setRowTagAt(row, code);
             const bool isLocked = fw::textEquals(code, active) || fw::textEquals(code, ui);
@@ -174,27 +180,30 @@ void frmLanguageProfiles::btnClose_Pressed()
 void frmLanguageProfiles::Closing()
 {
     fw::guard("frmLanguageProfiles.Closing", [&] {
-        frmMain &m = frmMain::shared();
-        m.languageProfileList.clear();
+        frmMain &m = facets::mainWindow();
+        facets::languages(m).languageProfileList.clear();
         for (int row = 0; row < lstLanguages.RowCount(); ++row) {
             if (lstLanguages.CellCheckBoxValueAt(row, 0))
-                m.languageProfileList.push_back(lstLanguages.RowTagAt(row).toString());
+                facets::languages(m).languageProfileList.push_back(
+                    lstLanguages.RowTagAt(row).toString());
         }
-        const QStringList list(m.languageProfileList.begin(), m.languageProfileList.end());
+        const QStringList list(facets::languages(m).languageProfileList.begin(),
+            facets::languages(m).languageProfileList.end());
         if (!App::shared().usbBuild) {
-            if (!m.userPrefs)
+            if (!facets::settingsLoading(m).userPrefs)
                 throw fw::Error(0, QStringLiteral("The preferences store is missing"));
-            m.userPrefs->setStringArrayValue(QStringLiteral("languageProfileList"), list);
-            (void)m.userPrefs->synchronize();
+            facets::settingsLoading(m).userPrefs->setStringArrayValue(
+                QStringLiteral("languageProfileList"), list);
+            (void)facets::settingsLoading(m).userPrefs->synchronize();
         } else {
-            if (!m.usbSettingsDictionary)
+            if (!facets::settingsLoading(m).usbSettingsDictionary)
                 throw fw::Error(0, QStringLiteral("The portable settings are missing"));
-            m.usbSettingsDictionary->setValue(
+            facets::settingsLoading(m).usbSettingsDictionary->setValue(
                 QStringLiteral("languageProfileList"), list.join(QLatin1Char(',')));
         }
-        const bool wasLoading = m.loading;
-        m.loading = true;
-        m.LoadLanguageProfiles();
-        m.loading = wasLoading;
+        const bool wasLoading = facets::launch(m).loading;
+        facets::launch(m).loading = true;
+        facets::languages(m).LoadLanguageProfiles();
+        facets::launch(m).loading = wasLoading;
     });
 }

@@ -6,9 +6,11 @@
 // locations, and the settings loading reads the chosen places and options back from it, so
 // that the file is their one store across restarts.
 #include "analytics/UsageEventCollector.h"
+#include "mainwindow/WindowLink.h"
 #include "checking/PartnerSpellingServices.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutPredict.h"
 #include "partner/NeridaMod.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
@@ -49,7 +51,7 @@ void locate()
         base = GlobalMod::groupContainerFolder();
     if (!base.Exists())
         base.CreateFolder();
-    const fw::FolderItem folder = frmMain::CreateFolderPath(base, wendrikConfigFolder);
+    const fw::FolderItem folder = GlobalMod::FolderRoutinesFacet::CreateFolderPath(base, wendrikConfigFolder);
     if (folder.isNull())
         throw fw::NilObjectError(
             QStringLiteral("The speller configuration's folder cannot be made"));
@@ -178,21 +180,22 @@ void SaveDialectListSettings()
             throw fw::NilObjectError(QStringLiteral("The speller configuration has no place"));
         if (!state().wendrikConfigFile.Exists())
             return;
-        frmMain &m = frmMain::shared();
+        frmMain &m = facets::mainWindow();
         QStringList locations;
-        for (int row = 0; row < m.lstDialect.RowCount(); ++row)
-            locations << kLocationPrefix + m.lstDialect.RowTagAt(row).toString();
+        for (int row = 0; row < facets::checkControls(m).lstDialect.RowCount(); ++row)
+            locations << kLocationPrefix
+                    + facets::checkControls(m).lstDialect.RowTagAt(row).toString();
         macos::NSUserDefaultsMBS config = configuration();
         config.setStringArrayValue(kLocations, locations);
         // The options the user set for the services go with the locations.
         config.setBoolValue(QStringLiteral("DialectSupportEnabled"),
-            m.chkCorrectDialect.Value() && !locations.isEmpty());
-        config.setBoolValue(
-            QStringLiteral("VisualErrorSupportEnabled"), m.chkCorrectVisual.Value());
-        config.setBoolValue(
-            QStringLiteral("UseCorrectivePrediction"), m.chkCorrectivePrediction.Value());
-        config.setBoolValue(
-            QStringLiteral("AllowWildcardsInPrediction"), m.chkWildcardPrediction.Value());
+            facets::checkControls(m).chkCorrectDialect.Value() && !locations.isEmpty());
+        config.setBoolValue(QStringLiteral("VisualErrorSupportEnabled"),
+            facets::predictControls(m).chkCorrectVisual.Value());
+        config.setBoolValue(QStringLiteral("UseCorrectivePrediction"),
+            facets::predictControls(m).chkCorrectivePrediction.Value());
+        config.setBoolValue(QStringLiteral("AllowWildcardsInPrediction"),
+            facets::predictControls(m).chkWildcardPrediction.Value());
         if (!config.synchronize())
             throw fw::IOError(
                 EIO, QStringLiteral("The speller configuration could not be written"));
@@ -202,8 +205,8 @@ void SaveDialectListSettings()
 void LoadDialectListSettings()
 {
     fw::guard("NeridaMod.LoadDialectListSettings", [&] {
-        frmMain &m = frmMain::shared();
-        m.lstDialect.RemoveAllRows();
+        frmMain &m = facets::mainWindow();
+        facets::checkControls(m).lstDialect.RemoveAllRows();
         locateExisting();
         const fw::FolderItem file = state().wendrikConfigFile;
         if (file.isNull() || !file.Exists())
@@ -230,15 +233,19 @@ void LoadDialectListSettings()
             const QStringList cells = known == places.constEnd()
                 ? QStringList { QString(), id }
                 : QStringList { known->county, known->municipality };
-            m.lstDialect.AddRow(cells);
-            m.lstDialect.setRowTagAt(m.lstDialect.LastAddedRowIndex(), id);
+            facets::checkControls(m).lstDialect.AddRow(cells);
+            facets::checkControls(m).lstDialect.setRowTagAt(
+                facets::checkControls(m).lstDialect.LastAddedRowIndex(), id);
         }
-        m.chkCorrectDialect.setValue(config.boolForKey(QStringLiteral("DialectSupportEnabled"))
-            && m.lstDialect.RowCount() > 0);
-        restoreOption(config, QStringLiteral("VisualErrorSupportEnabled"), m.chkCorrectVisual);
-        restoreOption(config, QStringLiteral("UseCorrectivePrediction"), m.chkCorrectivePrediction);
-        restoreOption(
-            config, QStringLiteral("AllowWildcardsInPrediction"), m.chkWildcardPrediction);
+        facets::checkControls(m).chkCorrectDialect.setValue(
+            config.boolForKey(QStringLiteral("DialectSupportEnabled"))
+            && facets::checkControls(m).lstDialect.RowCount() > 0);
+        restoreOption(config, QStringLiteral("VisualErrorSupportEnabled"),
+            facets::predictControls(m).chkCorrectVisual);
+        restoreOption(config, QStringLiteral("UseCorrectivePrediction"),
+            facets::predictControls(m).chkCorrectivePrediction);
+        restoreOption(config, QStringLiteral("AllowWildcardsInPrediction"),
+            facets::predictControls(m).chkWildcardPrediction);
         // The services work from the stored choice from the start, not only after a change.
         KillAllSpellers();
     });

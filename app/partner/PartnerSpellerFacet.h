@@ -21,9 +21,25 @@ class XMLDocument;
 class XMLNode;
 }  // namespace fw
 
+class LayoutCheckControls;
+class InputFacet;
+class LaunchFacet;
+class SettingsStoringFacet;
+class SettingsWindowFacet;
+
 class PartnerSpellerFacet
 {
 public:
+    // The parts of the main window this facet uses, handed over when the window is made.
+    struct Links
+    {
+        LayoutCheckControls &checkControls;
+        InputFacet &input;
+        LaunchFacet &launch;
+        SettingsStoringFacet &settingsStoring;
+        SettingsWindowFacet &settingsWindow;
+    };
+
     // The file the user word lists of the active profile are kept in.
     static constexpr const char *userWordsFileName = "UserWordLists.xml";
     // The largest user word-list document read: lists typed or imported by one user for years
@@ -94,7 +110,9 @@ public:
     void segAddRemoveUserWordsSchool_Pressed(int segmentIndex);
 
 protected:
-    PartnerSpellerFacet() = default;
+    explicit PartnerSpellerFacet(const Links &uses)
+        : links(uses)
+    { }
     ~PartnerSpellerFacet() = default;
 
 private:
@@ -112,4 +130,12 @@ private:
     QStringList learnedWords();
     QString loadedLanguage_;  // the profile whose document is in memory
     bool fillingLists_ = false;  // the store is filling the pane's lists: no cell actions
+    Links links;
 };
+
+namespace facets {
+// The main window's partnerSpeller, and the one of w.
+PartnerSpellerFacet &partnerSpeller();
+PartnerSpellerFacet &partnerSpeller(frmMain &w);
+const PartnerSpellerFacet &partnerSpeller(const frmMain &w);
+}  // namespace facets

@@ -16,3 +16,10 @@ protected:
 private:
     frmMain &self();
 };
+
+namespace facets {
+// The main window's partnerWindows, and the one of w.
+PartnerWindowsFacet &partnerWindows();
+PartnerWindowsFacet &partnerWindows(frmMain &w);
+const PartnerWindowsFacet &partnerWindows(const frmMain &w);
+}  // namespace facets

@@ -4,7 +4,7 @@
 // instance, stays accepted when a list holding it is deactivated or removed. A word is
 // accepted while any activated list holds it, whatever the order of the lists.
 #include "checking/SpellingMod.h"
-#include "mainwindow/frmMain.h"
+#include "partner/PartnerSpellerFacet.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Text.h"

@@ -3,68 +3,74 @@
 // them. Choosing a list makes it the one the word commands work on; the list button makes a
 // new list, fills a new list from a document, or removes the chosen list.
 #include "core/AppTexts.h"
+#include "mainwindow/WindowLink.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/LayoutCheck.h"
 #include "partner/NeridaMod.h"
 #include "partner/NeridaModTexts.h"
+#include "partner/PartnerSpellerFacet.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Text.h"
 #include "prediction/frmInput.h"
 
 void PartnerSpellerFacet::connectUserWordControls()
 {
-    frmMain &m = self();
-    m.lstUserWords.Opening = [this] {
+    links.checkControls.lstUserWords.Opening = [this] {
         lstUserWords_Opening();
     };
-    m.lstUserWords.SelectionChanged = [this] {
+    links.checkControls.lstUserWords.SelectionChanged = [this] {
         lstUserWords_SelectionChanged();
     };
-    m.lstUserWords.CellAction = [this](int row, int column) {
+    links.checkControls.lstUserWords.CellAction = [this](int row, int column) {
         lstUserWords_CellAction(row, column);
     };
-    m.lstUserWords.PaintCellBackground = [this](fw::Graphics &g, int row, int column) {
-        return lstUserWords_PaintCellBackground(g, row, column);
-    };
-    m.lstUserWordLists.CellAction = [this](int row, int column) {
+    links.checkControls.lstUserWords.PaintCellBackground
+        = [this](fw::Graphics &g, int row, int column) {
+              return lstUserWords_PaintCellBackground(g, row, column);
+          };
+    links.checkControls.lstUserWordLists.CellAction = [this](int row, int column) {
         lstUserWordLists_CellAction(row, column);
     };
-    m.lstUserWordLists.SelectionChanged = [this] {
+    links.checkControls.lstUserWordLists.SelectionChanged = [this] {
         lstUserWordLists_SelectionChanged();
     };
-    m.lstUserWordLists.PaintCellBackground = [this](fw::Graphics &g, int row, int column) {
-        return lstUserWordLists_PaintCellBackground(g, row, column);
-    };
-    m.segAddRemoveUserWordLists.Opening = [this] {
+    links.checkControls.lstUserWordLists.PaintCellBackground
+        = [this](fw::Graphics &g, int row, int column) {
+              return lstUserWordLists_PaintCellBackground(g, row, column);
+          };
+    links.checkControls.segAddRemoveUserWordLists.Opening = [this] {
         segAddRemoveUserWordLists_Opening();
     };
-    m.segAddRemoveUserWordLists.Pressed = [this](int segment) {
+    links.checkControls.segAddRemoveUserWordLists.Pressed = [this](int segment) {
         segAddRemoveUserWordLists_Pressed(segment);
     };
-    m.segAddRemoveUserWords.Opening = [this] {
+    links.checkControls.segAddRemoveUserWords.Opening = [this] {
         segAddRemoveUserWords_Opening();
     };
-    m.segAddRemoveUserWords.Pressed = [this](int segment) {
+    links.checkControls.segAddRemoveUserWords.Pressed = [this](int segment) {
         segAddRemoveUserWords_Pressed(segment);
     };
-    m.segAddRemoveUserWordsSchool.Pressed = [this](int segment) {
+    links.checkControls.segAddRemoveUserWordsSchool.Pressed = [this](int segment) {
         segAddRemoveUserWordsSchool_Pressed(segment);
     };
     // The activation boxes are the list of lists' first column.
-    m.lstUserWordLists.setColumnTypeAt(0, fw::DesktopListBox::CellTypes::CheckBox);
+    links.checkControls.lstUserWordLists.setColumnTypeAt(
+        0, fw::DesktopListBox::CellTypes::CheckBox);
 }
 
 void PartnerSpellerFacet::disconnectUserWordControls()
 {
-    frmMain &m = self();
-    for (fw::DesktopListBox *list : { &m.lstUserWords, &m.lstUserWordLists }) {
+    for (fw::DesktopListBox *list :
+        { &links.checkControls.lstUserWords, &links.checkControls.lstUserWordLists }) {
         list->Opening = nullptr;
         list->SelectionChanged = nullptr;
         list->CellAction = nullptr;
         list->PaintCellBackground = nullptr;
     }
-    for (fw::DesktopSegmentedButton *button : { &m.segAddRemoveUserWordLists,
-             &m.segAddRemoveUserWords, &m.segAddRemoveUserWordsSchool }) {
+    for (fw::DesktopSegmentedButton *button : { &links.checkControls.segAddRemoveUserWordLists,
+             &links.checkControls.segAddRemoveUserWords,
+             &links.checkControls.segAddRemoveUserWordsSchool }) {
         button->Opening = nullptr;
         button->Pressed = nullptr;
     }
@@ -73,16 +79,16 @@ void PartnerSpellerFacet::disconnectUserWordControls()
 void PartnerSpellerFacet::lstUserWords_Opening()
 {
     fw::guard("frmMain.lstUserWords.Opening", [&] {
-        self().lstUserWords.setColumnTypeAt(0, fw::DesktopListBox::CellTypes::TextField);
+        links.checkControls.lstUserWords.setColumnTypeAt(
+            0, fw::DesktopListBox::CellTypes::TextField);
     });
 }
 
 void PartnerSpellerFacet::lstUserWords_SelectionChanged()
 {
     fw::guard("frmMain.lstUserWords.SelectionChanged", [&] {
-        frmMain &m = self();
-        const int row = m.lstUserWords.SelectedRowIndex();
-        currentUserWord = row < 0 ? QString() : m.lstUserWords.CellTextAt(row, 0);
+        const int row = links.checkControls.lstUserWords.SelectedRowIndex();
+        currentUserWord = row < 0 ? QString() : links.checkControls.lstUserWords.CellTextAt(row, 0);
         updateRemoveSegment();
     });
 }
@@ -90,8 +96,7 @@ void PartnerSpellerFacet::lstUserWords_SelectionChanged()
 void PartnerSpellerFacet::lstUserWords_CellAction(int row, int column)
 {
     fw::guard("frmMain.lstUserWords.CellAction", [&] {
-        frmMain &m = self();
-        const QString edited = m.lstUserWords.CellTextAt(row, column);
+        const QString edited = links.checkControls.lstUserWords.CellTextAt(row, column);
         if (fw::textEquals(currentUserWord, edited))
             return;
         const QString old = currentUserWord;
@@ -107,19 +112,18 @@ void PartnerSpellerFacet::lstUserWords_CellAction(int row, int column)
 bool PartnerSpellerFacet::lstUserWords_PaintCellBackground(fw::Graphics &g, int row, int column)
 {
     (void)column;
-    GlobalMod::PaintListboxCellColour(self().lstUserWords, g, row);
+    GlobalMod::PaintListboxCellColour(links.checkControls.lstUserWords, g, row);
     return false;
 }
 
 void PartnerSpellerFacet::lstUserWordLists_CellAction(int row, int column)
 {
     fw::guard("frmMain.lstUserWordLists.CellAction", [&] {
-        frmMain &m = self();
-        if (m.loading || fillingLists_ || column != 0)
+        if (links.launch.loading || fillingLists_ || column != 0)
             return;
-        const QString id = m.lstUserWordLists.RowTagAt(row).toString();
+        const QString id = links.checkControls.lstUserWordLists.RowTagAt(row).toString();
         SetActivatedOnUserWordList(id,
-            m.lstUserWordLists.CellCheckBoxStateAt(row, 0)
+            links.checkControls.lstUserWordLists.CellCheckBoxStateAt(row, 0)
                 == fw::DesktopListBox::CheckBoxStates::Checked);
     });
 }
@@ -127,16 +131,15 @@ void PartnerSpellerFacet::lstUserWordLists_CellAction(int row, int column)
 void PartnerSpellerFacet::lstUserWordLists_SelectionChanged()
 {
     fw::guard("frmMain.lstUserWordLists.SelectionChanged", [&] {
-        frmMain &m = self();
         if (fillingLists_)
             return;
-        const int row = m.lstUserWordLists.SelectedRowIndex();
-        const QString id
-            = row < 0 ? QStringLiteral("cat_none") : m.lstUserWordLists.RowTagAt(row).toString();
+        const int row = links.checkControls.lstUserWordLists.SelectedRowIndex();
+        const QString id = row < 0 ? QStringLiteral("cat_none")
+                                   : links.checkControls.lstUserWordLists.RowTagAt(row).toString();
         if (id == currentUserWordListID)
             return;
         currentUserWordListID = id;
-        m.lstUserWords.setSelectedRowIndex(fw::DesktopListBox::NoSelection);
+        links.checkControls.lstUserWords.setSelectedRowIndex(fw::DesktopListBox::NoSelection);
         LoadUserWordList(id);
         lstUserWords_SelectionChanged();
     });
@@ -145,13 +148,14 @@ void PartnerSpellerFacet::lstUserWordLists_SelectionChanged()
 bool PartnerSpellerFacet::lstUserWordLists_PaintCellBackground(fw::Graphics &g, int row, int column)
 {
     (void)column;
-    GlobalMod::PaintListboxCellColour(self().lstUserWordLists, g, row);
+    GlobalMod::PaintListboxCellColour(links.checkControls.lstUserWordLists, g, row);
     return false;
 }
 
 void PartnerSpellerFacet::segAddRemoveUserWordLists_Opening()
 {
-    self().segAddRemoveUserWordLists.setSegmentTooltipAt(1, NeridaMod::strNRImportWordList());
+    links.checkControls.segAddRemoveUserWordLists.setSegmentTooltipAt(
+        1, NeridaMod::strNRImportWordList());
 }
 
 void PartnerSpellerFacet::segAddRemoveUserWordLists_Pressed(int segmentIndex)
@@ -173,7 +177,8 @@ void PartnerSpellerFacet::segAddRemoveUserWordLists_Pressed(int segmentIndex)
 void PartnerSpellerFacet::segAddRemoveUserWords_Opening()
 {
     fw::guard("frmMain.segAddRemoveUserWords.Opening", [&] {
-        self().segAddRemoveUserWords.setSegmentTooltipAt(1, NeridaMod::strNRImportWords());
+        links.checkControls.segAddRemoveUserWords.setSegmentTooltipAt(
+            1, NeridaMod::strNRImportWords());
     });
 }
 
@@ -213,21 +218,22 @@ void UserWordListWordAdd()
 void UserWordListWordRemove()
 {
     fw::guard("NeridaMod.UserWordListWordRemove", [&] {
-        frmMain &m = frmMain::shared();
-        fw::DesktopListBox &words = m.lstUserWords;
+        frmMain &m = facets::mainWindow();
+        fw::DesktopListBox &words = facets::checkControls(m).lstUserWords;
         const int row = words.SelectedRowIndex();
         if (row < 0)
             return;
         const QString word = words.CellTextAt(row, 0);
-        m.RemoveUserWordListWord(m.currentUserWordListID, word);
-        m.unlearnOwnWord(word);
-        m.LoadUserWordsXML(false);
+        facets::partnerSpeller(m).RemoveUserWordListWord(
+            facets::partnerSpeller(m).currentUserWordListID, word);
+        facets::partnerSpeller(m).unlearnOwnWord(word);
+        facets::partnerSpeller(m).LoadUserWordsXML(false);
         if (words.RowCount() == 0) {
             words.setSelectedRowIndex(fw::DesktopListBox::NoSelection);
         } else {
             words.setSelectedRowIndex(row < words.RowCount() ? row : words.LastRowIndex());
         }
-        m.lstUserWords_SelectionChanged();
+        facets::partnerSpeller(m).lstUserWords_SelectionChanged();
     });
 }
 

@@ -5,9 +5,13 @@
 // and stored whole at once; a document that cannot be read is set aside and a new one begins.
 #include "checking/SpellingMod.h"
 #include "core/GlobalMod.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutCheck.h"
 #include "mainwindow/SettingsLoadingFiles.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
 #include "partner/NeridaModTexts.h"
+#include "partner/PartnerSpellerFacet.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/MessageDialog.h"
@@ -160,10 +164,9 @@ void PartnerSpellerFacet::AddUserWordListWord(const QString &listID, const QStri
         entry.AppendChild(textElement(*doc, QStringLiteral("text"), word));
         entry.AppendChild(textElement(*doc, QStringLiteral("categoryIDs"), listID));
         LoadUserWordsXML(false);
-        frmMain &m = self();
-        for (int row = 0; row < m.lstUserWordLists.RowCount(); ++row) {
-            if (m.lstUserWordLists.RowTagAt(row).toString() == listID) {
-                m.lstUserWordLists.setSelectedRowIndex(row);
+        for (int row = 0; row < links.checkControls.lstUserWordLists.RowCount(); ++row) {
+            if (links.checkControls.lstUserWordLists.RowTagAt(row).toString() == listID) {
+                links.checkControls.lstUserWordLists.setSelectedRowIndex(row);
                 break;
             }
         }
@@ -172,7 +175,7 @@ void PartnerSpellerFacet::AddUserWordListWord(const QString &listID, const QStri
         if (!IsUserWordListActivated(listID))
             return;
         learnOwnWord(word);
-        if (m.currentApplicationType == LectavoMod::CurrentApplications::Word)
+        if (links.input.currentApplicationType == LectavoMod::CurrentApplications::Word)
             SpellingMod::AddWordToCustomWordDictionary(word);
     });
 }
@@ -330,7 +333,6 @@ void PartnerSpellerFacet::saveDocument()
 void PartnerSpellerFacet::LoadUserWordsXML(bool reload)
 {
     fw::guard("frmMain.LoadUserWordsXML", [&] {
-        frmMain &m = self();
         const QString language = GlobalMod::state().appLanguage;
         if (reload || !userWordsXMLdoc || loadedLanguage_ != language) {
             // Until this profile's lists are read, none are in memory: another profile's must
@@ -338,10 +340,10 @@ void PartnerSpellerFacet::LoadUserWordsXML(bool reload)
             userWordsXMLdoc.reset();
             userWordsFile = fw::FolderItem();
             loadedLanguage_ = language;
-            if (m.appSupportFolder.isNull() || language.isEmpty())
+            if (links.settingsStoring.appSupportFolder.isNull() || language.isEmpty())
                 throw fw::NilObjectError(
                     QStringLiteral("No profile folder for the user word lists"));
-            const fw::FolderItem folder = m.appSupportFolder.Child(language);
+            const fw::FolderItem folder = links.settingsStoring.appSupportFolder.Child(language);
             if (!folder.Exists())
                 folder.CreateFolder();
             const fw::FolderItem file
@@ -379,10 +381,9 @@ void PartnerSpellerFacet::LoadUserWordsXML(bool reload)
 
 void PartnerSpellerFacet::fillUserWordLists()
 {
-    frmMain &m = self();
     if (!userWordsXMLdoc)
         return;
-    fw::DesktopListBox &lists = m.lstUserWordLists;
+    fw::DesktopListBox &lists = links.checkControls.lstUserWordLists;
     const QString selected = currentUserWordListID;
     fillingLists_ = true;
     lists.RemoveAllRows();
@@ -411,17 +412,16 @@ void PartnerSpellerFacet::fillUserWordLists()
 void PartnerSpellerFacet::LoadUserWordList(const QString &listID)
 {
     fw::guard("frmMain.LoadUserWordList", [&] {
-        frmMain &m = self();
-        if (!m.tabCheckShowing || !m.tabCheckUserWordsShowing)
+        if (!links.settingsWindow.tabCheckShowing || !links.settingsWindow.tabCheckUserWordsShowing)
             return;
         if (userWordsXMLdoc) {
-            const int selected = m.lstUserWords.SelectedRowIndex();
-            m.lstUserWords.RemoveAllRows();
+            const int selected = links.checkControls.lstUserWords.SelectedRowIndex();
+            links.checkControls.lstUserWords.RemoveAllRows();
             GlobalMod::DebugPrint(QStringLiteral("Loading user list: ") + listID);
             for (const QString &word : GetUserWordListWords(listID))
-                m.lstUserWords.AddRow(QStringList { word });
-            if (selected >= 0 && selected < m.lstUserWords.RowCount())
-                m.lstUserWords.setSelectedRowIndex(selected);
+                links.checkControls.lstUserWords.AddRow(QStringList { word });
+            if (selected >= 0 && selected < links.checkControls.lstUserWords.RowCount())
+                links.checkControls.lstUserWords.setSelectedRowIndex(selected);
         }
         updateRemoveSegment();
     });
@@ -429,13 +429,13 @@ void PartnerSpellerFacet::LoadUserWordList(const QString &listID)
 
 void PartnerSpellerFacet::updateRemoveSegment()
 {
-    frmMain &m = self();
-    const bool on = m.lstUserWords.RowCount() > 0 && m.lstUserWords.SelectedRowIndex() >= 0;
-    if (m.segAddRemoveUserWords.Visible()) {
-        m.segAddRemoveUserWords.SegmentAt(2).Enabled = on;
-        m.segAddRemoveUserWords.Update();
-    } else if (m.segAddRemoveUserWordsSchool.Visible()) {
-        m.segAddRemoveUserWordsSchool.SegmentAt(1).Enabled = on;
-        m.segAddRemoveUserWordsSchool.Update();
+    const bool on = links.checkControls.lstUserWords.RowCount() > 0
+        && links.checkControls.lstUserWords.SelectedRowIndex() >= 0;
+    if (links.checkControls.segAddRemoveUserWords.Visible()) {
+        links.checkControls.segAddRemoveUserWords.SegmentAt(2).Enabled = on;
+        links.checkControls.segAddRemoveUserWords.Update();
+    } else if (links.checkControls.segAddRemoveUserWordsSchool.Visible()) {
+        links.checkControls.segAddRemoveUserWordsSchool.SegmentAt(1).Enabled = on;
+        links.checkControls.segAddRemoveUserWordsSchool.Update();
     }
 }

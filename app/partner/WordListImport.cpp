@@ -2,9 +2,11 @@
 // the archive with bounds on what is unpacked) or a text file (in the encoding its bytes show).
 // The text is lower-cased, stripped of punctuation and cut at white space; every word the
 // spell checker does not know and no list holds yet is added.
+#include "checking/SpellingListsFacet.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "partner/NeridaMod.h"
+#include "partner/PartnerSpellerFacet.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/OpenFileDialog.h"
@@ -12,6 +14,7 @@
 #include "platform/framework/Text.h"
 #include "platform/framework/TextStream.h"
 #include "platform/framework/XMLDocument.h"
+#include "reading/SegmentationFacet.h"
 
 #include <QFile>
 
@@ -112,10 +115,10 @@ QString ReadWordListText(const fw::FolderItem &file)
 
 QStringList SplitImportedWords(const QString &text)
 {
-    frmMain &m = frmMain::shared();
+    frmMain &m = facets::mainWindow();
     QString cleaned = text.toLower();
     cleaned.replace(u'\r', u' ');
-    cleaned = m.RemovePunctuation(cleaned, false);
+    cleaned = facets::segmentation(m).RemovePunctuation(cleaned, false);
     // Any white space ends a word: text files end their lines with line feeds, and Word
     // documents hold tabs and line breaks.
     QStringList words;
@@ -137,15 +140,15 @@ QStringList SplitImportedWords(const QString &text)
 void ImportWordList(const QString &listID)
 {
     fw::guard("NeridaMod.ImportWordList", [&] {
-        frmMain &m = frmMain::shared();
-        const bool wasVisible = m.Visible();
-        m.Hide();
+        frmMain &m = facets::mainWindow();
+        const bool wasVisible = facets::window(m).Visible();
+        facets::window(m).Hide();
         fw::OpenFileDialog dialog;
         dialog.Filter = QStringLiteral("docx txt");
         const fw::FolderItem file = dialog.ShowModal();
         fw::doEventsFor(20);
         if (wasVisible)
-            m.Show();
+            facets::window(m).Show();
         if (file.isNull())
             return;
 
@@ -155,10 +158,10 @@ void ImportWordList(const QString &listID)
             const qsizetype dot = base.lastIndexOf(u'.');
             const QString plain = dot > 0 ? base.left(dot) : base;
             name = plain;
-            if (m.DoesUserWordListExist(plain)) {
+            if (facets::partnerSpeller(m).DoesUserWordListExist(plain)) {
                 for (int n = 2; n <= 1000; ++n) {
                     const QString numbered = plain + QStringLiteral(" [%1]").arg(n);
-                    if (!m.DoesUserWordListExist(numbered)) {
+                    if (!facets::partnerSpeller(m).DoesUserWordListExist(numbered)) {
                         name = numbered;
                         break;
                     }
@@ -170,21 +173,22 @@ void ImportWordList(const QString &listID)
         const QStringList words = SplitImportedWords(ReadWordListText(file));
         QString target = listID;
         if (listID.isEmpty()) {
-            target = m.AddUserWordList(name);
+            target = facets::partnerSpeller(m).AddUserWordList(name);
             if (target.isEmpty())
                 return;
-            m.currentUserWordListID = target;
+            facets::partnerSpeller(m).currentUserWordListID = target;
         }
         for (const QString &word : words) {
-            if (word.isEmpty() || m.IsWordCorrectlySpelled(word))
+            if (word.isEmpty() || facets::spellingLists(m).IsWordCorrectlySpelled(word))
                 continue;
-            if (m.DoesUserWordListWordExist(target, word)
-                || m.DoesUserWordListWordExist(QStringLiteral("cat_none"), word))
+            if (facets::partnerSpeller(m).DoesUserWordListWordExist(target, word)
+                || facets::partnerSpeller(m).DoesUserWordListWordExist(
+                    QStringLiteral("cat_none"), word))
                 continue;
-            m.AddUserWordListWord(target, word);
+            facets::partnerSpeller(m).AddUserWordListWord(target, word);
         }
         if (listID.isEmpty())
-            m.LoadUserWordsXML(false);
+            facets::partnerSpeller(m).LoadUserWordsXML(false);
     });
 }
 

@@ -1,8 +1,9 @@
 #include "partner/frmNeridaDialectSelection.h"
+#include "mainwindow/WindowLink.h"
 
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutCheck.h"
 #include "partner/NeridaMod.h"
 #include "partner/NeridaModTexts.h"
 #include "partner/frmNeridaWizard.h"
@@ -64,7 +65,7 @@ void frmNeridaDialectSelection::ShowModalOn(fw::DesktopWindow *parent)
             }
         });
     }
-    w.ShowModalWithin(parent ? *parent : static_cast<fw::DesktopWindow &>(frmMain::shared()));
+    w.ShowModalWithin(parent ? *parent : facets::window());
 }
 
 void frmNeridaDialectSelection::Opening()
@@ -113,7 +114,7 @@ void frmNeridaDialectSelection::AddToDialectList()
         const QString id = cmbMunicipals.RowTagAt(selected).toString();
         if (id.isEmpty())
             return;
-        fw::DesktopListBox &list = frmMain::shared().lstDialect;
+        fw::DesktopListBox &list = facets::checkControls().lstDialect;
         for (int row = 0; row < list.RowCount(); ++row) {
             if (list.RowTagAt(row).toString() == id)
                 return;

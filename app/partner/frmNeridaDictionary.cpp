@@ -1,20 +1,25 @@
 // The partner dictionary window: its layout, opening and closing with its bounds, the search,
 // the speech switch, the speech on hover and the look-up.
 #include "partner/frmNeridaDictionary.h"
+#include "mainwindow/WindowLink.h"
 
 #include "analytics/GoogleAnalyticsMod.h"
+#include "checking/SpellingListsFacet.h"
 #include "checking/SpellingMod.h"
 #include "checking/frmCheck.h"
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "partner/NeridaMod.h"
 #include "partner/NeridaModTexts.h"
+#include "partner/PartnerWindowsFacet.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Text.h"
 #include "platform/framework/WindowInstance.h"
+#include "reading/ReadingFacet.h"
 
 namespace frmNeridaDictionary {
 
@@ -134,16 +139,16 @@ Window::~Window() = default;
 void Window::Opening()
 {
     fw::guard("frmNeridaDictionary.Opening", [&] {
-        frmMain &m = frmMain::shared();
-        if (m.frmNeridaDictionaryLeft > 0)
-            setLeft(m.frmNeridaDictionaryLeft);
-        if (m.frmNeridaDictionaryTop > 0)
-            setTop(m.frmNeridaDictionaryTop);
-        if (m.frmNeridaDictionaryWidth > 0)
-            setWidth(m.frmNeridaDictionaryWidth);
-        if (m.frmNeridaDictionaryHeight > 0)
-            setHeight(m.frmNeridaDictionaryHeight);
-        m.frmNeridaDictionaryShown = true;
+        frmMain &m = facets::mainWindow();
+        if (facets::settingsLoading(m).frmNeridaDictionaryLeft > 0)
+            setLeft(facets::settingsLoading(m).frmNeridaDictionaryLeft);
+        if (facets::settingsLoading(m).frmNeridaDictionaryTop > 0)
+            setTop(facets::settingsLoading(m).frmNeridaDictionaryTop);
+        if (facets::settingsLoading(m).frmNeridaDictionaryWidth > 0)
+            setWidth(facets::settingsLoading(m).frmNeridaDictionaryWidth);
+        if (facets::settingsLoading(m).frmNeridaDictionaryHeight > 0)
+            setHeight(facets::settingsLoading(m).frmNeridaDictionaryHeight);
+        facets::partnerWindows(m).frmNeridaDictionaryShown = true;
         ++openings;
         UpdateMuteButton();
         cnvSearch.setBackdrop(fw::Picture::Named(QStringLiteral("search"), fw::isDarkMode()));
@@ -154,22 +159,22 @@ void Window::Opening()
 void Window::Closing()
 {
     fw::guard("frmNeridaDictionary.Closing", [&] {
-        frmMain &m = frmMain::shared();
-        m.frmNeridaDictionaryLeft = Left();
-        m.frmNeridaDictionaryTop = Top();
-        m.frmNeridaDictionaryWidth = Width();
-        m.frmNeridaDictionaryHeight = Height();
-        m.ShutUp(QStringLiteral("frmNeridaDictionary.Closing"));
+        frmMain &m = facets::mainWindow();
+        facets::settingsLoading(m).frmNeridaDictionaryLeft = Left();
+        facets::settingsLoading(m).frmNeridaDictionaryTop = Top();
+        facets::settingsLoading(m).frmNeridaDictionaryWidth = Width();
+        facets::settingsLoading(m).frmNeridaDictionaryHeight = Height();
+        facets::reading(m).ShutUp(QStringLiteral("frmNeridaDictionary.Closing"));
         GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("DictionaryClosed"),
             QStringLiteral("Feature"), QStringLiteral("Dictionary"));
-        m.frmNeridaDictionaryShown = false;
+        facets::partnerWindows(m).frmNeridaDictionaryShown = false;
     });
 }
 
 void Window::UpdateMuteButton()
 {
     fw::guard("frmNeridaDictionary.UpdateMuteButton", [&] {
-        const bool speaks = frmMain::shared().speakCheckOnHover;
+        const bool speaks = facets::settingsLoading().speakCheckOnHover;
         const bool dark = fw::isDarkMode();
         const QString name = speaks ? QStringLiteral("unmute") : QStringLiteral("mute");
         cnvMute.setBackdrop(fw::Picture::Named(name, dark));
@@ -186,9 +191,10 @@ QString Window::GetDefinitionNB(const QString &word)
 void Window::tmrSpeak_Action()
 {
     fw::guard("frmNeridaDictionary.tmrSpeak.Action", [&] {
-        frmMain &m = frmMain::shared();
-        if (m.speakCheckOnHover && !definitionPlainText.isEmpty())
-            m.needs.SpeakIt(definitionPlainText, LectavoMod::VoiceStatus::HoverAndCaptions, true,
+        frmMain &m = facets::mainWindow();
+        if (facets::settingsLoading(m).speakCheckOnHover && !definitionPlainText.isEmpty())
+            facets::input(m).needs.SpeakIt(definitionPlainText,
+                LectavoMod::VoiceStatus::HoverAndCaptions, true,
                 QStringLiteral("frmNeridaDictionary.tmrSpeak.Action"));
     });
 }
@@ -196,7 +202,7 @@ void Window::tmrSpeak_Action()
 void Window::tmrLoadDefinition_Action()
 {
     fw::guard("frmNeridaDictionary.tmrLoadDefinition.Action", [&] {
-        LookupDefinition(frmMain::shared().lookupWord);
+        LookupDefinition(facets::spellingLists().lookupWord);
     });
 }
 
@@ -215,8 +221,8 @@ bool Window::cnvSearch_MouseDown(int, int)
 
 bool Window::cnvMute_MouseDown(int, int)
 {
-    frmMain &m = frmMain::shared();
-    m.speakCheckOnHover = !m.speakCheckOnHover;
+    frmMain &m = facets::mainWindow();
+    facets::settingsLoading(m).speakCheckOnHover = !facets::settingsLoading(m).speakCheckOnHover;
     UpdateMuteButton();
     return false;
 }
@@ -224,18 +230,19 @@ bool Window::cnvMute_MouseDown(int, int)
 void Window::MouseMove(int y)
 {
     fw::guard("frmNeridaDictionary.MouseMove", [&] {
-        frmMain &m = frmMain::shared();
+        frmMain &m = facets::mainWindow();
         const bool overDefinition = y >= htmlDefinition.Top();
-        if (m.currentVoiceStatus == LectavoMod::VoiceStatus::Idle && overDefinition)
+        if (facets::reading(m).currentVoiceStatus == LectavoMod::VoiceStatus::Idle
+            && overDefinition)
             tmrSpeak.setRunMode(fw::Timer::RunModes::Single);
         else if (!overDefinition)
-            m.ShutUp(QStringLiteral("frmNeridaDictionary.MouseMove"));
+            facets::reading(m).ShutUp(QStringLiteral("frmNeridaDictionary.MouseMove"));
     });
 }
 
 void Window::MouseExit()
 {
-    frmMain::shared().ShutUp(QStringLiteral("frmNeridaDictionary.MouseExit"));
+    facets::reading().ShutUp(QStringLiteral("frmNeridaDictionary.MouseExit"));
 }
 
 void Window::LookupDefinition(const QString &word)
@@ -249,7 +256,7 @@ void Window::LookupDefinition(const QString &word)
             return;
         }
         const QString &language = GlobalMod::state().appLanguage;
-        const fw::FolderItem &ownDictionary = frmMain::shared().dictionaryFile;
+        const fw::FolderItem &ownDictionary = facets::spellingLists().dictionaryFile;
         QString definition;
         const bool hasOwn = !ownDictionary.isNull() && ownDictionary.Exists();
         if (hasOwn)
@@ -310,7 +317,7 @@ void Close()
 {
     if (Window *w = Instance::existing())
         w->Close();
-    frmMain::shared().frmNeridaDictionaryShown = false;
+    facets::partnerWindows().frmNeridaDictionaryShown = false;
 }
 
 Window *existing()

@@ -1,12 +1,16 @@
 // The partner grammar window: its layout, opening, place, closing, the hover over the
 // correction, its sizing and the step from one grammar problem to the next.
 #include "partner/frmNeridaGrammar.h"
+#include "mainwindow/WindowLink.h"
 
 #include "bridges/HandlerLibraries.h"
+#include "bridges/WordBridgeFacet.h"
 #include "checking/SpellingMod.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "partner/NeridaMod.h"
 #include "partner/NeridaModTexts.h"
 #include "platform/framework/Appearance.h"
@@ -15,6 +19,7 @@
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/WindowInstance.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
+#include "reading/ReadingFacet.h"
 
 #include <cmath>
 
@@ -143,9 +148,9 @@ void Window::Opening()
         grammarloading = true;
         fw::scheduler().pumpFor(20);
         SpellingMod::frmNeridaGrammarCloseButtonPressed = true;
-        frmMain &m = frmMain::shared();
-        setTop(m.frmPredictTop);
-        setLeft(m.frmPredictLeft);
+        frmMain &m = facets::mainWindow();
+        setTop(facets::settingsLoading(m).frmPredictTop);
+        setLeft(facets::settingsLoading(m).frmPredictLeft);
         const auto &results = NeridaMod::state().neridaGrammarCheckDictionaries;
         openings.push_back({ results.value_or(std::vector<fw::Dictionary> {}),
             SpellingMod::grammarCheckClipboard, SpellingMod::checkAnywhereText });
@@ -171,7 +176,7 @@ std::int64_t Window::bodyOffset() const
         [] {
             // Word's body was checked without the white space before it; the document still
             // holds it, so every range lies that much further on.
-            macos::NSAppleScriptMBS *library = frmMain::shared().lectavoWordScript.get();
+            macos::NSAppleScriptMBS *library = facets::wordBridge().lectavoWordScript.get();
             bridges::callHandler(library, QStringLiteral("getalltext"), {});
             const QString body = bridges::libraryProperty(library, QStringLiteral("strtext"));
             std::int64_t leading = 0;
@@ -184,14 +189,14 @@ std::int64_t Window::bodyOffset() const
 
 void Window::colourCorrection(bool hovered)
 {
-    frmMain &m = frmMain::shared();
+    frmMain &m = facets::mainWindow();
     const bool dark = fw::isDarkMode();
     const fw::Color back = hovered ? (dark ? kDark : kLight)
-        : dark                     ? m.predictionBackgroundColourDM
-                                   : m.predictionBackgroundColour;
+        : dark                     ? facets::settingsLoading(m).predictionBackgroundColourDM
+                                   : facets::settingsLoading(m).predictionBackgroundColour;
     const fw::Color text = hovered ? fw::Color::White()
-        : dark                     ? m.predictionForegroundColourDM
-                                   : m.predictionForegroundColour;
+        : dark                     ? facets::settingsLoading(m).predictionForegroundColourDM
+                                   : facets::settingsLoading(m).predictionForegroundColour;
     txtCorrection.setBackgroundColor(fw::ColorGroup(back));
     txtCorrection.SetTextColor(0, int(txtCorrection.Text().size()), text);
     txtCorrection.setTextColor(fw::ColorGroup(text));
@@ -202,9 +207,9 @@ void Window::Moved()
     fw::guard("frmNeridaGrammar.Moved", [&] {
         if (grammarloading)
             return;
-        frmMain &m = frmMain::shared();
-        m.frmPredictTop = Top();
-        m.frmPredictLeft = Left();
+        frmMain &m = facets::mainWindow();
+        facets::settingsLoading(m).frmPredictTop = Top();
+        facets::settingsLoading(m).frmPredictLeft = Left();
     });
 }
 
@@ -222,9 +227,9 @@ void Window::Closing()
             return;
         if (undoOnClose && !SpellingMod::grammarCheckClipboard)
             UndoHighlight();
-        frmMain &m = frmMain::shared();
-        m.frmPredictTop = Top();
-        m.frmPredictLeft = Left();
+        frmMain &m = facets::mainWindow();
+        facets::settingsLoading(m).frmPredictTop = Top();
+        facets::settingsLoading(m).frmPredictLeft = Left();
         SpellingMod::RecordSpellcheckComplete();
     });
 }
@@ -258,9 +263,10 @@ void Window::txtCorrection_MouseEnter()
     fw::guard("frmNeridaGrammar.txtCorrection.MouseEnter", [&] {
         txtCorrection.setMouseCursor(fw::MouseCursors::Pointer);
         colourCorrection(true);
-        frmMain &m = frmMain::shared();
-        if (m.chkHover.Value())
-            m.needs.SpeakIt(txtCorrection.Text(), LectavoMod::VoiceStatus::HoverAndCaptions, true,
+        frmMain &m = facets::mainWindow();
+        if (facets::speechControls(m).chkHover.Value())
+            facets::input(m).needs.SpeakIt(txtCorrection.Text(),
+                LectavoMod::VoiceStatus::HoverAndCaptions, true,
                 QStringLiteral("frmNeridaGrammar.txtCorrection.MouseEnter"));
     });
 }
@@ -269,9 +275,9 @@ void Window::txtCorrection_MouseExit()
 {
     fw::guard("frmNeridaGrammar.txtCorrection.MouseExit", [&] {
         colourCorrection(false);
-        frmMain &m = frmMain::shared();
-        if (m.chkHover.Value())
-            m.ShutUp(QStringLiteral("frmNeridaGrammar.txtCorrection.MouseExit"));
+        frmMain &m = facets::mainWindow();
+        if (facets::speechControls(m).chkHover.Value())
+            facets::reading(m).ShutUp(QStringLiteral("frmNeridaGrammar.txtCorrection.MouseExit"));
     });
 }
 

@@ -5,13 +5,18 @@
 // only a marking known to be in place is undone (by as many undo steps as it took), and a
 // replacement that did not happen moves no later sentence and ends the pass.
 #include "bridges/HandlerLibraries.h"
+#include "mainwindow/WindowLink.h"
+#include "bridges/WordBridgeFacet.h"
 #include "checking/SpellingMod.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModScripts.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
 #include "partner/frmNeridaGrammar.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
+#include "prediction/FormattingFacet.h"
 
 namespace frmNeridaGrammar {
 
@@ -44,14 +49,15 @@ QString number(std::int64_t n)
 // The reading-highlight text colour as Word's and Pages' 16-bit components.
 QString components()
 {
-    const fw::Color c = frmMain::shared().lblHighlightExample.TextColor().value();
+    const fw::Color c = facets::highlightControls().lblHighlightExample.TextColor().value();
     return number(c.Red() * 257) + QStringLiteral(", ") + number(c.Green() * 257)
         + QStringLiteral(", ") + number(c.Blue() * 257);
 }
 
 bool hasBackground()
 {
-    return frmMain::shared().readingHighlightBackColour != LectavoMod::HighlightColours::None;
+    return facets::settingsLoading().readingHighlightBackColour
+        != LectavoMod::HighlightColours::None;
 }
 
 // Runs the script; whether it reached the line that sets strtext to kDone.
@@ -81,8 +87,8 @@ std::int64_t Window::actedOn() const
 
 QStringList Window::HighlightScript() const
 {
-    frmMain &m = frmMain::shared();
-    const bool userColours = m.tabHighlightShowing;
+    frmMain &m = facets::mainWindow();
+    const bool userColours = facets::settingsWindow(m).tabHighlightShowing;
     switch (SpellingMod::currentAppFocused) {
     case CurrentApplications::Word: {
         QStringList lines { QStringLiteral("try"), tellWord(),
@@ -93,7 +99,8 @@ QStringList Window::HighlightScript() const
                     + components() + QStringLiteral("} as RGB color)");
             if (hasBackground())
                 lines << QStringLiteral("set highlight color index of mistakeRange to ")
-                        + m.ConvertHighlightColourToString(m.readingHighlightBackColour);
+                        + facets::formatting(m).ConvertHighlightColourToString(
+                            facets::settingsLoading(m).readingHighlightBackColour);
         } else {
             lines << QStringLiteral("      set color index of font object of mistakeRange to blue");
         }
@@ -194,7 +201,8 @@ void Window::HighlightSentenceRange()
         if (!runToTheEnd(lines))
             return;
         if (SpellingMod::currentAppFocused == CurrentApplications::Word)
-            wordMarkingSteps = frmMain::shared().tabHighlightShowing && hasBackground() ? 2 : 1;
+            wordMarkingSteps
+                = facets::settingsWindow().tabHighlightShowing && hasBackground() ? 2 : 1;
         else
             pagesMarked = true;
     });
@@ -284,7 +292,7 @@ void Window::SetTextBlack()
 {
     fw::guard("frmNeridaGrammar.SetTextBlack", [&] {
         bridges::callHandler(
-            frmMain::shared().lectavoWordScript.get(), QStringLiteral("blackdocument"), {});
+            facets::wordBridge().lectavoWordScript.get(), QStringLiteral("blackdocument"), {});
     });
 }
 

@@ -1,12 +1,15 @@
 // The partner suggestion window: its layout, place and size, its two looks, showing and
 // parking, the filling by LoadUI, and the list's and buttons' handlers.
 #include "partner/frmNeridaSpellPrediction.h"
+#include "mainwindow/WindowLink.h"
 
 #include "analytics/GoogleAnalyticsMod.h"
 #include "checking/SpellingMod.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "partner/NeridaModTexts.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/ControlLooks.h"
@@ -15,6 +18,8 @@
 #include "platform/framework/Guard.h"
 #include "platform/framework/Screens.h"
 #include "platform/framework/SpecialFolder.h"
+#include "prediction/PredictionFacet.h"
+#include "prediction/PredictionWindowFacet.h"
 
 #include <memory>
 
@@ -50,8 +55,9 @@ fw::DesktopCanvas &stripButton(
 
 bool bothHoverOptions()
 {
-    frmMain &m = frmMain::shared();
-    return m.chkHover.Value() && m.chkHoverSafari.Value();
+    frmMain &m = facets::mainWindow();
+    return facets::speechControls(m).chkHover.Value()
+        && facets::speechControls(m).chkHoverSafari.Value();
 }
 
 }  // namespace
@@ -159,15 +165,16 @@ bool Window::CancelClosing(bool appQuitting)
         [&] {
             if (appQuitting || appClosing)
                 return false;
-            frmMain &m = frmMain::shared();
-            if (Left() < m.screenWidth)
-                m.frmPredictLeft = Left();
-            m.frmPredictTop = Top();
-            m.frmPredictWidth = Width();
-            m.frmPredictHeight = Height();
+            frmMain &m = facets::mainWindow();
+            if (Left() < facets::prediction(m).screenWidth)
+                facets::settingsLoading(m).frmPredictLeft = Left();
+            facets::settingsLoading(m).frmPredictTop = Top();
+            facets::settingsLoading(m).frmPredictWidth = Width();
+            facets::settingsLoading(m).frmPredictHeight = Height();
             HideFromUser();
-            if (currentWindowType == HelperWindowTypes::Prediction && m.bPredicting)
-                m.PressPrediction(false);
+            if (currentWindowType == HelperWindowTypes::Prediction
+                && facets::prediction(m).bPredicting)
+                facets::prediction(m).PressPrediction(false);
             if (currentWindowType == HelperWindowTypes::SpellingCheckItem) {
                 SpellingMod::UnhighlightCurrentWord();
                 SpellingMod::RecordSpellcheckComplete();
@@ -181,12 +188,12 @@ bool Window::CancelClosing(bool appQuitting)
 void Window::Moved()
 {
     fw::guard("frmNeridaSpellPrediction.Moved", [&] {
-        frmMain &m = frmMain::shared();
-        if (loading || Left() >= m.screenWidth)
+        frmMain &m = facets::mainWindow();
+        if (loading || Left() >= facets::prediction(m).screenWidth)
             return;
         App::shared().localWindowMoved = true;
-        m.frmPredictLeft = Left();
-        m.frmPredictTop = Top();
+        facets::settingsLoading(m).frmPredictLeft = Left();
+        facets::settingsLoading(m).frmPredictTop = Top();
     });
 }
 
@@ -201,18 +208,18 @@ void Window::Resizing()
 void Window::Resized()
 {
     fw::guard("frmNeridaSpellPrediction.Resized", [&] {
-        frmMain &m = frmMain::shared();
-        if (m.currentScreenCount != fw::DesktopDisplay::DisplayCount()) {
-            m.SetScreenProperties();
+        frmMain &m = facets::mainWindow();
+        if (facets::prediction(m).currentScreenCount != fw::DesktopDisplay::DisplayCount()) {
+            facets::prediction(m).SetScreenProperties();
             HideFromUser();
             return;
         }
         if (loading)
             return;
         ResizeForm();
-        if (Left() < m.screenWidth) {
-            m.frmPredictWidth = Width();
-            m.frmPredictHeight = Height();
+        if (Left() < facets::prediction(m).screenWidth) {
+            facets::settingsLoading(m).frmPredictWidth = Width();
+            facets::settingsLoading(m).frmPredictHeight = Height();
         }
     });
 }
@@ -268,7 +275,7 @@ void Window::HideFromUser()
     fw::guard("frmNeridaSpellPrediction.HideFromUser", [&] {
         GlobalMod::DebugPrint(QStringLiteral("frmNeridaSpellPrediction.HideFromUser"));
         hiddenFromUser = true;
-        setLeft(frmMain::shared().screenWidth + 100);
+        setLeft(facets::prediction().screenWidth + 100);
         // A window manager may bring a window beyond the displays back on screen.
         Hide();
         GlobalMod::DebugPrint(
@@ -294,12 +301,13 @@ void Window::ShowToUser()
         }
         SpellingMod::checkingAWord = !prediction;
         lstSuggestions.setColumnWidths(prediction ? QStringLiteral("40,*") : QStringLiteral("5,*"));
-        frmMain &m = frmMain::shared();
-        setBackgroundColor(fw::ColorGroup(
-            fw::isDarkMode() ? m.predictionBackgroundColourDM : m.predictionBackgroundColour));
-        m.predictionColourChanged = false;
-        setTop(m.frmPredictTop);
-        setLeft(m.frmPredictLeft);
+        frmMain &m = facets::mainWindow();
+        setBackgroundColor(fw::ColorGroup(fw::isDarkMode()
+                ? facets::settingsLoading(m).predictionBackgroundColourDM
+                : facets::settingsLoading(m).predictionBackgroundColour));
+        facets::predictionWindow(m).predictionColourChanged = false;
+        setTop(facets::settingsLoading(m).frmPredictTop);
+        setLeft(facets::settingsLoading(m).frmPredictLeft);
         Show();
         ResizeForm();
         SetTitlebarColour(prediction);
@@ -320,12 +328,12 @@ void Window::LaunchMethod()
     fw::guard("frmNeridaSpellPrediction.LaunchMethod", [&] {
         loading = true;
         SetTitlebarColour(true);
-        frmMain &m = frmMain::shared();
-        setLeft(m.frmPredictLeft);
-        setTop(m.frmPredictTop);
-        setWidth(m.frmPredictWidth);
-        setHeight(m.frmPredictHeight);
-        m.predictionColourChanged = true;
+        frmMain &m = facets::mainWindow();
+        setLeft(facets::settingsLoading(m).frmPredictLeft);
+        setTop(facets::settingsLoading(m).frmPredictTop);
+        setWidth(facets::settingsLoading(m).frmPredictWidth);
+        setHeight(facets::settingsLoading(m).frmPredictHeight);
+        facets::predictionWindow(m).predictionColourChanged = true;
         HideFromUser();
         loading = false;
     });
@@ -358,10 +366,10 @@ void Window::tmrLaunch_Action()
 void Window::tmrEcho_Action()
 {
     fw::guard("frmNeridaSpellPrediction.tmrEcho.Action", [&] {
-        frmMain &m = frmMain::shared();
-        if (m.chkHover.Value() && !textToEcho.isEmpty())
-            m.needs.SpeakIt(textToEcho, LectavoMod::VoiceStatus::HoverAndCaptions, true,
-                QStringLiteral("frmNeridaSpellPrediction.tmrEcho.Action"));
+        frmMain &m = facets::mainWindow();
+        if (facets::speechControls(m).chkHover.Value() && !textToEcho.isEmpty())
+            facets::input(m).needs.SpeakIt(textToEcho, LectavoMod::VoiceStatus::HoverAndCaptions,
+                true, QStringLiteral("frmNeridaSpellPrediction.tmrEcho.Action"));
     });
 }
 
@@ -378,8 +386,9 @@ void Window::lstSuggestions_MouseMove(int x, int y)
         if (row != hoverRow && row >= 0) {
             hoverRow = row;
             lstSuggestions.Refresh();
-            frmMain &m = frmMain::shared();
-            if (m.chkHover.Visible() && m.chkHover.Value()) {
+            frmMain &m = facets::mainWindow();
+            if (facets::speechControls(m).chkHover.Visible()
+                && facets::speechControls(m).chkHover.Value()) {
                 textToEcho = lstSuggestions.CellTextAt(row, 1);
                 tmrEcho.setRunMode(fw::Timer::RunModes::Single);
             }
@@ -415,16 +424,18 @@ fw::Color Window::rowBackground(int row) const
             return dark ? kPredictionDark : kPredictionLight;
         return dark ? kSpellingDark : kSpellingLight;
     }
-    frmMain &m = frmMain::shared();
-    return dark ? m.predictionBackgroundColourDM : m.predictionBackgroundColour;
+    frmMain &m = facets::mainWindow();
+    return dark ? facets::settingsLoading(m).predictionBackgroundColourDM
+                : facets::settingsLoading(m).predictionBackgroundColour;
 }
 
 fw::Color Window::rowText(int row) const
 {
     if (row == hoverRow && row >= 0)
         return fw::Color::White();
-    frmMain &m = frmMain::shared();
-    return fw::isDarkMode() ? m.predictionForegroundColourDM : m.predictionForegroundColour;
+    frmMain &m = facets::mainWindow();
+    return fw::isDarkMode() ? facets::settingsLoading(m).predictionForegroundColourDM
+                            : facets::settingsLoading(m).predictionForegroundColour;
 }
 
 bool Window::lstSuggestions_PaintCellBackground(fw::Graphics &g, int row, int column)
@@ -449,7 +460,7 @@ bool Window::lstSuggestions_CellPressed(int row, int column, int x, int y)
             GlobalMod::DebugPrint(QStringLiteral("frmNeridaSpellPrediction.lstSuggestions."
                                                  "CellPressed : ")
                 + QString::number(row));
-            frmMain &m = frmMain::shared();
+            frmMain &m = facets::mainWindow();
             const QString chosen = lstSuggestions.CellTextAt(row, 1);
             const auto checkItem = [] {
                 if (!SpellingMod::currentCheckItem)
@@ -468,7 +479,7 @@ bool Window::lstSuggestions_CellPressed(int row, int column, int x, int y)
                 GoogleAnalyticsMod::SendGoogleAnalytics4Event(
                     QStringLiteral("SpellcheckAsYouTypeSuggestionSelected "),
                     QStringLiteral("Feature"), QStringLiteral("Spellcheck"));
-                m.echoWordText = checkItem()->word + u' ';
+                facets::input(m).echoWordText = checkItem()->word + u' ';
                 break;
             case HelperWindowTypes::Prediction:
                 GoogleAnalyticsMod::SendGoogleAnalytics4Event(
@@ -478,7 +489,7 @@ bool Window::lstSuggestions_CellPressed(int row, int column, int x, int y)
             }
             // The word chosen here is typed, whatever the prediction window holds.
             if (complete && !chosen.isEmpty())
-                m.CompletePrediction(chosen, m.echoWordText);
+                facets::prediction(m).CompletePrediction(chosen, facets::input(m).echoWordText);
             forgetEcho();
             return true;
         },
@@ -513,8 +524,8 @@ bool Window::cnvAdd_MouseDown(int, int)
         const fw::FolderItem sound = fw::SpecialFolder::Library()
                                          .Child(QStringLiteral("Sounds"))
                                          .Child(QStringLiteral("Glass.aiff"));
-        if (sound.Exists() && frmMain::shared().needs.PlaySound
-            && !frmMain::shared().needs.PlaySound(sound.NativePath()))
+        if (sound.Exists() && facets::input().needs.PlaySound
+            && !facets::input().needs.PlaySound(sound.NativePath()))
             GlobalMod::DebugPrint(
                 QStringLiteral("The sound file could not be opened. Error: ") + sound.NativePath());
     });

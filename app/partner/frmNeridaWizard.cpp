@@ -3,7 +3,7 @@
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/LayoutBuild.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutCheck.h"
 #include "partner/NeridaMod.h"
 #include "partner/NeridaModTexts.h"
 #include "partner/frmNeridaDialectSelection.h"
@@ -189,7 +189,7 @@ void frmNeridaWizard::segAddRemoveDialect_Pressed(int segmentIndex)
                 throw fw::OutOfBoundsError(QStringLiteral("No dialect is selected"));
             // By the municipality's identifier: the two lists need not be in the same order.
             const QString id = lstDialect.RowTagAt(selected).toString();
-            fw::DesktopListBox &main = frmMain::shared().lstDialect;
+            fw::DesktopListBox &main = facets::checkControls().lstDialect;
             int mainRow = -1;
             for (int row = 0; row < main.RowCount(); ++row) {
                 if (main.RowTagAt(row).toString() == id) {

@@ -7,7 +7,11 @@
 #include "core/GlobalMod.h"
 #include "core/LectavoMenu.h"
 #include "core/MyNSColorPanelMBS.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
@@ -15,6 +19,7 @@
 #include "platform/framework/Screens.h"
 #include "prediction/FormattingFacet.h"
 #include "prediction/frmColour.h"
+#include "reading/ToolbarFacet.h"
 
 #include <QCursor>
 
@@ -25,7 +30,7 @@ using Type = LectavoMod::ColourType;
 // The screen that holds the main window's top-left corner.
 fw::DesktopDisplay mainScreen(frmMain &w)
 {
-    const fw::Rect b = w.Bounds();
+    const fw::Rect b = facets::window(w).Bounds();
     return fw::DesktopDisplay::DisplayAt(
         int(GlobalMod::WhichScreen(std::int64_t(b.Left), std::int64_t(b.Top))));
 }
@@ -34,7 +39,7 @@ fw::DesktopDisplay mainScreen(frmMain &w)
 // right edge of the main window's screen.
 std::int64_t besideMainWindow(frmMain &w, std::int64_t width)
 {
-    const fw::Rect b = w.Bounds();
+    const fw::Rect b = facets::window(w).Bounds();
     const fw::DesktopDisplay screen = mainScreen(w);
     const double mainRight = b.Left + b.Width;
     if (screen.Left + screen.Width < mainRight + double(width))
@@ -51,12 +56,12 @@ void FormattingFacet::ShowColourPicker(
         frmMain &w = self();
         if (!cPanel)
             throw fw::NilObjectError(QStringLiteral("no colour panel"));
-        const fw::Rect main = w.Bounds();
+        const fw::Rect main = links.window.Bounds();
         // What the panel's last reports left waiting belongs to the colour it was open for.
         cPanel->flushPending();
         textColourType = type;
         if (type == Type::DocumentFont)
-            cPanel->setLeft(int(w.GetLeftOfToolbarButtonNumber(FontButtonNumber())));
+            cPanel->setLeft(int(links.toolbar.GetLeftOfToolbarButtonNumber(FontButtonNumber())));
         else
             cPanel->setLeft(int(besideMainWindow(w, cPanel->Width())));
         cPanel->setHeight(int(main.Height));
@@ -85,33 +90,33 @@ void FormattingFacet::ChangeHighlightTextColour()
 {
     fw::guard("frmMain.ChangeHighlightTextColour", [&] {
         ShowColourPicker(Type::HighlightText, App::strTextColour(),
-            self().lblHighlightExample.TextColor().value());
+            links.highlightControls.lblHighlightExample.TextColor().value());
     });
 }
 
 void FormattingFacet::ChangeHomophoneColour()
 {
     fw::guard("frmMain.ChangeHomophoneColour", [&] {
-        ShowColourPicker(
-            Type::Homophone, App::strTextColour(), self().lblHomophoneExample.TextColor().value());
+        ShowColourPicker(Type::Homophone, App::strTextColour(),
+            links.checkControls.lblHomophoneExample.TextColor().value());
     });
 }
 
 void FormattingFacet::ChangePredictTextColour()
 {
     fw::guard("frmMain.ChangePredictTextColour", [&] {
-        frmMain &w = self();
         ShowColourPicker(Type::PredictText, App::strTextColour(),
-            fw::isDarkMode() ? w.predictionForegroundColourDM : w.predictionForegroundColour);
+            fw::isDarkMode() ? links.settingsLoading.predictionForegroundColourDM
+                             : links.settingsLoading.predictionForegroundColour);
     });
 }
 
 void FormattingFacet::ChangePredictBackColour()
 {
     fw::guard("frmMain.ChangePredictBackColour", [&] {
-        frmMain &w = self();
         ShowColourPicker(Type::PredictBack, App::strBackColour(),
-            fw::isDarkMode() ? w.predictionBackgroundColourDM : w.predictionBackgroundColour);
+            fw::isDarkMode() ? links.settingsLoading.predictionBackgroundColourDM
+                             : links.settingsLoading.predictionBackgroundColour);
     });
 }
 
@@ -127,7 +132,8 @@ void FormattingFacet::ChangeHighlightBackColour()
             fw::Rect bounds = palette.Bounds();
             bounds.Left = double(besideMainWindow(w, std::int64_t(bounds.Width)));
             // Level with the settings pane's highlight example.
-            bounds.Top = w.Bounds().Top + double(w.rctTextColour.Top());
+            bounds.Top
+                = links.window.Bounds().Top + double(links.highlightControls.rctTextColour.Top());
             palette.setBounds(bounds);
             palette.Show();
         }
@@ -136,7 +142,6 @@ void FormattingFacet::ChangeHighlightBackColour()
 
 void FormattingFacet::popUpExampleMenu(LectavoMod::ExampleBoxType box)
 {
-    frmMain &w = self();
     exampleBoxClicked = box;
     const bool highlight = box == LectavoMod::ExampleBoxType::HighlightExample;
     fw::DesktopMenuItem *foreground
@@ -147,12 +152,13 @@ void FormattingFacet::popUpExampleMenu(LectavoMod::ExampleBoxType box)
         = App::shared().menu().FindItem(QStringLiteral("mnuPopupForeBackColours"));
     if (!foreground || !background || !source)
         throw fw::NilObjectError(QStringLiteral("no colour pop-up menu"));
-    foreground->setText(
-        highlight ? w.btnChangeTextColour.Caption() : w.btnChangePredictTextColour.Caption());
-    background->setText(
-        highlight ? w.btnChangeBackColour.Caption() : w.btnChangePredictBackColour.Caption());
+    foreground->setText(highlight ? links.highlightControls.btnChangeTextColour.Caption()
+                                  : links.predictControls.btnChangePredictTextColour.Caption());
+    background->setText(highlight ? links.highlightControls.btnChangeBackColour.Caption()
+                                  : links.predictControls.btnChangePredictBackColour.Caption());
     // The reading highlight's background is offered only while it is shown.
-    background->setVisible(highlight ? w.btnChangeBackColour.Enabled() : true);
+    background->setVisible(
+        highlight ? links.highlightControls.btnChangeBackColour.Enabled() : true);
     const std::unique_ptr<fw::DesktopMenuItem> copy = source->Clone();
     copy->setVisible(true);  // the source stays hidden in the menu bar; its copy shows
     const QPoint at = QCursor::pos();
@@ -177,30 +183,29 @@ bool FormattingFacet::rctPredictColour_MouseDown()
 
 void FormattingFacet::connectColourControls()
 {
-    frmMain &w = self();
-    w.btnChangeTextColour.Pressed = [&w] {
-        w.ChangeHighlightTextColour();
+    links.highlightControls.btnChangeTextColour.Pressed = [this] {
+        ChangeHighlightTextColour();
     };
-    w.btnChangeBackColour.Pressed = [&w] {
-        w.ChangeHighlightBackColour();
+    links.highlightControls.btnChangeBackColour.Pressed = [this] {
+        ChangeHighlightBackColour();
     };
-    w.btnHomophoneColour.Pressed = [&w] {
-        w.ChangeHomophoneColour();
+    links.checkControls.btnHomophoneColour.Pressed = [this] {
+        ChangeHomophoneColour();
     };
-    w.btnChangePredictTextColour.Pressed = [&w] {
-        w.ChangePredictTextColour();
+    links.predictControls.btnChangePredictTextColour.Pressed = [this] {
+        ChangePredictTextColour();
     };
-    w.btnChangePredictBackColour.Pressed = [&w] {
-        w.ChangePredictBackColour();
+    links.predictControls.btnChangePredictBackColour.Pressed = [this] {
+        ChangePredictBackColour();
     };
-    w.rctHomophoneExample.MouseDown = [&w](int, int) {
-        w.ChangeHomophoneColour();
+    links.checkControls.rctHomophoneExample.MouseDown = [this](int, int) {
+        ChangeHomophoneColour();
         return false;
     };
-    w.rctTextColour.MouseDown = [&w](int, int) {
-        return w.rctTextColour_MouseDown();
+    links.highlightControls.rctTextColour.MouseDown = [this](int, int) {
+        return rctTextColour_MouseDown();
     };
-    w.rctPredictColour.MouseDown = [&w](int, int) {
-        return w.rctPredictColour_MouseDown();
+    links.predictControls.rctPredictColour.MouseDown = [this](int, int) {
+        return rctPredictColour_MouseDown();
     };
 }

@@ -6,12 +6,17 @@
 // the document application has answered.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "bridges/HandlerLibraries.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutView.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
 #include "prediction/FormattingFacet.h"
 #include "prediction/frmColour.h"
+#include "reading/ToolbarFacet.h"
 
 namespace {
 
@@ -31,10 +36,10 @@ void sendEvent(const char *name, const char *feature, const char *key, const QSt
 macos::NSAppleScriptMBS *fontLibrary(frmMain &w, bool &served)
 {
     served = true;
-    if (w.currentApplicationType == Apps::Word)
-        return w.lectavoWordScript.get();
-    if (w.currentApplicationType == Apps::Pages)
-        return w.lectavoPagesScript.get();
+    if (facets::input(w).currentApplicationType == Apps::Word)
+        return facets::wordBridge(w).lectavoWordScript.get();
+    if (facets::input(w).currentApplicationType == Apps::Pages)
+        return facets::pagesPowerPointBridge(w).lectavoPagesScript.get();
     served = false;
     return nullptr;
 }
@@ -54,10 +59,10 @@ void fontCommand(frmMain &w, const char *event, const char *key, const QString &
 // One spacing command: Word only, and nothing at all, not even the event, for any other.
 void spacingCommand(frmMain &w, const char *type, const QString &handler)
 {
-    if (w.currentApplicationType != Apps::Word)
+    if (facets::input(w).currentApplicationType != Apps::Word)
         return;
     sendEvent("SpacingSelected", "Spacing", "type", QLatin1String(type));
-    bridges::callHandler(w.lectavoWordScript.get(), handler, {});
+    bridges::callHandler(facets::wordBridge(w).lectavoWordScript.get(), handler, {});
 }
 
 QString hexColour(fw::Color colour)
@@ -124,7 +129,7 @@ void FormattingFacet::FontColour(fw::Color colour)
         const QString g = QString::number(((v >> 8) & 0xFF) * 257);
         const QString b = QString::number((v & 0xFF) * 257);
         QStringList lines;
-        const Apps front = self().currentApplicationType;
+        const Apps front = links.input.currentApplicationType;
         if (front == Apps::Word) {
             const QString set = QStringLiteral("({") + r + QStringLiteral(", ") + g
                 + QStringLiteral(", ") + b + QStringLiteral("} as RGB color)");
@@ -163,7 +168,7 @@ void FormattingFacet::HighlightColour(LectavoMod::HighlightColours colour)
         // One of the palette's own names, never outside text: it goes into the script as it is.
         const QString name = ConvertHighlightColourToString(colour);
         sendEvent("FontHighlightColourSelected", "Font", "colour_name", name);
-        if (self().currentApplicationType != Apps::Word || name.isEmpty())
+        if (links.input.currentApplicationType != Apps::Word || name.isEmpty())
             return;
         QStringList lines {
             QStringLiteral("try"),
@@ -188,10 +193,9 @@ void FormattingFacet::HighlightColour(LectavoMod::HighlightColours colour)
 std::int64_t FormattingFacet::FontButtonNumber()
 {
     // The row of the Font button in the toolbar list, counted from 1; the row count when none.
-    frmMain &w = self();
-    const int rows = w.lstToolbarButtons.RowCount();
+    const int rows = links.viewControls.lstToolbarButtons.RowCount();
     for (int row = 0; row < rows; ++row)
-        if (w.lstToolbarButtons.CellTextAt(row, 1) == App::strFont())
+        if (links.viewControls.lstToolbarButtons.CellTextAt(row, 1) == App::strFont())
             return row + 1;
     return rows;
 }
@@ -199,16 +203,15 @@ std::int64_t FormattingFacet::FontButtonNumber()
 void FormattingFacet::ShowHighlightColour()
 {
     fw::guard("frmMain.ShowHighlightColour", [&] {
-        frmMain &w = self();
         // The mode comes first: the palette's opening reads it.
         highlightLocation = LectavoMod::HighlightLocations::DocumentHighlight;
         frmColour &palette = frmColour::get();
-        const std::int64_t left = w.GetLeftOfToolbarButtonNumber(FontButtonNumber());
+        const std::int64_t left = links.toolbar.GetLeftOfToolbarButtonNumber(FontButtonNumber());
         // Placed again once shown: the window's frame is known only then.
         for (int pass = 0; pass < 2; ++pass) {
             palette.setLeft(left);
             fw::Rect bounds = palette.Bounds();
-            const fw::Rect main = w.Bounds();
+            const fw::Rect main = links.window.Bounds();
             bounds.Top = main.Top + main.Height + 10;
             palette.setBounds(bounds);
             palette.Show();

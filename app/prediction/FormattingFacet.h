@@ -15,9 +15,37 @@
 class frmMain;
 class MyNSColorPanelMBS;
 
+class LayoutCheckControls;
+class LayoutHighlightControls;
+class InputFacet;
+class PagesPowerPointBridgeFacet;
+class LayoutPredictControls;
+class SettingsLoadingFacet;
+class ToolbarFacet;
+class LayoutViewControls;
+namespace fw {
+class DesktopWindow;
+}  // namespace fw
+class WordBridgeFacet;
+
 class FormattingFacet
 {
 public:
+    // The parts of the main window this facet uses, handed over when the window is made.
+    struct Links
+    {
+        LayoutCheckControls &checkControls;
+        LayoutHighlightControls &highlightControls;
+        InputFacet &input;
+        PagesPowerPointBridgeFacet &pagesPowerPointBridge;
+        LayoutPredictControls &predictControls;
+        SettingsLoadingFacet &settingsLoading;
+        ToolbarFacet &toolbar;
+        LayoutViewControls &viewControls;
+        fw::DesktopWindow &window;
+        WordBridgeFacet &wordBridge;
+    };
+
     // The colour panel object, created at start-up and closed at closing.
     std::shared_ptr<MyNSColorPanelMBS> cPanel;
     // Which colour example box was clicked last; the colour pop-up menu's items act on it.
@@ -67,7 +95,9 @@ public:
     bool rctPredictColour_MouseDown();
 
 protected:
-    FormattingFacet() = default;
+    explicit FormattingFacet(const Links &uses)
+        : links(uses)
+    { }
     ~FormattingFacet() = default;
     void connectColourControls();
 
@@ -76,4 +106,12 @@ private:
     // The toolbar list's row of the Font button, from 1; the number of rows when it has none.
     std::int64_t FontButtonNumber();
     void popUpExampleMenu(LectavoMod::ExampleBoxType box);
+    Links links;
 };
+
+namespace facets {
+// The main window's formatting, and the one of w.
+FormattingFacet &formatting();
+FormattingFacet &formatting(frmMain &w);
+const FormattingFacet &formatting(const frmMain &w);
+}  // namespace facets

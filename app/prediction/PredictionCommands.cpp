@@ -6,15 +6,22 @@
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsLoadingFiles.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "partner/NeridaMod.h"
+#include "partner/PartnerSpellerFacet.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/Text.h"
 #include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/PredictionFacet.h"
 #include "prediction/PredictionFiles.h"
 #include "prediction/frmEditPredictionDictionary.h"
 #include "prediction/frmInput.h"
@@ -23,7 +30,7 @@ namespace {
 
 bool restoring(frmMain &m)
 {
-    return m.loading || m.switchingLanguageProfiles;
+    return facets::launch(m).loading || facets::languages(m).switchingLanguageProfiles;
 }
 
 void sendEnabled(const QString &event, bool value)
@@ -44,8 +51,8 @@ void PredictionDictionariesFacet::cboDictionaryName_SelectionChanged()
             return;
         LoadPrediction();
         fw::Dictionary parameters;
-        parameters.setValue(
-            QStringLiteral("dictionary_name"), m.cboDictionaryName.SelectedRowText());
+        parameters.setValue(QStringLiteral("dictionary_name"),
+            links.predictControls.cboDictionaryName.SelectedRowText());
         GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("PredictionDictionaryChanged"),
             QStringLiteral("Settings"), QStringLiteral("NA"), parameters);
     });
@@ -79,9 +86,9 @@ void PredictionDictionariesFacet::segAddRemovePrediction_Pressed(int segmentInde
         dialog.CancelButton.Caption = GlobalMod::strNo();
         dialog.CancelButton.Visible = true;
         dialog.Message = AppTexts::strDeleteDictionaryConfirm();
-        dialog.Explanation = m.cboDictionaryName.SelectedRowText();
+        dialog.Explanation = links.predictControls.cboDictionaryName.SelectedRowText();
         const fw::MessageDialog::Button *pressed
-            = m.Visible() ? dialog.ShowModalWithin(m) : dialog.ShowModal();
+            = links.window.Visible() ? dialog.ShowModalWithin(facets::window(m)) : dialog.ShowModal();
         if (pressed == &dialog.ActionButton)
             DeletePredictionDictionary();
     });
@@ -91,16 +98,17 @@ void PredictionDictionariesFacet::DeletePredictionDictionary()
 {
     fw::guard("frmMain.DeletePredictionDictionary", [&] {
         frmMain &m = self();
-        const QString name = m.cboDictionaryName.SelectedRowText();
+        const QString name = links.predictControls.cboDictionaryName.SelectedRowText();
         if (name.isEmpty() || fw::textEquals(name, AppTexts::strBasicDictionary()))
             return;
-        const fw::FolderItem folder = m.appSupportFolder.Child(GlobalMod::state().appLanguage)
-                                          .Child(QStringLiteral("Prediction"));
+        const fw::FolderItem folder
+            = links.settingsStoring.appSupportFolder.Child(GlobalMod::state().appLanguage)
+                  .Child(QStringLiteral("Prediction"));
         const fw::FolderItem file = predictionfiles::dictionaryFile(folder, name);
         // The open transaction is ended and the connection closed before the file goes, so
         // that no journal of it is left for a later file of the same name to pick up.
         if (predictDBSubject && predictDBSubject->DatabaseFile() == file) {
-            const bool keep = m.chkSavePredictOnExit.Value();
+            const bool keep = links.predictControls.chkSavePredictOnExit.Value();
             if (predictDBSubject->IsConnected()) {
                 try {
                     if (keep)
@@ -123,12 +131,12 @@ void PredictionDictionariesFacet::DeletePredictionDictionary()
                 sibling.Remove();
         }
         LoadPredictionFilenames();
-        if (m.cboDictionaryName.RowCount() == 0) {
-            m.PressPrediction(false);
+        if (links.predictControls.cboDictionaryName.RowCount() == 0) {
+            links.prediction.PressPrediction(false);
             return;
         }
         // The chooser's handler opens the row and reports it; while restoring it does not.
-        m.cboDictionaryName.setSelectedRowIndex(0);
+        links.predictControls.cboDictionaryName.setSelectedRowIndex(0);
         if (restoring(m))
             LoadPrediction();
     });
@@ -138,7 +146,8 @@ void PredictionDictionariesFacet::chkAutoAdd_ValueChanged()
 {
     fw::guard("frmMain.chkAutoAdd.ValueChanged", [&] {
         if (!restoring(self()))
-            sendEnabled(QStringLiteral("LearnAsYouTypeChanged"), self().chkAutoAdd.Value());
+            sendEnabled(
+                QStringLiteral("LearnAsYouTypeChanged"), links.predictControls.chkAutoAdd.Value());
     });
 }
 
@@ -147,7 +156,7 @@ void PredictionDictionariesFacet::chkSpellcheckPredict_ValueChanged()
     fw::guard("frmMain.chkSpellcheckPredict.ValueChanged", [&] {
         if (!restoring(self()))
             sendEnabled(QStringLiteral("SpellcheckLearntWordsChanged"),
-                self().chkSpellcheckPredict.Value());
+                links.predictControls.chkSpellcheckPredict.Value());
     });
 }
 
@@ -156,7 +165,7 @@ void PredictionDictionariesFacet::chkPredictShowPictures_ValueChanged()
     fw::guard("frmMain.chkPredictShowPictures.ValueChanged", [&] {
         if (!restoring(self()))
             sendEnabled(QStringLiteral("ShowImagesInPredictionChanged"),
-                self().chkPredictShowPictures.Value());
+                links.predictControls.chkPredictShowPictures.Value());
     });
 }
 
@@ -166,7 +175,8 @@ void PredictionDictionariesFacet::chkCorrectVisual_ValueChanged()
         if (restoring(self()))
             return;
         spellerOptionChanged();
-        sendEnabled(QStringLiteral("CorrectVisualErrorsChanged"), self().chkCorrectVisual.Value());
+        sendEnabled(QStringLiteral("CorrectVisualErrorsChanged"),
+            links.predictControls.chkCorrectVisual.Value());
     });
 }
 
@@ -176,8 +186,8 @@ void PredictionDictionariesFacet::chkCorrectivePrediction_ValueChanged()
         if (restoring(self()))
             return;
         spellerOptionChanged();
-        sendEnabled(
-            QStringLiteral("CorrectivePredictionChanged"), self().chkCorrectivePrediction.Value());
+        sendEnabled(QStringLiteral("CorrectivePredictionChanged"),
+            links.predictControls.chkCorrectivePrediction.Value());
     });
 }
 
@@ -190,59 +200,57 @@ void PredictionDictionariesFacet::chkWildcardPrediction_ValueChanged()
 void PredictionDictionariesFacet::spellerOptionChanged()
 {
     // The partner services take the option at once, not only at the next dialect change.
-    self().neridaSpellerSettingsChanged = true;
+    links.partnerSpeller.neridaSpellerSettingsChanged = true;
     NeridaMod::SpellerOptionsChanged();
 }
 
 void PredictionDictionariesFacet::chkSpellcheckAsYouType_ValueChanged()
 {
-    frmMain &m = self();
-    if (!m.loading)
-        m.bSpelling = m.chkSpellcheckAsYouType.Value();
+    if (!links.launch.loading)
+        links.settingsLoading.bSpelling = links.predictControls.chkSpellcheckAsYouType.Value();
 }
 
 void PredictionDictionariesFacet::connectPredictionDictionaryControls()
 {
-    frmMain &m = self();
-    m.cboDictionaryName.SelectionChanged = [this](int) {
+    links.predictControls.cboDictionaryName.SelectionChanged = [this](int) {
         cboDictionaryName_SelectionChanged();
     };
-    m.chkIncludeBasicDictionary.ValueChanged = [this] {
+    links.predictControls.chkIncludeBasicDictionary.ValueChanged = [this] {
         chkIncludeBasicDictionary_ValueChanged();
     };
-    m.segAddRemovePrediction.Pressed = [this](int segment) {
+    links.predictControls.segAddRemovePrediction.Pressed = [this](int segment) {
         segAddRemovePrediction_Pressed(segment);
     };
-    m.btnEditPrediction.Pressed = [] {
+    links.predictControls.btnEditPrediction.Pressed = [] {
         fw::guard("frmMain.btnEditPrediction.Pressed", [] {
             frmEditPredictionDictionary::ShowEditor();
         });
     };
-    m.chkAutoAdd.ValueChanged = [this] {
+    links.predictControls.chkAutoAdd.ValueChanged = [this] {
         chkAutoAdd_ValueChanged();
     };
-    m.chkSpellcheckPredict.ValueChanged = [this] {
+    links.predictControls.chkSpellcheckPredict.ValueChanged = [this] {
         chkSpellcheckPredict_ValueChanged();
     };
-    m.chkPredictShowPictures.ValueChanged = [this] {
+    links.predictControls.chkPredictShowPictures.ValueChanged = [this] {
         chkPredictShowPictures_ValueChanged();
     };
-    m.chkCorrectVisual.ValueChanged = [this] {
+    links.predictControls.chkCorrectVisual.ValueChanged = [this] {
         chkCorrectVisual_ValueChanged();
     };
-    m.chkCorrectivePrediction.ValueChanged = [this] {
+    links.predictControls.chkCorrectivePrediction.ValueChanged = [this] {
         chkCorrectivePrediction_ValueChanged();
     };
-    m.chkWildcardPrediction.ValueChanged = [this] {
+    links.predictControls.chkWildcardPrediction.ValueChanged = [this] {
         chkWildcardPrediction_ValueChanged();
     };
-    m.chkSpellcheckAsYouType.ValueChanged = [this] {
+    links.predictControls.chkSpellcheckAsYouType.ValueChanged = [this] {
         chkSpellcheckAsYouType_ValueChanged();
     };
-    m.btnTrain.Pressed = [this] {
+    links.predictControls.btnTrain.Pressed = [this] {
         btnTrain_Pressed();
     };
-    m.btnCancelTraining.Pressed = [this] {
+    links.predictControls.btnCancelTraining.Pressed = [this] {
         btnCancelTraining_Pressed();
     };
     tmrCommitLearning.Action = [this] {

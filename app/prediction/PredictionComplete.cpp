@@ -7,10 +7,11 @@
 // character the keyboard layout can produce.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/macos/RemoteControlMBS.h"
+#include "prediction/PredictionFacet.h"
 #include "prediction/frmPrediction.h"
 
 namespace {
@@ -45,7 +46,6 @@ void PredictionFacet::CompletePrediction(const QString &word, const QString &typ
     } done { completingPrediction };
     if (word.isEmpty())
         return;
-    frmMain &m = self();
     fw::guard("frmMain.CompletePrediction", [&] {
         GlobalMod::DebugPrint(
             QStringLiteral("frmMain.CompletePrediction: Word is \"") + word + QLatin1Char('"'));
@@ -62,7 +62,7 @@ void PredictionFacet::CompletePrediction(const QString &word, const QString &typ
                 macos::RemoteControlMBS::MacPressKey(kBackspaceChar, kBackspaceKey);
                 fw::doEventsFor(20);
             }
-            m.echoWordText.clear();
+            links.input.echoWordText.clear();
             rest = word;
         }
         rest += QLatin1Char(' ');
@@ -74,7 +74,7 @@ void PredictionFacet::CompletePrediction(const QString &word, const QString &typ
             QStringLiteral("frmMain.CompletePrediction: Number of characters to type is %1")
                 .arg(toType.size()));
         for (const QString &c : toType)
-            m.TypeThisLetter(c);
+            links.input.TypeThisLetter(c);
         fw::doEventsFor(50);
         GoogleAnalyticsMod::SendGoogleAnalytics4Event(
             QStringLiteral("PredictionSuggestionSelected "), QStringLiteral("Feature"),
@@ -93,5 +93,5 @@ void PredictionFacet::CompletePrediction(std::int64_t row)
         },
         false);
     if (read)
-        CompletePrediction(word, self().echoWordText);
+        CompletePrediction(word, links.input.echoWordText);
 }

@@ -1,11 +1,13 @@
 // The corrective entries of the suggestions: the typed word when it is spelt correctly, the
 // words that sound like it and the spelling database's correction of it, in their own letter
 // case, followed by the removal of duplicates when any was added.
+#include "checking/SpellingListsFacet.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/Text.h"
 #include "prediction/PredictionEngine.h"
+#include "prediction/PredictionFacet.h"
 
 #include <QSet>
 
@@ -46,17 +48,17 @@ bool homophoneLanguage(const QString &code)
 
 void PredictionFacet::AddCorrectivePredictions(const QString &word)
 {
-    frmMain &m = self();
     std::vector<QString> &list = predictionContenderList;
     bool correct = false;
     bool added = false;
-    if (!word.contains(u'*') && !word.contains(u'_') && m.IsWordCorrectlySpelled(word)) {
+    if (!word.contains(u'*') && !word.contains(u'_')
+        && links.spellingLists.IsWordCorrectlySpelled(word)) {
         list.insert(list.begin(), word);
         correct = added = true;
     }
     const QString key = word.toLower();
-    if (m.spellingDB && homophoneLanguage(GlobalMod::state().appLanguage)) {
-        if (const std::optional<QString> related = firstText(*m.spellingDB,
+    if (links.settingsLoading.spellingDB && homophoneLanguage(GlobalMod::state().appLanguage)) {
+        if (const std::optional<QString> related = firstText(*links.settingsLoading.spellingDB,
                 QStringLiteral("SELECT related FROM tbl_HPhones WHERE key = ?"), key)) {
             if (!correct)
                 list.insert(list.begin(), word);
@@ -68,8 +70,8 @@ void PredictionFacet::AddCorrectivePredictions(const QString &word)
             }
         }
     }
-    if (m.spellingDB && !correct) {
-        if (const std::optional<QString> correction = firstText(*m.spellingDB,
+    if (links.settingsLoading.spellingDB && !correct) {
+        if (const std::optional<QString> correction = firstText(*links.settingsLoading.spellingDB,
                 QStringLiteral("SELECT correction FROM tbl_Spelling WHERE error = ?"), key)) {
             if (list.size() < 5)
                 list.push_back(*correction);

@@ -5,8 +5,10 @@
 // damaged dictionary is set aside for a fresh copy of the shipped one.
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
+#include "mainwindow/LayoutPredict.h"
 #include "mainwindow/SettingsLoadingFiles.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/Scheduler.h"
@@ -16,6 +18,7 @@
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionEngine.h"
 #include "prediction/PredictionFiles.h"
+#include "prediction/WordInputFacet.h"
 
 #include <QTemporaryDir>
 
@@ -206,7 +209,8 @@ std::shared_ptr<fw::SQLiteDatabase> openDictionary(const fw::FolderItem &file)
 // The profile's "Prediction" folder, made when missing.
 fw::FolderItem predictionFolder(frmMain &m)
 {
-    const fw::FolderItem folder = m.appSupportFolder.Child(GlobalMod::state().appLanguage)
+    const fw::FolderItem folder = facets::settingsStoring(m)
+                                      .appSupportFolder.Child(GlobalMod::state().appLanguage)
                                       .Child(QStringLiteral("Prediction"));
     if (!folder.Exists())
         folder.CreateFolder();
@@ -268,7 +272,8 @@ void PredictionDictionariesFacet::LoadPredictionFilenames()
 {
     fw::guard("frmMain.LoadPredictionFilenames", [&] {
         frmMain &m = self();
-        if (!m.tabPredictShowing || !m.tabPredictGeneralShowing)
+        if (!links.settingsWindow.tabPredictShowing
+            || !links.settingsWindow.tabPredictGeneralShowing)
             return;
         const fw::FolderItem folder = predictionFolder(m);
         QStringList names = dictionaryNames(folder);
@@ -294,11 +299,11 @@ void PredictionDictionariesFacet::LoadPredictionFilenames()
                 }
             }
         }
-        m.cboDictionaryName.RemoveAllRows();
+        links.predictControls.cboDictionaryName.RemoveAllRows();
         for (const QString &name : names)
-            m.cboDictionaryName.AddRow(name);
+            links.predictControls.cboDictionaryName.AddRow(name);
         if (folder.Child(kBase).Exists())
-            m.cboDictionaryName.AddRowAt(0, AppTexts::strBasicDictionary());
+            links.predictControls.cboDictionaryName.AddRowAt(0, AppTexts::strBasicDictionary());
     });
 }
 
@@ -307,7 +312,8 @@ void PredictionDictionariesFacet::LoadPrediction()
     ++reloadingPrediction;
     fw::guard("frmMain.LoadPrediction", [&] {
         frmMain &m = self();
-        if (!m.tabPredictShowing || !m.tabPredictGeneralShowing)
+        if (!links.settingsWindow.tabPredictShowing
+            || !links.settingsWindow.tabPredictGeneralShowing)
             return;
         const fw::FolderItem folder = predictionFolder(m);
         // The entries themselves: a damaged one is set aside as it stands in the folder.
@@ -315,9 +321,10 @@ void PredictionDictionariesFacet::LoadPrediction()
         if (!predictFileBase.Exists()
             && settingsload::copyWhenMissing(shippedFolder().Child(kBase), predictFileBase))
             LoadPredictionFilenames();
-        if (m.cboDictionaryName.SelectedRowIndex() < 0 && m.cboDictionaryName.RowCount() > 0)
-            m.cboDictionaryName.setSelectedRowIndex(0);
-        QString chosen = m.cboDictionaryName.SelectedRowText();
+        if (links.predictControls.cboDictionaryName.SelectedRowIndex() < 0
+            && links.predictControls.cboDictionaryName.RowCount() > 0)
+            links.predictControls.cboDictionaryName.setSelectedRowIndex(0);
+        QString chosen = links.predictControls.cboDictionaryName.SelectedRowText();
         if (!isBasicRow(chosen) && !chosen.isEmpty()) {
             const fw::FolderItem file = predictionfiles::dictionaryFile(folder, chosen);
             if (!file.Exists()
@@ -326,26 +333,26 @@ void PredictionDictionariesFacet::LoadPrediction()
                 // Gone and not shipped: the first row of the rebuilt chooser is opened instead,
                 // so that prediction keeps a dictionary.
                 LoadPredictionFilenames();
-                if (m.cboDictionaryName.RowCount() > 0)
-                    m.cboDictionaryName.setSelectedRowIndex(0);
-                chosen = m.cboDictionaryName.SelectedRowText();
+                if (links.predictControls.cboDictionaryName.RowCount() > 0)
+                    links.predictControls.cboDictionaryName.setSelectedRowIndex(0);
+                chosen = links.predictControls.cboDictionaryName.SelectedRowText();
             }
         }
         const bool basicOnly = isBasicRow(chosen);
         if (basicOnly) {
             predictFileSubject = predictFileBase;
-            m.chkIncludeBasicDictionary.setValue(false);
-            m.chkIncludeBasicDictionary.setEnabled(false);
-            m.segAddRemovePrediction.SegmentAt(1).Enabled = false;
+            links.predictControls.chkIncludeBasicDictionary.setValue(false);
+            links.predictControls.chkIncludeBasicDictionary.setEnabled(false);
+            links.predictControls.segAddRemovePrediction.SegmentAt(1).Enabled = false;
         } else {
             predictFileSubject = chosen.isEmpty() ? fw::FolderItem()
                                                   : predictionfiles::dictionaryFile(folder, chosen);
-            m.chkIncludeBasicDictionary.setEnabled(true);
-            m.segAddRemovePrediction.SegmentAt(1).Enabled = true;
+            links.predictControls.chkIncludeBasicDictionary.setEnabled(true);
+            links.predictControls.segAddRemovePrediction.SegmentAt(1).Enabled = true;
         }
-        m.segAddRemovePrediction.Update();
+        links.predictControls.segAddRemovePrediction.Update();
 
-        const bool keep = m.chkSavePredictOnExit.Value();
+        const bool keep = links.predictControls.chkSavePredictOnExit.Value();
         closeDictionary(predictDBSubject, keep);
         closeDictionary(predictDBBase, keep);
         learnedSinceCommit = 0;
@@ -357,7 +364,7 @@ void PredictionDictionariesFacet::LoadPrediction()
             predictDBSubject = openDictionary(predictFileSubject);
             primeLater(predictDBSubject);
         }
-        if (!basicOnly && m.chkIncludeBasicDictionary.Value()) {
+        if (!basicOnly && links.predictControls.chkIncludeBasicDictionary.Value()) {
             GlobalMod::DebugPrint(
                 QStringLiteral("Loading basic prediction file: ") + predictFileBase.NativePath());
             predictDBBase = openDictionary(predictFileBase);
@@ -378,7 +385,7 @@ void PredictionDictionariesFacet::LoadPrediction()
                 words = 0;
             }
         }
-        m.btnEditPrediction.setEnabled(words < kEditableWords);
+        links.predictControls.btnEditPrediction.setEnabled(words < kEditableWords);
     });
     --reloadingPrediction;
 }
@@ -386,7 +393,7 @@ void PredictionDictionariesFacet::LoadPrediction()
 void PredictionDictionariesFacet::PredictionWordLearned()
 {
     fw::guard("frmMain.PredictionWordLearned", [&] {
-        if (!self().chkSavePredictOnExit.Value())
+        if (!links.predictControls.chkSavePredictOnExit.Value())
             return;
         if (++learnedSinceCommit >= kLearnedWordsPerCommit) {
             CommitLearnedPrediction();
@@ -402,11 +409,11 @@ void PredictionDictionariesFacet::CommitLearnedPrediction()
 {
     tmrCommitLearning.setRunMode(fw::Timer::RunModes::Off);
     learnedSinceCommit = 0;
-    if (!self().chkSavePredictOnExit.Value())
+    if (!links.predictControls.chkSavePredictOnExit.Value())
         return;
     // While the dictionary editor is open its changes wait for its Save and Close: a commit
     // now would keep them even when the editor is closed without saving.
-    if (self().frmEditPredictionDictionaryOpen)
+    if (links.wordInput.frmEditPredictionDictionaryOpen)
         return;
     for (std::shared_ptr<fw::SQLiteDatabase> *db : { &predictDBSubject, &predictDBBase }) {
         if (!*db || !(*db)->IsConnected())

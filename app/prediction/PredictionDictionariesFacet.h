@@ -20,9 +20,43 @@ namespace fw {
 class SQLiteDatabase;
 }  // namespace fw
 
+class InputFacet;
+class LanguagesFacet;
+class LaunchFacet;
+class PagesPowerPointBridgeFacet;
+class PartnerSpellerFacet;
+class LayoutPredictControls;
+class PredictionFacet;
+class SettingsLoadingFacet;
+class SettingsStoringFacet;
+class SettingsWindowFacet;
+namespace fw {
+class DesktopWindow;
+}  // namespace fw
+class WordBridgeFacet;
+class WordInputFacet;
+
 class PredictionDictionariesFacet
 {
 public:
+    // The parts of the main window this facet uses, handed over when the window is made.
+    struct Links
+    {
+        InputFacet &input;
+        LanguagesFacet &languages;
+        LaunchFacet &launch;
+        PagesPowerPointBridgeFacet &pagesPowerPointBridge;
+        PartnerSpellerFacet &partnerSpeller;
+        LayoutPredictControls &predictControls;
+        PredictionFacet &prediction;
+        SettingsLoadingFacet &settingsLoading;
+        SettingsStoringFacet &settingsStoring;
+        SettingsWindowFacet &settingsWindow;
+        fw::DesktopWindow &window;
+        WordBridgeFacet &wordBridge;
+        WordInputFacet &wordInput;
+    };
+
     // Words learned into the open transactions between two commits while "Save dictionary on
     // exit" is on, and the quiet time after the last learned word before they are committed:
     // a crash loses at most that much.
@@ -108,11 +142,21 @@ public:
     void connectPredictionDictionaryControls();
 
 protected:
-    PredictionDictionariesFacet() = default;
+    explicit PredictionDictionariesFacet(const Links &uses)
+        : links(uses)
+    { }
     ~PredictionDictionariesFacet() = default;
 
 private:
     frmMain &self();
     // Enables or disables what must not change the dictionaries under a running training.
     void setDictionaryControlsForTraining(bool training);
+    Links links;
 };
+
+namespace facets {
+// The main window's predictionDictionaries, and the one of w.
+PredictionDictionariesFacet &predictionDictionaries();
+PredictionDictionariesFacet &predictionDictionaries(frmMain &w);
+const PredictionDictionariesFacet &predictionDictionaries(const frmMain &w);
+}  // namespace facets

@@ -16,9 +16,35 @@ namespace fw {
 class DesktopCanvas;
 }
 
+class InputFacet;
+class LanguagesFacet;
+class LaunchFacet;
+class LayoutPredictControls;
+class PredictionDictionariesFacet;
+class SegmentationFacet;
+class SettingsLoadingFacet;
+class SettingsWindowFacet;
+class SpellingListsFacet;
+class ToolbarFacet;
+
 class PredictionFacet
 {
 public:
+    // The parts of the main window this facet uses, handed over when the window is made.
+    struct Links
+    {
+        InputFacet &input;
+        LanguagesFacet &languages;
+        LaunchFacet &launch;
+        LayoutPredictControls &predictControls;
+        PredictionDictionariesFacet &predictionDictionaries;
+        SegmentationFacet &segmentation;
+        SettingsLoadingFacet &settingsLoading;
+        SettingsWindowFacet &settingsWindow;
+        SpellingListsFacet &spellingLists;
+        ToolbarFacet &toolbar;
+    };
+
     // Word prediction is on (the Predict toolbar button and menu item switch it).
     bool bPredicting = false;
     // A chosen prediction is being typed into the front application.
@@ -72,7 +98,9 @@ public:
     void ShowPicture(const QString &word, fw::DesktopCanvas &canvas, bool keepColours);
 
 protected:
-    PredictionFacet() = default;
+    explicit PredictionFacet(const Links &uses)
+        : links(uses)
+    { }
     ~PredictionFacet() = default;
 
 private:
@@ -82,4 +110,12 @@ private:
     void showPredictionWindow();
     void hidePredictionWindow();
     QString predictionRowText(int row);
+    Links links;
 };
+
+namespace facets {
+// The main window's prediction, and the one of w.
+PredictionFacet &prediction();
+PredictionFacet &prediction(frmMain &w);
+const PredictionFacet &prediction(const frmMain &w);
+}  // namespace facets

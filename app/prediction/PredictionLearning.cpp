@@ -4,12 +4,16 @@
 // ("London") is found again and its score rises; the pairs likewise. Everything goes into the
 // transactions the dictionaries keep open; while typing, the interval commit is told of each
 // word that changed something.
+#include "checking/SpellingListsFacet.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutPredict.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/Text.h"
+#include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionEngine.h"
+#include "prediction/PredictionFacet.h"
+#include "reading/SegmentationFacet.h"
 
 namespace {
 
@@ -48,20 +52,19 @@ template <typename F> void addingUnder(const char *tag, F &&insert)
 
 void PredictionFacet::UpdatePredictedWordData(const QString &word)
 {
-    frmMain &m = self();
     fw::guard("frmMain.UpdatePredictedWordData", [&] {
         GlobalMod::DebugPrint(QStringLiteral("Updating prediction word data for: ") + word);
         const bool sentenceEnd = endsSentence(word);
-        const QString cleaned = m.RemovePunctuation(word, true);
+        const QString cleaned = links.segmentation.RemovePunctuation(word, true);
         QString learned;
         bool spelledOk = false;
-        if (m.chkSpellcheckPredict.Value()) {
+        if (links.predictControls.chkSpellcheckPredict.Value()) {
             const QString lower = cleaned.toLower();
             const QString title = fw::titleCase(cleaned);
-            if (m.IsCorrectlySpelled(lower)) {
+            if (links.spellingLists.IsCorrectlySpelled(lower)) {
                 learned = lower;
                 spelledOk = true;
-            } else if (m.IsCorrectlySpelled(title)) {
+            } else if (links.spellingLists.IsCorrectlySpelled(title)) {
                 learned = title;
                 spelledOk = true;
             } else {
@@ -73,20 +76,25 @@ void PredictionFacet::UpdatePredictedWordData(const QString &word)
         GlobalMod::DebugPrint(learned + QStringLiteral(" is spelt OK: ")
             + (spelledOk ? QStringLiteral("True") : QStringLiteral("False")));
 
-        const bool training = m.isTraining;
+        const bool training = links.predictionDictionaries.isTraining;
         prediction::LearningOptions options;
-        options.frequency = training ? m.chkTrainWordFreq.Value() : m.chkLearnFreq.Value();
-        options.newWords = training ? m.chkTrainNewWords.Value() : m.chkAutoAdd.Value();
-        options.wordOrder = training ? m.chkTrainWordOrder.Value() : m.chkLearnWordOrder.Value();
-        options.addOnlyCorrect = m.chkSpellcheckPredict.Value();
-        options.includeBasic
-            = m.chkIncludeBasicDictionary.Enabled() && m.chkIncludeBasicDictionary.Value();
+        options.frequency = training ? links.predictControls.chkTrainWordFreq.Value()
+                                     : links.predictControls.chkLearnFreq.Value();
+        options.newWords = training ? links.predictControls.chkTrainNewWords.Value()
+                                    : links.predictControls.chkAutoAdd.Value();
+        options.wordOrder = training ? links.predictControls.chkTrainWordOrder.Value()
+                                     : links.predictControls.chkLearnWordOrder.Value();
+        options.addOnlyCorrect = links.predictControls.chkSpellcheckPredict.Value();
+        options.includeBasic = links.predictControls.chkIncludeBasicDictionary.Enabled()
+            && links.predictControls.chkIncludeBasicDictionary.Value();
         bool changed = false;
-        if (m.chkLearnFreq.Value() || m.chkAutoAdd.Value() || (training && !learned.isEmpty())) {
-            if (!m.predictDBSubject)
+        if (links.predictControls.chkLearnFreq.Value() || links.predictControls.chkAutoAdd.Value()
+            || (training && !learned.isEmpty())) {
+            if (!links.predictionDictionaries.predictDBSubject)
                 throw fw::NilObjectError(QStringLiteral("No prediction dictionary is open"));
-            changed = prediction::LearnWord(*m.predictDBSubject, m.predictDBBase.get(), learned,
-                          spelledOk, options, logStatementFailure,
+            changed = prediction::LearnWord(*links.predictionDictionaries.predictDBSubject,
+                          links.predictionDictionaries.predictDBBase.get(), learned, spelledOk,
+                          options, logStatementFailure,
                           [&](const QString &w) {
                               AddPredictionWord(w);
                           })
@@ -94,10 +102,11 @@ void PredictionFacet::UpdatePredictedWordData(const QString &word)
         }
         if (!lastTypedWordIsEndOfSentence && !learned.isEmpty() && !lastTypedWord.isEmpty()
             && options.wordOrder) {
-            if (!m.predictDBSubject)
+            if (!links.predictionDictionaries.predictDBSubject)
                 throw fw::NilObjectError(QStringLiteral("No prediction dictionary is open"));
-            changed = prediction::LearnPair(*m.predictDBSubject, m.predictDBBase.get(),
-                          lastTypedWord.toLower(), learned, spelledOk, options, logStatementFailure,
+            changed = prediction::LearnPair(*links.predictionDictionaries.predictDBSubject,
+                          links.predictionDictionaries.predictDBBase.get(), lastTypedWord.toLower(),
+                          learned, spelledOk, options, logStatementFailure,
                           [&](const QString &p, const QString &w) {
                               AddPredictionNextWord(p, w);
                           })
@@ -107,7 +116,7 @@ void PredictionFacet::UpdatePredictedWordData(const QString &word)
         lastTypedWord = learned;
         lastTypedWordIsEndOfSentence = sentenceEnd;
         if (changed && !training)
-            m.PredictionWordLearned();
+            links.predictionDictionaries.PredictionWordLearned();
     });
 }
 
@@ -115,12 +124,11 @@ void PredictionFacet::AddPredictionWord(const QString &word)
 {
     if (isNoWord(word))
         return;
-    frmMain &m = self();
     addingUnder("frmMain.AddPredictionWord", [&] {
         GlobalMod::DebugPrint(QStringLiteral("Adding word to prediction dictionary: ") + word);
-        if (!m.predictDBSubject)
+        if (!links.predictionDictionaries.predictDBSubject)
             throw fw::NilObjectError(QStringLiteral("No prediction dictionary is open"));
-        prediction::InsertWord(*m.predictDBSubject, word);
+        prediction::InsertWord(*links.predictionDictionaries.predictDBSubject, word);
     });
 }
 
@@ -128,12 +136,11 @@ void PredictionFacet::AddPredictionNextWord(const QString &prevWord, const QStri
 {
     if (isNoWord(prevWord) || isNoWord(nextWord))
         return;
-    frmMain &m = self();
     addingUnder("frmMain.AddPredictionNextWord", [&] {
         GlobalMod::DebugPrint(
             QStringLiteral("Adding next word to prediction dictionary: ") + nextWord);
-        if (!m.predictDBSubject)
+        if (!links.predictionDictionaries.predictDBSubject)
             throw fw::NilObjectError(QStringLiteral("No prediction dictionary is open"));
-        prediction::InsertPair(*m.predictDBSubject, prevWord, nextWord);
+        prediction::InsertPair(*links.predictionDictionaries.predictDBSubject, prevWord, nextWord);
     });
 }

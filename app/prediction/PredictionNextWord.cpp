@@ -2,11 +2,14 @@
 // the basic one, each once. After a failed query the window is hidden: its rows belong to the
 // list that was emptied, and a function key must not type them.
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutPredict.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/Text.h"
+#include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionEngine.h"
+#include "prediction/PredictionFacet.h"
+#include "reading/SegmentationFacet.h"
 
 #include <optional>
 
@@ -32,12 +35,11 @@ std::optional<std::vector<QString>> nextWords(
 
 void PredictionFacet::PredictNextWord(const QString &word)
 {
-    frmMain &m = self();
     bool shown = false;
     bool drawn = false;
     fw::guard("frmMain.PredictNextWord", [&] {
         GlobalMod::DebugPrint(QStringLiteral("frmMain.PredictNextWord : ") + word);
-        const QString cleaned = m.RemovePunctuation(fw::trim(word), false);
+        const QString cleaned = links.segmentation.RemovePunctuation(fw::trim(word), false);
         if (cleaned.isEmpty()) {
             hidePredictionWindow();
             drawn = true;
@@ -49,21 +51,24 @@ void PredictionFacet::PredictNextWord(const QString &word)
         shown = true;
         const QString key = cleaned.toLower();
         const auto included = [&] {
-            return m.chkIncludeBasicDictionary.Enabled() && m.chkIncludeBasicDictionary.Value();
+            return links.predictControls.chkIncludeBasicDictionary.Enabled()
+                && links.predictControls.chkIncludeBasicDictionary.Value();
         };
         std::vector<QString> basicWords;
         if (included()) {
-            if (!m.predictDBBase)
+            if (!links.predictionDictionaries.predictDBBase)
                 throw fw::NilObjectError(
                     QStringLiteral("The basic prediction dictionary is not open"));
-            std::optional<std::vector<QString>> found = nextWords(*m.predictDBBase, key, 1);
+            std::optional<std::vector<QString>> found
+                = nextWords(*links.predictionDictionaries.predictDBBase, key, 1);
             if (!found)
                 return;
             basicWords = std::move(*found);
         }
-        if (!m.predictDBSubject)
+        if (!links.predictionDictionaries.predictDBSubject)
             throw fw::NilObjectError(QStringLiteral("No prediction dictionary is open"));
-        const std::optional<std::vector<QString>> chosen = nextWords(*m.predictDBSubject, key, 2);
+        const std::optional<std::vector<QString>> chosen
+            = nextWords(*links.predictionDictionaries.predictDBSubject, key, 2);
         if (!chosen)
             return;
         prediction::MergeWithoutDuplicates(predictionContenderList, *chosen);

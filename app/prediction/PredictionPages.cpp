@@ -3,8 +3,10 @@
 // follow; then the window is shown, or hidden when the list is empty. The rows
 // filled here are what a pick types.
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutPredict.h"
 #include "platform/framework/Guard.h"
+#include "prediction/PredictionFacet.h"
 #include "prediction/frmPrediction.h"
 
 void PredictionFacet::showPredictionWindow()
@@ -15,8 +17,8 @@ void PredictionFacet::showPredictionWindow()
 void PredictionFacet::hidePredictionWindow()
 {
     // A window not made yet shows nothing: hiding it must not make one.
-    if (frmPrediction::existing() && self().needs.HidePredictionWindow)
-        self().needs.HidePredictionWindow();
+    if (frmPrediction::existing() && links.input.needs.HidePredictionWindow)
+        links.input.needs.HidePredictionWindow();
 }
 
 QString PredictionFacet::predictionRowText(int row)
@@ -27,7 +29,6 @@ QString PredictionFacet::predictionRowText(int row)
 
 void PredictionFacet::ShowPredictionPage(std::int64_t page)
 {
-    frmMain &m = self();
     fw::guard("frmMain.ShowPredictionPage", [&] {
         GlobalMod::DebugPrint(
             QStringLiteral("frmMain.ShowPredictionPage page index = %1").arg(page));
@@ -42,8 +43,8 @@ void PredictionFacet::ShowPredictionPage(std::int64_t page)
             return;
         }
         frmPrediction &w = frmPrediction::get();
-        const bool pictures
-            = m.chkPredictShowPictures.Visible() && m.chkPredictShowPictures.Value();
+        const bool pictures = links.predictControls.chkPredictShowPictures.Visible()
+            && links.predictControls.chkPredictShowPictures.Value();
         for (std::int64_t i = first; i <= last; ++i) {
             const int row = static_cast<int>(i - first);
             fw::DesktopCanvas &fullSize = w.cnvSuggestionPictureFullSize(row);
@@ -51,7 +52,7 @@ void PredictionFacet::ShowPredictionPage(std::int64_t page)
             if (i <= lastIndex()) {
                 w.lblFSuggestion(row).setText(predictionContenderList[static_cast<std::size_t>(i)]);
                 if (pictures) {
-                    m.ShowPicture(w.lblFSuggestion(row).Text(), fullSize, false);
+                    ShowPicture(w.lblFSuggestion(row).Text(), fullSize, false);
                     if (fullSize.Backdrop().isNull())
                         small.setBackdrop(fw::Picture());
                     else

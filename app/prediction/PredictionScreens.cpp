@@ -1,8 +1,8 @@
 // The displays as the prediction window and the kept window places need them.
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Screens.h"
+#include "prediction/PredictionFacet.h"
 
 #include <algorithm>
 

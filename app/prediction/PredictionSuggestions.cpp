@@ -3,19 +3,24 @@
 // typed word itself never goes to the log (the key monitor feeds it from every application);
 // only its length does.
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
 #include "platform/framework/Guard.h"
+#include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionEngine.h"
+#include "prediction/PredictionFacet.h"
+#include "reading/SegmentationFacet.h"
 
 void PredictionFacet::RefreshPredictWindow(const QString &word)
 {
-    frmMain &m = self();
     fw::guard("frmMain.RefreshPredictWindow", [&] {
         GlobalMod::DebugPrint(QStringLiteral("frmMain.RefreshPredictWindow : ")
             + QString::number(word.size()) + QStringLiteral(" characters"));
         if (word.isEmpty() || !bPredicting) {
-            if (bPredicting && m.tabPredictWindowShowing && m.chkPredictNextWord.Visible()
-                && m.chkPredictNextWord.Value())
+            if (bPredicting && links.settingsWindow.tabPredictWindowShowing
+                && links.predictControls.chkPredictNextWord.Visible()
+                && links.predictControls.chkPredictNextWord.Value())
                 PredictNextWord(QString());
             else
                 hidePredictionWindow();
@@ -24,7 +29,8 @@ void PredictionFacet::RefreshPredictWindow(const QString &word)
         currentPredictPage = 0;
         predictionContenderList.clear();
         predictionBasicContenderList.clear();
-        const bool leaveOutIgnored = m.chkShowIgnored.Visible() && !m.chkShowIgnored.Value();
+        const bool leaveOutIgnored = links.predictControls.chkShowIgnored.Visible()
+            && !links.predictControls.chkShowIgnored.Value();
         if (word.size() == 1) {
             showPredictionWindow();
             if (leaveOutIgnored)
@@ -39,13 +45,16 @@ void PredictionFacet::RefreshPredictWindow(const QString &word)
         }
         prediction::SuggestionOptions options;
         options.leaveOutIgnored = leaveOutIgnored;
-        options.alphabetical = m.optListWords.Count() > 0 && m.optListWords(0).Visible()
-            && m.optListWords(0).Value();
-        options.includeBasic
-            = m.chkIncludeBasicDictionary.Enabled() && m.chkIncludeBasicDictionary.Value();
-        const prediction::SuggestOutcome outcome = prediction::Suggest(m.predictDBSubject.get(),
-            m.predictDBBase.get(), word, m.GetCaseTypeFromWord(word), m.phoneticRules, options,
-            predictionIgnoreList, predictionContenderList, predictionBasicContenderList);
+        options.alphabetical = links.predictControls.optListWords.Count() > 0
+            && links.predictControls.optListWords(0).Visible()
+            && links.predictControls.optListWords(0).Value();
+        options.includeBasic = links.predictControls.chkIncludeBasicDictionary.Enabled()
+            && links.predictControls.chkIncludeBasicDictionary.Value();
+        const prediction::SuggestOutcome outcome = prediction::Suggest(
+            links.predictionDictionaries.predictDBSubject.get(),
+            links.predictionDictionaries.predictDBBase.get(), word,
+            links.segmentation.GetCaseTypeFromWord(word), links.settingsLoading.phoneticRules,
+            options, predictionIgnoreList, predictionContenderList, predictionBasicContenderList);
         if (outcome.failure != prediction::QueryFailure::None) {
             GlobalMod::DebugPrint(
                 QStringLiteral("frmMain.RefreshPredictWindow DB Error (%1): ")

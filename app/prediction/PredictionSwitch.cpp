@@ -4,17 +4,20 @@
 #include "analytics/GoogleAnalyticsMod.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
 #include "core/LectavoMenu.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Toolbar.h"
+#include "prediction/PredictionFacet.h"
+#include "reading/ToolbarFacet.h"
 #include "reading/ToolbarPictures.h"
 
 void PredictionFacet::PressPrediction(bool on)
 {
-    frmMain &m = self();
     fw::guard("frmMain.PressPrediction", [&] {
-        if (!m.loading && !m.switchingLanguageProfiles) {
+        if (!links.launch.loading && !links.languages.switchingLanguageProfiles) {
             if (on) {
                 fw::Dictionary parameters;
                 parameters.setValue(QStringLiteral("screen"),
@@ -28,15 +31,15 @@ void PredictionFacet::PressPrediction(bool on)
         }
         GlobalMod::DebugPrint(QStringLiteral("frmMain.PressPrediction ")
             + (on ? QStringLiteral("True") : QStringLiteral("False")));
-        if (m.toolPredictShowing && m.toolPredict)
-            m.toolPredict->setPressed(on);
+        if (links.settingsLoading.toolPredictShowing && links.toolbar.toolPredict)
+            links.toolbar.toolPredict->setPressed(on);
         App &app = App::shared();
         app.menu().item(QStringLiteral("mnuPredict")).setHasCheckMark(on);
         bPredicting = on;
         if (!on)
             hidePredictionWindow();
-        if (m.toolPredict)
-            m.toolPredict->setIcon(toolbar::picture(
+        if (links.toolbar.toolPredict)
+            links.toolbar.toolPredict->setIcon(toolbar::picture(
                 bPredicting ? QStringLiteral("predict_on") : QStringLiteral("predict_off")));
         if (app.mainStatusItem && app.predictStatusMenuItem) {
             app.predictStatusMenuItem->setIcon(

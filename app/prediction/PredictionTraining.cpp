@@ -5,10 +5,14 @@
 // ends it, the flags and the controls come back; what it learned is committed in both
 // dictionaries.
 #include "bridges/HandlerLibraries.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/MessageDialog.h"
@@ -43,17 +47,17 @@ std::optional<QString> documentText(macos::NSAppleScriptMBS *library)
 
 void PredictionDictionariesFacet::setDictionaryControlsForTraining(bool training)
 {
-    frmMain &m = self();
-    m.cboDictionaryName.setEnabled(!training);
-    m.segAddRemovePrediction.setEnabled(!training);
+    links.predictControls.cboDictionaryName.setEnabled(!training);
+    links.predictControls.segAddRemovePrediction.setEnabled(!training);
     if (training) {
-        m.chkIncludeBasicDictionary.setEnabled(false);
-        m.btnEditPrediction.setEnabled(false);
+        links.predictControls.chkIncludeBasicDictionary.setEnabled(false);
+        links.predictControls.btnEditPrediction.setEnabled(false);
     } else {
         // Back as the open dictionaries have them.
         const bool basicOnly
-            = fw::textEquals(m.cboDictionaryName.SelectedRowText(), AppTexts::strBasicDictionary());
-        m.chkIncludeBasicDictionary.setEnabled(!basicOnly);
+            = fw::textEquals(links.predictControls.cboDictionaryName.SelectedRowText(),
+                AppTexts::strBasicDictionary());
+        links.predictControls.chkIncludeBasicDictionary.setEnabled(!basicOnly);
         const std::shared_ptr<fw::SQLiteDatabase> &counted
             = predictDBSubject ? predictDBSubject : predictDBBase;
         std::int64_t words = 0;
@@ -64,7 +68,7 @@ void PredictionDictionariesFacet::setDictionaryControlsForTraining(bool training
                 words = rows.AfterLastRow() ? 0 : rows.ColumnAt(0).IntegerValue();
             });
         }
-        m.btnEditPrediction.setEnabled(words < kEditableWords);
+        links.predictControls.btnEditPrediction.setEnabled(words < kEditableWords);
     }
 }
 
@@ -89,37 +93,37 @@ void PredictionDictionariesFacet::btnTrain_Pressed()
             facet.cancelPredictTraining = false;
             if (App::shared().isQuitting)
                 return;
-            m.prgTraining.setVisible(false);
-            m.btnCancelTraining.setVisible(false);
-            m.setMouseCursor(fw::MouseCursors::Standard);
-            m.btnTrain.setEnabled(true);
+            facets::predictControls(m).prgTraining.setVisible(false);
+            facets::predictControls(m).btnCancelTraining.setVisible(false);
+            facets::window(m).setMouseCursor(fw::MouseCursors::Standard);
+            facets::predictControls(m).btnTrain.setEnabled(true);
             facet.setDictionaryControlsForTraining(false);
         }
     };
     fw::guard("frmMain.btnTrain.Pressed", [&] {
         Restore restore { *this, m };
         isTraining = true;
-        m.prgTraining.setVisible(true);
-        m.btnCancelTraining.setVisible(true);
+        links.predictControls.prgTraining.setVisible(true);
+        links.predictControls.btnCancelTraining.setVisible(true);
         cancelPredictTraining = false;
-        m.btnTrain.setEnabled(false);
+        links.predictControls.btnTrain.setEnabled(false);
         setDictionaryControlsForTraining(true);
         fw::doEvents();
-        m.prgTraining.setValue(0);
-        m.setMouseCursor(fw::MouseCursors::Wait);
+        links.predictControls.prgTraining.setValue(0);
+        links.window.setMouseCursor(fw::MouseCursors::Wait);
 
-        const QString source = m.cboTrainingSource.SelectedRowText();
+        const QString source = links.predictControls.cboTrainingSource.SelectedRowText();
         std::optional<QString> fetched = QString();
         if (source == QLatin1String("Microsoft Word")) {
-            if (!m.initialisedWordScript)
-                m.InitWordAppleScript();
-            m.currentApplicationType = CurrentApplications::Word;
-            fetched = documentText(m.lectavoWordScript.get());
+            if (!links.wordBridge.initialisedWordScript)
+                links.wordBridge.InitWordAppleScript();
+            links.input.currentApplicationType = CurrentApplications::Word;
+            fetched = documentText(links.wordBridge.lectavoWordScript.get());
         } else if (source == QLatin1String("Pages")) {
-            if (!m.initialisedPagesScript)
-                m.InitPagesAppleScript();
-            m.currentApplicationType = CurrentApplications::Pages;
-            fetched = documentText(m.lectavoPagesScript.get());
+            if (!links.pagesPowerPointBridge.initialisedPagesScript)
+                links.pagesPowerPointBridge.InitPagesAppleScript();
+            links.input.currentApplicationType = CurrentApplications::Pages;
+            fetched = documentText(links.pagesPowerPointBridge.lectavoPagesScript.get());
         } else if (source == AppTexts::strClipboard()) {
             fw::Clipboard clipboard;
             fetched = clipboard.Text();
@@ -139,17 +143,17 @@ void PredictionDictionariesFacet::btnTrain_Pressed()
         for (qsizetype i = 0; i < n; ++i) {
             if (cancelPredictTraining)
                 break;
-            if (m.needs.UpdatePredictedWordData)
-                m.needs.UpdatePredictedWordData(pieces.at(i));
+            if (links.input.needs.UpdatePredictedWordData)
+                links.input.needs.UpdatePredictedWordData(pieces.at(i));
             progress = n > 1 ? double(i) / double(n - 1) * 100.0 : 100.0;
-            m.prgTraining.setValue(progress);
+            links.predictControls.prgTraining.setValue(progress);
             fw::doEvents();
         }
         isTraining = false;
         cancelPredictTraining = false;
         if (App::shared().isQuitting)
             return;
-        m.prgTraining.setValue(100);
+        links.predictControls.prgTraining.setValue(100);
         // Both dictionaries: the scores the training raised in the basic one are kept with
         // the rest, whatever "Save dictionary on exit" says.
         for (std::shared_ptr<fw::SQLiteDatabase> *db : { &predictDBSubject, &predictDBBase }) {
@@ -172,8 +176,8 @@ void PredictionDictionariesFacet::btnTrain_Pressed()
             QStringLiteral("%PERCENTAGE%"), QString::number(percentage) + u'%');
         // The controls come back before the message waits for its answer.
         restore.now();
-        if (m.Visible())
-            dialog.ShowModalWithin(m);
+        if (links.window.Visible())
+            dialog.ShowModalWithin(facets::window(m));
         else
             dialog.ShowModal();
     });

@@ -17,3 +17,10 @@ protected:
 private:
     frmMain &self();
 };
+
+namespace facets {
+// The main window's predictionWindow, and the one of w.
+PredictionWindowFacet &predictionWindow();
+PredictionWindowFacet &predictionWindow(frmMain &w);
+const PredictionWindowFacet &predictionWindow(const frmMain &w);
+}  // namespace facets

@@ -3,13 +3,17 @@
 // typed into, where the accessibility service tells it) and parking it past every display, its
 // colours, and remembering its place and size when the user moves, resizes or closes it.
 #include "core/App.h"
+#include "mainwindow/WindowLink.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Screens.h"
 #include "platform/macos/AccessibilityMBS.h"
 #include "prediction/CaretPlacement.h"
+#include "prediction/PredictionFacet.h"
+#include "prediction/PredictionWindowFacet.h"
 #include "prediction/frmPrediction.h"
 
 #include <cmath>
@@ -26,7 +30,7 @@ std::int64_t whole(double value)
 
 bool frmPrediction::PicturesOn()
 {
-    const fw::DesktopCheckBox &box = frmMain::shared().chkPredictShowPictures;
+    const fw::DesktopCheckBox &box = facets::predictControls().chkPredictShowPictures;
     return box.Visible() && box.Value();
 }
 
@@ -39,22 +43,24 @@ void frmPrediction::ApplyPictureVisibility()
 
 void frmPrediction::ApplyColours()
 {
-    const frmMain &m = frmMain::shared();
+    const frmMain &m = facets::mainWindow();
     for (int i = 0; i < kRows; ++i) {
         const bool dark = fw::isDarkMode();
-        const fw::ColorGroup fill(
-            dark ? m.predictionBackgroundColourDM : m.predictionBackgroundColour);
-        const fw::ColorGroup text(
-            dark ? m.predictionForegroundColourDM : m.predictionForegroundColour);
+        const fw::ColorGroup fill(dark ? facets::settingsLoading(m).predictionBackgroundColourDM
+                                       : facets::settingsLoading(m).predictionBackgroundColour);
+        const fw::ColorGroup text(dark ? facets::settingsLoading(m).predictionForegroundColourDM
+                                       : facets::settingsLoading(m).predictionForegroundColour);
         rctPrediction(i).setFillColor(fill);
         lblF(i).setTextColor(text);
         lblFSuggestion(i).setTextColor(text);
     }
     const bool dark = fw::isDarkMode();
     lblMore().setTextColor(
-        fw::ColorGroup(dark ? m.predictionForegroundColourDM : m.predictionForegroundColour));
+        fw::ColorGroup(dark ? facets::settingsLoading(m).predictionForegroundColourDM
+                            : facets::settingsLoading(m).predictionForegroundColour));
     setBackgroundColor(
-        fw::ColorGroup(dark ? m.predictionBackgroundColourDM : m.predictionBackgroundColour));
+        fw::ColorGroup(dark ? facets::settingsLoading(m).predictionBackgroundColourDM
+                            : facets::settingsLoading(m).predictionBackgroundColour));
 }
 
 void frmPrediction::placeByCode(const fw::Rect &bounds)
@@ -98,9 +104,11 @@ void frmPrediction::tmrLaunch_Action()
     fw::guard("frmPrediction.tmrLaunch.Action", [&] {
         GlobalMod::DebugPrint(QStringLiteral("frmPrediction.tmrLaunch.Action"));
         loading = true;
-        const frmMain &m = frmMain::shared();
-        placeByCode(fw::Rect { double(m.frmPredictLeft), double(m.frmPredictTop),
-            double(m.frmPredictWidth), double(m.frmPredictHeight) });
+        const frmMain &m = facets::mainWindow();
+        placeByCode(fw::Rect { double(facets::settingsLoading(m).frmPredictLeft),
+            double(facets::settingsLoading(m).frmPredictTop),
+            double(facets::settingsLoading(m).frmPredictWidth),
+            double(facets::settingsLoading(m).frmPredictHeight) });
         // The window floats above the windows of every application by its kind; its frame
         // is the window manager's, so the rows start below the strip at the top of the
         // content as they would under a see-through title bar.
@@ -111,8 +119,10 @@ void frmPrediction::tmrLaunch_Action()
         shownOnce_ = true;
         // The frame's margins are known only once the window shows: the remembered bounds
         // are the outer ones, so they are applied again with the frame.
-        const fw::Rect remembered { double(m.frmPredictLeft), double(m.frmPredictTop),
-            double(m.frmPredictWidth), double(m.frmPredictHeight) };
+        const fw::Rect remembered { double(facets::settingsLoading(m).frmPredictLeft),
+            double(facets::settingsLoading(m).frmPredictTop),
+            double(facets::settingsLoading(m).frmPredictWidth),
+            double(facets::settingsLoading(m).frmPredictHeight) };
         if (!(Bounds() == remembered)) {
             placeByCode(remembered);
             ResizeForm();
@@ -126,19 +136,19 @@ void frmPrediction::ShowToUser()
 {
     fw::guard("frmPrediction.ShowToUser", [&] {
         GlobalMod::DebugPrint(QStringLiteral("frmPrediction.ShowToUser"));
-        frmMain &m = frmMain::shared();
-        if (m.predictionColourChanged)
+        frmMain &m = facets::mainWindow();
+        if (facets::predictionWindow(m).predictionColourChanged)
             ApplyColours();
-        m.predictionColourChanged = false;
+        facets::predictionWindow(m).predictionColourChanged = false;
         ApplyPictureVisibility();
         fw::Rect bounds = Bounds();
-        bounds.Left = double(m.frmPredictLeft);
+        bounds.Left = double(facets::settingsLoading(m).frmPredictLeft);
         if (const std::optional<fw::Rect> beside = besideTheCaret(bounds.Width, bounds.Height)) {
             bounds = *beside;
             followingCaret_ = true;
         } else if (followingCaret_) {
             // Back at the user's place, top included, which the caret's place had changed.
-            bounds.Top = double(m.frmPredictTop);
+            bounds.Top = double(facets::settingsLoading(m).frmPredictTop);
             followingCaret_ = false;
         }
         placeByCode(bounds);
@@ -160,7 +170,7 @@ void frmPrediction::HideFromUser()
         GlobalMod::DebugPrint(QStringLiteral("frmPrediction.HideFromUser"));
         hiddenFromUser = true;
         fw::Rect bounds = Bounds();
-        bounds.Left = double(frmMain::shared().screenWidth + 100);
+        bounds.Left = double(facets::prediction().screenWidth + 100);
         // A window manager keeps part of a window it manages on the screen however far the
         // window is sent, and reports that place back. So the window leaves the screen first
         // and is then parked, where nothing moves it.
@@ -179,16 +189,16 @@ bool frmPrediction::Event_CancelClosing(bool applicationQuitting)
         [&] {
             if (applicationQuitting || appClosing)
                 return false;
-            frmMain &m = frmMain::shared();
+            frmMain &m = facets::mainWindow();
             const fw::Rect bounds = Bounds();
             // Where it stands by the caret is no place the user chose.
             if (!followingCaret_) {
-                if (bounds.Left < double(m.screenWidth))
-                    m.frmPredictLeft = whole(bounds.Left);
-                m.frmPredictTop = whole(bounds.Top);
+                if (bounds.Left < double(facets::prediction(m).screenWidth))
+                    facets::settingsLoading(m).frmPredictLeft = whole(bounds.Left);
+                facets::settingsLoading(m).frmPredictTop = whole(bounds.Top);
             }
-            m.frmPredictWidth = whole(bounds.Width);
-            m.frmPredictHeight = whole(bounds.Height);
+            facets::settingsLoading(m).frmPredictWidth = whole(bounds.Width);
+            facets::settingsLoading(m).frmPredictHeight = whole(bounds.Height);
             HideFromUser();
             return true;
         },
@@ -203,40 +213,40 @@ void frmPrediction::Event_Moved()
     if (placingByCode_)
         return;
     fw::guard("frmPrediction.Moved", [&] {
-        frmMain &m = frmMain::shared();
+        frmMain &m = facets::mainWindow();
         fw::Rect bounds = Bounds();
         // No one moves a parked window off the screen: this is the window system reporting,
         // late, where it showed the window before it was parked. The window goes back to its
         // parked place, and nothing is remembered.
         if (hiddenFromUser && !Visible()) {
-            if (bounds.Left != double(m.screenWidth + 100)) {
-                bounds.Left = double(m.screenWidth + 100);
+            if (bounds.Left != double(facets::prediction(m).screenWidth + 100)) {
+                bounds.Left = double(facets::prediction(m).screenWidth + 100);
                 placeByCode(bounds);
             }
             return;
         }
-        if (loading || bounds.Left >= double(m.screenWidth))
+        if (loading || bounds.Left >= double(facets::prediction(m).screenWidth))
             return;
         App::shared().localWindowMoved = true;
-        m.frmPredictLeft = whole(bounds.Left);
-        m.frmPredictTop = whole(bounds.Top);
+        facets::settingsLoading(m).frmPredictLeft = whole(bounds.Left);
+        facets::settingsLoading(m).frmPredictTop = whole(bounds.Top);
     });
 }
 
 void frmPrediction::Event_Resized()
 {
     fw::guard("frmPrediction.Resized", [&] {
-        frmMain &m = frmMain::shared();
-        if (m.currentScreenCount != fw::DesktopDisplay::DisplayCount()) {
-            m.SetScreenProperties();
+        frmMain &m = facets::mainWindow();
+        if (facets::prediction(m).currentScreenCount != fw::DesktopDisplay::DisplayCount()) {
+            facets::prediction(m).SetScreenProperties();
             HideFromUser();
             return;
         }
         ResizeForm();
         const fw::Rect bounds = Bounds();
-        if (!loading && bounds.Left < double(m.screenWidth)) {
-            m.frmPredictWidth = whole(bounds.Width);
-            m.frmPredictHeight = whole(bounds.Height);
+        if (!loading && bounds.Left < double(facets::prediction(m).screenWidth)) {
+            facets::settingsLoading(m).frmPredictWidth = whole(bounds.Width);
+            facets::settingsLoading(m).frmPredictHeight = whole(bounds.Height);
         }
     });
 }

@@ -4,10 +4,14 @@
 // which the prediction engine types into the front application, and a press on the marker
 // turns to the next page. Picks and page turns act on the press, not the release.
 #include "core/GlobalMod.h"
+#include "mainwindow/WindowLink.h"
 #include "core/LectavoMod.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Guard.h"
+#include "prediction/PredictionFacet.h"
 #include "prediction/frmPrediction.h"
 
 namespace {
@@ -25,8 +29,9 @@ QString rowTag(const char *event, const fw::DesktopRectangle &row)
 
 bool frmPrediction::HoverSpeechOn()
 {
-    const frmMain &m = frmMain::shared();
-    return m.chkHover.Value() && m.chkHoverSafari.Value();
+    const frmMain &m = facets::mainWindow();
+    return facets::speechControls(m).chkHover.Value()
+        && facets::speechControls(m).chkHoverSafari.Value();
 }
 
 void frmPrediction::rctPrediction_MouseEnter(fw::DesktopRectangle &row)
@@ -52,12 +57,13 @@ void frmPrediction::rctPrediction_MouseExit(fw::DesktopRectangle &row)
     fw::guard("frmPrediction.rctPrediction.MouseExit", [&] {
         GlobalMod::DebugPrint(rowTag("MouseExit", row));
         const int n = row.Index();
-        const frmMain &m = frmMain::shared();
+        const frmMain &m = facets::mainWindow();
         const bool dark = fw::isDarkMode();
-        const fw::ColorGroup text(
-            dark ? m.predictionForegroundColourDM : m.predictionForegroundColour);
+        const fw::ColorGroup text(dark ? facets::settingsLoading(m).predictionForegroundColourDM
+                                       : facets::settingsLoading(m).predictionForegroundColour);
         row.setFillColor(
-            fw::ColorGroup(dark ? m.predictionBackgroundColourDM : m.predictionBackgroundColour));
+            fw::ColorGroup(dark ? facets::settingsLoading(m).predictionBackgroundColourDM
+                                : facets::settingsLoading(m).predictionBackgroundColour));
         lblF(n).setTextColor(text);
         lblFSuggestion(n).setTextColor(text);
         if (HoverSpeechOn()) {
@@ -73,7 +79,7 @@ bool frmPrediction::rctPrediction_MouseDown(fw::DesktopRectangle &row, std::int6
         GlobalMod::DebugPrint(rowTag("MouseDown", row));
         const int n = row.Index();
         if (!lblFSuggestion(n).Text().isEmpty())
-            frmMain::shared().CompletePrediction(std::int64_t(n));
+            facets::prediction().CompletePrediction(std::int64_t(n));
         if (HoverSpeechOn()) {
             textToEcho.clear();
             tmrEcho().setRunMode(fw::Timer::RunModes::Off);
@@ -85,14 +91,14 @@ bool frmPrediction::rctPrediction_MouseDown(fw::DesktopRectangle &row, std::int6
 bool frmPrediction::lblMore_MouseDown(std::int64_t, std::int64_t)
 {
     fw::guard("frmPrediction.lblMore.MouseDown", [&] {
-        frmMain &m = frmMain::shared();
+        frmMain &m = facets::mainWindow();
         // A press can come while a picked word is still being typed (the event loop runs
         // between its keys): the flag that typing holds must stay set after the page turn.
-        const bool typing = m.completingPrediction;
-        m.completingPrediction = true;
-        m.currentPredictPage += 1;
-        m.ShowPredictionPage(m.currentPredictPage);
-        m.completingPrediction = typing;
+        const bool typing = facets::prediction(m).completingPrediction;
+        facets::prediction(m).completingPrediction = true;
+        facets::prediction(m).currentPredictPage += 1;
+        facets::prediction(m).ShowPredictionPage(facets::prediction(m).currentPredictPage);
+        facets::prediction(m).completingPrediction = typing;
     });
     return false;
 }
@@ -102,7 +108,7 @@ void frmPrediction::tmrEcho_Action()
     fw::guard("frmPrediction.tmrEcho.Action", [&] {
         if (!HoverSpeechOn() || textToEcho.isEmpty())
             return;
-        frmMain::shared().needs.SpeakIt(textToEcho, LectavoMod::VoiceStatus::HoverAndCaptions, true,
+        facets::input().needs.SpeakIt(textToEcho, LectavoMod::VoiceStatus::HoverAndCaptions, true,
             QStringLiteral("frmPrediction.tmrEcho.Action"));
     });
 }

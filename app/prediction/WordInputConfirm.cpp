@@ -3,17 +3,24 @@
 // list. A refused entry keeps the window open with the field as typed; the window closes only
 // once what the entry was for has been done.
 #include "checking/CheckWindowFacet.h"
+#include "mainwindow/WindowLink.h"
+#include "checking/SpellingListsFacet.h"
 #include "checking/SpellingMod.h"
 #include "checking/frmCheck.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "mainwindow/LayoutPredict.h"
 #include "mainwindow/SettingsLoadingFiles.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
 #include "partner/NeridaModTexts.h"
+#include "partner/PartnerSpellerFacet.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/Text.h"
+#include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/PredictionFacet.h"
 #include "prediction/PredictionFiles.h"
 #include "prediction/WordInputFiles.h"
 #include "prediction/frmEditPredictionDictionary.h"
@@ -44,7 +51,7 @@ QString titleCase(const QString &text)
 // Whether the chosen dictionary holds the word now (in its open transaction).
 bool storedInChosenDictionary(const QString &word)
 {
-    const auto &db = frmMain::shared().predictDBSubject;
+    const auto &db = facets::predictionDictionaries().predictDBSubject;
     if (!db || !db->IsConnected())
         return false;
     fw::RowSet rs = db->SelectSQL(
@@ -58,7 +65,7 @@ namespace wordinput {
 
 fw::FolderItem predictionFolder()
 {
-    const fw::FolderItem folder = frmMain::shared()
+    const fw::FolderItem folder = facets::settingsStoring()
                                       .appSupportFolder.Child(GlobalMod::state().appLanguage)
                                       .Child(QStringLiteral("Prediction"));
     if (!folder.Exists())
@@ -87,11 +94,11 @@ bool dictionaryNameTaken(const fw::FolderItem &folder, const QString &name)
 
 bool listAndChooseDictionary(const QString &name)
 {
-    frmMain &m = frmMain::shared();
-    m.LoadPredictionFilenames();
-    for (int i = 0; i < m.cboDictionaryName.RowCount(); ++i) {
-        if (fw::textEquals(m.cboDictionaryName.RowTextAt(i), name)) {
-            m.cboDictionaryName.setSelectedRowIndex(i);
+    frmMain &m = facets::mainWindow();
+    facets::predictionDictionaries(m).LoadPredictionFilenames();
+    for (int i = 0; i < facets::predictControls(m).cboDictionaryName.RowCount(); ++i) {
+        if (fw::textEquals(facets::predictControls(m).cboDictionaryName.RowTextAt(i), name)) {
+            facets::predictControls(m).cboDictionaryName.setSelectedRowIndex(i);
             return true;
         }
     }
@@ -144,8 +151,8 @@ void frmInput::confirmNewPredictionDictionary(const QString &entry)
         return;
     }
     const fw::FolderItem file = settingsload::entryIn(folder, entry + QStringLiteral(".db"));
-    frmMain &m = frmMain::shared();
-    m.CreatePredictionDatabase(file);
+    frmMain &m = facets::mainWindow();
+    facets::predictionDictionaries(m).CreatePredictionDatabase(file);
     if (!file.Exists()) {
         // The making was logged; the user is told and may try another name.
         showMessage(App::strDictionaryNotCreated());
@@ -171,7 +178,7 @@ void frmInput::confirmPredictionWord(const QString &entry)
         }
     }
     // Stored first: the list shows the word only once the dictionary holds it.
-    frmMain::shared().AddPredictionWord(entry);
+    facets::prediction().AddPredictionWord(entry);
     if (!storedInChosenDictionary(entry)) {
         GlobalMod::DebugPrint(
             QStringLiteral("frmInput.btnOK.Pressed: the word was not stored in the dictionary"));
@@ -218,9 +225,9 @@ void frmInput::confirmSpellingSuggestion(const QString &entry)
         SpellingMod::currentCheckMode != SpellingMod::CheckModes::SpellingAtCaret);
     check->lblSynonymsSp.setVisible(true);
     check->lstSynonymsSp.setVisible(true);
-    frmMain &m = frmMain::shared();
-    if (m.tabCheckSpellingsShowing)
-        m.AddMisspelling(problem.toLower(), entry);
+    frmMain &m = facets::mainWindow();
+    if (facets::settingsWindow(m).tabCheckSpellingsShowing)
+        facets::spellingLists(m).AddMisspelling(problem.toLower(), entry);
     Close();
 }
 
@@ -228,13 +235,13 @@ void frmInput::confirmUserWordListWord(const QString &entry)
 {
     if (entry.isEmpty())
         return;
-    frmMain &m = frmMain::shared();
-    const QString list = m.currentUserWordListID;
-    if (m.DoesUserWordListWordExist(list, entry)) {
+    frmMain &m = facets::mainWindow();
+    const QString list = facets::partnerSpeller(m).currentUserWordListID;
+    if (facets::partnerSpeller(m).DoesUserWordListWordExist(list, entry)) {
         showMessage(NeridaMod::strNRErrorWordExists());
         return;
     }
-    m.AddUserWordListWord(list, entry);
+    facets::partnerSpeller(m).AddUserWordListWord(list, entry);
     Close();
 }
 
@@ -242,11 +249,11 @@ void frmInput::confirmNewUserWordList(const QString &entry)
 {
     if (entry.isEmpty())
         return;
-    frmMain &m = frmMain::shared();
-    if (m.DoesUserWordListExist(entry)) {
+    frmMain &m = facets::mainWindow();
+    if (facets::partnerSpeller(m).DoesUserWordListExist(entry)) {
         showMessage(NeridaMod::strNRErrorWordListExists());
         return;
     }
-    m.AddUserWordList(entry);
+    facets::partnerSpeller(m).AddUserWordList(entry);
     Close();
 }

@@ -1,8 +1,1 @@
 #include "prediction/WordInputFacet.h"
-
-#include "mainwindow/frmMain.h"
-
-frmMain &WordInputFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}

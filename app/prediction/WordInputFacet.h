@@ -17,3 +17,10 @@ protected:
 private:
     frmMain &self();
 };
+
+namespace facets {
+// The main window's wordInput, and the one of w.
+WordInputFacet &wordInput();
+WordInputFacet &wordInput(frmMain &w);
+const WordInputFacet &wordInput(const frmMain &w);
+}  // namespace facets

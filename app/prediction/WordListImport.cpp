@@ -3,14 +3,16 @@
 // which is then chosen. A name that is taken gets a number; the basic dictionary's name and
 // existing dictionaries are never written into.
 #include "core/App.h"
+#include "mainwindow/WindowLink.h"
 #include "core/GlobalMod.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsLoadingFiles.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/OpenFileDialog.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/TextStream.h"
+#include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/WordInputFiles.h"
 #include "prediction/frmInput.h"
 
@@ -64,19 +66,19 @@ void frmInput::btnOther_Pressed()
         if (inputType != LectavoMod::InputTypes::NewPredictionDictionary)
             return;
         Hide();
-        frmMain &m = frmMain::shared();
+        frmMain &m = facets::mainWindow();
         fw::OpenFileDialog dialog;
         dialog.Title = App::strImport();
         // Word lists are mostly ".txt" files; one with another name may still be chosen.
         dialog.Filter = QStringLiteral("txt");
         dialog.AllowAnyFile = true;
-        const fw::FolderItem last = m.predictionFileInputDirectory;
+        const fw::FolderItem last = facets::settingsLoading(m).predictionFileInputDirectory;
         dialog.InitialFolder
             = !last.isNull() && last.IsFolder() ? last : fw::SpecialFolder::Documents();
         const fw::FolderItem source = dialog.ShowModal();
         if (source.isNull())
             return;
-        m.predictionFileInputDirectory = source.Parent();
+        facets::settingsLoading(m).predictionFileInputDirectory = source.Parent();
 
         // From here on a failure is told and the window comes back, so that the user is not
         // left without a word of what happened.
@@ -106,7 +108,7 @@ void frmInput::btnOther_Pressed()
             return;
         }
         const fw::FolderItem file = settingsload::entryIn(folder, *name + QStringLiteral(".db"));
-        m.CreatePredictionDatabase(file);
+        facets::predictionDictionaries(m).CreatePredictionDatabase(file);
         if (!file.Exists()) {
             refuse(App::strDictionaryNotCreated());
             return;

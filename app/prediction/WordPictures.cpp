@@ -5,12 +5,13 @@
 // modification time and size (WordPictureCache), so a file as it was is not read and composed
 // again at every keystroke.
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Text.h"
+#include "prediction/PredictionFacet.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -87,8 +88,9 @@ void PredictionFacet::ShowPicture(const QString &word, fw::DesktopCanvas &canvas
 {
     fw::guard("frmMain.ShowPicture", [&] {
         const QString folder = fw::Picture::resourceFolder();
-        wordPictures.follow(self().picturesArray.generation(), folder);
-        const QFileInfo file = pictureFile(word, englishProfile(), folder, self().picturesArray);
+        wordPictures.follow(links.settingsLoading.picturesArray.generation(), folder);
+        const QFileInfo file
+            = pictureFile(word, englishProfile(), folder, links.settingsLoading.picturesArray);
         if (file.filePath().isEmpty()) {
             canvas.setBackdrop({});
             canvas.setVisible(false);

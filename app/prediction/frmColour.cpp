@@ -1,14 +1,20 @@
 // The highlight palette window: its layout, the mode-dependent opening and closing, and what a
 // pick does in each mode.
 #include "prediction/frmColour.h"
+#include "mainwindow/WindowLink.h"
 
 #include "analytics/GoogleAnalyticsMod.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/WindowInstance.h"
+#include "prediction/FormattingFacet.h"
+#include "reading/ReadingFacet.h"
 #include "scanning/OcravoMod.h"
 
 namespace {
@@ -119,7 +125,7 @@ void frmColour::Opening()
 {
     fw::guard("frmColour.Opening", [&] {
         // The reading highlight always has a background to choose: None is not offered.
-        if (frmMain::shared().highlightLocation == Mode::ReadingHighlight) {
+        if (facets::formatting().highlightLocation == Mode::ReadingHighlight) {
             btnNone.setVisible(false);
             btnCancel.setTop(btnNone.Top());
             const std::int64_t height = kHeight - (btnCancel.Height() + 7);
@@ -140,14 +146,15 @@ void frmColour::Closing()
         if (!app)
             return;
         frmMain &w = app->mainWindow();
-        if (w.highlightLocation == Mode::DocumentHighlight) {
+        if (facets::formatting(w).highlightLocation == Mode::DocumentHighlight) {
             // The user goes on in the document.
-            w.PressCommandTab();
-        } else if (w.highlightLocation == Mode::ReadingHighlight) {
+            facets::reading(w).PressCommandTab();
+        } else if (facets::formatting(w).highlightLocation == Mode::ReadingHighlight) {
             // Ticking "Show background colour" opened the palette; closing it without a
             // background ticks it off again.
-            if (w.rctTextColour.FillColor().value() == fw::Color(0x01FFFFFFu))
-                w.chkShowBackground.setValue(false);
+            if (facets::highlightControls(w).rctTextColour.FillColor().value()
+                == fw::Color(0x01FFFFFFu))
+                facets::highlightControls(w).chkShowBackground.setValue(false);
         }
     });
 }
@@ -193,16 +200,17 @@ void frmColour::CloseWindow()
 void frmColour::SetColour(LectavoMod::HighlightColours colour)
 {
     fw::guard("frmColour.SetColour", [&] {
-        frmMain &w = frmMain::shared();
-        if (w.highlightLocation == Mode::DocumentHighlight) {
-            w.HighlightColour(colour);
+        frmMain &w = facets::mainWindow();
+        if (facets::formatting(w).highlightLocation == Mode::DocumentHighlight) {
+            facets::formatting(w).HighlightColour(colour);
             return;
         }
-        if (w.highlightLocation != Mode::ReadingHighlight)
+        if (facets::formatting(w).highlightLocation != Mode::ReadingHighlight)
             return;
-        w.readingHighlightBackColour = colour;
-        const fw::Color value = w.ConvertHighlightColourToColourValue(w.readingHighlightBackColour);
-        w.rctTextColour.setFillColor(fw::ColorGroup(value));
+        facets::settingsLoading(w).readingHighlightBackColour = colour;
+        const fw::Color value = facets::formatting(w).ConvertHighlightColourToColourValue(
+            facets::settingsLoading(w).readingHighlightBackColour);
+        facets::highlightControls(w).rctTextColour.setFillColor(fw::ColorGroup(value));
         fw::Dictionary parameters;
         parameters.setValue(QStringLiteral("colour_value"),
             QStringLiteral("#%1")
@@ -211,12 +219,13 @@ void frmColour::SetColour(LectavoMod::HighlightColours colour)
         GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("TextHighlightColourChanged"),
             QStringLiteral("Feature"), QStringLiteral("Colour"), parameters);
         // A library not built yet takes the colour when it is first built.
-        if (w.initialisedWordScript)
-            w.InitWordAppleScript();
-        if (w.initialisedPagesScript)
-            w.InitPagesAppleScript();
+        if (facets::wordBridge(w).initialisedWordScript)
+            facets::wordBridge(w).InitWordAppleScript();
+        if (facets::pagesPowerPointBridge(w).initialisedPagesScript)
+            facets::pagesPowerPointBridge(w).InitPagesAppleScript();
         // The reader's boxes let the picture show through: transparency 204.
-        OcravoMod::state().ssrHighlightColour = w.readingHighlightBackColour == HC::None
+        OcravoMod::state().ssrHighlightColour
+            = facets::settingsLoading(w).readingHighlightBackColour == HC::None
             ? fw::Color(0xCCFFFF00u)
             : fw::Color(0xCC000000u | (value.value() & 0xFFFFFFu));
     });

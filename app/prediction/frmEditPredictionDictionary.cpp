@@ -6,12 +6,16 @@
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/WindowInstance.h"
+#include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/PredictionFacet.h"
+#include "prediction/WordInputFacet.h"
 #include "prediction/frmInput.h"
 
 #include <cmath>
@@ -22,7 +26,7 @@ const QString kSavepoint = QStringLiteral("editor_changes");
 
 fw::SQLiteDatabase &chosenDictionary()
 {
-    const auto &db = frmMain::shared().predictDBSubject;
+    const auto &db = facets::predictionDictionaries().predictDBSubject;
     if (!db || !db->IsConnected())
         throw fw::NilObjectError(QStringLiteral("No prediction dictionary is open"));
     return *db;
@@ -132,12 +136,13 @@ void frmEditPredictionDictionary::Opening()
 void frmEditPredictionDictionary::Event_Opening()
 {
     fw::guard("frmEditPredictionDictionary.Opening", [&] {
-        frmMain &m = frmMain::shared();
-        m.frmEditPredictionDictionaryOpen = true;
-        const fw::Rect frame = m.Bounds();
-        setTop(m.Top());
-        setLeft(besideLeft(frame.Left, frame.Left + frame.Width, Width(), m.screenWidth));
-        setHeight(m.Height());
+        frmMain &m = facets::mainWindow();
+        facets::wordInput(m).frmEditPredictionDictionaryOpen = true;
+        const fw::Rect frame = facets::window(m).Bounds();
+        setTop(facets::window(m).Top());
+        setLeft(besideLeft(
+            frame.Left, frame.Left + frame.Width, Width(), facets::prediction(m).screenWidth));
+        setHeight(facets::window(m).Height());
 
         lstPredictionWords.RemoveAllRows();
         try {
@@ -160,7 +165,7 @@ void frmEditPredictionDictionary::Event_Opening()
 
         segAddRemoveEntry.setLeft(lstPredictionWords.Left());
         btnClose.setLeft(lstPredictionWords.Left() + lstPredictionWords.Width() - btnClose.Width());
-        m.cboDictionaryName.setEnabled(false);
+        facets::predictControls(m).cboDictionaryName.setEnabled(false);
         LoadDarkModeIcons();
     });
 }
@@ -191,8 +196,8 @@ void frmEditPredictionDictionary::Event_Closing()
                     + e.message());
             }
         }
-        m.cboDictionaryName.setEnabled(true);
-        m.frmEditPredictionDictionaryOpen = false;
+        facets::predictControls(m).cboDictionaryName.setEnabled(true);
+        facets::wordInput(m).frmEditPredictionDictionaryOpen = false;
     });
 }
 

@@ -1,11 +1,13 @@
 // The one-line input window: its layout, its opening, the fitting of its width to the label,
 // the label's hover speech, the field's keys, Cancel, and the openers of the other windows.
 #include "prediction/frmInput.h"
+#include "mainwindow/WindowLink.h"
 
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutSpeech.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/Text.h"
@@ -186,9 +188,12 @@ void frmInput::tmrLoad_Action()
 void frmInput::lblName_MouseEnter()
 {
     fw::guard("frmInput.lblName.MouseEnter", [&] {
-        frmMain &m = frmMain::shared();
-        if (m.chkHover.Visible() && m.chkHover.Value() && !m.chkHoverSafari.Value()) {
-            m.needs.SpeakIt(lblName.Text(), LectavoMod::VoiceStatus::HoverAndCaptions, true,
+        frmMain &m = facets::mainWindow();
+        if (facets::speechControls(m).chkHover.Visible()
+            && facets::speechControls(m).chkHover.Value()
+            && !facets::speechControls(m).chkHoverSafari.Value()) {
+            facets::input(m).needs.SpeakIt(lblName.Text(),
+                LectavoMod::VoiceStatus::HoverAndCaptions, true,
                 QStringLiteral("frmInput.lblName.MouseEnter"));
         }
     });

@@ -1,7 +1,7 @@
 #include "reading/EngineClasses.h"
 
-#include "mainwindow/frmMain.h"
 #include "plugins/common/ClassTexts.h"
+#include "reading/ReadingFacet.h"
 
 namespace {
 
@@ -14,12 +14,12 @@ QString q(std::string_view text)
 
 void wordEvent()
 {
-    frmMain::shared().VoiceWillSpeakWord(0, 0, QString());
+    facets::reading().VoiceWillSpeakWord(0, 0, QString());
 }
 
 void endEvent()
 {
-    frmMain::shared().VoiceDidFinishSpeaking();
+    facets::reading().VoiceDidFinishSpeaking();
 }
 
 void forwardEvents(fw::PluginObject &object, std::string_view endName, std::string_view wordName)
@@ -63,11 +63,11 @@ MyCereProcClass::MyCereProcClass(const fw::PluginHost &host)
 
 void MyNSSpeechSynthesizerMBS::didFinishSpeaking(bool finishedSpeaking)
 {
-    frmMain::shared().SynthesizerDidFinishSpeaking(finishedSpeaking);
+    facets::reading().SynthesizerDidFinishSpeaking(finishedSpeaking);
 }
 
 void MyNSSpeechSynthesizerMBS::willSpeakWord(
     std::int64_t position, std::int64_t length, const QString &text)
 {
-    frmMain::shared().VoiceWillSpeakWord(position, length, text);
+    facets::reading().VoiceWillSpeakWord(position, length, text);
 }

@@ -3,13 +3,17 @@
 // a lookup always sees the rows as they stand at that moment; a hash of them keeps a long
 // text from scanning the whole list for every word.
 #include "core/AppTexts.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutSpeech.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/RegEx.h"
 #include "platform/framework/Text.h"
 #include "reading/PronunciationFacet.h"
+#include "reading/ReadingFacet.h"
+#include "reading/SegmentationFacet.h"
 #include "reading/SegmentationText.h"
+#include "reading/VoiceSelectionFacet.h"
 #include "reading/YieldPoint.h"
 
 #include <array>
@@ -152,9 +156,9 @@ struct PronouncePass
 {
     explicit PronouncePass(frmMain &window)
         : main(window)
-        , rows(window.lstPronounce)
-        , punctuation(window.regExPunctuationIncApos)
-        , yield(window.loopYieldIntervalMs)
+        , rows(facets::speechControls(window).lstPronounce)
+        , punctuation(facets::segmentation(window).regExPunctuationIncApos)
+        , yield(facets::segmentation(window).loopYieldIntervalMs)
     { }
 
     // The end of one iteration: events may have changed the rows.
@@ -192,9 +196,9 @@ void appendPunctuated(QString &out, QStringView word, PronouncePass &pass)
 
 VoiceTypes voiceTypeOf(const frmMain &window)
 {
-    if (!window.currentVoice)
+    if (!facets::voiceSelection(window).currentVoice)
         throw fw::NilObjectError(QStringLiteral("No voice is set"));
-    return window.currentVoice->voiceType;
+    return facets::voiceSelection(window).currentVoice->voiceType;
 }
 
 // The words of an already cleaned text replaced and joined again.
@@ -217,7 +221,8 @@ QString pronounceWords(const QString &cleaned, PronouncePass &pass)
         if (first) {
             joined += spoken;
             first = false;
-        } else if (pass.main.chkPause.Value() && voiceTypeOf(pass.main) != VoiceTypes::Acapela) {
+        } else if (facets::speechControls(pass.main).chkPause.Value()
+            && voiceTypeOf(pass.main) != VoiceTypes::Acapela) {
             // A colon makes the engine pause; an Acapela voice is given the option instead.
             if (!spoken.isEmpty())
                 joined += QStringLiteral(": ") + spoken;
@@ -250,15 +255,11 @@ QString calculatorKey(const QString &text)
 
 bool calculatorInFront(const frmMain &window)
 {
-    return window.currentApplicationType == LectavoMod::CurrentApplications::Calculator;
+    return facets::input(window).currentApplicationType
+        == LectavoMod::CurrentApplications::Calculator;
 }
 
 }  // namespace
-
-frmMain &PronunciationFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
 
 QString PronunciationFacet::ApplyPronounce(const QString &text)
 {
@@ -268,10 +269,10 @@ QString PronunciationFacet::ApplyPronounce(const QString &text)
             result = calculatorKey(text);
             return;
         }
-        const QString cleaned = self().RemoveWordStyledText(text);
+        const QString cleaned = links.segmentation.RemoveWordStyledText(text);
         result = cleaned;
         PronouncePass pass(self());
-        result = self().RemoveWordStyledText(pronounceWords(cleaned, pass));
+        result = links.segmentation.RemoveWordStyledText(pronounceWords(cleaned, pass));
     });
     return result;
 }
@@ -280,19 +281,19 @@ QString PronunciationFacet::ApplyPronounceToWordArray()
 {
     QString accumulated;
     fw::guard("frmMain.ApplyPronounceToWordArray", [&] {
-        if (!self().wordsToSpeak)
+        if (!links.reading.wordsToSpeak)
             throw fw::NilObjectError(QStringLiteral("There are no spoken units"));
         // The handles, not the list: an event at a yield point may replace the list.
-        const WordItemList units = *self().wordsToSpeak;
+        const WordItemList units = *links.reading.wordsToSpeak;
         PronouncePass pass(self());
         for (const std::shared_ptr<WordItem> &unit : units) {
             const QString &t = unit->contentString;
             const QString spoken
                 = calculatorInFront(self()) && segmentation::isOneCharacter(fw::trim(t))
                 ? calculatorKey(t)
-                : pronounceWords(self().RemoveWordStyledText(t), pass);
+                : pronounceWords(links.segmentation.RemoveWordStyledText(t), pass);
             unit->contentString = spoken;
-            accumulated += self().RemoveWordStyledText(spoken) + QLatin1Char(' ');
+            accumulated += links.segmentation.RemoveWordStyledText(spoken) + QLatin1Char(' ');
             pass.next();
         }
         accumulated = fw::trim(accumulated);

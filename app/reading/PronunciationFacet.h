@@ -15,9 +15,27 @@ class FolderItem;
 class Graphics;
 }  // namespace fw
 
+class InputFacet;
+class LaunchFacet;
+class ReadingFacet;
+class SegmentationFacet;
+class LayoutSpeechControls;
+class VoiceSelectionFacet;
+
 class PronunciationFacet
 {
 public:
+    // The parts of the main window this facet uses, handed over when the window is made.
+    struct Links
+    {
+        InputFacet &input;
+        LaunchFacet &launch;
+        ReadingFacet &reading;
+        SegmentationFacet &segmentation;
+        LayoutSpeechControls &speechControls;
+        VoiceSelectionFacet &voiceSelection;
+    };
+
     // True when the user has changed the list since the last validation.
     bool tablesChanged = false;
 
@@ -61,7 +79,9 @@ public:
     void SavePronounceList(const fw::FolderItem &supportFolder);
 
 protected:
-    PronunciationFacet() = default;
+    explicit PronunciationFacet(const Links &uses)
+        : links(uses)
+    { }
     ~PronunciationFacet() = default;
 
     // Connects the handlers of the list's controls (frmMain's constructor calls it once).
@@ -71,4 +91,12 @@ private:
     frmMain &self();
 
     bool loadFailed_ = false;  // the last LoadPronounceList could not read the profile's file
+    Links links;
 };
+
+namespace facets {
+// The main window's pronunciation, and the one of w.
+PronunciationFacet &pronunciation();
+PronunciationFacet &pronunciation(frmMain &w);
+const PronunciationFacet &pronunciation(const frmMain &w);
+}  // namespace facets

@@ -5,7 +5,8 @@
 // lacks its rows.
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/LayoutSpeech.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/Guard.h"
@@ -90,14 +91,14 @@ void makeColumnsEditable(fw::DesktopListBox &list)
 
 void PronunciationFacet::connectPronunciationControls()
 {
-    fw::DesktopListBox &list = self().lstPronounce;
+    fw::DesktopListBox &list = links.speechControls.lstPronounce;
     list.CellAction = [this](int row, int column) {
         lstPronounce_CellAction(row, column);
     };
     list.PaintCellBackground = [this](fw::Graphics &g, int row, int column) {
         return lstPronounce_PaintCellBackground(g, row, column);
     };
-    self().segAddRemovePronounce.Pressed = [this](int segmentIndex) {
+    links.speechControls.segAddRemovePronounce.Pressed = [this](int segmentIndex) {
         segAddRemovePronounce_Pressed(segmentIndex);
     };
 }
@@ -105,7 +106,7 @@ void PronunciationFacet::connectPronunciationControls()
 void PronunciationFacet::segAddRemovePronounce_Pressed(int segmentIndex)
 {
     fw::guard("frmMain.segAddRemovePronounce.Pressed", [&] {
-        fw::DesktopListBox &list = self().lstPronounce;
+        fw::DesktopListBox &list = links.speechControls.lstPronounce;
         if (segmentIndex == 0) {
             list.AddRow(QStringList { QString() });
             const int row = list.LastRowIndex();
@@ -130,14 +131,14 @@ void PronunciationFacet::lstPronounce_CellAction(int row, int column)
 {
     (void)row;
     (void)column;
-    if (!self().loading)
+    if (!links.launch.loading)
         tablesChanged = true;
 }
 
 bool PronunciationFacet::lstPronounce_PaintCellBackground(fw::Graphics &g, int row, int column)
 {
     (void)column;
-    GlobalMod::PaintListboxCellColour(self().lstPronounce, g, row);
+    GlobalMod::PaintListboxCellColour(links.speechControls.lstPronounce, g, row);
     return false;
 }
 
@@ -147,7 +148,7 @@ void PronunciationFacet::ValidateTables()
         if (!tablesChanged)
             return;
         GlobalMod::DebugPrint(QStringLiteral("frmMain.ValidateTables"));
-        fw::DesktopListBox &list = self().lstPronounce;
+        fw::DesktopListBox &list = links.speechControls.lstPronounce;
         list.setSortingColumn(0);
         list.Sort();
         // No yield in here: an edit between the scan and the removals would drop wrong rows.
@@ -171,7 +172,7 @@ void PronunciationFacet::ValidateTables()
 void PronunciationFacet::LoadPronounceList(
     const fw::FolderItem &supportFolder, const fw::FolderItem &resourcesFolder)
 {
-    fw::DesktopListBox &list = self().lstPronounce;
+    fw::DesktopListBox &list = links.speechControls.lstPronounce;
     try {
         if (supportFolder.isNull()) {
             list.RemoveAllRows();
@@ -228,7 +229,7 @@ void PronunciationFacet::SavePronounceList(const fw::FolderItem &supportFolder)
     const fw::FolderItem profile = profileFolder(supportFolder);
     profile.CreateFolder();
     const auto out = fw::TextOutputStream::Create(profile.Child(kFileName));
-    const fw::DesktopListBox &list = self().lstPronounce;
+    const fw::DesktopListBox &list = links.speechControls.lstPronounce;
     for (int r = 0; r < list.RowCount(); ++r) {
         out->WriteLine(escapeCell(list.CellTextAt(r, 0), true) + u'='
             + escapeCell(list.CellTextAt(r, 1), false));

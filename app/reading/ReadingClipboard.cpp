@@ -5,15 +5,20 @@
 // user selected) and sends a Control-C only when that is empty, and never to a terminal. The
 // user's clipboard is saved whole before Play copies and put back whole by the timer.
 #include "bridges/HandlerLibraries.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
 #include "core/GlobalMod.h"
 #include "input/DeafKeyMonitor.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutWindow.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/macos/RemoteControlMBS.h"
 #include "platform/macos/X11Selection.h"
+#include "reading/ReadingFacet.h"
+#include "reading/SegmentationFacet.h"
 #include "scanning/MathsMod.h"
 
 #include <QRegularExpression>
@@ -48,24 +53,26 @@ QString htmlAsPlainText(const QByteArray &html)
 
 void ReadingFacet::connectReadingControls()
 {
-    frmMain &w = self();
-    w.tmrClipboard.Action = [this] {
+    links.windowControls.tmrClipboard.Action = [this] {
         tmrClipboard_Action();
     };
     selectionSource = macos::x11SelectionSource();
     // The spoken units of a Word piece come from Word's own word list of the selection, those
     // of a slide sentence from the sentence being read.
-    w.wordListFeed = [&w] {
-        bridges::callHandler(w.lectavoWordScript.get(), QStringLiteral("getwordlist"), {});
-        return bridges::libraryProperty(w.lectavoWordScript.get(), QStringLiteral("strtext"));
+    links.segmentation.wordListFeed = [this] {
+        bridges::callHandler(
+            links.wordBridge.lectavoWordScript.get(), QStringLiteral("getwordlist"), {});
+        return bridges::libraryProperty(
+            links.wordBridge.lectavoWordScript.get(), QStringLiteral("strtext"));
     };
-    w.slideWordsFeed = [&w] {
-        const auto i = w.pptCurrentItemIndex;
-        if (i < 0 || i >= std::int64_t(w.pptItemArray.size()))
+    links.segmentation.slideWordsFeed = [this] {
+        const auto i = links.pagesPowerPointBridge.pptCurrentItemIndex;
+        if (i < 0 || i >= std::int64_t(links.pagesPowerPointBridge.pptItemArray.size()))
             throw fw::OutOfBoundsError(QStringLiteral("no slide sentence ") + QString::number(i));
         QStringList words;
         static const QRegularExpression word(QStringLiteral("\\S+\\s*"));
-        auto it = word.globalMatch(w.pptItemArray[std::size_t(i)].sentenceText);
+        auto it = word.globalMatch(
+            links.pagesPowerPointBridge.pptItemArray[std::size_t(i)].sentenceText);
         while (it.hasNext())
             words.append(it.next().captured());
         return words.join(QStringLiteral("   |*|   "));
@@ -96,7 +103,6 @@ void ReadingFacet::RestoreClipboard(const ClipboardContents &contents)
 
 QString ReadingFacet::PressCopy()
 {
-    frmMain &w = self();
     return fw::guard("frmMain.PressCopy", [&]() -> QString {
         QString result;
         {
@@ -115,7 +121,7 @@ QString ReadingFacet::PressCopy()
         } else if (selectionSource) {
             if (!frontWindowIsTerminal(selectionSource.get(), "frmMain.PressCopy", "Control-C")) {
                 {
-                    DeafKeyMonitor deaf(w.listenForKeyPresses);
+                    DeafKeyMonitor deaf(links.input.listenForKeyPresses);
                     selectionSource->sendControlC();
                     fw::doEvents();
                     fw::sleepMs(100);
@@ -140,13 +146,12 @@ QString ReadingFacet::PressCopy()
 
 void ReadingFacet::PressPaste()
 {
-    frmMain &w = self();
     fw::guard("frmMain.PressPaste", [&] {
         using RC = macos::RemoteControlMBS;
         GlobalMod::DebugPrint(QStringLiteral("frmMain.PressPaste"));
         if (frontWindowIsTerminal(selectionSource.get(), "frmMain.PressPaste", "Control-V"))
             return;
-        DeafKeyMonitor deaf(w.listenForKeyPresses);
+        DeafKeyMonitor deaf(links.input.listenForKeyPresses);
         // Command comes up again whatever fails once it went down (and before the monitor
         // hears again): a key left held would change all later typing on the machine.
         struct CommandHeld
@@ -180,12 +185,11 @@ void ReadingFacet::PressCommandTab()
 
 void ReadingFacet::tmrClipboard_Action()
 {
-    frmMain &w = self();
     fw::guard("frmMain.tmrClipboard.Action", [&] {
         QString text;
         {
             fw::Clipboard board;
-            w.tmrClipboard.setRunMode(fw::Timer::RunModes::Off);
+            links.windowControls.tmrClipboard.setRunMode(fw::Timer::RunModes::Off);
             text = board.Text();
             text.replace(QChar(13), QLatin1Char(' '));
             text = MathsMod::RemoveMathMLFromString(text);

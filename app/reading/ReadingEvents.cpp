@@ -6,13 +6,20 @@
 // stopped utterance and starts nothing. The system synthesizer says itself whether its
 // utterance was stopped.
 #include "bridges/HandlerLibraries.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
 #include "core/GlobalMod.h"
+#include "input/InputFacet.h"
 #include "input/SpeechOptionsFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/LayoutSpeech.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
+#include "reading/ReadingFacet.h"
 #include "reading/ReadingNeighbours.h"
+#include "reading/SegmentationFacet.h"
+#include "reading/VoiceSelectionFacet.h"
 #include "scanning/OcravoMod.h"
 #include "scanning/frmScreenshotReader.h"
 
@@ -73,7 +80,6 @@ macos::NSAppleEventDescriptorMBS textArgument(std::int64_t n)
 void ReadingFacet::VoiceWillSpeakWord(
     std::int64_t position, std::int64_t length, const QString &text)
 {
-    frmMain &w = self();
     if (deferUntilPagesStepEnds([this, position, length, text, serial = utteranceSerial] {
             if (utteranceSerial == serial)
                 VoiceWillSpeakWord(position, length, text);
@@ -94,12 +100,12 @@ void ReadingFacet::VoiceWillSpeakWord(
         if (currentVoiceStatus != Status::ReadingDocument || !isWordHighlight(highlightType)
             || wordTextSelected)
             return;
-        if (!w.currentVoice)
+        if (!links.voiceSelection.currentVoice)
             throw fw::NilObjectError(QStringLiteral("currentVoice is nil"));
-        const VoiceTypes type = w.currentVoice->voiceType;
+        const VoiceTypes type = links.voiceSelection.currentVoice->voiceType;
         if (type != VoiceTypes::Acapela && type != VoiceTypes::Cerence
             && type != VoiceTypes::CereProc) {
-            const bool pause = w.chkPause.Value();
+            const bool pause = links.speechControls.chkPause.Value();
             const QString word
                 = text.mid(qsizetype(pause ? position + 1 : position), qsizetype(length));
             if (pause && word == QLatin1String(":"))
@@ -135,7 +141,7 @@ void ReadingFacet::VoiceWillSpeakWord(
         switch (currentSpeakingApplication) {
         case Apps::Word: {
             if (highlightType == Highlight::Word && wordsToSpeakIndex > 0)
-                callHandler(w.lectavoWordScript, "undolasthighlightsetend");
+                callHandler(links.wordBridge.lectavoWordScript, "undolasthighlightsetend");
             std::int64_t n = 0;
             bool passed = false;
             while (inRange() && unit().highlightWordCount == 0) {
@@ -143,43 +149,47 @@ void ReadingFacet::VoiceWillSpeakWord(
                 if (highlightType == Highlight::Word)
                     ++n;
                 else {
-                    callHandler(w.lectavoWordScript, "nextword");
+                    callHandler(links.wordBridge.lectavoWordScript, "nextword");
                     ++wordHighlightsMade;
                 }
                 ++wordsToSpeakIndex;
             }
             if (n > 0 && ignoreCount == 0)
-                callHandler(w.lectavoWordScript, "movewords", { textArgument(n) });
+                callHandler(links.wordBridge.lectavoWordScript, "movewords", { textArgument(n) });
             if (passed)
                 landed();
             if (inRange()) {
-                callHandler(w.lectavoWordScript, "nextword");
+                callHandler(links.wordBridge.lectavoWordScript, "nextword");
                 ++wordHighlightsMade;
             }
             return;
         }
         case Apps::PowerPoint: {
-            if (highlightType == Highlight::Word && w.pptCurrentWordNumber > 1)
-                callHandler(w.lectavoPowerpointScript, "undocolour");
-            if (w.pptCurrentItemIndex < 0
-                || w.pptCurrentItemIndex >= std::int64_t(w.pptItemArray.size()))
-                throw fw::OutOfBoundsError(
-                    QStringLiteral("no slide sentence ") + QString::number(w.pptCurrentItemIndex));
-            const PPTItem item = w.pptItemArray[std::size_t(w.pptCurrentItemIndex)];
+            if (highlightType == Highlight::Word
+                && links.pagesPowerPointBridge.pptCurrentWordNumber > 1)
+                callHandler(links.pagesPowerPointBridge.lectavoPowerpointScript, "undocolour");
+            if (links.pagesPowerPointBridge.pptCurrentItemIndex < 0
+                || links.pagesPowerPointBridge.pptCurrentItemIndex
+                    >= std::int64_t(links.pagesPowerPointBridge.pptItemArray.size()))
+                throw fw::OutOfBoundsError(QStringLiteral("no slide sentence ")
+                    + QString::number(links.pagesPowerPointBridge.pptCurrentItemIndex));
+            const PPTItem item
+                = links.pagesPowerPointBridge
+                      .pptItemArray[std::size_t(links.pagesPowerPointBridge.pptCurrentItemIndex)];
             bool passed = false;
             while (inRange() && unit().highlightWordCount == 0) {
                 passed = true;
-                ++w.pptCurrentWordNumber;
+                ++links.pagesPowerPointBridge.pptCurrentWordNumber;
                 ++wordsToSpeakIndex;
             }
             if (passed)
                 landed();
             if (inRange()) {
-                callHandler(w.lectavoPowerpointScript, "colourword",
+                callHandler(links.pagesPowerPointBridge.lectavoPowerpointScript, "colourword",
                     { bridges::intArgument(item.shapeNumber),
                         bridges::intArgument(item.sentenceNumber),
-                        bridges::intArgument(w.pptCurrentWordNumber) });
-                ++w.pptCurrentWordNumber;
+                        bridges::intArgument(links.pagesPowerPointBridge.pptCurrentWordNumber) });
+                ++links.pagesPowerPointBridge.pptCurrentWordNumber;
             }
             return;
         }
@@ -210,7 +220,7 @@ void ReadingFacet::VoiceWillSpeakWord(
                     HighlightNextWord();
                 // A piece started meanwhile has its own first word.
                 if (utteranceSerial == utterance)
-                    w.newSentence = false;
+                    links.pagesPowerPointBridge.newSentence = false;
                 fw::doEvents();
             }
             return;
@@ -223,7 +233,6 @@ void ReadingFacet::VoiceWillSpeakWord(
 
 QString ReadingFacet::HighlightNextWord()
 {
-    frmMain &w = self();
     return fw::guard("frmMain.HighlightNextWord", [&]() -> QString {
         if (currentVoiceStatus == Status::Idle)
             return {};
@@ -232,25 +241,25 @@ QString ReadingFacet::HighlightNextWord()
         if (mLast == 0)
             mLast = now;
         const double diff = now - mLast;
-        const Apps front = w.currentApplicationType;
+        const Apps front = links.input.currentApplicationType;
         if (diff > 0 && diff < 1000) {
             if (front == Apps::Word)
                 // Word's library has no pause of its own; the steps are only logged.
                 GlobalMod::DebugPrint(
                     QStringLiteral("Delaying because diff = ") + QString::number(diff, 'f', 0));
             else if (front == Apps::Pages)
-                callHandler(w.lectavoPagesScript, "delaysometime");
+                callHandler(links.pagesPowerPointBridge.lectavoPagesScript, "delaysometime");
         }
         const auto readWord = [&](const char *tag) {
             fw::guard(tag, [&] {
                 word = bridges::libraryProperty(
-                    w.lectavoWordScript.get(), QStringLiteral("strtext"));
+                    links.wordBridge.lectavoWordScript.get(), QStringLiteral("strtext"));
             });
         };
         const auto voiceType = [&] {
-            if (!w.currentVoice)
+            if (!links.voiceSelection.currentVoice)
                 throw fw::NilObjectError(QStringLiteral("currentVoice is nil"));
-            return w.currentVoice->voiceType;
+            return links.voiceSelection.currentVoice->voiceType;
         };
 
         if (highlightType == Highlight::WordTrail) {
@@ -260,16 +269,16 @@ QString ReadingFacet::HighlightNextWord()
         } else if (front == Apps::Word) {
             fw::doEvents();
             if (undoMonitor > 0 && voiceType() == VoiceTypes::Cerence) {
-                callHandler(w.lectavoWordScript, "nextword");
+                callHandler(links.wordBridge.lectavoWordScript, "nextword");
                 readWord("frmMain.HighlightNextWord 1a");
                 GlobalMod::DebugPrint(QStringLiteral("frmMain.HighlightNextWord"));
-                callHandler(w.lectavoWordScript, "undolasthighlightsetend");
+                callHandler(links.wordBridge.lectavoWordScript, "undolasthighlightsetend");
                 GlobalMod::DebugPrint(
                     QStringLiteral("frmMain.HighlightNextWord - reversing undo/highlight: ")
                     + word);
             } else {
                 GlobalMod::DebugPrint(QStringLiteral("frmMain.HighlightNextWord"));
-                callHandler(w.lectavoWordScript, "undolasthighlightsetend");
+                callHandler(links.wordBridge.lectavoWordScript, "undolasthighlightsetend");
             }
             ++undoMonitor;
             fw::doEvents();
@@ -283,21 +292,21 @@ QString ReadingFacet::HighlightNextWord()
             fw::doEvents();
             if (voiceType() == VoiceTypes::Cerence && highlightType == Highlight::Word) {
                 if (undoMonitor == 1) {
-                    callHandler(w.lectavoWordScript, "nextword");
+                    callHandler(links.wordBridge.lectavoWordScript, "nextword");
                     readWord("frmMain.HighlightNextWord 1b");
                 }
             } else {
-                callHandler(w.lectavoWordScript, "nextword");
+                callHandler(links.wordBridge.lectavoWordScript, "nextword");
                 readWord("frmMain.HighlightNextWord 1c");
             }
             --undoMonitor;
             fw::doEvents();
         } else if (front == Apps::Pages) {
-            word = w.PagesHighlightNextWord();
+            word = links.pagesPowerPointBridge.PagesHighlightNextWord();
         }
         fw::doEvents();
         mLast = microseconds();
-        lastword = w.RemoveWordStyledText(word);
+        lastword = links.segmentation.RemoveWordStyledText(word);
         return lastword;
     });
 }
@@ -308,10 +317,10 @@ QString ReadingFacet::HighlightNextWord()
 bool ReadingFacet::endBelongsToLiveUtterance()
 {
     frmMain &w = self();
-    if (!w.currentVoice)
+    if (!links.voiceSelection.currentVoice)
         return true;
     ReadingSpeech &engines = *readingSpeech;
-    switch (w.currentVoice->voiceType) {
+    switch (links.voiceSelection.currentVoice->voiceType) {
     case VoiceTypes::Cerence:
         return !engines.cerenceIsSpeaking(w);
     case VoiceTypes::Acapela:
@@ -372,7 +381,6 @@ void ReadingFacet::SynthesizerDidFinishSpeaking(bool finished)
 
 void ReadingFacet::VoiceDidFinishSpeaking()
 {
-    frmMain &w = self();
     if (shutUpDepth > 0) {
         // Handled once the engine has stopped and the stopping routine has said what follows.
         ++deferredEndEvents;
@@ -388,11 +396,13 @@ void ReadingFacet::VoiceDidFinishSpeaking()
         GlobalMod::DebugPrint(QStringLiteral("frmMain.VoiceDidFinishSpeaking"));
         ignoreCount = 0;
 
-        if (w.savingAudio) {
-            w.savingAudio = false;
+        if (links.speechOptions.savingAudio) {
+            links.speechOptions.savingAudio = false;
             frmProgress::Close();
-            if (w.saveToAudioCancelled && !w.saveToAudioFile.isNull() && w.saveToAudioFile.Exists())
-                w.saveToAudioFile.Remove();
+            if (links.speechOptions.saveToAudioCancelled
+                && !links.speechOptions.saveToAudioFile.isNull()
+                && links.speechOptions.saveToAudioFile.Exists())
+                links.speechOptions.saveToAudioFile.Remove();
             return;
         }
         if (OcravoMod::state().screenshotReaderWindowShowing) {
@@ -431,7 +441,7 @@ void ReadingFacet::VoiceDidFinishSpeaking()
             return;
         }
 
-        const bool stopAfterSentence = w.chkStopSentence.Value();
+        const bool stopAfterSentence = links.speechControls.chkStopSentence.Value();
         switch (currentSpeakingApplication) {
         case Apps::Word:
             if (!naturalStop)
@@ -441,13 +451,13 @@ void ReadingFacet::VoiceDidFinishSpeaking()
             } else if (highlightType == Highlight::Sentence
                 || highlightType == Highlight::Paragraph) {
                 playClicked = false;
-                if (w.chkStopSentence.Visible() && stopAfterSentence) {
+                if (links.speechControls.chkStopSentence.Visible() && stopAfterSentence) {
                     Stop();
                     return;
                 }
                 fw::sleepMs(200);
                 GlobalMod::DebugPrint(QStringLiteral("frmMain.VoiceDidFinishSpeaking"));
-                callHandler(w.lectavoWordScript, "undolasthighlightsetend");
+                callHandler(links.wordBridge.lectavoWordScript, "undolasthighlightsetend");
                 fw::sleepMs(200);
                 Play();
             }
@@ -456,14 +466,14 @@ void ReadingFacet::VoiceDidFinishSpeaking()
             if (!naturalStop)
                 return;
             playClicked = false;
-            w.pptCurrentWordNumber = 1;
-            const auto index = w.pptCurrentItemIndex;
+            links.pagesPowerPointBridge.pptCurrentWordNumber = 1;
+            const auto index = links.pagesPowerPointBridge.pptCurrentItemIndex;
             const bool keepShape = highlightType == Highlight::Paragraph && index >= 0
-                && index + 1 < std::int64_t(w.pptItemArray.size())
-                && w.pptItemArray[std::size_t(index + 1)].shapeNumber
-                    == w.pptItemArray[std::size_t(index)].shapeNumber;
+                && index + 1 < std::int64_t(links.pagesPowerPointBridge.pptItemArray.size())
+                && links.pagesPowerPointBridge.pptItemArray[std::size_t(index + 1)].shapeNumber
+                    == links.pagesPowerPointBridge.pptItemArray[std::size_t(index)].shapeNumber;
             if (!keepShape)
-                callHandler(w.lectavoPowerpointScript, "undocolour");
+                callHandler(links.pagesPowerPointBridge.lectavoPowerpointScript, "undocolour");
             if (stopAfterSentence)
                 Stop();
             else
@@ -471,17 +481,19 @@ void ReadingFacet::VoiceDidFinishSpeaking()
             return;
         }
         case Apps::Pages: {
-            callHandler(w.lectavoPagesScript,
-                w.chkFocus.Value() && naturalStop ? "greydocument" : "blackdocument");
+            callHandler(links.pagesPowerPointBridge.lectavoPagesScript,
+                links.highlightControls.chkFocus.Value() && naturalStop ? "greydocument"
+                                                                        : "blackdocument");
             if (highlightType != Highlight::Paragraph) {
-                const auto i = w.pages_currentsentenceindex;
-                if (i < 0 || i >= std::int64_t(w.pagesSentences.size()))
+                const auto i = links.pagesPowerPointBridge.pages_currentsentenceindex;
+                if (i < 0 || i >= std::int64_t(links.pagesPowerPointBridge.pagesSentences.size()))
                     throw fw::OutOfBoundsError(
                         QStringLiteral("no Pages sentence ") + QString::number(i));
-                w.pages_startwordindex
-                    += w.GetWordCountFromString(w.pagesSentences[std::size_t(i)].contentString);
-                ++w.pages_currentsentenceindex;
-                w.newSentence = true;
+                links.pagesPowerPointBridge.pages_startwordindex
+                    += links.segmentation.GetWordCountFromString(
+                        links.pagesPowerPointBridge.pagesSentences[std::size_t(i)].contentString);
+                ++links.pagesPowerPointBridge.pages_currentsentenceindex;
+                links.pagesPowerPointBridge.newSentence = true;
             }
             playClicked = false;
             if (stopAfterSentence)
@@ -498,33 +510,32 @@ void ReadingFacet::VoiceDidFinishSpeaking()
 
 void ReadingFacet::continueWordByWord()
 {
-    frmMain &w = self();
-    if (w.chkStopSentence.Value()) {
+    if (links.speechControls.chkStopSentence.Value()) {
         const std::int64_t n = stringToSpeak.endsWith(QChar(13)) ? 2 : 1;
-        callHandler(w.lectavoWordScript, "movewords", { textArgument(n) });
+        callHandler(links.wordBridge.lectavoWordScript, "movewords", { textArgument(n) });
         Stop();
         return;
     }
-    if (!w.currentVoice)
+    if (!links.voiceSelection.currentVoice)
         throw fw::NilObjectError(QStringLiteral("currentVoice is nil"));
     // The last word's highlight is taken off, which leaves the caret after it: the next piece
     // starts after what was spoken, not at its last word again.
-    callHandler(w.lectavoWordScript, "undolasthighlightsetend");
+    callHandler(links.wordBridge.lectavoWordScript, "undolasthighlightsetend");
     std::int64_t n = 0;
     if (wordHighlightsMade == 0) {
         // Nothing was highlighted (the piece had no units, or no word event came): the caret
         // still stands where the piece began, so it is moved over the piece's words.
-        n = w.GetWordCountFromString(stringToSpeak);
-    } else if (w.currentVoice->voiceType != VoiceTypes::Acapela && wordsToSpeak
+        n = links.segmentation.GetWordCountFromString(stringToSpeak);
+    } else if (links.voiceSelection.currentVoice->voiceType != VoiceTypes::Acapela && wordsToSpeak
         && !wordsToSpeak->empty() && wordsToSpeak->back()->highlightWordCount == 0) {
         for (auto it = wordsToSpeak->rbegin();
              it != wordsToSpeak->rend() && (*it)->highlightWordCount == 0; ++it)
             ++n;
     }
     if (n > 0) {
-        callHandler(w.lectavoWordScript, "movewords", { textArgument(n) });
+        callHandler(links.wordBridge.lectavoWordScript, "movewords", { textArgument(n) });
         // With no highlight left to undo this only puts the caret at the range's end.
-        callHandler(w.lectavoWordScript, "undolasthighlightsetend");
+        callHandler(links.wordBridge.lectavoWordScript, "undolasthighlightsetend");
     }
     for (int attempt = 0; attempt < 4; ++attempt) {
         if (attempt >= 2 && AtEndOfDoc(currentSpeakingApplication)) {
@@ -537,10 +548,11 @@ void ReadingFacet::continueWordByWord()
         if (!naturalStop || currentVoiceStatus == Status::Idle)
             return;
         if (!word.isEmpty()) {
-            if (w.chkFocus.Value() && naturalStop && !AtEndOfDoc(currentSpeakingApplication))
-                callHandler(w.lectavoWordScript, "greydocument");
+            if (links.highlightControls.chkFocus.Value() && naturalStop
+                && !AtEndOfDoc(currentSpeakingApplication))
+                callHandler(links.wordBridge.lectavoWordScript, "greydocument");
             else
-                callHandler(w.lectavoWordScript, "blackdocument");
+                callHandler(links.wordBridge.lectavoWordScript, "blackdocument");
             playClicked = true;
             Play();
             return;
@@ -553,13 +565,12 @@ void ReadingFacet::continueWordByWord()
 
 QString ReadingFacet::CheckNextWord()
 {
-    frmMain &w = self();
     return fw::guard("frmMain.CheckNextWord", [&]() -> QString {
         const QString word = GetWord();
         if (word.isEmpty())
-            return MoveToNextWord(w.currentApplicationType, 0);
+            return MoveToNextWord(links.input.currentApplicationType, 0);
         if (word.size() < 3 && QStringLiteral(".?!:;").contains(word.front()))
-            return MoveToNextWord(w.currentApplicationType, 0);
+            return MoveToNextWord(links.input.currentApplicationType, 0);
         return word;
     });
 }

@@ -52,9 +52,47 @@ public:
     virtual void systemStop(frmMain &w);
 };
 
+class LayoutHighlightControls;
+class InputFacet;
+class LaunchFacet;
+class PagesPowerPointBridgeFacet;
+class PronunciationFacet;
+class SegmentationFacet;
+class SettingsLoadingFacet;
+class LayoutSpeechControls;
+class SpeechEnginesFacet;
+class SpeechOptionsFacet;
+class ToolbarFacet;
+class VoiceSelectionFacet;
+namespace fw {
+class DesktopWindow;
+}  // namespace fw
+class LayoutWindowControls;
+class WordBridgeFacet;
+
 class ReadingFacet
 {
 public:
+    // The parts of the main window this facet uses, handed over when the window is made.
+    struct Links
+    {
+        LayoutHighlightControls &highlightControls;
+        InputFacet &input;
+        LaunchFacet &launch;
+        PagesPowerPointBridgeFacet &pagesPowerPointBridge;
+        PronunciationFacet &pronunciation;
+        SegmentationFacet &segmentation;
+        SettingsLoadingFacet &settingsLoading;
+        LayoutSpeechControls &speechControls;
+        SpeechEnginesFacet &speechEngines;
+        SpeechOptionsFacet &speechOptions;
+        ToolbarFacet &toolbar;
+        VoiceSelectionFacet &voiceSelection;
+        fw::DesktopWindow &window;
+        LayoutWindowControls &windowControls;
+        WordBridgeFacet &wordBridge;
+    };
+
     // Why the program is speaking now, and the status saved when speech was last silenced.
     LectavoMod::VoiceStatus currentVoiceStatus = LectavoMod::VoiceStatus::Idle;
     LectavoMod::VoiceStatus lastVoiceStatus = LectavoMod::VoiceStatus::Idle;
@@ -174,7 +212,9 @@ public:
     static void RestoreClipboard(const ClipboardContents &contents);
 
 protected:
-    ReadingFacet() = default;
+    explicit ReadingFacet(const Links &uses)
+        : links(uses)
+    { }
     ~ReadingFacet() = default;
     // Connects the reading's controls (the clipboard timer) once the window's controls exist.
     void connectReadingControls();
@@ -197,4 +237,12 @@ private:
     bool endBelongsToLiveUtterance();
     void restoreDocumentAfterStop();
     void continueWordByWord();
+    Links links;
 };
+
+namespace facets {
+// The main window's reading, and the one of w.
+ReadingFacet &reading();
+ReadingFacet &reading(frmMain &w);
+const ReadingFacet &reading(const frmMain &w);
+}  // namespace facets

@@ -1,11 +1,14 @@
 // Single words at the Word insertion point, and the next word of Word or of the Pages reading
 // cursor, for the end-of-piece check, the spell check and the word lookups.
 #include "bridges/HandlerLibraries.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
 #include "checking/SpellingMod.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/RegEx.h"
+#include "reading/ReadingFacet.h"
+#include "reading/SegmentationFacet.h"
 
 namespace {
 
@@ -13,8 +16,10 @@ using Apps = LectavoMod::CurrentApplications;
 
 QString askWord(frmMain &w, const char *handler)
 {
-    bridges::callHandler(w.lectavoWordScript.get(), QString::fromLatin1(handler), {});
-    return bridges::libraryProperty(w.lectavoWordScript.get(), QStringLiteral("strtext"));
+    bridges::callHandler(
+        facets::wordBridge(w).lectavoWordScript.get(), QString::fromLatin1(handler), {});
+    return bridges::libraryProperty(
+        facets::wordBridge(w).lectavoWordScript.get(), QStringLiteral("strtext"));
 }
 
 QString boolWord(bool value)
@@ -26,7 +31,8 @@ QString boolWord(bool value)
 void setCheckFlags(frmMain &w, const QString &s)
 {
     SpellingMod::checkHasSpaceAfter = s.endsWith(QLatin1Char(' '));
-    SpellingMod::checkCapitalisedWord = w.GetCaseTypeFromWord(s) != LectavoMod::CaseType::LowerCase;
+    SpellingMod::checkCapitalisedWord
+        = facets::segmentation(w).GetCaseTypeFromWord(s) != LectavoMod::CaseType::LowerCase;
 }
 
 }  // namespace
@@ -37,7 +43,7 @@ QString ReadingFacet::GetWord()
     return fw::guard("frmMain.GetWord", [&]() -> QString {
         QString s = askWord(w, "getword");
         if (currentVoiceStatus != LectavoMod::VoiceStatus::ReadingDocument) {
-            s = w.RemoveWordStyledText(s);
+            s = links.segmentation.RemoveWordStyledText(s);
             setCheckFlags(w, s);
             GlobalMod::DebugPrint(QStringLiteral("GetWord = ") + s);
             GlobalMod::DebugPrint(QStringLiteral("checkCapitalisedWord = ")
@@ -85,19 +91,23 @@ QString ReadingFacet::MoveToNextWord(LectavoMod::CurrentApplications app, std::i
                 result = s.trimmed();
             } else {
                 const QString t = s.trimmed();
-                if (t == QLatin1String("-") || w.RemoveWordStyledText(t) == QLatin1String("\""))
+                if (t == QLatin1String("-")
+                    || links.segmentation.RemoveWordStyledText(t) == QLatin1String("\""))
                     result = t;
-                else if (w.regExPunctuationIncApos && w.regExPunctuationIncApos->Search(t))
+                else if (links.segmentation.regExPunctuationIncApos
+                    && links.segmentation.regExPunctuationIncApos->Search(t))
                     result = QString();
                 else
                     result = t;
             }
         } else if (app == Apps::Pages) {
             SpellingMod::checkHasSpaceAfter = false;
-            const std::int64_t last = limit > 0 ? limit : w.pages_wordcount;
-            if (w.pages_currentwordindex + 1 <= last) {
-                ++w.pages_currentwordindex;
-                result = w.PagesGetWord(w.pages_currentwordindex, true);
+            const std::int64_t last
+                = limit > 0 ? limit : links.pagesPowerPointBridge.pages_wordcount;
+            if (links.pagesPowerPointBridge.pages_currentwordindex + 1 <= last) {
+                ++links.pagesPowerPointBridge.pages_currentwordindex;
+                result = links.pagesPowerPointBridge.PagesGetWord(
+                    links.pagesPowerPointBridge.pages_currentwordindex, true);
             }
         }
         GlobalMod::DebugPrint(QStringLiteral("frmMain.MoveToNextWord: ") + result);

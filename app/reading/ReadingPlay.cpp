@@ -3,15 +3,22 @@
 // application's selection goes through the clipboard timer.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "bridges/HandlerLibraries.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
 #include "checking/SpellingMod.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/LayoutWindow.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
+#include "reading/ReadingFacet.h"
 #include "reading/ReadingNeighbours.h"
+#include "reading/VoiceSelectionFacet.h"
 #include "scanning/OcravoMod.h"
 #include "scanning/frmScreenshotReader.h"
 
@@ -46,7 +53,6 @@ void tell(const std::shared_ptr<macos::NSAppleScriptMBS> &library, const QString
 
 void ReadingFacet::PressPlay(const QString &caller)
 {
-    frmMain &w = self();
     fw::guard("frmMain.PressPlay", [&] {
         GlobalMod::DebugPrint(QStringLiteral("frmMain.PressPlay called from ") + caller);
         if (currentVoiceStatus == Status::ReadingDocument)
@@ -55,13 +61,15 @@ void ReadingFacet::PressPlay(const QString &caller)
         const auto usage = [&](const QString &screen) {
             fw::Dictionary parameters;
             parameters.setValue(QStringLiteral("screen"), screen);
-            if (w.currentVoice) {
-                parameters.setValue(QStringLiteral("speech_voice"), w.currentVoice->voiceName);
+            if (links.voiceSelection.currentVoice) {
                 parameters.setValue(
-                    QStringLiteral("speech_voice_type"), w.currentVoice->GetVoiceTypeString());
+                    QStringLiteral("speech_voice"), links.voiceSelection.currentVoice->voiceName);
+                parameters.setValue(QStringLiteral("speech_voice_type"),
+                    links.voiceSelection.currentVoice->GetVoiceTypeString());
             }
-            if (w.sldSpeed.Visible())
-                parameters.setValue(QStringLiteral("speech_rate"), w.sldSpeed.Value());
+            if (links.speechControls.sldSpeed.Visible())
+                parameters.setValue(
+                    QStringLiteral("speech_rate"), links.speechControls.sldSpeed.Value());
             GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("PlayStarted"),
                 QStringLiteral("Feature"), QStringLiteral("Speech"), parameters);
         };
@@ -74,19 +82,19 @@ void ReadingFacet::PressPlay(const QString &caller)
         }
         playClicked = true;
         quitTalking = false;
-        if (w.lectavoHasFocus)
+        if (links.input.lectavoHasFocus)
             PressCommandTab();
         usage(GlobalMod::state().currentApplicationNameNotOurselves);
 
-        switch (w.currentApplicationType) {
+        switch (links.input.currentApplicationType) {
         case Apps::Word:
-            currentWordDocumentName
-                = ask(w.lectavoWordScript, QStringLiteral("getactiveworddocumentname"));
-            if (w.chkFocus.Value() || highlightType == Highlight::Word
+            currentWordDocumentName = ask(
+                links.wordBridge.lectavoWordScript, QStringLiteral("getactiveworddocumentname"));
+            if (links.highlightControls.chkFocus.Value() || highlightType == Highlight::Word
                 || highlightType == Highlight::WordTrail)
-                tell(w.lectavoWordScript, QStringLiteral("clearundo"));
+                tell(links.wordBridge.lectavoWordScript, QStringLiteral("clearundo"));
             if (highlightType == Highlight::Word || highlightType == Highlight::WordTrail) {
-                tell(w.lectavoWordScript, QStringLiteral("turnspelloff"));
+                tell(links.wordBridge.lectavoWordScript, QStringLiteral("turnspelloff"));
                 fw::sleepMs(100);
             }
             Play();
@@ -117,7 +125,7 @@ void ReadingFacet::Play()
             fw::doEvents();
             GlobalMod::DebugPrint(QStringLiteral("Play"));
             naturalStop = true;
-            currentSpeakingApplication = w.currentApplicationType;
+            currentSpeakingApplication = links.input.currentApplicationType;
             const std::uint64_t before = utteranceSerial;
             const auto speakPiece = [&] {
                 SpeakIt(
@@ -139,25 +147,30 @@ void ReadingFacet::Play()
 
             switch (currentSpeakingApplication) {
             case Apps::Word: {
-                stringToSpeak = ask(w.lectavoWordScript, QStringLiteral("getselectiontype"));
+                stringToSpeak
+                    = ask(links.wordBridge.lectavoWordScript, QStringLiteral("getselectiontype"));
                 if (!same(stringToSpeak, kNoSelection)) {
                     wordTextSelected = true;
                 } else {
                     wordTextSelected = false;
-                    if (w.chkFocus.Value())
-                        tell(w.lectavoWordScript, QStringLiteral("greydocument"));
+                    if (links.highlightControls.chkFocus.Value())
+                        tell(links.wordBridge.lectavoWordScript, QStringLiteral("greydocument"));
                     switch (highlightType) {
                     case Highlight::Paragraph:
-                        stringToSpeak = ask(w.lectavoWordScript, QStringLiteral("nextparagraph"));
+                        stringToSpeak = ask(
+                            links.wordBridge.lectavoWordScript, QStringLiteral("nextparagraph"));
                         break;
                     case Highlight::Sentence:
-                        stringToSpeak = ask(w.lectavoWordScript, QStringLiteral("nextsentence"));
+                        stringToSpeak = ask(
+                            links.wordBridge.lectavoWordScript, QStringLiteral("nextsentence"));
                         break;
                     case Highlight::Word:
                     case Highlight::WordTrail:
-                        if (w.chkFocus.Value())
-                            tell(w.lectavoWordScript, QStringLiteral("blacksentenceandmovestart"));
-                        stringToSpeak = ask(w.lectavoWordScript, QStringLiteral("getsentencetext"));
+                        if (links.highlightControls.chkFocus.Value())
+                            tell(links.wordBridge.lectavoWordScript,
+                                QStringLiteral("blacksentenceandmovestart"));
+                        stringToSpeak = ask(
+                            links.wordBridge.lectavoWordScript, QStringLiteral("getsentencetext"));
                         stringToSpeak.replace(QStringLiteral("00-tallet"),
                             QStringLiteral("00 tallet"), Qt::CaseInsensitive);
                         break;
@@ -189,7 +202,7 @@ void ReadingFacet::Play()
             }
 
             case Apps::PowerPoint: {
-                const auto &ppt = w.lectavoPowerpointScript;
+                const auto &ppt = links.pagesPowerPointBridge.lectavoPowerpointScript;
                 if (playClicked) {
                     stringToSpeak = ask(ppt, QStringLiteral("getselectiontype"));
                     if (!same(stringToSpeak, kNoSelection)) {
@@ -197,29 +210,33 @@ void ReadingFacet::Play()
                         speakPiece();
                         return;
                     }
-                    w.SetupPowerPointSlideInfo();
+                    links.pagesPowerPointBridge.SetupPowerPointSlideInfo();
                     wordTextSelected = false;
                 } else {
                     wordTextSelected = false;
-                    ++w.pptCurrentItemIndex;
-                    if (w.pptCurrentItemIndex > std::int64_t(w.pptItemArray.size()) - 1) {
+                    ++links.pagesPowerPointBridge.pptCurrentItemIndex;
+                    if (links.pagesPowerPointBridge.pptCurrentItemIndex
+                        > std::int64_t(links.pagesPowerPointBridge.pptItemArray.size()) - 1) {
                         if (same(ask(ppt, QStringLiteral("movetonextslide")),
                                 QStringLiteral("***END***"))) {
                             naturalStop = true;
                             Stop();
                             return;
                         }
-                        w.SetupPowerPointSlideInfo();
+                        links.pagesPowerPointBridge.SetupPowerPointSlideInfo();
                     }
                 }
                 const auto item = [&]() -> const PPTItem & {
-                    if (w.pptCurrentItemIndex < 0
-                        || w.pptCurrentItemIndex >= std::int64_t(w.pptItemArray.size()))
+                    if (links.pagesPowerPointBridge.pptCurrentItemIndex < 0
+                        || links.pagesPowerPointBridge.pptCurrentItemIndex
+                            >= std::int64_t(links.pagesPowerPointBridge.pptItemArray.size()))
                         throw fw::OutOfBoundsError(QStringLiteral("no slide sentence ")
-                            + QString::number(w.pptCurrentItemIndex));
-                    return w.pptItemArray[std::size_t(w.pptCurrentItemIndex)];
+                            + QString::number(links.pagesPowerPointBridge.pptCurrentItemIndex));
+                    return links.pagesPowerPointBridge
+                        .pptItemArray[std::size_t(links.pagesPowerPointBridge.pptCurrentItemIndex)];
                 };
-                const std::int64_t last = std::int64_t(w.pptItemArray.size()) - 1;
+                const std::int64_t last
+                    = std::int64_t(links.pagesPowerPointBridge.pptItemArray.size()) - 1;
                 if (last < 0) {
                     // A slide without text: move on to the next one.
                     playClicked = false;
@@ -227,12 +244,14 @@ void ReadingFacet::Play()
                     return;
                 }
                 stringToSpeak = item().sentenceText;
-                while (stringToSpeak.isEmpty() && w.pptCurrentItemIndex < last) {
-                    ++w.pptCurrentItemIndex;
+                while (stringToSpeak.isEmpty()
+                    && links.pagesPowerPointBridge.pptCurrentItemIndex < last) {
+                    ++links.pagesPowerPointBridge.pptCurrentItemIndex;
                     stringToSpeak = item().sentenceText;
                     fw::doEvents();
                 }
-                if (stringToSpeak.isEmpty() && w.pptCurrentItemIndex == last) {
+                if (stringToSpeak.isEmpty()
+                    && links.pagesPowerPointBridge.pptCurrentItemIndex == last) {
                     // Also on the first call: the next call moves on to the next slide rather
                     // than look at this one again.
                     playClicked = false;
@@ -241,8 +260,11 @@ void ReadingFacet::Play()
                 }
                 const PPTItem current = item();
                 if (highlightType == Highlight::Paragraph) {
-                    if (w.pptCurrentItemIndex <= 0
-                        || w.pptItemArray[std::size_t(w.pptCurrentItemIndex - 1)].shapeNumber
+                    if (links.pagesPowerPointBridge.pptCurrentItemIndex <= 0
+                        || links.pagesPowerPointBridge
+                                .pptItemArray[std::size_t(
+                                    links.pagesPowerPointBridge.pptCurrentItemIndex - 1)]
+                                .shapeNumber
                             != current.shapeNumber)
                         tell(ppt, QStringLiteral("colourshape"),
                             { bridges::intArgument(current.shapeNumber) });
@@ -256,20 +278,20 @@ void ReadingFacet::Play()
             }
 
             case Apps::Pages: {
-                const auto &pages = w.lectavoPagesScript;
+                const auto &pages = links.pagesPowerPointBridge.lectavoPagesScript;
                 const bool first = playClicked;
                 if (first) {
                     {
-                        w.listenForKeyPresses = false;
+                        links.input.listenForKeyPresses = false;
                         struct Hear
                         {
                             frmMain &w;
-                            ~Hear() { w.listenForKeyPresses = true; }
+                            ~Hear() { facets::input(w).listenForKeyPresses = true; }
                         } hear { w };
                         stringToSpeak = ask(pages, QStringLiteral("getselectiontype"));
                     }
                     if (same(stringToSpeak, kNoSelection))
-                        w.PagesGetWord(-1, true);
+                        links.pagesPowerPointBridge.PagesGetWord(-1, true);
                 } else {
                     stringToSpeak = kNoSelection;
                 }
@@ -278,7 +300,7 @@ void ReadingFacet::Play()
                     speakPiece();
                     return;
                 }
-                if (w.chkFocus.Value()) {
+                if (links.highlightControls.chkFocus.Value()) {
                     tell(pages, QStringLiteral("greydocument"));
                     GlobalMod::DebugPrint(QStringLiteral("Greying Document in Play method"));
                 } else {
@@ -288,10 +310,12 @@ void ReadingFacet::Play()
                 wordTextSelected = false;
 
                 const auto fetchWithRetries = [&] {
-                    QString text = w.PagesGetParagraphText(w.pages_currentparagraphindex, true);
+                    QString text = links.pagesPowerPointBridge.PagesGetParagraphText(
+                        links.pagesPowerPointBridge.pages_currentparagraphindex, true);
                     for (int tries = 0; text.size() <= 1 && tries < 4; ++tries) {
-                        ++w.pages_currentparagraphindex;
-                        text = w.PagesGetParagraphText(w.pages_currentparagraphindex, true);
+                        ++links.pagesPowerPointBridge.pages_currentparagraphindex;
+                        text = links.pagesPowerPointBridge.PagesGetParagraphText(
+                            links.pagesPowerPointBridge.pages_currentparagraphindex, true);
                         fw::doEvents();
                     }
                     return text;
@@ -299,29 +323,36 @@ void ReadingFacet::Play()
 
                 if (highlightType == Highlight::Paragraph) {
                     if (first) {
-                        stringToSpeak = w.PagesGetParagraphText(-1, false);
+                        stringToSpeak
+                            = links.pagesPowerPointBridge.PagesGetParagraphText(-1, false);
                     } else {
-                        ++w.pages_currentparagraphindex;
-                        if (w.pages_currentparagraphindex > w.pages_paragraphcount) {
+                        ++links.pagesPowerPointBridge.pages_currentparagraphindex;
+                        if (links.pagesPowerPointBridge.pages_currentparagraphindex
+                            > links.pagesPowerPointBridge.pages_paragraphcount) {
                             Stop();
                             return;
                         }
                         stringToSpeak = fetchWithRetries();
                     }
                     tell(pages, QStringLiteral("colourparagraph"),
-                        { bridges::intArgument(w.pages_currentparagraphindex) });
+                        { bridges::intArgument(
+                            links.pagesPowerPointBridge.pages_currentparagraphindex) });
                 } else {
                     if (first) {
-                        const QString text = w.PagesGetParagraphText(-1, false);
-                        w.PagesGetSentences(text, w.pages_startcharindex);
-                    } else if (w.pages_sentencecount < w.pages_currentsentenceindex + 1) {
-                        ++w.pages_currentparagraphindex;
+                        const QString text
+                            = links.pagesPowerPointBridge.PagesGetParagraphText(-1, false);
+                        links.pagesPowerPointBridge.PagesGetSentences(
+                            text, links.pagesPowerPointBridge.pages_startcharindex);
+                    } else if (links.pagesPowerPointBridge.pages_sentencecount
+                        < links.pagesPowerPointBridge.pages_currentsentenceindex + 1) {
+                        ++links.pagesPowerPointBridge.pages_currentparagraphindex;
                         const auto endOfDocument = [&] {
                             Stop();
-                            if (w.chkFocus.Value())
+                            if (links.highlightControls.chkFocus.Value())
                                 tell(pages, QStringLiteral("blackdocument"));
                         };
-                        if (w.pages_currentparagraphindex > w.pages_paragraphcount) {
+                        if (links.pagesPowerPointBridge.pages_currentparagraphindex
+                            > links.pagesPowerPointBridge.pages_paragraphcount) {
                             endOfDocument();
                             return;
                         }
@@ -330,20 +361,26 @@ void ReadingFacet::Play()
                             endOfDocument();
                             return;
                         }
-                        w.PagesGetSentences(text, w.pages_startcharindex);
+                        links.pagesPowerPointBridge.PagesGetSentences(
+                            text, links.pagesPowerPointBridge.pages_startcharindex);
                     }
-                    if (w.pages_currentsentenceindex < 0
-                        || w.pages_currentsentenceindex >= std::int64_t(w.pagesSentences.size()))
+                    if (links.pagesPowerPointBridge.pages_currentsentenceindex < 0
+                        || links.pagesPowerPointBridge.pages_currentsentenceindex
+                            >= std::int64_t(links.pagesPowerPointBridge.pagesSentences.size()))
                         throw fw::OutOfBoundsError(QStringLiteral("no Pages sentence ")
-                            + QString::number(w.pages_currentsentenceindex));
+                            + QString::number(
+                                links.pagesPowerPointBridge.pages_currentsentenceindex));
                     const SentenceItem &sentence
-                        = w.pagesSentences[std::size_t(w.pages_currentsentenceindex)];
+                        = links.pagesPowerPointBridge.pagesSentences[std::size_t(
+                            links.pagesPowerPointBridge.pages_currentsentenceindex)];
                     stringToSpeak = sentence.contentString;
                     if (highlightType == Highlight::Sentence)
-                        w.PagesHighlightCharacterRange(sentence.startIndex, sentence.endIndex,
+                        links.pagesPowerPointBridge.PagesHighlightCharacterRange(
+                            sentence.startIndex, sentence.endIndex,
                             LectavoMod::HighlightColourOptions::ReadingColour);
-                    else if (w.chkFocus.Value())
-                        w.PagesHighlightCharacterRange(sentence.startIndex, sentence.endIndex,
+                    else if (links.highlightControls.chkFocus.Value())
+                        links.pagesPowerPointBridge.PagesHighlightCharacterRange(
+                            sentence.startIndex, sentence.endIndex,
                             LectavoMod::HighlightColourOptions::Black);
                 }
                 speakPiece();
@@ -355,7 +392,7 @@ void ReadingFacet::Play()
                     fw::Clipboard board;
                     oldClipBoardText = board.Text();
                 }
-                w.tmrClipboard.setRunMode(fw::Timer::RunModes::Single);
+                links.windowControls.tmrClipboard.setRunMode(fw::Timer::RunModes::Single);
                 Stop();
                 return;
             }
@@ -370,18 +407,19 @@ void ReadingFacet::Play()
 
 bool ReadingFacet::AtEndOfDoc(LectavoMod::CurrentApplications app)
 {
-    frmMain &w = self();
     return fw::guard(
         "frmMain.AtEndOfDoc",
         [&] {
             QString answer;
             switch (app) {
             case Apps::Word:
-                answer = ask(w.lectavoWordScript, QStringLiteral("atendofdoc"));
+                answer = ask(links.wordBridge.lectavoWordScript, QStringLiteral("atendofdoc"));
                 break;
             case Apps::Pages:
-                answer = w.pages_wordcount <= w.pages_currentwordindex ? QStringLiteral("true")
-                                                                       : QString();
+                answer = links.pagesPowerPointBridge.pages_wordcount
+                        <= links.pagesPowerPointBridge.pages_currentwordindex
+                    ? QStringLiteral("true")
+                    : QString();
                 break;
             default: {
                 const auto &words = SpellingMod::checkAnywhereTextArray;

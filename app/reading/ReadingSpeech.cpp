@@ -2,18 +2,31 @@
 // with the document given back (Stop), the user's Stop and the Play button's face.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "bridges/HandlerLibraries.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
 #include "core/LectavoMenu.h"
-#include "mainwindow/frmMain.h"
+#include "platform/framework/Toolbar.h"
+#include "input/SpeechOptionsFacet.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/StatusItem.h"
 #include "plugins/common/ClassTexts.h"
 #include "reading/EngineClasses.h"
+#include "reading/PronunciationFacet.h"
+#include "reading/ReadingFacet.h"
 #include "reading/ReadingNeighbours.h"
+#include "reading/SegmentationFacet.h"
 #include "reading/SonwellMod.h"
+#include "reading/SpeechEnginesFacet.h"
+#include "reading/ToolbarFacet.h"
+#include "reading/VoiceSelectionFacet.h"
 #include "scanning/MathsMod.h"
 #include "scanning/OcravoMod.h"
 #include "scanning/frmScreenshotReader.h"
@@ -41,7 +54,7 @@ bool swedishLetter(frmMain &w, const QString &text)
 {
     if (text.size() != 1)
         return false;
-    if (!w.cboVoiceName.SelectedRowText().endsWith(
+    if (!facets::speechControls(w).cboVoiceName.SelectedRowText().endsWith(
             AppTexts::strVoiceLanguage_sv(), Qt::CaseInsensitive))
         return false;
     return QStringLiteral("glsnv").contains(text, Qt::CaseInsensitive);
@@ -63,7 +76,8 @@ QString appleScriptString(const QString &text)
 
 void callWord(frmMain &w, const char *handler)
 {
-    bridges::callHandler(w.lectavoWordScript.get(), QString::fromLatin1(handler), {});
+    bridges::callHandler(
+        facets::wordBridge(w).lectavoWordScript.get(), QString::fromLatin1(handler), {});
 }
 
 }  // namespace
@@ -73,23 +87,25 @@ void callWord(frmMain &w, const char *handler)
 
 void ReadingSpeech::cerenceSpeak(frmMain &w, const QString &text)
 {
-    call<bool(QString)>(need(w.cerence, "cerence"), ct::cerence::kSpeak, text);
+    call<bool(QString)>(
+        need(facets::voiceSelection(w).cerence, "cerence"), ct::cerence::kSpeak, text);
 }
 
 bool ReadingSpeech::cerenceIsSpeaking(frmMain &w)
 {
-    return w.cerence && call<bool()>(*w.cerence, ct::cerence::kIsVoiceSpeaking);
+    return facets::voiceSelection(w).cerence
+        && call<bool()>(*facets::voiceSelection(w).cerence, ct::cerence::kIsVoiceSpeaking);
 }
 
 void ReadingSpeech::cerenceStop(frmMain &w)
 {
-    if (w.cerence)
-        call<std::int64_t()>(*w.cerence, ct::cerence::kStopSpeaking);
+    if (facets::voiceSelection(w).cerence)
+        call<std::int64_t()>(*facets::voiceSelection(w).cerence, ct::cerence::kStopSpeaking);
 }
 
 void ReadingSpeech::acapelaSpeak(frmMain &w, const QString &text, std::optional<bool> withPauses)
 {
-    MyAcapelaClass &engine = need(w.acapela, "acapela");
+    MyAcapelaClass &engine = need(facets::voiceSelection(w).acapela, "acapela");
     if (withPauses)
         call<bool(QString, bool)>(engine, ct::acapela::kSpeakWithPauses, text, *withPauses);
     else
@@ -98,74 +114,73 @@ void ReadingSpeech::acapelaSpeak(frmMain &w, const QString &text, std::optional<
 
 bool ReadingSpeech::acapelaIsSpeaking(frmMain &w)
 {
-    return w.acapela && call<bool()>(*w.acapela, ct::acapela::kIsVoiceSpeaking);
+    return facets::voiceSelection(w).acapela
+        && call<bool()>(*facets::voiceSelection(w).acapela, ct::acapela::kIsVoiceSpeaking);
 }
 
 void ReadingSpeech::acapelaStop(frmMain &w)
 {
-    if (w.acapela)
-        call<std::int64_t()>(*w.acapela, ct::acapela::kStopSpeaking);
+    if (facets::voiceSelection(w).acapela)
+        call<std::int64_t()>(*facets::voiceSelection(w).acapela, ct::acapela::kStopSpeaking);
 }
 
 void ReadingSpeech::cereprocSpeak(frmMain &w, const QString &text)
 {
-    call<bool(QString)>(need(w.cereproc, "cereproc"), ct::cereproc::kSpeak, text);
+    call<bool(QString)>(
+        need(facets::voiceSelection(w).cereproc, "cereproc"), ct::cereproc::kSpeak, text);
 }
 
 void ReadingSpeech::cereprocEcho(frmMain &w, const QString &text)
 {
-    call<bool(QString)>(need(w.cereproc, "cereproc"), ct::cereproc::kEcho, text);
+    call<bool(QString)>(
+        need(facets::voiceSelection(w).cereproc, "cereproc"), ct::cereproc::kEcho, text);
 }
 
 bool ReadingSpeech::cereprocIsSpeaking(frmMain &w)
 {
-    return w.cereproc && call<bool()>(*w.cereproc, ct::cereproc::kIsVoiceSpeaking);
+    return facets::voiceSelection(w).cereproc
+        && call<bool()>(*facets::voiceSelection(w).cereproc, ct::cereproc::kIsVoiceSpeaking);
 }
 
 void ReadingSpeech::cereprocStop(frmMain &w)
 {
-    if (w.cereproc)
-        call<std::int64_t()>(*w.cereproc, ct::cereproc::kStopSpeaking);
+    if (facets::voiceSelection(w).cereproc)
+        call<std::int64_t()>(*facets::voiceSelection(w).cereproc, ct::cereproc::kStopSpeaking);
 }
 
 void ReadingSpeech::onlineSpeak(frmMain &w, const QString &text, bool joinWithoutSpaces)
 {
-    need(w.sonwell, "sonwell").Speak(text, joinWithoutSpaces);
+    need(facets::speechEngines(w).sonwell, "sonwell").Speak(text, joinWithoutSpaces);
 }
 
 bool ReadingSpeech::onlineIsSpeaking(frmMain &w)
 {
-    return w.sonwell && w.sonwell->isSpeaking();
+    return facets::speechEngines(w).sonwell && facets::speechEngines(w).sonwell->isSpeaking();
 }
 
 void ReadingSpeech::onlineStop(frmMain &w)
 {
-    if (w.sonwell)
-        w.sonwell->StopSpeaking();
+    if (facets::speechEngines(w).sonwell)
+        facets::speechEngines(w).sonwell->StopSpeaking();
 }
 
 void ReadingSpeech::systemSpeak(frmMain &w, const QString &text)
 {
-    need(w.nssp, "nssp").startSpeakingString(text);
+    need(facets::voiceSelection(w).nssp, "nssp").startSpeakingString(text);
 }
 
 bool ReadingSpeech::systemIsSpeaking(frmMain &w)
 {
-    return w.nssp && w.nssp->isSpeaking();
+    return facets::voiceSelection(w).nssp && facets::voiceSelection(w).nssp->isSpeaking();
 }
 
 void ReadingSpeech::systemStop(frmMain &w)
 {
-    if (w.nssp)
-        w.nssp->stopSpeaking();
+    if (facets::voiceSelection(w).nssp)
+        facets::voiceSelection(w).nssp->stopSpeaking();
 }
 
 // ---------------------------------------------------------------------------------------------
-
-frmMain &ReadingFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
 
 void ReadingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status,
     bool applyPronunciation, const QString &caller)
@@ -175,18 +190,18 @@ void ReadingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status,
     GlobalMod::DebugPrint(QStringLiteral("frmMain.SpeakIt called from ") + caller
         + QStringLiteral(": ") + QString::number(given.size()) + QStringLiteral(" characters"));
     fw::guard("frmMain.SpeakIt", [&] {
-        if (w.loading)
+        if (links.launch.loading)
             return;
-        if (w.savingAudio) {
+        if (links.speechOptions.savingAudio) {
             // The engine is writing a file: speaking now would stop it and cut the file short.
             GlobalMod::DebugPrint(QStringLiteral("frmMain.SpeakIt: refused during a save"));
             return;
         }
         QString text = given == QLatin1String(". ") ? QStringLiteral(" ") : given;
 
-        if (!w.currentVoice)
+        if (!links.voiceSelection.currentVoice)
             throw fw::NilObjectError(QStringLiteral("currentVoice is nil"));
-        const VoiceTypes type = w.currentVoice->voiceType;
+        const VoiceTypes type = links.voiceSelection.currentVoice->voiceType;
         if (type != VoiceTypes::CereProc)
             ShutUp(QStringLiteral("frmMain.SpeakIt"));
         // Whatever was running is replaced: its end event is no longer the pass's business.
@@ -194,7 +209,7 @@ void ReadingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status,
 
         currentVoiceStatus = status;
         if (status >= Status::TypingEchoWord && status <= Status::VoiceTest)
-            ++w.speechEngagedCount;
+            ++links.speechOptions.speechEngagedCount;
 
         const bool wordHighlight
             = status == Status::ReadingDocument && isWordHighlight(highlightType);
@@ -205,10 +220,10 @@ void ReadingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status,
         if (currentSpeakingApplication == Apps::Word) {
             const QString converted
                 = MathsMod::GetLanguageTextFromMathsCode(text, isWordHighlight(highlightType));
-            wordsToSpeak = w.SplitWords(converted);
+            wordsToSpeak = links.segmentation.SplitWords(converted);
             undoMonitor = 1;
         } else {
-            wordsToSpeak = w.SplitWords(text);
+            wordsToSpeak = links.segmentation.SplitWords(text);
         }
         wordsToSpeakIndex = -1;
         wordHighlightsMade = 0;
@@ -233,17 +248,18 @@ void ReadingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status,
 
         if (applyPronunciation) {
             if (type == VoiceTypes::Sonwell && wordHighlight)
-                text = w.ApplyPronounceToWordArray();
+                text = links.pronunciation.ApplyPronounceToWordArray();
             else
-                text = w.ApplyPronounce(text);
+                text = links.pronunciation.ApplyPronounce(text);
             GlobalMod::DebugPrint(QStringLiteral("frmMain.SpeakIt [pronounce applied]: ")
                 + QString::number(text.size()) + QStringLiteral(" characters"));
         }
 
-        if (w.chkSkipReferences.Visible() && w.chkSkipReferences.Value()
+        if (links.speechControls.chkSkipReferences.Visible()
+            && links.speechControls.chkSkipReferences.Value()
             && (status != Status::ReadingDocument || highlightType == Highlight::Sentence
                 || highlightType == Highlight::Paragraph || wordTextSelected))
-            text = w.RemoveReferences(text);
+            text = links.segmentation.RemoveReferences(text);
 
         if (text.isEmpty()) {
             ShutUp(QStringLiteral("frmMain.SpeakIt"));
@@ -258,8 +274,8 @@ void ReadingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status,
             engines.cerenceSpeak(w, swedishLetter(w, text) ? text + QLatin1Char('.') : text);
             break;
         case VoiceTypes::Acapela:
-            engines.acapelaSpeak(
-                w, text, w.chkPause.Value() ? std::optional<bool>(true) : std::nullopt);
+            engines.acapelaSpeak(w, text,
+                links.speechControls.chkPause.Value() ? std::optional<bool>(true) : std::nullopt);
             break;
         case VoiceTypes::CereProc:
             if (status == Status::TypingEchoLetter
@@ -285,15 +301,15 @@ void ReadingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status,
 void ReadingFacet::ShutUp(const QString &caller)
 {
     frmMain &w = self();
-    if (w.loading)
+    if (links.launch.loading)
         return;
     fw::guard("frmMain.ShutUp", [&] {
         GlobalMod::DebugPrint(QStringLiteral("frmMain.ShutUp called from ") + caller);
-        if (!w.currentVoice)
+        if (!links.voiceSelection.currentVoice)
             return;
         // Stopping the engine that saves is the save's Cancel: the cut file is not kept.
-        if (w.savingAudio)
-            w.saveToAudioCancelled = true;
+        if (links.speechOptions.savingAudio)
+            links.speechOptions.saveToAudioCancelled = true;
         // A reading piece silenced here may still end the pass's piece, unless Stop or a newer
         // utterance follows; an end event handled while the engine stops waits for that.
         if (currentVoiceStatus == Status::ReadingDocument)
@@ -305,7 +321,7 @@ void ReadingFacet::ShutUp(const QString &caller)
             ~Depth() { r.endShutUp(); }
         } depth { *this };
         ReadingSpeech &engines = *readingSpeech;
-        switch (w.currentVoice->voiceType) {
+        switch (links.voiceSelection.currentVoice->voiceType) {
         case VoiceTypes::Cerence:
             if (engines.cerenceIsSpeaking(w))
                 engines.cerenceStop(w);
@@ -320,7 +336,7 @@ void ReadingFacet::ShutUp(const QString &caller)
             engines.onlineStop(w);
             break;
         default:
-            if (w.nssp) {
+            if (links.voiceSelection.nssp) {
                 if (engines.systemIsSpeaking(w))
                     engines.systemStop(w);
                 fw::doEvents();
@@ -349,16 +365,15 @@ void ReadingFacet::endShutUp()
 
 void ReadingFacet::Stop()
 {
-    frmMain &w = self();
     fw::guard("frmMain.Stop", [&] {
         GlobalMod::DebugPrint(QStringLiteral("Stop called"));
         quitTalking = true;
         ShutUp(QStringLiteral("frmMain.Stop"));
         // The pass is over: an end event of the silenced piece must not carry it on.
         interruptedUtterance = 0;
-        if (!w.currentVoice)
+        if (!links.voiceSelection.currentVoice)
             throw fw::NilObjectError(QStringLiteral("currentVoice is nil"));
-        if (w.currentVoice->voiceType == VoiceTypes::System)
+        if (links.voiceSelection.currentVoice->voiceType == VoiceTypes::System)
             ShutUp(QStringLiteral("frmMain.Stop"));
         interruptedUtterance = 0;
         fw::sleepMs(200);
@@ -373,7 +388,7 @@ void ReadingFacet::Stop()
 void ReadingFacet::restoreDocumentAfterStop()
 {
     frmMain &w = self();
-    const bool focus = w.chkFocus.Value();
+    const bool focus = links.highlightControls.chkFocus.Value();
     switch (currentSpeakingApplication) {
     case Apps::Word: {
         QStringList script { QStringLiteral("tell application \"Microsoft Word\""),
@@ -401,10 +416,11 @@ void ReadingFacet::restoreDocumentAfterStop()
     }
     case Apps::PowerPoint:
         if (!naturalStop)
-            bridges::callHandler(w.lectavoPowerpointScript.get(), QStringLiteral("undocolour"), {});
+            bridges::callHandler(links.pagesPowerPointBridge.lectavoPowerpointScript.get(),
+                QStringLiteral("undocolour"), {});
         break;
     case Apps::Pages:
-        bridges::callHandler(w.lectavoPagesScript.get(),
+        bridges::callHandler(links.pagesPowerPointBridge.lectavoPagesScript.get(),
             focus && naturalStop ? QStringLiteral("greydocument") : QStringLiteral("blackdocument"),
             {});
         break;
@@ -415,7 +431,6 @@ void ReadingFacet::restoreDocumentAfterStop()
 
 void ReadingFacet::PressStop(const QString &caller, bool command)
 {
-    frmMain &w = self();
     if (speechEventObserver)
         speechEventObserver({ SpeechEvent::Kind::Stop, 0, 0, caller, command });
     fw::guard("frmMain.PressStop", [&] {
@@ -425,7 +440,7 @@ void ReadingFacet::PressStop(const QString &caller, bool command)
             GoogleAnalyticsMod::SendGoogleAnalytics4Event(
                 QStringLiteral("PlayStopped"), QStringLiteral("Feature"), QStringLiteral("Speech"));
         else
-            ++w.speechCancelledCount;
+            ++links.speechOptions.speechCancelledCount;
         if (OcravoMod::state().screenshotReaderWindowShowing) {
             if (frmScreenshotReader *reader = frmScreenshotReader::existing())
                 reader->ScreenshotReaderStop();
@@ -440,10 +455,10 @@ void ReadingFacet::PressStop(const QString &caller, bool command)
 
 void ReadingFacet::UpdatePlayButton(bool showPlay)
 {
-    frmMain &w = self();
-    if (w.toolPlayShowing && !w.toolStopShowing && w.toolPlay) {
-        w.toolPlay->setCaption(showPlay ? AppTexts::strPlay() : AppTexts::strStop());
-        w.toolPlay->setIcon(
+    if (links.settingsLoading.toolPlayShowing && !links.settingsLoading.toolStopShowing
+        && links.toolbar.toolPlay) {
+        links.toolbar.toolPlay->setCaption(showPlay ? AppTexts::strPlay() : AppTexts::strStop());
+        links.toolbar.toolPlay->setIcon(
             LectavoMenu::picture(showPlay ? QStringLiteral("play") : QStringLiteral("stop")));
     }
     App &app = App::shared();

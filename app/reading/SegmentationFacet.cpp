@@ -4,12 +4,14 @@
 // the units built so far and answers no list.
 #include "reading/SegmentationFacet.h"
 
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/RegEx.h"
 #include "platform/framework/Text.h"
+#include "reading/ReadingFacet.h"
 #include "reading/SegmentationText.h"
+#include "reading/VoiceSelectionFacet.h"
 #include "reading/YieldPoint.h"
 #include "scanning/OcravoMod.h"
 
@@ -61,18 +63,10 @@ std::vector<PatternText> patternTexts()
 
 }  // namespace
 
-SegmentationFacet::SegmentationFacet() = default;
+SegmentationFacet::SegmentationFacet(const Links &uses)
+    : links(uses)
+{ }
 SegmentationFacet::~SegmentationFacet() = default;
-
-frmMain &SegmentationFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-const frmMain &SegmentationFacet::self() const
-{
-    return static_cast<const frmMain &>(*this);
-}
 
 void SegmentationFacet::CompileWordPatterns()
 {
@@ -88,7 +82,7 @@ void SegmentationFacet::CompileWordPatterns()
 
 VoiceTypes SegmentationFacet::voiceType() const
 {
-    const auto &voice = self().currentVoice;
+    const auto &voice = links.voiceSelection.currentVoice;
     if (!voice)
         throw fw::NilObjectError(QStringLiteral("No voice is set"));
     return voice->voiceType;
@@ -137,7 +131,7 @@ bool SegmentationFacet::isSymbolOnly(const QString &word) const
 QStringList SegmentationFacet::documentWords(
     const QString &text, const std::function<QString()> &feed, const char *application)
 {
-    const auto mode = self().highlightType;
+    const auto mode = links.reading.highlightType;
     if (mode == LectavoMod::HighlightTypes::Sentence
         || mode == LectavoMod::HighlightTypes::Paragraph) {
         std::optional<QStringList> words = SplitOnSpace(text);
@@ -163,7 +157,7 @@ std::optional<WordItemList> SegmentationFacet::SplitWords(const QString &text)
         [&]() -> std::optional<WordItemList> {
             WordItemList units;
             YieldPoint yield(loopYieldIntervalMs);
-            switch (self().currentApplicationType) {
+            switch (links.input.currentApplicationType) {
             case CurrentApplications::Word:
                 splitWordDocument(text, units, yield);
                 break;

@@ -37,9 +37,23 @@ struct ScreenshotReaderText
     std::vector<OCRTextItem> wordItemArray;
 };
 
+class InputFacet;
+class ReadingFacet;
+class LayoutSpeechControls;
+class VoiceSelectionFacet;
+
 class SegmentationFacet
 {
 public:
+    // The parts of the main window this facet uses, handed over when the window is made.
+    struct Links
+    {
+        InputFacet &input;
+        ReadingFacet &reading;
+        LayoutSpeechControls &speechControls;
+        VoiceSelectionFacet &voiceSelection;
+    };
+
     // The word-splitting patterns: empty until CompileWordPatterns, then the same objects for
     // the program's life. They are only ever asked whether a search finds a match.
     std::unique_ptr<fw::RegEx> regExPunctuation;
@@ -116,7 +130,7 @@ public:
         const QString &text, const QStringList &separators, bool keep);
 
 protected:
-    SegmentationFacet();
+    explicit SegmentationFacet(const Links &uses);
     ~SegmentationFacet();
 
 private:
@@ -181,4 +195,12 @@ private:
     // The quicker answers of the compiled patterns, by the property that holds each.
     mutable std::vector<std::pair<const std::unique_ptr<fw::RegEx> *, WordPatternShortcut>>
         shortcuts_;
+    Links links;
 };
+
+namespace facets {
+// The main window's segmentation, and the one of w.
+SegmentationFacet &segmentation();
+SegmentationFacet &segmentation(frmMain &w);
+const SegmentationFacet &segmentation(const frmMain &w);
+}  // namespace facets

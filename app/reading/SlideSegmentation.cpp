@@ -2,7 +2,6 @@
 // PowerPoint's words of the sentence being read (unit k meets word k + 1 of the sentence).
 // Pages: one unit for each token of the text, whose counts say over how many of Pages' words
 // the highlight moves and how many further engine events pass.
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Text.h"
 #include "reading/SegmentationFacet.h"

@@ -3,16 +3,20 @@
 // are dropped, and the word calls of an answer are cancelled before the next one's are made.
 // Every way out of an utterance or an order ends it exactly once.
 #include "reading/SonwellMod.h"
+#include "mainwindow/WindowLink.h"
 
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutSpeech.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/macos/SystemConfigurationMBS.h"
+#include "reading/ReadingFacet.h"
+#include "reading/VoiceSelectionFacet.h"
 
 #include <QFile>
 #include <QHostAddress>
@@ -273,7 +277,8 @@ void MySonwellClass::SetVoiceList()
             v->voiceID = field(entry, "code");
             v->languageCode = field(entry, "language");
             if (!v->languageCode.isEmpty())
-                v->languageName = frmMain::shared().GetLocalisedLanguageName(v->languageCode);
+                v->languageName
+                    = facets::voiceSelection().GetLocalisedLanguageName(v->languageCode);
             v->voiceName = field(entry, "name");
             v->engines = field(entry, "engines");
             v->voiceType = VoiceTypes::Sonwell;
@@ -330,8 +335,8 @@ std::shared_ptr<MySonwellConnection> MySonwellClass::send(ConnectionTypes type,
 
 QString MySonwellClass::SpeechDocument(const QString &text, bool joinWithoutSpaces) const
 {
-    frmMain &w = frmMain::shared();
-    const TTSVoice &voice = *w.currentVoice;
+    frmMain &w = facets::mainWindow();
+    const TTSVoice &voice = *facets::voiceSelection(w).currentVoice;
     const auto attr = [](const QString &v) -> QString {
         return v.toHtmlEscaped();
     };
@@ -345,14 +350,15 @@ QString MySonwellClass::SpeechDocument(const QString &text, bool joinWithoutSpac
     const auto mark = [](qsizetype name) -> QString {
         return QStringLiteral("<mark name=\"") + QString::number(name) + QStringLiteral("\"/>");
     };
-    const WordItemList units = w.wordsToSpeak.value_or(WordItemList {});
+    const WordItemList units = facets::reading(w).wordsToSpeak.value_or(WordItemList {});
     const bool perWord = !units.empty()
-        && (w.highlightType == LectavoMod::HighlightTypes::Word
-            || w.highlightType == LectavoMod::HighlightTypes::WordTrail);
+        && (facets::reading(w).highlightType == LectavoMod::HighlightTypes::Word
+            || facets::reading(w).highlightType == LectavoMod::HighlightTypes::WordTrail);
     if (!perWord)
         return out + mark(0) + text.toHtmlEscaped() + QStringLiteral("</speak>");
-    const bool pause = w.chkPause.Value();
-    const bool inWord = w.currentApplicationType == LectavoMod::CurrentApplications::Word;
+    const bool pause = facets::speechControls(w).chkPause.Value();
+    const bool inWord
+        = facets::input(w).currentApplicationType == LectavoMod::CurrentApplications::Word;
     const auto textAt = [&](qsizetype i) {
         return i >= 0 && i < qsizetype(units.size()) ? units[std::size_t(i)]->contentString
                                                      : QString();
@@ -406,12 +412,12 @@ QByteArray MySonwellClass::OrderRequestBody(const TTSVoice &voice, const QString
 void MySonwellClass::Speak(const QString &text, bool joinWithoutSpaces)
 {
     fw::guard("SonwellMod.MySonwellClass.Speak", [&] {
-        frmMain &w = frmMain::shared();
-        if (!w.currentVoice)
+        frmMain &w = facets::mainWindow();
+        if (!facets::voiceSelection(w).currentVoice)
             throw fw::NilObjectError(QStringLiteral("No voice is current"));
-        if (w.currentVoice->voiceType != VoiceTypes::Sonwell)
+        if (facets::voiceSelection(w).currentVoice->voiceType != VoiceTypes::Sonwell)
             return;
-        const TTSVoice voice = *w.currentVoice;
+        const TTSVoice voice = *facets::voiceSelection(w).currentVoice;
         // The previous utterance, its request and its word calls go first.
         if (speechRequest_) {
             speechRequest_->Disconnect();
@@ -510,7 +516,7 @@ void MySonwellClass::WillSpeakWord(std::uint64_t utterance, fw::CallId call)
     if (utterance != utterance_)
         return;
     fw::guard("SonwellMod.MySonwellClass.WillSpeakWord", [&] {
-        frmMain::shared().VoiceWillSpeakWord(0, 0, QString());
+        facets::reading().VoiceWillSpeakWord(0, 0, QString());
         const auto it = std::find(wordSpeakTimers.begin(), wordSpeakTimers.end(), call);
         if (it != wordSpeakTimers.end())
             wordSpeakTimers.erase(it);
@@ -522,9 +528,9 @@ void MySonwellClass::DidFinishSpeaking(bool stopReading)
     isProcessing = false;
     fw::guard("SonwellMod.MySonwellClass.DidFinishSpeaking", [&] {
         if (stopReading)
-            frmMain::shared().PressStop(QString(), true);
+            facets::reading().PressStop(QString(), true);
         else
-            frmMain::shared().VoiceDidFinishSpeaking();
+            facets::reading().VoiceDidFinishSpeaking();
     });
 }
 
@@ -554,10 +560,10 @@ void MySonwellClass::endOrder(const QString &why)
 void MySonwellClass::SaveAudio(const QString &file, const QString &text)
 {
     fw::guard("SonwellMod.MySonwellClass.SaveAudio", [&] {
-        frmMain &w = frmMain::shared();
-        if (!w.currentVoice)
+        frmMain &w = facets::mainWindow();
+        if (!facets::voiceSelection(w).currentVoice)
             throw fw::NilObjectError(QStringLiteral("No voice is current"));
-        if (w.currentVoice->voiceType != VoiceTypes::Sonwell)
+        if (facets::voiceSelection(w).currentVoice->voiceType != VoiceTypes::Sonwell)
             return;
         isProcessing = true;
         ++order_;
@@ -568,7 +574,7 @@ void MySonwellClass::SaveAudio(const QString &file, const QString &text)
         try {
             orderRequest_ = send(ConnectionTypes::DownloadInfo, QStringLiteral("POST"),
                 state().baseAddress + QStringLiteral("/Mp3Maker/"),
-                OrderRequestBody(*w.currentVoice, text), 5);
+                OrderRequestBody(*facets::voiceSelection(w).currentVoice, text), 5);
         } catch (...) {
             DidFinishSpeaking(false);  // the caller's wait must end
             throw;

@@ -23,3 +23,10 @@ protected:
 private:
     frmMain &self();
 };
+
+namespace facets {
+// The main window's speechEngines, and the one of w.
+SpeechEnginesFacet &speechEngines();
+SpeechEnginesFacet &speechEngines(frmMain &w);
+const SpeechEnginesFacet &speechEngines(const frmMain &w);
+}  // namespace facets

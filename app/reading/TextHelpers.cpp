@@ -1,6 +1,5 @@
 // The clean-up, case, splitting and counting helpers of the main window. They read no
 // property and keep no state; the splitting loops let queued events run.
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/RegEx.h"
 #include "platform/framework/Text.h"

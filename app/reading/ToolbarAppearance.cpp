@@ -1,16 +1,29 @@
 // How the toolbar looks: captions or tooltips, display and size modes, the window's width
 // fitted to the buttons, the pictures by appearance, and the buttons that follow the front
 // application.
+#include "checking/SpellingListsFacet.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
 #include "core/LectavoMenu.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/LayoutView.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/StatusItem.h"
 #include "platform/framework/Toolbar.h"
 #include "platform/macos/NSToolbarMBS.h"
+#include "prediction/PredictionFacet.h"
+#include "reading/ToolbarFacet.h"
 #include "reading/ToolbarPictures.h"
 #include "reading/ToolbarTable.h"
 
@@ -49,8 +62,9 @@ void ToolbarFacet::ShowButtonCaptions(bool show)
             throw fw::NilObjectError(QStringLiteral("no native toolbar"));
         tlb->setDisplayMode(
             show ? macos::NSToolbarMBS::IconAndLabel : macos::NSToolbarMBS::IconOnly);
-        tlb->setSizeMode(
-            w.toolbarButtonSizeRegular ? macos::NSToolbarMBS::Regular : macos::NSToolbarMBS::Small);
+        tlb->setSizeMode(links.settingsLoading.toolbarButtonSizeRegular
+                ? macos::NSToolbarMBS::Regular
+                : macos::NSToolbarMBS::Small);
 
         // The items' places come from the toolbar's own layout, which does not depend on the
         // window's width: nothing needs widening to measure them.
@@ -62,7 +76,7 @@ void ToolbarFacet::ShowButtonCaptions(bool show)
         }
 
         if (!win)
-            win = std::make_shared<macos::NSWindowMBS>(w);
+            win = std::make_shared<macos::NSWindowMBS>(facets::window(w));
         win->setToolbarStyle(1);
         const fw::Rect frame = win->frame();
         minBoundsHeight = frame.Height - win->contentRectForFrameRect(frame).Height;
@@ -70,57 +84,58 @@ void ToolbarFacet::ShowButtonCaptions(bool show)
             + QString::number(minBoundsHeight));
 
         // A shown language button stands at the toolbar's right end, after the buttons.
-        const bool languageButtonShown = w.languageButton && !w.languageButton->hidden();
+        const bool languageButtonShown
+            = links.languages.languageButton && !links.languages.languageButton->hidden();
         if (languageButtonShown)
             needed += LanguagesFacet::languageButtonRoom;
-        needed = std::max(needed, languageButtonShown ? std::int64_t(100) : w.MinimumWidth());
+        needed = std::max(
+            needed, languageButtonShown ? std::int64_t(100) : links.window.MinimumWidth());
 
-        const bool paneOpen = w.Bounds().Height >= minBoundsHeight + w.maxSettingsHeight;
+        const bool paneOpen = links.window.Bounds().Height
+            >= minBoundsHeight + links.settingsWindow.maxSettingsHeight;
         if (paneOpen) {
             settingsHaveChangedWidth = true;
-            if (w.WidthGet(w) < needed)
-                w.WidthSet(w, double(needed));
+            if (links.settingsWindow.WidthGet(facets::window(w)) < needed)
+                links.settingsWindow.WidthSet(facets::window(w), double(needed));
             oldWidth = needed;
         } else {
-            w.WidthSet(w, double(needed));
+            links.settingsWindow.WidthSet(facets::window(w), double(needed));
         }
-        if (!w.switchingLanguageProfiles && !w.loading)
-            w.SetWindowTitle();
-        if (w.loading && w.tabViewShowing) {
+        if (!links.languages.switchingLanguageProfiles && !links.launch.loading)
+            links.settingsWindow.SetWindowTitle();
+        if (links.launch.loading && links.settingsWindow.tabViewShowing) {
             for (const Button b : captionOrder)
                 SetToolbarButtonChecked(
                     QLatin1String(toolbar::info(b).id), *toolbar::showingFlag(w, b));
         }
-        w.ResizeSettings();
+        links.settingsWindow.ResizeSettings();
         // The bar's height follows the captions and the size: the button keeps to its middle.
-        w.PlaceLanguageButton();
+        links.languages.PlaceLanguageButton();
     });
 }
 
 void ToolbarFacet::chkShowCaptions_ValueChanged()
 {
-    frmMain &w = self();
-    if (w.loading || w.switchingLanguageProfiles)
+    if (links.launch.loading || links.languages.switchingLanguageProfiles)
         return;
-    w.showCaptions = w.chkShowCaptions.Value();
-    ShowButtonCaptions(w.showCaptions);
+    links.settingsLoading.showCaptions = links.viewControls.chkShowCaptions.Value();
+    ShowButtonCaptions(links.settingsLoading.showCaptions);
 }
 
 void ToolbarFacet::optButtonSize_ValueChanged(std::int64_t index)
 {
-    frmMain &w = self();
-    if (w.loading || w.switchingLanguageProfiles)
+    if (links.launch.loading || links.languages.switchingLanguageProfiles)
         return;
     // The group may report the option that lost the selection too: the flag follows
     // whichever option is now selected.
     const bool selected = fw::guard(
         "frmMain.optButtonSize.ValueChanged",
         [&] {
-            return w.optButtonSize(int(index)).Value();
+            return links.viewControls.optButtonSize(int(index)).Value();
         },
         true);
-    w.toolbarButtonSizeRegular = (index == 0) == selected;
-    ShowButtonCaptions(w.showCaptions);
+    links.settingsLoading.toolbarButtonSizeRegular = (index == 0) == selected;
+    ShowButtonCaptions(links.settingsLoading.showCaptions);
 }
 
 void ToolbarFacet::RefreshToolbarIcons()
@@ -136,26 +151,26 @@ void ToolbarFacet::RefreshToolbarIcons()
                       control.SegmentAt(i++).Icon = toolbar::picture(QLatin1String(name), dark);
                   control.Update();
               };
-        if (w.tabCheckShowing) {
-            if (w.tabCheckHomophonesShowing)
-                segments(w.segAddRemoveHomophones, { "plus", "minus" });
-            if (w.tabCheckUserWordsShowing) {
-                segments(
-                    w.segAddRemoveUserWordLists, { "plus", "nerida_import_wordlist", "minus" });
-                if (w.segAddRemoveUserWords.Visible())
-                    segments(
-                        w.segAddRemoveUserWords, { "plus", "nerida_import_wordlist", "minus" });
-                if (w.segAddRemoveUserWordsSchool.Visible())
-                    segments(w.segAddRemoveUserWordsSchool, { "plus", "minus" });
+        if (links.settingsWindow.tabCheckShowing) {
+            if (links.settingsWindow.tabCheckHomophonesShowing)
+                segments(links.checkControls.segAddRemoveHomophones, { "plus", "minus" });
+            if (links.settingsWindow.tabCheckUserWordsShowing) {
+                segments(links.checkControls.segAddRemoveUserWordLists,
+                    { "plus", "nerida_import_wordlist", "minus" });
+                if (links.checkControls.segAddRemoveUserWords.Visible())
+                    segments(links.checkControls.segAddRemoveUserWords,
+                        { "plus", "nerida_import_wordlist", "minus" });
+                if (links.checkControls.segAddRemoveUserWordsSchool.Visible())
+                    segments(links.checkControls.segAddRemoveUserWordsSchool, { "plus", "minus" });
             }
-            if (w.tabCheckDialectShowing)
-                segments(w.segAddRemoveDialect, { "plus", "minus" });
-            if (w.tabCheckSpellingsShowing)
-                segments(w.segAddRemoveSpellings, { "plus", "minus" });
+            if (links.settingsWindow.tabCheckDialectShowing)
+                segments(links.checkControls.segAddRemoveDialect, { "plus", "minus" });
+            if (links.settingsWindow.tabCheckSpellingsShowing)
+                segments(links.checkControls.segAddRemoveSpellings, { "plus", "minus" });
         }
-        if (w.tabPredictShowing && w.tabPredictGeneralShowing)
-            segments(w.segAddRemovePrediction, { "plus", "minus" });
-        segments(w.segAddRemovePronounce, { "plus", "minus" });
+        if (links.settingsWindow.tabPredictShowing && links.settingsWindow.tabPredictGeneralShowing)
+            segments(links.predictControls.segAddRemovePrediction, { "plus", "minus" });
+        segments(links.speechControls.segAddRemovePronounce, { "plus", "minus" });
 
         auto button = [&](Button b) -> fw::DesktopToolbarButton & {
             fw::DesktopToolbarButton *object = toolbar::object(w, b).get();
@@ -165,17 +180,17 @@ void ToolbarFacet::RefreshToolbarIcons()
             return *object;
         };
         const LectavoType edition = App::shared().currentTarget;
-        if (w.toolScanShowing) {
+        if (links.settingsLoading.toolScanShowing) {
             if (edition == LectavoType::Main || edition == LectavoType::Nerida)
                 button(Button::Scan).setIcon(toolbar::picture(QStringLiteral("scan"), dark));
             else
                 button(Button::Scan).setIcon(toolbar::picture(QStringLiteral("scanscreen")));
         }
-        if (w.toolFontShowing)
+        if (links.settingsLoading.toolFontShowing)
             button(Button::Font).setIcon(toolbar::picture(QStringLiteral("font"), dark));
-        if (w.toolExtrasShowing)
+        if (links.settingsLoading.toolExtrasShowing)
             button(Button::Extras).setIcon(toolbar::picture(QStringLiteral("extras"), dark));
-        if (w.toolSpacingShowing)
+        if (links.settingsLoading.toolSpacingShowing)
             button(Button::Spacing).setIcon(toolbar::picture(QStringLiteral("spacing"), dark));
 
         LectavoMenu &menu = App::shared().menu();
@@ -193,11 +208,12 @@ void ToolbarFacet::RefreshToolbarIcons()
             menu.item(QLatin1String(name))
                 .setIcon(toolbar::picture(pictures.at(QLatin1String(name)), dark));
         }
-        if (w.toolPredictShowing)
+        if (links.settingsLoading.toolPredictShowing)
             button(Button::Predict)
-                .setIcon(toolbar::picture(
-                    w.bPredicting ? QStringLiteral("predict_on") : QStringLiteral("predict_off")));
-        w.tlbMain.Invalidate();
+                .setIcon(
+                    toolbar::picture(links.prediction.bPredicting ? QStringLiteral("predict_on")
+                                                                  : QStringLiteral("predict_off")));
+        links.windowControls.tlbMain.Invalidate();
 
         App &app = App::shared();
         if (app.mainStatusItem) {
@@ -221,7 +237,7 @@ void ToolbarFacet::UpdateToolbarStatus()
     fw::guard("frmMain.UpdateToolbarStatus", [&] {
         frmMain &w = self();
         LectavoMenu &menu = App::shared().menu();
-        const auto type = w.currentApplicationType;
+        const auto type = links.input.currentApplicationType;
         const bool word = type == LectavoMod::CurrentApplications::Word;
         const bool wordOrPages = word || type == LectavoMod::CurrentApplications::Pages;
         auto enable = [&](const char *name, bool on) {
@@ -234,7 +250,7 @@ void ToolbarFacet::UpdateToolbarStatus()
                     QStringLiteral("no button object for ") + QLatin1String(toolbar::info(b).id));
             return *object;
         };
-        if (w.toolFontShowing) {
+        if (links.settingsLoading.toolFontShowing) {
             button(Button::Font).setEnabled(wordOrPages);
             menu.setVisible(QStringLiteral("mnuFont"), true);
             for (const char *name : { "mnuFont", "mnuIncreaseFont", "mnuDecreaseFont",
@@ -245,7 +261,7 @@ void ToolbarFacet::UpdateToolbarStatus()
         } else {
             menu.setVisible(QStringLiteral("mnuFont"), false);
         }
-        if (w.toolSpacingShowing) {
+        if (links.settingsLoading.toolSpacingShowing) {
             button(Button::Spacing).setEnabled(word);
             menu.setVisible(QStringLiteral("mnuSpacing"), true);
             for (const char *name : { "mnuSpacing", "mnuCharacter", "mnuLine", "mnuParagraph" })
@@ -253,7 +269,9 @@ void ToolbarFacet::UpdateToolbarStatus()
         } else {
             menu.setVisible(QStringLiteral("mnuSpacing"), false);
         }
-        if (w.toolHomophonesShowing && w.tabCheckHomophonesShowing && w.homophonesCount > 0) {
+        if (links.settingsLoading.toolHomophonesShowing
+            && links.settingsWindow.tabCheckHomophonesShowing
+            && links.spellingLists.homophonesCount > 0) {
             // The drop-down form tells that a press opens the Homophones menu.
             button(Button::Homophones)
                 .setIcon(wordOrPages

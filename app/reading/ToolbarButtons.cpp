@@ -5,7 +5,11 @@
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
 #include "core/LectavoMenu.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/LayoutView.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "partner/NeridaMod.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Error.h"
@@ -13,6 +17,7 @@
 #include "platform/framework/Toolbar.h"
 #include "platform/macos/NSToolbarMBS.h"
 #include "reading/ToolbarCommands.h"
+#include "reading/ToolbarFacet.h"
 #include "reading/ToolbarPictures.h"
 #include "reading/ToolbarTable.h"
 
@@ -63,29 +68,29 @@ bool *showingFlag(frmMain &w, Button b)
 {
     switch (b) {
     case Button::Play:
-        return &w.toolPlayShowing;
+        return &facets::settingsLoading(w).toolPlayShowing;
     case Button::Stop:
-        return &w.toolStopShowing;
+        return &facets::settingsLoading(w).toolStopShowing;
     case Button::Scan:
-        return &w.toolScanShowing;
+        return &facets::settingsLoading(w).toolScanShowing;
     case Button::Dictate:
-        return &w.toolDictateShowing;
+        return &facets::settingsLoading(w).toolDictateShowing;
     case Button::Font:
-        return &w.toolFontShowing;
+        return &facets::settingsLoading(w).toolFontShowing;
     case Button::Spacing:
-        return &w.toolSpacingShowing;
+        return &facets::settingsLoading(w).toolSpacingShowing;
     case Button::Check:
-        return &w.toolCheckShowing;
+        return &facets::settingsLoading(w).toolCheckShowing;
     case Button::Homophones:
-        return &w.toolHomophonesShowing;
+        return &facets::settingsLoading(w).toolHomophonesShowing;
     case Button::Dictionary:
-        return &w.toolDictionaryShowing;
+        return &facets::settingsLoading(w).toolDictionaryShowing;
     case Button::Predict:
-        return &w.toolPredictShowing;
+        return &facets::settingsLoading(w).toolPredictShowing;
     case Button::SaveAudio:
-        return &w.toolSaveAudioShowing;
+        return &facets::settingsLoading(w).toolSaveAudioShowing;
     case Button::Extras:
-        return &w.toolExtrasShowing;
+        return &facets::settingsLoading(w).toolExtrasShowing;
     case Button::Settings:
         break;
     }
@@ -96,33 +101,33 @@ std::shared_ptr<fw::DesktopToolbarButton> &object(frmMain &w, Button b)
 {
     switch (b) {
     case Button::Play:
-        return w.toolPlay;
+        return facets::toolbar(w).toolPlay;
     case Button::Stop:
-        return w.toolStop;
+        return facets::toolbar(w).toolStop;
     case Button::Scan:
-        return w.toolScan;
+        return facets::toolbar(w).toolScan;
     case Button::Dictate:
-        return w.toolDictate;
+        return facets::toolbar(w).toolDictate;
     case Button::Font:
-        return w.toolFont;
+        return facets::toolbar(w).toolFont;
     case Button::Spacing:
-        return w.toolSpacing;
+        return facets::toolbar(w).toolSpacing;
     case Button::Check:
-        return w.toolCheck;
+        return facets::toolbar(w).toolCheck;
     case Button::Homophones:
-        return w.toolHomophones;
+        return facets::toolbar(w).toolHomophones;
     case Button::Dictionary:
-        return w.toolDictionary;
+        return facets::toolbar(w).toolDictionary;
     case Button::Predict:
-        return w.toolPredict;
+        return facets::toolbar(w).toolPredict;
     case Button::SaveAudio:
-        return w.toolSaveAudio;
+        return facets::toolbar(w).toolSaveAudio;
     case Button::Extras:
-        return w.toolExtras;
+        return facets::toolbar(w).toolExtras;
     case Button::Settings:
         break;
     }
-    return w.toolSettings;
+    return facets::toolbar(w).toolSettings;
 }
 
 QString label(Button b)
@@ -217,7 +222,9 @@ bool offeredByEdition(LectavoType edition, Button b)
 
 using toolbar::Button;
 
-ToolbarFacet::ToolbarFacet() = default;
+ToolbarFacet::ToolbarFacet(const Links &uses)
+    : links(uses)
+{ }
 
 ToolbarFacet::~ToolbarFacet() = default;
 
@@ -237,40 +244,39 @@ ToolbarCommands &ToolbarFacet::toolbarCommands()
 
 void ToolbarFacet::connectToolbarControls()
 {
-    frmMain &w = self();
-    pointerX = [&w] {
-        return std::int64_t(QCursor::pos().x()) - w.Left();
+    pointerX = [this] {
+        return std::int64_t(QCursor::pos().x()) - links.window.Left();
     };
-    w.tlbMain.Pressed = [&w](fw::DesktopToolbarButton &item) {
-        w.tlbMain_Pressed(item);
+    links.windowControls.tlbMain.Pressed = [this](fw::DesktopToolbarButton &item) {
+        tlbMain_Pressed(item);
     };
-    w.tmrLoadToolbar.Action = [&w] {
-        w.tmrLoadToolbar_Action();
+    links.windowControls.tmrLoadToolbar.Action = [this] {
+        tmrLoadToolbar_Action();
     };
-    fw::DesktopListBox &list = w.lstToolbarButtons;
-    list.CellAction = [&w](int row, int column) {
-        w.lstToolbarButtons_CellAction(row, column);
+    fw::DesktopListBox &list = links.viewControls.lstToolbarButtons;
+    list.CellAction = [this](int row, int column) {
+        lstToolbarButtons_CellAction(row, column);
     };
-    list.PaintCellBackground = [&w](fw::Graphics &g, int row, int) {
-        return w.lstToolbarButtons_PaintCellBackground(g, row);
+    list.PaintCellBackground = [this](fw::Graphics &g, int row, int) {
+        return lstToolbarButtons_PaintCellBackground(g, row);
     };
-    list.CellPressed = [&w](int, int, int, int) {
-        return w.lstToolbarButtons_CellPressed();
+    list.CellPressed = [this](int, int, int, int) {
+        return lstToolbarButtons_CellPressed();
     };
-    list.KeyDown = [&w](const QString &key) {
-        return w.lstToolbarButtons_KeyDown(key);
+    list.KeyDown = [this](const QString &key) {
+        return lstToolbarButtons_KeyDown(key);
     };
-    list.DragReorderRows = [&w](int, int) {
-        return w.lstToolbarButtons_DragReorderRows();
+    list.DragReorderRows = [this](int, int) {
+        return lstToolbarButtons_DragReorderRows();
     };
-    w.chkShowCaptions.ValueChanged = [&w] {
-        w.chkShowCaptions_ValueChanged();
+    links.viewControls.chkShowCaptions.ValueChanged = [this] {
+        chkShowCaptions_ValueChanged();
     };
-    w.optButtonSize.ValueChanged = [&w](fw::DesktopRadioButton &option) {
-        w.optButtonSize_ValueChanged(option.Index());
+    links.viewControls.optButtonSize.ValueChanged = [this](fw::DesktopRadioButton &option) {
+        optButtonSize_ValueChanged(option.Index());
     };
-    w.chkShowBackground.ValueChanged = [&w] {
-        w.chkShowBackground_ValueChanged();
+    links.highlightControls.chkShowBackground.ValueChanged = [this] {
+        chkShowBackground_ValueChanged();
     };
 }
 
@@ -300,17 +306,25 @@ void ToolbarFacet::SetBuildToolShowing()
 {
     fw::guard("frmMain.SetBuildToolShowing", [&] {
         GlobalMod::DebugPrint(QStringLiteral("frmMain.SetBuildToolShowing"));
-        frmMain &w = self();
         switch (App::shared().currentTarget) {
         case LectavoType::SE:
-            for (bool *flag : { &w.toolFontShowing, &w.toolSpacingShowing, &w.toolHomophonesShowing,
-                     &w.toolCheckShowing, &w.toolPredictShowing, &w.toolExtrasShowing })
+            for (bool *flag :
+                { &links.settingsLoading.toolFontShowing, &links.settingsLoading.toolSpacingShowing,
+                    &links.settingsLoading.toolHomophonesShowing,
+                    &links.settingsLoading.toolCheckShowing,
+                    &links.settingsLoading.toolPredictShowing,
+                    &links.settingsLoading.toolExtrasShowing })
                 *flag = false;
             break;
         case LectavoType::Pomerel:
-            for (bool *flag : { &w.toolPlayShowing, &w.toolStopShowing, &w.toolScanShowing,
-                     &w.toolDictateShowing, &w.toolFontShowing, &w.toolSpacingShowing,
-                     &w.toolPredictShowing, &w.toolSaveAudioShowing, &w.toolExtrasShowing })
+            for (bool *flag : { &links.settingsLoading.toolPlayShowing,
+                     &links.settingsLoading.toolStopShowing, &links.settingsLoading.toolScanShowing,
+                     &links.settingsLoading.toolDictateShowing,
+                     &links.settingsLoading.toolFontShowing,
+                     &links.settingsLoading.toolSpacingShowing,
+                     &links.settingsLoading.toolPredictShowing,
+                     &links.settingsLoading.toolSaveAudioShowing,
+                     &links.settingsLoading.toolExtrasShowing })
                 *flag = false;
             break;
         case LectavoType::Main:
@@ -318,7 +332,7 @@ void ToolbarFacet::SetBuildToolShowing()
             break;
         }
         // No edition has the Dictionary button.
-        w.toolDictionaryShowing = false;
+        links.settingsLoading.toolDictionaryShowing = false;
     });
 }
 
@@ -327,8 +341,8 @@ void ToolbarFacet::LoadToolbar()
     fw::guard("frmMain.LoadToolbar", [&] {
         GlobalMod::DebugPrint(QStringLiteral("frmMain.LoadToolbar"));
         frmMain &w = self();
-        for (int i = w.tlbMain.Count() - 1; i >= 0; --i)
-            w.tlbMain.RemoveAt(i);
+        for (int i = links.windowControls.tlbMain.Count() - 1; i >= 0; --i)
+            links.windowControls.tlbMain.RemoveAt(i);
         SetBuildToolShowing();
         if (!toolSettings)
             InitialiseToolbarButtons();
@@ -341,7 +355,7 @@ void ToolbarFacet::LoadToolbar()
             menu.setVisible(QLatin1String(i.menu), shown);
         }
 
-        const fw::DesktopListBox &list = w.lstToolbarButtons;
+        const fw::DesktopListBox &list = links.viewControls.lstToolbarButtons;
         for (int row = 0; row <= list.LastRowIndex(); ++row) {
             const std::optional<Button> b = toolbar::fromId(list.RowTagAt(row).toString());
             if (!b || *b == Button::Settings || !*toolbar::showingFlag(w, *b))
@@ -353,14 +367,14 @@ void ToolbarFacet::LoadToolbar()
             // A button stands on the toolbar once, however often the rows name it.
             if (button->Toolbar())
                 continue;
-            w.tlbMain.AddButton(button);
+            links.windowControls.tlbMain.AddButton(button);
             // The front application decides when they work (UpdateToolbarStatus).
             if (*b == Button::Font || *b == Button::Spacing)
                 button->setEnabled(false);
         }
-        w.tlbMain.AddButton(toolSettings.get());
-        tlb = macos::NSToolbarMBS::ofWindow(w);
-        ShowButtonCaptions(w.showCaptions);
+        links.windowControls.tlbMain.AddButton(toolSettings.get());
+        tlb = macos::NSToolbarMBS::ofWindow(facets::window(w));
+        ShowButtonCaptions(links.settingsLoading.showCaptions);
         RefreshToolbarIcons();
     });
 }

@@ -1,16 +1,27 @@
 // A press of a toolbar button: what is spoken stops, the typing state is reset, and the
 // button's command runs, directly or through its pop-up menu next to the pointer. Also the
 // screen position of a button.
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
+#include "checking/SpellingListsFacet.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/LectavoMenu.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
+#include "input/SpeechOptionsFacet.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/Toolbar.h"
 #include "platform/macos/NSToolbarMBS.h"
+#include "prediction/PredictionFacet.h"
+#include "reading/ReadingFacet.h"
 #include "reading/ToolbarCommands.h"
+#include "reading/ToolbarFacet.h"
 #include "scanning/OcravoMod.h"
 
 #include <algorithm>
@@ -29,43 +40,43 @@ bool nearlyEqual(double a, double b)
 
 void MainWindowToolbarCommands::PressStop(const QString &caller, bool userStopped)
 {
-    w_.PressStop(caller, userStopped);
+    facets::reading(w_).PressStop(caller, userStopped);
 }
 void MainWindowToolbarCommands::ShutUp(const QString &caller)
 {
-    w_.ShutUp(caller);
+    facets::reading(w_).ShutUp(caller);
 }
 void MainWindowToolbarCommands::PressPlay(const QString &caller)
 {
-    w_.PressPlay(caller);
+    facets::reading(w_).PressPlay(caller);
 }
 void MainWindowToolbarCommands::PressDictate(bool skipRunningTest)
 {
-    w_.PressDictate(skipRunningTest);
+    facets::input(w_).PressDictate(skipRunningTest);
 }
 void MainWindowToolbarCommands::SaveToAudio()
 {
-    w_.SaveToAudio();
+    facets::speechOptions(w_).SaveToAudio();
 }
 void MainWindowToolbarCommands::ShowHideSettings(bool show)
 {
-    w_.ShowHideSettings(show);
+    facets::settingsWindow(w_).ShowHideSettings(show);
 }
 void MainWindowToolbarCommands::PressCheck(bool homophones)
 {
-    w_.PressCheck(homophones);
+    facets::spellingLists(w_).PressCheck(homophones);
 }
 void MainWindowToolbarCommands::PressHomophones()
 {
-    w_.PressHomophones();
+    facets::spellingLists(w_).PressHomophones();
 }
 void MainWindowToolbarCommands::PressPrediction(bool on)
 {
-    w_.PressPrediction(on);
+    facets::prediction(w_).PressPrediction(on);
 }
 void MainWindowToolbarCommands::RefreshPredictWindow(const QString &word)
 {
-    w_.RefreshPredictWindow(word);
+    facets::prediction(w_).RefreshPredictWindow(word);
 }
 void MainWindowToolbarCommands::ScanFromScreen(bool maths)
 {
@@ -73,58 +84,59 @@ void MainWindowToolbarCommands::ScanFromScreen(bool maths)
 }
 void MainWindowToolbarCommands::InitWordAppleScript()
 {
-    w_.InitWordAppleScript();
+    facets::wordBridge(w_).InitWordAppleScript();
 }
 void MainWindowToolbarCommands::InitPagesAppleScript()
 {
-    w_.InitPagesAppleScript();
+    facets::pagesPowerPointBridge(w_).InitPagesAppleScript();
 }
 
 bool ToolbarFacet::settingsPaneFullyOpen()
 {
-    frmMain &w = self();
-    return nearlyEqual(w.Bounds().Height, minBoundsHeight + w.maxSettingsHeight);
+    return nearlyEqual(
+        links.window.Bounds().Height, minBoundsHeight + links.settingsWindow.maxSettingsHeight);
 }
 
 void ToolbarFacet::showPopup(const QString &menuName)
 {
-    frmMain &w = self();
     fw::DesktopMenuItem *source = App::shared().menu().FindItem(menuName);
     if (!source)
         throw fw::NilObjectError(QStringLiteral("no menu ") + menuName);
     // The copy is shown; the entry itself stays hidden in the menu bar.
     const std::unique_ptr<fw::DesktopMenuItem> copy = source->Clone();
-    const std::int64_t x = w.Left() + (pointerX ? pointerX() : 0) - 20;
-    const std::int64_t y = w.Top() + 5;
+    const std::int64_t x = links.window.Left() + (pointerX ? pointerX() : 0) - 20;
+    const std::int64_t y = links.window.Top() + 5;
     copy->PopUp(int(x), int(y));
 }
 
 void ToolbarFacet::tlbMain_Pressed(fw::DesktopToolbarButton &item)
 {
     fw::guard("frmMain.tlbMain.Pressed", [&] {
-        frmMain &w = self();
         ToolbarCommands &c = toolbarCommands();
         GlobalMod::DebugPrint(kCaller);
-        if (w.Bounds().Height <= minBoundsHeight) {
+        if (links.window.Bounds().Height <= minBoundsHeight) {
             GlobalMod::DebugPrint(QStringLiteral("frmMain.tlbMain.Pressed: x=")
                 + QString::number(pointerX ? pointerX() : 0));
         }
-        const LectavoMod::VoiceStatus before = w.currentVoiceStatus;
-        if (w.toolPlayShowing || w.toolStopShowing)
+        const LectavoMod::VoiceStatus before = links.reading.currentVoiceStatus;
+        if (links.settingsLoading.toolPlayShowing || links.settingsLoading.toolStopShowing)
             c.PressStop(kCaller, true);
-        else if (w.chkSelects.Visible() && w.chkSelects.Value())
+        else if (links.speechControls.chkSelects.Visible()
+            && links.speechControls.chkSelects.Value())
             c.ShutUp(kCaller);
-        w.echoSentenceText.clear();
-        w.echoWordText.clear();
-        if ((w.bPredicting || w.bSpelling) && !w.completingPrediction)
-            c.RefreshPredictWindow(w.echoWordText);
+        links.input.echoSentenceText.clear();
+        links.input.echoWordText.clear();
+        if ((links.prediction.bPredicting || links.settingsLoading.bSpelling)
+            && !links.prediction.completingPrediction)
+            c.RefreshPredictWindow(links.input.echoWordText);
 
         const QString name = item.Name();
         const LectavoType edition = App::shared().currentTarget;
-        const auto front = w.currentApplicationType;
+        const auto front = links.input.currentApplicationType;
         if (name == QLatin1String("toolPlay")) {
             // Without a Stop button, Play stops what is being spoken and starts nothing.
-            const bool playIsStop = w.toolPlayShowing && !w.toolStopShowing;
+            const bool playIsStop
+                = links.settingsLoading.toolPlayShowing && !links.settingsLoading.toolStopShowing;
             if (!playIsStop || before == LectavoMod::VoiceStatus::Idle)
                 c.PressPlay(kCaller);
         } else if (name == QLatin1String("toolStop")) {
@@ -151,7 +163,7 @@ void ToolbarFacet::tlbMain_Pressed(fw::DesktopToolbarButton &item)
         } else if (name == QLatin1String("toolSaveAudio")) {
             c.SaveToAudio();
         } else if (name == QLatin1String("toolPredict")) {
-            c.PressPrediction(!w.bPredicting);
+            c.PressPrediction(!links.prediction.bPredicting);
         } else if (name == QLatin1String("toolExtras")) {
             showPopup(QStringLiteral("mnuPopupExtras"));
         } else if (name == QLatin1String("toolSettings")) {
@@ -162,8 +174,7 @@ void ToolbarFacet::tlbMain_Pressed(fw::DesktopToolbarButton &item)
 
 std::int64_t ToolbarFacet::GetLeftOfToolbarButtonNumber(std::int64_t n)
 {
-    frmMain &w = self();
-    const std::int64_t windowLeft = w.Left();
+    const std::int64_t windowLeft = links.window.Left();
     return fw::guard(
         "frmMain.GetLeftOfToolbarButtonNumber",
         [&]() -> std::int64_t {

@@ -1,13 +1,21 @@
 // Undocking the toolbar window from the tray, and the Highlight panel's background option.
 #include "analytics/GoogleAnalyticsMod.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Screens.h"
 #include "platform/framework/StatusItem.h"
+#include "prediction/FormattingFacet.h"
 #include "reading/ToolbarCommands.h"
+#include "reading/ToolbarFacet.h"
 #include "scanning/OcravoMod.h"
 
 void ToolbarFacet::ShowToolbar()
@@ -17,13 +25,12 @@ void ToolbarFacet::ShowToolbar()
         parameters.setValue(QStringLiteral("docked"), false);
         GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("ToolbarDocked"),
             QStringLiteral("Controls"), QStringLiteral("View"), parameters);
-        frmMain &w = self();
-        const fw::Rect frame = w.Bounds();
+        const fw::Rect frame = links.window.Bounds();
         // The display under the window's left edge along the top of the main display.
         const int screen = int(GlobalMod::WhichScreen(std::int64_t(frame.Left), 0));
         const int top = fw::DesktopDisplay::DisplayAt(screen).AvailableTop + 15;
-        w.setBounds(fw::Rect { frame.Left, double(top), frame.Width, frame.Height });
-        w.Show();
+        links.window.setBounds(fw::Rect { frame.Left, double(top), frame.Width, frame.Height });
+        links.window.Show();
         App &app = App::shared();
         if (app.mainStatusItem) {
             app.mainStatusItem->Close();
@@ -40,23 +47,23 @@ void ToolbarFacet::ShowToolbar()
 void ToolbarFacet::chkShowBackground_ValueChanged()
 {
     fw::guard("frmMain.chkShowBackground.ValueChanged", [&] {
-        frmMain &w = self();
-        if (w.chkShowBackground.Value()) {
-            w.btnChangeBackColour.setEnabled(true);
-            if (!w.loading && !w.switchingLanguageProfiles)
-                w.btnChangeBackColour.Press();
+        if (links.highlightControls.chkShowBackground.Value()) {
+            links.highlightControls.btnChangeBackColour.setEnabled(true);
+            if (!links.launch.loading && !links.languages.switchingLanguageProfiles)
+                links.highlightControls.btnChangeBackColour.Press();
         } else {
-            w.btnChangeBackColour.setEnabled(false);
-            w.readingHighlightBackColour = LectavoMod::HighlightColours::None;
-            w.rctTextColour.setFillColor(
-                w.ConvertHighlightColourToColourValue(LectavoMod::HighlightColours::None));
+            links.highlightControls.btnChangeBackColour.setEnabled(false);
+            links.settingsLoading.readingHighlightBackColour = LectavoMod::HighlightColours::None;
+            links.highlightControls.rctTextColour.setFillColor(
+                links.formatting.ConvertHighlightColourToColourValue(
+                    LectavoMod::HighlightColours::None));
             OcravoMod::state().ssrHighlightColour = fw::Color::RGB(255, 255, 0, 204);
         }
-        if (!w.loading) {
+        if (!links.launch.loading) {
             ToolbarCommands &c = toolbarCommands();
-            if (w.initialisedWordScript)
+            if (links.wordBridge.initialisedWordScript)
                 c.InitWordAppleScript();
-            if (w.initialisedPagesScript)
+            if (links.pagesPowerPointBridge.initialisedPagesScript)
                 c.InitPagesAppleScript();
         }
     });

@@ -28,9 +28,55 @@ class NSToolbarMBS;
 class NSWindowMBS;
 }  // namespace macos
 
+class LayoutCheckControls;
+class FormattingFacet;
+class LayoutHighlightControls;
+class InputFacet;
+class LanguagesFacet;
+class LaunchFacet;
+class PagesPowerPointBridgeFacet;
+class LayoutPredictControls;
+class PredictionFacet;
+class ReadingFacet;
+class SettingsLoadingFacet;
+class SettingsWindowFacet;
+class LayoutSpeechControls;
+class SpeechOptionsFacet;
+class SpellingListsFacet;
+class LayoutViewControls;
+namespace fw {
+class DesktopWindow;
+}  // namespace fw
+class LayoutWindowControls;
+class WordBridgeFacet;
+
 class ToolbarFacet
 {
 public:
+    // The parts of the main window this facet uses, handed over when the window is made.
+    struct Links
+    {
+        LayoutCheckControls &checkControls;
+        FormattingFacet &formatting;
+        LayoutHighlightControls &highlightControls;
+        InputFacet &input;
+        LanguagesFacet &languages;
+        LaunchFacet &launch;
+        PagesPowerPointBridgeFacet &pagesPowerPointBridge;
+        LayoutPredictControls &predictControls;
+        PredictionFacet &prediction;
+        ReadingFacet &reading;
+        SettingsLoadingFacet &settingsLoading;
+        SettingsWindowFacet &settingsWindow;
+        LayoutSpeechControls &speechControls;
+        SpeechOptionsFacet &speechOptions;
+        SpellingListsFacet &spellingLists;
+        LayoutViewControls &viewControls;
+        fw::DesktopWindow &window;
+        LayoutWindowControls &windowControls;
+        WordBridgeFacet &wordBridge;
+    };
+
     // Height of the window showing the toolbar only, in points; set when the toolbar captions are
     // laid out.
     double minBoundsHeight = 0.0;
@@ -115,7 +161,7 @@ public:
     std::function<std::int64_t()> pointerX;
 
 protected:
-    ToolbarFacet();
+    explicit ToolbarFacet(const Links &uses);
     ~ToolbarFacet();
     // Binds the handlers above to the controls and the appearance.
     void connectToolbarControls();
@@ -130,4 +176,12 @@ private:
     // Identifiers of the saved order that got no row in this run, with the number of rows
     // that stood before each in the saved order.
     std::vector<std::pair<int, QString>> unofferedOrder_;
+    Links links;
 };
+
+namespace facets {
+// The main window's toolbar, and the one of w.
+ToolbarFacet &toolbar();
+ToolbarFacet &toolbar(frmMain &w);
+const ToolbarFacet &toolbar(const frmMain &w);
+}  // namespace facets

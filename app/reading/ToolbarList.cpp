@@ -5,13 +5,17 @@
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/LectavoMenu.h"
+#include "mainwindow/LayoutView.h"
+#include "mainwindow/LayoutWindow.h"
 #include "mainwindow/PortableSettings.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
 #include "partner/NeridaMod.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
+#include "reading/ToolbarFacet.h"
 #include "reading/ToolbarTable.h"
 
 #include <QSet>
@@ -38,20 +42,22 @@ void ToolbarFacet::LoadToolbarButtonList()
 {
     fw::guard("frmMain.LoadToolbarButtonList", [&] {
         frmMain &w = self();
-        fw::DesktopListBox &list = w.lstToolbarButtons;
+        fw::DesktopListBox &list = links.viewControls.lstToolbarButtons;
         list.RemoveAllRows();
         unofferedOrder_.clear();
 
         QStringList saved;
         if (App::shared().usbBuild) {
-            const QString text = w.usbSettingsDictionary
-                ? w.usbSettingsDictionary->LookupText(QStringLiteral("ToolbarOrder"), QString())
+            const QString text = links.settingsLoading.usbSettingsDictionary
+                ? links.settingsLoading.usbSettingsDictionary->LookupText(
+                    QStringLiteral("ToolbarOrder"), QString())
                 : QString();
             saved = portable::splitList(text);
         } else {
-            if (!w.userPrefs)
+            if (!links.settingsLoading.userPrefs)
                 throw fw::NilObjectError(QStringLiteral("no preferences store"));
-            if (const auto stored = w.userPrefs->arrayForKey(QStringLiteral("ToolbarOrder"))) {
+            if (const auto stored
+                = links.settingsLoading.userPrefs->arrayForKey(QStringLiteral("ToolbarOrder"))) {
                 for (const QVariant &v : *stored)
                     saved.append(v.toString());
             }
@@ -109,7 +115,7 @@ void ToolbarFacet::LoadToolbarButtonList()
 
 QStringList ToolbarFacet::ToolbarOrderToSave()
 {
-    const fw::DesktopListBox &list = self().lstToolbarButtons;
+    const fw::DesktopListBox &list = links.viewControls.lstToolbarButtons;
     QStringList out;
     QSet<QString> seen;
     auto put = [&](const QString &id) {
@@ -132,10 +138,9 @@ QStringList ToolbarFacet::ToolbarOrderToSave()
 void ToolbarFacet::SetToolbarButtonChecked(const QString &button, bool state)
 {
     fw::guard("frmMain.SetToolbarButtonChecked", [&] {
-        frmMain &w = self();
-        if (!w.tabViewShowing)
+        if (!links.settingsWindow.tabViewShowing)
             return;
-        fw::DesktopListBox &list = w.lstToolbarButtons;
+        fw::DesktopListBox &list = links.viewControls.lstToolbarButtons;
         int found = -1;
         if (const auto b = toolbar::fromId(button))
             found = rowOf(list, *b);
@@ -153,7 +158,7 @@ void ToolbarFacet::ToolbarButtonListCheckChanged(std::int64_t row)
 {
     fw::guard("frmMain.ToolbarButtonListCheckChanged", [&] {
         frmMain &w = self();
-        fw::DesktopListBox &list = w.lstToolbarButtons;
+        fw::DesktopListBox &list = links.viewControls.lstToolbarButtons;
         if (row < 0 || row > list.LastRowIndex())
             throw fw::OutOfBoundsError(QStringLiteral("no row ") + QString::number(row));
         fw::Dictionary parameters;
@@ -172,14 +177,14 @@ void ToolbarFacet::ToolbarButtonListCheckChanged(std::int64_t row)
                 const int stop = rowOf(list, Button::Stop);
                 if (stop >= 0) {
                     list.setCellCheckBoxStateAt(stop, 0, CheckState::Unchecked);
-                    w.toolStopShowing = false;
+                    links.settingsLoading.toolStopShowing = false;
                     menu.setVisible(QStringLiteral("mnuStop"), false);
                 }
             } else if (*b == Button::Stop && shown) {
                 const int play = rowOf(list, Button::Play);
                 if (play >= 0) {
                     list.setCellCheckBoxStateAt(play, 0, CheckState::Checked);
-                    w.toolPlayShowing = true;
+                    links.settingsLoading.toolPlayShowing = true;
                     menu.setVisible(QStringLiteral("mnuPlay"), true);
                 }
             }
@@ -199,7 +204,7 @@ void ToolbarFacet::lstToolbarButtons_CellAction(std::int64_t row, std::int64_t)
 
 bool ToolbarFacet::lstToolbarButtons_PaintCellBackground(fw::Graphics &g, std::int64_t row)
 {
-    GlobalMod::PaintListboxCellColour(self().lstToolbarButtons, g, row);
+    GlobalMod::PaintListboxCellColour(links.viewControls.lstToolbarButtons, g, row);
     return false;
 }
 
@@ -216,7 +221,7 @@ bool ToolbarFacet::lstToolbarButtons_KeyDown(const QString &key)
         [&] {
             if (key != QLatin1String(" "))
                 return true;
-            fw::DesktopListBox &list = self().lstToolbarButtons;
+            fw::DesktopListBox &list = links.viewControls.lstToolbarButtons;
             const int row = list.SelectedRowIndex();
             // Space with no row selected has nothing to toggle.
             if (row < 0)
@@ -233,7 +238,7 @@ bool ToolbarFacet::lstToolbarButtons_KeyDown(const QString &key)
 bool ToolbarFacet::lstToolbarButtons_DragReorderRows()
 {
     fw::guard("frmMain.lstToolbarButtons.DragReorderRows", [&] {
-        self().tmrLoadToolbar.setRunMode(fw::Timer::RunModes::Single);
+        links.windowControls.tmrLoadToolbar.setRunMode(fw::Timer::RunModes::Single);
     });
     return false;
 }

@@ -3,9 +3,13 @@
 #include "analytics/GoogleAnalyticsMod.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
 #include "core/LectavoMenu.h"
 #include "mainwindow/LanguageTable.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/SettingsWindowFacet.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
@@ -15,9 +19,13 @@
 #include "platform/framework/SpecialFolder.h"
 #include "platform/macos/AppleScript.h"
 #include "reading/EngineClasses.h"
+#include "reading/ReadingFacet.h"
 #include "reading/SonwellMod.h"
+#include "reading/SpeechEnginesFacet.h"
 #include "reading/VoiceSelectionFacet.h"
 #include "scanning/OcravoMod.h"
+#include "scanning/ScreenshotReaderFacet.h"
+#include "voices/VoiceManagementFacet.h"
 
 #include <QRegularExpression>
 
@@ -315,11 +323,6 @@ QStringList systemVoiceSettingsScript(VoicePlatform &p)
 
 }  // namespace
 
-frmMain &VoiceSelectionFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
 QString VoiceSelectionFacet::GetDefaultVoiceFromLanguage(const QString &code)
 {
     const QString system = GetDefaultSystemVoiceFromLanguage(code);
@@ -338,14 +341,13 @@ QString VoiceSelectionFacet::GetDefaultSystemVoiceFromLanguage(const QString &co
 
 void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
 {
-    frmMain &w = self();
     VoicePlatform &p = *voicePlatform;
     QStringList excluded;
     bool showCompact = false;
 
-    if (!w.switchingLanguageProfiles) {
+    if (!links.languages.switchingLanguageProfiles) {
         ttsVoiceList.clear();
-        self().cboVoiceName.RemoveAllRows();
+        links.speechControls.cboVoiceName.RemoveAllRows();
 
         fw::guard("frmMain.LoadVoices (Cer)", [&] {
             // The plug-in's shared controller follows the newest object's events: the old
@@ -435,8 +437,8 @@ void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
         });
 
         fw::guard("frmMain.LoadVoices (Sonwell)", [&] {
-            w.sonwell = p.newSonwell();
-            auto &online = existing(w.sonwell, "The online voice");
+            links.speechEngines.sonwell = p.newSonwell();
+            auto &online = existing(links.speechEngines.sonwell, "The online voice");
             // Nothing stored yet (a first run) means no online voice chosen.
             const QStringList chosen = p.selectedOnlineVoices().value_or(QStringList());
             if (chosen.isEmpty())
@@ -518,7 +520,7 @@ void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
             // The languages of the user's profiles come first, in the profile menu's order (the
             // list is not rebuilt by a profile switch, so it cannot follow the active one); the
             // rest by language, then name. An edition without a profile list has its language.
-            std::vector<QString> codes = w.languageProfileList;
+            std::vector<QString> codes = links.languages.languageProfileList;
             const QString active = GlobalMod::state().appLanguage;
             if (!active.isEmpty()
                 && std::none_of(codes.begin(), codes.end(), [&](const QString &c) {
@@ -545,7 +547,7 @@ void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
                         return ra < rb;
                     return TTSVoice::SortByLanguage(a.get(), b.get()) < 0;
                 });
-            fw::DesktopPopupMenu &menu = self().cboVoiceName;
+            fw::DesktopPopupMenu &menu = links.speechControls.cboVoiceName;
             menu.RemoveAllRows();
             for (std::size_t i = 0; i < ttsVoiceList.size(); ++i) {
                 if (i > 0
@@ -556,7 +558,7 @@ void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
                     menu.LastRowIndex(), QVariant::fromValue(static_cast<qlonglong>(i)));
             }
             menu.AddSeparator();
-            if (w.sonwell)
+            if (links.speechEngines.sonwell)
                 menu.AddRow(App::strGetOnlineVoices());
             const int app = GlobalMod::state().currentVantraAppName;
             if (app == 0 || app == 1)
@@ -565,7 +567,7 @@ void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
     }
 
     fw::guard("frmMain.LoadVoices (Load voice)", [&] {
-        fw::DesktopPopupMenu &menu = self().cboVoiceName;
+        fw::DesktopPopupMenu &menu = links.speechControls.cboVoiceName;
         bool found = false;
         const auto select = [&](int row) {
             if (row >= 0) {
@@ -646,15 +648,14 @@ void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
 void VoiceSelectionFacet::SetNewVoice()
 {
     fw::guard("frmMain.SetNewVoice", [&] {
-        frmMain &w = self();
         VoicePlatform &p = *voicePlatform;
-        fw::DesktopPopupMenu &menu = self().cboVoiceName;
+        fw::DesktopPopupMenu &menu = links.speechControls.cboVoiceName;
         currentVoice = std::make_shared<TTSVoice>();
         currentVoice = selectedVoice(menu, ttsVoiceList);
         const TTSVoice &voice = *currentVoice;
         GlobalMod::DebugPrint(QStringLiteral("Current voice code = ") + voice.voiceID);
         const auto option = [&](int i) -> fw::DesktopRadioButton & {
-            return w.optHighlight(i);
+            return links.highlightControls.optHighlight(i);
         };
         option(0).setEnabled(true);
         option(1).setEnabled(true);
@@ -676,7 +677,7 @@ void VoiceSelectionFacet::SetNewVoice()
             p.cerenceInit(engine, voice.voiceID, quality, cerenceFolder);
             GlobalMod::DebugPrint(QStringLiteral("Current voice is type: vantracerence"));
             if (withoutWordHighlighting(voice.languageName)) {
-                if (wordHighlight(w.highlightType))
+                if (wordHighlight(links.reading.highlightType))
                     toSentence();
                 option(0).setEnabled(false);
                 option(1).setEnabled(false);
@@ -703,12 +704,12 @@ void VoiceSelectionFacet::SetNewVoice()
             p.synthesizerSetVoice(existing(nssp, "The system synthesizer"), voice.voiceID);
             GlobalMod::DebugPrint(
                 QStringLiteral("Current voice is type: systemvocalizer or other"));
-            if (voice.voiceType == VoiceTypes::Other && wordHighlight(w.highlightType))
+            if (voice.voiceType == VoiceTypes::Other && wordHighlight(links.reading.highlightType))
                 toSentence();
             break;
         }
 
-        fw::DesktopSlider &speed = self().sldSpeed;
+        fw::DesktopSlider &speed = links.speechControls.sldSpeed;
         const bool wide = voice.voiceType != VoiceTypes::Apple
             && voice.voiceType != VoiceTypes::Acapela && voice.voiceType != VoiceTypes::Cerence
             && voice.voiceType != VoiceTypes::CereProc && voice.voiceType != VoiceTypes::Sonwell;
@@ -717,7 +718,7 @@ void VoiceSelectionFacet::SetNewVoice()
         SetVoiceRate(speed.Value());
         currentVoiceNameIndex = menu.SelectedRowIndex();
         if (OcravoMod::state().screenshotReaderWindowShowing)
-            w.CloseScreenshotReader();
+            links.screenshotReader.CloseScreenshotReader();
     });
 }
 
@@ -740,7 +741,7 @@ void VoiceSelectionFacet::SetVoiceRate(std::int64_t rate)
             p.cereprocSetRate(existing(cereproc, "The CereProc engine"), rate);
             break;
         case VoiceTypes::Sonwell:
-            p.sonwellSetRate(existing(self().sonwell, "The online voice"),
+            p.sonwellSetRate(existing(links.speechEngines.sonwell, "The online voice"),
                 static_cast<std::int64_t>(std::trunc((r - 90.0) * 0.55)));
             break;
         default:
@@ -756,7 +757,7 @@ void VoiceSelectionFacet::ResetVoice()
         VoicePlatform &p = *voicePlatform;
         if (existing(currentVoice, "The current voice").voiceType != VoiceTypes::Apple)
             return;
-        if (self().currentVoiceStatus == LectavoMod::VoiceStatus::TypingEchoLetter
+        if (links.reading.currentVoiceStatus == LectavoMod::VoiceStatus::TypingEchoLetter
             && voiceResetCount < 5) {
             ++voiceResetCount;
             return;
@@ -764,13 +765,14 @@ void VoiceSelectionFacet::ResetVoice()
         MyNSSpeechSynthesizerMBS &old = existing(nssp, "The system synthesizer");
         if (p.synthesizerIsSpeaking(old))
             p.synthesizerStop(old);
-        const QString voiceID = selectedVoice(self().cboVoiceName, ttsVoiceList)->voiceID;
+        const QString voiceID
+            = selectedVoice(links.speechControls.cboVoiceName, ttsVoiceList)->voiceID;
         p.synthesizerSetVoice(old,
             p.isVentura() ? QStringLiteral("com.apple.ttsbundle.siri_Aaron_en-US_compact")
                           : QStringLiteral("com.apple.speech.synthesis.voice.Alex"));
         nssp = p.newSynthesizer();
         p.synthesizerSetVoice(existing(nssp, "The system synthesizer"), voiceID);
-        SetVoiceRate(self().sldSpeed.Value());
+        SetVoiceRate(links.speechControls.sldSpeed.Value());
         voiceResetCount = 0;
     });
 }
@@ -778,25 +780,23 @@ void VoiceSelectionFacet::ResetVoice()
 void VoiceSelectionFacet::sldSpeed_ValueChanged()
 {
     fw::guard("frmMain.sldSpeed.ValueChanged", [&] {
-        frmMain &w = self();
-        const int value = w.sldSpeed.Value();
-        w.lblSpeedValue.setText(
+        const int value = links.speechControls.sldSpeed.Value();
+        links.speechControls.lblSpeedValue.setText(
             QString::number(value) + QLatin1Char(' ') + App::strWordsPerMinuteAbbreviation());
-        if (w.loading)
+        if (links.launch.loading)
             return;
         SetVoiceRate(value);
-        if (!w.switchingLanguageProfiles)
-            w.speedRateChanged = true;
+        if (!links.languages.switchingLanguageProfiles)
+            links.settingsWindow.speedRateChanged = true;
     });
 }
 
 void VoiceSelectionFacet::connectVoiceControls()
 {
-    frmMain &w = self();
-    w.cboVoiceName.SelectionChanged = [this](int) {
+    links.speechControls.cboVoiceName.SelectionChanged = [this](int) {
         cboVoiceName_SelectionChanged();
     };
-    w.sldSpeed.ValueChanged = [this] {
+    links.speechControls.sldSpeed.ValueChanged = [this] {
         sldSpeed_ValueChanged();
     };
 }
@@ -804,10 +804,9 @@ void VoiceSelectionFacet::connectVoiceControls()
 void VoiceSelectionFacet::cboVoiceName_SelectionChanged()
 {
     fw::guard("frmMain.cboVoiceName.SelectionChanged", [&] {
-        frmMain &w = self();
-        if (w.loading || w.switchingLanguageProfiles)
+        if (links.launch.loading || links.languages.switchingLanguageProfiles)
             return;
-        fw::DesktopPopupMenu &menu = w.cboVoiceName;
+        fw::DesktopPopupMenu &menu = links.speechControls.cboVoiceName;
         LectavoMenu &bar = App::shared().menu();
         const struct
         {
@@ -836,8 +835,9 @@ void VoiceSelectionFacet::cboVoiceName_SelectionChanged()
         fw::Dictionary parameters;
         parameters.setValue(QStringLiteral("speech_voice"), voice.voiceName);
         parameters.setValue(QStringLiteral("speech_voice_type"), voice.GetVoiceTypeString());
-        if (w.sldSpeed.Visible())
-            parameters.setValue(QStringLiteral("speech_rate"), w.sldSpeed.Value());
+        if (links.speechControls.sldSpeed.Visible())
+            parameters.setValue(
+                QStringLiteral("speech_rate"), links.speechControls.sldSpeed.Value());
         GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("SelectedVoiceChanged"),
             QStringLiteral("Settings"), QStringLiteral("NA"), parameters);
     });
@@ -846,27 +846,25 @@ void VoiceSelectionFacet::cboVoiceName_SelectionChanged()
 void VoiceSelectionFacet::ManageVoices(bool addVoices)
 {
     fw::guard("frmMain.ManageVoices", [&] {
-        frmMain &w = self();
-        w.ShowHideSettings(false);
-        w.ShowVoicesWindow();
+        links.settingsWindow.ShowHideSettings(false);
+        links.voiceManagement.ShowVoicesWindow();
         if (addVoices && GlobalMod::AmIOnline())
-            w.ShowAddVoicesWindow();
+            links.voiceManagement.ShowAddVoicesWindow();
     });
 }
 
 void VoiceSelectionFacet::ManageOnlineVoices()
 {
     fw::guard("frmMain.ManageOnlineVoices", [&] {
-        frmMain &w = self();
-        w.ShowHideSettings(false);
-        w.ShowOnlineVoicesWindow();
+        links.settingsWindow.ShowHideSettings(false);
+        links.voiceManagement.ShowOnlineVoicesWindow();
     });
 }
 
 void VoiceSelectionFacet::ManageAppleVoices()
 {
     fw::guard("frmMain.ManageAppleVoices", [&] {
-        self().ShowHideSettings(false);
+        links.settingsWindow.ShowHideSettings(false);
         // Asks the user when the permission is still undecided; the script runs either way and
         // stops at its first System Events command when it was refused.
         macos::NSAppleScriptMBS::DeterminePermissionToAutomateTarget(

@@ -18,9 +18,49 @@ class MyCereProcClass;
 class MyNSSpeechSynthesizerMBS;
 class frmMain;
 
+class LayoutHighlightControls;
+class InputFacet;
+class LanguagesFacet;
+class LaunchFacet;
+class PredictionDictionariesFacet;
+class ReadingFacet;
+class ScreenshotReaderFacet;
+class SettingsLoadingFacet;
+class SettingsStoringFacet;
+class SettingsWindowFacet;
+class LayoutSpeechControls;
+class SpeechEnginesFacet;
+class SpellingListsFacet;
+class VoiceManagementFacet;
+namespace fw {
+class DesktopWindow;
+}  // namespace fw
+class LayoutWindowControls;
+
 class VoiceSelectionFacet
 {
 public:
+    // The parts of the main window this facet uses, handed over when the window is made.
+    struct Links
+    {
+        LayoutHighlightControls &highlightControls;
+        InputFacet &input;
+        LanguagesFacet &languages;
+        LaunchFacet &launch;
+        PredictionDictionariesFacet &predictionDictionaries;
+        ReadingFacet &reading;
+        ScreenshotReaderFacet &screenshotReader;
+        SettingsLoadingFacet &settingsLoading;
+        SettingsStoringFacet &settingsStoring;
+        SettingsWindowFacet &settingsWindow;
+        LayoutSpeechControls &speechControls;
+        SpeechEnginesFacet &speechEngines;
+        SpellingListsFacet &spellingLists;
+        VoiceManagementFacet &voiceManagement;
+        fw::DesktopWindow &window;
+        LayoutWindowControls &windowControls;
+    };
+
     // The voice currently selected for speaking; nullptr while no voice is set.
     std::shared_ptr<TTSVoice> currentVoice;
     std::int64_t currentVoiceNameIndex = 0;  // row of the current voice in the voice pop-up
@@ -71,9 +111,19 @@ public:
     std::unique_ptr<VoicePlatform> voicePlatform = std::make_unique<VoicePlatform>();
 
 protected:
-    VoiceSelectionFacet() = default;
+    explicit VoiceSelectionFacet(const Links &uses)
+        : links(uses)
+    { }
     ~VoiceSelectionFacet() = default;
 
 private:
     frmMain &self();
+    Links links;
 };
+
+namespace facets {
+// The main window's voiceSelection, and the one of w.
+VoiceSelectionFacet &voiceSelection();
+VoiceSelectionFacet &voiceSelection(frmMain &w);
+const VoiceSelectionFacet &voiceSelection(const frmMain &w);
+}  // namespace facets

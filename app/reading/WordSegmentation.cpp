@@ -4,12 +4,13 @@
 // voice's engine, whether the engine raises a word event of its own for the entry. Also the
 // date and hyphenated-number positions those rules ask for.
 #include "core/AppTexts.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutSpeech.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Text.h"
 #include "reading/SegmentationFacet.h"
 #include "reading/SegmentationText.h"
+#include "reading/VoiceSelectionFacet.h"
 #include "reading/YieldPoint.h"
 #include "scanning/MathsMod.h"
 
@@ -93,7 +94,7 @@ bool SegmentationFacet::isListedSymbol(WordSplit &split, QStringView trimmedEntr
     // run, as an event may change them.
     if (!split.listedRead || split.listedReadAtPump != split.yield.pumps()) {
         split.listed.clear();
-        const fw::DesktopListBox &rows = self().lstPronounce;
+        const fw::DesktopListBox &rows = links.speechControls.lstPronounce;
         for (int r = 0; r < rows.RowCount(); ++r) {
             const QString word = rows.CellTextAt(r, 0);
             if (segmentation::isOneCharacter(word))
@@ -182,8 +183,8 @@ std::int64_t SegmentationFacet::wordNumberCount(
             if (v == VoiceTypes::Cerence || v == VoiceTypes::CereProc)
                 return 0;
             if (v == VoiceTypes::System
-                && fw::textEquals(
-                    self().currentVoice->languageName, AppTexts::strVoiceLanguage_nbno()))
+                && fw::textEquals(links.voiceSelection.currentVoice->languageName,
+                    AppTexts::strVoiceLanguage_nbno()))
                 return 0;
             return 1;
         }

@@ -2,7 +2,7 @@
 
 #include "core/App.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "core/LaunchFacet.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/MessageDialog.h"
@@ -370,7 +370,7 @@ void MyNSNotificationObserverMBS::fileComplete(const QVariantMap &userInfo)
         macos::Workspace::openURL(QUrl::fromLocalFile(info.absoluteFilePath()).toString());
         return;
     }
-    const fw::FolderItem folivo = App::shared().mainWindow().folivoFile;
+    const fw::FolderItem folivo = facets::launch(App::shared().mainWindow()).folivoFile;
     if (folivo.isNull() || !folivo.Exists())
         return;
     fw::Process::StartDetached(

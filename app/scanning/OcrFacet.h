@@ -4,9 +4,23 @@
 
 class frmMain;
 
+class LanguagesFacet;
+class LaunchFacet;
+class LayoutScanControls;
+class SettingsLoadingFacet;
+
 class OcrFacet
 {
 public:
+    // The parts of the main window this facet uses, handed over when the window is made.
+    struct Links
+    {
+        LanguagesFacet &languages;
+        LaunchFacet &launch;
+        LayoutScanControls &scanControls;
+        SettingsLoadingFacet &settingsLoading;
+    };
+
     // Fills the scan-language pop-up from "OCRLanguageTranslations.xml" of the resources
     // (names in the interface language, row n the OCR application's language n) and selects
     // the profile's language (its "scanlanguage", else the profile language's default),
@@ -19,10 +33,20 @@ public:
     void cboOmnipageLanguage_SelectionChanged();
 
 protected:
-    OcrFacet() = default;
+    explicit OcrFacet(const Links &uses)
+        : links(uses)
+    { }
     ~OcrFacet() = default;
     void connectOcrControls();
 
 private:
     frmMain &self();
+    Links links;
 };
+
+namespace facets {
+// The main window's ocr, and the one of w.
+OcrFacet &ocr();
+OcrFacet &ocr(frmMain &w);
+const OcrFacet &ocr(const frmMain &w);
+}  // namespace facets

@@ -2,7 +2,10 @@
 // language on, and filling the scan-language pop-up from the resources.
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
-#include "mainwindow/frmMain.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutScan.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SpecialFolder.h"
@@ -110,18 +113,12 @@ void fillRows(fw::DesktopPopupMenu &popup, const fw::FolderItem &file, const QSt
 
 }  // namespace
 
-frmMain &OcrFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
 void OcrFacet::connectOcrControls()
 {
-    frmMain &w = self();
-    w.chkViewResult.ValueChanged = [this] {
+    links.scanControls.chkViewResult.ValueChanged = [this] {
         chkViewResult_ValueChanged();
     };
-    w.cboOmnipageLanguage.SelectionChanged = [this](int) {
+    links.scanControls.cboOmnipageLanguage.SelectionChanged = [this](int) {
         cboOmnipageLanguage_SelectionChanged();
     };
 }
@@ -129,19 +126,20 @@ void OcrFacet::connectOcrControls()
 void OcrFacet::chkViewResult_ValueChanged()
 {
     fw::guard("frmMain.chkViewResult.ValueChanged", [&] {
-        frmMain &w = self();
-        if (w.chkViewResult.Value()) {
-            w.lblViewResult.setEnabled(true);
-            w.lblViewResult.setTextColor(w.lblScanResult.TextColor());
-            w.optOpenScan(0).setEnabled(true);
+        if (links.scanControls.chkViewResult.Value()) {
+            links.scanControls.lblViewResult.setEnabled(true);
+            links.scanControls.lblViewResult.setTextColor(
+                links.scanControls.lblScanResult.TextColor());
+            links.scanControls.optOpenScan(0).setEnabled(true);
             // Before the start-up has looked for the PDF reader it counts as not installed.
-            w.optOpenScan(1).setEnabled(!w.folivoFile.isNull() && w.folivoFile.Exists());
+            links.scanControls.optOpenScan(1).setEnabled(
+                !links.launch.folivoFile.isNull() && links.launch.folivoFile.Exists());
         } else {
-            w.lblViewResult.setEnabled(false);
-            w.lblViewResult.setTextColor(
+            links.scanControls.lblViewResult.setEnabled(false);
+            links.scanControls.lblViewResult.setTextColor(
                 fw::isDarkMode() ? fw::Color::RGB(128, 128, 128) : fw::Color::RGB(170, 170, 170));
-            w.optOpenScan(0).setEnabled(false);
-            w.optOpenScan(1).setEnabled(false);
+            links.scanControls.optOpenScan(0).setEnabled(false);
+            links.scanControls.optOpenScan(1).setEnabled(false);
         }
     });
 }
@@ -149,10 +147,9 @@ void OcrFacet::chkViewResult_ValueChanged()
 void OcrFacet::cboOmnipageLanguage_SelectionChanged()
 {
     fw::guard("frmMain.cboOmnipageLanguage.SelectionChanged", [&] {
-        frmMain &w = self();
-        if (w.loading)
+        if (links.launch.loading)
             return;
-        const std::int64_t index = w.cboOmnipageLanguage.SelectedRowIndex();
+        const std::int64_t index = links.scanControls.cboOmnipageLanguage.SelectedRowIndex();
         // The OCR application reads its language from its own preferences at its start.
         const std::shared_ptr<macos::NSUserDefaultsMBS> ocr
             = macos::NSUserDefaultsMBS::forDomain(QStringLiteral("com.vantrasoftware.Ocravo"));
@@ -165,7 +162,6 @@ void OcrFacet::cboOmnipageLanguage_SelectionChanged()
 void OcrFacet::AddScanLanguages()
 {
     fw::guard("frmMain.AddScanLanguages", [&] {
-        frmMain &m = self();
         const QString profile = profileLanguage();
         QString nameLanguage = GlobalMod::strLanguage().toLower();
         if (nameLanguage == QLatin1String("nb") || nameLanguage == QLatin1String("nn"))
@@ -173,12 +169,12 @@ void OcrFacet::AddScanLanguages()
         const fw::FolderItem names
             = fw::SpecialFolder::Resources().Child(QStringLiteral("OCRLanguageTranslations.xml"));
         // Rows are filled once: a change of profile keeps them.
-        if (!m.switchingLanguageProfiles && names.Exists())
-            fillRows(m.cboOmnipageLanguage, names, nameLanguage);
-        if (!m.userPrefs)
+        if (!links.languages.switchingLanguageProfiles && names.Exists())
+            fillRows(links.scanControls.cboOmnipageLanguage, names, nameLanguage);
+        if (!links.settingsLoading.userPrefs)
             throw fw::NilObjectError(QStringLiteral("There is no preferences store"));
         const std::optional<QVariantMap> stored
-            = m.userPrefs->dictionaryForKey(GlobalMod::state().appLanguage);
+            = links.settingsLoading.userPrefs->dictionaryForKey(GlobalMod::state().appLanguage);
         if (!stored)
             throw fw::NilObjectError(QStringLiteral("The profile has no settings"));
         bool ok = false;
@@ -187,9 +183,10 @@ void OcrFacet::AddScanLanguages()
             number = -1;
         if (number == -1)
             number = defaultLanguageNumber(profile);
-        if (number >= 0 && number < m.cboOmnipageLanguage.RowCount()) {
-            m.cboOmnipageLanguage.setSelectedRowIndex(static_cast<int>(number));
-            OcravoMod::state().selectedLanguageIndex = m.cboOmnipageLanguage.SelectedRowIndex();
+        if (number >= 0 && number < links.scanControls.cboOmnipageLanguage.RowCount()) {
+            links.scanControls.cboOmnipageLanguage.setSelectedRowIndex(static_cast<int>(number));
+            OcravoMod::state().selectedLanguageIndex
+                = links.scanControls.cboOmnipageLanguage.SelectedRowIndex();
         }
     });
 }

@@ -5,7 +5,6 @@
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/MessageDialog.h"
@@ -16,6 +15,7 @@
 #include "platform/macos/Workspace.h"
 #include "scanning/MyNSNotificationObserverMBS.h"
 #include "scanning/OcravoMod.h"
+#include "scanning/ScreenshotReaderFacet.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -206,7 +206,7 @@ void ScanFromScreen(bool maths)
             probe.Remove();
         frmMain &w = App::shared().mainWindow();
         if (s.screenshotReaderWindowShowing)
-            w.CloseScreenshotReader();
+            facets::screenshotReader(w).CloseScreenshotReader();
         if (showScreenCapture())
             showScreenCapture()();
     });

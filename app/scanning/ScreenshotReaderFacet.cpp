@@ -1,10 +1,10 @@
 #include "scanning/ScreenshotReaderFacet.h"
 
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
+#include "reading/SegmentationFacet.h"
 #include "scanning/OcravoMod.h"
 #include "scanning/frmScreenCapture.h"
 #include "scanning/frmScreenshotReader.h"
@@ -13,11 +13,6 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
-
-frmMain &ScreenshotReaderFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
 
 namespace {
 
@@ -61,7 +56,7 @@ void ScreenshotReaderFacet::ShowScreenshotReader()
 {
     fw::guard("frmScreenshotReader.Show", [&] {
         // The word splitting takes the item being read from the reader's lists.
-        self().screenshotReaderFeed = [] {
+        links.segmentation.screenshotReaderFeed = [] {
             const frmScreenshotReader *reader = frmScreenshotReader::existing();
             if (!reader)
                 throw fw::NilObjectError(QStringLiteral("There is no screenshot reader"));

@@ -5,9 +5,17 @@
 
 class frmMain;
 
+class SegmentationFacet;
+
 class ScreenshotReaderFacet
 {
 public:
+    // The parts of the main window this facet uses, handed over when the window is made.
+    struct Links
+    {
+        SegmentationFacet &segmentation;
+    };
+
     // Closes the screenshot reader window (frmScreenshotReader) when it is open.
     void CloseScreenshotReader();
 
@@ -18,11 +26,21 @@ public:
     void ShowScreenshotReader();
 
 protected:
-    ScreenshotReaderFacet() = default;
+    explicit ScreenshotReaderFacet(const Links &uses)
+        : links(uses)
+    { }
     // Has the OCR bridge's screen scan show the capture window.
     void connectScreenCapture();
     ~ScreenshotReaderFacet() = default;
 
 private:
     frmMain &self();
+    Links links;
 };
+
+namespace facets {
+// The main window's screenshotReader, and the one of w.
+ScreenshotReaderFacet &screenshotReader();
+ScreenshotReaderFacet &screenshotReader(frmMain &w);
+const ScreenshotReaderFacet &screenshotReader(const frmMain &w);
+}  // namespace facets

@@ -3,8 +3,8 @@
 // step.
 #include "core/App.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Guard.h"
+#include "reading/ReadingFacet.h"
 #include "scanning/OcravoMod.h"
 #include "scanning/frmScreenshotReader.h"
 
@@ -117,8 +117,8 @@ void frmScreenshotReader::VoiceDidFinishSpeaking(bool naturalStop)
             // The text has been read to its end: the main window is idle again, so that its
             // own Play command reads the screenshot once more.
             frmMain &w = App::shared().mainWindow();
-            w.currentVoiceStatus = LectavoMod::VoiceStatus::Idle;
-            w.UpdatePlayButton(true);
+            facets::reading(w).currentVoiceStatus = LectavoMod::VoiceStatus::Idle;
+            facets::reading(w).UpdatePlayButton(true);
         }
     });
 }

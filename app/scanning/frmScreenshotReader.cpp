@@ -5,12 +5,12 @@
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/WindowInstance.h"
 #include "scanning/OcravoMod.h"
+#include "scanning/ScreenshotReaderFacet.h"
 #include "scanning/ScreenshotReaderItems.h"
 
 #include <QHash>
@@ -147,13 +147,13 @@ frmScreenshotReader *frmScreenshotReader::existing()
 bool frmScreenshotReader::voiceNaturalStop() const
 {
     const frmMain *w = mainWindow();
-    return w ? w->screenshotReaderVoiceNaturalStop : true;
+    return w ? facets::screenshotReader(*w).screenshotReaderVoiceNaturalStop : true;
 }
 
 void frmScreenshotReader::setVoiceNaturalStop(bool natural)
 {
     if (frmMain *w = mainWindow())
-        w->screenshotReaderVoiceNaturalStop = natural;
+        facets::screenshotReader(*w).screenshotReaderVoiceNaturalStop = natural;
 }
 
 void frmScreenshotReader::paintButton(fw::Graphics &g, const QString &picture)

@@ -1,8 +1,1 @@
 #include "voices/VoiceManagementFacet.h"
-
-#include "mainwindow/frmMain.h"
-
-frmMain &VoiceManagementFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}

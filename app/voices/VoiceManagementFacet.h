@@ -23,3 +23,10 @@ protected:
 private:
     frmMain &self();
 };
+
+namespace facets {
+// The main window's voiceManagement, and the one of w.
+VoiceManagementFacet &voiceManagement();
+VoiceManagementFacet &voiceManagement(frmMain &w);
+const VoiceManagementFacet &voiceManagement(const frmMain &w);
+}  // namespace facets

@@ -1,8 +1,8 @@
 // The voice windows' openings: each is one shared instance, made and opened on first use and
 // brought to the front when it is open already.
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/WindowInstance.h"
+#include "voices/VoiceManagementFacet.h"
 #include "voices/frmAddVoices.h"
 #include "voices/frmOnlineVoices.h"
 #include "voices/frmVoices.h"

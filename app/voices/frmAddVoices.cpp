@@ -1,14 +1,15 @@
 #include "voices/frmAddVoices.h"
+#include "platform/framework/Error.h"
 
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/Text.h"
 #include "platform/framework/WindowInstance.h"
 #include "reading/TTSVoice.h"
+#include "reading/VoiceSelectionFacet.h"
 #include "voices/VoiceFiles.h"
 #include "voices/VoiceTexts.h"
 #include "voices/frmVoices.h"
@@ -181,11 +182,11 @@ void frmAddVoices::LoadInstalledVoices(bool reload)
         frmMain *main = voices::mainWindowIfAny();
         if (reload) {
             if (main)
-                main->LoadVoices(QString());
+                facets::voiceSelection(*main).LoadVoices(QString());
             fw::WindowInstance<frmVoices>::get().LoadVoiceList();
         }
         if (main)
-            for (const auto &voice : main->ttsVoiceList)
+            for (const auto &voice : facets::voiceSelection(*main).ttsVoiceList)
                 if (voice)
                     installedVoiceArray.append(voice->voiceID);
         GlobalMod::DebugPrint(

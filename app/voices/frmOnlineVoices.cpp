@@ -1,17 +1,19 @@
 #include "voices/frmOnlineVoices.h"
+#include "platform/framework/Error.h"
 
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/Screens.h"
 #include "platform/framework/WindowInstance.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "reading/SonwellMod.h"
+#include "reading/SpeechEnginesFacet.h"
 #include "reading/TTSVoice.h"
+#include "reading/VoiceSelectionFacet.h"
 #include "voices/VoiceTexts.h"
 
 frmOnlineVoices::frmOnlineVoices()
@@ -68,9 +70,9 @@ void frmOnlineVoices::Opening()
     fw::guard("frmOnlineVoices.Opening", [&] {
         GlobalMod::DebugPrint(QStringLiteral("frmOnlineVoices opened"));
         frmMain *main = voices::mainWindowIfAny();
-        if (!main || !main->sonwell)
+        if (!main || !facets::speechEngines(*main).sonwell)
             throw fw::Error(0, QStringLiteral("No online voice object"));
-        voices_ = main->sonwell->GetVoiceList();
+        voices_ = facets::speechEngines(*main).sonwell->GetVoiceList();
         lstOnlineVoices.RemoveAllRows();
         lstOnlineVoices.setColumnTypeAt(0, fw::DesktopListBox::CellTypes::CheckBox);
         const QStringList stored = macos::NSUserDefaultsMBS::standardUserDefaults()
@@ -133,7 +135,7 @@ void frmOnlineVoices::Closing()
         if (!voicesChanged)
             return;
         if (frmMain *main = voices::mainWindowIfAny())
-            main->LoadVoices(QString());
+            facets::voiceSelection(*main).LoadVoices(QString());
         if (frmProgressWheel *wait = fw::WindowInstance<frmProgressWheel>::existing())
             wait->Close();
     });

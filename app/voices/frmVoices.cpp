@@ -3,12 +3,13 @@
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/WindowInstance.h"
 #include "reading/TTSVoice.h"
+#include "reading/VoiceSelectionFacet.h"
 #include "voices/VoicePackage.h"
 #include "voices/VoiceRemoval.h"
 #include "voices/VoiceTexts.h"
@@ -96,7 +97,7 @@ void frmVoices::Opening()
     segAddRemoveVoices_Opening();
     fw::guard("frmVoices.Opening", [&] {
         if (frmMain *main = voices::mainWindowIfAny())
-            setTop(main->Top() + 50);
+            setTop(facets::window(*main).Top() + 50);
         LoadVoiceList();
         GlobalMod::DebugPrint(
             QStringLiteral("frmVoices opened with %1 voices").arg(lstVoices.RowCount()));
@@ -111,7 +112,7 @@ void frmVoices::LoadVoiceList()
         lstVoices.RemoveAllRows();
         rowVoices_.clear();
         if (frmMain *main = voices::mainWindowIfAny()) {
-            const auto &list = main->ttsVoiceList;
+            const auto &list = facets::voiceSelection(*main).ttsVoiceList;
             for (std::size_t i = 0; i < list.size(); ++i) {
                 const auto &voice = list[i];
                 if (!voice
@@ -192,7 +193,7 @@ void frmVoices::RemoveSelectedVoices()
             return;
         for (const auto &[root, items] : itemsByRoot)
             voices::removeVoiceItems(items, root);
-        main->LoadVoices(QString());
+        facets::voiceSelection(*main).LoadVoices(QString());
         LoadVoiceList();
     });
 }
