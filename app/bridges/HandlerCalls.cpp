@@ -1,8 +1,8 @@
 // Colour texts of the generated sources and the calling protocol shared by every library.
 #include "bridges/HandlerLibraries.h"
-#include "mainwindow/WindowLink.h"
 #include "checking/SpellingMod.h"
 #include "mainwindow/LayoutCheck.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Error.h"
 
 namespace bridges {

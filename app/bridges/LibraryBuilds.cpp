@@ -2,10 +2,10 @@
 // the new script replaces the old one before it is compiled, and the flag is set only when
 // it compiles.
 #include "bridges/HandlerLibraries.h"
-#include "core/GlobalMod.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
 #include "bridges/SlideItems.h"
 #include "bridges/WordBridgeFacet.h"
+#include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"

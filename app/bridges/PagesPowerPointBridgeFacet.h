@@ -118,7 +118,7 @@ private:
 };
 
 namespace facets {
-// The main window's pagesPowerPointBridge, and the one of w.
+// The PagesPowerPointBridgeFacet of the one main window, or of w (for code outside the facets).
 PagesPowerPointBridgeFacet &pagesPowerPointBridge();
 PagesPowerPointBridgeFacet &pagesPowerPointBridge(frmMain &w);
 const PagesPowerPointBridgeFacet &pagesPowerPointBridge(const frmMain &w);

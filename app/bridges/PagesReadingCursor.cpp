@@ -1,9 +1,9 @@
 // The Pages reading cursor: the word, paragraph and sentence positions of the front Pages
 // document and the colouring of its words and sentences, all through the Pages library.
 #include "bridges/HandlerLibraries.h"
-#include "core/GlobalMod.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
 #include "checking/SpellingMod.h"
+#include "core/GlobalMod.h"
 #include "input/DeafKeyMonitor.h"
 #include "input/InputFacet.h"
 #include "platform/framework/Guard.h"

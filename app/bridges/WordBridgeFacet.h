@@ -48,7 +48,7 @@ private:
 };
 
 namespace facets {
-// The main window's wordBridge, and the one of w.
+// The WordBridgeFacet of the one main window, or of w (for code outside the facets).
 WordBridgeFacet &wordBridge();
 WordBridgeFacet &wordBridge(frmMain &w);
 const WordBridgeFacet &wordBridge(const frmMain &w);

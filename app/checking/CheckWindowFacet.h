@@ -43,7 +43,7 @@ private:
 };
 
 namespace facets {
-// The main window's checkWindow, and the one of w.
+// The CheckWindowFacet of the one main window, or of w (for code outside the facets).
 CheckWindowFacet &checkWindow();
 CheckWindowFacet &checkWindow(frmMain &w);
 const CheckWindowFacet &checkWindow(const frmMain &w);

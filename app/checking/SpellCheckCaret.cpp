@@ -5,13 +5,13 @@
 // costs no stack. A compound-word error is shown as the pair, flagged as a homophone problem,
 // wherever it is found (at the caret or on the walk), so that it is never walked past.
 #include "analytics/GoogleAnalyticsMod.h"
-#include "mainwindow/WindowLink.h"
 #include "bridges/HandlerLibraries.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
 #include "bridges/WordBridgeFacet.h"
 #include "checking/SpellingListsFacet.h"
 #include "checking/SpellingModParts.h"
 #include "core/App.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/RegEx.h"
 #include "platform/framework/Text.h"

@@ -1,11 +1,11 @@
 // The text around the checked word in Word and Pages. Word is asked through its library; Pages
 // words come from the main window's copy of the body text. The caller keeps one line of it.
 #include "bridges/HandlerLibraries.h"
-#include "mainwindow/WindowLink.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
 #include "bridges/WordBridgeFacet.h"
 #include "checking/SpellingListsFacet.h"
 #include "checking/SpellingModParts.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Text.h"
 

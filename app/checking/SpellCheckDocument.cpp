@@ -8,13 +8,13 @@
 // on the way, never by calling back into the walk, so a long run of them costs no stack. A
 // change-list pair is applied at most once at a number; an error it did not clear is passed.
 #include "bridges/HandlerLibraries.h"
-#include "mainwindow/WindowLink.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
 #include "checking/SpellingListsFacet.h"
 #include "checking/SpellingModParts.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModScripts.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"

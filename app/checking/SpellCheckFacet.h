@@ -15,7 +15,7 @@ private:
 };
 
 namespace facets {
-// The main window's spellCheck, and the one of w.
+// The SpellCheckFacet of the one main window, or of w (for code outside the facets).
 SpellCheckFacet &spellCheck();
 SpellCheckFacet &spellCheck(frmMain &w);
 const SpellCheckFacet &spellCheck(const frmMain &w);

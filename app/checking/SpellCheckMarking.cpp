@@ -6,13 +6,13 @@
 // never undoes an edit the user made meanwhile, and unmarking twice is harmless. In Pages the
 // word's recorded colour is written back over it.
 #include "bridges/HandlerLibraries.h"
-#include "mainwindow/WindowLink.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
 #include "bridges/WordBridgeFacet.h"
 #include "checking/SpellingModParts.h"
 #include "mainwindow/LayoutCheck.h"
 #include "mainwindow/LayoutHighlight.h"
 #include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
 
 namespace SpellingMod {

@@ -224,7 +224,7 @@ private:
 };
 
 namespace facets {
-// The main window's spellingLists, and the one of w.
+// The SpellingListsFacet of the one main window, or of w (for code outside the facets).
 SpellingListsFacet &spellingLists();
 SpellingListsFacet &spellingLists(frmMain &w);
 const SpellingListsFacet &spellingLists(const frmMain &w);

@@ -3,7 +3,6 @@
 // the partner grammar window. Copied text is pasted back with its spelling corrections even
 // when the grammar check fails.
 #include "bridges/HandlerLibraries.h"
-#include "mainwindow/WindowLink.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
 #include "bridges/WordBridgeFacet.h"
 #include "checking/SpellingMod.h"
@@ -11,6 +10,7 @@
 #include "core/FrontApplication.h"
 #include "core/GlobalMod.h"
 #include "input/InputFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "partner/NeridaMod.h"
 #include "partner/NeridaModTexts.h"
 #include "partner/frmNeridaGrammar.h"

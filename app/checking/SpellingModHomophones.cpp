@@ -1,13 +1,13 @@
 // Homophone groups and descriptions from the spelling database, ignoring a homophone from now
 // on, and the compound-word errors of the language's list.
 #include "checking/SpellingListsFacet.h"
-#include "mainwindow/WindowLink.h"
 #include "checking/SpellingMod.h"
 #include "checking/SpellingModParts.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/LayoutCheck.h"
 #include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "reading/SegmentationFacet.h"

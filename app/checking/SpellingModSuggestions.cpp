@@ -3,12 +3,12 @@
 // item. An answer the checker could not give is "unknown" all the way up: no list, never a
 // correct word.
 #include "checking/SpellingMod.h"
-#include "mainwindow/WindowLink.h"
 #include "checking/SpellingModParts.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "prediction/PredictionDictionariesFacet.h"

@@ -19,7 +19,7 @@ private:
 };
 
 namespace facets {
-// The main window's wordLookup, and the one of w.
+// The WordLookupFacet of the one main window, or of w (for code outside the facets).
 WordLookupFacet &wordLookup();
 WordLookupFacet &wordLookup(frmMain &w);
 const WordLookupFacet &wordLookup(const frmMain &w);

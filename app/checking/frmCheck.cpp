@@ -1,7 +1,6 @@
 // The Check window's frame, its controls and its life: the opening that fills a newly made
 // window from the session's current check item, and the closing that keeps its place.
 #include "checking/frmCheck.h"
-#include "mainwindow/WindowLink.h"
 
 #include "checking/CheckWindowFacet.h"
 #include "checking/SpellingMod.h"
@@ -9,6 +8,7 @@
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
 #include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"

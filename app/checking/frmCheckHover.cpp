@@ -4,11 +4,11 @@
 // another row, and the mute canvas switches this off and on. Also the alternating row colours
 // of the five lists.
 #include "checking/frmCheck.h"
-#include "mainwindow/WindowLink.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "input/InputFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
 #include "reading/ReadingFacet.h"
 

@@ -113,7 +113,10 @@ public:
     bool AmIOnline() override { return GlobalMod::AmIOnline(); }
     void ShowHelp(const QString &code) override { GlobalMod::ShowHelp(code); }
     void ShowUpdates(bool silent) override { GlobalMod::ShowUpdates(silent); }
-    void ShowAbout(const QString &extra) override { GlobalMod::ShowAbout(extra, &facets::window(w_)); }
+    void ShowAbout(const QString &extra) override
+    {
+        GlobalMod::ShowAbout(extra, &facets::window(w_));
+    }
     // An open editor comes to the front with its rows as they are.
     void ShowExtrasEditor() override { fw::WindowInstance<frmExtras>::get().Show(); }
     // The one wizard, made on first use and brought to the front again after.

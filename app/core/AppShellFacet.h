@@ -65,7 +65,7 @@ private:
 };
 
 namespace facets {
-// The main window's appShell, and the one of w.
+// The AppShellFacet of the one main window, or of w (for code outside the facets).
 AppShellFacet &appShell();
 AppShellFacet &appShell(frmMain &w);
 const AppShellFacet &appShell(const frmMain &w);

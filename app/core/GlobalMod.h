@@ -236,7 +236,7 @@ void ShowAbout(const QString &extra, fw::DesktopWindow *parent);
 }  // namespace GlobalMod
 
 namespace facets {
-// The main window's folderRoutines, and the one of w.
+// The FolderRoutinesFacet of the one main window, or of w (for code outside the facets).
 GlobalMod::FolderRoutinesFacet &folderRoutines();
 GlobalMod::FolderRoutinesFacet &folderRoutines(frmMain &w);
 const GlobalMod::FolderRoutinesFacet &folderRoutines(const frmMain &w);

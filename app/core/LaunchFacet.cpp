@@ -199,11 +199,11 @@ void LaunchFacet::buildLaunchSequence()
     };
     launchSections = {
         { "frmMain.LaunchMethod (1)",
-            [this, &w] {
+            [this] {
                 links.settingsStoring.SetGlobals();
             } },
         { "frmMain.LaunchMethod (2)",
-            [this, &w, splash] {
+            [this, splash] {
                 splash();
                 links.settingsStoring.SetPrefsDir();
                 links.prediction.SetScreenProperties();
@@ -215,7 +215,7 @@ void LaunchFacet::buildLaunchSequence()
                 // windows, the toolbar's floating level.
             } },
         { "frmMain.LaunchMethod (5)",
-            [this, &w, splash, menu] {
+            [this, splash, menu] {
                 const fw::FolderItem applications = GlobalMod::state().applicationsDirectory;
                 folivoFile = applications.isNull()
                     ? fw::FolderItem()
@@ -248,7 +248,7 @@ void LaunchFacet::buildLaunchSequence()
                     OcravoMod::state().silentScan = false;
             } },
         { "frmMain.LaunchMethod (4)",
-            [this, &w] {
+            [this] {
                 links.input.InstallInputMonitors();
                 frontApplicationSource_ = makeFrontApplicationSource();
                 if (frontApplicationSource_)
@@ -261,12 +261,12 @@ void LaunchFacet::buildLaunchSequence()
                 menu().setVisible(QStringLiteral("mnuWritingTemplates"), false);
             } },
         { "frmMain.LaunchMethod (8a)",
-            [this, &w, splash] {
+            [this, splash] {
                 splash()->SetLoadingText(App::strLoadingToolbar());
                 links.toolbar.LoadToolbar();
             } },
         { "frmMain.LaunchMethod (8b)",
-            [this, &w, splash] {
+            [this, splash] {
                 splash()->SetLoadingText(App::strLoadingSettings());
                 if (App::shared().usbBuild) {
                     // The portable build keeps its settings in its own file; no store.
@@ -292,7 +292,7 @@ void LaunchFacet::buildLaunchSequence()
                 SendGAStartupEvents();
             } },
         { "frmMain.LaunchMethod (6)",
-            [this, &w, splash, menu] {
+            [this, splash, menu] {
                 splash()->UpdateLoadingText(App::strExtras());
                 links.extras.LoadExtrasMenus();
                 menu().setVisible(QStringLiteral("mnuManageVoices"), false);
@@ -311,7 +311,7 @@ void LaunchFacet::buildLaunchSequence()
                     voices || menu().isVisible(QStringLiteral("mnuLanguageProfile")));
             } },
         { "frmMain.LaunchMethod (9)",
-            [this, &w, splash] {
+            [this, splash] {
                 splash()->UpdateLoadingText(QStringLiteral("Microsoft Word"));
                 findApplication(QStringLiteral("Microsoft Word.app"),
                     QStringLiteral("com.microsoft.word"), links.settingsLoading.msWordLocation,
@@ -333,7 +333,7 @@ void LaunchFacet::buildLaunchSequence()
                     "pagesExists = ", "applePagesLocation = ");
             } },
         { "frmMain.LaunchMethod (10)",
-            [this, &w] {
+            [this] {
                 if (!links.settingsWindow.tabPredictTrainingShowing)
                     return;
                 fw::DesktopPopupMenu &sources = links.predictControls.cboTrainingSource;
@@ -361,12 +361,12 @@ void LaunchFacet::buildLaunchSequence()
                     stored >= 0 && stored <= sources.LastRowIndex() ? int(stored) : 0);
             } },
         { "frmMain.LaunchMethod (11a)",
-            [this, &w, splash] {
+            [this, splash] {
                 splash()->SetLoadingText(App::strLoadingToolbar());
                 links.toolbar.LoadToolbar();
             } },
         { "frmMain.LaunchMethod (11b)",
-            [this, &w, menu] {
+            [this, menu] {
                 links.formatting.cPanel = std::make_shared<MyNSColorPanelMBS>();
                 links.formatting.cPanel->setContinuous(true);
                 links.formatting.cPanel->setPickerMode(7);  // the crayon picker
@@ -400,11 +400,11 @@ void LaunchFacet::buildLaunchSequence()
                 tmrTrustWait.setRunMode(fw::Timer::RunModes::Multiple);
             } },
         { "frmMain.LaunchMethod (15)",
-            [this, &w] {
+            [this] {
                 links.segmentation.CompileWordPatterns();
             } },
         { "frmMain.LaunchMethod (14)",
-            [this, &w] {
+            [this] {
                 frmSplash::reset();
                 const fw::Rect bounds = links.window.Bounds();
                 const int screen = int(
@@ -464,30 +464,30 @@ void LaunchFacet::buildLaunchSequence()
 
     closingSteps = {
         { "frmMain.Closing (4)",
-            [this, &w] {
+            [this] {
                 // The source first: it calls into the listener.
                 frontApplicationSource_.reset();
                 links.input.aEvents.reset();
                 links.input.eventMonitor.reset();
             } },
         { "frmMain.Closing (5)",
-            [this, &w] {
+            [this] {
                 if (links.reading.currentVoiceStatus == LectavoMod::VoiceStatus::ReadingDocument)
                     links.reading.Stop();
                 else
                     links.reading.ShutUp(QStringLiteral("frmMain.Closing"));
             } },
         { "frmMain.Closing (6)",
-            [this, &w] {
+            [this] {
                 if (links.formatting.cPanel)
                     links.formatting.cPanel->Close();
             } },
         { "frmMain.Closing (7)",
-            [this, &w] {
+            [this] {
                 links.predictionDictionaries.CancelTraining();
             } },
         { "frmMain.Closing (8)",
-            [this, &w] {
+            [this] {
                 for (const QVariant &entry : links.settingsLoading.extrasFilesOnQuit) {
                     const QString path = entry.toString();
                     if (!path.startsWith(QLatin1Char('/')))
@@ -515,7 +515,7 @@ void LaunchFacet::buildLaunchSequence()
                 }
             } },
         { "frmMain.Closing (11)",
-            [this, &w] {
+            [this] {
                 links.input.SetHotKeys(false);
             } },
         { "frmMain.Closing (12)",
@@ -523,12 +523,12 @@ void LaunchFacet::buildLaunchSequence()
                 QuitAppCalled(QStringLiteral("Ocravo"));
             } },
         { "frmMain.Closing (13)",
-            [this, &w] {
+            [this] {
                 links.window.setTitle(App::strSavingSettings() + QStringLiteral("..."));
                 links.window.setMouseCursor(fw::MouseCursors::Wait);
             } },
         { "frmMain.Closing (16)",
-            [this, &w] {
+            [this] {
                 // A load that never read the stored values left defaults in the controls;
                 // saving them would overwrite the user's settings.
                 if (!links.settingsLoading.settingsRead) {

@@ -174,7 +174,7 @@ private:
 };
 
 namespace facets {
-// The main window's launch, and the one of w.
+// The LaunchFacet of the one main window, or of w (for code outside the facets).
 LaunchFacet &launch();
 LaunchFacet &launch(frmMain &w);
 const LaunchFacet &launch(const frmMain &w);

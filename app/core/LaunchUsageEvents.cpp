@@ -106,6 +106,7 @@ void LaunchFacet::SendGAStartupEvents()
         if (now > *due)
             links.speechOptions.RecordTimedEventCounts();
         else
-            links.speechOptions.ScheduleTimedEventCounts(SpeechOptionsFacet::TimedEventCountsDelay(now, *due));
+            links.speechOptions.ScheduleTimedEventCounts(
+                SpeechOptionsFacet::TimedEventCountsDelay(now, *due));
     });
 }

@@ -36,7 +36,7 @@ private:
 };
 
 namespace facets {
-// The main window's extras, and the one of w.
+// The ExtrasFacet of the one main window, or of w (for code outside the facets).
 ExtrasFacet &extras();
 ExtrasFacet &extras(frmMain &w);
 const ExtrasFacet &extras(const frmMain &w);

@@ -1,12 +1,12 @@
 // The switch handling, step by step in the order the program relies on: the typing state
 // first, then the names, the kind, the permission and the library builds, the toolbar last.
 #include "input/FrontApplicationTracking.h"
-#include "core/GlobalMod.h"
 
 #include "bridges/PagesPowerPointBridgeFacet.h"
 #include "bridges/WordBridgeFacet.h"
 #include "core/App.h"
 #include "core/FrontApplication.h"
+#include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
 #include "input/InputFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"

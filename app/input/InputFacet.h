@@ -150,7 +150,7 @@ private:
 };
 
 namespace facets {
-// The main window's input, and the one of w.
+// The InputFacet of the one main window, or of w (for code outside the facets).
 InputFacet &input();
 InputFacet &input(frmMain &w);
 const InputFacet &input(const frmMain &w);

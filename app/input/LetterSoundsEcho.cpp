@@ -2,12 +2,12 @@
 // opens the options window, and the typing echo plays recorded letter sounds through one
 // player that lives as long as the window's input handling does.
 #include "core/GlobalMod.h"
-#include "mainwindow/WindowLink.h"
 #include "input/InputFacet.h"
 #include "input/LetterSounds.h"
 #include "input/SpeechOptionsFacet.h"
 #include "input/frmCharacters.h"
 #include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/WindowInstance.h"
 

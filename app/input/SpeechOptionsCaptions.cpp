@@ -2,8 +2,10 @@
 // browser), a caption the pointer enters is spoken as the control shows it.
 #include "input/InputFacet.h"
 #include "input/SpeechOptionsFacet.h"
-#include "mainwindow/LayoutFacet.h"
+#include "mainwindow/LayoutCheck.h"
 #include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutScan.h"
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/LayoutWindow.h"
 #include "platform/framework/Controls.h"
@@ -35,7 +37,7 @@ void SpeechOptionsFacet::HoverSpeak(const QString &text, const QString &caller)
 
 namespace {
 
-using Control = fw::DesktopUIControl &(*)(frmMain &);
+using Control = fw::DesktopUIControl &(*)(const SpeechOptionsFacet::Links &);
 
 struct Caption
 {
@@ -43,38 +45,39 @@ struct Caption
     Control control;
 };
 
-#define LECTAVO_CAPTION(name)                                                                      \
+#define LECTAVO_CAPTION(controls, name)                                                            \
     Caption                                                                                        \
     {                                                                                              \
-        "frmMain." #name ".MouseEnter", [](frmMain &w) -> fw::DesktopUIControl & {                 \
-            return facets::layout(w).name;                                                         \
-        }                                                                                          \
+        "frmMain." #name ".MouseEnter",                                                            \
+            [](const SpeechOptionsFacet::Links &links) -> fw::DesktopUIControl & {                 \
+                return links.controls.name;                                                        \
+            }                                                                                      \
     }
 
 // The captions of the settings pane that are spoken, with their callers' names.
 const Caption captions[] = {
-    LECTAVO_CAPTION(lblHighlight),
-    LECTAVO_CAPTION(lblWordHighlightColour),
-    LECTAVO_CAPTION(lblHighlightExample),
-    LECTAVO_CAPTION(lblHighlightAdvice),
-    LECTAVO_CAPTION(lblHomophoneExample),
-    LECTAVO_CAPTION(lblPredictionDictionary),
-    LECTAVO_CAPTION(lblLearnPrediction),
-    LECTAVO_CAPTION(lblPredictColour),
-    LECTAVO_CAPTION(lblPredictExample),
-    LECTAVO_CAPTION(lblOrderSuggestionList),
-    LECTAVO_CAPTION(lblPredictShow),
-    LECTAVO_CAPTION(lblPredictionTraining),
-    LECTAVO_CAPTION(lblVoiceName),
-    LECTAVO_CAPTION(lblSpeed),
-    LECTAVO_CAPTION(lblSpeedValue),
-    LECTAVO_CAPTION(lblReading),
-    LECTAVO_CAPTION(lblEcho),
-    LECTAVO_CAPTION(lblMouse),
-    LECTAVO_CAPTION(btnEditCharacters),
-    LECTAVO_CAPTION(lblViewResult),
-    LECTAVO_CAPTION(lblScanResult),
-    LECTAVO_CAPTION(lblScanLanguage),
+    LECTAVO_CAPTION(highlightControls, lblHighlight),
+    LECTAVO_CAPTION(highlightControls, lblWordHighlightColour),
+    LECTAVO_CAPTION(highlightControls, lblHighlightExample),
+    LECTAVO_CAPTION(highlightControls, lblHighlightAdvice),
+    LECTAVO_CAPTION(checkControls, lblHomophoneExample),
+    LECTAVO_CAPTION(predictControls, lblPredictionDictionary),
+    LECTAVO_CAPTION(predictControls, lblLearnPrediction),
+    LECTAVO_CAPTION(predictControls, lblPredictColour),
+    LECTAVO_CAPTION(predictControls, lblPredictExample),
+    LECTAVO_CAPTION(predictControls, lblOrderSuggestionList),
+    LECTAVO_CAPTION(predictControls, lblPredictShow),
+    LECTAVO_CAPTION(predictControls, lblPredictionTraining),
+    LECTAVO_CAPTION(speechControls, lblVoiceName),
+    LECTAVO_CAPTION(speechControls, lblSpeed),
+    LECTAVO_CAPTION(speechControls, lblSpeedValue),
+    LECTAVO_CAPTION(speechControls, lblReading),
+    LECTAVO_CAPTION(speechControls, lblEcho),
+    LECTAVO_CAPTION(speechControls, lblMouse),
+    LECTAVO_CAPTION(speechControls, btnEditCharacters),
+    LECTAVO_CAPTION(scanControls, lblViewResult),
+    LECTAVO_CAPTION(scanControls, lblScanResult),
+    LECTAVO_CAPTION(scanControls, lblScanLanguage),
 };
 
 #undef LECTAVO_CAPTION
@@ -83,14 +86,13 @@ const Caption captions[] = {
 
 void SpeechOptionsFacet::connectHoverCaptionsChecksVoiceTest()
 {
-    frmMain &w = self();
-    links.windowControls.tmrHover.Action = [this, &w] {
+    links.windowControls.tmrHover.Action = [this] {
         tmrHover_Action();
     };
     for (const Caption &c : captions) {
-        fw::DesktopUIControl &control = c.control(w);
+        fw::DesktopUIControl &control = c.control(links);
         const QString caller = QLatin1String(c.caller);
-        control.MouseEnter = [this, &w, &control, caller] {
+        control.MouseEnter = [this, &control, caller] {
             Caption_MouseEnter(control, caller);
         };
     }
@@ -112,16 +114,16 @@ void SpeechOptionsFacet::connectHoverCaptionsChecksVoiceTest()
         links.speechControls.chkEchoDictation, &SpeechOptionsFacet::chkEchoDictation_ValueChanged);
     connect(links.speechControls.chkSkipReferences,
         &SpeechOptionsFacet::chkSkipReferences_ValueChanged);
-    links.speechControls.btnTest.Pressed = [this, &w] {
+    links.speechControls.btnTest.Pressed = [this] {
         btnTest_Pressed();
     };
-    links.windowControls.tmrTestSpeech.Action = [this, &w] {
+    links.windowControls.tmrTestSpeech.Action = [this] {
         tmrTestSpeech_Action();
     };
-    links.speechControls.btnTestOld.Pressed = [this, &w] {
+    links.speechControls.btnTestOld.Pressed = [this] {
         btnTestOld_Pressed();
     };
-    links.speechControls.btnTestNew.Pressed = [this, &w] {
+    links.speechControls.btnTestNew.Pressed = [this] {
         btnTestNew_Pressed();
     };
 }

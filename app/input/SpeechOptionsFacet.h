@@ -18,7 +18,10 @@ class DesktopRadioButton;
 class DesktopUIControl;
 }  // namespace fw
 
+class LayoutCheckControls;
 class LayoutHighlightControls;
+class LayoutPredictControls;
+class LayoutScanControls;
 class InputFacet;
 class LanguagesFacet;
 class LaunchFacet;
@@ -42,13 +45,16 @@ public:
     // The parts of the main window this facet uses, handed over when the window is made.
     struct Links
     {
+        LayoutCheckControls &checkControls;
         LayoutHighlightControls &highlightControls;
         InputFacet &input;
         LanguagesFacet &languages;
         LaunchFacet &launch;
         PagesPowerPointBridgeFacet &pagesPowerPointBridge;
+        LayoutPredictControls &predictControls;
         PronunciationFacet &pronunciation;
         ReadingFacet &reading;
+        LayoutScanControls &scanControls;
         SegmentationFacet &segmentation;
         SettingsLoadingFacet &settingsLoading;
         LayoutSpeechControls &speechControls;
@@ -154,7 +160,7 @@ private:
 };
 
 namespace facets {
-// The main window's speechOptions, and the one of w.
+// The SpeechOptionsFacet of the one main window, or of w (for code outside the facets).
 SpeechOptionsFacet &speechOptions();
 SpeechOptionsFacet &speechOptions(frmMain &w);
 const SpeechOptionsFacet &speechOptions(const frmMain &w);

@@ -1,10 +1,10 @@
 #include "input/frmCharacters.h"
-#include "mainwindow/WindowLink.h"
 
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
 
 frmCharacters::frmCharacters()

@@ -2,12 +2,12 @@
 // engine of the current voice: only the system synthesizer's save can be cancelled, and the
 // Cerence save shows no wheel.
 #include "input/frmProgress.h"
-#include "mainwindow/WindowLink.h"
 
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
 #include "input/SpeechOptionsFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/WindowInstance.h"

@@ -135,7 +135,7 @@ private:
 };
 
 namespace facets {
-// The main window's languages, and the one of w.
+// The LanguagesFacet of the one main window, or of w (for code outside the facets).
 LanguagesFacet &languages();
 LanguagesFacet &languages(frmMain &w);
 const LanguagesFacet &languages(const frmMain &w);

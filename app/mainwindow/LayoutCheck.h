@@ -41,7 +41,7 @@ protected:
 };
 
 namespace facets {
-// The main window's checkControls, and the one of w.
+// The LayoutCheckControls of the one main window, or of w (for code outside the facets).
 LayoutCheckControls &checkControls();
 LayoutCheckControls &checkControls(frmMain &w);
 const LayoutCheckControls &checkControls(const frmMain &w);

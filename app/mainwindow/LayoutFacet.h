@@ -59,7 +59,7 @@ protected:
 };
 
 namespace facets {
-// The main window's layout, and the one of w.
+// The LayoutFacet of the one main window, or of w (for code outside the facets).
 LayoutFacet &layout();
 LayoutFacet &layout(frmMain &w);
 const LayoutFacet &layout(const frmMain &w);

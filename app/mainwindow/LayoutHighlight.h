@@ -37,7 +37,7 @@ private:
 };
 
 namespace facets {
-// The main window's highlightControls, and the one of w.
+// The LayoutHighlightControls of the one main window, or of w (for code outside the facets).
 LayoutHighlightControls &highlightControls();
 LayoutHighlightControls &highlightControls(frmMain &w);
 const LayoutHighlightControls &highlightControls(const frmMain &w);

@@ -78,7 +78,7 @@ private:
 };
 
 namespace facets {
-// The main window's predictControls, and the one of w.
+// The LayoutPredictControls of the one main window, or of w (for code outside the facets).
 LayoutPredictControls &predictControls();
 LayoutPredictControls &predictControls(frmMain &w);
 const LayoutPredictControls &predictControls(const frmMain &w);

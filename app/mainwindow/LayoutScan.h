@@ -34,7 +34,7 @@ private:
 };
 
 namespace facets {
-// The main window's scanControls, and the one of w.
+// The LayoutScanControls of the one main window, or of w (for code outside the facets).
 LayoutScanControls &scanControls();
 LayoutScanControls &scanControls(frmMain &w);
 const LayoutScanControls &scanControls(const frmMain &w);

@@ -56,7 +56,7 @@ protected:
 };
 
 namespace facets {
-// The main window's speechControls, and the one of w.
+// The LayoutSpeechControls of the one main window, or of w (for code outside the facets).
 LayoutSpeechControls &speechControls();
 LayoutSpeechControls &speechControls(frmMain &w);
 const LayoutSpeechControls &speechControls(const frmMain &w);

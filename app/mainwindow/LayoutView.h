@@ -31,7 +31,7 @@ private:
 };
 
 namespace facets {
-// The main window's viewControls, and the one of w.
+// The LayoutViewControls of the one main window, or of w (for code outside the facets).
 LayoutViewControls &viewControls();
 LayoutViewControls &viewControls(frmMain &w);
 const LayoutViewControls &viewControls(const frmMain &w);

@@ -42,7 +42,7 @@ protected:
 };
 
 namespace facets {
-// The main window's windowControls, and the one of w.
+// The LayoutWindowControls of the one main window, or of w (for code outside the facets).
 LayoutWindowControls &windowControls();
 LayoutWindowControls &windowControls(frmMain &w);
 const LayoutWindowControls &windowControls(const frmMain &w);

@@ -129,7 +129,7 @@ private:
 };
 
 namespace facets {
-// The main window's settingsLoading, and the one of w.
+// The SettingsLoadingFacet of the one main window, or of w (for code outside the facets).
 SettingsLoadingFacet &settingsLoading();
 SettingsLoadingFacet &settingsLoading(frmMain &w);
 const SettingsLoadingFacet &settingsLoading(const frmMain &w);

@@ -101,7 +101,7 @@ private:
 };
 
 namespace facets {
-// The main window's settingsStoring, and the one of w.
+// The SettingsStoringFacet of the one main window, or of w (for code outside the facets).
 SettingsStoringFacet &settingsStoring();
 SettingsStoringFacet &settingsStoring(frmMain &w);
 const SettingsStoringFacet &settingsStoring(const frmMain &w);

@@ -143,7 +143,7 @@ private:
 };
 
 namespace facets {
-// The main window's settingsWindow, and the one of w.
+// The SettingsWindowFacet of the one main window, or of w (for code outside the facets).
 SettingsWindowFacet &settingsWindow();
 SettingsWindowFacet &settingsWindow(frmMain &w);
 const SettingsWindowFacet &settingsWindow(const frmMain &w);

@@ -1,5 +1,4 @@
 #include "mainwindow/frmLanguageProfiles.h"
-#include "mainwindow/WindowLink.h"
 
 #include "core/App.h"
 #include "core/AppTexts.h"
@@ -8,6 +7,7 @@
 #include "core/LaunchFacet.h"
 #include "mainwindow/LanguagesFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"

@@ -6,11 +6,11 @@
 // locations, and the settings loading reads the chosen places and options back from it, so
 // that the file is their one store across restarts.
 #include "analytics/UsageEventCollector.h"
-#include "mainwindow/WindowLink.h"
 #include "checking/PartnerSpellingServices.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/LayoutCheck.h"
 #include "mainwindow/LayoutPredict.h"
+#include "mainwindow/WindowLink.h"
 #include "partner/NeridaMod.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
@@ -51,7 +51,8 @@ void locate()
         base = GlobalMod::groupContainerFolder();
     if (!base.Exists())
         base.CreateFolder();
-    const fw::FolderItem folder = GlobalMod::FolderRoutinesFacet::CreateFolderPath(base, wendrikConfigFolder);
+    const fw::FolderItem folder
+        = GlobalMod::FolderRoutinesFacet::CreateFolderPath(base, wendrikConfigFolder);
     if (folder.isNull())
         throw fw::NilObjectError(
             QStringLiteral("The speller configuration's folder cannot be made"));

@@ -134,7 +134,7 @@ private:
 };
 
 namespace facets {
-// The main window's partnerSpeller, and the one of w.
+// The PartnerSpellerFacet of the one main window, or of w (for code outside the facets).
 PartnerSpellerFacet &partnerSpeller();
 PartnerSpellerFacet &partnerSpeller(frmMain &w);
 const PartnerSpellerFacet &partnerSpeller(const frmMain &w);

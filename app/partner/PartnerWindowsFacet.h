@@ -18,7 +18,7 @@ private:
 };
 
 namespace facets {
-// The main window's partnerWindows, and the one of w.
+// The PartnerWindowsFacet of the one main window, or of w (for code outside the facets).
 PartnerWindowsFacet &partnerWindows();
 PartnerWindowsFacet &partnerWindows(frmMain &w);
 const PartnerWindowsFacet &partnerWindows(const frmMain &w);

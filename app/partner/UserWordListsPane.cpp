@@ -3,10 +3,10 @@
 // them. Choosing a list makes it the one the word commands work on; the list button makes a
 // new list, fills a new list from a document, or removes the chosen list.
 #include "core/AppTexts.h"
-#include "mainwindow/WindowLink.h"
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
 #include "mainwindow/LayoutCheck.h"
+#include "mainwindow/WindowLink.h"
 #include "partner/NeridaMod.h"
 #include "partner/NeridaModTexts.h"
 #include "partner/PartnerSpellerFacet.h"

@@ -1,9 +1,9 @@
 #include "partner/frmNeridaDialectSelection.h"
-#include "mainwindow/WindowLink.h"
 
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
 #include "mainwindow/LayoutCheck.h"
+#include "mainwindow/WindowLink.h"
 #include "partner/NeridaMod.h"
 #include "partner/NeridaModTexts.h"
 #include "partner/frmNeridaWizard.h"

@@ -1,7 +1,6 @@
 // The partner dictionary window: its layout, opening and closing with its bounds, the search,
 // the speech switch, the speech on hover and the look-up.
 #include "partner/frmNeridaDictionary.h"
-#include "mainwindow/WindowLink.h"
 
 #include "analytics/GoogleAnalyticsMod.h"
 #include "checking/SpellingListsFacet.h"
@@ -12,6 +11,7 @@
 #include "core/GlobalMod.h"
 #include "input/InputFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "partner/NeridaMod.h"
 #include "partner/NeridaModTexts.h"
 #include "partner/PartnerWindowsFacet.h"

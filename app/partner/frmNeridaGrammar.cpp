@@ -1,7 +1,6 @@
 // The partner grammar window: its layout, opening, place, closing, the hover over the
 // correction, its sizing and the step from one grammar problem to the next.
 #include "partner/frmNeridaGrammar.h"
-#include "mainwindow/WindowLink.h"
 
 #include "bridges/HandlerLibraries.h"
 #include "bridges/WordBridgeFacet.h"
@@ -11,6 +10,7 @@
 #include "input/InputFacet.h"
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "partner/NeridaMod.h"
 #include "partner/NeridaModTexts.h"
 #include "platform/framework/Appearance.h"

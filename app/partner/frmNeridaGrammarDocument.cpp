@@ -5,7 +5,6 @@
 // only a marking known to be in place is undone (by as many undo steps as it took), and a
 // replacement that did not happen moves no later sentence and ends the pass.
 #include "bridges/HandlerLibraries.h"
-#include "mainwindow/WindowLink.h"
 #include "bridges/WordBridgeFacet.h"
 #include "checking/SpellingMod.h"
 #include "core/GlobalMod.h"
@@ -13,6 +12,7 @@
 #include "mainwindow/LayoutHighlight.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "partner/frmNeridaGrammar.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"

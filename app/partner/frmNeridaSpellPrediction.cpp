@@ -1,7 +1,6 @@
 // The partner suggestion window: its layout, place and size, its two looks, showing and
 // parking, the filling by LoadUI, and the list's and buttons' handlers.
 #include "partner/frmNeridaSpellPrediction.h"
-#include "mainwindow/WindowLink.h"
 
 #include "analytics/GoogleAnalyticsMod.h"
 #include "checking/SpellingMod.h"
@@ -10,6 +9,7 @@
 #include "input/InputFacet.h"
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "partner/NeridaModTexts.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/ControlLooks.h"

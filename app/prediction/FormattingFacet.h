@@ -110,7 +110,7 @@ private:
 };
 
 namespace facets {
-// The main window's formatting, and the one of w.
+// The FormattingFacet of the one main window, or of w (for code outside the facets).
 FormattingFacet &formatting();
 FormattingFacet &formatting(frmMain &w);
 const FormattingFacet &formatting(const frmMain &w);

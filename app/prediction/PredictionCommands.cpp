@@ -87,8 +87,9 @@ void PredictionDictionariesFacet::segAddRemovePrediction_Pressed(int segmentInde
         dialog.CancelButton.Visible = true;
         dialog.Message = AppTexts::strDeleteDictionaryConfirm();
         dialog.Explanation = links.predictControls.cboDictionaryName.SelectedRowText();
-        const fw::MessageDialog::Button *pressed
-            = links.window.Visible() ? dialog.ShowModalWithin(facets::window(m)) : dialog.ShowModal();
+        const fw::MessageDialog::Button *pressed = links.window.Visible()
+            ? dialog.ShowModalWithin(facets::window(m))
+            : dialog.ShowModal();
         if (pressed == &dialog.ActionButton)
             DeletePredictionDictionary();
     });

@@ -155,7 +155,7 @@ private:
 };
 
 namespace facets {
-// The main window's predictionDictionaries, and the one of w.
+// The PredictionDictionariesFacet of the one main window, or of w (for code outside the facets).
 PredictionDictionariesFacet &predictionDictionaries();
 PredictionDictionariesFacet &predictionDictionaries(frmMain &w);
 const PredictionDictionariesFacet &predictionDictionaries(const frmMain &w);

@@ -114,7 +114,7 @@ private:
 };
 
 namespace facets {
-// The main window's prediction, and the one of w.
+// The PredictionFacet of the one main window, or of w (for code outside the facets).
 PredictionFacet &prediction();
 PredictionFacet &prediction(frmMain &w);
 const PredictionFacet &prediction(const frmMain &w);

@@ -19,7 +19,7 @@ private:
 };
 
 namespace facets {
-// The main window's predictionWindow, and the one of w.
+// The PredictionWindowFacet of the one main window, or of w (for code outside the facets).
 PredictionWindowFacet &predictionWindow();
 PredictionWindowFacet &predictionWindow(frmMain &w);
 const PredictionWindowFacet &predictionWindow(const frmMain &w);

@@ -3,10 +3,10 @@
 // typed into, where the accessibility service tells it) and parking it past every display, its
 // colours, and remembering its place and size when the user moves, resizes or closes it.
 #include "core/App.h"
-#include "mainwindow/WindowLink.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Screens.h"

@@ -4,11 +4,11 @@
 // which the prediction engine types into the front application, and a press on the marker
 // turns to the next page. Picks and page turns act on the press, not the release.
 #include "core/GlobalMod.h"
-#include "mainwindow/WindowLink.h"
 #include "core/LectavoMod.h"
 #include "input/InputFacet.h"
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Guard.h"
 #include "prediction/PredictionFacet.h"

@@ -3,7 +3,6 @@
 // list. A refused entry keeps the window open with the field as typed; the window closes only
 // once what the entry was for has been done.
 #include "checking/CheckWindowFacet.h"
-#include "mainwindow/WindowLink.h"
 #include "checking/SpellingListsFacet.h"
 #include "checking/SpellingMod.h"
 #include "checking/frmCheck.h"
@@ -13,6 +12,7 @@
 #include "mainwindow/SettingsLoadingFiles.h"
 #include "mainwindow/SettingsStoringFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "partner/NeridaModTexts.h"
 #include "partner/PartnerSpellerFacet.h"
 #include "platform/framework/Error.h"

@@ -19,7 +19,7 @@ private:
 };
 
 namespace facets {
-// The main window's wordInput, and the one of w.
+// The WordInputFacet of the one main window, or of w (for code outside the facets).
 WordInputFacet &wordInput();
 WordInputFacet &wordInput(frmMain &w);
 const WordInputFacet &wordInput(const frmMain &w);

@@ -3,10 +3,10 @@
 // which is then chosen. A name that is taken gets a number; the basic dictionary's name and
 // existing dictionaries are never written into.
 #include "core/App.h"
-#include "mainwindow/WindowLink.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsLoadingFiles.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/OpenFileDialog.h"
 #include "platform/framework/SQLiteDatabase.h"

@@ -1,7 +1,6 @@
 // The highlight palette window: its layout, the mode-dependent opening and closing, and what a
 // pick does in each mode.
 #include "prediction/frmColour.h"
-#include "mainwindow/WindowLink.h"
 
 #include "analytics/GoogleAnalyticsMod.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
@@ -11,6 +10,7 @@
 #include "core/GlobalModTexts.h"
 #include "mainwindow/LayoutHighlight.h"
 #include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/WindowInstance.h"
 #include "prediction/FormattingFacet.h"

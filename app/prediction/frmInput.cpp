@@ -1,13 +1,13 @@
 // The one-line input window: its layout, its opening, the fitting of its width to the label,
 // the label's hover speech, the field's keys, Cancel, and the openers of the other windows.
 #include "prediction/frmInput.h"
-#include "mainwindow/WindowLink.h"
 
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
 #include "input/InputFacet.h"
 #include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/Text.h"

@@ -95,7 +95,7 @@ private:
 };
 
 namespace facets {
-// The main window's pronunciation, and the one of w.
+// The PronunciationFacet of the one main window, or of w (for code outside the facets).
 PronunciationFacet &pronunciation();
 PronunciationFacet &pronunciation(frmMain &w);
 const PronunciationFacet &pronunciation(const frmMain &w);

@@ -241,7 +241,7 @@ private:
 };
 
 namespace facets {
-// The main window's reading, and the one of w.
+// The ReadingFacet of the one main window, or of w (for code outside the facets).
 ReadingFacet &reading();
 ReadingFacet &reading(frmMain &w);
 const ReadingFacet &reading(const frmMain &w);

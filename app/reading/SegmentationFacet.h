@@ -199,7 +199,7 @@ private:
 };
 
 namespace facets {
-// The main window's segmentation, and the one of w.
+// The SegmentationFacet of the one main window, or of w (for code outside the facets).
 SegmentationFacet &segmentation();
 SegmentationFacet &segmentation(frmMain &w);
 const SegmentationFacet &segmentation(const frmMain &w);

@@ -3,13 +3,13 @@
 // are dropped, and the word calls of an answer are cancelled before the next one's are made.
 // Every way out of an utterance or an order ends it exactly once.
 #include "reading/SonwellMod.h"
-#include "mainwindow/WindowLink.h"
 
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
 #include "input/InputFacet.h"
 #include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/MessageDialog.h"

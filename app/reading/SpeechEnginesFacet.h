@@ -25,7 +25,7 @@ private:
 };
 
 namespace facets {
-// The main window's speechEngines, and the one of w.
+// The SpeechEnginesFacet of the one main window, or of w (for code outside the facets).
 SpeechEnginesFacet &speechEngines();
 SpeechEnginesFacet &speechEngines(frmMain &w);
 const SpeechEnginesFacet &speechEngines(const frmMain &w);

@@ -180,7 +180,7 @@ private:
 };
 
 namespace facets {
-// The main window's toolbar, and the one of w.
+// The ToolbarFacet of the one main window, or of w (for code outside the facets).
 ToolbarFacet &toolbar();
 ToolbarFacet &toolbar(frmMain &w);
 const ToolbarFacet &toolbar(const frmMain &w);

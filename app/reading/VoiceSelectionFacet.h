@@ -122,7 +122,7 @@ private:
 };
 
 namespace facets {
-// The main window's voiceSelection, and the one of w.
+// The VoiceSelectionFacet of the one main window, or of w (for code outside the facets).
 VoiceSelectionFacet &voiceSelection();
 VoiceSelectionFacet &voiceSelection(frmMain &w);
 const VoiceSelectionFacet &voiceSelection(const frmMain &w);

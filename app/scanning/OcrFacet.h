@@ -45,7 +45,7 @@ private:
 };
 
 namespace facets {
-// The main window's ocr, and the one of w.
+// The OcrFacet of the one main window, or of w (for code outside the facets).
 OcrFacet &ocr();
 OcrFacet &ocr(frmMain &w);
 const OcrFacet &ocr(const frmMain &w);

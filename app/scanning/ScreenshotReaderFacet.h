@@ -39,7 +39,7 @@ private:
 };
 
 namespace facets {
-// The main window's screenshotReader, and the one of w.
+// The ScreenshotReaderFacet of the one main window, or of w (for code outside the facets).
 ScreenshotReaderFacet &screenshotReader();
 ScreenshotReaderFacet &screenshotReader(frmMain &w);
 const ScreenshotReaderFacet &screenshotReader(const frmMain &w);

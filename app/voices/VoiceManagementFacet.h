@@ -25,7 +25,7 @@ private:
 };
 
 namespace facets {
-// The main window's voiceManagement, and the one of w.
+// The VoiceManagementFacet of the one main window, or of w (for code outside the facets).
 VoiceManagementFacet &voiceManagement();
 VoiceManagementFacet &voiceManagement(frmMain &w);
 const VoiceManagementFacet &voiceManagement(const frmMain &w);

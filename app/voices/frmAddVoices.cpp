@@ -1,8 +1,8 @@
 #include "voices/frmAddVoices.h"
-#include "platform/framework/Error.h"
 
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
+#include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/SpecialFolder.h"

@@ -1,10 +1,10 @@
 #include "voices/frmOnlineVoices.h"
-#include "platform/framework/Error.h"
 
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
+#include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/Screens.h"

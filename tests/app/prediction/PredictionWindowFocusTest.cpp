@@ -67,14 +67,18 @@ TEST_F(PredictionWindowTest, DISABLED_FocusStaysInTheFrontApplication)
     log().clear();
     const QWidget *word = w.lblFSuggestion(0).widget();
     const QPoint target = word->mapToGlobal(word->rect().center());
-    x.click(target.x(), target.y());
-    ASSERT_TRUE(waitFor(
-        [&] {
-            return log().lines().contains(
-                QStringLiteral("frmPrediction.rctPrediction.MouseDown in rctPrediction(0)"));
-        },
-        5000))
-        << "the click did not reach the row: " << log().lines().join('\n').toStdString();
+    // On a loaded machine the window manager may not pass the first click to a window it has
+    // just put back: a click that reached nothing is given again, at most three times.
+    const auto rowPressed = [&] {
+        return log().lines().contains(
+            QStringLiteral("frmPrediction.rctPrediction.MouseDown in rctPrediction(0)"));
+    };
+    for (int attempt = 0; attempt < 3 && !rowPressed(); ++attempt) {
+        x.click(target.x(), target.y());
+        waitFor(rowPressed, 2000);
+    }
+    ASSERT_TRUE(rowPressed()) << "the click did not reach the row: "
+                              << log().lines().join('\n').toStdString();
     pumpFor(400);
     EXPECT_EQ(QGuiApplication::focusWindow(), frontWindow) << "the click took the focus";
     EXPECT_TRUE(front.widget()->isActiveWindow());

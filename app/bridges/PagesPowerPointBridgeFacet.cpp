@@ -1,1 +1,0 @@
-#include "bridges/PagesPowerPointBridgeFacet.h"

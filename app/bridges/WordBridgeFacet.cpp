@@ -1,1 +1,0 @@
-#include "bridges/WordBridgeFacet.h"

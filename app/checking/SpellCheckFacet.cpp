@@ -1,1 +1,0 @@
-#include "checking/SpellCheckFacet.h"

@@ -1,1 +1,0 @@
-#include "extras/ExtrasFacet.h"

@@ -1,1 +1,0 @@
-#include "input/SpeechOptionsFacet.h"

@@ -1,1 +1,0 @@
-#include "partner/PartnerSpellerFacet.h"

@@ -1,1 +1,0 @@
-#include "partner/PartnerWindowsFacet.h"

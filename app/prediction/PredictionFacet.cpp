@@ -1,1 +1,0 @@
-#include "prediction/PredictionFacet.h"

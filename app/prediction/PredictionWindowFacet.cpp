@@ -1,1 +1,0 @@
-#include "prediction/PredictionWindowFacet.h"

@@ -1,1 +1,0 @@
-#include "reading/SpeechEnginesFacet.h"

@@ -1,1 +1,0 @@
-#include "scanning/OcrFacet.h"

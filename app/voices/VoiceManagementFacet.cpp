@@ -1,1 +1,0 @@
-#include "voices/VoiceManagementFacet.h"

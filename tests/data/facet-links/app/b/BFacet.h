@@ -1,0 +1,7 @@
+#pragma once
+
+class BFacet
+{
+public:
+    void go();
+};

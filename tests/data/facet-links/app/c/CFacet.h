@@ -1,0 +1,7 @@
+#pragma once
+
+class CFacet
+{
+public:
+    void stop();
+};

@@ -1,0 +1,6 @@
+#include "mainwindow/frmMain.h"
+
+void help(frmMain &w)
+{
+    w.stop();
+}
