@@ -16,6 +16,7 @@
 class frmMain;
 
 namespace fw {
+class DesktopWindow;
 class Graphics;
 class XMLDocument;
 }  // namespace fw
@@ -23,10 +24,12 @@ namespace macos {
 enum class SpellingVerdict;
 }  // namespace macos
 
-class LayoutCheckControls;
 class InputFacet;
 class LanguagesFacet;
 class LaunchFacet;
+class LayoutCheckControls;
+class LayoutViewControls;
+class LayoutWindowControls;
 class PagesPowerPointBridgeFacet;
 class PartnerSpellerFacet;
 class PartnerWindowsFacet;
@@ -36,11 +39,6 @@ class SettingsLoadingFacet;
 class SettingsStoringFacet;
 class SettingsWindowFacet;
 class ToolbarFacet;
-class LayoutViewControls;
-namespace fw {
-class DesktopWindow;
-}  // namespace fw
-class LayoutWindowControls;
 class WordBridgeFacet;
 
 class SpellingListsFacet

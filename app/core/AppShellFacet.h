@@ -11,20 +11,21 @@ class ShellCommands;
 class FormattingFacet;
 class InputFacet;
 class LanguagesFacet;
+class LayoutScanControls;
+class LayoutSpeechControls;
+class LayoutWindowControls;
 class PredictionFacet;
 class ReadingFacet;
-class LayoutScanControls;
 class SettingsLoadingFacet;
 class SettingsWindowFacet;
-class LayoutSpeechControls;
 class SpeechOptionsFacet;
 class SpellingListsFacet;
 class ToolbarFacet;
 class VoiceSelectionFacet;
+
 namespace fw {
 class DesktopWindow;
 }  // namespace fw
-class LayoutWindowControls;
 
 class AppShellFacet
 {

@@ -5,8 +5,6 @@
 // as "GlobalMod.<routine> Error (<number>): <message>" and gives the routine's neutral result.
 #pragma once
 
-class frmMain;
-
 #include "platform/framework/Color.h"
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/Graphics.h"
@@ -234,10 +232,3 @@ QString privacyPolicyAddress();
 void ShowAbout(const QString &extra, fw::DesktopWindow *parent);
 
 }  // namespace GlobalMod
-
-namespace facets {
-// The FolderRoutinesFacet of the one main window, or of w (for code outside the facets).
-GlobalMod::FolderRoutinesFacet &folderRoutines();
-GlobalMod::FolderRoutinesFacet &folderRoutines(frmMain &w);
-const GlobalMod::FolderRoutinesFacet &folderRoutines(const frmMain &w);
-}  // namespace facets

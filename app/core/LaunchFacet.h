@@ -27,25 +27,26 @@ class ExtrasFacet;
 class FormattingFacet;
 class InputFacet;
 class LayoutPredictControls;
-class PredictionFacet;
+class LayoutSpeechControls;
+class LayoutViewControls;
+class LayoutWindowControls;
 class PredictionDictionariesFacet;
+class PredictionFacet;
 class ReadingFacet;
 class SegmentationFacet;
 class SettingsLoadingFacet;
 class SettingsStoringFacet;
 class SettingsWindowFacet;
-class LayoutSpeechControls;
 class SpeechEnginesFacet;
 class SpeechOptionsFacet;
 class SpellingListsFacet;
 class ToolbarFacet;
-class LayoutViewControls;
 class VoiceSelectionFacet;
+class WordBridgeFacet;
+
 namespace fw {
 class DesktopWindow;
 }  // namespace fw
-class LayoutWindowControls;
-class WordBridgeFacet;
 
 class LaunchFacet
 {

@@ -7,6 +7,7 @@
 class frmMain;
 
 class SettingsLoadingFacet;
+
 namespace fw {
 class DesktopWindow;
 }  // namespace fw

@@ -2,8 +2,6 @@
 // the global hot keys, keystroke synthesis by keyboard layout and dictation. Main thread only.
 #pragma once
 
-class frmMain;
-
 #include "core/LectavoMod.h"
 
 #include <QRect>
@@ -13,6 +11,8 @@ class frmMain;
 #include <functional>
 #include <memory>
 
+class frmMain;
+
 class MyCarbonApplicationEventsMBS;
 class MyNSEventMonitor;
 
@@ -20,12 +20,12 @@ namespace macos {
 class HotKeyMBS;
 }  // namespace macos
 
+class LayoutSpeechControls;
+class LayoutWindowControls;
 class PagesPowerPointBridgeFacet;
 class PredictionFacet;
 class ReadingFacet;
-class LayoutSpeechControls;
 class SpeechOptionsFacet;
-class LayoutWindowControls;
 class WordBridgeFacet;
 
 class InputFacet

@@ -16,27 +16,25 @@ class DateTime;
 class DesktopCheckBox;
 class DesktopRadioButton;
 class DesktopUIControl;
+class DesktopWindow;
 }  // namespace fw
 
+class InputFacet;
+class LanguagesFacet;
+class LaunchFacet;
 class LayoutCheckControls;
 class LayoutHighlightControls;
 class LayoutPredictControls;
 class LayoutScanControls;
-class InputFacet;
-class LanguagesFacet;
-class LaunchFacet;
+class LayoutSpeechControls;
+class LayoutWindowControls;
 class PagesPowerPointBridgeFacet;
 class PronunciationFacet;
 class ReadingFacet;
 class SegmentationFacet;
 class SettingsLoadingFacet;
-class LayoutSpeechControls;
 class SpeechEnginesFacet;
 class VoiceSelectionFacet;
-namespace fw {
-class DesktopWindow;
-}  // namespace fw
-class LayoutWindowControls;
 class WordBridgeFacet;
 
 class SpeechOptionsFacet

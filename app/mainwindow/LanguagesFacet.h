@@ -31,18 +31,20 @@ public:
     void setHidden(bool hidden);
 };
 
+class DesktopWindow;
 class InputFacet;
 class LaunchFacet;
+class LayoutWindowControls;
 class PredictionDictionariesFacet;
 class SettingsLoadingFacet;
 class SettingsStoringFacet;
 class SettingsWindowFacet;
 class SpellingListsFacet;
 class VoiceSelectionFacet;
+
 namespace fw {
 class DesktopWindow;
 }  // namespace fw
-class LayoutWindowControls;
 
 class LanguagesFacet
 {

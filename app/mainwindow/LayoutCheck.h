@@ -3,11 +3,11 @@
 // dictionary list. The text colour of lblHomophoneExample is the homophone marking colour.
 #pragma once
 
-class frmMain;
-
 #include "mainwindow/LayoutBuild.h"
 #include "platform/framework/ListBox.h"
 #include "platform/framework/TabPanel.h"
+
+class frmMain;
 
 class LayoutCheckControls
 {

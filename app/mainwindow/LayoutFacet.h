@@ -7,8 +7,6 @@
 // constructor by their facets. Main thread only.
 #pragma once
 
-class frmMain;
-
 #include "mainwindow/LayoutCheck.h"
 #include "mainwindow/LayoutHighlight.h"
 #include "mainwindow/LayoutPredict.h"
@@ -18,6 +16,8 @@ class frmMain;
 #include "mainwindow/LayoutWindow.h"
 
 #include <functional>
+
+class frmMain;
 
 namespace fw {
 class DesktopWindow;

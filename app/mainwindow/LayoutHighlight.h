@@ -4,10 +4,10 @@
 // lblHighlightExample is the highlight's text colour, the fill of rctTextColour its background.
 #pragma once
 
-class frmMain;
-
 #include "mainwindow/LayoutBuild.h"
 #include "platform/framework/ControlSet.h"
+
+class frmMain;
 
 class LayoutHighlightControls
 {

@@ -6,12 +6,12 @@
 // list's colours.
 #pragma once
 
-class frmMain;
-
 #include "mainwindow/LayoutBuild.h"
 #include "platform/framework/ControlSet.h"
 #include "platform/framework/ListBox.h"
 #include "platform/framework/TabPanel.h"
+
+class frmMain;
 
 class LayoutPredictControls
 {

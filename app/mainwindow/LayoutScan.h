@@ -4,11 +4,11 @@
 // application, 1 the maker's PDF reader).
 #pragma once
 
-class frmMain;
-
 #include "mainwindow/LayoutBuild.h"
 #include "platform/framework/ControlSet.h"
 #include "platform/framework/ListBox.h"
+
+class frmMain;
 
 class LayoutScanControls
 {

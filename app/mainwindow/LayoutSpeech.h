@@ -3,11 +3,11 @@
 // Pronounce panel (the user's pronunciation list).
 #pragma once
 
-class frmMain;
-
 #include "mainwindow/LayoutBuild.h"
 #include "platform/framework/ListBox.h"
 #include "platform/framework/TabPanel.h"
+
+class frmMain;
 
 class LayoutSpeechControls
 {

@@ -3,11 +3,11 @@
 // the captions, and the button size (the radio set optButtonSize: 0 Regular, 1 Small).
 #pragma once
 
-class frmMain;
-
 #include "mainwindow/LayoutBuild.h"
 #include "platform/framework/ControlSet.h"
 #include "platform/framework/ListBox.h"
+
+class frmMain;
 
 class LayoutViewControls
 {

@@ -3,13 +3,13 @@
 // timers (all created stopped).
 #pragma once
 
-class frmMain;
-
 #include "mainwindow/LayoutBuild.h"
 #include "platform/framework/ListBox.h"
 #include "platform/framework/TabPanel.h"
 #include "platform/framework/Timer.h"
 #include "reading/LectavoToolbar.h"
+
+class frmMain;
 
 class LayoutWindowControls
 {

@@ -12,12 +12,14 @@ namespace macos {
 class NSUserDefaultsMBS;
 }
 
+class DesktopWindow;
 class LayoutPredictControls;
 class PredictionDictionariesFacet;
 class PronunciationFacet;
 class SettingsLoadingFacet;
 class SettingsWindowFacet;
 class SpellingListsFacet;
+
 namespace fw {
 class DesktopWindow;
 }  // namespace fw

@@ -15,20 +15,20 @@ class DesktopTabPanel;
 class DesktopWindow;
 }  // namespace fw
 
-class LayoutCheckControls;
 class FormattingFacet;
-class LayoutHighlightControls;
 class LaunchFacet;
+class LayoutCheckControls;
+class LayoutHighlightControls;
 class LayoutPredictControls;
-class PredictionDictionariesFacet;
-class PronunciationFacet;
 class LayoutScanControls;
-class SettingsLoadingFacet;
 class LayoutSpeechControls;
-class SpellingListsFacet;
-class ToolbarFacet;
 class LayoutViewControls;
 class LayoutWindowControls;
+class PredictionDictionariesFacet;
+class PronunciationFacet;
+class SettingsLoadingFacet;
+class SpellingListsFacet;
+class ToolbarFacet;
 class WordInputFacet;
 
 class SettingsWindowFacet

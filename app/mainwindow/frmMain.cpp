@@ -289,783 +289,106 @@ void frmMain::Moved()
 }
 
 // Each facet reaches the window as itself: the composition knows them all.
-frmMain &AppShellFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &LaunchFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &ToolbarFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &SegmentationFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
+#define LECTAVO_FACET_SELF(Facet)                                                                  \
+    frmMain &Facet::self()                                                                         \
+    {                                                                                              \
+        return static_cast<frmMain &>(*this);                                                      \
+    }
+LECTAVO_FACET_SELF(AppShellFacet)
+LECTAVO_FACET_SELF(LaunchFacet)
+LECTAVO_FACET_SELF(ToolbarFacet)
+LECTAVO_FACET_SELF(SegmentationFacet)
+LECTAVO_FACET_SELF(PronunciationFacet)
+LECTAVO_FACET_SELF(SpeechEnginesFacet)
+LECTAVO_FACET_SELF(VoiceSelectionFacet)
+LECTAVO_FACET_SELF(ReadingFacet)
+LECTAVO_FACET_SELF(WordBridgeFacet)
+LECTAVO_FACET_SELF(PagesPowerPointBridgeFacet)
+LECTAVO_FACET_SELF(InputFacet)
+LECTAVO_FACET_SELF(SpeechOptionsFacet)
+LECTAVO_FACET_SELF(SettingsLoadingFacet)
+LECTAVO_FACET_SELF(SettingsStoringFacet)
+LECTAVO_FACET_SELF(LanguagesFacet)
+LECTAVO_FACET_SELF(SettingsWindowFacet)
+LECTAVO_FACET_SELF(SpellCheckFacet)
+LECTAVO_FACET_SELF(WordLookupFacet)
+LECTAVO_FACET_SELF(SpellingListsFacet)
+LECTAVO_FACET_SELF(CheckWindowFacet)
+LECTAVO_FACET_SELF(PredictionFacet)
+LECTAVO_FACET_SELF(PredictionDictionariesFacet)
+LECTAVO_FACET_SELF(PredictionWindowFacet)
+LECTAVO_FACET_SELF(WordInputFacet)
+LECTAVO_FACET_SELF(FormattingFacet)
+LECTAVO_FACET_SELF(ScreenshotReaderFacet)
+LECTAVO_FACET_SELF(OcrFacet)
+LECTAVO_FACET_SELF(VoiceManagementFacet)
+LECTAVO_FACET_SELF(ExtrasFacet)
+LECTAVO_FACET_SELF(PartnerWindowsFacet)
+LECTAVO_FACET_SELF(PartnerSpellerFacet)
+#undef LECTAVO_FACET_SELF
 
 const frmMain &SegmentationFacet::self() const
 {
     return static_cast<const frmMain &>(*this);
 }
 
-frmMain &PronunciationFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &SpeechEnginesFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &VoiceSelectionFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &ReadingFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &WordBridgeFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &PagesPowerPointBridgeFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &InputFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &SpeechOptionsFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &SettingsLoadingFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &SettingsStoringFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &LanguagesFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &SettingsWindowFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &SpellCheckFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &WordLookupFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &SpellingListsFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &CheckWindowFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &PredictionFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &PredictionDictionariesFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &PredictionWindowFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &WordInputFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &FormattingFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &ScreenshotReaderFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &OcrFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &VoiceManagementFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &ExtrasFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &PartnerWindowsFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-frmMain &PartnerSpellerFacet::self()
-{
-    return static_cast<frmMain &>(*this);
-}
-
-// The facets of the main window for code outside them.
+// The parts of the main window for code outside the facets.
 namespace facets {
 
-AppShellFacet &appShell()
-{
-    return frmMain::shared();
-}
-
-AppShellFacet &appShell(frmMain &w)
-{
-    return w;
-}
-
-const AppShellFacet &appShell(const frmMain &w)
-{
-    return w;
-}
-
-LaunchFacet &launch()
-{
-    return frmMain::shared();
-}
-
-LaunchFacet &launch(frmMain &w)
-{
-    return w;
-}
-
-const LaunchFacet &launch(const frmMain &w)
-{
-    return w;
-}
-
-ToolbarFacet &toolbar()
-{
-    return frmMain::shared();
-}
-
-ToolbarFacet &toolbar(frmMain &w)
-{
-    return w;
-}
-
-const ToolbarFacet &toolbar(const frmMain &w)
-{
-    return w;
-}
-
-SegmentationFacet &segmentation()
-{
-    return frmMain::shared();
-}
-
-SegmentationFacet &segmentation(frmMain &w)
-{
-    return w;
-}
-
-const SegmentationFacet &segmentation(const frmMain &w)
-{
-    return w;
-}
-
-PronunciationFacet &pronunciation()
-{
-    return frmMain::shared();
-}
-
-PronunciationFacet &pronunciation(frmMain &w)
-{
-    return w;
-}
-
-const PronunciationFacet &pronunciation(const frmMain &w)
-{
-    return w;
-}
-
-SpeechEnginesFacet &speechEngines()
-{
-    return frmMain::shared();
-}
-
-SpeechEnginesFacet &speechEngines(frmMain &w)
-{
-    return w;
-}
-
-const SpeechEnginesFacet &speechEngines(const frmMain &w)
-{
-    return w;
-}
-
-VoiceSelectionFacet &voiceSelection()
-{
-    return frmMain::shared();
-}
-
-VoiceSelectionFacet &voiceSelection(frmMain &w)
-{
-    return w;
-}
-
-const VoiceSelectionFacet &voiceSelection(const frmMain &w)
-{
-    return w;
-}
-
-ReadingFacet &reading()
-{
-    return frmMain::shared();
-}
-
-ReadingFacet &reading(frmMain &w)
-{
-    return w;
-}
-
-const ReadingFacet &reading(const frmMain &w)
-{
-    return w;
-}
-
-WordBridgeFacet &wordBridge()
-{
-    return frmMain::shared();
-}
-
-WordBridgeFacet &wordBridge(frmMain &w)
-{
-    return w;
-}
-
-const WordBridgeFacet &wordBridge(const frmMain &w)
-{
-    return w;
-}
-
-PagesPowerPointBridgeFacet &pagesPowerPointBridge()
-{
-    return frmMain::shared();
-}
-
-PagesPowerPointBridgeFacet &pagesPowerPointBridge(frmMain &w)
-{
-    return w;
-}
-
-const PagesPowerPointBridgeFacet &pagesPowerPointBridge(const frmMain &w)
-{
-    return w;
-}
-
-InputFacet &input()
-{
-    return frmMain::shared();
-}
-
-InputFacet &input(frmMain &w)
-{
-    return w;
-}
-
-const InputFacet &input(const frmMain &w)
-{
-    return w;
-}
-
-SpeechOptionsFacet &speechOptions()
-{
-    return frmMain::shared();
-}
-
-SpeechOptionsFacet &speechOptions(frmMain &w)
-{
-    return w;
-}
-
-const SpeechOptionsFacet &speechOptions(const frmMain &w)
-{
-    return w;
-}
-
-SettingsLoadingFacet &settingsLoading()
-{
-    return frmMain::shared();
-}
-
-SettingsLoadingFacet &settingsLoading(frmMain &w)
-{
-    return w;
-}
-
-const SettingsLoadingFacet &settingsLoading(const frmMain &w)
-{
-    return w;
-}
-
-SettingsStoringFacet &settingsStoring()
-{
-    return frmMain::shared();
-}
-
-SettingsStoringFacet &settingsStoring(frmMain &w)
-{
-    return w;
-}
-
-const SettingsStoringFacet &settingsStoring(const frmMain &w)
-{
-    return w;
-}
-
-LanguagesFacet &languages()
-{
-    return frmMain::shared();
-}
-
-LanguagesFacet &languages(frmMain &w)
-{
-    return w;
-}
-
-const LanguagesFacet &languages(const frmMain &w)
-{
-    return w;
-}
-
-SettingsWindowFacet &settingsWindow()
-{
-    return frmMain::shared();
-}
-
-SettingsWindowFacet &settingsWindow(frmMain &w)
-{
-    return w;
-}
-
-const SettingsWindowFacet &settingsWindow(const frmMain &w)
-{
-    return w;
-}
-
-SpellCheckFacet &spellCheck()
-{
-    return frmMain::shared();
-}
-
-SpellCheckFacet &spellCheck(frmMain &w)
-{
-    return w;
-}
-
-const SpellCheckFacet &spellCheck(const frmMain &w)
-{
-    return w;
-}
-
-WordLookupFacet &wordLookup()
-{
-    return frmMain::shared();
-}
-
-WordLookupFacet &wordLookup(frmMain &w)
-{
-    return w;
-}
-
-const WordLookupFacet &wordLookup(const frmMain &w)
-{
-    return w;
-}
-
-SpellingListsFacet &spellingLists()
-{
-    return frmMain::shared();
-}
-
-SpellingListsFacet &spellingLists(frmMain &w)
-{
-    return w;
-}
-
-const SpellingListsFacet &spellingLists(const frmMain &w)
-{
-    return w;
-}
-
-CheckWindowFacet &checkWindow()
-{
-    return frmMain::shared();
-}
-
-CheckWindowFacet &checkWindow(frmMain &w)
-{
-    return w;
-}
-
-const CheckWindowFacet &checkWindow(const frmMain &w)
-{
-    return w;
-}
-
-PredictionFacet &prediction()
-{
-    return frmMain::shared();
-}
-
-PredictionFacet &prediction(frmMain &w)
-{
-    return w;
-}
-
-const PredictionFacet &prediction(const frmMain &w)
-{
-    return w;
-}
-
-PredictionDictionariesFacet &predictionDictionaries()
-{
-    return frmMain::shared();
-}
-
-PredictionDictionariesFacet &predictionDictionaries(frmMain &w)
-{
-    return w;
-}
-
-const PredictionDictionariesFacet &predictionDictionaries(const frmMain &w)
-{
-    return w;
-}
-
-PredictionWindowFacet &predictionWindow()
-{
-    return frmMain::shared();
-}
-
-PredictionWindowFacet &predictionWindow(frmMain &w)
-{
-    return w;
-}
-
-const PredictionWindowFacet &predictionWindow(const frmMain &w)
-{
-    return w;
-}
-
-WordInputFacet &wordInput()
-{
-    return frmMain::shared();
-}
-
-WordInputFacet &wordInput(frmMain &w)
-{
-    return w;
-}
-
-const WordInputFacet &wordInput(const frmMain &w)
-{
-    return w;
-}
-
-FormattingFacet &formatting()
-{
-    return frmMain::shared();
-}
-
-FormattingFacet &formatting(frmMain &w)
-{
-    return w;
-}
-
-const FormattingFacet &formatting(const frmMain &w)
-{
-    return w;
-}
-
-ScreenshotReaderFacet &screenshotReader()
-{
-    return frmMain::shared();
-}
-
-ScreenshotReaderFacet &screenshotReader(frmMain &w)
-{
-    return w;
-}
-
-const ScreenshotReaderFacet &screenshotReader(const frmMain &w)
-{
-    return w;
-}
-
-OcrFacet &ocr()
-{
-    return frmMain::shared();
-}
-
-OcrFacet &ocr(frmMain &w)
-{
-    return w;
-}
-
-const OcrFacet &ocr(const frmMain &w)
-{
-    return w;
-}
-
-VoiceManagementFacet &voiceManagement()
-{
-    return frmMain::shared();
-}
-
-VoiceManagementFacet &voiceManagement(frmMain &w)
-{
-    return w;
-}
-
-const VoiceManagementFacet &voiceManagement(const frmMain &w)
-{
-    return w;
-}
-
-ExtrasFacet &extras()
-{
-    return frmMain::shared();
-}
-
-ExtrasFacet &extras(frmMain &w)
-{
-    return w;
-}
-
-const ExtrasFacet &extras(const frmMain &w)
-{
-    return w;
-}
-
-PartnerWindowsFacet &partnerWindows()
-{
-    return frmMain::shared();
-}
-
-PartnerWindowsFacet &partnerWindows(frmMain &w)
-{
-    return w;
-}
-
-const PartnerWindowsFacet &partnerWindows(const frmMain &w)
-{
-    return w;
-}
-
-PartnerSpellerFacet &partnerSpeller()
-{
-    return frmMain::shared();
-}
-
-PartnerSpellerFacet &partnerSpeller(frmMain &w)
-{
-    return w;
-}
-
-const PartnerSpellerFacet &partnerSpeller(const frmMain &w)
-{
-    return w;
-}
-
-LayoutFacet &layout()
-{
-    return frmMain::shared();
-}
-
-LayoutFacet &layout(frmMain &w)
-{
-    return w;
-}
-
-const LayoutFacet &layout(const frmMain &w)
-{
-    return w;
-}
-
-GlobalMod::FolderRoutinesFacet &folderRoutines()
-{
-    return frmMain::shared();
-}
-
-GlobalMod::FolderRoutinesFacet &folderRoutines(frmMain &w)
-{
-    return w;
-}
-
-const GlobalMod::FolderRoutinesFacet &folderRoutines(const frmMain &w)
-{
-    return w;
-}
-
-LayoutCheckControls &checkControls()
-{
-    return frmMain::shared();
-}
-
-LayoutCheckControls &checkControls(frmMain &w)
-{
-    return w;
-}
-
-const LayoutCheckControls &checkControls(const frmMain &w)
-{
-    return w;
-}
-
-LayoutHighlightControls &highlightControls()
-{
-    return frmMain::shared();
-}
-
-LayoutHighlightControls &highlightControls(frmMain &w)
-{
-    return w;
-}
-
-const LayoutHighlightControls &highlightControls(const frmMain &w)
-{
-    return w;
-}
-
-LayoutPredictControls &predictControls()
-{
-    return frmMain::shared();
-}
-
-LayoutPredictControls &predictControls(frmMain &w)
-{
-    return w;
-}
-
-const LayoutPredictControls &predictControls(const frmMain &w)
-{
-    return w;
-}
-
-LayoutScanControls &scanControls()
-{
-    return frmMain::shared();
-}
-
-LayoutScanControls &scanControls(frmMain &w)
-{
-    return w;
-}
-
-const LayoutScanControls &scanControls(const frmMain &w)
-{
-    return w;
-}
-
-LayoutSpeechControls &speechControls()
-{
-    return frmMain::shared();
-}
-
-LayoutSpeechControls &speechControls(frmMain &w)
-{
-    return w;
-}
-
-const LayoutSpeechControls &speechControls(const frmMain &w)
-{
-    return w;
-}
-
-LayoutViewControls &viewControls()
-{
-    return frmMain::shared();
-}
-
-LayoutViewControls &viewControls(frmMain &w)
-{
-    return w;
-}
-
-const LayoutViewControls &viewControls(const frmMain &w)
-{
-    return w;
-}
-
-LayoutWindowControls &windowControls()
-{
-    return frmMain::shared();
-}
-
-LayoutWindowControls &windowControls(frmMain &w)
-{
-    return w;
-}
-
-const LayoutWindowControls &windowControls(const frmMain &w)
-{
-    return w;
-}
-
-fw::DesktopWindow &window()
-{
-    return frmMain::shared();
-}
-
-fw::DesktopWindow &window(frmMain &w)
-{
-    return w;
-}
-
-const fw::DesktopWindow &window(const frmMain &w)
-{
-    return w;
-}
+#define LECTAVO_FACET_ACCESSORS(Part, name)                                                        \
+    Part &name()                                                                                   \
+    {                                                                                              \
+        return frmMain::shared();                                                                  \
+    }                                                                                              \
+    Part &name(frmMain &w)                                                                         \
+    {                                                                                              \
+        return w;                                                                                  \
+    }                                                                                              \
+    const Part &name(const frmMain &w)                                                             \
+    {                                                                                              \
+        return w;                                                                                  \
+    }
+LECTAVO_FACET_ACCESSORS(AppShellFacet, appShell)
+LECTAVO_FACET_ACCESSORS(LaunchFacet, launch)
+LECTAVO_FACET_ACCESSORS(ToolbarFacet, toolbar)
+LECTAVO_FACET_ACCESSORS(SegmentationFacet, segmentation)
+LECTAVO_FACET_ACCESSORS(PronunciationFacet, pronunciation)
+LECTAVO_FACET_ACCESSORS(SpeechEnginesFacet, speechEngines)
+LECTAVO_FACET_ACCESSORS(VoiceSelectionFacet, voiceSelection)
+LECTAVO_FACET_ACCESSORS(ReadingFacet, reading)
+LECTAVO_FACET_ACCESSORS(WordBridgeFacet, wordBridge)
+LECTAVO_FACET_ACCESSORS(PagesPowerPointBridgeFacet, pagesPowerPointBridge)
+LECTAVO_FACET_ACCESSORS(InputFacet, input)
+LECTAVO_FACET_ACCESSORS(SpeechOptionsFacet, speechOptions)
+LECTAVO_FACET_ACCESSORS(SettingsLoadingFacet, settingsLoading)
+LECTAVO_FACET_ACCESSORS(SettingsStoringFacet, settingsStoring)
+LECTAVO_FACET_ACCESSORS(LanguagesFacet, languages)
+LECTAVO_FACET_ACCESSORS(SettingsWindowFacet, settingsWindow)
+LECTAVO_FACET_ACCESSORS(SpellCheckFacet, spellCheck)
+LECTAVO_FACET_ACCESSORS(WordLookupFacet, wordLookup)
+LECTAVO_FACET_ACCESSORS(SpellingListsFacet, spellingLists)
+LECTAVO_FACET_ACCESSORS(CheckWindowFacet, checkWindow)
+LECTAVO_FACET_ACCESSORS(PredictionFacet, prediction)
+LECTAVO_FACET_ACCESSORS(PredictionDictionariesFacet, predictionDictionaries)
+LECTAVO_FACET_ACCESSORS(PredictionWindowFacet, predictionWindow)
+LECTAVO_FACET_ACCESSORS(WordInputFacet, wordInput)
+LECTAVO_FACET_ACCESSORS(FormattingFacet, formatting)
+LECTAVO_FACET_ACCESSORS(ScreenshotReaderFacet, screenshotReader)
+LECTAVO_FACET_ACCESSORS(OcrFacet, ocr)
+LECTAVO_FACET_ACCESSORS(VoiceManagementFacet, voiceManagement)
+LECTAVO_FACET_ACCESSORS(ExtrasFacet, extras)
+LECTAVO_FACET_ACCESSORS(PartnerWindowsFacet, partnerWindows)
+LECTAVO_FACET_ACCESSORS(PartnerSpellerFacet, partnerSpeller)
+LECTAVO_FACET_ACCESSORS(LayoutFacet, layout)
+LECTAVO_FACET_ACCESSORS(LayoutCheckControls, checkControls)
+LECTAVO_FACET_ACCESSORS(LayoutHighlightControls, highlightControls)
+LECTAVO_FACET_ACCESSORS(LayoutPredictControls, predictControls)
+LECTAVO_FACET_ACCESSORS(LayoutScanControls, scanControls)
+LECTAVO_FACET_ACCESSORS(LayoutSpeechControls, speechControls)
+LECTAVO_FACET_ACCESSORS(LayoutViewControls, viewControls)
+LECTAVO_FACET_ACCESSORS(LayoutWindowControls, windowControls)
+LECTAVO_FACET_ACCESSORS(fw::DesktopWindow, window)
+#undef LECTAVO_FACET_ACCESSORS
 
 frmMain &mainWindow()
 {

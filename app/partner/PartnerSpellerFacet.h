@@ -21,9 +21,9 @@ class XMLDocument;
 class XMLNode;
 }  // namespace fw
 
-class LayoutCheckControls;
 class InputFacet;
 class LaunchFacet;
+class LayoutCheckControls;
 class SettingsStoringFacet;
 class SettingsWindowFacet;
 

@@ -15,18 +15,19 @@
 class frmMain;
 class MyNSColorPanelMBS;
 
+class InputFacet;
 class LayoutCheckControls;
 class LayoutHighlightControls;
-class InputFacet;
-class PagesPowerPointBridgeFacet;
 class LayoutPredictControls;
+class LayoutViewControls;
+class PagesPowerPointBridgeFacet;
 class SettingsLoadingFacet;
 class ToolbarFacet;
-class LayoutViewControls;
+class WordBridgeFacet;
+
 namespace fw {
 class DesktopWindow;
 }  // namespace fw
-class WordBridgeFacet;
 
 class FormattingFacet
 {

@@ -17,22 +17,20 @@
 class frmMain;
 
 namespace fw {
+class DesktopWindow;
 class SQLiteDatabase;
 }  // namespace fw
 
 class InputFacet;
 class LanguagesFacet;
 class LaunchFacet;
+class LayoutPredictControls;
 class PagesPowerPointBridgeFacet;
 class PartnerSpellerFacet;
-class LayoutPredictControls;
 class PredictionFacet;
 class SettingsLoadingFacet;
 class SettingsStoringFacet;
 class SettingsWindowFacet;
-namespace fw {
-class DesktopWindow;
-}  // namespace fw
 class WordBridgeFacet;
 class WordInputFacet;
 

@@ -17,9 +17,9 @@ class Graphics;
 
 class InputFacet;
 class LaunchFacet;
+class LayoutSpeechControls;
 class ReadingFacet;
 class SegmentationFacet;
-class LayoutSpeechControls;
 class VoiceSelectionFacet;
 
 class PronunciationFacet

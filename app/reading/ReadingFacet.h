@@ -6,8 +6,6 @@
 // the state it acts on after every such point.
 #pragma once
 
-class frmMain;
-
 #include "core/LectavoMod.h"
 #include "reading/WordItem.h"
 
@@ -21,6 +19,8 @@ class frmMain;
 #include <functional>
 #include <memory>
 #include <optional>
+
+class frmMain;
 
 namespace macos {
 class SelectionSource;
@@ -52,23 +52,24 @@ public:
     virtual void systemStop(frmMain &w);
 };
 
-class LayoutHighlightControls;
 class InputFacet;
 class LaunchFacet;
+class LayoutHighlightControls;
+class LayoutSpeechControls;
+class LayoutWindowControls;
 class PagesPowerPointBridgeFacet;
 class PronunciationFacet;
 class SegmentationFacet;
 class SettingsLoadingFacet;
-class LayoutSpeechControls;
 class SpeechEnginesFacet;
 class SpeechOptionsFacet;
 class ToolbarFacet;
 class VoiceSelectionFacet;
+class WordBridgeFacet;
+
 namespace fw {
 class DesktopWindow;
 }  // namespace fw
-class LayoutWindowControls;
-class WordBridgeFacet;
 
 class ReadingFacet
 {

@@ -38,8 +38,8 @@ struct ScreenshotReaderText
 };
 
 class InputFacet;
-class ReadingFacet;
 class LayoutSpeechControls;
+class ReadingFacet;
 class VoiceSelectionFacet;
 
 class SegmentationFacet

@@ -18,8 +18,9 @@ class MyNSButtonMBS;
 class ToolbarCommands;
 
 namespace fw {
-class DesktopToolbarButton;
 class DesktopListBox;
+class DesktopToolbarButton;
+class DesktopWindow;
 class Graphics;
 }  // namespace fw
 
@@ -28,26 +29,23 @@ class NSToolbarMBS;
 class NSWindowMBS;
 }  // namespace macos
 
-class LayoutCheckControls;
 class FormattingFacet;
-class LayoutHighlightControls;
 class InputFacet;
 class LanguagesFacet;
 class LaunchFacet;
-class PagesPowerPointBridgeFacet;
+class LayoutCheckControls;
+class LayoutHighlightControls;
 class LayoutPredictControls;
+class LayoutSpeechControls;
+class LayoutViewControls;
+class LayoutWindowControls;
+class PagesPowerPointBridgeFacet;
 class PredictionFacet;
 class ReadingFacet;
 class SettingsLoadingFacet;
 class SettingsWindowFacet;
-class LayoutSpeechControls;
 class SpeechOptionsFacet;
 class SpellingListsFacet;
-class LayoutViewControls;
-namespace fw {
-class DesktopWindow;
-}  // namespace fw
-class LayoutWindowControls;
 class WordBridgeFacet;
 
 class ToolbarFacet

@@ -18,24 +18,25 @@ class MyCereProcClass;
 class MyNSSpeechSynthesizerMBS;
 class frmMain;
 
-class LayoutHighlightControls;
 class InputFacet;
 class LanguagesFacet;
 class LaunchFacet;
+class LayoutHighlightControls;
+class LayoutSpeechControls;
+class LayoutWindowControls;
 class PredictionDictionariesFacet;
 class ReadingFacet;
 class ScreenshotReaderFacet;
 class SettingsLoadingFacet;
 class SettingsStoringFacet;
 class SettingsWindowFacet;
-class LayoutSpeechControls;
 class SpeechEnginesFacet;
 class SpellingListsFacet;
 class VoiceManagementFacet;
+
 namespace fw {
 class DesktopWindow;
 }  // namespace fw
-class LayoutWindowControls;
 
 class VoiceSelectionFacet
 {

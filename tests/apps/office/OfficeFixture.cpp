@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -112,7 +113,17 @@ bool SharedOffice::ensureRunning(QString &why)
 
 std::unique_ptr<office::OfficeConnection> SharedOffice::connect()
 {
-    return office::OfficeConnection::connect(pipeName_);
+    // A busy office now and then refuses a new bridge while it is still setting up the last
+    // one: a test's connection is tried again, and the reason is shown when it never comes.
+    QString why;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (auto connection
+            = office::OfficeConnection::connect(pipeName_, std::chrono::milliseconds(5000), &why))
+            return connection;
+        QThread::msleep(300);
+    }
+    std::cerr << "cannot connect to the test office: " << why.toStdString() << std::endl;
+    return nullptr;
 }
 
 void SharedOffice::stop()
