@@ -464,13 +464,19 @@ TEST_P(ScreenScanProgramTest, ACapturedPageIsReadWithItsHighlightOverTheSpokenWo
 
     // With the program's own window in front, where its menu and the hot key both know the scan
     // key, one press brings up the capture window, and no other follows once it is given up.
-    const std::vector<Desktop::Mapped> own = desktop.mappedWindowsOf(program.processId());
     const std::vector<Desktop::Mapped> pageWindows = desktop.mappedWindowsOf(page.processId());
     ASSERT_FALSE(pageWindows.empty());
-    // The first of the program's windows that takes the keyboard.
-    const bool ownInFront = std::any_of(own.begin(), own.end(), [&](const Desktop::Mapped &m) {
-        return desktop.activate(m.window);
-    });
+    // The first of the program's windows that takes the keyboard. Just after the start, on a
+    // loaded machine, the window manager may not manage the toolbar window yet: the windows
+    // are looked up again for a while.
+    std::vector<Desktop::Mapped> own;
+    bool ownInFront = false;
+    for (int attempt = 0; attempt < 4 && !ownInFront; ++attempt) {
+        own = desktop.mappedWindowsOf(program.processId());
+        ownInFront = std::any_of(own.begin(), own.end(), [&](const Desktop::Mapped &m) {
+            return desktop.activate(m.window);
+        });
+    }
     ASSERT_TRUE(ownInFront) << own.size() << " windows of the program, none takes the keyboard";
     key("ctrl+alt+s");
     ASSERT_TRUE(waitUntil(
