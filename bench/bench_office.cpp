@@ -4,6 +4,7 @@
 // the same for both, so this is what the application adds to the reading highlight. The
 // office is started headless with a private profile and pipe for the run.
 #include "bench/Percentile.h"
+#include "bench/QtBenchMain.h"
 #include "bridges/HandlerLibraries.h"
 #include "platform/apps/docapps/WordApplication.h"
 #include "platform/apps/office/OfficeConnection.h"
@@ -159,10 +160,5 @@ BENCHMARK(BM_HighlightLagPerWord_Writer)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runQtBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 // - the highlight lag per word over a 300-word Word document: from the moment the null sink
 //   reports a word's first sample heard to the document's highlight step for that word.
 #include "bench/Percentile.h"
+#include "bench/QtBenchMain.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/frmMain.h"
@@ -218,10 +219,5 @@ BENCHMARK(BM_HighlightLagPerWord)->Unit(benchmark::kMillisecond)->Iterations(1)-
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runQtBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 // taking turns in the same run. The load's fixed waits run on a manual clock, so the figures
 // are the work it does.
 #include "bench/Percentile.h"
+#include "bench/QtBenchMain.h"
 #include "checking/TranslationMod.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
@@ -190,14 +191,14 @@ BENCHMARK(BM_SettingsLoadBeside)->Unit(benchmark::kMillisecond)->Iterations(20)-
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("LECTAVO_AUDIO", "null");
     qputenv("LECTAVO_OFFLINE", "1");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    theProgram = std::make_unique<Program>();
-    benchmark::RunSpecifiedBenchmarks();
-    theProgram.reset();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runQtBenchmarks(
+        argc, argv,
+        [] {
+            theProgram = std::make_unique<Program>();
+        },
+        [] {
+            theProgram.reset();
+        });
 }

@@ -7,6 +7,7 @@
 // A page shown again still looks each word's file up on disk; only the composing is saved.
 // Each page is shown in the light appearance; the first-time page runs after a change to dark
 // and back, which is not timed.
+#include "bench/QtBenchMain.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/frmSplash.h"
@@ -185,14 +186,14 @@ BENCHMARK_CAPTURE(BM_PageWithPictures, swedish_without_pictures, "sv", Page::Wit
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("LECTAVO_AUDIO", "null");
     qputenv("LECTAVO_OFFLINE", "1");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    theProgram = std::make_unique<Program>();
-    benchmark::RunSpecifiedBenchmarks();
-    theProgram.reset();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runQtBenchmarks(
+        argc, argv,
+        [] {
+            theProgram = std::make_unique<Program>();
+        },
+        [] {
+            theProgram.reset();
+        });
 }

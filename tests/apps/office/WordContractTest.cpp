@@ -287,26 +287,22 @@ TYPED_TEST(WordContractTest, SynonymsComeFromTheThesaurus)
     const QString info
         = QStringLiteral("      set synInfo to get synonym info object item to check "
                          "\"happy\" language ID (language ID of selection)");
-    const auto meanings = this->script({ QStringLiteral("try"), QStringLiteral("   ") + tell,
-        QStringLiteral("      set strtext to \"\""), info,
-        QStringLiteral("      set strtext to meanings of synInfo"),
-        QStringLiteral("      set defaultDelim to AppleScript's text item delimiters"),
-        QStringLiteral("      set strtext to text items of strtext"),
-        QStringLiteral("      set AppleScript's text item delimiters to \"*\""),
-        QStringLiteral("      set strtext to strtext as text"),
-        QStringLiteral("      set AppleScript's text item delimiters to defaultDelim"),
-        QStringLiteral("   end tell"), QStringLiteral("end try") });
+    // The script that reads one answer of the synonym info into strtext, "*"-joined.
+    const auto ask = [&](const QString &answer) {
+        return this->script({ QStringLiteral("try"), QStringLiteral("   ") + tell,
+            QStringLiteral("      set strtext to \"\""), info,
+            QStringLiteral("      set strtext to ") + answer,
+            QStringLiteral("      set defaultDelim to AppleScript's text item delimiters"),
+            QStringLiteral("      set strtext to text items of strtext"),
+            QStringLiteral("      set AppleScript's text item delimiters to \"*\""),
+            QStringLiteral("      set strtext to strtext as text"),
+            QStringLiteral("      set AppleScript's text item delimiters to defaultDelim"),
+            QStringLiteral("   end tell"), QStringLiteral("end try") });
+    };
+    const auto meanings = ask(QStringLiteral("meanings of synInfo"));
     EXPECT_EQ(meanings.second, 0);
     EXPECT_FALSE(meanings.first.isEmpty());
-    const auto synonyms = this->script({ QStringLiteral("try"), QStringLiteral("   ") + tell,
-        QStringLiteral("      set strtext to \"\""), info,
-        QStringLiteral("      set strtext to get synonym list from synInfo meaning index 1"),
-        QStringLiteral("      set defaultDelim to AppleScript's text item delimiters"),
-        QStringLiteral("      set strtext to text items of strtext"),
-        QStringLiteral("      set AppleScript's text item delimiters to \"*\""),
-        QStringLiteral("      set strtext to strtext as text"),
-        QStringLiteral("      set AppleScript's text item delimiters to defaultDelim"),
-        QStringLiteral("   end tell"), QStringLiteral("end try") });
+    const auto synonyms = ask(QStringLiteral("get synonym list from synInfo meaning index 1"));
     EXPECT_EQ(synonyms.second, 0);
     EXPECT_FALSE(synonyms.first.isEmpty());
 }
