@@ -9,6 +9,7 @@
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/SystemLog.h"
 #include "platform/framework/Toolbar.h"
+#include "platform/framework/WindowWithdrawal.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -646,6 +647,8 @@ void DesktopWindow::Show()
     }
     if (kind_ == Kinds::ModalDialog && !widget_->isVisible())
         detail::standAboveFloatingWindow(*widget_);
+    if (!widget_->isVisible())
+        detail::waitUntilWithdrawn(*widget_);
     widget_->show();
     widget_->raise();
     if (kind_ != Kinds::FloatingNoFocus && kind_ != Kinds::FramelessBox)

@@ -67,18 +67,22 @@ TEST_F(PredictionWindowTest, DISABLED_FocusStaysInTheFrontApplication)
     log().clear();
     const QWidget *word = w.lblFSuggestion(0).widget();
     const QPoint target = word->mapToGlobal(word->rect().center());
-    // On a loaded machine the window manager may not pass the first click to a window it has
-    // just put back: a click that reached nothing is given again, at most three times.
+    // The user clicks the window once it is on the screen, where the X server has it.
+    const unsigned long own = w.widget()->winId();
+    x.moveTo(target.x(), target.y());
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return x.windowUnderPointer() == own;
+        },
+        5000))
+        << "the X server has window " << x.windowUnderPointer() << " at the row, not " << own;
     const auto rowPressed = [&] {
         return log().lines().contains(
             QStringLiteral("frmPrediction.rctPrediction.MouseDown in rctPrediction(0)"));
     };
-    for (int attempt = 0; attempt < 3 && !rowPressed(); ++attempt) {
-        x.click(target.x(), target.y());
-        waitFor(rowPressed, 2000);
-    }
-    ASSERT_TRUE(rowPressed()) << "the click did not reach the row: "
-                              << log().lines().join('\n').toStdString();
+    x.click(target.x(), target.y());
+    ASSERT_TRUE(waitFor(rowPressed, 3000))
+        << "the click did not reach the row: " << log().lines().join('\n').toStdString();
     pumpFor(400);
     EXPECT_EQ(QGuiApplication::focusWindow(), frontWindow) << "the click took the focus";
     EXPECT_TRUE(front.widget()->isActiveWindow());

@@ -41,10 +41,11 @@ public:
         load(xlib_, "XDefaultRootWindow", root_);
         load(xlib_, "XGetWindowProperty", getProperty_);
         load(xlib_, "XFree", free_);
+        load(xlib_, "XQueryPointer", queryPointer_);
         load(xtst_, "XTestFakeMotionEvent", motion_);
         load(xtst_, "XTestFakeButtonEvent", button_);
-        if (open_ && close_ && sync_ && internAtom_ && root_ && getProperty_ && free_ && motion_
-            && button_)
+        if (open_ && close_ && sync_ && internAtom_ && root_ && getProperty_ && free_
+            && queryPointer_ && motion_ && button_)
             display_ = open_(display.constData());
     }
     ~XClient()
@@ -97,6 +98,28 @@ public:
         return windows;
     }
 
+    // The pointer moved to a point of the screen, as the user's mouse moves it.
+    void moveTo(int x, int y)
+    {
+        motion_(display_, -1, x, y, 0);
+        sync_(display_, 0);
+    }
+
+    // The innermost window the X server has under the pointer: what a click there reaches.
+    unsigned long windowUnderPointer()
+    {
+        unsigned long window = root_(display_);
+        for (;;) {
+            unsigned long root = 0, child = 0;
+            int rootX = 0, rootY = 0, x = 0, y = 0;
+            unsigned int mask = 0;
+            if (!queryPointer_(display_, window, &root, &child, &rootX, &rootY, &x, &y, &mask)
+                || child == 0)
+                return window;
+            window = child;
+        }
+    }
+
     // A real click of the left button at a point of the screen, as the user's mouse gives it.
     void click(int x, int y)
     {
@@ -124,6 +147,9 @@ private:
         unsigned long *, int *, unsigned long *, unsigned long *, unsigned char **)
         = nullptr;
     int (*free_)(void *) = nullptr;
+    int (*queryPointer_)(void *, unsigned long, unsigned long *, unsigned long *, int *, int *,
+        int *, int *, unsigned int *)
+        = nullptr;
     int (*motion_)(void *, int, int, int, unsigned long) = nullptr;
     int (*button_)(void *, unsigned int, int, unsigned long) = nullptr;
 };
