@@ -26,6 +26,7 @@ class ReadingFacet;
 class SegmentationFacet;
 class SettingsLoadingFacet;
 class SettingsWindowFacet;
+class SpeakingFacet;
 
 class PagesPowerPointBridgeFacet
 {
@@ -39,6 +40,7 @@ public:
         SegmentationFacet &segmentation;
         SettingsLoadingFacet &settingsLoading;
         SettingsWindowFacet &settingsWindow;
+        SpeakingFacet &speaking;
     };
 
     bool initialisedPagesScript = false;  // the Pages handler library is compiled

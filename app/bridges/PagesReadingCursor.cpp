@@ -11,6 +11,7 @@
 #include "platform/macos/SummaryMBS.h"
 #include "reading/ReadingFacet.h"
 #include "reading/SegmentationFacet.h"
+#include "reading/SpeakingFacet.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ QString PagesPowerPointBridgeFacet::PagesGetWord(std::int64_t index, bool byWord
                 if (SpellingMod::checkingAWord && pagesGiveFocusBack)
                     pagesGiveFocusBack();
             }
-            if (links.reading.currentVoiceStatus != LectavoMod::VoiceStatus::ReadingDocument) {
+            if (links.speaking.currentVoiceStatus != LectavoMod::VoiceStatus::ReadingDocument) {
                 word = links.segmentation.RemoveWordStyledText(word);
                 SpellingMod::checkCapitalisedWord = links.segmentation.GetCaseTypeFromWord(word)
                     != LectavoMod::CaseType::LowerCase;
@@ -223,10 +224,10 @@ QString PagesPowerPointBridgeFacet::PagesHighlightNextWord()
                     { intArgument(pages_currentwordindex) });
                 pages_originalwordcolour = savedColour(library);
                 const bool reading
-                    = links.reading.currentVoiceStatus != LectavoMod::VoiceStatus::Idle;
+                    = links.speaking.currentVoiceStatus != LectavoMod::VoiceStatus::Idle;
                 fw::doEvents();
                 // A Stop that ran meanwhile has given the document back: no word is coloured.
-                if (reading && links.reading.currentVoiceStatus == LectavoMod::VoiceStatus::Idle)
+                if (reading && links.speaking.currentVoiceStatus == LectavoMod::VoiceStatus::Idle)
                     return QString();
             }
             QString word;

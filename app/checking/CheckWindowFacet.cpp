@@ -8,7 +8,7 @@
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/Text.h"
 #include "platform/framework/WindowInstance.h"
-#include "reading/ReadingFacet.h"
+#include "reading/ReadingClipboardFacet.h"
 
 namespace {
 // How long an application is given to come to the front, to take the keyboard once in front,
@@ -25,7 +25,7 @@ bool CheckWindowFacet::PasteThisText(const QString &text, bool switchFirst, cons
 {
     return fw::guard("frmMain.PasteThisText", [&] {
         if (switchFirst)
-            links.reading.PressCommandTab();
+            links.readingClipboard.PressCommandTab();
         // The window manager reports the switch before the application has the keyboard: the
         // paste waits for both, then gives the application a moment.
         for (int waited = 0; waited < switchWaitMs && !GlobalMod::KeyboardIsWith(target);
@@ -45,15 +45,16 @@ bool CheckWindowFacet::PasteThisText(const QString &text, bool switchFirst, cons
                 + QStringLiteral(" is not in front with the keyboard; nothing pasted"));
             return false;
         }
-        const ReadingFacet::ClipboardContents saved = ReadingFacet::SaveClipboard();
+        const ReadingClipboardFacet::ClipboardContents saved
+            = ReadingClipboardFacet::SaveClipboard();
         struct GiveBack
         {
-            const ReadingFacet::ClipboardContents &saved;
+            const ReadingClipboardFacet::ClipboardContents &saved;
             bool give = true;
             ~GiveBack()
             {
                 if (give)
-                    ReadingFacet::RestoreClipboard(saved);
+                    ReadingClipboardFacet::RestoreClipboard(saved);
             }
         } giveBack { saved };
         {
@@ -62,7 +63,7 @@ bool CheckWindowFacet::PasteThisText(const QString &text, bool switchFirst, cons
             board.Close();
         }
         const std::uint64_t readsBefore = fw::Clipboard::ReadsOfOwnContents();
-        links.reading.PressPaste();
+        links.readingClipboard.PressPaste();
         // The application reads the clipboard once it has taken the keystroke, and asks us
         // for it through the event loop: the user's clipboard comes back only after that.
         for (int waited = 0;

@@ -13,7 +13,7 @@
 
 class frmMain;
 
-class ReadingFacet;
+class ReadingClipboardFacet;
 
 class CheckWindowFacet
 {
@@ -21,7 +21,7 @@ public:
     // The parts of the main window this facet uses, handed over when the window is made.
     struct Links
     {
-        ReadingFacet &reading;
+        ReadingClipboardFacet &readingClipboard;
     };
 
     // Puts text on the clipboard and pastes it into the front application, once, and only

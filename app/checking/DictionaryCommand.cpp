@@ -13,6 +13,7 @@
 #include "partner/frmNeridaDictionary.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Guard.h"
+#include "reading/ReadingClipboardFacet.h"
 #include "reading/ReadingFacet.h"
 
 void SpellingListsFacet::PressDictionary()
@@ -42,8 +43,8 @@ void SpellingListsFacet::PressDictionary()
                 lookupWord = links.pagesPowerPointBridge.PagesGetWord(-1, true);
         } else {
             if (links.input.lectavoHasFocus)
-                links.reading.PressCommandTab();
-            copiedText = links.reading.PressCopy();
+                links.readingClipboard.PressCommandTab();
+            copiedText = links.readingClipboard.PressCopy();
             lookupWord = copiedText;
         }
 

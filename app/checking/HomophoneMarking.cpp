@@ -27,6 +27,7 @@
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
+#include "reading/ReadingClipboardFacet.h"
 #include "reading/ReadingFacet.h"
 #include "reading/SegmentationFacet.h"
 #include "reading/ToolbarFacet.h"
@@ -269,8 +270,8 @@ void SpellingListsFacet::ShowHomophones()
         } else {
             // No other application can be coloured: its selection gets a homophone check.
             if (links.input.lectavoHasFocus)
-                links.reading.PressCommandTab();
-            copiedText = links.reading.PressCopy();
+                links.readingClipboard.PressCommandTab();
+            copiedText = links.readingClipboard.PressCopy();
             SpellingMod::appStringFocusedWhenCheckOpened = GlobalMod::UsersApplicationName();
             SpellingMod::currentCheckMode = SpellingMod::CheckModes::HomophonesAll;
             SpellingMod::bNeedToResetSpelling = false;

@@ -24,6 +24,7 @@
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/Text.h"
 #include "platform/macos/RemoteControlMBS.h"
+#include "reading/ReadingClipboardFacet.h"
 #include "reading/ReadingFacet.h"
 #include "reading/SegmentationFacet.h"
 
@@ -550,7 +551,7 @@ void CompleteCheckAnywhere()
                 QStringLiteral("SpellingMod.CompleteCheckAnywhere checkAnywhereText = ")
                 + QString::number(checkAnywhereText.size()) + QStringLiteral(" characters"));
             frmMain &m = facets::mainWindow();
-            facets::reading(m).SwitchToApp(appStringFocusedWhenCheckOpened);
+            facets::readingClipboard(m).SwitchToApp(appStringFocusedWhenCheckOpened);
             QString trailing = checkAnywhereTrailing;
             if (trailing.isEmpty() && checkHasSpaceAfter)
                 trailing = QStringLiteral(" ");
@@ -578,7 +579,7 @@ void RefreshWordSpellChecker()
 {
     fw::guard("SpellingMod.RefreshWordSpellChecker", [&] {
         GlobalMod::DebugPrint(QStringLiteral("SpellingMod.RefreshWordSpellChecker"));
-        facets::reading().PressCommandTab();
+        facets::readingClipboard().PressCommandTab();
         // Return and Escape typed into any other application would land in its document; the
         // refresh waits for a session that ends with Word in front.
         if (!GlobalMod::FrontApplicationIs(QStringLiteral("Microsoft Word"))) {

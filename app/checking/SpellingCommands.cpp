@@ -14,6 +14,7 @@
 #include "input/InputFacet.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Guard.h"
+#include "reading/ReadingClipboardFacet.h"
 #include "reading/ReadingFacet.h"
 
 namespace {
@@ -50,8 +51,8 @@ void SpellingListsFacet::PressCheck(bool homophones)
             }
         } else {
             if (links.input.lectavoHasFocus)
-                links.reading.PressCommandTab();
-            copiedText = links.reading.PressCopy();
+                links.readingClipboard.PressCommandTab();
+            copiedText = links.readingClipboard.PressCopy();
             SpellingMod::appStringFocusedWhenCheckOpened = GlobalMod::UsersApplicationName();
             app = CurrentApplications::Other;
         }

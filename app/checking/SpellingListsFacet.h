@@ -33,6 +33,7 @@ class LayoutWindowControls;
 class PagesPowerPointBridgeFacet;
 class PartnerSpellerFacet;
 class PartnerWindowsFacet;
+class ReadingClipboardFacet;
 class ReadingFacet;
 class SegmentationFacet;
 class SettingsLoadingFacet;
@@ -55,6 +56,7 @@ public:
         PartnerSpellerFacet &partnerSpeller;
         PartnerWindowsFacet &partnerWindows;
         ReadingFacet &reading;
+        ReadingClipboardFacet &readingClipboard;
         SegmentationFacet &segmentation;
         SettingsLoadingFacet &settingsLoading;
         SettingsStoringFacet &settingsStoring;

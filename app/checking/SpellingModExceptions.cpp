@@ -10,6 +10,7 @@
 #include "platform/framework/TextStream.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
 #include "prediction/frmInput.h"
+#include "reading/ReadingClipboardFacet.h"
 #include "reading/ReadingFacet.h"
 
 #include <QFile>
@@ -93,7 +94,7 @@ void AddFalseMisspelling(const QString &word)
 void AddSpellingSuggestion()
 {
     fw::guard("SpellingMod.AddSpellingSuggestion", [&] {
-        facets::reading().SwitchToApp(GlobalMod::state().appTitle);
+        facets::readingClipboard().SwitchToApp(GlobalMod::state().appTitle);
         frmInput::OpenForSpellingSuggestion();
     });
 }

@@ -19,6 +19,7 @@
 #include "platform/framework/Guard.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
 #include "platform/macos/SummaryMBS.h"
+#include "reading/ReadingClipboardFacet.h"
 #include "reading/ReadingFacet.h"
 
 namespace SpellingMod {
@@ -83,9 +84,9 @@ void GrammarCheckWholeDocument()
         default:
             if (checkAnywhereText.isEmpty()) {
                 if (facets::input(m).lectavoHasFocus)
-                    facets::reading(m).PressCommandTab();
+                    facets::readingClipboard(m).PressCommandTab();
                 appStringFocusedWhenCheckOpened = GlobalMod::UsersApplicationName();
-                checkAnywhereText = facets::reading(m).PressCopy();
+                checkAnywhereText = facets::readingClipboard(m).PressCopy();
             }
             allText = checkAnywhereText;
             grammarCheckClipboard = true;

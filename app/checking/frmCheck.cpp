@@ -15,6 +15,7 @@
 #include "platform/framework/Text.h"
 #include "prediction/PredictionFacet.h"
 #include "reading/ReadingFacet.h"
+#include "reading/SpeakingFacet.h"
 
 #include <cmath>
 
@@ -552,7 +553,7 @@ void Window::Closing()
         if (!App::existing())
             return;
         frmMain &m = facets::mainWindow();
-        facets::reading(m).ShutUp(QStringLiteral("frmCheck.Closing"));
+        facets::speaking(m).ShutUp(QStringLiteral("frmCheck.Closing"));
         const fw::Rect frame = Bounds();
         facets::settingsLoading(m).frmCheckTop = std::int64_t(std::trunc(frame.Top));
         facets::settingsLoading(m).frmCheckLeft = std::int64_t(std::trunc(frame.Left));

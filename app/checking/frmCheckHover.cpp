@@ -11,6 +11,7 @@
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
 #include "reading/ReadingFacet.h"
+#include "reading/SpeakingFacet.h"
 
 namespace frmCheck {
 
@@ -117,7 +118,7 @@ void Window::queueHoverText(const QString &text, const char *caller)
 {
     if (!hoverSpeechOn())
         return;
-    facets::reading().ShutUp(QLatin1String(caller));
+    facets::speaking().ShutUp(QLatin1String(caller));
     speakHoverText = text;
     armOnce(tmrSpeak);
 }
@@ -141,7 +142,7 @@ void Window::HoverEntryExit()
             return;
         spokenRow = -1;
         speakHoverText.clear();
-        facets::reading().ShutUp(QStringLiteral("frmCheck.HoverEntryExit"));
+        facets::speaking().ShutUp(QStringLiteral("frmCheck.HoverEntryExit"));
         tmrSpeak.setRunMode(fw::Timer::RunModes::Off);
     });
 }
@@ -151,7 +152,7 @@ void Window::ListboxMouseMove(fw::DesktopListBox &list, int x, int y)
     fw::guard("frmCheck.ListboxMouseMove", [&] {
         const int row = list.RowFromXY(x, y);
         if (hoverSpeechOn() && row != spokenRow && row >= 0) {
-            facets::reading().ShutUp(QStringLiteral("frmCheck.ListboxMouseMove"));
+            facets::speaking().ShutUp(QStringLiteral("frmCheck.ListboxMouseMove"));
             spokenRow = row;
             speakHoverText = list.CellTextAt(row, 0);
             armOnce(tmrSpeak);

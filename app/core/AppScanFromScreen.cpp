@@ -7,6 +7,7 @@
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "reading/ReadingFacet.h"
+#include "reading/SpeakingFacet.h"
 #include "reading/VoiceSelectionFacet.h"
 #include "scanning/OcravoMod.h"
 #include "scanning/ScreenshotReaderFacet.h"
@@ -46,7 +47,7 @@ void App::ScanFromScreenSpeak(const QString &text)
         facets::reading(w).naturalStop = true;
         // Only the reader asks to speak, so its window exists: setting its flag opens nothing.
         facets::screenshotReader(w).screenshotReaderVoiceNaturalStop = true;
-        facets::reading(w).SpeakIt(text, LectavoMod::VoiceStatus::ReadingDocument, true,
+        facets::speaking(w).SpeakIt(text, LectavoMod::VoiceStatus::ReadingDocument, true,
             QStringLiteral("App.ScanFromScreenSpeak"));
     });
 }
@@ -61,7 +62,7 @@ void App::ScanFromScreenStop()
         // natural one and the reader does not go on to its next item.
         facets::reading(w).naturalStop = false;
         facets::screenshotReader(w).screenshotReaderVoiceNaturalStop = false;
-        facets::reading(w).Stop();
+        facets::speaking(w).Stop();
     });
 }
 
@@ -80,7 +81,7 @@ void App::ScanFromScreenTextReceived(const QString &text)
             fw::Clipboard board;
             board.setText(text);
         }
-        facets::reading(mainWindow())
+        facets::speaking(mainWindow())
             .SpeakIt(text, LectavoMod::VoiceStatus::ClipboardText, true,
                 QStringLiteral("App.ScanFromScreenTextReceived"));
     });

@@ -21,7 +21,9 @@
 #include "platform/framework/WindowInstance.h"
 #include "prediction/FormattingFacet.h"
 #include "prediction/PredictionFacet.h"
+#include "reading/ReadingClipboardFacet.h"
 #include "reading/ReadingFacet.h"
+#include "reading/SpeakingFacet.h"
 #include "reading/ToolbarFacet.h"
 #include "reading/VoiceSelectionFacet.h"
 #include "scanning/OcravoMod.h"
@@ -39,9 +41,9 @@ public:
     void PressPlay(const QString &tag) override { facets::reading(w_).PressPlay(tag); }
     void PressStop(const QString &tag, bool user) override
     {
-        facets::reading(w_).PressStop(tag, user);
+        facets::speaking(w_).PressStop(tag, user);
     }
-    void PressCommandTab() override { facets::reading(w_).PressCommandTab(); }
+    void PressCommandTab() override { facets::readingClipboard(w_).PressCommandTab(); }
     void PressDictate(bool skip) override { facets::input(w_).PressDictate(skip); }
     void SaveToAudio() override { facets::speechOptions(w_).SaveToAudio(); }
     void PressCheck(bool homophones) override { facets::spellingLists(w_).PressCheck(homophones); }

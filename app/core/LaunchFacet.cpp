@@ -46,8 +46,8 @@
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionFacet.h"
 #include "prediction/frmPrediction.h"
-#include "reading/ReadingFacet.h"
 #include "reading/SegmentationFacet.h"
+#include "reading/SpeakingFacet.h"
 #include "reading/SpeechEnginesFacet.h"
 #include "reading/ToolbarFacet.h"
 #include "reading/VoiceSelectionFacet.h"
@@ -472,10 +472,10 @@ void LaunchFacet::buildLaunchSequence()
             } },
         { "frmMain.Closing (5)",
             [this] {
-                if (links.reading.currentVoiceStatus == LectavoMod::VoiceStatus::ReadingDocument)
-                    links.reading.Stop();
+                if (links.speaking.currentVoiceStatus == LectavoMod::VoiceStatus::ReadingDocument)
+                    links.speaking.Stop();
                 else
-                    links.reading.ShutUp(QStringLiteral("frmMain.Closing"));
+                    links.speaking.ShutUp(QStringLiteral("frmMain.Closing"));
             } },
         { "frmMain.Closing (6)",
             [this] {

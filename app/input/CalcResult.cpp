@@ -5,16 +5,19 @@
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/MessageDialog.h"
+#include "reading/ReadingClipboardFacet.h"
 #include "reading/ReadingFacet.h"
+#include "reading/SpeakingFacet.h"
 
 void SpeechOptionsFacet::GetCalcResult()
 {
     fw::guard("frmMain.GetCalcResult", [&] {
         // The copy of the display goes through the clipboard; the user's clipboard is put back.
-        const ReadingFacet::ClipboardContents saved = ReadingFacet::SaveClipboard();
-        const QString result = links.reading.PressCopy();
-        ReadingFacet::RestoreClipboard(saved);
-        links.reading.SpeakIt(AppTexts::strResultIs() + QLatin1Char(' ') + result,
+        const ReadingClipboardFacet::ClipboardContents saved
+            = ReadingClipboardFacet::SaveClipboard();
+        const QString result = links.readingClipboard.PressCopy();
+        ReadingClipboardFacet::RestoreClipboard(saved);
+        links.speaking.SpeakIt(AppTexts::strResultIs() + QLatin1Char(' ') + result,
             LectavoMod::VoiceStatus::VoiceTest, true, QStringLiteral("frmMain.GetCalcResult"));
     });
 }

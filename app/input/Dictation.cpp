@@ -11,6 +11,7 @@
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/macos/DictationService.h"
+#include "reading/ReadingClipboardFacet.h"
 #include "reading/ReadingFacet.h"
 
 #include <QStringList>
@@ -83,7 +84,7 @@ void InputFacet::PressDictate(bool forceMenuClick)
         });
         GlobalMod::GiveOurselvesFocus();
         fw::sleepMs(100);
-        links.reading.PressCommandTab();
+        links.readingClipboard.PressCommandTab();
         DictateStartSetText();
         fw::sleepMs(100);
         service->startDictation();

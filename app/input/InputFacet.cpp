@@ -16,7 +16,9 @@
 #include "platform/macos/KeyCodes.h"
 #include "platform/macos/RemoteControlMBS.h"
 #include "prediction/PredictionFacet.h"
+#include "reading/ReadingClipboardFacet.h"
 #include "reading/ReadingFacet.h"
+#include "reading/SpeakingFacet.h"
 #include "scanning/OcravoMod.h"
 
 #include <array>
@@ -45,10 +47,10 @@ InputFacet::InputFacet(const Links &uses)
     };
     needs.SpeakIt = [this](const QString &text, LectavoMod::VoiceStatus status,
                         bool applyPronunciation, const QString &caller) {
-        links.reading.SpeakIt(text, status, applyPronunciation, caller);
+        links.speaking.SpeakIt(text, status, applyPronunciation, caller);
     };
     needs.PressCopy = [this] {
-        return links.reading.PressCopy();
+        return links.readingClipboard.PressCopy();
     };
     needs.GetCalcResult = [this] {
         links.speechOptions.GetCalcResult();
@@ -182,7 +184,7 @@ void InputFacet::HotKeyHandler(macos::HotKeyMBS &hotKey)
         if (which == 5)
             links.reading.PressPlay(QStringLiteral("frmMain.HotKeyHandler"));
         else if (which == 6)
-            links.reading.PressStop(QStringLiteral("frmMain.HotKeyHandler"), true);
+            links.speaking.PressStop(QStringLiteral("frmMain.HotKeyHandler"), true);
         else
             OcravoMod::ScanFromScreen(false);
     });

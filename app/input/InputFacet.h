@@ -24,7 +24,9 @@ class LayoutSpeechControls;
 class LayoutWindowControls;
 class PagesPowerPointBridgeFacet;
 class PredictionFacet;
+class ReadingClipboardFacet;
 class ReadingFacet;
+class SpeakingFacet;
 class SpeechOptionsFacet;
 class WordBridgeFacet;
 
@@ -37,6 +39,8 @@ public:
         PagesPowerPointBridgeFacet &pagesPowerPointBridge;
         PredictionFacet &prediction;
         ReadingFacet &reading;
+        ReadingClipboardFacet &readingClipboard;
+        SpeakingFacet &speaking;
         LayoutSpeechControls &speechControls;
         SpeechOptionsFacet &speechOptions;
         LayoutWindowControls &windowControls;

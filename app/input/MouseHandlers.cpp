@@ -15,7 +15,9 @@
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/Screens.h"
 #include "prediction/PredictionFacet.h"
+#include "reading/ReadingClipboardFacet.h"
 #include "reading/ReadingFacet.h"
+#include "reading/SpeakingFacet.h"
 #include "scanning/OcravoMod.h"
 
 #include <cmath>
@@ -55,10 +57,10 @@ bool MyNSEventMonitor::KeyModifiersChangedMethod(std::int64_t modifierFlags)
         if (modifierFlags == 0x40101 || modifierFlags == 0x42100 || modifierFlags == 0x100108
             || modifierFlags == 0x100110) {
             const QString tag = QStringLiteral("MyNSEventMonitor.KeyModifiersChangedMethod");
-            if (facets::reading(w).currentVoiceStatus == Status::ReadingDocument)
-                facets::reading(w).PressStop(tag, false);
+            if (facets::speaking(w).currentVoiceStatus == Status::ReadingDocument)
+                facets::speaking(w).PressStop(tag, false);
             else
-                facets::reading(w).ShutUp(tag);
+                facets::speaking(w).ShutUp(tag);
         }
     });
     return true;
@@ -77,9 +79,10 @@ bool MyNSEventMonitor::MouseDownMethod(float x, float y, bool isLocal)
         if (isLocal)
             return;
         OcravoMod::state().haveScannedFromScreen = false;
-        if (facets::reading(w).currentVoiceStatus == Status::ReadingDocument
-            || facets::reading(w).currentVoiceStatus == Status::ClipboardText)
-            facets::reading(w).PressStop(QStringLiteral("MyNSEventMonitor.MouseDownMethod"), false);
+        if (facets::speaking(w).currentVoiceStatus == Status::ReadingDocument
+            || facets::speaking(w).currentVoiceStatus == Status::ClipboardText)
+            facets::speaking(w).PressStop(
+                QStringLiteral("MyNSEventMonitor.MouseDownMethod"), false);
     });
     return true;
 }
@@ -90,7 +93,7 @@ bool MyNSEventMonitor::MouseMovedMethod(float x, float y)
     (void)y;
     fw::guard("MyNSEventMonitor.MouseMovedMethod", [&] {
         frmMain &w = w_;
-        if (isQuitting() || facets::reading(w).currentVoiceStatus == Status::ReadingDocument)
+        if (isQuitting() || facets::speaking(w).currentVoiceStatus == Status::ReadingDocument)
             return;
         const bool hover = facets::speechControls(w).chkHover.Visible()
             && facets::speechControls(w).chkHover.Value();
@@ -133,7 +136,7 @@ bool MyNSEventMonitor::MouseUpMethod(float x, float y)
             app.localWindowMoved = false;
             return;
         }
-        if (facets::reading(w).currentVoiceStatus == Status::ReadingDocument)
+        if (facets::speaking(w).currentVoiceStatus == Status::ReadingDocument)
             return;
         if (facets::launch(w).windowHasMoved) {
             const fw::Rect bounds = facets::window(w).Bounds();
@@ -164,7 +167,7 @@ bool MyNSEventMonitor::MouseUpMethod(float x, float y)
             } restore { w };
             {
                 fw::Clipboard clipboard;
-                facets::reading(w).oldClipBoardText = clipboard.Text();
+                facets::readingClipboard(w).oldClipBoardText = clipboard.Text();
                 clipboard.setText(QString());
             }
             facets::input(w).needs.PressCopy();

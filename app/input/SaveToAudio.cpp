@@ -33,9 +33,11 @@
 #include "plugins/common/ClassTexts.h"
 #include "reading/EngineClasses.h"
 #include "reading/PronunciationFacet.h"
+#include "reading/ReadingClipboardFacet.h"
 #include "reading/ReadingFacet.h"
 #include "reading/SegmentationFacet.h"
 #include "reading/SonwellMod.h"
+#include "reading/SpeakingFacet.h"
 #include "reading/SpeechEnginesFacet.h"
 #include "reading/VoiceSelectionFacet.h"
 
@@ -126,17 +128,17 @@ QString fetchText(frmMain &w)
     }
     const bool hadFocus = facets::input(w).lectavoHasFocus;
     if (hadFocus)
-        facets::reading(w).PressCommandTab();
-    const ReadingFacet::ClipboardContents saved = ReadingFacet::SaveClipboard();
-    QString text = facets::reading(w).PressCopy();
+        facets::readingClipboard(w).PressCommandTab();
+    const ReadingClipboardFacet::ClipboardContents saved = ReadingClipboardFacet::SaveClipboard();
+    QString text = facets::readingClipboard(w).PressCopy();
     if (text.isEmpty()) {
         // The copy emptied the clipboard's text before it copied: this is only what it left.
         fw::Clipboard board;
         text = board.Text();
     }
-    ReadingFacet::RestoreClipboard(saved);
+    ReadingClipboardFacet::RestoreClipboard(saved);
     if (hadFocus)
-        facets::reading(w).PressCommandTab();
+        facets::readingClipboard(w).PressCommandTab();
     return text;
 }
 
@@ -253,15 +255,15 @@ void SpeechOptionsFacet::SaveToAudio()
         }
         // Speech under way would take the engine from the save, and its end would be taken
         // for the save's end.
-        if (links.reading.currentVoiceStatus != Status::Idle) {
-            links.reading.Stop();
+        if (links.speaking.currentVoiceStatus != Status::Idle) {
+            links.speaking.Stop();
             fw::doEvents();
         }
 
-        links.reading.currentVoiceStatus = Status::SavingAudio;
+        links.speaking.currentVoiceStatus = Status::SavingAudio;
         const QString text = fetchText(w);
         if (text.trimmed().isEmpty()) {
-            links.reading.currentVoiceStatus = Status::Idle;
+            links.speaking.currentVoiceStatus = Status::Idle;
             PopupMessage(AppTexts::strErrorNoText());
             return;
         }
@@ -277,12 +279,12 @@ void SpeechOptionsFacet::SaveToAudio()
         dialog.InitialFolder = links.settingsLoading.initialSaveAudioDir;
         const fw::FolderItem chosen = dialog.ShowModal();
         if (chosen.isNull()) {
-            links.reading.currentVoiceStatus = Status::Idle;
+            links.speaking.currentVoiceStatus = Status::Idle;
             return;
         }
         const fw::FolderItem target = targetFor(chosen, extension);
         if (!(target == chosen) && target.Exists() && !mayReplace(w, target)) {
-            links.reading.currentVoiceStatus = Status::Idle;
+            links.speaking.currentVoiceStatus = Status::Idle;
             return;
         }
         saveToAudioFile = target;
@@ -317,6 +319,6 @@ void SpeechOptionsFacet::SaveToAudio()
         savingAudio = false;
         frmProgress::Close();
     }
-    if (startedSave || links.reading.currentVoiceStatus == Status::SavingAudio)
-        links.reading.currentVoiceStatus = Status::Idle;
+    if (startedSave || links.speaking.currentVoiceStatus == Status::SavingAudio)
+        links.speaking.currentVoiceStatus = Status::Idle;
 }

@@ -13,6 +13,7 @@
 #include "platform/framework/Text.h"
 #include "platform/macos/NSEventMonitorMBS.h"
 #include "reading/ReadingFacet.h"
+#include "reading/SpeakingFacet.h"
 
 #include <cmath>
 
@@ -104,8 +105,8 @@ void SpeechOptionsFacet::hoverLook()
     // The text itself stays out of the log: it may be anything on the screen.
     GlobalMod::DebugPrint(
         QStringLiteral("Last speech is %1 characters long").arg(hoverLastSpeech_.size()));
-    if (hoverBusy_ || links.reading.currentVoiceStatus == Status::ReadingDocument
-        || links.reading.currentVoiceStatus == Status::ClipboardText)
+    if (hoverBusy_ || links.speaking.currentVoiceStatus == Status::ReadingDocument
+        || links.speaking.currentVoiceStatus == Status::ClipboardText)
         return;
     hoverBusy_ = true;
     struct ClearBusy

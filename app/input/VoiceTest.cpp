@@ -9,6 +9,7 @@
 #include "platform/framework/Guard.h"
 #include "platform/framework/Text.h"
 #include "reading/ReadingFacet.h"
+#include "reading/SpeakingFacet.h"
 #include "reading/VoiceSelectionFacet.h"
 
 namespace {
@@ -26,7 +27,7 @@ void SpeechOptionsFacet::btnTest_Pressed()
         } else {
             links.windowControls.tmrTestSpeech.setRunMode(fw::Timer::RunModes::Off);
             links.speechControls.btnTest.setCaption(App::strPlay());
-            links.reading.ShutUp(caller);
+            links.speaking.ShutUp(caller);
         }
     });
 }
@@ -41,7 +42,7 @@ void SpeechOptionsFacet::tmrTestSpeech_Action()
         [&] {
             if (!links.voiceSelection.currentVoice)
                 return false;
-            ReadingSpeech &engines = *links.reading.readingSpeech;
+            ReadingSpeech &engines = *links.speaking.readingSpeech;
             switch (links.voiceSelection.currentVoice->voiceType) {
             case VoiceTypes::Cerence:
                 return engines.cerenceIsSpeaking(w);

@@ -12,6 +12,7 @@
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/WindowInstance.h"
 #include "reading/ReadingFacet.h"
+#include "reading/SpeakingFacet.h"
 #include "reading/VoiceSelectionFacet.h"
 
 namespace frmProgress {
@@ -100,7 +101,7 @@ void Window::btnCancel_Pressed()
     fw::guard("frmProgress.btnCancel.Pressed", [&] {
         frmMain &w = facets::mainWindow();
         facets::speechOptions(w).saveToAudioCancelled = true;
-        facets::reading(w).ShutUp(QStringLiteral("frmProgress.btnCancel.Pressed"));
+        facets::speaking(w).ShutUp(QStringLiteral("frmProgress.btnCancel.Pressed"));
         fw::doEvents();
         Close();
     });

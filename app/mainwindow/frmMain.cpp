@@ -13,9 +13,11 @@ frmMain::frmMain()
           .languages = *this,
           .prediction = *this,
           .reading = *this,
+          .readingClipboard = *this,
           .scanControls = *this,
           .settingsLoading = *this,
           .settingsWindow = *this,
+          .speaking = *this,
           .speechControls = *this,
           .speechOptions = *this,
           .spellingLists = *this,
@@ -29,11 +31,11 @@ frmMain::frmMain()
           .predictControls = *this,
           .prediction = *this,
           .predictionDictionaries = *this,
-          .reading = *this,
           .segmentation = *this,
           .settingsLoading = *this,
           .settingsStoring = *this,
           .settingsWindow = *this,
+          .speaking = *this,
           .speechControls = *this,
           .speechEngines = *this,
           .speechOptions = *this,
@@ -56,6 +58,7 @@ frmMain::frmMain()
           .reading = *this,
           .settingsLoading = *this,
           .settingsWindow = *this,
+          .speaking = *this,
           .speechControls = *this,
           .speechOptions = *this,
           .spellingLists = *this,
@@ -81,6 +84,7 @@ frmMain::frmMain()
           .settingsLoading = *this,
           .settingsStoring = *this,
           .settingsWindow = *this,
+          .speaking = *this,
           .speechControls = *this,
           .speechEngines = *this,
           .spellingLists = *this,
@@ -89,18 +93,44 @@ frmMain::frmMain()
           .windowControls = *this })
     , ReadingFacet(ReadingFacet::Links { .highlightControls = *this,
           .input = *this,
+          .pagesPowerPointBridge = *this,
+          .readingClipboard = *this,
+          .segmentation = *this,
+          .speaking = *this,
+          .speechControls = *this,
+          .speechEvents = *this,
+          .voiceSelection = *this,
+          .windowControls = *this,
+          .wordBridge = *this })
+    , ReadingClipboardFacet(ReadingClipboardFacet::Links { .input = *this,
+          .pagesPowerPointBridge = *this,
+          .segmentation = *this,
+          .speaking = *this,
+          .windowControls = *this,
+          .wordBridge = *this })
+    , SpeakingFacet(SpeakingFacet::Links { .highlightControls = *this,
           .launch = *this,
           .pagesPowerPointBridge = *this,
           .pronunciation = *this,
+          .reading = *this,
           .segmentation = *this,
           .settingsLoading = *this,
           .speechControls = *this,
           .speechEngines = *this,
+          .speechEvents = *this,
           .speechOptions = *this,
           .toolbar = *this,
           .voiceSelection = *this,
-          .window = *this,
-          .windowControls = *this,
+          .wordBridge = *this })
+    , SpeechEventsFacet(SpeechEventsFacet::Links { .highlightControls = *this,
+          .input = *this,
+          .pagesPowerPointBridge = *this,
+          .reading = *this,
+          .segmentation = *this,
+          .speaking = *this,
+          .speechControls = *this,
+          .speechOptions = *this,
+          .voiceSelection = *this,
           .wordBridge = *this })
     , WordBridgeFacet(WordBridgeFacet::Links {
           .launch = *this, .settingsLoading = *this, .settingsWindow = *this })
@@ -109,10 +139,13 @@ frmMain::frmMain()
           .reading = *this,
           .segmentation = *this,
           .settingsLoading = *this,
-          .settingsWindow = *this })
+          .settingsWindow = *this,
+          .speaking = *this })
     , InputFacet(InputFacet::Links { .pagesPowerPointBridge = *this,
           .prediction = *this,
           .reading = *this,
+          .readingClipboard = *this,
+          .speaking = *this,
           .speechControls = *this,
           .speechOptions = *this,
           .windowControls = *this,
@@ -126,9 +159,11 @@ frmMain::frmMain()
           .predictControls = *this,
           .pronunciation = *this,
           .reading = *this,
+          .readingClipboard = *this,
           .scanControls = *this,
           .segmentation = *this,
           .settingsLoading = *this,
+          .speaking = *this,
           .speechControls = *this,
           .speechEngines = *this,
           .voiceSelection = *this,
@@ -176,6 +211,7 @@ frmMain::frmMain()
           .partnerSpeller = *this,
           .partnerWindows = *this,
           .reading = *this,
+          .readingClipboard = *this,
           .segmentation = *this,
           .settingsLoading = *this,
           .settingsStoring = *this,
@@ -185,7 +221,7 @@ frmMain::frmMain()
           .window = *this,
           .windowControls = *this,
           .wordBridge = *this })
-    , CheckWindowFacet(CheckWindowFacet::Links { .reading = *this })
+    , CheckWindowFacet(CheckWindowFacet::Links { .readingClipboard = *this })
     , PredictionFacet(PredictionFacet::Links { .input = *this,
           .languages = *this,
           .launch = *this,
@@ -325,6 +361,8 @@ LECTAVO_FACET_SELF(VoiceManagementFacet)
 LECTAVO_FACET_SELF(ExtrasFacet)
 LECTAVO_FACET_SELF(PartnerWindowsFacet)
 LECTAVO_FACET_SELF(PartnerSpellerFacet)
+LECTAVO_FACET_SELF(SpeakingFacet)
+LECTAVO_FACET_SELF(SpeechEventsFacet)
 #undef LECTAVO_FACET_SELF
 
 const frmMain &SegmentationFacet::self() const
@@ -356,6 +394,9 @@ LECTAVO_FACET_ACCESSORS(PronunciationFacet, pronunciation)
 LECTAVO_FACET_ACCESSORS(SpeechEnginesFacet, speechEngines)
 LECTAVO_FACET_ACCESSORS(VoiceSelectionFacet, voiceSelection)
 LECTAVO_FACET_ACCESSORS(ReadingFacet, reading)
+LECTAVO_FACET_ACCESSORS(ReadingClipboardFacet, readingClipboard)
+LECTAVO_FACET_ACCESSORS(SpeakingFacet, speaking)
+LECTAVO_FACET_ACCESSORS(SpeechEventsFacet, speechEvents)
 LECTAVO_FACET_ACCESSORS(WordBridgeFacet, wordBridge)
 LECTAVO_FACET_ACCESSORS(PagesPowerPointBridgeFacet, pagesPowerPointBridge)
 LECTAVO_FACET_ACCESSORS(InputFacet, input)

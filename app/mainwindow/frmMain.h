@@ -32,9 +32,12 @@
 #include "prediction/PredictionWindowFacet.h"
 #include "prediction/WordInputFacet.h"
 #include "reading/PronunciationFacet.h"
+#include "reading/ReadingClipboardFacet.h"
 #include "reading/ReadingFacet.h"
 #include "reading/SegmentationFacet.h"
+#include "reading/SpeakingFacet.h"
 #include "reading/SpeechEnginesFacet.h"
+#include "reading/SpeechEventsFacet.h"
 #include "reading/ToolbarFacet.h"
 #include "reading/VoiceSelectionFacet.h"
 #include "scanning/OcrFacet.h"
@@ -50,6 +53,9 @@ class frmMain : public fw::DesktopWindow,
                 public SpeechEnginesFacet,
                 public VoiceSelectionFacet,
                 public ReadingFacet,
+                public ReadingClipboardFacet,
+                public SpeakingFacet,
+                public SpeechEventsFacet,
                 public WordBridgeFacet,
                 public PagesPowerPointBridgeFacet,
                 public InputFacet,

@@ -20,6 +20,7 @@
 #include "platform/framework/Text.h"
 #include "platform/framework/WindowInstance.h"
 #include "reading/ReadingFacet.h"
+#include "reading/SpeakingFacet.h"
 
 namespace frmNeridaDictionary {
 
@@ -164,7 +165,7 @@ void Window::Closing()
         facets::settingsLoading(m).frmNeridaDictionaryTop = Top();
         facets::settingsLoading(m).frmNeridaDictionaryWidth = Width();
         facets::settingsLoading(m).frmNeridaDictionaryHeight = Height();
-        facets::reading(m).ShutUp(QStringLiteral("frmNeridaDictionary.Closing"));
+        facets::speaking(m).ShutUp(QStringLiteral("frmNeridaDictionary.Closing"));
         GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("DictionaryClosed"),
             QStringLiteral("Feature"), QStringLiteral("Dictionary"));
         facets::partnerWindows(m).frmNeridaDictionaryShown = false;
@@ -232,17 +233,17 @@ void Window::MouseMove(int y)
     fw::guard("frmNeridaDictionary.MouseMove", [&] {
         frmMain &m = facets::mainWindow();
         const bool overDefinition = y >= htmlDefinition.Top();
-        if (facets::reading(m).currentVoiceStatus == LectavoMod::VoiceStatus::Idle
+        if (facets::speaking(m).currentVoiceStatus == LectavoMod::VoiceStatus::Idle
             && overDefinition)
             tmrSpeak.setRunMode(fw::Timer::RunModes::Single);
         else if (!overDefinition)
-            facets::reading(m).ShutUp(QStringLiteral("frmNeridaDictionary.MouseMove"));
+            facets::speaking(m).ShutUp(QStringLiteral("frmNeridaDictionary.MouseMove"));
     });
 }
 
 void Window::MouseExit()
 {
-    facets::reading().ShutUp(QStringLiteral("frmNeridaDictionary.MouseExit"));
+    facets::speaking().ShutUp(QStringLiteral("frmNeridaDictionary.MouseExit"));
 }
 
 void Window::LookupDefinition(const QString &word)

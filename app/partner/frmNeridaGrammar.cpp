@@ -20,6 +20,7 @@
 #include "platform/framework/WindowInstance.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
 #include "reading/ReadingFacet.h"
+#include "reading/SpeakingFacet.h"
 
 #include <cmath>
 
@@ -277,7 +278,7 @@ void Window::txtCorrection_MouseExit()
         colourCorrection(false);
         frmMain &m = facets::mainWindow();
         if (facets::speechControls(m).chkHover.Value())
-            facets::reading(m).ShutUp(QStringLiteral("frmNeridaGrammar.txtCorrection.MouseExit"));
+            facets::speaking(m).ShutUp(QStringLiteral("frmNeridaGrammar.txtCorrection.MouseExit"));
     });
 }
 

@@ -14,6 +14,7 @@
 #include "platform/framework/Guard.h"
 #include "platform/framework/WindowInstance.h"
 #include "prediction/FormattingFacet.h"
+#include "reading/ReadingClipboardFacet.h"
 #include "reading/ReadingFacet.h"
 #include "scanning/OcravoMod.h"
 
@@ -148,7 +149,7 @@ void frmColour::Closing()
         frmMain &w = app->mainWindow();
         if (facets::formatting(w).highlightLocation == Mode::DocumentHighlight) {
             // The user goes on in the document.
-            facets::reading(w).PressCommandTab();
+            facets::readingClipboard(w).PressCommandTab();
         } else if (facets::formatting(w).highlightLocation == Mode::ReadingHighlight) {
             // Ticking "Show background colour" opened the palette; closing it without a
             // background ticks it off again.

@@ -2,6 +2,7 @@
 
 #include "plugins/common/ClassTexts.h"
 #include "reading/ReadingFacet.h"
+#include "reading/SpeechEventsFacet.h"
 
 namespace {
 
@@ -14,12 +15,12 @@ QString q(std::string_view text)
 
 void wordEvent()
 {
-    facets::reading().VoiceWillSpeakWord(0, 0, QString());
+    facets::speechEvents().VoiceWillSpeakWord(0, 0, QString());
 }
 
 void endEvent()
 {
-    facets::reading().VoiceDidFinishSpeaking();
+    facets::speechEvents().VoiceDidFinishSpeaking();
 }
 
 void forwardEvents(fw::PluginObject &object, std::string_view endName, std::string_view wordName)
@@ -63,11 +64,11 @@ MyCereProcClass::MyCereProcClass(const fw::PluginHost &host)
 
 void MyNSSpeechSynthesizerMBS::didFinishSpeaking(bool finishedSpeaking)
 {
-    facets::reading().SynthesizerDidFinishSpeaking(finishedSpeaking);
+    facets::speechEvents().SynthesizerDidFinishSpeaking(finishedSpeaking);
 }
 
 void MyNSSpeechSynthesizerMBS::willSpeakWord(
     std::int64_t position, std::int64_t length, const QString &text)
 {
-    facets::reading().VoiceWillSpeakWord(position, length, text);
+    facets::speechEvents().VoiceWillSpeakWord(position, length, text);
 }

@@ -17,8 +17,9 @@
 #include "platform/framework/Scheduler.h"
 #include "platform/macos/RemoteControlMBS.h"
 #include "platform/macos/X11Selection.h"
-#include "reading/ReadingFacet.h"
+#include "reading/ReadingClipboardFacet.h"
 #include "reading/SegmentationFacet.h"
+#include "reading/SpeakingFacet.h"
 #include "scanning/MathsMod.h"
 
 #include <QRegularExpression>
@@ -51,7 +52,7 @@ QString htmlAsPlainText(const QByteArray &html)
 
 }  // namespace
 
-void ReadingFacet::connectReadingControls()
+void ReadingClipboardFacet::connectReadingControls()
 {
     links.windowControls.tmrClipboard.Action = [this] {
         tmrClipboard_Action();
@@ -79,7 +80,7 @@ void ReadingFacet::connectReadingControls()
     };
 }
 
-ReadingFacet::ClipboardContents ReadingFacet::SaveClipboard()
+ReadingClipboardFacet::ClipboardContents ReadingClipboardFacet::SaveClipboard()
 {
     ClipboardContents contents;
     fw::Clipboard board;
@@ -89,7 +90,7 @@ ReadingFacet::ClipboardContents ReadingFacet::SaveClipboard()
     return contents;
 }
 
-void ReadingFacet::RestoreClipboard(const ClipboardContents &contents)
+void ReadingClipboardFacet::RestoreClipboard(const ClipboardContents &contents)
 {
     fw::Clipboard board;
     if (contents.formats.isEmpty()) {
@@ -101,7 +102,7 @@ void ReadingFacet::RestoreClipboard(const ClipboardContents &contents)
     board.Close();
 }
 
-QString ReadingFacet::PressCopy()
+QString ReadingClipboardFacet::PressCopy()
 {
     return fw::guard("frmMain.PressCopy", [&]() -> QString {
         QString result;
@@ -144,7 +145,7 @@ QString ReadingFacet::PressCopy()
     });
 }
 
-void ReadingFacet::PressPaste()
+void ReadingClipboardFacet::PressPaste()
 {
     fw::guard("frmMain.PressPaste", [&] {
         using RC = macos::RemoteControlMBS;
@@ -166,7 +167,7 @@ void ReadingFacet::PressPaste()
     });
 }
 
-void ReadingFacet::SwitchToApp(const QString &given)
+void ReadingClipboardFacet::SwitchToApp(const QString &given)
 {
     fw::guard("frmMain.SwitchToApp", [&] {
         const QString name = given.isEmpty() ? GlobalMod::state().lastApplicationName : given;
@@ -176,14 +177,14 @@ void ReadingFacet::SwitchToApp(const QString &given)
     });
 }
 
-void ReadingFacet::PressCommandTab()
+void ReadingClipboardFacet::PressCommandTab()
 {
     fw::guard("frmMain.PressCommandTab", [&] {
         SwitchToApp(QString());
     });
 }
 
-void ReadingFacet::tmrClipboard_Action()
+void ReadingClipboardFacet::tmrClipboard_Action()
 {
     fw::guard("frmMain.tmrClipboard.Action", [&] {
         QString text;
@@ -205,7 +206,7 @@ void ReadingFacet::tmrClipboard_Action()
             board.setText(oldClipBoardText);
         }
         if (!text.isEmpty())
-            SpeakIt(text, LectavoMod::VoiceStatus::ClipboardText, true,
+            links.speaking.SpeakIt(text, LectavoMod::VoiceStatus::ClipboardText, true,
                 QStringLiteral("frmMain.tmrClipboard.Action"));
         GlobalMod::DebugPrint(QStringLiteral("oldClipBoardText = ")
             + QString::number(oldClipBoardText.size()) + QStringLiteral(" characters"));

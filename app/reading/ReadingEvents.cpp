@@ -19,6 +19,8 @@
 #include "reading/ReadingFacet.h"
 #include "reading/ReadingNeighbours.h"
 #include "reading/SegmentationFacet.h"
+#include "reading/SpeakingFacet.h"
+#include "reading/SpeechEventsFacet.h"
 #include "reading/VoiceSelectionFacet.h"
 #include "scanning/OcravoMod.h"
 #include "scanning/frmScreenshotReader.h"
@@ -77,16 +79,17 @@ macos::NSAppleEventDescriptorMBS textArgument(std::int64_t n)
 // ---------------------------------------------------------------------------------------------
 // Word events
 
-void ReadingFacet::VoiceWillSpeakWord(
+void SpeechEventsFacet::VoiceWillSpeakWord(
     std::int64_t position, std::int64_t length, const QString &text)
 {
-    if (deferUntilPagesStepEnds([this, position, length, text, serial = utteranceSerial] {
-            if (utteranceSerial == serial)
-                VoiceWillSpeakWord(position, length, text);
-            else
-                GlobalMod::DebugPrint(
-                    QStringLiteral("frmMain.VoiceWillSpeakWord: a word of a stopped utterance"));
-        }))
+    if (deferUntilPagesStepEnds(
+            [this, position, length, text, serial = links.speaking.utteranceSerial] {
+                if (links.speaking.utteranceSerial == serial)
+                    VoiceWillSpeakWord(position, length, text);
+                else
+                    GlobalMod::DebugPrint(QStringLiteral(
+                        "frmMain.VoiceWillSpeakWord: a word of a stopped utterance"));
+            }))
         return;
     ++wordEventCount;
     if (speechEventObserver)
@@ -97,8 +100,8 @@ void ReadingFacet::VoiceWillSpeakWord(
                 reader->VoiceWillSpeakWord();
             return;
         }
-        if (currentVoiceStatus != Status::ReadingDocument || !isWordHighlight(highlightType)
-            || wordTextSelected)
+        if (links.speaking.currentVoiceStatus != Status::ReadingDocument
+            || !isWordHighlight(links.reading.highlightType) || links.reading.wordTextSelected)
             return;
         if (!links.voiceSelection.currentVoice)
             throw fw::NilObjectError(QStringLiteral("currentVoice is nil"));
@@ -118,16 +121,16 @@ void ReadingFacet::VoiceWillSpeakWord(
 
         const auto units = [&]() -> const WordItemList & {
             static const WordItemList none;
-            return wordsToSpeak ? *wordsToSpeak : none;
+            return links.reading.wordsToSpeak ? *links.reading.wordsToSpeak : none;
         };
         const auto inRange = [&] {
-            return wordsToSpeakIndex <= std::int64_t(units().size()) - 1;
+            return links.reading.wordsToSpeakIndex <= std::int64_t(units().size()) - 1;
         };
         const auto unit = [&]() -> const WordItem & {
-            return *units()[std::size_t(wordsToSpeakIndex)];
+            return *units()[std::size_t(links.reading.wordsToSpeakIndex)];
         };
 
-        ++wordsToSpeakIndex;
+        ++links.reading.wordsToSpeakIndex;
         if (!inRange())
             return;
         ignoreCount = unit().skipWordEventCount;
@@ -138,21 +141,22 @@ void ReadingFacet::VoiceWillSpeakWord(
                 ignoreCount = unit().skipWordEventCount;
         };
 
-        switch (currentSpeakingApplication) {
+        switch (links.reading.currentSpeakingApplication) {
         case Apps::Word: {
-            if (highlightType == Highlight::Word && wordsToSpeakIndex > 0)
+            if (links.reading.highlightType == Highlight::Word
+                && links.reading.wordsToSpeakIndex > 0)
                 callHandler(links.wordBridge.lectavoWordScript, "undolasthighlightsetend");
             std::int64_t n = 0;
             bool passed = false;
             while (inRange() && unit().highlightWordCount == 0) {
                 passed = true;
-                if (highlightType == Highlight::Word)
+                if (links.reading.highlightType == Highlight::Word)
                     ++n;
                 else {
                     callHandler(links.wordBridge.lectavoWordScript, "nextword");
                     ++wordHighlightsMade;
                 }
-                ++wordsToSpeakIndex;
+                ++links.reading.wordsToSpeakIndex;
             }
             if (n > 0 && ignoreCount == 0)
                 callHandler(links.wordBridge.lectavoWordScript, "movewords", { textArgument(n) });
@@ -165,7 +169,7 @@ void ReadingFacet::VoiceWillSpeakWord(
             return;
         }
         case Apps::PowerPoint: {
-            if (highlightType == Highlight::Word
+            if (links.reading.highlightType == Highlight::Word
                 && links.pagesPowerPointBridge.pptCurrentWordNumber > 1)
                 callHandler(links.pagesPowerPointBridge.lectavoPowerpointScript, "undocolour");
             if (links.pagesPowerPointBridge.pptCurrentItemIndex < 0
@@ -180,7 +184,7 @@ void ReadingFacet::VoiceWillSpeakWord(
             while (inRange() && unit().highlightWordCount == 0) {
                 passed = true;
                 ++links.pagesPowerPointBridge.pptCurrentWordNumber;
-                ++wordsToSpeakIndex;
+                ++links.reading.wordsToSpeakIndex;
             }
             if (passed)
                 landed();
@@ -197,16 +201,16 @@ void ReadingFacet::VoiceWillSpeakWord(
             bool passed = false;
             while (inRange() && unit().highlightWordCount == 0) {
                 passed = true;
-                ++wordsToSpeakIndex;
+                ++links.reading.wordsToSpeakIndex;
             }
             if (passed)
                 landed();
             // Every counter is up to date before events may run inside the highlight steps.
             const std::int64_t steps = inRange() ? unit().highlightWordCount : 0;
-            const std::uint64_t utterance = utteranceSerial;
+            const std::uint64_t utterance = links.speaking.utteranceSerial;
             const auto live = [&] {
-                return utteranceSerial == utterance
-                    && currentVoiceStatus == Status::ReadingDocument;
+                return links.speaking.utteranceSerial == utterance
+                    && links.speaking.currentVoiceStatus == Status::ReadingDocument;
             };
             {
                 // The steps let events run: the next word and the end of the utterance wait
@@ -219,7 +223,7 @@ void ReadingFacet::VoiceWillSpeakWord(
                 for (std::int64_t i = 0; i < steps && live(); ++i)
                     HighlightNextWord();
                 // A piece started meanwhile has its own first word.
-                if (utteranceSerial == utterance)
+                if (links.speaking.utteranceSerial == utterance)
                     links.pagesPowerPointBridge.newSentence = false;
                 fw::doEvents();
             }
@@ -231,10 +235,10 @@ void ReadingFacet::VoiceWillSpeakWord(
     });
 }
 
-QString ReadingFacet::HighlightNextWord()
+QString SpeechEventsFacet::HighlightNextWord()
 {
     return fw::guard("frmMain.HighlightNextWord", [&]() -> QString {
-        if (currentVoiceStatus == Status::Idle)
+        if (links.speaking.currentVoiceStatus == Status::Idle)
             return {};
         QString word;
         const double now = microseconds();
@@ -262,10 +266,10 @@ QString ReadingFacet::HighlightNextWord()
             return links.voiceSelection.currentVoice->voiceType;
         };
 
-        if (highlightType == Highlight::WordTrail) {
-            playClicked = false;
-        } else if (playClicked) {
-            playClicked = false;
+        if (links.reading.highlightType == Highlight::WordTrail) {
+            links.reading.playClicked = false;
+        } else if (links.reading.playClicked) {
+            links.reading.playClicked = false;
         } else if (front == Apps::Word) {
             fw::doEvents();
             if (undoMonitor > 0 && voiceType() == VoiceTypes::Cerence) {
@@ -285,12 +289,13 @@ QString ReadingFacet::HighlightNextWord()
         }
         fw::doEvents();
         // A Stop that ran meanwhile has given the document back: nothing is coloured after it.
-        if (currentVoiceStatus == Status::Idle)
+        if (links.speaking.currentVoiceStatus == Status::Idle)
             return QString();
 
         if (front == Apps::Word) {
             fw::doEvents();
-            if (voiceType() == VoiceTypes::Cerence && highlightType == Highlight::Word) {
+            if (voiceType() == VoiceTypes::Cerence
+                && links.reading.highlightType == Highlight::Word) {
                 if (undoMonitor == 1) {
                     callHandler(links.wordBridge.lectavoWordScript, "nextword");
                     readWord("frmMain.HighlightNextWord 1b");
@@ -314,12 +319,12 @@ QString ReadingFacet::HighlightNextWord()
 // ---------------------------------------------------------------------------------------------
 // End events
 
-bool ReadingFacet::endBelongsToLiveUtterance()
+bool SpeechEventsFacet::endBelongsToLiveUtterance()
 {
     frmMain &w = self();
     if (!links.voiceSelection.currentVoice)
         return true;
-    ReadingSpeech &engines = *readingSpeech;
+    ReadingSpeech &engines = *links.speaking.readingSpeech;
     switch (links.voiceSelection.currentVoice->voiceType) {
     case VoiceTypes::Cerence:
         return !engines.cerenceIsSpeaking(w);
@@ -334,7 +339,7 @@ bool ReadingFacet::endBelongsToLiveUtterance()
     }
 }
 
-bool ReadingFacet::deferUntilPagesStepEnds(std::function<void()> event)
+bool SpeechEventsFacet::deferUntilPagesStepEnds(std::function<void()> event)
 {
     if (replayingPagesEvent) {
         replayingPagesEvent = false;
@@ -346,7 +351,7 @@ bool ReadingFacet::deferUntilPagesStepEnds(std::function<void()> event)
     return true;
 }
 
-void ReadingFacet::runEventsAfterPagesStep()
+void SpeechEventsFacet::runEventsAfterPagesStep()
 {
     // Events that come while the waiting ones are handled wait behind them.
     ++pagesStepDepth;
@@ -362,14 +367,15 @@ void ReadingFacet::runEventsAfterPagesStep()
     }
 }
 
-void ReadingFacet::SynthesizerDidFinishSpeaking(bool finished)
+void SpeechEventsFacet::SynthesizerDidFinishSpeaking(bool finished)
 {
     const bool replayed = replayingPagesEvent;
     if (deferUntilPagesStepEnds([this, finished] {
             SynthesizerDidFinishSpeaking(finished);
         }))
         return;
-    if (!finished && currentVoiceStatus != Status::Idle && shutUpDepth == 0) {
+    if (!finished && links.speaking.currentVoiceStatus != Status::Idle
+        && links.speaking.shutUpDepth == 0) {
         // A stopped utterance's end while a newer one is being spoken.
         GlobalMod::DebugPrint(
             QStringLiteral("frmMain.VoiceDidFinishSpeaking: a stopped utterance"));
@@ -379,11 +385,11 @@ void ReadingFacet::SynthesizerDidFinishSpeaking(bool finished)
     VoiceDidFinishSpeaking();
 }
 
-void ReadingFacet::VoiceDidFinishSpeaking()
+void SpeechEventsFacet::VoiceDidFinishSpeaking()
 {
-    if (shutUpDepth > 0) {
+    if (links.speaking.shutUpDepth > 0) {
         // Handled once the engine has stopped and the stopping routine has said what follows.
-        ++deferredEndEvents;
+        ++links.speaking.deferredEndEvents;
         return;
     }
     if (deferUntilPagesStepEnds([this] {
@@ -406,24 +412,24 @@ void ReadingFacet::VoiceDidFinishSpeaking()
             return;
         }
         if (OcravoMod::state().screenshotReaderWindowShowing) {
-            playClicked = false;
+            links.reading.playClicked = false;
             if (frmScreenshotReader *reader = frmScreenshotReader::existing())
-                reader->VoiceDidFinishSpeaking(naturalStop);
+                reader->VoiceDidFinishSpeaking(links.reading.naturalStop);
             return;
         }
 
         bool pieceFinished = false;
-        if (currentVoiceStatus != Status::Idle) {
+        if (links.speaking.currentVoiceStatus != Status::Idle) {
             if (!endBelongsToLiveUtterance()) {
                 GlobalMod::DebugPrint(
                     QStringLiteral("frmMain.VoiceDidFinishSpeaking: an earlier utterance"));
                 return;
             }
-            pieceFinished = currentVoiceStatus == Status::ReadingDocument;
-        } else if (interruptedUtterance != 0) {
+            pieceFinished = links.speaking.currentVoiceStatus == Status::ReadingDocument;
+        } else if (links.speaking.interruptedUtterance != 0) {
             // A reading piece that ShutUp silenced without ending the pass.
-            interruptedUtterance = 0;
-            pieceFinished = lastVoiceStatus == Status::ReadingDocument;
+            links.speaking.interruptedUtterance = 0;
+            pieceFinished = links.speaking.lastVoiceStatus == Status::ReadingDocument;
         } else {
             // No utterance awaits its end: the pass was stopped, or this end is a repeat.
             GlobalMod::DebugPrint(
@@ -431,60 +437,61 @@ void ReadingFacet::VoiceDidFinishSpeaking()
             return;
         }
 
-        if (!pieceFinished || wordTextSelected) {
-            if (!wordTextSelected) {
-                UpdatePlayButton(true);
-                currentVoiceStatus = Status::Idle;
+        if (!pieceFinished || links.reading.wordTextSelected) {
+            if (!links.reading.wordTextSelected) {
+                links.speaking.UpdatePlayButton(true);
+                links.speaking.currentVoiceStatus = Status::Idle;
             } else {
-                Stop();
+                links.speaking.Stop();
             }
             return;
         }
 
         const bool stopAfterSentence = links.speechControls.chkStopSentence.Value();
-        switch (currentSpeakingApplication) {
+        switch (links.reading.currentSpeakingApplication) {
         case Apps::Word:
-            if (!naturalStop)
+            if (!links.reading.naturalStop)
                 return;
-            if (isWordHighlight(highlightType)) {
+            if (isWordHighlight(links.reading.highlightType)) {
                 continueWordByWord();
-            } else if (highlightType == Highlight::Sentence
-                || highlightType == Highlight::Paragraph) {
-                playClicked = false;
+            } else if (links.reading.highlightType == Highlight::Sentence
+                || links.reading.highlightType == Highlight::Paragraph) {
+                links.reading.playClicked = false;
                 if (links.speechControls.chkStopSentence.Visible() && stopAfterSentence) {
-                    Stop();
+                    links.speaking.Stop();
                     return;
                 }
                 fw::sleepMs(200);
                 GlobalMod::DebugPrint(QStringLiteral("frmMain.VoiceDidFinishSpeaking"));
                 callHandler(links.wordBridge.lectavoWordScript, "undolasthighlightsetend");
                 fw::sleepMs(200);
-                Play();
+                links.reading.Play();
             }
             return;
         case Apps::PowerPoint: {
-            if (!naturalStop)
+            if (!links.reading.naturalStop)
                 return;
-            playClicked = false;
+            links.reading.playClicked = false;
             links.pagesPowerPointBridge.pptCurrentWordNumber = 1;
             const auto index = links.pagesPowerPointBridge.pptCurrentItemIndex;
-            const bool keepShape = highlightType == Highlight::Paragraph && index >= 0
+            const bool keepShape = links.reading.highlightType == Highlight::Paragraph && index >= 0
                 && index + 1 < std::int64_t(links.pagesPowerPointBridge.pptItemArray.size())
                 && links.pagesPowerPointBridge.pptItemArray[std::size_t(index + 1)].shapeNumber
                     == links.pagesPowerPointBridge.pptItemArray[std::size_t(index)].shapeNumber;
             if (!keepShape)
                 callHandler(links.pagesPowerPointBridge.lectavoPowerpointScript, "undocolour");
             if (stopAfterSentence)
-                Stop();
+                links.speaking.Stop();
             else
-                Play();
+                links.reading.Play();
             return;
         }
         case Apps::Pages: {
             callHandler(links.pagesPowerPointBridge.lectavoPagesScript,
-                links.highlightControls.chkFocus.Value() && naturalStop ? "greydocument"
-                                                                        : "blackdocument");
-            if (highlightType != Highlight::Paragraph) {
+                links.highlightControls.chkFocus.Value() && links.reading.naturalStop
+                    ? "greydocument"
+                    : "blackdocument");
+            if (links.reading.highlightType != Highlight::Paragraph) {
                 const auto i = links.pagesPowerPointBridge.pages_currentsentenceindex;
                 if (i < 0 || i >= std::int64_t(links.pagesPowerPointBridge.pagesSentences.size()))
                     throw fw::OutOfBoundsError(
@@ -495,11 +502,11 @@ void ReadingFacet::VoiceDidFinishSpeaking()
                 ++links.pagesPowerPointBridge.pages_currentsentenceindex;
                 links.pagesPowerPointBridge.newSentence = true;
             }
-            playClicked = false;
+            links.reading.playClicked = false;
             if (stopAfterSentence)
-                Stop();
-            else if (naturalStop)
-                Play();
+                links.speaking.Stop();
+            else if (links.reading.naturalStop)
+                links.reading.Play();
             return;
         }
         default:
@@ -508,12 +515,12 @@ void ReadingFacet::VoiceDidFinishSpeaking()
     });
 }
 
-void ReadingFacet::continueWordByWord()
+void SpeechEventsFacet::continueWordByWord()
 {
     if (links.speechControls.chkStopSentence.Value()) {
-        const std::int64_t n = stringToSpeak.endsWith(QChar(13)) ? 2 : 1;
+        const std::int64_t n = links.reading.stringToSpeak.endsWith(QChar(13)) ? 2 : 1;
         callHandler(links.wordBridge.lectavoWordScript, "movewords", { textArgument(n) });
-        Stop();
+        links.speaking.Stop();
         return;
     }
     if (!links.voiceSelection.currentVoice)
@@ -525,11 +532,12 @@ void ReadingFacet::continueWordByWord()
     if (wordHighlightsMade == 0) {
         // Nothing was highlighted (the piece had no units, or no word event came): the caret
         // still stands where the piece began, so it is moved over the piece's words.
-        n = links.segmentation.GetWordCountFromString(stringToSpeak);
-    } else if (links.voiceSelection.currentVoice->voiceType != VoiceTypes::Acapela && wordsToSpeak
-        && !wordsToSpeak->empty() && wordsToSpeak->back()->highlightWordCount == 0) {
-        for (auto it = wordsToSpeak->rbegin();
-             it != wordsToSpeak->rend() && (*it)->highlightWordCount == 0; ++it)
+        n = links.segmentation.GetWordCountFromString(links.reading.stringToSpeak);
+    } else if (links.voiceSelection.currentVoice->voiceType != VoiceTypes::Acapela
+        && links.reading.wordsToSpeak && !links.reading.wordsToSpeak->empty()
+        && links.reading.wordsToSpeak->back()->highlightWordCount == 0) {
+        for (auto it = links.reading.wordsToSpeak->rbegin();
+             it != links.reading.wordsToSpeak->rend() && (*it)->highlightWordCount == 0; ++it)
             ++n;
     }
     if (n > 0) {
@@ -538,39 +546,39 @@ void ReadingFacet::continueWordByWord()
         callHandler(links.wordBridge.lectavoWordScript, "undolasthighlightsetend");
     }
     for (int attempt = 0; attempt < 4; ++attempt) {
-        if (attempt >= 2 && AtEndOfDoc(currentSpeakingApplication)) {
-            Stop();
+        if (attempt >= 2 && links.reading.AtEndOfDoc(links.reading.currentSpeakingApplication)) {
+            links.speaking.Stop();
             return;
         }
         const QString word = CheckNextWord();
         fw::doEvents();
         // A Stop, a hot key or another event may have run meanwhile.
-        if (!naturalStop || currentVoiceStatus == Status::Idle)
+        if (!links.reading.naturalStop || links.speaking.currentVoiceStatus == Status::Idle)
             return;
         if (!word.isEmpty()) {
-            if (links.highlightControls.chkFocus.Value() && naturalStop
-                && !AtEndOfDoc(currentSpeakingApplication))
+            if (links.highlightControls.chkFocus.Value() && links.reading.naturalStop
+                && !links.reading.AtEndOfDoc(links.reading.currentSpeakingApplication))
                 callHandler(links.wordBridge.lectavoWordScript, "greydocument");
             else
                 callHandler(links.wordBridge.lectavoWordScript, "blackdocument");
-            playClicked = true;
-            Play();
+            links.reading.playClicked = true;
+            links.reading.Play();
             return;
         }
     }
     // No further word was found: the pass ends as at the end of the document rather than
     // wait with the Stop face for a press that the user cannot know is needed.
-    Stop();
+    links.speaking.Stop();
 }
 
-QString ReadingFacet::CheckNextWord()
+QString SpeechEventsFacet::CheckNextWord()
 {
     return fw::guard("frmMain.CheckNextWord", [&]() -> QString {
-        const QString word = GetWord();
+        const QString word = links.reading.GetWord();
         if (word.isEmpty())
-            return MoveToNextWord(links.input.currentApplicationType, 0);
+            return links.reading.MoveToNextWord(links.input.currentApplicationType, 0);
         if (word.size() < 3 && QStringLiteral(".?!:;").contains(word.front()))
-            return MoveToNextWord(links.input.currentApplicationType, 0);
+            return links.reading.MoveToNextWord(links.input.currentApplicationType, 0);
         return word;
     });
 }

@@ -9,6 +9,7 @@
 #include "platform/framework/RegEx.h"
 #include "reading/ReadingFacet.h"
 #include "reading/SegmentationFacet.h"
+#include "reading/SpeakingFacet.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ QString ReadingFacet::GetWord()
     frmMain &w = self();
     return fw::guard("frmMain.GetWord", [&]() -> QString {
         QString s = askWord(w, "getword");
-        if (currentVoiceStatus != LectavoMod::VoiceStatus::ReadingDocument) {
+        if (links.speaking.currentVoiceStatus != LectavoMod::VoiceStatus::ReadingDocument) {
             s = links.segmentation.RemoveWordStyledText(s);
             setCheckFlags(w, s);
             GlobalMod::DebugPrint(QStringLiteral("GetWord = ") + s);

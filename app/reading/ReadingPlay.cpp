@@ -16,8 +16,11 @@
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
+#include "reading/ReadingClipboardFacet.h"
 #include "reading/ReadingFacet.h"
 #include "reading/ReadingNeighbours.h"
+#include "reading/SpeakingFacet.h"
+#include "reading/SpeechEventsFacet.h"
 #include "reading/VoiceSelectionFacet.h"
 #include "scanning/OcravoMod.h"
 #include "scanning/frmScreenshotReader.h"
@@ -55,7 +58,7 @@ void ReadingFacet::PressPlay(const QString &caller)
 {
     fw::guard("frmMain.PressPlay", [&] {
         GlobalMod::DebugPrint(QStringLiteral("frmMain.PressPlay called from ") + caller);
-        if (currentVoiceStatus == Status::ReadingDocument)
+        if (links.speaking.currentVoiceStatus == Status::ReadingDocument)
             return;
 
         const auto usage = [&](const QString &screen) {
@@ -83,7 +86,7 @@ void ReadingFacet::PressPlay(const QString &caller)
         playClicked = true;
         quitTalking = false;
         if (links.input.lectavoHasFocus)
-            PressCommandTab();
+            links.readingClipboard.PressCommandTab();
         usage(GlobalMod::state().currentApplicationNameNotOurselves);
 
         switch (links.input.currentApplicationType) {
@@ -107,9 +110,10 @@ void ReadingFacet::PressPlay(const QString &caller)
             if (!OcravoMod::state().haveScannedFromScreen) {
                 // The copy replaces the clipboard; the clipboard timer puts all of it back.
                 // A copy still waiting for its timer already holds the user's clipboard.
-                if (!clipboardToRestore)
-                    clipboardToRestore = SaveClipboard();
-                PressCopy();
+                if (!links.readingClipboard.clipboardToRestore)
+                    links.readingClipboard.clipboardToRestore
+                        = links.readingClipboard.SaveClipboard();
+                links.readingClipboard.PressCopy();
             }
             Play();
             break;
@@ -126,21 +130,21 @@ void ReadingFacet::Play()
             GlobalMod::DebugPrint(QStringLiteral("Play"));
             naturalStop = true;
             currentSpeakingApplication = links.input.currentApplicationType;
-            const std::uint64_t before = utteranceSerial;
+            const std::uint64_t before = links.speaking.utteranceSerial;
             const auto speakPiece = [&] {
-                SpeakIt(
+                links.speaking.SpeakIt(
                     stringToSpeak, Status::ReadingDocument, true, QStringLiteral("frmMain.Play"));
                 // A piece that came to nothing starts no utterance and so no end event: the
                 // pass moves on by itself rather than wait for one.
-                if (utteranceSerial == before && currentVoiceStatus == Status::Idle
-                    && !quitTalking) {
-                    const std::uint64_t serial = utteranceSerial;
+                if (links.speaking.utteranceSerial == before
+                    && links.speaking.currentVoiceStatus == Status::Idle && !quitTalking) {
+                    const std::uint64_t serial = links.speaking.utteranceSerial;
                     fw::post([this, serial, alive = std::weak_ptr<int>(lifeToken_)] {
-                        if (alive.expired() || utteranceSerial != serial
-                            || currentVoiceStatus != Status::Idle || quitTalking)
+                        if (alive.expired() || links.speaking.utteranceSerial != serial
+                            || links.speaking.currentVoiceStatus != Status::Idle || quitTalking)
                             return;
-                        currentVoiceStatus = Status::ReadingDocument;
-                        VoiceDidFinishSpeaking();
+                        links.speaking.currentVoiceStatus = Status::ReadingDocument;
+                        links.speechEvents.VoiceDidFinishSpeaking();
                     });
                 }
             };
@@ -178,7 +182,7 @@ void ReadingFacet::Play()
                         // Without a highlight nothing is fetched from the insertion point:
                         // the no-selection answer is no text to read, and the pass ends.
                         GlobalMod::DebugPrint(QStringLiteral("Play: nothing selected to read"));
-                        Stop();
+                        links.speaking.Stop();
                         return;
                     }
                 }
@@ -187,7 +191,7 @@ void ReadingFacet::Play()
                         nullStringCount = 3;
                     ++nullStringCount;
                     if (nullStringCount > 3) {
-                        Stop();
+                        links.speaking.Stop();
                         nullStringCount = 0;
                         return;
                     }
@@ -220,7 +224,7 @@ void ReadingFacet::Play()
                         if (same(ask(ppt, QStringLiteral("movetonextslide")),
                                 QStringLiteral("***END***"))) {
                             naturalStop = true;
-                            Stop();
+                            links.speaking.Stop();
                             return;
                         }
                         links.pagesPowerPointBridge.SetupPowerPointSlideInfo();
@@ -329,7 +333,7 @@ void ReadingFacet::Play()
                         ++links.pagesPowerPointBridge.pages_currentparagraphindex;
                         if (links.pagesPowerPointBridge.pages_currentparagraphindex
                             > links.pagesPowerPointBridge.pages_paragraphcount) {
-                            Stop();
+                            links.speaking.Stop();
                             return;
                         }
                         stringToSpeak = fetchWithRetries();
@@ -347,7 +351,7 @@ void ReadingFacet::Play()
                         < links.pagesPowerPointBridge.pages_currentsentenceindex + 1) {
                         ++links.pagesPowerPointBridge.pages_currentparagraphindex;
                         const auto endOfDocument = [&] {
-                            Stop();
+                            links.speaking.Stop();
                             if (links.highlightControls.chkFocus.Value())
                                 tell(pages, QStringLiteral("blackdocument"));
                         };
@@ -390,17 +394,17 @@ void ReadingFacet::Play()
             default: {
                 {
                     fw::Clipboard board;
-                    oldClipBoardText = board.Text();
+                    links.readingClipboard.oldClipBoardText = board.Text();
                 }
                 links.windowControls.tmrClipboard.setRunMode(fw::Timer::RunModes::Single);
-                Stop();
+                links.speaking.Stop();
                 return;
             }
             }
         } catch (...) {
             // A failed fetch ends the pass.
             fw::detail::reportCurrentException("frmMain.Play");
-            Stop();
+            links.speaking.Stop();
         }
     });
 }

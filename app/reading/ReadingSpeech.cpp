@@ -24,7 +24,9 @@
 #include "reading/ReadingNeighbours.h"
 #include "reading/SegmentationFacet.h"
 #include "reading/SonwellMod.h"
+#include "reading/SpeakingFacet.h"
 #include "reading/SpeechEnginesFacet.h"
+#include "reading/SpeechEventsFacet.h"
 #include "reading/ToolbarFacet.h"
 #include "reading/VoiceSelectionFacet.h"
 #include "scanning/MathsMod.h"
@@ -182,7 +184,7 @@ void ReadingSpeech::systemStop(frmMain &w)
 
 // ---------------------------------------------------------------------------------------------
 
-void ReadingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status,
+void SpeakingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status,
     bool applyPronunciation, const QString &caller)
 {
     frmMain &w = self();
@@ -212,27 +214,27 @@ void ReadingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status,
             ++links.speechOptions.speechEngagedCount;
 
         const bool wordHighlight
-            = status == Status::ReadingDocument && isWordHighlight(highlightType);
+            = status == Status::ReadingDocument && isWordHighlight(links.reading.highlightType);
         text = text.trimmed();
 
         // The text of Word is converted twice; a fault of its maths is told once.
         const MathsMod::MessagePass mathsMessages;
-        if (currentSpeakingApplication == Apps::Word) {
-            const QString converted
-                = MathsMod::GetLanguageTextFromMathsCode(text, isWordHighlight(highlightType));
-            wordsToSpeak = links.segmentation.SplitWords(converted);
-            undoMonitor = 1;
+        if (links.reading.currentSpeakingApplication == Apps::Word) {
+            const QString converted = MathsMod::GetLanguageTextFromMathsCode(
+                text, isWordHighlight(links.reading.highlightType));
+            links.reading.wordsToSpeak = links.segmentation.SplitWords(converted);
+            links.speechEvents.undoMonitor = 1;
         } else {
-            wordsToSpeak = links.segmentation.SplitWords(text);
+            links.reading.wordsToSpeak = links.segmentation.SplitWords(text);
         }
-        wordsToSpeakIndex = -1;
-        wordHighlightsMade = 0;
+        links.reading.wordsToSpeakIndex = -1;
+        links.speechEvents.wordHighlightsMade = 0;
         text = MathsMod::GetLanguageTextFromMathsCode(text, wordHighlight);
 
         static const QString split = QStringLiteral("__altTextWordSplit__");
         static const QString fullStop = QStringLiteral("__altTextFullStop__");
-        if (wordHighlight && wordsToSpeak) {
-            for (const auto &unit : *wordsToSpeak) {
+        if (wordHighlight && links.reading.wordsToSpeak) {
+            for (const auto &unit : *links.reading.wordsToSpeak) {
                 if (!unit->contentString.contains(split) && !unit->contentString.contains(fullStop))
                     continue;
                 QString clean = unit->contentString;
@@ -257,8 +259,10 @@ void ReadingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status,
 
         if (links.speechControls.chkSkipReferences.Visible()
             && links.speechControls.chkSkipReferences.Value()
-            && (status != Status::ReadingDocument || highlightType == Highlight::Sentence
-                || highlightType == Highlight::Paragraph || wordTextSelected))
+            && (status != Status::ReadingDocument
+                || links.reading.highlightType == Highlight::Sentence
+                || links.reading.highlightType == Highlight::Paragraph
+                || links.reading.wordTextSelected))
             text = links.segmentation.RemoveReferences(text);
 
         if (text.isEmpty()) {
@@ -286,8 +290,8 @@ void ReadingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status,
             break;
         case VoiceTypes::Sonwell:
             engines.onlineSpeak(w, text,
-                currentSpeakingApplication == Apps::Word
-                    || currentSpeakingApplication == Apps::PowerPoint);
+                links.reading.currentSpeakingApplication == Apps::Word
+                    || links.reading.currentSpeakingApplication == Apps::PowerPoint);
             break;
         default:
             engines.systemSpeak(w,
@@ -298,7 +302,7 @@ void ReadingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status,
     });
 }
 
-void ReadingFacet::ShutUp(const QString &caller)
+void SpeakingFacet::ShutUp(const QString &caller)
 {
     frmMain &w = self();
     if (links.launch.loading)
@@ -317,7 +321,7 @@ void ReadingFacet::ShutUp(const QString &caller)
         ++shutUpDepth;
         struct Depth
         {
-            ReadingFacet &r;
+            SpeakingFacet &r;
             ~Depth() { r.endShutUp(); }
         } depth { *this };
         ReadingSpeech &engines = *readingSpeech;
@@ -346,12 +350,12 @@ void ReadingFacet::ShutUp(const QString &caller)
         if (currentVoiceStatus != Status::Idle)
             lastVoiceStatus = currentVoiceStatus;
         currentVoiceStatus = Status::Idle;
-        ignoreCount = 0;
+        links.speechEvents.ignoreCount = 0;
         UpdatePlayButton(true);
     });
 }
 
-void ReadingFacet::endShutUp()
+void SpeakingFacet::endShutUp()
 {
     if (--shutUpDepth > 0 || deferredEndEvents == 0)
         return;
@@ -359,15 +363,15 @@ void ReadingFacet::endShutUp()
     for (; deferredEndEvents > 0; --deferredEndEvents)
         fw::post([this, alive = std::weak_ptr<int>(lifeToken_)] {
             if (!alive.expired())
-                VoiceDidFinishSpeaking();
+                links.speechEvents.VoiceDidFinishSpeaking();
         });
 }
 
-void ReadingFacet::Stop()
+void SpeakingFacet::Stop()
 {
     fw::guard("frmMain.Stop", [&] {
         GlobalMod::DebugPrint(QStringLiteral("Stop called"));
-        quitTalking = true;
+        links.reading.quitTalking = true;
         ShutUp(QStringLiteral("frmMain.Stop"));
         // The pass is over: an end event of the silenced piece must not carry it on.
         interruptedUtterance = 0;
@@ -378,27 +382,28 @@ void ReadingFacet::Stop()
         interruptedUtterance = 0;
         fw::sleepMs(200);
 
-        if (lastVoiceStatus == Status::ReadingDocument && !wordTextSelected
+        if (lastVoiceStatus == Status::ReadingDocument && !links.reading.wordTextSelected
             && !OcravoMod::state().screenshotReaderWindowShowing)
             restoreDocumentAfterStop();
-        playClicked = false;
+        links.reading.playClicked = false;
     });
 }
 
-void ReadingFacet::restoreDocumentAfterStop()
+void SpeakingFacet::restoreDocumentAfterStop()
 {
     frmMain &w = self();
     const bool focus = links.highlightControls.chkFocus.Value();
-    switch (currentSpeakingApplication) {
+    switch (links.reading.currentSpeakingApplication) {
     case Apps::Word: {
         QStringList script { QStringLiteral("tell application \"Microsoft Word\""),
             QStringLiteral("try"),
             QStringLiteral("activate object document ")
-                + appleScriptString(currentWordDocumentName),
+                + appleScriptString(links.reading.currentWordDocumentName),
             QStringLiteral("end try"), QStringLiteral("end tell") };
         GlobalMod::RunApplescript(script);
-        if (focus || isWordHighlight(highlightType)) {
-            if (focus && naturalStop && !AtEndOfDoc(currentSpeakingApplication))
+        if (focus || isWordHighlight(links.reading.highlightType)) {
+            if (focus && links.reading.naturalStop
+                && !links.reading.AtEndOfDoc(links.reading.currentSpeakingApplication))
                 callWord(w, "greydocument");
             else
                 callWord(w, "blackdocument");
@@ -406,22 +411,23 @@ void ReadingFacet::restoreDocumentAfterStop()
             GlobalMod::DebugPrint(QStringLiteral("frmMain.Stop"));
             callWord(w, "undolasthighlightsetend");
         }
-        if (isWordHighlight(highlightType))
+        if (isWordHighlight(links.reading.highlightType))
             callWord(w, "resetspell");
-        else if (highlightType == Highlight::Sentence && !naturalStop)
+        else if (links.reading.highlightType == Highlight::Sentence && !links.reading.naturalStop)
             callWord(w, "movetostartofsentence");
-        else if (highlightType == Highlight::Paragraph && !naturalStop)
+        else if (links.reading.highlightType == Highlight::Paragraph && !links.reading.naturalStop)
             callWord(w, "movetostartofparagraph");
         break;
     }
     case Apps::PowerPoint:
-        if (!naturalStop)
+        if (!links.reading.naturalStop)
             bridges::callHandler(links.pagesPowerPointBridge.lectavoPowerpointScript.get(),
                 QStringLiteral("undocolour"), {});
         break;
     case Apps::Pages:
         bridges::callHandler(links.pagesPowerPointBridge.lectavoPagesScript.get(),
-            focus && naturalStop ? QStringLiteral("greydocument") : QStringLiteral("blackdocument"),
+            focus && links.reading.naturalStop ? QStringLiteral("greydocument")
+                                               : QStringLiteral("blackdocument"),
             {});
         break;
     default:
@@ -429,10 +435,11 @@ void ReadingFacet::restoreDocumentAfterStop()
     }
 }
 
-void ReadingFacet::PressStop(const QString &caller, bool command)
+void SpeakingFacet::PressStop(const QString &caller, bool command)
 {
-    if (speechEventObserver)
-        speechEventObserver({ SpeechEvent::Kind::Stop, 0, 0, caller, command });
+    if (links.speechEvents.speechEventObserver)
+        links.speechEvents.speechEventObserver(
+            { SpeechEventsFacet::SpeechEvent::Kind::Stop, 0, 0, caller, command });
     fw::guard("frmMain.PressStop", [&] {
         if (currentVoiceStatus == Status::Idle)
             return;
@@ -446,14 +453,16 @@ void ReadingFacet::PressStop(const QString &caller, bool command)
                 reader->ScreenshotReaderStop();
             return;
         }
-        naturalStop = false;
-        GlobalMod::DebugPrint(QStringLiteral("Calling Stop: ") + boolWord(naturalStop));
+        links.reading.naturalStop = false;
+        GlobalMod::DebugPrint(
+            QStringLiteral("Calling Stop: ") + boolWord(links.reading.naturalStop));
         Stop();
-        GlobalMod::DebugPrint(QStringLiteral("Stop called: ") + boolWord(naturalStop));
+        GlobalMod::DebugPrint(
+            QStringLiteral("Stop called: ") + boolWord(links.reading.naturalStop));
     });
 }
 
-void ReadingFacet::UpdatePlayButton(bool showPlay)
+void SpeakingFacet::UpdatePlayButton(bool showPlay)
 {
     if (links.settingsLoading.toolPlayShowing && !links.settingsLoading.toolStopShowing
         && links.toolbar.toolPlay) {

@@ -16,6 +16,8 @@
 #include "platform/framework/SpecialFolder.h"
 #include "platform/macos/SystemConfigurationMBS.h"
 #include "reading/ReadingFacet.h"
+#include "reading/SpeakingFacet.h"
+#include "reading/SpeechEventsFacet.h"
 #include "reading/VoiceSelectionFacet.h"
 
 #include <QFile>
@@ -516,7 +518,7 @@ void MySonwellClass::WillSpeakWord(std::uint64_t utterance, fw::CallId call)
     if (utterance != utterance_)
         return;
     fw::guard("SonwellMod.MySonwellClass.WillSpeakWord", [&] {
-        facets::reading().VoiceWillSpeakWord(0, 0, QString());
+        facets::speechEvents().VoiceWillSpeakWord(0, 0, QString());
         const auto it = std::find(wordSpeakTimers.begin(), wordSpeakTimers.end(), call);
         if (it != wordSpeakTimers.end())
             wordSpeakTimers.erase(it);
@@ -528,9 +530,9 @@ void MySonwellClass::DidFinishSpeaking(bool stopReading)
     isProcessing = false;
     fw::guard("SonwellMod.MySonwellClass.DidFinishSpeaking", [&] {
         if (stopReading)
-            facets::reading().PressStop(QString(), true);
+            facets::speaking().PressStop(QString(), true);
         else
-            facets::reading().VoiceDidFinishSpeaking();
+            facets::speechEvents().VoiceDidFinishSpeaking();
     });
 }
 

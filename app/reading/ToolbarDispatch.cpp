@@ -20,6 +20,7 @@
 #include "platform/macos/NSToolbarMBS.h"
 #include "prediction/PredictionFacet.h"
 #include "reading/ReadingFacet.h"
+#include "reading/SpeakingFacet.h"
 #include "reading/ToolbarCommands.h"
 #include "reading/ToolbarFacet.h"
 #include "scanning/OcravoMod.h"
@@ -40,11 +41,11 @@ bool nearlyEqual(double a, double b)
 
 void MainWindowToolbarCommands::PressStop(const QString &caller, bool userStopped)
 {
-    facets::reading(w_).PressStop(caller, userStopped);
+    facets::speaking(w_).PressStop(caller, userStopped);
 }
 void MainWindowToolbarCommands::ShutUp(const QString &caller)
 {
-    facets::reading(w_).ShutUp(caller);
+    facets::speaking(w_).ShutUp(caller);
 }
 void MainWindowToolbarCommands::PressPlay(const QString &caller)
 {
@@ -118,7 +119,7 @@ void ToolbarFacet::tlbMain_Pressed(fw::DesktopToolbarButton &item)
             GlobalMod::DebugPrint(QStringLiteral("frmMain.tlbMain.Pressed: x=")
                 + QString::number(pointerX ? pointerX() : 0));
         }
-        const LectavoMod::VoiceStatus before = links.reading.currentVoiceStatus;
+        const LectavoMod::VoiceStatus before = links.speaking.currentVoiceStatus;
         if (links.settingsLoading.toolPlayShowing || links.settingsLoading.toolStopShowing)
             c.PressStop(kCaller, true);
         else if (links.speechControls.chkSelects.Visible()

@@ -44,6 +44,7 @@ class PredictionFacet;
 class ReadingFacet;
 class SettingsLoadingFacet;
 class SettingsWindowFacet;
+class SpeakingFacet;
 class SpeechOptionsFacet;
 class SpellingListsFacet;
 class WordBridgeFacet;
@@ -66,6 +67,7 @@ public:
         ReadingFacet &reading;
         SettingsLoadingFacet &settingsLoading;
         SettingsWindowFacet &settingsWindow;
+        SpeakingFacet &speaking;
         LayoutSpeechControls &speechControls;
         SpeechOptionsFacet &speechOptions;
         SpellingListsFacet &spellingLists;

@@ -21,6 +21,7 @@
 #include "reading/EngineClasses.h"
 #include "reading/ReadingFacet.h"
 #include "reading/SonwellMod.h"
+#include "reading/SpeakingFacet.h"
 #include "reading/SpeechEnginesFacet.h"
 #include "reading/VoiceSelectionFacet.h"
 #include "scanning/OcravoMod.h"
@@ -757,7 +758,7 @@ void VoiceSelectionFacet::ResetVoice()
         VoicePlatform &p = *voicePlatform;
         if (existing(currentVoice, "The current voice").voiceType != VoiceTypes::Apple)
             return;
-        if (links.reading.currentVoiceStatus == LectavoMod::VoiceStatus::TypingEchoLetter
+        if (links.speaking.currentVoiceStatus == LectavoMod::VoiceStatus::TypingEchoLetter
             && voiceResetCount < 5) {
             ++voiceResetCount;
             return;

@@ -30,6 +30,7 @@ class ScreenshotReaderFacet;
 class SettingsLoadingFacet;
 class SettingsStoringFacet;
 class SettingsWindowFacet;
+class SpeakingFacet;
 class SpeechEnginesFacet;
 class SpellingListsFacet;
 class VoiceManagementFacet;
@@ -54,6 +55,7 @@ public:
         SettingsLoadingFacet &settingsLoading;
         SettingsStoringFacet &settingsStoring;
         SettingsWindowFacet &settingsWindow;
+        SpeakingFacet &speaking;
         LayoutSpeechControls &speechControls;
         SpeechEnginesFacet &speechEngines;
         SpellingListsFacet &spellingLists;

@@ -5,6 +5,7 @@
 #include "core/GlobalMod.h"
 #include "platform/framework/Guard.h"
 #include "reading/ReadingFacet.h"
+#include "reading/SpeakingFacet.h"
 #include "scanning/OcravoMod.h"
 #include "scanning/frmScreenshotReader.h"
 
@@ -117,8 +118,8 @@ void frmScreenshotReader::VoiceDidFinishSpeaking(bool naturalStop)
             // The text has been read to its end: the main window is idle again, so that its
             // own Play command reads the screenshot once more.
             frmMain &w = App::shared().mainWindow();
-            facets::reading(w).currentVoiceStatus = LectavoMod::VoiceStatus::Idle;
-            facets::reading(w).UpdatePlayButton(true);
+            facets::speaking(w).currentVoiceStatus = LectavoMod::VoiceStatus::Idle;
+            facets::speaking(w).UpdatePlayButton(true);
         }
     });
 }

@@ -153,8 +153,8 @@ protected:
         n.TellUser = [this](const QString &message) {
             calls << QStringLiteral("tell %1").arg(message);
         };
-        window.speechEventObserver = [this](const ReadingFacet::SpeechEvent &e) {
-            if (e.kind == ReadingFacet::SpeechEvent::Kind::Stop)
+        window.speechEventObserver = [this](const SpeechEventsFacet::SpeechEvent &e) {
+            if (e.kind == SpeechEventsFacet::SpeechEvent::Kind::Stop)
                 calls << QStringLiteral("stop %1 %2")
                              .arg(e.text, QLatin1String(e.userStopped ? "true" : "false"));
         };

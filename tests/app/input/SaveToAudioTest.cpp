@@ -199,8 +199,8 @@ protected:
                 record();
             },
             std::string("ClassTables.called"));
-        w().speechEventObserver = [record](const ReadingFacet::SpeechEvent &e) {
-            if (e.kind == ReadingFacet::SpeechEvent::Kind::Finish)
+        w().speechEventObserver = [record](const SpeechEventsFacet::SpeechEvent &e) {
+            if (e.kind == SpeechEventsFacet::SpeechEvent::Kind::Finish)
                 record();
         };
         duringSave = [this, record] {

@@ -24,7 +24,7 @@
 namespace {
 
 using Server = testsupport::LoopbackHttpServer;
-using Event = ReadingFacet::SpeechEvent;
+using Event = SpeechEventsFacet::SpeechEvent;
 
 QByteArray silenceMp3(int milliseconds)
 {

@@ -17,7 +17,7 @@
 
 namespace {
 
-using Event = ReadingFacet::SpeechEvent;
+using Event = SpeechEventsFacet::SpeechEvent;
 
 TEST(VoiceRecord, TypeWords)
 {

@@ -108,7 +108,7 @@ protected:
         scan.ssrText = QString::fromUtf8(pageText);
         scan.ssrXMLCoordinates
             = std::make_shared<fw::XMLDocument>(QString::fromUtf8(pagePositions));
-        main().speechEventObserver = [this](const ReadingFacet::SpeechEvent &e) {
+        main().speechEventObserver = [this](const SpeechEventsFacet::SpeechEvent &e) {
             // The observer hears an event before the reader does: what it sees is the
             // reader's state after the event before.
             if (frmScreenshotReader *r = frmScreenshotReader::existing())
@@ -173,19 +173,19 @@ protected:
             return !r.voiceIsSpeaking;
         });
     }
-    int count(ReadingFacet::SpeechEvent::Kind k) const
+    int count(SpeechEventsFacet::SpeechEvent::Kind k) const
     {
         return int(std::count(kinds.begin(), kinds.end(), k));
     }
 
     std::unique_ptr<fw::PluginHost> host;
     std::vector<Snapshot> before;
-    std::vector<ReadingFacet::SpeechEvent::Kind> kinds;
+    std::vector<SpeechEventsFacet::SpeechEvent::Kind> kinds;
     // Run as the n-th speech event arrives (from 1), before the reader hears of it.
     std::function<void(std::size_t n)> atEvent;
 };
 
-using Kind = ReadingFacet::SpeechEvent::Kind;
+using Kind = SpeechEventsFacet::SpeechEvent::Kind;
 
 TEST_F(ScreenshotReaderTest, TheWindowLiesOverTheCapturedAreaWithItsStripAbove)
 {

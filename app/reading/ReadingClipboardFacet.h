@@ -1,0 +1,81 @@
+// Copying and pasting with the front application, bringing it back to the front, and the
+// user's clipboard, which a copy for reading borrows and the clipboard timer gives back.
+// Main thread only.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class frmMain;
+
+namespace macos {
+class SelectionSource;
+}  // namespace macos
+
+class InputFacet;
+class LayoutWindowControls;
+class PagesPowerPointBridgeFacet;
+class SegmentationFacet;
+class SpeakingFacet;
+class WordBridgeFacet;
+
+class ReadingClipboardFacet
+{
+public:
+    // The parts of the main window this facet uses, handed over when the window is made.
+    struct Links
+    {
+        InputFacet &input;
+        PagesPowerPointBridgeFacet &pagesPowerPointBridge;
+        SegmentationFacet &segmentation;
+        SpeakingFacet &speaking;
+        LayoutWindowControls &windowControls;
+        WordBridgeFacet &wordBridge;
+    };
+
+    // The clipboard text the clipboard timer writes back.
+    QString oldClipBoardText;
+
+    // Copy and paste with the front application, and bringing it back to the front.
+    QString PressCopy();
+    void PressPaste();
+    void SwitchToApp(const QString &name);
+    void PressCommandTab();
+    void tmrClipboard_Action();
+
+    // Where the copy of another application's selection comes from (X11 on Linux).
+    std::shared_ptr<macos::SelectionSource> selectionSource;
+    // The user's whole clipboard, saved before Play copies another application's selection
+    // and put back by the clipboard timer; nothing saved otherwise.
+    struct ClipboardContents
+    {
+        QStringList formats;
+        QList<QByteArray> data;
+    };
+    std::optional<ClipboardContents> clipboardToRestore;
+    static ClipboardContents SaveClipboard();
+    static void RestoreClipboard(const ClipboardContents &contents);
+
+protected:
+    explicit ReadingClipboardFacet(const Links &uses)
+        : links(uses)
+    { }
+    ~ReadingClipboardFacet() = default;
+    // Connects the reading's controls (the clipboard timer) once the window's controls exist.
+    void connectReadingControls();
+
+private:
+    Links links;
+};
+
+namespace facets {
+// The ReadingClipboardFacet of the one main window, or of w (for code outside the facets).
+ReadingClipboardFacet &readingClipboard();
+ReadingClipboardFacet &readingClipboard(frmMain &w);
+const ReadingClipboardFacet &readingClipboard(const frmMain &w);
+}  // namespace facets

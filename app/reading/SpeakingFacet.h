@@ -1,0 +1,127 @@
+// Speaking: the one door to the speech engines, silencing them, and the user's Stop, which
+// ends a reading pass and gives the document its own look back. Main thread only.
+#pragma once
+
+#include "core/LectavoMod.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class frmMain;
+
+// What SpeakIt and the stop routines ask of the engine objects, by the engines' method
+// declarations. The program's form binds them through the plug-in host and the system
+// synthesizer; a benchmark or test may put another in place.
+class ReadingSpeech
+{
+public:
+    virtual ~ReadingSpeech() = default;
+    // Each throws fw::Error when the engine object cannot take the call.
+    virtual void cerenceSpeak(frmMain &w, const QString &text);
+    virtual bool cerenceIsSpeaking(frmMain &w);
+    virtual void cerenceStop(frmMain &w);
+    virtual void acapelaSpeak(frmMain &w, const QString &text, std::optional<bool> withPauses);
+    virtual bool acapelaIsSpeaking(frmMain &w);
+    virtual void acapelaStop(frmMain &w);
+    virtual void cereprocSpeak(frmMain &w, const QString &text);
+    virtual void cereprocEcho(frmMain &w, const QString &text);
+    virtual bool cereprocIsSpeaking(frmMain &w);
+    virtual void cereprocStop(frmMain &w);
+    virtual void onlineSpeak(frmMain &w, const QString &text, bool joinWithoutSpaces);
+    virtual bool onlineIsSpeaking(frmMain &w);
+    virtual void onlineStop(frmMain &w);
+    virtual void systemSpeak(frmMain &w, const QString &text);
+    virtual bool systemIsSpeaking(frmMain &w);
+    virtual void systemStop(frmMain &w);
+};
+
+class LaunchFacet;
+class LayoutHighlightControls;
+class LayoutSpeechControls;
+class PagesPowerPointBridgeFacet;
+class PronunciationFacet;
+class ReadingFacet;
+class SegmentationFacet;
+class SettingsLoadingFacet;
+class SpeechEnginesFacet;
+class SpeechEventsFacet;
+class SpeechOptionsFacet;
+class ToolbarFacet;
+class VoiceSelectionFacet;
+class WordBridgeFacet;
+
+class SpeakingFacet
+{
+public:
+    // The parts of the main window this facet uses, handed over when the window is made.
+    struct Links
+    {
+        LayoutHighlightControls &highlightControls;
+        LaunchFacet &launch;
+        PagesPowerPointBridgeFacet &pagesPowerPointBridge;
+        PronunciationFacet &pronunciation;
+        ReadingFacet &reading;
+        SegmentationFacet &segmentation;
+        SettingsLoadingFacet &settingsLoading;
+        LayoutSpeechControls &speechControls;
+        SpeechEnginesFacet &speechEngines;
+        SpeechEventsFacet &speechEvents;
+        SpeechOptionsFacet &speechOptions;
+        ToolbarFacet &toolbar;
+        VoiceSelectionFacet &voiceSelection;
+        WordBridgeFacet &wordBridge;
+    };
+
+    // Why the program is speaking now, and the status saved when speech was last silenced.
+    LectavoMod::VoiceStatus currentVoiceStatus = LectavoMod::VoiceStatus::Idle;
+    LectavoMod::VoiceStatus lastVoiceStatus = LectavoMod::VoiceStatus::Idle;
+
+    // The one door to the speech engines.
+    void SpeakIt(const QString &text, LectavoMod::VoiceStatus status, bool applyPronunciation,
+        const QString &caller);
+    // Silences the current engine; Stop ends a reading pass and gives the document back.
+    void ShutUp(const QString &caller);
+    void Stop();
+    // The user's Stop: a command (true) or a mouse click or modifier key (false).
+    void PressStop(const QString &caller, bool command);
+    // The toolbar's Play button and the Play status item show Play (true) or Stop.
+    void UpdatePlayButton(bool showPlay);
+
+    // The engines as SpeakIt and the stops reach them.
+    std::unique_ptr<ReadingSpeech> readingSpeech = std::make_unique<ReadingSpeech>();
+
+    // Utterance identity: every utterance handed to an engine gets the next serial. An end
+    // event belongs to the live utterance unless that one was stopped or replaced; one that
+    // belongs to an utterance stopped by Stop, or replaced by a newer one, starts nothing.
+    std::uint64_t utteranceSerial = 0;  // of the last utterance handed to an engine
+    std::uint64_t interruptedUtterance = 0;  // a reading piece silenced by ShutUp alone
+    std::int64_t staleEndEvents = 0;  // end events still owed by stopped system utterances
+    // ShutUp is stopping an engine: end events that come meanwhile (SpeechEventsFacet) are
+    // counted here and wait until it is done.
+    int shutUpDepth = 0;
+    int deferredEndEvents = 0;
+
+protected:
+    explicit SpeakingFacet(const Links &uses)
+        : links(uses)
+    { }
+    ~SpeakingFacet() = default;
+
+private:
+    frmMain &self();
+    void endShutUp();
+    void restoreDocumentAfterStop();
+    // Calls posted to later turns run only while the window lives.
+    std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
+    Links links;
+};
+
+namespace facets {
+// The SpeakingFacet of the one main window, or of w (for code outside the facets).
+SpeakingFacet &speaking();
+SpeakingFacet &speaking(frmMain &w);
+const SpeakingFacet &speaking(const frmMain &w);
+}  // namespace facets
