@@ -9,7 +9,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-
 #include <chrono>
 #include <thread>
 
@@ -55,8 +54,8 @@ bool atRoot(Display *display, Window window)
 
 bool waitUntilWithdrawn(const QWidget &window, int maxMs)
 {
-    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                              : nullptr;
+    const auto *x11
+        = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->display() || !window.testAttribute(Qt::WA_WState_Created))
         return true;
     Display *display = x11->display();
