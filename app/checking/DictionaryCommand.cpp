@@ -4,7 +4,7 @@
 #include "analytics/GoogleAnalyticsMod.h"
 #include "bridges/HandlerLibraries.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
-#include "checking/SpellingListsFacet.h"
+#include "checking/CheckCommandsFacet.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "input/DeafKeyMonitor.h"
@@ -16,7 +16,7 @@
 #include "reading/ReadingClipboardFacet.h"
 #include "reading/ReadingFacet.h"
 
-void SpellingListsFacet::PressDictionary()
+void CheckCommandsFacet::PressDictionary()
 {
     fw::guard("frmMain.PressDictionary", [&] {
         lookupWord.clear();

@@ -10,8 +10,9 @@
 #include "bridges/HandlerLibraries.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
 #include "bridges/WordBridgeFacet.h"
+#include "checking/CheckCommandsFacet.h"
 #include "checking/HomophoneMark.h"
-#include "checking/SpellingListsFacet.h"
+#include "checking/SpellingDataFacet.h"
 #include "checking/SpellingMod.h"
 #include "checking/SpellingModParts.h"
 #include "core/App.h"
@@ -119,7 +120,7 @@ void wordSelectionWalk(frmMain &w)
         // Word stops moving at the end of the document: a third pass without a move ends it.
         if (position == previous && ++stalls > 2)
             break;
-        if (facets::spellingLists(w).IsHomophone(word))
+        if (facets::checkCommands(w).IsHomophone(word))
             colourWord(w, word);
         word = nextWordInWord(w);
         previous = position;
@@ -133,16 +134,16 @@ void wordCaretWalk(frmMain &w)
     QString word = facets::reading(w).GetWord();
     while (!word.isEmpty()) {
         bool pair = false;
-        if (facets::spellingLists(w).useCompoundWords) {
+        if (facets::spellingData(w).useCompoundWords) {
             const QString both = facets::reading(w).GetWordAndNextWord().trimmed();
-            if (facets::spellingLists(w).IsCompWord(both)) {
+            if (facets::checkCommands(w).IsCompWord(both)) {
                 pair = true;
                 colourWord(w, word);
                 facets::reading(w).MoveToNextWord(facets::input(w).currentApplicationType, 0);
                 colourWord(w, both.section(QLatin1Char(' '), -1));
             }
         }
-        if (!pair && facets::spellingLists(w).IsHomophone(word))
+        if (!pair && facets::checkCommands(w).IsHomophone(word))
             colourWord(w, word);
         word = nextWordInWord(w);
     }
@@ -182,7 +183,7 @@ void pagesPasses(frmMain &w, std::int64_t first, std::int64_t last)
     macos::NSAppleScriptMBS *library = facets::pagesPowerPointBridge(w).lectavoPagesScript.get();
     for (std::int64_t index = first; index <= last; ++index) {
         const QString word = facets::pagesPowerPointBridge(w).PagesGetWord(index, true);
-        if (!facets::spellingLists(w).IsHomophone(word))
+        if (!facets::checkCommands(w).IsHomophone(word))
             continue;
         HomophoneMark mark;
         mark.app = CurrentApplications::Pages;
@@ -238,7 +239,7 @@ std::vector<HomophoneMark> &homophoneMarks()
     return marks;
 }
 
-void SpellingListsFacet::ShowHomophones()
+void CheckCommandsFacet::ShowHomophones()
 {
     fw::guard("frmMain.ShowHomophones", [&] {
         frmMain &w = self();
@@ -283,7 +284,7 @@ void SpellingListsFacet::ShowHomophones()
     });
 }
 
-void SpellingListsFacet::ClearHomophones()
+void CheckCommandsFacet::ClearHomophones()
 {
     fw::guard("frmMain.ClearHomophones", [&] {
         frmMain &w = self();
@@ -335,7 +336,7 @@ void SpellingListsFacet::ClearHomophones()
     });
 }
 
-void SpellingListsFacet::CheckHomophoneStatus()
+void CheckCommandsFacet::CheckHomophoneStatus()
 {
     fw::guard("frmMain.CheckHomophoneStatus", [&] {
         const bool wasShowing = links.settingsLoading.toolHomophonesShowing;

@@ -8,6 +8,8 @@
 #include "bridges/HandlerLibraries.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
 #include "bridges/WordBridgeFacet.h"
+#include "checking/CheckCommandsFacet.h"
+#include "checking/SpellingDataFacet.h"
 #include "checking/SpellingListsFacet.h"
 #include "checking/SpellingModParts.h"
 #include "core/App.h"
@@ -201,7 +203,7 @@ void parts::launchAtCaret()
 {
     frmMain &m = facets::mainWindow();
     const CurrentApplications app = currentAppFocused;
-    const bool compounds = facets::spellingLists(m).useCompoundWords;
+    const bool compounds = facets::spellingData(m).useCompoundWords;
     AtCaret c;
     if (app == CurrentApplications::Word)
         c = takeFromWord(m, compounds);
@@ -238,9 +240,9 @@ void parts::launchAtCaret()
 
     const QString word = facets::segmentation(m).RemovePunctuation(c.word.text, true);
     item.word = word;
-    const bool previousPair = compounds && facets::spellingLists(m).IsCompWord(c.previous.text);
+    const bool previousPair = compounds && facets::checkCommands(m).IsCompWord(c.previous.text);
     const bool nextPair
-        = compounds && !previousPair && facets::spellingLists(m).IsCompWord(c.next.text);
+        = compounds && !previousPair && facets::checkCommands(m).IsCompWord(c.next.text);
 
     if (app == CurrentApplications::Word) {
         GlobalMod::DebugPrint(QStringLiteral("frmCheck opening. Colouring in Word"));
@@ -320,7 +322,7 @@ void FindNextHomophone(bool afterChange)
     fw::guard("SpellingMod.FindNextHomophone", [&] {
         frmMain &m = facets::mainWindow();
         const CurrentApplications app = currentAppFocused;
-        const bool compounds = facets::spellingLists(m).useCompoundWords;
+        const bool compounds = facets::spellingData(m).useCompoundWords;
         // The item left was the word with the next one: its second word is passed, once.
         if (compounds && wordAndNextIsCompWord && !afterChange)
             facets::reading(m).MoveToNextWord(app, 0);
@@ -362,7 +364,7 @@ void FindNextHomophone(bool afterChange)
             item.alternativesSp.clear();
             if (compounds) {
                 const QString pair = pairWithNextWord(m, w);
-                if (facets::spellingLists(m).IsCompWord(pair)) {
+                if (facets::checkCommands(m).IsCompWord(pair)) {
                     GlobalMod::DebugPrint(QStringLiteral("1. Word is a compound word: ") + pair);
                     item.word = pair;
                     item.isHomophone = true;
@@ -374,7 +376,7 @@ void FindNextHomophone(bool afterChange)
                 }
             }
             const QString number = compounds ? QStringLiteral("1. ") : QStringLiteral("2. ");
-            if (facets::spellingLists(m).IsHomophone(w)) {
+            if (facets::checkCommands(m).IsHomophone(w)) {
                 GlobalMod::DebugPrint(number + QStringLiteral("Word is a homophone: ") + w);
                 item.isHomophone = true;
                 setPairFlags(false);

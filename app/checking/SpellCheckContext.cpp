@@ -3,6 +3,7 @@
 #include "bridges/HandlerLibraries.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
 #include "bridges/WordBridgeFacet.h"
+#include "checking/SpellingDataFacet.h"
 #include "checking/SpellingListsFacet.h"
 #include "checking/SpellingModParts.h"
 #include "mainwindow/WindowLink.h"
@@ -28,12 +29,12 @@ QString wordContext(const char *handler, const QString &word)
 
 bool pairWithPrevious()
 {
-    return facets::spellingLists().useCompoundWords && wordAndPrevIsCompWord;
+    return facets::spellingData().useCompoundWords && wordAndPrevIsCompWord;
 }
 
 bool pairWithNext()
 {
-    return facets::spellingLists().useCompoundWords && wordAndNextIsCompWord;
+    return facets::spellingData().useCompoundWords && wordAndNextIsCompWord;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 // change-list pair is applied at most once at a number; an error it did not clear is passed.
 #include "bridges/HandlerLibraries.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
+#include "checking/SpellingDataFacet.h"
 #include "checking/SpellingListsFacet.h"
 #include "checking/SpellingModParts.h"
 #include "core/App.h"
@@ -65,8 +66,8 @@ QStringList wrapWord(const QStringList &body)
 QStringList wordChangeScript(const QString &word, QString newWord)
 {
     const frmMain &m = facets::mainWindow();
-    const bool previousPair = facets::spellingLists(m).useCompoundWords && wordAndPrevIsCompWord;
-    const bool nextPair = facets::spellingLists(m).useCompoundWords && wordAndNextIsCompWord;
+    const bool previousPair = facets::spellingData(m).useCompoundWords && wordAndPrevIsCompWord;
+    const bool nextPair = facets::spellingData(m).useCompoundWords && wordAndNextIsCompWord;
     const bool hyphenated = word.contains(u'-');
     const bool checkAll = currentCheckMode == CheckModes::SpellingAll;
     // Error K's range holds the word alone, without the blank after it.
@@ -122,9 +123,9 @@ QStringList pagesChangeScript(const QString &newWord)
     const QString literal = AppleScriptLiteral(newWord);
     const QString empty = AppleScriptLiteral(QString());
     QStringList body;
-    if (facets::spellingLists(m).useCompoundWords && wordAndPrevIsCompWord)
+    if (facets::spellingData(m).useCompoundWords && wordAndPrevIsCompWord)
         body << pagesSetWord(i, literal) << pagesSetWord(i - 1, empty);
-    else if (facets::spellingLists(m).useCompoundWords && wordAndNextIsCompWord)
+    else if (facets::spellingData(m).useCompoundWords && wordAndNextIsCompWord)
         body << pagesSetWord(i + 1, empty) << pagesSetWord(i, literal);
     else
         body << pagesSetWord(i, literal);
@@ -145,11 +146,11 @@ void updatePagesWordCopy(const QString &newWord)
         return words.begin() + std::ptrdiff_t(index);
     };
     *at(i - 1) = newWord;
-    if (facets::spellingLists(m).useCompoundWords && wordAndPrevIsCompWord) {
+    if (facets::spellingData(m).useCompoundWords && wordAndPrevIsCompWord) {
         words.erase(at(i - 2));
         --facets::pagesPowerPointBridge(m).pages_currentwordindex;
         --facets::pagesPowerPointBridge(m).pages_wordcount;
-    } else if (facets::spellingLists(m).useCompoundWords && wordAndNextIsCompWord) {
+    } else if (facets::spellingData(m).useCompoundWords && wordAndNextIsCompWord) {
         words.erase(at(i));
         --facets::pagesPowerPointBridge(m).pages_wordcount;
     }
@@ -168,7 +169,7 @@ bool changeDocumentWord(const QString &word, const QString &newWord, CheckItemTy
         QStringList lines = pagesChangeScript(newWord);
         GlobalMod::RunApplescript(lines, ran);
         const frmMain &m = facets::mainWindow();
-        if (ran && facets::spellingLists(m).useCompoundWords
+        if (ran && facets::spellingData(m).useCompoundWords
             && (wordAndPrevIsCompWord || wordAndNextIsCompWord))
             bridges::callHandler(facets::pagesPowerPointBridge(m).lectavoPagesScript.get(),
                 QStringLiteral("replacedoublespaces"), {});
@@ -180,7 +181,7 @@ bool changeDocumentWord(const QString &word, const QString &newWord, CheckItemTy
     }
     if (type == CheckItemTypes::Spelling && !newWord.isEmpty()
         && newWord.compare(word, Qt::CaseSensitive) != 0)
-        facets::spellingLists().UpdateSpellingsReportData(word, newWord, true);
+        facets::spellingData().UpdateSpellingsReportData(word, newWord, true);
     return true;
 }
 

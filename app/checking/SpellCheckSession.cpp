@@ -7,7 +7,9 @@
 // or the change list take are passed on the way, never by calling back into the walk, so a
 // long run of them costs no stack.
 #include "analytics/GoogleAnalyticsMod.h"
+#include "checking/CheckCommandsFacet.h"
 #include "checking/CheckWindowFacet.h"
+#include "checking/SpellingDataFacet.h"
 #include "checking/SpellingListsFacet.h"
 #include "checking/SpellingMod.h"
 #include "checking/SpellingModParts.h"
@@ -115,7 +117,7 @@ CopiedChange changeCopiedText(
         throw fw::OutOfBoundsError(QStringLiteral("no word %1 in the copied text").arg(i));
     const auto at = qsizetype(i);
     CopiedChange result = CopiedChange::None;
-    if (type == CheckItemTypes::Homophone && facets::spellingLists().useCompoundWords
+    if (type == CheckItemTypes::Homophone && facets::spellingData().useCompoundWords
         && wordAndNextIsCompWord && at + 1 < checkAnywhereTextArray.size()) {
         // The word and the next one make the compound: the word goes, the next becomes the
         // right form. The white space before the word stays.
@@ -155,7 +157,7 @@ void recordCorrection(const QString &word, const QString &newWord, CheckItemType
 {
     if (type == CheckItemTypes::Spelling && !newWord.isEmpty()
         && newWord.compare(word, Qt::CaseSensitive) != 0)
-        facets::spellingLists().UpdateSpellingsReportData(word, newWord, true);
+        facets::spellingData().UpdateSpellingsReportData(word, newWord, true);
 }
 
 void endCopiedTextWalk()
@@ -257,7 +259,7 @@ void CheckAll()
             return;
         }
         GlobalMod::DebugPrint(QStringLiteral("new text to process"));
-        const QString copied = facets::spellingLists().copiedText;
+        const QString copied = facets::checkCommands().copiedText;
         checkHasSpaceAfter = !copied.isEmpty() && copied.back() == u' ';
         const QString body = copied.trimmed();
         if (body.isEmpty()) {
@@ -301,7 +303,7 @@ void LoadCheckAllError(std::int64_t number)
             pairText.clear();
             // A line end is no word, and so no error.
             const bool correct
-                = isLineEnd(entry) || facets::spellingLists(m).IsWordCorrectlySpelled(w);
+                = isLineEnd(entry) || facets::checkCommands(m).IsWordCorrectlySpelled(w);
             if (!correct) {
                 checkAllIndex = i;
                 GlobalMod::DebugPrint(
@@ -331,12 +333,12 @@ void LoadCheckAllError(std::int64_t number)
                 checkAnywhereTextIndex = i + 1;
                 continue;
             }
-            if (facets::spellingLists(m).useCompoundWords) {
+            if (facets::spellingData(m).useCompoundWords) {
                 if (i < lastIndex())
                     pairText = w + u' '
                         + facets::segmentation(m).RemovePunctuation(
                             checkAnywhereTextArray.at(qsizetype(i + 1)), false);
-                if (!pairText.isEmpty() && facets::spellingLists(m).IsCompWord(pairText)) {
+                if (!pairText.isEmpty() && facets::checkCommands(m).IsCompWord(pairText)) {
                     wordAndNextIsCompWord = true;
                     checkAllIndex = i;
                     spellingError = false;
@@ -344,7 +346,7 @@ void LoadCheckAllError(std::int64_t number)
                         QStringLiteral("SpellingMod.LoadCheckAllError Compound word: ") + pairText);
                     break;
                 }
-                if (facets::spellingLists(m).IsHomophone(w)) {
+                if (facets::checkCommands(m).IsHomophone(w)) {
                     wordAndNextIsCompWord = false;
                     checkAllIndex = i;
                     spellingError = false;
@@ -353,7 +355,7 @@ void LoadCheckAllError(std::int64_t number)
                     break;
                 }
                 checkAnywhereTextIndex = i + 1;
-            } else if (!facets::spellingLists(m).IsHomophone(w)) {
+            } else if (!facets::checkCommands(m).IsHomophone(w)) {
                 checkAnywhereTextIndex = i + 1;
                 GlobalMod::DebugPrint(
                     QStringLiteral("SpellingMod.LoadCheckAllError Not homophone: ") + w);
@@ -380,7 +382,7 @@ void LoadCheckAllError(std::int64_t number)
         if (currentCheckMode == CheckModes::SpellingAll || spellingError) {
             capitalised(w);
             LoadSpellingInfo(w, false);
-        } else if (facets::spellingLists(m).useCompoundWords && wordAndNextIsCompWord) {
+        } else if (facets::spellingData(m).useCompoundWords && wordAndNextIsCompWord) {
             capitalised(pairText);
             // A compound-word error is shown like a homophone, or the session would wait for
             // a window that never opens.
@@ -533,7 +535,7 @@ void StopCheck(bool fullEnd)
         frmCheck::Close();
         // The session's corrections are kept at once: a crash or a forced quit later would
         // lose them otherwise.
-        facets::spellingLists().SaveSpellingsReport("SpellingMod.StopCheck");
+        facets::spellingData().SaveSpellingsReport("SpellingMod.StopCheck");
         fw::doEventsFor(100);
         checkingAWord = false;
     });
@@ -689,7 +691,7 @@ QString GetPostContextText(const QString &word)
             text = parts::documentPostContext(word);
         } else {
             const std::int64_t i = checkAnywhereTextIndex;
-            const bool pair = facets::spellingLists().useCompoundWords && wordAndNextIsCompWord;
+            const bool pair = facets::spellingData().useCompoundWords && wordAndNextIsCompWord;
             const std::int64_t start = pair ? i + 2 : i + 1;
             const std::int64_t end
                 = std::min<std::int64_t>(pair ? i + 7 : i + 6, checkAnywhereTextArray.size() - 1);

@@ -5,7 +5,7 @@
 #include "bridges/HandlerLibraries.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
 #include "bridges/WordBridgeFacet.h"
-#include "checking/SpellingListsFacet.h"
+#include "checking/CheckCommandsFacet.h"
 #include "checking/SpellingMod.h"
 #include "core/App.h"
 #include "core/FrontApplication.h"
@@ -33,7 +33,7 @@ QString selectionOf(frmMain &w, const std::shared_ptr<macos::NSAppleScriptMBS> &
 
 }  // namespace
 
-void SpellingListsFacet::PressCheck(bool homophones)
+void CheckCommandsFacet::PressCheck(bool homophones)
 {
     fw::guard("frmMain.PressCheck", [&] {
         frmMain &w = self();
@@ -78,7 +78,7 @@ void SpellingListsFacet::PressCheck(bool homophones)
     });
 }
 
-void SpellingListsFacet::PressHomophones()
+void CheckCommandsFacet::PressHomophones()
 {
     fw::guard("frmMain.PressHomophones", [&] {
         PressCheck(true);

@@ -2,6 +2,7 @@
 // user's spelling pair. Every value reaches SQL as a bound parameter.
 #include "checking/SpellingDatabase.h"
 
+#include "checking/SpellingDataFacet.h"
 #include "checking/SpellingListsFacet.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
@@ -34,13 +35,13 @@ std::optional<QString> subLanguage()
 
 }  // namespace spellingdb
 
-QString SpellingListsFacet::SanitiseSQLText(const QString &text)
+QString SpellingDataFacet::SanitiseSQLText(const QString &text)
 {
     QString out = text;
     return out.replace(QLatin1Char('\''), QStringLiteral("''"));
 }
 
-void SpellingListsFacet::AddMisspelling(const QString &misspelling, const QString &correction)
+void SpellingDataFacet::AddMisspelling(const QString &misspelling, const QString &correction)
 {
     fw::guard("frmMain.AddMisspelling", [&] {
         // Every lookup asks for the word in lower case, so a pair is kept in the form it is
@@ -75,7 +76,8 @@ void SpellingListsFacet::AddMisspelling(const QString &misspelling, const QStrin
         }
         // The list shows what the database holds: a pair it had already is listed once, and
         // a list not read yet shows the pair when it is read.
-        if (links.settingsLoading.spellingDB->Changes() == 0 || !spellingsListLoaded)
+        if (links.settingsLoading.spellingDB->Changes() == 0
+            || !links.spellingLists.spellingsListLoaded)
             return;
         links.checkControls.lstSpellings.AddRow(QStringList { error, right });
         links.checkControls.lstSpellings.setSortingColumn(1);

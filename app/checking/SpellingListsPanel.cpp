@@ -4,6 +4,7 @@
 // those values identify, and only when it ends in the same row; misspellings and homophone
 // keys are stored lower-cased and trimmed, as every lookup asks for them; an emptied cell or a
 // placeholder is never stored. Each routine runs under its own guard and logs its failures.
+#include "checking/CheckCommandsFacet.h"
 #include "checking/SpellingDatabase.h"
 #include "checking/SpellingListsFacet.h"
 #include "checking/frmSpellingReport.h"
@@ -573,7 +574,7 @@ void SpellingListsFacet::segAddRemoveHomophones_Pressed(int segmentIndex)
                 selectAfterRemoval(list, selected);
             }
         }
-        CheckHomophoneStatus();
+        links.checkCommands.CheckHomophoneStatus();
     });
 }
 

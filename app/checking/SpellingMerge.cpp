@@ -5,6 +5,7 @@
 // before the commit rolls the whole import back, and the caller keeps the old list.
 #include "checking/SpellingMerge.h"
 
+#include "checking/SpellingDataFacet.h"
 #include "checking/SpellingDatabase.h"
 #include "checking/SpellingListsFacet.h"
 #include "core/GlobalMod.h"
@@ -102,7 +103,7 @@ QString firstChildValue(const fw::XMLNode &node)
 
 }  // namespace
 
-bool SpellingListsFacet::MergeSpellings(
+bool SpellingDataFacet::MergeSpellings(
     const fw::FolderItem &listFile, const fw::FolderItem &databaseFile)
 {
     return fw::guard(
@@ -158,7 +159,7 @@ bool SpellingListsFacet::MergeSpellings(
         false);
 }
 
-bool SpellingListsFacet::MergeHomophones(
+bool SpellingDataFacet::MergeHomophones(
     const fw::FolderItem &listFile, const fw::FolderItem &databaseFile)
 {
     GlobalMod::DebugPrint(QStringLiteral("frmMain.MergeHomophones: ") + listFile.NativePath()

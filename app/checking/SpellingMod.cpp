@@ -2,6 +2,7 @@
 // answer for one word with the guesses re-cased for a capitalised word.
 #include "checking/SpellingMod.h"
 
+#include "checking/CheckCommandsFacet.h"
 #include "checking/CheckWindowFacet.h"
 #include "checking/PartnerSpellingServices.h"
 #include "checking/SpellingListsFacet.h"
@@ -92,7 +93,7 @@ std::optional<QStringList> GetMacSpellingCorrections(const QString &word)
     return fw::guard(
         "SpellingMod.GetMacSpellingCorrections",
         [&]() -> std::optional<QStringList> {
-            switch (facets::spellingLists().WordSpellingVerdict(word)) {
+            switch (facets::checkCommands().WordSpellingVerdict(word)) {
             case macos::SpellingVerdict::Correct:
                 return QStringList { QStringLiteral("@correct@") };
             case macos::SpellingVerdict::Unknown:

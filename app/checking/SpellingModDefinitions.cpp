@@ -1,5 +1,6 @@
 // A word's meanings and the synonyms of one of them from Word's thesaurus, asked by one-off
 // scripts; its definition from the language's own list or from the system dictionary.
+#include "checking/SpellingDataFacet.h"
 #include "checking/SpellingListsFacet.h"
 #include "checking/SpellingMod.h"
 #include "checking/SpellingModParts.h"
@@ -121,7 +122,7 @@ QString GetDefinition(const QString &word)
 {
     QString result;
     fw::guard("SpellingMod.GetDefinition", [&] {
-        for (const TooltipDictionaryItem &item : facets::spellingLists().tooltipDictionaryList) {
+        for (const TooltipDictionaryItem &item : facets::spellingData().tooltipDictionaryList) {
             if (item.word.compare(word, Qt::CaseInsensitive) == 0) {
                 result = item.description;
                 return;

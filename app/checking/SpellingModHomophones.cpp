@@ -1,5 +1,7 @@
 // Homophone groups and descriptions from the spelling database, ignoring a homophone from now
 // on, and the compound-word errors of the language's list.
+#include "checking/CheckCommandsFacet.h"
+#include "checking/SpellingDataFacet.h"
 #include "checking/SpellingListsFacet.h"
 #include "checking/SpellingMod.h"
 #include "checking/SpellingModParts.h"
@@ -28,7 +30,7 @@ void LoadHomophoneInfo(const QString &word, bool highlight)
 {
     fw::guard("SpellingMod.LoadHomophoneInfo", [&] {
         frmMain &m = facets::mainWindow();
-        if (word.isEmpty() || !facets::spellingLists(m).IsHomophone(word)) {
+        if (word.isEmpty() || !facets::checkCommands(m).IsHomophone(word)) {
             parts::currentItem().isHomophone = false;
             GlobalMod::DebugPrint(
                 QStringLiteral("SpellingMod.LoadHomophoneInfo: ") + word + " IS NOT a homophone");
@@ -73,9 +75,8 @@ QString GetHomophoneDescription(const QString &word)
         if (word.isEmpty())
             return {};
         frmMain &m = facets::mainWindow();
-        if (facets::spellingLists(m).useCompoundWords
-            && facets::spellingLists(m).IsCompWord(word)) {
-            for (const CompoundWord &entry : facets::spellingLists(m).compoundWordList) {
+        if (facets::spellingData(m).useCompoundWords && facets::checkCommands(m).IsCompWord(word)) {
+            for (const CompoundWord &entry : facets::spellingData(m).compoundWordList) {
                 if (entry.incorrect.compare(word, Qt::CaseInsensitive) == 0)
                     return FormatHomophoneDescription(entry.example);
             }
@@ -149,8 +150,8 @@ bool LoadCompWordInfo(const QString &text)
         "SpellingMod.LoadCompWordInfo",
         [&] {
             frmMain &m = facets::mainWindow();
-            if (!facets::spellingLists(m).useCompoundWords
-                || !facets::spellingLists(m).IsCompWord(text))
+            if (!facets::spellingData(m).useCompoundWords
+                || !facets::checkCommands(m).IsCompWord(text))
                 return false;
             parts::currentItem().word = text;
             GetCompWordAlternatives(text.trimmed());
@@ -166,7 +167,7 @@ void GetCompWordAlternatives(const QString &text)
         item.alternativesHp.clear();
         if (text.trimmed().isEmpty())
             return;
-        for (const CompoundWord &entry : facets::spellingLists().compoundWordList) {
+        for (const CompoundWord &entry : facets::spellingData().compoundWordList) {
             if (entry.incorrect.compare(text, Qt::CaseInsensitive) == 0) {
                 item.alternativesHp.append(
                     checkCapitalisedWord ? TitlecaseSuggestion(entry.correct) : entry.correct);

@@ -3,6 +3,7 @@
 // write-then-rename. A report that cannot be read is never lost: a damaged one is set aside
 // under another name before a new one starts, and one that cannot be reached stays as it is and
 // is not written over in that run.
+#include "checking/SpellingDataFacet.h"
 #include "checking/SpellingListsFacet.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/SettingsLoadingFiles.h"
@@ -57,7 +58,7 @@ std::int64_t scoreOf(const fw::XMLNode &entry)
 
 }  // namespace
 
-void SpellingListsFacet::LoadSpellingXML()
+void SpellingDataFacet::LoadSpellingXML()
 {
     fw::guard("frmMain.LoadSpellingXML", [&] {
         if (!links.settingsWindow.tabCheckShowing || !links.settingsWindow.tabCheckSpellingsShowing)
@@ -104,7 +105,7 @@ void SpellingListsFacet::LoadSpellingXML()
     });
 }
 
-void SpellingListsFacet::UpdateSpellingsReportData(
+void SpellingDataFacet::UpdateSpellingsReportData(
     const QString &misspelling, const QString &correction, bool add)
 {
     fw::guard("frmMain.UpdateSpellingsReportData", [&] {
@@ -155,7 +156,7 @@ void SpellingListsFacet::UpdateSpellingsReportData(
     });
 }
 
-bool SpellingListsFacet::SaveSpellingsReport(const char *tag)
+bool SpellingDataFacet::SaveSpellingsReport(const char *tag)
 {
     return fw::guard(
         tag,

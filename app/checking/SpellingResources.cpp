@@ -2,6 +2,7 @@
 // resources (or the Swedish-market application's language folder) at every settings load.
 // Resources are read only, never renamed: a file that cannot be read is logged and gives
 // nothing.
+#include "checking/SpellingDataFacet.h"
 #include "checking/SpellingListsFacet.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
@@ -30,7 +31,7 @@ QString firstChildValue(const fw::XMLNode &node)
 
 }  // namespace
 
-bool SpellingListsFacet::LoadCompWordXML()
+bool SpellingDataFacet::LoadCompWordXML()
 {
     return fw::guard(
         "frmMain.LoadCompWordXML",
@@ -60,7 +61,7 @@ bool SpellingListsFacet::LoadCompWordXML()
         false);
 }
 
-void SpellingListsFacet::LoadDictionaryXML()
+void SpellingDataFacet::LoadDictionaryXML()
 {
     fw::guard("frmMain.LoadDictionaryXML", [&] {
         tooltipDictionaryList.clear();

@@ -1,6 +1,7 @@
 // The main window's four word tests over the spelling database, the compound-word list and the
 // system spell checker. A checker that cannot tell gives no verdict of "correct".
-#include "checking/SpellingListsFacet.h"
+#include "checking/CheckCommandsFacet.h"
+#include "checking/SpellingDataFacet.h"
 #include "checking/SpellingMod.h"
 #include "checking/SpellingModParts.h"
 #include "core/GlobalMod.h"
@@ -12,7 +13,7 @@
 
 using macos::SpellingVerdict;
 
-bool SpellingListsFacet::IsHomophone(const QString &word)
+bool CheckCommandsFacet::IsHomophone(const QString &word)
 {
     return fw::guard(
         "frmMain.IsHomophone",
@@ -36,7 +37,7 @@ bool SpellingListsFacet::IsHomophone(const QString &word)
         false);
 }
 
-bool SpellingListsFacet::IsCompWord(const QString &text)
+bool CheckCommandsFacet::IsCompWord(const QString &text)
 {
     return fw::guard(
         "frmMain.IsCompWord",
@@ -45,7 +46,7 @@ bool SpellingListsFacet::IsCompWord(const QString &text)
                 || !links.settingsWindow.tabCheckHomophonesShowing)
                 return false;
             const QString lower = text.toLower();
-            for (const CompoundWord &entry : compoundWordList) {
+            for (const CompoundWord &entry : links.spellingData.compoundWordList) {
                 if (entry.incorrect.toLower() == lower)
                     return true;
             }
@@ -54,7 +55,7 @@ bool SpellingListsFacet::IsCompWord(const QString &text)
         false);
 }
 
-SpellingVerdict SpellingListsFacet::WordSpellingVerdict(const QString &word)
+SpellingVerdict CheckCommandsFacet::WordSpellingVerdict(const QString &word)
 {
     return fw::guard(
         "frmMain.IsWordCorrectlySpelled",
@@ -80,12 +81,12 @@ SpellingVerdict SpellingListsFacet::WordSpellingVerdict(const QString &word)
         SpellingVerdict::Unknown);
 }
 
-bool SpellingListsFacet::IsWordCorrectlySpelled(const QString &word)
+bool CheckCommandsFacet::IsWordCorrectlySpelled(const QString &word)
 {
     return WordSpellingVerdict(word) == SpellingVerdict::Correct;
 }
 
-bool SpellingListsFacet::IsCorrectlySpelled(const QString &word)
+bool CheckCommandsFacet::IsCorrectlySpelled(const QString &word)
 {
     return fw::guard(
         "frmMain.IsCorrectlySpelled",

@@ -2,6 +2,7 @@
 // stored, else from the system dictionary, whose one-line text is cut into short lines (senses,
 // word classes, section headings) and styled: the first line bold, word classes in italic,
 // headings bold. A line break is "\n", one character, as the text area keeps it.
+#include "checking/SpellingDataFacet.h"
 #include "checking/SpellingListsFacet.h"
 #include "checking/SpellingMod.h"
 #include "checking/frmCheck.h"
@@ -102,7 +103,7 @@ void Window::showDefinition(const QString &givenWord, const DefinitionWords &wor
 {
     const QString &word = SpellingMod::currentselectedword;
     const QString &language = GlobalMod::state().appLanguage;
-    const fw::FolderItem &ownDictionary = facets::spellingLists().dictionaryFile;
+    const fw::FolderItem &ownDictionary = facets::spellingData().dictionaryFile;
     QString definition;
     bool own = !ownDictionary.isNull() && ownDictionary.Exists();
     if (own)

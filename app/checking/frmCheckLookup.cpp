@@ -2,6 +2,7 @@
 // caption, the sentence of the problem word with the word in its place and in bold, the
 // definition (frmCheckDefinition.cpp) and the translation line. Each refresh replaces what
 // the one before showed; the waiting wheel is never left showing.
+#include "checking/SpellingDataFacet.h"
 #include "checking/SpellingListsFacet.h"
 #include "checking/SpellingMod.h"
 #include "checking/TranslationMod.h"
@@ -83,7 +84,7 @@ QString Window::contextSentence(const QString &word, qsizetype &bold) const
     if (item.isSpelling) {
         element = copiedWord(n);
         shown = txtWordSp.Text();
-    } else if (item.isHomophone && facets::spellingLists().useCompoundWords
+    } else if (item.isHomophone && facets::spellingData().useCompoundWords
         && wordAndNextIsCompWord) {
         // The lookup word stands for the pair; the second word's punctuation stays.
         element = copiedWord(n + 1);

@@ -2,6 +2,7 @@
 // own Delete and Transfer change its rows afterwards.
 #include "checking/frmSpellingReport.h"
 
+#include "checking/SpellingDataFacet.h"
 #include "checking/SpellingListsFacet.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
@@ -168,9 +169,9 @@ void frmSpellingReport::Event_Opening()
                 + App::strFrequency());
         lstSpellingReport.RemoveAllRows();
 
-        if (!facets::spellingLists(m).spellingsReportXMLDoc)
+        if (!facets::spellingData(m).spellingsReportXMLDoc)
             throw fw::NilObjectError(QStringLiteral("No spelling report is loaded"));
-        const fw::XMLNode root = facets::spellingLists(m).spellingsReportXMLDoc->DocumentElement();
+        const fw::XMLNode root = facets::spellingData(m).spellingsReportXMLDoc->DocumentElement();
         if (root.isNull())
             throw fw::NilObjectError(QStringLiteral("The spelling report has no root element"));
         for (const fw::XMLNode &entry : root.ChildElements(QStringLiteral("correction"))) {
@@ -326,7 +327,7 @@ bool frmSpellingReport::lstSpellingReport_KeyDown(const QString &key)
         const int row = lstSpellingReport.SelectedRowIndex();
         if (!deletes || row < 0)
             return;
-        facets::spellingLists().UpdateSpellingsReportData(
+        facets::spellingData().UpdateSpellingsReportData(
             lstSpellingReport.CellTextAt(row, 0), lstSpellingReport.CellTextAt(row, 1), false);
         lstSpellingReport.RemoveRowAt(row);
         hoverRow_ = -1;  // another correction lies under the pointer now
@@ -350,7 +351,7 @@ void frmSpellingReport::btnTransfer_Pressed()
         frmMain &m = facets::mainWindow();
         const QString error = lstSpellingReport.CellTextAt(row, 0);
         if (!AlreadyInSpellingList(row))
-            facets::spellingLists(m).AddMisspelling(error, lstSpellingReport.CellTextAt(row, 1));
+            facets::spellingData(m).AddMisspelling(error, lstSpellingReport.CellTextAt(row, 1));
         for (int r = 0; r < facets::checkControls(m).lstSpellings.RowCount(); ++r) {
             if (fw::textEquals(facets::checkControls(m).lstSpellings.CellTextAt(r, 0), error)) {
                 facets::checkControls(m).lstSpellings.setSelectedRowIndex(r);

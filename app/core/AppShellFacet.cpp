@@ -1,6 +1,6 @@
 #include "core/AppShellFacet.h"
 
-#include "checking/SpellingListsFacet.h"
+#include "checking/CheckCommandsFacet.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/ShellCommands.h"
@@ -46,11 +46,11 @@ public:
     void PressCommandTab() override { facets::readingClipboard(w_).PressCommandTab(); }
     void PressDictate(bool skip) override { facets::input(w_).PressDictate(skip); }
     void SaveToAudio() override { facets::speechOptions(w_).SaveToAudio(); }
-    void PressCheck(bool homophones) override { facets::spellingLists(w_).PressCheck(homophones); }
-    void PressHomophones() override { facets::spellingLists(w_).PressHomophones(); }
-    void PressDictionary() override { facets::spellingLists(w_).PressDictionary(); }
-    void ShowHomophones() override { facets::spellingLists(w_).ShowHomophones(); }
-    void ClearHomophones() override { facets::spellingLists(w_).ClearHomophones(); }
+    void PressCheck(bool homophones) override { facets::checkCommands(w_).PressCheck(homophones); }
+    void PressHomophones() override { facets::checkCommands(w_).PressHomophones(); }
+    void PressDictionary() override { facets::checkCommands(w_).PressDictionary(); }
+    void ShowHomophones() override { facets::checkCommands(w_).ShowHomophones(); }
+    void ClearHomophones() override { facets::checkCommands(w_).ClearHomophones(); }
     void PressPrediction(bool on) override { facets::prediction(w_).PressPrediction(on); }
     bool bPredicting() override { return facets::prediction(w_).bPredicting; }
     void SetFont(const QString &name) override { facets::formatting(w_).SetFont(name); }

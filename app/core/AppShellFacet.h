@@ -8,6 +8,7 @@
 class frmMain;
 class ShellCommands;
 
+class CheckCommandsFacet;
 class FormattingFacet;
 class InputFacet;
 class LanguagesFacet;
@@ -21,7 +22,6 @@ class SettingsLoadingFacet;
 class SettingsWindowFacet;
 class SpeakingFacet;
 class SpeechOptionsFacet;
-class SpellingListsFacet;
 class ToolbarFacet;
 class VoiceSelectionFacet;
 
@@ -35,6 +35,7 @@ public:
     // The parts of the main window this facet uses, handed over when the window is made.
     struct Links
     {
+        CheckCommandsFacet &checkCommands;
         FormattingFacet &formatting;
         InputFacet &input;
         LanguagesFacet &languages;
@@ -47,7 +48,6 @@ public:
         SpeakingFacet &speaking;
         LayoutSpeechControls &speechControls;
         SpeechOptionsFacet &speechOptions;
-        SpellingListsFacet &spellingLists;
         ToolbarFacet &toolbar;
         VoiceSelectionFacet &voiceSelection;
         fw::DesktopWindow &window;

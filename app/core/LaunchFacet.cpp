@@ -2,7 +2,7 @@
 
 #include "analytics/GoogleAnalyticsMod.h"
 #include "bridges/WordBridgeFacet.h"
-#include "checking/SpellingListsFacet.h"
+#include "checking/CheckCommandsFacet.h"
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
@@ -374,7 +374,7 @@ void LaunchFacet::buildLaunchSequence()
                 for (const QString &name : LectavoMenu::popupSourceNames())
                     menu().setVisible(name, false);
                 links.settingsWindow.LoadTableHeadings();
-                links.spellingLists.CheckHomophoneStatus();
+                links.checkCommands.CheckHomophoneStatus();
                 const LectavoType edition = App::shared().currentTarget;
                 if (edition != LectavoType::SE && edition != LectavoType::Pomerel)
                     frmPrediction::get().Show();

@@ -23,6 +23,7 @@ class AXUIElementMBS;
 class FrontApplicationSource;
 }  // namespace macos
 
+class CheckCommandsFacet;
 class ExtrasFacet;
 class FormattingFacet;
 class InputFacet;
@@ -39,7 +40,6 @@ class SettingsWindowFacet;
 class SpeakingFacet;
 class SpeechEnginesFacet;
 class SpeechOptionsFacet;
-class SpellingListsFacet;
 class ToolbarFacet;
 class VoiceSelectionFacet;
 class WordBridgeFacet;
@@ -54,6 +54,7 @@ public:
     // The parts of the main window this facet uses, handed over when the window is made.
     struct Links
     {
+        CheckCommandsFacet &checkCommands;
         ExtrasFacet &extras;
         FormattingFacet &formatting;
         InputFacet &input;
@@ -68,7 +69,6 @@ public:
         LayoutSpeechControls &speechControls;
         SpeechEnginesFacet &speechEngines;
         SpeechOptionsFacet &speechOptions;
-        SpellingListsFacet &spellingLists;
         ToolbarFacet &toolbar;
         LayoutViewControls &viewControls;
         VoiceSelectionFacet &voiceSelection;

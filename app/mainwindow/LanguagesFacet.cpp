@@ -3,7 +3,7 @@
 #include "mainwindow/LanguagesFacet.h"
 
 #include "analytics/GoogleAnalyticsMod.h"
-#include "checking/SpellingListsFacet.h"
+#include "checking/CheckCommandsFacet.h"
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
@@ -296,7 +296,7 @@ void LanguagesFacet::ChangeLanguage(const QString &code)
         }
         fw::doEventsFor(20);
         links.settingsLoading.LoadSettings();
-        links.spellingLists.CheckHomophoneStatus();
+        links.checkCommands.CheckHomophoneStatus();
         ConfigureLanguageButton();
         links.settingsWindow.SetWindowTitle();
         links.windowControls.tpSettings.setEnabled(true);

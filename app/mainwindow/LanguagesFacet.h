@@ -32,6 +32,7 @@ public:
 };
 
 class DesktopWindow;
+class CheckCommandsFacet;
 class InputFacet;
 class LaunchFacet;
 class LayoutWindowControls;
@@ -39,7 +40,7 @@ class PredictionDictionariesFacet;
 class SettingsLoadingFacet;
 class SettingsStoringFacet;
 class SettingsWindowFacet;
-class SpellingListsFacet;
+class SpellingDataFacet;
 class VoiceSelectionFacet;
 
 namespace fw {
@@ -52,13 +53,14 @@ public:
     // The parts of the main window this facet uses, handed over when the window is made.
     struct Links
     {
+        CheckCommandsFacet &checkCommands;
         InputFacet &input;
         LaunchFacet &launch;
         PredictionDictionariesFacet &predictionDictionaries;
         SettingsLoadingFacet &settingsLoading;
         SettingsStoringFacet &settingsStoring;
         SettingsWindowFacet &settingsWindow;
-        SpellingListsFacet &spellingLists;
+        SpellingDataFacet &spellingData;
         VoiceSelectionFacet &voiceSelection;
         fw::DesktopWindow &window;
         LayoutWindowControls &windowControls;

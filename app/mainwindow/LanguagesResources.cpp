@@ -2,7 +2,7 @@
 // the profile's legacy name stem in the Preferences folder goes to its place in the profile's
 // folder. A legacy file is removed only once what it holds is in its new place; when its place
 // is taken already it stays where it is, so nothing the user made is lost.
-#include "checking/SpellingListsFacet.h"
+#include "checking/SpellingDataFacet.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/LanguagesFacet.h"
 #include "mainwindow/SettingsLoadingFiles.h"
@@ -59,9 +59,9 @@ void LanguagesFacet::ConvertResources()
                     // Merged also into a database the profile has already (a pair or word
                     // that is there is not added twice); each list goes only once its import
                     // was committed.
-                    if (links.spellingLists.MergeSpellings(spellings, db) && spellings.Exists())
+                    if (links.spellingData.MergeSpellings(spellings, db) && spellings.Exists())
                         spellings.Remove();
-                    if (links.spellingLists.MergeHomophones(homophones, db) && homophones.Exists())
+                    if (links.spellingData.MergeHomophones(homophones, db) && homophones.Exists())
                         homophones.Remove();
                 } else if (name.endsWith(QStringLiteral(".spellingsReport.xml"))) {
                     moveTo(QStringLiteral("spellingsReport.xml"));

@@ -1,6 +1,7 @@
 // The last sections: the word-picture map, the scanning options, the voices
 // (the profile's voice is chosen after every other setting is read) and the
 // language's remaining resources.
+#include "checking/SpellingDataFacet.h"
 #include "checking/SpellingListsFacet.h"
 #include "checking/TranslationMod.h"
 #include "core/App.h"
@@ -94,7 +95,7 @@ void SettingsLoader::misc()
         facets::scanControls(m_).optOpenScan(0).setVisible(true);
     }
     splash(AppTexts::strLoadingResources());
-    facets::spellingLists(m_).LoadDictionaryXML();
+    facets::spellingData(m_).LoadDictionaryXML();
     TranslationMod::LoadXML();
 }
 

@@ -2,6 +2,7 @@
 // never replaced), the spelling and homophone lists' settings, and the
 // compound-word rules of the language.
 #include "checking/CompoundWord.h"
+#include "checking/SpellingDataFacet.h"
 #include "checking/SpellingListsFacet.h"
 #include "core/App.h"
 #include "core/AppTexts.h"
@@ -120,7 +121,7 @@ void SettingsLoader::spellingList()
     splash(AppTexts::strLoadingSpellings());
     facets::checkControls(m_).lstSpellings.setColumnWidths(
         reader_->Text(Profile, QStringLiteral("spellingscolumnwidths"), QStringLiteral("50%,50%")));
-    facets::spellingLists(m_).LoadSpellingXML();
+    facets::spellingData(m_).LoadSpellingXML();
     facets::checkControls(m_).lstSpellings.RemoveAllRows();
     facets::spellingLists(m_).spellingsListLoaded = false;
 }
@@ -140,23 +141,23 @@ void SettingsLoader::homophoneList()
 
 void SettingsLoader::compoundWords()
 {
-    facets::spellingLists(m_).compoundWordList.clear();
+    facets::spellingData(m_).compoundWordList.clear();
     const QString name = QStringLiteral("CompoundWords.xml");
     const bool available = (facets::settingsLoading(m_).usePomerel
                                && facets::settingsLoading(m_).pomerelFolder.Child(name).Exists())
         || (App::shared().currentTarget == LectavoType::Pomerel
             && languageResources().Child(name).Exists());
-    facets::spellingLists(m_).useCompoundWords = available;
+    facets::spellingData(m_).useCompoundWords = available;
     if (available) {
         // Only a document read now: an earlier load's belongs to another language or file.
-        const bool read = facets::spellingLists(m_).LoadCompWordXML();
-        const fw::XMLNode root = read && facets::spellingLists(m_).compWordXMLdoc
-            ? facets::spellingLists(m_).compWordXMLdoc->DocumentElement()
+        const bool read = facets::spellingData(m_).LoadCompWordXML();
+        const fw::XMLNode root = read && facets::spellingData(m_).compWordXMLdoc
+            ? facets::spellingData(m_).compWordXMLdoc->DocumentElement()
             : fw::XMLNode();
         if (root.isNull()) {
             // An empty or malformed file (its reading logged why) gives no rules at
             // all.
-            facets::spellingLists(m_).useCompoundWords = false;
+            facets::spellingData(m_).useCompoundWords = false;
         } else {
             // The text of the first match of a path: the value of its first child.
             auto first = [](const fw::XMLNode &node, const QString &path) {
@@ -173,13 +174,13 @@ void SettingsLoader::compoundWords()
                 // A rule without its wrong form would find every empty word a compound error.
                 if (fw::trim(word.incorrect).isEmpty())
                     continue;
-                facets::spellingLists(m_).compoundWordList.push_back(word);
+                facets::spellingData(m_).compoundWordList.push_back(word);
             }
         }
     }
     GlobalMod::DebugPrint(QStringLiteral("useCompoundWords = ")
-        + (facets::spellingLists(m_).useCompoundWords ? QStringLiteral("True")
-                                                      : QStringLiteral("False")));
+        + (facets::spellingData(m_).useCompoundWords ? QStringLiteral("True")
+                                                     : QStringLiteral("False")));
 }
 
 }  // namespace settingsload

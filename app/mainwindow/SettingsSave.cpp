@@ -3,7 +3,7 @@
 // prediction dictionaries' open work, the spelling report, "pronounce.txt" and the spelling
 // database's connection, each part under its own guard so that one failure costs that part
 // only, and no failure passes unreported.
-#include "checking/SpellingListsFacet.h"
+#include "checking/SpellingDataFacet.h"
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
@@ -141,10 +141,10 @@ void SettingsStoringFacet::SaveSettings()
         }
 
         if (links.settingsWindow.tabCheckShowing && links.settingsWindow.tabCheckSpellingsShowing
-            && links.spellingLists.spellingsReportXMLDoc) {
+            && links.spellingData.spellingsReportXMLDoc) {
             fw::guard("frmMain.SaveSettings(3)", [&] {
                 settingskeys::enterSection("frmMain.SaveSettings(3)");
-                links.spellingLists.SaveSpellingsReport("frmMain.SaveSettings(3)");
+                links.spellingData.SaveSpellingsReport("frmMain.SaveSettings(3)");
             });
         }
 

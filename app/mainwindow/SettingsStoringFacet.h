@@ -18,7 +18,7 @@ class PredictionDictionariesFacet;
 class PronunciationFacet;
 class SettingsLoadingFacet;
 class SettingsWindowFacet;
-class SpellingListsFacet;
+class SpellingDataFacet;
 
 namespace fw {
 class DesktopWindow;
@@ -35,7 +35,7 @@ public:
         PronunciationFacet &pronunciation;
         SettingsLoadingFacet &settingsLoading;
         SettingsWindowFacet &settingsWindow;
-        SpellingListsFacet &spellingLists;
+        SpellingDataFacet &spellingData;
         fw::DesktopWindow &window;
     };
 

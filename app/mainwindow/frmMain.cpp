@@ -8,7 +8,8 @@
 
 frmMain::frmMain()
     : fw::DesktopWindow(Kinds::Floating)
-    , AppShellFacet(AppShellFacet::Links { .formatting = *this,
+    , AppShellFacet(AppShellFacet::Links { .checkCommands = *this,
+          .formatting = *this,
           .input = *this,
           .languages = *this,
           .prediction = *this,
@@ -20,12 +21,12 @@ frmMain::frmMain()
           .speaking = *this,
           .speechControls = *this,
           .speechOptions = *this,
-          .spellingLists = *this,
           .toolbar = *this,
           .voiceSelection = *this,
           .window = *this,
           .windowControls = *this })
-    , LaunchFacet(LaunchFacet::Links { .extras = *this,
+    , LaunchFacet(LaunchFacet::Links { .checkCommands = *this,
+          .extras = *this,
           .formatting = *this,
           .input = *this,
           .predictControls = *this,
@@ -39,14 +40,14 @@ frmMain::frmMain()
           .speechControls = *this,
           .speechEngines = *this,
           .speechOptions = *this,
-          .spellingLists = *this,
           .toolbar = *this,
           .viewControls = *this,
           .voiceSelection = *this,
           .window = *this,
           .windowControls = *this,
           .wordBridge = *this })
-    , ToolbarFacet(ToolbarFacet::Links { .checkControls = *this,
+    , ToolbarFacet(ToolbarFacet::Links { .checkCommands = *this,
+          .checkControls = *this,
           .formatting = *this,
           .highlightControls = *this,
           .input = *this,
@@ -61,7 +62,6 @@ frmMain::frmMain()
           .speaking = *this,
           .speechControls = *this,
           .speechOptions = *this,
-          .spellingLists = *this,
           .viewControls = *this,
           .window = *this,
           .windowControls = *this,
@@ -87,7 +87,6 @@ frmMain::frmMain()
           .speaking = *this,
           .speechControls = *this,
           .speechEngines = *this,
-          .spellingLists = *this,
           .voiceManagement = *this,
           .window = *this,
           .windowControls = *this })
@@ -175,15 +174,16 @@ frmMain::frmMain()
           .pronunciation = *this,
           .settingsLoading = *this,
           .settingsWindow = *this,
-          .spellingLists = *this,
+          .spellingData = *this,
           .window = *this })
-    , LanguagesFacet(LanguagesFacet::Links { .input = *this,
+    , LanguagesFacet(LanguagesFacet::Links { .checkCommands = *this,
+          .input = *this,
           .launch = *this,
           .predictionDictionaries = *this,
           .settingsLoading = *this,
           .settingsStoring = *this,
           .settingsWindow = *this,
-          .spellingLists = *this,
+          .spellingData = *this,
           .voiceSelection = *this,
           .window = *this,
           .windowControls = *this })
@@ -203,26 +203,36 @@ frmMain::frmMain()
           .window = *this,
           .windowControls = *this,
           .wordInput = *this })
-    , SpellingListsFacet(SpellingListsFacet::Links { .checkControls = *this,
-          .input = *this,
+    , SpellingListsFacet(SpellingListsFacet::Links { .checkCommands = *this,
+          .checkControls = *this,
           .languages = *this,
           .launch = *this,
-          .pagesPowerPointBridge = *this,
           .partnerSpeller = *this,
+          .settingsLoading = *this,
+          .settingsWindow = *this,
+          .toolbar = *this,
+          .windowControls = *this })
+    , SpellingDataFacet(SpellingDataFacet::Links { .checkControls = *this,
+          .settingsLoading = *this,
+          .settingsStoring = *this,
+          .settingsWindow = *this,
+          .spellingLists = *this })
+    , CheckCommandsFacet(CheckCommandsFacet::Links { .checkControls = *this,
+          .input = *this,
+          .pagesPowerPointBridge = *this,
           .partnerWindows = *this,
           .reading = *this,
           .readingClipboard = *this,
           .segmentation = *this,
           .settingsLoading = *this,
-          .settingsStoring = *this,
           .settingsWindow = *this,
+          .spellingData = *this,
           .toolbar = *this,
           .viewControls = *this,
-          .window = *this,
-          .windowControls = *this,
           .wordBridge = *this })
     , CheckWindowFacet(CheckWindowFacet::Links { .readingClipboard = *this })
-    , PredictionFacet(PredictionFacet::Links { .input = *this,
+    , PredictionFacet(PredictionFacet::Links { .checkCommands = *this,
+          .input = *this,
           .languages = *this,
           .launch = *this,
           .predictControls = *this,
@@ -230,7 +240,6 @@ frmMain::frmMain()
           .segmentation = *this,
           .settingsLoading = *this,
           .settingsWindow = *this,
-          .spellingLists = *this,
           .toolbar = *this })
     , PredictionDictionariesFacet(PredictionDictionariesFacet::Links { .input = *this,
           .languages = *this,
@@ -363,6 +372,7 @@ LECTAVO_FACET_SELF(PartnerWindowsFacet)
 LECTAVO_FACET_SELF(PartnerSpellerFacet)
 LECTAVO_FACET_SELF(SpeakingFacet)
 LECTAVO_FACET_SELF(SpeechEventsFacet)
+LECTAVO_FACET_SELF(CheckCommandsFacet)
 #undef LECTAVO_FACET_SELF
 
 const frmMain &SegmentationFacet::self() const
@@ -408,6 +418,8 @@ LECTAVO_FACET_ACCESSORS(SettingsWindowFacet, settingsWindow)
 LECTAVO_FACET_ACCESSORS(SpellCheckFacet, spellCheck)
 LECTAVO_FACET_ACCESSORS(WordLookupFacet, wordLookup)
 LECTAVO_FACET_ACCESSORS(SpellingListsFacet, spellingLists)
+LECTAVO_FACET_ACCESSORS(SpellingDataFacet, spellingData)
+LECTAVO_FACET_ACCESSORS(CheckCommandsFacet, checkCommands)
 LECTAVO_FACET_ACCESSORS(CheckWindowFacet, checkWindow)
 LECTAVO_FACET_ACCESSORS(PredictionFacet, prediction)
 LECTAVO_FACET_ACCESSORS(PredictionDictionariesFacet, predictionDictionaries)

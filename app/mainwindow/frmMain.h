@@ -8,8 +8,10 @@
 
 #include "bridges/PagesPowerPointBridgeFacet.h"
 #include "bridges/WordBridgeFacet.h"
+#include "checking/CheckCommandsFacet.h"
 #include "checking/CheckWindowFacet.h"
 #include "checking/SpellCheckFacet.h"
+#include "checking/SpellingDataFacet.h"
 #include "checking/SpellingListsFacet.h"
 #include "checking/WordLookupFacet.h"
 #include "core/AppShellFacet.h"
@@ -67,6 +69,8 @@ class frmMain : public fw::DesktopWindow,
                 public SpellCheckFacet,
                 public WordLookupFacet,
                 public SpellingListsFacet,
+                public SpellingDataFacet,
+                public CheckCommandsFacet,
                 public CheckWindowFacet,
                 public PredictionFacet,
                 public PredictionDictionariesFacet,

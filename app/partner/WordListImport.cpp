@@ -2,6 +2,7 @@
 // the archive with bounds on what is unpacked) or a text file (in the encoding its bytes show).
 // The text is lower-cased, stripped of punctuation and cut at white space; every word the
 // spell checker does not know and no list holds yet is added.
+#include "checking/CheckCommandsFacet.h"
 #include "checking/SpellingListsFacet.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/WindowLink.h"
@@ -179,7 +180,7 @@ void ImportWordList(const QString &listID)
             facets::partnerSpeller(m).currentUserWordListID = target;
         }
         for (const QString &word : words) {
-            if (word.isEmpty() || facets::spellingLists(m).IsWordCorrectlySpelled(word))
+            if (word.isEmpty() || facets::checkCommands(m).IsWordCorrectlySpelled(word))
                 continue;
             if (facets::partnerSpeller(m).DoesUserWordListWordExist(target, word)
                 || facets::partnerSpeller(m).DoesUserWordListWordExist(

@@ -3,6 +3,8 @@
 #include "partner/frmNeridaDictionary.h"
 
 #include "analytics/GoogleAnalyticsMod.h"
+#include "checking/CheckCommandsFacet.h"
+#include "checking/SpellingDataFacet.h"
 #include "checking/SpellingListsFacet.h"
 #include "checking/SpellingMod.h"
 #include "checking/frmCheck.h"
@@ -203,7 +205,7 @@ void Window::tmrSpeak_Action()
 void Window::tmrLoadDefinition_Action()
 {
     fw::guard("frmNeridaDictionary.tmrLoadDefinition.Action", [&] {
-        LookupDefinition(facets::spellingLists().lookupWord);
+        LookupDefinition(facets::checkCommands().lookupWord);
     });
 }
 
@@ -257,7 +259,7 @@ void Window::LookupDefinition(const QString &word)
             return;
         }
         const QString &language = GlobalMod::state().appLanguage;
-        const fw::FolderItem &ownDictionary = facets::spellingLists().dictionaryFile;
+        const fw::FolderItem &ownDictionary = facets::spellingData().dictionaryFile;
         QString definition;
         const bool hasOwn = !ownDictionary.isNull() && ownDictionary.Exists();
         if (hasOwn)

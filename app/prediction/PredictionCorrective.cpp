@@ -1,7 +1,7 @@
 // The corrective entries of the suggestions: the typed word when it is spelt correctly, the
 // words that sound like it and the spelling database's correction of it, in their own letter
 // case, followed by the removal of duplicates when any was added.
-#include "checking/SpellingListsFacet.h"
+#include "checking/CheckCommandsFacet.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/SQLiteDatabase.h"
@@ -52,7 +52,7 @@ void PredictionFacet::AddCorrectivePredictions(const QString &word)
     bool correct = false;
     bool added = false;
     if (!word.contains(u'*') && !word.contains(u'_')
-        && links.spellingLists.IsWordCorrectlySpelled(word)) {
+        && links.checkCommands.IsWordCorrectlySpelled(word)) {
         list.insert(list.begin(), word);
         correct = added = true;
     }

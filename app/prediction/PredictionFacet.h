@@ -16,6 +16,7 @@ namespace fw {
 class DesktopCanvas;
 }
 
+class CheckCommandsFacet;
 class InputFacet;
 class LanguagesFacet;
 class LaunchFacet;
@@ -24,7 +25,6 @@ class PredictionDictionariesFacet;
 class SegmentationFacet;
 class SettingsLoadingFacet;
 class SettingsWindowFacet;
-class SpellingListsFacet;
 class ToolbarFacet;
 
 class PredictionFacet
@@ -33,6 +33,7 @@ public:
     // The parts of the main window this facet uses, handed over when the window is made.
     struct Links
     {
+        CheckCommandsFacet &checkCommands;
         InputFacet &input;
         LanguagesFacet &languages;
         LaunchFacet &launch;
@@ -41,7 +42,6 @@ public:
         SegmentationFacet &segmentation;
         SettingsLoadingFacet &settingsLoading;
         SettingsWindowFacet &settingsWindow;
-        SpellingListsFacet &spellingLists;
         ToolbarFacet &toolbar;
     };
 

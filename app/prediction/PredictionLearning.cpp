@@ -4,7 +4,7 @@
 // ("London") is found again and its score rises; the pairs likewise. Everything goes into the
 // transactions the dictionaries keep open; while typing, the interval commit is told of each
 // word that changed something.
-#include "checking/SpellingListsFacet.h"
+#include "checking/CheckCommandsFacet.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/LayoutPredict.h"
 #include "platform/framework/Guard.h"
@@ -61,10 +61,10 @@ void PredictionFacet::UpdatePredictedWordData(const QString &word)
         if (links.predictControls.chkSpellcheckPredict.Value()) {
             const QString lower = cleaned.toLower();
             const QString title = fw::titleCase(cleaned);
-            if (links.spellingLists.IsCorrectlySpelled(lower)) {
+            if (links.checkCommands.IsCorrectlySpelled(lower)) {
                 learned = lower;
                 spelledOk = true;
-            } else if (links.spellingLists.IsCorrectlySpelled(title)) {
+            } else if (links.checkCommands.IsCorrectlySpelled(title)) {
                 learned = title;
                 spelledOk = true;
             } else {

@@ -3,6 +3,7 @@
 // list. A refused entry keeps the window open with the field as typed; the window closes only
 // once what the entry was for has been done.
 #include "checking/CheckWindowFacet.h"
+#include "checking/SpellingDataFacet.h"
 #include "checking/SpellingListsFacet.h"
 #include "checking/SpellingMod.h"
 #include "checking/frmCheck.h"
@@ -227,7 +228,7 @@ void frmInput::confirmSpellingSuggestion(const QString &entry)
     check->lstSynonymsSp.setVisible(true);
     frmMain &m = facets::mainWindow();
     if (facets::settingsWindow(m).tabCheckSpellingsShowing)
-        facets::spellingLists(m).AddMisspelling(problem.toLower(), entry);
+        facets::spellingData(m).AddMisspelling(problem.toLower(), entry);
     Close();
 }
 

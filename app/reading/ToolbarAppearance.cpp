@@ -1,7 +1,7 @@
 // How the toolbar looks: captions or tooltips, display and size modes, the window's width
 // fitted to the buttons, the pictures by appearance, and the buttons that follow the front
 // application.
-#include "checking/SpellingListsFacet.h"
+#include "checking/CheckCommandsFacet.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
@@ -271,7 +271,7 @@ void ToolbarFacet::UpdateToolbarStatus()
         }
         if (links.settingsLoading.toolHomophonesShowing
             && links.settingsWindow.tabCheckHomophonesShowing
-            && links.spellingLists.homophonesCount > 0) {
+            && links.checkCommands.homophonesCount > 0) {
             // The drop-down form tells that a press opens the Homophones menu.
             button(Button::Homophones)
                 .setIcon(wordOrPages

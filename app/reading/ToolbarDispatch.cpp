@@ -3,7 +3,7 @@
 // screen position of a button.
 #include "bridges/PagesPowerPointBridgeFacet.h"
 #include "bridges/WordBridgeFacet.h"
-#include "checking/SpellingListsFacet.h"
+#include "checking/CheckCommandsFacet.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/LectavoMenu.h"
@@ -65,11 +65,11 @@ void MainWindowToolbarCommands::ShowHideSettings(bool show)
 }
 void MainWindowToolbarCommands::PressCheck(bool homophones)
 {
-    facets::spellingLists(w_).PressCheck(homophones);
+    facets::checkCommands(w_).PressCheck(homophones);
 }
 void MainWindowToolbarCommands::PressHomophones()
 {
-    facets::spellingLists(w_).PressHomophones();
+    facets::checkCommands(w_).PressHomophones();
 }
 void MainWindowToolbarCommands::PressPrediction(bool on)
 {

@@ -29,6 +29,7 @@ class NSToolbarMBS;
 class NSWindowMBS;
 }  // namespace macos
 
+class CheckCommandsFacet;
 class FormattingFacet;
 class InputFacet;
 class LanguagesFacet;
@@ -46,7 +47,6 @@ class SettingsLoadingFacet;
 class SettingsWindowFacet;
 class SpeakingFacet;
 class SpeechOptionsFacet;
-class SpellingListsFacet;
 class WordBridgeFacet;
 
 class ToolbarFacet
@@ -55,6 +55,7 @@ public:
     // The parts of the main window this facet uses, handed over when the window is made.
     struct Links
     {
+        CheckCommandsFacet &checkCommands;
         LayoutCheckControls &checkControls;
         FormattingFacet &formatting;
         LayoutHighlightControls &highlightControls;
@@ -70,7 +71,6 @@ public:
         SpeakingFacet &speaking;
         LayoutSpeechControls &speechControls;
         SpeechOptionsFacet &speechOptions;
-        SpellingListsFacet &spellingLists;
         LayoutViewControls &viewControls;
         fw::DesktopWindow &window;
         LayoutWindowControls &windowControls;

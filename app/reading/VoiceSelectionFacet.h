@@ -32,7 +32,6 @@ class SettingsStoringFacet;
 class SettingsWindowFacet;
 class SpeakingFacet;
 class SpeechEnginesFacet;
-class SpellingListsFacet;
 class VoiceManagementFacet;
 
 namespace fw {
@@ -58,7 +57,6 @@ public:
         SpeakingFacet &speaking;
         LayoutSpeechControls &speechControls;
         SpeechEnginesFacet &speechEngines;
-        SpellingListsFacet &spellingLists;
         VoiceManagementFacet &voiceManagement;
         fw::DesktopWindow &window;
         LayoutWindowControls &windowControls;

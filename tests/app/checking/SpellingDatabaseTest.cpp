@@ -26,7 +26,7 @@ TEST(SanitiseSQLText, DoublesEveryApostropheAndChangesNothingElse)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(
-            SpellingListsFacet::SanitiseSQLText(QString::fromUtf8(c.in)), QString::fromUtf8(c.out));
+            SpellingDataFacet::SanitiseSQLText(QString::fromUtf8(c.in)), QString::fromUtf8(c.out));
     }
 }
 
