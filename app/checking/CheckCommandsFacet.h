@@ -23,6 +23,7 @@ class SegmentationFacet;
 class SettingsLoadingFacet;
 class SettingsWindowFacet;
 class SpellingDataFacet;
+class ToolbarChoicesFacet;
 class ToolbarFacet;
 class WordBridgeFacet;
 
@@ -43,6 +44,7 @@ public:
         SettingsWindowFacet &settingsWindow;
         SpellingDataFacet &spellingData;
         ToolbarFacet &toolbar;
+        ToolbarChoicesFacet &toolbarChoices;
         LayoutViewControls &viewControls;
         WordBridgeFacet &wordBridge;
     };

@@ -25,6 +25,7 @@
 #include "mainwindow/LayoutView.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
@@ -339,7 +340,7 @@ void CheckCommandsFacet::ClearHomophones()
 void CheckCommandsFacet::CheckHomophoneStatus()
 {
     fw::guard("frmMain.CheckHomophoneStatus", [&] {
-        const bool wasShowing = links.settingsLoading.toolHomophonesShowing;
+        const bool wasShowing = links.toolbarChoices.toolHomophonesShowing;
         if (links.settingsWindow.tabCheckShowing
             && links.settingsWindow.tabCheckHomophonesShowing) {
             const int rows = links.checkControls.lstHomophones.RowCount();
@@ -373,17 +374,17 @@ void CheckCommandsFacet::CheckHomophoneStatus()
                 }
             };
             if (homophonesCount == 0) {
-                links.settingsLoading.toolHomophonesShowing = false;
+                links.toolbarChoices.toolHomophonesShowing = false;
                 tick(false);
             } else if (rows == 1) {
                 // The user's first homophone brings the button back; with more, a button the
                 // user hid stays hidden.
-                links.settingsLoading.toolHomophonesShowing = true;
+                links.toolbarChoices.toolHomophonesShowing = true;
                 tick(true);
             }
         }
         if (App::shared().currentTarget != LectavoType::SE
-            && links.settingsLoading.toolHomophonesShowing != wasShowing) {
+            && links.toolbarChoices.toolHomophonesShowing != wasShowing) {
             links.toolbar.LoadToolbar();
             links.toolbar.UpdateToolbarStatus();
         }

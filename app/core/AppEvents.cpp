@@ -7,6 +7,7 @@
 #include "extras/ExtrasFacet.h"
 #include "mainwindow/LanguagesFacet.h"
 #include "mainwindow/LayoutPredict.h"
+#include "mainwindow/PredictionSettingsFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
 #include "platform/framework/Appearance.h"
@@ -72,11 +73,11 @@ void App::AppearanceChanged()
         const bool dark = fw::isDarkMode();
         if (facets::settingsWindow(w).tabPredictWindowShowing) {
             facets::predictControls(w).lblPredictExample.setTextColor(dark
-                    ? facets::settingsLoading(w).predictionForegroundColourDM
-                    : facets::settingsLoading(w).predictionForegroundColour);
+                    ? facets::predictionSettings(w).predictionForegroundColourDM
+                    : facets::predictionSettings(w).predictionForegroundColour);
             facets::predictControls(w).rctPredictColour.setFillColor(dark
-                    ? facets::settingsLoading(w).predictionBackgroundColourDM
-                    : facets::settingsLoading(w).predictionBackgroundColour);
+                    ? facets::predictionSettings(w).predictionBackgroundColourDM
+                    : facets::predictionSettings(w).predictionBackgroundColour);
             facets::predictionWindow(w).predictionColourChanged = true;
         }
         if (dark && facets::languages(w).languageButton) {

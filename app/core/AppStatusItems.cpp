@@ -8,6 +8,7 @@
 #include "mainwindow/LanguagesFacet.h"
 #include "mainwindow/LayoutWindow.h"
 #include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/DesktopWindow.h"
@@ -84,7 +85,7 @@ void App::CreateStatusItem(bool showDockingHint)
         auto add = [&](const QString &text, std::int64_t tag, const char *picture) {
             return &m->AddMenu(std::make_unique<MyCocoaMenuItemMBS>(text, tag, picture));
         };
-        if (OcravoMod::state().scanningAvailable && facets::settingsLoading(w).toolScanShowing) {
+        if (OcravoMod::state().scanningAvailable && facets::toolbarChoices(w).toolScanShowing) {
             if (currentTarget == LectavoType::Main || currentTarget == LectavoType::Nerida) {
                 fw::DesktopMenuItem *scan = add(strScan(), 11, "scan_small");
                 scan->AddMenu(
@@ -97,19 +98,19 @@ void App::CreateStatusItem(bool showDockingHint)
                 add(strScanFromScreen(), 11, "scanscreen_small");
             }
         }
-        if (facets::settingsLoading(w).toolDictateShowing)
+        if (facets::toolbarChoices(w).toolDictateShowing)
             add(strDictate(), 12, "dictate_small");
-        if (facets::settingsLoading(w).toolHomophonesShowing)
+        if (facets::toolbarChoices(w).toolHomophonesShowing)
             add(strHomophones(), 16, "homophones_small");
-        if (facets::settingsLoading(w).toolCheckShowing)
+        if (facets::toolbarChoices(w).toolCheckShowing)
             add(strCheck(), 13, "check_small");
-        if (facets::settingsLoading(w).toolPredictShowing) {
+        if (facets::toolbarChoices(w).toolPredictShowing) {
             const bool on = commands().bPredicting();
             predictStatusMenuItem
                 = add(strPredict(), 14, on ? "predict_on_small" : "predict_off_small");
             predictStatusMenuItem->setHasCheckMark(on);
         }
-        if (facets::settingsLoading(w).toolSaveAudioShowing)
+        if (facets::toolbarChoices(w).toolSaveAudioShowing)
             add(strSaveAudio(), 15, "saveaudio_small");
         add(GlobalMod::strSettings(), 18, "settings_small");
         const std::vector<QString> profiles = commands().languageProfileList();
@@ -144,7 +145,7 @@ void App::CreateStatusItem(bool showDockingHint)
 
         if (playStatusItem)
             playStatusItem->Close();
-        if (facets::settingsLoading(w).toolPlayShowing) {
+        if (facets::toolbarChoices(w).toolPlayShowing) {
             playStatusItem = std::make_unique<fw::StatusItem>();
             if (!playStatusItem->CreateMenu())
                 return;

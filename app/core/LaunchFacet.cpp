@@ -20,6 +20,7 @@
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsStoringFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "partner/frmNeridaSpellPrediction.h"
 #include "platform/apps/office/OfficeApplications.h"
@@ -225,7 +226,7 @@ void LaunchFacet::buildLaunchSequence()
                 const bool available = OcravoMod::state().scanningAvailable;
                 const LectavoType edition = App::shared().currentTarget;
                 if (edition == LectavoType::Pomerel) {
-                    links.settingsLoading.toolScanShowing = false;
+                    links.toolbarChoices.toolScanShowing = false;
                     links.settingsWindow.tabScanShowing = false;
                 } else {
                     // The OCR application is left running: the user may be working in it,
@@ -240,10 +241,10 @@ void LaunchFacet::buildLaunchSequence()
                     menu().setVisible(QStringLiteral("mnuPopupScanMath"), false);
                     menu().setVisible(QStringLiteral("mnuScanMath"), false);
                     links.settingsWindow.tabScanShowing = available;
-                    links.settingsLoading.toolScanShowing = available;
+                    links.toolbarChoices.toolScanShowing = available;
                     OcravoMod::state().useReadingWindow = true;
                 }
-                menu().setVisible(QStringLiteral("mnuScan"), links.settingsLoading.toolScanShowing);
+                menu().setVisible(QStringLiteral("mnuScan"), links.toolbarChoices.toolScanShowing);
                 if (links.settingsWindow.tabScanShowing)
                     OcravoMod::state().silentScan = false;
             } },

@@ -40,6 +40,7 @@ class SettingsWindowFacet;
 class SpeakingFacet;
 class SpeechEnginesFacet;
 class SpeechOptionsFacet;
+class ToolbarChoicesFacet;
 class ToolbarFacet;
 class VoiceSelectionFacet;
 class WordBridgeFacet;
@@ -70,6 +71,7 @@ public:
         SpeechEnginesFacet &speechEngines;
         SpeechOptionsFacet &speechOptions;
         ToolbarFacet &toolbar;
+        ToolbarChoicesFacet &toolbarChoices;
         LayoutViewControls &viewControls;
         VoiceSelectionFacet &voiceSelection;
         fw::DesktopWindow &window;

@@ -7,6 +7,7 @@
 #include "mainwindow/LayoutCheck.h"
 #include "mainwindow/LayoutHighlight.h"
 #include "mainwindow/LayoutPredict.h"
+#include "mainwindow/PredictionSettingsFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Guard.h"
@@ -120,12 +121,12 @@ void MyNSColorPanelMBS::onChanged()
         case Type::PredictText: {
             const bool dark = fw::isDarkMode();
             if (picked
-                == (dark ? facets::settingsLoading(w).predictionBackgroundColourDM
-                         : facets::settingsLoading(w).predictionBackgroundColour))
+                == (dark ? facets::predictionSettings(w).predictionBackgroundColourDM
+                         : facets::predictionSettings(w).predictionBackgroundColour))
                 return;
             facets::predictionWindow(w).predictionColourChanged = true;
-            (dark ? facets::settingsLoading(w).predictionForegroundColourDM
-                  : facets::settingsLoading(w).predictionForegroundColour)
+            (dark ? facets::predictionSettings(w).predictionForegroundColourDM
+                  : facets::predictionSettings(w).predictionForegroundColour)
                 = picked;
             facets::predictControls(w).lblPredictExample.setTextColor(picked);
             break;
@@ -133,12 +134,12 @@ void MyNSColorPanelMBS::onChanged()
         case Type::PredictBack: {
             const bool dark = fw::isDarkMode();
             if (picked
-                == (dark ? facets::settingsLoading(w).predictionForegroundColourDM
-                         : facets::settingsLoading(w).predictionForegroundColour))
+                == (dark ? facets::predictionSettings(w).predictionForegroundColourDM
+                         : facets::predictionSettings(w).predictionForegroundColour))
                 return;
             facets::predictionWindow(w).predictionColourChanged = true;
-            (dark ? facets::settingsLoading(w).predictionBackgroundColourDM
-                  : facets::settingsLoading(w).predictionBackgroundColour)
+            (dark ? facets::predictionSettings(w).predictionBackgroundColourDM
+                  : facets::predictionSettings(w).predictionBackgroundColour)
                 = picked;
             facets::predictControls(w).rctPredictColour.setFillColor(picked);
             break;

@@ -10,6 +10,7 @@
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/macos/HotKeyMBS.h"
@@ -143,7 +144,7 @@ bool MyNSEventMonitor::KeyDownMethod(
                 handOver(facets::input(w).hotKeyF4);
                 return;
             }
-        } else if (facets::settingsLoading(w).toolPredictShowing
+        } else if (facets::toolbarChoices(w).toolPredictShowing
             && facets::prediction(w).bPredicting) {
             const std::shared_ptr<macos::HotKeyMBS> *keys[] = { &facets::input(w).hotKeyF1,
                 &facets::input(w).hotKeyF2, &facets::input(w).hotKeyF3, &facets::input(w).hotKeyF4,
@@ -168,7 +169,7 @@ bool MyNSEventMonitor::KeyDownMethod(
                     facets::speechControls(w).chkWords, facets::speechControls(w).chkWords.Value())
                 || shown(facets::speechControls(w).chkSentences,
                     facets::speechControls(w).chkSentences.Value())
-                || (facets::settingsLoading(w).toolPredictShowing
+                || (facets::toolbarChoices(w).toolPredictShowing
                     && facets::prediction(w).bPredicting)
                 || facets::settingsLoading(w).bSpelling || calculator))
             return;

@@ -15,8 +15,10 @@
 #include "mainwindow/LayoutScan.h"
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/PortableSettings.h"
+#include "mainwindow/PredictionSettingsFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/Color.h"
 #include "platform/framework/DateTime.h"
@@ -355,7 +357,7 @@ constexpr Row kRows[] = {
                 return fw::SpecialFolder::Music().NativePath();
             } },
         { [](W &w) {
-             return facets::settingsLoading(w).toolSaveAudioShowing;
+             return facets::toolbarChoices(w).toolSaveAudioShowing;
          },
             [](W &w) {
                 return pathOf(facets::settingsLoading(w).initialSaveAudioDir);
@@ -655,7 +657,7 @@ constexpr Row kRows[] = {
             } },
         { predictTab,
             [](W &w) {
-                return integer(facets::settingsLoading(w).frmPredictTop);
+                return integer(facets::predictionSettings(w).frmPredictTop);
             } },
         Line::AsStored },
     { "predictscreenleft", T, Kind::Integer,
@@ -665,7 +667,7 @@ constexpr Row kRows[] = {
             } },
         { predictTab,
             [](W &w) {
-                return integer(facets::settingsLoading(w).frmPredictLeft);
+                return integer(facets::predictionSettings(w).frmPredictLeft);
             } },
         Line::AsStored },
     { "predictscreenwidth", T, Kind::Integer,
@@ -675,7 +677,7 @@ constexpr Row kRows[] = {
             } },
         { predictTab,
             [](W &w) {
-                return integer(facets::settingsLoading(w).frmPredictWidth);
+                return integer(facets::predictionSettings(w).frmPredictWidth);
             } },
         Line::AsStored },
     { "predictscreenheight", T, Kind::Integer,
@@ -685,7 +687,7 @@ constexpr Row kRows[] = {
             } },
         { predictTab,
             [](W &w) {
-                return integer(facets::settingsLoading(w).frmPredictHeight);
+                return integer(facets::predictionSettings(w).frmPredictHeight);
             } },
         Line::AsStored },
     { "predictdictionaryindex", P, Kind::Integer,
@@ -713,7 +715,7 @@ constexpr Row kRows[] = {
             } },
         { predictTabGeneralPage,
             [](W &w) {
-                return pathOf(facets::settingsLoading(w).predictionFileInputDirectory);
+                return pathOf(facets::predictionSettings(w).predictionFileInputDirectory);
             } },
         Line::AsStored },
     { "predictincbasic", P, Kind::Boolean,
@@ -866,7 +868,7 @@ constexpr Row kRows[] = {
             } },
         { predictTabWindowPage,
             [](W &w) {
-                return colourText(facets::settingsLoading(w).predictionForegroundColour);
+                return colourText(facets::predictionSettings(w).predictionForegroundColour);
             } },
         Line::AsStored },
     { "predictbackcolour", T, Kind::Text,
@@ -876,7 +878,7 @@ constexpr Row kRows[] = {
             } },
         { predictTabWindowPage,
             [](W &w) {
-                return colourText(facets::settingsLoading(w).predictionBackgroundColour);
+                return colourText(facets::predictionSettings(w).predictionBackgroundColour);
             } },
         Line::AsStored },
     { "predicttextcolourdm", T, Kind::Text,
@@ -886,7 +888,7 @@ constexpr Row kRows[] = {
             } },
         { predictTabWindowPage,
             [](W &w) {
-                return colourText(facets::settingsLoading(w).predictionForegroundColourDM);
+                return colourText(facets::predictionSettings(w).predictionForegroundColourDM);
             } },
         Line::AsStored },
     { "predictbackcolourdm", T, Kind::Text,
@@ -896,7 +898,7 @@ constexpr Row kRows[] = {
             } },
         { predictTabWindowPage,
             [](W &w) {
-                return colourText(facets::settingsLoading(w).predictionBackgroundColourDM);
+                return colourText(facets::predictionSettings(w).predictionBackgroundColourDM);
             } },
         Line::AsStored },
     { "predicttrainingsource", T, Kind::Integer,
@@ -1061,28 +1063,28 @@ constexpr Row kRows[] = {
     // each measure once it is known; never registered.
     { "dictionaryscreentop", T, Kind::Integer, {},
         { [](W &w) {
-             return facets::settingsLoading(w).toolDictionaryShowing;
+             return facets::toolbarChoices(w).toolDictionaryShowing;
          },
             [](W &w) {
                 return positive(facets::settingsLoading(w).frmNeridaDictionaryTop);
             } } },
     { "dictionaryscreenleft", T, Kind::Integer, {},
         { [](W &w) {
-             return facets::settingsLoading(w).toolDictionaryShowing;
+             return facets::toolbarChoices(w).toolDictionaryShowing;
          },
             [](W &w) {
                 return positive(facets::settingsLoading(w).frmNeridaDictionaryLeft);
             } } },
     { "dictionaryscreenwidth", T, Kind::Integer, {},
         { [](W &w) {
-             return facets::settingsLoading(w).toolDictionaryShowing;
+             return facets::toolbarChoices(w).toolDictionaryShowing;
          },
             [](W &w) {
                 return positive(facets::settingsLoading(w).frmNeridaDictionaryWidth);
             } } },
     { "dictionaryscreenheight", T, Kind::Integer, {},
         { [](W &w) {
-             return facets::settingsLoading(w).toolDictionaryShowing;
+             return facets::toolbarChoices(w).toolDictionaryShowing;
          },
             [](W &w) {
                 return positive(facets::settingsLoading(w).frmNeridaDictionaryHeight);
@@ -1111,7 +1113,7 @@ constexpr Row kRows[] = {
             } },
         { notPomerel,
             [](W &w) -> QVariant {
-                return facets::settingsLoading(w).toolPlayShowing;
+                return facets::toolbarChoices(w).toolPlayShowing;
             } },
         Line::AsStored },
     { "ShowStop", T, Kind::Boolean,
@@ -1121,7 +1123,7 @@ constexpr Row kRows[] = {
             } },
         { notPomerel,
             [](W &w) -> QVariant {
-                return facets::settingsLoading(w).toolStopShowing;
+                return facets::toolbarChoices(w).toolStopShowing;
             } },
         Line::AsStored },
     // Registered whatever the Scan tab; written only with it.
@@ -1134,13 +1136,13 @@ constexpr Row kRows[] = {
              return notPomerel(w) && facets::settingsWindow(w).tabScanShowing;
          },
             [](W &w) -> QVariant {
-                return facets::settingsLoading(w).toolScanShowing;
+                return facets::toolbarChoices(w).toolScanShowing;
             } },
         Line::AsStored },
     { "ShowDictate", T, Kind::Boolean, { notPomerel, dictateMenuVisible },
         { notPomerel,
             [](W &w) -> QVariant {
-                return facets::settingsLoading(w).toolDictateShowing;
+                return facets::toolbarChoices(w).toolDictateShowing;
             } },
         Line::AsStored },
     { "ShowFont", T, Kind::Boolean,
@@ -1150,7 +1152,7 @@ constexpr Row kRows[] = {
             } },
         { mainEdition,
             [](W &w) -> QVariant {
-                return facets::settingsLoading(w).toolFontShowing;
+                return facets::toolbarChoices(w).toolFontShowing;
             } },
         Line::AsStored },
     { "ShowSpacing", T, Kind::Boolean,
@@ -1160,7 +1162,7 @@ constexpr Row kRows[] = {
             } },
         { mainEdition,
             [](W &w) -> QVariant {
-                return facets::settingsLoading(w).toolSpacingShowing;
+                return facets::toolbarChoices(w).toolSpacingShowing;
             } },
         Line::AsStored },
     // Registered in the main edition and Pomerel, written in every edition but SE.
@@ -1173,7 +1175,7 @@ constexpr Row kRows[] = {
             } },
         { notSE,
             [](W &w) -> QVariant {
-                return facets::settingsLoading(w).toolHomophonesShowing;
+                return facets::toolbarChoices(w).toolHomophonesShowing;
             } },
         Line::AsStored },
     { "ShowCheck", T, Kind::Boolean,
@@ -1183,7 +1185,7 @@ constexpr Row kRows[] = {
             } },
         { notSE,
             [](W &w) -> QVariant {
-                return facets::settingsLoading(w).toolCheckShowing;
+                return facets::toolbarChoices(w).toolCheckShowing;
             } },
         Line::AsStored },
     { "ShowPredict", T, Kind::Boolean,
@@ -1197,7 +1199,7 @@ constexpr Row kRows[] = {
              return notPomerel(w) && notSE(w);
          },
             [](W &w) -> QVariant {
-                return facets::settingsLoading(w).toolPredictShowing;
+                return facets::toolbarChoices(w).toolPredictShowing;
             } },
         Line::AsStored },
     { "ShowSaveAudio", T, Kind::Boolean,
@@ -1207,7 +1209,7 @@ constexpr Row kRows[] = {
             } },
         { notPomerel,
             [](W &w) -> QVariant {
-                return facets::settingsLoading(w).toolSaveAudioShowing;
+                return facets::toolbarChoices(w).toolSaveAudioShowing;
             } },
         Line::AsStored },
     { "ShowExtras", T, Kind::Boolean,
@@ -1217,7 +1219,7 @@ constexpr Row kRows[] = {
             } },
         { mainEdition,
             [](W &w) -> QVariant {
-                return facets::settingsLoading(w).toolExtrasShowing;
+                return facets::toolbarChoices(w).toolExtrasShowing;
             } },
         Line::AsStored },
     // The store has these two with the View tab only; the portable file always.
@@ -1228,12 +1230,12 @@ constexpr Row kRows[] = {
             } },
         { viewTab,
             [](W &w) -> QVariant {
-                return facets::settingsLoading(w).showCaptions;
+                return facets::toolbarChoices(w).showCaptions;
             } },
         Line::Own,
         { always,
             [](W &w) -> QVariant {
-                return boolText(facets::settingsLoading(w).showCaptions);
+                return boolText(facets::toolbarChoices(w).showCaptions);
             } } },
     { "ButtonSizeRegular", T, Kind::Boolean,
         { viewTab,
@@ -1242,12 +1244,12 @@ constexpr Row kRows[] = {
             } },
         { viewTab,
             [](W &w) -> QVariant {
-                return facets::settingsLoading(w).toolbarButtonSizeRegular;
+                return facets::toolbarChoices(w).toolbarButtonSizeRegular;
             } },
         Line::Own,
         { always,
             [](W &w) -> QVariant {
-                return boolText(facets::settingsLoading(w).toolbarButtonSizeRegular);
+                return boolText(facets::toolbarChoices(w).toolbarButtonSizeRegular);
             } } },
     // Registered in every edition, written with the View tab.
     { "ToolbarOrder", T, Kind::List, { always, defaultToolbarOrder }, { viewTab, toolbarOrder },

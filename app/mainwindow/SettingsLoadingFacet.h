@@ -4,9 +4,6 @@
 #pragma once
 
 #include "core/LectavoMod.h"
-#include "mainwindow/MapItem.h"
-#include "mainwindow/WordPictureMap.h"
-#include "platform/framework/Color.h"
 #include "platform/framework/FolderItem.h"
 
 #include <QVariant>
@@ -41,23 +38,6 @@ public:
     // read from it.
     fw::FolderItem pomerelFolder;
     bool usePomerel = false;
-
-    // The toolbar: captions under the icons, regular-size buttons (false: small), and which
-    // buttons it shows.
-    bool showCaptions = true;
-    bool toolbarButtonSizeRegular = true;
-    bool toolCheckShowing = true;
-    bool toolDictateShowing = true;
-    bool toolDictionaryShowing = true;
-    bool toolExtrasShowing = true;
-    bool toolFontShowing = true;
-    bool toolHomophonesShowing = true;
-    bool toolPlayShowing = true;
-    bool toolPredictShowing = true;
-    bool toolSaveAudioShowing = true;
-    bool toolScanShowing = true;
-    bool toolSpacingShowing = true;
-    bool toolStopShowing = true;
 
     // The Extras list: one entry per application or web site, each a dictionary with "url"
     // and "title"; the paths opened when the settings are loaded; the paths of the
@@ -95,21 +75,9 @@ public:
     // The spelling database "Spellings.db" of the language.
     std::shared_ptr<fw::SQLiteDatabase> spellingDB;
 
-    // Prediction: spell-check as you type, the prediction window's place and size, its
-    // colours in light and dark mode, the folder last used to import a word list, the
-    // phonetic rules ("phonetic_rules.txt") and the word-picture map ("pictures.ini").
+    // Prediction: spell-check as you type. The prediction window's own settings are
+    // PredictionSettingsFacet's, the toolbar's ToolbarChoicesFacet's.
     bool bSpelling = false;
-    std::int64_t frmPredictLeft = 0;
-    std::int64_t frmPredictTop = 0;
-    std::int64_t frmPredictWidth = 0;
-    std::int64_t frmPredictHeight = 0;
-    fw::Color predictionForegroundColour = fw::Color::Black();
-    fw::Color predictionBackgroundColour = fw::Color::Black();
-    fw::Color predictionForegroundColourDM = fw::Color::Black();
-    fw::Color predictionBackgroundColourDM = fw::Color::Black();
-    fw::FolderItem predictionFileInputDirectory;
-    std::vector<MapItem> phoneticRules;
-    WordPictureMap picturesArray;
 
     // Reads every setting and list of the active language profile, and the settings that all
     // profiles share, into the window's properties and controls: at start (loading set) and

@@ -9,6 +9,7 @@
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
 #include "mainwindow/LayoutScan.h"
+#include "mainwindow/PredictionSettingsFacet.h"
 #include "mainwindow/SettingsLoading.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsLoadingFiles.h"
@@ -36,12 +37,12 @@ void SettingsLoader::pictures()
     if (facets::settingsLoading(m_).usePomerel
         && facets::settingsLoading(m_).pomerelFolder.Child(name).Exists())
         file = facets::settingsLoading(m_).pomerelFolder.Child(name);
-    facets::settingsLoading(m_).picturesArray.clear();
+    facets::predictionSettings(m_).picturesArray.clear();
     if (!file.Exists())
         return;
     GlobalMod::DebugPrint(QStringLiteral("Reading pictures file: ") + file.NativePath());
     for (auto &[lookup, mapsTo] : parseSingleEqualsLines(readText(file)))
-        facets::settingsLoading(m_).picturesArray.push_back(MapItem { lookup, mapsTo });
+        facets::predictionSettings(m_).picturesArray.push_back(MapItem { lookup, mapsTo });
 }
 
 void SettingsLoader::scanning()

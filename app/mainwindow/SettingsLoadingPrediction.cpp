@@ -5,6 +5,7 @@
 #include "core/GlobalMod.h"
 #include "mainwindow/LanguagesFacet.h"
 #include "mainwindow/LayoutPredict.h"
+#include "mainwindow/PredictionSettingsFacet.h"
 #include "mainwindow/SettingsLoading.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsLoadingFiles.h"
@@ -46,16 +47,16 @@ void SettingsLoader::prediction()
     const fw::DesktopDisplay d
         = fw::DesktopDisplay::DisplayAt(static_cast<int>(GlobalMod::WhichScreen(left, top)));
     if (windowPlaceRefused(d, top, left)) {
-        facets::settingsLoading(m_).frmPredictTop = main.AvailableTop + 120;
-        facets::settingsLoading(m_).frmPredictLeft = main.Left + 100;
+        facets::predictionSettings(m_).frmPredictTop = main.AvailableTop + 120;
+        facets::predictionSettings(m_).frmPredictLeft = main.Left + 100;
     } else {
-        facets::settingsLoading(m_).frmPredictTop = top;
-        facets::settingsLoading(m_).frmPredictLeft = left;
+        facets::predictionSettings(m_).frmPredictTop = top;
+        facets::predictionSettings(m_).frmPredictLeft = left;
     }
-    facets::settingsLoading(m_).frmPredictWidth
+    facets::predictionSettings(m_).frmPredictWidth
         = predictWindowExtent(r.Integer(Top, QStringLiteral("predictscreenwidth"), 220),
             facets::prediction(m_).screenWidth);
-    facets::settingsLoading(m_).frmPredictHeight
+    facets::predictionSettings(m_).frmPredictHeight
         = predictWindowExtent(r.Integer(Top, QStringLiteral("predictscreenheight"), 220),
             facets::prediction(m_).maxScreenHeight);
 
@@ -67,7 +68,7 @@ void SettingsLoader::prediction()
         const fw::FolderItem dir = folderFromSetting(QStringLiteral("predictionfileinputdirectory"),
             fw::SpecialFolder::Documents().NativePath());
         if (!dir.isNull())
-            facets::settingsLoading(m_).predictionFileInputDirectory = dir;
+            facets::predictionSettings(m_).predictionFileInputDirectory = dir;
         facets::predictControls(m_).chkAutoAdd.setValue(
             r.Boolean(Top, QStringLiteral("predictautoadd"), true));
         facets::predictControls(m_).chkSpellcheckPredict.setValue(
@@ -109,21 +110,21 @@ void SettingsLoader::prediction()
         } else {
             facets::settingsLoading(m_).bSpelling = false;
         }
-        facets::settingsLoading(m_).predictionForegroundColour = colourFromSetting(
+        facets::predictionSettings(m_).predictionForegroundColour = colourFromSetting(
             r.Colour(Top, QStringLiteral("predicttextcolour"), fw::Color::RGB(0, 0, 0, 1).value()));
-        facets::settingsLoading(m_).predictionBackgroundColour = colourFromSetting(r.Colour(
+        facets::predictionSettings(m_).predictionBackgroundColour = colourFromSetting(r.Colour(
             Top, QStringLiteral("predictbackcolour"), fw::Color::RGB(255, 255, 255, 1).value()));
-        facets::settingsLoading(m_).predictionBackgroundColourDM = colourFromSetting(r.Colour(
+        facets::predictionSettings(m_).predictionBackgroundColourDM = colourFromSetting(r.Colour(
             Top, QStringLiteral("predictbackcolourdm"), fw::Color::RGB(0x21, 0x21, 0x21).value()));
-        facets::settingsLoading(m_).predictionForegroundColourDM = colourFromSetting(r.Colour(
+        facets::predictionSettings(m_).predictionForegroundColourDM = colourFromSetting(r.Colour(
             Top, QStringLiteral("predicttextcolourdm"), fw::Color::RGB(255, 255, 255, 1).value()));
         const bool dark = fw::isDarkMode();
         facets::predictControls(m_).lblPredictExample.setTextColor(dark
-                ? facets::settingsLoading(m_).predictionForegroundColourDM
-                : facets::settingsLoading(m_).predictionForegroundColour);
+                ? facets::predictionSettings(m_).predictionForegroundColourDM
+                : facets::predictionSettings(m_).predictionForegroundColour);
         facets::predictControls(m_).rctPredictColour.setFillColor(dark
-                ? facets::settingsLoading(m_).predictionBackgroundColourDM
-                : facets::settingsLoading(m_).predictionBackgroundColour);
+                ? facets::predictionSettings(m_).predictionBackgroundColourDM
+                : facets::predictionSettings(m_).predictionBackgroundColour);
         facets::predictionWindow(m_).predictionColourChanged = true;
     }
 
@@ -169,12 +170,12 @@ void SettingsLoader::phoneticRules()
     reader_->setSection("frmMain.LoadSettings (Phonetic)");
     fw::guard("frmMain.LoadSettings (Phonetic)", [&] {
         const fw::FolderItem file = languageResources().Child(QStringLiteral("phonetic_rules.txt"));
-        facets::settingsLoading(m_).phoneticRules.clear();
+        facets::predictionSettings(m_).phoneticRules.clear();
         if (!file.Exists())
             return;
         GlobalMod::DebugPrint(QStringLiteral("Reading phonetic file: ") + file.NativePath());
         for (auto &[lookup, mapsTo] : parseSingleEqualsLines(readText(file)))
-            facets::settingsLoading(m_).phoneticRules.push_back(MapItem { lookup, mapsTo });
+            facets::predictionSettings(m_).phoneticRules.push_back(MapItem { lookup, mapsTo });
     });
     reader_->setSection("frmMain.LoadSettings (Prediction)");
 }

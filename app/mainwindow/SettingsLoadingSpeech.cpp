@@ -18,6 +18,7 @@
 #include "mainwindow/SettingsLoadingRules.h"
 #include "mainwindow/SettingsStoringFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Menu.h"
@@ -82,7 +83,7 @@ void SettingsLoader::voiceAndSpeechOptions()
         QString::number(facets::speechControls(m_).sldSpeed.Value()) + u' '
         + AppTexts::strWordsPerMinuteAbbreviation());
 
-    if (facets::settingsLoading(m_).toolSaveAudioShowing) {
+    if (facets::toolbarChoices(m_).toolSaveAudioShowing) {
         const fw::FolderItem dir = folderFromSetting(
             QStringLiteral("saveaudiodir"), fw::SpecialFolder::Music().NativePath());
         if (!dir.isNull())

@@ -8,6 +8,7 @@
 #include "mainwindow/SettingsLoading.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Menu.h"
@@ -54,56 +55,56 @@ void SettingsLoader::viewSettings()
     // A flag whose key is not read keeps its value: the edition lacks that
     // button.
     if (!e3) {
-        facets::settingsLoading(m_).toolPlayShowing
+        facets::toolbarChoices(m_).toolPlayShowing
             = r.Boolean(Top, QStringLiteral("ShowPlay"), true);
-        facets::settingsLoading(m_).toolStopShowing
+        facets::toolbarChoices(m_).toolStopShowing
             = r.Boolean(Top, QStringLiteral("ShowStop"), true);
     }
     if (e3 || !OcravoMod::state().scanningAvailable)
-        facets::settingsLoading(m_).toolScanShowing = false;
+        facets::toolbarChoices(m_).toolScanShowing = false;
     else
-        facets::settingsLoading(m_).toolScanShowing
+        facets::toolbarChoices(m_).toolScanShowing
             = r.Boolean(Top, QStringLiteral("ShowScan"), true);
     if (!e3) {
-        facets::settingsLoading(m_).toolDictateShowing
+        facets::toolbarChoices(m_).toolDictateShowing
             = r.Boolean(Top, QStringLiteral("ShowDictate"), dictateMenuVisible(m_));
     }
     if (e0) {
-        facets::settingsLoading(m_).toolFontShowing
+        facets::toolbarChoices(m_).toolFontShowing
             = r.Boolean(Top, QStringLiteral("ShowFont"), false);
-        facets::settingsLoading(m_).toolSpacingShowing
+        facets::toolbarChoices(m_).toolSpacingShowing
             = r.Boolean(Top, QStringLiteral("ShowSpacing"), false);
     }
     if (!e1) {
-        facets::settingsLoading(m_).toolHomophonesShowing
+        facets::toolbarChoices(m_).toolHomophonesShowing
             = r.Boolean(Top, QStringLiteral("ShowHomophones"), true);
-        facets::settingsLoading(m_).toolCheckShowing
+        facets::toolbarChoices(m_).toolCheckShowing
             = r.Boolean(Top, QStringLiteral("ShowCheck"), true);
     }
     if (!e3 && !e1)
-        facets::settingsLoading(m_).toolPredictShowing
+        facets::toolbarChoices(m_).toolPredictShowing
             = r.Boolean(Top, QStringLiteral("ShowPredict"), true);
     if (!e3)
-        facets::settingsLoading(m_).toolSaveAudioShowing
+        facets::toolbarChoices(m_).toolSaveAudioShowing
             = r.Boolean(Top, QStringLiteral("ShowSaveAudio"), true);
     if (e0)
-        facets::settingsLoading(m_).toolExtrasShowing
+        facets::toolbarChoices(m_).toolExtrasShowing
             = r.Boolean(Top, QStringLiteral("ShowExtras"), true);
-    facets::settingsLoading(m_).toolDictionaryShowing = false;
+    facets::toolbarChoices(m_).toolDictionaryShowing = false;
 
     if (facets::settingsWindow(m_).tabViewShowing) {
-        facets::settingsLoading(m_).showCaptions
+        facets::toolbarChoices(m_).showCaptions
             = r.Boolean(Top, QStringLiteral("ShowCaptions"), true);
-        facets::settingsLoading(m_).toolbarButtonSizeRegular
+        facets::toolbarChoices(m_).toolbarButtonSizeRegular
             = r.Boolean(Top, QStringLiteral("ButtonSizeRegular"), true);
-        facets::viewControls(m_).chkShowCaptions.setValue(facets::settingsLoading(m_).showCaptions);
+        facets::viewControls(m_).chkShowCaptions.setValue(facets::toolbarChoices(m_).showCaptions);
         facets::viewControls(m_).optButtonSize(0).setValue(
-            facets::settingsLoading(m_).toolbarButtonSizeRegular);
+            facets::toolbarChoices(m_).toolbarButtonSizeRegular);
         facets::viewControls(m_).optButtonSize(1).setValue(
-            !facets::settingsLoading(m_).toolbarButtonSizeRegular);
+            !facets::toolbarChoices(m_).toolbarButtonSizeRegular);
     } else {
-        facets::settingsLoading(m_).showCaptions = true;
-        facets::settingsLoading(m_).toolbarButtonSizeRegular = true;
+        facets::toolbarChoices(m_).showCaptions = true;
+        facets::toolbarChoices(m_).toolbarButtonSizeRegular = true;
     }
 }
 

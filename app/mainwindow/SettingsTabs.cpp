@@ -10,8 +10,8 @@
 #include "mainwindow/LayoutScan.h"
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/LayoutWindow.h"
-#include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
 #include "platform/framework/Guard.h"
 #include "reading/ToolbarFacet.h"
 
@@ -116,7 +116,7 @@ void SettingsWindowFacet::LoadSettingsTabs()
         if (app.currentTarget == LectavoType::SE) {
             setEditionMenuItems(LectavoType::SE);
             if (links.windowControls.tpSettings.PanelCount() == 6) {
-                if (!links.settingsLoading.toolScanShowing)
+                if (!links.toolbarChoices.toolScanShowing)
                     dropScanTab();
                 dropPredictTab();
                 tabCheckShowing = false;
@@ -137,7 +137,7 @@ void SettingsWindowFacet::LoadSettingsTabs()
         } else if (app.currentTarget == LectavoType::Pomerel) {
             setEditionMenuItems(LectavoType::Pomerel);
             if (links.windowControls.tpSettings.PanelCount() == 6) {
-                if (!links.settingsLoading.toolScanShowing)
+                if (!links.toolbarChoices.toolScanShowing)
                     dropScanTab();
                 dropPredictTab();
                 tabCheckUserWordsShowing = false;
@@ -173,7 +173,7 @@ void SettingsWindowFacet::LoadSettingsTabs()
                 setMenuItems(
                     { "mnuPlay", "mnuStop", "mnuHover", "mnuSelect", "mnuReading" }, false);
                 app.menu().setVisible(
-                    QStringLiteral("mnuSaveAudio"), links.settingsLoading.toolSaveAudioShowing);
+                    QStringLiteral("mnuSaveAudio"), links.toolbarChoices.toolSaveAudioShowing);
             }
         } else {
             setEditionMenuItems(LectavoType::Main);
@@ -182,7 +182,7 @@ void SettingsWindowFacet::LoadSettingsTabs()
             tabCheckDictionariesShowing = false;
             dropPartnerCheckPages();
             if (links.windowControls.tpSettings.PanelCount() == 6) {
-                if (!links.settingsLoading.toolScanShowing)
+                if (!links.toolbarChoices.toolScanShowing)
                     dropScanTab();
                 if (!tabViewShowing) {
                     removeSettingsTab(settingsTabViewIndex);

@@ -26,8 +26,8 @@ class LayoutViewControls;
 class LayoutWindowControls;
 class PredictionDictionariesFacet;
 class PronunciationFacet;
-class SettingsLoadingFacet;
 class SpellingListsFacet;
+class ToolbarChoicesFacet;
 class ToolbarFacet;
 class WordInputFacet;
 
@@ -45,10 +45,10 @@ public:
         PredictionDictionariesFacet &predictionDictionaries;
         PronunciationFacet &pronunciation;
         LayoutScanControls &scanControls;
-        SettingsLoadingFacet &settingsLoading;
         LayoutSpeechControls &speechControls;
         SpellingListsFacet &spellingLists;
         ToolbarFacet &toolbar;
+        ToolbarChoicesFacet &toolbarChoices;
         LayoutViewControls &viewControls;
         fw::DesktopWindow &window;
         LayoutWindowControls &windowControls;

@@ -41,6 +41,7 @@ frmMain::frmMain()
           .speechEngines = *this,
           .speechOptions = *this,
           .toolbar = *this,
+          .toolbarChoices = *this,
           .viewControls = *this,
           .voiceSelection = *this,
           .window = *this,
@@ -62,6 +63,7 @@ frmMain::frmMain()
           .speaking = *this,
           .speechControls = *this,
           .speechOptions = *this,
+          .toolbarChoices = *this,
           .viewControls = *this,
           .window = *this,
           .windowControls = *this,
@@ -113,12 +115,12 @@ frmMain::frmMain()
           .pronunciation = *this,
           .reading = *this,
           .segmentation = *this,
-          .settingsLoading = *this,
           .speechControls = *this,
           .speechEngines = *this,
           .speechEvents = *this,
           .speechOptions = *this,
           .toolbar = *this,
+          .toolbarChoices = *this,
           .voiceSelection = *this,
           .wordBridge = *this })
     , SpeechEventsFacet(SpeechEventsFacet::Links { .highlightControls = *this,
@@ -195,10 +197,10 @@ frmMain::frmMain()
           .predictionDictionaries = *this,
           .pronunciation = *this,
           .scanControls = *this,
-          .settingsLoading = *this,
           .speechControls = *this,
           .spellingLists = *this,
           .toolbar = *this,
+          .toolbarChoices = *this,
           .viewControls = *this,
           .window = *this,
           .windowControls = *this,
@@ -228,6 +230,7 @@ frmMain::frmMain()
           .settingsWindow = *this,
           .spellingData = *this,
           .toolbar = *this,
+          .toolbarChoices = *this,
           .viewControls = *this,
           .wordBridge = *this })
     , CheckWindowFacet(CheckWindowFacet::Links { .readingClipboard = *this })
@@ -237,10 +240,12 @@ frmMain::frmMain()
           .launch = *this,
           .predictControls = *this,
           .predictionDictionaries = *this,
+          .predictionSettings = *this,
           .segmentation = *this,
           .settingsLoading = *this,
           .settingsWindow = *this,
-          .toolbar = *this })
+          .toolbar = *this,
+          .toolbarChoices = *this })
     , PredictionDictionariesFacet(PredictionDictionariesFacet::Links { .input = *this,
           .languages = *this,
           .launch = *this,
@@ -259,7 +264,7 @@ frmMain::frmMain()
           .input = *this,
           .pagesPowerPointBridge = *this,
           .predictControls = *this,
-          .settingsLoading = *this,
+          .predictionSettings = *this,
           .toolbar = *this,
           .viewControls = *this,
           .window = *this,
@@ -412,6 +417,8 @@ LECTAVO_FACET_ACCESSORS(PagesPowerPointBridgeFacet, pagesPowerPointBridge)
 LECTAVO_FACET_ACCESSORS(InputFacet, input)
 LECTAVO_FACET_ACCESSORS(SpeechOptionsFacet, speechOptions)
 LECTAVO_FACET_ACCESSORS(SettingsLoadingFacet, settingsLoading)
+LECTAVO_FACET_ACCESSORS(ToolbarChoicesFacet, toolbarChoices)
+LECTAVO_FACET_ACCESSORS(PredictionSettingsFacet, predictionSettings)
 LECTAVO_FACET_ACCESSORS(SettingsStoringFacet, settingsStoring)
 LECTAVO_FACET_ACCESSORS(LanguagesFacet, languages)
 LECTAVO_FACET_ACCESSORS(SettingsWindowFacet, settingsWindow)

@@ -22,9 +22,11 @@
 #include "input/SpeechOptionsFacet.h"
 #include "mainwindow/LanguagesFacet.h"
 #include "mainwindow/LayoutFacet.h"
+#include "mainwindow/PredictionSettingsFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsStoringFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
 #include "partner/PartnerSpellerFacet.h"
 #include "partner/PartnerWindowsFacet.h"
 #include "platform/framework/DesktopWindow.h"
@@ -63,6 +65,8 @@ class frmMain : public fw::DesktopWindow,
                 public InputFacet,
                 public SpeechOptionsFacet,
                 public SettingsLoadingFacet,
+                public ToolbarChoicesFacet,
+                public PredictionSettingsFacet,
                 public SettingsStoringFacet,
                 public LanguagesFacet,
                 public SettingsWindowFacet,

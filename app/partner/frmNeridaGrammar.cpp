@@ -9,6 +9,7 @@
 #include "core/GlobalMod.h"
 #include "input/InputFacet.h"
 #include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/PredictionSettingsFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "partner/NeridaMod.h"
@@ -150,8 +151,8 @@ void Window::Opening()
         fw::scheduler().pumpFor(20);
         SpellingMod::frmNeridaGrammarCloseButtonPressed = true;
         frmMain &m = facets::mainWindow();
-        setTop(facets::settingsLoading(m).frmPredictTop);
-        setLeft(facets::settingsLoading(m).frmPredictLeft);
+        setTop(facets::predictionSettings(m).frmPredictTop);
+        setLeft(facets::predictionSettings(m).frmPredictLeft);
         const auto &results = NeridaMod::state().neridaGrammarCheckDictionaries;
         openings.push_back({ results.value_or(std::vector<fw::Dictionary> {}),
             SpellingMod::grammarCheckClipboard, SpellingMod::checkAnywhereText });
@@ -193,11 +194,11 @@ void Window::colourCorrection(bool hovered)
     frmMain &m = facets::mainWindow();
     const bool dark = fw::isDarkMode();
     const fw::Color back = hovered ? (dark ? kDark : kLight)
-        : dark                     ? facets::settingsLoading(m).predictionBackgroundColourDM
-                                   : facets::settingsLoading(m).predictionBackgroundColour;
+        : dark                     ? facets::predictionSettings(m).predictionBackgroundColourDM
+                                   : facets::predictionSettings(m).predictionBackgroundColour;
     const fw::Color text = hovered ? fw::Color::White()
-        : dark                     ? facets::settingsLoading(m).predictionForegroundColourDM
-                                   : facets::settingsLoading(m).predictionForegroundColour;
+        : dark                     ? facets::predictionSettings(m).predictionForegroundColourDM
+                                   : facets::predictionSettings(m).predictionForegroundColour;
     txtCorrection.setBackgroundColor(fw::ColorGroup(back));
     txtCorrection.SetTextColor(0, int(txtCorrection.Text().size()), text);
     txtCorrection.setTextColor(fw::ColorGroup(text));
@@ -209,8 +210,8 @@ void Window::Moved()
         if (grammarloading)
             return;
         frmMain &m = facets::mainWindow();
-        facets::settingsLoading(m).frmPredictTop = Top();
-        facets::settingsLoading(m).frmPredictLeft = Left();
+        facets::predictionSettings(m).frmPredictTop = Top();
+        facets::predictionSettings(m).frmPredictLeft = Left();
     });
 }
 
@@ -229,8 +230,8 @@ void Window::Closing()
         if (undoOnClose && !SpellingMod::grammarCheckClipboard)
             UndoHighlight();
         frmMain &m = facets::mainWindow();
-        facets::settingsLoading(m).frmPredictTop = Top();
-        facets::settingsLoading(m).frmPredictLeft = Left();
+        facets::predictionSettings(m).frmPredictTop = Top();
+        facets::predictionSettings(m).frmPredictLeft = Left();
         SpellingMod::RecordSpellcheckComplete();
     });
 }

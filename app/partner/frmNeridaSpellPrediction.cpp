@@ -8,6 +8,7 @@
 #include "core/GlobalMod.h"
 #include "input/InputFacet.h"
 #include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/PredictionSettingsFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "partner/NeridaModTexts.h"
@@ -167,10 +168,10 @@ bool Window::CancelClosing(bool appQuitting)
                 return false;
             frmMain &m = facets::mainWindow();
             if (Left() < facets::prediction(m).screenWidth)
-                facets::settingsLoading(m).frmPredictLeft = Left();
-            facets::settingsLoading(m).frmPredictTop = Top();
-            facets::settingsLoading(m).frmPredictWidth = Width();
-            facets::settingsLoading(m).frmPredictHeight = Height();
+                facets::predictionSettings(m).frmPredictLeft = Left();
+            facets::predictionSettings(m).frmPredictTop = Top();
+            facets::predictionSettings(m).frmPredictWidth = Width();
+            facets::predictionSettings(m).frmPredictHeight = Height();
             HideFromUser();
             if (currentWindowType == HelperWindowTypes::Prediction
                 && facets::prediction(m).bPredicting)
@@ -192,8 +193,8 @@ void Window::Moved()
         if (loading || Left() >= facets::prediction(m).screenWidth)
             return;
         App::shared().localWindowMoved = true;
-        facets::settingsLoading(m).frmPredictLeft = Left();
-        facets::settingsLoading(m).frmPredictTop = Top();
+        facets::predictionSettings(m).frmPredictLeft = Left();
+        facets::predictionSettings(m).frmPredictTop = Top();
     });
 }
 
@@ -218,8 +219,8 @@ void Window::Resized()
             return;
         ResizeForm();
         if (Left() < facets::prediction(m).screenWidth) {
-            facets::settingsLoading(m).frmPredictWidth = Width();
-            facets::settingsLoading(m).frmPredictHeight = Height();
+            facets::predictionSettings(m).frmPredictWidth = Width();
+            facets::predictionSettings(m).frmPredictHeight = Height();
         }
     });
 }
@@ -303,11 +304,11 @@ void Window::ShowToUser()
         lstSuggestions.setColumnWidths(prediction ? QStringLiteral("40,*") : QStringLiteral("5,*"));
         frmMain &m = facets::mainWindow();
         setBackgroundColor(fw::ColorGroup(fw::isDarkMode()
-                ? facets::settingsLoading(m).predictionBackgroundColourDM
-                : facets::settingsLoading(m).predictionBackgroundColour));
+                ? facets::predictionSettings(m).predictionBackgroundColourDM
+                : facets::predictionSettings(m).predictionBackgroundColour));
         facets::predictionWindow(m).predictionColourChanged = false;
-        setTop(facets::settingsLoading(m).frmPredictTop);
-        setLeft(facets::settingsLoading(m).frmPredictLeft);
+        setTop(facets::predictionSettings(m).frmPredictTop);
+        setLeft(facets::predictionSettings(m).frmPredictLeft);
         Show();
         ResizeForm();
         SetTitlebarColour(prediction);
@@ -329,10 +330,10 @@ void Window::LaunchMethod()
         loading = true;
         SetTitlebarColour(true);
         frmMain &m = facets::mainWindow();
-        setLeft(facets::settingsLoading(m).frmPredictLeft);
-        setTop(facets::settingsLoading(m).frmPredictTop);
-        setWidth(facets::settingsLoading(m).frmPredictWidth);
-        setHeight(facets::settingsLoading(m).frmPredictHeight);
+        setLeft(facets::predictionSettings(m).frmPredictLeft);
+        setTop(facets::predictionSettings(m).frmPredictTop);
+        setWidth(facets::predictionSettings(m).frmPredictWidth);
+        setHeight(facets::predictionSettings(m).frmPredictHeight);
         facets::predictionWindow(m).predictionColourChanged = true;
         HideFromUser();
         loading = false;
@@ -425,8 +426,8 @@ fw::Color Window::rowBackground(int row) const
         return dark ? kSpellingDark : kSpellingLight;
     }
     frmMain &m = facets::mainWindow();
-    return dark ? facets::settingsLoading(m).predictionBackgroundColourDM
-                : facets::settingsLoading(m).predictionBackgroundColour;
+    return dark ? facets::predictionSettings(m).predictionBackgroundColourDM
+                : facets::predictionSettings(m).predictionBackgroundColour;
 }
 
 fw::Color Window::rowText(int row) const
@@ -434,8 +435,8 @@ fw::Color Window::rowText(int row) const
     if (row == hoverRow && row >= 0)
         return fw::Color::White();
     frmMain &m = facets::mainWindow();
-    return fw::isDarkMode() ? facets::settingsLoading(m).predictionForegroundColourDM
-                            : facets::settingsLoading(m).predictionForegroundColour;
+    return fw::isDarkMode() ? facets::predictionSettings(m).predictionForegroundColourDM
+                            : facets::predictionSettings(m).predictionForegroundColour;
 }
 
 bool Window::lstSuggestions_PaintCellBackground(fw::Graphics &g, int row, int column)

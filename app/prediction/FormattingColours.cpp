@@ -10,7 +10,7 @@
 #include "mainwindow/LayoutCheck.h"
 #include "mainwindow/LayoutHighlight.h"
 #include "mainwindow/LayoutPredict.h"
-#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/PredictionSettingsFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Error.h"
@@ -106,8 +106,8 @@ void FormattingFacet::ChangePredictTextColour()
 {
     fw::guard("frmMain.ChangePredictTextColour", [&] {
         ShowColourPicker(Type::PredictText, App::strTextColour(),
-            fw::isDarkMode() ? links.settingsLoading.predictionForegroundColourDM
-                             : links.settingsLoading.predictionForegroundColour);
+            fw::isDarkMode() ? links.predictionSettings.predictionForegroundColourDM
+                             : links.predictionSettings.predictionForegroundColour);
     });
 }
 
@@ -115,8 +115,8 @@ void FormattingFacet::ChangePredictBackColour()
 {
     fw::guard("frmMain.ChangePredictBackColour", [&] {
         ShowColourPicker(Type::PredictBack, App::strBackColour(),
-            fw::isDarkMode() ? links.settingsLoading.predictionBackgroundColourDM
-                             : links.settingsLoading.predictionBackgroundColour);
+            fw::isDarkMode() ? links.predictionSettings.predictionBackgroundColourDM
+                             : links.predictionSettings.predictionBackgroundColour);
     });
 }
 

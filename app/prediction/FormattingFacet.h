@@ -21,7 +21,7 @@ class LayoutHighlightControls;
 class LayoutPredictControls;
 class LayoutViewControls;
 class PagesPowerPointBridgeFacet;
-class SettingsLoadingFacet;
+class PredictionSettingsFacet;
 class ToolbarFacet;
 class WordBridgeFacet;
 
@@ -40,7 +40,7 @@ public:
         InputFacet &input;
         PagesPowerPointBridgeFacet &pagesPowerPointBridge;
         LayoutPredictControls &predictControls;
-        SettingsLoadingFacet &settingsLoading;
+        PredictionSettingsFacet &predictionSettings;
         ToolbarFacet &toolbar;
         LayoutViewControls &viewControls;
         fw::DesktopWindow &window;

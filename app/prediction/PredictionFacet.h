@@ -22,9 +22,11 @@ class LanguagesFacet;
 class LaunchFacet;
 class LayoutPredictControls;
 class PredictionDictionariesFacet;
+class PredictionSettingsFacet;
 class SegmentationFacet;
 class SettingsLoadingFacet;
 class SettingsWindowFacet;
+class ToolbarChoicesFacet;
 class ToolbarFacet;
 
 class PredictionFacet
@@ -39,10 +41,12 @@ public:
         LaunchFacet &launch;
         LayoutPredictControls &predictControls;
         PredictionDictionariesFacet &predictionDictionaries;
+        PredictionSettingsFacet &predictionSettings;
         SegmentationFacet &segmentation;
         SettingsLoadingFacet &settingsLoading;
         SettingsWindowFacet &settingsWindow;
         ToolbarFacet &toolbar;
+        ToolbarChoicesFacet &toolbarChoices;
     };
 
     // Word prediction is on (the Predict toolbar button and menu item switch it).

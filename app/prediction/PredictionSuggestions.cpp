@@ -4,6 +4,7 @@
 // only its length does.
 #include "core/GlobalMod.h"
 #include "mainwindow/LayoutPredict.h"
+#include "mainwindow/PredictionSettingsFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
 #include "platform/framework/Guard.h"
@@ -53,7 +54,7 @@ void PredictionFacet::RefreshPredictWindow(const QString &word)
         const prediction::SuggestOutcome outcome = prediction::Suggest(
             links.predictionDictionaries.predictDBSubject.get(),
             links.predictionDictionaries.predictDBBase.get(), word,
-            links.segmentation.GetCaseTypeFromWord(word), links.settingsLoading.phoneticRules,
+            links.segmentation.GetCaseTypeFromWord(word), links.predictionSettings.phoneticRules,
             options, predictionIgnoreList, predictionContenderList, predictionBasicContenderList);
         if (outcome.failure != prediction::QueryFailure::None) {
             GlobalMod::DebugPrint(

@@ -8,6 +8,7 @@
 #include "core/LectavoMenu.h"
 #include "mainwindow/LanguagesFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Toolbar.h"
 #include "prediction/PredictionFacet.h"
@@ -31,7 +32,7 @@ void PredictionFacet::PressPrediction(bool on)
         }
         GlobalMod::DebugPrint(QStringLiteral("frmMain.PressPrediction ")
             + (on ? QStringLiteral("True") : QStringLiteral("False")));
-        if (links.settingsLoading.toolPredictShowing && links.toolbar.toolPredict)
+        if (links.toolbarChoices.toolPredictShowing && links.toolbar.toolPredict)
             links.toolbar.toolPredict->setPressed(on);
         App &app = App::shared();
         app.menu().item(QStringLiteral("mnuPredict")).setHasCheckMark(on);

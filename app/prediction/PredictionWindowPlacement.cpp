@@ -5,6 +5,7 @@
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/LayoutPredict.h"
+#include "mainwindow/PredictionSettingsFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/Appearance.h"
@@ -46,21 +47,21 @@ void frmPrediction::ApplyColours()
     const frmMain &m = facets::mainWindow();
     for (int i = 0; i < kRows; ++i) {
         const bool dark = fw::isDarkMode();
-        const fw::ColorGroup fill(dark ? facets::settingsLoading(m).predictionBackgroundColourDM
-                                       : facets::settingsLoading(m).predictionBackgroundColour);
-        const fw::ColorGroup text(dark ? facets::settingsLoading(m).predictionForegroundColourDM
-                                       : facets::settingsLoading(m).predictionForegroundColour);
+        const fw::ColorGroup fill(dark ? facets::predictionSettings(m).predictionBackgroundColourDM
+                                       : facets::predictionSettings(m).predictionBackgroundColour);
+        const fw::ColorGroup text(dark ? facets::predictionSettings(m).predictionForegroundColourDM
+                                       : facets::predictionSettings(m).predictionForegroundColour);
         rctPrediction(i).setFillColor(fill);
         lblF(i).setTextColor(text);
         lblFSuggestion(i).setTextColor(text);
     }
     const bool dark = fw::isDarkMode();
     lblMore().setTextColor(
-        fw::ColorGroup(dark ? facets::settingsLoading(m).predictionForegroundColourDM
-                            : facets::settingsLoading(m).predictionForegroundColour));
+        fw::ColorGroup(dark ? facets::predictionSettings(m).predictionForegroundColourDM
+                            : facets::predictionSettings(m).predictionForegroundColour));
     setBackgroundColor(
-        fw::ColorGroup(dark ? facets::settingsLoading(m).predictionBackgroundColourDM
-                            : facets::settingsLoading(m).predictionBackgroundColour));
+        fw::ColorGroup(dark ? facets::predictionSettings(m).predictionBackgroundColourDM
+                            : facets::predictionSettings(m).predictionBackgroundColour));
 }
 
 void frmPrediction::placeByCode(const fw::Rect &bounds)
@@ -105,10 +106,10 @@ void frmPrediction::tmrLaunch_Action()
         GlobalMod::DebugPrint(QStringLiteral("frmPrediction.tmrLaunch.Action"));
         loading = true;
         const frmMain &m = facets::mainWindow();
-        placeByCode(fw::Rect { double(facets::settingsLoading(m).frmPredictLeft),
-            double(facets::settingsLoading(m).frmPredictTop),
-            double(facets::settingsLoading(m).frmPredictWidth),
-            double(facets::settingsLoading(m).frmPredictHeight) });
+        placeByCode(fw::Rect { double(facets::predictionSettings(m).frmPredictLeft),
+            double(facets::predictionSettings(m).frmPredictTop),
+            double(facets::predictionSettings(m).frmPredictWidth),
+            double(facets::predictionSettings(m).frmPredictHeight) });
         // The window floats above the windows of every application by its kind; its frame
         // is the window manager's, so the rows start below the strip at the top of the
         // content as they would under a see-through title bar.
@@ -119,10 +120,10 @@ void frmPrediction::tmrLaunch_Action()
         shownOnce_ = true;
         // The frame's margins are known only once the window shows: the remembered bounds
         // are the outer ones, so they are applied again with the frame.
-        const fw::Rect remembered { double(facets::settingsLoading(m).frmPredictLeft),
-            double(facets::settingsLoading(m).frmPredictTop),
-            double(facets::settingsLoading(m).frmPredictWidth),
-            double(facets::settingsLoading(m).frmPredictHeight) };
+        const fw::Rect remembered { double(facets::predictionSettings(m).frmPredictLeft),
+            double(facets::predictionSettings(m).frmPredictTop),
+            double(facets::predictionSettings(m).frmPredictWidth),
+            double(facets::predictionSettings(m).frmPredictHeight) };
         if (!(Bounds() == remembered)) {
             placeByCode(remembered);
             ResizeForm();
@@ -142,13 +143,13 @@ void frmPrediction::ShowToUser()
         facets::predictionWindow(m).predictionColourChanged = false;
         ApplyPictureVisibility();
         fw::Rect bounds = Bounds();
-        bounds.Left = double(facets::settingsLoading(m).frmPredictLeft);
+        bounds.Left = double(facets::predictionSettings(m).frmPredictLeft);
         if (const std::optional<fw::Rect> beside = besideTheCaret(bounds.Width, bounds.Height)) {
             bounds = *beside;
             followingCaret_ = true;
         } else if (followingCaret_) {
             // Back at the user's place, top included, which the caret's place had changed.
-            bounds.Top = double(facets::settingsLoading(m).frmPredictTop);
+            bounds.Top = double(facets::predictionSettings(m).frmPredictTop);
             followingCaret_ = false;
         }
         placeByCode(bounds);
@@ -194,11 +195,11 @@ bool frmPrediction::Event_CancelClosing(bool applicationQuitting)
             // Where it stands by the caret is no place the user chose.
             if (!followingCaret_) {
                 if (bounds.Left < double(facets::prediction(m).screenWidth))
-                    facets::settingsLoading(m).frmPredictLeft = whole(bounds.Left);
-                facets::settingsLoading(m).frmPredictTop = whole(bounds.Top);
+                    facets::predictionSettings(m).frmPredictLeft = whole(bounds.Left);
+                facets::predictionSettings(m).frmPredictTop = whole(bounds.Top);
             }
-            facets::settingsLoading(m).frmPredictWidth = whole(bounds.Width);
-            facets::settingsLoading(m).frmPredictHeight = whole(bounds.Height);
+            facets::predictionSettings(m).frmPredictWidth = whole(bounds.Width);
+            facets::predictionSettings(m).frmPredictHeight = whole(bounds.Height);
             HideFromUser();
             return true;
         },
@@ -228,8 +229,8 @@ void frmPrediction::Event_Moved()
         if (loading || bounds.Left >= double(facets::prediction(m).screenWidth))
             return;
         App::shared().localWindowMoved = true;
-        facets::settingsLoading(m).frmPredictLeft = whole(bounds.Left);
-        facets::settingsLoading(m).frmPredictTop = whole(bounds.Top);
+        facets::predictionSettings(m).frmPredictLeft = whole(bounds.Left);
+        facets::predictionSettings(m).frmPredictTop = whole(bounds.Top);
     });
 }
 
@@ -245,8 +246,8 @@ void frmPrediction::Event_Resized()
         ResizeForm();
         const fw::Rect bounds = Bounds();
         if (!loading && bounds.Left < double(facets::prediction(m).screenWidth)) {
-            facets::settingsLoading(m).frmPredictWidth = whole(bounds.Width);
-            facets::settingsLoading(m).frmPredictHeight = whole(bounds.Height);
+            facets::predictionSettings(m).frmPredictWidth = whole(bounds.Width);
+            facets::predictionSettings(m).frmPredictHeight = whole(bounds.Height);
         }
     });
 }

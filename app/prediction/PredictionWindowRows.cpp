@@ -7,6 +7,7 @@
 #include "core/LectavoMod.h"
 #include "input/InputFacet.h"
 #include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/PredictionSettingsFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/Appearance.h"
@@ -59,11 +60,11 @@ void frmPrediction::rctPrediction_MouseExit(fw::DesktopRectangle &row)
         const int n = row.Index();
         const frmMain &m = facets::mainWindow();
         const bool dark = fw::isDarkMode();
-        const fw::ColorGroup text(dark ? facets::settingsLoading(m).predictionForegroundColourDM
-                                       : facets::settingsLoading(m).predictionForegroundColour);
+        const fw::ColorGroup text(dark ? facets::predictionSettings(m).predictionForegroundColourDM
+                                       : facets::predictionSettings(m).predictionForegroundColour);
         row.setFillColor(
-            fw::ColorGroup(dark ? facets::settingsLoading(m).predictionBackgroundColourDM
-                                : facets::settingsLoading(m).predictionBackgroundColour));
+            fw::ColorGroup(dark ? facets::predictionSettings(m).predictionBackgroundColourDM
+                                : facets::predictionSettings(m).predictionBackgroundColour));
         lblF(n).setTextColor(text);
         lblFSuggestion(n).setTextColor(text);
         if (HoverSpeechOn()) {

@@ -4,6 +4,7 @@
 // existing dictionaries are never written into.
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "mainwindow/PredictionSettingsFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsLoadingFiles.h"
 #include "mainwindow/WindowLink.h"
@@ -72,13 +73,13 @@ void frmInput::btnOther_Pressed()
         // Word lists are mostly ".txt" files; one with another name may still be chosen.
         dialog.Filter = QStringLiteral("txt");
         dialog.AllowAnyFile = true;
-        const fw::FolderItem last = facets::settingsLoading(m).predictionFileInputDirectory;
+        const fw::FolderItem last = facets::predictionSettings(m).predictionFileInputDirectory;
         dialog.InitialFolder
             = !last.isNull() && last.IsFolder() ? last : fw::SpecialFolder::Documents();
         const fw::FolderItem source = dialog.ShowModal();
         if (source.isNull())
             return;
-        facets::settingsLoading(m).predictionFileInputDirectory = source.Parent();
+        facets::predictionSettings(m).predictionFileInputDirectory = source.Parent();
 
         // From here on a failure is told and the window comes back, so that the user is not
         // left without a word of what happened.

@@ -5,6 +5,7 @@
 // modification time and size (WordPictureCache), so a file as it was is not read and composed
 // again at every keystroke.
 #include "core/GlobalMod.h"
+#include "mainwindow/PredictionSettingsFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Controls.h"
@@ -88,9 +89,9 @@ void PredictionFacet::ShowPicture(const QString &word, fw::DesktopCanvas &canvas
 {
     fw::guard("frmMain.ShowPicture", [&] {
         const QString folder = fw::Picture::resourceFolder();
-        wordPictures.follow(links.settingsLoading.picturesArray.generation(), folder);
+        wordPictures.follow(links.predictionSettings.picturesArray.generation(), folder);
         const QFileInfo file
-            = pictureFile(word, englishProfile(), folder, links.settingsLoading.picturesArray);
+            = pictureFile(word, englishProfile(), folder, links.predictionSettings.picturesArray);
         if (file.filePath().isEmpty()) {
             canvas.setBackdrop({});
             canvas.setVisible(false);

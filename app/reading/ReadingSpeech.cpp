@@ -11,7 +11,7 @@
 #include "input/SpeechOptionsFacet.h"
 #include "mainwindow/LayoutHighlight.h"
 #include "mainwindow/LayoutSpeech.h"
-#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
@@ -464,7 +464,7 @@ void SpeakingFacet::PressStop(const QString &caller, bool command)
 
 void SpeakingFacet::UpdatePlayButton(bool showPlay)
 {
-    if (links.settingsLoading.toolPlayShowing && !links.settingsLoading.toolStopShowing
+    if (links.toolbarChoices.toolPlayShowing && !links.toolbarChoices.toolStopShowing
         && links.toolbar.toolPlay) {
         links.toolbar.toolPlay->setCaption(showPlay ? AppTexts::strPlay() : AppTexts::strStop());
         links.toolbar.toolPlay->setIcon(

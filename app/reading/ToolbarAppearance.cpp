@@ -15,6 +15,7 @@
 #include "mainwindow/LayoutWindow.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Error.h"
@@ -62,7 +63,7 @@ void ToolbarFacet::ShowButtonCaptions(bool show)
             throw fw::NilObjectError(QStringLiteral("no native toolbar"));
         tlb->setDisplayMode(
             show ? macos::NSToolbarMBS::IconAndLabel : macos::NSToolbarMBS::IconOnly);
-        tlb->setSizeMode(links.settingsLoading.toolbarButtonSizeRegular
+        tlb->setSizeMode(links.toolbarChoices.toolbarButtonSizeRegular
                 ? macos::NSToolbarMBS::Regular
                 : macos::NSToolbarMBS::Small);
 
@@ -118,8 +119,8 @@ void ToolbarFacet::chkShowCaptions_ValueChanged()
 {
     if (links.launch.loading || links.languages.switchingLanguageProfiles)
         return;
-    links.settingsLoading.showCaptions = links.viewControls.chkShowCaptions.Value();
-    ShowButtonCaptions(links.settingsLoading.showCaptions);
+    links.toolbarChoices.showCaptions = links.viewControls.chkShowCaptions.Value();
+    ShowButtonCaptions(links.toolbarChoices.showCaptions);
 }
 
 void ToolbarFacet::optButtonSize_ValueChanged(std::int64_t index)
@@ -134,8 +135,8 @@ void ToolbarFacet::optButtonSize_ValueChanged(std::int64_t index)
             return links.viewControls.optButtonSize(int(index)).Value();
         },
         true);
-    links.settingsLoading.toolbarButtonSizeRegular = (index == 0) == selected;
-    ShowButtonCaptions(links.settingsLoading.showCaptions);
+    links.toolbarChoices.toolbarButtonSizeRegular = (index == 0) == selected;
+    ShowButtonCaptions(links.toolbarChoices.showCaptions);
 }
 
 void ToolbarFacet::RefreshToolbarIcons()
@@ -180,17 +181,17 @@ void ToolbarFacet::RefreshToolbarIcons()
             return *object;
         };
         const LectavoType edition = App::shared().currentTarget;
-        if (links.settingsLoading.toolScanShowing) {
+        if (links.toolbarChoices.toolScanShowing) {
             if (edition == LectavoType::Main || edition == LectavoType::Nerida)
                 button(Button::Scan).setIcon(toolbar::picture(QStringLiteral("scan"), dark));
             else
                 button(Button::Scan).setIcon(toolbar::picture(QStringLiteral("scanscreen")));
         }
-        if (links.settingsLoading.toolFontShowing)
+        if (links.toolbarChoices.toolFontShowing)
             button(Button::Font).setIcon(toolbar::picture(QStringLiteral("font"), dark));
-        if (links.settingsLoading.toolExtrasShowing)
+        if (links.toolbarChoices.toolExtrasShowing)
             button(Button::Extras).setIcon(toolbar::picture(QStringLiteral("extras"), dark));
-        if (links.settingsLoading.toolSpacingShowing)
+        if (links.toolbarChoices.toolSpacingShowing)
             button(Button::Spacing).setIcon(toolbar::picture(QStringLiteral("spacing"), dark));
 
         LectavoMenu &menu = App::shared().menu();
@@ -208,7 +209,7 @@ void ToolbarFacet::RefreshToolbarIcons()
             menu.item(QLatin1String(name))
                 .setIcon(toolbar::picture(pictures.at(QLatin1String(name)), dark));
         }
-        if (links.settingsLoading.toolPredictShowing)
+        if (links.toolbarChoices.toolPredictShowing)
             button(Button::Predict)
                 .setIcon(
                     toolbar::picture(links.prediction.bPredicting ? QStringLiteral("predict_on")
@@ -250,7 +251,7 @@ void ToolbarFacet::UpdateToolbarStatus()
                     QStringLiteral("no button object for ") + QLatin1String(toolbar::info(b).id));
             return *object;
         };
-        if (links.settingsLoading.toolFontShowing) {
+        if (links.toolbarChoices.toolFontShowing) {
             button(Button::Font).setEnabled(wordOrPages);
             menu.setVisible(QStringLiteral("mnuFont"), true);
             for (const char *name : { "mnuFont", "mnuIncreaseFont", "mnuDecreaseFont",
@@ -261,7 +262,7 @@ void ToolbarFacet::UpdateToolbarStatus()
         } else {
             menu.setVisible(QStringLiteral("mnuFont"), false);
         }
-        if (links.settingsLoading.toolSpacingShowing) {
+        if (links.toolbarChoices.toolSpacingShowing) {
             button(Button::Spacing).setEnabled(word);
             menu.setVisible(QStringLiteral("mnuSpacing"), true);
             for (const char *name : { "mnuSpacing", "mnuCharacter", "mnuLine", "mnuParagraph" })
@@ -269,7 +270,7 @@ void ToolbarFacet::UpdateToolbarStatus()
         } else {
             menu.setVisible(QStringLiteral("mnuSpacing"), false);
         }
-        if (links.settingsLoading.toolHomophonesShowing
+        if (links.toolbarChoices.toolHomophonesShowing
             && links.settingsWindow.tabCheckHomophonesShowing
             && links.checkCommands.homophonesCount > 0) {
             // The drop-down form tells that a press opens the Homophones menu.

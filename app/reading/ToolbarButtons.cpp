@@ -9,6 +9,7 @@
 #include "mainwindow/LayoutView.h"
 #include "mainwindow/LayoutWindow.h"
 #include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "partner/NeridaMod.h"
 #include "platform/framework/Appearance.h"
@@ -68,29 +69,29 @@ bool *showingFlag(frmMain &w, Button b)
 {
     switch (b) {
     case Button::Play:
-        return &facets::settingsLoading(w).toolPlayShowing;
+        return &facets::toolbarChoices(w).toolPlayShowing;
     case Button::Stop:
-        return &facets::settingsLoading(w).toolStopShowing;
+        return &facets::toolbarChoices(w).toolStopShowing;
     case Button::Scan:
-        return &facets::settingsLoading(w).toolScanShowing;
+        return &facets::toolbarChoices(w).toolScanShowing;
     case Button::Dictate:
-        return &facets::settingsLoading(w).toolDictateShowing;
+        return &facets::toolbarChoices(w).toolDictateShowing;
     case Button::Font:
-        return &facets::settingsLoading(w).toolFontShowing;
+        return &facets::toolbarChoices(w).toolFontShowing;
     case Button::Spacing:
-        return &facets::settingsLoading(w).toolSpacingShowing;
+        return &facets::toolbarChoices(w).toolSpacingShowing;
     case Button::Check:
-        return &facets::settingsLoading(w).toolCheckShowing;
+        return &facets::toolbarChoices(w).toolCheckShowing;
     case Button::Homophones:
-        return &facets::settingsLoading(w).toolHomophonesShowing;
+        return &facets::toolbarChoices(w).toolHomophonesShowing;
     case Button::Dictionary:
-        return &facets::settingsLoading(w).toolDictionaryShowing;
+        return &facets::toolbarChoices(w).toolDictionaryShowing;
     case Button::Predict:
-        return &facets::settingsLoading(w).toolPredictShowing;
+        return &facets::toolbarChoices(w).toolPredictShowing;
     case Button::SaveAudio:
-        return &facets::settingsLoading(w).toolSaveAudioShowing;
+        return &facets::toolbarChoices(w).toolSaveAudioShowing;
     case Button::Extras:
-        return &facets::settingsLoading(w).toolExtrasShowing;
+        return &facets::toolbarChoices(w).toolExtrasShowing;
     case Button::Settings:
         break;
     }
@@ -309,22 +310,21 @@ void ToolbarFacet::SetBuildToolShowing()
         switch (App::shared().currentTarget) {
         case LectavoType::SE:
             for (bool *flag :
-                { &links.settingsLoading.toolFontShowing, &links.settingsLoading.toolSpacingShowing,
-                    &links.settingsLoading.toolHomophonesShowing,
-                    &links.settingsLoading.toolCheckShowing,
-                    &links.settingsLoading.toolPredictShowing,
-                    &links.settingsLoading.toolExtrasShowing })
+                { &links.toolbarChoices.toolFontShowing, &links.toolbarChoices.toolSpacingShowing,
+                    &links.toolbarChoices.toolHomophonesShowing,
+                    &links.toolbarChoices.toolCheckShowing,
+                    &links.toolbarChoices.toolPredictShowing,
+                    &links.toolbarChoices.toolExtrasShowing })
                 *flag = false;
             break;
         case LectavoType::Pomerel:
-            for (bool *flag : { &links.settingsLoading.toolPlayShowing,
-                     &links.settingsLoading.toolStopShowing, &links.settingsLoading.toolScanShowing,
-                     &links.settingsLoading.toolDictateShowing,
-                     &links.settingsLoading.toolFontShowing,
-                     &links.settingsLoading.toolSpacingShowing,
-                     &links.settingsLoading.toolPredictShowing,
-                     &links.settingsLoading.toolSaveAudioShowing,
-                     &links.settingsLoading.toolExtrasShowing })
+            for (bool *flag :
+                { &links.toolbarChoices.toolPlayShowing, &links.toolbarChoices.toolStopShowing,
+                    &links.toolbarChoices.toolScanShowing, &links.toolbarChoices.toolDictateShowing,
+                    &links.toolbarChoices.toolFontShowing, &links.toolbarChoices.toolSpacingShowing,
+                    &links.toolbarChoices.toolPredictShowing,
+                    &links.toolbarChoices.toolSaveAudioShowing,
+                    &links.toolbarChoices.toolExtrasShowing })
                 *flag = false;
             break;
         case LectavoType::Main:
@@ -332,7 +332,7 @@ void ToolbarFacet::SetBuildToolShowing()
             break;
         }
         // No edition has the Dictionary button.
-        links.settingsLoading.toolDictionaryShowing = false;
+        links.toolbarChoices.toolDictionaryShowing = false;
     });
 }
 
@@ -374,7 +374,7 @@ void ToolbarFacet::LoadToolbar()
         }
         links.windowControls.tlbMain.AddButton(toolSettings.get());
         tlb = macos::NSToolbarMBS::ofWindow(facets::window(w));
-        ShowButtonCaptions(links.settingsLoading.showCaptions);
+        ShowButtonCaptions(links.toolbarChoices.showCaptions);
         RefreshToolbarIcons();
     });
 }

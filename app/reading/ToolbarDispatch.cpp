@@ -12,6 +12,7 @@
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
@@ -120,7 +121,7 @@ void ToolbarFacet::tlbMain_Pressed(fw::DesktopToolbarButton &item)
                 + QString::number(pointerX ? pointerX() : 0));
         }
         const LectavoMod::VoiceStatus before = links.speaking.currentVoiceStatus;
-        if (links.settingsLoading.toolPlayShowing || links.settingsLoading.toolStopShowing)
+        if (links.toolbarChoices.toolPlayShowing || links.toolbarChoices.toolStopShowing)
             c.PressStop(kCaller, true);
         else if (links.speechControls.chkSelects.Visible()
             && links.speechControls.chkSelects.Value())
@@ -137,7 +138,7 @@ void ToolbarFacet::tlbMain_Pressed(fw::DesktopToolbarButton &item)
         if (name == QLatin1String("toolPlay")) {
             // Without a Stop button, Play stops what is being spoken and starts nothing.
             const bool playIsStop
-                = links.settingsLoading.toolPlayShowing && !links.settingsLoading.toolStopShowing;
+                = links.toolbarChoices.toolPlayShowing && !links.toolbarChoices.toolStopShowing;
             if (!playIsStop || before == LectavoMod::VoiceStatus::Idle)
                 c.PressPlay(kCaller);
         } else if (name == QLatin1String("toolStop")) {

@@ -47,6 +47,7 @@ class SettingsLoadingFacet;
 class SettingsWindowFacet;
 class SpeakingFacet;
 class SpeechOptionsFacet;
+class ToolbarChoicesFacet;
 class WordBridgeFacet;
 
 class ToolbarFacet
@@ -71,6 +72,7 @@ public:
         SpeakingFacet &speaking;
         LayoutSpeechControls &speechControls;
         SpeechOptionsFacet &speechOptions;
+        ToolbarChoicesFacet &toolbarChoices;
         LayoutViewControls &viewControls;
         fw::DesktopWindow &window;
         LayoutWindowControls &windowControls;

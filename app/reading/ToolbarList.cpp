@@ -10,6 +10,7 @@
 #include "mainwindow/PortableSettings.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
 #include "partner/NeridaMod.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Error.h"
@@ -177,14 +178,14 @@ void ToolbarFacet::ToolbarButtonListCheckChanged(std::int64_t row)
                 const int stop = rowOf(list, Button::Stop);
                 if (stop >= 0) {
                     list.setCellCheckBoxStateAt(stop, 0, CheckState::Unchecked);
-                    links.settingsLoading.toolStopShowing = false;
+                    links.toolbarChoices.toolStopShowing = false;
                     menu.setVisible(QStringLiteral("mnuStop"), false);
                 }
             } else if (*b == Button::Stop && shown) {
                 const int play = rowOf(list, Button::Play);
                 if (play >= 0) {
                     list.setCellCheckBoxStateAt(play, 0, CheckState::Checked);
-                    links.settingsLoading.toolPlayShowing = true;
+                    links.toolbarChoices.toolPlayShowing = true;
                     menu.setVisible(QStringLiteral("mnuPlay"), true);
                 }
             }
