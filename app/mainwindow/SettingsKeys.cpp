@@ -30,6 +30,7 @@
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "prediction/FormattingFacet.h"
 #include "prediction/PredictionFacet.h"
+#include "reading/ToolbarButtonListFacet.h"
 #include "reading/ToolbarFacet.h"
 #include "reading/VoicePlatform.h"
 #include "reading/VoiceSelectionFacet.h"
@@ -238,7 +239,7 @@ QVariant defaultToolbarOrder(W &)
 QVariant toolbarOrder(W &w)
 {
     QVariantList names;
-    for (const QString &name : facets::toolbar(w).ToolbarOrderToSave())
+    for (const QString &name : facets::toolbarButtonList(w).ToolbarOrderToSave())
         names.append(name);
     return names;
 }

@@ -13,6 +13,7 @@
 #include "mainwindow/SettingsWindowFacet.h"
 #include "mainwindow/ToolbarChoicesFacet.h"
 #include "platform/framework/Guard.h"
+#include "reading/ToolbarButtonListFacet.h"
 #include "reading/ToolbarFacet.h"
 
 #include <initializer_list>
@@ -204,6 +205,6 @@ void SettingsWindowFacet::LoadSettingsTabs()
             }
         }
         if (tabViewShowing)
-            links.toolbar.LoadToolbarButtonList();
+            links.toolbarButtonList.LoadToolbarButtonList();
     });
 }

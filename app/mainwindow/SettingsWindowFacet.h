@@ -27,6 +27,7 @@ class LayoutWindowControls;
 class PredictionDictionariesFacet;
 class PronunciationFacet;
 class SpellingListsFacet;
+class ToolbarButtonListFacet;
 class ToolbarChoicesFacet;
 class ToolbarFacet;
 class WordInputFacet;
@@ -48,6 +49,7 @@ public:
         LayoutSpeechControls &speechControls;
         SpellingListsFacet &spellingLists;
         ToolbarFacet &toolbar;
+        ToolbarButtonListFacet &toolbarButtonList;
         ToolbarChoicesFacet &toolbarChoices;
         LayoutViewControls &viewControls;
         fw::DesktopWindow &window;

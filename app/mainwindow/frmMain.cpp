@@ -63,11 +63,19 @@ frmMain::frmMain()
           .speaking = *this,
           .speechControls = *this,
           .speechOptions = *this,
+          .toolbarButtonList = *this,
+          .toolbarButtons = *this,
           .toolbarChoices = *this,
           .viewControls = *this,
           .window = *this,
           .windowControls = *this,
           .wordBridge = *this })
+    , ToolbarButtonListFacet(ToolbarButtonListFacet::Links { .settingsLoading = *this,
+          .settingsWindow = *this,
+          .toolbar = *this,
+          .toolbarChoices = *this,
+          .viewControls = *this,
+          .windowControls = *this })
     , SegmentationFacet(SegmentationFacet::Links {
           .input = *this, .reading = *this, .speechControls = *this, .voiceSelection = *this })
     , PronunciationFacet(PronunciationFacet::Links { .input = *this,
@@ -119,7 +127,7 @@ frmMain::frmMain()
           .speechEngines = *this,
           .speechEvents = *this,
           .speechOptions = *this,
-          .toolbar = *this,
+          .toolbarButtons = *this,
           .toolbarChoices = *this,
           .voiceSelection = *this,
           .wordBridge = *this })
@@ -200,6 +208,7 @@ frmMain::frmMain()
           .speechControls = *this,
           .spellingLists = *this,
           .toolbar = *this,
+          .toolbarButtonList = *this,
           .toolbarChoices = *this,
           .viewControls = *this,
           .window = *this,
@@ -244,7 +253,7 @@ frmMain::frmMain()
           .segmentation = *this,
           .settingsLoading = *this,
           .settingsWindow = *this,
-          .toolbar = *this,
+          .toolbarButtons = *this,
           .toolbarChoices = *this })
     , PredictionDictionariesFacet(PredictionDictionariesFacet::Links { .input = *this,
           .languages = *this,
@@ -378,6 +387,8 @@ LECTAVO_FACET_SELF(PartnerSpellerFacet)
 LECTAVO_FACET_SELF(SpeakingFacet)
 LECTAVO_FACET_SELF(SpeechEventsFacet)
 LECTAVO_FACET_SELF(CheckCommandsFacet)
+LECTAVO_FACET_SELF(ToolbarButtonsFacet)
+LECTAVO_FACET_SELF(ToolbarButtonListFacet)
 #undef LECTAVO_FACET_SELF
 
 const frmMain &SegmentationFacet::self() const
@@ -404,6 +415,8 @@ namespace facets {
 LECTAVO_FACET_ACCESSORS(AppShellFacet, appShell)
 LECTAVO_FACET_ACCESSORS(LaunchFacet, launch)
 LECTAVO_FACET_ACCESSORS(ToolbarFacet, toolbar)
+LECTAVO_FACET_ACCESSORS(ToolbarButtonsFacet, toolbarButtons)
+LECTAVO_FACET_ACCESSORS(ToolbarButtonListFacet, toolbarButtonList)
 LECTAVO_FACET_ACCESSORS(SegmentationFacet, segmentation)
 LECTAVO_FACET_ACCESSORS(PronunciationFacet, pronunciation)
 LECTAVO_FACET_ACCESSORS(SpeechEnginesFacet, speechEngines)

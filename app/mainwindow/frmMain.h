@@ -42,6 +42,8 @@
 #include "reading/SpeakingFacet.h"
 #include "reading/SpeechEnginesFacet.h"
 #include "reading/SpeechEventsFacet.h"
+#include "reading/ToolbarButtonListFacet.h"
+#include "reading/ToolbarButtonsFacet.h"
 #include "reading/ToolbarFacet.h"
 #include "reading/VoiceSelectionFacet.h"
 #include "scanning/OcrFacet.h"
@@ -52,6 +54,8 @@ class frmMain : public fw::DesktopWindow,
                 public AppShellFacet,
                 public LaunchFacet,
                 public ToolbarFacet,
+                public ToolbarButtonsFacet,
+                public ToolbarButtonListFacet,
                 public SegmentationFacet,
                 public PronunciationFacet,
                 public SpeechEnginesFacet,

@@ -26,8 +26,8 @@ class PredictionSettingsFacet;
 class SegmentationFacet;
 class SettingsLoadingFacet;
 class SettingsWindowFacet;
+class ToolbarButtonsFacet;
 class ToolbarChoicesFacet;
-class ToolbarFacet;
 
 class PredictionFacet
 {
@@ -45,7 +45,7 @@ public:
         SegmentationFacet &segmentation;
         SettingsLoadingFacet &settingsLoading;
         SettingsWindowFacet &settingsWindow;
-        ToolbarFacet &toolbar;
+        ToolbarButtonsFacet &toolbarButtons;
         ToolbarChoicesFacet &toolbarChoices;
     };
 

@@ -12,7 +12,7 @@
 #include "platform/framework/Guard.h"
 #include "platform/framework/Toolbar.h"
 #include "prediction/PredictionFacet.h"
-#include "reading/ToolbarFacet.h"
+#include "reading/ToolbarButtonsFacet.h"
 #include "reading/ToolbarPictures.h"
 
 void PredictionFacet::PressPrediction(bool on)
@@ -32,15 +32,15 @@ void PredictionFacet::PressPrediction(bool on)
         }
         GlobalMod::DebugPrint(QStringLiteral("frmMain.PressPrediction ")
             + (on ? QStringLiteral("True") : QStringLiteral("False")));
-        if (links.toolbarChoices.toolPredictShowing && links.toolbar.toolPredict)
-            links.toolbar.toolPredict->setPressed(on);
+        if (links.toolbarChoices.toolPredictShowing && links.toolbarButtons.toolPredict)
+            links.toolbarButtons.toolPredict->setPressed(on);
         App &app = App::shared();
         app.menu().item(QStringLiteral("mnuPredict")).setHasCheckMark(on);
         bPredicting = on;
         if (!on)
             hidePredictionWindow();
-        if (links.toolbar.toolPredict)
-            links.toolbar.toolPredict->setIcon(toolbar::picture(
+        if (links.toolbarButtons.toolPredict)
+            links.toolbarButtons.toolPredict->setIcon(toolbar::picture(
                 bPredicting ? QStringLiteral("predict_on") : QStringLiteral("predict_off")));
         if (app.mainStatusItem && app.predictStatusMenuItem) {
             app.predictStatusMenuItem->setIcon(

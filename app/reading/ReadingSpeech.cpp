@@ -27,7 +27,7 @@
 #include "reading/SpeakingFacet.h"
 #include "reading/SpeechEnginesFacet.h"
 #include "reading/SpeechEventsFacet.h"
-#include "reading/ToolbarFacet.h"
+#include "reading/ToolbarButtonsFacet.h"
 #include "reading/VoiceSelectionFacet.h"
 #include "scanning/MathsMod.h"
 #include "scanning/OcravoMod.h"
@@ -465,9 +465,10 @@ void SpeakingFacet::PressStop(const QString &caller, bool command)
 void SpeakingFacet::UpdatePlayButton(bool showPlay)
 {
     if (links.toolbarChoices.toolPlayShowing && !links.toolbarChoices.toolStopShowing
-        && links.toolbar.toolPlay) {
-        links.toolbar.toolPlay->setCaption(showPlay ? AppTexts::strPlay() : AppTexts::strStop());
-        links.toolbar.toolPlay->setIcon(
+        && links.toolbarButtons.toolPlay) {
+        links.toolbarButtons.toolPlay->setCaption(
+            showPlay ? AppTexts::strPlay() : AppTexts::strStop());
+        links.toolbarButtons.toolPlay->setIcon(
             LectavoMenu::picture(showPlay ? QStringLiteral("play") : QStringLiteral("stop")));
     }
     App &app = App::shared();

@@ -48,8 +48,8 @@ class SegmentationFacet;
 class SpeechEnginesFacet;
 class SpeechEventsFacet;
 class SpeechOptionsFacet;
+class ToolbarButtonsFacet;
 class ToolbarChoicesFacet;
-class ToolbarFacet;
 class VoiceSelectionFacet;
 class WordBridgeFacet;
 
@@ -69,7 +69,7 @@ public:
         SpeechEnginesFacet &speechEngines;
         SpeechEventsFacet &speechEvents;
         SpeechOptionsFacet &speechOptions;
-        ToolbarFacet &toolbar;
+        ToolbarButtonsFacet &toolbarButtons;
         ToolbarChoicesFacet &toolbarChoices;
         VoiceSelectionFacet &voiceSelection;
         WordBridgeFacet &wordBridge;

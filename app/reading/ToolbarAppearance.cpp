@@ -24,6 +24,8 @@
 #include "platform/framework/Toolbar.h"
 #include "platform/macos/NSToolbarMBS.h"
 #include "prediction/PredictionFacet.h"
+#include "reading/ToolbarButtonListFacet.h"
+#include "reading/ToolbarButtonsFacet.h"
 #include "reading/ToolbarFacet.h"
 #include "reading/ToolbarPictures.h"
 #include "reading/ToolbarTable.h"
@@ -59,28 +61,29 @@ void ToolbarFacet::ShowButtonCaptions(bool show)
         }
         apply(Button::Settings);
 
-        if (!tlb)
+        if (!links.toolbarButtons.tlb)
             throw fw::NilObjectError(QStringLiteral("no native toolbar"));
-        tlb->setDisplayMode(
+        links.toolbarButtons.tlb->setDisplayMode(
             show ? macos::NSToolbarMBS::IconAndLabel : macos::NSToolbarMBS::IconOnly);
-        tlb->setSizeMode(links.toolbarChoices.toolbarButtonSizeRegular
+        links.toolbarButtons.tlb->setSizeMode(links.toolbarChoices.toolbarButtonSizeRegular
                 ? macos::NSToolbarMBS::Regular
                 : macos::NSToolbarMBS::Small);
 
         // The items' places come from the toolbar's own layout, which does not depend on the
         // window's width: nothing needs widening to measure them.
         std::int64_t needed = 0;
-        for (const auto &view : tlb->toolbarView()->subviews(true)) {
+        for (const auto &view : links.toolbarButtons.tlb->toolbarView()->subviews(true)) {
             if (view->className() != QLatin1String("NSToolbarItemViewer"))
                 continue;
             needed = std::max(needed, std::int64_t(view->frameWidth() + view->frameLeft() + 5));
         }
 
-        if (!win)
-            win = std::make_shared<macos::NSWindowMBS>(facets::window(w));
-        win->setToolbarStyle(1);
-        const fw::Rect frame = win->frame();
-        minBoundsHeight = frame.Height - win->contentRectForFrameRect(frame).Height;
+        if (!links.toolbarButtons.win)
+            links.toolbarButtons.win = std::make_shared<macos::NSWindowMBS>(facets::window(w));
+        links.toolbarButtons.win->setToolbarStyle(1);
+        const fw::Rect frame = links.toolbarButtons.win->frame();
+        minBoundsHeight
+            = frame.Height - links.toolbarButtons.win->contentRectForFrameRect(frame).Height;
         GlobalMod::DebugPrint(QStringLiteral("frmMain.ShowButtonCaptions minBoundsHeight = ")
             + QString::number(minBoundsHeight));
 
@@ -106,7 +109,7 @@ void ToolbarFacet::ShowButtonCaptions(bool show)
             links.settingsWindow.SetWindowTitle();
         if (links.launch.loading && links.settingsWindow.tabViewShowing) {
             for (const Button b : captionOrder)
-                SetToolbarButtonChecked(
+                links.toolbarButtonList.SetToolbarButtonChecked(
                     QLatin1String(toolbar::info(b).id), *toolbar::showingFlag(w, b));
         }
         links.settingsWindow.ResizeSettings();

@@ -17,6 +17,8 @@
 #include "platform/framework/Guard.h"
 #include "platform/framework/Toolbar.h"
 #include "platform/macos/NSToolbarMBS.h"
+#include "reading/ToolbarButtonListFacet.h"
+#include "reading/ToolbarButtonsFacet.h"
 #include "reading/ToolbarCommands.h"
 #include "reading/ToolbarFacet.h"
 #include "reading/ToolbarPictures.h"
@@ -102,33 +104,33 @@ std::shared_ptr<fw::DesktopToolbarButton> &object(frmMain &w, Button b)
 {
     switch (b) {
     case Button::Play:
-        return facets::toolbar(w).toolPlay;
+        return facets::toolbarButtons(w).toolPlay;
     case Button::Stop:
-        return facets::toolbar(w).toolStop;
+        return facets::toolbarButtons(w).toolStop;
     case Button::Scan:
-        return facets::toolbar(w).toolScan;
+        return facets::toolbarButtons(w).toolScan;
     case Button::Dictate:
-        return facets::toolbar(w).toolDictate;
+        return facets::toolbarButtons(w).toolDictate;
     case Button::Font:
-        return facets::toolbar(w).toolFont;
+        return facets::toolbarButtons(w).toolFont;
     case Button::Spacing:
-        return facets::toolbar(w).toolSpacing;
+        return facets::toolbarButtons(w).toolSpacing;
     case Button::Check:
-        return facets::toolbar(w).toolCheck;
+        return facets::toolbarButtons(w).toolCheck;
     case Button::Homophones:
-        return facets::toolbar(w).toolHomophones;
+        return facets::toolbarButtons(w).toolHomophones;
     case Button::Dictionary:
-        return facets::toolbar(w).toolDictionary;
+        return facets::toolbarButtons(w).toolDictionary;
     case Button::Predict:
-        return facets::toolbar(w).toolPredict;
+        return facets::toolbarButtons(w).toolPredict;
     case Button::SaveAudio:
-        return facets::toolbar(w).toolSaveAudio;
+        return facets::toolbarButtons(w).toolSaveAudio;
     case Button::Extras:
-        return facets::toolbar(w).toolExtras;
+        return facets::toolbarButtons(w).toolExtras;
     case Button::Settings:
         break;
     }
-    return facets::toolbar(w).toolSettings;
+    return facets::toolbarButtons(w).toolSettings;
 }
 
 QString label(Button b)
@@ -256,19 +258,19 @@ void ToolbarFacet::connectToolbarControls()
     };
     fw::DesktopListBox &list = links.viewControls.lstToolbarButtons;
     list.CellAction = [this](int row, int column) {
-        lstToolbarButtons_CellAction(row, column);
+        links.toolbarButtonList.lstToolbarButtons_CellAction(row, column);
     };
     list.PaintCellBackground = [this](fw::Graphics &g, int row, int) {
-        return lstToolbarButtons_PaintCellBackground(g, row);
+        return links.toolbarButtonList.lstToolbarButtons_PaintCellBackground(g, row);
     };
     list.CellPressed = [this](int, int, int, int) {
-        return lstToolbarButtons_CellPressed();
+        return links.toolbarButtonList.lstToolbarButtons_CellPressed();
     };
     list.KeyDown = [this](const QString &key) {
-        return lstToolbarButtons_KeyDown(key);
+        return links.toolbarButtonList.lstToolbarButtons_KeyDown(key);
     };
     list.DragReorderRows = [this](int, int) {
-        return lstToolbarButtons_DragReorderRows();
+        return links.toolbarButtonList.lstToolbarButtons_DragReorderRows();
     };
     links.viewControls.chkShowCaptions.ValueChanged = [this] {
         chkShowCaptions_ValueChanged();
@@ -281,7 +283,7 @@ void ToolbarFacet::connectToolbarControls()
     };
 }
 
-void ToolbarFacet::InitialiseToolbarButtons()
+void ToolbarButtonsFacet::InitialiseToolbarButtons()
 {
     fw::guard("frmMain.InitialiseToolbarButtons", [&] {
         frmMain &w = self();
@@ -344,8 +346,8 @@ void ToolbarFacet::LoadToolbar()
         for (int i = links.windowControls.tlbMain.Count() - 1; i >= 0; --i)
             links.windowControls.tlbMain.RemoveAt(i);
         SetBuildToolShowing();
-        if (!toolSettings)
-            InitialiseToolbarButtons();
+        if (!links.toolbarButtons.toolSettings)
+            links.toolbarButtons.InitialiseToolbarButtons();
 
         LectavoMenu &menu = App::shared().menu();
         for (const toolbar::ButtonInfo &i : toolbar::buttons()) {
@@ -372,8 +374,8 @@ void ToolbarFacet::LoadToolbar()
             if (*b == Button::Font || *b == Button::Spacing)
                 button->setEnabled(false);
         }
-        links.windowControls.tlbMain.AddButton(toolSettings.get());
-        tlb = macos::NSToolbarMBS::ofWindow(facets::window(w));
+        links.windowControls.tlbMain.AddButton(links.toolbarButtons.toolSettings.get());
+        links.toolbarButtons.tlb = macos::NSToolbarMBS::ofWindow(facets::window(w));
         ShowButtonCaptions(links.toolbarChoices.showCaptions);
         RefreshToolbarIcons();
     });

@@ -22,6 +22,7 @@
 #include "prediction/PredictionFacet.h"
 #include "reading/ReadingFacet.h"
 #include "reading/SpeakingFacet.h"
+#include "reading/ToolbarButtonsFacet.h"
 #include "reading/ToolbarCommands.h"
 #include "reading/ToolbarFacet.h"
 #include "scanning/OcravoMod.h"
@@ -180,10 +181,10 @@ std::int64_t ToolbarFacet::GetLeftOfToolbarButtonNumber(std::int64_t n)
     return fw::guard(
         "frmMain.GetLeftOfToolbarButtonNumber",
         [&]() -> std::int64_t {
-            if (!tlb)
+            if (!links.toolbarButtons.tlb)
                 throw fw::NilObjectError(QStringLiteral("no native toolbar"));
             std::vector<std::int64_t> lefts;
-            for (const auto &view : tlb->toolbarView()->subviews(true)) {
+            for (const auto &view : links.toolbarButtons.tlb->toolbarView()->subviews(true)) {
                 if (view->className() == QLatin1String("NSToolbarItemViewer"))
                     lefts.push_back(std::int64_t(double(windowLeft) + view->frameLeft()));
             }

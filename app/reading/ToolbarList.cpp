@@ -16,6 +16,7 @@
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
+#include "reading/ToolbarButtonListFacet.h"
 #include "reading/ToolbarFacet.h"
 #include "reading/ToolbarTable.h"
 
@@ -39,7 +40,7 @@ int rowOf(const fw::DesktopListBox &list, Button b)
 
 }  // namespace
 
-void ToolbarFacet::LoadToolbarButtonList()
+void ToolbarButtonListFacet::LoadToolbarButtonList()
 {
     fw::guard("frmMain.LoadToolbarButtonList", [&] {
         frmMain &w = self();
@@ -114,7 +115,7 @@ void ToolbarFacet::LoadToolbarButtonList()
     });
 }
 
-QStringList ToolbarFacet::ToolbarOrderToSave()
+QStringList ToolbarButtonListFacet::ToolbarOrderToSave()
 {
     const fw::DesktopListBox &list = links.viewControls.lstToolbarButtons;
     QStringList out;
@@ -136,7 +137,7 @@ QStringList ToolbarFacet::ToolbarOrderToSave()
     return out;
 }
 
-void ToolbarFacet::SetToolbarButtonChecked(const QString &button, bool state)
+void ToolbarButtonListFacet::SetToolbarButtonChecked(const QString &button, bool state)
 {
     fw::guard("frmMain.SetToolbarButtonChecked", [&] {
         if (!links.settingsWindow.tabViewShowing)
@@ -155,7 +156,7 @@ void ToolbarFacet::SetToolbarButtonChecked(const QString &button, bool state)
     });
 }
 
-void ToolbarFacet::ToolbarButtonListCheckChanged(std::int64_t row)
+void ToolbarButtonListFacet::ToolbarButtonListCheckChanged(std::int64_t row)
 {
     fw::guard("frmMain.ToolbarButtonListCheckChanged", [&] {
         frmMain &w = self();
@@ -192,29 +193,30 @@ void ToolbarFacet::ToolbarButtonListCheckChanged(std::int64_t row)
         }
         GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("OptionVisibilityChanged"),
             QStringLiteral("Controls"), QStringLiteral("NA"), parameters);
-        LoadToolbar();
+        links.toolbar.LoadToolbar();
     });
 }
 
-void ToolbarFacet::lstToolbarButtons_CellAction(std::int64_t row, std::int64_t)
+void ToolbarButtonListFacet::lstToolbarButtons_CellAction(std::int64_t row, std::int64_t)
 {
     fw::guard("frmMain.lstToolbarButtons.CellAction", [&] {
         ToolbarButtonListCheckChanged(row);
     });
 }
 
-bool ToolbarFacet::lstToolbarButtons_PaintCellBackground(fw::Graphics &g, std::int64_t row)
+bool ToolbarButtonListFacet::lstToolbarButtons_PaintCellBackground(
+    fw::Graphics &g, std::int64_t row)
 {
     GlobalMod::PaintListboxCellColour(links.viewControls.lstToolbarButtons, g, row);
     return false;
 }
 
-bool ToolbarFacet::lstToolbarButtons_CellPressed()
+bool ToolbarButtonListFacet::lstToolbarButtons_CellPressed()
 {
     return false;
 }
 
-bool ToolbarFacet::lstToolbarButtons_KeyDown(const QString &key)
+bool ToolbarButtonListFacet::lstToolbarButtons_KeyDown(const QString &key)
 {
     // Every key is taken; after a failure the key goes on to the list.
     return fw::guard(
@@ -236,7 +238,7 @@ bool ToolbarFacet::lstToolbarButtons_KeyDown(const QString &key)
         false);
 }
 
-bool ToolbarFacet::lstToolbarButtons_DragReorderRows()
+bool ToolbarButtonListFacet::lstToolbarButtons_DragReorderRows()
 {
     fw::guard("frmMain.lstToolbarButtons.DragReorderRows", [&] {
         links.windowControls.tmrLoadToolbar.setRunMode(fw::Timer::RunModes::Single);
