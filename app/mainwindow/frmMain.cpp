@@ -284,9 +284,14 @@ frmMain::frmMain()
     , ExtrasFacet(ExtrasFacet::Links { .settingsLoading = *this, .window = *this })
     , PartnerSpellerFacet(PartnerSpellerFacet::Links { .checkControls = *this,
           .input = *this,
-          .launch = *this,
           .settingsStoring = *this,
-          .settingsWindow = *this })
+          .settingsWindow = *this,
+          .userWordLearning = *this })
+    , UserWordLearningFacet(UserWordLearningFacet::Links { .partnerSpeller = *this })
+    , UserWordListsPaneFacet(UserWordListsPaneFacet::Links { .checkControls = *this,
+          .launch = *this,
+          .partnerSpeller = *this,
+          .userWordLearning = *this })
     , LayoutFacet(static_cast<fw::DesktopWindow &>(*this))
 {
     // The window's properties and controls come from its layout (LayoutFacet).
@@ -452,6 +457,8 @@ LECTAVO_FACET_ACCESSORS(VoiceManagementFacet, voiceManagement)
 LECTAVO_FACET_ACCESSORS(ExtrasFacet, extras)
 LECTAVO_FACET_ACCESSORS(PartnerWindowsFacet, partnerWindows)
 LECTAVO_FACET_ACCESSORS(PartnerSpellerFacet, partnerSpeller)
+LECTAVO_FACET_ACCESSORS(UserWordLearningFacet, userWordLearning)
+LECTAVO_FACET_ACCESSORS(UserWordListsPaneFacet, userWordListsPane)
 LECTAVO_FACET_ACCESSORS(LayoutFacet, layout)
 LECTAVO_FACET_ACCESSORS(LayoutCheckControls, checkControls)
 LECTAVO_FACET_ACCESSORS(LayoutHighlightControls, highlightControls)

@@ -29,6 +29,8 @@
 #include "mainwindow/ToolbarChoicesFacet.h"
 #include "partner/PartnerSpellerFacet.h"
 #include "partner/PartnerWindowsFacet.h"
+#include "partner/UserWordLearningFacet.h"
+#include "partner/UserWordListsPaneFacet.h"
 #include "platform/framework/DesktopWindow.h"
 #include "prediction/FormattingFacet.h"
 #include "prediction/PredictionDictionariesFacet.h"
@@ -91,6 +93,8 @@ class frmMain : public fw::DesktopWindow,
                 public ExtrasFacet,
                 public PartnerWindowsFacet,
                 public PartnerSpellerFacet,
+                public UserWordLearningFacet,
+                public UserWordListsPaneFacet,
                 public LayoutFacet,
                 public GlobalMod::FolderRoutinesFacet
 {

@@ -1,9 +1,7 @@
-// The partner speller integration on the main window: the user word lists (one XML document
-// per language profile, "UserWordLists.xml" in the profile's folder, written whole by
-// write-then-rename after every change), the learning of their words by the system spell
-// checker, and the handlers of the settings pane's user-words page. Words the program taught
-// the spell checker are recorded in the document, so that only those are ever unlearnt: a word
-// the user taught it in another way stays. Main thread only.
+// The partner speller's user word lists on the main window: one XML document per language
+// profile, "UserWordLists.xml" in the profile's folder, written whole by write-then-rename
+// after every change. Their learning by the system spell checker is UserWordLearningFacet's,
+// the settings pane's page UserWordListsPaneFacet's. Main thread only.
 #pragma once
 
 #include "platform/framework/FolderItem.h"
@@ -22,10 +20,10 @@ class XMLNode;
 }  // namespace fw
 
 class InputFacet;
-class LaunchFacet;
 class LayoutCheckControls;
 class SettingsStoringFacet;
 class SettingsWindowFacet;
+class UserWordLearningFacet;
 
 class PartnerSpellerFacet
 {
@@ -35,9 +33,9 @@ public:
     {
         LayoutCheckControls &checkControls;
         InputFacet &input;
-        LaunchFacet &launch;
         SettingsStoringFacet &settingsStoring;
         SettingsWindowFacet &settingsWindow;
+        UserWordLearningFacet &userWordLearning;
     };
 
     // The file the user word lists of the active profile are kept in.
@@ -57,7 +55,6 @@ public:
     // The user word lists of the active profile; nothing until they are read.
     std::shared_ptr<fw::XMLDocument> userWordsXMLdoc;
 
-    // ---- The store ----
     // The group code of the active language ("nb" gives "nb_NO", "nn" "nn_NO", "en-GB" "en").
     QString GetUserWordsLanguageCode() const;
     bool DoesUserWordListExist(const QString &name);
@@ -83,31 +80,14 @@ public:
     QStringList userWordListIDs();
     bool IsUserWordListActivated(const QString &listID);
 
-    // ---- Learning ----
-    // Teaches the words of every activated list and unlearns the program's own words that no
-    // activated list holds any more.
-    void LearnUnlearnWords();
-    QStringList GetAllCheckedUserWords();
-    // Whether the program itself taught the word (compared without regard to case).
-    bool DidLearnUserWord(const QString &word);
-    // Unlearns the word when the program taught it and no activated list holds it.
-    void unlearnOwnWord(const QString &word);
-
-    // ---- The settings pane's user-words page ----
-    void connectUserWordControls();
-    void disconnectUserWordControls();
-    void lstUserWords_Opening();
-    void lstUserWords_SelectionChanged();
-    void lstUserWords_CellAction(int row, int column);
-    bool lstUserWords_PaintCellBackground(fw::Graphics &g, int row, int column);
-    void lstUserWordLists_CellAction(int row, int column);
-    void lstUserWordLists_SelectionChanged();
-    bool lstUserWordLists_PaintCellBackground(fw::Graphics &g, int row, int column);
-    void segAddRemoveUserWordLists_Opening();
-    void segAddRemoveUserWordLists_Pressed(int segmentIndex);
-    void segAddRemoveUserWords_Opening();
-    void segAddRemoveUserWords_Pressed(int segmentIndex);
-    void segAddRemoveUserWordsSchool_Pressed(int segmentIndex);
+    // The document as the learning and the pane work on it.
+    // The document of the active profile, read when needed; nullptr when there is none.
+    fw::XMLDocument *document();
+    // The active group; made when the document has none.
+    fw::XMLNode group(fw::XMLDocument &doc);
+    void saveDocument();
+    void updateRemoveSegment();
+    bool fillingLists_ = false;  // the store is filling the pane's lists: no cell actions
 
 protected:
     explicit PartnerSpellerFacet(const Links &uses)
@@ -117,19 +97,8 @@ protected:
 
 private:
     frmMain &self();
-    // The document of the active profile, read when needed; nullptr when there is none.
-    fw::XMLDocument *document();
-    // The active group; made when the document has none.
-    fw::XMLNode group(fw::XMLDocument &doc);
-    void saveDocument();
     void fillUserWordLists();
-    void updateRemoveSegment();
-    // Learns one word for the program, recording it unless the user had taught it already.
-    void learnOwnWord(const QString &word);
-    void recordLearned(const QString &word, bool learned);
-    QStringList learnedWords();
     QString loadedLanguage_;  // the profile whose document is in memory
-    bool fillingLists_ = false;  // the store is filling the pane's lists: no cell actions
     Links links;
 };
 

@@ -5,6 +5,7 @@
 // accepted while any activated list holds it, whatever the order of the lists.
 #include "checking/SpellingMod.h"
 #include "partner/PartnerSpellerFacet.h"
+#include "partner/UserWordLearningFacet.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Text.h"
@@ -32,23 +33,24 @@ bool containsWord(const QStringList &words, const QString &word)
 
 }  // namespace
 
-QStringList PartnerSpellerFacet::learnedWords()
+QStringList UserWordLearningFacet::learnedWords()
 {
     QStringList words;
-    fw::XMLDocument *doc = document();
+    fw::XMLDocument *doc = links.partnerSpeller.document();
     if (!doc)
         return words;
-    for (const fw::XMLNode &entry : group(*doc).XPath(QStringLiteral("learnedWords/word")))
+    for (const fw::XMLNode &entry :
+        links.partnerSpeller.group(*doc).XPath(QStringLiteral("learnedWords/word")))
         words << entry.Text();
     return words;
 }
 
-void PartnerSpellerFacet::recordLearned(const QString &word, bool learned)
+void UserWordLearningFacet::recordLearned(const QString &word, bool learned)
 {
-    fw::XMLDocument *doc = document();
+    fw::XMLDocument *doc = links.partnerSpeller.document();
     if (!doc)
         throw fw::NilObjectError(QStringLiteral("The user word lists could not be read"));
-    fw::XMLNode g = group(*doc);
+    fw::XMLNode g = links.partnerSpeller.group(*doc);
     std::vector<fw::XMLNode> records = g.ChildElements(QStringLiteral("learnedWords"));
     fw::XMLNode record = records.empty()
         ? g.AppendChild(doc->CreateElement(QStringLiteral("learnedWords")))
@@ -66,14 +68,14 @@ void PartnerSpellerFacet::recordLearned(const QString &word, bool learned)
     entry.AppendChild(doc->CreateTextNode(word));
 }
 
-bool PartnerSpellerFacet::DidLearnUserWord(const QString &word)
+bool UserWordLearningFacet::DidLearnUserWord(const QString &word)
 {
     return fw::guard("frmMain.DidLearnUserWord", [&] {
         return containsWord(learnedWords(), word);
     });
 }
 
-void PartnerSpellerFacet::learnOwnWord(const QString &word)
+void UserWordLearningFacet::learnOwnWord(const QString &word)
 {
     macos::NSSpellCheckerMBS &speller = readySpeller();
     const bool ours = containsWord(learnedWords(), word);
@@ -88,11 +90,11 @@ void PartnerSpellerFacet::learnOwnWord(const QString &word)
                 .arg(word));
     if (!ours) {
         recordLearned(word, true);
-        saveDocument();
+        links.partnerSpeller.saveDocument();
     }
 }
 
-void PartnerSpellerFacet::unlearnOwnWord(const QString &word)
+void UserWordLearningFacet::unlearnOwnWord(const QString &word)
 {
     fw::guard("frmMain.unlearnOwnWord", [&] {
         if (!containsWord(learnedWords(), word))
@@ -101,23 +103,23 @@ void PartnerSpellerFacet::unlearnOwnWord(const QString &word)
             return;  // another activated list still wants it
         readySpeller().unlearnWord(word);
         recordLearned(word, false);
-        saveDocument();
+        links.partnerSpeller.saveDocument();
     });
 }
 
-QStringList PartnerSpellerFacet::GetAllCheckedUserWords()
+QStringList UserWordLearningFacet::GetAllCheckedUserWords()
 {
     QStringList words;
     fw::guard("frmMain.GetAllCheckedUserWords", [&] {
-        for (const QString &id : userWordListIDs()) {
-            if (IsUserWordListActivated(id))
-                words << GetUserWordListWords(id);
+        for (const QString &id : links.partnerSpeller.userWordListIDs()) {
+            if (links.partnerSpeller.IsUserWordListActivated(id))
+                words << links.partnerSpeller.GetUserWordListWords(id);
         }
     });
     return words;
 }
 
-void PartnerSpellerFacet::LearnUnlearnWords()
+void UserWordLearningFacet::LearnUnlearnWords()
 {
     fw::guard("frmMain.LearnUnlearnWords", [&] {
         const QStringList wanted = GetAllCheckedUserWords();
@@ -131,7 +133,7 @@ void PartnerSpellerFacet::LearnUnlearnWords()
             changed = true;
         }
         if (changed)
-            saveDocument();
+            links.partnerSpeller.saveDocument();
         for (const QString &word : wanted)
             learnOwnWord(word);
     });

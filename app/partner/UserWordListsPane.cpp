@@ -10,11 +10,13 @@
 #include "partner/NeridaMod.h"
 #include "partner/NeridaModTexts.h"
 #include "partner/PartnerSpellerFacet.h"
+#include "partner/UserWordLearningFacet.h"
+#include "partner/UserWordListsPaneFacet.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Text.h"
 #include "prediction/frmInput.h"
 
-void PartnerSpellerFacet::connectUserWordControls()
+void UserWordListsPaneFacet::connectUserWordControls()
 {
     links.checkControls.lstUserWords.Opening = [this] {
         lstUserWords_Opening();
@@ -59,7 +61,7 @@ void PartnerSpellerFacet::connectUserWordControls()
         0, fw::DesktopListBox::CellTypes::CheckBox);
 }
 
-void PartnerSpellerFacet::disconnectUserWordControls()
+void UserWordListsPaneFacet::disconnectUserWordControls()
 {
     for (fw::DesktopListBox *list :
         { &links.checkControls.lstUserWords, &links.checkControls.lstUserWordLists }) {
@@ -76,7 +78,7 @@ void PartnerSpellerFacet::disconnectUserWordControls()
     }
 }
 
-void PartnerSpellerFacet::lstUserWords_Opening()
+void UserWordListsPaneFacet::lstUserWords_Opening()
 {
     fw::guard("frmMain.lstUserWords.Opening", [&] {
         links.checkControls.lstUserWords.setColumnTypeAt(
@@ -84,81 +86,83 @@ void PartnerSpellerFacet::lstUserWords_Opening()
     });
 }
 
-void PartnerSpellerFacet::lstUserWords_SelectionChanged()
+void UserWordListsPaneFacet::lstUserWords_SelectionChanged()
 {
     fw::guard("frmMain.lstUserWords.SelectionChanged", [&] {
         const int row = links.checkControls.lstUserWords.SelectedRowIndex();
-        currentUserWord = row < 0 ? QString() : links.checkControls.lstUserWords.CellTextAt(row, 0);
-        updateRemoveSegment();
+        links.partnerSpeller.currentUserWord
+            = row < 0 ? QString() : links.checkControls.lstUserWords.CellTextAt(row, 0);
+        links.partnerSpeller.updateRemoveSegment();
     });
 }
 
-void PartnerSpellerFacet::lstUserWords_CellAction(int row, int column)
+void UserWordListsPaneFacet::lstUserWords_CellAction(int row, int column)
 {
     fw::guard("frmMain.lstUserWords.CellAction", [&] {
         const QString edited = links.checkControls.lstUserWords.CellTextAt(row, column);
-        if (fw::textEquals(currentUserWord, edited))
+        if (fw::textEquals(links.partnerSpeller.currentUserWord, edited))
             return;
-        const QString old = currentUserWord;
-        const QString list = currentUserWordListID;
-        RemoveUserWordListWord(list, old);
-        unlearnOwnWord(old);
-        if (!DoesUserWordListWordExist(list, edited))
-            AddUserWordListWord(list, edited);
-        LoadUserWordsXML(false);
+        const QString old = links.partnerSpeller.currentUserWord;
+        const QString list = links.partnerSpeller.currentUserWordListID;
+        links.partnerSpeller.RemoveUserWordListWord(list, old);
+        links.userWordLearning.unlearnOwnWord(old);
+        if (!links.partnerSpeller.DoesUserWordListWordExist(list, edited))
+            links.partnerSpeller.AddUserWordListWord(list, edited);
+        links.partnerSpeller.LoadUserWordsXML(false);
     });
 }
 
-bool PartnerSpellerFacet::lstUserWords_PaintCellBackground(fw::Graphics &g, int row, int column)
+bool UserWordListsPaneFacet::lstUserWords_PaintCellBackground(fw::Graphics &g, int row, int column)
 {
     (void)column;
     GlobalMod::PaintListboxCellColour(links.checkControls.lstUserWords, g, row);
     return false;
 }
 
-void PartnerSpellerFacet::lstUserWordLists_CellAction(int row, int column)
+void UserWordListsPaneFacet::lstUserWordLists_CellAction(int row, int column)
 {
     fw::guard("frmMain.lstUserWordLists.CellAction", [&] {
-        if (links.launch.loading || fillingLists_ || column != 0)
+        if (links.launch.loading || links.partnerSpeller.fillingLists_ || column != 0)
             return;
         const QString id = links.checkControls.lstUserWordLists.RowTagAt(row).toString();
-        SetActivatedOnUserWordList(id,
+        links.partnerSpeller.SetActivatedOnUserWordList(id,
             links.checkControls.lstUserWordLists.CellCheckBoxStateAt(row, 0)
                 == fw::DesktopListBox::CheckBoxStates::Checked);
     });
 }
 
-void PartnerSpellerFacet::lstUserWordLists_SelectionChanged()
+void UserWordListsPaneFacet::lstUserWordLists_SelectionChanged()
 {
     fw::guard("frmMain.lstUserWordLists.SelectionChanged", [&] {
-        if (fillingLists_)
+        if (links.partnerSpeller.fillingLists_)
             return;
         const int row = links.checkControls.lstUserWordLists.SelectedRowIndex();
         const QString id = row < 0 ? QStringLiteral("cat_none")
                                    : links.checkControls.lstUserWordLists.RowTagAt(row).toString();
-        if (id == currentUserWordListID)
+        if (id == links.partnerSpeller.currentUserWordListID)
             return;
-        currentUserWordListID = id;
+        links.partnerSpeller.currentUserWordListID = id;
         links.checkControls.lstUserWords.setSelectedRowIndex(fw::DesktopListBox::NoSelection);
-        LoadUserWordList(id);
+        links.partnerSpeller.LoadUserWordList(id);
         lstUserWords_SelectionChanged();
     });
 }
 
-bool PartnerSpellerFacet::lstUserWordLists_PaintCellBackground(fw::Graphics &g, int row, int column)
+bool UserWordListsPaneFacet::lstUserWordLists_PaintCellBackground(
+    fw::Graphics &g, int row, int column)
 {
     (void)column;
     GlobalMod::PaintListboxCellColour(links.checkControls.lstUserWordLists, g, row);
     return false;
 }
 
-void PartnerSpellerFacet::segAddRemoveUserWordLists_Opening()
+void UserWordListsPaneFacet::segAddRemoveUserWordLists_Opening()
 {
     links.checkControls.segAddRemoveUserWordLists.setSegmentTooltipAt(
         1, NeridaMod::strNRImportWordList());
 }
 
-void PartnerSpellerFacet::segAddRemoveUserWordLists_Pressed(int segmentIndex)
+void UserWordListsPaneFacet::segAddRemoveUserWordLists_Pressed(int segmentIndex)
 {
     fw::guard("frmMain.segAddRemoveUserWordLists.Pressed", [&] {
         if (segmentIndex == 0) {
@@ -166,15 +170,15 @@ void PartnerSpellerFacet::segAddRemoveUserWordLists_Pressed(int segmentIndex)
         } else if (segmentIndex == 1) {
             NeridaMod::ImportWordList(QString());
         } else if (segmentIndex == 2) {
-            const QString id = currentUserWordListID;
+            const QString id = links.partnerSpeller.currentUserWordListID;
             if (id == QStringLiteral("cat_none"))
                 return;
-            RemoveUserWordList(id);
+            links.partnerSpeller.RemoveUserWordList(id);
         }
     });
 }
 
-void PartnerSpellerFacet::segAddRemoveUserWords_Opening()
+void UserWordListsPaneFacet::segAddRemoveUserWords_Opening()
 {
     fw::guard("frmMain.segAddRemoveUserWords.Opening", [&] {
         links.checkControls.segAddRemoveUserWords.setSegmentTooltipAt(
@@ -182,21 +186,22 @@ void PartnerSpellerFacet::segAddRemoveUserWords_Opening()
     });
 }
 
-void PartnerSpellerFacet::segAddRemoveUserWords_Pressed(int segmentIndex)
+void UserWordListsPaneFacet::segAddRemoveUserWords_Pressed(int segmentIndex)
 {
     fw::guard("frmMain.segAddRemoveUserWords.Pressed", [&] {
         if (segmentIndex == 0)
             NeridaMod::UserWordListWordAdd();
         else if (segmentIndex == 1)
-            NeridaMod::ImportWordList(currentUserWordListID == QStringLiteral("cat_none")
+            NeridaMod::ImportWordList(
+                links.partnerSpeller.currentUserWordListID == QStringLiteral("cat_none")
                     ? QString()
-                    : currentUserWordListID);
+                    : links.partnerSpeller.currentUserWordListID);
         else if (segmentIndex == 2)
             NeridaMod::UserWordListWordRemove();
     });
 }
 
-void PartnerSpellerFacet::segAddRemoveUserWordsSchool_Pressed(int segmentIndex)
+void UserWordListsPaneFacet::segAddRemoveUserWordsSchool_Pressed(int segmentIndex)
 {
     fw::guard("frmMain.segAddRemoveUserWordsSchool.Pressed", [&] {
         if (segmentIndex == 0)
@@ -226,14 +231,14 @@ void UserWordListWordRemove()
         const QString word = words.CellTextAt(row, 0);
         facets::partnerSpeller(m).RemoveUserWordListWord(
             facets::partnerSpeller(m).currentUserWordListID, word);
-        facets::partnerSpeller(m).unlearnOwnWord(word);
+        facets::userWordLearning(m).unlearnOwnWord(word);
         facets::partnerSpeller(m).LoadUserWordsXML(false);
         if (words.RowCount() == 0) {
             words.setSelectedRowIndex(fw::DesktopListBox::NoSelection);
         } else {
             words.setSelectedRowIndex(row < words.RowCount() ? row : words.LastRowIndex());
         }
-        facets::partnerSpeller(m).lstUserWords_SelectionChanged();
+        facets::userWordListsPane(m).lstUserWords_SelectionChanged();
     });
 }
 

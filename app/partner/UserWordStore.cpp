@@ -12,6 +12,7 @@
 #include "mainwindow/SettingsWindowFacet.h"
 #include "partner/NeridaModTexts.h"
 #include "partner/PartnerSpellerFacet.h"
+#include "partner/UserWordLearningFacet.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/MessageDialog.h"
@@ -174,7 +175,7 @@ void PartnerSpellerFacet::AddUserWordListWord(const QString &listID, const QStri
         // once their list is activated.
         if (!IsUserWordListActivated(listID))
             return;
-        learnOwnWord(word);
+        links.userWordLearning.learnOwnWord(word);
         if (links.input.currentApplicationType == LectavoMod::CurrentApplications::Word)
             SpellingMod::AddWordToCustomWordDictionary(word);
     });
@@ -218,7 +219,7 @@ void PartnerSpellerFacet::RemoveUserWordList(const QString &listID)
             currentUserWordListID = kNone;
         LoadUserWordsXML(false);
         // The words the program taught for this list alone are no longer wanted.
-        LearnUnlearnWords();
+        links.userWordLearning.LearnUnlearnWords();
     });
 }
 
@@ -259,7 +260,7 @@ void PartnerSpellerFacet::SetActivatedOnUserWordList(const QString &listID, bool
             }
             saveDocument();
         }
-        LearnUnlearnWords();
+        links.userWordLearning.LearnUnlearnWords();
     });
 }
 
