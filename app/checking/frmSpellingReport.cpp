@@ -7,6 +7,7 @@
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
+#include "input/HoverSpeechFacet.h"
 #include "input/SpeechOptionsFacet.h"
 #include "mainwindow/LayoutCheck.h"
 #include "mainwindow/SettingsLoadingFacet.h"
@@ -372,8 +373,8 @@ void frmSpellingReport::lstSpellingReport_MouseMove(int x, int y)
         hoverRow_ = row;
         if (row < 0)
             return;
-        facets::speechOptions().HoverSpeak(lstSpellingReport.CellTextAt(row, 0)
-                + QStringLiteral(", ") + lstSpellingReport.CellTextAt(row, 1),
+        facets::hoverSpeech().HoverSpeak(lstSpellingReport.CellTextAt(row, 0) + QStringLiteral(", ")
+                + lstSpellingReport.CellTextAt(row, 1),
             QStringLiteral("frmSpellingReport.lstSpellingReport.MouseMove"));
     });
 }
@@ -385,13 +386,13 @@ void frmSpellingReport::lstSpellingReport_MouseExit()
 
 void frmSpellingReport::btnTransfer_MouseEnter()
 {
-    facets::speechOptions().Caption_MouseEnter(
+    facets::hoverSpeech().Caption_MouseEnter(
         btnTransfer, QStringLiteral("frmSpellingReport.btnTransfer.MouseEnter"));
 }
 
 void frmSpellingReport::btnClose_MouseEnter()
 {
-    facets::speechOptions().Caption_MouseEnter(
+    facets::hoverSpeech().Caption_MouseEnter(
         btnClose, QStringLiteral("frmSpellingReport.btnClose.MouseEnter"));
 }
 

@@ -6,7 +6,7 @@
 #include "core/ShellCommands.h"
 #include "extras/frmExtras.h"
 #include "input/InputFacet.h"
-#include "input/SpeechOptionsFacet.h"
+#include "input/SaveToAudioFacet.h"
 #include "mainwindow/LanguagesFacet.h"
 #include "mainwindow/LayoutScan.h"
 #include "mainwindow/LayoutSpeech.h"
@@ -45,7 +45,7 @@ public:
     }
     void PressCommandTab() override { facets::readingClipboard(w_).PressCommandTab(); }
     void PressDictate(bool skip) override { facets::input(w_).PressDictate(skip); }
-    void SaveToAudio() override { facets::speechOptions(w_).SaveToAudio(); }
+    void SaveToAudio() override { facets::saveToAudio(w_).SaveToAudio(); }
     void PressCheck(bool homophones) override { facets::checkCommands(w_).PressCheck(homophones); }
     void PressHomophones() override { facets::checkCommands(w_).PressHomophones(); }
     void PressDictionary() override { facets::checkCommands(w_).PressDictionary(); }

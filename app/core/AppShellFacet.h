@@ -18,10 +18,10 @@ class LayoutWindowControls;
 class PredictionFacet;
 class ReadingClipboardFacet;
 class ReadingFacet;
+class SaveToAudioFacet;
 class SettingsLoadingFacet;
 class SettingsWindowFacet;
 class SpeakingFacet;
-class SpeechOptionsFacet;
 class ToolbarFacet;
 class VoiceSelectionFacet;
 
@@ -42,12 +42,12 @@ public:
         PredictionFacet &prediction;
         ReadingFacet &reading;
         ReadingClipboardFacet &readingClipboard;
+        SaveToAudioFacet &saveToAudio;
         LayoutScanControls &scanControls;
         SettingsLoadingFacet &settingsLoading;
         SettingsWindowFacet &settingsWindow;
         SpeakingFacet &speaking;
         LayoutSpeechControls &speechControls;
-        SpeechOptionsFacet &speechOptions;
         ToolbarFacet &toolbar;
         VoiceSelectionFacet &voiceSelection;
         fw::DesktopWindow &window;

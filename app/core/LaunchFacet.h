@@ -42,6 +42,7 @@ class SpeechEnginesFacet;
 class SpeechOptionsFacet;
 class ToolbarChoicesFacet;
 class ToolbarFacet;
+class UsageCountsFacet;
 class VoiceSelectionFacet;
 class WordBridgeFacet;
 
@@ -72,6 +73,7 @@ public:
         SpeechOptionsFacet &speechOptions;
         ToolbarFacet &toolbar;
         ToolbarChoicesFacet &toolbarChoices;
+        UsageCountsFacet &usageCounts;
         LayoutViewControls &viewControls;
         VoiceSelectionFacet &voiceSelection;
         fw::DesktopWindow &window;

@@ -7,6 +7,7 @@
 #include "core/GlobalModTexts.h"
 #include "core/LaunchFacet.h"
 #include "input/SpeechOptionsFacet.h"
+#include "input/UsageCountsFacet.h"
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/LayoutView.h"
@@ -84,9 +85,9 @@ void LaunchFacet::SendGAStartupEvents()
             return;
         }
         macos::NSUserDefaultsMBS &prefs = *links.settingsLoading.userPrefs;
-        links.speechOptions.speechEngagedCount
+        links.usageCounts.speechEngagedCount
             = prefs.integerForKey(QStringLiteral("SpeechEngagedCount"));
-        links.speechOptions.speechCancelledCount
+        links.usageCounts.speechCancelledCount
             = prefs.integerForKey(QStringLiteral("SpeechCancelledCount"));
 
         const QString stored = prefs.stringForKey(QStringLiteral("SpeechRecordTime"));
@@ -97,16 +98,16 @@ void LaunchFacet::SendGAStartupEvents()
             // A damaged time would fail at every start and the counts would never be reported:
             // the next report is put one period ahead instead.
             fw::reportFailure(tag, failure.number(), failure.message());
-            due = fw::DateTime::Now().AddHours(SpeechOptionsFacet::TimedEventCountsPeriodHours);
+            due = fw::DateTime::Now().AddHours(UsageCountsFacet::TimedEventCountsPeriodHours);
         }
         prefs.setStringValue(QStringLiteral("SpeechRecordTime"), due->SQLDateTime());
         prefs.synchronize();
 
         const fw::DateTime now = fw::DateTime::Now();
         if (now > *due)
-            links.speechOptions.RecordTimedEventCounts();
+            links.usageCounts.RecordTimedEventCounts();
         else
-            links.speechOptions.ScheduleTimedEventCounts(
-                SpeechOptionsFacet::TimedEventCountsDelay(now, *due));
+            links.usageCounts.ScheduleTimedEventCounts(
+                UsageCountsFacet::TimedEventCountsDelay(now, *due));
     });
 }

@@ -4,6 +4,7 @@
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
+#include "input/HoverSpeechFacet.h"
 #include "input/InputFacet.h"
 #include "input/MyNSEventMonitor.h"
 #include "input/SpeechOptionsFacet.h"
@@ -109,8 +110,8 @@ bool MyNSEventMonitor::MouseMovedMethod(float x, float y)
         const macos::NSPointMBS pointer = macos::NSEventMBS::mouseLocation();
         MouseX = std::floor(pointer.X);
         MouseY = std::floor(topDown(pointer.Y));
-        if (std::abs(facets::speechOptions(w).HoverMouseX - MouseX) > 10
-            || std::abs(facets::speechOptions(w).HoverMouseY - MouseY) > 10) {
+        if (std::abs(facets::hoverSpeech(w).HoverMouseX - MouseX) > 10
+            || std::abs(facets::hoverSpeech(w).HoverMouseY - MouseY) > 10) {
             facets::windowControls(w).tmrHover.Reset();
             facets::windowControls(w).tmrHover.setRunMode(fw::Timer::RunModes::Single);
         } else {

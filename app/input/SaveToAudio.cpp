@@ -16,6 +16,7 @@
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
 #include "input/InputFacet.h"
+#include "input/SaveToAudioFacet.h"
 #include "input/SpeechOptionsFacet.h"
 #include "input/frmProgress.h"
 #include "mainwindow/LayoutSpeech.h"
@@ -34,7 +35,6 @@
 #include "reading/EngineClasses.h"
 #include "reading/PronunciationFacet.h"
 #include "reading/ReadingClipboardFacet.h"
-#include "reading/ReadingFacet.h"
 #include "reading/SegmentationFacet.h"
 #include "reading/SonwellMod.h"
 #include "reading/SpeakingFacet.h"
@@ -191,7 +191,7 @@ bool runEngine(frmMain &w, VoiceTypes type, const QString &path, const QString &
     case VoiceTypes::CereProc: {
         MyCereProcClass &engine = need(facets::voiceSelection(w).cereproc, "cereproc");
         call<Call>(engine, ct::cereproc::kSpeakToFile, fw::PluginFolderItem(path), text);
-        while (!facets::speechOptions(w).saveToAudioCancelled
+        while (!facets::saveToAudio(w).saveToAudioCancelled
             && call<bool()>(engine, ct::cereproc::kIsVoiceSaving))
             fw::doEventsFor(100);
         return true;
@@ -199,14 +199,14 @@ bool runEngine(frmMain &w, VoiceTypes type, const QString &path, const QString &
     case VoiceTypes::Sonwell: {
         SonwellMod::MySonwellClass &engine = need(facets::speechEngines(w).sonwell, "sonwell");
         engine.SaveAudio(path, text);
-        while (!facets::speechOptions(w).saveToAudioCancelled && engine.isSpeaking())
+        while (!facets::saveToAudio(w).saveToAudioCancelled && engine.isSpeaking())
             fw::doEventsFor(500);
         return true;
     }
     default: {
         MyNSSpeechSynthesizerMBS &engine = need(facets::voiceSelection(w).nssp, "nssp");
         const bool started = engine.startSpeakingStringToURL(text, path);
-        while (!facets::speechOptions(w).saveToAudioCancelled && engine.isSpeaking())
+        while (!facets::saveToAudio(w).saveToAudioCancelled && engine.isSpeaking())
             fw::doEventsFor(500);
         return started;
     }
@@ -215,7 +215,7 @@ bool runEngine(frmMain &w, VoiceTypes type, const QString &path, const QString &
 
 }  // namespace
 
-QString SpeechOptionsFacet::SuggestedAudioFileName(const QString &text)
+QString SaveToAudioFacet::SuggestedAudioFileName(const QString &text)
 {
     QString flat = text;
     flat.replace(QChar(13), QLatin1Char(' '));
@@ -228,7 +228,7 @@ QString SpeechOptionsFacet::SuggestedAudioFileName(const QString &text)
     return links.segmentation.RemovePunctuation(joined, false);
 }
 
-void SpeechOptionsFacet::SaveToAudio()
+void SaveToAudioFacet::SaveToAudio()
 {
     frmMain &w = self();
     if (savingAudio) {
@@ -264,7 +264,7 @@ void SpeechOptionsFacet::SaveToAudio()
         const QString text = fetchText(w);
         if (text.trimmed().isEmpty()) {
             links.speaking.currentVoiceStatus = Status::Idle;
-            PopupMessage(AppTexts::strErrorNoText());
+            links.speechOptions.PopupMessage(AppTexts::strErrorNoText());
             return;
         }
         const QString suggested = SuggestedAudioFileName(text);
@@ -311,7 +311,7 @@ void SpeechOptionsFacet::SaveToAudio()
             fw::reportFailure("frmMain.SaveToAudio", 1,
                 QStringLiteral("the engine of voice type %1 wrote no audio file")
                     .arg(std::int64_t(type)));
-            PopupMessage(AppTexts::strSaveAudioFailed());
+            links.speechOptions.PopupMessage(AppTexts::strSaveAudioFailed());
         }
     });
     if (startedSave && savingAudio) {

@@ -1,7 +1,9 @@
 // Spoken captions of the settings pane: while hover speech is on (and not only for the
 // browser), a caption the pointer enters is spoken as the control shows it.
+#include "input/HoverSpeechFacet.h"
 #include "input/InputFacet.h"
 #include "input/SpeechOptionsFacet.h"
+#include "input/VoiceTestFacet.h"
 #include "mainwindow/LayoutCheck.h"
 #include "mainwindow/LayoutHighlight.h"
 #include "mainwindow/LayoutPredict.h"
@@ -11,7 +13,7 @@
 #include "platform/framework/Controls.h"
 #include "platform/framework/Guard.h"
 
-void SpeechOptionsFacet::Caption_MouseEnter(
+void HoverSpeechFacet::Caption_MouseEnter(
     const fw::DesktopUIControl &control, const QString &caller)
 {
     fw::guard(caller.toUtf8().constData(), [&] {
@@ -24,7 +26,7 @@ void SpeechOptionsFacet::Caption_MouseEnter(
     });
 }
 
-void SpeechOptionsFacet::HoverSpeak(const QString &text, const QString &caller)
+void HoverSpeechFacet::HoverSpeak(const QString &text, const QString &caller)
 {
     if (!links.speechControls.chkHover.Visible())
         return;
@@ -87,13 +89,13 @@ const Caption captions[] = {
 void SpeechOptionsFacet::connectHoverCaptionsChecksVoiceTest()
 {
     links.windowControls.tmrHover.Action = [this] {
-        tmrHover_Action();
+        links.hoverSpeech.tmrHover_Action();
     };
     for (const Caption &c : captions) {
         fw::DesktopUIControl &control = c.control(links);
         const QString caller = QLatin1String(c.caller);
         control.MouseEnter = [this, &control, caller] {
-            Caption_MouseEnter(control, caller);
+            links.hoverSpeech.Caption_MouseEnter(control, caller);
         };
     }
     const auto connect = [this](fw::DesktopCheckBox &box, void (SpeechOptionsFacet::*handler)()) {
@@ -115,15 +117,15 @@ void SpeechOptionsFacet::connectHoverCaptionsChecksVoiceTest()
     connect(links.speechControls.chkSkipReferences,
         &SpeechOptionsFacet::chkSkipReferences_ValueChanged);
     links.speechControls.btnTest.Pressed = [this] {
-        btnTest_Pressed();
+        links.voiceTest.btnTest_Pressed();
     };
     links.windowControls.tmrTestSpeech.Action = [this] {
-        tmrTestSpeech_Action();
+        links.voiceTest.tmrTestSpeech_Action();
     };
     links.speechControls.btnTestOld.Pressed = [this] {
-        btnTestOld_Pressed();
+        links.voiceTest.btnTestOld_Pressed();
     };
     links.speechControls.btnTestNew.Pressed = [this] {
-        btnTestNew_Pressed();
+        links.voiceTest.btnTestNew_Pressed();
     };
 }

@@ -1,5 +1,7 @@
-// Speech options: speak on hover, spoken captions, letter echo, the voice test, saving
-// speech to audio files and the Calculator result. Main thread only.
+// Speech options: the reading highlight's choice, the speech option check boxes, letter echo
+// and the Calculator result. Speak on hover is HoverSpeechFacet's, the voice test
+// VoiceTestFacet's, saving to audio SaveToAudioFacet's, the usage counts UsageCountsFacet's.
+// Main thread only.
 #pragma once
 
 #include "platform/framework/FolderItem.h"
@@ -19,6 +21,7 @@ class DesktopUIControl;
 class DesktopWindow;
 }  // namespace fw
 
+class HoverSpeechFacet;
 class InputFacet;
 class LanguagesFacet;
 class LaunchFacet;
@@ -28,16 +31,10 @@ class LayoutPredictControls;
 class LayoutScanControls;
 class LayoutSpeechControls;
 class LayoutWindowControls;
-class PagesPowerPointBridgeFacet;
-class PronunciationFacet;
 class ReadingClipboardFacet;
 class ReadingFacet;
-class SegmentationFacet;
-class SettingsLoadingFacet;
 class SpeakingFacet;
-class SpeechEnginesFacet;
-class VoiceSelectionFacet;
-class WordBridgeFacet;
+class VoiceTestFacet;
 
 class SpeechOptionsFacet
 {
@@ -47,45 +44,26 @@ public:
     {
         LayoutCheckControls &checkControls;
         LayoutHighlightControls &highlightControls;
+        HoverSpeechFacet &hoverSpeech;
         InputFacet &input;
         LanguagesFacet &languages;
         LaunchFacet &launch;
-        PagesPowerPointBridgeFacet &pagesPowerPointBridge;
         LayoutPredictControls &predictControls;
-        PronunciationFacet &pronunciation;
         ReadingFacet &reading;
         ReadingClipboardFacet &readingClipboard;
         LayoutScanControls &scanControls;
-        SegmentationFacet &segmentation;
-        SettingsLoadingFacet &settingsLoading;
         SpeakingFacet &speaking;
         LayoutSpeechControls &speechControls;
-        SpeechEnginesFacet &speechEngines;
-        VoiceSelectionFacet &voiceSelection;
+        VoiceTestFacet &voiceTest;
         fw::DesktopWindow &window;
         LayoutWindowControls &windowControls;
-        WordBridgeFacet &wordBridge;
     };
-
-    double HoverMouseX = 0.0;  // horizontal mouse position at the last hover check
-    double HoverMouseY = 0.0;  // vertical mouse position at the last hover check
-    bool saveToAudioCancelled = false;  // saving to audio was cancelled
-    fw::FolderItem saveToAudioFile;  // the audio file being written
-    bool savingAudio = false;  // speech is being saved to an audio file
-    // Since the last usage report: speech started other than reading a document or saving
-    // audio, and utterances cut short by a click or a modifier key.
-    std::int64_t speechCancelledCount = 0;
-    std::int64_t speechEngagedCount = 0;
 
     // The reading highlight's unit from the index of its radio button: 0 Word, 1 Word trail,
     // 2 Sentence, 3 Paragraph, any other None.
     void SetHighlightType(std::int64_t index);
 
-    // Saving speech to an audio file, the Calculator result and the pop-up message.
-    void SaveToAudio();
-    // The name a save suggests for text (without extension): its first six words, without
-    // punctuation.
-    QString SuggestedAudioFileName(const QString &text);
+    // The Calculator result read aloud, and the pop-up message.
     void GetCalcResult();
     void PopupMessage(const QString &message);
 
@@ -94,25 +72,8 @@ public:
     QString GetHighlightTypeString();
     void optHighlight_ValueChanged(fw::DesktopRadioButton &button);
 
-    // The speech usage counts: the report sends and clears them and schedules the next one
-    // period later; exactly one report is pending at a time. The delay to a report time is
-    // kept within [0, one period].
-    static constexpr std::int64_t TimedEventCountsPeriodHours = 8;
-    static constexpr std::int64_t TimedEventCountsPeriodMs
-        = TimedEventCountsPeriodHours * 3'600'000;
-    void RecordTimedEventCounts();
-    void ScheduleTimedEventCounts(std::int64_t delayMs);
-    bool TimedEventCountsPending() const;
-    static std::int64_t TimedEventCountsDelay(const fw::DateTime &now, const fw::DateTime &due);
-
-    // Speak on hover, the spoken captions, the option check boxes and the voice test.
-    void tmrHover_Action();
-    // The MouseEnter of a caption of the settings pane: the control's text, or a button's
-    // caption, under the caller's name ("frmMain.lblEcho.MouseEnter").
-    void Caption_MouseEnter(const fw::DesktopUIControl &control, const QString &caller);
-    // Speaks text the pointer has come to, while hover speech is offered, on and not only for
-    // the browser.
-    void HoverSpeak(const QString &text, const QString &caller);
+    // The speech option check boxes; connecting them also binds speak on hover, the spoken
+    // captions and the voice test to their controls.
     void chkFocus_ValueChanged();
     void chkHover_ValueChanged();
     void chkSelects_ValueChanged();
@@ -123,10 +84,6 @@ public:
     void chkCharacters_ValueChanged();
     void chkEchoDictation_ValueChanged();
     void chkSkipReferences_ValueChanged();
-    void btnTest_Pressed();
-    void tmrTestSpeech_Action();
-    void btnTestOld_Pressed();
-    void btnTestNew_Pressed();
     void connectHoverCaptionsChecksVoiceTest();
 
     // The character echo: the Edit button beside the letter-echo box shows the options window
@@ -147,17 +104,8 @@ protected:
 private:
     frmMain &self();
 
-    // The pending report of the speech counts; it runs only while the window lives.
-    std::uint64_t timedEventCountsCall_ = 0;
-    std::shared_ptr<int> usageLife_ = std::make_shared<int>(0);
-
-    // Speak on hover: the text the last look handled, and a look in progress.
-    QString hoverLastSpeech_;
-    bool hoverBusy_ = false;
-    void hoverLook();
     // The usage event of a box's change, left out while the settings load.
     void checkBoxChanged(const fw::DesktopCheckBox &box, const char *event);
-    void testPronunciation(int column, const QString &caller);
     Links links;
 };
 

@@ -4,15 +4,14 @@
 #include "input/SpeechOptionsHover.h"
 
 #include "core/GlobalMod.h"
+#include "input/HoverSpeechFacet.h"
 #include "input/InputFacet.h"
-#include "input/SpeechOptionsFacet.h"
 #include "mainwindow/LayoutSpeech.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Screens.h"
 #include "platform/framework/Text.h"
 #include "platform/macos/NSEventMonitorMBS.h"
-#include "reading/ReadingFacet.h"
 #include "reading/SpeakingFacet.h"
 
 #include <cmath>
@@ -93,14 +92,14 @@ double topDown(double y)
 
 }  // namespace
 
-void SpeechOptionsFacet::tmrHover_Action()
+void HoverSpeechFacet::tmrHover_Action()
 {
     fw::guard("frmMain.tmrHover.Action", [&] {
         hoverLook();
     });
 }
 
-void SpeechOptionsFacet::hoverLook()
+void HoverSpeechFacet::hoverLook()
 {
     // The text itself stays out of the log: it may be anything on the screen.
     GlobalMod::DebugPrint(

@@ -4,7 +4,7 @@
 // falls due while the program is not running goes out at the next start.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "core/GlobalMod.h"
-#include "input/SpeechOptionsFacet.h"
+#include "input/UsageCountsFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/DateTime.h"
 #include "platform/framework/Dictionary.h"
@@ -21,11 +21,11 @@ const QString engagedKey = QStringLiteral("SpeechEngagedCount");
 const QString cancelledKey = QStringLiteral("SpeechCancelledCount");
 const QString recordTimeKey = QStringLiteral("SpeechRecordTime");
 
-macos::NSUserDefaultsMBS &preferences(frmMain &w)
+macos::NSUserDefaultsMBS &preferences(const SettingsLoadingFacet &settings)
 {
-    if (!facets::settingsLoading(w).userPrefs)
+    if (!settings.userPrefs)
         throw fw::NilObjectError(QStringLiteral("There is no preferences store"));
-    return *facets::settingsLoading(w).userPrefs;
+    return *settings.userPrefs;
 }
 
 void sendCount(const QString &name, std::int64_t count)
@@ -38,7 +38,7 @@ void sendCount(const QString &name, std::int64_t count)
 
 }  // namespace
 
-std::int64_t SpeechOptionsFacet::TimedEventCountsDelay(
+std::int64_t UsageCountsFacet::TimedEventCountsDelay(
     const fw::DateTime &now, const fw::DateTime &due)
 {
     // A stored time far ahead (the clock was wrong once) must not put the reports off for
@@ -46,7 +46,7 @@ std::int64_t SpeechOptionsFacet::TimedEventCountsDelay(
     return std::clamp<std::int64_t>(now.MillisecondsTo(due), 0, TimedEventCountsPeriodMs);
 }
 
-void SpeechOptionsFacet::ScheduleTimedEventCounts(std::int64_t delayMs)
+void UsageCountsFacet::ScheduleTimedEventCounts(std::int64_t delayMs)
 {
     // Exactly one report is pending at any time.
     if (timedEventCountsCall_)
@@ -61,15 +61,14 @@ void SpeechOptionsFacet::ScheduleTimedEventCounts(std::int64_t delayMs)
             });
 }
 
-bool SpeechOptionsFacet::TimedEventCountsPending() const
+bool UsageCountsFacet::TimedEventCountsPending() const
 {
     return timedEventCountsCall_ != 0 && fw::scheduler().isPending(timedEventCountsCall_);
 }
 
-void SpeechOptionsFacet::RecordTimedEventCounts()
+void UsageCountsFacet::RecordTimedEventCounts()
 {
     fw::guard("frmMain.RecordTimedEventCounts", [&] {
-        frmMain &w = self();
         GlobalMod::DebugPrint(QStringLiteral("frmMain.RecordTimedEventCounts speechEngagedCount = ")
             + QString::number(speechEngagedCount) + QStringLiteral(" speechCancelledCount = ")
             + QString::number(speechCancelledCount));
@@ -77,15 +76,15 @@ void SpeechOptionsFacet::RecordTimedEventCounts()
         if (speechEngagedCount > 0)
             sendCount(QStringLiteral("TextToSpeechEngaged"), speechEngagedCount);
         speechEngagedCount = 0;
-        preferences(w).setIntegerValue(engagedKey, 0);
+        preferences(links.settingsLoading).setIntegerValue(engagedKey, 0);
         if (speechCancelledCount > 0)
             sendCount(QStringLiteral("TextToSpeechCancelled"), speechCancelledCount);
         speechCancelledCount = 0;
-        preferences(w).setIntegerValue(cancelledKey, 0);
+        preferences(links.settingsLoading).setIntegerValue(cancelledKey, 0);
 
         const fw::DateTime next = fw::DateTime::Now().AddHours(TimedEventCountsPeriodHours);
-        preferences(w).setStringValue(recordTimeKey, next.SQLDateTime());
-        preferences(w).synchronize();
+        preferences(links.settingsLoading).setStringValue(recordTimeKey, next.SQLDateTime());
+        preferences(links.settingsLoading).synchronize();
         ScheduleTimedEventCounts(TimedEventCountsDelay(fw::DateTime::Now(), next));
     });
 }

@@ -3,12 +3,11 @@
 // two pronunciation buttons speak a row of the pronunciation list as it stands.
 #include "core/App.h"
 #include "input/InputFacet.h"
-#include "input/SpeechOptionsFacet.h"
+#include "input/VoiceTestFacet.h"
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/LayoutWindow.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Text.h"
-#include "reading/ReadingFacet.h"
 #include "reading/SpeakingFacet.h"
 #include "reading/VoiceSelectionFacet.h"
 
@@ -16,7 +15,7 @@ namespace {
 using Status = LectavoMod::VoiceStatus;
 }  // namespace
 
-void SpeechOptionsFacet::btnTest_Pressed()
+void VoiceTestFacet::btnTest_Pressed()
 {
     fw::guard("frmMain.btnTest.Pressed", [&] {
         const QString caller = QStringLiteral("frmMain.btnTest.Pressed");
@@ -32,7 +31,7 @@ void SpeechOptionsFacet::btnTest_Pressed()
     });
 }
 
-void SpeechOptionsFacet::tmrTestSpeech_Action()
+void VoiceTestFacet::tmrTestSpeech_Action()
 {
     frmMain &w = self();
     // No current voice, or an engine that cannot answer, counts as silent: the test ends
@@ -69,7 +68,7 @@ void SpeechOptionsFacet::tmrTestSpeech_Action()
     links.windowControls.tmrTestSpeech.setRunMode(fw::Timer::RunModes::Off);
 }
 
-void SpeechOptionsFacet::testPronunciation(int column, const QString &caller)
+void VoiceTestFacet::testPronunciation(int column, const QString &caller)
 {
     fw::guard(caller.toUtf8().constData(), [&] {
         const int row = links.speechControls.lstPronounce.SelectedRowIndex();
@@ -80,12 +79,12 @@ void SpeechOptionsFacet::testPronunciation(int column, const QString &caller)
     });
 }
 
-void SpeechOptionsFacet::btnTestOld_Pressed()
+void VoiceTestFacet::btnTestOld_Pressed()
 {
     testPronunciation(0, QStringLiteral("frmMain.btnTestOld.Pressed"));
 }
 
-void SpeechOptionsFacet::btnTestNew_Pressed()
+void VoiceTestFacet::btnTestNew_Pressed()
 {
     testPronunciation(1, QStringLiteral("frmMain.btnTestNew.Pressed"));
 }

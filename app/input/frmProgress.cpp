@@ -6,6 +6,7 @@
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
+#include "input/SaveToAudioFacet.h"
 #include "input/SpeechOptionsFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
@@ -100,7 +101,7 @@ void Window::btnCancel_Pressed()
 {
     fw::guard("frmProgress.btnCancel.Pressed", [&] {
         frmMain &w = facets::mainWindow();
-        facets::speechOptions(w).saveToAudioCancelled = true;
+        facets::saveToAudio(w).saveToAudioCancelled = true;
         facets::speaking(w).ShutUp(QStringLiteral("frmProgress.btnCancel.Pressed"));
         fw::doEvents();
         Close();

@@ -8,6 +8,7 @@
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
 #include "input/SpeechOptionsFacet.h"
+#include "input/UsageCountsFacet.h"
 #include "mainwindow/LanguagesFacet.h"
 #include "mainwindow/LayoutCheck.h"
 #include "mainwindow/LayoutHighlight.h"
@@ -1325,7 +1326,7 @@ constexpr Row kRows[] = {
              return GlobalMod::state().canUseGA;
          },
             [](W &w) {
-                return integer(facets::speechOptions(w).speechEngagedCount);
+                return integer(facets::usageCounts(w).speechEngagedCount);
             } } },
     { "SpeechCancelledCount", T, Kind::Integer,
         { always,
@@ -1336,7 +1337,7 @@ constexpr Row kRows[] = {
              return GlobalMod::state().canUseGA;
          },
             [](W &w) {
-                return integer(facets::speechOptions(w).speechCancelledCount);
+                return integer(facets::usageCounts(w).speechCancelledCount);
             } } },
     // The next timed report of the counters, 8 hours after each registration until one is
     // stored.

@@ -15,12 +15,12 @@ frmMain::frmMain()
           .prediction = *this,
           .reading = *this,
           .readingClipboard = *this,
+          .saveToAudio = *this,
           .scanControls = *this,
           .settingsLoading = *this,
           .settingsWindow = *this,
           .speaking = *this,
           .speechControls = *this,
-          .speechOptions = *this,
           .toolbar = *this,
           .voiceSelection = *this,
           .window = *this,
@@ -42,6 +42,7 @@ frmMain::frmMain()
           .speechOptions = *this,
           .toolbar = *this,
           .toolbarChoices = *this,
+          .usageCounts = *this,
           .viewControls = *this,
           .voiceSelection = *this,
           .window = *this,
@@ -58,11 +59,11 @@ frmMain::frmMain()
           .predictControls = *this,
           .prediction = *this,
           .reading = *this,
+          .saveToAudio = *this,
           .settingsLoading = *this,
           .settingsWindow = *this,
           .speaking = *this,
           .speechControls = *this,
-          .speechOptions = *this,
           .toolbarButtonList = *this,
           .toolbarButtons = *this,
           .toolbarChoices = *this,
@@ -122,23 +123,24 @@ frmMain::frmMain()
           .pagesPowerPointBridge = *this,
           .pronunciation = *this,
           .reading = *this,
+          .saveToAudio = *this,
           .segmentation = *this,
           .speechControls = *this,
           .speechEngines = *this,
           .speechEvents = *this,
-          .speechOptions = *this,
           .toolbarButtons = *this,
           .toolbarChoices = *this,
+          .usageCounts = *this,
           .voiceSelection = *this,
           .wordBridge = *this })
     , SpeechEventsFacet(SpeechEventsFacet::Links { .highlightControls = *this,
           .input = *this,
           .pagesPowerPointBridge = *this,
           .reading = *this,
+          .saveToAudio = *this,
           .segmentation = *this,
           .speaking = *this,
           .speechControls = *this,
-          .speechOptions = *this,
           .voiceSelection = *this,
           .wordBridge = *this })
     , WordBridgeFacet(WordBridgeFacet::Links {
@@ -161,24 +163,35 @@ frmMain::frmMain()
           .wordBridge = *this })
     , SpeechOptionsFacet(SpeechOptionsFacet::Links { .checkControls = *this,
           .highlightControls = *this,
+          .hoverSpeech = *this,
           .input = *this,
           .languages = *this,
           .launch = *this,
-          .pagesPowerPointBridge = *this,
           .predictControls = *this,
-          .pronunciation = *this,
           .reading = *this,
           .readingClipboard = *this,
           .scanControls = *this,
+          .speaking = *this,
+          .speechControls = *this,
+          .voiceTest = *this,
+          .window = *this,
+          .windowControls = *this })
+    , HoverSpeechFacet(
+          HoverSpeechFacet::Links { .input = *this, .speaking = *this, .speechControls = *this })
+    , VoiceTestFacet(VoiceTestFacet::Links { .input = *this,
+          .speaking = *this,
+          .speechControls = *this,
+          .voiceSelection = *this,
+          .windowControls = *this })
+    , SaveToAudioFacet(SaveToAudioFacet::Links { .pronunciation = *this,
           .segmentation = *this,
           .settingsLoading = *this,
           .speaking = *this,
           .speechControls = *this,
           .speechEngines = *this,
-          .voiceSelection = *this,
-          .window = *this,
-          .windowControls = *this,
-          .wordBridge = *this })
+          .speechOptions = *this,
+          .voiceSelection = *this })
+    , UsageCountsFacet(UsageCountsFacet::Links { .settingsLoading = *this })
     , SettingsStoringFacet(SettingsStoringFacet::Links { .predictControls = *this,
           .predictionDictionaries = *this,
           .pronunciation = *this,
@@ -394,6 +407,8 @@ LECTAVO_FACET_SELF(SpeechEventsFacet)
 LECTAVO_FACET_SELF(CheckCommandsFacet)
 LECTAVO_FACET_SELF(ToolbarButtonsFacet)
 LECTAVO_FACET_SELF(ToolbarButtonListFacet)
+LECTAVO_FACET_SELF(VoiceTestFacet)
+LECTAVO_FACET_SELF(SaveToAudioFacet)
 #undef LECTAVO_FACET_SELF
 
 const frmMain &SegmentationFacet::self() const
@@ -434,6 +449,10 @@ LECTAVO_FACET_ACCESSORS(WordBridgeFacet, wordBridge)
 LECTAVO_FACET_ACCESSORS(PagesPowerPointBridgeFacet, pagesPowerPointBridge)
 LECTAVO_FACET_ACCESSORS(InputFacet, input)
 LECTAVO_FACET_ACCESSORS(SpeechOptionsFacet, speechOptions)
+LECTAVO_FACET_ACCESSORS(HoverSpeechFacet, hoverSpeech)
+LECTAVO_FACET_ACCESSORS(VoiceTestFacet, voiceTest)
+LECTAVO_FACET_ACCESSORS(SaveToAudioFacet, saveToAudio)
+LECTAVO_FACET_ACCESSORS(UsageCountsFacet, usageCounts)
 LECTAVO_FACET_ACCESSORS(SettingsLoadingFacet, settingsLoading)
 LECTAVO_FACET_ACCESSORS(ToolbarChoicesFacet, toolbarChoices)
 LECTAVO_FACET_ACCESSORS(PredictionSettingsFacet, predictionSettings)

@@ -18,8 +18,12 @@
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
 #include "extras/ExtrasFacet.h"
+#include "input/HoverSpeechFacet.h"
 #include "input/InputFacet.h"
+#include "input/SaveToAudioFacet.h"
 #include "input/SpeechOptionsFacet.h"
+#include "input/UsageCountsFacet.h"
+#include "input/VoiceTestFacet.h"
 #include "mainwindow/LanguagesFacet.h"
 #include "mainwindow/LayoutFacet.h"
 #include "mainwindow/PredictionSettingsFacet.h"
@@ -70,6 +74,10 @@ class frmMain : public fw::DesktopWindow,
                 public PagesPowerPointBridgeFacet,
                 public InputFacet,
                 public SpeechOptionsFacet,
+                public HoverSpeechFacet,
+                public VoiceTestFacet,
+                public SaveToAudioFacet,
+                public UsageCountsFacet,
                 public SettingsLoadingFacet,
                 public ToolbarChoicesFacet,
                 public PredictionSettingsFacet,

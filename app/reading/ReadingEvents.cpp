@@ -10,7 +10,7 @@
 #include "bridges/WordBridgeFacet.h"
 #include "core/GlobalMod.h"
 #include "input/InputFacet.h"
-#include "input/SpeechOptionsFacet.h"
+#include "input/SaveToAudioFacet.h"
 #include "mainwindow/LayoutHighlight.h"
 #include "mainwindow/LayoutSpeech.h"
 #include "platform/framework/Error.h"
@@ -402,13 +402,13 @@ void SpeechEventsFacet::VoiceDidFinishSpeaking()
         GlobalMod::DebugPrint(QStringLiteral("frmMain.VoiceDidFinishSpeaking"));
         ignoreCount = 0;
 
-        if (links.speechOptions.savingAudio) {
-            links.speechOptions.savingAudio = false;
+        if (links.saveToAudio.savingAudio) {
+            links.saveToAudio.savingAudio = false;
             frmProgress::Close();
-            if (links.speechOptions.saveToAudioCancelled
-                && !links.speechOptions.saveToAudioFile.isNull()
-                && links.speechOptions.saveToAudioFile.Exists())
-                links.speechOptions.saveToAudioFile.Remove();
+            if (links.saveToAudio.saveToAudioCancelled
+                && !links.saveToAudio.saveToAudioFile.isNull()
+                && links.saveToAudio.saveToAudioFile.Exists())
+                links.saveToAudio.saveToAudioFile.Remove();
             return;
         }
         if (OcravoMod::state().screenshotReaderWindowShowing) {

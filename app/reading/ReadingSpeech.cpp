@@ -8,7 +8,8 @@
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
 #include "core/LectavoMenu.h"
-#include "input/SpeechOptionsFacet.h"
+#include "input/SaveToAudioFacet.h"
+#include "input/UsageCountsFacet.h"
 #include "mainwindow/LayoutHighlight.h"
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/ToolbarChoicesFacet.h"
@@ -194,7 +195,7 @@ void SpeakingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status
     fw::guard("frmMain.SpeakIt", [&] {
         if (links.launch.loading)
             return;
-        if (links.speechOptions.savingAudio) {
+        if (links.saveToAudio.savingAudio) {
             // The engine is writing a file: speaking now would stop it and cut the file short.
             GlobalMod::DebugPrint(QStringLiteral("frmMain.SpeakIt: refused during a save"));
             return;
@@ -211,7 +212,7 @@ void SpeakingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status
 
         currentVoiceStatus = status;
         if (status >= Status::TypingEchoWord && status <= Status::VoiceTest)
-            ++links.speechOptions.speechEngagedCount;
+            ++links.usageCounts.speechEngagedCount;
 
         const bool wordHighlight
             = status == Status::ReadingDocument && isWordHighlight(links.reading.highlightType);
@@ -312,8 +313,8 @@ void SpeakingFacet::ShutUp(const QString &caller)
         if (!links.voiceSelection.currentVoice)
             return;
         // Stopping the engine that saves is the save's Cancel: the cut file is not kept.
-        if (links.speechOptions.savingAudio)
-            links.speechOptions.saveToAudioCancelled = true;
+        if (links.saveToAudio.savingAudio)
+            links.saveToAudio.saveToAudioCancelled = true;
         // A reading piece silenced here may still end the pass's piece, unless Stop or a newer
         // utterance follows; an end event handled while the engine stops waits for that.
         if (currentVoiceStatus == Status::ReadingDocument)
@@ -447,7 +448,7 @@ void SpeakingFacet::PressStop(const QString &caller, bool command)
             GoogleAnalyticsMod::SendGoogleAnalytics4Event(
                 QStringLiteral("PlayStopped"), QStringLiteral("Feature"), QStringLiteral("Speech"));
         else
-            ++links.speechOptions.speechCancelledCount;
+            ++links.usageCounts.speechCancelledCount;
         if (OcravoMod::state().screenshotReaderWindowShowing) {
             if (frmScreenshotReader *reader = frmScreenshotReader::existing())
                 reader->ScreenshotReaderStop();

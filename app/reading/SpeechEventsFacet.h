@@ -17,9 +17,9 @@ class LayoutHighlightControls;
 class LayoutSpeechControls;
 class PagesPowerPointBridgeFacet;
 class ReadingFacet;
+class SaveToAudioFacet;
 class SegmentationFacet;
 class SpeakingFacet;
-class SpeechOptionsFacet;
 class VoiceSelectionFacet;
 class WordBridgeFacet;
 
@@ -33,10 +33,10 @@ public:
         InputFacet &input;
         PagesPowerPointBridgeFacet &pagesPowerPointBridge;
         ReadingFacet &reading;
+        SaveToAudioFacet &saveToAudio;
         SegmentationFacet &segmentation;
         SpeakingFacet &speaking;
         LayoutSpeechControls &speechControls;
-        SpeechOptionsFacet &speechOptions;
         VoiceSelectionFacet &voiceSelection;
         WordBridgeFacet &wordBridge;
     };

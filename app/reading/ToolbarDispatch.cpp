@@ -8,7 +8,7 @@
 #include "core/GlobalMod.h"
 #include "core/LectavoMenu.h"
 #include "input/InputFacet.h"
-#include "input/SpeechOptionsFacet.h"
+#include "input/SaveToAudioFacet.h"
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
@@ -59,7 +59,7 @@ void MainWindowToolbarCommands::PressDictate(bool skipRunningTest)
 }
 void MainWindowToolbarCommands::SaveToAudio()
 {
-    facets::speechOptions(w_).SaveToAudio();
+    facets::saveToAudio(w_).SaveToAudio();
 }
 void MainWindowToolbarCommands::ShowHideSettings(bool show)
 {
