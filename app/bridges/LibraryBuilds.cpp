@@ -8,7 +8,7 @@
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
-#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "platform/framework/Guard.h"
 
 namespace {
@@ -47,9 +47,9 @@ void WordBridgeFacet::InitWordAppleScript()
         s.readingColour = colours.readingColour;
         s.readingHighlightBackColour
             = std::int64_t(links.settingsLoading.readingHighlightBackColour);
-        s.tabHighlightShowing = links.settingsWindow.tabHighlightShowing;
-        s.homophoneMarking = links.settingsWindow.tabCheckShowing
-            && links.settingsWindow.tabCheckHomophonesShowing && colours.homophoneExampleVisible;
+        s.tabHighlightShowing = links.settingsTabs.tabHighlightShowing;
+        s.homophoneMarking = links.settingsTabs.tabCheckShowing
+            && links.settingsTabs.tabCheckHomophonesShowing && colours.homophoneExampleVisible;
         s.homophoneColour = colours.homophoneColour;
         buildLibrary("frmMain.InitWordAppleScript", bridges::wordLibrarySource(s),
             lectavoWordScript, initialisedWordScript);
@@ -64,8 +64,8 @@ void PagesPowerPointBridgeFacet::InitPagesAppleScript()
         const bridges::LibraryColours colours = bridges::currentLibraryColours();
         bridges::PagesLibrarySettings s;
         s.readingColour = colours.readingColour;
-        s.homophoneMarking = links.settingsWindow.tabCheckShowing
-            && links.settingsWindow.tabCheckHomophonesShowing && colours.homophoneExampleVisible;
+        s.homophoneMarking = links.settingsTabs.tabCheckShowing
+            && links.settingsTabs.tabCheckHomophonesShowing && colours.homophoneExampleVisible;
         s.homophoneColour = colours.homophoneColour;
         buildLibrary("frmMain.InitPagesAppleScript", bridges::pagesLibrarySource(s),
             lectavoPagesScript, initialisedPagesScript);
@@ -79,7 +79,7 @@ void PagesPowerPointBridgeFacet::InitPointPointAppleScript()
             return;
         bridges::PowerPointLibrarySettings s;
         s.readingColour = bridges::currentLibraryColours().readingColour;
-        s.tabHighlightShowing = links.settingsWindow.tabHighlightShowing;
+        s.tabHighlightShowing = links.settingsTabs.tabHighlightShowing;
         buildLibrary("frmMain.InitPointPointAppleScript", bridges::powerPointLibrarySource(s),
             lectavoPowerpointScript, initialisedPowerPointScript);
     });

@@ -25,7 +25,7 @@ class LaunchFacet;
 class ReadingFacet;
 class SegmentationFacet;
 class SettingsLoadingFacet;
-class SettingsWindowFacet;
+class SettingsTabsFacet;
 class SpeakingFacet;
 
 class PagesPowerPointBridgeFacet
@@ -39,7 +39,7 @@ public:
         ReadingFacet &reading;
         SegmentationFacet &segmentation;
         SettingsLoadingFacet &settingsLoading;
-        SettingsWindowFacet &settingsWindow;
+        SettingsTabsFacet &settingsTabs;
         SpeakingFacet &speaking;
     };
 

@@ -12,7 +12,7 @@ class NSAppleScriptMBS;
 
 class LaunchFacet;
 class SettingsLoadingFacet;
-class SettingsWindowFacet;
+class SettingsTabsFacet;
 
 class WordBridgeFacet
 {
@@ -22,7 +22,7 @@ public:
     {
         LaunchFacet &launch;
         SettingsLoadingFacet &settingsLoading;
-        SettingsWindowFacet &settingsWindow;
+        SettingsTabsFacet &settingsTabs;
     };
 
     bool initialisedWordScript = false;  // the Word handler library is compiled

@@ -21,7 +21,7 @@ class ReadingClipboardFacet;
 class ReadingFacet;
 class SegmentationFacet;
 class SettingsLoadingFacet;
-class SettingsWindowFacet;
+class SettingsTabsFacet;
 class SpellingDataFacet;
 class ToolbarChoicesFacet;
 class ToolbarFacet;
@@ -41,7 +41,7 @@ public:
         ReadingClipboardFacet &readingClipboard;
         SegmentationFacet &segmentation;
         SettingsLoadingFacet &settingsLoading;
-        SettingsWindowFacet &settingsWindow;
+        SettingsTabsFacet &settingsTabs;
         SpellingDataFacet &spellingData;
         ToolbarFacet &toolbar;
         ToolbarChoicesFacet &toolbarChoices;

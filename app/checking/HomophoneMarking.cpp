@@ -24,7 +24,7 @@
 #include "mainwindow/LayoutCheck.h"
 #include "mainwindow/LayoutView.h"
 #include "mainwindow/SettingsLoadingFacet.h"
-#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/ToolbarChoicesFacet.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Guard.h"
@@ -341,8 +341,7 @@ void CheckCommandsFacet::CheckHomophoneStatus()
 {
     fw::guard("frmMain.CheckHomophoneStatus", [&] {
         const bool wasShowing = links.toolbarChoices.toolHomophonesShowing;
-        if (links.settingsWindow.tabCheckShowing
-            && links.settingsWindow.tabCheckHomophonesShowing) {
+        if (links.settingsTabs.tabCheckShowing && links.settingsTabs.tabCheckHomophonesShowing) {
             const int rows = links.checkControls.lstHomophones.RowCount();
             if (rows > 0) {
                 homophonesCount = rows;
@@ -363,7 +362,7 @@ void CheckCommandsFacet::CheckHomophoneStatus()
             }
             // The View tab's row of the Homophones button follows the flag.
             const auto tick = [&](bool on) {
-                if (!links.settingsWindow.tabViewShowing)
+                if (!links.settingsTabs.tabViewShowing)
                     return;
                 fw::DesktopListBox &list = links.viewControls.lstToolbarButtons;
                 for (int r = 0; r < list.RowCount(); ++r) {

@@ -11,6 +11,7 @@
 #include "checking/SpellingModParts.h"
 #include "mainwindow/LayoutCheck.h"
 #include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
@@ -26,11 +27,11 @@ void HighlightCurrentWord()
         frmMain &m = facets::mainWindow();
         if (currentAppFocused == CurrentApplications::Word) {
             // The library holds each handler only under these same conditions.
-            if (facets::settingsWindow(m).tabHighlightShowing)
+            if (facets::settingsTabs(m).tabHighlightShowing)
                 bridges::callHandler(facets::wordBridge(m).lectavoWordScript.get(),
                     QStringLiteral("colourword"), {});
-            else if (facets::settingsWindow(m).tabCheckShowing
-                && facets::settingsWindow(m).tabCheckHomophonesShowing
+            else if (facets::settingsTabs(m).tabCheckShowing
+                && facets::settingsTabs(m).tabCheckHomophonesShowing
                 && facets::checkControls(m).lblHomophoneExample.Visible())
                 bridges::callHandler(facets::wordBridge(m).lectavoWordScript.get(),
                     QStringLiteral("colourhomophoneword"), {});
@@ -76,7 +77,7 @@ fw::Color GetSpellingFontColour()
         [&] {
             const frmMain &m = facets::mainWindow();
             // Editions without the highlight settings mark in the homophone colour.
-            return facets::settingsWindow(m).tabHighlightShowing
+            return facets::settingsTabs(m).tabHighlightShowing
                 ? facets::highlightControls(m).lblHighlightExample.TextColor().value()
                 : facets::checkControls(m).lblHomophoneExample.TextColor().value();
         },
@@ -89,7 +90,7 @@ fw::Color GetSpellingHighlightColour()
         "SpellingMod.GetSpellingHighlightColour",
         [&] {
             const frmMain &m = facets::mainWindow();
-            return facets::settingsWindow(m).tabHighlightShowing
+            return facets::settingsTabs(m).tabHighlightShowing
                 ? facets::highlightControls(m).rctTextColour.FillColor().value()
                 : fw::Color::White();
         },

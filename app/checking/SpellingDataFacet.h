@@ -21,7 +21,7 @@ class XMLDocument;
 class LayoutCheckControls;
 class SettingsLoadingFacet;
 class SettingsStoringFacet;
-class SettingsWindowFacet;
+class SettingsTabsFacet;
 class SpellingListsFacet;
 
 class SpellingDataFacet
@@ -33,7 +33,7 @@ public:
         LayoutCheckControls &checkControls;
         SettingsLoadingFacet &settingsLoading;
         SettingsStoringFacet &settingsStoring;
-        SettingsWindowFacet &settingsWindow;
+        SettingsTabsFacet &settingsTabs;
         SpellingListsFacet &spellingLists;
     };
 

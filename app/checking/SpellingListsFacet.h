@@ -20,7 +20,7 @@ class LayoutCheckControls;
 class LayoutWindowControls;
 class PartnerSpellerFacet;
 class SettingsLoadingFacet;
-class SettingsWindowFacet;
+class SettingsTabsFacet;
 class ToolbarFacet;
 
 class SpellingListsFacet
@@ -35,7 +35,7 @@ public:
         LaunchFacet &launch;
         PartnerSpellerFacet &partnerSpeller;
         SettingsLoadingFacet &settingsLoading;
-        SettingsWindowFacet &settingsWindow;
+        SettingsTabsFacet &settingsTabs;
         ToolbarFacet &toolbar;
         LayoutWindowControls &windowControls;
     };

@@ -14,7 +14,7 @@
 #include "mainwindow/LayoutCheck.h"
 #include "mainwindow/LayoutWindow.h"
 #include "mainwindow/SettingsLoadingFacet.h"
-#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "partner/NeridaModTexts.h"
 #include "partner/PartnerSpellerFacet.h"
 #include "platform/framework/Error.h"
@@ -184,24 +184,24 @@ void SpellingListsFacet::disconnectSpellingListControls()
 void SpellingListsFacet::RefreshCheckTab()
 {
     fw::guard("frmMain.RefreshCheckTab", [&] {
-        if (!links.settingsWindow.tabCheckShowing || links.launch.loading)
+        if (!links.settingsTabs.tabCheckShowing || links.launch.loading)
             return;
         GlobalMod::DebugPrint(QStringLiteral("frmMain.RefreshCheckTab ")
             + QString::number(links.windowControls.tpSettings.SelectedPanelIndex()));
         if (links.windowControls.tpSettings.SelectedPanelIndex()
-            != links.settingsWindow.settingsTabCheckIndex)
+            != links.settingsTabs.settingsTabCheckIndex)
             return;
         const int panel = links.checkControls.tpCheck.SelectedPanelIndex();
         // By the flag, not by the rows: a pair a check added to a list never read is no
         // reason to leave the stored pairs out.
-        if (links.settingsWindow.tabCheckSpellingsShowing && panel == checkTabSpellingIndex
+        if (links.settingsTabs.tabCheckSpellingsShowing && panel == checkTabSpellingIndex
             && !spellingsListLoaded)
             LoadSpellingList();
-        if (links.settingsWindow.tabCheckHomophonesShowing && panel == checkTabHomophoneIndex
+        if (links.settingsTabs.tabCheckHomophonesShowing && panel == checkTabHomophoneIndex
             && links.checkControls.lstHomophones.RowCount() == 0)
             LoadHomophoneList();
         // The user word lists of the profile in force, read anew after a profile change.
-        if (links.settingsWindow.tabCheckUserWordsShowing && panel >= 0
+        if (links.settingsTabs.tabCheckUserWordsShowing && panel >= 0
             && links.checkControls.tpCheck.CaptionAt(panel) == NeridaMod::strNRUserWords())
             links.partnerSpeller.LoadUserWordsXML(false);
     });

@@ -8,7 +8,7 @@
 #include "core/GlobalMod.h"
 #include "mainwindow/SettingsLoadingFiles.h"
 #include "mainwindow/SettingsStoringFacet.h"
-#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Text.h"
 #include "platform/framework/TextStream.h"
@@ -61,7 +61,7 @@ std::int64_t scoreOf(const fw::XMLNode &entry)
 void SpellingDataFacet::LoadSpellingXML()
 {
     fw::guard("frmMain.LoadSpellingXML", [&] {
-        if (!links.settingsWindow.tabCheckShowing || !links.settingsWindow.tabCheckSpellingsShowing)
+        if (!links.settingsTabs.tabCheckShowing || !links.settingsTabs.tabCheckSpellingsShowing)
             return;
         // The entry itself: what is removed or set aside is the profile's own, never what a
         // link there names (a file elsewhere, or a device).
@@ -116,7 +116,7 @@ void SpellingDataFacet::UpdateSpellingsReportData(
         const QString to = fw::trim(correction.toLower());
         if (from.isEmpty() || to.isEmpty())
             return;
-        if (!links.settingsWindow.tabCheckShowing || !links.settingsWindow.tabCheckSpellingsShowing)
+        if (!links.settingsTabs.tabCheckShowing || !links.settingsTabs.tabCheckSpellingsShowing)
             return;  // this edition keeps no report
         if (!spellingsReportXMLDoc)
             throw fw::NilObjectError(QStringLiteral("No spelling report is loaded"));
@@ -161,9 +161,8 @@ bool SpellingDataFacet::SaveSpellingsReport(const char *tag)
     return fw::guard(
         tag,
         [&] {
-            if (!links.settingsWindow.tabCheckShowing
-                || !links.settingsWindow.tabCheckSpellingsShowing || !spellingsReportXMLDoc
-                || spellingsReportFile.isNull())
+            if (!links.settingsTabs.tabCheckShowing || !links.settingsTabs.tabCheckSpellingsShowing
+                || !spellingsReportXMLDoc || spellingsReportFile.isNull())
                 return false;
             spellingsReportXMLDoc->SaveXml(spellingsReportFile);
             return true;

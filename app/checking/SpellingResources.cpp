@@ -8,7 +8,7 @@
 #include "core/GlobalMod.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsLoadingFiles.h"
-#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/TextStream.h"
@@ -36,8 +36,8 @@ bool SpellingDataFacet::LoadCompWordXML()
     return fw::guard(
         "frmMain.LoadCompWordXML",
         [&] {
-            if (!links.settingsWindow.tabCheckShowing
-                || !links.settingsWindow.tabCheckHomophonesShowing)
+            if (!links.settingsTabs.tabCheckShowing
+                || !links.settingsTabs.tabCheckHomophonesShowing)
                 return false;
             const QString name = QStringLiteral("CompoundWords.xml");
             fw::FolderItem file;

@@ -6,7 +6,7 @@
 #include "checking/SpellingModParts.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/SettingsLoadingFacet.h"
-#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
@@ -18,8 +18,7 @@ bool CheckCommandsFacet::IsHomophone(const QString &word)
     return fw::guard(
         "frmMain.IsHomophone",
         [&] {
-            if (!links.settingsWindow.tabCheckShowing
-                || !links.settingsWindow.tabCheckHomophonesShowing
+            if (!links.settingsTabs.tabCheckShowing || !links.settingsTabs.tabCheckHomophonesShowing
                 || !links.settingsLoading.spellingDB)
                 return false;
             bool homophone = false;
@@ -42,8 +41,8 @@ bool CheckCommandsFacet::IsCompWord(const QString &text)
     return fw::guard(
         "frmMain.IsCompWord",
         [&] {
-            if (!links.settingsWindow.tabCheckShowing
-                || !links.settingsWindow.tabCheckHomophonesShowing)
+            if (!links.settingsTabs.tabCheckShowing
+                || !links.settingsTabs.tabCheckHomophonesShowing)
                 return false;
             const QString lower = text.toLower();
             for (const CompoundWord &entry : links.spellingData.compoundWordList) {

@@ -9,6 +9,7 @@
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/PredictionSettingsFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Guard.h"
@@ -71,7 +72,7 @@ void App::AppearanceChanged()
         facets::toolbar(w).RefreshToolbarIcons();
         facets::extras(w).LoadExtrasMenus();
         const bool dark = fw::isDarkMode();
-        if (facets::settingsWindow(w).tabPredictWindowShowing) {
+        if (facets::settingsTabs(w).tabPredictWindowShowing) {
             facets::predictControls(w).lblPredictExample.setTextColor(dark
                     ? facets::predictionSettings(w).predictionForegroundColourDM
                     : facets::predictionSettings(w).predictionForegroundColour);

@@ -19,6 +19,7 @@
 #include "mainwindow/LayoutWindow.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
 #include "mainwindow/ToolbarChoicesFacet.h"
 #include "mainwindow/WindowLink.h"
@@ -227,7 +228,7 @@ void LaunchFacet::buildLaunchSequence()
                 const LectavoType edition = App::shared().currentTarget;
                 if (edition == LectavoType::Pomerel) {
                     links.toolbarChoices.toolScanShowing = false;
-                    links.settingsWindow.tabScanShowing = false;
+                    links.settingsTabs.tabScanShowing = false;
                 } else {
                     // The OCR application is left running: the user may be working in it,
                     // and this program did not start it.
@@ -240,12 +241,12 @@ void LaunchFacet::buildLaunchSequence()
                         menu().setVisible(QString::fromLatin1(name), files);
                     menu().setVisible(QStringLiteral("mnuPopupScanMath"), false);
                     menu().setVisible(QStringLiteral("mnuScanMath"), false);
-                    links.settingsWindow.tabScanShowing = available;
+                    links.settingsTabs.tabScanShowing = available;
                     links.toolbarChoices.toolScanShowing = available;
                     OcravoMod::state().useReadingWindow = true;
                 }
                 menu().setVisible(QStringLiteral("mnuScan"), links.toolbarChoices.toolScanShowing);
-                if (links.settingsWindow.tabScanShowing)
+                if (links.settingsTabs.tabScanShowing)
                     OcravoMod::state().silentScan = false;
             } },
         { "frmMain.LaunchMethod (4)",
@@ -287,7 +288,7 @@ void LaunchFacet::buildLaunchSequence()
                         = macos::NSUserDefaultsMBS::standardUserDefaults();
                 }
                 links.settingsWindow.SetWindowTitle();
-                links.settingsWindow.LoadSettingsTabs();
+                links.settingsTabs.LoadSettingsTabs();
                 links.settingsLoading.LoadSettings();
                 settingsLoaded = true;
                 SendGAStartupEvents();
@@ -335,7 +336,7 @@ void LaunchFacet::buildLaunchSequence()
             } },
         { "frmMain.LaunchMethod (10)",
             [this] {
-                if (!links.settingsWindow.tabPredictTrainingShowing)
+                if (!links.settingsTabs.tabPredictTrainingShowing)
                     return;
                 fw::DesktopPopupMenu &sources = links.predictControls.cboTrainingSource;
                 sources.RemoveAllRows();

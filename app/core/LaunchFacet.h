@@ -36,6 +36,7 @@ class PredictionFacet;
 class SegmentationFacet;
 class SettingsLoadingFacet;
 class SettingsStoringFacet;
+class SettingsTabsFacet;
 class SettingsWindowFacet;
 class SpeakingFacet;
 class SpeechEnginesFacet;
@@ -66,6 +67,7 @@ public:
         SegmentationFacet &segmentation;
         SettingsLoadingFacet &settingsLoading;
         SettingsStoringFacet &settingsStoring;
+        SettingsTabsFacet &settingsTabs;
         SettingsWindowFacet &settingsWindow;
         SpeakingFacet &speaking;
         LayoutSpeechControls &speechControls;

@@ -9,6 +9,7 @@
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
 #include "mainwindow/ToolbarChoicesFacet.h"
 #include "platform/framework/Guard.h"
@@ -180,7 +181,7 @@ bool MyNSEventMonitor::KeyDownMethod(
                 facets::input(w).needs.RefreshPredictWindow(facets::input(w).echoWordText);
         };
         const auto learningAllowed = [&w](const QString &word) {
-            return facets::settingsWindow(w).tabPredictGeneralShowing && !hasWildcard(word)
+            return facets::settingsTabs(w).tabPredictGeneralShowing && !hasWildcard(word)
                 && (shown(facets::predictControls(w).chkAutoAdd,
                         facets::predictControls(w).chkAutoAdd.Value())
                     || shown(facets::predictControls(w).chkLearnFreq,
@@ -188,7 +189,7 @@ bool MyNSEventMonitor::KeyDownMethod(
         };
         const auto nextWordAllowed = [&w](const QString &word) {
             return facets::prediction(w).bPredicting
-                && facets::settingsWindow(w).tabPredictWindowShowing
+                && facets::settingsTabs(w).tabPredictWindowShowing
                 && shown(facets::predictControls(w).chkPredictNextWord,
                     facets::predictControls(w).chkPredictNextWord.Value())
                 && !hasWildcard(word);
@@ -320,7 +321,7 @@ void MyNSEventMonitor::wordAndSentenceSteps(const QString &characters)
             if (facets::prediction(w).bPredicting || facets::settingsLoading(w).bSpelling) {
                 GlobalMod::DebugPrint(
                     QStringLiteral("Space pressed, now updating prediction for: "));
-                if (facets::settingsWindow(w).tabPredictGeneralShowing && !wildcard
+                if (facets::settingsTabs(w).tabPredictGeneralShowing && !wildcard
                     && (shown(facets::predictControls(w).chkAutoAdd,
                             facets::predictControls(w).chkAutoAdd.Value())
                         || shown(facets::predictControls(w).chkLearnFreq,
@@ -341,7 +342,7 @@ void MyNSEventMonitor::wordAndSentenceSteps(const QString &characters)
                     QStringLiteral("MyNSEventMonitor.KeyDownMethod [7]"));
             if (facets::prediction(w).bPredicting || facets::settingsLoading(w).bSpelling) {
                 if (facets::prediction(w).bPredicting
-                    && facets::settingsWindow(w).tabPredictWindowShowing
+                    && facets::settingsTabs(w).tabPredictWindowShowing
                     && shown(facets::predictControls(w).chkPredictNextWord,
                         facets::predictControls(w).chkPredictNextWord.Value())
                     && !wildcard) {

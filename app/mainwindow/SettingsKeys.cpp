@@ -18,6 +18,7 @@
 #include "mainwindow/PortableSettings.h"
 #include "mainwindow/PredictionSettingsFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
 #include "mainwindow/ToolbarChoicesFacet.h"
 #include "mainwindow/WindowLink.h"
@@ -73,74 +74,74 @@ bool always(W &)
 }
 bool highlightTab(W &w)
 {
-    return facets::settingsWindow(w).tabHighlightShowing;
+    return facets::settingsTabs(w).tabHighlightShowing;
 }
 bool checkTab(W &w)
 {
-    return facets::settingsWindow(w).tabCheckShowing;
+    return facets::settingsTabs(w).tabCheckShowing;
 }
 bool homophonesPage(W &w)
 {
-    return facets::settingsWindow(w).tabCheckHomophonesShowing;
+    return facets::settingsTabs(w).tabCheckHomophonesShowing;
 }
 bool spellingsPage(W &w)
 {
-    return facets::settingsWindow(w).tabCheckSpellingsShowing;
+    return facets::settingsTabs(w).tabCheckSpellingsShowing;
 }
 bool checkTabHomophonesPage(W &w)
 {
-    return facets::settingsWindow(w).tabCheckShowing
-        && facets::settingsWindow(w).tabCheckHomophonesShowing;
+    return facets::settingsTabs(w).tabCheckShowing
+        && facets::settingsTabs(w).tabCheckHomophonesShowing;
 }
 bool checkTabSpellingsPage(W &w)
 {
-    return facets::settingsWindow(w).tabCheckShowing
-        && facets::settingsWindow(w).tabCheckSpellingsShowing;
+    return facets::settingsTabs(w).tabCheckShowing
+        && facets::settingsTabs(w).tabCheckSpellingsShowing;
 }
 bool predictTab(W &w)
 {
-    return facets::settingsWindow(w).tabPredictShowing;
+    return facets::settingsTabs(w).tabPredictShowing;
 }
 bool generalPage(W &w)
 {
-    return facets::settingsWindow(w).tabPredictGeneralShowing;
+    return facets::settingsTabs(w).tabPredictGeneralShowing;
 }
 bool windowPage(W &w)
 {
-    return facets::settingsWindow(w).tabPredictWindowShowing;
+    return facets::settingsTabs(w).tabPredictWindowShowing;
 }
 bool trainingPage(W &w)
 {
-    return facets::settingsWindow(w).tabPredictTrainingShowing;
+    return facets::settingsTabs(w).tabPredictTrainingShowing;
 }
 bool predictTabGeneralPage(W &w)
 {
-    return facets::settingsWindow(w).tabPredictShowing
-        && facets::settingsWindow(w).tabPredictGeneralShowing;
+    return facets::settingsTabs(w).tabPredictShowing
+        && facets::settingsTabs(w).tabPredictGeneralShowing;
 }
 bool predictTabWindowPage(W &w)
 {
-    return facets::settingsWindow(w).tabPredictShowing
-        && facets::settingsWindow(w).tabPredictWindowShowing;
+    return facets::settingsTabs(w).tabPredictShowing
+        && facets::settingsTabs(w).tabPredictWindowShowing;
 }
 bool predictTabTrainingPage(W &w)
 {
-    return facets::settingsWindow(w).tabPredictShowing
-        && facets::settingsWindow(w).tabPredictTrainingShowing;
+    return facets::settingsTabs(w).tabPredictShowing
+        && facets::settingsTabs(w).tabPredictTrainingShowing;
 }
 bool scanTab(W &w)
 {
-    return facets::settingsWindow(w).tabScanShowing;
+    return facets::settingsTabs(w).tabScanShowing;
 }
 // The scan-result options are kept by the main edition and the partner edition only.
 bool scanTabMainOrPartner(W &w)
 {
-    return facets::settingsWindow(w).tabScanShowing
+    return facets::settingsTabs(w).tabScanShowing
         && (edition() == LectavoType::Main || edition() == LectavoType::Nerida);
 }
 bool viewTab(W &w)
 {
-    return facets::settingsWindow(w).tabViewShowing;
+    return facets::settingsTabs(w).tabViewShowing;
 }
 
 // ---- Values ----
@@ -1135,7 +1136,7 @@ constexpr Row kRows[] = {
                 return true;
             } },
         { [](W &w) {
-             return notPomerel(w) && facets::settingsWindow(w).tabScanShowing;
+             return notPomerel(w) && facets::settingsTabs(w).tabScanShowing;
          },
             [](W &w) -> QVariant {
                 return facets::toolbarChoices(w).toolScanShowing;

@@ -14,6 +14,7 @@
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsLoadingFiles.h"
 #include "mainwindow/SettingsLoadingRules.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/SpecialFolder.h"
@@ -90,7 +91,7 @@ void SettingsLoader::misc()
 {
     const LectavoType edition = App::shared().currentTarget;
     if ((edition == LectavoType::Main || edition == LectavoType::Nerida)
-        && facets::settingsWindow(m_).tabScanShowing) {
+        && facets::settingsTabs(m_).tabScanShowing) {
         facets::scanControls(m_).lblViewResult.setVisible(true);
         facets::scanControls(m_).optOpenScan(1).setVisible(true);
         facets::scanControls(m_).optOpenScan(0).setVisible(true);

@@ -12,6 +12,7 @@
 #include "mainwindow/SettingsLoading.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
 #include "partner/NeridaMod.h"
 #include "platform/framework/Dictionary.h"
@@ -111,17 +112,17 @@ void SettingsLoader::run()
             dictionaryWindow();
         });
 
-        if (facets::settingsWindow(m_).tabCheckShowing
-            && (facets::settingsWindow(m_).tabCheckSpellingsShowing
-                || facets::settingsWindow(m_).tabCheckHomophonesShowing)) {
+        if (facets::settingsTabs(m_).tabCheckShowing
+            && (facets::settingsTabs(m_).tabCheckSpellingsShowing
+                || facets::settingsTabs(m_).tabCheckHomophonesShowing)) {
             section("frmMain.LoadSettings (Spellings and homophones)", [&] {
                 spellingDatabase();
             });
-            if (facets::settingsWindow(m_).tabCheckSpellingsShowing)
+            if (facets::settingsTabs(m_).tabCheckSpellingsShowing)
                 section("frmMain.LoadSettings (Spellings)", [&] {
                     spellingList();
                 });
-            if (facets::settingsWindow(m_).tabCheckHomophonesShowing) {
+            if (facets::settingsTabs(m_).tabCheckHomophonesShowing) {
                 section("frmMain.LoadSettings (settings 3)", [&] {
                     homophoneList();
                 });
@@ -136,8 +137,8 @@ void SettingsLoader::run()
         // The chosen dialects are kept in the partner speller's configuration only: the list
         // is filled from there at a start, so a restart neither empties it nor lets the next
         // addition write over the stored places. A profile change keeps the list as it is.
-        if (facets::settingsWindow(m_).tabCheckShowing
-            && facets::settingsWindow(m_).tabCheckDialectShowing
+        if (facets::settingsTabs(m_).tabCheckShowing
+            && facets::settingsTabs(m_).tabCheckDialectShowing
             && !facets::languages(m_).switchingLanguageProfiles)
             section("frmMain.LoadSettings (Dialect)", [&] {
                 NeridaMod::LoadDialectListSettings();
@@ -149,7 +150,7 @@ void SettingsLoader::run()
         section("frmMain.LoadSettings (Pictures)", [&] {
             pictures();
         });
-        if (facets::settingsWindow(m_).tabScanShowing)
+        if (facets::settingsTabs(m_).tabScanShowing)
             section("frmMain.LoadSettings (Scanning)", [&] {
                 scanning();
             });

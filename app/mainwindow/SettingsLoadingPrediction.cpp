@@ -10,6 +10,7 @@
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsLoadingFiles.h"
 #include "mainwindow/SettingsLoadingRules.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Guard.h"
@@ -60,7 +61,7 @@ void SettingsLoader::prediction()
         = predictWindowExtent(r.Integer(Top, QStringLiteral("predictscreenheight"), 220),
             facets::prediction(m_).maxScreenHeight);
 
-    if (facets::settingsWindow(m_).tabPredictGeneralShowing) {
+    if (facets::settingsTabs(m_).tabPredictGeneralShowing) {
         facets::predictionDictionaries(m_).LoadPredictionFilenames();
         selectPredictionDictionary();
         facets::predictionDictionaries(m_).LoadPrediction();
@@ -81,7 +82,7 @@ void SettingsLoader::prediction()
             r.Boolean(Top, QStringLiteral("predictsave"), false));
     }
 
-    if (facets::settingsWindow(m_).tabPredictWindowShowing) {
+    if (facets::settingsTabs(m_).tabPredictWindowShowing) {
         if (facets::predictControls(m_).optListWords(0).Visible()) {
             std::int64_t order = r.Integer(Top, QStringLiteral("predictlistwords"), 1);
             if (order != 0 && order != 1) {
@@ -128,7 +129,7 @@ void SettingsLoader::prediction()
         facets::predictionWindow(m_).predictionColourChanged = true;
     }
 
-    if (facets::settingsWindow(m_).tabPredictTrainingShowing) {
+    if (facets::settingsTabs(m_).tabPredictTrainingShowing) {
         facets::predictControls(m_).chkTrainNewWords.setValue(
             r.Boolean(Top, QStringLiteral("predicttrainnewwords"), true));
         facets::predictControls(m_).chkTrainWordOrder.setValue(

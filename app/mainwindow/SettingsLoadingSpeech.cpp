@@ -17,6 +17,7 @@
 #include "mainwindow/SettingsLoadingFiles.h"
 #include "mainwindow/SettingsLoadingRules.h"
 #include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
 #include "mainwindow/ToolbarChoicesFacet.h"
 #include "mainwindow/WindowLink.h"
@@ -160,7 +161,7 @@ void SettingsLoader::readingAndWindowPlaces()
         facets::speechControls(m_).chkSkipReferences.setValue(
             r.Boolean(Profile, QStringLiteral("skipreferences"), false));
 
-    if (facets::settingsWindow(m_).tabHighlightShowing)
+    if (facets::settingsTabs(m_).tabHighlightShowing)
         highlightOptions();
 
     if (!facets::languages(m_).switchingLanguageProfiles) {

@@ -7,6 +7,7 @@
 #include "mainwindow/LayoutView.h"
 #include "mainwindow/SettingsLoading.h"
 #include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
 #include "mainwindow/ToolbarChoicesFacet.h"
 #include "mainwindow/WindowLink.h"
@@ -92,7 +93,7 @@ void SettingsLoader::viewSettings()
             = r.Boolean(Top, QStringLiteral("ShowExtras"), true);
     facets::toolbarChoices(m_).toolDictionaryShowing = false;
 
-    if (facets::settingsWindow(m_).tabViewShowing) {
+    if (facets::settingsTabs(m_).tabViewShowing) {
         facets::toolbarChoices(m_).showCaptions
             = r.Boolean(Top, QStringLiteral("ShowCaptions"), true);
         facets::toolbarChoices(m_).toolbarButtonSizeRegular

@@ -11,6 +11,7 @@
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/LayoutView.h"
 #include "mainwindow/LayoutWindow.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "partner/NeridaMod.h"
@@ -183,7 +184,7 @@ void SettingsWindowFacet::ResizeSettings()
             links.speechControls.lstPronounce.Left());
 
         // Highlight panel: the Speech panel's option column; columns only.
-        if (tabHighlightShowing) {
+        if (links.settingsTabs.tabHighlightShowing) {
             for (int i = 0; i < 4; ++i)
                 column(links.highlightControls.optHighlight(i),
                     links.speechControls.chkWords.Left(), links.speechControls.chkWords.Width());
@@ -213,7 +214,7 @@ void SettingsWindowFacet::ResizeSettings()
         }
 
         // View panel.
-        if (tabViewShowing) {
+        if (links.settingsTabs.tabViewShowing) {
             links.viewControls.lstToolbarButtons.setTop(
                 links.windowControls.tpSettings.Top() + layoutTabHeader + layoutMargin);
             links.viewControls.lstToolbarButtons.setWidth(halfTabWidth);
@@ -240,7 +241,7 @@ void SettingsWindowFacet::ResizeSettings()
         }
 
         // Check panel.
-        if (tabCheckShowing) {
+        if (links.settingsTabs.tabCheckShowing) {
             links.checkControls.tpCheck.setTop(
                 links.windowControls.tpSettings.Top() + layoutTabHeader);
             links.checkControls.tpCheck.setLeft(
@@ -259,7 +260,7 @@ void SettingsWindowFacet::ResizeSettings()
                     - buttons.Height() - layoutMargin;
             };
 
-            if (tabCheckHomophonesShowing) {
+            if (links.settingsTabs.tabCheckHomophonesShowing) {
                 links.checkControls.lstHomophones.setTop(listTop);
                 links.checkControls.lstHomophones.setLeft(
                     links.checkControls.tpCheck.Left() + layoutMargin);
@@ -291,7 +292,7 @@ void SettingsWindowFacet::ResizeSettings()
                     listHeight(links.checkControls.segAddRemoveHomophones));
             }
 
-            if (tabCheckUserWordsShowing) {
+            if (links.settingsTabs.tabCheckUserWordsShowing) {
                 links.checkControls.lstUserWordLists.setTop(listTop);
                 links.checkControls.lstUserWordLists.setLeft(
                     links.checkControls.tpCheck.Left() + layoutMargin);
@@ -320,7 +321,7 @@ void SettingsWindowFacet::ResizeSettings()
                 links.checkControls.lstUserWords.setHeight(listHeight(shown));
             }
 
-            if (tabCheckSpellingsShowing) {
+            if (links.settingsTabs.tabCheckSpellingsShowing) {
                 links.checkControls.lstSpellings.setTop(listTop);
                 links.checkControls.lstSpellings.setLeft(
                     links.checkControls.tpCheck.Left() + layoutMargin);
@@ -340,7 +341,7 @@ void SettingsWindowFacet::ResizeSettings()
                     - links.checkControls.segAddRemoveSpellings.Height());
             }
 
-            if (tabCheckDialectShowing) {
+            if (links.settingsTabs.tabCheckDialectShowing) {
                 links.checkControls.chkCorrectDialect.setTop(
                     links.checkControls.tpCheck.Top() + layoutTabHeader + layoutMargin);
                 links.checkControls.chkCorrectDialect.setLeft(
@@ -362,7 +363,7 @@ void SettingsWindowFacet::ResizeSettings()
                     - links.checkControls.lstDialect.Top() - layoutMargin);
             }
 
-            if (tabCheckDictionariesShowing) {
+            if (links.settingsTabs.tabCheckDictionariesShowing) {
                 links.checkControls.lstDictionaries.setTop(
                     links.checkControls.tpCheck.Top() + layoutTabHeader + layoutMargin);
                 links.checkControls.lstDictionaries.setLeft(
@@ -375,7 +376,7 @@ void SettingsWindowFacet::ResizeSettings()
         }
 
         // Predict panel: a label column and, from 40 % of the panel's width, an option column.
-        if (tabPredictShowing) {
+        if (links.settingsTabs.tabPredictShowing) {
             links.predictControls.tpPredict.setTop(
                 links.windowControls.tpSettings.Top() + layoutTabHeader);
             links.predictControls.tpPredict.setHeight(
@@ -388,7 +389,7 @@ void SettingsWindowFacet::ResizeSettings()
             const i64 rightLeft
                 = fraction(links.predictControls.tpPredict.Width(), 0.4) + layoutMargin;
 
-            if (tabPredictGeneralShowing) {
+            if (links.settingsTabs.tabPredictGeneralShowing) {
                 column(links.predictControls.cboDictionaryName, rightLeft, rightWidth);
                 for (fw::DesktopUIControl *c :
                     { static_cast<fw::DesktopUIControl *>(
@@ -417,7 +418,7 @@ void SettingsWindowFacet::ResizeSettings()
                     - links.predictControls.btnEditPrediction.Width());
             }
 
-            if (tabPredictWindowShowing) {
+            if (links.settingsTabs.tabPredictWindowShowing) {
                 const i64 labelLeft = links.predictControls.tpPredict.Left();
                 const i64 labelWidth = rightLeft - 3 * layoutMargin;
                 i64 rowTop = links.predictControls.tpPredict.Top() + layoutTabHeader;
@@ -492,7 +493,7 @@ void SettingsWindowFacet::ResizeSettings()
                 }
             }
 
-            if (tabPredictTrainingShowing) {
+            if (links.settingsTabs.tabPredictTrainingShowing) {
                 column(links.predictControls.cboTrainingSource,
                     fraction(links.predictControls.tpPredict.Width(), 0.4) + layoutMargin,
                     fraction(links.predictControls.tpPredict.Width(), 0.6));
@@ -515,7 +516,7 @@ void SettingsWindowFacet::ResizeSettings()
         }
 
         // Scan panel.
-        if (tabScanShowing) {
+        if (links.settingsTabs.tabScanShowing) {
             links.scanControls.cboOmnipageLanguage.setTop(
                 links.windowControls.tpSettings.Top() + 3 * layoutTabHeader);
             column(

@@ -11,7 +11,7 @@
 #include "mainwindow/SettingsKeys.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsStoringFacet.h"
-#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
@@ -120,8 +120,7 @@ void SettingsStoringFacet::SaveSettings()
                 tellSettingsNotSaved(links.settingsLoading.userPrefs->file().Parent());
         });
 
-        if (links.settingsWindow.tabPredictShowing
-            && links.settingsWindow.tabPredictGeneralShowing) {
+        if (links.settingsTabs.tabPredictShowing && links.settingsTabs.tabPredictGeneralShowing) {
             fw::guard("frmMain.SaveSettings(2)", [&] {
                 settingskeys::enterSection("frmMain.SaveSettings(2)");
                 const bool keep = links.predictControls.chkSavePredictOnExit.Value();
@@ -140,7 +139,7 @@ void SettingsStoringFacet::SaveSettings()
             });
         }
 
-        if (links.settingsWindow.tabCheckShowing && links.settingsWindow.tabCheckSpellingsShowing
+        if (links.settingsTabs.tabCheckShowing && links.settingsTabs.tabCheckSpellingsShowing
             && links.spellingData.spellingsReportXMLDoc) {
             fw::guard("frmMain.SaveSettings(3)", [&] {
                 settingskeys::enterSection("frmMain.SaveSettings(3)");
@@ -153,11 +152,11 @@ void SettingsStoringFacet::SaveSettings()
             links.pronunciation.SavePronounceList(appSupportFolder);
         });
 
-        if (links.settingsWindow.tabCheckShowing) {
+        if (links.settingsTabs.tabCheckShowing) {
             fw::guard("frmMain.SaveSettings(6)", [&] {
                 settingskeys::enterSection("frmMain.SaveSettings(6)");
-                if ((links.settingsWindow.tabCheckSpellingsShowing
-                        || links.settingsWindow.tabCheckHomophonesShowing)
+                if ((links.settingsTabs.tabCheckSpellingsShowing
+                        || links.settingsTabs.tabCheckHomophonesShowing)
                     && links.settingsLoading.spellingDB) {
                     links.settingsLoading.spellingDB->Close();
                     // A closed connection is no connection: nothing may use it until the

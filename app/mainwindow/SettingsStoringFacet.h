@@ -17,7 +17,7 @@ class LayoutPredictControls;
 class PredictionDictionariesFacet;
 class PronunciationFacet;
 class SettingsLoadingFacet;
-class SettingsWindowFacet;
+class SettingsTabsFacet;
 class SpellingDataFacet;
 
 namespace fw {
@@ -34,7 +34,7 @@ public:
         PredictionDictionariesFacet &predictionDictionaries;
         PronunciationFacet &pronunciation;
         SettingsLoadingFacet &settingsLoading;
-        SettingsWindowFacet &settingsWindow;
+        SettingsTabsFacet &settingsTabs;
         SpellingDataFacet &spellingData;
         fw::DesktopWindow &window;
     };

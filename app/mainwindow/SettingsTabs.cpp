@@ -10,11 +10,10 @@
 #include "mainwindow/LayoutScan.h"
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/LayoutWindow.h"
-#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/ToolbarChoicesFacet.h"
 #include "platform/framework/Guard.h"
 #include "reading/ToolbarButtonListFacet.h"
-#include "reading/ToolbarFacet.h"
 
 #include <initializer_list>
 
@@ -58,14 +57,14 @@ void setEditionMenuItems(LectavoType edition)
 
 }  // namespace
 
-void SettingsWindowFacet::removeSettingsTab(std::int64_t index)
+void SettingsTabsFacet::removeSettingsTab(std::int64_t index)
 {
     fw::DesktopTabPanel &tabs = links.windowControls.tpSettings;
     if (index >= 0 && index < tabs.PanelCount())
         tabs.RemovePanelAt(int(index));
 }
 
-void SettingsWindowFacet::dropScanTab()
+void SettingsTabsFacet::dropScanTab()
 {
     tabScanShowing = false;
     try {
@@ -76,7 +75,7 @@ void SettingsWindowFacet::dropScanTab()
     App::shared().menu().setVisible(QStringLiteral("mnuScan"), false);
 }
 
-void SettingsWindowFacet::dropPredictTab()
+void SettingsTabsFacet::dropPredictTab()
 {
     tabPredictShowing = false;
     tabPredictGeneralShowing = false;
@@ -90,7 +89,7 @@ void SettingsWindowFacet::dropPredictTab()
     removeSettingsTab(settingsTabPredictIndex);
 }
 
-void SettingsWindowFacet::dropPartnerCheckPages()
+void SettingsTabsFacet::dropPartnerCheckPages()
 {
     // Highest first, so that Homophones ends at 0 and Spelling at 1.
     fw::DesktopTabPanel &pages = links.checkControls.tpCheck;
@@ -100,7 +99,7 @@ void SettingsWindowFacet::dropPartnerCheckPages()
     }
 }
 
-void SettingsWindowFacet::LoadSettingsTabs()
+void SettingsTabsFacet::LoadSettingsTabs()
 {
     fw::guard("frmMain.LoadSettingsTabs", [&] {
         App &app = App::shared();

@@ -11,6 +11,7 @@
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/LayoutWindow.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "partner/NeridaModTexts.h"
 #include "platform/framework/Dictionary.h"
@@ -237,11 +238,11 @@ void SettingsWindowFacet::LoadTableHeadings()
         const QChar tab = QLatin1Char('\t');
         links.speechControls.lstPronounce.setHeaderAt(fw::DesktopListBox::AllColumns,
             App::strOldPronunciation() + tab + App::strNewPronunciation());
-        if (tabCheckShowing && tabCheckHomophonesShowing)
+        if (links.settingsTabs.tabCheckShowing && links.settingsTabs.tabCheckHomophonesShowing)
             links.checkControls.lstHomophones.setHeaderAt(fw::DesktopListBox::AllColumns,
                 QStringLiteral(" ") + tab + App::strHomophone() + tab + App::strAlternatives() + tab
                     + App::strDescription());
-        if (tabCheckShowing && tabCheckSpellingsShowing)
+        if (links.settingsTabs.tabCheckShowing && links.settingsTabs.tabCheckSpellingsShowing)
             links.checkControls.lstSpellings.setHeaderAt(fw::DesktopListBox::AllColumns,
                 App::strMisspeltWord() + tab + App::strCorrection());
     });

@@ -1,7 +1,7 @@
 // The settings pane below the toolbar: opening and closing it (the window grows to the pane's
-// height and at least the settings width, and gives the width back on closing), the panels
-// each edition keeps, the reports of panel changes, the layout of every control of the pane
-// for the window's width, and the lists' headings. Main thread only.
+// height and at least the settings width, and gives the width back on closing), the reports
+// of panel changes, the layout of every control of the pane for the window's width, and the
+// lists' headings. The panels each edition keeps are SettingsTabsFacet's. Main thread only.
 #pragma once
 
 #include <QString>
@@ -26,9 +26,8 @@ class LayoutViewControls;
 class LayoutWindowControls;
 class PredictionDictionariesFacet;
 class PronunciationFacet;
+class SettingsTabsFacet;
 class SpellingListsFacet;
-class ToolbarButtonListFacet;
-class ToolbarChoicesFacet;
 class ToolbarFacet;
 class WordInputFacet;
 
@@ -46,11 +45,10 @@ public:
         PredictionDictionariesFacet &predictionDictionaries;
         PronunciationFacet &pronunciation;
         LayoutScanControls &scanControls;
+        SettingsTabsFacet &settingsTabs;
         LayoutSpeechControls &speechControls;
         SpellingListsFacet &spellingLists;
         ToolbarFacet &toolbar;
-        ToolbarButtonListFacet &toolbarButtonList;
-        ToolbarChoicesFacet &toolbarChoices;
         LayoutViewControls &viewControls;
         fw::DesktopWindow &window;
         LayoutWindowControls &windowControls;
@@ -62,29 +60,6 @@ public:
     // Height of the window with the settings pane open, in points.
     double maxSettingsHeight = 440.0;
     bool settingsShown = false;  // the settings pane is open
-    std::int64_t settingsTabCheckIndex = 3;  // panel index of the Check panel in tpSettings
-    std::int64_t settingsTabHighlightIndex = 1;  // panel index of the Highlight panel in tpSettings
-    std::int64_t settingsTabPredictIndex = 4;  // panel index of the Predict panel in tpSettings
-    std::int64_t settingsTabScanIndex = 5;  // panel index of the Scan panel in tpSettings
-    // Panel index of the Speech panel in tpSettings; nothing reads it yet.
-    std::int64_t settingsTabSpeechIndex = 0;
-    std::int64_t settingsTabViewIndex = 2;  // panel index of the View panel in tpSettings
-    bool tabCheckDialectShowing = true;  // the Dialect panel of tpCheck exists in this edition
-    // The Dictionaries panel of tpCheck exists in this edition.
-    bool tabCheckDictionariesShowing = true;
-    // The Homophones panel of tpCheck exists in this edition.
-    bool tabCheckHomophonesShowing = true;
-    bool tabCheckShowing = true;  // the Check panel of tpSettings exists in this edition
-    bool tabCheckSpellingsShowing = true;  // the Spelling panel of tpCheck exists in this edition
-    bool tabCheckUserWordsShowing = true;  // the User Words panel of tpCheck exists in this edition
-    bool tabHighlightShowing = true;  // the Highlight panel of tpSettings exists in this edition
-    bool tabPredictGeneralShowing = true;  // the General panel of tpPredict exists in this edition
-    bool tabPredictShowing = true;  // the Predict panel of tpSettings exists in this edition
-    // The Training panel of tpPredict exists in this edition.
-    bool tabPredictTrainingShowing = true;
-    bool tabPredictWindowShowing = true;  // the Window panel of tpPredict exists in this edition
-    bool tabScanShowing = true;  // the Scan panel of tpSettings exists in this edition
-    bool tabViewShowing = true;  // the View panel of tpSettings exists; nothing changes it
 
     // The speed slider sets speedRateChanged; the pane reads and clears it.
     friend class VoiceSelectionFacet;
@@ -94,8 +69,6 @@ public:
     void ShowHideSettings(bool show);
     // The close button: cancels a running prediction training, then closes the pane.
     void btnClose_Pressed();
-    // The panels and menu items of the edition; once, at start.
-    void LoadSettingsTabs();
     // The full title when it fits the window's width, else the short one, else none.
     void SetWindowTitle();
     // The headings of the pronunciation, homophone and spelling lists, and the colour panel's
@@ -134,11 +107,6 @@ private:
     void openPane();
     void closePane();
     void panelChanged(const char *tag, fw::DesktopTabPanel &panel, bool refreshCheck);
-    // The parts of LoadSettingsTabs.
-    void removeSettingsTab(std::int64_t index);
-    void dropScanTab();
-    void dropPredictTab();
-    void dropPartnerCheckPages();
 
     bool speedRateChanged = false;  // the speech rate was changed while the settings pane was open
     Links links;

@@ -35,6 +35,7 @@ frmMain::frmMain()
           .segmentation = *this,
           .settingsLoading = *this,
           .settingsStoring = *this,
+          .settingsTabs = *this,
           .settingsWindow = *this,
           .speaking = *this,
           .speechControls = *this,
@@ -61,6 +62,7 @@ frmMain::frmMain()
           .reading = *this,
           .saveToAudio = *this,
           .settingsLoading = *this,
+          .settingsTabs = *this,
           .settingsWindow = *this,
           .speaking = *this,
           .speechControls = *this,
@@ -72,7 +74,7 @@ frmMain::frmMain()
           .windowControls = *this,
           .wordBridge = *this })
     , ToolbarButtonListFacet(ToolbarButtonListFacet::Links { .settingsLoading = *this,
-          .settingsWindow = *this,
+          .settingsTabs = *this,
           .toolbar = *this,
           .toolbarChoices = *this,
           .viewControls = *this,
@@ -144,13 +146,13 @@ frmMain::frmMain()
           .voiceSelection = *this,
           .wordBridge = *this })
     , WordBridgeFacet(WordBridgeFacet::Links {
-          .launch = *this, .settingsLoading = *this, .settingsWindow = *this })
+          .launch = *this, .settingsLoading = *this, .settingsTabs = *this })
     , PagesPowerPointBridgeFacet(PagesPowerPointBridgeFacet::Links { .input = *this,
           .launch = *this,
           .reading = *this,
           .segmentation = *this,
           .settingsLoading = *this,
-          .settingsWindow = *this,
+          .settingsTabs = *this,
           .speaking = *this })
     , InputFacet(InputFacet::Links { .pagesPowerPointBridge = *this,
           .prediction = *this,
@@ -196,7 +198,7 @@ frmMain::frmMain()
           .predictionDictionaries = *this,
           .pronunciation = *this,
           .settingsLoading = *this,
-          .settingsWindow = *this,
+          .settingsTabs = *this,
           .spellingData = *this,
           .window = *this })
     , LanguagesFacet(LanguagesFacet::Links { .checkCommands = *this,
@@ -218,28 +220,34 @@ frmMain::frmMain()
           .predictionDictionaries = *this,
           .pronunciation = *this,
           .scanControls = *this,
+          .settingsTabs = *this,
           .speechControls = *this,
           .spellingLists = *this,
           .toolbar = *this,
-          .toolbarButtonList = *this,
-          .toolbarChoices = *this,
           .viewControls = *this,
           .window = *this,
           .windowControls = *this,
           .wordInput = *this })
+    , SettingsTabsFacet(SettingsTabsFacet::Links { .checkControls = *this,
+          .predictControls = *this,
+          .scanControls = *this,
+          .speechControls = *this,
+          .toolbarButtonList = *this,
+          .toolbarChoices = *this,
+          .windowControls = *this })
     , SpellingListsFacet(SpellingListsFacet::Links { .checkCommands = *this,
           .checkControls = *this,
           .languages = *this,
           .launch = *this,
           .partnerSpeller = *this,
           .settingsLoading = *this,
-          .settingsWindow = *this,
+          .settingsTabs = *this,
           .toolbar = *this,
           .windowControls = *this })
     , SpellingDataFacet(SpellingDataFacet::Links { .checkControls = *this,
           .settingsLoading = *this,
           .settingsStoring = *this,
-          .settingsWindow = *this,
+          .settingsTabs = *this,
           .spellingLists = *this })
     , CheckCommandsFacet(CheckCommandsFacet::Links { .checkControls = *this,
           .input = *this,
@@ -249,7 +257,7 @@ frmMain::frmMain()
           .readingClipboard = *this,
           .segmentation = *this,
           .settingsLoading = *this,
-          .settingsWindow = *this,
+          .settingsTabs = *this,
           .spellingData = *this,
           .toolbar = *this,
           .toolbarChoices = *this,
@@ -265,7 +273,7 @@ frmMain::frmMain()
           .predictionSettings = *this,
           .segmentation = *this,
           .settingsLoading = *this,
-          .settingsWindow = *this,
+          .settingsTabs = *this,
           .toolbarButtons = *this,
           .toolbarChoices = *this })
     , PredictionDictionariesFacet(PredictionDictionariesFacet::Links { .input = *this,
@@ -277,7 +285,7 @@ frmMain::frmMain()
           .prediction = *this,
           .settingsLoading = *this,
           .settingsStoring = *this,
-          .settingsWindow = *this,
+          .settingsTabs = *this,
           .window = *this,
           .wordBridge = *this,
           .wordInput = *this })
@@ -298,7 +306,7 @@ frmMain::frmMain()
     , PartnerSpellerFacet(PartnerSpellerFacet::Links { .checkControls = *this,
           .input = *this,
           .settingsStoring = *this,
-          .settingsWindow = *this,
+          .settingsTabs = *this,
           .userWordLearning = *this })
     , UserWordLearningFacet(UserWordLearningFacet::Links { .partnerSpeller = *this })
     , UserWordListsPaneFacet(UserWordListsPaneFacet::Links { .checkControls = *this,
@@ -459,6 +467,7 @@ LECTAVO_FACET_ACCESSORS(PredictionSettingsFacet, predictionSettings)
 LECTAVO_FACET_ACCESSORS(SettingsStoringFacet, settingsStoring)
 LECTAVO_FACET_ACCESSORS(LanguagesFacet, languages)
 LECTAVO_FACET_ACCESSORS(SettingsWindowFacet, settingsWindow)
+LECTAVO_FACET_ACCESSORS(SettingsTabsFacet, settingsTabs)
 LECTAVO_FACET_ACCESSORS(SpellCheckFacet, spellCheck)
 LECTAVO_FACET_ACCESSORS(WordLookupFacet, wordLookup)
 LECTAVO_FACET_ACCESSORS(SpellingListsFacet, spellingLists)

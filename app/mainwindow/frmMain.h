@@ -29,6 +29,7 @@
 #include "mainwindow/PredictionSettingsFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
 #include "mainwindow/ToolbarChoicesFacet.h"
 #include "partner/PartnerSpellerFacet.h"
@@ -84,6 +85,7 @@ class frmMain : public fw::DesktopWindow,
                 public SettingsStoringFacet,
                 public LanguagesFacet,
                 public SettingsWindowFacet,
+                public SettingsTabsFacet,
                 public SpellCheckFacet,
                 public WordLookupFacet,
                 public SpellingListsFacet,

@@ -22,7 +22,7 @@ class XMLNode;
 class InputFacet;
 class LayoutCheckControls;
 class SettingsStoringFacet;
-class SettingsWindowFacet;
+class SettingsTabsFacet;
 class UserWordLearningFacet;
 
 class PartnerSpellerFacet
@@ -34,7 +34,7 @@ public:
         LayoutCheckControls &checkControls;
         InputFacet &input;
         SettingsStoringFacet &settingsStoring;
-        SettingsWindowFacet &settingsWindow;
+        SettingsTabsFacet &settingsTabs;
         UserWordLearningFacet &userWordLearning;
     };
 

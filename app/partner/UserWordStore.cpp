@@ -9,7 +9,7 @@
 #include "mainwindow/LayoutCheck.h"
 #include "mainwindow/SettingsLoadingFiles.h"
 #include "mainwindow/SettingsStoringFacet.h"
-#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "partner/NeridaModTexts.h"
 #include "partner/PartnerSpellerFacet.h"
 #include "partner/UserWordLearningFacet.h"
@@ -413,7 +413,7 @@ void PartnerSpellerFacet::fillUserWordLists()
 void PartnerSpellerFacet::LoadUserWordList(const QString &listID)
 {
     fw::guard("frmMain.LoadUserWordList", [&] {
-        if (!links.settingsWindow.tabCheckShowing || !links.settingsWindow.tabCheckUserWordsShowing)
+        if (!links.settingsTabs.tabCheckShowing || !links.settingsTabs.tabCheckUserWordsShowing)
             return;
         if (userWordsXMLdoc) {
             const int selected = links.checkControls.lstUserWords.SelectedRowIndex();

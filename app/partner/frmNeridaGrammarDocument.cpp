@@ -11,6 +11,7 @@
 #include "core/GlobalModScripts.h"
 #include "mainwindow/LayoutHighlight.h"
 #include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "partner/frmNeridaGrammar.h"
@@ -88,7 +89,7 @@ std::int64_t Window::actedOn() const
 QStringList Window::HighlightScript() const
 {
     frmMain &m = facets::mainWindow();
-    const bool userColours = facets::settingsWindow(m).tabHighlightShowing;
+    const bool userColours = facets::settingsTabs(m).tabHighlightShowing;
     switch (SpellingMod::currentAppFocused) {
     case CurrentApplications::Word: {
         QStringList lines { QStringLiteral("try"), tellWord(),
@@ -202,7 +203,7 @@ void Window::HighlightSentenceRange()
             return;
         if (SpellingMod::currentAppFocused == CurrentApplications::Word)
             wordMarkingSteps
-                = facets::settingsWindow().tabHighlightShowing && hasBackground() ? 2 : 1;
+                = facets::settingsTabs().tabHighlightShowing && hasBackground() ? 2 : 1;
         else
             pagesMarked = true;
     });

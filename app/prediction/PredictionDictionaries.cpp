@@ -8,7 +8,7 @@
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/SettingsLoadingFiles.h"
 #include "mainwindow/SettingsStoringFacet.h"
-#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/Scheduler.h"
@@ -272,8 +272,7 @@ void PredictionDictionariesFacet::LoadPredictionFilenames()
 {
     fw::guard("frmMain.LoadPredictionFilenames", [&] {
         frmMain &m = self();
-        if (!links.settingsWindow.tabPredictShowing
-            || !links.settingsWindow.tabPredictGeneralShowing)
+        if (!links.settingsTabs.tabPredictShowing || !links.settingsTabs.tabPredictGeneralShowing)
             return;
         const fw::FolderItem folder = predictionFolder(m);
         QStringList names = dictionaryNames(folder);
@@ -312,8 +311,7 @@ void PredictionDictionariesFacet::LoadPrediction()
     ++reloadingPrediction;
     fw::guard("frmMain.LoadPrediction", [&] {
         frmMain &m = self();
-        if (!links.settingsWindow.tabPredictShowing
-            || !links.settingsWindow.tabPredictGeneralShowing)
+        if (!links.settingsTabs.tabPredictShowing || !links.settingsTabs.tabPredictGeneralShowing)
             return;
         const fw::FolderItem folder = predictionFolder(m);
         // The entries themselves: a damaged one is set aside as it stands in the folder.

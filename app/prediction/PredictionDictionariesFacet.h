@@ -30,7 +30,7 @@ class PartnerSpellerFacet;
 class PredictionFacet;
 class SettingsLoadingFacet;
 class SettingsStoringFacet;
-class SettingsWindowFacet;
+class SettingsTabsFacet;
 class WordBridgeFacet;
 class WordInputFacet;
 
@@ -49,7 +49,7 @@ public:
         PredictionFacet &prediction;
         SettingsLoadingFacet &settingsLoading;
         SettingsStoringFacet &settingsStoring;
-        SettingsWindowFacet &settingsWindow;
+        SettingsTabsFacet &settingsTabs;
         fw::DesktopWindow &window;
         WordBridgeFacet &wordBridge;
         WordInputFacet &wordInput;

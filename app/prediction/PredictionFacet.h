@@ -25,7 +25,7 @@ class PredictionDictionariesFacet;
 class PredictionSettingsFacet;
 class SegmentationFacet;
 class SettingsLoadingFacet;
-class SettingsWindowFacet;
+class SettingsTabsFacet;
 class ToolbarButtonsFacet;
 class ToolbarChoicesFacet;
 
@@ -44,7 +44,7 @@ public:
         PredictionSettingsFacet &predictionSettings;
         SegmentationFacet &segmentation;
         SettingsLoadingFacet &settingsLoading;
-        SettingsWindowFacet &settingsWindow;
+        SettingsTabsFacet &settingsTabs;
         ToolbarButtonsFacet &toolbarButtons;
         ToolbarChoicesFacet &toolbarChoices;
     };

@@ -6,7 +6,7 @@
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/PredictionSettingsFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
-#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "platform/framework/Guard.h"
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionEngine.h"
@@ -19,7 +19,7 @@ void PredictionFacet::RefreshPredictWindow(const QString &word)
         GlobalMod::DebugPrint(QStringLiteral("frmMain.RefreshPredictWindow : ")
             + QString::number(word.size()) + QStringLiteral(" characters"));
         if (word.isEmpty() || !bPredicting) {
-            if (bPredicting && links.settingsWindow.tabPredictWindowShowing
+            if (bPredicting && links.settingsTabs.tabPredictWindowShowing
                 && links.predictControls.chkPredictNextWord.Visible()
                 && links.predictControls.chkPredictNextWord.Value())
                 PredictNextWord(QString());

@@ -12,6 +12,7 @@
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/SettingsLoadingFiles.h"
 #include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "partner/NeridaModTexts.h"
@@ -227,7 +228,7 @@ void frmInput::confirmSpellingSuggestion(const QString &entry)
     check->lblSynonymsSp.setVisible(true);
     check->lstSynonymsSp.setVisible(true);
     frmMain &m = facets::mainWindow();
-    if (facets::settingsWindow(m).tabCheckSpellingsShowing)
+    if (facets::settingsTabs(m).tabCheckSpellingsShowing)
         facets::spellingData(m).AddMisspelling(problem.toLower(), entry);
     Close();
 }

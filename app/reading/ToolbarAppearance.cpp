@@ -14,6 +14,7 @@
 #include "mainwindow/LayoutView.h"
 #include "mainwindow/LayoutWindow.h"
 #include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
 #include "mainwindow/ToolbarChoicesFacet.h"
 #include "mainwindow/WindowLink.h"
@@ -107,7 +108,7 @@ void ToolbarFacet::ShowButtonCaptions(bool show)
         }
         if (!links.languages.switchingLanguageProfiles && !links.launch.loading)
             links.settingsWindow.SetWindowTitle();
-        if (links.launch.loading && links.settingsWindow.tabViewShowing) {
+        if (links.launch.loading && links.settingsTabs.tabViewShowing) {
             for (const Button b : captionOrder)
                 links.toolbarButtonList.SetToolbarButtonChecked(
                     QLatin1String(toolbar::info(b).id), *toolbar::showingFlag(w, b));
@@ -155,10 +156,10 @@ void ToolbarFacet::RefreshToolbarIcons()
                       control.SegmentAt(i++).Icon = toolbar::picture(QLatin1String(name), dark);
                   control.Update();
               };
-        if (links.settingsWindow.tabCheckShowing) {
-            if (links.settingsWindow.tabCheckHomophonesShowing)
+        if (links.settingsTabs.tabCheckShowing) {
+            if (links.settingsTabs.tabCheckHomophonesShowing)
                 segments(links.checkControls.segAddRemoveHomophones, { "plus", "minus" });
-            if (links.settingsWindow.tabCheckUserWordsShowing) {
+            if (links.settingsTabs.tabCheckUserWordsShowing) {
                 segments(links.checkControls.segAddRemoveUserWordLists,
                     { "plus", "nerida_import_wordlist", "minus" });
                 if (links.checkControls.segAddRemoveUserWords.Visible())
@@ -167,12 +168,12 @@ void ToolbarFacet::RefreshToolbarIcons()
                 if (links.checkControls.segAddRemoveUserWordsSchool.Visible())
                     segments(links.checkControls.segAddRemoveUserWordsSchool, { "plus", "minus" });
             }
-            if (links.settingsWindow.tabCheckDialectShowing)
+            if (links.settingsTabs.tabCheckDialectShowing)
                 segments(links.checkControls.segAddRemoveDialect, { "plus", "minus" });
-            if (links.settingsWindow.tabCheckSpellingsShowing)
+            if (links.settingsTabs.tabCheckSpellingsShowing)
                 segments(links.checkControls.segAddRemoveSpellings, { "plus", "minus" });
         }
-        if (links.settingsWindow.tabPredictShowing && links.settingsWindow.tabPredictGeneralShowing)
+        if (links.settingsTabs.tabPredictShowing && links.settingsTabs.tabPredictGeneralShowing)
             segments(links.predictControls.segAddRemovePrediction, { "plus", "minus" });
         segments(links.speechControls.segAddRemovePronounce, { "plus", "minus" });
 
@@ -274,7 +275,7 @@ void ToolbarFacet::UpdateToolbarStatus()
             menu.setVisible(QStringLiteral("mnuSpacing"), false);
         }
         if (links.toolbarChoices.toolHomophonesShowing
-            && links.settingsWindow.tabCheckHomophonesShowing
+            && links.settingsTabs.tabCheckHomophonesShowing
             && links.checkCommands.homophonesCount > 0) {
             // The drop-down form tells that a press opens the Homophones menu.
             button(Button::Homophones)

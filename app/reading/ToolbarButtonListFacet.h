@@ -18,7 +18,7 @@ class Graphics;
 class LayoutViewControls;
 class LayoutWindowControls;
 class SettingsLoadingFacet;
-class SettingsWindowFacet;
+class SettingsTabsFacet;
 class ToolbarChoicesFacet;
 class ToolbarFacet;
 
@@ -29,7 +29,7 @@ public:
     struct Links
     {
         SettingsLoadingFacet &settingsLoading;
-        SettingsWindowFacet &settingsWindow;
+        SettingsTabsFacet &settingsTabs;
         ToolbarFacet &toolbar;
         ToolbarChoicesFacet &toolbarChoices;
         LayoutViewControls &viewControls;

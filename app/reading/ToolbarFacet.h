@@ -39,6 +39,7 @@ class PredictionFacet;
 class ReadingFacet;
 class SaveToAudioFacet;
 class SettingsLoadingFacet;
+class SettingsTabsFacet;
 class SettingsWindowFacet;
 class SpeakingFacet;
 class ToolbarButtonListFacet;
@@ -65,6 +66,7 @@ public:
         ReadingFacet &reading;
         SaveToAudioFacet &saveToAudio;
         SettingsLoadingFacet &settingsLoading;
+        SettingsTabsFacet &settingsTabs;
         SettingsWindowFacet &settingsWindow;
         SpeakingFacet &speaking;
         LayoutSpeechControls &speechControls;

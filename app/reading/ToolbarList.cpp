@@ -9,7 +9,7 @@
 #include "mainwindow/LayoutWindow.h"
 #include "mainwindow/PortableSettings.h"
 #include "mainwindow/SettingsLoadingFacet.h"
-#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/ToolbarChoicesFacet.h"
 #include "partner/NeridaMod.h"
 #include "platform/framework/Dictionary.h"
@@ -140,7 +140,7 @@ QStringList ToolbarButtonListFacet::ToolbarOrderToSave()
 void ToolbarButtonListFacet::SetToolbarButtonChecked(const QString &button, bool state)
 {
     fw::guard("frmMain.SetToolbarButtonChecked", [&] {
-        if (!links.settingsWindow.tabViewShowing)
+        if (!links.settingsTabs.tabViewShowing)
             return;
         fw::DesktopListBox &list = links.viewControls.lstToolbarButtons;
         int found = -1;
