@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <leptonica/allheaders.h>
@@ -17,6 +18,7 @@
 #include <sane/saneopts.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/renderer.h>
+#include <thread>
 #include <zip.h>
 
 namespace ocr {
@@ -190,6 +192,33 @@ bool writePdf(const QString &base, const QImage &picture, const QString &languag
     return ok;
 }
 
+// The threads this process runs, from the kernel's count; -1 where it cannot be read.
+int threadCount()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray line; !(line = status.readLine()).isEmpty();) {
+        if (line.startsWith("Threads:"))
+            return line.mid(8).trimmed().toInt();
+    }
+    return -1;
+}
+
+// SANE's threaded backends (the test one among them) end their reader thread with an
+// asynchronous cancel as soon as the page's last byte is read, even while the thread is still
+// freeing its buffer; a thread cancelled inside free() leaves the allocator locked and the
+// scan hangs. So the last byte waits until the reader has ended by itself: the process is back
+// to the threads it ran before the scan started. A backend without a thread returns at once;
+// another thread starting meanwhile costs at most the bound.
+void waitForReaderThread(int threadsBefore)
+{
+    if (threadsBefore < 0)
+        return;
+    for (int i = 0; i < 250 && threadCount() > threadsBefore; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 }  // namespace
 
 QString extensionOf(int type)
@@ -273,6 +302,7 @@ QImage scanPage(const QString &device, QString *error)
                 dpi = fixed ? int(std::lround(SANE_UNFIX(value))) : value;
         }
     }
+    const int threadsBefore = threadCount();
     if (sane_start(handle) != SANE_STATUS_GOOD) {
         *error = QStringLiteral("The scanner does not start");
         return {};
@@ -283,10 +313,21 @@ QImage scanPage(const QString &device, QString *error)
         *error = QStringLiteral("The scanner does not say what page it gives");
         return {};
     }
+    // A page of known length is read up to its last byte, which is read apart (see above).
+    const std::int64_t pageBytes = p.lines > 0 ? std::int64_t(p.lines) * p.bytes_per_line : -1;
+    std::int64_t taken = 0;
     QImage image = readPage(
         p,
         [&](SANE_Byte *buffer, SANE_Int size, SANE_Int *got) {
-            return sane_read(handle, buffer, size, got);
+            const std::int64_t left = pageBytes - taken;
+            if (left > 1 && size >= left)
+                size = SANE_Int(left - 1);
+            else if (left == 1)
+                waitForReaderThread(threadsBefore);
+            const SANE_Status status = sane_read(handle, buffer, size, got);
+            if (status == SANE_STATUS_GOOD && *got > 0)
+                taken += *got;
+            return status;
         },
         error);
     sane_cancel(handle);
