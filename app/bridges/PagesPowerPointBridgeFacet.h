@@ -23,10 +23,10 @@ class NSAppleScriptMBS;
 class InputFacet;
 class LaunchFacet;
 class ReadingFacet;
-class SegmentationFacet;
 class SettingsLoadingFacet;
 class SettingsTabsFacet;
 class SpeakingFacet;
+class TextHelpersFacet;
 
 class PagesPowerPointBridgeFacet
 {
@@ -37,10 +37,10 @@ public:
         InputFacet &input;
         LaunchFacet &launch;
         ReadingFacet &reading;
-        SegmentationFacet &segmentation;
         SettingsLoadingFacet &settingsLoading;
         SettingsTabsFacet &settingsTabs;
         SpeakingFacet &speaking;
+        TextHelpersFacet &textHelpers;
     };
 
     bool initialisedPagesScript = false;  // the Pages handler library is compiled

@@ -10,8 +10,8 @@
 #include "platform/framework/Scheduler.h"
 #include "platform/macos/SummaryMBS.h"
 #include "reading/ReadingFacet.h"
-#include "reading/SegmentationFacet.h"
 #include "reading/SpeakingFacet.h"
+#include "reading/TextHelpersFacet.h"
 
 namespace {
 
@@ -86,8 +86,8 @@ QString PagesPowerPointBridgeFacet::PagesGetWord(std::int64_t index, bool byWord
                     pagesGiveFocusBack();
             }
             if (links.speaking.currentVoiceStatus != LectavoMod::VoiceStatus::ReadingDocument) {
-                word = links.segmentation.RemoveWordStyledText(word);
-                SpellingMod::checkCapitalisedWord = links.segmentation.GetCaseTypeFromWord(word)
+                word = links.textHelpers.RemoveWordStyledText(word);
+                SpellingMod::checkCapitalisedWord = links.textHelpers.GetCaseTypeFromWord(word)
                     != LectavoMod::CaseType::LowerCase;
             }
             return word;

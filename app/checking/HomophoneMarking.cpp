@@ -31,7 +31,7 @@
 #include "platform/framework/SQLiteDatabase.h"
 #include "reading/ReadingClipboardFacet.h"
 #include "reading/ReadingFacet.h"
-#include "reading/SegmentationFacet.h"
+#include "reading/TextHelpersFacet.h"
 #include "reading/ToolbarFacet.h"
 
 #include <algorithm>
@@ -105,7 +105,7 @@ void colourWord(frmMain &w, const QString &word)
 
 QString nextWordInWord(frmMain &w)
 {
-    return facets::segmentation(w).RemoveWordStyledText(
+    return facets::textHelpers(w).RemoveWordStyledText(
         facets::reading(w).MoveToNextWord(facets::input(w).currentApplicationType, 0));
 }
 
@@ -264,7 +264,7 @@ void CheckCommandsFacet::ShowHomophones()
             if (selection == noSelection) {
                 const QString rest = links.pagesPowerPointBridge.PagesGetParagraphText(-1, true);
                 const std::int64_t first = links.pagesPowerPointBridge.pages_startwordindex;
-                pagesPasses(w, first, first + links.segmentation.GetWordCountFromString(rest) - 1);
+                pagesPasses(w, first, first + links.textHelpers.GetWordCountFromString(rest) - 1);
             } else {
                 const auto [first, last] = pagesSelectedWords(w);
                 pagesPasses(w, first, last);

@@ -19,6 +19,7 @@
 #include "platform/framework/Text.h"
 #include "reading/ReadingFacet.h"
 #include "reading/SegmentationFacet.h"
+#include "reading/TextHelpersFacet.h"
 
 namespace SpellingMod {
 
@@ -182,7 +183,7 @@ QString pairWithNextWord(frmMain &m, const QString &word)
     const QString pair = next.isEmpty() ? QString() : word + u' ' + next;
     checkHasSpaceAfter = false;
     checkCapitalisedWord
-        = facets::segmentation(m).GetCaseTypeFromWord(word) != LectavoMod::CaseType::LowerCase;
+        = facets::textHelpers(m).GetCaseTypeFromWord(word) != LectavoMod::CaseType::LowerCase;
     return pair;
 }
 
@@ -238,7 +239,7 @@ void parts::launchAtCaret()
         return;
     }
 
-    const QString word = facets::segmentation(m).RemovePunctuation(c.word.text, true);
+    const QString word = facets::textHelpers(m).RemovePunctuation(c.word.text, true);
     item.word = word;
     const bool previousPair = compounds && facets::checkCommands(m).IsCompWord(c.previous.text);
     const bool nextPair

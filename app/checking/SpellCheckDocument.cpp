@@ -23,6 +23,7 @@
 #include "platform/macos/NSSpellCheckerMBS.h"
 #include "reading/ReadingFacet.h"
 #include "reading/SegmentationFacet.h"
+#include "reading/TextHelpersFacet.h"
 
 #include <optional>
 
@@ -240,7 +241,7 @@ std::vector<SpellingErrorItem> pagesErrors(const QString &text)
             item.corrections = spellChecker->guessesForWord(result.range, text, language);
         if (!item.corrections.isEmpty()
             && fw::textEquals(item.corrections.first(),
-                facets::segmentation(m).RemovePunctuation(item.errorString, true)))
+                facets::textHelpers(m).RemovePunctuation(item.errorString, true)))
             continue;
         errors.push_back(std::move(item));
     }

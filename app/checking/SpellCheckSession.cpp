@@ -29,6 +29,7 @@
 #include "reading/ReadingClipboardFacet.h"
 #include "reading/ReadingFacet.h"
 #include "reading/SegmentationFacet.h"
+#include "reading/TextHelpersFacet.h"
 
 namespace SpellingMod {
 
@@ -297,7 +298,7 @@ void LoadCheckAllError(std::int64_t number)
         std::int64_t i = number;
         for (; i <= lastIndex(); ++i) {
             const QString entry = checkAnywhereTextArray.at(qsizetype(i));
-            w = facets::segmentation(m).RemovePunctuation(entry, false);
+            w = facets::textHelpers(m).RemovePunctuation(entry, false);
             currentCheckItem = std::make_shared<CheckItem>();
             currentCheckItem->word = w;
             pairText.clear();
@@ -336,7 +337,7 @@ void LoadCheckAllError(std::int64_t number)
             if (facets::spellingData(m).useCompoundWords) {
                 if (i < lastIndex())
                     pairText = w + u' '
-                        + facets::segmentation(m).RemovePunctuation(
+                        + facets::textHelpers(m).RemovePunctuation(
                             checkAnywhereTextArray.at(qsizetype(i + 1)), false);
                 if (!pairText.isEmpty() && facets::checkCommands(m).IsCompWord(pairText)) {
                     wordAndNextIsCompWord = true;
@@ -377,7 +378,7 @@ void LoadCheckAllError(std::int64_t number)
         }
         const auto capitalised = [&](const QString &c) {
             checkCapitalisedWord
-                = facets::segmentation(m).GetCaseTypeFromWord(c) != LectavoMod::CaseType::LowerCase;
+                = facets::textHelpers(m).GetCaseTypeFromWord(c) != LectavoMod::CaseType::LowerCase;
         };
         if (currentCheckMode == CheckModes::SpellingAll || spellingError) {
             capitalised(w);
@@ -408,7 +409,7 @@ void FindNextSpellingError()
             const QString w
                 = past ? QString() : checkAnywhereTextArray.at(qsizetype(checkAnywhereTextIndex));
             checkCapitalisedWord
-                = facets::segmentation(m).GetCaseTypeFromWord(w) != LectavoMod::CaseType::LowerCase;
+                = facets::textHelpers(m).GetCaseTypeFromWord(w) != LectavoMod::CaseType::LowerCase;
             if (w.size() < 2) {
                 if (past) {
                     PopupMessage(App::strEndOfSelection(), App::strSpellCheckComplete(), false,
@@ -617,7 +618,7 @@ bool StringIsEqualToAnyOfArray(const QString &text, const QStringList &list)
 
 QString RecaseLike(const QString &replacement, const QString &word)
 {
-    switch (facets::segmentation().GetCaseTypeFromWord(word)) {
+    switch (facets::textHelpers().GetCaseTypeFromWord(word)) {
     case LectavoMod::CaseType::UpperCase:
         return replacement.toUpper();
     case LectavoMod::CaseType::TitleCase:

@@ -13,6 +13,7 @@
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "reading/SegmentationFacet.h"
+#include "reading/TextHelpersFacet.h"
 
 namespace SpellingMod {
 
@@ -41,8 +42,7 @@ void LoadHomophoneInfo(const QString &word, bool highlight)
         CheckItem &item = parts::currentItem();
         item.isHomophone = true;
         item.alternativesHp = { item.word };
-        const LectavoMod::CaseType caseType
-            = facets::segmentation(m).GetCaseTypeFromWord(item.word);
+        const LectavoMod::CaseType caseType = facets::textHelpers(m).GetCaseTypeFromWord(item.word);
         if (const std::shared_ptr<fw::SQLiteDatabase> db = facets::settingsLoading(m).spellingDB) {
             parts::databaseStep("SpellingMod.LoadHomophoneInfo", [&] {
                 fw::RowSet rows

@@ -48,11 +48,11 @@
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionFacet.h"
 #include "prediction/frmPrediction.h"
-#include "reading/SegmentationFacet.h"
 #include "reading/SpeakingFacet.h"
 #include "reading/SpeechEnginesFacet.h"
 #include "reading/ToolbarFacet.h"
 #include "reading/VoiceSelectionFacet.h"
+#include "reading/WordPatternsFacet.h"
 #include "scanning/OcravoMod.h"
 
 #include <QCoreApplication>
@@ -403,7 +403,7 @@ void LaunchFacet::buildLaunchSequence()
             } },
         { "frmMain.LaunchMethod (15)",
             [this] {
-                links.segmentation.CompileWordPatterns();
+                links.wordPatterns.CompileWordPatterns();
             } },
         { "frmMain.LaunchMethod (14)",
             [this] {

@@ -33,7 +33,6 @@ class LayoutViewControls;
 class LayoutWindowControls;
 class PredictionDictionariesFacet;
 class PredictionFacet;
-class SegmentationFacet;
 class SettingsLoadingFacet;
 class SettingsStoringFacet;
 class SettingsTabsFacet;
@@ -46,6 +45,7 @@ class ToolbarFacet;
 class UsageCountsFacet;
 class VoiceSelectionFacet;
 class WordBridgeFacet;
+class WordPatternsFacet;
 
 namespace fw {
 class DesktopWindow;
@@ -64,7 +64,6 @@ public:
         LayoutPredictControls &predictControls;
         PredictionFacet &prediction;
         PredictionDictionariesFacet &predictionDictionaries;
-        SegmentationFacet &segmentation;
         SettingsLoadingFacet &settingsLoading;
         SettingsStoringFacet &settingsStoring;
         SettingsTabsFacet &settingsTabs;
@@ -81,6 +80,7 @@ public:
         fw::DesktopWindow &window;
         LayoutWindowControls &windowControls;
         WordBridgeFacet &wordBridge;
+        WordPatternsFacet &wordPatterns;
     };
 
     // One start-up section or shutdown step: its log tag ("frmMain.LaunchMethod (8b)") and its

@@ -39,6 +39,7 @@
 #include "reading/SonwellMod.h"
 #include "reading/SpeakingFacet.h"
 #include "reading/SpeechEnginesFacet.h"
+#include "reading/TextHelpersFacet.h"
 #include "reading/VoiceSelectionFacet.h"
 
 #include <QDateTime>
@@ -225,7 +226,7 @@ QString SaveToAudioFacet::SuggestedAudioFileName(const QString &text)
     QString joined;
     for (qsizetype i = 0; i <= last; ++i)
         joined += items[i] + QLatin1Char(' ');
-    return links.segmentation.RemovePunctuation(joined, false);
+    return links.textHelpers.RemovePunctuation(joined, false);
 }
 
 void SaveToAudioFacet::SaveToAudio()

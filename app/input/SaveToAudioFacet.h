@@ -10,11 +10,11 @@ class frmMain;
 
 class LayoutSpeechControls;
 class PronunciationFacet;
-class SegmentationFacet;
 class SettingsLoadingFacet;
 class SpeakingFacet;
 class SpeechEnginesFacet;
 class SpeechOptionsFacet;
+class TextHelpersFacet;
 class VoiceSelectionFacet;
 
 class SaveToAudioFacet
@@ -24,12 +24,12 @@ public:
     struct Links
     {
         PronunciationFacet &pronunciation;
-        SegmentationFacet &segmentation;
         SettingsLoadingFacet &settingsLoading;
         SpeakingFacet &speaking;
         LayoutSpeechControls &speechControls;
         SpeechEnginesFacet &speechEngines;
         SpeechOptionsFacet &speechOptions;
+        TextHelpersFacet &textHelpers;
         VoiceSelectionFacet &voiceSelection;
     };
 

@@ -32,7 +32,6 @@ frmMain::frmMain()
           .predictControls = *this,
           .prediction = *this,
           .predictionDictionaries = *this,
-          .segmentation = *this,
           .settingsLoading = *this,
           .settingsStoring = *this,
           .settingsTabs = *this,
@@ -48,7 +47,8 @@ frmMain::frmMain()
           .voiceSelection = *this,
           .window = *this,
           .windowControls = *this,
-          .wordBridge = *this })
+          .wordBridge = *this,
+          .wordPatterns = *this })
     , ToolbarFacet(ToolbarFacet::Links { .checkCommands = *this,
           .checkControls = *this,
           .formatting = *this,
@@ -79,14 +79,21 @@ frmMain::frmMain()
           .toolbarChoices = *this,
           .viewControls = *this,
           .windowControls = *this })
-    , SegmentationFacet(SegmentationFacet::Links {
-          .input = *this, .reading = *this, .speechControls = *this, .voiceSelection = *this })
+    , SegmentationFacet(SegmentationFacet::Links { .input = *this,
+          .reading = *this,
+          .speechControls = *this,
+          .textHelpers = *this,
+          .voiceSelection = *this,
+          .wordPatterns = *this })
+    , TextHelpersFacet(TextHelpersFacet::Links { .segmentation = *this })
     , PronunciationFacet(PronunciationFacet::Links { .input = *this,
           .launch = *this,
           .reading = *this,
           .segmentation = *this,
           .speechControls = *this,
-          .voiceSelection = *this })
+          .textHelpers = *this,
+          .voiceSelection = *this,
+          .wordPatterns = *this })
     , VoiceSelectionFacet(VoiceSelectionFacet::Links { .highlightControls = *this,
           .input = *this,
           .languages = *this,
@@ -107,13 +114,14 @@ frmMain::frmMain()
           .input = *this,
           .pagesPowerPointBridge = *this,
           .readingClipboard = *this,
-          .segmentation = *this,
           .speaking = *this,
           .speechControls = *this,
           .speechEvents = *this,
+          .textHelpers = *this,
           .voiceSelection = *this,
           .windowControls = *this,
-          .wordBridge = *this })
+          .wordBridge = *this,
+          .wordPatterns = *this })
     , ReadingClipboardFacet(ReadingClipboardFacet::Links { .input = *this,
           .pagesPowerPointBridge = *this,
           .segmentation = *this,
@@ -130,6 +138,7 @@ frmMain::frmMain()
           .speechControls = *this,
           .speechEngines = *this,
           .speechEvents = *this,
+          .textHelpers = *this,
           .toolbarButtons = *this,
           .toolbarChoices = *this,
           .usageCounts = *this,
@@ -140,9 +149,9 @@ frmMain::frmMain()
           .pagesPowerPointBridge = *this,
           .reading = *this,
           .saveToAudio = *this,
-          .segmentation = *this,
           .speaking = *this,
           .speechControls = *this,
+          .textHelpers = *this,
           .voiceSelection = *this,
           .wordBridge = *this })
     , WordBridgeFacet(WordBridgeFacet::Links {
@@ -150,10 +159,10 @@ frmMain::frmMain()
     , PagesPowerPointBridgeFacet(PagesPowerPointBridgeFacet::Links { .input = *this,
           .launch = *this,
           .reading = *this,
-          .segmentation = *this,
           .settingsLoading = *this,
           .settingsTabs = *this,
-          .speaking = *this })
+          .speaking = *this,
+          .textHelpers = *this })
     , InputFacet(InputFacet::Links { .pagesPowerPointBridge = *this,
           .prediction = *this,
           .reading = *this,
@@ -186,12 +195,12 @@ frmMain::frmMain()
           .voiceSelection = *this,
           .windowControls = *this })
     , SaveToAudioFacet(SaveToAudioFacet::Links { .pronunciation = *this,
-          .segmentation = *this,
           .settingsLoading = *this,
           .speaking = *this,
           .speechControls = *this,
           .speechEngines = *this,
           .speechOptions = *this,
+          .textHelpers = *this,
           .voiceSelection = *this })
     , UsageCountsFacet(UsageCountsFacet::Links { .settingsLoading = *this })
     , SettingsStoringFacet(SettingsStoringFacet::Links { .predictControls = *this,
@@ -255,10 +264,10 @@ frmMain::frmMain()
           .partnerWindows = *this,
           .reading = *this,
           .readingClipboard = *this,
-          .segmentation = *this,
           .settingsLoading = *this,
           .settingsTabs = *this,
           .spellingData = *this,
+          .textHelpers = *this,
           .toolbar = *this,
           .toolbarChoices = *this,
           .viewControls = *this,
@@ -271,9 +280,9 @@ frmMain::frmMain()
           .predictControls = *this,
           .predictionDictionaries = *this,
           .predictionSettings = *this,
-          .segmentation = *this,
           .settingsLoading = *this,
           .settingsTabs = *this,
+          .textHelpers = *this,
           .toolbarButtons = *this,
           .toolbarChoices = *this })
     , PredictionDictionariesFacet(PredictionDictionariesFacet::Links { .input = *this,
@@ -446,6 +455,8 @@ LECTAVO_FACET_ACCESSORS(ToolbarFacet, toolbar)
 LECTAVO_FACET_ACCESSORS(ToolbarButtonsFacet, toolbarButtons)
 LECTAVO_FACET_ACCESSORS(ToolbarButtonListFacet, toolbarButtonList)
 LECTAVO_FACET_ACCESSORS(SegmentationFacet, segmentation)
+LECTAVO_FACET_ACCESSORS(WordPatternsFacet, wordPatterns)
+LECTAVO_FACET_ACCESSORS(TextHelpersFacet, textHelpers)
 LECTAVO_FACET_ACCESSORS(PronunciationFacet, pronunciation)
 LECTAVO_FACET_ACCESSORS(SpeechEnginesFacet, speechEngines)
 LECTAVO_FACET_ACCESSORS(VoiceSelectionFacet, voiceSelection)

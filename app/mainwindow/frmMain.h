@@ -49,10 +49,12 @@
 #include "reading/SpeakingFacet.h"
 #include "reading/SpeechEnginesFacet.h"
 #include "reading/SpeechEventsFacet.h"
+#include "reading/TextHelpersFacet.h"
 #include "reading/ToolbarButtonListFacet.h"
 #include "reading/ToolbarButtonsFacet.h"
 #include "reading/ToolbarFacet.h"
 #include "reading/VoiceSelectionFacet.h"
+#include "reading/WordPatternsFacet.h"
 #include "scanning/OcrFacet.h"
 #include "scanning/ScreenshotReaderFacet.h"
 #include "voices/VoiceManagementFacet.h"
@@ -64,6 +66,8 @@ class frmMain : public fw::DesktopWindow,
                 public ToolbarButtonsFacet,
                 public ToolbarButtonListFacet,
                 public SegmentationFacet,
+                public WordPatternsFacet,
+                public TextHelpersFacet,
                 public PronunciationFacet,
                 public SpeechEnginesFacet,
                 public VoiceSelectionFacet,

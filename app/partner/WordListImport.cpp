@@ -16,6 +16,7 @@
 #include "platform/framework/TextStream.h"
 #include "platform/framework/XMLDocument.h"
 #include "reading/SegmentationFacet.h"
+#include "reading/TextHelpersFacet.h"
 
 #include <QFile>
 
@@ -119,7 +120,7 @@ QStringList SplitImportedWords(const QString &text)
     frmMain &m = facets::mainWindow();
     QString cleaned = text.toLower();
     cleaned.replace(u'\r', u' ');
-    cleaned = facets::segmentation(m).RemovePunctuation(cleaned, false);
+    cleaned = facets::textHelpers(m).RemovePunctuation(cleaned, false);
     // Any white space ends a word: text files end their lines with line feeds, and Word
     // documents hold tabs and line breaks.
     QStringList words;

@@ -23,9 +23,9 @@ class LaunchFacet;
 class LayoutPredictControls;
 class PredictionDictionariesFacet;
 class PredictionSettingsFacet;
-class SegmentationFacet;
 class SettingsLoadingFacet;
 class SettingsTabsFacet;
+class TextHelpersFacet;
 class ToolbarButtonsFacet;
 class ToolbarChoicesFacet;
 
@@ -42,9 +42,9 @@ public:
         LayoutPredictControls &predictControls;
         PredictionDictionariesFacet &predictionDictionaries;
         PredictionSettingsFacet &predictionSettings;
-        SegmentationFacet &segmentation;
         SettingsLoadingFacet &settingsLoading;
         SettingsTabsFacet &settingsTabs;
+        TextHelpersFacet &textHelpers;
         ToolbarButtonsFacet &toolbarButtons;
         ToolbarChoicesFacet &toolbarChoices;
     };

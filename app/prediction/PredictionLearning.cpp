@@ -13,7 +13,7 @@
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionEngine.h"
 #include "prediction/PredictionFacet.h"
-#include "reading/SegmentationFacet.h"
+#include "reading/TextHelpersFacet.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ void PredictionFacet::UpdatePredictedWordData(const QString &word)
     fw::guard("frmMain.UpdatePredictedWordData", [&] {
         GlobalMod::DebugPrint(QStringLiteral("Updating prediction word data for: ") + word);
         const bool sentenceEnd = endsSentence(word);
-        const QString cleaned = links.segmentation.RemovePunctuation(word, true);
+        const QString cleaned = links.textHelpers.RemovePunctuation(word, true);
         QString learned;
         bool spelledOk = false;
         if (links.predictControls.chkSpellcheckPredict.Value()) {

@@ -9,7 +9,7 @@
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionEngine.h"
 #include "prediction/PredictionFacet.h"
-#include "reading/SegmentationFacet.h"
+#include "reading/TextHelpersFacet.h"
 
 #include <optional>
 
@@ -39,7 +39,7 @@ void PredictionFacet::PredictNextWord(const QString &word)
     bool drawn = false;
     fw::guard("frmMain.PredictNextWord", [&] {
         GlobalMod::DebugPrint(QStringLiteral("frmMain.PredictNextWord : ") + word);
-        const QString cleaned = links.segmentation.RemovePunctuation(fw::trim(word), false);
+        const QString cleaned = links.textHelpers.RemovePunctuation(fw::trim(word), false);
         if (cleaned.isEmpty()) {
             hidePredictionWindow();
             drawn = true;

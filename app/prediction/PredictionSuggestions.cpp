@@ -11,7 +11,7 @@
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionEngine.h"
 #include "prediction/PredictionFacet.h"
-#include "reading/SegmentationFacet.h"
+#include "reading/TextHelpersFacet.h"
 
 void PredictionFacet::RefreshPredictWindow(const QString &word)
 {
@@ -54,7 +54,7 @@ void PredictionFacet::RefreshPredictWindow(const QString &word)
         const prediction::SuggestOutcome outcome = prediction::Suggest(
             links.predictionDictionaries.predictDBSubject.get(),
             links.predictionDictionaries.predictDBBase.get(), word,
-            links.segmentation.GetCaseTypeFromWord(word), links.predictionSettings.phoneticRules,
+            links.textHelpers.GetCaseTypeFromWord(word), links.predictionSettings.phoneticRules,
             options, predictionIgnoreList, predictionContenderList, predictionBasicContenderList);
         if (outcome.failure != prediction::QueryFailure::None) {
             GlobalMod::DebugPrint(

@@ -13,7 +13,9 @@
 #include "reading/ReadingFacet.h"
 #include "reading/SegmentationFacet.h"
 #include "reading/SegmentationText.h"
+#include "reading/TextHelpersFacet.h"
 #include "reading/VoiceSelectionFacet.h"
+#include "reading/WordPatternsFacet.h"
 #include "reading/YieldPoint.h"
 
 #include <array>
@@ -157,7 +159,7 @@ struct PronouncePass
     explicit PronouncePass(frmMain &window)
         : main(window)
         , rows(facets::speechControls(window).lstPronounce)
-        , punctuation(facets::segmentation(window).regExPunctuationIncApos)
+        , punctuation(facets::wordPatterns(window).regExPunctuationIncApos)
         , yield(facets::segmentation(window).loopYieldIntervalMs)
     { }
 
@@ -269,10 +271,10 @@ QString PronunciationFacet::ApplyPronounce(const QString &text)
             result = calculatorKey(text);
             return;
         }
-        const QString cleaned = links.segmentation.RemoveWordStyledText(text);
+        const QString cleaned = links.textHelpers.RemoveWordStyledText(text);
         result = cleaned;
         PronouncePass pass(self());
-        result = links.segmentation.RemoveWordStyledText(pronounceWords(cleaned, pass));
+        result = links.textHelpers.RemoveWordStyledText(pronounceWords(cleaned, pass));
     });
     return result;
 }
@@ -291,9 +293,9 @@ QString PronunciationFacet::ApplyPronounceToWordArray()
             const QString spoken
                 = calculatorInFront(self()) && segmentation::isOneCharacter(fw::trim(t))
                 ? calculatorKey(t)
-                : pronounceWords(links.segmentation.RemoveWordStyledText(t), pass);
+                : pronounceWords(links.textHelpers.RemoveWordStyledText(t), pass);
             unit->contentString = spoken;
-            accumulated += links.segmentation.RemoveWordStyledText(spoken) + QLatin1Char(' ');
+            accumulated += links.textHelpers.RemoveWordStyledText(spoken) + QLatin1Char(' ');
             pass.next();
         }
         accumulated = fw::trim(accumulated);

@@ -20,7 +20,9 @@ class LaunchFacet;
 class LayoutSpeechControls;
 class ReadingFacet;
 class SegmentationFacet;
+class TextHelpersFacet;
 class VoiceSelectionFacet;
+class WordPatternsFacet;
 
 class PronunciationFacet
 {
@@ -33,7 +35,9 @@ public:
         ReadingFacet &reading;
         SegmentationFacet &segmentation;
         LayoutSpeechControls &speechControls;
+        TextHelpersFacet &textHelpers;
         VoiceSelectionFacet &voiceSelection;
+        WordPatternsFacet &wordPatterns;
     };
 
     // True when the user has changed the list since the last validation.

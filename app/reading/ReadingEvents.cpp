@@ -18,9 +18,9 @@
 #include "platform/framework/Scheduler.h"
 #include "reading/ReadingFacet.h"
 #include "reading/ReadingNeighbours.h"
-#include "reading/SegmentationFacet.h"
 #include "reading/SpeakingFacet.h"
 #include "reading/SpeechEventsFacet.h"
+#include "reading/TextHelpersFacet.h"
 #include "reading/VoiceSelectionFacet.h"
 #include "scanning/OcravoMod.h"
 #include "scanning/frmScreenshotReader.h"
@@ -311,7 +311,7 @@ QString SpeechEventsFacet::HighlightNextWord()
         }
         fw::doEvents();
         mLast = microseconds();
-        lastword = links.segmentation.RemoveWordStyledText(word);
+        lastword = links.textHelpers.RemoveWordStyledText(word);
         return lastword;
     });
 }
@@ -497,7 +497,7 @@ void SpeechEventsFacet::VoiceDidFinishSpeaking()
                     throw fw::OutOfBoundsError(
                         QStringLiteral("no Pages sentence ") + QString::number(i));
                 links.pagesPowerPointBridge.pages_startwordindex
-                    += links.segmentation.GetWordCountFromString(
+                    += links.textHelpers.GetWordCountFromString(
                         links.pagesPowerPointBridge.pagesSentences[std::size_t(i)].contentString);
                 ++links.pagesPowerPointBridge.pages_currentsentenceindex;
                 links.pagesPowerPointBridge.newSentence = true;
@@ -532,7 +532,7 @@ void SpeechEventsFacet::continueWordByWord()
     if (wordHighlightsMade == 0) {
         // Nothing was highlighted (the piece had no units, or no word event came): the caret
         // still stands where the piece began, so it is moved over the piece's words.
-        n = links.segmentation.GetWordCountFromString(links.reading.stringToSpeak);
+        n = links.textHelpers.GetWordCountFromString(links.reading.stringToSpeak);
     } else if (links.voiceSelection.currentVoice->voiceType != VoiceTypes::Acapela
         && links.reading.wordsToSpeak && !links.reading.wordsToSpeak->empty()
         && links.reading.wordsToSpeak->back()->highlightWordCount == 0) {

@@ -23,11 +23,12 @@ class LayoutSpeechControls;
 class LayoutWindowControls;
 class PagesPowerPointBridgeFacet;
 class ReadingClipboardFacet;
-class SegmentationFacet;
 class SpeakingFacet;
 class SpeechEventsFacet;
+class TextHelpersFacet;
 class VoiceSelectionFacet;
 class WordBridgeFacet;
+class WordPatternsFacet;
 
 class ReadingFacet
 {
@@ -39,13 +40,14 @@ public:
         InputFacet &input;
         PagesPowerPointBridgeFacet &pagesPowerPointBridge;
         ReadingClipboardFacet &readingClipboard;
-        SegmentationFacet &segmentation;
         SpeakingFacet &speaking;
         LayoutSpeechControls &speechControls;
         SpeechEventsFacet &speechEvents;
+        TextHelpersFacet &textHelpers;
         VoiceSelectionFacet &voiceSelection;
         LayoutWindowControls &windowControls;
         WordBridgeFacet &wordBridge;
+        WordPatternsFacet &wordPatterns;
     };
 
     // The reading highlight mode, set from the Highlight panel's choice.

@@ -8,8 +8,9 @@
 #include "platform/framework/Guard.h"
 #include "platform/framework/RegEx.h"
 #include "reading/ReadingFacet.h"
-#include "reading/SegmentationFacet.h"
 #include "reading/SpeakingFacet.h"
+#include "reading/TextHelpersFacet.h"
+#include "reading/WordPatternsFacet.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void setCheckFlags(frmMain &w, const QString &s)
 {
     SpellingMod::checkHasSpaceAfter = s.endsWith(QLatin1Char(' '));
     SpellingMod::checkCapitalisedWord
-        = facets::segmentation(w).GetCaseTypeFromWord(s) != LectavoMod::CaseType::LowerCase;
+        = facets::textHelpers(w).GetCaseTypeFromWord(s) != LectavoMod::CaseType::LowerCase;
 }
 
 }  // namespace
@@ -44,7 +45,7 @@ QString ReadingFacet::GetWord()
     return fw::guard("frmMain.GetWord", [&]() -> QString {
         QString s = askWord(w, "getword");
         if (links.speaking.currentVoiceStatus != LectavoMod::VoiceStatus::ReadingDocument) {
-            s = links.segmentation.RemoveWordStyledText(s);
+            s = links.textHelpers.RemoveWordStyledText(s);
             setCheckFlags(w, s);
             GlobalMod::DebugPrint(QStringLiteral("GetWord = ") + s);
             GlobalMod::DebugPrint(QStringLiteral("checkCapitalisedWord = ")
@@ -93,10 +94,10 @@ QString ReadingFacet::MoveToNextWord(LectavoMod::CurrentApplications app, std::i
             } else {
                 const QString t = s.trimmed();
                 if (t == QLatin1String("-")
-                    || links.segmentation.RemoveWordStyledText(t) == QLatin1String("\""))
+                    || links.textHelpers.RemoveWordStyledText(t) == QLatin1String("\""))
                     result = t;
-                else if (links.segmentation.regExPunctuationIncApos
-                    && links.segmentation.regExPunctuationIncApos->Search(t))
+                else if (links.wordPatterns.regExPunctuationIncApos
+                    && links.wordPatterns.regExPunctuationIncApos->Search(t))
                     result = QString();
                 else
                     result = t;

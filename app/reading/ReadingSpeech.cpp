@@ -28,6 +28,7 @@
 #include "reading/SpeakingFacet.h"
 #include "reading/SpeechEnginesFacet.h"
 #include "reading/SpeechEventsFacet.h"
+#include "reading/TextHelpersFacet.h"
 #include "reading/ToolbarButtonsFacet.h"
 #include "reading/VoiceSelectionFacet.h"
 #include "scanning/MathsMod.h"
@@ -264,7 +265,7 @@ void SpeakingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status
                 || links.reading.highlightType == Highlight::Sentence
                 || links.reading.highlightType == Highlight::Paragraph
                 || links.reading.wordTextSelected))
-            text = links.segmentation.RemoveReferences(text);
+            text = links.textHelpers.RemoveReferences(text);
 
         if (text.isEmpty()) {
             ShutUp(QStringLiteral("frmMain.SpeakIt"));

@@ -11,74 +11,18 @@
 #include "platform/framework/Text.h"
 #include "reading/ReadingFacet.h"
 #include "reading/SegmentationText.h"
+#include "reading/TextHelpersFacet.h"
 #include "reading/VoiceSelectionFacet.h"
+#include "reading/WordPatternsFacet.h"
 #include "reading/YieldPoint.h"
 #include "scanning/OcravoMod.h"
 
 using LectavoMod::CurrentApplications;
 
-namespace {
-
-// The accented letters the patterns accept as letters of a word, in their order.
-const QString kAccented
-    = QString::fromUtf8("ÀÈÌÒÙàèìòùÁÉÍÓÚÝáéíóúýÂÊÎÔÛâêîôûÃÑÕãñõÄËÏÖÜŸäëïöüÿçÇŒœßØøÅåÆæÞþÐð");
-
-using Shortcut = WordPatternShortcut::Kind;
-
-struct PatternText
-{
-    std::unique_ptr<fw::RegEx> SegmentationFacet::*property;
-    QString text;
-    // What a search of it needs, so that most words are answered without running it.
-    Shortcut shortcut = Shortcut::Search;
-    QString needs = {};  // NeedsOneOf: characters without another letter case
-};
-
-// The patterns in the order they are compiled.
-std::vector<PatternText> patternTexts()
-{
-    const QString letters = QStringLiteral("a-zA-Z") + kAccented;
-    const QString alphanumerics = QStringLiteral("a-zA-Z0-9") + kAccented;
-    const QString hyphen = QStringLiteral("-");
-    return {
-        { &SegmentationFacet::regExPunctuation, QStringLiteral("[^'^\\w^") + kAccented + u']',
-            Shortcut::OneCharacterClass },
-        { &SegmentationFacet::regExPunctuationIncApos, QStringLiteral("[^\\w^") + kAccented + u']',
-            Shortcut::OneCharacterClass },
-        { &SegmentationFacet::regExCharNum, QStringLiteral("[0-9'\\w") + kAccented + u"]+",
-            Shortcut::OneCharacterClass },
-        { &SegmentationFacet::regExPunctNoNumbers,
-            QStringLiteral("[^0-9^'^\\w^") + kAccented + u"]+", Shortcut::OneCharacterClass },
-        { &SegmentationFacet::regExNumber, QStringLiteral("[0-9]+"), Shortcut::OneCharacterClass },
-        { &SegmentationFacet::regExNumberDashNumber, QStringLiteral("[0-9]+-[0-9]+"),
-            Shortcut::NeedsOneOf, hyphen },
-        { &SegmentationFacet::regExLetterDashLetter, u'[' + letters + u"]+-[" + letters + u"]+",
-            Shortcut::NeedsOneOf, hyphen },
-        { &SegmentationFacet::regExTextDashText,
-            u'[' + alphanumerics + u"]+-[" + alphanumerics + u"]+", Shortcut::NeedsOneOf, hyphen },
-        { &SegmentationFacet::regExDate, QStringLiteral("\\d+[/-]\\d+[/-]\\d+"),
-            Shortcut::NeedsOneOf, QStringLiteral("/-") },
-    };
-}
-
-}  // namespace
-
 SegmentationFacet::SegmentationFacet(const Links &uses)
     : links(uses)
 { }
 SegmentationFacet::~SegmentationFacet() = default;
-
-void SegmentationFacet::CompileWordPatterns()
-{
-    shortcuts_.clear();
-    for (const PatternText &p : patternTexts()) {
-        auto regex = std::make_unique<fw::RegEx>();
-        regex->setSearchPattern(p.text);
-        this->*p.property = std::move(regex);
-        shortcuts_.emplace_back(
-            &(this->*p.property), WordPatternShortcut(p.text, p.shortcut, p.needs));
-    }
-}
 
 VoiceTypes SegmentationFacet::voiceType() const
 {
@@ -90,42 +34,17 @@ VoiceTypes SegmentationFacet::voiceType() const
 
 bool SegmentationFacet::found(const std::unique_ptr<fw::RegEx> &pattern, QStringView text) const
 {
-    if (!pattern)
-        throw fw::NilObjectError(QStringLiteral("A word-splitting pattern is not compiled"));
-    // Inside a loop over units only its yield points run other code that could change the
-    // patterns: their texts need comparing once per loop and after each pump.
-    const std::int64_t unchangedSince
-        = unitLoopYield_ ? (unitLoopSerial_ << 32) + unitLoopYield_->pumps() : -1;
-    for (auto &[property, shortcut] : shortcuts_) {
-        if (property == &pattern)
-            return shortcut.found(*pattern, text, unchangedSince);
-    }
-    return pattern->Search(text.toString()).has_value();
-}
-
-SegmentationFacet::UnitLoop::UnitLoop(const SegmentationFacet &facet, const YieldPoint &yield)
-    : facet_(facet)
-    , outer_(facet.unitLoopYield_)
-{
-    facet_.unitLoopYield_ = &yield;
-    ++facet_.unitLoopSerial_;
-}
-
-SegmentationFacet::UnitLoop::~UnitLoop()
-{
-    // A loop that a pump inside another ran has ended: the outer loop compares again.
-    facet_.unitLoopYield_ = outer_;
-    ++facet_.unitLoopSerial_;
+    return links.wordPatterns.patternFinds(pattern, text);
 }
 
 bool SegmentationFacet::isNumber(const QString &entry) const
 {
-    return found(regExNumber, entry);
+    return found(links.wordPatterns.regExNumber, entry);
 }
 
 bool SegmentationFacet::isSymbolOnly(const QString &word) const
 {
-    return !found(regExCharNum, word) && !word.contains(QLatin1Char('&'));
+    return !found(links.wordPatterns.regExCharNum, word) && !word.contains(QLatin1Char('&'));
 }
 
 QStringList SegmentationFacet::documentWords(
@@ -134,7 +53,7 @@ QStringList SegmentationFacet::documentWords(
     const auto mode = links.reading.highlightType;
     if (mode == LectavoMod::HighlightTypes::Sentence
         || mode == LectavoMod::HighlightTypes::Paragraph) {
-        std::optional<QStringList> words = SplitOnSpace(text);
+        std::optional<QStringList> words = links.textHelpers.SplitOnSpace(text);
         if (!words)
             throw fw::NilObjectError(QStringLiteral("The text gave no word list"));
         return *words;
@@ -217,7 +136,7 @@ void SegmentationFacet::splitScreenshotReader(WordItemList &units, YieldPoint &y
 
 void SegmentationFacet::splitPlainText(const QString &text, WordItemList &units, YieldPoint &yield)
 {
-    const std::optional<QStringList> words = SplitOnSpace(text);
+    const std::optional<QStringList> words = links.textHelpers.SplitOnSpace(text);
     if (!words)
         throw fw::NilObjectError(QStringLiteral("The text gave no word list"));
     units.reserve(std::size_t(words->size()));

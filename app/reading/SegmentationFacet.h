@@ -1,15 +1,12 @@
 // Text segmentation: SplitWords turns a text about to be spoken into its spoken units, by the
-// rules of the front application's kind and the current voice's engine; with it come the nine
-// compiled word-splitting patterns, date and hyphenated-number positions, and the clean-up,
-// case, splitting and counting helpers that many subsystems call. Methods of the main window,
-// main thread only. Each routine runs under its own guard and answers its neutral result.
+// rules of the front application's kind and the current voice's engine, with the date and
+// hyphenated-number positions. The patterns it asks are WordPatternsFacet's, the clean-up and
+// splitting helpers TextHelpersFacet's. Methods of the main window, main thread only. Each
+// routine runs under its own guard and answers its neutral result.
 #pragma once
 
-#include "core/LectavoMod.h"
-#include "platform/framework/RegEx.h"
 #include "reading/TTSVoice.h"
 #include "reading/WordItem.h"
-#include "reading/WordPatternShortcut.h"
 #include "scanning/OCRTextItem.h"
 
 #include <QSet>
@@ -21,11 +18,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <vector>
 
 class frmMain;
 class YieldPoint;
+namespace fw {
+class RegEx;
+}
 
 // What the screenshot reader shows while its window is open: its sentences and paragraphs,
 // the one being read (-1 once reading has ended) and the recognised words in reading order.
@@ -40,7 +39,9 @@ struct ScreenshotReaderText
 class InputFacet;
 class LayoutSpeechControls;
 class ReadingFacet;
+class TextHelpersFacet;
 class VoiceSelectionFacet;
+class WordPatternsFacet;
 
 class SegmentationFacet
 {
@@ -51,33 +52,10 @@ public:
         InputFacet &input;
         ReadingFacet &reading;
         LayoutSpeechControls &speechControls;
+        TextHelpersFacet &textHelpers;
         VoiceSelectionFacet &voiceSelection;
+        WordPatternsFacet &wordPatterns;
     };
-
-    // The word-splitting patterns: empty until CompileWordPatterns, then the same objects for
-    // the program's life. They are only ever asked whether a search finds a match.
-    std::unique_ptr<fw::RegEx> regExPunctuation;
-    std::unique_ptr<fw::RegEx> regExPunctuationIncApos;
-    std::unique_ptr<fw::RegEx> regExCharNum;
-    std::unique_ptr<fw::RegEx> regExPunctNoNumbers;
-    std::unique_ptr<fw::RegEx> regExNumber;
-    std::unique_ptr<fw::RegEx> regExNumberDashNumber;
-    std::unique_ptr<fw::RegEx> regExLetterDashLetter;
-    std::unique_ptr<fw::RegEx> regExTextDashText;
-    std::unique_ptr<fw::RegEx> regExDate;
-    // Amounts of money; nothing compiles or uses it yet.
-    std::unique_ptr<fw::RegEx> regExCurrency;
-
-    // The start-up step that compiles the nine patterns, in order, each into a new object. A
-    // failure raises; the patterns set before it keep their objects, the others stay empty.
-    void CompileWordPatterns();
-    // Whether a search of one of them finds a match in text, as the split asks it: the
-    // pattern's own answer, given quickly where the pattern allows (WordPatternShortcut).
-    // Raises for a pattern not compiled.
-    bool patternFinds(const std::unique_ptr<fw::RegEx> &pattern, QStringView text) const
-    {
-        return found(pattern, text);
-    }
 
     // Where the document branches take their words from; the document bridges and the
     // screenshot reader install these. Each returns what the application gives for this call
@@ -103,32 +81,6 @@ public:
     // The position of entry index in number, "-", number (1, 2, 3), or 0. Fails as above.
     std::int64_t IsPartOfHyphenedNumber(const QStringList &entries, std::int64_t index);
 
-    // Typographic quotes, ellipsis, dashes and ligatures as plain characters; "¬" removed.
-    QString RemoveWordStyledText(const QString &text) const;
-    // Sentence punctuation, brackets, quotes, slashes and carriage returns removed, spaces too
-    // when removeSpaces; an apostrophe or dash is removed everywhere when the text begins
-    // with it or its first occurrence is the text's last character.
-    QString RemovePunctuation(const QString &text, bool removeSpaces) const;
-    // Citations in brackets (holding a digit or "ibid") removed. The text unchanged on failure.
-    QString RemoveReferences(const QString &text);
-    // The letter case of word (exact comparisons); LowerCase on failure.
-    LectavoMod::CaseType GetCaseTypeFromWord(const QString &word) const;
-    // The first character in capitals, the rest in lower case.
-    QString TitlecaseFirstWord(const QString &text) const;
-
-    // The words of text: trimmed, line feeds as spaces, runs of spaces closed up, cut at
-    // spaces, each word through the maths step. An empty list for a text of white space only;
-    // no list on failure. Lets queued events run.
-    std::optional<QStringList> SplitOnSpace(const QString &text);
-    // The number of words: "/", "\", "-" and "–" separate words, punctuation is removed first,
-    // and every piece between single spaces counts, empty ones too. 0 on failure.
-    std::int64_t GetWordCountFromString(const QString &text) const;
-    // text cut at any one-character separator (compared without regard to letter case); keep
-    // puts each separator in the list as the text's own character and leaves out empty
-    // pieces, otherwise empty pieces between separators stay. Lets queued events run.
-    std::optional<QStringList> SplitOnChars(
-        const QString &text, const QStringList &separators, bool keep);
-
 protected:
     explicit SegmentationFacet(const Links &uses);
     ~SegmentationFacet();
@@ -139,7 +91,7 @@ private:
 
     // The current voice's engine, read at the moment a rule needs it; raises without a voice.
     VoiceTypes voiceType() const;
-    // Whether a search of pattern finds a match in text; raises for a pattern not compiled.
+    // Whether a search of one of WordPatternsFacet's patterns finds a match in text.
     bool found(const std::unique_ptr<fw::RegEx> &pattern, QStringView text) const;
     bool isNumber(const QString &entry) const;
     bool isSymbolOnly(const QString &word) const;
@@ -175,26 +127,6 @@ private:
     void splitScreenshotReader(WordItemList &units, YieldPoint &yield);
     void splitPlainText(const QString &text, WordItemList &units, YieldPoint &yield);
 
-    std::unique_ptr<fw::RegEx> referencePattern_;  // RemoveReferences, compiled on first use
-    // The loop over units that runs now (its yield point), for the quicker answers: from its
-    // start to its end nothing but its yield points' events can change the patterns.
-    class UnitLoop
-    {
-    public:
-        UnitLoop(const SegmentationFacet &facet, const YieldPoint &yield);
-        ~UnitLoop();
-        UnitLoop(const UnitLoop &) = delete;
-        UnitLoop &operator=(const UnitLoop &) = delete;
-
-    private:
-        const SegmentationFacet &facet_;
-        const YieldPoint *outer_;
-    };
-    mutable const YieldPoint *unitLoopYield_ = nullptr;
-    mutable std::int64_t unitLoopSerial_ = 0;  // counts the starts and ends of such loops
-    // The quicker answers of the compiled patterns, by the property that holds each.
-    mutable std::vector<std::pair<const std::unique_ptr<fw::RegEx> *, WordPatternShortcut>>
-        shortcuts_;
     Links links;
 };
 

@@ -6,6 +6,8 @@
 #include "platform/framework/Text.h"
 #include "reading/SegmentationFacet.h"
 #include "reading/SegmentationText.h"
+#include "reading/TextHelpersFacet.h"
+#include "reading/WordPatternsFacet.h"
 #include "reading/YieldPoint.h"
 
 using segmentation::endsWithSpace;
@@ -42,7 +44,7 @@ void SegmentationFacet::splitSlide(const QString &text, WordItemList &units, Yie
 {
     const QStringList words = documentWords(text, slideWordsFeed, "PowerPoint");
     units.reserve(std::size_t(words.size()));
-    const UnitLoop loop(*this, yield);
+    const WordPatternsFacet::UnitLoop loop(links.wordPatterns, yield);
     // The neighbours are read in place: a copy of a text costs two atomic operations.
     static const QString none;
     for (qsizetype i = 0; i < words.size(); ++i) {
@@ -73,14 +75,17 @@ void SegmentationFacet::splitSlide(const QString &text, WordItemList &units, Yie
                 unit->highlightWordCount = 0;
             switch (voiceType()) {
             case VoiceTypes::System:
-                if (found(regExNumberDashNumber, word))
-                    unit->skipWordEventCount = hyphenCount(RemoveWordStyledText(word));
+                if (found(links.wordPatterns.regExNumberDashNumber, word))
+                    unit->skipWordEventCount
+                        = hyphenCount(links.textHelpers.RemoveWordStyledText(word));
                 break;
             case VoiceTypes::Acapela:
-                if (found(regExDate, trimmed) || found(regExLetterDashLetter, word))
+                if (found(links.wordPatterns.regExDate, trimmed)
+                    || found(links.wordPatterns.regExLetterDashLetter, word))
                     break;
-                if (found(regExTextDashText, word))
-                    unit->skipWordEventCount = hyphenCount(RemoveWordStyledText(word));
+                if (found(links.wordPatterns.regExTextDashText, word))
+                    unit->skipWordEventCount
+                        = hyphenCount(links.textHelpers.RemoveWordStyledText(word));
                 break;
             default:
                 break;
@@ -93,16 +98,16 @@ void SegmentationFacet::splitSlide(const QString &text, WordItemList &units, Yie
 
 void SegmentationFacet::splitPages(const QString &text, WordItemList &units, YieldPoint &yield)
 {
-    const std::optional<QStringList> tokens = SplitOnSpace(text);
+    const std::optional<QStringList> tokens = links.textHelpers.SplitOnSpace(text);
     if (!tokens)
         throw fw::NilObjectError(QStringLiteral("The text gave no word list"));
     units.reserve(std::size_t(tokens->size()));
-    const UnitLoop loop(*this, yield);
+    const WordPatternsFacet::UnitLoop loop(links.wordPatterns, yield);
     for (qsizetype i = 0; i < tokens->size(); ++i) {
         const QString &raw = tokens->at(i);
         const qsizetype last = tokens->size() - 1;
         // Symbols and punctuation alone: nothing to highlight, and no event to wait for.
-        if (i == 0 && last == 0 && !found(regExCharNum, raw)) {
+        if (i == 0 && last == 0 && !found(links.wordPatterns.regExCharNum, raw)) {
             auto only = std::make_shared<WordItem>();
             only->contentString = raw;
             only->highlightWordCount = 0;
@@ -111,19 +116,21 @@ void SegmentationFacet::splitPages(const QString &text, WordItemList &units, Yie
         }
         auto unit = std::make_shared<WordItem>();
         unit->contentString = raw;
-        const QString cleaned = RemoveWordStyledText(raw);
+        const QString cleaned = links.textHelpers.RemoveWordStyledText(raw);
         static const QString none;
         const QString &rawNext = i < last ? tokens->at(i + 1) : none;
-        const QString cleanedNext = RemoveWordStyledText(rawNext);
+        const QString cleanedNext = links.textHelpers.RemoveWordStyledText(rawNext);
 
         if (isOneCharacter(raw)) {
             unit->highlightWordCount
-                = found(regExPunctNoNumbers, raw) || raw == QStringLiteral("_") ? 0 : 1;
+                = found(links.wordPatterns.regExPunctNoNumbers, raw) || raw == QStringLiteral("_")
+                ? 0
+                : 1;
         } else {
             const bool hasHyphen = cleaned.contains(QLatin1Char('-'));
             const bool hasSlash = cleaned.contains(QLatin1Char('/'));
             if (hasHyphen || hasSlash) {
-                const bool isDate = found(regExDate, fw::trim(cleaned));
+                const bool isDate = found(links.wordPatterns.regExDate, fw::trim(cleaned));
                 if (hasSlash) {
                     unit->highlightWordCount = cleaned.count(QLatin1Char('/')) + 1;
                 } else if (isDate) {
@@ -135,15 +142,18 @@ void SegmentationFacet::splitPages(const QString &text, WordItemList &units, Yie
                     if (voiceType() == VoiceTypes::Acapela) {
                         const QString beforeHyphen = cleaned.left(cleaned.indexOf(u'-'));
                         unit->skipWordEventCount
-                            = found(regExNumber, beforeHyphen) ? hyphenCount(cleaned) : 0;
+                            = found(links.wordPatterns.regExNumber, beforeHyphen)
+                            ? hyphenCount(cleaned)
+                            : 0;
                     }
                 }
             } else {
-                unit->highlightWordCount = found(regExCharNum, raw) ? 1 : 0;
+                unit->highlightWordCount = found(links.wordPatterns.regExCharNum, raw) ? 1 : 0;
             }
             // Acapela raises an event of its own for punctuation that ends a word.
             if (voiceType() == VoiceTypes::Acapela && !cleaned.isEmpty()
-                && found(regExPunctuation, cleaned.right(cleaned.back().isLowSurrogate() ? 2 : 1)))
+                && found(links.wordPatterns.regExPunctuation,
+                    cleaned.right(cleaned.back().isLowSurrogate() ? 2 : 1)))
                 unit->skipWordEventCount += 1;
         }
 
@@ -151,8 +161,8 @@ void SegmentationFacet::splitPages(const QString &text, WordItemList &units, Yie
         if (isOneCharacter(rawNext)) {
             const VoiceTypes v = voiceType();
             if (v != VoiceTypes::Online) {
-                const bool punctuation
-                    = found(regExPunctNoNumbers, cleanedNext) || cleanedNext == QStringLiteral("_");
+                const bool punctuation = found(links.wordPatterns.regExPunctNoNumbers, cleanedNext)
+                    || cleanedNext == QStringLiteral("_");
                 if (punctuation && !(v == VoiceTypes::CereProc && isPagesBracket(cleanedNext)))
                     unit->skipWordEventCount += 1;
             }

@@ -48,6 +48,7 @@ class SaveToAudioFacet;
 class SegmentationFacet;
 class SpeechEnginesFacet;
 class SpeechEventsFacet;
+class TextHelpersFacet;
 class ToolbarButtonsFacet;
 class ToolbarChoicesFacet;
 class UsageCountsFacet;
@@ -70,6 +71,7 @@ public:
         LayoutSpeechControls &speechControls;
         SpeechEnginesFacet &speechEngines;
         SpeechEventsFacet &speechEvents;
+        TextHelpersFacet &textHelpers;
         ToolbarButtonsFacet &toolbarButtons;
         ToolbarChoicesFacet &toolbarChoices;
         UsageCountsFacet &usageCounts;

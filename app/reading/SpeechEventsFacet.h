@@ -18,8 +18,8 @@ class LayoutSpeechControls;
 class PagesPowerPointBridgeFacet;
 class ReadingFacet;
 class SaveToAudioFacet;
-class SegmentationFacet;
 class SpeakingFacet;
+class TextHelpersFacet;
 class VoiceSelectionFacet;
 class WordBridgeFacet;
 
@@ -34,9 +34,9 @@ public:
         PagesPowerPointBridgeFacet &pagesPowerPointBridge;
         ReadingFacet &reading;
         SaveToAudioFacet &saveToAudio;
-        SegmentationFacet &segmentation;
         SpeakingFacet &speaking;
         LayoutSpeechControls &speechControls;
+        TextHelpersFacet &textHelpers;
         VoiceSelectionFacet &voiceSelection;
         WordBridgeFacet &wordBridge;
     };

@@ -5,6 +5,7 @@
 #include "platform/framework/Text.h"
 #include "reading/SegmentationFacet.h"
 #include "reading/SegmentationText.h"
+#include "reading/TextHelpersFacet.h"
 #include "reading/YieldPoint.h"
 #include "scanning/MathsMod.h"
 
@@ -40,7 +41,7 @@ const char16_t *styledReplacement(char16_t c)
 
 }  // namespace
 
-QString SegmentationFacet::RemoveWordStyledText(const QString &text) const
+QString TextHelpersFacet::RemoveWordStyledText(const QString &text) const
 {
     return fw::guard(
         "frmMain.RemoveWordStyledText",
@@ -70,12 +71,12 @@ bool SegmentationFacet::isPlainDash(const QString &text) const
     // RemoveWordStyledText answers costs more than the whole test.
     for (const QChar c : text) {
         if (styledReplacement(c.unicode()))
-            return RemoveWordStyledText(text) == QStringLiteral("-");
+            return links.textHelpers.RemoveWordStyledText(text) == QStringLiteral("-");
     }
     return text == QStringLiteral("-");
 }
 
-QString SegmentationFacet::RemovePunctuation(const QString &text, bool removeSpaces) const
+QString TextHelpersFacet::RemovePunctuation(const QString &text, bool removeSpaces) const
 {
     QString out = text;
     fw::guard("frmMain.RemovePunctuation", [&] {
@@ -84,7 +85,7 @@ QString SegmentationFacet::RemovePunctuation(const QString &text, bool removeSpa
     return out;
 }
 
-QString SegmentationFacet::RemoveReferences(const QString &text)
+QString TextHelpersFacet::RemoveReferences(const QString &text)
 {
     return fw::guard(
         "frmMain.RemoveReferences",
@@ -102,7 +103,7 @@ QString SegmentationFacet::RemoveReferences(const QString &text)
         text);
 }
 
-CaseType SegmentationFacet::GetCaseTypeFromWord(const QString &word) const
+CaseType TextHelpersFacet::GetCaseTypeFromWord(const QString &word) const
 {
     return fw::guard(
         "frmMain.GetCaseTypeFromWord",
@@ -120,7 +121,7 @@ CaseType SegmentationFacet::GetCaseTypeFromWord(const QString &word) const
         CaseType::LowerCase);
 }
 
-QString SegmentationFacet::TitlecaseFirstWord(const QString &text) const
+QString TextHelpersFacet::TitlecaseFirstWord(const QString &text) const
 {
     return fw::guard(
         "frmMain.TitlecaseFirstWord",
@@ -136,7 +137,7 @@ QString SegmentationFacet::TitlecaseFirstWord(const QString &text) const
         text);
 }
 
-std::optional<QStringList> SegmentationFacet::SplitOnSpace(const QString &text)
+std::optional<QStringList> TextHelpersFacet::SplitOnSpace(const QString &text)
 {
     return fw::guard(
         "frmMain.SplitOnSpace",
@@ -159,7 +160,7 @@ std::optional<QStringList> SegmentationFacet::SplitOnSpace(const QString &text)
             QStringList words;
             if (joined.isEmpty())
                 return words;
-            YieldPoint yield(loopYieldIntervalMs);
+            YieldPoint yield(links.segmentation.loopYieldIntervalMs);
             qsizetype from = 0;
             for (;;) {
                 const qsizetype space = joined.indexOf(QLatin1Char(' '), from);
@@ -176,7 +177,7 @@ std::optional<QStringList> SegmentationFacet::SplitOnSpace(const QString &text)
         std::nullopt);
 }
 
-std::int64_t SegmentationFacet::GetWordCountFromString(const QString &text) const
+std::int64_t TextHelpersFacet::GetWordCountFromString(const QString &text) const
 {
     return fw::guard(
         "frmMain.GetWordCountFromString",
@@ -197,7 +198,7 @@ std::int64_t SegmentationFacet::GetWordCountFromString(const QString &text) cons
         0);
 }
 
-std::optional<QStringList> SegmentationFacet::SplitOnChars(
+std::optional<QStringList> TextHelpersFacet::SplitOnChars(
     const QString &text, const QStringList &separators, bool keep)
 {
     return fw::guard(
@@ -205,7 +206,7 @@ std::optional<QStringList> SegmentationFacet::SplitOnChars(
         [&]() -> std::optional<QStringList> {
             QStringList pieces;
             QString word;
-            YieldPoint yield(loopYieldIntervalMs);
+            YieldPoint yield(links.segmentation.loopYieldIntervalMs);
             for (qsizetype i = 0; i < text.size(); ++i) {
                 const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size()
                         && text.at(i + 1).isLowSurrogate()

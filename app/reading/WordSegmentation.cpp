@@ -11,6 +11,7 @@
 #include "reading/SegmentationFacet.h"
 #include "reading/SegmentationText.h"
 #include "reading/VoiceSelectionFacet.h"
+#include "reading/WordPatternsFacet.h"
 #include "reading/YieldPoint.h"
 #include "scanning/MathsMod.h"
 
@@ -62,7 +63,7 @@ void SegmentationFacet::splitWordDocument(
     // one, so the answer is kept.
     WordSplit split { entries, yield, false, 0, {},
         std::vector<std::int8_t>(std::size_t(entries.size()), -1) };
-    const UnitLoop loop(*this, yield);
+    const WordPatternsFacet::UnitLoop loop(links.wordPatterns, yield);
     // The neighbours are read in place: a copy of a text costs two atomic operations.
     static const QString none;
     for (qsizetype i = 0; i < entries.size(); ++i) {

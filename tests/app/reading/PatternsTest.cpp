@@ -4,7 +4,7 @@
 namespace {
 
 using segtest::SegmentationTest;
-using Pattern = std::unique_ptr<fw::RegEx> SegmentationFacet::*;
+using Pattern = std::unique_ptr<fw::RegEx> WordPatternsFacet::*;
 
 struct PatternCase
 {
@@ -21,44 +21,44 @@ TEST_F(PatternsTest, EachPatternFindsWhatItsClassesAllow)
 {
     const QString caret = QStringLiteral("^");
     const PatternCase cases[] = {
-        { "don't, punctuation", &SegmentationFacet::regExPunctuation, QStringLiteral("don't"),
+        { "don't, punctuation", &WordPatternsFacet::regExPunctuation, QStringLiteral("don't"),
             false },
-        { "don't, punctuation with apostrophe", &SegmentationFacet::regExPunctuationIncApos,
+        { "don't, punctuation with apostrophe", &WordPatternsFacet::regExPunctuationIncApos,
             QStringLiteral("don't"), true },
-        { "caret, punctuation", &SegmentationFacet::regExPunctuation, caret, false },
-        { "caret, punctuation with apostrophe", &SegmentationFacet::regExPunctuationIncApos, caret,
+        { "caret, punctuation", &WordPatternsFacet::regExPunctuation, caret, false },
+        { "caret, punctuation with apostrophe", &WordPatternsFacet::regExPunctuationIncApos, caret,
             false },
-        { "caret, punctuation without numbers", &SegmentationFacet::regExPunctNoNumbers, caret,
+        { "caret, punctuation without numbers", &WordPatternsFacet::regExPunctNoNumbers, caret,
             false },
-        { "é, letters and digits", &SegmentationFacet::regExCharNum, QStringLiteral("é"), true },
-        { "apostrophe, letters and digits", &SegmentationFacet::regExCharNum, QStringLiteral("'"),
+        { "é, letters and digits", &WordPatternsFacet::regExCharNum, QStringLiteral("é"), true },
+        { "apostrophe, letters and digits", &WordPatternsFacet::regExCharNum, QStringLiteral("'"),
             true },
-        { "em dash, letters and digits", &SegmentationFacet::regExCharNum, QStringLiteral("—"),
+        { "em dash, letters and digits", &WordPatternsFacet::regExCharNum, QStringLiteral("—"),
             false },
-        { "Ÿ is a letter", &SegmentationFacet::regExPunctuation, QStringLiteral("Ÿ"), false },
-        { "full stop is punctuation", &SegmentationFacet::regExPunctNoNumbers, QStringLiteral("."),
+        { "Ÿ is a letter", &WordPatternsFacet::regExPunctuation, QStringLiteral("Ÿ"), false },
+        { "full stop is punctuation", &WordPatternsFacet::regExPunctNoNumbers, QStringLiteral("."),
             true },
-        { "a digit is no punctuation", &SegmentationFacet::regExPunctNoNumbers, QStringLiteral("7"),
+        { "a digit is no punctuation", &WordPatternsFacet::regExPunctNoNumbers, QStringLiteral("7"),
             false },
-        { "12th holds a number", &SegmentationFacet::regExNumber, QStringLiteral("12th"), true },
-        { "a1 holds a number", &SegmentationFacet::regExNumber, QStringLiteral("a1"), true },
-        { "twelve holds none", &SegmentationFacet::regExNumber, QStringLiteral("twelve"), false },
-        { "12/05/2023", &SegmentationFacet::regExDate, QStringLiteral("12/05/2023"), true },
-        { "12-05-2023", &SegmentationFacet::regExDate, QStringLiteral("12-05-2023"), true },
-        { "1/2-3", &SegmentationFacet::regExDate, QStringLiteral("1/2-3"), true },
-        { "12.05.2023", &SegmentationFacet::regExDate, QStringLiteral("12.05.2023"), false },
-        { "well-known", &SegmentationFacet::regExLetterDashLetter, QStringLiteral("well-known"),
+        { "12th holds a number", &WordPatternsFacet::regExNumber, QStringLiteral("12th"), true },
+        { "a1 holds a number", &WordPatternsFacet::regExNumber, QStringLiteral("a1"), true },
+        { "twelve holds none", &WordPatternsFacet::regExNumber, QStringLiteral("twelve"), false },
+        { "12/05/2023", &WordPatternsFacet::regExDate, QStringLiteral("12/05/2023"), true },
+        { "12-05-2023", &WordPatternsFacet::regExDate, QStringLiteral("12-05-2023"), true },
+        { "1/2-3", &WordPatternsFacet::regExDate, QStringLiteral("1/2-3"), true },
+        { "12.05.2023", &WordPatternsFacet::regExDate, QStringLiteral("12.05.2023"), false },
+        { "well-known", &WordPatternsFacet::regExLetterDashLetter, QStringLiteral("well-known"),
             true },
-        { "Zürich-Ost", &SegmentationFacet::regExLetterDashLetter, QStringLiteral("Zürich-Ost"),
+        { "Zürich-Ost", &WordPatternsFacet::regExLetterDashLetter, QStringLiteral("Zürich-Ost"),
             true },
-        { "well–known with an en dash", &SegmentationFacet::regExLetterDashLetter,
+        { "well–known with an en dash", &WordPatternsFacet::regExLetterDashLetter,
             QStringLiteral("well–known"), false },
-        { "B-52, letters", &SegmentationFacet::regExLetterDashLetter, QStringLiteral("B-52"),
+        { "B-52, letters", &WordPatternsFacet::regExLetterDashLetter, QStringLiteral("B-52"),
             false },
-        { "B-52, text", &SegmentationFacet::regExTextDashText, QStringLiteral("B-52"), true },
-        { "1990-1995", &SegmentationFacet::regExNumberDashNumber, QStringLiteral("1990-1995"),
+        { "B-52, text", &WordPatternsFacet::regExTextDashText, QStringLiteral("B-52"), true },
+        { "1990-1995", &WordPatternsFacet::regExNumberDashNumber, QStringLiteral("1990-1995"),
             true },
-        { "1990 - 1995", &SegmentationFacet::regExNumberDashNumber, QStringLiteral("1990 - 1995"),
+        { "1990 - 1995", &WordPatternsFacet::regExNumberDashNumber, QStringLiteral("1990 - 1995"),
             false },
     };
     for (const PatternCase &c : cases) {

@@ -18,13 +18,13 @@ namespace {
 using LectavoMod::CurrentApplications;
 using LectavoMod::HighlightTypes;
 using segtest::SegmentationTest;
-using Pattern = std::unique_ptr<fw::RegEx> SegmentationFacet::*;
+using Pattern = std::unique_ptr<fw::RegEx> WordPatternsFacet::*;
 
-const Pattern kPatterns[] = { &SegmentationFacet::regExPunctuation,
-    &SegmentationFacet::regExPunctuationIncApos, &SegmentationFacet::regExCharNum,
-    &SegmentationFacet::regExPunctNoNumbers, &SegmentationFacet::regExNumber,
-    &SegmentationFacet::regExNumberDashNumber, &SegmentationFacet::regExLetterDashLetter,
-    &SegmentationFacet::regExTextDashText, &SegmentationFacet::regExDate };
+const Pattern kPatterns[] = { &WordPatternsFacet::regExPunctuation,
+    &WordPatternsFacet::regExPunctuationIncApos, &WordPatternsFacet::regExCharNum,
+    &WordPatternsFacet::regExPunctNoNumbers, &WordPatternsFacet::regExNumber,
+    &WordPatternsFacet::regExNumberDashNumber, &WordPatternsFacet::regExLetterDashLetter,
+    &WordPatternsFacet::regExTextDashText, &WordPatternsFacet::regExDate };
 
 // Texts of up to six characters drawn from characters each pattern treats differently.
 QStringList mixedTexts(int count)

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <gtest/gtest.h>  // before X11, whose macros clash with its names
 
@@ -58,6 +59,16 @@ TEST_F(X11FrontApplicationSourceTest, ProgramsAreNamedInFull)
         child.start(program, { QStringLiteral("30") });
         ASSERT_TRUE(child.waitForStarted(5000)) << c.name;
         const qint64 pid = child.processId();
+        // The start is told once the old program's files are closed; the kernel sets the new
+        // command line a moment later. The program being named has been running a while.
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        for (int i = 0;
+             i < 1000 && commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().isEmpty();
+             ++i) {
+            commandLine.close();
+            QThread::msleep(2);
+        }
+        commandLine.close();
         EXPECT_EQ(macos::applicationNameOfProcess(pid).toStdString(), c.name);
         child.kill();
         child.waitForFinished(5000);
