@@ -5,6 +5,7 @@
 #include "core/GlobalMod.h"
 #include "core/ShellCommands.h"
 #include "extras/frmExtras.h"
+#include "input/DictationFacet.h"
 #include "input/InputFacet.h"
 #include "input/SaveToAudioFacet.h"
 #include "mainwindow/LanguagesFacet.h"
@@ -44,7 +45,7 @@ public:
         facets::speaking(w_).PressStop(tag, user);
     }
     void PressCommandTab() override { facets::readingClipboard(w_).PressCommandTab(); }
-    void PressDictate(bool skip) override { facets::input(w_).PressDictate(skip); }
+    void PressDictate(bool skip) override { facets::dictation(w_).PressDictate(skip); }
     void SaveToAudio() override { facets::saveToAudio(w_).SaveToAudio(); }
     void PressCheck(bool homophones) override { facets::checkCommands(w_).PressCheck(homophones); }
     void PressHomophones() override { facets::checkCommands(w_).PressHomophones(); }

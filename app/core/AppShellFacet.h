@@ -9,6 +9,7 @@ class frmMain;
 class ShellCommands;
 
 class CheckCommandsFacet;
+class DictationFacet;
 class FormattingFacet;
 class InputFacet;
 class LanguagesFacet;
@@ -36,6 +37,7 @@ public:
     struct Links
     {
         CheckCommandsFacet &checkCommands;
+        DictationFacet &dictation;
         FormattingFacet &formatting;
         InputFacet &input;
         LanguagesFacet &languages;

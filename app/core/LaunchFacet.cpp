@@ -14,6 +14,7 @@
 #include "core/frmSplash.h"
 #include "extras/ExtrasFacet.h"
 #include "input/FrontApplicationTracking.h"
+#include "input/HotKeysFacet.h"
 #include "input/InputFacet.h"
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/LayoutWindow.h"
@@ -255,7 +256,7 @@ void LaunchFacet::buildLaunchSequence()
                 frontApplicationSource_ = makeFrontApplicationSource();
                 if (frontApplicationSource_)
                     links.input.aEvents->Listen(*frontApplicationSource_);
-                links.input.SetHotKeys(true);
+                links.hotKeys.SetHotKeys(true);
             } },
         { "frmMain.LaunchMethod (7)",
             [menu] {
@@ -518,7 +519,7 @@ void LaunchFacet::buildLaunchSequence()
             } },
         { "frmMain.Closing (11)",
             [this] {
-                links.input.SetHotKeys(false);
+                links.hotKeys.SetHotKeys(false);
             } },
         { "frmMain.Closing (12)",
             [this] {

@@ -26,6 +26,7 @@ class FrontApplicationSource;
 class CheckCommandsFacet;
 class ExtrasFacet;
 class FormattingFacet;
+class HotKeysFacet;
 class InputFacet;
 class LayoutPredictControls;
 class LayoutSpeechControls;
@@ -60,6 +61,7 @@ public:
         CheckCommandsFacet &checkCommands;
         ExtrasFacet &extras;
         FormattingFacet &formatting;
+        HotKeysFacet &hotKeys;
         InputFacet &input;
         LayoutPredictControls &predictControls;
         PredictionFacet &prediction;

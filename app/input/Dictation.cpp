@@ -6,13 +6,13 @@
 #include "bridges/WordBridgeFacet.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
+#include "input/DictationFacet.h"
 #include "input/InputFacet.h"
 #include "mainwindow/LayoutSpeech.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/macos/DictationService.h"
 #include "reading/ReadingClipboardFacet.h"
-#include "reading/ReadingFacet.h"
 
 #include <QStringList>
 
@@ -60,7 +60,7 @@ QString documentText(frmMain &w, Source source)
 }
 }  // namespace
 
-void InputFacet::PressDictate(bool forceMenuClick)
+void DictationFacet::PressDictate(bool forceMenuClick)
 {
     fw::guard("frmMain.PressDictate", [&] {
         // Dictation is only ever started through the system's own service for the front
@@ -70,7 +70,7 @@ void InputFacet::PressDictate(bool forceMenuClick)
         if (!service || !service->available()) {
             GlobalMod::DebugPrint(
                 QStringLiteral("frmMain.PressDictate: no dictation service on this system"));
-            needs.TellUser(AppTexts::strDictationUnavailable());
+            links.input.needs.TellUser(AppTexts::strDictationUnavailable());
             return;
         }
         fw::Dictionary parameters;
@@ -78,9 +78,9 @@ void InputFacet::PressDictate(bool forceMenuClick)
             QStringLiteral("screen"), GlobalMod::state().currentApplicationNameNotOurselves);
         GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("DictationStarted"),
             QStringLiteral("Feature"), QStringLiteral("Dictation"), parameters);
-        dictationSettling_ = true;
+        dictationSettling = true;
         fw::callLater(kSettlingMs, [this] {
-            dictationSettling_ = false;
+            dictationSettling = false;
         });
         GlobalMod::GiveOurselvesFocus();
         fw::sleepMs(100);
@@ -93,7 +93,7 @@ void InputFacet::PressDictate(bool forceMenuClick)
     });
 }
 
-void InputFacet::DictateStartSetText()
+void DictationFacet::DictateStartSetText()
 {
     fw::guard("frmMain.DictateStartSetText", [&] {
         frmMain &w = self();
@@ -114,7 +114,7 @@ void InputFacet::DictateStartSetText()
     });
 }
 
-void InputFacet::DictateEndSetText()
+void DictationFacet::DictateEndSetText()
 {
     fw::guard("frmMain.DictateEndSetText", [&] {
         frmMain &w = self();
@@ -130,7 +130,7 @@ void InputFacet::DictateEndSetText()
     });
 }
 
-void InputFacet::DictateEchoText()
+void DictationFacet::DictateEchoText()
 {
     fw::guard("frmMain.DictateEchoText", [&] {
         if (!(links.speechControls.chkEchoDictation.Visible()
@@ -150,12 +150,13 @@ void InputFacet::DictateEchoText()
         // The dictated words are the user's own text: the log gets their length only.
         GlobalMod::DebugPrint(
             QStringLiteral("frmMain.DictateEchoText: %1 characters").arg(dictated.size()));
-        needs.SpeakIt(dictated, LectavoMod::VoiceStatus::TypingEchoWord, true,
+        links.input.needs.SpeakIt(dictated, LectavoMod::VoiceStatus::TypingEchoWord, true,
             QStringLiteral("frmMain.DictateEchoText"));
     });
 }
 
-QString InputFacet::FindDictatedStringInString(const QString &startString, const QString &endString)
+QString DictationFacet::FindDictatedStringInString(
+    const QString &startString, const QString &endString)
 {
     return fw::guard(
         "frmMain.FindDictatedStringInString",

@@ -8,6 +8,7 @@
 #include "core/FrontApplication.h"
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
+#include "input/DictationFacet.h"
 #include "input/InputFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
@@ -125,7 +126,7 @@ void MyCarbonApplicationEventsMBS::handleSwitch(const QByteArray &psn)
         const App *app = App::existing();
         if (facets::launch(w).loading || (app && app->isQuitting))
             return;
-        if (facets::input(w).isDictating && DictateEndSetText)
+        if (facets::dictation(w).isDictating && DictateEndSetText)
             DictateEndSetText();
         facets::input(w).echoSentenceText.clear();
         facets::input(w).echoWordText.clear();

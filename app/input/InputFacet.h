@@ -1,5 +1,6 @@
-// Keyboard and mouse input: the global and local event monitors, front-application tracking,
-// the global hot keys, keystroke synthesis by keyboard layout and dictation. Main thread only.
+// Keyboard and mouse input: the global and local event monitors, front-application tracking
+// and the typed text's echo. The hot keys, keystroke synthesis and dictation are parts of
+// their own (HotKeysFacet, KeystrokesFacet, DictationFacet). Main thread only.
 #pragma once
 
 #include "core/LectavoMod.h"
@@ -20,15 +21,12 @@ namespace macos {
 class HotKeyMBS;
 }  // namespace macos
 
-class LayoutSpeechControls;
-class LayoutWindowControls;
-class PagesPowerPointBridgeFacet;
+class DictationFacet;
+class KeystrokesFacet;
 class PredictionFacet;
 class ReadingClipboardFacet;
-class ReadingFacet;
 class SpeakingFacet;
 class SpeechOptionsFacet;
-class WordBridgeFacet;
 
 class InputFacet
 {
@@ -36,15 +34,12 @@ public:
     // The parts of the main window this facet uses, handed over when the window is made.
     struct Links
     {
-        PagesPowerPointBridgeFacet &pagesPowerPointBridge;
+        DictationFacet &dictation;
+        KeystrokesFacet &keystrokes;
         PredictionFacet &prediction;
-        ReadingFacet &reading;
         ReadingClipboardFacet &readingClipboard;
         SpeakingFacet &speaking;
-        LayoutSpeechControls &speechControls;
         SpeechOptionsFacet &speechOptions;
-        LayoutWindowControls &windowControls;
-        WordBridgeFacet &wordBridge;
     };
 
     // The kind of the front application, kept up to date on every switch of the front
@@ -63,30 +58,6 @@ public:
     bool listenForKeyPresses = true;
     QString echoSentenceText;  // the sentence typed so far, for sentence echo
     QString echoWordText;  // the word typed so far, for word echo and prediction
-
-    // Keystroke synthesis: the layout the key-code table was filled for, and the modifiers the
-    // key found by the last key-code look-up needs.
-    QString currentKeyboardName;
-    bool keycodecontroldown = false;
-    bool keycodeoptiondown = false;
-    bool keycodeshiftdown = false;
-
-    // Dictation.
-    bool isDictating = false;  // system dictation is running
-    std::int64_t dictateStartPosition = -1;  // caret position when dictation started; -1 unset
-    QString dictateStartText;  // document text when dictation started
-    QString dictateEndText;  // document text after dictation ended
-
-    // The global hot keys: F1 to F5 complete the prediction, Control-F7 reads, Control-F8
-    // stops, Control-Alt-S scans (only with the OCR application); nullptr until registered.
-    std::shared_ptr<macos::HotKeyMBS> hotKeyF1;
-    std::shared_ptr<macos::HotKeyMBS> hotKeyF2;
-    std::shared_ptr<macos::HotKeyMBS> hotKeyF3;
-    std::shared_ptr<macos::HotKeyMBS> hotKeyF4;
-    std::shared_ptr<macos::HotKeyMBS> hotKeyF5;
-    std::shared_ptr<macos::HotKeyMBS> hotKeyF7;
-    std::shared_ptr<macos::HotKeyMBS> hotKeyF8;
-    std::shared_ptr<macos::HotKeyMBS> hotKeyS;
 
     // Calls into subsystems whose routines are not declared yet (speech, prediction, the
     // prediction window, the Calculator result, letter sounds). Each starts as a least body
@@ -119,36 +90,12 @@ public:
     // Connects the front-application listener's calls into the input handling.
     void ConnectApplicationEvents(MyCarbonApplicationEventsMBS &events);
 
-    // Hot keys.
-    // Registers (true) or detaches (false) the global hot keys.
-    void SetHotKeys(bool on);
-    void HotKeyHandler(macos::HotKeyMBS &hotKey);
-
-    // The keyboard layout's key table and keystroke synthesis.
-    void CheckKeyboardLayout();
-    void MapKeycodes();
-    std::int64_t GetKeycode(const QString &letter);
-    void TypeThisLetter(const QString &letter);
-
-    // Dictation.
-    void PressDictate(bool forceMenuClick);
-    void DictateStartSetText();
-    void DictateEndSetText();
-    void DictateEchoText();
-    static QString FindDictatedStringInString(const QString &startString, const QString &endString);
-
 protected:
     explicit InputFacet(const Links &uses);
     ~InputFacet();
 
 private:
     frmMain &self();
-    // Switches of the front application that the start of a dictation causes itself end no
-    // dictation while this is set.
-    bool dictationSettling_ = false;
-    // The function key the key monitor handed to the hot-key handler; its release through the
-    // hot key is then not acted on a second time.
-    std::int64_t functionKeyHandled_ = -1;
     friend class MyNSEventMonitor;
     Links links;
 };

@@ -4,6 +4,7 @@
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
+#include "input/DictationFacet.h"
 #include "input/HoverSpeechFacet.h"
 #include "input/InputFacet.h"
 #include "input/MyNSEventMonitor.h"
@@ -51,8 +52,8 @@ bool MyNSEventMonitor::KeyModifiersChangedMethod(std::int64_t modifierFlags)
             return;
         GlobalMod::DebugPrint(
             QStringLiteral("MyNSEventMonitor.KeyModifiersChangedMethod %1").arg(modifierFlags));
-        if (facets::input(w).isDictating && modifierFlags == 0x800100) {
-            facets::input(w).DictateEndSetText();
+        if (facets::dictation(w).isDictating && modifierFlags == 0x800100) {
+            facets::dictation(w).DictateEndSetText();
             return;
         }
         if (modifierFlags == 0x40101 || modifierFlags == 0x42100 || modifierFlags == 0x100108
@@ -128,8 +129,8 @@ bool MyNSEventMonitor::MouseUpMethod(float x, float y)
         if (isQuitting())
             return;
         GlobalMod::DebugPrint(QStringLiteral("MyNSEventMonitor.MouseUpMethod"));
-        if (facets::input(w).isDictating) {
-            facets::input(w).DictateEndSetText();
+        if (facets::dictation(w).isDictating) {
+            facets::dictation(w).DictateEndSetText();
             return;
         }
         App &app = App::shared();

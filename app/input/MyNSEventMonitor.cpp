@@ -4,7 +4,10 @@
 
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "input/DictationFacet.h"
+#include "input/HotKeysFacet.h"
 #include "input/InputFacet.h"
+#include "input/KeystrokesFacet.h"
 #include "input/LetterSounds.h"
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/LayoutSpeech.h"
@@ -132,24 +135,24 @@ bool MyNSEventMonitor::KeyDownMethod(
 
         const LectavoType edition = app ? app->currentTarget : LectavoType::Main;
         const auto handOver = [&](const std::shared_ptr<macos::HotKeyMBS> &key) {
-            facets::input(w).functionKeyHandled_ = keyCode;
+            facets::hotKeys(w).functionKeyHandled_ = keyCode;
             if (key)
-                facets::input(w).HotKeyHandler(*key);
+                facets::hotKeys(w).HotKeyHandler(*key);
         };
         if (edition == LectavoType::SE) {
             if (keyCode == macos::HotKeyMBS::KeyCodeForText(QStringLiteral("F3"))) {
-                handOver(facets::input(w).hotKeyF3);
+                handOver(facets::hotKeys(w).hotKeyF3);
                 return;
             }
             if (keyCode == macos::HotKeyMBS::KeyCodeForText(QStringLiteral("F4"))) {
-                handOver(facets::input(w).hotKeyF4);
+                handOver(facets::hotKeys(w).hotKeyF4);
                 return;
             }
         } else if (facets::toolbarChoices(w).toolPredictShowing
             && facets::prediction(w).bPredicting) {
-            const std::shared_ptr<macos::HotKeyMBS> *keys[] = { &facets::input(w).hotKeyF1,
-                &facets::input(w).hotKeyF2, &facets::input(w).hotKeyF3, &facets::input(w).hotKeyF4,
-                &facets::input(w).hotKeyF5 };
+            const std::shared_ptr<macos::HotKeyMBS> *keys[] = { &facets::hotKeys(w).hotKeyF1,
+                &facets::hotKeys(w).hotKeyF2, &facets::hotKeys(w).hotKeyF3,
+                &facets::hotKeys(w).hotKeyF4, &facets::hotKeys(w).hotKeyF5 };
             for (int n = 0; n < 5; ++n) {
                 if (keyCode == macos::HotKeyMBS::KeyCodeForText(QStringLiteral("F%1").arg(n + 1))) {
                     handOver(*keys[n]);
@@ -158,8 +161,8 @@ bool MyNSEventMonitor::KeyDownMethod(
             }
         }
 
-        if (facets::input(w).isDictating) {
-            facets::input(w).DictateEndSetText();
+        if (facets::dictation(w).isDictating) {
+            facets::dictation(w).DictateEndSetText();
             return;
         }
 
@@ -399,7 +402,7 @@ void MyNSEventMonitor::wordAndSentenceSteps(const QString &characters)
         }
         if (!sameFront())
             return;
-        facets::input(w).TypeThisLetter(mark);
+        facets::keystrokes(w).TypeThisLetter(mark);
     } else if (tail == QLatin1String(". ") || tail == QLatin1String("! ")
         || tail == QLatin1String("? ")) {
         if (facets::speechControls(w).chkSentences.Value())

@@ -11,6 +11,7 @@
 #include "core/LaunchFacet.h"
 #include "core/LectavoMenu.h"
 #include "input/InputFacet.h"
+#include "input/KeystrokesFacet.h"
 #include "mainwindow/LanguageTable.h"
 #include "mainwindow/LayoutWindow.h"
 #include "mainwindow/SettingsLoadingFacet.h"
@@ -181,7 +182,7 @@ void LanguagesFacet::LoadLanguageProfiles()
             showProfileMenu(false);
         }
         ConfigureLanguageButton();
-        links.input.CheckKeyboardLayout();
+        links.keystrokes.CheckKeyboardLayout();
         LoadLanguageMenus();
         LoadUILanguageOptions();
     });

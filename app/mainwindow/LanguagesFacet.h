@@ -33,7 +33,7 @@ public:
 
 class DesktopWindow;
 class CheckCommandsFacet;
-class InputFacet;
+class KeystrokesFacet;
 class LaunchFacet;
 class LayoutWindowControls;
 class PredictionDictionariesFacet;
@@ -54,7 +54,7 @@ public:
     struct Links
     {
         CheckCommandsFacet &checkCommands;
-        InputFacet &input;
+        KeystrokesFacet &keystrokes;
         LaunchFacet &launch;
         PredictionDictionariesFacet &predictionDictionaries;
         SettingsLoadingFacet &settingsLoading;

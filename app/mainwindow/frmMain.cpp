@@ -9,6 +9,7 @@
 frmMain::frmMain()
     : fw::DesktopWindow(Kinds::Floating)
     , AppShellFacet(AppShellFacet::Links { .checkCommands = *this,
+          .dictation = *this,
           .formatting = *this,
           .input = *this,
           .languages = *this,
@@ -28,6 +29,7 @@ frmMain::frmMain()
     , LaunchFacet(LaunchFacet::Links { .checkCommands = *this,
           .extras = *this,
           .formatting = *this,
+          .hotKeys = *this,
           .input = *this,
           .predictControls = *this,
           .prediction = *this,
@@ -51,6 +53,7 @@ frmMain::frmMain()
           .wordPatterns = *this })
     , ToolbarFacet(ToolbarFacet::Links { .checkCommands = *this,
           .checkControls = *this,
+          .dictation = *this,
           .formatting = *this,
           .highlightControls = *this,
           .input = *this,
@@ -163,14 +166,23 @@ frmMain::frmMain()
           .settingsTabs = *this,
           .speaking = *this,
           .textHelpers = *this })
-    , InputFacet(InputFacet::Links { .pagesPowerPointBridge = *this,
+    , InputFacet(InputFacet::Links { .dictation = *this,
+          .keystrokes = *this,
           .prediction = *this,
-          .reading = *this,
           .readingClipboard = *this,
           .speaking = *this,
+          .speechOptions = *this })
+    , HotKeysFacet(HotKeysFacet::Links { .input = *this,
+          .keystrokes = *this,
+          .prediction = *this,
+          .reading = *this,
+          .speaking = *this,
+          .speechControls = *this })
+    , KeystrokesFacet(KeystrokesFacet::Links { .windowControls = *this })
+    , DictationFacet(DictationFacet::Links { .input = *this,
+          .pagesPowerPointBridge = *this,
+          .readingClipboard = *this,
           .speechControls = *this,
-          .speechOptions = *this,
-          .windowControls = *this,
           .wordBridge = *this })
     , SpeechOptionsFacet(SpeechOptionsFacet::Links { .checkControls = *this,
           .highlightControls = *this,
@@ -211,7 +223,7 @@ frmMain::frmMain()
           .spellingData = *this,
           .window = *this })
     , LanguagesFacet(LanguagesFacet::Links { .checkCommands = *this,
-          .input = *this,
+          .keystrokes = *this,
           .launch = *this,
           .predictionDictionaries = *this,
           .settingsLoading = *this,
@@ -275,6 +287,7 @@ frmMain::frmMain()
     , CheckWindowFacet(CheckWindowFacet::Links { .readingClipboard = *this })
     , PredictionFacet(PredictionFacet::Links { .checkCommands = *this,
           .input = *this,
+          .keystrokes = *this,
           .languages = *this,
           .launch = *this,
           .predictControls = *this,
@@ -426,6 +439,7 @@ LECTAVO_FACET_SELF(ToolbarButtonsFacet)
 LECTAVO_FACET_SELF(ToolbarButtonListFacet)
 LECTAVO_FACET_SELF(VoiceTestFacet)
 LECTAVO_FACET_SELF(SaveToAudioFacet)
+LECTAVO_FACET_SELF(DictationFacet)
 #undef LECTAVO_FACET_SELF
 
 const frmMain &SegmentationFacet::self() const
@@ -467,6 +481,9 @@ LECTAVO_FACET_ACCESSORS(SpeechEventsFacet, speechEvents)
 LECTAVO_FACET_ACCESSORS(WordBridgeFacet, wordBridge)
 LECTAVO_FACET_ACCESSORS(PagesPowerPointBridgeFacet, pagesPowerPointBridge)
 LECTAVO_FACET_ACCESSORS(InputFacet, input)
+LECTAVO_FACET_ACCESSORS(HotKeysFacet, hotKeys)
+LECTAVO_FACET_ACCESSORS(KeystrokesFacet, keystrokes)
+LECTAVO_FACET_ACCESSORS(DictationFacet, dictation)
 LECTAVO_FACET_ACCESSORS(SpeechOptionsFacet, speechOptions)
 LECTAVO_FACET_ACCESSORS(HoverSpeechFacet, hoverSpeech)
 LECTAVO_FACET_ACCESSORS(VoiceTestFacet, voiceTest)

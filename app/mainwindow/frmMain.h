@@ -18,8 +18,11 @@
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
 #include "extras/ExtrasFacet.h"
+#include "input/DictationFacet.h"
+#include "input/HotKeysFacet.h"
 #include "input/HoverSpeechFacet.h"
 #include "input/InputFacet.h"
+#include "input/KeystrokesFacet.h"
 #include "input/SaveToAudioFacet.h"
 #include "input/SpeechOptionsFacet.h"
 #include "input/UsageCountsFacet.h"
@@ -78,6 +81,9 @@ class frmMain : public fw::DesktopWindow,
                 public WordBridgeFacet,
                 public PagesPowerPointBridgeFacet,
                 public InputFacet,
+                public HotKeysFacet,
+                public KeystrokesFacet,
+                public DictationFacet,
                 public SpeechOptionsFacet,
                 public HoverSpeechFacet,
                 public VoiceTestFacet,

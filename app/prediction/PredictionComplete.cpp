@@ -8,6 +8,7 @@
 #include "analytics/GoogleAnalyticsMod.h"
 #include "core/GlobalMod.h"
 #include "input/InputFacet.h"
+#include "input/KeystrokesFacet.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/macos/RemoteControlMBS.h"
@@ -74,7 +75,7 @@ void PredictionFacet::CompletePrediction(const QString &word, const QString &typ
             QStringLiteral("frmMain.CompletePrediction: Number of characters to type is %1")
                 .arg(toType.size()));
         for (const QString &c : toType)
-            links.input.TypeThisLetter(c);
+            links.keystrokes.TypeThisLetter(c);
         fw::doEventsFor(50);
         GoogleAnalyticsMod::SendGoogleAnalytics4Event(
             QStringLiteral("PredictionSuggestionSelected "), QStringLiteral("Feature"),

@@ -18,6 +18,7 @@ class DesktopCanvas;
 
 class CheckCommandsFacet;
 class InputFacet;
+class KeystrokesFacet;
 class LanguagesFacet;
 class LaunchFacet;
 class LayoutPredictControls;
@@ -37,6 +38,7 @@ public:
     {
         CheckCommandsFacet &checkCommands;
         InputFacet &input;
+        KeystrokesFacet &keystrokes;
         LanguagesFacet &languages;
         LaunchFacet &launch;
         LayoutPredictControls &predictControls;

@@ -7,6 +7,7 @@
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/LectavoMenu.h"
+#include "input/DictationFacet.h"
 #include "input/InputFacet.h"
 #include "input/SaveToAudioFacet.h"
 #include "mainwindow/LayoutSpeech.h"
@@ -55,7 +56,7 @@ void MainWindowToolbarCommands::PressPlay(const QString &caller)
 }
 void MainWindowToolbarCommands::PressDictate(bool skipRunningTest)
 {
-    facets::input(w_).PressDictate(skipRunningTest);
+    facets::dictation(w_).PressDictate(skipRunningTest);
 }
 void MainWindowToolbarCommands::SaveToAudio()
 {

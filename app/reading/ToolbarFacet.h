@@ -24,6 +24,7 @@ class Graphics;
 }  // namespace fw
 
 class CheckCommandsFacet;
+class DictationFacet;
 class FormattingFacet;
 class InputFacet;
 class LanguagesFacet;
@@ -55,6 +56,7 @@ public:
     {
         CheckCommandsFacet &checkCommands;
         LayoutCheckControls &checkControls;
+        DictationFacet &dictation;
         FormattingFacet &formatting;
         LayoutHighlightControls &highlightControls;
         InputFacet &input;

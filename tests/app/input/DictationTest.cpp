@@ -1,6 +1,7 @@
 // Dictation: started only through the system's dictation service, the text before and
 // after, the echo of the dictated stretch, and finding that stretch in the two texts.
 #include "InputTestSupport.h"
+#include "input/DictationFacet.h"
 #include "input/FrontApplicationTracking.h"
 #include "platform/framework/Localization.h"
 #include "platform/macos/DictationService.h"
@@ -134,7 +135,7 @@ TEST_F(DictationTest, FindDictatedStringInStringFindsTheInsertedStretch)
         { "a long text", "a text", "" },  // shorter after: nothing dictated
     };
     for (const Case &c : cases)
-        EXPECT_EQ(InputFacet::FindDictatedStringInString(c.before, c.after), c.expected)
+        EXPECT_EQ(DictationFacet::FindDictatedStringInString(c.before, c.after), c.expected)
             << c.before.toStdString() << " / " << c.after.toStdString();
 }
 
