@@ -6,7 +6,7 @@
 #include "bridges/SlideItems.h"
 #include "bridges/WordBridgeFacet.h"
 #include "core/GlobalMod.h"
-#include "core/LaunchFacet.h"
+#include "core/InstalledSoftwareFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsTabsFacet.h"
 #include "platform/framework/Guard.h"
@@ -39,7 +39,7 @@ void buildLibrary(const char *tag, const QStringList &lines,
 void WordBridgeFacet::InitWordAppleScript()
 {
     fw::guard("frmMain.InitWordAppleScript", [&] {
-        if (!links.launch.wordExists)
+        if (!links.installedSoftware.wordExists)
             return;
         const bridges::LibraryColours colours = bridges::currentLibraryColours();
         bridges::WordLibrarySettings s;
@@ -59,7 +59,7 @@ void WordBridgeFacet::InitWordAppleScript()
 void PagesPowerPointBridgeFacet::InitPagesAppleScript()
 {
     fw::guard("frmMain.InitPagesAppleScript", [&] {
-        if (!links.launch.pagesExists)
+        if (!links.installedSoftware.pagesExists)
             return;
         const bridges::LibraryColours colours = bridges::currentLibraryColours();
         bridges::PagesLibrarySettings s;
@@ -75,7 +75,7 @@ void PagesPowerPointBridgeFacet::InitPagesAppleScript()
 void PagesPowerPointBridgeFacet::InitPointPointAppleScript()
 {
     fw::guard("frmMain.InitPointPointAppleScript", [&] {
-        if (!links.launch.wordExists)
+        if (!links.installedSoftware.wordExists)
             return;
         bridges::PowerPointLibrarySettings s;
         s.readingColour = bridges::currentLibraryColours().readingColour;

@@ -21,7 +21,7 @@ class NSAppleScriptMBS;
 }  // namespace macos
 
 class InputFacet;
-class LaunchFacet;
+class InstalledSoftwareFacet;
 class ReadingFacet;
 class SettingsLoadingFacet;
 class SettingsTabsFacet;
@@ -35,7 +35,7 @@ public:
     struct Links
     {
         InputFacet &input;
-        LaunchFacet &launch;
+        InstalledSoftwareFacet &installedSoftware;
         ReadingFacet &reading;
         SettingsLoadingFacet &settingsLoading;
         SettingsTabsFacet &settingsTabs;

@@ -10,7 +10,7 @@ namespace macos {
 class NSAppleScriptMBS;
 }  // namespace macos
 
-class LaunchFacet;
+class InstalledSoftwareFacet;
 class SettingsLoadingFacet;
 class SettingsTabsFacet;
 
@@ -20,7 +20,7 @@ public:
     // The parts of the main window this facet uses, handed over when the window is made.
     struct Links
     {
-        LaunchFacet &launch;
+        InstalledSoftwareFacet &installedSoftware;
         SettingsLoadingFacet &settingsLoading;
         SettingsTabsFacet &settingsTabs;
     };

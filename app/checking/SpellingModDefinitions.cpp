@@ -5,6 +5,7 @@
 #include "checking/SpellingMod.h"
 #include "checking/SpellingModParts.h"
 #include "core/GlobalMod.h"
+#include "core/InstalledSoftwareFacet.h"
 #include "core/LaunchFacet.h"
 #include "platform/framework/Guard.h"
 #include "platform/macos/DictionaryServiceMBS.h"
@@ -106,7 +107,7 @@ std::optional<QStringList> GetSynonyms(const QString &word, std::int64_t meaning
     std::optional<QStringList> result;
     fw::guard("SpellingMod.GetSynonyms", [&] {
         QStringList synonyms;
-        if (facets::launch().wordExists
+        if (facets::installedSoftware().wordExists
             && GlobalMod::IsProcessIDRunning(QStringLiteral("com.microsoft.Word"))) {
             QStringList lines = SynonymsScript(word, meaning);
             const QString answer = GlobalMod::RunApplescript(lines);

@@ -4,12 +4,10 @@
 #include "bridges/WordBridgeFacet.h"
 #include "checking/CheckCommandsFacet.h"
 #include "core/App.h"
-#include "core/AppTexts.h"
 #include "core/GlobalMod.h"
-#include "core/GlobalModTexts.h"
+#include "core/InstalledSoftwareFacet.h"
 #include "core/LectavoMenu.h"
 #include "core/MyNSColorPanelMBS.h"
-#include "core/QuitList.h"
 #include "core/frmLogging.h"
 #include "core/frmSplash.h"
 #include "extras/ExtrasFacet.h"
@@ -27,23 +25,15 @@
 #include "partner/frmNeridaSpellPrediction.h"
 #include "platform/apps/office/OfficeApplications.h"
 #include "platform/framework/Application.h"
-#include "platform/framework/DesktopWindow.h"
-#include "platform/framework/Dictionary.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
-#include "platform/framework/ListBox.h"
-#include "platform/framework/MessageDialog.h"
 #include "platform/framework/PluginHost.h"
 #include "platform/framework/Process.h"
 #include "platform/framework/Scheduler.h"
-#include "platform/framework/Screens.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/StatusItem.h"
-#include "platform/framework/Text.h"
 #include "platform/macos/AccessibilityMBS.h"
-#include "platform/macos/Bundles.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
-#include "platform/macos/ProcessMBS.h"
 #include "platform/macos/X11FrontApplicationSource.h"
 #include "prediction/FormattingFacet.h"
 #include "prediction/PredictionDictionariesFacet.h"
@@ -52,14 +42,10 @@
 #include "reading/SpeakingFacet.h"
 #include "reading/SpeechEnginesFacet.h"
 #include "reading/ToolbarFacet.h"
-#include "reading/VoiceSelectionFacet.h"
 #include "reading/WordPatternsFacet.h"
 #include "scanning/OcravoMod.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
-
-#include <cerrno>
 
 namespace {
 // The trust is asked for at most this many times, once a second, before the start-up goes on.
@@ -153,40 +139,6 @@ void LaunchFacet::trustWaitTick()
         });
 }
 
-void LaunchFacet::findApplication(const QString &name, const QString &bundleIdentifier,
-    fw::FolderItem &location, bool &exists, double &version, const char *existsLog,
-    const char *locationLog)
-{
-    try {
-        const fw::FolderItem applications = GlobalMod::state().applicationsDirectory;
-        if (location.isNull() && !applications.isNull())
-            location = applications.Child(name);
-        exists = !location.isNull() && location.Exists();
-        if (!exists) {
-            location = {};
-            const QString path = GetAppPath(bundleIdentifier);
-            if (!path.isEmpty()) {
-                const fw::FolderItem found = fw::FolderItem(path).Resolved();
-                if (found.Exists()) {
-                    exists = true;
-                    location = found;
-                }
-            }
-        }
-        if (exists)
-            version = GlobalMod::GetAppVersion(location).toDouble();
-        GlobalMod::DebugPrint(QString::fromLatin1(existsLog)
-            + (exists ? QStringLiteral("True") : QStringLiteral("False")));
-        if (!location.isNull())
-            GlobalMod::DebugPrint(QString::fromLatin1(locationLog) + location.NativePath());
-    } catch (...) {
-        // A failed look-up counts as an absent application.
-        location = {};
-        exists = false;
-        version = 0.0;
-    }
-}
-
 void LaunchFacet::buildLaunchSequence()
 {
     // The relaunch timer is a control of the window, made after this facet.
@@ -220,7 +172,7 @@ void LaunchFacet::buildLaunchSequence()
         { "frmMain.LaunchMethod (5)",
             [this, splash, menu] {
                 const fw::FolderItem applications = GlobalMod::state().applicationsDirectory;
-                folivoFile = applications.isNull()
+                links.installedSoftware.folivoFile = applications.isNull()
                     ? fw::FolderItem()
                     : applications.Child(QStringLiteral("Folivo.app"));
                 splash()->UpdateLoadingText(QStringLiteral("Ocravo"));
@@ -316,13 +268,15 @@ void LaunchFacet::buildLaunchSequence()
         { "frmMain.LaunchMethod (9)",
             [this, splash] {
                 splash()->UpdateLoadingText(QStringLiteral("Microsoft Word"));
-                findApplication(QStringLiteral("Microsoft Word.app"),
+                links.installedSoftware.findApplication(QStringLiteral("Microsoft Word.app"),
                     QStringLiteral("com.microsoft.word"), links.settingsLoading.msWordLocation,
-                    wordExists, links.wordBridge.wordVersion, "wordExists = ", "msWordLocation = ");
+                    links.installedSoftware.wordExists, links.wordBridge.wordVersion,
+                    "wordExists = ", "msWordLocation = ");
                 // On Linux the user's Writer is the Word the program scripts: the libraries
                 // are built for it, and it is reached while its office listens.
-                if (!wordExists && office::OfficeApplications::writerInstalled()) {
-                    wordExists = true;
+                if (!links.installedSoftware.wordExists
+                    && office::OfficeApplications::writerInstalled()) {
+                    links.installedSoftware.wordExists = true;
                     links.wordBridge.wordVersion = 16;
                     links.settingsLoading.msWordLocation
                         = fw::FolderItem(office::OfficeApplications::officeProgram());
@@ -330,9 +284,10 @@ void LaunchFacet::buildLaunchSequence()
                         + links.settingsLoading.msWordLocation.NativePath() + QLatin1Char(')'));
                 }
                 office::OfficeApplications::shared().start();
-                findApplication(QStringLiteral("Pages.app"),
+                links.installedSoftware.findApplication(QStringLiteral("Pages.app"),
                     QStringLiteral("com.apple.iWork.Pages"),
-                    links.settingsLoading.applePagesLocation, pagesExists, pagesVersion,
+                    links.settingsLoading.applePagesLocation, links.installedSoftware.pagesExists,
+                    links.installedSoftware.pagesVersion,
                     "pagesExists = ", "applePagesLocation = ");
             } },
         { "frmMain.LaunchMethod (10)",
@@ -341,9 +296,9 @@ void LaunchFacet::buildLaunchSequence()
                     return;
                 fw::DesktopPopupMenu &sources = links.predictControls.cboTrainingSource;
                 sources.RemoveAllRows();
-                if (wordExists)
+                if (links.installedSoftware.wordExists)
                     sources.AddRow(QStringLiteral("Microsoft Word"));
-                if (pagesExists)
+                if (links.installedSoftware.pagesExists)
                     sources.AddRow(QStringLiteral("Pages"));
                 sources.AddRow(App::strClipboard());
                 std::int64_t stored = 0;
@@ -461,7 +416,7 @@ void LaunchFacet::buildLaunchSequence()
             } },
         { "frmMain.LaunchMethod (17)",
             [this] {
-                askAboutOlderVoices();
+                links.installedSoftware.askAboutOlderVoices();
             } },
     };
 
@@ -497,7 +452,7 @@ void LaunchFacet::buildLaunchSequence()
                         continue;  // a web address
                     const fw::FolderItem item = fw::FolderItem(path).Resolved();
                     if (item.Exists())
-                        KillProcess(item);
+                        links.installedSoftware.KillProcess(item);
                 }
             } },
         { "frmMain.Closing (9)",
@@ -523,7 +478,7 @@ void LaunchFacet::buildLaunchSequence()
             } },
         { "frmMain.Closing (12)",
             [this] {
-                QuitAppCalled(QStringLiteral("Ocravo"));
+                links.installedSoftware.QuitAppCalled(QStringLiteral("Ocravo"));
             } },
         { "frmMain.Closing (13)",
             [this] {
@@ -543,67 +498,6 @@ void LaunchFacet::buildLaunchSequence()
                 links.settingsStoring.SaveSettings();
             } },
     };
-}
-
-bool LaunchFacet::OlderVoicesInstalled()
-{
-    const fw::FolderItem maker = fw::SpecialFolder::Library()
-                                     .Child(QStringLiteral("Speech"))
-                                     .Child(QStringLiteral("Vantra Software"));
-    if (!maker.Exists())
-        return false;
-    if (maker.Child(QStringLiteral("Vocalizer Embedded Voices")).Exists()
-        && !maker.Child(QStringLiteral("Cerence Voices")).Exists())
-        return true;
-    if (GlobalMod::strLanguage() != QLatin1String("sv"))
-        return false;
-    const fw::FolderItem acapela = maker.Child(QStringLiteral("Acapela Voices"));
-    if (!acapela.Exists())
-        return false;
-    const fw::FolderItem rate
-        = acapela.Child(QStringLiteral("Voices")).Child(QStringLiteral("22k"));
-    return rate.Child(QStringLiteral("HQ")).Exists() && !rate.Child(QStringLiteral("NT")).Exists();
-}
-
-void LaunchFacet::askAboutOlderVoices()
-{
-    frmMain &w = self();
-    // The portable build keeps no store: there is no answer to remember, so it never asks.
-    if (!links.settingsLoading.userPrefs)
-        return;
-    const QString key = QStringLiteral("LegacyVoiceCheck");
-    if (links.settingsLoading.userPrefs->boolForKey(key))
-        return;
-    if (!askLegacyVoices)
-        return;
-    if (!GlobalMod::IsAdminAccount() || !GlobalMod::AmIOnline())
-        return;  // asked again at the next start
-    auto remember = [&] {
-        links.settingsLoading.userPrefs->setBoolValue(key, true);
-        links.settingsLoading.userPrefs->synchronize();
-    };
-    if (!OlderVoicesInstalled()) {
-        remember();
-        return;
-    }
-    fw::MessageDialog dialog;
-    dialog.IconType = fw::MessageDialog::IconTypes::Question;
-    dialog.ActionButton.Caption = GlobalMod::strYes();
-    dialog.AlternateActionButton.Visible = true;
-    dialog.AlternateActionButton.Caption = GlobalMod::strNo();
-    dialog.CancelButton.Visible = true;
-    dialog.CancelButton.Caption = App::strNever();
-    dialog.Message = fw::replaceAll(
-        App::strLegacyVoices1(), QStringLiteral("{0}"), GlobalMod::state().appTitle);
-    dialog.Explanation = App::strLegacyVoices2();
-    const fw::MessageDialog::Button *answer
-        = links.window.Visible() ? dialog.ShowModalWithin(facets::window(w)) : dialog.ShowModal();
-    if (answer == &dialog.ActionButton) {
-        links.voiceSelection.ManageVoices(true);
-        remember();
-    } else if (answer == &dialog.CancelButton) {
-        remember();
-    }
 }
 
 void LaunchFacet::Event_Closing()
@@ -644,66 +538,4 @@ void LaunchFacet::tmrRestart_Action()
         fw::sleepMs(200);
         fw::quit(0);
     });
-}
-
-void LaunchFacet::QuitAppCalled(const QString &name)
-{
-    fw::guard("frmMain.QuitAppCalled", [&] {
-        const fw::FolderItem folder = GlobalMod::state().applicationsDirectory;
-        if (folder.isNull() || name.isEmpty())
-            return;
-        const fw::FolderItem bundle = folder.Child(name + QStringLiteral(".app"));
-        if (bundle.Exists())
-            KillProcess(bundle);
-    });
-}
-
-void LaunchFacet::KillProcess(const fw::FolderItem &bundle)
-{
-    fw::guard("frmMain.KillProcess", [&] {
-        // Only what names one application: a system folder would end the user's every
-        // program in it.
-        const quitlist::Application application = quitlist::applicationOf(bundle.NativePath());
-        if (application.kind == quitlist::Application::Kind::None) {
-            GlobalMod::DebugPrint(fw::failureLine("frmMain.KillProcess", EINVAL,
-                application.refusal + QStringLiteral(": nothing is asked to quit")));
-            return;
-        }
-        const std::int64_t ownPid = QCoreApplication::applicationPid();
-        macos::ProcessMBS process;
-        for (bool more = process.GetFirstProcess(); more; more = process.GetNextProcess()) {
-            if (process.ProcessID() == ownPid)
-                continue;
-            // A process whose executable cannot be read is skipped, not the end of the walk.
-            const fw::FolderItem exe = process.Path();
-            if (exe.isNull() || !application.owns(exe.NativePath()))
-                continue;
-            const int err = process.Terminate();
-            if (err != 0 && err != ESRCH)
-                GlobalMod::DebugPrint(fw::failureLine("frmMain.KillProcess", err,
-                    QStringLiteral("Cannot ask process %1 to quit").arg(process.ProcessID())));
-        }
-    });
-}
-
-QString LaunchFacet::GetAppPath(const QString &bundleIdentifier)
-{
-    return fw::guard(
-        "frmMain.GetAppPath",
-        [&]() -> QString {
-            const fw::FolderItem folder = GlobalMod::state().applicationsDirectory;
-            if (folder.isNull() || !folder.IsFolder())
-                return {};
-            for (int i = 0; i < folder.Count(); ++i) {
-                const fw::FolderItem item = folder.ChildAt(i);
-                if (!item.HasExtension(QStringLiteral("app")))
-                    continue;
-                if (fw::textEquals(
-                        macos::bundleInfoText(item, QStringLiteral("CFBundleIdentifier")),
-                        bundleIdentifier))
-                    return item.NativePath();
-            }
-            return {};
-        },
-        QString());
 }

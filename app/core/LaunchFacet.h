@@ -28,6 +28,7 @@ class ExtrasFacet;
 class FormattingFacet;
 class HotKeysFacet;
 class InputFacet;
+class InstalledSoftwareFacet;
 class LayoutPredictControls;
 class LayoutSpeechControls;
 class LayoutViewControls;
@@ -63,6 +64,7 @@ public:
         FormattingFacet &formatting;
         HotKeysFacet &hotKeys;
         InputFacet &input;
+        InstalledSoftwareFacet &installedSoftware;
         LayoutPredictControls &predictControls;
         PredictionFacet &prediction;
         PredictionDictionariesFacet &predictionDictionaries;
@@ -105,17 +107,8 @@ public:
     // The settings have been loaded, so the shutdown must save them.
     bool settingsLoaded = false;
 
-    // Whether the start-up asks about older voices that no longer work (off in this build; the
-    // stored answer is still honoured). Tests turn it on.
-    bool askLegacyVoices = false;
-
     // What the start-up finds out about this machine.
     std::shared_ptr<macos::AXUIElementMBS> e;  // the system-wide accessibility element
-    // The maker's PDF reading application Folivo; the scan-result options use it.
-    fw::FolderItem folivoFile;
-    bool pagesExists = false;  // Pages is installed
-    double pagesVersion = 0.0;  // version number of Pages
-    bool wordExists = false;  // Microsoft Word is installed (its version: wordVersion)
     std::unique_ptr<fw::RegEx> regExTemp;  // the start-up's working pattern
 
     // The window was moved: set by its Moved event, cleared once the settings loading has placed
@@ -141,20 +134,6 @@ public:
     void tmrLaunch_Action();
     void tmrRestart_Action();
 
-    // Asks the application of that name in the applications folder to quit (SIGTERM to the
-    // processes of its bundle); nothing when it is not there or not running.
-    void QuitAppCalled(const QString &name);
-    // Asks every process of the application the item names to quit (SIGTERM, never a kill): its
-    // bundle, desktop entry or own installed folder (core/QuitList.h). An item that names no
-    // application, a system folder among them, is logged and ends nothing.
-    void KillProcess(const fw::FolderItem &bundle);
-    // The native path of the installed application with that bundle identifier, or "".
-    QString GetAppPath(const QString &bundleIdentifier);
-
-    // Older voices that no longer work are installed in the maker's voice folder: older Cerence
-    // voices without current ones, or (Swedish interface) older Acapela voices without new ones.
-    static bool OlderVoicesInstalled();
-
     // Events of the main window that this facet handles.
     void Event_Opening();
     void Event_Closing();
@@ -169,11 +148,7 @@ protected:
 private:
     frmMain &self();
     void runSectionsFrom(std::size_t index);
-    void askAboutOlderVoices();
     void trustWaitTick();
-    void findApplication(const QString &name, const QString &bundleIdentifier,
-        fw::FolderItem &location, bool &exists, double &version, const char *existsLog,
-        const char *locationLog);
 
     std::unique_ptr<macos::FrontApplicationSource> frontApplicationSource_;
     std::size_t resumeAt_ = 0;  // the section the start-up goes on with after a wait

@@ -7,6 +7,7 @@
 #include "core/App.h"
 #include "core/FrontApplication.h"
 #include "core/GlobalMod.h"
+#include "core/InstalledSoftwareFacet.h"
 #include "core/LaunchFacet.h"
 #include "input/DictationFacet.h"
 #include "input/InputFacet.h"
@@ -192,7 +193,7 @@ void MyCarbonApplicationEventsMBS::handleSwitch(const QByteArray &psn)
         } else if (named(appString, browsers())) {
             facets::input(w).currentApplicationType = Kind::SafariOrOpera;
         } else if (named(appString, { QStringLiteral("Pages") })
-            && facets::launch(w).pagesVersion >= 6.0) {
+            && facets::installedSoftware(w).pagesVersion >= 6.0) {
             facets::input(w).currentApplicationType = Kind::Pages;
             askPermission(QStringLiteral("com.apple.iWork.Pages"));
             if (!facets::pagesPowerPointBridge(w).initialisedPagesScript)

@@ -7,6 +7,7 @@
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
+#include "core/InstalledSoftwareFacet.h"
 #include "core/LaunchFacet.h"
 #include "mainwindow/LayoutScan.h"
 #include "mainwindow/PredictionSettingsFacet.h"
@@ -59,7 +60,8 @@ void SettingsLoader::scanning()
             = r.Text(Top, QStringLiteral("scanviewresultoption"), QStringLiteral("vantra"));
         if (fw::textEquals(option, QStringLiteral("default")))
             facets::scanControls(m_).optOpenScan(0).setValue(true);
-        else if (!facets::launch(m_).folivoFile.isNull() && facets::launch(m_).folivoFile.Exists())
+        else if (!facets::installedSoftware(m_).folivoFile.isNull()
+            && facets::installedSoftware(m_).folivoFile.Exists())
             facets::scanControls(m_).optOpenScan(1).setValue(true);
         else
             facets::scanControls(m_).optOpenScan(0).setValue(true);

@@ -31,6 +31,7 @@ frmMain::frmMain()
           .formatting = *this,
           .hotKeys = *this,
           .input = *this,
+          .installedSoftware = *this,
           .predictControls = *this,
           .prediction = *this,
           .predictionDictionaries = *this,
@@ -51,6 +52,8 @@ frmMain::frmMain()
           .windowControls = *this,
           .wordBridge = *this,
           .wordPatterns = *this })
+    , InstalledSoftwareFacet(InstalledSoftwareFacet::Links {
+          .settingsLoading = *this, .voiceSelection = *this, .window = *this })
     , ToolbarFacet(ToolbarFacet::Links { .checkCommands = *this,
           .checkControls = *this,
           .dictation = *this,
@@ -158,9 +161,9 @@ frmMain::frmMain()
           .voiceSelection = *this,
           .wordBridge = *this })
     , WordBridgeFacet(WordBridgeFacet::Links {
-          .launch = *this, .settingsLoading = *this, .settingsTabs = *this })
+          .installedSoftware = *this, .settingsLoading = *this, .settingsTabs = *this })
     , PagesPowerPointBridgeFacet(PagesPowerPointBridgeFacet::Links { .input = *this,
-          .launch = *this,
+          .installedSoftware = *this,
           .reading = *this,
           .settingsLoading = *this,
           .settingsTabs = *this,
@@ -322,8 +325,11 @@ frmMain::frmMain()
           .window = *this,
           .wordBridge = *this })
     , ScreenshotReaderFacet(ScreenshotReaderFacet::Links { .segmentation = *this })
-    , OcrFacet(OcrFacet::Links {
-          .languages = *this, .launch = *this, .scanControls = *this, .settingsLoading = *this })
+    , OcrFacet(OcrFacet::Links { .installedSoftware = *this,
+          .languages = *this,
+          .launch = *this,
+          .scanControls = *this,
+          .settingsLoading = *this })
     , ExtrasFacet(ExtrasFacet::Links { .settingsLoading = *this, .window = *this })
     , PartnerSpellerFacet(PartnerSpellerFacet::Links { .checkControls = *this,
           .input = *this,
@@ -440,6 +446,7 @@ LECTAVO_FACET_SELF(ToolbarButtonListFacet)
 LECTAVO_FACET_SELF(VoiceTestFacet)
 LECTAVO_FACET_SELF(SaveToAudioFacet)
 LECTAVO_FACET_SELF(DictationFacet)
+LECTAVO_FACET_SELF(InstalledSoftwareFacet)
 #undef LECTAVO_FACET_SELF
 
 const frmMain &SegmentationFacet::self() const
@@ -465,6 +472,7 @@ namespace facets {
     }
 LECTAVO_FACET_ACCESSORS(AppShellFacet, appShell)
 LECTAVO_FACET_ACCESSORS(LaunchFacet, launch)
+LECTAVO_FACET_ACCESSORS(InstalledSoftwareFacet, installedSoftware)
 LECTAVO_FACET_ACCESSORS(ToolbarFacet, toolbar)
 LECTAVO_FACET_ACCESSORS(ToolbarButtonsFacet, toolbarButtons)
 LECTAVO_FACET_ACCESSORS(ToolbarButtonListFacet, toolbarButtonList)

@@ -16,6 +16,7 @@
 #include "checking/WordLookupFacet.h"
 #include "core/AppShellFacet.h"
 #include "core/GlobalMod.h"
+#include "core/InstalledSoftwareFacet.h"
 #include "core/LaunchFacet.h"
 #include "extras/ExtrasFacet.h"
 #include "input/DictationFacet.h"
@@ -65,6 +66,7 @@
 class frmMain : public fw::DesktopWindow,
                 public AppShellFacet,
                 public LaunchFacet,
+                public InstalledSoftwareFacet,
                 public ToolbarFacet,
                 public ToolbarButtonsFacet,
                 public ToolbarButtonListFacet,

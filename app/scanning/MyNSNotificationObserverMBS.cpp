@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/InstalledSoftwareFacet.h"
 #include "core/LaunchFacet.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
@@ -370,7 +371,7 @@ void MyNSNotificationObserverMBS::fileComplete(const QVariantMap &userInfo)
         macos::Workspace::openURL(QUrl::fromLocalFile(info.absoluteFilePath()).toString());
         return;
     }
-    const fw::FolderItem folivo = facets::launch(App::shared().mainWindow()).folivoFile;
+    const fw::FolderItem folivo = facets::installedSoftware(App::shared().mainWindow()).folivoFile;
     if (folivo.isNull() || !folivo.Exists())
         return;
     fw::Process::StartDetached(

@@ -4,6 +4,7 @@
 
 class frmMain;
 
+class InstalledSoftwareFacet;
 class LanguagesFacet;
 class LaunchFacet;
 class LayoutScanControls;
@@ -15,6 +16,7 @@ public:
     // The parts of the main window this facet uses, handed over when the window is made.
     struct Links
     {
+        InstalledSoftwareFacet &installedSoftware;
         LanguagesFacet &languages;
         LaunchFacet &launch;
         LayoutScanControls &scanControls;

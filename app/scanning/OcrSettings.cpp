@@ -2,6 +2,7 @@
 // language on, and filling the scan-language pop-up from the resources.
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
+#include "core/InstalledSoftwareFacet.h"
 #include "core/LaunchFacet.h"
 #include "mainwindow/LanguagesFacet.h"
 #include "mainwindow/LayoutScan.h"
@@ -133,7 +134,8 @@ void OcrFacet::chkViewResult_ValueChanged()
             links.scanControls.optOpenScan(0).setEnabled(true);
             // Before the start-up has looked for the PDF reader it counts as not installed.
             links.scanControls.optOpenScan(1).setEnabled(
-                !links.launch.folivoFile.isNull() && links.launch.folivoFile.Exists());
+                !links.installedSoftware.folivoFile.isNull()
+                && links.installedSoftware.folivoFile.Exists());
         } else {
             links.scanControls.lblViewResult.setEnabled(false);
             links.scanControls.lblViewResult.setTextColor(

@@ -2,6 +2,7 @@
 // in each section logged under its tag while the next runs, the trust wait, the docked and
 // shown end states; the shutdown's steps and the relaunch; the status items and their menu.
 #include "ShellTestSupport.h"
+#include "core/InstalledSoftwareFacet.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/ListBox.h"
@@ -653,7 +654,7 @@ TEST_F(OlderVoicesTest, OlderVoicesAreThoseWithoutTheirNewerKindBesideThem)
         for (const QString &folder : c.folders)
             make(folder);
         fw::setInterfaceLanguage(QLatin1String(c.interface));
-        EXPECT_EQ(LaunchFacet::OlderVoicesInstalled(), c.found);
+        EXPECT_EQ(InstalledSoftwareFacet::OlderVoicesInstalled(), c.found);
     }
     fw::setInterfaceLanguage({});
 }

@@ -1,0 +1,177 @@
+// Finding the applications the program works with, asking others to quit, and the older voices
+// that no longer work.
+#include "core/App.h"
+#include "core/GlobalMod.h"
+#include "core/GlobalModTexts.h"
+#include "core/InstalledSoftwareFacet.h"
+#include "core/QuitList.h"
+#include "core/frmLogging.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/WindowLink.h"
+#include "platform/framework/Guard.h"
+#include "platform/framework/MessageDialog.h"
+#include "platform/framework/SpecialFolder.h"
+#include "platform/framework/Text.h"
+#include "platform/macos/Bundles.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
+#include "platform/macos/ProcessMBS.h"
+#include "reading/VoiceSelectionFacet.h"
+
+#include <QCoreApplication>
+
+void InstalledSoftwareFacet::findApplication(const QString &name, const QString &bundleIdentifier,
+    fw::FolderItem &location, bool &exists, double &version, const char *existsLog,
+    const char *locationLog)
+{
+    try {
+        const fw::FolderItem applications = GlobalMod::state().applicationsDirectory;
+        if (location.isNull() && !applications.isNull())
+            location = applications.Child(name);
+        exists = !location.isNull() && location.Exists();
+        if (!exists) {
+            location = {};
+            const QString path = GetAppPath(bundleIdentifier);
+            if (!path.isEmpty()) {
+                const fw::FolderItem found = fw::FolderItem(path).Resolved();
+                if (found.Exists()) {
+                    exists = true;
+                    location = found;
+                }
+            }
+        }
+        if (exists)
+            version = GlobalMod::GetAppVersion(location).toDouble();
+        GlobalMod::DebugPrint(QString::fromLatin1(existsLog)
+            + (exists ? QStringLiteral("True") : QStringLiteral("False")));
+        if (!location.isNull())
+            GlobalMod::DebugPrint(QString::fromLatin1(locationLog) + location.NativePath());
+    } catch (...) {
+        // A failed look-up counts as an absent application.
+        location = {};
+        exists = false;
+        version = 0.0;
+    }
+}
+
+bool InstalledSoftwareFacet::OlderVoicesInstalled()
+{
+    const fw::FolderItem maker = fw::SpecialFolder::Library()
+                                     .Child(QStringLiteral("Speech"))
+                                     .Child(QStringLiteral("Vantra Software"));
+    if (!maker.Exists())
+        return false;
+    if (maker.Child(QStringLiteral("Vocalizer Embedded Voices")).Exists()
+        && !maker.Child(QStringLiteral("Cerence Voices")).Exists())
+        return true;
+    if (GlobalMod::strLanguage() != QLatin1String("sv"))
+        return false;
+    const fw::FolderItem acapela = maker.Child(QStringLiteral("Acapela Voices"));
+    if (!acapela.Exists())
+        return false;
+    const fw::FolderItem rate
+        = acapela.Child(QStringLiteral("Voices")).Child(QStringLiteral("22k"));
+    return rate.Child(QStringLiteral("HQ")).Exists() && !rate.Child(QStringLiteral("NT")).Exists();
+}
+
+void InstalledSoftwareFacet::askAboutOlderVoices()
+{
+    frmMain &w = self();
+    // The portable build keeps no store: there is no answer to remember, so it never asks.
+    if (!links.settingsLoading.userPrefs)
+        return;
+    const QString key = QStringLiteral("LegacyVoiceCheck");
+    if (links.settingsLoading.userPrefs->boolForKey(key))
+        return;
+    if (!askLegacyVoices)
+        return;
+    if (!GlobalMod::IsAdminAccount() || !GlobalMod::AmIOnline())
+        return;  // asked again at the next start
+    auto remember = [&] {
+        links.settingsLoading.userPrefs->setBoolValue(key, true);
+        links.settingsLoading.userPrefs->synchronize();
+    };
+    if (!OlderVoicesInstalled()) {
+        remember();
+        return;
+    }
+    fw::MessageDialog dialog;
+    dialog.IconType = fw::MessageDialog::IconTypes::Question;
+    dialog.ActionButton.Caption = GlobalMod::strYes();
+    dialog.AlternateActionButton.Visible = true;
+    dialog.AlternateActionButton.Caption = GlobalMod::strNo();
+    dialog.CancelButton.Visible = true;
+    dialog.CancelButton.Caption = App::strNever();
+    dialog.Message = fw::replaceAll(
+        App::strLegacyVoices1(), QStringLiteral("{0}"), GlobalMod::state().appTitle);
+    dialog.Explanation = App::strLegacyVoices2();
+    const fw::MessageDialog::Button *answer
+        = links.window.Visible() ? dialog.ShowModalWithin(facets::window(w)) : dialog.ShowModal();
+    if (answer == &dialog.ActionButton) {
+        links.voiceSelection.ManageVoices(true);
+        remember();
+    } else if (answer == &dialog.CancelButton) {
+        remember();
+    }
+}
+
+void InstalledSoftwareFacet::QuitAppCalled(const QString &name)
+{
+    fw::guard("frmMain.QuitAppCalled", [&] {
+        const fw::FolderItem folder = GlobalMod::state().applicationsDirectory;
+        if (folder.isNull() || name.isEmpty())
+            return;
+        const fw::FolderItem bundle = folder.Child(name + QStringLiteral(".app"));
+        if (bundle.Exists())
+            KillProcess(bundle);
+    });
+}
+
+void InstalledSoftwareFacet::KillProcess(const fw::FolderItem &bundle)
+{
+    fw::guard("frmMain.KillProcess", [&] {
+        // Only what names one application: a system folder would end the user's every
+        // program in it.
+        const quitlist::Application application = quitlist::applicationOf(bundle.NativePath());
+        if (application.kind == quitlist::Application::Kind::None) {
+            GlobalMod::DebugPrint(fw::failureLine("frmMain.KillProcess", EINVAL,
+                application.refusal + QStringLiteral(": nothing is asked to quit")));
+            return;
+        }
+        const std::int64_t ownPid = QCoreApplication::applicationPid();
+        macos::ProcessMBS process;
+        for (bool more = process.GetFirstProcess(); more; more = process.GetNextProcess()) {
+            if (process.ProcessID() == ownPid)
+                continue;
+            // A process whose executable cannot be read is skipped, not the end of the walk.
+            const fw::FolderItem exe = process.Path();
+            if (exe.isNull() || !application.owns(exe.NativePath()))
+                continue;
+            const int err = process.Terminate();
+            if (err != 0 && err != ESRCH)
+                GlobalMod::DebugPrint(fw::failureLine("frmMain.KillProcess", err,
+                    QStringLiteral("Cannot ask process %1 to quit").arg(process.ProcessID())));
+        }
+    });
+}
+
+QString InstalledSoftwareFacet::GetAppPath(const QString &bundleIdentifier)
+{
+    return fw::guard(
+        "frmMain.GetAppPath",
+        [&]() -> QString {
+            const fw::FolderItem folder = GlobalMod::state().applicationsDirectory;
+            if (folder.isNull() || !folder.IsFolder())
+                return {};
+            for (int i = 0; i < folder.Count(); ++i) {
+                const fw::FolderItem item = folder.ChildAt(i);
+                if (!item.HasExtension(QStringLiteral("app")))
+                    continue;
+                if (fw::textEquals(
+                        macos::bundleInfoText(item, QStringLiteral("CFBundleIdentifier")),
+                        bundleIdentifier))
+                    return item.NativePath();
+            }
+            return {};
+        },
+        QString());
+}
