@@ -7,15 +7,18 @@
 #include "bench/Percentile.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "core/LaunchFacet.h"
 #include "platform/apps/ocr/Service.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/macos/SpeechSynthesizerMBS.h"
 #include "reading/EngineClasses.h"
 #include "reading/ReadingFacet.h"
+#include "reading/SpeakingFacet.h"
 #include "reading/TTSVoice.h"
+#include "reading/VoiceSelectionFacet.h"
 #include "scanning/MyNSNotificationObserverMBS.h"
 #include "scanning/OcravoMod.h"
+#include "scanning/ScreenshotReaderFacet.h"
 #include "tests/support/PrivateBus.h"
 
 #include <QApplication>
@@ -91,15 +94,15 @@ void BM_CaptureToFirstWord(benchmark::State &state, Road road)
     auto app = std::make_unique<App>();
     app->Start();
     frmMain &w = app->mainWindow();
-    w.tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+    facets::launch(w).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
     auto voice = std::make_shared<TTSVoice>();
     voice->voiceType = VoiceTypes::System;
-    w.currentVoice = voice;
-    w.nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
-    w.highlightType = LectavoMod::HighlightTypes::Word;
+    facets::voiceSelection(w).currentVoice = voice;
+    facets::voiceSelection(w).nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
+    facets::reading(w).highlightType = LectavoMod::HighlightTypes::Word;
     auto owned = std::make_unique<TimedSpeech>();
     TimedSpeech &speech = *owned;
-    w.readingSpeech = std::move(owned);
+    facets::speaking(w).readingSpeech = std::move(owned);
     OcravoMod::ListenForScanningNotifications();
     OcravoMod::State &s = OcravoMod::state();
     if (!s.defaultObserver) {
@@ -122,8 +125,8 @@ void BM_CaptureToFirstWord(benchmark::State &state, Road road)
         });
     const auto silence = [&] {
         if (road == Road::Reader)
-            w.CloseScreenshotReader();
-        w.ShutUp(QStringLiteral("bench"));
+            facets::screenshotReader(w).CloseScreenshotReader();
+        facets::speaking(w).ShutUp(QStringLiteral("bench"));
         fw::scheduler().pumpFor(20);
     };
     {
@@ -164,9 +167,10 @@ void BM_CaptureToFirstWord(benchmark::State &state, Road road)
             // The road is the one named: the reader open over the capture and reading its
             // item, or the clipboard's text being spoken.
             using Status = LectavoMod::VoiceStatus;
-            const bool onRoad = road == Road::Reader
-                ? s.screenshotReaderWindowShowing && w.currentVoiceStatus == Status::ReadingDocument
-                : !s.screenshotReaderWindowShowing && w.currentVoiceStatus == Status::ClipboardText;
+            const bool onRoad = road == Road::Reader ? s.screenshotReaderWindowShowing
+                    && facets::speaking(w).currentVoiceStatus == Status::ReadingDocument
+                                                     : !s.screenshotReaderWindowShowing
+                    && facets::speaking(w).currentVoiceStatus == Status::ClipboardText;
             if (!onRoad) {
                 state.SkipWithError("the text went another way");
                 break;
@@ -191,7 +195,7 @@ void BM_CaptureToFirstWord(benchmark::State &state, Road road)
         }
     }
     macos::NSSpeechSynthesizerMBS::setTimingProbe(nullptr);
-    w.nssp.reset();
+    facets::voiceSelection(w).nssp.reset();
     app.reset();
     OcravoMod::resetState();
     macos::DistributedNotificationCenter::resetDefaultBus();

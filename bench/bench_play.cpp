@@ -7,15 +7,24 @@
 //   reports a word's first sample heard to the document's highlight step for that word.
 #include "bench/Percentile.h"
 #include "bench/QtBenchMain.h"
+#include "bridges/WordBridgeFacet.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "core/InstalledSoftwareFacet.h"
+#include "core/LaunchFacet.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutWindow.h"
 #include "platform/apps/docapps/WordApplication.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/macos/ScriptHost.h"
 #include "platform/macos/SpeechSynthesizerMBS.h"
 #include "platform/macos/X11Selection.h"
 #include "reading/EngineClasses.h"
+#include "reading/ReadingClipboardFacet.h"
+#include "reading/ReadingFacet.h"
+#include "reading/SpeakingFacet.h"
+#include "reading/VoiceSelectionFacet.h"
+#include "reading/WordPatternsFacet.h"
 
 #include <QApplication>
 
@@ -81,16 +90,16 @@ struct Program
         frmMain &w = app->mainWindow();
         // The start-up is not what is measured: left on, its timer would run the whole launch
         // inside the first iteration that pumps past its second.
-        w.tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        facets::launch(w).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
         auto voice = std::make_shared<TTSVoice>();
         voice->voiceType = VoiceTypes::System;
-        w.currentVoice = voice;
-        w.nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
-        w.lectavoHasFocus = false;
+        facets::voiceSelection(w).currentVoice = voice;
+        facets::voiceSelection(w).nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
+        facets::input(w).lectavoHasFocus = false;
     }
     ~Program()
     {
-        app->mainWindow().nssp.reset();
+        facets::voiceSelection(app->mainWindow()).nssp.reset();
         app.reset();
     }
     std::unique_ptr<App> app;
@@ -107,8 +116,8 @@ void BM_PlayToFirstSound(benchmark::State &state)
         frmMain &w = program.app->mainWindow();
         auto selected = std::make_shared<Selected>();
         selected->text = QStringLiteral("The quick brown fox jumps over the lazy dog.");
-        w.selectionSource = selected;
-        w.currentApplicationType = LectavoMod::CurrentApplications::Other;
+        facets::readingClipboard(w).selectionSource = selected;
+        facets::input(w).currentApplicationType = LectavoMod::CurrentApplications::Other;
 
         std::atomic<Clock::rep> firstSound { 0 };
         NSSpeechSynthesizerMBS::setTimingProbe(
@@ -117,9 +126,9 @@ void BM_PlayToFirstSound(benchmark::State &state)
                     firstSound = Clock::now().time_since_epoch().count();
             });
         Clock::time_point timerFired;
-        w.tmrClipboard.Action = [&] {
+        facets::windowControls(w).tmrClipboard.Action = [&] {
             timerFired = Clock::now();
-            w.tmrClipboard_Action();
+            facets::readingClipboard(w).tmrClipboard_Action();
         };
         std::vector<double> totals;
         std::vector<double> waits;
@@ -128,7 +137,7 @@ void BM_PlayToFirstSound(benchmark::State &state)
             firstSound = 0;
             counting->waited = {};
             const auto start = Clock::now();
-            w.PressPlay(QStringLiteral("bench"));
+            facets::reading(w).PressPlay(QStringLiteral("bench"));
             const auto returned = Clock::now();
             const auto deadline = Clock::now() + std::chrono::seconds(10);
             while (firstSound.load() == 0 && Clock::now() < deadline)
@@ -144,7 +153,7 @@ void BM_PlayToFirstSound(benchmark::State &state)
             totals.push_back(total);
             waits.push_back(ms(counting->waited));
             withoutWaits.push_back(total - ms(counting->waited));
-            w.ShutUp(QStringLiteral("bench"));
+            facets::speaking(w).ShutUp(QStringLiteral("bench"));
             fw::scheduler().pumpFor(20);
         }
         NSSpeechSynthesizerMBS::setTimingProbe(nullptr);
@@ -167,11 +176,11 @@ void BM_HighlightLagPerWord(benchmark::State &state)
     {
         Program program;
         frmMain &w = program.app->mainWindow();
-        w.CompileWordPatterns();
-        w.wordExists = true;
-        w.InitWordAppleScript();
-        w.highlightType = LectavoMod::HighlightTypes::Word;
-        w.currentApplicationType = LectavoMod::CurrentApplications::Word;
+        facets::wordPatterns(w).CompileWordPatterns();
+        facets::installedSoftware(w).wordExists = true;
+        facets::wordBridge(w).InitWordAppleScript();
+        facets::reading(w).highlightType = LectavoMod::HighlightTypes::Word;
+        facets::input(w).currentApplicationType = LectavoMod::CurrentApplications::Word;
         QString text;
         for (int s = 0; s < 30; ++s)  // 300 words
             text += QStringLiteral("The quick brown fox jumps over the lazy dog today. ");
@@ -190,12 +199,13 @@ void BM_HighlightLagPerWord(benchmark::State &state)
             word->open(QStringLiteral("Bench"), text.trimmed());
             word->steps.clear();
             heard.clear();
-            w.PressPlay(QStringLiteral("bench"));
+            facets::reading(w).PressPlay(QStringLiteral("bench"));
             const auto deadline = Clock::now() + std::chrono::seconds(120);
-            while (!(w.quitTalking && w.currentVoiceStatus == LectavoMod::VoiceStatus::Idle)
+            while (!(facets::reading(w).quitTalking
+                       && facets::speaking(w).currentVoiceStatus == LectavoMod::VoiceStatus::Idle)
                 && Clock::now() < deadline)
                 fw::scheduler().pumpFor(1);
-            if (!w.quitTalking) {
+            if (!facets::reading(w).quitTalking) {
                 state.SkipWithError("the pass did not end within 120 s");
                 break;
             }

@@ -6,9 +6,16 @@
 // document branches get the words as their applications give them (Word's words from the Word
 // model's own word rule, a slide's as the PowerPoint feed cuts them), made before the clock runs.
 #include "core/App.h"
-#include "mainwindow/frmMain.h"
+#include "core/LaunchFacet.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutSpeech.h"
 #include "platform/apps/docapps/StyledText.h"
+#include "reading/PronunciationFacet.h"
+#include "reading/ReadingFacet.h"
+#include "reading/SegmentationFacet.h"
 #include "reading/SegmentationText.h"
+#include "reading/VoiceSelectionFacet.h"
+#include "reading/WordPatternsFacet.h"
 #include "scanning/OcravoMod.h"
 
 #include <QApplication>
@@ -63,12 +70,12 @@ struct Program
     Program()
     {
         app.Start();
-        main().tmrLaunch.setRunMode(
+        facets::launch(main()).tmrLaunch.setRunMode(
             fw::Timer::RunModes::Off);  // the rest of start-up is not measured
-        main().CompileWordPatterns();
+        facets::wordPatterns(main()).CompileWordPatterns();
         auto voice = std::make_shared<TTSVoice>();
         voice->voiceType = VoiceTypes::Cerence;
-        main().currentVoice = voice;
+        facets::voiceSelection(main()).currentVoice = voice;
         static const char *const rows[][2] = { { "colour", "color" }, { "neighbour", "neighbor" },
             { "favourite", "favorite" }, { "programme", "program" }, { "behaviour", "behavior" },
             { "centre", "center" }, { "theatre", "theater" }, { "organise", "organize" },
@@ -82,7 +89,7 @@ struct Program
             { "Leicester", "Lester" }, { "Thames", "Tems" }, { "Greenwich", "Grennich" },
             { "quay", "key" }, { "choir", "kwire" }, { "colonel", "kernel" }, { "yacht", "yot" } };
         for (const auto &row : rows)
-            main().lstPronounce.AddRow(
+            facets::speechControls(main()).lstPronounce.AddRow(
                 QStringList { QString::fromUtf8(row[0]), QString::fromUtf8(row[1]) });
     }
     frmMain &main() { return app.mainWindow(); }
@@ -138,47 +145,47 @@ void splitWords(benchmark::State &state, Branch branch, VoiceTypes voice)
 {
     const QString text = englishText(kWords);
     frmMain &w = program->main();
-    w.currentVoice->voiceType = voice;
-    w.highlightType = LectavoMod::HighlightTypes::Word;
+    facets::voiceSelection(w).currentVoice->voiceType = voice;
+    facets::reading(w).highlightType = LectavoMod::HighlightTypes::Word;
     OcravoMod::state().screenshotReaderWindowShowing = branch == Branch::ScreenshotReader;
     switch (branch) {
     case Branch::PlainText:
     case Branch::ScreenshotReader:
-        w.currentApplicationType = LectavoMod::CurrentApplications::Other;
+        facets::input(w).currentApplicationType = LectavoMod::CurrentApplications::Other;
         break;
     case Branch::Word:
-        w.currentApplicationType = LectavoMod::CurrentApplications::Word;
+        facets::input(w).currentApplicationType = LectavoMod::CurrentApplications::Word;
         break;
     case Branch::PowerPoint:
-        w.currentApplicationType = LectavoMod::CurrentApplications::PowerPoint;
+        facets::input(w).currentApplicationType = LectavoMod::CurrentApplications::PowerPoint;
         break;
     case Branch::Pages:
-        w.currentApplicationType = LectavoMod::CurrentApplications::Pages;
+        facets::input(w).currentApplicationType = LectavoMod::CurrentApplications::Pages;
         break;
     }
     const QString words = wordWords(text);
     const QString slide = slideWords(text);
     const ScreenshotReaderText reader = readerWords(text);
-    w.wordListFeed = [&words] {
+    facets::segmentation(w).wordListFeed = [&words] {
         return words;
     };
-    w.slideWordsFeed = [&slide] {
+    facets::segmentation(w).slideWordsFeed = [&slide] {
         return slide;
     };
-    w.screenshotReaderFeed = [&reader] {
+    facets::segmentation(w).screenshotReaderFeed = [&reader] {
         return reader;
     };
     std::size_t units = 0;
     for (auto _ : state) {
-        const std::optional<WordItemList> list = w.SplitWords(text);
+        const std::optional<WordItemList> list = facets::segmentation(w).SplitWords(text);
         units = list ? list->size() : 0;
         benchmark::DoNotOptimize(units);
     }
     if (units == 0)
         state.SkipWithError("the split gave no units");
-    w.wordListFeed = nullptr;
-    w.slideWordsFeed = nullptr;
-    w.screenshotReaderFeed = nullptr;
+    facets::segmentation(w).wordListFeed = nullptr;
+    facets::segmentation(w).slideWordsFeed = nullptr;
+    facets::segmentation(w).screenshotReaderFeed = nullptr;
     OcravoMod::state().screenshotReaderWindowShowing = false;
     state.counters["units"] = double(units);
     state.SetItemsProcessed(state.iterations() * kWords);
@@ -213,10 +220,10 @@ void registerSplitWords()
 void BM_ApplyPronounce(benchmark::State &state)
 {
     const QString text = englishText(kWords);
-    program->main().currentApplicationType = LectavoMod::CurrentApplications::Other;
+    facets::input(program->main()).currentApplicationType = LectavoMod::CurrentApplications::Other;
     qsizetype length = 0;
     for (auto _ : state) {
-        const QString spoken = program->main().ApplyPronounce(text);
+        const QString spoken = facets::pronunciation(program->main()).ApplyPronounce(text);
         length = spoken.size();
         benchmark::DoNotOptimize(length);
     }

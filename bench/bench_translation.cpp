@@ -10,13 +10,16 @@
 #include "checking/TranslationMod.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
 #include "core/frmSplash.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsStoringFacet.h"
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
+#include "prediction/PredictionFacet.h"
 
 #include <QApplication>
 #include <QDir>
@@ -78,17 +81,18 @@ public:
         app_->Start();
         app_->currentPomerelTarget = PomerelType::English;
         frmMain &w = app_->mainWindow();
-        w.tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        facets::launch(w).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
         GlobalMod::state().appLanguage = QStringLiteral("en-GB");
         GlobalMod::state().applicationsDirectory
             = fw::FolderItem(r + QStringLiteral("/Applications"));
         macos::NSUserDefaultsMBS::setStandardIdentifier(GlobalMod::state().appID);
-        w.userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
-        w.appSupportFolder = fw::FolderItem(r + QStringLiteral("/support"));
-        w.preferencesFolder = fw::SpecialFolder::Preferences();
-        w.screenWidth = 1280;
-        w.maxScreenHeight = 800;
-        w.loading = true;
+        facets::settingsLoading(w).userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
+        facets::settingsStoring(w).appSupportFolder
+            = fw::FolderItem(r + QStringLiteral("/support"));
+        facets::settingsStoring(w).preferencesFolder = fw::SpecialFolder::Preferences();
+        facets::prediction(w).screenWidth = 1280;
+        facets::prediction(w).maxScreenHeight = 800;
+        facets::launch(w).loading = true;
     }
     ~Program()
     {
@@ -158,7 +162,7 @@ void BM_SettingsLoadBeside(benchmark::State &state)
     frmMain &w = p.window();
     // The first load copies the profile's files; both kinds of load then find them there.
     p.useResources(true);
-    w.LoadSettings();
+    facets::settingsLoading(w).LoadSettings();
     std::vector<double> with;
     std::vector<double> without;
     std::vector<double> added;
@@ -169,7 +173,7 @@ void BM_SettingsLoadBeside(benchmark::State &state)
             const bool translations = (turn == 0) == (with.size() % 2 == 0);
             p.useResources(translations);
             const auto start = Clock::now();
-            w.LoadSettings();
+            facets::settingsLoading(w).LoadSettings();
             times[translations ? 0 : 1] = ms(Clock::now() - start);
             if (translations)
                 on = on && TranslationMod::state().translationsEnabled;

@@ -10,15 +10,18 @@
 #include "bench/QtBenchMain.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
 #include "core/frmSplash.h"
+#include "mainwindow/LayoutPredict.h"
 #include "mainwindow/MapItem.h"
+#include "mainwindow/PredictionSettingsFacet.h"
 #include "mainwindow/SettingsLoadingRules.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/Scheduler.h"
+#include "prediction/PredictionFacet.h"
 #include "prediction/frmPrediction.h"
 
 #include <QApplication>
@@ -73,11 +76,11 @@ public:
         app_ = std::make_unique<App>(App::Options {});
         app_->Start();
         frmMain &w = app_->mainWindow();
-        w.tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
-        w.screenWidth = 1280;
-        w.maxScreenHeight = 800;
-        w.chkPredictShowPictures.setVisible(true);
-        w.chkPredictShowPictures.setValue(true);
+        facets::launch(w).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        facets::prediction(w).screenWidth = 1280;
+        facets::prediction(w).maxScreenHeight = 800;
+        facets::predictControls(w).chkPredictShowPictures.setVisible(true);
+        facets::predictControls(w).chkPredictShowPictures.setValue(true);
         fw::Picture::setResourceFolder(shipped + QStringLiteral("/Pictures"));
     }
     ~Program()
@@ -94,7 +97,7 @@ public:
     void useProfile(const QString &code)
     {
         GlobalMod::state().appLanguage = code;
-        window().picturesArray = shippedMap(code);
+        facets::predictionSettings(window()).picturesArray = shippedMap(code);
     }
 
     // How many rows of the page shown have a picture.
@@ -155,8 +158,8 @@ void BM_PageWithPictures(benchmark::State &state, const char *code, Page page)
         return;
     }
     frmMain &w = p.window();
-    w.predictionContenderList = words;
-    w.ShowPredictionPage(0);
+    facets::prediction(w).predictionContenderList = words;
+    facets::prediction(w).ShowPredictionPage(0);
     for (auto _ : state) {
         if (page == Page::FirstTime) {
             state.PauseTiming();
@@ -164,10 +167,10 @@ void BM_PageWithPictures(benchmark::State &state, const char *code, Page page)
             fw::setDarkModeOverride(false);
             state.ResumeTiming();
         }
-        w.ShowPredictionPage(0);
+        facets::prediction(w).ShowPredictionPage(0);
     }
     state.counters["pictures"] = p.pictured();
-    state.counters["map_entries"] = double(w.picturesArray.size());
+    state.counters["map_entries"] = double(facets::predictionSettings(w).picturesArray.size());
 }
 BENCHMARK_CAPTURE(BM_PageWithPictures, english_first_time, "en-GB", Page::FirstTime)
     ->Unit(benchmark::kMicrosecond);

@@ -5,7 +5,9 @@
 #include "analytics/AnalyticsSettings.h"
 #include "analytics/UsageEventCollector.h"
 #include "app/core/ServicesTestSupport.h"
+#include "extras/ExtrasFacet.h"
 #include "extras/frmExtras.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Menu.h"
@@ -169,10 +171,10 @@ TEST_F(UsageEventsTest, TheExtrasEventsOfTheProgramReachTheCollectorWithTheirBod
     allowAndCollect();
     GlobalMod::state().appLanguage = QStringLiteral("en-GB");
     frmMain &w = frmMain::shared();
-    w.extrasFiles
+    facets::settingsLoading(w).extrasFiles
         = { QVariantMap { { QStringLiteral("url"), QStringLiteral("https://example.org") },
             { QStringLiteral("title"), QStringLiteral("Example") } } };
-    w.LoadExtrasMenus();
+    facets::extras(w).LoadExtrasMenus();
     fw::DesktopMenuItem *menu = w.MenuBar()->Child(QStringLiteral("mnuExtras"));
     ASSERT_TRUE(menu);
     ASSERT_EQ(menu->Count(), 2);

@@ -1,10 +1,22 @@
 #include "input/FrontApplicationTracking.h"
 
 #include "app/support/AppFixture.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
 #include "core/App.h"
+#include "core/GlobalMod.h"
+#include "core/InstalledSoftwareFacet.h"
+#include "core/LaunchFacet.h"
 #include "core/LectavoMenu.h"
-#include "mainwindow/frmMain.h"
+#include "input/DictationFacet.h"
+#include "input/InputFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
+#include "platform/framework/Toolbar.h"
 #include "platform/macos/ScriptHost.h"
+#include "prediction/PredictionFacet.h"
+#include "reading/ToolbarButtonsFacet.h"
+#include "reading/ToolbarFacet.h"
 
 #include <QCoreApplication>
 
@@ -26,10 +38,10 @@ protected:
         frmMain &w = app->mainWindow();
         // The switches close the settings pane, which lets events run: the start-up must not
         // run then.
-        w.tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
-        w.loading = false;
-        w.wordExists = w.pagesExists = true;
-        w.pagesVersion = 6.0;
+        facets::launch(w).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        facets::launch(w).loading = false;
+        facets::installedSoftware(w).wordExists = facets::installedSoftware(w).pagesExists = true;
+        facets::installedSoftware(w).pagesVersion = 6.0;
         tracker = std::make_unique<MyCarbonApplicationEventsMBS>(w);
         tracker->Listen(source);
         tracker->DictateEndSetText = [this] {
@@ -81,36 +93,38 @@ TEST_F(FrontApplicationTrackingTest, ASwitchSequenceSetsNamesAndKindAndBuildsEac
         { "Something", Kind::Other, "Pages", "Something", false },
     };
     // The toolbar's Font button, shown: its menu shows again at each refresh of the toolbar.
-    w().LoadToolbar();
-    ASSERT_TRUE(w().toolFont);
-    w().toolFontShowing = true;
+    facets::toolbar(w()).LoadToolbar();
+    ASSERT_TRUE(facets::toolbarButtons(w()).toolFont);
+    facets::toolbarChoices(w()).toolFontShowing = true;
     LectavoMenu &menu = app->menu();
     for (const Step &s : steps) {
         SCOPED_TRACE(s.front.toStdString());
-        const bool leavingTheProgram = w().lectavoHasFocus && !s.focus;
-        w().ShowHideSettings(true);
-        ASSERT_TRUE(w().settingsShown);
+        const bool leavingTheProgram = facets::input(w()).lectavoHasFocus && !s.focus;
+        facets::settingsWindow(w()).ShowHideSettings(true);
+        ASSERT_TRUE(facets::settingsWindow(w()).settingsShown);
         menu.setVisible(QStringLiteral("mnuFont"), false);
         source.switchTo(s.front);
         const auto &g = GlobalMod::state();
         EXPECT_EQ(g.currentApplicationName, s.front);
         EXPECT_EQ(g.lastApplicationName, s.last);
         EXPECT_EQ(g.currentApplicationNameNotOurselves, s.notOurselves);
-        EXPECT_EQ(w().currentApplicationType, s.kind);
-        EXPECT_EQ(w().lectavoHasFocus, s.focus);
+        EXPECT_EQ(facets::input(w()).currentApplicationType, s.kind);
+        EXPECT_EQ(facets::input(w()).lectavoHasFocus, s.focus);
         // The settings close when the user leaves the program; the toolbar follows others
         // only.
-        EXPECT_EQ(w().settingsShown, !leavingTheProgram);
+        EXPECT_EQ(facets::settingsWindow(w()).settingsShown, !leavingTheProgram);
         EXPECT_EQ(menu.isVisible(QStringLiteral("mnuFont")), !s.focus);
         if (!s.focus) {
-            EXPECT_EQ(w().toolFont->Enabled(), s.kind == Kind::Word || s.kind == Kind::Pages);
+            EXPECT_EQ(facets::toolbarButtons(w()).toolFont->Enabled(),
+                s.kind == Kind::Word || s.kind == Kind::Pages);
         }
     }
     EXPECT_EQ(builds(QStringLiteral("frmMain.InitWordAppleScript")), 1);
     EXPECT_EQ(builds(QStringLiteral("frmMain.InitPagesAppleScript")), 1);
     EXPECT_EQ(builds(QStringLiteral("frmMain.InitPointPointAppleScript")), 1);
-    EXPECT_TRUE(
-        w().initialisedWordScript && w().initialisedPagesScript && w().initialisedPowerPointScript);
+    EXPECT_TRUE(facets::wordBridge(w()).initialisedWordScript
+        && facets::pagesPowerPointBridge(w()).initialisedPagesScript
+        && facets::pagesPowerPointBridge(w()).initialisedPowerPointScript);
     EXPECT_EQ(host->permissionRequests(),
         (QStringList { "com.microsoft.Word", "com.microsoft.Word", "com.microsoft.Word",
             "com.apple.iWork.Pages", "com.microsoft.PowerPoint", "com.apple.TextEdit",
@@ -156,7 +170,7 @@ TEST_F(FrontApplicationTrackingTest, LinuxProgramsGetTheKindOfThePartTheyPlay)
         // Through another program each time, so that every row is a real switch.
         source.switchTo(QStringLiteral("gedit"));
         source.switchTo(QString::fromLatin1(c.program));
-        EXPECT_EQ(w().currentApplicationType, c.kind) << c.program;
+        EXPECT_EQ(facets::input(w()).currentApplicationType, c.kind) << c.program;
     }
     EXPECT_TRUE(host->permissionRequests().isEmpty());
 }
@@ -167,8 +181,8 @@ TEST_F(FrontApplicationTrackingTest, ASwitchWhileTheSettingsPaneClosesIsHandledA
 {
     const QString self = GlobalMod::state().appTitle;
     source.switchTo(self);
-    w().ShowHideSettings(true);
-    ASSERT_TRUE(w().settingsShown);
+    facets::settingsWindow(w()).ShowHideSettings(true);
+    ASSERT_TRUE(facets::settingsWindow(w()).settingsShown);
     int nested = 0;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
@@ -179,39 +193,39 @@ TEST_F(FrontApplicationTrackingTest, ASwitchWhileTheSettingsPaneClosesIsHandledA
         Qt::QueuedConnection);
     source.switchTo(QStringLiteral("gedit"));
     ASSERT_EQ(nested, 1);  // it came while the pane was closing
-    EXPECT_FALSE(w().settingsShown);
+    EXPECT_FALSE(facets::settingsWindow(w()).settingsShown);
     const auto &g = GlobalMod::state();
     EXPECT_EQ(g.currentApplicationName, self);
     EXPECT_EQ(g.lastApplicationName, "gedit");
     EXPECT_EQ(g.currentApplicationNameNotOurselves, "gedit");
-    EXPECT_TRUE(w().lectavoHasFocus);
+    EXPECT_TRUE(facets::input(w()).lectavoHasFocus);
 }
 
 TEST_F(FrontApplicationTrackingTest, StartUpAndEmptySwitchesAndOldPages)
 {
-    w().loading = true;
-    w().echoWordText = QStringLiteral("hal");
+    facets::launch(w()).loading = true;
+    facets::input(w()).echoWordText = QStringLiteral("hal");
     source.switchTo(QStringLiteral("Finder"));
     EXPECT_EQ(GlobalMod::state().currentApplicationName, "");
-    EXPECT_EQ(w().echoWordText, "hal");
-    w().loading = false;
-    w().isDictating = true;
-    w().bPredicting = true;
+    EXPECT_EQ(facets::input(w()).echoWordText, "hal");
+    facets::launch(w()).loading = false;
+    facets::dictation(w()).isDictating = true;
+    facets::prediction(w()).bPredicting = true;
     tracker->ApplicationSwitched(QByteArray());
     EXPECT_EQ(calls, (QStringList { "dictation", "refresh:" }));
-    EXPECT_EQ(w().echoWordText, "");
+    EXPECT_EQ(facets::input(w()).echoWordText, "");
     EXPECT_EQ(GlobalMod::state().currentApplicationName, "");
-    w().pagesVersion = 5.5;
+    facets::installedSoftware(w()).pagesVersion = 5.5;
     source.switchTo(QStringLiteral("Pages"));
-    EXPECT_EQ(w().currentApplicationType, Kind::Other);
-    EXPECT_FALSE(w().initialisedPagesScript);
+    EXPECT_EQ(facets::input(w()).currentApplicationType, Kind::Other);
+    EXPECT_FALSE(facets::pagesPowerPointBridge(w()).initialisedPagesScript);
     EXPECT_TRUE(host->permissionRequests().isEmpty());
     // Without Word nothing is built for Word or PowerPoint.
-    w().wordExists = false;
+    facets::installedSoftware(w()).wordExists = false;
     source.switchTo(QStringLiteral("Microsoft PowerPoint"));
-    EXPECT_EQ(w().currentApplicationType, Kind::PowerPoint);
-    EXPECT_FALSE(w().initialisedPowerPointScript);
-    EXPECT_EQ(w().lectavoPowerpointScript, nullptr);
+    EXPECT_EQ(facets::input(w()).currentApplicationType, Kind::PowerPoint);
+    EXPECT_FALSE(facets::pagesPowerPointBridge(w()).initialisedPowerPointScript);
+    EXPECT_EQ(facets::pagesPowerPointBridge(w()).lectavoPowerpointScript, nullptr);
 }
 
 TEST_F(FrontApplicationTrackingTest, ARefusedPermissionIsLogged)
@@ -221,7 +235,7 @@ TEST_F(FrontApplicationTrackingTest, ARefusedPermissionIsLogged)
     EXPECT_EQ(
         log().lines().filter(QStringLiteral("permission refused for com.microsoft.Word")).size(),
         1);
-    EXPECT_TRUE(w().initialisedWordScript);
+    EXPECT_TRUE(facets::wordBridge(w()).initialisedWordScript);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The library builders when the script host cannot compile: the failure is logged as such,
 // whatever entries the host's error record has.
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "core/InstalledSoftwareFacet.h"
+#include "core/LaunchFacet.h"
 #include "platform/macos/AppleScript.h"
 #include "support/Fixture.h"
 
@@ -39,9 +42,9 @@ protected:
         app->Start();
         app->StageCode = 0;  // a development build logs every line
         frmMain &w = app->mainWindow();
-        w.tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
-        w.loading = false;
-        w.wordExists = w.pagesExists = true;
+        facets::launch(w).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        facets::launch(w).loading = false;
+        facets::installedSoftware(w).wordExists = facets::installedSoftware(w).pagesExists = true;
     }
     void TearDown() override
     {
@@ -65,24 +68,24 @@ TEST_F(LibraryBuildTest, AFailedCompileIsLoggedWithWhatTheRecordHolds)
     const std::vector<Builder> builders {
         { "frmMain.InitWordAppleScript",
             [](frmMain &w) {
-                w.InitWordAppleScript();
+                facets::wordBridge(w).InitWordAppleScript();
             },
             [](frmMain &w) {
-                return w.initialisedWordScript;
+                return facets::wordBridge(w).initialisedWordScript;
             } },
         { "frmMain.InitPagesAppleScript",
             [](frmMain &w) {
-                w.InitPagesAppleScript();
+                facets::pagesPowerPointBridge(w).InitPagesAppleScript();
             },
             [](frmMain &w) {
-                return w.initialisedPagesScript;
+                return facets::pagesPowerPointBridge(w).initialisedPagesScript;
             } },
         { "frmMain.InitPointPointAppleScript",
             [](frmMain &w) {
-                w.InitPointPointAppleScript();
+                facets::pagesPowerPointBridge(w).InitPointPointAppleScript();
             },
             [](frmMain &w) {
-                return w.initialisedPowerPointScript;
+                return facets::pagesPowerPointBridge(w).initialisedPowerPointScript;
             } },
     };
     struct Case

@@ -5,9 +5,12 @@
 #include "app/support/AppFixture.h"
 #include "apps/office/ImpressDrivers.h"
 #include "apps/office/OfficeFixture.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
 #include "core/App.h"
+#include "core/InstalledSoftwareFacet.h"
+#include "core/LaunchFacet.h"
 #include "input/FrontApplicationTracking.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
 #include "platform/apps/docapps/PowerPointApplication.h"
 #include "platform/apps/office/ImpressApplication.h"
 #include "platform/apps/office/OfficeApplications.h"
@@ -30,9 +33,9 @@ protected:
         macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
         startApp();
         frmMain &w = app->mainWindow();
-        w.tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
-        w.loading = false;
-        w.wordExists = true;
+        facets::launch(w).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        facets::launch(w).loading = false;
+        facets::installedSoftware(w).wordExists = true;
         tracker = std::make_unique<MyCarbonApplicationEventsMBS>(w);
         tracker->Listen(source);
     }
@@ -51,7 +54,7 @@ protected:
     {
         source.switchTo(QStringLiteral("Finder"));
         source.switchTo(powerPoint);
-        EXPECT_EQ(w().currentApplicationType, Kind::PowerPoint);
+        EXPECT_EQ(facets::input(w()).currentApplicationType, Kind::PowerPoint);
     }
 
     macos::ManualFrontApplicationSource source;
@@ -76,7 +79,7 @@ TEST_F(OfficePowerPointTest, ImpressIsPowerPointWhileAPresentationIsOpen)
     bringPowerPointToTheFront();
     const auto running = macos::runningScriptableApplication(powerPoint);
     EXPECT_NE(dynamic_cast<office::ImpressApplication *>(running.get()), nullptr);
-    EXPECT_TRUE(w().initialisedPowerPointScript);
+    EXPECT_TRUE(facets::pagesPowerPointBridge(w()).initialisedPowerPointScript);
 
     officetest::closePresentation(document);
     bringPowerPointToTheFront();

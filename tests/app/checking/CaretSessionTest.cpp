@@ -4,7 +4,11 @@
 // empty words and its end; the words shown, the markings in the documents and the end messages.
 #include "DocumentSessionFixture.h"
 #include "analytics/GoogleAnalyticsMod.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
+#include "checking/SpellingDataFacet.h"
 #include "platform/macos/SystemConfigurationMBS.h"
+#include "reading/WordPatternsFacet.h"
 
 namespace {
 
@@ -31,9 +35,10 @@ protected:
     void SetUp() override
     {
         DocumentSessionTest::SetUp();
-        main().CompileWordPatterns();  // as the launch of the program does
+        facets::wordPatterns(main()).CompileWordPatterns();  // as the launch of the program does
         useDatabase(kHomophones);
-        main().compoundWordList = { { "any one", "anyone", "Is anyone there?" } };
+        facets::spellingData(main()).compoundWordList
+            = { { "any one", "anyone", "Is anyone there?" } };
         sendUsageEventsTo([this](const GoogleAnalyticsMod::UsageEvent &e) {
             events.push_back(e);
         });
@@ -179,7 +184,7 @@ TEST_F(CaretSessionTest, TheWordAtThePagesCaretIsCheckedAndColoured)
 
 TEST_F(CaretSessionTest, HomophonesFromTheWordCaretShowACompoundPairAndStepOverItsSecondWord)
 {
-    main().useCompoundWords = true;
+    facets::spellingData(main()).useCompoundWords = true;
     // "one" is a homophone of its own: were it not stepped over, the walk would stop at it.
     openWord(QStringLiteral("Is any one there now"), 3);
     launch(CheckModes::HomophonesAtCaret, CurrentApplications::Word);
@@ -211,7 +216,7 @@ TEST_F(CaretSessionTest, HomophonesFromTheWordCaretShowACompoundPairAndStepOverI
 
 TEST_F(CaretSessionTest, TheWalkFindsACompoundPairAndMarksBothWords)
 {
-    main().useCompoundWords = true;
+    facets::spellingData(main()).useCompoundWords = true;
     const struct
     {
         CurrentApplications target;
@@ -239,7 +244,8 @@ TEST_F(CaretSessionTest, TheWalkFindsACompoundPairAndMarksBothWords)
         EXPECT_FALSE(logged(QStringLiteral("Now checking: Is")).isEmpty());
         EXPECT_FALSE(logged(QStringLiteral("1. Word is a compound word: any one")).isEmpty());
         if (c.target == CurrentApplications::Pages) {
-            EXPECT_EQ(main().pages_currentwordindex, 2) << "the cursor stays on the pair's word";
+            EXPECT_EQ(facets::pagesPowerPointBridge(main()).pages_currentwordindex, 2)
+                << "the cursor stays on the pair's word";
         }
 
         SpellingMod::MoveToNextError(false);
@@ -255,7 +261,7 @@ TEST_F(CaretSessionTest, TheWalkFindsACompoundPairAndMarksBothWords)
 
 TEST_F(CaretSessionTest, TakingAPairsMarkOffKeepsWhatTheUserTypedMeanwhile)
 {
-    main().useCompoundWords = true;
+    facets::spellingData(main()).useCompoundWords = true;
     openWord(QStringLiteral("Is any one there"), 3);
     launch(CheckModes::HomophonesAtCaret, CurrentApplications::Word);
     ASSERT_EQ(shownWords(), QStringList { "any one" });
@@ -268,7 +274,7 @@ TEST_F(CaretSessionTest, TakingAPairsMarkOffKeepsWhatTheUserTypedMeanwhile)
 
 TEST_F(CaretSessionTest, AfterAChangeThePairsSecondWordIsNotSteppedOver)
 {
-    main().useCompoundWords = true;
+    facets::spellingData(main()).useCompoundWords = true;
     openWord(QStringLiteral("Is any one there"), 3);
     launch(CheckModes::HomophonesAtCaret, CurrentApplications::Word);
     ASSERT_EQ(shownWords(), QStringList { "any one" });
@@ -301,7 +307,7 @@ TEST_F(CaretSessionTest, AMisspeltWordStopsTheHomophoneWalkAsASpellingProblem)
 
 TEST_F(CaretSessionTest, ACompoundPairAtTheCaretIsShownInBothModes)
 {
-    main().useCompoundWords = true;
+    facets::spellingData(main()).useCompoundWords = true;
     const struct
     {
         CheckModes mode;
@@ -468,10 +474,10 @@ TEST_F(CaretSessionTest, EachHomophoneWalkCountsItsEmptyWordsAfresh)
 
 TEST_F(CaretSessionTest, TheFirstPagesWordHasNoWordBeforeIt)
 {
-    main().useCompoundWords = true;
+    facets::spellingData(main()).useCompoundWords = true;
     // Were the word before the first one taken from the library's last answer, the first
     // word would pair with itself.
-    main().compoundWordList = { { "that that", "that", "" } };
+    facets::spellingData(main()).compoundWordList = { { "that that", "that", "" } };
     openPages(QStringLiteral("that is it"), 0);
     launch(CheckModes::SpellingAtCaret, CurrentApplications::Pages);
     ASSERT_EQ(shownWords(), QStringList { "that" });
@@ -479,12 +485,12 @@ TEST_F(CaretSessionTest, TheFirstPagesWordHasNoWordBeforeIt)
     EXPECT_FALSE(SpellingMod::wordAndPrevIsCompWord);
     EXPECT_EQ(colouredRuns(pages->body), QStringList { "that" });
     EXPECT_FALSE(logged(QStringLiteral("sPrev = that")).isEmpty());
-    EXPECT_EQ(main().pages_currentwordindex, 1);
+    EXPECT_EQ(facets::pagesPowerPointBridge(main()).pages_currentwordindex, 1);
 }
 
 TEST_F(CaretSessionTest, PagesPairsAreTakenAroundTheWordAndTheCursorStays)
 {
-    main().useCompoundWords = true;
+    facets::spellingData(main()).useCompoundWords = true;
     openPages(QStringLiteral("Is any one here"), 7);
     launch(CheckModes::SpellingAtCaret, CurrentApplications::Pages);
     ASSERT_EQ(shownWords(), QStringList { "any one" });
@@ -492,7 +498,7 @@ TEST_F(CaretSessionTest, PagesPairsAreTakenAroundTheWordAndTheCursorStays)
     EXPECT_EQ(colouredRuns(pages->body), (QStringList { "any", "one" }));
     EXPECT_FALSE(logged(QStringLiteral("sPrev = any one")).isEmpty());
     EXPECT_FALSE(logged(QStringLiteral("sNext = one here")).isEmpty());
-    EXPECT_EQ(main().pages_currentwordindex, 3);
+    EXPECT_EQ(facets::pagesPowerPointBridge(main()).pages_currentwordindex, 3);
 }
 
 TEST_F(CaretSessionTest, ALongWalkRunsInConstantStackDepth)
@@ -520,13 +526,14 @@ TEST_F(CaretSessionTest, AWalkThatCannotCheckAWordStopsThereAndLogsWhy)
     EXPECT_TRUE(log().failures().contains(
         QStringLiteral("SpellingMod.FindNextHomophone Error (1011): The spelling of the word "
                        "could not be checked")));
-    EXPECT_EQ(main().pages_currentwordindex, 2) << "the walk stopped on the word it took";
+    EXPECT_EQ(facets::pagesPowerPointBridge(main()).pages_currentwordindex, 2)
+        << "the walk stopped on the word it took";
 }
 
 TEST_F(CaretSessionTest, ALaunchWithoutWordsLibraryIsLoggedAndShowsNothing)
 {
     openWord(QStringLiteral("The cat"), 7);
-    main().lectavoWordScript.reset();
+    facets::wordBridge(main()).lectavoWordScript.reset();
     log().clear();
     launch(CheckModes::SpellingAtCaret, CurrentApplications::Word);
     EXPECT_TRUE(frmCheck::showings.empty());

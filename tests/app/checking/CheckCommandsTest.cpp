@@ -1,6 +1,9 @@
 // The Check and Homophones commands: which check each starts over which text, for Word and
 // Pages (their real models) and for any other application (its PRIMARY selection).
 #include "DocumentSessionFixture.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "checking/CheckCommandsFacet.h"
+#include "input/InputFacet.h"
 
 namespace {
 
@@ -61,21 +64,22 @@ TEST_F(CheckCommandsTest, EachCommandStartsTheCheckOfWhatIsInFront)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         events.clear();
-        main().copiedText = QStringLiteral("before");
+        facets::checkCommands(main()).copiedText = QStringLiteral("before");
         const QString text = QStringLiteral("The cat sat.");
         openWord(text, 4, c.selected ? 7 : -1);
         openPages(text, 4);
         if (c.selected)
             pages->select(4, 7);
         selection->primary = QStringLiteral("cat");
-        main().currentApplicationType = c.front;
-        main().PressCheck(c.homophones);
+        facets::input(main()).currentApplicationType = c.front;
+        facets::checkCommands(main()).PressCheck(c.homophones);
         EXPECT_EQ(SpellingMod::currentCheckMode, c.mode);
         EXPECT_EQ(SpellingMod::currentAppFocused, c.kind);
         EXPECT_EQ(SpellingMod::appStringFocusedWhenCheckOpened, c.returnTo);
-        EXPECT_EQ(main().copiedText, c.selected ? QStringLiteral("cat") : QStringLiteral("before"));
+        EXPECT_EQ(facets::checkCommands(main()).copiedText,
+            c.selected ? QStringLiteral("cat") : QStringLiteral("before"));
         EXPECT_EQ(events, c.event.isEmpty() ? QStringList() : QStringList { c.event });
-        EXPECT_TRUE(main().listenForKeyPresses);
+        EXPECT_TRUE(facets::input(main()).listenForKeyPresses);
         SpellingMod::StopCheck(false);
     }
 }
@@ -84,9 +88,9 @@ TEST_F(CheckCommandsTest, AnotherProgramsLineEndsComeAsThatProgramHoldsThem)
 {
     // A GTK program offers its selection with CR LF line ends; its own text has LF.
     selection->primary = QStringLiteral("Two  words.\r\nAnd more.\r\n");
-    main().currentApplicationType = CurrentApplications::Other;
-    main().PressCheck(false);
-    EXPECT_EQ(main().copiedText, QStringLiteral("Two  words.\nAnd more.\n"));
+    facets::input(main()).currentApplicationType = CurrentApplications::Other;
+    facets::checkCommands(main()).PressCheck(false);
+    EXPECT_EQ(facets::checkCommands(main()).copiedText, QStringLiteral("Two  words.\nAnd more.\n"));
     SpellingMod::StopCheck(false);
 }
 
@@ -97,10 +101,10 @@ TEST_F(CheckCommandsTest, AClickThatBroughtTheProgramToTheFrontChecksTheUsersApp
     auto &g = GlobalMod::state();
     g.currentApplicationName = g.appTitle;
     g.currentApplicationNameNotOurselves = QStringLiteral("mousepad");
-    main().lectavoHasFocus = true;
+    facets::input(main()).lectavoHasFocus = true;
     selection->primary = QStringLiteral("Teh cat.");
-    main().currentApplicationType = CurrentApplications::Other;
-    main().PressCheck(false);
+    facets::input(main()).currentApplicationType = CurrentApplications::Other;
+    facets::checkCommands(main()).PressCheck(false);
     EXPECT_EQ(SpellingMod::appStringFocusedWhenCheckOpened, QStringLiteral("mousepad"));
     EXPECT_EQ(events, QStringList { "SpellcheckStarted mousepad" });
     SpellingMod::StopCheck(false);
@@ -108,14 +112,14 @@ TEST_F(CheckCommandsTest, AClickThatBroughtTheProgramToTheFrontChecksTheUsersApp
 
 TEST_F(CheckCommandsTest, WithoutItsLibraryTheCommandEndsBeforeTheSessionStarts)
 {
-    main().lectavoPagesScript.reset();
-    main().currentApplicationType = CurrentApplications::Pages;
-    main().PressHomophones();
+    facets::pagesPowerPointBridge(main()).lectavoPagesScript.reset();
+    facets::input(main()).currentApplicationType = CurrentApplications::Pages;
+    facets::checkCommands(main()).PressHomophones();
     EXPECT_TRUE(events.isEmpty());
     EXPECT_TRUE(SpellingMod::sessionCalls.isEmpty());
     ASSERT_EQ(log().failures().size(), 1);
     EXPECT_TRUE(log().failures().first().startsWith(QStringLiteral("frmMain.PressCheck Error (")));
-    EXPECT_TRUE(main().listenForKeyPresses);
+    EXPECT_TRUE(facets::input(main()).listenForKeyPresses);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include "LookupFixture.h"
 #include "checking/CheckWindowFacet.h"
 #include "checking/frmCheck.h"
+#include "core/LaunchFacet.h"
+#include "input/InputFacet.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/Localization.h"
@@ -36,18 +39,19 @@ protected:
     void SetUp() override
     {
         LookupTest::SetUp();
-        main().loading = false;
-        main().needs.SpeakIt = [this](const QString &text, LectavoMod::VoiceStatus status,
-                                   bool pronunciation, const QString &caller) {
-            speech << QStringLiteral("%1|%2|%3|%4")
-                          .arg(text)
-                          .arg(int(status))
-                          .arg(QLatin1String(pronunciation ? "true" : "false"), caller);
-        };
-        main().frmCheckLeft = 120;
-        main().frmCheckTop = 90;
-        main().frmCheckExpanded = true;
-        main().speakCheckOnHover = true;
+        facets::launch(main()).loading = false;
+        facets::input(main()).needs.SpeakIt
+            = [this](const QString &text, LectavoMod::VoiceStatus status, bool pronunciation,
+                  const QString &caller) {
+                  speech << QStringLiteral("%1|%2|%3|%4")
+                                .arg(text)
+                                .arg(int(status))
+                                .arg(QLatin1String(pronunciation ? "true" : "false"), caller);
+              };
+        facets::settingsLoading(main()).frmCheckLeft = 120;
+        facets::settingsLoading(main()).frmCheckTop = 90;
+        facets::settingsLoading(main()).frmCheckExpanded = true;
+        facets::settingsLoading(main()).speakCheckOnHover = true;
         // The lists' row colours, as the program's start reads them from the desktop.
         GlobalMod::QueryRowColours();
     }
@@ -364,7 +368,7 @@ TEST_F(CheckWindowHoverTest, TheMuteCanvasTurnsHoverSpeechOffAndOnForEveryLaterW
     for (const Case c : { Case { false, "mute", "unmute" }, Case { true, "mute", "unmute" } }) {
         SCOPED_TRACE(c.dark);
         fw::setDarkModeOverride(c.dark);
-        main().speakCheckOnHover = true;
+        facets::settingsLoading(main()).speakCheckOnHover = true;
         frmCheck::Window &w = show();
         speech.clear();
         log().clear();
@@ -372,7 +376,7 @@ TEST_F(CheckWindowHoverTest, TheMuteCanvasTurnsHoverSpeechOffAndOnForEveryLaterW
         // Queued before the switch is pressed: not spoken, and kept.
         enter(w.txtWordSp);
         press(w.cnvMute);
-        EXPECT_FALSE(main().speakCheckOnHover);
+        EXPECT_FALSE(facets::settingsLoading(main()).speakCheckOnHover);
         EXPECT_TRUE(
             samePicture(w.cnvMute.Backdrop(), fw::Picture::Named(QLatin1String(c.off), c.dark)));
         EXPECT_EQ(stops(), QStringList { "frmCheck.txtWordSp.MouseEnter" })
@@ -402,7 +406,7 @@ TEST_F(CheckWindowHoverTest, TheMuteCanvasTurnsHoverSpeechOffAndOnForEveryLaterW
         EXPECT_TRUE(
             samePicture(next.cnvMute.Backdrop(), fw::Picture::Named(QLatin1String(c.off), c.dark)));
         press(next.cnvMute);
-        EXPECT_TRUE(main().speakCheckOnHover);
+        EXPECT_TRUE(facets::settingsLoading(main()).speakCheckOnHover);
         EXPECT_TRUE(
             samePicture(next.cnvMute.Backdrop(), fw::Picture::Named(QLatin1String(c.on), c.dark)));
         enter(next.lstAlternativesSp);
@@ -460,10 +464,11 @@ TEST_F(CheckWindowHoverTest, TheExpandCanvasTogglesTheWidthAndStoresTheState)
             frmCheck::Window &w = show();
             w.setWidth(c.before);
             const fw::Rect frame = w.Bounds();
-            main().frmCheckExpanded = !c.expanded;
+            facets::settingsLoading(main()).frmCheckExpanded = !c.expanded;
             press(w.cnvExpand);
             EXPECT_EQ(w.Width(), c.after);
-            EXPECT_EQ(main().frmCheckExpanded, c.expanded) << "stored at once";
+            EXPECT_EQ(facets::settingsLoading(main()).frmCheckExpanded, c.expanded)
+                << "stored at once";
             EXPECT_TRUE(samePicture(
                 w.cnvExpand.Backdrop(), fw::Picture::Named(QLatin1String(c.picture), dark)));
             EXPECT_EQ(w.Bounds().Left, frame.Left);
@@ -476,7 +481,7 @@ TEST_F(CheckWindowHoverTest, TheExpandCanvasTogglesTheWidthAndStoresTheState)
 TEST_F(CheckWindowHoverTest, TheWindowOpensAsWideAsTheStoredStateSays)
 {
     for (const bool expanded : { false, true }) {
-        main().frmCheckExpanded = expanded;
+        facets::settingsLoading(main()).frmCheckExpanded = expanded;
         frmCheck::Window &w = show();
         EXPECT_EQ(w.Width(),
             expanded ? frmCheck::Window::kExpandedWidth : frmCheck::Window::kCollapsedWidth);
@@ -637,7 +642,7 @@ TEST_F(CheckWindowHoverTest, PicturesOfTheWidthsWithAndWithoutTheTranslation)
         fw::setInterfaceLanguage(QString::fromLatin1(language.name));
         for (const bool expanded : { true, false }) {
             for (const bool translated : { false, true }) {
-                main().frmCheckExpanded = expanded;
+                facets::settingsLoading(main()).frmCheckExpanded = expanded;
                 frmCheck::Window &w = show();
                 w.tpCheck.setSelectedPanelIndex(frmCheck::Window::SpellingPanel);
                 if (translated) {

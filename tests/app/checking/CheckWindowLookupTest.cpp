@@ -4,8 +4,12 @@
 // line, each selection's refresh, and the Dictionary button's hand-over of the word.
 #include "CheckWindowSupport.h"
 #include "DocumentSessionFixture.h"
+#include "checking/CheckCommandsFacet.h"
+#include "checking/SpellingDataFacet.h"
 #include "checking/TranslationMod.h"
 #include "checking/frmCheck.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Localization.h"
 #include "platform/macos/DictionaryServiceMBS.h"
 #include "platform/macos/Workspace.h"
@@ -31,7 +35,7 @@ protected:
     {
         DocumentSessionTest::SetUp();
         macos::setWorkspaceRecorder(&opened);
-        main().frmCheckExpanded = true;
+        facets::settingsLoading(main()).frmCheckExpanded = true;
         // The lists' row colours, as the program's start reads them from the desktop.
         GlobalMod::QueryRowColours();
         // Copied text of one word, the problem word, unless a case gives its own.
@@ -165,7 +169,7 @@ TEST_F(CheckWindowLookupTest, TheContextShowsTheLookupWordInBoldInTheProblemWord
         SpellingMod::contextpreword = c.pre;
         SpellingMod::contextpostword = c.post;
         SpellingMod::wordAndNextIsCompWord = c.compound;
-        main().useCompoundWords = c.compound;
+        facets::spellingData(main()).useCompoundWords = c.compound;
         frmCheck::Window &w = show(c.item, c.app, c.repeated);
         w.UpdateLookup(c.word);
         EXPECT_EQ(w.txtContext.Text(), c.context);
@@ -246,7 +250,7 @@ TEST_F(CheckWindowLookupTest, TheTranslationLineReadsTheInterfaceLanguagesFlagAn
     TranslationMod::state().translationDictionary
         = { { "colour", "färg" }, { "color", "färg (amerikansk)" } };
     frmCheck::Window &w = show(misspelt(QStringLiteral("colur"), { "colour", "color", "cooler" }));
-    const QString flag = main().GetFlagEmoji(QStringLiteral("sv"));
+    const QString flag = facets::languages(main()).GetFlagEmoji(QStringLiteral("sv"));
     ASSERT_FALSE(flag.isEmpty());
     EXPECT_EQ(w.txtTranslation.Text(), flag + u" färg"_qs);
     EXPECT_TRUE(w.txtTranslation.Visible());
@@ -356,7 +360,7 @@ TEST_F(CheckWindowLookupTest, EverySelectionRefreshesThePaneForItsWord)
 
 TEST_F(CheckWindowLookupTest, ACopiedTextSessionShowsTheFirstSuggestionInItsSentence)
 {
-    main().copiedText = QStringLiteral("We saw teh cat.");
+    facets::checkCommands(main()).copiedText = QStringLiteral("We saw teh cat.");
     SpellingMod::LaunchCheck(CheckModes::SpellingAll, CurrentApplications::Other);
     frmCheck::Window *w = frmCheck::existing();
     ASSERT_NE(w, nullptr);
@@ -586,13 +590,13 @@ TEST_F(CheckWindowLookupTest, TheOwnDictionaryIsShownAsStoredAndTheSystemsIsTheF
     ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
     xml.write("<dictionary/>");
     xml.close();
-    main().tooltipDictionaryList = {
+    facets::spellingData(main()).tooltipDictionaryList = {
         { QStringLiteral("kråka"), QStringLiteral("kråka subst. 1 fågel. 2 hem\nKONSTR.: x") },
     };
     frmCheck::Window &w = show(misspelt(QStringLiteral("thier"), {}));
     GlobalMod::state().appLanguage = QStringLiteral("sv");
 
-    main().dictionaryFile = fw::FolderItem(file);
+    facets::spellingData(main()).dictionaryFile = fw::FolderItem(file);
     Shown own = definitionOf(w, QStringLiteral("kråka"));
     EXPECT_EQ(own.text, QStringLiteral("kråka subst. 1 fågel. 2 hem\nKONSTR.: x"));
     EXPECT_EQ(own.bold, QStringList { "kråka subst. 1 fågel. 2 hem" });
@@ -605,7 +609,7 @@ TEST_F(CheckWindowLookupTest, TheOwnDictionaryIsShownAsStoredAndTheSystemsIsTheF
     // A set file that is gone, or none: the system dictionary directly.
     for (const fw::FolderItem &gone :
         { fw::FolderItem(folder.filePath(QStringLiteral("missing.xml"))), fw::FolderItem() }) {
-        main().dictionaryFile = gone;
+        facets::spellingData(main()).dictionaryFile = gone;
         Shown s = definitionOf(w, QStringLiteral("kråka"));
         EXPECT_EQ(s.text, QStringLiteral("No definition found for \"kråka\""));
     }

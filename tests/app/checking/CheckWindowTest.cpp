@@ -7,8 +7,10 @@
 #include "LookupFixture.h"
 #include "analytics/GoogleAnalyticsMod.h"
 #include "app/mainwindow/LayoutProblems.h"
+#include "checking/CheckCommandsFacet.h"
 #include "checking/CheckWindowFacet.h"
 #include "checking/frmCheck.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Localization.h"
@@ -81,9 +83,9 @@ protected:
             events << e.name;
         });
         macos::setWorkspaceRecorder(&opened);
-        main().frmCheckLeft = 120;
-        main().frmCheckTop = 90;
-        main().frmCheckExpanded = true;
+        facets::settingsLoading(main()).frmCheckLeft = 120;
+        facets::settingsLoading(main()).frmCheckTop = 90;
+        facets::settingsLoading(main()).frmCheckExpanded = true;
         // The lists' row colours, as the program's start reads them from the desktop.
         GlobalMod::QueryRowColours();
     }
@@ -98,7 +100,7 @@ protected:
 
     void launch(const QString &copied, CheckModes mode = CheckModes::SpellingAll)
     {
-        main().copiedText = copied;
+        facets::checkCommands(main()).copiedText = copied;
         SpellingMod::LaunchCheck(mode, CurrentApplications::Other);
     }
 
@@ -351,20 +353,20 @@ TEST_F(CheckWindowTest, TheNextWindowOpensWhereTheLastWasLeftAndAsWideAsItWasLef
     ASSERT_TRUE(first->cnvExpand.MouseDown);
     first->cnvExpand.MouseDown(1, 1);
     EXPECT_EQ(first->Width(), frmCheck::Window::kCollapsedWidth);
-    EXPECT_FALSE(main().frmCheckExpanded);
+    EXPECT_FALSE(facets::settingsLoading(main()).frmCheckExpanded);
 
     first->btnNextSp.Press();
     frmCheck::Window *second = frmCheck::existing();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->txtWordSp.Text(), QStringLiteral("teh"));
-    EXPECT_EQ(main().frmCheckLeft, 300);
-    EXPECT_EQ(main().frmCheckTop, 210);
+    EXPECT_EQ(facets::settingsLoading(main()).frmCheckLeft, 300);
+    EXPECT_EQ(facets::settingsLoading(main()).frmCheckTop, 210);
     EXPECT_EQ(second->Bounds().Left, 300);
     EXPECT_EQ(second->Bounds().Top, 210);
     EXPECT_EQ(second->Width(), frmCheck::Window::kCollapsedWidth);
     second->cnvExpand.MouseDown(1, 1);
     EXPECT_EQ(second->Width(), frmCheck::Window::kExpandedWidth);
-    EXPECT_TRUE(main().frmCheckExpanded);
+    EXPECT_TRUE(facets::settingsLoading(main()).frmCheckExpanded);
 }
 
 TEST_F(CheckWindowTest, CloseAndEscapeEndTheSession)
@@ -634,7 +636,7 @@ TEST_F(CheckWindowTest, ThePlusCanvasesAddASuggestionOrAcceptTheWordOnThePress)
 
 TEST_F(CheckWindowTest, SpellCheckAllEndsTheWordsSessionAndChecksTheWholeText)
 {
-    main().copiedText = QStringLiteral("Teh cat sat on teh mat");
+    facets::checkCommands(main()).copiedText = QStringLiteral("Teh cat sat on teh mat");
     frmCheck::Window &w
         = show(misspelt(QStringLiteral("Teh"), { "The" }), CheckModes::SpellingAtCaret);
     SpellingMod::sessionCalls.clear();
@@ -716,7 +718,7 @@ TEST_F(CheckWindowTest, TheMutePictureFollowsTheHoverSpeechSwitchAndTheAppearanc
     for (const Case c : { Case { true, false, "unmute" }, Case { true, true, "unmute" },
              Case { false, false, "mute" }, Case { false, true, "mute" } }) {
         fw::setDarkModeOverride(c.dark);
-        main().speakCheckOnHover = c.speaks;
+        facets::settingsLoading(main()).speakCheckOnHover = c.speaks;
         frmCheck::Window &w
             = show(misspelt(QStringLiteral("colur"), { "colour" }), CheckModes::SpellingAll);
         EXPECT_TRUE(

@@ -3,7 +3,10 @@
 // the words shown, the changes, the end messages and the text pasted back.
 #include "LookupFixture.h"
 #include "analytics/GoogleAnalyticsMod.h"
+#include "checking/CheckCommandsFacet.h"
 #include "checking/CheckWindowFacet.h"
+#include "checking/SpellingDataFacet.h"
+#include "input/InputFacet.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/XMLDocument.h"
@@ -68,7 +71,7 @@ private:
     void record(const QString &press)
     {
         presses << press;
-        heard << w_.listenForKeyPresses;
+        heard << facets::input(w_).listenForKeyPresses;
     }
     frmMain &w_;
 };
@@ -81,7 +84,7 @@ protected:
         LookupTest::SetUp();
         keys = std::make_shared<SessionKeys>(main());
         macos::RemoteControlMBS::setBackendForTesting(keys);
-        main().listenForKeyPresses = true;
+        facets::input(main()).listenForKeyPresses = true;
         // The copied text came from this very process, which stays in front.
         macos::ProcessMBS self;
         macos::setFrontProcessProvider([] {
@@ -102,7 +105,7 @@ protected:
 
     void launch(const QString &copied, CheckModes mode = CheckModes::SpellingAll)
     {
-        main().copiedText = copied;
+        facets::checkCommands(main()).copiedText = copied;
         SpellingMod::LaunchCheck(mode, CurrentApplications::Other);
     }
 
@@ -291,7 +294,7 @@ TEST_F(CopiedTextSessionTest, TheSameWordAHundredTimesStillEndsWithTheCorrection
     QString copied = QStringLiteral("colur");
     for (int i = 0; i < 105; ++i)
         copied += QStringLiteral(" colour");
-    main().copiedText = copied;
+    facets::checkCommands(main()).copiedText = copied;
     SpellingMod::LaunchCheck(CheckModes::SpellingAll, CurrentApplications::Other);
     ASSERT_EQ(shownWords(), QStringList { "colur" });
     SpellingMod::checkAnywhereTextArray[0] = QStringLiteral("colour");
@@ -304,8 +307,8 @@ TEST_F(CopiedTextSessionTest, TheSameWordAHundredTimesStillEndsWithTheCorrection
 
 TEST_F(CopiedTextSessionTest, ACompoundWordErrorIsShownAndItsChangeGoesBack)
 {
-    main().useCompoundWords = true;
-    main().compoundWordList = { { "note book", "notebook", "A notebook." } };
+    facets::spellingData(main()).useCompoundWords = true;
+    facets::spellingData(main()).compoundWordList = { { "note book", "notebook", "A notebook." } };
     launch(QStringLiteral("A note  book here."), CheckModes::HomophonesAll);
     ASSERT_EQ(shownWords(), QStringList { "note book" }) << "the pair waits for the user";
     EXPECT_TRUE(frmCheck::showings.back().isHomophone);
@@ -322,14 +325,15 @@ TEST_F(CopiedTextSessionTest, EachSessionsCorrectionsAreSavedToTheReportAtItsEnd
 {
     auto report = std::make_shared<fw::XMLDocument>();
     report->LoadXml(QStringLiteral("<SpellingCorrections/>"));
-    main().spellingsReportXMLDoc = report;
-    main().spellingsReportFile = fw::FolderItem(path(QStringLiteral("spellingsReport.xml")));
+    facets::spellingData(main()).spellingsReportXMLDoc = report;
+    facets::spellingData(main()).spellingsReportFile
+        = fw::FolderItem(path(QStringLiteral("spellingsReport.xml")));
     launch(QStringLiteral("Teh cat"));
     ASSERT_EQ(shownWords(), QStringList { "Teh" });
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("spellingsReport.xml"))));
     SpellingMod::ChangeWord("Teh", "The", SpellingMod::CheckItemTypes::Spelling);
     fw::XMLDocument saved;
-    saved.LoadXml(main().spellingsReportFile);
+    saved.LoadXml(facets::spellingData(main()).spellingsReportFile);
     const auto entries = saved.DocumentElement().ChildElements(QStringLiteral("correction"));
     ASSERT_EQ(entries.size(), 1U);
     EXPECT_EQ(
@@ -402,7 +406,7 @@ TEST_F(WordRefreshTest, KeystrokesGoOnlyToWord)
         (QStringList { "Command down", "Option down", "key 108/37", "Command up", "Option up",
             "key 13/36", "key 27/53" }));
     EXPECT_FALSE(keys->heard.contains(true));
-    EXPECT_TRUE(main().listenForKeyPresses);
+    EXPECT_TRUE(facets::input(main()).listenForKeyPresses);
     EXPECT_FALSE(SpellingMod::bNeedToResetSpelling);
 }
 
@@ -412,7 +416,7 @@ TEST_F(WordRefreshTest, AFailedKeystrokeLeavesKeyListeningOnAndNoKeyHeld)
     SpellingMod::bNeedToResetSpelling = true;
     keys->failKeys = true;
     SpellingMod::RefreshWordSpellChecker();
-    EXPECT_TRUE(main().listenForKeyPresses);
+    EXPECT_TRUE(facets::input(main()).listenForKeyPresses);
     EXPECT_EQ(keys->presses,
         (QStringList { "Command down", "Option down", "key 108/37", "Command up", "Option up" }));
     EXPECT_TRUE(SpellingMod::bNeedToResetSpelling);

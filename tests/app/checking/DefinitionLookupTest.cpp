@@ -1,7 +1,9 @@
 // A word's meanings and synonyms asked of the Word model's thesaurus through the program's
 // script host, and its definitions from the language's own list and the system dictionary.
 #include "app/checking/LookupFixture.h"
+#include "checking/SpellingDataFacet.h"
 #include "checking/TooltipDictionaryItem.h"
+#include "core/InstalledSoftwareFacet.h"
 #include "platform/apps/docapps/WordApplication.h"
 #include "platform/macos/ProcessMBS.h"
 #include "platform/macos/Thesaurus.h"
@@ -30,7 +32,7 @@ protected:
         model_ = std::make_shared<docapps::WordApplication>();
         model_->open(QStringLiteral("Document1"), QStringLiteral("I am happy today."));
         macos::registerScriptableApplication(model_);
-        main().wordExists = true;
+        facets::installedSoftware(main()).wordExists = true;
         if (running)
             macos::registerBundleIdentifier(::getpid(), QStringLiteral("com.microsoft.Word"));
         return *model_;
@@ -129,7 +131,7 @@ TEST_F(DefinitionLookupTest, AWordWithQuotesAndBackslashesMakesScriptsThatCompil
 
 TEST_F(DefinitionLookupTest, OwnDefinitionsByWordInAnyCaseTheFirstWins)
 {
-    main().tooltipDictionaryList = {
+    facets::spellingData(main()).tooltipDictionaryList = {
         { QStringLiteral("colour"), QStringLiteral("what light does") },
         { QStringLiteral("Colour"), QStringLiteral("second") },
         { QStringLiteral("blank "), QStringLiteral("trailing blank") },

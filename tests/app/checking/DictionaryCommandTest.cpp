@@ -1,6 +1,10 @@
 // The Dictionary command: the word it finds in Word, in Pages with and without a selection and
 // in any other application, the dictionary window it opens or asks, and its usage event.
 #include "DocumentSessionFixture.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "checking/CheckCommandsFacet.h"
+#include "input/InputFacet.h"
+#include "partner/PartnerWindowsFacet.h"
 #include "partner/frmNeridaDictionary.h"
 
 namespace {
@@ -14,7 +18,7 @@ protected:
     {
         DocumentSessionTest::SetUp();
         selection = selectInAnotherProgram();
-        main().frmNeridaDictionaryShown = false;
+        facets::partnerWindows(main()).frmNeridaDictionaryShown = false;
         frmNeridaDictionary::lookups.clear();
         frmNeridaDictionary::openings = 0;
         GlobalMod::state().currentApplicationName = QStringLiteral("xedit");
@@ -68,39 +72,39 @@ TEST_F(DictionaryCommandTest, TheWordInFrontIsLookedUp)
         openPages(text, c.start);
         pages->select(c.start, c.end);
         selection->primary = QStringLiteral("a palfrey");
-        main().currentApplicationType = c.front;
+        facets::input(main()).currentApplicationType = c.front;
 
-        main().PressDictionary();
+        facets::checkCommands(main()).PressDictionary();
         // The window looks the word up once it has opened.
         clock().advance(200);
-        EXPECT_EQ(main().lookupWord, c.word);
+        EXPECT_EQ(facets::checkCommands(main()).lookupWord, c.word);
         EXPECT_EQ(frmNeridaDictionary::openings, 1);
-        EXPECT_TRUE(main().frmNeridaDictionaryShown);
+        EXPECT_TRUE(facets::partnerWindows(main()).frmNeridaDictionaryShown);
         EXPECT_EQ(frmNeridaDictionary::lookups, QStringList { c.word });
         EXPECT_EQ(
             events, QStringList { QStringLiteral("DictionaryOpened Feature Dictionary xedit") });
-        EXPECT_TRUE(main().listenForKeyPresses);
+        EXPECT_TRUE(facets::input(main()).listenForKeyPresses);
 
         // With the window open the word is looked up there, the window not shown again.
-        main().PressDictionary();
+        facets::checkCommands(main()).PressDictionary();
         EXPECT_EQ(frmNeridaDictionary::openings, 1);
         EXPECT_EQ(frmNeridaDictionary::lookups, (QStringList { c.word, c.word }));
         EXPECT_EQ(events.size(), 2);
         EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
     }
-    EXPECT_EQ(main().copiedText, QStringLiteral("a palfrey"));
+    EXPECT_EQ(facets::checkCommands(main()).copiedText, QStringLiteral("a palfrey"));
 }
 
 TEST_F(DictionaryCommandTest, TheEventGoesOutAlsoWhenNoWordIsFound)
 {
-    main().lectavoPagesScript.reset();
-    main().lookupWord = QStringLiteral("earlier");
-    main().currentApplicationType = CurrentApplications::Pages;
-    main().PressDictionary();
+    facets::pagesPowerPointBridge(main()).lectavoPagesScript.reset();
+    facets::checkCommands(main()).lookupWord = QStringLiteral("earlier");
+    facets::input(main()).currentApplicationType = CurrentApplications::Pages;
+    facets::checkCommands(main()).PressDictionary();
     EXPECT_EQ(events, QStringList { QStringLiteral("DictionaryOpened Feature Dictionary xedit") });
-    EXPECT_TRUE(main().lookupWord.isEmpty());
+    EXPECT_TRUE(facets::checkCommands(main()).lookupWord.isEmpty());
     EXPECT_EQ(frmNeridaDictionary::openings, 0);
-    EXPECT_TRUE(main().listenForKeyPresses);
+    EXPECT_TRUE(facets::input(main()).listenForKeyPresses);
     ASSERT_EQ(log().failures().size(), 1);
     EXPECT_TRUE(
         log().failures().first().startsWith(QStringLiteral("frmMain.PressDictionary Error (")));

@@ -3,7 +3,10 @@
 // and the real spell checker: the words shown in turn, the changes, the change list and the
 // ignore list, the end messages and the document's text afterwards.
 #include "DocumentSessionFixture.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "checking/SpellingDataFacet.h"
 #include "checking/SpellingMod.h"
+#include "mainwindow/LayoutPredict.h"
 #include "platform/macos/ScriptHost.h"
 
 namespace {
@@ -116,8 +119,8 @@ protected:
     }
     void tickGrammar(bool on)
     {
-        main().chkGrammarCheck.setVisible(on);
-        main().chkGrammarCheck.setValue(on);
+        facets::predictControls(main()).chkGrammarCheck.setVisible(on);
+        facets::predictControls(main()).chkGrammarCheck.setValue(on);
     }
 
     std::vector<QStringList> scripts;
@@ -180,7 +183,7 @@ TEST_F(DocumentCheckAllTest, PagesShowsEachErrorInTurnAndEndsWithTheMessage)
     EXPECT_TRUE(frmCheck::showings[0].alternativesSp.contains(QStringLiteral("The")));
     EXPECT_EQ(SpellingMod::checkAllIndex, 0);
     EXPECT_EQ(SpellingMod::checkAllCount, 2) << "the last index of three errors";
-    EXPECT_EQ(main().pages_currentwordindex, 1);
+    EXPECT_EQ(facets::pagesPowerPointBridge(main()).pages_currentwordindex, 1);
     EXPECT_EQ(pagesColourAt(0), Rgb({ 0, 0, 65535 })) << "marked before it is shown";
 
     SpellingMod::ChangeWord("Teh", "The", CheckItemTypes::Spelling);
@@ -188,7 +191,7 @@ TEST_F(DocumentCheckAllTest, PagesShowsEachErrorInTurnAndEndsWithTheMessage)
         ran(pagesChangeScript({ "      set word 1 of body text of front document to \"The\"" })),
         1);
     EXPECT_EQ(shownWords(), (QStringList { "Teh", "teh" }));
-    EXPECT_EQ(main().pages_currentwordindex, 5);
+    EXPECT_EQ(facets::pagesPowerPointBridge(main()).pages_currentwordindex, 5);
     EXPECT_EQ(frmCheck::showings[1].contextpreword, QStringLiteral("The cat sat on "));
     EXPECT_EQ(frmCheck::showings[1].contextpostword, QStringLiteral(" mta."));
 
@@ -480,7 +483,7 @@ TEST_F(DocumentCheckAllTest, WordChangeScriptsReplaceOnlyTheTextOfTheirWords)
                 "    set word 1 of myRange to \"\\\"col\\\\our\\\" \"" },
             "a \"col\\our\" here\r" },
     };
-    main().useCompoundWords = true;
+    facets::spellingData(main()).useCompoundWords = true;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         scripts.clear();
@@ -501,7 +504,7 @@ TEST_F(DocumentCheckAllTest, WordChangeScriptsReplaceOnlyTheTextOfTheirWords)
         EXPECT_EQ(wordColourAt(0), green) << "the user's own colour stays";
         EXPECT_EQ(SpellingMod::sessionCalls.last(), QStringLiteral("StopCheck(False)"));
     }
-    main().useCompoundWords = false;
+    facets::spellingData(main()).useCompoundWords = false;
     SpellingMod::wordAndPrevIsCompWord = false;
     SpellingMod::wordAndNextIsCompWord = false;
 }
@@ -526,7 +529,7 @@ TEST_F(DocumentCheckAllTest, APagesHomophoneChangeOfAPairKeepsTheWordCopyInStep)
                 "      set word 1 of body text of front document to \"\"" },
             2 },
     };
-    main().useCompoundWords = true;
+    facets::spellingData(main()).useCompoundWords = true;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         scripts.clear();
@@ -535,19 +538,20 @@ TEST_F(DocumentCheckAllTest, APagesHomophoneChangeOfAPairKeepsTheWordCopyInStep)
         SpellingMod::currentCheckMode = CheckModes::HomophonesAtCaret;
         SpellingMod::wordAndPrevIsCompWord = c.previous;
         SpellingMod::wordAndNextIsCompWord = !c.previous;
-        main().pages_alltext = { "some", "where", "else" };
-        main().pages_wordcount = 3;
-        main().pages_currentwordindex = c.index;
+        facets::pagesPowerPointBridge(main()).pages_alltext = { "some", "where", "else" };
+        facets::pagesPowerPointBridge(main()).pages_wordcount = 3;
+        facets::pagesPowerPointBridge(main()).pages_currentwordindex = c.index;
         SpellingMod::ChangeWord("some where", "somewhere", CheckItemTypes::Homophone);
         EXPECT_EQ(ran(pagesChangeScript(c.body)), 1);
         EXPECT_TRUE(pages->body.text().contains(QStringLiteral("somewhere else")));
         EXPECT_FALSE(pages->body.text().contains(QStringLiteral("  ")));
-        EXPECT_EQ(main().pages_alltext, (std::vector<QString> { "somewhere", "else" }));
-        EXPECT_EQ(main().pages_wordcount, 2);
-        EXPECT_EQ(main().pages_currentwordindex, c.indexAfter);
+        EXPECT_EQ(facets::pagesPowerPointBridge(main()).pages_alltext,
+            (std::vector<QString> { "somewhere", "else" }));
+        EXPECT_EQ(facets::pagesPowerPointBridge(main()).pages_wordcount, 2);
+        EXPECT_EQ(facets::pagesPowerPointBridge(main()).pages_currentwordindex, c.indexAfter);
         EXPECT_TRUE(reportEntries().isEmpty()) << "a homophone change is no spelling correction";
     }
-    main().useCompoundWords = false;
+    facets::spellingData(main()).useCompoundWords = false;
     SpellingMod::wordAndPrevIsCompWord = false;
     SpellingMod::wordAndNextIsCompWord = false;
 }
@@ -557,8 +561,8 @@ TEST_F(DocumentCheckAllTest, APagesHomophoneChangeWithoutAWordCopyStillMovesOn)
     openPages(QStringLiteral("their cat"), 0);
     SpellingMod::currentAppFocused = CurrentApplications::Pages;
     SpellingMod::currentCheckMode = CheckModes::HomophonesAtCaret;
-    main().pages_alltext.clear();
-    main().pages_currentwordindex = 1;
+    facets::pagesPowerPointBridge(main()).pages_alltext.clear();
+    facets::pagesPowerPointBridge(main()).pages_currentwordindex = 1;
     SpellingMod::ChangeWord("their", "there", CheckItemTypes::Homophone);
     EXPECT_EQ(pages->body.text(), QStringLiteral("there cat"));
     EXPECT_EQ(logged(QStringLiteral("SpellingMod.ChangeWord Error (")).size(), 1);

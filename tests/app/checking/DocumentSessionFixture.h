@@ -6,12 +6,19 @@
 #pragma once
 
 #include "LookupFixture.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
 #include "checking/CheckWindowFacet.h"
+#include "core/InstalledSoftwareFacet.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutHighlight.h"
 #include "platform/apps/docapps/PagesApplication.h"
 #include "platform/apps/docapps/WordApplication.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
 #include "platform/macos/X11Selection.h"
+#include "reading/ReadingClipboardFacet.h"
 
 #include <memory>
 
@@ -48,12 +55,13 @@ protected:
         pages->documentLanguage = QStringLiteral("en-GB");
         macos::registerScriptableApplication(word);
         macos::registerScriptableApplication(pages);
-        main().wordExists = true;
-        main().pagesExists = true;
+        facets::installedSoftware(main()).wordExists = true;
+        facets::installedSoftware(main()).pagesExists = true;
         // The examples' colours as the settings give them when none are stored: the libraries
         // are built in them.
-        main().lblHighlightExample.setTextColor(fw::Color::RGB(0, 0, 255));
-        main().lblHomophoneExample.setTextColor(fw::Color::RGB(255, 0, 0));
+        facets::highlightControls(main()).lblHighlightExample.setTextColor(
+            fw::Color::RGB(0, 0, 255));
+        facets::checkControls(main()).lblHomophoneExample.setTextColor(fw::Color::RGB(255, 0, 0));
         buildLibraries();
         fw::setMessageDialogResponder([this](const fw::MessageDialog &dialog, fw::DesktopWindow *) {
             messages << dialog.Message + QStringLiteral(" / ") + dialog.Explanation;
@@ -73,9 +81,10 @@ protected:
     // The libraries again, after a change of the settings that enter them.
     void buildLibraries()
     {
-        main().InitWordAppleScript();
-        main().InitPagesAppleScript();
-        ASSERT_TRUE(main().initialisedWordScript && main().initialisedPagesScript);
+        facets::wordBridge(main()).InitWordAppleScript();
+        facets::pagesPowerPointBridge(main()).InitPagesAppleScript();
+        ASSERT_TRUE(facets::wordBridge(main()).initialisedWordScript
+            && facets::pagesPowerPointBridge(main()).initialisedPagesScript);
     }
 
     // A Word document with the caret (or the selection start to end) at the given places.
@@ -96,8 +105,8 @@ protected:
     std::shared_ptr<ProgramSelection> selectInAnotherProgram()
     {
         auto selection = std::make_shared<ProgramSelection>();
-        main().selectionSource = selection;
-        main().lectavoHasFocus = false;
+        facets::readingClipboard(main()).selectionSource = selection;
+        facets::input(main()).lectavoHasFocus = false;
         return selection;
     }
 

@@ -4,7 +4,11 @@
 // the partner grammar window's share, the end messages and the paste-back of copied text,
 // also after a failure.
 #include "app/checking/LookupFixture.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
 #include "core/App.h"
+#include "core/InstalledSoftwareFacet.h"
+#include "input/InputFacet.h"
 #include "partner/NeridaMod.h"
 #include "partner/frmNeridaGrammar.h"
 #include "partner/frmNeridaSpellPrediction.h"
@@ -13,6 +17,7 @@
 #include "platform/macos/GrammarChecker.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
 #include "platform/macos/X11Selection.h"
+#include "reading/ReadingClipboardFacet.h"
 
 namespace {
 
@@ -83,9 +88,9 @@ protected:
         macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
         wordModel_ = std::make_shared<docapps::WordApplication>();
         macos::registerScriptableApplication(wordModel_);
-        main().wordExists = true;
-        main().InitWordAppleScript();
-        EXPECT_TRUE(main().initialisedWordScript);
+        facets::installedSoftware(main()).wordExists = true;
+        facets::wordBridge(main()).InitWordAppleScript();
+        EXPECT_TRUE(facets::wordBridge(main()).initialisedWordScript);
         return *wordModel_;
     }
     docapps::PagesApplication &runPagesModel()
@@ -93,9 +98,9 @@ protected:
         macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
         pagesModel_ = std::make_shared<docapps::PagesApplication>();
         macos::registerScriptableApplication(pagesModel_);
-        main().pagesExists = true;
-        main().InitPagesAppleScript();
-        EXPECT_TRUE(main().initialisedPagesScript);
+        facets::installedSoftware(main()).pagesExists = true;
+        facets::pagesPowerPointBridge(main()).InitPagesAppleScript();
+        EXPECT_TRUE(facets::pagesPowerPointBridge(main()).initialisedPagesScript);
         return *pagesModel_;
     }
 
@@ -261,8 +266,8 @@ TEST_F(GrammarCheckTest, CopiedTextIsCopiedAfreshWhenTheSessionHoldsNone)
 {
     auto selection = std::make_shared<CopiedSelection>();
     selection->primary = QStringLiteral("She have a apple");
-    main().selectionSource = selection;
-    main().lectavoHasFocus = false;
+    facets::readingClipboard(main()).selectionSource = selection;
+    facets::input(main()).lectavoHasFocus = false;
     GlobalMod::state().currentApplicationName = QStringLiteral("gedit");
     SpellingMod::currentAppFocused = CurrentApplications::Other;
     SpellingMod::GrammarCheckWholeDocument();

@@ -3,7 +3,13 @@
 // descriptions and their line breaks, ignoring a homophone; and the compound-word errors of the
 // language's list.
 #include "app/checking/LookupFixture.h"
+#include "checking/CheckCommandsFacet.h"
+#include "checking/SpellingDataFacet.h"
+#include "checking/SpellingListsFacet.h"
 #include "core/App.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "platform/framework/SpecialFolder.h"
 
 #include <QFileInfo>
@@ -30,7 +36,7 @@ protected:
     }
     std::int64_t ignoreOf(const QString &key)
     {
-        fw::RowSet rows = main().spellingDB->SelectSQL(
+        fw::RowSet rows = facets::settingsLoading(main()).spellingDB->SelectSQL(
             QStringLiteral("SELECT ignore FROM tbl_HPhones WHERE key = ? AND typeof(ignore) = "
                            "'integer'"),
             { key });
@@ -47,22 +53,23 @@ TEST_F(HomophoneLookupTest, AReportedHomophoneIsFoundInAnyCase)
     } cases[] = { { "their", true }, { "Their", true }, { "THEIR", true }, { "they're", true },
         { "to", false }, { "cat", false }, { "", false }, { "their ", false } };
     for (const auto &c : cases)
-        EXPECT_EQ(main().IsHomophone(QString::fromUtf8(c.word)), c.homophone) << c.word;
+        EXPECT_EQ(facets::checkCommands(main()).IsHomophone(QString::fromUtf8(c.word)), c.homophone)
+            << c.word;
 
-    main().tabCheckHomophonesShowing = false;
-    EXPECT_FALSE(main().IsHomophone("their"));
-    main().tabCheckHomophonesShowing = true;
-    main().tabCheckShowing = false;
-    EXPECT_FALSE(main().IsHomophone("their"));
-    main().tabCheckShowing = true;
+    facets::settingsTabs(main()).tabCheckHomophonesShowing = false;
+    EXPECT_FALSE(facets::checkCommands(main()).IsHomophone("their"));
+    facets::settingsTabs(main()).tabCheckHomophonesShowing = true;
+    facets::settingsTabs(main()).tabCheckShowing = false;
+    EXPECT_FALSE(facets::checkCommands(main()).IsHomophone("their"));
+    facets::settingsTabs(main()).tabCheckShowing = true;
 
-    main().spellingDB.reset();
+    facets::settingsLoading(main()).spellingDB.reset();
     log().clear();
-    EXPECT_FALSE(main().IsHomophone("their"));
+    EXPECT_FALSE(facets::checkCommands(main()).IsHomophone("their"));
     EXPECT_TRUE(log().lines().isEmpty()) << "no database is no failure";
 
     useDatabase().ExecuteSQL(QStringLiteral("DROP TABLE tbl_HPhones"));
-    EXPECT_FALSE(main().IsHomophone("their"));
+    EXPECT_FALSE(facets::checkCommands(main()).IsHomophone("their"));
     EXPECT_EQ(log().failures(),
         QStringList { QStringLiteral("frmMain.IsHomophone DB Error (1): no such table: "
                                      "tbl_HPhones") });
@@ -162,7 +169,7 @@ TEST_F(HomophoneLookupTest, TheShippedGroupsOfEachLanguageAreFound)
         auto db = std::make_shared<fw::SQLiteDatabase>();
         db->setDatabaseFile(fw::FolderItem(copy));
         db->Connect();
-        main().spellingDB = db;
+        facets::settingsLoading(main()).spellingDB = db;
         item() = SpellingMod::CheckItem();
         item().word = QString::fromUtf8(c.word);
         SpellingMod::LoadHomophoneInfo(item().word, false);
@@ -174,7 +181,7 @@ TEST_F(HomophoneLookupTest, TheShippedGroupsOfEachLanguageAreFound)
         EXPECT_EQ(item().alternativesHp.first(), c.group.first());
         EXPECT_EQ(sorted, expected);
         EXPECT_FALSE(SpellingMod::GetHomophoneDescription(item().word).isEmpty());
-        main().spellingDB.reset();
+        facets::settingsLoading(main()).spellingDB.reset();
         db->Close();
     }
 }
@@ -193,7 +200,7 @@ TEST_F(HomophoneLookupTest, TheDescriptionOfAWordInAnyCase)
             QString::fromUtf8(c.description))
             << c.word;
     }
-    main().spellingDB.reset();
+    facets::settingsLoading(main()).spellingDB.reset();
     EXPECT_EQ(SpellingMod::GetHomophoneDescription("their"), QString());
     EXPECT_TRUE(log().failures().isEmpty());
 
@@ -206,14 +213,15 @@ TEST_F(HomophoneLookupTest, TheDescriptionOfAWordInAnyCase)
 
 TEST_F(HomophoneLookupTest, AListedCompoundErrorIsDescribedByItsExample)
 {
-    main().useCompoundWords = true;
-    main().compoundWordList = { { "any one", "anyone", "Is anyone there? | Yes." },
-        { "there", "there", "Over there." } };
+    facets::spellingData(main()).useCompoundWords = true;
+    facets::spellingData(main()).compoundWordList
+        = { { "any one", "anyone", "Is anyone there? | Yes." },
+              { "there", "there", "Over there." } };
     EXPECT_EQ(SpellingMod::GetHomophoneDescription("Any One"),
         QStringLiteral("Is anyone there?\n\nYes."));
     EXPECT_EQ(SpellingMod::GetHomophoneDescription("There"), QStringLiteral("Over there."))
         << "the list's example, not the database's description";
-    main().useCompoundWords = false;
+    facets::spellingData(main()).useCompoundWords = false;
     EXPECT_EQ(SpellingMod::GetHomophoneDescription("There"),
         QStringLiteral("in that place\n\nover there"));
 }
@@ -243,7 +251,7 @@ TEST_F(HomophoneLookupTest, DescriptionsBreakAtSenseNumbersOrAtBars)
     };
     for (const auto &c : cases) {
         App::shared().currentTarget = c.edition;
-        main().usePomerel = c.usePomerel;
+        facets::settingsLoading(main()).usePomerel = c.usePomerel;
         GlobalMod::state().appLanguage = QString::fromUtf8(c.profile);
         EXPECT_EQ(SpellingMod::FormatHomophoneDescription(QString::fromUtf8(c.text)),
             QString::fromUtf8(c.formatted))
@@ -253,13 +261,14 @@ TEST_F(HomophoneLookupTest, DescriptionsBreakAtSenseNumbersOrAtBars)
 
 TEST_F(HomophoneLookupTest, IgnoringAHomophoneSwitchesOffItsOwnRowAndTick)
 {
-    main().LoadHomophoneList();
-    ASSERT_EQ(main().lstHomophones.RowCount(), 5);
+    facets::spellingLists(main()).LoadHomophoneList();
+    ASSERT_EQ(facets::checkControls(main()).lstHomophones.RowCount(), 5);
     // A description stored as "(null)" is none: an empty cell.
-    for (int row = 0; row < main().lstHomophones.RowCount(); ++row) {
-        const QString key = main().lstHomophones.CellTextAt(row, 1);
+    for (int row = 0; row < facets::checkControls(main()).lstHomophones.RowCount(); ++row) {
+        const QString key = facets::checkControls(main()).lstHomophones.CellTextAt(row, 1);
         if (key == QLatin1String("they're") || key == QLatin1String("their")) {
-            EXPECT_EQ(main().lstHomophones.CellTextAt(row, 3).isEmpty(), key == u"they're"_qs)
+            EXPECT_EQ(facets::checkControls(main()).lstHomophones.CellTextAt(row, 3).isEmpty(),
+                key == u"they're"_qs)
                 << key.toStdString();
         }
     }
@@ -267,11 +276,11 @@ TEST_F(HomophoneLookupTest, IgnoringAHomophoneSwitchesOffItsOwnRowAndTick)
     EXPECT_EQ(ignoreOf("their"), 1) << "stored as the integer 1";
     EXPECT_EQ(ignoreOf("there"), 0);
     EXPECT_EQ(ignoreOf("they're"), 0);
-    EXPECT_FALSE(main().IsHomophone("their"));
-    EXPECT_TRUE(main().IsHomophone("there"));
-    for (int row = 0; row < main().lstHomophones.RowCount(); ++row) {
-        const QString key = main().lstHomophones.CellTextAt(row, 1);
-        const bool ticked = main().lstHomophones.CellCheckBoxValueAt(row, 0);
+    EXPECT_FALSE(facets::checkCommands(main()).IsHomophone("their"));
+    EXPECT_TRUE(facets::checkCommands(main()).IsHomophone("there"));
+    for (int row = 0; row < facets::checkControls(main()).lstHomophones.RowCount(); ++row) {
+        const QString key = facets::checkControls(main()).lstHomophones.CellTextAt(row, 1);
+        const bool ticked = facets::checkControls(main()).lstHomophones.CellCheckBoxValueAt(row, 0);
         EXPECT_EQ(ticked, key != QLatin1String("their") && key != QLatin1String("to"))
             << key.toStdString();
     }
@@ -284,7 +293,7 @@ TEST_F(HomophoneLookupTest, IgnoringAHomophoneSwitchesOffItsOwnRowAndTick)
 
 TEST_F(HomophoneLookupTest, IgnoringWithoutTheListOrTheTableStillMovesOn)
 {
-    ASSERT_EQ(main().lstHomophones.RowCount(), 0);
+    ASSERT_EQ(facets::checkControls(main()).lstHomophones.RowCount(), 0);
     SpellingMod::IgnoreHomophone("there");
     EXPECT_EQ(ignoreOf("there"), 1);
     // The session goes on from there as its own course has it.
@@ -302,7 +311,7 @@ TEST_F(HomophoneLookupTest, IgnoringWithoutTheListOrTheTableStillMovesOn)
     // Without a database nothing can be ignored, and the session stays where it is.
     SpellingMod::sessionCalls.clear();
     log().clear();
-    main().spellingDB.reset();
+    facets::settingsLoading(main()).spellingDB.reset();
     SpellingMod::IgnoreHomophone("there");
     EXPECT_TRUE(SpellingMod::sessionCalls.isEmpty());
     EXPECT_EQ(log().failures(),
@@ -316,9 +325,10 @@ protected:
     void SetUp() override
     {
         LookupTest::SetUp();
-        main().useCompoundWords = true;
-        main().compoundWordList = { { "sjuk sköterska", "sjuksköterska", "Hon är sjuksköterska." },
-            { "fn möte", "FN-möte", "Ett FN-möte." }, { "sjuk sköterska", "later", "" } };
+        facets::spellingData(main()).useCompoundWords = true;
+        facets::spellingData(main()).compoundWordList
+            = { { "sjuk sköterska", "sjuksköterska", "Hon är sjuksköterska." },
+                  { "fn möte", "FN-möte", "Ett FN-möte." }, { "sjuk sköterska", "later", "" } };
     }
 };
 
@@ -332,12 +342,13 @@ TEST_F(CompoundWordLookupTest, OnlyAListedWrongFormIsACompoundError)
         { "SJUK SKÖTERSKA", true }, { "sjuksköterska", false }, { " sjuk sköterska", false },
         { "sjuk sköterska ", false }, { "", false } };
     for (const auto &c : cases)
-        EXPECT_EQ(main().IsCompWord(QString::fromUtf8(c.text)), c.listed) << c.text;
-    main().tabCheckHomophonesShowing = false;
-    EXPECT_FALSE(main().IsCompWord("sjuk sköterska"));
-    main().tabCheckHomophonesShowing = true;
-    main().compoundWordList.clear();
-    EXPECT_FALSE(main().IsCompWord("sjuk sköterska"));
+        EXPECT_EQ(facets::checkCommands(main()).IsCompWord(QString::fromUtf8(c.text)), c.listed)
+            << c.text;
+    facets::settingsTabs(main()).tabCheckHomophonesShowing = false;
+    EXPECT_FALSE(facets::checkCommands(main()).IsCompWord("sjuk sköterska"));
+    facets::settingsTabs(main()).tabCheckHomophonesShowing = true;
+    facets::spellingData(main()).compoundWordList.clear();
+    EXPECT_FALSE(facets::checkCommands(main()).IsCompWord("sjuk sköterska"));
 }
 
 TEST_F(CompoundWordLookupTest, ALoadedErrorOffersTheRightFormOfItsFirstEntry)
@@ -368,7 +379,7 @@ TEST_F(CompoundWordLookupTest, WhatIsNotLoadedLeavesTheItemAsItWas)
     item().alternativesHp = { "kept" };
     for (const char *text : { "sjuksköterska", "sjuk sköterska ", "" })
         EXPECT_FALSE(SpellingMod::LoadCompWordInfo(QString::fromUtf8(text))) << text;
-    main().useCompoundWords = false;
+    facets::spellingData(main()).useCompoundWords = false;
     EXPECT_FALSE(SpellingMod::LoadCompWordInfo("sjuk sköterska"));
     EXPECT_EQ(item().word, QStringLiteral("before"));
     EXPECT_EQ(item().alternativesHp, QStringList { "kept" });

@@ -2,10 +2,21 @@
 // libraries), the homophone check they start in any other application, and the homophone
 // count with the toolbar's Homophones button.
 #include "DocumentSessionFixture.h"
+#include "bridges/WordBridgeFacet.h"
+#include "checking/CheckCommandsFacet.h"
 #include "checking/HomophoneMark.h"
+#include "checking/SpellingDataFacet.h"
 #include "core/AppTexts.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutView.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
 #include "platform/framework/Toolbar.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
+#include "reading/ToolbarButtonListFacet.h"
+#include "reading/ToolbarButtonsFacet.h"
+#include "reading/ToolbarFacet.h"
 
 #include <QRegularExpression>
 
@@ -49,7 +60,7 @@ protected:
 
     void open(CurrentApplications front, qsizetype start, qsizetype end)
     {
-        main().currentApplicationType = front;
+        facets::input(main()).currentApplicationType = front;
         if (front == CurrentApplications::Word) {
             openWord(kText + u'\r' + kNext, start, end);
         } else {
@@ -126,10 +137,10 @@ TEST_F(HomophoneMarkingTest, ShowColoursExactlyTheActiveHomophones)
         SCOPED_TRACE(c.what);
         open(c.front, c.start, c.end);
         events.clear();
-        main().ShowHomophones();
+        facets::checkCommands(main()).ShowHomophones();
         EXPECT_EQ(wordsIn(c.front, kRed), c.coloured);
         EXPECT_EQ(events, QStringList { QStringLiteral("HomophonesShown Pages") });
-        EXPECT_TRUE(main().listenForKeyPresses);
+        EXPECT_TRUE(facets::input(main()).listenForKeyPresses);
         EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
         homophoneMarks().clear();
     }
@@ -137,17 +148,17 @@ TEST_F(HomophoneMarkingTest, ShowColoursExactlyTheActiveHomophones)
 
 TEST_F(HomophoneMarkingTest, InWordBothWordsOfAWrongCompoundAreColouredAndTheWalkGoesOn)
 {
-    main().useCompoundWords = true;
-    main().compoundWordList
+    facets::spellingData(main()).useCompoundWords = true;
+    facets::spellingData(main()).compoundWordList
         = { CompoundWord { QStringLiteral("dog sat"), QStringLiteral("dogsat"), QString() } };
     open(CurrentApplications::Word, 0, 0);
-    main().ShowHomophones();
+    facets::checkCommands(main()).ShowHomophones();
     EXPECT_EQ(wordsIn(CurrentApplications::Word, kRed),
         (QStringList { QStringLiteral("Their"), QStringLiteral("dog"), QStringLiteral("sat"),
             QStringLiteral("there"), QStringLiteral("too"), QStringLiteral("knight") }));
     // Clear gives the pair back too.
     word->select(0, 0);
-    main().ClearHomophones();
+    facets::checkCommands(main()).ClearHomophones();
     EXPECT_TRUE(wordsIn(CurrentApplications::Word, kRed).isEmpty());
 }
 
@@ -159,8 +170,9 @@ TEST_F(HomophoneMarkingTest, ClearGivesBackTheUsersOwnColours)
         open(front, 0, 0);
         paint(front, QStringLiteral("dog"), kGreen);  // another word in the user's colour
         paint(front, QStringLiteral("there"), kBlue);  // a homophone the user had coloured
-        main().ShowHomophones();
-        main().ShowHomophones();  // a second showing changes nothing to give back
+        facets::checkCommands(main()).ShowHomophones();
+        facets::checkCommands(main())
+            .ShowHomophones();  // a second showing changes nothing to give back
         ASSERT_EQ(wordsIn(front, kRed),
             (QStringList { QStringLiteral("Their"), QStringLiteral("there"), QStringLiteral("too"),
                 QStringLiteral("knight") }));
@@ -180,7 +192,7 @@ TEST_F(HomophoneMarkingTest, ClearGivesBackTheUsersOwnColours)
         else
             pages->select(0, 0);
         events.clear();
-        main().ClearHomophones();
+        facets::checkCommands(main()).ClearHomophones();
         EXPECT_EQ(events, QStringList { QStringLiteral("HomophonesCleared") });
         EXPECT_EQ(
             wordsIn(front, kGreen), (QStringList { QStringLiteral("dog"), QStringLiteral("too") }));
@@ -199,13 +211,13 @@ TEST_F(HomophoneMarkingTest, ClearWorksOnTheSelectionOnly)
         { CurrentApplications::Word, CurrentApplications::Pages }) {
         SCOPED_TRACE(front == CurrentApplications::Word ? "Word" : "Pages");
         open(front, 0, 0);
-        main().ShowHomophones();
+        facets::checkCommands(main()).ShowHomophones();
         // Select "dog sat there": only that homophone is given back.
         if (front == CurrentApplications::Word)
             word->select(at("dog"), at("too"));
         else
             pages->select(at("dog"), at("too") - 1);
-        main().ClearHomophones();
+        facets::checkCommands(main()).ClearHomophones();
         EXPECT_EQ(wordsIn(front, kRed),
             (QStringList {
                 QStringLiteral("Their"), QStringLiteral("too"), QStringLiteral("knight") }));
@@ -218,10 +230,10 @@ TEST_F(HomophoneMarkingTest, InAnotherApplicationTheCopiedTextGetsAHomophoneChec
 {
     GlobalMod::state().currentApplicationName = QStringLiteral("xedit");
     GlobalMod::state().currentApplicationNameNotOurselves = QStringLiteral("xedit");
-    main().currentApplicationType = CurrentApplications::Other;
+    facets::input(main()).currentApplicationType = CurrentApplications::Other;
     selection->primary = QStringLiteral("the knight");
-    main().ShowHomophones();
-    EXPECT_EQ(main().copiedText, QStringLiteral("the knight"));
+    facets::checkCommands(main()).ShowHomophones();
+    EXPECT_EQ(facets::checkCommands(main()).copiedText, QStringLiteral("the knight"));
     EXPECT_EQ(SpellingMod::currentCheckMode, CheckModes::HomophonesAll);
     EXPECT_EQ(SpellingMod::currentAppFocused, CurrentApplications::Other);
     EXPECT_EQ(SpellingMod::appStringFocusedWhenCheckOpened, QStringLiteral("xedit"));
@@ -230,16 +242,16 @@ TEST_F(HomophoneMarkingTest, InAnotherApplicationTheCopiedTextGetsAHomophoneChec
     SpellingMod::StopCheck(false);
 
     events.clear();
-    main().ClearHomophones();
+    facets::checkCommands(main()).ClearHomophones();
     EXPECT_EQ(events, QStringList { QStringLiteral("HomophonesCleared") });
 }
 
 TEST_F(HomophoneMarkingTest, WithoutItsLibraryShowingEndsLoggedAfterItsEvent)
 {
-    main().lectavoWordScript.reset();
-    main().currentApplicationType = CurrentApplications::Word;
-    main().ShowHomophones();
-    main().ClearHomophones();
+    facets::wordBridge(main()).lectavoWordScript.reset();
+    facets::input(main()).currentApplicationType = CurrentApplications::Word;
+    facets::checkCommands(main()).ShowHomophones();
+    facets::checkCommands(main()).ClearHomophones();
     EXPECT_EQ(events,
         (QStringList {
             QStringLiteral("HomophonesShown Pages"), QStringLiteral("HomophonesCleared") }));
@@ -256,16 +268,17 @@ protected:
     void SetUp() override
     {
         HomophoneMarkingTest::SetUp();
-        main().userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
-        main().userPrefs->setArrayValue(QStringLiteral("ToolbarOrder"),
+        facets::settingsLoading(main()).userPrefs
+            = macos::NSUserDefaultsMBS::standardUserDefaults();
+        facets::settingsLoading(main()).userPrefs->setArrayValue(QStringLiteral("ToolbarOrder"),
             { QStringLiteral("toolPlay"), QStringLiteral("toolHomophones"),
                 QStringLiteral("toolCheck") });
-        main().LoadToolbarButtonList();
-        main().LoadToolbar();
+        facets::toolbarButtonList(main()).LoadToolbarButtonList();
+        facets::toolbar(main()).LoadToolbar();
     }
     bool ticked()
     {
-        const fw::DesktopListBox &list = main().lstToolbarButtons;
+        const fw::DesktopListBox &list = facets::viewControls(main()).lstToolbarButtons;
         for (int r = 0; r < list.RowCount(); ++r) {
             if (list.CellTextAt(r, 1) == AppTexts::strHomophones())
                 return list.CellCheckBoxValueAt(r, 0);
@@ -273,12 +286,17 @@ protected:
         ADD_FAILURE() << "no Homophones row";
         return false;
     }
-    bool onToolbar() { return main().toolHomophones && main().toolHomophones->Toolbar(); }
+    bool onToolbar()
+    {
+        return facets::toolbarButtons(main()).toolHomophones
+            && facets::toolbarButtons(main()).toolHomophones->Toolbar();
+    }
     void listRows(int n)
     {
-        main().lstHomophones.RemoveAllRows();
+        facets::checkControls(main()).lstHomophones.RemoveAllRows();
         for (int i = 0; i < n; ++i)
-            main().lstHomophones.AddRow(QStringList { QStringLiteral("word%1").arg(i) });
+            facets::checkControls(main()).lstHomophones.AddRow(
+                QStringList { QStringLiteral("word%1").arg(i) });
     }
 };
 
@@ -289,34 +307,35 @@ TEST_F(HomophoneStatusTest, TheCountAndTheButtonFollowTheList)
 
     // An empty list counts the table's rows, the ignored one too; the button stays.
     listRows(0);
-    main().CheckHomophoneStatus();
-    EXPECT_EQ(main().homophonesCount, 5);
-    EXPECT_TRUE(main().toolHomophonesShowing);
+    facets::checkCommands(main()).CheckHomophoneStatus();
+    EXPECT_EQ(facets::checkCommands(main()).homophonesCount, 5);
+    EXPECT_TRUE(facets::toolbarChoices(main()).toolHomophonesShowing);
     EXPECT_TRUE(onToolbar());
 
     // No homophones at all: the button goes and its row is unticked.
-    main().spellingDB->ExecuteSQL(QStringLiteral("DELETE FROM tbl_HPhones"));
-    main().CheckHomophoneStatus();
-    EXPECT_EQ(main().homophonesCount, 0);
-    EXPECT_FALSE(main().toolHomophonesShowing);
+    facets::settingsLoading(main()).spellingDB->ExecuteSQL(
+        QStringLiteral("DELETE FROM tbl_HPhones"));
+    facets::checkCommands(main()).CheckHomophoneStatus();
+    EXPECT_EQ(facets::checkCommands(main()).homophonesCount, 0);
+    EXPECT_FALSE(facets::toolbarChoices(main()).toolHomophonesShowing);
     EXPECT_FALSE(ticked());
     EXPECT_FALSE(onToolbar());
 
     // The user's first homophone brings it back.
     listRows(1);
-    main().CheckHomophoneStatus();
-    EXPECT_EQ(main().homophonesCount, 1);
-    EXPECT_TRUE(main().toolHomophonesShowing);
+    facets::checkCommands(main()).CheckHomophoneStatus();
+    EXPECT_EQ(facets::checkCommands(main()).homophonesCount, 1);
+    EXPECT_TRUE(facets::toolbarChoices(main()).toolHomophonesShowing);
     EXPECT_TRUE(ticked());
     EXPECT_TRUE(onToolbar());
 
     // With more rows a button the user hid stays hidden.
-    main().toolHomophonesShowing = false;
-    main().LoadToolbar();
+    facets::toolbarChoices(main()).toolHomophonesShowing = false;
+    facets::toolbar(main()).LoadToolbar();
     listRows(3);
-    main().CheckHomophoneStatus();
-    EXPECT_EQ(main().homophonesCount, 3);
-    EXPECT_FALSE(main().toolHomophonesShowing);
+    facets::checkCommands(main()).CheckHomophoneStatus();
+    EXPECT_EQ(facets::checkCommands(main()).homophonesCount, 3);
+    EXPECT_FALSE(facets::toolbarChoices(main()).toolHomophonesShowing);
     EXPECT_FALSE(onToolbar());
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
 }
@@ -324,10 +343,11 @@ TEST_F(HomophoneStatusTest, TheCountAndTheButtonFollowTheList)
 TEST_F(HomophoneStatusTest, AFailedCountIsLoggedAndCountsNone)
 {
     listRows(0);
-    main().spellingDB->ExecuteSQL(QStringLiteral("DROP TABLE tbl_HPhones"));
-    main().CheckHomophoneStatus();
-    EXPECT_EQ(main().homophonesCount, 0);
-    EXPECT_FALSE(main().toolHomophonesShowing);
+    facets::settingsLoading(main()).spellingDB->ExecuteSQL(
+        QStringLiteral("DROP TABLE tbl_HPhones"));
+    facets::checkCommands(main()).CheckHomophoneStatus();
+    EXPECT_EQ(facets::checkCommands(main()).homophonesCount, 0);
+    EXPECT_FALSE(facets::toolbarChoices(main()).toolHomophonesShowing);
     EXPECT_FALSE(onToolbar());
     ASSERT_EQ(log().failures().size(), 1) << log().failures().join(u'\n').toStdString();
     EXPECT_TRUE(log().failures().first().startsWith(

@@ -9,7 +9,8 @@
 #include "app/support/AppFixture.h"
 #include "checking/SpellingMod.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/macos/ScriptHost.h"
@@ -63,7 +64,7 @@ protected:
         options.edition = edition;
         options.stage = 0;
         startApp(options);
-        main().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        facets::launch(main()).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
         GlobalMod::state().appLanguage = QStringLiteral("en-GB");
         SpellingMod::currentCheckItem = std::make_shared<SpellingMod::CheckItem>();
     }
@@ -77,7 +78,7 @@ protected:
         QFile schema(QStringLiteral(LECTAVO_SOURCE_DIR "/app/resources/sql/spellings-schema.sql"));
         EXPECT_TRUE(schema.open(QIODevice::ReadOnly));
         // A database made before in the case is replaced.
-        main().spellingDB.reset();
+        facets::settingsLoading(main()).spellingDB.reset();
         QFile::remove(path(QStringLiteral("Spellings.db")));
         auto db = std::make_shared<fw::SQLiteDatabase>();
         db->setDatabaseFile(fw::FolderItem(path(QStringLiteral("Spellings.db"))));
@@ -85,7 +86,7 @@ protected:
         db->ExecuteSQL(QString::fromUtf8(schema.readAll()));
         if (!sql.isEmpty())
             db->ExecuteSQL(sql);
-        main().spellingDB = db;
+        facets::settingsLoading(main()).spellingDB = db;
         return *db;
     }
 

@@ -1,6 +1,13 @@
 // The marking of the checked word in Word and Pages and the text around it, through the main
 // window's real handler libraries carried out by the Word and Pages models.
 #include "DocumentSessionFixture.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
+#include "checking/SpellingDataFacet.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 
 #include <functional>
 
@@ -40,8 +47,8 @@ TEST_F(MarkingTest, WordMarksInTheColourTheSettingsOfferAndTakesItOffAgain)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        main().tabHighlightShowing = c.highlightTab;
-        main().lblHomophoneExample.setVisible(c.homophoneExample);
+        facets::settingsTabs(main()).tabHighlightShowing = c.highlightTab;
+        facets::checkControls(main()).lblHomophoneExample.setVisible(c.homophoneExample);
         buildLibraries();
         inWord();
         SpellingMod::HighlightCurrentWord();
@@ -84,7 +91,8 @@ TEST_F(MarkingTest, UnmarkingInWordNeverUndoesTheUsersOwnEdit)
             },
             true },
     };
-    main().readingHighlightBackColour = LectavoMod::HighlightColours::Yellow;
+    facets::settingsLoading(main()).readingHighlightBackColour
+        = LectavoMod::HighlightColours::Yellow;
     buildLibraries();  // a mark of two steps: colour and highlight
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -112,8 +120,8 @@ TEST_F(MarkingTest, PagesGivesTheWordAndItsCompoundNeighbourTheWordsOwnColourBac
     pages->body.format(4).colour = kGreen;  // "two" is green, its first letter at least
     for (qsizetype i = 5; i < 7; ++i)
         pages->body.format(i).colour = kGreen;
-    main().PagesGetWord(-1, false);
-    ASSERT_EQ(main().pages_currentwordindex, 2);
+    facets::pagesPowerPointBridge(main()).PagesGetWord(-1, false);
+    ASSERT_EQ(facets::pagesPowerPointBridge(main()).pages_currentwordindex, 2);
 
     struct Case
     {
@@ -146,30 +154,30 @@ TEST_F(MarkingTest, PagesGivesTheWordAndItsCompoundNeighbourTheWordsOwnColourBac
 
 TEST_F(MarkingTest, TheMarkingColourIsTheUsersAndReachesTheLibraries)
 {
-    main().lblHighlightExample.setTextColor(fw::Color::RGB(0, 128, 0));
-    main().lblHomophoneExample.setTextColor(fw::Color::RGB(200, 0, 0));
-    main().rctTextColour.setFillColor(fw::Color::RGB(255, 255, 0));
+    facets::highlightControls(main()).lblHighlightExample.setTextColor(fw::Color::RGB(0, 128, 0));
+    facets::checkControls(main()).lblHomophoneExample.setTextColor(fw::Color::RGB(200, 0, 0));
+    facets::highlightControls(main()).rctTextColour.setFillColor(fw::Color::RGB(255, 255, 0));
     EXPECT_EQ(SpellingMod::GetSpellingFontColour(), fw::Color::RGB(0, 128, 0));
     EXPECT_EQ(SpellingMod::GetSpellingHighlightColour(), fw::Color::RGB(255, 255, 0));
-    main().tabHighlightShowing = false;
+    facets::settingsTabs(main()).tabHighlightShowing = false;
     EXPECT_EQ(SpellingMod::GetSpellingFontColour(), fw::Color::RGB(200, 0, 0));
     EXPECT_EQ(SpellingMod::GetSpellingHighlightColour(), fw::Color::White());
 
-    main().tabHighlightShowing = true;
+    facets::settingsTabs(main()).tabHighlightShowing = true;
     buildLibraries();
     inWord();
     SpellingMod::HighlightCurrentWord();
     EXPECT_EQ(wordColourAt(4), (Rgb { 0, 128 * 257, 0 }));
     SpellingMod::currentAppFocused = CurrentApplications::Pages;
     openPages(QStringLiteral("one two"), 0);
-    main().PagesGetWord(-1, false);
+    facets::pagesPowerPointBridge(main()).PagesGetWord(-1, false);
     SpellingMod::HighlightCurrentWord();
     EXPECT_EQ(pagesColourAt(0), (Rgb { 0, 128 * 257, 0 }));
 }
 
 TEST_F(MarkingTest, WithoutALibraryTheMarkingLogsItsFailureAndDoesNothing)
 {
-    main().lectavoWordScript.reset();
+    facets::wordBridge(main()).lectavoWordScript.reset();
     inWord();
     SpellingMod::HighlightCurrentWord();
     SpellingMod::UnhighlightCurrentWord();
@@ -226,7 +234,7 @@ TEST_F(ContextTest, WordContextsAreTheWordsAroundTheCheckedOne)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        main().useCompoundWords = c.compoundPrevious;
+        facets::spellingData(main()).useCompoundWords = c.compoundPrevious;
         SpellingMod::wordAndPrevIsCompWord = c.compoundPrevious;
         const auto [before, after] = wordContexts(c.text, c.checked, c.start, c.end);
         EXPECT_EQ(before, c.before);
@@ -239,9 +247,9 @@ TEST_F(ContextTest, ThePagesContextsAreSixWordsEachSideWithinTheDocument)
 {
     SpellingMod::currentAppFocused = CurrentApplications::Pages;
     openPages(QStringLiteral("w1 w2 w3 w4 w5 w6 w7 w8 w9 w10 w11 w12"), 0);
-    main().PagesGetWord(-1, false);
-    ASSERT_EQ(main().pages_alltext.size(), 12u);
-    ASSERT_EQ(main().pages_wordcount, 12);
+    facets::pagesPowerPointBridge(main()).PagesGetWord(-1, false);
+    ASSERT_EQ(facets::pagesPowerPointBridge(main()).pages_alltext.size(), 12u);
+    ASSERT_EQ(facets::pagesPowerPointBridge(main()).pages_wordcount, 12);
 
     struct Case
     {
@@ -259,10 +267,10 @@ TEST_F(ContextTest, ThePagesContextsAreSixWordsEachSideWithinTheDocument)
         { "word 9 with the previous word", 9, false, true, QStringLiteral("w2 w3 w4 w5 w6 w7 "),
             QStringLiteral(" w10 w11 w12") },
     };
-    main().useCompoundWords = true;
+    facets::spellingData(main()).useCompoundWords = true;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        main().pages_currentwordindex = c.word;
+        facets::pagesPowerPointBridge(main()).pages_currentwordindex = c.word;
         SpellingMod::wordAndNextIsCompWord = c.next;
         SpellingMod::wordAndPrevIsCompWord = c.previous;
         SpellingMod::LoadContextText(QStringLiteral("ignored"));

@@ -3,6 +3,7 @@
 // title case of suggestions, the checker's answer for one word with its guesses re-cased, and
 // the main window's word tests. A checker that cannot tell never makes a word correct.
 #include "app/checking/LookupFixture.h"
+#include "checking/CheckCommandsFacet.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
 
 namespace {
@@ -122,8 +123,8 @@ TEST_F(SpellCheckerLookupTest, ACorrectWordGivesExactlyTheCorrectMarker)
             EXPECT_FALSE(list->isEmpty());
             EXPECT_FALSE(list->contains(word)) << "a misspelling is never its own guess";
         }
-        EXPECT_EQ(main().IsCorrectlySpelled(word), c.correct);
-        EXPECT_EQ(main().IsWordCorrectlySpelled(word), c.correct);
+        EXPECT_EQ(facets::checkCommands(main()).IsCorrectlySpelled(word), c.correct);
+        EXPECT_EQ(facets::checkCommands(main()).IsWordCorrectlySpelled(word), c.correct);
     }
     GlobalMod::state().appLanguage = QStringLiteral("en-GB");
     EXPECT_TRUE(SpellingMod::GetMacSpellingCorrections(QStringLiteral("color"))
@@ -134,12 +135,13 @@ TEST_F(SpellCheckerLookupTest, AWordOnTheIgnoreListCountsAsCorrectInAnyCase)
 {
     SpellingMod::spellCheckIgnoreList = { QStringLiteral("teh") };
     for (const char *word : { "teh", "Teh", "TEH" }) {
-        EXPECT_TRUE(main().IsWordCorrectlySpelled(QString::fromUtf8(word))) << word;
+        EXPECT_TRUE(facets::checkCommands(main()).IsWordCorrectlySpelled(QString::fromUtf8(word)))
+            << word;
         EXPECT_EQ(SpellingMod::GetMacSpellingCorrections(QString::fromUtf8(word)),
             QStringList { QStringLiteral("@correct@") })
             << word;
     }
-    EXPECT_FALSE(main().IsWordCorrectlySpelled(QStringLiteral("tehh")));
+    EXPECT_FALSE(facets::checkCommands(main()).IsWordCorrectlySpelled(QStringLiteral("tehh")));
 }
 
 TEST_F(SpellCheckerLookupTest, GuessesForACapitalisedWordAreTitleCasedButKeepTheirOwnCapitals)
@@ -197,10 +199,13 @@ TEST_F(SpellCheckerLookupTest, ACheckerThatCannotTellGivesNoAnswerAndNoCorrectWo
             failEveryDictionary();
         log().clear();
         for (const char *word : { "colour", "teh" }) {
-            EXPECT_EQ(
-                main().WordSpellingVerdict(QString::fromUtf8(word)), SpellingVerdict::Unknown);
-            EXPECT_FALSE(main().IsWordCorrectlySpelled(QString::fromUtf8(word))) << word;
-            EXPECT_FALSE(main().IsCorrectlySpelled(QString::fromUtf8(word))) << word;
+            EXPECT_EQ(facets::checkCommands(main()).WordSpellingVerdict(QString::fromUtf8(word)),
+                SpellingVerdict::Unknown);
+            EXPECT_FALSE(
+                facets::checkCommands(main()).IsWordCorrectlySpelled(QString::fromUtf8(word)))
+                << word;
+            EXPECT_FALSE(facets::checkCommands(main()).IsCorrectlySpelled(QString::fromUtf8(word)))
+                << word;
             EXPECT_EQ(SpellingMod::GetMacSpellingCorrections(QString::fromUtf8(word)), std::nullopt)
                 << word;
         }
@@ -208,7 +213,7 @@ TEST_F(SpellCheckerLookupTest, ACheckerThatCannotTellGivesNoAnswerAndNoCorrectWo
             QStringLiteral("SpellingMod.GetMacSpellingCorrections Error (1011): The spell checker "
                            "cannot tell whether the word is spelt correctly")));
         // An empty word holds nothing to check.
-        EXPECT_TRUE(main().IsWordCorrectlySpelled(QString()));
+        EXPECT_TRUE(facets::checkCommands(main()).IsWordCorrectlySpelled(QString()));
         NSSpellCheckerMBS::setFaultHook(nullptr);
     }
 }
@@ -218,7 +223,7 @@ TEST_F(SpellCheckerLookupTest, AMisspeltWordWithoutAGuessGivesAnEmptyList)
     const QString word = QStringLiteral("qxzqvkjwqz");
     ASSERT_TRUE(rawGuesses(word).isEmpty());
     EXPECT_EQ(SpellingMod::GetMacSpellingCorrections(word), QStringList());
-    EXPECT_FALSE(main().IsCorrectlySpelled(word));
+    EXPECT_FALSE(facets::checkCommands(main()).IsCorrectlySpelled(word));
 }
 
 }  // namespace

@@ -3,6 +3,13 @@
 // shown in the Check tab's spelling list.
 #include "app/checking/SpellingTestSupport.h"
 #include "app/mainwindow/SettingsLoadingFixture.h"
+#include "checking/SpellingDataFacet.h"
+#include "checking/SpellingListsFacet.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "platform/framework/SQLiteDatabase.h"
 
 #include <QDateTime>
@@ -41,7 +48,7 @@ protected:
         auto db = std::make_shared<fw::SQLiteDatabase>();
         db->setDatabaseFile(fw::FolderItem(databaseFile()));
         db->Connect();
-        main().spellingDB = db;
+        facets::settingsLoading(main()).spellingDB = db;
     }
     QStringList pairs()
     {
@@ -52,9 +59,9 @@ protected:
     QStringList listRows()
     {
         QStringList out;
-        for (int i = 0; i < main().lstSpellings.RowCount(); ++i)
-            out << main().lstSpellings.CellTextAt(i, 0) + u'='
-                    + main().lstSpellings.CellTextAt(i, 1);
+        for (int i = 0; i < facets::checkControls(main()).lstSpellings.RowCount(); ++i)
+            out << facets::checkControls(main()).lstSpellings.CellTextAt(i, 0) + u'='
+                    + facets::checkControls(main()).lstSpellings.CellTextAt(i, 1);
         return out;
     }
 };
@@ -76,7 +83,8 @@ TEST_F(AddMisspellingTest, APairIsStoredInTheFormItIsLookedUpByAndDated)
         { "ÄPPLE", "äpple", "äpple|äpple" },
     };
     for (const auto &c : cases) {
-        main().AddMisspelling(QString::fromUtf8(c.misspelling), QString::fromUtf8(c.correction));
+        facets::spellingData(main()).AddMisspelling(
+            QString::fromUtf8(c.misspelling), QString::fromUtf8(c.correction));
     }
     const QStringList stored = pairs();
     ASSERT_EQ(stored.size(), 3) << stored.join(u'\n').toStdString();
@@ -84,7 +92,7 @@ TEST_F(AddMisspellingTest, APairIsStoredInTheFormItIsLookedUpByAndDated)
         SCOPED_TRACE(cases[i].misspelling);
         EXPECT_EQ(stored[i], QString::fromUtf8(cases[i].stored) + "|0|0|0|0|1/1/2026|<null>");
     }
-    fw::RowSet found = main().spellingDB->SelectSQL(
+    fw::RowSet found = facets::settingsLoading(main()).spellingDB->SelectSQL(
         QStringLiteral("SELECT correction FROM tbl_Spelling WHERE error = ?"),
         { QStringLiteral("Becos").toLower() });
     ASSERT_FALSE(found.AfterLastRow());
@@ -107,10 +115,10 @@ TEST_F(AddMisspellingTest, APairIsWrittenUnderTheInterfaceLanguageOnlyWhenItIsNo
         SCOPED_TRACE(c.profile);
         GlobalMod::state().appLanguage = QString::fromUtf8(c.profile);
         openDatabase();
-        main().AddMisspelling(QStringLiteral("teh"), QStringLiteral("the"));
+        facets::spellingData(main()).AddMisspelling(QStringLiteral("teh"), QStringLiteral("the"));
         const QStringList stored = rows(databaseFile(), "SELECT subLanguage FROM tbl_Spelling");
         EXPECT_EQ(stored, QStringList { QString::fromUtf8(c.subLanguage) });
-        main().spellingDB.reset();
+        facets::settingsLoading(main()).spellingDB.reset();
     }
 }
 
@@ -120,7 +128,7 @@ TEST_F(AddMisspellingTest, TextsWithQuotesAreStoredExactlyAndNeverBecomePartOfAS
     openDatabase();
     const QString misspelling = QStringLiteral("zq'); drop table tbl_spelling; --");
     const QString correction = QStringLiteral("it''s \"zq\" ' or '1'='1");
-    main().AddMisspelling(misspelling, correction);
+    facets::spellingData(main()).AddMisspelling(misspelling, correction);
     EXPECT_EQ(rows(databaseFile(), "SELECT error, correction FROM tbl_Spelling"),
         QStringList { misspelling + u'|' + correction });
     EXPECT_EQ(rows(databaseFile(), "SELECT count(*) FROM tbl_HPhones"), QStringList { "0" })
@@ -134,42 +142,46 @@ TEST_F(AddMisspellingTest, TextsWithQuotesAreStoredExactlyAndNeverBecomePartOfAS
 TEST_F(AddMisspellingTest, APairTheTableHoldsIsStoredAndListedOnce)
 {
     openDatabase("; INSERT INTO tbl_Spelling (error, correction) VALUES ('recieve', 'receive')");
-    main().LoadSpellingList();
+    facets::spellingLists(main()).LoadSpellingList();
     ASSERT_EQ(listRows(), QStringList { "recieve=receive" });
-    main().AddMisspelling(QStringLiteral("Recieve "), QStringLiteral("receive"));
-    main().AddMisspelling(QStringLiteral("teh"), QStringLiteral("the"));
-    main().AddMisspelling(QStringLiteral("teh"), QStringLiteral("the"));
-    main().AddMisspelling(QStringLiteral("arguement"), QStringLiteral("argument"));
+    facets::spellingData(main()).AddMisspelling(
+        QStringLiteral("Recieve "), QStringLiteral("receive"));
+    facets::spellingData(main()).AddMisspelling(QStringLiteral("teh"), QStringLiteral("the"));
+    facets::spellingData(main()).AddMisspelling(QStringLiteral("teh"), QStringLiteral("the"));
+    facets::spellingData(main()).AddMisspelling(
+        QStringLiteral("arguement"), QStringLiteral("argument"));
     EXPECT_EQ(rows(databaseFile(), "SELECT error, correction FROM tbl_Spelling ORDER BY rowid"),
         QStringList({ "recieve|receive", "teh|the", "arguement|argument" }));
     // Ordered by the correction.
     EXPECT_EQ(listRows(), QStringList({ "arguement=argument", "recieve=receive", "teh=the" }));
-    EXPECT_EQ(main().lstSpellings.SortingColumn(), 1);
+    EXPECT_EQ(facets::checkControls(main()).lstSpellings.SortingColumn(), 1);
 }
 
 TEST_F(AddMisspellingTest, AListNotReadYetGetsNoRowAndShowsEveryPairWhenItIsRead)
 {
     openDatabase("; INSERT INTO tbl_Spelling (error, correction) VALUES ('recieve', 'receive')");
-    main().LoadSpellingList();
-    ASSERT_TRUE(main().spellingsListLoaded);
+    facets::spellingLists(main()).LoadSpellingList();
+    ASSERT_TRUE(facets::spellingLists(main()).spellingsListLoaded);
     // The settings load (as at a profile switch) empties the list; it is read again when its
     // panel is shown, and a pair added before then must not stand in for the stored ones.
     load();
-    EXPECT_FALSE(main().spellingsListLoaded);
-    ASSERT_EQ(main().lstSpellings.RowCount(), 0);
-    main().AddMisspelling(QStringLiteral("teh"), QStringLiteral("the"));
-    EXPECT_EQ(main().lstSpellings.RowCount(), 0);
-    main().loading = false;
-    main().tpSettings.setSelectedPanelIndex(int(main().settingsTabCheckIndex));
-    main().tpCheck.setSelectedPanelIndex(int(main().checkTabSpellingIndex));
-    main().RefreshCheckTab();
+    EXPECT_FALSE(facets::spellingLists(main()).spellingsListLoaded);
+    ASSERT_EQ(facets::checkControls(main()).lstSpellings.RowCount(), 0);
+    facets::spellingData(main()).AddMisspelling(QStringLiteral("teh"), QStringLiteral("the"));
+    EXPECT_EQ(facets::checkControls(main()).lstSpellings.RowCount(), 0);
+    facets::launch(main()).loading = false;
+    facets::windowControls(main()).tpSettings.setSelectedPanelIndex(
+        int(facets::settingsTabs(main()).settingsTabCheckIndex));
+    facets::checkControls(main()).tpCheck.setSelectedPanelIndex(
+        int(facets::spellingLists(main()).checkTabSpellingIndex));
+    facets::spellingLists(main()).RefreshCheckTab();
     EXPECT_EQ(listRows(), QStringList({ "recieve=receive", "teh=the" }));
 }
 
 TEST_F(AddMisspellingTest, FailuresAreLoggedAndStoreNothing)
 {
     // No database.
-    main().AddMisspelling(QStringLiteral("teh"), QStringLiteral("the"));
+    facets::spellingData(main()).AddMisspelling(QStringLiteral("teh"), QStringLiteral("the"));
     EXPECT_EQ(log().failures(),
         QStringList { "frmMain.AddMisspelling Error (1001): There is no spelling database" });
 
@@ -177,16 +189,18 @@ TEST_F(AddMisspellingTest, FailuresAreLoggedAndStoreNothing)
     log().clear();
     openDatabase("; CREATE TRIGGER refuse BEFORE INSERT ON tbl_Spelling BEGIN SELECT "
                  "RAISE(ABORT, 'refused'); END");
-    main().LoadSpellingList();
-    main().AddMisspelling(QStringLiteral("teh"), QStringLiteral("the"));
+    facets::spellingLists(main()).LoadSpellingList();
+    facets::spellingData(main()).AddMisspelling(QStringLiteral("teh"), QStringLiteral("the"));
     EXPECT_EQ(log().failures(), QStringList { "frmMain.AddMisspelling DB Error (2): refused" });
-    EXPECT_EQ(main().lstSpellings.RowCount(), 0) << "a pair that was not stored is not listed";
+    EXPECT_EQ(facets::checkControls(main()).lstSpellings.RowCount(), 0)
+        << "a pair that was not stored is not listed";
 
     // Nothing to store: a word that is empty or only blanks.
     log().clear();
     openDatabase();
     for (const auto &pair : { std::pair { "", "the" }, std::pair { "teh", " \t" } })
-        main().AddMisspelling(QString::fromUtf8(pair.first), QString::fromUtf8(pair.second));
+        facets::spellingData(main()).AddMisspelling(
+            QString::fromUtf8(pair.first), QString::fromUtf8(pair.second));
     EXPECT_TRUE(pairs().isEmpty());
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
 }

@@ -4,8 +4,11 @@
 #include "analytics/GoogleAnalyticsMod.h"
 #include "app/support/AppFixture.h"
 #include "checking/PartnerSpellingServices.h"
+#include "checking/SpellingListsFacet.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutCheck.h"
 #include "partner/NeridaMod.h"
 #include "partner/frmNeridaDialectSelection.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
@@ -24,8 +27,8 @@ protected:
         App::Options options;
         options.edition = LectavoType::Nerida;
         startApp(options);
-        main().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
-        main().loading = false;
+        facets::launch(main()).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        facets::launch(main()).loading = false;
         frmNeridaDialectSelection::shownCount = 0;
         // The user picks the next municipality of the queue and presses OK.
         frmNeridaDialectSelection::whileShown = [this](frmNeridaDialectSelection &w) {
@@ -78,7 +81,10 @@ protected:
             .stringArrayForKey(QStringLiteral("GeoLocalizationIdentifiers"))
             .value_or(QStringList { QStringLiteral("<no list>") });
     }
-    bool removeEnabled() { return main().segAddRemoveDialect.SegmentAt(1).Enabled; }
+    bool removeEnabled()
+    {
+        return facets::checkControls(main()).segAddRemoveDialect.SegmentAt(1).Enabled;
+    }
 
     std::vector<std::tuple<QString, QString, QString>> picks;
     QStringList events;
@@ -88,19 +94,19 @@ TEST_F(SpellingListsDialectTest, TickingWithAnEmptyListOpensTheWindowAndWritesIt
 {
     frmMain &m = main();
     picks = { { QStringLiteral("Nordland"), QStringLiteral("Bodø"), QStringLiteral("1804") } };
-    m.chkCorrectDialect.setValue(true);
+    facets::checkControls(m).chkCorrectDialect.setValue(true);
     EXPECT_EQ(frmNeridaDialectSelection::shownCount, 1);
-    ASSERT_EQ(m.lstDialect.RowCount(), 1);
-    EXPECT_EQ(m.lstDialect.CellTextAt(0, 1), QStringLiteral("Bodø"));
+    ASSERT_EQ(facets::checkControls(m).lstDialect.RowCount(), 1);
+    EXPECT_EQ(facets::checkControls(m).lstDialect.CellTextAt(0, 1), QStringLiteral("Bodø"));
     EXPECT_EQ(written(), QStringList { "Municipal_1804" });
-    EXPECT_TRUE(m.lstDialect.Enabled());
-    EXPECT_TRUE(m.segAddRemoveDialect.Enabled());
+    EXPECT_TRUE(facets::checkControls(m).lstDialect.Enabled());
+    EXPECT_TRUE(facets::checkControls(m).segAddRemoveDialect.Enabled());
     EXPECT_EQ(events, QStringList { "CorrectDialectalErrorsChanged Settings true" });
 
     // Ticking again with a dialect listed opens no window.
-    m.chkCorrectDialect.setValue(false);
-    EXPECT_FALSE(m.lstDialect.Enabled());
-    m.chkCorrectDialect.setValue(true);
+    facets::checkControls(m).chkCorrectDialect.setValue(false);
+    EXPECT_FALSE(facets::checkControls(m).lstDialect.Enabled());
+    facets::checkControls(m).chkCorrectDialect.setValue(true);
     EXPECT_EQ(frmNeridaDialectSelection::shownCount, 1);
 }
 
@@ -110,63 +116,65 @@ TEST_F(SpellingListsDialectTest, RemovingADialectRewritesThePartnerConfiguration
     picks = { { QStringLiteral("Nordland"), QStringLiteral("Bodø"), QStringLiteral("1804") },
         { QStringLiteral("Troms"), QStringLiteral("Tromsø"), QStringLiteral("5501") },
         { QStringLiteral("Troms"), QStringLiteral("Tromsø"), QStringLiteral("5501") } };
-    m.chkCorrectDialect.setValue(true);
-    m.segAddRemoveDialect.PressSegment(0);
-    m.segAddRemoveDialect.PressSegment(0);  // the same municipality again: listed once
-    ASSERT_EQ(m.lstDialect.RowCount(), 2);
+    facets::checkControls(m).chkCorrectDialect.setValue(true);
+    facets::checkControls(m).segAddRemoveDialect.PressSegment(0);
+    facets::checkControls(m).segAddRemoveDialect.PressSegment(
+        0);  // the same municipality again: listed once
+    ASSERT_EQ(facets::checkControls(m).lstDialect.RowCount(), 2);
     EXPECT_EQ(written(), QStringList({ "Municipal_1804", "Municipal_5501" }));
     const int notificationsBefore = int(NeridaMod::state().postedNotifications.size());
     const int stopsBefore = partnerservices::state().reloads;
 
-    m.lstDialect.setSelectedRowIndex(0);
-    m.lstDialect_SelectionChanged();
+    facets::checkControls(m).lstDialect.setSelectedRowIndex(0);
+    facets::spellingLists(m).lstDialect_SelectionChanged();
     EXPECT_TRUE(removeEnabled());
-    m.segAddRemoveDialect.PressSegment(1);
+    facets::checkControls(m).segAddRemoveDialect.PressSegment(1);
     EXPECT_EQ(written(), QStringList { "Municipal_5501" })
         << "the removed dialect is not corrected";
     EXPECT_EQ(NeridaMod::state().postedNotifications.size(), notificationsBefore + 1);
     EXPECT_EQ(NeridaMod::state().postedNotifications.last(),
         QStringLiteral("WendrikConfigDidChangeNotification"));
     EXPECT_EQ(partnerservices::state().reloads, stopsBefore + 1);
-    EXPECT_TRUE(m.chkCorrectDialect.Value()) << "one dialect is left";
-    EXPECT_EQ(removeEnabled(), m.lstDialect.SelectedRowIndex() >= 0) << "as the selection is";
+    EXPECT_TRUE(facets::checkControls(m).chkCorrectDialect.Value()) << "one dialect is left";
+    EXPECT_EQ(removeEnabled(), facets::checkControls(m).lstDialect.SelectedRowIndex() >= 0)
+        << "as the selection is";
 
     events.clear();
-    m.lstDialect.setSelectedRowIndex(0);
-    m.lstDialect_SelectionChanged();
-    m.segAddRemoveDialect.PressSegment(1);
+    facets::checkControls(m).lstDialect.setSelectedRowIndex(0);
+    facets::spellingLists(m).lstDialect_SelectionChanged();
+    facets::checkControls(m).segAddRemoveDialect.PressSegment(1);
     EXPECT_EQ(written(), QStringList());
-    EXPECT_EQ(m.lstDialect.RowCount(), 0);
-    EXPECT_FALSE(m.chkCorrectDialect.Value());
-    EXPECT_FALSE(m.lstDialect.Enabled());
+    EXPECT_EQ(facets::checkControls(m).lstDialect.RowCount(), 0);
+    EXPECT_FALSE(facets::checkControls(m).chkCorrectDialect.Value());
+    EXPECT_FALSE(facets::checkControls(m).lstDialect.Enabled());
     EXPECT_EQ(events, QStringList { "CorrectDialectalErrorsChanged Settings false" });
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
 
     // Remove with nothing selected: logged, nothing changed.
-    m.chkCorrectDialect.setValue(false);
-    m.segAddRemoveDialect.setEnabled(true);
-    m.segAddRemoveDialect.SegmentAt(1).Enabled = true;
-    m.segAddRemoveDialect.Update();
-    m.segAddRemoveDialect.PressSegment(1);
+    facets::checkControls(m).chkCorrectDialect.setValue(false);
+    facets::checkControls(m).segAddRemoveDialect.setEnabled(true);
+    facets::checkControls(m).segAddRemoveDialect.SegmentAt(1).Enabled = true;
+    facets::checkControls(m).segAddRemoveDialect.Update();
+    facets::checkControls(m).segAddRemoveDialect.PressSegment(1);
     EXPECT_EQ(log().failures().size(), 1);
 }
 
 TEST_F(SpellingListsDialectTest, DuringAProfileSwitchOrAfterItTheBoxOpensNoWindow)
 {
     frmMain &m = main();
-    m.switchingLanguageProfiles = true;
-    m.chkCorrectDialect.setValue(true);
+    facets::languages(m).switchingLanguageProfiles = true;
+    facets::checkControls(m).chkCorrectDialect.setValue(true);
     EXPECT_EQ(frmNeridaDialectSelection::shownCount, 0);
     EXPECT_TRUE(events.isEmpty());
-    EXPECT_TRUE(m.lstDialect.Enabled());
-    m.chkCorrectDialect.setValue(false);
-    m.switchingLanguageProfiles = false;
+    EXPECT_TRUE(facets::checkControls(m).lstDialect.Enabled());
+    facets::checkControls(m).chkCorrectDialect.setValue(false);
+    facets::languages(m).switchingLanguageProfiles = false;
 
-    m.dialectEnabled = false;
-    m.chkCorrectDialect.setValue(true);
+    facets::languages(m).dialectEnabled = false;
+    facets::checkControls(m).chkCorrectDialect.setValue(true);
     EXPECT_EQ(frmNeridaDialectSelection::shownCount, 0);
-    EXPECT_FALSE(m.lstDialect.Enabled());
-    EXPECT_FALSE(m.segAddRemoveDialect.Enabled());
+    EXPECT_FALSE(facets::checkControls(m).lstDialect.Enabled());
+    EXPECT_FALSE(facets::checkControls(m).segAddRemoveDialect.Enabled());
     EXPECT_EQ(events, QStringList { "CorrectDialectalErrorsChanged Settings true" });
 }
 

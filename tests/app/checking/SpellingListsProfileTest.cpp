@@ -2,6 +2,13 @@
 // loading: each list shows the new profile's database, and an edit goes to that database.
 #include "app/checking/SpellingTestSupport.h"
 #include "app/mainwindow/SettingsLoadingFixture.h"
+#include "checking/SpellingListsFacet.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/SettingsTabsFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/frmMain.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -15,7 +22,7 @@ protected:
     void SetUp() override
     {
         SettingsLoadingTest::SetUp();
-        main().LoadSettingsTabs();
+        facets::settingsTabs(main()).LoadSettingsTabs();
         for (const auto &[code, pair, homophone] :
             { std::tuple { "en-GB", "('teh', 'the')", "('their', 'there', 'd', 0)" },
                 std::tuple {
@@ -26,15 +33,16 @@ protected:
                     + homophone);
         }
         load();
-        main().loading = false;
+        facets::launch(main()).loading = false;
         main().Show();
-        main().ShowHideSettings(true);
+        facets::settingsWindow(main()).ShowHideSettings(true);
     }
 
     void showPanel(std::int64_t panel)
     {
-        main().tpSettings.setSelectedPanelIndex(int(main().settingsTabCheckIndex));
-        main().tpCheck.setSelectedPanelIndex(int(panel));
+        facets::windowControls(main()).tpSettings.setSelectedPanelIndex(
+            int(facets::settingsTabs(main()).settingsTabCheckIndex));
+        facets::checkControls(main()).tpCheck.setSelectedPanelIndex(int(panel));
         QApplication::processEvents();
     }
 
@@ -54,25 +62,28 @@ protected:
 TEST_F(SpellingListsProfileTest, BothListsShowTheNewProfilesDatabaseAfterASwitch)
 {
     frmMain &m = main();
-    EXPECT_EQ(m.lstSpellings.RowCount(), 0) << "nothing is read before the list is shown";
-    showPanel(m.checkTabSpellingIndex);
-    EXPECT_EQ(shown(m.lstSpellings, 0, 1), QStringList { "teh|the" });
-    showPanel(m.checkTabHomophoneIndex);
-    EXPECT_EQ(shown(m.lstHomophones, 1, 2), QStringList { "their|there" });
+    EXPECT_EQ(facets::checkControls(m).lstSpellings.RowCount(), 0)
+        << "nothing is read before the list is shown";
+    showPanel(facets::spellingLists(m).checkTabSpellingIndex);
+    EXPECT_EQ(shown(facets::checkControls(m).lstSpellings, 0, 1), QStringList { "teh|the" });
+    showPanel(facets::spellingLists(m).checkTabHomophoneIndex);
+    EXPECT_EQ(shown(facets::checkControls(m).lstHomophones, 1, 2), QStringList { "their|there" });
 
     // With the homophones in front, the switch refills them; the spelling list when shown.
     switchTo(QStringLiteral("sv"));
-    EXPECT_EQ(shown(m.lstHomophones, 1, 2), QStringList { "vad|vart" });
-    EXPECT_EQ(m.lstSpellings.RowCount(), 0);
-    showPanel(m.checkTabSpellingIndex);
-    EXPECT_EQ(shown(m.lstSpellings, 0, 1), QStringList { "sjukskötska|sjuksköterska" });
+    EXPECT_EQ(shown(facets::checkControls(m).lstHomophones, 1, 2), QStringList { "vad|vart" });
+    EXPECT_EQ(facets::checkControls(m).lstSpellings.RowCount(), 0);
+    showPanel(facets::spellingLists(m).checkTabSpellingIndex);
+    EXPECT_EQ(shown(facets::checkControls(m).lstSpellings, 0, 1),
+        QStringList { "sjukskötska|sjuksköterska" });
 
     // An edit after the switch goes to the new profile's database.
     QApplication::processEvents();
-    m.lstSpellings.EditCellAt(0, 1);
+    facets::checkControls(m).lstSpellings.EditCellAt(0, 1);
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(m.lstSpellings.widget()->isAncestorOf(editor)) << "the editor is another control's";
+    ASSERT_TRUE(facets::checkControls(m).lstSpellings.widget()->isAncestorOf(editor))
+        << "the editor is another control's";
     editor->setText(QStringLiteral("Sjuksköterska"));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(editor, &enter);
@@ -86,9 +97,9 @@ TEST_F(SpellingListsProfileTest, BothListsShowTheNewProfilesDatabaseAfterASwitch
 
     // And back: the spelling list in front is refilled by the switch itself.
     switchTo(QStringLiteral("en-GB"));
-    EXPECT_EQ(shown(m.lstSpellings, 0, 1), QStringList { "teh|the" });
-    showPanel(m.checkTabHomophoneIndex);
-    EXPECT_EQ(shown(m.lstHomophones, 1, 2), QStringList { "their|there" });
+    EXPECT_EQ(shown(facets::checkControls(m).lstSpellings, 0, 1), QStringList { "teh|the" });
+    showPanel(facets::spellingLists(m).checkTabHomophoneIndex);
+    EXPECT_EQ(shown(facets::checkControls(m).lstHomophones, 1, 2), QStringList { "their|there" });
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
 }
 

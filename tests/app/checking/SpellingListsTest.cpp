@@ -6,7 +6,15 @@
 #include "LookupFixture.h"
 #include "app/checking/SpellingTestSupport.h"
 #include "checking/SpellingDatabase.h"
+#include "checking/SpellingListsFacet.h"
 #include "core/GlobalModTexts.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/frmMain.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "support/Screenshots.h"
 
@@ -25,11 +33,12 @@ protected:
         LookupTest::SetUp();
         macos::NSUserDefaultsMBS::setStandardIdentifier(
             QStringLiteral("com.vantrasoftware.Lectavo"));
-        main().userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
-        main().LoadSettingsTabs();
-        main().loading = false;
+        facets::settingsLoading(main()).userPrefs
+            = macos::NSUserDefaultsMBS::standardUserDefaults();
+        facets::settingsTabs(main()).LoadSettingsTabs();
+        facets::launch(main()).loading = false;
         main().Show();
-        main().ShowHideSettings(true);
+        facets::settingsWindow(main()).ShowHideSettings(true);
         settle();
     }
 
@@ -56,10 +65,11 @@ protected:
     // The Check tab with one of its panels in front, as the user chooses them.
     void showPanel(std::int64_t panel)
     {
-        main().tpSettings.setSelectedPanelIndex(int(main().settingsTabCheckIndex));
-        main().tpCheck.setSelectedPanelIndex(int(panel));
+        facets::windowControls(main()).tpSettings.setSelectedPanelIndex(
+            int(facets::settingsTabs(main()).settingsTabCheckIndex));
+        facets::checkControls(main()).tpCheck.setSelectedPanelIndex(int(panel));
         // A panel already in front raises no change: the refresh as the settings window runs it.
-        main().RefreshCheckTab();
+        facets::spellingLists(main()).RefreshCheckTab();
         settle();
     }
 
@@ -109,12 +119,12 @@ protected:
     void useSpellings(const QString &sql)
     {
         useDatabase(sql);
-        showPanel(main().checkTabSpellingIndex);
+        showPanel(facets::spellingLists(main()).checkTabSpellingIndex);
     }
     void useHomophones(const QString &sql)
     {
         useDatabase(sql);
-        showPanel(main().checkTabHomophoneIndex);
+        showPanel(facets::spellingLists(main()).checkTabHomophoneIndex);
     }
 
     QStringList failures() { return log().failures(); }
@@ -126,13 +136,13 @@ const char *const kPairs = "INSERT INTO tbl_Spelling (error, correction) VALUES 
 TEST_F(SpellingListsTest, ShowingTheSpellingPanelListsThePairsByCorrection)
 {
     useSpellings(QString::fromLatin1(kPairs));
-    EXPECT_EQ(
-        shown(main().lstSpellings), QStringList({ "londn|london", "recieve|receive", "teh|the" }));
-    EXPECT_TRUE(main().spellingsListLoaded);
-    EXPECT_FALSE(main().waitSpellings.Visible());
+    EXPECT_EQ(shown(facets::checkControls(main()).lstSpellings),
+        QStringList({ "londn|london", "recieve|receive", "teh|the" }));
+    EXPECT_TRUE(facets::spellingLists(main()).spellingsListLoaded);
+    EXPECT_FALSE(facets::checkControls(main()).waitSpellings.Visible());
     for (int column = 0; column < 2; ++column) {
-        EXPECT_EQ(
-            main().lstSpellings.ColumnTypeAt(column), fw::DesktopListBox::CellTypes::TextField);
+        EXPECT_EQ(facets::checkControls(main()).lstSpellings.ColumnTypeAt(column),
+            fw::DesktopListBox::CellTypes::TextField);
     }
 }
 
@@ -163,12 +173,13 @@ TEST_F(SpellingListsTest, AnEditOfAStoredPairChangesThatPairAlone)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        main().spellingsListLoaded = false;
+        facets::spellingLists(main()).spellingsListLoaded = false;
         useSpellings(QString::fromLatin1(kPairs));
-        ASSERT_EQ(main().lstSpellings.CellTextAt(0, 0), QStringLiteral("londn"));
-        type(main().lstSpellings, 0, c.column, QString::fromUtf8(c.typed));
+        ASSERT_EQ(
+            facets::checkControls(main()).lstSpellings.CellTextAt(0, 0), QStringLiteral("londn"));
+        type(facets::checkControls(main()).lstSpellings, 0, c.column, QString::fromUtf8(c.typed));
         EXPECT_EQ(pairs(), c.stored);
-        EXPECT_EQ(shown(main().lstSpellings).value(0), c.row);
+        EXPECT_EQ(shown(facets::checkControls(main()).lstSpellings).value(0), c.row);
         EXPECT_TRUE(failures().isEmpty()) << failures().join(u'\n').toStdString();
     }
 }
@@ -176,7 +187,7 @@ TEST_F(SpellingListsTest, AnEditOfAStoredPairChangesThatPairAlone)
 TEST_F(SpellingListsTest, AnEmptiedCellFilledAgainChangesTheSamePair)
 {
     useSpellings(QString::fromLatin1(kPairs));
-    fw::DesktopListBox &list = main().lstSpellings;
+    fw::DesktopListBox &list = facets::checkControls(main()).lstSpellings;
     type(list, 2, 1, QString());
     EXPECT_EQ(pairs(), QStringList({ "recieve|receive", "teh|the", "londn|london" }));
     type(list, 2, 1, QStringLiteral("The"));
@@ -190,8 +201,8 @@ TEST_F(SpellingListsTest, AnEmptiedCellFilledAgainChangesTheSamePair)
 TEST_F(SpellingListsTest, ANewRowIsStoredOnceBothCellsAreFilled)
 {
     useSpellings(QString::fromLatin1(kPairs));
-    fw::DesktopListBox &list = main().lstSpellings;
-    main().segAddRemoveSpellings.PressSegment(0);
+    fw::DesktopListBox &list = facets::checkControls(main()).lstSpellings;
+    facets::checkControls(main()).segAddRemoveSpellings.PressSegment(0);
     settle();
     ASSERT_EQ(list.RowCount(), 4);
     EXPECT_EQ(shown(list).value(3), QStringLiteral("<misspelt word>|<correction>"));
@@ -215,23 +226,23 @@ TEST_F(SpellingListsTest, ANewRowIsStoredOnceBothCellsAreFilled)
 TEST_F(SpellingListsTest, RemovingDeletesTheSelectedPairAndSelectsItsNeighbour)
 {
     useSpellings(QString::fromLatin1(kPairs) + QStringLiteral(", ('it''s', 'its')"));
-    fw::DesktopListBox &list = main().lstSpellings;
+    fw::DesktopListBox &list = facets::checkControls(main()).lstSpellings;
     ASSERT_EQ(
         shown(list), QStringList({ "it's|its", "londn|london", "recieve|receive", "teh|the" }));
     list.setSelectedRowIndex(0);
-    main().segAddRemoveSpellings.PressSegment(1);
+    facets::checkControls(main()).segAddRemoveSpellings.PressSegment(1);
     EXPECT_EQ(pairs(), QStringList({ "recieve|receive", "teh|the", "londn|london" }));
     EXPECT_EQ(list.SelectedRowIndex(), 0);
     list.setSelectedRowIndex(2);
-    main().segAddRemoveSpellings.PressSegment(1);
+    facets::checkControls(main()).segAddRemoveSpellings.PressSegment(1);
     EXPECT_EQ(pairs(), QStringList({ "recieve|receive", "londn|london" }));
     EXPECT_EQ(list.SelectedRowIndex(), 1) << "the new last row";
     list.setSelectedRowIndex(-1);
-    main().segAddRemoveSpellings.PressSegment(1);
+    facets::checkControls(main()).segAddRemoveSpellings.PressSegment(1);
     EXPECT_EQ(list.RowCount(), 2) << "nothing selected: nothing removed";
     // A row whose cell was emptied deletes the pair it held.
     type(list, 0, 1, QString());
-    main().segAddRemoveSpellings.PressSegment(1);
+    facets::checkControls(main()).segAddRemoveSpellings.PressSegment(1);
     EXPECT_EQ(pairs(), QStringList { "recieve|receive" });
     EXPECT_TRUE(failures().isEmpty()) << failures().join(u'\n').toStdString();
 }
@@ -245,35 +256,39 @@ TEST_F(SpellingListsTest, PairsOfTheInterfaceLanguageShowInAProfileOfAnother)
     GlobalMod::state().appLanguage = QStringLiteral("sv");
     if (GlobalMod::strLanguage().compare(QStringLiteral("sv"), Qt::CaseInsensitive) == 0)
         GTEST_SKIP() << "the interface language is the profile's";
-    main().LoadSpellingList();
-    EXPECT_EQ(shown(main().lstSpellings), QStringList({ "b|empty", "c|mine", "a|none" }));
+    facets::spellingLists(main()).LoadSpellingList();
+    EXPECT_EQ(shown(facets::checkControls(main()).lstSpellings),
+        QStringList({ "b|empty", "c|mine", "a|none" }));
     // A pair added here is written under the interface language.
-    main().segAddRemoveSpellings.PressSegment(0);
+    facets::checkControls(main()).segAddRemoveSpellings.PressSegment(0);
     settle();
-    type(main().lstSpellings, 3, 0, QStringLiteral("e"));
-    type(main().lstSpellings, 3, 1, QStringLiteral("new"));
+    type(facets::checkControls(main()).lstSpellings, 3, 0, QStringLiteral("e"));
+    type(facets::checkControls(main()).lstSpellings, 3, 1, QStringLiteral("new"));
     EXPECT_EQ(stored("SELECT subLanguage FROM tbl_Spelling WHERE error = 'e'"),
         QStringList { GlobalMod::strLanguage() });
 
     GlobalMod::state().appLanguage = GlobalMod::strLanguage();
-    main().LoadSpellingList();
-    EXPECT_EQ(shown(main().lstSpellings), QStringList({ "b|empty", "a|none" }));
+    facets::spellingLists(main()).LoadSpellingList();
+    EXPECT_EQ(
+        shown(facets::checkControls(main()).lstSpellings), QStringList({ "b|empty", "a|none" }));
 }
 
 TEST_F(SpellingListsTest, TheRefreshReadsAListThatHasRowsButWasNeverRead)
 {
     useDatabase(QString::fromLatin1(kPairs));
-    main().spellingsListLoaded = false;
-    main().lstSpellings.RemoveAllRows();
-    main().lstSpellings.AddRow(QStringList { QStringLiteral("zz"), QStringLiteral("zzz") });
-    showPanel(main().checkTabSpellingIndex);
-    main().RefreshCheckTab();
-    EXPECT_EQ(
-        shown(main().lstSpellings), QStringList({ "londn|london", "recieve|receive", "teh|the" }));
+    facets::spellingLists(main()).spellingsListLoaded = false;
+    facets::checkControls(main()).lstSpellings.RemoveAllRows();
+    facets::checkControls(main()).lstSpellings.AddRow(
+        QStringList { QStringLiteral("zz"), QStringLiteral("zzz") });
+    showPanel(facets::spellingLists(main()).checkTabSpellingIndex);
+    facets::spellingLists(main()).RefreshCheckTab();
+    EXPECT_EQ(shown(facets::checkControls(main()).lstSpellings),
+        QStringList({ "londn|london", "recieve|receive", "teh|the" }));
     // Once read, it is not read again.
-    main().lstSpellings.AddRow(QStringList { QStringLiteral("zz"), QStringLiteral("zzz") });
-    main().RefreshCheckTab();
-    EXPECT_EQ(main().lstSpellings.RowCount(), 4);
+    facets::checkControls(main()).lstSpellings.AddRow(
+        QStringList { QStringLiteral("zz"), QStringLiteral("zzz") });
+    facets::spellingLists(main()).RefreshCheckTab();
+    EXPECT_EQ(facets::checkControls(main()).lstSpellings.RowCount(), 4);
 }
 
 const char *const kHomophones
@@ -284,16 +299,16 @@ const char *const kHomophones
 TEST_F(SpellingListsTest, ShowingTheHomophonePanelListsTheHomophonesByKey)
 {
     useHomophones(QString::fromLatin1(kHomophones));
-    EXPECT_EQ(shown(main().lstHomophones),
+    EXPECT_EQ(shown(facets::checkControls(main()).lstHomophones),
         QStringList({ "[x]|bare|bear|", "[x]|their|there,they're|belonging to them",
             "[ ]|two|to,too|the number" }));
-    EXPECT_FALSE(main().waitHomophones.Visible());
+    EXPECT_FALSE(facets::checkControls(main()).waitHomophones.Visible());
 }
 
 TEST_F(SpellingListsTest, ACheckBoxChangedInAnotherRowChangesThatRowAlone)
 {
     useHomophones(QString::fromLatin1(kHomophones));
-    fw::DesktopListBox &list = main().lstHomophones;
+    fw::DesktopListBox &list = facets::checkControls(main()).lstHomophones;
     // The user edits "their" (its values are held), then unticks "bare" and ticks "two".
     type(list, 1, 3, QStringLiteral("of them"));
     toggle(list, 0, 0);
@@ -332,9 +347,9 @@ TEST_F(SpellingListsTest, AnEditOfAHomophoneChangesItsRecordInTheStoredForm)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        main().lstHomophones.RemoveAllRows();
+        facets::checkControls(main()).lstHomophones.RemoveAllRows();
         useHomophones(QString::fromLatin1(kHomophones));
-        type(main().lstHomophones, 1, c.column, QString::fromUtf8(c.typed));
+        type(facets::checkControls(main()).lstHomophones, 1, c.column, QString::fromUtf8(c.typed));
         const QStringList now = homophones();
         EXPECT_EQ(now.value(1), QString::fromUtf8(c.stored));
         EXPECT_EQ(now.value(0), QStringLiteral("bare|bear|(null)|0"));
@@ -347,7 +362,7 @@ TEST_F(SpellingListsTest, AHomophoneWithoutDescriptionIsChangedNotCopied)
 {
     useHomophones(QString::fromLatin1(kHomophones));
     // "bare" is stored with the description "(null)", shown empty.
-    type(main().lstHomophones, 0, 1, QStringLiteral("bear"));
+    type(facets::checkControls(main()).lstHomophones, 0, 1, QStringLiteral("bear"));
     EXPECT_EQ(homophones().value(0), QStringLiteral("bear|bear||0"));
     EXPECT_EQ(homophones().size(), 3);
 }
@@ -355,8 +370,8 @@ TEST_F(SpellingListsTest, AHomophoneWithoutDescriptionIsChangedNotCopied)
 TEST_F(SpellingListsTest, ANewHomophoneIsStoredOnceItsKeyAndAlternativesAreFilled)
 {
     useHomophones(QString::fromLatin1(kHomophones));
-    fw::DesktopListBox &list = main().lstHomophones;
-    main().segAddRemoveHomophones.PressSegment(0);
+    fw::DesktopListBox &list = facets::checkControls(main()).lstHomophones;
+    facets::checkControls(main()).segAddRemoveHomophones.PressSegment(0);
     settle();
     ASSERT_EQ(list.RowCount(), 4);
     EXPECT_EQ(shown(list).value(3), QStringLiteral("[x]|<homophone>|<alternatives>|<description>"));
@@ -372,13 +387,13 @@ TEST_F(SpellingListsTest, ANewHomophoneIsStoredOnceItsKeyAndAlternativesAreFille
 
     // Removing: the selected row's record, then the neighbour selected.
     list.setSelectedRowIndex(1);
-    main().segAddRemoveHomophones.PressSegment(1);
+    facets::checkControls(main()).segAddRemoveHomophones.PressSegment(1);
     EXPECT_EQ(homophones(),
         QStringList({ "bare|bear|(null)|0", "two|to,too|the number|1",
             "write|right,rite|to put words down|0" }));
     EXPECT_EQ(list.SelectedRowIndex(), 1);
     list.setSelectedRowIndex(2);
-    main().segAddRemoveHomophones.PressSegment(1);
+    facets::checkControls(main()).segAddRemoveHomophones.PressSegment(1);
     EXPECT_EQ(list.SelectedRowIndex(), 1);
     EXPECT_EQ(homophones().size(), 2);
     EXPECT_TRUE(failures().isEmpty()) << failures().join(u'\n').toStdString();
@@ -386,18 +401,19 @@ TEST_F(SpellingListsTest, ANewHomophoneIsStoredOnceItsKeyAndAlternativesAreFille
 
 TEST_F(SpellingListsTest, WithoutADatabaseTheListsAreEmptyAndEditsStoreNothing)
 {
-    main().spellingDB.reset();
-    showPanel(main().checkTabSpellingIndex);
-    EXPECT_EQ(main().lstSpellings.RowCount(), 0);
-    main().segAddRemoveSpellings.PressSegment(0);
+    facets::settingsLoading(main()).spellingDB.reset();
+    showPanel(facets::spellingLists(main()).checkTabSpellingIndex);
+    EXPECT_EQ(facets::checkControls(main()).lstSpellings.RowCount(), 0);
+    facets::checkControls(main()).segAddRemoveSpellings.PressSegment(0);
     settle();
-    typeIntoOpenCell(main().lstSpellings, QStringLiteral("teh"));
-    type(main().lstSpellings, 0, 1, QStringLiteral("the"));
+    typeIntoOpenCell(facets::checkControls(main()).lstSpellings, QStringLiteral("teh"));
+    type(facets::checkControls(main()).lstSpellings, 0, 1, QStringLiteral("the"));
     EXPECT_EQ(failures(),
         QStringList { "frmMain.lstSpellings.CellAction Error (1001): The spelling database is "
                       "not open" });
-    main().segAddRemoveSpellings.PressSegment(1);
-    EXPECT_EQ(main().lstSpellings.RowCount(), 1) << "a row that was not removed stays";
+    facets::checkControls(main()).segAddRemoveSpellings.PressSegment(1);
+    EXPECT_EQ(facets::checkControls(main()).lstSpellings.RowCount(), 1)
+        << "a row that was not removed stays";
 }
 
 TEST_F(SpellingListsTest, ADatabaseThatRefusesAnEditKeepsThePairHeld)
@@ -405,7 +421,7 @@ TEST_F(SpellingListsTest, ADatabaseThatRefusesAnEditKeepsThePairHeld)
     useSpellings(QString::fromLatin1(kPairs)
         + QStringLiteral("; CREATE TRIGGER refuse BEFORE UPDATE ON tbl_Spelling WHEN "
                          "NEW.correction = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    fw::DesktopListBox &list = main().lstSpellings;
+    fw::DesktopListBox &list = facets::checkControls(main()).lstSpellings;
     type(list, 0, 1, QStringLiteral("bad"));
     EXPECT_EQ(failures(), QStringList { "frmMain.lstSpellings.CellAction DB Error (1): refused" });
     // The next edit of the row still names the stored pair.
@@ -417,12 +433,12 @@ TEST_F(SpellingListsTest, PictureOfTheCheckPanel)
 {
     useDatabase(QString::fromLatin1(kPairs) + u';' + QString::fromLatin1(kHomophones));
     GlobalMod::QueryRowColours();  // as the launch takes them from the desktop
-    showPanel(main().checkTabHomophoneIndex);
-    ASSERT_EQ(main().lstHomophones.RowCount(), 3);
+    showPanel(facets::spellingLists(main()).checkTabHomophoneIndex);
+    ASSERT_EQ(facets::checkControls(main()).lstHomophones.RowCount(), 3);
     testsupport::writeScreenshot(
         main().contentWidget(), QStringLiteral("check-panel-homophones.png"));
-    showPanel(main().checkTabSpellingIndex);
-    ASSERT_EQ(main().lstSpellings.RowCount(), 3);
+    showPanel(facets::spellingLists(main()).checkTabSpellingIndex);
+    ASSERT_EQ(facets::checkControls(main()).lstSpellings.RowCount(), 3);
     testsupport::writeScreenshot(
         main().contentWidget(), QStringLiteral("check-panel-spellings.png"));
 }

@@ -6,6 +6,9 @@
 
 #include "app/checking/SpellingTestSupport.h"
 #include "app/mainwindow/SettingsLoadingFixture.h"
+#include "checking/SpellingDataFacet.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/SettingsStoringFacet.h"
 #include "platform/framework/SQLiteDatabase.h"
 
 #include <QDateTime>
@@ -32,7 +35,7 @@ protected:
         SettingsLoadingTest::SetUp();
         app->StageCode = 0;  // every log line reaches the log
         clock().setCurrentDateTime(QDateTime(QDate(2024, 3, 7), QTime(9, 0)));
-        main().prefFileStart = QStringLiteral("com.vantra.Lectavo.en-GB");
+        facets::settingsStoring(main()).prefFileStart = QStringLiteral("com.vantra.Lectavo.en-GB");
     }
     void TearDown() override
     {
@@ -42,19 +45,19 @@ protected:
     QString database() const { return profile(QStringLiteral("Spellings.db")); }
     QString legacy(const char *suffix)
     {
-        return main().preferencesFolder.NativePath() + u'/' + main().prefFileStart
-            + QLatin1String(suffix);
+        return facets::settingsStoring(main()).preferencesFolder.NativePath() + u'/'
+            + facets::settingsStoring(main()).prefFileStart + QLatin1String(suffix);
     }
     bool mergeSpellings(const QByteArray &list)
     {
         writeBytes(legacy(".spellings.txt"), list);
-        return main().MergeSpellings(
+        return facets::spellingData(main()).MergeSpellings(
             fw::FolderItem(legacy(".spellings.txt")), fw::FolderItem(database()));
     }
     bool mergeHomophones(const QByteArray &list)
     {
         writeBytes(legacy(".homophones.xml"), list);
-        return main().MergeHomophones(
+        return facets::spellingData(main()).MergeHomophones(
             fw::FolderItem(legacy(".homophones.xml")), fw::FolderItem(database()));
     }
     QStringList failures() { return log().failures(); }
@@ -169,9 +172,9 @@ TEST_F(SpellingMergeTest, WhatIsMissingOrEmptyImportsNothing)
     // No list, or an empty one: committed, and the database as it was.
     spellingtest::makeDatabase(database(), "; INSERT INTO tbl_HPhones VALUES ('a', 'b', 'c', 0)");
     const QByteArray before = readBytes(database());
-    EXPECT_TRUE(main().MergeSpellings(
+    EXPECT_TRUE(facets::spellingData(main()).MergeSpellings(
         fw::FolderItem(path(QStringLiteral("none.txt"))), fw::FolderItem(database())));
-    EXPECT_TRUE(main().MergeHomophones(
+    EXPECT_TRUE(facets::spellingData(main()).MergeHomophones(
         fw::FolderItem(path(QStringLiteral("none.xml"))), fw::FolderItem(database())));
     EXPECT_TRUE(mergeSpellings(""));
     EXPECT_TRUE(mergeHomophones(""));
@@ -277,7 +280,7 @@ TEST_F(LegacyListImportTest, TheListsJoinAProfilesOwnDatabaseAndGoOnlyOnceImport
     spellingtest::makeDatabase(
         database(), "; INSERT INTO tbl_Spelling (error, correction) VALUES ('mine', 'own')");
     writeLists(2);
-    main().ConvertResources();
+    facets::languages(main()).ConvertResources();
     EXPECT_EQ(rows(database(), "SELECT error FROM tbl_Spelling ORDER BY rowid"),
         QStringList({ "mine", "misspelling0", "misspelling1" }));
     EXPECT_EQ(
@@ -288,7 +291,7 @@ TEST_F(LegacyListImportTest, TheListsJoinAProfilesOwnDatabaseAndGoOnlyOnceImport
     // A profile without a database gets the shipped one, and the lists join it.
     QFile::remove(database());
     writeLists(1);
-    main().ConvertResources();
+    facets::languages(main()).ConvertResources();
     EXPECT_EQ(rows(database(), "SELECT key FROM tbl_HPhones ORDER BY rowid"),
         QStringList({ "shipped", "bare" }));
     EXPECT_EQ(rows(database(), "SELECT error FROM tbl_Spelling"), QStringList { "misspelling0" });
@@ -301,7 +304,7 @@ TEST_F(LegacyListImportTest, AListWhoseImportFailedStays)
     spellingtest::makeDatabase(database());
     writeLists(1);
     writeBytes(legacy(".homophones.xml"), "<old><homophone>");
-    main().ConvertResources();
+    facets::languages(main()).ConvertResources();
     // The spelling list was committed and goes; the homophone list is kept for another try.
     EXPECT_EQ(rows(database(), "SELECT error FROM tbl_Spelling"), QStringList { "misspelling0" });
     EXPECT_FALSE(QFileInfo::exists(legacy(".spellings.txt")));
@@ -311,7 +314,7 @@ TEST_F(LegacyListImportTest, AListWhoseImportFailedStays)
     QFile::remove(database());
     QFile::remove(resources(QStringLiteral("en-GB.lproj/Spellings.db")));
     writeLists(1);
-    main().ConvertResources();
+    facets::languages(main()).ConvertResources();
     EXPECT_TRUE(listsThere());
 }
 
@@ -334,7 +337,7 @@ TEST_F(LegacyListImportTest, AnImportKilledHalfWayLeavesTheDatabaseAsItWas)
             if (rows == 2500)
                 ::raise(SIGKILL);
         });
-        main().ConvertResources();
+        facets::languages(main()).ConvertResources();
         ::_exit(3);  // the import ended without being killed
     }
     int status = 0;
@@ -358,7 +361,7 @@ TEST_F(LegacyListImportTest, AnImportKilledHalfWayLeavesTheDatabaseAsItWas)
     EXPECT_TRUE(rows(database(), "SELECT key FROM tbl_HPhones").isEmpty());
 
     // The next import does it all.
-    main().ConvertResources();
+    facets::languages(main()).ConvertResources();
     EXPECT_EQ(rows(database(), "SELECT count(*) FROM tbl_Spelling"),
         QStringList { QString::number(pairs + 1) });
     EXPECT_FALSE(QFileInfo::exists(legacy(".spellings.txt")));

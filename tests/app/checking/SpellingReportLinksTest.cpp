@@ -2,6 +2,7 @@
 // aside is the link itself, never the file it names, and only a regular file is read. Every
 // link names an item of the case's own folder.
 #include "app/mainwindow/SettingsLoadingFixture.h"
+#include "checking/SpellingDataFacet.h"
 #include "platform/framework/XMLDocument.h"
 #include "support/PipeRescue.h"
 
@@ -102,8 +103,8 @@ TEST_P(SpellingReportLinkTest, TheLinkIsActedOnAndWhatItNamesIsLeftAsItIs)
     const std::optional<struct stat> entry = status(report());
     ASSERT_TRUE(entry);
     const QStringList setAside = copies();
-    ASSERT_TRUE(main().spellingsReportXMLDoc);
-    const fw::XMLNode root = main().spellingsReportXMLDoc->DocumentElement();
+    ASSERT_TRUE(facets::spellingData(main()).spellingsReportXMLDoc);
+    const fw::XMLNode root = facets::spellingData(main()).spellingsReportXMLDoc->DocumentElement();
     ASSERT_FALSE(root.isNull());
     EXPECT_EQ(root.Name(), QStringLiteral("SpellingCorrections"));
     if (c.read) {
@@ -117,7 +118,7 @@ TEST_P(SpellingReportLinkTest, TheLinkIsActedOnAndWhatItNamesIsLeftAsItIs)
     // Started afresh, as a file of the profile's own in the link's place.
     EXPECT_TRUE(S_ISREG(entry->st_mode));
     EXPECT_TRUE(root.ChildElements().empty());
-    EXPECT_EQ(main().spellingsReportFile.NativePath(), report());
+    EXPECT_EQ(facets::spellingData(main()).spellingsReportFile.NativePath(), report());
     if (c.setAside) {
         ASSERT_EQ(setAside.size(), 1) << setAside.join(u' ').toStdString();
         const QString copy = profile(setAside.at(0));
@@ -170,8 +171,8 @@ TEST_F(SettingsLoadingTest, ANamedPipeAsTheSpellingReportIsSetAside)
               .entryList({ QStringLiteral("spellingsReport.xml.corrupt-*") }, QDir::System);
     EXPECT_EQ(copies.size(), 1) << copies.join(u' ').toStdString();
     EXPECT_TRUE(QFileInfo(report).isFile());
-    ASSERT_TRUE(main().spellingsReportXMLDoc);
-    EXPECT_EQ(main().spellingsReportXMLDoc->DocumentElement().Name(),
+    ASSERT_TRUE(facets::spellingData(main()).spellingsReportXMLDoc);
+    EXPECT_EQ(facets::spellingData(main()).spellingsReportXMLDoc->DocumentElement().Name(),
         QStringLiteral("SpellingCorrections"));
 }
 

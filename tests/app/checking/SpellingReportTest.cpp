@@ -3,6 +3,11 @@
 // memory, and written back whole by the settings save and at the end of a check session.
 #include "app/checking/SpellingTestSupport.h"
 #include "app/mainwindow/SettingsLoadingFixture.h"
+#include "checking/SpellingDataFacet.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "platform/framework/AtomicFile.h"
 #include "platform/framework/XMLDocument.h"
 
@@ -38,9 +43,10 @@ protected:
     QStringList counted()
     {
         QStringList out;
-        if (!main().spellingsReportXMLDoc)
+        if (!facets::spellingData(main()).spellingsReportXMLDoc)
             return { QStringLiteral("<no report>") };
-        const fw::XMLNode root = main().spellingsReportXMLDoc->DocumentElement();
+        const fw::XMLNode root
+            = facets::spellingData(main()).spellingsReportXMLDoc->DocumentElement();
         for (const fw::XMLNode &e : root.ChildElements(QStringLiteral("correction"))) {
             const auto text = [&](const char *name) {
                 const auto found = e.ChildElements(QLatin1String(name));
@@ -60,7 +66,8 @@ protected:
     }
     void record(const char *from, const char *to, bool add = true)
     {
-        main().UpdateSpellingsReportData(QString::fromUtf8(from), QString::fromUtf8(to), add);
+        facets::spellingData(main()).UpdateSpellingsReportData(
+            QString::fromUtf8(from), QString::fromUtf8(to), add);
     }
 };
 
@@ -113,9 +120,9 @@ TEST_F(SpellingReportTest, EachKindOfReportFileLoadsAsItShould)
             break;
         }
         log().clear();
-        main().LoadSpellingXML();
+        facets::spellingData(main()).LoadSpellingXML();
         EXPECT_EQ(counted(), c.loaded);
-        EXPECT_EQ(main().spellingsReportFile.NativePath(), report());
+        EXPECT_EQ(facets::spellingData(main()).spellingsReportFile.NativePath(), report());
         const QStringList failures = log().failures();
         EXPECT_EQ(
             failures.filter(QStringLiteral("frmMain.LoadSpellingXML Error (")).size(), c.failures)
@@ -147,13 +154,13 @@ TEST_F(SpellingReportTest, AReportThatCannotBeReadLeavesAnotherProfilesReportOut
     QDir().mkpath(report(QStringLiteral("sv")) + QStringLiteral("/inside"));
     switchTo(QStringLiteral("sv"));
     // The English report is not the Swedish one: nothing is in memory to count into or save.
-    EXPECT_FALSE(main().spellingsReportXMLDoc);
+    EXPECT_FALSE(facets::spellingData(main()).spellingsReportXMLDoc);
     log().clear();
     record("teh", "the");
     EXPECT_EQ(log().failures(),
         QStringList { "frmMain.UpdateSpellingsReportData Error (1001): No spelling report is "
                       "loaded" });
-    main().SaveSettings();
+    facets::settingsStoring(main()).SaveSettings();
     EXPECT_TRUE(QFileInfo(report(QStringLiteral("sv"))).isDir());
     EXPECT_TRUE(QFileInfo::exists(report(QStringLiteral("sv")) + QStringLiteral("/inside")));
     EXPECT_TRUE(log().failures().filter(QStringLiteral("SaveSettings(3)")).isEmpty());
@@ -225,7 +232,7 @@ TEST_F(SpellingReportTest, ScoresAreCountedAsWholeNumbersOfSixtyFourBits)
         writeReport(QByteArray("<correction")
             + (c.stored ? QByteArray(" score=\"") + c.stored + "\"" : QByteArray())
             + "><from>teh</from><to>the</to></correction>");
-        main().LoadSpellingXML();
+        facets::spellingData(main()).LoadSpellingXML();
         record("teh", "the");
         EXPECT_EQ(counted(), QStringList { QStringLiteral("teh>the:") + c.after });
     }
@@ -252,16 +259,16 @@ TEST_F(SpellingReportTest, ADamagedEntryEndsTheRecordingWithALoggedFailure)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         writeReport(c.body);
-        main().LoadSpellingXML();
-        const QString before = main().spellingsReportXMLDoc->ToString();
+        facets::spellingData(main()).LoadSpellingXML();
+        const QString before = facets::spellingData(main()).spellingsReportXMLDoc->ToString();
         log().clear();
         record("teh", "the");
         EXPECT_EQ(log().failures(), QStringList { QString::fromUtf8(c.failure) });
-        EXPECT_EQ(main().spellingsReportXMLDoc->ToString(), before);
+        EXPECT_EQ(facets::spellingData(main()).spellingsReportXMLDoc->ToString(), before);
     }
     // An entry of another misspelling needs no correction to be passed by.
     writeReport("<correction score=\"1\"><from>becos</from></correction>");
-    main().LoadSpellingXML();
+    facets::spellingData(main()).LoadSpellingXML();
     log().clear();
     record("teh", "the");
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
@@ -273,7 +280,7 @@ TEST_F(SpellingReportTest, TheReportIsWrittenWholeOrNotAtAll)
     load();
     record("teh", "the");
     record("teh", "the");
-    ASSERT_TRUE(main().SaveSpellingsReport());
+    ASSERT_TRUE(facets::spellingData(main()).SaveSpellingsReport());
     const QByteArray saved = readBytes(report());
     fw::XMLDocument reread;
     reread.LoadXml(fw::FolderItem(report()));
@@ -288,7 +295,7 @@ TEST_F(SpellingReportTest, TheReportIsWrittenWholeOrNotAtAll)
         fw::setWriteFaultHook([failing](fw::WriteStep step, const QString &) {
             return step == failing ? ENOSPC : 0;
         });
-        EXPECT_FALSE(main().SaveSpellingsReport());
+        EXPECT_FALSE(facets::spellingData(main()).SaveSpellingsReport());
         fw::setWriteFaultHook(nullptr);
         EXPECT_EQ(readBytes(report()), saved);
         EXPECT_TRUE(
@@ -299,7 +306,7 @@ TEST_F(SpellingReportTest, TheReportIsWrittenWholeOrNotAtAll)
             QStringLiteral("frmMain.SaveSpellingsReport Error (28): ")))
             << log().failures().join(u'\n').toStdString();
     }
-    EXPECT_TRUE(main().SaveSpellingsReport());
+    EXPECT_TRUE(facets::spellingData(main()).SaveSpellingsReport());
     reread.LoadXml(fw::FolderItem(report()));
     EXPECT_EQ(reread.DocumentElement().ChildElements(QStringLiteral("correction")).size(), 2U);
 }
@@ -310,14 +317,14 @@ TEST_F(SpellingReportTest, WithoutTheSpellingListThereIsNoReport)
         SCOPED_TRACE(checkTab ? "no spelling list" : "no Check tab");
         startApp(LectavoType::Main);
         QDir(profile(QString())).removeRecursively();
-        main().tabCheckShowing = checkTab;
-        main().tabCheckSpellingsShowing = false;
+        facets::settingsTabs(main()).tabCheckShowing = checkTab;
+        facets::settingsTabs(main()).tabCheckSpellingsShowing = false;
         log().clear();
         load();
-        EXPECT_FALSE(main().spellingsReportXMLDoc);
+        EXPECT_FALSE(facets::spellingData(main()).spellingsReportXMLDoc);
         record("teh", "the");
-        EXPECT_FALSE(main().SaveSpellingsReport());
-        main().SaveSettings();
+        EXPECT_FALSE(facets::spellingData(main()).SaveSpellingsReport());
+        facets::settingsStoring(main()).SaveSettings();
         EXPECT_FALSE(QFileInfo::exists(report()));
         EXPECT_TRUE(log().failures().filter(QStringLiteral("Spelling")).isEmpty())
             << log().failures().join(u'\n').toStdString();
@@ -338,7 +345,7 @@ protected:
             { QStringLiteral("en-GB"), QStringLiteral("sv") });
         store().setStringValue(QStringLiteral("languageProfile"), QStringLiteral("en-GB"));
         load();
-        main().loading = false;
+        facets::launch(main()).loading = false;
     }
 };
 
@@ -346,20 +353,20 @@ TEST_F(SpellingProfileSwitchTest, CorrectionsAndPairsOfAProfileAreThereAfterASwi
 {
     record("Teh", "The");
     record("teh", "the");
-    main().AddMisspelling(QStringLiteral("teh"), QStringLiteral("the"));
-    main().AddMisspelling(QStringLiteral("teh"), QStringLiteral("the"));
+    facets::spellingData(main()).AddMisspelling(QStringLiteral("teh"), QStringLiteral("the"));
+    facets::spellingData(main()).AddMisspelling(QStringLiteral("teh"), QStringLiteral("the"));
 
-    main().ChangeLanguage(QStringLiteral("sv"));
+    facets::languages(main()).ChangeLanguage(QStringLiteral("sv"));
     ASSERT_EQ(GlobalMod::state().appLanguage, QStringLiteral("sv"));
     EXPECT_EQ(counted(), QStringList()) << "the Swedish report is its own";
     record("sjukskötska", "sjuksköterska");
 
-    main().ChangeLanguage(QStringLiteral("en-GB"));
+    facets::languages(main()).ChangeLanguage(QStringLiteral("en-GB"));
     EXPECT_EQ(counted(), QStringList { "teh>the:2" });
     EXPECT_EQ(spellingtest::rows(profile(QStringLiteral("Spellings.db")),
                   "SELECT error, correction FROM tbl_Spelling"),
         QStringList { "teh|the" });
-    main().ChangeLanguage(QStringLiteral("sv"));
+    facets::languages(main()).ChangeLanguage(QStringLiteral("sv"));
     EXPECT_EQ(counted(), QStringList { "sjukskötska>sjuksköterska:1" });
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
 }

@@ -3,7 +3,16 @@
 // Transfer into the spelling list, placement beside the main window, reopening and closing,
 // hover speech of the buttons and rows, damaged reports, the layout at any size, and its picture.
 #include "app/checking/LookupFixture.h"
+#include "checking/SpellingDataFacet.h"
+#include "checking/SpellingListsFacet.h"
 #include "checking/frmSpellingReport.h"
+#include "core/LaunchFacet.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/frmMain.h"
 #include "platform/framework/Screens.h"
 #include "platform/framework/WindowInstance.h"
 #include "platform/framework/XMLDocument.h"
@@ -35,17 +44,19 @@ protected:
     void SetUp() override
     {
         LookupTest::SetUp();
-        main().loading = false;
-        main().appSupportFolder = fw::FolderItem(path(QStringLiteral("support")));
+        facets::launch(main()).loading = false;
+        facets::settingsStoring(main()).appSupportFolder
+            = fw::FolderItem(path(QStringLiteral("support")));
         ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("support/en-GB"))));
         speech.clear();
-        main().needs.SpeakIt = [this](const QString &text, LectavoMod::VoiceStatus status,
-                                   bool pron, const QString &caller) {
-            speech << QStringLiteral("speak \"%1\" %2 %3 %4")
-                          .arg(text)
-                          .arg(int(status))
-                          .arg(QLatin1String(pron ? "true" : "false"), caller);
-        };
+        facets::input(main()).needs.SpeakIt
+            = [this](const QString &text, LectavoMod::VoiceStatus status, bool pron,
+                  const QString &caller) {
+                  speech << QStringLiteral("speak \"%1\" %2 %3 %4")
+                                .arg(text)
+                                .arg(int(status))
+                                .arg(QLatin1String(pron ? "true" : "false"), caller);
+              };
     }
 
     // Writes the profile's report file with these corrections and loads it as the settings
@@ -66,8 +77,8 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(xml.toUtf8());
         file.close();
-        main().LoadSpellingXML();
-        ASSERT_TRUE(main().spellingsReportXMLDoc);
+        facets::spellingData(main()).LoadSpellingXML();
+        ASSERT_TRUE(facets::spellingData(main()).spellingsReportXMLDoc);
     }
 
     frmSpellingReport &open() { return frmSpellingReport::ShowReport(); }
@@ -94,7 +105,8 @@ protected:
     QStringList reportEntries()
     {
         QStringList out;
-        const fw::XMLNode root = main().spellingsReportXMLDoc->DocumentElement();
+        const fw::XMLNode root
+            = facets::spellingData(main()).spellingsReportXMLDoc->DocumentElement();
         for (const fw::XMLNode &e : root.ChildElements(QStringLiteral("correction"))) {
             out << e.ChildElements(QStringLiteral("from")).front().Text() + u'|'
                     + e.ChildElements(QStringLiteral("to")).front().Text() + u'|'
@@ -154,16 +166,16 @@ TEST_F(SpellingReportWindowTest, TheWindowHasItsSettingsAndControls)
     // Three columns of one width (give or take the rounding of a point).
     EXPECT_NEAR(l.ColumnWidthAt(0), l.ColumnWidthAt(1), 1);
     EXPECT_NEAR(l.ColumnWidthAt(1), l.ColumnWidthAt(2), 1);
-    EXPECT_TRUE(main().frmSpellingReportOpen);
+    EXPECT_TRUE(facets::spellingLists(main()).frmSpellingReportOpen);
 }
 
 TEST_F(SpellingReportWindowTest, TheCheckPanelsReportButtonOpensIt)
 {
     ASSERT_EQ(frmSpellingReport::existing(), nullptr);
-    main().btnReport.Press();
+    facets::checkControls(main()).btnReport.Press();
     ASSERT_NE(frmSpellingReport::existing(), nullptr);
     EXPECT_TRUE(frmSpellingReport::existing()->Visible());
-    EXPECT_TRUE(main().frmSpellingReportOpen);
+    EXPECT_TRUE(facets::spellingLists(main()).frmSpellingReportOpen);
 }
 
 TEST_F(SpellingReportWindowTest, FrequenciesAreOrderedAsNumbersHighestFirst)
@@ -237,8 +249,8 @@ TEST_F(SpellingReportWindowTest, TransferStoresThePairUnboldsTheRowAndSelectsItI
 {
     fw::SQLiteDatabase &db = useDatabase(
         "INSERT INTO tbl_Spelling (error, correction) VALUES ('arguement', 'argument')");
-    main().LoadSpellingList();
-    ASSERT_TRUE(main().spellingsListLoaded);
+    facets::spellingLists(main()).LoadSpellingList();
+    ASSERT_TRUE(facets::spellingLists(main()).spellingsListLoaded);
     report({ { "teh", "the", "3" }, { "recieve", "receive", "2" } });
     frmSpellingReport &w = open();
     ASSERT_EQ(rows(w), QStringList({ "teh|the|03*", "recieve|receive|02*" }));
@@ -251,7 +263,7 @@ TEST_F(SpellingReportWindowTest, TransferStoresThePairUnboldsTheRowAndSelectsItI
                        "correction = 'the'"));
     EXPECT_EQ(rs.Column(QStringLiteral("n")).IntegerValue(), 1);
     rs.Close();
-    const fw::DesktopListBox &list = main().lstSpellings;
+    const fw::DesktopListBox &list = facets::checkControls(main()).lstSpellings;
     ASSERT_GE(list.SelectedRowIndex(), 0);
     EXPECT_EQ(list.CellTextAt(list.SelectedRowIndex(), 0), QStringLiteral("teh"));
     // The row stays normal when selected again, and Transfer with it.
@@ -266,13 +278,14 @@ TEST_F(SpellingReportWindowTest, TransferStoresThePairUnboldsTheRowAndSelectsItI
 TEST_F(SpellingReportWindowTest, APairListedElsewhereMeanwhileIsNotAddedAgainButStillSelected)
 {
     fw::SQLiteDatabase &db = useDatabase();
-    main().LoadSpellingList();
+    facets::spellingLists(main()).LoadSpellingList();
     report({ { "recieve", "receive", "2" }, { "wich", "which", "1" } });
     frmSpellingReport &w = open();
     ASSERT_EQ(rows(w), QStringList({ "recieve|receive|02*", "wich|which|01*" }));
     // The check panel's list takes the pair while the report window stays as it opened.
-    main().AddMisspelling(QStringLiteral("Recieve"), QStringLiteral("receive"));
-    main().lstSpellings.setSelectedRowIndex(fw::DesktopListBox::NoSelection);
+    facets::spellingData(main()).AddMisspelling(
+        QStringLiteral("Recieve"), QStringLiteral("receive"));
+    facets::checkControls(main()).lstSpellings.setSelectedRowIndex(fw::DesktopListBox::NoSelection);
     EXPECT_EQ(rows(w).first(), QStringLiteral("recieve|receive|02*"));
     w.btnTransfer.Press();
     fw::RowSet rs = db.SelectSQL(QStringLiteral("SELECT count(*) AS n FROM tbl_Spelling"));
@@ -280,8 +293,9 @@ TEST_F(SpellingReportWindowTest, APairListedElsewhereMeanwhileIsNotAddedAgainBut
     rs.Close();
     EXPECT_EQ(rows(w), QStringList({ "recieve|receive|02", "wich|which|01*" }));
     EXPECT_FALSE(w.btnTransfer.Enabled());
-    ASSERT_EQ(main().lstSpellings.SelectedRowIndex(), 0);
-    EXPECT_EQ(main().lstSpellings.CellTextAt(0, 0), QStringLiteral("recieve"));
+    ASSERT_EQ(facets::checkControls(main()).lstSpellings.SelectedRowIndex(), 0);
+    EXPECT_EQ(
+        facets::checkControls(main()).lstSpellings.CellTextAt(0, 0), QStringLiteral("recieve"));
 }
 
 TEST_F(SpellingReportWindowTest, TransferWithoutADatabaseLogsAndUnboldsTheRow)
@@ -408,7 +422,8 @@ TEST_F(SpellingReportWindowTest, ReopeningBringsTheOpenWindowForwardUnchanged)
     report({ { "teh", "the", "2" }, { "wich", "which", "1" } });
     frmSpellingReport &w = open();
     w.lstSpellingReport.setSelectedRowIndex(1);
-    main().UpdateSpellingsReportData(QStringLiteral("adress"), QStringLiteral("address"), true);
+    facets::spellingData(main()).UpdateSpellingsReportData(
+        QStringLiteral("adress"), QStringLiteral("address"), true);
     w.setLeft(w.Left() + 37);
     const std::int64_t left = w.Left();
     w.Hide();
@@ -422,10 +437,10 @@ TEST_F(SpellingReportWindowTest, ReopeningBringsTheOpenWindowForwardUnchanged)
     // Closed and opened again, it reads the report afresh and is placed beside the main
     // window once more.
     w.btnClose.Press();
-    EXPECT_FALSE(main().frmSpellingReportOpen);
+    EXPECT_FALSE(facets::spellingLists(main()).frmSpellingReportOpen);
     EXPECT_EQ(frmSpellingReport::existing(), nullptr);
     frmSpellingReport &fresh = open();
-    EXPECT_TRUE(main().frmSpellingReportOpen);
+    EXPECT_TRUE(facets::spellingLists(main()).frmSpellingReportOpen);
     EXPECT_EQ(rows(fresh), QStringList({ "teh|the|02*", "wich|which|01*", "adress|address|01*" }));
     EXPECT_EQ(fresh.Left(), left - 37);
 }
@@ -438,26 +453,26 @@ TEST_F(SpellingReportWindowTest, EscapeTheCloseBoxAndHidingTheSettingsPaneCloseT
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(w.widget(), &escape);
         EXPECT_EQ(frmSpellingReport::existing(), nullptr);
-        EXPECT_FALSE(main().frmSpellingReportOpen);
+        EXPECT_FALSE(facets::spellingLists(main()).frmSpellingReportOpen);
     }
     {
         frmSpellingReport &w = open();
         w.widget()->close();  // the close box
         EXPECT_EQ(frmSpellingReport::existing(), nullptr);
-        EXPECT_FALSE(main().frmSpellingReportOpen);
+        EXPECT_FALSE(facets::spellingLists(main()).frmSpellingReportOpen);
     }
     {
         open();
-        ASSERT_TRUE(main().frmSpellingReportOpen);
+        ASSERT_TRUE(facets::spellingLists(main()).frmSpellingReportOpen);
         main().setHeight(500);
-        main().settingsShown = true;
-        main().ShowHideSettings(false);
+        facets::settingsWindow(main()).settingsShown = true;
+        facets::settingsWindow(main()).ShowHideSettings(false);
         EXPECT_EQ(frmSpellingReport::existing(), nullptr);
-        EXPECT_FALSE(main().frmSpellingReportOpen);
+        EXPECT_FALSE(facets::spellingLists(main()).frmSpellingReportOpen);
         // Hiding the pane with no report window open is nothing to it.
         main().setHeight(500);
-        main().settingsShown = true;
-        main().ShowHideSettings(false);
+        facets::settingsWindow(main()).settingsShown = true;
+        facets::settingsWindow(main()).ShowHideSettings(false);
         EXPECT_EQ(frmSpellingReport::existing(), nullptr);
     }
 }
@@ -485,9 +500,9 @@ TEST_F(SpellingReportWindowTest, TheButtonsSpeakTheirCaptionsOnlyWhenHoverSpeech
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        main().chkHover.setVisible(c.visible);
-        main().chkHover.setValue(c.hover);
-        main().chkHoverSafari.setValue(c.safariOnly);
+        facets::speechControls(main()).chkHover.setVisible(c.visible);
+        facets::speechControls(main()).chkHover.setValue(c.hover);
+        facets::speechControls(main()).chkHoverSafari.setValue(c.safariOnly);
         speech.clear();
         ASSERT_TRUE(w.btnTransfer.MouseEnter);
         ASSERT_TRUE(w.btnClose.MouseEnter);
@@ -502,9 +517,9 @@ TEST_F(SpellingReportWindowTest, TheRowUnderThePointerIsSpokenOnceUntilThePointe
     useDatabase();
     report({ { "teh", "the", "5" }, { "wich", "which", "3" } });
     frmSpellingReport &w = open();
-    main().chkHover.setVisible(true);
-    main().chkHover.setValue(true);
-    main().chkHoverSafari.setValue(false);
+    facets::speechControls(main()).chkHover.setVisible(true);
+    facets::speechControls(main()).chkHover.setValue(true);
+    facets::speechControls(main()).chkHoverSafari.setValue(false);
     auto *tree = static_cast<QTreeWidget *>(w.lstSpellingReport.widget());
     QWidget *viewport = tree->viewport();
     // The pointer moves as a hand moves it: events to the list's viewport, in its coordinates.
@@ -541,7 +556,7 @@ TEST_F(SpellingReportWindowTest, TheRowUnderThePointerIsSpokenOnceUntilThePointe
 
     // Hover speech off: nothing.
     speech.clear();
-    main().chkHover.setValue(false);
+    facets::speechControls(main()).chkHover.setValue(false);
     QApplication::sendEvent(w.lstSpellingReport.widget(), &leave);
     moveTo(0, 0);
     EXPECT_TRUE(speech.isEmpty());
@@ -560,19 +575,19 @@ TEST_F(SpellingReportWindowTest, ADamagedReportStopsTheFillingWhereItIsDamaged)
                "<correction score=\"7\"><from>dd</from><to>d</to></correction>"
                "</SpellingCorrections>");
     file.close();
-    main().LoadSpellingXML();
-    ASSERT_TRUE(main().spellingsReportXMLDoc);
+    facets::spellingData(main()).LoadSpellingXML();
+    ASSERT_TRUE(facets::spellingData(main()).spellingsReportXMLDoc);
     frmSpellingReport &w = open();
     EXPECT_TRUE(w.Visible());
     EXPECT_EQ(rows(w), QStringList({ "aa|a|01*", "bb|b|05*" })) << "left unsorted";
     EXPECT_EQ(w.lstSpellingReport.SelectedRowIndex(), fw::DesktopListBox::NoSelection);
     EXPECT_TRUE(w.btnTransfer.Enabled());
     EXPECT_EQ(logged(QStringLiteral("frmSpellingReport.Opening Error (")).size(), 1);
-    EXPECT_TRUE(main().frmSpellingReportOpen);
+    EXPECT_TRUE(facets::spellingLists(main()).frmSpellingReportOpen);
     w.btnClose.Press();
 
     // No report in memory at all.
-    main().spellingsReportXMLDoc.reset();
+    facets::spellingData(main()).spellingsReportXMLDoc.reset();
     frmSpellingReport &empty = open();
     EXPECT_EQ(empty.lstSpellingReport.RowCount(), 0);
     EXPECT_EQ(logged(QStringLiteral("frmSpellingReport.Opening Error (")).size(), 2);

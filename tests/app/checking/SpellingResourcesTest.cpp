@@ -1,6 +1,8 @@
 // The language's compound-word errors and its own definitions: which file is read, how its
 // entries are taken, and that a load builds its compound words only from what it read itself.
 #include "app/mainwindow/SettingsLoadingFixture.h"
+#include "checking/SpellingDataFacet.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/XMLDocument.h"
 
 namespace {
@@ -23,20 +25,20 @@ protected:
     void usePomerelFolder()
     {
         QDir().mkpath(pomerel(QString()));
-        main().pomerelFolder = fw::FolderItem(pomerel(QString()));
-        main().usePomerel = true;
+        facets::settingsLoading(main()).pomerelFolder = fw::FolderItem(pomerel(QString()));
+        facets::settingsLoading(main()).usePomerel = true;
     }
     QStringList definitions()
     {
         QStringList out;
-        for (const TooltipDictionaryItem &item : main().tooltipDictionaryList)
+        for (const TooltipDictionaryItem &item : facets::spellingData(main()).tooltipDictionaryList)
             out << item.word + u'=' + item.description;
         return out;
     }
     QStringList compounds()
     {
         QStringList out;
-        for (const CompoundWord &w : main().compoundWordList)
+        for (const CompoundWord &w : facets::spellingData(main()).compoundWordList)
             out << w.incorrect + u'>' + w.correct + u'|' + w.example;
         return out;
     }
@@ -86,7 +88,7 @@ TEST_F(SpellingResourcesTest, DefinitionsAreReadEntryByEntryUntilOneLacksItsKeyO
         SCOPED_TRACE(c.what);
         writeBytes(resources(QStringLiteral("en-GB.lproj/TooltipDictionary.xml")), c.file);
         log().clear();
-        main().LoadDictionaryXML();
+        facets::spellingData(main()).LoadDictionaryXML();
         EXPECT_EQ(definitions(), c.read);
         EXPECT_EQ(log().failures(),
             c.failure ? QStringList { QStringLiteral("frmMain.LoadDictionaryXML Error (1001): ")
@@ -99,7 +101,7 @@ TEST_F(SpellingResourcesTest, DefinitionsAreReadEntryByEntryUntilOneLacksItsKeyO
     // Text that is not XML gives none, and is logged.
     writeBytes(resources(QStringLiteral("en-GB.lproj/TooltipDictionary.xml")), "<d><entry>");
     log().clear();
-    main().LoadDictionaryXML();
+    facets::spellingData(main()).LoadDictionaryXML();
     EXPECT_TRUE(definitions().isEmpty());
     ASSERT_EQ(log().failures().size(), 1);
     EXPECT_TRUE(
@@ -114,7 +116,7 @@ TEST_F(SpellingResourcesTest, ALanguageWithoutDefinitionsHasNoneAfterOneThatHad)
     ASSERT_EQ(definitions(), QStringList { "bare=uncovered" });
     switchTo(QStringLiteral("sv"));
     EXPECT_TRUE(definitions().isEmpty());
-    EXPECT_EQ(main().dictionaryFile.NativePath(),
+    EXPECT_EQ(facets::spellingData(main()).dictionaryFile.NativePath(),
         resources(QStringLiteral("sv.lproj/TooltipDictionary.xml")));
     EXPECT_TRUE(log().failures().filter(QStringLiteral("LoadDictionaryXML")).isEmpty());
 }
@@ -158,18 +160,19 @@ TEST_F(SpellingResourcesTest, EachFileIsTakenFromTheFolderItsRuleGives)
             "<d><entry><key>own</key><definition>x</definition></entry></d>");
         writeBytes(pomerel(QStringLiteral("TooltipDictionary.xml")),
             "<d><entry><key>pomerel</key><definition>x</definition></entry></d>");
-        main().usePomerel = false;
-        main().pomerelFolder = fw::FolderItem();
+        facets::settingsLoading(main()).usePomerel = false;
+        facets::settingsLoading(main()).pomerelFolder = fw::FolderItem();
         if (c.usePomerel)
             usePomerelFolder();
 
-        const bool read = main().LoadCompWordXML();
+        const bool read = facets::spellingData(main()).LoadCompWordXML();
         EXPECT_EQ(read, c.compoundsFrom != nullptr);
         if (c.compoundsFrom) {
-            ASSERT_TRUE(main().compWordXMLdoc);
-            EXPECT_TRUE(main().compWordXML.contains(QLatin1String(c.compoundsFrom)));
+            ASSERT_TRUE(facets::spellingData(main()).compWordXMLdoc);
+            EXPECT_TRUE(
+                facets::spellingData(main()).compWordXML.contains(QLatin1String(c.compoundsFrom)));
         }
-        main().LoadDictionaryXML();
+        facets::spellingData(main()).LoadDictionaryXML();
         EXPECT_EQ(definitions(), QStringList { QString::fromUtf8(c.definitionsFrom) + "=x" });
         EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
     }
@@ -182,7 +185,7 @@ TEST_F(SpellingResourcesTest, ALoadBuildsCompoundWordsOnlyFromTheFileItReadItsel
     writeBytes(resources(QStringLiteral("sv.lproj/CompoundWords.xml")), compoundFile("fel form"));
     load();
     ASSERT_EQ(compounds(), QStringList { "fel form>rätt|ett exempel" });
-    EXPECT_TRUE(main().useCompoundWords);
+    EXPECT_TRUE(facets::spellingData(main()).useCompoundWords);
 
     // A load whose file cannot be read has no compound words, not those of the file read
     // before.
@@ -190,7 +193,7 @@ TEST_F(SpellingResourcesTest, ALoadBuildsCompoundWordsOnlyFromTheFileItReadItsel
     log().clear();
     load();
     EXPECT_TRUE(compounds().isEmpty());
-    EXPECT_FALSE(main().useCompoundWords);
+    EXPECT_FALSE(facets::spellingData(main()).useCompoundWords);
     EXPECT_EQ(log().failures().filter(QStringLiteral("frmMain.LoadCompWordXML Error (")).size(), 1);
 }
 
@@ -210,7 +213,7 @@ TEST_F(SpellingResourcesTest, ACompoundWithoutItsWrongFormIsNoCompoundWord)
     load();
     // A missing example or correct form stays empty; the first content of any wrong counts.
     EXPECT_EQ(compounds(), QStringList({ "sjuk hus>sjukhus|", "andra wrong>|" }));
-    for (const CompoundWord &w : main().compoundWordList)
+    for (const CompoundWord &w : facets::spellingData(main()).compoundWordList)
         EXPECT_FALSE(w.incorrect.trimmed().isEmpty());
 }
 

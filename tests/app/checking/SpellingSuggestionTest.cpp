@@ -3,9 +3,14 @@
 // the real system checker's; the Word script itself, line for line; and the verdict loaded
 // into the check item with the session's next step.
 #include "app/checking/LookupFixture.h"
+#include "bridges/WordBridgeFacet.h"
 #include "core/App.h"
+#include "core/InstalledSoftwareFacet.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
 #include "platform/macos/ScriptHost.h"
+#include "prediction/PredictionDictionariesFacet.h"
 
 namespace {
 
@@ -49,7 +54,7 @@ TEST_F(SpellingSuggestionTest, ACorrectWordStaysCorrectBehindTheUsersCorrections
                                "('colour', 'color')"));
     EXPECT_EQ(
         SpellingMod::GetSpellingSuggestionList("colour"), (QStringList { "color", "@correct@" }));
-    main().spellingDB.reset();
+    facets::settingsLoading(main()).spellingDB.reset();
     log().clear();
     EXPECT_EQ(SpellingMod::GetSpellingSuggestionList("colour"),
         QStringList { QStringLiteral("@correct@") });
@@ -110,7 +115,7 @@ TEST_F(SpellingSuggestionTest, WordsAnswersMakeTheList)
         word.answer = QString::fromUtf8(c.answer);
         EXPECT_EQ(SpellingMod::GetSpellingSuggestionList("dont"), c.list) << c.answer;
     }
-    main().spellingDB.reset();
+    facets::settingsLoading(main()).spellingDB.reset();
     for (const char *marker : { "@correct@", "@duplicate@" }) {
         word.answer = QString::fromUtf8(marker);
         EXPECT_EQ(SpellingMod::GetSpellingSuggestionList("dont"), QStringList { marker });
@@ -149,7 +154,7 @@ TEST_F(SpellingSuggestionTest, WordIsAskedWithTheScriptOfTheWordAndItsMovesAsThe
         bool moves;
     } cases[] = { { false, false, true }, { true, false, false }, { false, true, false } };
     for (const auto &c : cases) {
-        main().isTraining = c.training;
+        facets::predictionDictionaries(main()).isTraining = c.training;
         SpellingMod::checkingAWord = c.checking;
         word.scripts.clear();
         EXPECT_EQ(
@@ -351,14 +356,14 @@ TEST_P(LoadSpellingInfoTest, TheVerdictFillsTheItemAndMovesTheSessionOn)
         runWord().answer = QString::fromUtf8(c.wordAnswer);
         // The marking and the context go through the library, whose handlers this Word fails
         // inside their try blocks.
-        main().wordExists = true;
-        main().InitWordAppleScript();
+        facets::installedSoftware(main()).wordExists = true;
+        facets::wordBridge(main()).InitWordAppleScript();
     }
     for (int i = 0; i < c.words; ++i)
         SpellingMod::checkAnywhereTextArray.append(QStringLiteral("w%1").arg(i));
     SpellingMod::checkAnywhereText = SpellingMod::checkAnywhereTextArray.join(u' ');
-    main().chkGrammarCheck.setVisible(c.grammar);
-    main().chkGrammarCheck.setValue(c.grammar);
+    facets::predictControls(main()).chkGrammarCheck.setVisible(c.grammar);
+    facets::predictControls(main()).chkGrammarCheck.setValue(c.grammar);
     item().alternativesSp = { "from before" };
     item().isSpelling = !c.isSpelling;
 

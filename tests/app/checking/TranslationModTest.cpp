@@ -5,6 +5,7 @@
 
 #include "app/support/AppFixture.h"
 #include "core/GlobalMod.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Localization.h"
 
 #include <QDir>
@@ -163,7 +164,7 @@ TEST_F(TranslationTest, TranslationIsOfferedByTheLanguagesAndTheEdition)
         write(name, tableDocument(entry("word", "ord")));
         TranslationMod::resetState();
         app->currentTarget = c.edition;
-        main().usePomerel = c.usePomerel;
+        facets::settingsLoading(main()).usePomerel = c.usePomerel;
         setLanguages(QLatin1String(c.writing), QLatin1String(c.interface));
 
         TranslationMod::LoadXML();

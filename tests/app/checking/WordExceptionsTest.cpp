@@ -3,6 +3,7 @@
 // a scripted Word names), and a correction of the user's own through the input window.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "app/checking/LookupFixture.h"
+#include "checking/CheckCommandsFacet.h"
 #include "platform/framework/AtomicFile.h"
 #include "platform/framework/Localization.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
@@ -76,7 +77,8 @@ TEST_F(WordExceptionsTest, IgnoringAWordOutsideWordTellsTheCheckerAndLoadsThePla
     ASSERT_TRUE(SpellingMod::spellChecker);
     EXPECT_EQ(SpellingMod::spellChecker->checkWord("Teh"), macos::SpellingVerdict::Correct);
     for (const char *word : { "teh", "Teh", "TEH" })
-        EXPECT_TRUE(main().IsWordCorrectlySpelled(QString::fromUtf8(word))) << word;
+        EXPECT_TRUE(facets::checkCommands(main()).IsWordCorrectlySpelled(QString::fromUtf8(word)))
+            << word;
 
     SpellingMod::IgnoreAllSpelling("teh");
     EXPECT_EQ(SpellingMod::spellCheckIgnoreList, (QStringList { "teh", "teh" }));
@@ -110,7 +112,7 @@ TEST_F(WordExceptionsTest, AcceptingAWordSendsTheEventFirstThenTheCheckerLearnsI
     EXPECT_FALSE(SpellingMod::bNeedToResetSpelling);
     // It stays learned in a checker made later.
     SpellingMod::SetupSpeller(true);
-    EXPECT_TRUE(main().IsWordCorrectlySpelled("Lectavoo"));
+    EXPECT_TRUE(facets::checkCommands(main()).IsWordCorrectlySpelled("Lectavoo"));
 }
 
 TEST_F(WordExceptionsTest, AcceptingAnEmptyWordOnlySendsTheEvent)

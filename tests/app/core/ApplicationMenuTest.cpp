@@ -2,6 +2,9 @@
 // each edition: About, Settings and the platform's Quit, whose keys work on the window even
 // where the edition hides the Reading menu the application-menu items were added to.
 #include "ShellTestSupport.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/frmMain.h"
 #include "platform/framework/Menu.h"
 
 #include <QAction>
@@ -76,7 +79,7 @@ TEST_P(ApplicationMenuTest, ControlQQuitsAndTheApplicationMenuKeysWorkOnTheWindo
     QAction *settings = bound(QKeySequence(QStringLiteral("Ctrl+,")));
     ASSERT_NE(settings, nullptr) << "Settings has no key on the window";
     settings->trigger();
-    EXPECT_TRUE(main().settingsShown);
+    EXPECT_TRUE(facets::settingsWindow(main()).settingsShown);
 
     QAction *quit = bound(QKeySequence(QStringLiteral("Ctrl+Q")));
     ASSERT_NE(quit, nullptr) << "Control-Q is not bound";
@@ -100,11 +103,11 @@ TEST_P(ApplicationMenuTest, ControlCommaFromTheKeyboardOpensSettings)
     window->activateWindow();
     QCoreApplication::processEvents();
     ASSERT_EQ(QApplication::activeWindow(), window);
-    ASSERT_FALSE(main().settingsShown);
+    ASSERT_FALSE(facets::settingsWindow(main()).settingsShown);
     // A key press sent by the program goes through the shortcuts first, as a typed one does.
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Comma, Qt::ControlModifier, QStringLiteral(","));
     QCoreApplication::sendEvent(window, &press);
-    EXPECT_TRUE(main().settingsShown);
+    EXPECT_TRUE(facets::settingsWindow(main()).settingsShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEdition, ApplicationMenuTest,
@@ -130,7 +133,7 @@ TEST_F(HiddenReadingMenuTest, ItsApplicationMenuItemsStayChoosable)
     EXPECT_FALSE(menu().item(QStringLiteral("mnuPlay")).isShown());
     EXPECT_FALSE(fw::dispatchMenuChoice(menu().item(QStringLiteral("mnuPlay"))));
     EXPECT_TRUE(fw::dispatchMenuChoice(menu().item(QStringLiteral("mnuPreferences"))));
-    EXPECT_TRUE(main().settingsShown);
+    EXPECT_TRUE(facets::settingsWindow(main()).settingsShown);
 }
 
 // The menu bar as a desktop's global menu shows it: the desktop triggers the bar's own actions,
@@ -214,9 +217,9 @@ TEST_P(GlobalMenuTest, SettingsAndQuitWorkThroughTheProgramsCommands)
     launch();
     QAction *settings = entry(QStringLiteral("mnuPreferences"));
     ASSERT_NE(settings, nullptr) << "no Settings entry";
-    EXPECT_FALSE(main().settingsShown);
+    EXPECT_FALSE(facets::settingsWindow(main()).settingsShown);
     settings->trigger();
-    EXPECT_TRUE(main().settingsShown);
+    EXPECT_TRUE(facets::settingsWindow(main()).settingsShown);
 
     QAction *quit = nullptr;
     for (QAction *a : exported()->actions().first()->menu()->actions()) {
@@ -240,9 +243,9 @@ TEST_P(GlobalMenuTest, TheHoverEntryTurnsTheOptionOn)
         return;
     }
     ASSERT_NE(hover, nullptr);
-    const bool before = main().chkHover.Value();
+    const bool before = facets::speechControls(main()).chkHover.Value();
     hover->trigger();
-    EXPECT_EQ(main().chkHover.Value(), !before);
+    EXPECT_EQ(facets::speechControls(main()).chkHover.Value(), !before);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEdition, GlobalMenuTest,

@@ -1,8 +1,17 @@
 // The colour panel: each picked colour goes to the target the panel was opened for.
 #include "ShellTestSupport.h"
 #include "analytics/GoogleAnalyticsMod.h"
+#include "bridges/WordBridgeFacet.h"
+#include "core/InstalledSoftwareFacet.h"
 #include "core/MyNSColorPanelMBS.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/PredictionSettingsFacet.h"
+#include "mainwindow/frmMain.h"
 #include "platform/framework/Appearance.h"
+#include "prediction/FormattingFacet.h"
+#include "prediction/PredictionWindowFacet.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +42,7 @@ protected:
         ShellTest::SetUp();
         start(LectavoType::Main);
         launch();
-        ASSERT_TRUE(main().cPanel);
+        ASSERT_TRUE(facets::formatting(main()).cPanel);
         GlobalMod::state().canUseGA = true;
         GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
             events.push_back(e);
@@ -49,11 +58,11 @@ protected:
     // One report of a drag in the panel, before the reports have settled.
     void drag(Type target, std::uint32_t colour)
     {
-        main().textColourType = target;
+        facets::formatting(main()).textColourType = target;
         panel().Show();
         panel().pick(fw::Color(colour));
     }
-    MyNSColorPanelMBS &panel() { return *main().cPanel; }
+    MyNSColorPanelMBS &panel() { return *facets::formatting(main()).cPanel; }
     std::uint32_t textOf(fw::DesktopLabel &label) { return label.TextColor().value().value(); }
 
     std::vector<GoogleAnalyticsMod::UsageEvent> events;
@@ -68,9 +77,9 @@ TEST_F(ColourPanelTest, TheStartUpMakesAContinuousCrayonPanel)
 
 TEST_F(ColourPanelTest, AHighlightTextColourIsStoredReportedAndNormalised)
 {
-    main().rctTextColour.setFillColor(fw::Color(0x0000FF00u));
+    facets::highlightControls(main()).rctTextColour.setFillColor(fw::Color(0x0000FF00u));
     pick(Type::HighlightText, 0x00FF0000u);
-    EXPECT_EQ(textOf(main().lblHighlightExample), 0x00FF0000u);
+    EXPECT_EQ(textOf(facets::highlightControls(main()).lblHighlightExample), 0x00FF0000u);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].name, QStringLiteral("TextFontColourChanged"));
     EXPECT_EQ(events[0].category, QStringLiteral("Feature"));
@@ -79,40 +88,40 @@ TEST_F(ColourPanelTest, AHighlightTextColourIsStoredReportedAndNormalised)
         QStringLiteral("#FF0000"));
 
     pick(Type::HighlightText, 0x00000000u);
-    EXPECT_EQ(textOf(main().lblHighlightExample), 0x01000000u);
+    EXPECT_EQ(textOf(facets::highlightControls(main()).lblHighlightExample), 0x01000000u);
     EXPECT_EQ(events.back().parameters.Value(QStringLiteral("colour_value")).toString(),
         QStringLiteral("#000000"));
     pick(Type::HighlightText, 0x00FEFEFEu);
-    EXPECT_EQ(textOf(main().lblHighlightExample), 0x01FFFFFFu);
+    EXPECT_EQ(textOf(facets::highlightControls(main()).lblHighlightExample), 0x01FFFFFFu);
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
 }
 
 TEST_F(ColourPanelTest, AHighlightTextColourEqualToItsBackgroundIsRefused)
 {
-    main().lblHighlightExample.setTextColor(fw::Color(0x00123456u));
-    main().rctTextColour.setFillColor(fw::Color(0x0000FF00u));
+    facets::highlightControls(main()).lblHighlightExample.setTextColor(fw::Color(0x00123456u));
+    facets::highlightControls(main()).rctTextColour.setFillColor(fw::Color(0x0000FF00u));
     pick(Type::HighlightText, 0x0000FF00u);
-    EXPECT_EQ(textOf(main().lblHighlightExample), 0x00123456u);
+    EXPECT_EQ(textOf(facets::highlightControls(main()).lblHighlightExample), 0x00123456u);
     EXPECT_TRUE(events.empty());
 }
 
 TEST_F(ColourPanelTest, ChangesWhileThePanelIsHiddenAreIgnored)
 {
-    main().lblHighlightExample.setTextColor(fw::Color(0x00123456u));
-    main().textColourType = Type::HighlightText;
+    facets::highlightControls(main()).lblHighlightExample.setTextColor(fw::Color(0x00123456u));
+    facets::formatting(main()).textColourType = Type::HighlightText;
     panel().setColor(fw::Color(0x00FF0000u));
     EXPECT_FALSE(panel().Visible());
-    EXPECT_EQ(textOf(main().lblHighlightExample), 0x00123456u);
+    EXPECT_EQ(textOf(facets::highlightControls(main()).lblHighlightExample), 0x00123456u);
     EXPECT_TRUE(events.empty());
 }
 
 TEST_F(ColourPanelTest, AWhiteHomophoneColourIsRefused)
 {
     pick(Type::Homophone, 0x000000FFu);
-    EXPECT_EQ(textOf(main().lblHomophoneExample), 0x000000FFu);
+    EXPECT_EQ(textOf(facets::checkControls(main()).lblHomophoneExample), 0x000000FFu);
     for (std::uint32_t white : { 0x00FFFFFFu, 0x00FEFEFEu }) {
         pick(Type::Homophone, white);
-        EXPECT_EQ(textOf(main().lblHomophoneExample), 0x000000FFu);
+        EXPECT_EQ(textOf(facets::checkControls(main()).lblHomophoneExample), 0x000000FFu);
     }
     EXPECT_TRUE(events.empty()) << "the homophone colour sends no usage event";
 }
@@ -120,45 +129,45 @@ TEST_F(ColourPanelTest, AWhiteHomophoneColourIsRefused)
 TEST_F(ColourPanelTest, PredictionColoursGoToTheCurrentAppearance)
 {
     frmMain &w = main();
-    w.predictionForegroundColour = fw::Color(0x00111111u);
-    w.predictionBackgroundColour = fw::Color(0x00222222u);
-    w.predictionForegroundColourDM = fw::Color(0x00333333u);
-    w.predictionBackgroundColourDM = fw::Color(0x00444444u);
+    facets::predictionSettings(w).predictionForegroundColour = fw::Color(0x00111111u);
+    facets::predictionSettings(w).predictionBackgroundColour = fw::Color(0x00222222u);
+    facets::predictionSettings(w).predictionForegroundColourDM = fw::Color(0x00333333u);
+    facets::predictionSettings(w).predictionBackgroundColourDM = fw::Color(0x00444444u);
     fw::setDarkModeOverride(true);
-    w.predictionColourChanged = false;
+    facets::predictionWindow(w).predictionColourChanged = false;
 
     // Equal to the dark background: refused, the flag stays.
     pick(Type::PredictText, 0x00444444u);
-    EXPECT_EQ(w.predictionForegroundColourDM.value(), 0x00333333u);
-    EXPECT_FALSE(w.predictionColourChanged);
+    EXPECT_EQ(facets::predictionSettings(w).predictionForegroundColourDM.value(), 0x00333333u);
+    EXPECT_FALSE(facets::predictionWindow(w).predictionColourChanged);
 
     pick(Type::PredictText, 0x00AA0000u);
-    EXPECT_EQ(w.predictionForegroundColourDM.value(), 0x00AA0000u);
-    EXPECT_EQ(w.predictionForegroundColour.value(), 0x00111111u);
-    EXPECT_EQ(textOf(w.lblPredictExample), 0x00AA0000u);
-    EXPECT_TRUE(w.predictionColourChanged);
+    EXPECT_EQ(facets::predictionSettings(w).predictionForegroundColourDM.value(), 0x00AA0000u);
+    EXPECT_EQ(facets::predictionSettings(w).predictionForegroundColour.value(), 0x00111111u);
+    EXPECT_EQ(textOf(facets::predictControls(w).lblPredictExample), 0x00AA0000u);
+    EXPECT_TRUE(facets::predictionWindow(w).predictionColourChanged);
 
     fw::setDarkModeOverride(false);
-    w.predictionColourChanged = false;
+    facets::predictionWindow(w).predictionColourChanged = false;
     pick(Type::PredictBack, 0x00111111u);  // the light text colour
-    EXPECT_EQ(w.predictionBackgroundColour.value(), 0x00222222u);
-    EXPECT_FALSE(w.predictionColourChanged);
+    EXPECT_EQ(facets::predictionSettings(w).predictionBackgroundColour.value(), 0x00222222u);
+    EXPECT_FALSE(facets::predictionWindow(w).predictionColourChanged);
     pick(Type::PredictBack, 0x00FFFFFFu);
-    EXPECT_EQ(w.predictionBackgroundColour.value(), 0x01FFFFFFu);
-    EXPECT_EQ(w.predictionBackgroundColourDM.value(), 0x00444444u);
-    EXPECT_EQ(w.rctPredictColour.FillColor().value().value(), 0x01FFFFFFu);
-    EXPECT_TRUE(w.predictionColourChanged);
+    EXPECT_EQ(facets::predictionSettings(w).predictionBackgroundColour.value(), 0x01FFFFFFu);
+    EXPECT_EQ(facets::predictionSettings(w).predictionBackgroundColourDM.value(), 0x00444444u);
+    EXPECT_EQ(facets::predictControls(w).rctPredictColour.FillColor().value().value(), 0x01FFFFFFu);
+    EXPECT_TRUE(facets::predictionWindow(w).predictionColourChanged);
 }
 
 TEST_F(ColourPanelTest, TheDocumentFontColourGoesToTheDocument)
 {
-    main().lblHighlightExample.setTextColor(fw::Color(0x00123456u));
+    facets::highlightControls(main()).lblHighlightExample.setTextColor(fw::Color(0x00123456u));
     pick(Type::DocumentFont, 0x00FF0000u);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].name, QStringLiteral("FontColourSelected"));
     EXPECT_EQ(events[0].parameters.Value(QStringLiteral("colour_value")).toString(),
         QStringLiteral("#FF0000"));
-    EXPECT_EQ(textOf(main().lblHighlightExample), 0x00123456u);
+    EXPECT_EQ(textOf(facets::highlightControls(main()).lblHighlightExample), 0x00123456u);
 }
 
 // A drag through many colours is one change: the examples follow every report, the event and
@@ -167,13 +176,14 @@ TEST_F(ColourPanelTest, TheDocumentFontColourGoesToTheDocument)
 TEST_F(ColourPanelTest, ADragIsAppliedOnceWhenTheReportsSettle)
 {
     frmMain &w = main();
-    w.rctTextColour.setFillColor(fw::Color(0x01FFFFFFu));
+    facets::highlightControls(w).rctTextColour.setFillColor(fw::Color(0x01FFFFFFu));
     app->StageCode = 0;  // a development build logs every line
-    w.initialisedWordScript = true;  // a rebuild is logged (without Word it builds nothing)
-    w.wordExists = false;
+    facets::wordBridge(w).initialisedWordScript
+        = true;  // a rebuild is logged (without Word it builds nothing)
+    facets::installedSoftware(w).wordExists = false;
     for (std::uint32_t c = 0x00100000u; c <= 0x00A00000u; c += 0x00100000u) {
         drag(Type::HighlightText, c);
-        EXPECT_EQ(textOf(w.lblHighlightExample), c);
+        EXPECT_EQ(textOf(facets::highlightControls(w).lblHighlightExample), c);
         clock().advance(MyNSColorPanelMBS::kSettleMs / 3);
     }
     EXPECT_TRUE(events.empty());
@@ -200,15 +210,15 @@ TEST_F(ColourPanelTest, ADragIsAppliedOnceWhenTheReportsSettle)
 TEST_F(ColourPanelTest, ReopeningForAnotherColourAppliesTheWaitingChangeFirst)
 {
     frmMain &w = main();
-    w.rctTextColour.setFillColor(fw::Color(0x01FFFFFFu));
+    facets::highlightControls(w).rctTextColour.setFillColor(fw::Color(0x01FFFFFFu));
     drag(Type::HighlightText, 0x00336699u);
     EXPECT_TRUE(events.empty());
-    w.ChangeHomophoneColour();
+    facets::formatting(w).ChangeHomophoneColour();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].name, QStringLiteral("TextFontColourChanged"));
     EXPECT_EQ(events[0].parameters.Value(QStringLiteral("colour_value")).toString(),
         QStringLiteral("#336699"));
-    EXPECT_EQ(w.textColourType, Type::Homophone);
+    EXPECT_EQ(facets::formatting(w).textColourType, Type::Homophone);
 }
 
 TEST_F(ColourPanelTest, TheClosingClosesThePanel)

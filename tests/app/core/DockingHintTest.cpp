@@ -3,6 +3,7 @@
 // by the hide timer; nothing without a status item. Pictures: screenshots/docking-hint*.png.
 #include "ShellTestSupport.h"
 #include "app/mainwindow/LayoutProblems.h"
+#include "mainwindow/LayoutWindow.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/Screens.h"
@@ -40,7 +41,7 @@ protected:
     // The hint as the timers show it: half a second after it was granted.
     fw::DesktopWindow *showHint()
     {
-        main().tmrShowPopover.setRunMode(fw::Timer::RunModes::Single);
+        facets::windowControls(main()).tmrShowPopover.setRunMode(fw::Timer::RunModes::Single);
         clock().advance(500);
         return app->dockingPopover.get();
     }
@@ -95,7 +96,8 @@ TEST_F(DockingHintTest, ShowsTheIconAboveTheTitleAndTheDescriptionForSixSeconds)
         EXPECT_EQ(layoutcheck::clippedTexts(*hint), QStringList {});
         testsupport::writeScreenshot(hint->widget(), QLatin1String(c.picture));
 
-        EXPECT_EQ(main().tmrHidePopover.RunMode(), fw::Timer::RunModes::Single);
+        EXPECT_EQ(
+            facets::windowControls(main()).tmrHidePopover.RunMode(), fw::Timer::RunModes::Single);
         clock().advance(5900);
         EXPECT_TRUE(hint->Visible());
         clock().advance(100);
@@ -158,7 +160,7 @@ TEST_F(DockingHintTest, WithoutAStatusItemNothingIsShownAndTheHideTimerStaysOff)
     app->mainStatusItem.reset();
     log().clear();
     EXPECT_EQ(showHint(), nullptr);
-    EXPECT_EQ(main().tmrHidePopover.RunMode(), fw::Timer::RunModes::Off);
+    EXPECT_EQ(facets::windowControls(main()).tmrHidePopover.RunMode(), fw::Timer::RunModes::Off);
     EXPECT_EQ(log().failures(),
         QStringList { "App.ShowPopover Error (0): no status item to show the docking hint at" });
     // Closing with no hint does nothing and logs nothing.

@@ -2,7 +2,19 @@
 // in each section logged under its tag while the next runs, the trust wait, the docked and
 // shown end states; the shutdown's steps and the relaunch; the status items and their menu.
 #include "ShellTestSupport.h"
+#include "bridges/WordBridgeFacet.h"
 #include "core/InstalledSoftwareFacet.h"
+#include "core/LaunchFacet.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
+#include "mainwindow/frmMain.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/ListBox.h"
@@ -14,6 +26,7 @@
 #include "platform/macos/FrontApplication.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "platform/macos/ScriptHost.h"
+#include "reading/VoiceSelectionFacet.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,7 +47,7 @@ protected:
     // Wraps every section so that its tag and the splash text it leaves are recorded.
     void recordSections()
     {
-        for (auto &section : main().launchSections) {
+        for (auto &section : facets::launch(main()).launchSections) {
             section.run = [this, tag = section.tag, run = section.run] {
                 run();
                 frmSplash *splash = frmSplash::existing();
@@ -63,14 +76,14 @@ TEST_F(LaunchSequenceTest, TheSectionsRunInOrderWithTheirSplashTexts)
             p + "(15)|<none>", p + "(17)|<none>" }))
         << ran.join('\n').toStdString();
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
-    EXPECT_TRUE(main().programLoaded);
-    EXPECT_FALSE(main().loading);
+    EXPECT_TRUE(facets::launch(main()).programLoaded);
+    EXPECT_FALSE(facets::launch(main()).loading);
 }
 
 TEST_F(LaunchSequenceTest, AFailureInAnySectionIsLoggedUnderItsTagAndTheNextSectionRuns)
 {
     start(LectavoType::Main);
-    const std::size_t count = main().launchSections.size();
+    const std::size_t count = facets::launch(main()).launchSections.size();
     app.reset();
     GlobalMod::resetState();
     for (std::size_t failing = 0; failing < count; ++failing) {
@@ -78,7 +91,7 @@ TEST_F(LaunchSequenceTest, AFailureInAnySectionIsLoggedUnderItsTagAndTheNextSect
         start(LectavoType::Main);
         recordSections();
         ran.clear();
-        auto &section = main().launchSections[failing];
+        auto &section = facets::launch(main()).launchSections[failing];
         const QString tag = QString::fromLatin1(section.tag);
         section.run = [] {
             throw fw::Error(-5, QStringLiteral("injected"));
@@ -92,7 +105,8 @@ TEST_F(LaunchSequenceTest, AFailureInAnySectionIsLoggedUnderItsTagAndTheNextSect
         for (std::size_t other = 0; other < count; ++other) {
             if (other == failing)
                 continue;
-            const QString otherTag = QString::fromLatin1(main().launchSections[other].tag);
+            const QString otherTag
+                = QString::fromLatin1(facets::launch(main()).launchSections[other].tag);
             const bool ranIt = std::any_of(ran.begin(), ran.end(), [&](const QString &r) {
                 return r.startsWith(otherTag + '|');
             });
@@ -104,7 +118,7 @@ TEST_F(LaunchSequenceTest, AFailureInAnySectionIsLoggedUnderItsTagAndTheNextSect
         }
         if (failing + 1 < count && qsizetype(failing) < ran.size()) {
             EXPECT_TRUE(ran[qsizetype(failing)].startsWith(
-                QString::fromLatin1(main().launchSections[failing + 1].tag)))
+                QString::fromLatin1(facets::launch(main()).launchSections[failing + 1].tag)))
                 << failing;
         }
         app.reset();
@@ -122,8 +136,9 @@ TEST_F(LaunchSequenceTest, AToolbarBelowTheUsableTopIsShownAndHasNoStatusItems)
     const int top = fw::DesktopDisplay::DisplayAt(0).AvailableTop;
     // The window's outer edge (its menu bar included) exactly at the usable top: not docked.
     // The place is the one the settings give the window.
-    main().userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
-    main().userPrefs->setIntegerValue("top", top + int(main().Top() - main().Bounds().Top));
+    facets::settingsLoading(main()).userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
+    facets::settingsLoading(main()).userPrefs->setIntegerValue(
+        "top", top + int(main().Top() - main().Bounds().Top));
     app->CreateStatusItem(false);
     ASSERT_TRUE(app->mainStatusItem);
     launch();
@@ -156,8 +171,8 @@ TEST_F(LaunchSequenceTest, AToolbarAboveTheUsableTopStaysDockedAndTheHintIsArmed
     EXPECT_TRUE(app->mainStatusItem);
     EXPECT_EQ(fw::StatusItem::createdCount(), before);
     EXPECT_EQ(store["TimesPopoverShownOnLaunch"].toInt(), 1);
-    EXPECT_EQ(main().tmrShowPopover.RunMode(), fw::Timer::RunModes::Single);
-    EXPECT_TRUE(main().programLoaded);
+    EXPECT_EQ(facets::windowControls(main()).tmrShowPopover.RunMode(), fw::Timer::RunModes::Single);
+    EXPECT_TRUE(facets::launch(main()).programLoaded);
 }
 
 TEST_F(LaunchSequenceTest, TheTrustWaitPollsWithoutBlockingAndEndsInARelaunchWhenGranted)
@@ -170,21 +185,21 @@ TEST_F(LaunchSequenceTest, TheTrustWaitPollsWithoutBlockingAndEndsInARelaunchWhe
     });
     start(LectavoType::Main);
     bool relaunched = false;
-    main().startNewInstance = [&] {
+    facets::launch(main()).startNewInstance = [&] {
         relaunched = true;
     };
     launch();
     if (!GlobalMod::IsAdminAccount())
         GTEST_SKIP() << "the trust is asked only of an administrator";
     EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(main().loading);
+    EXPECT_TRUE(facets::launch(main()).loading);
     EXPECT_FALSE(frmSplash::existing()->Visible());
     clock().advance(5000);  // the event loop runs on meanwhile
     EXPECT_EQ(asked, 6);
     grantNow = true;
     clock().advance(1000);
-    EXPECT_TRUE(main().relaunchPending);
-    EXPECT_FALSE(main().programLoaded);
+    EXPECT_TRUE(facets::launch(main()).relaunchPending);
+    EXPECT_FALSE(facets::launch(main()).programLoaded);
     clock().advance(500);
     EXPECT_TRUE(relaunched);
     clock().advance(500);
@@ -203,11 +218,11 @@ TEST_F(LaunchSequenceTest, WithoutTheTrustTheLaunchGoesOnAfterSixtyTries)
     if (!GlobalMod::IsAdminAccount())
         GTEST_SKIP() << "the trust is asked only of an administrator";
     clock().advance(59'000);
-    EXPECT_FALSE(main().programLoaded);
+    EXPECT_FALSE(facets::launch(main()).programLoaded);
     clock().advance(1000);
     EXPECT_EQ(asked, 61);
-    EXPECT_TRUE(main().programLoaded);
-    EXPECT_FALSE(main().loading);
+    EXPECT_TRUE(facets::launch(main()).programLoaded);
+    EXPECT_FALSE(facets::launch(main()).loading);
 }
 
 TEST_F(LaunchSequenceTest, TheClipboardIsLeftAsTheUserHadIt)
@@ -231,8 +246,8 @@ TEST_F(LaunchSequenceTest, TheOlderPreferencesFileIsTakenOverOnlyWhenThereIsNoCu
     NSUserDefaultsMBS::resetAll();
     start(LectavoType::Main);
     launch();
-    ASSERT_TRUE(main().userPrefs);
-    EXPECT_EQ(main().userPrefs->stringForKey("origin"), "current");
+    ASSERT_TRUE(facets::settingsLoading(main()).userPrefs);
+    EXPECT_EQ(facets::settingsLoading(main()).userPrefs->stringForKey("origin"), "current");
     app.reset();
     frmSplash::reset();
     NSUserDefaultsMBS::resetAll();
@@ -242,8 +257,8 @@ TEST_F(LaunchSequenceTest, TheOlderPreferencesFileIsTakenOverOnlyWhenThereIsNoCu
     ASSERT_TRUE(QFile::remove(prefs + "/com.vantrasoftware.Lectavo.plist"));
     start(LectavoType::Main);
     launch();
-    ASSERT_TRUE(main().userPrefs);
-    EXPECT_EQ(main().userPrefs->stringForKey("origin"), "older");
+    ASSERT_TRUE(facets::settingsLoading(main()).userPrefs);
+    EXPECT_EQ(facets::settingsLoading(main()).userPrefs->stringForKey("origin"), "older");
     EXPECT_FALSE(QFile::exists(prefs + "/com.vantrasoftware.LectavoPlus.plist"));
 }
 
@@ -252,13 +267,13 @@ TEST_F(LaunchSequenceTest, QuittingRunsTheShutdownStepsInOrderAndSavesAfterAnEar
     start(LectavoType::Main);
     launch();
     QStringList steps;
-    for (auto &step : main().closingSteps) {
+    for (auto &step : facets::launch(main()).closingSteps) {
         step.run = [&steps, tag = step.tag, run = step.run] {
             steps << QString::fromLatin1(tag);
             run();
         };
     }
-    main().closingSteps[1].run = [&steps] {
+    facets::launch(main()).closingSteps[1].run = [&steps] {
         steps << QStringLiteral("frmMain.Closing (5)");
         throw fw::Error(-1, QStringLiteral("speech stuck"));
     };
@@ -279,7 +294,7 @@ TEST_F(LaunchSequenceTest, QuittingBeforeTheSettingsLoadedReleasesNothingAndSave
 {
     start(LectavoType::Main);
     bool stepRan = false;
-    for (auto &step : main().closingSteps)
+    for (auto &step : facets::launch(main()).closingSteps)
         step.run = [&] {
             stepRan = true;
         };
@@ -295,11 +310,11 @@ TEST_F(LaunchSequenceTest, TheRelaunchStartsAnInstanceOfThisProgramAndThenQuits)
     launch();
     QString started;
     std::optional<int> exitWhenStarted;
-    main().startNewInstance = [&] {
+    facets::launch(main()).startNewInstance = [&] {
         started = QCoreApplication::applicationFilePath();
         exitWhenStarted = loopExitCode();
     };
-    main().tmrRestart.setRunMode(fw::Timer::RunModes::Single);
+    facets::windowControls(main()).tmrRestart.setRunMode(fw::Timer::RunModes::Single);
     clock().advance(500);
     EXPECT_EQ(started, QCoreApplication::applicationFilePath());
     EXPECT_FALSE(exitWhenStarted.has_value());
@@ -333,13 +348,15 @@ TEST_F(LaunchSequenceTest, TheStatusMenuFollowsTheEditionTheToolbarAndTheProfile
     EXPECT_EQ(entries(m),
         QStringList({ "Scan|11", "Dictate|12", "Homophones|16", "Check|13", "Predict|14",
             "Save Audio|15", "Settings|18", "-|0",
-            main().GetFlagEmoji("da") + " Language Profile|39", "-|0", "Show toolbar|19", "-|0",
-            "Quit Lectavo|20", "-|0", "Play|1", "Stop|2", "Save Audio|3" }));
+            facets::languages(main()).GetFlagEmoji("da") + " Language Profile|39", "-|0",
+            "Show toolbar|19", "-|0", "Quit Lectavo|20", "-|0", "Play|1", "Stop|2",
+            "Save Audio|3" }));
     EXPECT_EQ(entries(m.MenuAt(0)),
         QStringList({ "Scan from Paper|111", "Scan from PDF/File|112", "Scan from Screen|113" }));
     auto name = [&](const char *code) -> QString {
-        return main().GetFlagEmoji(QString::fromLatin1(code)) + QStringLiteral(" ")
-            + main().GetLocalisedLanguageName(QString::fromLatin1(code));
+        return facets::languages(main()).GetFlagEmoji(QString::fromLatin1(code))
+            + QStringLiteral(" ")
+            + facets::voiceSelection(main()).GetLocalisedLanguageName(QString::fromLatin1(code));
     };
     EXPECT_EQ(entries(m.MenuAt(8)),
         QStringList({ name("en-GB") + "|40", name("da") + "|41|x", name("de") + "|42" }));
@@ -354,8 +371,12 @@ TEST_F(LaunchSequenceTest, TheStatusMenuFollowsTheEditionTheToolbarAndTheProfile
     start(LectavoType::Pomerel);
     record();
     recorder.profiles = { "sv" };
-    main().toolDictateShowing = main().toolHomophonesShowing = main().toolCheckShowing
-        = main().toolPredictShowing = main().toolSaveAudioShowing = main().toolPlayShowing = false;
+    facets::toolbarChoices(main()).toolDictateShowing
+        = facets::toolbarChoices(main()).toolHomophonesShowing
+        = facets::toolbarChoices(main()).toolCheckShowing
+        = facets::toolbarChoices(main()).toolPredictShowing
+        = facets::toolbarChoices(main()).toolSaveAudioShowing
+        = facets::toolbarChoices(main()).toolPlayShowing = false;
     app->CreateStatusItem(false);
     EXPECT_EQ(entries(*app->mainStatusItem->Menu()),
         QStringList({ "Settings|18", "-|0", "Show toolbar|19", "-|0", "Quit Lectavo|20" }));
@@ -439,11 +460,11 @@ TEST_F(LaunchSettingsTest, TheLaunchLoadsTheStoredSettingsAndQuittingSavesThem)
 {
     start(LectavoType::Main);
     launch();
-    ASSERT_TRUE(main().settingsRead);
-    ASSERT_TRUE(main().userPrefs);
-    EXPECT_FALSE(main().appSupportFolder.isNull());
-    EXPECT_TRUE(main().appSupportFolder.Exists());
-    main().sldSpeed.setValue(230);
+    ASSERT_TRUE(facets::settingsLoading(main()).settingsRead);
+    ASSERT_TRUE(facets::settingsLoading(main()).userPrefs);
+    EXPECT_FALSE(facets::settingsStoring(main()).appSupportFolder.isNull());
+    EXPECT_TRUE(facets::settingsStoring(main()).appSupportFolder.Exists());
+    facets::speechControls(main()).sldSpeed.setValue(230);
     fw::quit(0);
     clock().pumpOnce();
     EXPECT_EQ(profileOnDisk().value("voicespeed").toInt(), 230);
@@ -455,14 +476,14 @@ TEST_F(LaunchSettingsTest, TheLaunchLoadsTheStoredSettingsAndQuittingSavesThem)
     GlobalMod::resetState();
     start(LectavoType::Main);
     launch();
-    EXPECT_EQ(main().sldSpeed.Value(), 230);
+    EXPECT_EQ(facets::speechControls(main()).sldSpeed.Value(), 230);
 }
 
 TEST_F(LaunchSettingsTest, SettingsThatWereNeverReadAreNotSavedOverTheStoredOnes)
 {
     start(LectavoType::Main, 0);
     launch();
-    main().sldSpeed.setValue(230);
+    facets::speechControls(main()).sldSpeed.setValue(230);
     fw::quit(0);
     clock().pumpOnce();
     ASSERT_EQ(profileOnDisk().value("voicespeed").toInt(), 230);
@@ -475,8 +496,8 @@ TEST_F(LaunchSettingsTest, SettingsThatWereNeverReadAreNotSavedOverTheStoredOnes
     start(LectavoType::Main, 0);
     launch();
     // As a loading that failed before it read anything leaves it.
-    main().settingsRead = false;
-    main().sldSpeed.setValue(100);
+    facets::settingsLoading(main()).settingsRead = false;
+    facets::speechControls(main()).sldSpeed.setValue(100);
     fw::quit(0);
     clock().pumpOnce();
     EXPECT_EQ(profileOnDisk().value("voicespeed").toInt(), 230);
@@ -496,12 +517,12 @@ TEST_F(LaunchSettingsTest, ThePortableBuildLoadsItsFileAndHasNoStore)
     app = std::make_unique<App>(options);
     app->Start();
     launch();
-    EXPECT_FALSE(main().userPrefs);
-    EXPECT_TRUE(main().usbSettingsDictionary);
-    EXPECT_TRUE(main().settingsRead);
+    EXPECT_FALSE(facets::settingsLoading(main()).userPrefs);
+    EXPECT_TRUE(facets::settingsLoading(main()).usbSettingsDictionary);
+    EXPECT_TRUE(facets::settingsLoading(main()).settingsRead);
     fw::quit(0);
     clock().pumpOnce();
-    const QString file = main().usbPrefsFile.NativePath();
+    const QString file = facets::settingsStoring(main()).usbPrefsFile.NativePath();
     ASSERT_FALSE(file.isEmpty());
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -524,8 +545,8 @@ TEST_F(LaunchSettingsTest, TheTrainingSourcesAreTheFoundApplicationsAndTheClipbo
             ->setIntegerValue("predicttrainingsource", c.stored);
         start(LectavoType::Main);
         launch();
-        ASSERT_TRUE(main().tabPredictTrainingShowing);
-        fw::DesktopPopupMenu &sources = main().cboTrainingSource;
+        ASSERT_TRUE(facets::settingsTabs(main()).tabPredictTrainingShowing);
+        fw::DesktopPopupMenu &sources = facets::predictControls(main()).cboTrainingSource;
         ASSERT_EQ(sources.RowCount(), 2);
         EXPECT_EQ(sources.RowTextAt(0), "Microsoft Word");
         EXPECT_EQ(sources.RowTextAt(1), App::strClipboard());
@@ -574,11 +595,11 @@ TEST_F(LaunchSettingsTest, TheWordLibraryIsBuiltForTheVersionOfWordTheLaunchFoun
         GlobalMod::state().applicationsDirectory = fw::FolderItem(path("Applications"));
         start(LectavoType::Main);
         launch();
-        ASSERT_TRUE(main().wordExists);
-        EXPECT_DOUBLE_EQ(main().wordVersion, c.found);
-        main().InitWordAppleScript();
-        ASSERT_TRUE(main().initialisedWordScript);
-        EXPECT_EQ(main().lectavoWordScript->source().contains(
+        ASSERT_TRUE(facets::installedSoftware(main()).wordExists);
+        EXPECT_DOUBLE_EQ(facets::wordBridge(main()).wordVersion, c.found);
+        facets::wordBridge(main()).InitWordAppleScript();
+        ASSERT_TRUE(facets::wordBridge(main()).initialisedWordScript);
+        EXPECT_EQ(facets::wordBridge(main()).lectavoWordScript->source().contains(
                       "set selection start of selection to currentposition"),
             c.keepsCaret);
         app.reset();
@@ -591,30 +612,30 @@ TEST_F(LaunchSettingsTest, TheFrontApplicationListenerHearsSwitchesFromTheLaunch
 {
     start(LectavoType::Main);
     macos::ManualFrontApplicationSource *source = nullptr;
-    main().makeFrontApplicationSource = [&source] {
+    facets::launch(main()).makeFrontApplicationSource = [&source] {
         auto made = std::make_unique<macos::ManualFrontApplicationSource>();
         source = made.get();
         return made;
     };
     launch();
-    ASSERT_TRUE(main().aEvents);
+    ASSERT_TRUE(facets::input(main()).aEvents);
     ASSERT_NE(source, nullptr);
     source->switchTo(QStringLiteral("TextEdit"));
     EXPECT_EQ(GlobalMod::state().currentApplicationName, QStringLiteral("TextEdit"));
-    EXPECT_FALSE(main().lectavoHasFocus);
+    EXPECT_FALSE(facets::input(main()).lectavoHasFocus);
 
     fw::quit(0);
     clock().pumpOnce();
-    EXPECT_FALSE(main().aEvents);
+    EXPECT_FALSE(facets::input(main()).aEvents);
 }
 
 TEST_F(LaunchSettingsTest, OffscreenTheListenerIsMadeWithNoSourceToFollow)
 {
     start(LectavoType::Main);
-    ASSERT_TRUE(main().makeFrontApplicationSource);
-    EXPECT_EQ(main().makeFrontApplicationSource(), nullptr);
+    ASSERT_TRUE(facets::launch(main()).makeFrontApplicationSource);
+    EXPECT_EQ(facets::launch(main()).makeFrontApplicationSource(), nullptr);
     launch();
-    EXPECT_TRUE(main().aEvents);
+    EXPECT_TRUE(facets::input(main()).aEvents);
 }
 
 }  // namespace
@@ -668,12 +689,13 @@ TEST_F(OlderVoicesTest, WithTheQuestionSwitchedOffNothingIsAskedOrWritten)
         return fw::MessageDialog::Buttons::Cancel;
     });
     start(LectavoType::Main);
-    ASSERT_FALSE(main().askLegacyVoices);
+    ASSERT_FALSE(facets::installedSoftware(main()).askLegacyVoices);
     launch();
     fw::setMessageDialogResponder(nullptr);
     EXPECT_EQ(asked, 0);
-    ASSERT_TRUE(main().userPrefs);
-    EXPECT_FALSE(main().userPrefs->objectForKey("LegacyVoiceCheck").isValid());
+    ASSERT_TRUE(facets::settingsLoading(main()).userPrefs);
+    EXPECT_FALSE(
+        facets::settingsLoading(main()).userPrefs->objectForKey("LegacyVoiceCheck").isValid());
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
 }
 

@@ -1,6 +1,7 @@
 #include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Error.h"
@@ -24,23 +25,23 @@ TEST_F(LaunchTest, OpeningHidesTheWindowAndTheTimerLaunchesOnceAtOneSecond)
 {
     int sectionRuns = 0;
     bool loadingDuringSection = false;
-    main().launchSections.insert(
-        main().launchSections.begin(), { "frmMain.LaunchMethod (test)", [&] {
-                                            ++sectionRuns;
-                                            loadingDuringSection = main().loading;
-                                        } });
+    facets::launch(main()).launchSections.insert(facets::launch(main()).launchSections.begin(),
+        { "frmMain.LaunchMethod (test)", [&] {
+             ++sectionRuns;
+             loadingDuringSection = facets::launch(main()).loading;
+         } });
     EXPECT_FALSE(main().Visible());
     EXPECT_EQ(app->currentTarget, static_cast<LectavoType>(LECTAVO_EDITION));
 
     clock().advance(999);
     EXPECT_EQ(sectionRuns, 0);
-    EXPECT_FALSE(main().programLoaded);
+    EXPECT_FALSE(facets::launch(main()).programLoaded);
 
     clock().advance(1);
     EXPECT_EQ(sectionRuns, 1);
     EXPECT_TRUE(loadingDuringSection);
-    EXPECT_FALSE(main().loading);
-    EXPECT_TRUE(main().programLoaded);
+    EXPECT_FALSE(facets::launch(main()).loading);
+    EXPECT_TRUE(facets::launch(main()).programLoaded);
     EXPECT_TRUE(main().Visible());
 
     clock().advance(60'000);
@@ -52,7 +53,7 @@ TEST_F(LaunchTest, OpeningHidesTheWindowAndTheTimerLaunchesOnceAtOneSecond)
 TEST_F(LaunchTest, AFailingSectionWritesExactlyOneLineAndTheLaunchGoesOn)
 {
     bool laterSectionRan = false;
-    auto &sections = main().launchSections;
+    auto &sections = facets::launch(main()).launchSections;
     sections.insert(sections.begin(), { "frmMain.LaunchMethod (6)", [&] {
                                            laterSectionRan = true;
                                        } });
@@ -63,7 +64,7 @@ TEST_F(LaunchTest, AFailingSectionWritesExactlyOneLineAndTheLaunchGoesOn)
     EXPECT_EQ(log().failures(),
         QStringList { QStringLiteral("frmMain.LaunchMethod (8b) Error (-39): store unreadable") });
     EXPECT_TRUE(laterSectionRan);
-    EXPECT_TRUE(main().programLoaded);
+    EXPECT_TRUE(facets::launch(main()).programLoaded);
 }
 
 TEST_F(LaunchTest, FinalStageLogsOnlyFailureLines)
@@ -73,7 +74,7 @@ TEST_F(LaunchTest, FinalStageLogsOnlyFailureLines)
     EXPECT_FALSE(log().lines().contains(QStringLiteral("frmMain Loaded")));
 
     app->StageCode = 0;
-    main().LaunchMethod();
+    facets::launch(main()).LaunchMethod();
     EXPECT_TRUE(log().lines().contains(QStringLiteral("frmMain Loaded")));
 }
 
@@ -94,7 +95,8 @@ TEST_F(LaunchTest, QuitBeforeTheLaunchClosesTheWindowAndTheLaunchNeverRuns)
     EXPECT_TRUE(app->isQuitting);
     EXPECT_EQ(loopExitCode(), 0);
     clock().advance(2000);
-    EXPECT_FALSE(main().programLoaded) << "the start-up ran after the window closed";
+    EXPECT_FALSE(facets::launch(main()).programLoaded)
+        << "the start-up ran after the window closed";
 }
 
 }  // namespace

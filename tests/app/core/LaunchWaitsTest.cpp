@@ -3,6 +3,7 @@
 // the engines' settling before a voice is made current) and nothing more; the splash window's
 // progress text lets pending events run without waiting once none is left.
 #include "ShellTestSupport.h"
+#include "core/LaunchFacet.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ TEST_F(LaunchWaitsTest, TheLaunchTakesExactlyItsFixedWaits)
 
     const std::int64_t before = clock().now();
     launch();
-    ASSERT_TRUE(main().programLoaded);
+    ASSERT_TRUE(facets::launch(main()).programLoaded);
     EXPECT_EQ(clock().now() - before, expected);
     const QStringList lines = log().lines();
     const auto titles = std::count_if(lines.begin(), lines.end(), [](const QString &line) {

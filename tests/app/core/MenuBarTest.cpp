@@ -1,6 +1,12 @@
 // The menu bar as built and as the start-up leaves it per edition, and the handler of each item.
 #include "ShellTestSupport.h"
+#include "core/AppShellFacet.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/LayoutScan.h"
+#include "mainwindow/LayoutSpeech.h"
 #include "platform/framework/SpecialFolder.h"
+#include "prediction/PredictionFacet.h"
+#include "reading/SpeechEnginesFacet.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +139,8 @@ TEST_P(MenuAfterLaunchTest, TheStartUpSetsTheEditionsItems)
         EXPECT_FALSE(menu().item(name).Visible()) << name.toStdString();
     EXPECT_EQ(menu().item("mnuAppHelp").Text(), c.help);
     // The online voices item goes with the online voice the settings loading made.
-    EXPECT_EQ(menu().item("mnuManageOnlineVoices").Visible(), main().sonwell != nullptr);
+    EXPECT_EQ(menu().item("mnuManageOnlineVoices").Visible(),
+        facets::speechEngines(main()).sonwell != nullptr);
     EXPECT_EQ(menu().item("VoicesSeparator1").Visible(),
         menu().item("mnuManageVoices").Visible() || menu().item("mnuManageAppleVoices").Visible()
             || menu().item("mnuManageOnlineVoices").Visible());
@@ -333,7 +340,7 @@ TEST_F(MenuHandlerTest, TheRealCommandsReachTheMainWindow)
     app->mnuPlay();
     EXPECT_TRUE(log().lines().contains("frmMain.PressPlay called from App.mnuPlay"));
     app->mnuPredict();
-    EXPECT_TRUE(main().bPredicting);
+    EXPECT_TRUE(facets::prediction(main()).bPredicting);
 }
 
 // The speech toggles of the menu act on the settings pane's boxes, which the settings are
@@ -342,18 +349,18 @@ TEST_F(MenuHandlerTest, TheSpeechTogglesOfTheRealCommandsActOnTheSettingsBoxes)
 {
     start(LectavoType::Main);
     frmMain &w = main();
-    w.loading = false;
-    w.chkHover.setValue(false);
-    w.chkSelects.setValue(false);
+    facets::launch(w).loading = false;
+    facets::speechControls(w).chkHover.setValue(false);
+    facets::speechControls(w).chkSelects.setValue(false);
     for (const bool expected : { true, false, true }) {
         SCOPED_TRACE(expected);
         app->mnuHover();
-        EXPECT_EQ(w.chkHover.Value(), expected);
+        EXPECT_EQ(facets::speechControls(w).chkHover.Value(), expected);
         EXPECT_EQ(menu().item("mnuHover").HasCheckMark(), expected);
         // The box's own handler ran: "Only in Safari" is open only while hover is on.
-        EXPECT_EQ(w.chkHoverSafari.Enabled(), expected);
+        EXPECT_EQ(facets::speechControls(w).chkHoverSafari.Enabled(), expected);
         app->mnuSelect();
-        EXPECT_EQ(w.chkSelects.Value(), expected);
+        EXPECT_EQ(facets::speechControls(w).chkSelects.Value(), expected);
         EXPECT_EQ(menu().item("mnuSelect").HasCheckMark(), expected);
     }
 }
@@ -383,12 +390,13 @@ TEST_F(MenuHandlerTest, TheRealCommandsReadTheScanOptionsFromTheScanPanel)
     for (const ScanOptionsCase &c : cases) {
         SCOPED_TRACE(testing::Message()
             << c.viewResultVisible << c.viewResult << c.defaultAppVisible << c.defaultApp);
-        w.chkViewResult.setVisible(c.viewResultVisible);
-        w.chkViewResult.setValue(c.viewResult);
-        w.optOpenScan(0).setVisible(c.defaultAppVisible);
-        w.optOpenScan(1).setValue(!c.defaultApp);
-        w.optOpenScan(0).setValue(c.defaultApp);
-        const ShellCommands::ScanOptions options = w.shellCommands().scanOptions();
+        facets::scanControls(w).chkViewResult.setVisible(c.viewResultVisible);
+        facets::scanControls(w).chkViewResult.setValue(c.viewResult);
+        facets::scanControls(w).optOpenScan(0).setVisible(c.defaultAppVisible);
+        facets::scanControls(w).optOpenScan(1).setValue(!c.defaultApp);
+        facets::scanControls(w).optOpenScan(0).setValue(c.defaultApp);
+        const ShellCommands::ScanOptions options
+            = facets::appShell(w).shellCommands().scanOptions();
         EXPECT_EQ(options.openResult, c.openResult);
         EXPECT_EQ(options.openInDefaultApp, c.openInDefaultApp);
     }

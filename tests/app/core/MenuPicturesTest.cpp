@@ -2,7 +2,9 @@
 // builds with a picture name gets its picture, in the light and the dark appearance. And
 // pictures of those menus, light and dark, written to the build's screenshots/ for a look.
 #include "ShellTestSupport.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
 #include "platform/framework/Appearance.h"
+#include "reading/ToolbarFacet.h"
 #include "support/Screenshots.h"
 
 #include <QMenu>
@@ -30,8 +32,12 @@ protected:
         recorder.profiles = { "en-GB", "sv" };
         GlobalMod::state().appLanguage = QStringLiteral("en-GB");
         frmMain &w = main();
-        w.toolScanShowing = w.toolDictateShowing = w.toolHomophonesShowing = w.toolCheckShowing
-            = w.toolPredictShowing = w.toolSaveAudioShowing = w.toolPlayShowing = true;
+        facets::toolbarChoices(w).toolScanShowing = facets::toolbarChoices(w).toolDictateShowing
+            = facets::toolbarChoices(w).toolHomophonesShowing
+            = facets::toolbarChoices(w).toolCheckShowing
+            = facets::toolbarChoices(w).toolPredictShowing
+            = facets::toolbarChoices(w).toolSaveAudioShowing
+            = facets::toolbarChoices(w).toolPlayShowing = true;
         app->CreateStatusItem(false);
         EXPECT_TRUE(app->mainStatusItem);
         return *app->mainStatusItem->Menu();
@@ -70,7 +76,7 @@ TEST_F(MenuPicturesTest, EveryEntryOfThePopUpMenusButTheSeparatorsHasItsPicture)
         fw::setDarkModeOverride(dark);
         start(LectavoType::Main);
         launch();  // the start-up sets the pictures of the appearance
-        main().RefreshToolbarIcons();
+        facets::toolbar(main()).RefreshToolbarIcons();
         int checked = 0;
         for (const QString &source : LectavoMenu::popupSourceNames()) {
             fw::DesktopMenuItem &popup = menu().item(source);

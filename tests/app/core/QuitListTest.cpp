@@ -6,6 +6,7 @@
 
 #include "ProcessTestSupport.h"
 #include "ShellTestSupport.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/macos/ProcessMBS.h"
 
 #include <QDir>
@@ -342,7 +343,7 @@ TEST_F(QuitListShutdownTest, OnlyTheProcessesOfTheApplicationsNamedEnd)
         apps + QStringLiteral("/Hazen.app"), apps + QStringLiteral("/Brevon"),
         apps + QStringLiteral("/daskel.desktop"), apps + QStringLiteral("/shell.desktop"),
         apps + QStringLiteral("/Removed.app") };
-    main().extrasFilesOnQuit.assign(quitList.begin(), quitList.end());
+    facets::settingsLoading(main()).extrasFilesOnQuit.assign(quitList.begin(), quitList.end());
     fw::quit(0);
     clock().pumpOnce();
 

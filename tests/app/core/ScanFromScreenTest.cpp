@@ -3,7 +3,10 @@
 #include "ShellTestSupport.h"
 #include "platform/framework/Clipboard.h"
 #include "reading/ReadingFacet.h"
+#include "reading/SpeakingFacet.h"
 #include "reading/TTSVoice.h"
+#include "reading/VoiceSelectionFacet.h"
+#include "scanning/ScreenshotReaderFacet.h"
 
 #include <gtest/gtest.h>
 
@@ -30,15 +33,17 @@ public:
 
     void cerenceSpeak(frmMain &w, const QString &text) override
     {
-        calls.push_back({ QStringLiteral("speak"), text, w.currentVoiceStatus, w.naturalStop,
-            w.screenshotReaderVoiceNaturalStop });
+        calls.push_back({ QStringLiteral("speak"), text, facets::speaking(w).currentVoiceStatus,
+            facets::reading(w).naturalStop,
+            facets::screenshotReader(w).screenshotReaderVoiceNaturalStop });
         speaking = true;
     }
     bool cerenceIsSpeaking(frmMain &) override { return speaking; }
     void cerenceStop(frmMain &w) override
     {
-        calls.push_back({ QStringLiteral("stop"), {}, w.currentVoiceStatus, w.naturalStop,
-            w.screenshotReaderVoiceNaturalStop });
+        calls.push_back({ QStringLiteral("stop"), {}, facets::speaking(w).currentVoiceStatus,
+            facets::reading(w).naturalStop,
+            facets::screenshotReader(w).screenshotReaderVoiceNaturalStop });
         speaking = false;
     }
 };
@@ -53,10 +58,10 @@ protected:
         launch();
         auto voice = std::make_shared<TTSVoice>();
         voice->voiceType = VoiceTypes::Cerence;
-        main().currentVoice = voice;
+        facets::voiceSelection(main()).currentVoice = voice;
         auto s = std::make_unique<ScanSpeech>();
         speech = s.get();
-        main().readingSpeech = std::move(s);
+        facets::speaking(main()).readingSpeech = std::move(s);
         fw::Clipboard board;
         board.setText(QStringLiteral("the user's own"));
     }
@@ -87,7 +92,7 @@ TEST_P(ScanTextReceivedTest, GoesToTheReaderOrToTheClipboardAndSpeech)
 {
     const ReceivedCase &c = GetParam();
     reader(c.readingWindow, c.version);
-    main().highlightType = Highlight::WordTrail;
+    facets::reading(main()).highlightType = Highlight::WordTrail;
     app->ScanFromScreenTextReceived(QStringLiteral("Scanned words."));
     if (c.toReader) {
         EXPECT_TRUE(OcravoMod::state().screenshotReaderWindowShowing);
@@ -150,10 +155,10 @@ TEST_F(ScanFromScreenTest, TheReaderOptionsFollowTheHighlightTypeAndTheVoice)
         { Highlight::Paragraph, 4 },
         { static_cast<Highlight>(7), 0 },
     };
-    main().currentVoice->voiceType = VoiceTypes::Acapela;
+    facets::voiceSelection(main()).currentVoice->voiceType = VoiceTypes::Acapela;
     for (const auto &[type, option] : cases) {
         OcravoMod::state().ssrHighlightOption = -5;
-        main().highlightType = type;
+        facets::reading(main()).highlightType = type;
         app->ScanFromScreenSetOptions();
         EXPECT_EQ(OcravoMod::state().ssrHighlightOption, option) << int(type);
         EXPECT_EQ(OcravoMod::state().ssrCurrentVoiceType, VoiceTypes::Acapela);
@@ -163,23 +168,23 @@ TEST_F(ScanFromScreenTest, TheReaderOptionsFollowTheHighlightTypeAndTheVoice)
 TEST_F(ScanFromScreenTest, WithoutTheReadingWindowOptionSetOptionsSpeakAndStopDoNothing)
 {
     reader(false, 2.0);
-    main().highlightType = Highlight::Sentence;
+    facets::reading(main()).highlightType = Highlight::Sentence;
     OcravoMod::state().ssrHighlightOption = -5;
     app->ScanFromScreenSetOptions();
     EXPECT_EQ(OcravoMod::state().ssrHighlightOption, -5);
 
-    main().naturalStop = false;
-    main().screenshotReaderVoiceNaturalStop = false;
+    facets::reading(main()).naturalStop = false;
+    facets::screenshotReader(main()).screenshotReaderVoiceNaturalStop = false;
     app->ScanFromScreenSpeak(QStringLiteral("Item one."));
-    EXPECT_FALSE(main().naturalStop);
-    EXPECT_FALSE(main().screenshotReaderVoiceNaturalStop);
+    EXPECT_FALSE(facets::reading(main()).naturalStop);
+    EXPECT_FALSE(facets::screenshotReader(main()).screenshotReaderVoiceNaturalStop);
 
     speech->speaking = true;
-    main().naturalStop = true;
-    main().screenshotReaderVoiceNaturalStop = true;
+    facets::reading(main()).naturalStop = true;
+    facets::screenshotReader(main()).screenshotReaderVoiceNaturalStop = true;
     app->ScanFromScreenStop();
-    EXPECT_TRUE(main().naturalStop);
-    EXPECT_TRUE(main().screenshotReaderVoiceNaturalStop);
+    EXPECT_TRUE(facets::reading(main()).naturalStop);
+    EXPECT_TRUE(facets::screenshotReader(main()).screenshotReaderVoiceNaturalStop);
     EXPECT_TRUE(speech->calls.empty());
     EXPECT_TRUE(speech->speaking);
 }
@@ -187,8 +192,8 @@ TEST_F(ScanFromScreenTest, WithoutTheReadingWindowOptionSetOptionsSpeakAndStopDo
 TEST_F(ScanFromScreenTest, TheReaderSpeaksAsADocumentWithBothNaturalStopFlagsSet)
 {
     reader(true, 2.0);
-    main().naturalStop = false;
-    main().screenshotReaderVoiceNaturalStop = false;
+    facets::reading(main()).naturalStop = false;
+    facets::screenshotReader(main()).screenshotReaderVoiceNaturalStop = false;
     app->ScanFromScreenSpeak(QStringLiteral("Item one."));
     ASSERT_EQ(speech->calls.size(), 1u);
     const ScanSpeech::Call &call = speech->calls[0];
@@ -214,14 +219,14 @@ TEST_F(ScanFromScreenTest, StoppingTheReaderClearsBothFlagsBeforeTheSpeechStops)
     EXPECT_FALSE(stop.naturalStop);
     EXPECT_FALSE(stop.readerNaturalStop);
     EXPECT_TRUE(logged(QStringLiteral("Stop called")));
-    EXPECT_EQ(main().currentVoiceStatus, Status::Idle);
+    EXPECT_EQ(facets::speaking(main()).currentVoiceStatus, Status::Idle);
 }
 
 TEST_F(ScanFromScreenTest, AFailureIsLoggedUnderTheOperationsNameAndEarlierStepsStayDone)
 {
     reader(true, 2.0);
-    main().highlightType = Highlight::Paragraph;
-    main().currentVoice.reset();
+    facets::reading(main()).highlightType = Highlight::Paragraph;
+    facets::voiceSelection(main()).currentVoice.reset();
     OcravoMod::state().ssrCurrentVoiceType = VoiceTypes::Other;
     app->ScanFromScreenSetOptions();
     EXPECT_EQ(OcravoMod::state().ssrHighlightOption, 4);
@@ -234,7 +239,7 @@ TEST_F(ScanFromScreenTest, AFailureIsLoggedUnderTheOperationsNameAndEarlierSteps
 TEST_F(ScanFromScreenTest, CancellingTheCaptureChangesNothing)
 {
     reader(true, 2.0);
-    main().highlightType = Highlight::Word;
+    facets::reading(main()).highlightType = Highlight::Word;
     OcravoMod::state().ssrHighlightOption = 3;
     app->ScanFromScreenCancelled();
     app->ScanConversionComplete();

@@ -1,8 +1,13 @@
 // Documents opened with the program, and the switch between light and dark appearance.
 #include "ShellTestSupport.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/PredictionSettingsFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/macos/Workspace.h"
+#include "prediction/PredictionWindowFacet.h"
 
 #include <QUrl>
 
@@ -99,34 +104,38 @@ TEST_F(ShellEventsTest, DarkAppearanceRepaintsThePredictionExampleAndRemakesTheL
     start(LectavoType::Main);
     launch();
     frmMain &w = main();
-    w.predictionForegroundColour = fw::Color(0x00112233);
-    w.predictionBackgroundColour = fw::Color(0x00445566);
-    w.predictionForegroundColourDM = fw::Color(0x00AABBCC);
-    w.predictionBackgroundColourDM = fw::Color(0x00DDEEFF);
-    w.languageProfileList = { "en-GB", "fr" };
-    w.ConfigureLanguageButton();
-    ASSERT_TRUE(w.languageButton);
-    const std::shared_ptr<MyNSButtonMBS> before = w.languageButton;
-    w.predictionColourChanged = false;
+    facets::predictionSettings(w).predictionForegroundColour = fw::Color(0x00112233);
+    facets::predictionSettings(w).predictionBackgroundColour = fw::Color(0x00445566);
+    facets::predictionSettings(w).predictionForegroundColourDM = fw::Color(0x00AABBCC);
+    facets::predictionSettings(w).predictionBackgroundColourDM = fw::Color(0x00DDEEFF);
+    facets::languages(w).languageProfileList = { "en-GB", "fr" };
+    facets::languages(w).ConfigureLanguageButton();
+    ASSERT_TRUE(facets::languages(w).languageButton);
+    const std::shared_ptr<MyNSButtonMBS> before = facets::languages(w).languageButton;
+    facets::predictionWindow(w).predictionColourChanged = false;
 
     fw::setDarkModeOverride(true);
-    EXPECT_EQ(w.lblPredictExample.TextColor().value(), fw::Color(0x00AABBCC));
-    EXPECT_EQ(w.rctPredictColour.FillColor().value(), fw::Color(0x00DDEEFF));
-    EXPECT_TRUE(w.predictionColourChanged);
-    ASSERT_TRUE(w.languageButton);
-    EXPECT_NE(w.languageButton, before);
+    EXPECT_EQ(
+        facets::predictControls(w).lblPredictExample.TextColor().value(), fw::Color(0x00AABBCC));
+    EXPECT_EQ(
+        facets::predictControls(w).rctPredictColour.FillColor().value(), fw::Color(0x00DDEEFF));
+    EXPECT_TRUE(facets::predictionWindow(w).predictionColourChanged);
+    ASSERT_TRUE(facets::languages(w).languageButton);
+    EXPECT_NE(facets::languages(w).languageButton, before);
     EXPECT_TRUE(before->hidden());
-    EXPECT_FALSE(w.languageButton->hidden());
-    EXPECT_EQ(w.languageButton->title(), before->title());
+    EXPECT_FALSE(facets::languages(w).languageButton->hidden());
+    EXPECT_EQ(facets::languages(w).languageButton->title(), before->title());
 
     // Back to light: the light colours, the same button.
-    const std::shared_ptr<MyNSButtonMBS> dark = w.languageButton;
-    w.predictionColourChanged = false;
+    const std::shared_ptr<MyNSButtonMBS> dark = facets::languages(w).languageButton;
+    facets::predictionWindow(w).predictionColourChanged = false;
     fw::setDarkModeOverride(false);
-    EXPECT_EQ(w.lblPredictExample.TextColor().value(), fw::Color(0x00112233));
-    EXPECT_EQ(w.rctPredictColour.FillColor().value(), fw::Color(0x00445566));
-    EXPECT_TRUE(w.predictionColourChanged);
-    EXPECT_EQ(w.languageButton, dark);
+    EXPECT_EQ(
+        facets::predictControls(w).lblPredictExample.TextColor().value(), fw::Color(0x00112233));
+    EXPECT_EQ(
+        facets::predictControls(w).rctPredictColour.FillColor().value(), fw::Color(0x00445566));
+    EXPECT_TRUE(facets::predictionWindow(w).predictionColourChanged);
+    EXPECT_EQ(facets::languages(w).languageButton, dark);
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
 }
 
@@ -135,13 +144,13 @@ TEST_F(ShellEventsTest, WithoutThePredictionTabTheExampleIsLeftAlone)
     start(LectavoType::Main);
     launch();
     frmMain &w = main();
-    w.tabPredictWindowShowing = false;
-    w.predictionForegroundColourDM = fw::Color(0x00AABBCC);
-    const fw::Color textBefore = w.lblPredictExample.TextColor().value();
-    w.predictionColourChanged = false;
+    facets::settingsTabs(w).tabPredictWindowShowing = false;
+    facets::predictionSettings(w).predictionForegroundColourDM = fw::Color(0x00AABBCC);
+    const fw::Color textBefore = facets::predictControls(w).lblPredictExample.TextColor().value();
+    facets::predictionWindow(w).predictionColourChanged = false;
     fw::setDarkModeOverride(true);
-    EXPECT_EQ(w.lblPredictExample.TextColor().value(), textBefore);
-    EXPECT_FALSE(w.predictionColourChanged);
+    EXPECT_EQ(facets::predictControls(w).lblPredictExample.TextColor().value(), textBefore);
+    EXPECT_FALSE(facets::predictionWindow(w).predictionColourChanged);
 }
 
 }  // namespace

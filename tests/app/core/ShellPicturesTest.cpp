@@ -1,6 +1,7 @@
 // Offscreen pictures of the splash window while the start-up runs and of the toolbar window
 // once it is shown, written to the build folder's screenshots/ for a look by eye.
 #include "ShellTestSupport.h"
+#include "mainwindow/frmMain.h"
 
 #include <QCoreApplication>
 #include <QDir>

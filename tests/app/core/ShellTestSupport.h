@@ -8,7 +8,6 @@
 #include "core/LectavoMenu.h"
 #include "core/ShellCommands.h"
 #include "core/frmSplash.h"
-#include "mainwindow/frmMain.h"
 #include "partner/NeridaMod.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/StatusItem.h"

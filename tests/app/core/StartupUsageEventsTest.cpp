@@ -2,7 +2,16 @@
 // of earlier runs with the scheduling of their report.
 #include "app/input/SpeechUsageTestSupport.h"
 #include "core/GlobalModTexts.h"
+#include "core/LaunchFacet.h"
+#include "input/UsageCountsFacet.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/LayoutView.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/DateTime.h"
+#include "prediction/PredictionFacet.h"
+#include "reading/ReadingFacet.h"
+#include "reading/VoiceSelectionFacet.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +77,7 @@ TEST_F(StartupUsageEventsTest, TheLaunchSendsTheStartAndTheSettingsSnapshotOnce)
         p.Value(QStringLiteral("speech_highlight_type")).toString(), QStringLiteral("Sentence"));
     // The first start stores the registered record time, 8 hours on, and waits for it.
     expectNextReportStoredFrom(before);
-    EXPECT_TRUE(main().TimedEventCountsPending());
+    EXPECT_TRUE(facets::usageCounts(main()).TimedEventCountsPending());
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
 }
 
@@ -77,27 +86,28 @@ TEST_F(StartupUsageEventsTest, TheSnapshotHoldsWhatIsShownAndTheVoiceWhenThereIs
     start(LectavoType::Main, 0);
     launch();
     frmMain &w = main();
-    w.bPredicting = true;
-    w.chkPredictNextWord.setVisible(false);
-    w.sldSpeed.setVisible(true);
-    w.sldSpeed.setValue(w.sldSpeed.MinimumValue());
-    w.chkHover.setVisible(true);
-    w.chkHover.setValue(true);
-    w.chkSelects.setVisible(false);
-    w.optButtonSize(0).setVisible(true);
-    w.optButtonSize(1).setVisible(true);
-    w.optButtonSize(1).setValue(true);
-    w.currentVoice.reset();
-    w.highlightType = LectavoMod::HighlightTypes::WordTrail;
+    facets::prediction(w).bPredicting = true;
+    facets::predictControls(w).chkPredictNextWord.setVisible(false);
+    facets::speechControls(w).sldSpeed.setVisible(true);
+    facets::speechControls(w).sldSpeed.setValue(facets::speechControls(w).sldSpeed.MinimumValue());
+    facets::speechControls(w).chkHover.setVisible(true);
+    facets::speechControls(w).chkHover.setValue(true);
+    facets::speechControls(w).chkSelects.setVisible(false);
+    facets::viewControls(w).optButtonSize(0).setVisible(true);
+    facets::viewControls(w).optButtonSize(1).setVisible(true);
+    facets::viewControls(w).optButtonSize(1).setValue(true);
+    facets::voiceSelection(w).currentVoice.reset();
+    facets::reading(w).highlightType = LectavoMod::HighlightTypes::WordTrail;
     events.clear();
-    w.SendGAStartupEvents();
+    facets::launch(w).SendGAStartupEvents();
     const auto *first = only(QStringLiteral("SettingsLoaded"));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->parameters.Keys(),
         (QStringList { "prediction_enabled", "ui_language", "speech_rate", "speech_speak_on_hover",
             "speech_highlight_type", "toolbar_size" }));
     EXPECT_EQ(first->parameters.Value("prediction_enabled"), QVariant(true));
-    EXPECT_EQ(first->parameters.Value("speech_rate").toLongLong(), w.sldSpeed.MinimumValue());
+    EXPECT_EQ(first->parameters.Value("speech_rate").toLongLong(),
+        facets::speechControls(w).sldSpeed.MinimumValue());
     EXPECT_EQ(first->parameters.Value("speech_speak_on_hover"), QVariant(true));
     EXPECT_EQ(first->parameters.Value("speech_highlight_type").toString(), "Word trail");
     EXPECT_EQ(first->parameters.Value("toolbar_size").toString(), "Small");
@@ -105,18 +115,18 @@ TEST_F(StartupUsageEventsTest, TheSnapshotHoldsWhatIsShownAndTheVoiceWhenThereIs
     auto voice = std::make_shared<TTSVoice>();
     voice->voiceName = QStringLiteral("Alice");
     voice->voiceType = VoiceTypes::Acapela;
-    w.currentVoice = voice;
-    w.chkPredictNextWord.setVisible(true);
-    w.chkPredictNextWord.setValue(false);
-    w.sldSpeed.setVisible(false);
-    w.chkHover.setVisible(false);
-    w.chkSelects.setVisible(true);
-    w.chkSelects.setValue(true);
+    facets::voiceSelection(w).currentVoice = voice;
+    facets::predictControls(w).chkPredictNextWord.setVisible(true);
+    facets::predictControls(w).chkPredictNextWord.setValue(false);
+    facets::speechControls(w).sldSpeed.setVisible(false);
+    facets::speechControls(w).chkHover.setVisible(false);
+    facets::speechControls(w).chkSelects.setVisible(true);
+    facets::speechControls(w).chkSelects.setValue(true);
     // The selected size button is hidden: no size is reported.
-    w.optButtonSize(1).setVisible(false);
-    w.highlightType = static_cast<LectavoMod::HighlightTypes>(9);
+    facets::viewControls(w).optButtonSize(1).setVisible(false);
+    facets::reading(w).highlightType = static_cast<LectavoMod::HighlightTypes>(9);
     events.clear();
-    w.SendGAStartupEvents();
+    facets::launch(w).SendGAStartupEvents();
     const auto *second = only(QStringLiteral("SettingsLoaded"));
     ASSERT_TRUE(second);
     EXPECT_EQ(second->parameters.Keys(),
@@ -139,14 +149,14 @@ TEST_F(StartupUsageEventsTest, ARecordTimeInThePastSendsTheStoredCountsDuringThe
             "TextToSpeechCancelled" }));
     EXPECT_EQ(countOf(QStringLiteral("TextToSpeechEngaged")), 3);
     EXPECT_EQ(countOf(QStringLiteral("TextToSpeechCancelled")), 2);
-    EXPECT_EQ(main().speechEngagedCount, 0);
+    EXPECT_EQ(facets::usageCounts(main()).speechEngagedCount, 0);
     EXPECT_EQ(store()->integerForKey(QStringLiteral("SpeechEngagedCount")), 0);
     expectNextReportStoredFrom(before);
     // The report ran inside the launch, before it went on.
     const int report = lineIndex(QStringLiteral("frmMain.RecordTimedEventCounts speechEngaged"));
     ASSERT_GE(report, 0);
     EXPECT_LT(report, lineIndex(QStringLiteral("frmMain Loaded")));
-    EXPECT_TRUE(main().TimedEventCountsPending());
+    EXPECT_TRUE(facets::usageCounts(main()).TimedEventCountsPending());
 }
 
 TEST_F(StartupUsageEventsTest, ARecordTimeAheadIsKeptAndTheReportComesExactlyThen)
@@ -156,7 +166,7 @@ TEST_F(StartupUsageEventsTest, ARecordTimeAheadIsKeptAndTheReportComesExactlyThe
     start(LectavoType::Main, 0);
     launch();
     EXPECT_FALSE(eventNames().contains(QStringLiteral("TextToSpeechEngaged")));
-    EXPECT_EQ(main().speechEngagedCount, 5);
+    EXPECT_EQ(facets::usageCounts(main()).speechEngagedCount, 5);
     EXPECT_EQ(storedTime(), due);
     const std::int64_t left
         = fw::DateTime::Now().MillisecondsTo(fw::DateTime::FromSQLDateTime(due));
@@ -192,9 +202,9 @@ TEST_F(StartupUsageEventsTest, ADamagedRecordTimeIsLoggedAndReplacedByOnePeriodA
     EXPECT_TRUE(
         failures[0].startsWith(QStringLiteral("frmMain.SendGAStartupEvents Error (1007): ")))
         << failures[0].toStdString();
-    EXPECT_EQ(main().speechEngagedCount, 4);
+    EXPECT_EQ(facets::usageCounts(main()).speechEngagedCount, 4);
     expectNextReportStoredFrom(before);
-    EXPECT_TRUE(main().TimedEventCountsPending());
+    EXPECT_TRUE(facets::usageCounts(main()).TimedEventCountsPending());
     clock().advance(8 * hourMs);
     EXPECT_EQ(countOf(QStringLiteral("TextToSpeechEngaged")), 4);
 }
@@ -210,7 +220,7 @@ TEST_F(StartupUsageEventsTest, WithoutConsentNothingLeavesButTheCountsAreStillHa
     EXPECT_EQ(store()->integerForKey(QStringLiteral("SpeechEngagedCount")), 0);
     EXPECT_EQ(store()->integerForKey(QStringLiteral("SpeechCancelledCount")), 0);
     expectNextReportStoredFrom(before);
-    EXPECT_TRUE(main().TimedEventCountsPending());
+    EXPECT_TRUE(facets::usageCounts(main()).TimedEventCountsPending());
 }
 
 TEST_F(StartupUsageEventsTest, ThePortableBuildSendsTheSnapshotAndSchedulesNoReport)
@@ -228,9 +238,9 @@ TEST_F(StartupUsageEventsTest, ThePortableBuildSendsTheSnapshotAndSchedulesNoRep
     app = std::make_unique<App>(options);
     app->Start();
     launch();
-    ASSERT_FALSE(main().userPrefs);
+    ASSERT_FALSE(facets::settingsLoading(main()).userPrefs);
     EXPECT_EQ(eventNames().mid(0, 2), (QStringList { "ApplicationOpened", "SettingsLoaded" }));
-    EXPECT_FALSE(main().TimedEventCountsPending());
+    EXPECT_FALSE(facets::usageCounts(main()).TimedEventCountsPending());
     for (const QString &line : log().failures())
         EXPECT_FALSE(line.contains(QStringLiteral("SendGAStartupEvents"))) << line.toStdString();
 }

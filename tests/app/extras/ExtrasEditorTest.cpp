@@ -6,6 +6,8 @@
 #include "extras/ExtrasLaunch.h"
 #include "extras/frmExtras.h"
 #include "extras/frmExtrasWebsite.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/frmMain.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/MessageDialog.h"
@@ -46,7 +48,8 @@ protected:
         startApp(options);
         // As the launch makes them.
         GlobalMod::QueryRowColours();
-        frmMain::shared().userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
+        facets::settingsLoading(frmMain::shared()).userPrefs
+            = macos::NSUserDefaultsMBS::standardUserDefaults();
         GlobalMod::state().canUseGA = true;
         setOnline(true);
     }
@@ -104,13 +107,14 @@ protected:
 TEST_F(ExtrasEditorTest, TheRowsComeFromTheStoredListsWithoutDuplicatesOrMissingApplications)
 {
     frmMain &m = frmMain::shared();
-    m.extrasFiles = { entry(tool, QStringLiteral("Tool")),
+    facets::settingsLoading(m).extrasFiles = { entry(tool, QStringLiteral("Tool")),
         entry(QStringLiteral("https://example.org"), QStringLiteral("Example")),
         entry(tool.toUpper(), QStringLiteral("Tool again")),
         entry(root + QStringLiteral("/gone.desktop"), QStringLiteral("Gone")),
         entry(notes, QStringLiteral("Notes")) };
-    m.extrasFilesOnStartup = { QVariant(tool.toUpper()) };
-    m.extrasFilesOnQuit = { QVariant(notes), QVariant(QStringLiteral("https://example.org")) };
+    facets::settingsLoading(m).extrasFilesOnStartup = { QVariant(tool.toUpper()) };
+    facets::settingsLoading(m).extrasFilesOnQuit
+        = { QVariant(notes), QVariant(QStringLiteral("https://example.org")) };
     frmExtras &editor = open();
     ASSERT_EQ(editor.lstExtras.RowCount(), 3);
     EXPECT_EQ(editor.lstExtras.CellTextAt(0, 0), QStringLiteral("Tool"));
@@ -141,7 +145,8 @@ TEST_F(ExtrasEditorTest, TheEditorOpensBelowTheMainWindowWithTheIconsOfTheAppear
     if (!m.Visible())
         m.Show();
     ASSERT_TRUE(m.Visible());
-    m.extrasFiles = { entry(QStringLiteral("https://example.org"), QStringLiteral("Example")) };
+    facets::settingsLoading(m).extrasFiles
+        = { entry(QStringLiteral("https://example.org"), QStringLiteral("Example")) };
     fw::setDarkModeOverride(true);
     frmExtras &editor = open();
     const fw::Rect frame = m.Bounds();
@@ -225,25 +230,28 @@ TEST_F(ExtrasEditorTest, ClosingStoresTheRowsOnlySoMissingApplicationsAndListedS
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        m.extrasFiles = c.files;
-        m.extrasFilesOnStartup = c.onStartup;
-        m.extrasFilesOnQuit = c.onQuit;
+        facets::settingsLoading(m).extrasFiles = c.files;
+        facets::settingsLoading(m).extrasFilesOnStartup = c.onStartup;
+        facets::settingsLoading(m).extrasFilesOnQuit = c.onQuit;
         frmExtras &editor = open();
         EXPECT_FALSE(editor.segAddRemoveExtras.SegmentAt(1).Enabled);
         editor.Close();
-        const auto stored = m.userPrefs->arrayForKey(QStringLiteral("ExtrasFiles"));
+        const auto stored
+            = facets::settingsLoading(m).userPrefs->arrayForKey(QStringLiteral("ExtrasFiles"));
         ASSERT_TRUE(stored);
         QStringList urls;
         for (const QVariant &v : *stored)
             urls << v.toMap().value(QStringLiteral("url")).toString();
         EXPECT_EQ(urls, c.storedUrls);
         // Stored as empty lists, not left out.
-        EXPECT_EQ(
-            m.userPrefs->stringArrayForKey(QStringLiteral("ExtrasFilesOnStartup")), QStringList {});
-        EXPECT_EQ(
-            m.userPrefs->stringArrayForKey(QStringLiteral("ExtrasFilesOnQuit")), QStringList {});
-        EXPECT_TRUE(m.extrasFilesOnStartup.empty());
-        EXPECT_TRUE(m.extrasFilesOnQuit.empty());
+        EXPECT_EQ(facets::settingsLoading(m).userPrefs->stringArrayForKey(
+                      QStringLiteral("ExtrasFilesOnStartup")),
+            QStringList {});
+        EXPECT_EQ(facets::settingsLoading(m).userPrefs->stringArrayForKey(
+                      QStringLiteral("ExtrasFilesOnQuit")),
+            QStringList {});
+        EXPECT_TRUE(facets::settingsLoading(m).extrasFilesOnStartup.empty());
+        EXPECT_TRUE(facets::settingsLoading(m).extrasFilesOnQuit.empty());
         fw::DesktopMenuItem *menu = m.MenuBar()->Child(QStringLiteral("mnuExtras"));
         ASSERT_TRUE(menu);
         EXPECT_EQ(menu->Count(), 1 + urls.size()) << "the shown entries and Edit...";
@@ -254,7 +262,7 @@ TEST_F(ExtrasEditorTest, ClosingStoresTheRowsOnlySoMissingApplicationsAndListedS
 TEST_F(ExtrasEditorTest, EditsAreStoredOnCloseAndTheMenusRebuilt)
 {
     frmMain &m = frmMain::shared();
-    m.extrasFiles = { entry(tool, QStringLiteral("Tool")),
+    facets::settingsLoading(m).extrasFiles = { entry(tool, QStringLiteral("Tool")),
         entry(QStringLiteral("https://example.org"), QStringLiteral("Example")) };
     frmExtras &editor = open();
     // Add by the open dialog, which offers desktop entries and any file; the same path again
@@ -292,21 +300,29 @@ TEST_F(ExtrasEditorTest, EditsAreStoredOnCloseAndTheMenusRebuilt)
     editor.segAddRemoveExtras_Pressed(1);
     ASSERT_EQ(editor.lstExtras.RowCount(), 2);
     EXPECT_EQ(editor.lstExtras.SelectedRowIndex(), 1);
-    EXPECT_EQ(m.extrasFiles.size(), 2u) << "nothing is stored while the editor is open";
+    EXPECT_EQ(facets::settingsLoading(m).extrasFiles.size(), 2u)
+        << "nothing is stored while the editor is open";
 
     editor.Close();
-    ASSERT_EQ(m.extrasFiles.size(), 2u);
-    EXPECT_EQ(m.extrasFiles[0].toMap().value(QStringLiteral("title")).toString(),
+    ASSERT_EQ(facets::settingsLoading(m).extrasFiles.size(), 2u);
+    EXPECT_EQ(
+        facets::settingsLoading(m).extrasFiles[0].toMap().value(QStringLiteral("title")).toString(),
         QStringLiteral("My notes"));
-    EXPECT_EQ(m.extrasFiles[1].toMap().value(QStringLiteral("url")).toString(), tool);
-    EXPECT_EQ(m.extrasFilesOnQuit, (std::vector<QVariant> { QVariant(notes) }));
-    EXPECT_TRUE(m.extrasFilesOnStartup.empty()) << "a mixed box counts as not ticked";
-    const auto stored = m.userPrefs->arrayForKey(QStringLiteral("ExtrasFiles"));
+    EXPECT_EQ(
+        facets::settingsLoading(m).extrasFiles[1].toMap().value(QStringLiteral("url")).toString(),
+        tool);
+    EXPECT_EQ(
+        facets::settingsLoading(m).extrasFilesOnQuit, (std::vector<QVariant> { QVariant(notes) }));
+    EXPECT_TRUE(facets::settingsLoading(m).extrasFilesOnStartup.empty())
+        << "a mixed box counts as not ticked";
+    const auto stored
+        = facets::settingsLoading(m).userPrefs->arrayForKey(QStringLiteral("ExtrasFiles"));
     ASSERT_TRUE(stored);
     ASSERT_EQ(stored->size(), 2);
     EXPECT_EQ(stored->at(0).toMap().value(QStringLiteral("url")).toString(), notes);
-    EXPECT_EQ(
-        m.userPrefs->stringArrayForKey(QStringLiteral("ExtrasFilesOnQuit")), QStringList { notes });
+    EXPECT_EQ(facets::settingsLoading(m).userPrefs->stringArrayForKey(
+                  QStringLiteral("ExtrasFilesOnQuit")),
+        QStringList { notes });
     fw::DesktopMenuItem *menu = m.MenuBar()->Child(QStringLiteral("mnuExtras"));
     ASSERT_TRUE(menu);
     ASSERT_EQ(menu->Count(), 3);
@@ -317,17 +333,21 @@ TEST_F(ExtrasEditorTest, AnOpeningThatFailedPartWayStoresNothingOnClose)
 {
     frmMain &m = frmMain::shared();
     // An address that names no file ends the opening at that entry.
-    m.extrasFiles = { entry(tool, QStringLiteral("Tool")),
+    facets::settingsLoading(m).extrasFiles = { entry(tool, QStringLiteral("Tool")),
         entry(QStringLiteral("relative/path"), QStringLiteral("Bad")),
         entry(notes, QStringLiteral("Notes")) };
-    m.extrasFilesOnQuit = { QVariant(notes) };
+    facets::settingsLoading(m).extrasFilesOnQuit = { QVariant(notes) };
     frmExtras &editor = open();
     EXPECT_EQ(editor.lstExtras.RowCount(), 1);
     EXPECT_FALSE(log().failures().isEmpty());
     editor.Close();
-    EXPECT_EQ(m.extrasFiles.size(), 3u) << "the entries without rows are kept";
-    EXPECT_EQ(m.extrasFilesOnQuit, (std::vector<QVariant> { QVariant(notes) }));
-    EXPECT_FALSE(m.userPrefs->objectForKey(QStringLiteral("ExtrasFiles")).isValid());
+    EXPECT_EQ(facets::settingsLoading(m).extrasFiles.size(), 3u)
+        << "the entries without rows are kept";
+    EXPECT_EQ(
+        facets::settingsLoading(m).extrasFilesOnQuit, (std::vector<QVariant> { QVariant(notes) }));
+    EXPECT_FALSE(facets::settingsLoading(m)
+                     .userPrefs->objectForKey(QStringLiteral("ExtrasFiles"))
+                     .isValid());
 }
 
 TEST_F(ExtrasEditorTest, TheWebAddressDialogAddsTheAddressOrShowsItIsInvalid)
@@ -464,7 +484,7 @@ TEST_F(ExtrasEditorTest, TheAddressFieldPastesOncePerKeyAndCopiesBlackOnWhite)
 TEST_F(ExtrasEditorTest, ADroppedApplicationOrWebAddressIsAppendedAndOtherDropsIgnored)
 {
     frmMain &m = frmMain::shared();
-    m.extrasFiles = { entry(tool, QStringLiteral("Tool")) };
+    facets::settingsLoading(m).extrasFiles = { entry(tool, QStringLiteral("Tool")) };
     frmExtras &editor = open();
     QStringList shown;
     fw::setMessageDialogResponder([&](const fw::MessageDialog &d, fw::DesktopWindow *) {

@@ -4,7 +4,10 @@
 #include "extras/ExtrasLaunch.h"
 
 #include "app/core/ServicesTestSupport.h"
+#include "extras/ExtrasFacet.h"
 #include "extras/OfficeLaunch.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/frmMain.h"
 #include "platform/apps/office/OfficeConnection.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Menu.h"
@@ -373,13 +376,14 @@ TEST_F(ExtrasLaunchTest, TheMenusAreRebuiltFromTheListWithIndexesAsTags)
         return QVariant(
             QVariantMap { { QStringLiteral("url"), url }, { QStringLiteral("title"), title } });
     };
-    w.extrasFiles = { entry(QStringLiteral("www.example.org"), QStringLiteral("Example")),
-        entry(root + QStringLiteral("/vanished.desktop"), QStringLiteral("Vanished")),
-        entry(tool, QStringLiteral("My tool")) };
+    facets::settingsLoading(w).extrasFiles
+        = { entry(QStringLiteral("www.example.org"), QStringLiteral("Example")),
+              entry(root + QStringLiteral("/vanished.desktop"), QStringLiteral("Vanished")),
+              entry(tool, QStringLiteral("My tool")) };
     for (int i = 0; i < 9; ++i)
-        w.extrasFiles.push_back(entry(
+        facets::settingsLoading(w).extrasFiles.push_back(entry(
             QStringLiteral("https://example.org/%1").arg(i), QStringLiteral("Site %1").arg(i)));
-    w.LoadExtrasMenus();
+    facets::extras(w).LoadExtrasMenus();
 
     fw::DesktopMenuItem *menu = w.MenuBar()->Child(QStringLiteral("mnuExtras"));
     fw::DesktopMenuItem *popup = w.MenuBar()->Child(QStringLiteral("mnuPopupExtras"));
@@ -422,12 +426,12 @@ TEST_F(ExtrasLaunchTest, TheMenusAreRebuiltFromTheListWithIndexesAsTags)
 
     // A hidden Extras menu is left as it is, the pop-up too.
     menu->setVisible(false);
-    w.extrasFiles.clear();
-    w.LoadExtrasMenus();
+    facets::settingsLoading(w).extrasFiles.clear();
+    facets::extras(w).LoadExtrasMenus();
     EXPECT_EQ(menu->Count(), 12);
     EXPECT_EQ(popup->Count(), 12);
     menu->setVisible(true);
-    w.LoadExtrasMenus();
+    facets::extras(w).LoadExtrasMenus();
     EXPECT_EQ(menu->Count(), 1);
     EXPECT_EQ(popup->Count(), 1);
 }
@@ -439,10 +443,10 @@ TEST_F(ExtrasLaunchTest, AChangeOfAppearanceSwapsTheWebSitesPicturesInThePopUp)
     startApp(options);
     fw::setDarkModeOverride(false);
     frmMain &w = frmMain::shared();
-    w.extrasFiles
+    facets::settingsLoading(w).extrasFiles
         = { QVariant(QVariantMap { { QStringLiteral("url"), QStringLiteral("www.example.org") },
             { QStringLiteral("title"), QStringLiteral("Example") } }) };
-    w.LoadExtrasMenus();
+    facets::extras(w).LoadExtrasMenus();
     fw::DesktopMenuItem *popup = w.MenuBar()->Child(QStringLiteral("mnuPopupExtras"));
     ASSERT_TRUE(popup);
     ASSERT_EQ(popup->Count(), 2);

@@ -2,6 +2,7 @@
 // starts from its own argument list; web addresses and missing applications open nothing.
 #include "app/mainwindow/SettingsLoadingFixture.h"
 #include "extras/ExtrasLaunch.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/macos/ProcessMBS.h"
 #include "platform/macos/Workspace.h"
 
@@ -46,7 +47,7 @@ TEST_F(ExtrasStartListTest, TheStartListsDesktopEntriesStartFromTheirArgumentLis
     EXPECT_EQ(launches.front().arguments,
         (QStringList { QStringLiteral("--clock"), QStringLiteral("big face") }));
     EXPECT_TRUE(openings.empty()) << "nothing goes to the desktop's opener";
-    ASSERT_EQ(main().extrasFiles.size(), 1u);
+    ASSERT_EQ(facets::settingsLoading(main()).extrasFiles.size(), 1u);
 }
 
 TEST_F(ExtrasStartListTest, AStartListApplicationThatRunsAlreadyIsOnlyBroughtToTheFront)

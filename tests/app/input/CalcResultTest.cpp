@@ -3,10 +3,18 @@
 #include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
+#include "input/InputFacet.h"
+#include "input/SpeechOptionsFacet.h"
+#include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/frmMain.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/macos/X11Selection.h"
+#include "reading/ReadingClipboardFacet.h"
+#include "reading/SpeakingFacet.h"
+#include "reading/VoiceSelectionFacet.h"
+#include "reading/WordPatternsFacet.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +43,7 @@ class RecordingSpeech : public ReadingSpeech
 public:
     void cerenceSpeak(frmMain &w, const QString &text) override
     {
-        spoken.push_back({ text, w.currentVoiceStatus });
+        spoken.push_back({ text, facets::speaking(w).currentVoiceStatus });
     }
     bool cerenceIsSpeaking(frmMain &) override { return false; }
     void cerenceStop(frmMain &) override { }
@@ -55,17 +63,17 @@ protected:
         AppTest::SetUp();
         startApp();
         app->StageCode = 0;  // every log line is written
-        w().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
-        w().CompileWordPatterns();
+        facets::launch(w()).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        facets::wordPatterns(w()).CompileWordPatterns();
         display = std::make_shared<DisplaySelection>();
-        w().selectionSource = display;
+        facets::readingClipboard(w()).selectionSource = display;
         auto v = std::make_shared<TTSVoice>();
         v->voiceType = VoiceTypes::Cerence;
-        w().currentVoice = v;
+        facets::voiceSelection(w()).currentVoice = v;
         auto r = std::make_unique<RecordingSpeech>();
         speech = r.get();
-        w().readingSpeech = std::move(r);
-        w().lstPronounce.RemoveAllRows();
+        facets::speaking(w()).readingSpeech = std::move(r);
+        facets::speechControls(w()).lstPronounce.RemoveAllRows();
         fw::setMessageDialogResponder([this](const fw::MessageDialog &d, fw::DesktopWindow *p) {
             shown.push_back({ d.Message, d.IconType, d.ActionButton.Caption,
                 d.AlternateActionButton.Visible || d.CancelButton.Visible, p });
@@ -96,7 +104,8 @@ TEST_F(CalcResultTest, SpeaksResultIsAndTheDisplayWithStatusSevenAndKeepsTheClip
         board.Close();
     }
     display->display = QStringLiteral("42");
-    w().needs.GetCalcResult();  // as the key monitor calls it for Return in Calculator
+    facets::input(w())
+        .needs.GetCalcResult();  // as the key monitor calls it for Return in Calculator
     ASSERT_EQ(speech->spoken.size(), 1u);
     EXPECT_EQ(speech->spoken[0].text, QStringLiteral("Result is 42"));
     EXPECT_EQ(speech->spoken[0].status, Status::VoiceTest);
@@ -107,17 +116,19 @@ TEST_F(CalcResultTest, SpeaksResultIsAndTheDisplayWithStatusSevenAndKeepsTheClip
 
 TEST_F(CalcResultTest, ThePronunciationListAppliesToTheWholeSentence)
 {
-    w().lstPronounce.AddRow(QStringList { QStringLiteral("Result"), QStringLiteral("Answer") });
-    w().lstPronounce.AddRow(QStringList { QStringLiteral("12"), QStringLiteral("twelve") });
+    facets::speechControls(w()).lstPronounce.AddRow(
+        QStringList { QStringLiteral("Result"), QStringLiteral("Answer") });
+    facets::speechControls(w()).lstPronounce.AddRow(
+        QStringList { QStringLiteral("12"), QStringLiteral("twelve") });
     display->display = QStringLiteral("12");
-    w().GetCalcResult();
+    facets::speechOptions(w()).GetCalcResult();
     ASSERT_EQ(speech->spoken.size(), 1u);
     EXPECT_EQ(speech->spoken[0].text, QStringLiteral("Answer is twelve"));
 }
 
 TEST_F(CalcResultTest, NothingCopiedSpeaksResultIsAlone)
 {
-    w().GetCalcResult();
+    facets::speechOptions(w()).GetCalcResult();
     ASSERT_EQ(speech->spoken.size(), 1u);
     EXPECT_EQ(speech->spoken[0].text, QStringLiteral("Result is"));
 }
@@ -125,7 +136,7 @@ TEST_F(CalcResultTest, NothingCopiedSpeaksResultIsAlone)
 TEST_F(CalcResultTest, PopupMessageShowsAStopDialogWithOnlyOk)
 {
     w().Hide();
-    w().PopupMessage(QStringLiteral("Something went wrong"));
+    facets::speechOptions(w()).PopupMessage(QStringLiteral("Something went wrong"));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].message, QStringLiteral("Something went wrong"));
     EXPECT_EQ(shown[0].icon, fw::MessageDialog::IconTypes::Stop);
@@ -134,7 +145,7 @@ TEST_F(CalcResultTest, PopupMessageShowsAStopDialogWithOnlyOk)
     EXPECT_EQ(shown[0].parent, nullptr);  // the main window is not visible
 
     w().Show();
-    w().PopupMessage(QStringLiteral("Again"));
+    facets::speechOptions(w()).PopupMessage(QStringLiteral("Again"));
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].parent, &w());
 }

@@ -3,7 +3,11 @@
 // stored with the settings and read back, and its picture and layout.
 #include "app/mainwindow/LayoutProblems.h"
 #include "app/mainwindow/SettingsLoadingFixture.h"
+#include "core/LaunchFacet.h"
 #include "input/frmCharacters.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsStoringFacet.h"
 #include "platform/framework/Scheduler.h"
 #include "support/Screenshots.h"
 
@@ -28,7 +32,7 @@ protected:
     {
         setProfile(QStringLiteral("echocharacters"), true);
         load();
-        main().loading = false;
+        facets::launch(main()).loading = false;
     }
     // Gives the main window gender folders that exist or not.
     void folders(bool male, bool female)
@@ -41,8 +45,8 @@ protected:
             QDir().mkpath(m);
         if (female)
             QDir().mkpath(f);
-        main().wavSoundsFolderMale = fw::FolderItem(m);
-        main().wavSoundsFolderFemale = fw::FolderItem(f);
+        facets::settingsLoading(main()).wavSoundsFolderMale = fw::FolderItem(m);
+        facets::settingsLoading(main()).wavSoundsFolderFemale = fw::FolderItem(f);
     }
     frmCharacters &window() { return fw::WindowInstance<frmCharacters>::get(); }
     // The state of the four buttons: "S" or "W" for the selected way, then "m"/"f" for the
@@ -149,15 +153,15 @@ TEST_F(CharacterEchoWindowTest, UpdateSettingsFollowsTheChoiceAndTheFoldersThatE
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         folders(c.maleFolder, c.femaleFolder);
-        main().characterWav = c.wav;
-        main().characterWavMale = c.male;
+        facets::settingsLoading(main()).characterWav = c.wav;
+        facets::settingsLoading(main()).characterWavMale = c.male;
         frmCharacters &w = window();  // opening runs UpdateSettings
         EXPECT_EQ(state(w), QLatin1String(c.state));
-        EXPECT_EQ(main().characterWav, c.wav);
-        EXPECT_EQ(main().characterWavMale, c.maleAfter);
+        EXPECT_EQ(facets::settingsLoading(main()).characterWav, c.wav);
+        EXPECT_EQ(facets::settingsLoading(main()).characterWavMale, c.maleAfter);
         w.UpdateSettings();  // a second round changes nothing
         EXPECT_EQ(state(w), QLatin1String(c.state));
-        EXPECT_EQ(main().characterWavMale, c.maleAfter);
+        EXPECT_EQ(facets::settingsLoading(main()).characterWavMale, c.maleAfter);
         w.btnOK.Press();
         EXPECT_EQ(fw::WindowInstance<frmCharacters>::existing(), nullptr);
     }
@@ -168,8 +172,8 @@ TEST_F(CharacterEchoWindowTest, EachChoiceTakesEffectAtOnce)
 {
     startUp();
     folders(true, true);
-    main().characterWav = false;
-    main().characterWavMale = true;
+    facets::settingsLoading(main()).characterWav = false;
+    facets::settingsLoading(main()).characterWavMale = true;
     frmCharacters &w = window();
     EXPECT_EQ(state(w), QStringLiteral("S- m- 00"));
 
@@ -191,8 +195,8 @@ TEST_F(CharacterEchoWindowTest, EachChoiceTakesEffectAtOnce)
         SCOPED_TRACE(s.name);
         s.button.setValue(true);
         EXPECT_EQ(state(w), QLatin1String(s.state));
-        EXPECT_EQ(main().characterWav, s.wav);
-        EXPECT_EQ(main().characterWavMale, s.male);
+        EXPECT_EQ(facets::settingsLoading(main()).characterWav, s.wav);
+        EXPECT_EQ(facets::settingsLoading(main()).characterWavMale, s.male);
     }
 
     // The female folder goes while the window is open: the next choice moves to male.
@@ -200,18 +204,18 @@ TEST_F(CharacterEchoWindowTest, EachChoiceTakesEffectAtOnce)
     w.optWavFemale.setEnabled(true);
     w.optWavFemale.setValue(true);
     EXPECT_EQ(state(w), QStringLiteral("-W M- 10"));
-    EXPECT_TRUE(main().characterWavMale);
+    EXPECT_TRUE(facets::settingsLoading(main()).characterWavMale);
 }
 
 TEST_F(CharacterEchoWindowTest, TheEditButtonShowsTheWindowModalAndTheChoiceIsStored)
 {
     startUp();
-    ASSERT_TRUE(main().btnEditCharacters.Visible());
-    ASSERT_TRUE(main().btnEditCharacters.Enabled());
-    ASSERT_TRUE(main().wavSoundsFolderMale.Exists());
-    ASSERT_TRUE(main().wavSoundsFolderFemale.Exists());
-    EXPECT_FALSE(main().characterWav);
-    EXPECT_TRUE(main().characterWavMale);
+    ASSERT_TRUE(facets::speechControls(main()).btnEditCharacters.Visible());
+    ASSERT_TRUE(facets::speechControls(main()).btnEditCharacters.Enabled());
+    ASSERT_TRUE(facets::settingsLoading(main()).wavSoundsFolderMale.Exists());
+    ASSERT_TRUE(facets::settingsLoading(main()).wavSoundsFolderFemale.Exists());
+    EXPECT_FALSE(facets::settingsLoading(main()).characterWav);
+    EXPECT_TRUE(facets::settingsLoading(main()).characterWavMale);
 
     bool wasModal = false;
     fw::callLater(10, [&] {
@@ -222,26 +226,26 @@ TEST_F(CharacterEchoWindowTest, TheEditButtonShowsTheWindowModalAndTheChoiceIsSt
         w->optWavFemale.setValue(true);
         w->btnOK.Press();
     });
-    main().btnEditCharacters.Press();
+    facets::speechControls(main()).btnEditCharacters.Press();
     EXPECT_TRUE(wasModal);
     EXPECT_EQ(fw::WindowInstance<frmCharacters>::existing(), nullptr);
-    EXPECT_TRUE(main().characterWav);
-    EXPECT_FALSE(main().characterWavMale);
+    EXPECT_TRUE(facets::settingsLoading(main()).characterWav);
+    EXPECT_FALSE(facets::settingsLoading(main()).characterWavMale);
 
-    main().SaveSettings();
+    facets::settingsStoring(main()).SaveSettings();
     const QVariantMap gb
         = store().dictionaryForKey(QStringLiteral("en-GB")).value_or(QVariantMap());
     EXPECT_EQ(gb.value(QStringLiteral("characterwav")), QVariant(true));
     EXPECT_EQ(gb.value(QStringLiteral("characterwavmale")), QVariant(false));
 
     // Read back by the next load.
-    main().characterWav = false;
-    main().characterWavMale = true;
-    main().loading = true;
+    facets::settingsLoading(main()).characterWav = false;
+    facets::settingsLoading(main()).characterWavMale = true;
+    facets::launch(main()).loading = true;
     load();
-    main().loading = false;
-    EXPECT_TRUE(main().characterWav);
-    EXPECT_FALSE(main().characterWavMale);
+    facets::launch(main()).loading = false;
+    EXPECT_TRUE(facets::settingsLoading(main()).characterWav);
+    EXPECT_FALSE(facets::settingsLoading(main()).characterWavMale);
 
     // A new window each time: it opens on what is stored now.
     fw::callLater(10, [&] {
@@ -250,7 +254,7 @@ TEST_F(CharacterEchoWindowTest, TheEditButtonShowsTheWindowModalAndTheChoiceIsSt
         EXPECT_EQ(state(*w), QStringLiteral("-W -F 11"));
         w->Close();
     });
-    main().btnEditCharacters.Press();
+    facets::speechControls(main()).btnEditCharacters.Press();
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
 }
 
@@ -261,12 +265,12 @@ TEST_F(CharacterEchoWindowTest, ALanguageWithoutLetterSoundsKeepsEveryStoredChoi
     setProfile(QStringLiteral("characterwav"), false, QStringLiteral("sv"));
     setProfile(QStringLiteral("characterwavmale"), true, QStringLiteral("sv"));
     startUp();
-    main().characterWav = true;
-    main().characterWavMale = false;
-    main().SaveSettings();
+    facets::settingsLoading(main()).characterWav = true;
+    facets::settingsLoading(main()).characterWavMale = false;
+    facets::settingsStoring(main()).SaveSettings();
     switchTo(QStringLiteral("sv"));
-    EXPECT_FALSE(main().btnEditCharacters.Visible());
-    main().SaveSettings();
+    EXPECT_FALSE(facets::speechControls(main()).btnEditCharacters.Visible());
+    facets::settingsStoring(main()).SaveSettings();
     const QVariantMap gb
         = store().dictionaryForKey(QStringLiteral("en-GB")).value_or(QVariantMap());
     const QVariantMap sv = store().dictionaryForKey(QStringLiteral("sv")).value_or(QVariantMap());
@@ -275,8 +279,8 @@ TEST_F(CharacterEchoWindowTest, ALanguageWithoutLetterSoundsKeepsEveryStoredChoi
     EXPECT_EQ(sv.value(QStringLiteral("characterwav")), QVariant(false));
     EXPECT_EQ(sv.value(QStringLiteral("characterwavmale")), QVariant(true));
     // The choice in force stays for the next language that has letter sounds.
-    EXPECT_TRUE(main().characterWav);
-    EXPECT_FALSE(main().characterWavMale);
+    EXPECT_TRUE(facets::settingsLoading(main()).characterWav);
+    EXPECT_FALSE(facets::settingsLoading(main()).characterWavMale);
 }
 
 // screenshots/character-echo-<language>.png, for a look by eye.
@@ -284,8 +288,8 @@ TEST_F(CharacterEchoWindowTest, TheWindowIsLaidOutWithoutOverlapsOrCutTexts)
 {
     startUp();
     folders(true, true);
-    main().characterWav = true;
-    main().characterWavMale = false;
+    facets::settingsLoading(main()).characterWav = true;
+    facets::settingsLoading(main()).characterWavMale = false;
     for (const char *language : { "en-GB", "sv" }) {
         SCOPED_TRACE(language);
         fw::setInterfaceLanguage(QLatin1String(language));

@@ -3,6 +3,8 @@
 #include "InputTestSupport.h"
 #include "input/DictationFacet.h"
 #include "input/FrontApplicationTracking.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutSpeech.h"
 #include "platform/framework/Localization.h"
 #include "platform/macos/DictationService.h"
 
@@ -33,22 +35,22 @@ protected:
 
 TEST_F(DictationTest, WithoutADictationServiceTheCommandSaysSoAndDoesNothingElse)
 {
-    w().PressDictate(true);
-    w().PressDictate(false);
+    facets::dictation(w()).PressDictate(true);
+    facets::dictation(w()).PressDictate(false);
     EXPECT_EQ(calls,
         (QStringList { "tell Dictation is not available on this computer.",
             "tell Dictation is not available on this computer." }));
-    EXPECT_FALSE(w().isDictating);
+    EXPECT_FALSE(facets::dictation(w()).isDictating);
     macos::DictationService::setForTesting(std::make_unique<RecordingDictation>(calls, false));
     calls.clear();
-    w().PressDictate(false);
+    facets::dictation(w()).PressDictate(false);
     EXPECT_EQ(calls, QStringList { "tell Dictation is not available on this computer." });
 }
 
 TEST_F(DictationTest, TheRefusalIsInTheInterfaceLanguage)
 {
     fw::setInterfaceLanguage(QStringLiteral("sv"));
-    w().PressDictate(false);
+    facets::dictation(w()).PressDictate(false);
     fw::setInterfaceLanguage({});
     EXPECT_EQ(calls, QStringList { "tell Diktering är inte tillgänglig på den här datorn." });
 }
@@ -56,24 +58,24 @@ TEST_F(DictationTest, TheRefusalIsInTheInterfaceLanguage)
 TEST_F(DictationTest, TheServiceStartsAndStopsItAndTheNewTextIsSpoken)
 {
     macos::DictationService::setForTesting(std::make_unique<RecordingDictation>(calls, true));
-    tick(w().chkEchoDictation);
+    tick(facets::speechControls(w()).chkEchoDictation);
     GlobalMod::state().currentApplicationName = "Notes";
-    w().PressDictate(true);  // even when asked to click a menu, none is clicked
-    EXPECT_TRUE(w().isDictating);
+    facets::dictation(w()).PressDictate(true);  // even when asked to click a menu, none is clicked
+    EXPECT_TRUE(facets::dictation(w()).isDictating);
     EXPECT_EQ(calls, QStringList { "dictation started" });
-    EXPECT_EQ(w().dictateStartPosition, -1);
+    EXPECT_EQ(facets::dictation(w()).dictateStartPosition, -1);
     EXPECT_EQ(logged("frmMain.DictateStartSetText OTHER"), 1);
     EXPECT_EQ(logged("Start dictation (service)"), 1);
 
     // The program's own focus moves right after the start end nothing.
     MyCarbonApplicationEventsMBS tracker(w());
-    w().ConnectApplicationEvents(tracker);
+    facets::input(w()).ConnectApplicationEvents(tracker);
     tracker.ApplicationSwitched("Notes");
-    EXPECT_TRUE(w().isDictating);
+    EXPECT_TRUE(facets::dictation(w()).isDictating);
     clock().advance(1000);
     // An application other than Word, Pages and TextEdit gives no text: an empty echo.
     tracker.ApplicationSwitched("Calculator");
-    EXPECT_FALSE(w().isDictating);
+    EXPECT_FALSE(facets::dictation(w()).isDictating);
     EXPECT_EQ(calls,
         (QStringList { "dictation started", "dictation stopped",
             "speak \"\" 3 true frmMain.DictateEchoText" }));
@@ -83,11 +85,11 @@ TEST_F(DictationTest, TheEchoIsSilentWhenTheBoxIsOffOrHidden)
 {
     for (const bool visible : { false, true }) {
         calls.clear();
-        tick(w().chkEchoDictation, !visible, visible);
-        w().isDictating = true;
-        w().dictateStartText = "a";
-        w().DictateEndSetText();
-        EXPECT_FALSE(w().isDictating);
+        tick(facets::speechControls(w()).chkEchoDictation, !visible, visible);
+        facets::dictation(w()).isDictating = true;
+        facets::dictation(w()).dictateStartText = "a";
+        facets::dictation(w()).DictateEndSetText();
+        EXPECT_FALSE(facets::dictation(w()).isDictating);
         EXPECT_TRUE(calls.isEmpty());
     }
 }
@@ -105,13 +107,13 @@ TEST_F(DictationTest, TheEchoTakesTheWordStretchOrTheDifference)
         { -1, "", "All new", "All new" },
         { -1, "I like cats", "I really like cats", "really " },
     };
-    tick(w().chkEchoDictation);
+    tick(facets::speechControls(w()).chkEchoDictation);
     for (const Case &c : cases) {
         calls.clear();
-        w().dictateStartPosition = c.position;
-        w().dictateStartText = c.before;
-        w().dictateEndText = c.after;
-        w().DictateEchoText();
+        facets::dictation(w()).dictateStartPosition = c.position;
+        facets::dictation(w()).dictateStartText = c.before;
+        facets::dictation(w()).dictateEndText = c.after;
+        facets::dictation(w()).DictateEchoText();
         EXPECT_EQ(calls,
             QStringList {
                 QStringLiteral("speak \"%1\" 3 true frmMain.DictateEchoText").arg(c.expected) });

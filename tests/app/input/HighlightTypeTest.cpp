@@ -1,6 +1,11 @@
 // The reading highlight type: the Highlight panel's radio buttons, the type's text, and the
 // usage event of the user's choice.
 #include "SpeechUsageTestSupport.h"
+#include "core/LaunchFacet.h"
+#include "input/SpeechOptionsFacet.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "reading/ReadingFacet.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +49,8 @@ TEST_F(HighlightTypeTest, EachButtonSetsItsTypeAndOneChangeSendsOneEvent)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         events.clear();
-        main().optHighlight(c.button).setValue(true);
-        EXPECT_EQ(main().highlightType, c.type);
+        facets::highlightControls(main()).optHighlight(c.button).setValue(true);
+        EXPECT_EQ(facets::reading(main()).highlightType, c.type);
         const auto sent = highlightEvents();
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].category, QStringLiteral("Settings"));
@@ -75,35 +80,37 @@ TEST_F(HighlightTypeTest, TheIndexGivesTheTypeAndTheTypeItsText)
         { -1, HT::None, "None" },
     };
     for (const auto &c : cases) {
-        main().highlightType = HT::Sentence;
-        main().SetHighlightType(c.index);
-        EXPECT_EQ(main().highlightType, c.type) << c.index;
-        EXPECT_EQ(main().GetHighlightTypeString(), QString::fromLatin1(c.text)) << c.index;
+        facets::reading(main()).highlightType = HT::Sentence;
+        facets::speechOptions(main()).SetHighlightType(c.index);
+        EXPECT_EQ(facets::reading(main()).highlightType, c.type) << c.index;
+        EXPECT_EQ(
+            facets::speechOptions(main()).GetHighlightTypeString(), QString::fromLatin1(c.text))
+            << c.index;
     }
-    main().highlightType = static_cast<HT>(5);
-    EXPECT_EQ(main().GetHighlightTypeString(), QString());
-    main().highlightType = static_cast<HT>(-1);
-    EXPECT_EQ(main().GetHighlightTypeString(), QString());
+    facets::reading(main()).highlightType = static_cast<HT>(5);
+    EXPECT_EQ(facets::speechOptions(main()).GetHighlightTypeString(), QString());
+    facets::reading(main()).highlightType = static_cast<HT>(-1);
+    EXPECT_EQ(facets::speechOptions(main()).GetHighlightTypeString(), QString());
 }
 
 TEST_F(HighlightTypeTest, SelectingByCodeWhileLoadingOrSwitchingProfilesChangesNothing)
 {
     startAndLaunch();
-    main().optHighlight(2).setValue(true);
-    ASSERT_EQ(main().highlightType, HT::Sentence);
+    facets::highlightControls(main()).optHighlight(2).setValue(true);
+    ASSERT_EQ(facets::reading(main()).highlightType, HT::Sentence);
     events.clear();
-    main().loading = true;
-    main().optHighlight(0).setValue(true);
-    EXPECT_EQ(main().highlightType, HT::Sentence);
-    main().loading = false;
-    main().switchingLanguageProfiles = true;
-    main().optHighlight(3).setValue(true);
-    EXPECT_EQ(main().highlightType, HT::Sentence);
-    main().switchingLanguageProfiles = false;
+    facets::launch(main()).loading = true;
+    facets::highlightControls(main()).optHighlight(0).setValue(true);
+    EXPECT_EQ(facets::reading(main()).highlightType, HT::Sentence);
+    facets::launch(main()).loading = false;
+    facets::languages(main()).switchingLanguageProfiles = true;
+    facets::highlightControls(main()).optHighlight(3).setValue(true);
+    EXPECT_EQ(facets::reading(main()).highlightType, HT::Sentence);
+    facets::languages(main()).switchingLanguageProfiles = false;
     EXPECT_TRUE(highlightEvents().empty());
     // Once both are clear, the next choice acts again.
-    main().optHighlight(1).setValue(true);
-    EXPECT_EQ(main().highlightType, HT::WordTrail);
+    facets::highlightControls(main()).optHighlight(1).setValue(true);
+    EXPECT_EQ(facets::reading(main()).highlightType, HT::WordTrail);
     EXPECT_EQ(highlightEvents().size(), 1u);
 }
 
@@ -126,13 +133,13 @@ TEST_F(HighlightTypeTest, TheStoredChoiceIsRestoredAtTheStartWithoutAnEvent)
             store()->setIntegerValue(QStringLiteral("highlightelement"), *c.stored);
         events.clear();
         startAndLaunch();
-        EXPECT_TRUE(main().optHighlight(c.selected).Value());
-        EXPECT_EQ(main().highlightType, c.type);
+        EXPECT_TRUE(facets::highlightControls(main()).optHighlight(c.selected).Value());
+        EXPECT_EQ(facets::reading(main()).highlightType, c.type);
         EXPECT_TRUE(highlightEvents().empty());
         const auto *settings = only(QStringLiteral("SettingsLoaded"));
         ASSERT_TRUE(settings);
         EXPECT_EQ(settings->parameters.Value(QStringLiteral("speech_highlight_type")).toString(),
-            main().GetHighlightTypeString());
+            facets::speechOptions(main()).GetHighlightTypeString());
         app.reset();
         frmSplash::reset();
         macos::NSUserDefaultsMBS::resetAll();
@@ -144,13 +151,13 @@ TEST_F(HighlightTypeTest, TheStoredChoiceIsRestoredAtTheStartWithoutAnEvent)
 TEST_F(HighlightTypeTest, AFailureInTheHandlerIsLoggedAndKeepsTheTypeSetBefore)
 {
     startAndLaunch();
-    main().optHighlight(1).setValue(true);
-    ASSERT_EQ(main().highlightType, HT::WordTrail);
+    facets::highlightControls(main()).optHighlight(1).setValue(true);
+    ASSERT_EQ(facets::reading(main()).highlightType, HT::WordTrail);
     // A button the set does not hold: the handler's guard catches the failure.
     fw::DesktopRadioButton stray;
     stray.setIndex(7);
-    main().optHighlight_ValueChanged(stray);
-    EXPECT_EQ(main().highlightType, HT::WordTrail);
+    facets::speechOptions(main()).optHighlight_ValueChanged(stray);
+    EXPECT_EQ(facets::reading(main()).highlightType, HT::WordTrail);
     const QStringList failures = log().failures();
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].startsWith(QStringLiteral("frmMain.optHighlight.ValueChanged Error (")))

@@ -2,7 +2,14 @@
 // keys.
 #include "InputTestSupport.h"
 #include "core/LectavoMenu.h"
+#include "input/HotKeysFacet.h"
+#include "input/KeystrokesFacet.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
+#include "mainwindow/frmMain.h"
 #include "platform/framework/Menu.h"
+#include "prediction/PredictionFacet.h"
 #include "scanning/OcravoMod.h"
 
 #include <QApplication>
@@ -26,8 +33,8 @@ protected:
 
 TEST_F(HotKeysAndTypingTest, SuggestionKeysCompleteOnReleaseOnlyWhileTheWindowShows)
 {
-    w().SetHotKeys(true);
-    w().bPredicting = true;
+    facets::hotKeys(w()).SetHotKeys(true);
+    facets::prediction(w()).bPredicting = true;
     hotKey("F1", 0, true);  // the press does nothing
     hotKey("F1", 0, false);
     hotKey("F5", 0, false);
@@ -36,7 +43,7 @@ TEST_F(HotKeysAndTypingTest, SuggestionKeysCompleteOnReleaseOnlyWhileTheWindowSh
     predictionHidden = true;
     hotKey("F2", 0, false);
     predictionHidden = false;
-    w().bPredicting = false;
+    facets::prediction(w()).bPredicting = false;
     hotKey("F2", 0, false);
     EXPECT_TRUE(calls.isEmpty());
 }
@@ -44,14 +51,14 @@ TEST_F(HotKeysAndTypingTest, SuggestionKeysCompleteOnReleaseOnlyWhileTheWindowSh
 TEST_F(HotKeysAndTypingTest, OnePressOfAFunctionKeyCompletesOnce)
 {
     // The key monitor and the hot key both see the press: only one of them acts.
-    w().SetHotKeys(true);
-    w().bPredicting = true;
+    facets::hotKeys(w()).SetHotKeys(true);
+    facets::prediction(w()).bPredicting = true;
     press(QString(), macos::HotKeyMBS::KeyCodeForText("F3"));
     hotKey("F3", 0, false);
     EXPECT_EQ(calls, QStringList { "complete 2" });
     // The next press that the monitor does not hand over (prediction button hidden) is
     // completed by the hot key itself.
-    w().toolPredictShowing = false;
+    facets::toolbarChoices(w()).toolPredictShowing = false;
     press(QString(), macos::HotKeyMBS::KeyCodeForText("F3"));
     hotKey("F3", 0, false);
     EXPECT_EQ(calls, (QStringList { "complete 2", "complete 2" }));
@@ -60,8 +67,8 @@ TEST_F(HotKeysAndTypingTest, OnePressOfAFunctionKeyCompletesOnce)
 TEST_F(HotKeysAndTypingTest, ThePartnerEditionFollowsItsOwnSuggestionWindow)
 {
     app->currentTarget = LectavoType::Nerida;
-    w().SetHotKeys(true);
-    w().bPredicting = true;
+    facets::hotKeys(w()).SetHotKeys(true);
+    facets::prediction(w()).bPredicting = true;
     partnerHidden = true;
     hotKey("F1", 0, false);
     EXPECT_TRUE(calls.isEmpty());
@@ -74,9 +81,9 @@ TEST_F(HotKeysAndTypingTest, ThePartnerEditionFollowsItsOwnSuggestionWindow)
 TEST_F(HotKeysAndTypingTest, TheSEEditionStepsTheSpeechRateWithF3AndF4)
 {
     app->currentTarget = LectavoType::SE;
-    w().SetHotKeys(true);
-    w().bPredicting = true;
-    fw::DesktopSlider &slider = w().sldSpeed;
+    facets::hotKeys(w()).SetHotKeys(true);
+    facets::prediction(w()).bPredicting = true;
+    fw::DesktopSlider &slider = facets::speechControls(w()).sldSpeed;
     slider.setMinimumValue(55);
     slider.setMaximumValue(305);
     struct Case
@@ -93,7 +100,7 @@ TEST_F(HotKeysAndTypingTest, TheSEEditionStepsTheSpeechRateWithF3AndF4)
     }
     EXPECT_TRUE(calls.isEmpty());
     // The key monitor hands F3 over whether prediction is on or not; F1 is an ordinary key.
-    w().bPredicting = false;
+    facets::prediction(w()).bPredicting = false;
     slider.setValue(180);
     press(QString(), macos::HotKeyMBS::KeyCodeForText("F3"));
     EXPECT_EQ(slider.Value(), 170);
@@ -102,23 +109,24 @@ TEST_F(HotKeysAndTypingTest, TheSEEditionStepsTheSpeechRateWithF3AndF4)
 TEST_F(HotKeysAndTypingTest, ControlF7PlaysControlF8StopsAndTheScanKeyNeedsTheOcrApplication)
 {
     OcravoMod::state().scanningAvailable = false;
-    w().SetHotKeys(true);
-    EXPECT_FALSE(w().hotKeyS);
+    facets::hotKeys(w()).SetHotKeys(true);
+    EXPECT_FALSE(facets::hotKeys(w()).hotKeyS);
     hotKey("F7", macos::keys::HotCommand, true);
     EXPECT_EQ(logged("frmMain.PressPlay called from frmMain.HotKeyHandler"), 1);
     hotKey("F8", macos::keys::HotCommand, false);  // acts as the key goes down
     EXPECT_TRUE(calls.isEmpty());
     hotKey("F8", macos::keys::HotCommand, true);
     EXPECT_EQ(calls, QStringList { "stop frmMain.HotKeyHandler true" });
-    w().SetHotKeys(false);
+    facets::hotKeys(w()).SetHotKeys(false);
     hotKey("F8", macos::keys::HotCommand, true);
     EXPECT_EQ(calls.size(), 1);  // detached
-    EXPECT_TRUE(w().hotKeyF8);
+    EXPECT_TRUE(facets::hotKeys(w()).hotKeyF8);
 
     OcravoMod::state().scanningAvailable = true;
-    w().SetHotKeys(true);
-    ASSERT_TRUE(w().hotKeyS);
-    EXPECT_EQ(w().hotKeyS->modifiers(), macos::keys::HotCommand | macos::keys::HotOption);
+    facets::hotKeys(w()).SetHotKeys(true);
+    ASSERT_TRUE(facets::hotKeys(w()).hotKeyS);
+    EXPECT_EQ(facets::hotKeys(w()).hotKeyS->modifiers(),
+        macos::keys::HotCommand | macos::keys::HotOption);
 }
 
 // One press of Control-F7 or Control-F8 as the X server gives it while a window of the program
@@ -131,7 +139,7 @@ protected:
     {
         HotKeysAndTypingTest::SetUp();
         OcravoMod::state().scanningAvailable = true;
-        w().SetHotKeys(true);
+        facets::hotKeys(w()).SetHotKeys(true);
         w().Show();
         w().widget()->activateWindow();
         QApplication::processEvents();
@@ -187,7 +195,7 @@ TEST_F(HotKeyInOwnWindowTest, OnePressOfPlayOrStopRunsItsCommandOnce)
 TEST_F(HotKeyInOwnWindowTest, TheScanKeyIsLeftToTheMenuWhileAWindowOfTheProgramHasTheKeyboard)
 {
     ASSERT_TRUE(focused());
-    ASSERT_TRUE(w().hotKeyS);
+    ASSERT_TRUE(facets::hotKeys(w()).hotKeyS);
     ASSERT_TRUE(app->menu().isVisible(QStringLiteral("mnuScanFromScreen")));
     log().clear();
     watchedKey("s", macos::keys::HotCommand | macos::keys::HotOption);
@@ -258,9 +266,9 @@ TEST_F(HotKeysAndTypingTest, TheKeyTableFindsEachLetterInItsFixedOrder)
     keyboard->keys[7] = { "x", "X", "", "", "" };
     keyboard->keys[9] = { "x", "V", "", "", "" };
     keyboard->name = "second layout";
-    w().CheckKeyboardLayout();
-    ASSERT_EQ(w().lstKeycodes.RowCount(), 128);
-    EXPECT_EQ(w().currentKeyboardName, "second layout");
+    facets::keystrokes(w()).CheckKeyboardLayout();
+    ASSERT_EQ(facets::windowControls(w()).lstKeycodes.RowCount(), 128);
+    EXPECT_EQ(facets::keystrokes(w()).currentKeyboardName, "second layout");
     struct Case
     {
         QString letter;
@@ -272,59 +280,59 @@ TEST_F(HotKeysAndTypingTest, TheKeyTableFindsEachLetterInItsFixedOrder)
             { "x", 7, false, false, false }, { "é", 14, false, true, false },
             { "´", 14, true, true, false }, { "æ", 0, false, true, false },
             { "\x14", 17, false, false, true }, { "!", 18, true, false, false } }) {
-        EXPECT_EQ(w().GetKeycode(c.letter), c.code) << c.letter.toStdString();
-        EXPECT_EQ(w().keycodeshiftdown, c.shift);
-        EXPECT_EQ(w().keycodeoptiondown, c.option);
-        EXPECT_EQ(w().keycodecontroldown, c.control);
+        EXPECT_EQ(facets::keystrokes(w()).GetKeycode(c.letter), c.code) << c.letter.toStdString();
+        EXPECT_EQ(facets::keystrokes(w()).keycodeshiftdown, c.shift);
+        EXPECT_EQ(facets::keystrokes(w()).keycodeoptiondown, c.option);
+        EXPECT_EQ(facets::keystrokes(w()).keycodecontroldown, c.control);
     }
     // A letter no key gives leaves the flags as they were.
-    EXPECT_EQ(w().GetKeycode("ß"), -1);
-    EXPECT_TRUE(w().keycodeshiftdown);
+    EXPECT_EQ(facets::keystrokes(w()).GetKeycode("ß"), -1);
+    EXPECT_TRUE(facets::keystrokes(w()).keycodeshiftdown);
 }
 
 TEST_F(HotKeysAndTypingTest, TheTableIsRebuiltOnlyWhenTheLayoutNameChanges)
 {
     keyboard->keys[0] = { "q", "Q", "", "", "" };
-    w().CheckKeyboardLayout();  // same name: the old table stays
-    EXPECT_EQ(w().GetKeycode("a"), 0);
+    facets::keystrokes(w()).CheckKeyboardLayout();  // same name: the old table stays
+    EXPECT_EQ(facets::keystrokes(w()).GetKeycode("a"), 0);
     keyboard->name = "french";
-    w().CheckKeyboardLayout();
-    EXPECT_EQ(w().GetKeycode("q"), 0);
-    EXPECT_EQ(w().GetKeycode("a"), -1);
+    facets::keystrokes(w()).CheckKeyboardLayout();
+    EXPECT_EQ(facets::keystrokes(w()).GetKeycode("q"), 0);
+    EXPECT_EQ(facets::keystrokes(w()).GetKeycode("a"), -1);
 }
 
 TEST_F(HotKeysAndTypingTest, AKeyboardWhoseLayoutHasNoNameStillGetsItsTable)
 {
     // Some X servers (Xvfb among them) name no layout: the name never changes from the empty
     // one the program starts with, and the table must still be built once.
-    w().lstKeycodes.RemoveAllRows();
-    w().currentKeyboardName.clear();
+    facets::windowControls(w()).lstKeycodes.RemoveAllRows();
+    facets::keystrokes(w()).currentKeyboardName.clear();
     keyboard->name.clear();
-    w().CheckKeyboardLayout();
-    ASSERT_EQ(w().lstKeycodes.RowCount(), 128);
-    EXPECT_EQ(w().GetKeycode("a"), 0);
+    facets::keystrokes(w()).CheckKeyboardLayout();
+    ASSERT_EQ(facets::windowControls(w()).lstKeycodes.RowCount(), 128);
+    EXPECT_EQ(facets::keystrokes(w()).GetKeycode("a"), 0);
 }
 
 TEST_F(HotKeysAndTypingTest, ALookupInAShortTableFailsWhenItReachesAMissingRow)
 {
-    w().lstKeycodes.RemoveAllRows();
-    w().lstKeycodes.AddRow(QStringList { "0", "a", "A", "", "", "" });
-    EXPECT_EQ(w().GetKeycode("a"), 0);
-    EXPECT_EQ(w().GetKeycode("A"), -1);
+    facets::windowControls(w()).lstKeycodes.RemoveAllRows();
+    facets::windowControls(w()).lstKeycodes.AddRow(QStringList { "0", "a", "A", "", "", "" });
+    EXPECT_EQ(facets::keystrokes(w()).GetKeycode("a"), 0);
+    EXPECT_EQ(facets::keystrokes(w()).GetKeycode("A"), -1);
     EXPECT_EQ(logged("frmMain.GetKeycode Error (-1): the key table has no row 1"), 1);
 }
 
 TEST_F(HotKeysAndTypingTest, ALetterIsTypedWithItsModifiersPressedAndReleasedInOrder)
 {
-    w().TypeThisLetter("´");
+    facets::keystrokes(w()).TypeThisLetter("´");
     EXPECT_EQ(keyboard->presses,
         (QStringList { "Shift down", "Option down", "key 180/14", "Shift up", "Option up" }));
     EXPECT_EQ(logged("TypeThisLetter done"), 1);
     keyboard->presses.clear();
-    w().TypeThisLetter("\x14");
+    facets::keystrokes(w()).TypeThisLetter("\x14");
     EXPECT_EQ(keyboard->presses, (QStringList { "Control down", "key 20/17", "Control up" }));
     keyboard->presses.clear();
-    w().TypeThisLetter("ß");
+    facets::keystrokes(w()).TypeThisLetter("ß");
     EXPECT_TRUE(keyboard->presses.isEmpty());
     EXPECT_EQ(logged("TypeThisLetter not found"), 1);
 }
@@ -332,7 +340,7 @@ TEST_F(HotKeysAndTypingTest, ALetterIsTypedWithItsModifiersPressedAndReleasedInO
 TEST_F(HotKeysAndTypingTest, AModifierIsNeverLeftHeldWhenTheKeyPressFails)
 {
     keyboard->failOnKey = 0;
-    w().TypeThisLetter("A");
+    facets::keystrokes(w()).TypeThisLetter("A");
     EXPECT_EQ(keyboard->presses, (QStringList { "Shift down", "Shift up" }));
     EXPECT_EQ(logged("frmMain.TypeThisLetter Error (0): the key could not be sent"), 1);
     EXPECT_EQ(logged("TypeThisLetter done"), 0);

@@ -6,12 +6,16 @@
 #include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
+#include "input/InputFacet.h"
+#include "input/KeystrokesFacet.h"
 #include "input/MyNSEventMonitor.h"
-#include "mainwindow/frmMain.h"
+#include "platform/framework/Controls.h"
 #include "platform/macos/HotKeyMBS.h"
 #include "platform/macos/KeyCodes.h"
 #include "platform/macos/RemoteControlMBS.h"
 #include "platform/macos/SecureInput.h"
+#include "reading/SpeechEventsFacet.h"
 
 #include <QStringList>
 
@@ -99,15 +103,15 @@ protected:
         app->StageCode = 0;  // a development build logs every line
         frmMain &window = w();
         // The tests install their own monitors: the start-up would install the program's.
-        window.tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
-        window.loading = false;
-        window.lectavoHasFocus = false;
-        window.MapKeycodes();
+        facets::launch(window).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        facets::launch(window).loading = false;
+        facets::input(window).lectavoHasFocus = false;
+        facets::keystrokes(window).MapKeycodes();
         monitor = std::make_shared<MyNSEventMonitor>(window);
         monitor->addLocalMonitorForEventsMatchingMask(MyNSEventMonitor::LocalMask);
         monitor->addGlobalMonitorForEventsMatchingMask(MyNSEventMonitor::GlobalMask);
-        window.eventMonitor = monitor;
-        auto &n = window.needs;
+        facets::input(window).eventMonitor = monitor;
+        auto &n = facets::input(window).needs;
         n.SpeakIt = [this](const QString &text, LectavoMod::VoiceStatus status, bool pron,
                         const QString &caller) {
             calls << QStringLiteral("speak \"%1\" %2 %3 %4")
@@ -153,15 +157,16 @@ protected:
         n.TellUser = [this](const QString &message) {
             calls << QStringLiteral("tell %1").arg(message);
         };
-        window.speechEventObserver = [this](const SpeechEventsFacet::SpeechEvent &e) {
-            if (e.kind == SpeechEventsFacet::SpeechEvent::Kind::Stop)
-                calls << QStringLiteral("stop %1 %2")
-                             .arg(e.text, QLatin1String(e.userStopped ? "true" : "false"));
-        };
+        facets::speechEvents(window).speechEventObserver
+            = [this](const SpeechEventsFacet::SpeechEvent &e) {
+                  if (e.kind == SpeechEventsFacet::SpeechEvent::Kind::Stop)
+                      calls << QStringLiteral("stop %1 %2")
+                                   .arg(e.text, QLatin1String(e.userStopped ? "true" : "false"));
+              };
     }
     void TearDown() override
     {
-        w().eventMonitor.reset();
+        facets::input(w()).eventMonitor.reset();
         monitor.reset();
         app.reset();  // before the display comes back
         if (!savedDisplay.isEmpty())

@@ -2,6 +2,12 @@
 // editing keys, the Calculator, the correction of a space before a sentence mark, and the
 // keys the program sends itself.
 #include "InputTestSupport.h"
+#include "input/DictationFacet.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "prediction/PredictionFacet.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,10 +23,10 @@ protected:
     void predictingWithEcho()
     {
         frmMain &m = w();
-        tick(m.chkWords);
-        m.bPredicting = true;
-        tick(m.chkAutoAdd);
-        tick(m.chkPredictNextWord);
+        tick(facets::speechControls(m).chkWords);
+        facets::prediction(m).bPredicting = true;
+        tick(facets::predictControls(m).chkAutoAdd);
+        tick(facets::predictControls(m).chkPredictNextWord);
     }
 };
 
@@ -31,7 +37,7 @@ TEST_F(KeyDownTest, AWordEndedBySpaceIsLearnedSpokenAndFollowedByNextWordSuggest
     EXPECT_EQ(calls,
         (QStringList { "refresh \"c\"", "refresh \"ca\"", "refresh \"cat\"", "learn \"cat\"",
             "speak \"cat \" 3 true MyNSEventMonitor.KeyDownMethod [7]", "next \"cat \"" }));
-    EXPECT_EQ(w().echoWordText, "");
+    EXPECT_EQ(facets::input(w()).echoWordText, "");
     EXPECT_EQ(logged("Space pressed, now updating prediction for: "), 1);
     // The key handler's log never carries what was typed.
     EXPECT_EQ(log().lines().filter("cat").size(), 0);
@@ -51,14 +57,14 @@ TEST_F(KeyDownTest, KeySequencesGiveTheirEchoAndPredictionCalls)
     const std::vector<Case> cases {
         { "a space alone ends no word",
             [](frmMain &m) {
-                tick(m.chkWords);
+                tick(facets::speechControls(m).chkWords);
             },
             " ", {}, "", "" },
         { "a full stop ends the word; the sentence-end step does nothing",
             [](frmMain &m) {
-                tick(m.chkWords);
-                m.bPredicting = true;
-                tick(m.chkAutoAdd);
+                tick(facets::speechControls(m).chkWords);
+                facets::prediction(m).bPredicting = true;
+                tick(facets::predictControls(m).chkAutoAdd);
             },
             "at.",
             { "refresh \"a\"", "refresh \"at\"", "learn \"at\"",
@@ -66,15 +72,15 @@ TEST_F(KeyDownTest, KeySequencesGiveTheirEchoAndPredictionCalls)
             "", "at." },
         { "the space after the mark speaks the sentence",
             [](frmMain &m) {
-                tick(m.chkSentences);
+                tick(facets::speechControls(m).chkSentences);
             },
             "at. ", { "speak \"at. \" 3 true MyNSEventMonitor.KeyDownMethod [8]" }, "", "" },
         { "a wildcard word is spoken but neither learned nor followed",
             [](frmMain &m) {
-                tick(m.chkWords);
-                m.bPredicting = true;
-                tick(m.chkAutoAdd);
-                tick(m.chkPredictNextWord);
+                tick(facets::speechControls(m).chkWords);
+                facets::prediction(m).bPredicting = true;
+                tick(facets::predictControls(m).chkAutoAdd);
+                tick(facets::predictControls(m).chkPredictNextWord);
             },
             "c*t ",
             { "refresh \"c\"", "refresh \"c*\"", "refresh \"c*t\"",
@@ -82,13 +88,13 @@ TEST_F(KeyDownTest, KeySequencesGiveTheirEchoAndPredictionCalls)
             "", "c*t " },
         { "without prediction a word end hides the window and speaks",
             [](frmMain &m) {
-                tick(m.chkWords);
+                tick(facets::speechControls(m).chkWords);
             },
             "at ", { "hide", "speak \"at \" 3 true MyNSEventMonitor.KeyDownMethod [7]" }, "", "" },
         { "a hidden but ticked word box collects words without speaking them",
             [](frmMain &m) {
-                tick(m.chkWords, true, false);
-                tick(m.chkCharacters);
+                tick(facets::speechControls(m).chkWords, true, false);
+                tick(facets::speechControls(m).chkCharacters);
             },
             "at",
             { "speak \"a\" 6 true MyNSEventMonitor.KeyDownMethod [4]",
@@ -96,8 +102,8 @@ TEST_F(KeyDownTest, KeySequencesGiveTheirEchoAndPredictionCalls)
             "at", "" },
         { "a hidden but ticked sentence box still speaks the sentence",
             [](frmMain &m) {
-                tick(m.chkSentences, true, false);
-                m.bSpelling = true;
+                tick(facets::speechControls(m).chkSentences, true, false);
+                facets::settingsLoading(m).bSpelling = true;
             },
             "at. ",
             { "refresh \"a\"", "refresh \"at\"", "refresh \"\"", "refresh \"\"",
@@ -105,9 +111,10 @@ TEST_F(KeyDownTest, KeySequencesGiveTheirEchoAndPredictionCalls)
             "", "" },
         { "the Calculator closes both gates and echoes letters",
             [](frmMain &m) {
-                tick(m.chkWords);
-                tick(m.chkSentences);
-                m.currentApplicationType = LectavoMod::CurrentApplications::Calculator;
+                tick(facets::speechControls(m).chkWords);
+                tick(facets::speechControls(m).chkSentences);
+                facets::input(m).currentApplicationType
+                    = LectavoMod::CurrentApplications::Calculator;
             },
             "1.=",
             { "speak \"1\" 6 true MyNSEventMonitor.KeyDownMethod [4]",
@@ -115,9 +122,9 @@ TEST_F(KeyDownTest, KeySequencesGiveTheirEchoAndPredictionCalls)
             "", "" },
         { "a suggestion being typed is not echoed as letters",
             [](frmMain &m) {
-                tick(m.chkCharacters);
-                m.bPredicting = true;
-                m.completingPrediction = true;
+                tick(facets::speechControls(m).chkCharacters);
+                facets::prediction(m).bPredicting = true;
+                facets::prediction(m).completingPrediction = true;
             },
             "at", {}, "at", "at" },
         { "with every echo off nothing happens", [](frmMain &) {}, "at ", {}, "", "" },
@@ -129,26 +136,26 @@ TEST_F(KeyDownTest, KeySequencesGiveTheirEchoAndPredictionCalls)
         c.setUp(w());
         type(c.typed);
         EXPECT_EQ(calls, c.expected) << calls.join(" | ").toStdString();
-        EXPECT_EQ(w().echoWordText, c.word);
-        EXPECT_EQ(w().echoSentenceText, c.sentence);
+        EXPECT_EQ(facets::input(w()).echoWordText, c.word);
+        EXPECT_EQ(facets::input(w()).echoSentenceText, c.sentence);
     }
 }
 
 TEST_F(KeyDownTest, TheSpaceBeforeAMarkIsCorrectedWithTwoBackspacesAndTheMark)
 {
-    tick(w().chkSentences);
+    tick(facets::speechControls(w()).chkSentences);
     // The global monitor sees the program's own keystrokes like the user's: deliver each
     // synthesised key to the handler while the correction runs.
     QStringList flagDuringPresses;
     keyboard->afterPress = [this, &flagDuringPresses](int charCode, std::int64_t keyCode) {
-        flagDuringPresses << (w().listenForKeyPresses ? "listening" : "ignoring");
+        flagDuringPresses << (facets::input(w()).listenForKeyPresses ? "listening" : "ignoring");
         press(QString(QChar(charCode)), keyCode);
     };
     type("cat .");
     EXPECT_EQ(keyboard->presses, (QStringList { "key 8/51", "key 8/51", "key 46/47" }));
     EXPECT_EQ(flagDuringPresses, (QStringList { "ignoring", "ignoring", "ignoring" }));
-    EXPECT_TRUE(w().listenForKeyPresses);
-    EXPECT_EQ(w().echoSentenceText, "cat. ");
+    EXPECT_TRUE(facets::input(w()).listenForKeyPresses);
+    EXPECT_EQ(facets::input(w()).echoSentenceText, "cat. ");
     EXPECT_TRUE(calls.isEmpty()) << calls.join('\n').toStdString();
     // The synthesised keys reached no part of the handler, not even its log line.
     EXPECT_EQ(logged("MyNSEventMonitor.KeyDownMethod :51:"), 0);
@@ -158,52 +165,52 @@ TEST_F(KeyDownTest, TheSpaceBeforeAMarkIsCorrectedWithTwoBackspacesAndTheMark)
     keyboard->afterPress = nullptr;
     type(" ");
     EXPECT_TRUE(calls.isEmpty());
-    EXPECT_EQ(w().echoSentenceText, "cat.  ");
+    EXPECT_EQ(facets::input(w()).echoSentenceText, "cat.  ");
 }
 
 TEST_F(KeyDownTest, AFailedCorrectionStillListensToKeysAfterwards)
 {
-    tick(w().chkSentences);
+    tick(facets::speechControls(w()).chkSentences);
     keyboard->failOnKey = 51;
     type("cat .");
-    EXPECT_TRUE(w().listenForKeyPresses);
+    EXPECT_TRUE(facets::input(w()).listenForKeyPresses);
     EXPECT_EQ(logged("MyNSEventMonitor.KeyDownMethod Error (0): the key could not be sent"), 1);
     keyboard->failOnKey = -1;
     type("a");
-    EXPECT_TRUE(w().echoSentenceText.endsWith("a"));
+    EXPECT_TRUE(facets::input(w()).echoSentenceText.endsWith("a"));
 }
 
 TEST_F(KeyDownTest, TheCorrectionStopsWhenAnotherApplicationComesToTheFront)
 {
-    tick(w().chkSentences);
+    tick(facets::speechControls(w()).chkSentences);
     GlobalMod::state().currentApplicationName = "TextEdit";
     keyboard->afterPress = [](int, std::int64_t) {
         GlobalMod::state().currentApplicationName = "Terminal";
     };
     type("cat .");
     EXPECT_EQ(keyboard->presses, QStringList { "key 8/51" });
-    EXPECT_TRUE(w().listenForKeyPresses);
+    EXPECT_TRUE(facets::input(w()).listenForKeyPresses);
 }
 
 TEST_F(KeyDownTest, KeysAreIgnoredEntirelyWhileNotListeningOrQuitting)
 {
-    tick(w().chkCharacters);
-    tick(w().chkWords);
-    w().listenForKeyPresses = false;
+    tick(facets::speechControls(w()).chkCharacters);
+    tick(facets::speechControls(w()).chkWords);
+    facets::input(w()).listenForKeyPresses = false;
     type("at ");
-    w().listenForKeyPresses = true;
+    facets::input(w()).listenForKeyPresses = true;
     app->isQuitting = true;
     type("at ");
     EXPECT_TRUE(calls.isEmpty());
-    EXPECT_EQ(w().echoWordText, "");
+    EXPECT_EQ(facets::input(w()).echoWordText, "");
     EXPECT_EQ(logged("MyNSEventMonitor.KeyDownMethod :"), 0);
 }
 
 TEST_F(KeyDownTest, NothingTypedIntoAPasswordFieldIsEchoedLearnedOrLogged)
 {
     predictingWithEcho();
-    tick(w().chkCharacters);
-    tick(w().chkSentences);
+    tick(facets::speechControls(w()).chkCharacters);
+    tick(facets::speechControls(w()).chkSentences);
     type("se");
     calls.clear();
     macos::SecureInput::setAnswerForTesting([] {
@@ -212,8 +219,8 @@ TEST_F(KeyDownTest, NothingTypedIntoAPasswordFieldIsEchoedLearnedOrLogged)
     type("cat. ");
     press("\r", macos::keys::Return);
     EXPECT_TRUE(calls.isEmpty()) << calls.join('\n').toStdString();
-    EXPECT_EQ(w().echoWordText, "");
-    EXPECT_EQ(w().echoSentenceText, "");
+    EXPECT_EQ(facets::input(w()).echoWordText, "");
+    EXPECT_EQ(facets::input(w()).echoSentenceText, "");
     EXPECT_EQ(logged("MyNSEventMonitor.KeyDownMethod :"), 2);  // the two keys before it
     // Back in an ordinary field the letters are echoed again.
     macos::SecureInput::setAnswerForTesting([] {
@@ -225,20 +232,20 @@ TEST_F(KeyDownTest, NothingTypedIntoAPasswordFieldIsEchoedLearnedOrLogged)
 
 TEST_F(KeyDownTest, EditingKeysWorkOnTheTypedTextWhateverTheModifiers)
 {
-    tick(w().chkWords);
-    tick(w().chkSentences);
+    tick(facets::speechControls(w()).chkWords);
+    tick(facets::speechControls(w()).chkSentences);
     type("cat");
     press("\b", macos::keys::Backspace, 0x80120);  // Option-Backspace
-    EXPECT_EQ(w().echoWordText, "ca");
-    EXPECT_EQ(w().echoSentenceText, "ca");
+    EXPECT_EQ(facets::input(w()).echoWordText, "ca");
+    EXPECT_EQ(facets::input(w()).echoSentenceText, "ca");
     press(QString(), macos::keys::Left);
-    EXPECT_EQ(w().echoWordText, "");
-    EXPECT_EQ(w().echoSentenceText, "");
+    EXPECT_EQ(facets::input(w()).echoWordText, "");
+    EXPECT_EQ(facets::input(w()).echoSentenceText, "");
     // Backspace with an empty word still shortens the sentence.
     type("a b");
-    w().echoWordText.clear();
+    facets::input(w()).echoWordText.clear();
     press("\b", macos::keys::Backspace);
-    EXPECT_EQ(w().echoSentenceText, "a ");
+    EXPECT_EQ(facets::input(w()).echoSentenceText, "a ");
     EXPECT_EQ(logged("MyNSEventMonitor.KeyDownMethod[1] echoWordText = "), 1);
 }
 
@@ -257,59 +264,59 @@ TEST_F(KeyDownTest, ReturnSpeaksTheSentenceOrTheLastWord)
     for (const Case &c : cases) {
         TearDown();
         SetUp();
-        w().echoWordText = "cat";
-        w().echoSentenceText = "the cat";
-        tick(w().chkWords, c.words);
-        tick(w().chkSentences, c.sentences);
+        facets::input(w()).echoWordText = "cat";
+        facets::input(w()).echoSentenceText = "the cat";
+        tick(facets::speechControls(w()).chkWords, c.words);
+        tick(facets::speechControls(w()).chkSentences, c.sentences);
         press("\r", macos::keys::Enter, 0x20102);  // Shift-Enter is Return too
         EXPECT_EQ(calls, c.expected) << calls.join(" | ").toStdString();
-        EXPECT_EQ(w().echoWordText, "");
-        EXPECT_EQ(w().echoSentenceText, "");
+        EXPECT_EQ(facets::input(w()).echoWordText, "");
+        EXPECT_EQ(facets::input(w()).echoSentenceText, "");
     }
 }
 
 TEST_F(KeyDownTest, ReturnLearnsTheWordAndHidesTheWindowForAWildcardWord)
 {
     predictingWithEcho();
-    w().chkWords.setValue(false);
-    w().echoWordText = "ca*";
+    facets::speechControls(w()).chkWords.setValue(false);
+    facets::input(w()).echoWordText = "ca*";
     press("\r", macos::keys::Return);
     EXPECT_EQ(calls, (QStringList { "hide", "refresh \"\"" }));
     calls.clear();
-    w().echoWordText = "cat";
+    facets::input(w()).echoWordText = "cat";
     press("\r", macos::keys::Return);
     EXPECT_EQ(calls, (QStringList { "learn \"cat\"", "next \"cat\"", "refresh \"\"" }));
 }
 
 TEST_F(KeyDownTest, OnlyCommandWithOneCommandKeyIsAShortcut)
 {
-    tick(w().chkCharacters);
-    tick(w().chkWords);
+    tick(facets::speechControls(w()).chkCharacters);
+    tick(facets::speechControls(w()).chkWords);
     type("a");
     calls.clear();
     press("c", 8, 0x100108);  // Control-C here: not echoed, the word untouched
     press("c", 8, 0x100110);
     press("c", 8, 0x100008);
     EXPECT_TRUE(calls.isEmpty());
-    EXPECT_EQ(w().echoWordText, "a");
+    EXPECT_EQ(facets::input(w()).echoWordText, "a");
     press("C", 8, 0x12010a);  // with Shift it is an ordinary key
     EXPECT_EQ(calls, QStringList { "speak \"C\" 6 true MyNSEventMonitor.KeyDownMethod [4]" });
-    EXPECT_EQ(w().echoWordText, "aC");
+    EXPECT_EQ(facets::input(w()).echoWordText, "aC");
 }
 
 TEST_F(KeyDownTest, RecordedLetterSoundsArePlayedFromTheChosenFolder)
 {
     frmMain &m = w();
-    tick(m.chkCharacters);
-    m.btnEditCharacters.setVisible(true);
-    m.characterWav = true;
-    m.characterWavMale = false;
+    tick(facets::speechControls(m).chkCharacters);
+    facets::speechControls(m).btnEditCharacters.setVisible(true);
+    facets::settingsLoading(m).characterWav = true;
+    facets::settingsLoading(m).characterWavMale = false;
     ASSERT_TRUE(QDir().mkpath(path("sounds/Female")));
     QFile file(path("sounds/Female/66.wav"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    m.wavSoundsFolderFemale = fw::FolderItem(path("sounds/Female"));
-    m.wavSoundsFolderMale = fw::FolderItem(path("sounds/Male"));
+    facets::settingsLoading(m).wavSoundsFolderFemale = fw::FolderItem(path("sounds/Female"));
+    facets::settingsLoading(m).wavSoundsFolderMale = fw::FolderItem(path("sounds/Male"));
     press("b", 11);
     press("d", 2);  // no 68.wav: the voice speaks it
     EXPECT_EQ(calls,
@@ -317,7 +324,7 @@ TEST_F(KeyDownTest, RecordedLetterSoundsArePlayedFromTheChosenFolder)
             "speak \"d\" 6 true MyNSEventMonitor.KeyDownMethod [5]" }));
     EXPECT_EQ(logged("Playing: a letter sound from Female"), 1);
     EXPECT_EQ(logged("66.wav"), 0);
-    m.characterWav = false;
+    facets::settingsLoading(m).characterWav = false;
     calls.clear();
     press("b", 11);
     EXPECT_EQ(calls, QStringList { "speak \"b\" 6 true MyNSEventMonitor.KeyDownMethod [6]" });
@@ -325,20 +332,20 @@ TEST_F(KeyDownTest, RecordedLetterSoundsArePlayedFromTheChosenFolder)
 
 TEST_F(KeyDownTest, AKeyDuringDictationOnlyEndsIt)
 {
-    tick(w().chkWords);
-    tick(w().chkEchoDictation, false);
-    w().echoWordText = "ca";
-    w().isDictating = true;
+    tick(facets::speechControls(w()).chkWords);
+    tick(facets::speechControls(w()).chkEchoDictation, false);
+    facets::input(w()).echoWordText = "ca";
+    facets::dictation(w()).isDictating = true;
     press("\r", macos::keys::Return);
-    EXPECT_FALSE(w().isDictating);
-    EXPECT_EQ(w().echoWordText, "ca");
+    EXPECT_FALSE(facets::dictation(w()).isDictating);
+    EXPECT_EQ(facets::input(w()).echoWordText, "ca");
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(logged("frmMain.DictateEndSetText"), 1);
 }
 
 TEST_F(KeyDownTest, KeysInTheProgramsOwnWindowsReachNoHandler)
 {
-    tick(w().chkCharacters);
+    tick(facets::speechControls(w()).chkCharacters);
     macos::NSEventMBS e;
     e.type = macos::NSEventMBS::KeyDown;
     e.characters = "a";

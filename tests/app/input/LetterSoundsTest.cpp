@@ -4,7 +4,10 @@
 #include "input/LetterSounds.h"
 
 #include "InputTestSupport.h"
+#include "input/SpeechOptionsFacet.h"
 #include "input/frmCharacters.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/audio/WavWriter.h"
 #include "platform/framework/SpecialFolder.h"
 
@@ -80,13 +83,13 @@ protected:
     void playForReal()
     {
         frmMain &m = w();
-        m.connectCharacterEchoControls();  // in place of the recorder
-        tick(m.chkCharacters);
-        m.btnEditCharacters.setVisible(true);
-        m.characterWav = true;
-        m.characterWavMale = true;
-        m.wavSoundsFolderMale = fw::FolderItem(path("sounds/Male"));
-        m.wavSoundsFolderFemale = fw::FolderItem(path("sounds/Female"));
+        facets::speechOptions(m).connectCharacterEchoControls();  // in place of the recorder
+        tick(facets::speechControls(m).chkCharacters);
+        facets::speechControls(m).btnEditCharacters.setVisible(true);
+        facets::settingsLoading(m).characterWav = true;
+        facets::settingsLoading(m).characterWavMale = true;
+        facets::settingsLoading(m).wavSoundsFolderMale = fw::FolderItem(path("sounds/Male"));
+        facets::settingsLoading(m).wavSoundsFolderFemale = fw::FolderItem(path("sounds/Female"));
     }
 };
 
@@ -306,7 +309,7 @@ TEST_F(LetterSoundsTest, TheEchoPlaysTheChosenSoundAndSpeaksALetterWhoseSoundIsM
         EXPECT_FALSE(line.contains(QLatin1String(".wav"))) << line.toStdString();
 
     // The female recordings, chosen while the window is not open: the next letter follows.
-    w().characterWavMale = false;
+    facets::settingsLoading(w()).characterWavMale = false;
     calls.clear();
     press("b", 11);
     EXPECT_EQ(calls, QStringList { "speak \"b\" 6 true MyNSEventMonitor.KeyDownMethod [5]" });

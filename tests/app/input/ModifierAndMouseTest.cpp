@@ -1,11 +1,22 @@
 // The modifier-key and mouse-button handlers: stopping speech, the hover timer, speak on
 // selection, docking by dragging and the typed word on a click.
 #include "InputTestSupport.h"
+#include "core/LaunchFacet.h"
+#include "input/DictationFacet.h"
 #include "input/FrontApplicationTracking.h"
+#include "input/HoverSpeechFacet.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/frmMain.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Screens.h"
 #include "platform/macos/FrontApplication.h"
+#include "prediction/PredictionFacet.h"
+#include "reading/ReadingClipboardFacet.h"
+#include "reading/SpeakingFacet.h"
 #include "reading/TTSVoice.h"
+#include "reading/VoiceSelectionFacet.h"
 #include "scanning/OcravoMod.h"
 
 namespace {
@@ -48,12 +59,12 @@ TEST_F(ModifierAndMouseTest, AModifierAloneStopsSpeechByTheWayTheStatusAsks)
         { 0x800100, Status::ClipboardText, "" },  // fn while not dictating
     };
     // ShutUp silences only a current voice: a system voice with no synthesizer made yet.
-    w().currentVoice = std::make_shared<TTSVoice>();
+    facets::voiceSelection(w()).currentVoice = std::make_shared<TTSVoice>();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.flags);
         calls.clear();
         log().clear();
-        w().currentVoiceStatus = c.status;
+        facets::speaking(w()).currentVoiceStatus = c.status;
         flags(c.flags);
         const bool stopped
             = calls == QStringList { "stop MyNSEventMonitor.KeyModifiersChangedMethod false" };
@@ -62,31 +73,31 @@ TEST_F(ModifierAndMouseTest, AModifierAloneStopsSpeechByTheWayTheStatusAsks)
         const QString got = stopped ? "stop" : (shutUp ? "shut up" : "");
         EXPECT_EQ(got, c.expected);
         if (c.expected.isEmpty()) {
-            EXPECT_EQ(w().currentVoiceStatus, c.status);
+            EXPECT_EQ(facets::speaking(w()).currentVoiceStatus, c.status);
         }
     }
 }
 
 TEST_F(ModifierAndMouseTest, FnAloneEndsADictationAndNothingActsWhileNotListening)
 {
-    tick(w().chkEchoDictation, false);
-    w().isDictating = true;
-    w().listenForKeyPresses = false;
+    tick(facets::speechControls(w()).chkEchoDictation, false);
+    facets::dictation(w()).isDictating = true;
+    facets::input(w()).listenForKeyPresses = false;
     flags(0x800100);
-    EXPECT_TRUE(w().isDictating);
-    w().currentVoiceStatus = Status::ReadingDocument;
+    EXPECT_TRUE(facets::dictation(w()).isDictating);
+    facets::speaking(w()).currentVoiceStatus = Status::ReadingDocument;
     flags(0x100108);
     EXPECT_TRUE(calls.isEmpty());
-    w().listenForKeyPresses = true;
+    facets::input(w()).listenForKeyPresses = true;
     flags(0x800100);
-    EXPECT_FALSE(w().isDictating);
+    EXPECT_FALSE(facets::dictation(w()).isDictating);
     EXPECT_TRUE(calls.isEmpty());
 }
 
 TEST_F(ModifierAndMouseTest, AClickElsewhereStopsReadingAndRecordsWhereItWas)
 {
     OcravoMod::state().haveScannedFromScreen = true;
-    w().currentVoiceStatus = Status::ReadingDocument;
+    facets::speaking(w()).currentVoiceStatus = Status::ReadingDocument;
     mouse(macos::NSEventMBS::LeftMouseDown, 40, 50);
     EXPECT_EQ(calls, QStringList { "stop MyNSEventMonitor.MouseDownMethod false" });
     EXPECT_FALSE(OcravoMod::state().haveScannedFromScreen);
@@ -105,10 +116,10 @@ TEST_F(ModifierAndMouseTest, AClickElsewhereStopsReadingAndRecordsWhereItWas)
     EXPECT_EQ(monitor->MouseDownY, 80);
 
     // Echo and hover speech go on; a click during the start-up is not even recorded.
-    w().currentVoiceStatus = Status::TypingEchoWord;
+    facets::speaking(w()).currentVoiceStatus = Status::TypingEchoWord;
     mouse(macos::NSEventMBS::LeftMouseDown, 10, 10);
     EXPECT_TRUE(calls.isEmpty());
-    w().loading = true;
+    facets::launch(w()).loading = true;
     mouse(macos::NSEventMBS::LeftMouseDown, 99, 99);
     EXPECT_EQ(monitor->MouseDownX, 10);
 }
@@ -116,10 +127,10 @@ TEST_F(ModifierAndMouseTest, AClickElsewhereStopsReadingAndRecordsWhereItWas)
 TEST_F(ModifierAndMouseTest, PointerMovesRestartTheHoverTimerOnlyBeyondTenPoints)
 {
     frmMain &m = w();
-    tick(m.chkHover);
-    tick(m.chkHoverSafari, false);
-    m.HoverMouseX = 100;
-    m.HoverMouseY = 300;
+    tick(facets::speechControls(m).chkHover);
+    tick(facets::speechControls(m).chkHoverSafari, false);
+    facets::hoverSpeech(m).HoverMouseX = 100;
+    facets::hoverSpeech(m).HoverMouseY = 300;
     struct Case
     {
         double x, y;
@@ -128,24 +139,24 @@ TEST_F(ModifierAndMouseTest, PointerMovesRestartTheHoverTimerOnlyBeyondTenPoints
     for (const Case &c : std::vector<Case> { { 105, 300, fw::Timer::RunModes::Off },
              { 111, 300, fw::Timer::RunModes::Single }, { 100, 310, fw::Timer::RunModes::Off },
              { 100, 289, fw::Timer::RunModes::Single } }) {
-        m.tmrHover.setRunMode(fw::Timer::RunModes::Off);
+        facets::windowControls(m).tmrHover.setRunMode(fw::Timer::RunModes::Off);
         mouse(macos::NSEventMBS::MouseMoved, c.x, c.y);
-        EXPECT_EQ(m.tmrHover.RunMode(), c.mode) << c.x << "," << c.y;
+        EXPECT_EQ(facets::windowControls(m).tmrHover.RunMode(), c.mode) << c.x << "," << c.y;
     }
     // Browser-only hover: Pages in front switches it off, Safari restarts it.
-    tick(m.chkHoverSafari);
-    m.currentApplicationType = LectavoMod::CurrentApplications::Pages;
+    tick(facets::speechControls(m).chkHoverSafari);
+    facets::input(m).currentApplicationType = LectavoMod::CurrentApplications::Pages;
     mouse(macos::NSEventMBS::MouseMoved, 200, 200);
-    EXPECT_EQ(m.tmrHover.RunMode(), fw::Timer::RunModes::Off);
-    m.currentApplicationType = LectavoMod::CurrentApplications::SafariOrOpera;
+    EXPECT_EQ(facets::windowControls(m).tmrHover.RunMode(), fw::Timer::RunModes::Off);
+    facets::input(m).currentApplicationType = LectavoMod::CurrentApplications::SafariOrOpera;
     mouse(macos::NSEventMBS::MouseMoved, 200, 200);
-    EXPECT_EQ(m.tmrHover.RunMode(), fw::Timer::RunModes::Single);
+    EXPECT_EQ(facets::windowControls(m).tmrHover.RunMode(), fw::Timer::RunModes::Single);
 }
 
 TEST_F(ModifierAndMouseTest, ADragOverTextCopiesTheSelectionAndAClickDoesNot)
 {
     frmMain &m = w();
-    tick(m.chkSelects);
+    tick(facets::speechControls(m).chkSelects);
     {
         fw::Clipboard clipboard;
         clipboard.setText("the user's text");
@@ -156,21 +167,21 @@ TEST_F(ModifierAndMouseTest, ADragOverTextCopiesTheSelectionAndAClickDoesNot)
     mouse(macos::NSEventMBS::LeftMouseDown, 300, 400);
     mouse(macos::NSEventMBS::LeftMouseUp, 311, 400);
     EXPECT_EQ(calls.filter("copy").size(), 1);
-    EXPECT_EQ(m.oldClipBoardText, "the user's text");
-    EXPECT_EQ(m.tmrClipboard.RunMode(), fw::Timer::RunModes::Single);
-    EXPECT_TRUE(m.listenForKeyPresses);
+    EXPECT_EQ(facets::readingClipboard(m).oldClipBoardText, "the user's text");
+    EXPECT_EQ(facets::windowControls(m).tmrClipboard.RunMode(), fw::Timer::RunModes::Single);
+    EXPECT_TRUE(facets::input(m).listenForKeyPresses);
 
     // Not in Finder, not while the program is in front, not with the box hidden.
     calls.clear();
-    m.currentApplicationType = LectavoMod::CurrentApplications::Finder;
+    facets::input(m).currentApplicationType = LectavoMod::CurrentApplications::Finder;
     mouse(macos::NSEventMBS::LeftMouseDown, 300, 400);
     mouse(macos::NSEventMBS::LeftMouseUp, 400, 400);
-    m.currentApplicationType = LectavoMod::CurrentApplications::Other;
-    m.lectavoHasFocus = true;
+    facets::input(m).currentApplicationType = LectavoMod::CurrentApplications::Other;
+    facets::input(m).lectavoHasFocus = true;
     mouse(macos::NSEventMBS::LeftMouseDown, 300, 400);
     mouse(macos::NSEventMBS::LeftMouseUp, 400, 400);
-    m.lectavoHasFocus = false;
-    tick(m.chkSelects, true, false);
+    facets::input(m).lectavoHasFocus = false;
+    tick(facets::speechControls(m).chkSelects, true, false);
     mouse(macos::NSEventMBS::LeftMouseDown, 300, 400);
     mouse(macos::NSEventMBS::LeftMouseUp, 400, 400);
     EXPECT_TRUE(calls.isEmpty());
@@ -183,12 +194,12 @@ TEST_F(ModifierAndMouseTest, LinuxProgramsInFrontGiveTheirKindToTheHandlers)
     frmMain &m = w();
     macos::ManualFrontApplicationSource source;
     MyCarbonApplicationEventsMBS events(m);
-    m.ConnectApplicationEvents(events);
+    facets::input(m).ConnectApplicationEvents(events);
     events.Listen(source);
-    tick(m.chkSelects);
-    tick(m.chkHover);
-    tick(m.chkHoverSafari);
-    m.HoverMouseX = m.HoverMouseY = 0;
+    tick(facets::speechControls(m).chkSelects);
+    tick(facets::speechControls(m).chkHover);
+    tick(facets::speechControls(m).chkHoverSafari);
+    facets::hoverSpeech(m).HoverMouseX = facets::hoverSpeech(m).HoverMouseY = 0;
 
     struct Case
     {
@@ -226,39 +237,40 @@ TEST_F(ModifierAndMouseTest, LinuxProgramsInFrontGiveTheirKindToTheHandlers)
         mouse(macos::NSEventMBS::LeftMouseDown, 300, 400);
         mouse(macos::NSEventMBS::LeftMouseUp, 400, 400);
         EXPECT_EQ(calls.contains("copy"), c.copiesSelection);
-        m.tmrHover.setRunMode(fw::Timer::RunModes::Off);
+        facets::windowControls(m).tmrHover.setRunMode(fw::Timer::RunModes::Off);
         mouse(macos::NSEventMBS::MouseMoved, 200, 200);
-        EXPECT_EQ(m.tmrHover.RunMode() == fw::Timer::RunModes::Single, c.hoverTimer);
+        EXPECT_EQ(facets::windowControls(m).tmrHover.RunMode() == fw::Timer::RunModes::Single,
+            c.hoverTimer);
     }
 }
 
 TEST_F(ModifierAndMouseTest, AReleaseEndsDictationOrConsumesAWindowMoveFirst)
 {
     frmMain &m = w();
-    tick(m.chkSelects);
-    tick(m.chkEchoDictation, false);
-    m.echoWordText = "ca";
-    m.isDictating = true;
+    tick(facets::speechControls(m).chkSelects);
+    tick(facets::speechControls(m).chkEchoDictation, false);
+    facets::input(m).echoWordText = "ca";
+    facets::dictation(m).isDictating = true;
     mouse(macos::NSEventMBS::LeftMouseDown, 0, 0);
     mouse(macos::NSEventMBS::LeftMouseUp, 100, 100);
-    EXPECT_FALSE(m.isDictating);
-    EXPECT_EQ(m.echoWordText, "ca");
+    EXPECT_FALSE(facets::dictation(m).isDictating);
+    EXPECT_EQ(facets::input(m).echoWordText, "ca");
     app->localWindowMoved = true;
     mouse(macos::NSEventMBS::LeftMouseUp, 100, 100);
     EXPECT_FALSE(app->localWindowMoved);
-    EXPECT_EQ(m.echoWordText, "ca");
+    EXPECT_EQ(facets::input(m).echoWordText, "ca");
     EXPECT_TRUE(calls.isEmpty());
     // While a document is read nothing more happens.
-    m.currentVoiceStatus = Status::ReadingDocument;
+    facets::speaking(m).currentVoiceStatus = Status::ReadingDocument;
     mouse(macos::NSEventMBS::LeftMouseUp, 100, 100);
-    EXPECT_EQ(m.echoWordText, "ca");
+    EXPECT_EQ(facets::input(m).echoWordText, "ca");
 }
 
 TEST_F(ModifierAndMouseTest, AReleaseOutsideThePredictionWindowForgetsTheTypedWord)
 {
     frmMain &m = w();
-    tick(m.chkSelects, false);
-    m.bPredicting = true;
+    tick(facets::speechControls(m).chkSelects, false);
+    facets::prediction(m).bPredicting = true;
     // The window spans x 100 to 300 and y 100 to 250; 16 points above its top count as in.
     struct Case
     {
@@ -268,38 +280,38 @@ TEST_F(ModifierAndMouseTest, AReleaseOutsideThePredictionWindowForgetsTheTypedWo
     for (const Case &c : std::vector<Case> { { 150, 90, false }, { 150, 83, true },
              { 150, 84, false }, { 301, 150, true }, { 200, 250, false }, { 200, 251, true } }) {
         calls.clear();
-        m.echoWordText = "ca";
+        facets::input(m).echoWordText = "ca";
         mouse(macos::NSEventMBS::LeftMouseUp, c.x, c.y);
-        EXPECT_EQ(m.echoWordText, c.outside ? "" : "ca") << c.x << "," << c.y;
+        EXPECT_EQ(facets::input(m).echoWordText, c.outside ? "" : "ca") << c.x << "," << c.y;
         EXPECT_EQ(calls, c.outside ? QStringList { "refresh \"\"" } : QStringList {});
     }
     // With prediction off every release forgets it; during the start-up none does.
-    m.bPredicting = false;
-    m.echoWordText = "ca";
+    facets::prediction(m).bPredicting = false;
+    facets::input(m).echoWordText = "ca";
     mouse(macos::NSEventMBS::LeftMouseUp, 150, 150);
-    EXPECT_EQ(m.echoWordText, "");
-    m.loading = true;
-    m.echoWordText = "ca";
+    EXPECT_EQ(facets::input(m).echoWordText, "");
+    facets::launch(m).loading = true;
+    facets::input(m).echoWordText = "ca";
     mouse(macos::NSEventMBS::LeftMouseUp, 150, 150);
-    EXPECT_EQ(m.echoWordText, "ca");
+    EXPECT_EQ(facets::input(m).echoWordText, "ca");
 }
 
 TEST_F(ModifierAndMouseTest, DraggingTheToolbarAboveTheUsableTopDocksIt)
 {
     frmMain &m = w();
-    tick(m.chkSelects, false);
+    tick(facets::speechControls(m).chkSelects, false);
     const fw::DesktopDisplay display = fw::DesktopDisplay::DisplayAt(0);
     m.setBounds(200, display.AvailableTop + 20, 300, 40);
-    m.windowHasMoved = true;
+    facets::launch(m).windowHasMoved = true;
     mouse(macos::NSEventMBS::LeftMouseUp, 10, 10);
-    EXPECT_FALSE(m.windowHasMoved);
+    EXPECT_FALSE(facets::launch(m).windowHasMoved);
     EXPECT_FALSE(app->mainStatusItem);
     m.setBounds(200, display.AvailableTop - 5, 300, 40);
-    m.windowHasMoved = true;
+    facets::launch(m).windowHasMoved = true;
     mouse(macos::NSEventMBS::LeftMouseUp, 10, 10);
     EXPECT_TRUE(app->mainStatusItem);
     EXPECT_FALSE(m.Visible());
-    EXPECT_FALSE(m.windowHasMoved);
+    EXPECT_FALSE(facets::launch(m).windowHasMoved);
 }
 
 }  // namespace

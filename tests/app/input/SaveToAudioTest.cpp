@@ -7,9 +7,13 @@
 #include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
+#include "input/InputFacet.h"
 #include "input/MyNSEventMonitor.h"
+#include "input/SaveToAudioFacet.h"
 #include "input/frmProgress.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/NotificationCentre.h"
@@ -19,7 +23,13 @@
 #include "platform/macos/SystemConfigurationMBS.h"
 #include "platform/macos/X11Selection.h"
 #include "reading/EngineClasses.h"
+#include "reading/ReadingClipboardFacet.h"
 #include "reading/SonwellMod.h"
+#include "reading/SpeakingFacet.h"
+#include "reading/SpeechEnginesFacet.h"
+#include "reading/SpeechEventsFacet.h"
+#include "reading/VoiceSelectionFacet.h"
+#include "reading/WordPatternsFacet.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <QApplication>
@@ -87,11 +97,11 @@ protected:
         setEnv("LECTAVO_AUDIO", QStringLiteral("null-fast"));
         startApp();
         app->StageCode = 0;  // every log line is written
-        w().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
-        w().CompileWordPatterns();
-        w().lectavoHasFocus = false;
+        facets::launch(w()).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        facets::wordPatterns(w()).CompileWordPatterns();
+        facets::input(w()).lectavoHasFocus = false;
         selection = std::make_shared<FakeSelection>();
-        w().selectionSource = selection;
+        facets::readingClipboard(w()).selectionSource = selection;
         GlobalMod::state().canUseGA = true;
         macos::setReachabilityResponder([](const QString &) {
             return std::optional<std::uint32_t>(macos::ReachabilityFlags::Reachable);
@@ -114,15 +124,15 @@ protected:
     void TearDown() override
     {
         fw::NotificationCentre::defaultCentre().removeObserver(this);
-        w().speechEventObserver = nullptr;
-        w().ShutUp(QStringLiteral("test"));
+        facets::speechEvents(w()).speechEventObserver = nullptr;
+        facets::speaking(w()).ShutUp(QStringLiteral("test"));
         settle(30);
         frmProgress::Close();
-        w().cerence.reset();
-        w().acapela.reset();
-        w().cereproc.reset();
-        w().nssp.reset();
-        w().sonwell.reset();
+        facets::voiceSelection(w()).cerence.reset();
+        facets::voiceSelection(w()).acapela.reset();
+        facets::voiceSelection(w()).cereproc.reset();
+        facets::voiceSelection(w()).nssp.reset();
+        facets::speechEngines(w()).sonwell.reset();
         settle(20);
         app.reset();  // before the plug-ins its engines came from
         host.reset();
@@ -152,21 +162,21 @@ protected:
             ASSERT_TRUE(host->loadPlugin(
                 QStringLiteral(LECTAVO_TEST_PLUGIN_DIR "/") + QString::fromLatin1(plugin)));
             if (type == VoiceTypes::Cerence)
-                w().cerence = std::make_shared<MyCerenceClass>(*host);
+                facets::voiceSelection(w()).cerence = std::make_shared<MyCerenceClass>(*host);
             else if (type == VoiceTypes::Acapela)
-                w().acapela = std::make_shared<MyAcapelaClass>(*host);
+                facets::voiceSelection(w()).acapela = std::make_shared<MyAcapelaClass>(*host);
             else
-                w().cereproc = std::make_shared<MyCereProcClass>(*host);
+                facets::voiceSelection(w()).cereproc = std::make_shared<MyCereProcClass>(*host);
         } else if (type == VoiceTypes::Sonwell) {
             v->voiceID = QStringLiteral("Amy/uk");
             v->languageCode = QStringLiteral("en-GB");
             v->engines = QStringLiteral("standard,Neural");
             SonwellMod::state().baseAddress = server.base();
-            w().sonwell = SonwellMod::MySonwellClass::create();
+            facets::speechEngines(w()).sonwell = SonwellMod::MySonwellClass::create();
         } else {
-            w().nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
+            facets::voiceSelection(w()).nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
         }
-        w().currentVoice = v;
+        facets::voiceSelection(w()).currentVoice = v;
     }
     // Runs fn on the first turn of the loop at which pred holds.
     void whenTrue(std::function<bool()> pred, std::function<void()> fn)
@@ -185,7 +195,7 @@ protected:
     {
         const auto record = [this] {
             frmProgress::Window *p = frmProgress::Existing();
-            if (seen.open || !w().savingAudio || !p || !p->Visible())
+            if (seen.open || !facets::saveToAudio(w()).savingAudio || !p || !p->Visible())
                 return;
             seen.open = true;
             seen.wheel = p->ProgressWheelMain.Visible();
@@ -199,14 +209,16 @@ protected:
                 record();
             },
             std::string("ClassTables.called"));
-        w().speechEventObserver = [record](const SpeechEventsFacet::SpeechEvent &e) {
-            if (e.kind == SpeechEventsFacet::SpeechEvent::Kind::Finish)
-                record();
-        };
+        facets::speechEvents(w()).speechEventObserver
+            = [record](const SpeechEventsFacet::SpeechEvent &e) {
+                  if (e.kind == SpeechEventsFacet::SpeechEvent::Kind::Finish)
+                      record();
+              };
         duringSave = [this, record] {
             whenTrue(
                 [this] {
-                    return seen.open || (w().savingAudio && frmProgress::Existing());
+                    return seen.open
+                        || (facets::saveToAudio(w()).savingAudio && frmProgress::Existing());
                 },
                 record);
         };
@@ -214,7 +226,7 @@ protected:
     void save(const QString &text)
     {
         selection->primary = text;
-        w().SaveToAudio();
+        facets::saveToAudio(w()).SaveToAudio();
     }
     bool logged(const QString &part)
     {
@@ -282,10 +294,11 @@ TEST_P(EveryEngineTest, WritesACompleteFileWhileTheProgressWindowShows)
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     EXPECT_EQ(frmProgress::Existing(), nullptr);
-    EXPECT_FALSE(w().savingAudio);
-    EXPECT_EQ(w().currentVoiceStatus, Status::Idle);
-    EXPECT_EQ(w().saveToAudioFile, chosen);
-    EXPECT_EQ(w().initialSaveAudioDir, fw::FolderItem(path(QStringLiteral("audio"))));
+    EXPECT_FALSE(facets::saveToAudio(w()).savingAudio);
+    EXPECT_EQ(facets::speaking(w()).currentVoiceStatus, Status::Idle);
+    EXPECT_EQ(facets::saveToAudio(w()).saveToAudioFile, chosen);
+    EXPECT_EQ(facets::settingsLoading(w()).initialSaveAudioDir,
+        fw::FolderItem(path(QStringLiteral("audio"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EveryEngineTest,
@@ -318,7 +331,7 @@ TEST_F(SaveToAudioTest, TheOnlineVoiceSavesTheServersMp3)
     EXPECT_TRUE(seen.wheel);
     EXPECT_FALSE(seen.cancel);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    EXPECT_EQ(w().saveToAudioFile, fw::FolderItem(target));
+    EXPECT_EQ(facets::saveToAudio(w()).saveToAudioFile, fw::FolderItem(target));
     EXPECT_EQ(frmProgress::Existing(), nullptr);
 }
 
@@ -348,18 +361,18 @@ TEST_F(SaveToAudioTest, OtherSpeechDuringASaveIsRefusedAndTheFileIsComplete)
                 return QFile::exists(chosen.NativePath());
             },
             [this] {
-                w().SpeakIt(QStringLiteral("hover text"), Status::HoverAndCaptions, true,
-                    QStringLiteral("frmMain.tmrHover.Action"));
-                w().SpeakIt(QStringLiteral("voice test"), Status::VoiceTest, true,
+                facets::speaking(w()).SpeakIt(QStringLiteral("hover text"),
+                    Status::HoverAndCaptions, true, QStringLiteral("frmMain.tmrHover.Action"));
+                facets::speaking(w()).SpeakIt(QStringLiteral("voice test"), Status::VoiceTest, true,
                     QStringLiteral("frmMain.btnTest.Pressed"));
-                statusDuring = w().currentVoiceStatus;
+                statusDuring = facets::speaking(w()).currentVoiceStatus;
             });
     };
     save(QStringLiteral("the whole text is saved"));
     EXPECT_EQ(readAll(chosen.NativePath()).mid(44), QByteArray("the whole text is saved"));
     EXPECT_EQ(statusDuring, Status::SavingAudio);
     EXPECT_TRUE(logged(QStringLiteral("frmMain.SpeakIt: refused during a save")));
-    EXPECT_FALSE(w().saveToAudioCancelled);
+    EXPECT_FALSE(facets::saveToAudio(w()).saveToAudioCancelled);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
@@ -370,17 +383,17 @@ TEST_F(SaveToAudioTest, SpeechDuringASystemVoiceSaveDoesNotStopTheSynthesizer)
     duringSave = [this] {
         whenTrue(
             [this] {
-                return w().nssp->isSpeaking();
+                return facets::voiceSelection(w()).nssp->isSpeaking();
             },
             [this] {
-                w().SpeakIt(QStringLiteral("a caption"), Status::HoverAndCaptions, true,
-                    QStringLiteral("frmMain.lblEcho.MouseEnter"));
-                statusDuring = w().currentVoiceStatus;
+                facets::speaking(w()).SpeakIt(QStringLiteral("a caption"), Status::HoverAndCaptions,
+                    true, QStringLiteral("frmMain.lblEcho.MouseEnter"));
+                statusDuring = facets::speaking(w()).currentVoiceStatus;
             });
     };
     save(QStringLiteral("A text that is saved whole while a caption asks to be spoken."));
     EXPECT_EQ(statusDuring, Status::SavingAudio);
-    EXPECT_FALSE(w().saveToAudioCancelled);
+    EXPECT_FALSE(facets::saveToAudio(w()).saveToAudioCancelled);
     EXPECT_TRUE(readAll(chosen.NativePath()).startsWith("FORM"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
@@ -403,12 +416,12 @@ TEST_F(SaveToAudioTest, AModifierKeyAloneDuringASaveCancelsItAndLeavesNoFile)
     };
     save(QStringLiteral("a long text that is cut short"));
     EXPECT_TRUE(partlyWritten);
-    EXPECT_TRUE(w().saveToAudioCancelled);
+    EXPECT_TRUE(facets::saveToAudio(w()).saveToAudioCancelled);
     EXPECT_FALSE(QFile::exists(chosen.NativePath()));
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    EXPECT_FALSE(w().savingAudio);
+    EXPECT_FALSE(facets::saveToAudio(w()).savingAudio);
     EXPECT_EQ(frmProgress::Existing(), nullptr);
-    EXPECT_EQ(w().currentVoiceStatus, Status::Idle);
+    EXPECT_EQ(facets::speaking(w()).currentVoiceStatus, Status::Idle);
 }
 
 TEST_F(SaveToAudioTest, CancelInTheProgressWindowStopsTheSystemVoiceAndLeavesNoFile)
@@ -418,7 +431,7 @@ TEST_F(SaveToAudioTest, CancelInTheProgressWindowStopsTheSystemVoiceAndLeavesNoF
     duringSave = [this] {
         whenTrue(
             [this] {
-                return w().nssp->isSpeaking();
+                return facets::voiceSelection(w()).nssp->isSpeaking();
             },
             [this] {
                 frmProgress::Window *p = frmProgress::Existing();
@@ -433,10 +446,10 @@ TEST_F(SaveToAudioTest, CancelInTheProgressWindowStopsTheSystemVoiceAndLeavesNoF
     save(longText);
     settle(200);  // the synthesizer's end event of the stopped utterance
     EXPECT_TRUE(cancelSeen);
-    EXPECT_TRUE(w().saveToAudioCancelled);
+    EXPECT_TRUE(facets::saveToAudio(w()).saveToAudioCancelled);
     EXPECT_FALSE(QFile::exists(chosen.NativePath()));
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    EXPECT_FALSE(w().savingAudio);
+    EXPECT_FALSE(facets::saveToAudio(w()).savingAudio);
     EXPECT_EQ(frmProgress::Existing(), nullptr);
 }
 
@@ -451,7 +464,7 @@ TEST_F(SaveToAudioTest, ASecondSaveIsRefusedWhileOneRuns)
             },
             [this] {
                 duringSave = nullptr;
-                w().SaveToAudio();
+                facets::saveToAudio(w()).SaveToAudio();
             });
     };
     save(QStringLiteral("first text"));
@@ -476,7 +489,7 @@ TEST_P(TargetTest, TheEnginesExtensionIsAddedUnlessTheNameHasIt)
     chosen = fw::FolderItem(path(QString::fromLatin1(c.chosen)));
     save(QStringLiteral("words"));
     const QString target = path(QString::fromLatin1(c.target));
-    EXPECT_EQ(w().saveToAudioFile, fw::FolderItem(target));
+    EXPECT_EQ(facets::saveToAudio(w()).saveToAudioFile, fw::FolderItem(target));
     EXPECT_EQ(readAll(target).mid(44), QByteArray("words"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
@@ -501,8 +514,8 @@ TEST_F(SaveToAudioTest, AFileTheDialogDidNotAskAboutIsReplacedOnlyWithConsent)
     EXPECT_EQ(icons[0], fw::MessageDialog::IconTypes::Caution);
     EXPECT_EQ(readAll(target), QByteArray("the user's own file"));
     EXPECT_FALSE(seen.open);  // no save started
-    EXPECT_EQ(w().currentVoiceStatus, Status::Idle);
-    EXPECT_TRUE(w().initialSaveAudioDir.isNull());
+    EXPECT_EQ(facets::speaking(w()).currentVoiceStatus, Status::Idle);
+    EXPECT_TRUE(facets::settingsLoading(w()).initialSaveAudioDir.isNull());
 
     answer = Buttons::Action;
     messages.clear();
@@ -544,11 +557,11 @@ TEST_F(SaveToAudioTest, AnEngineFailureIsReportedAndTheOldFileIsNotTakenForTheSa
         EXPECT_EQ(
             readAll(chosen.NativePath()), c.existing ? QByteArray("older audio") : QByteArray())
             << c.chosen;
-        EXPECT_FALSE(w().savingAudio);
-        EXPECT_EQ(w().currentVoiceStatus, Status::Idle);
-        w().cerence.reset();
-        w().acapela.reset();
-        w().cereproc.reset();
+        EXPECT_FALSE(facets::saveToAudio(w()).savingAudio);
+        EXPECT_EQ(facets::speaking(w()).currentVoiceStatus, Status::Idle);
+        facets::voiceSelection(w()).cerence.reset();
+        facets::voiceSelection(w()).acapela.reset();
+        facets::voiceSelection(w()).cereproc.reset();
     }
 }
 
@@ -567,7 +580,7 @@ TEST_F(SaveToAudioTest, NoTextShowsTheMessageWithoutADialogAndTheUsageEventIsSen
         QStringLiteral(
             "Error: There is no text to save. Try copying the text to the clipboard first."));
     EXPECT_EQ(icons[0], fw::MessageDialog::IconTypes::Stop);
-    EXPECT_EQ(w().currentVoiceStatus, Status::Idle);
+    EXPECT_EQ(facets::speaking(w()).currentVoiceStatus, Status::Idle);
     ASSERT_EQ(usage.size(), 1u);
     EXPECT_EQ(usage[0].name, QStringLiteral("SaveAudioSelected"));
     EXPECT_EQ(usage[0].category, QStringLiteral("Feature"));
@@ -606,21 +619,21 @@ TEST_F(SaveToAudioTest, TheAlexVoiceOfTheOtherTypeIsRefused)
     auto alex = std::make_shared<TTSVoice>();
     alex->voiceName = QStringLiteral("alex");
     alex->voiceType = VoiceTypes::Other;
-    w().ttsVoiceList = { alex };
-    w().cboVoiceName.RemoveAllRows();
-    w().cboVoiceName.AddRow(QStringLiteral("Alex"));
-    w().cboVoiceName.setRowTagAt(0, QVariant(qlonglong(0)));
-    w().cboVoiceName.setSelectedRowIndex(0);
+    facets::voiceSelection(w()).ttsVoiceList = { alex };
+    facets::speechControls(w()).cboVoiceName.RemoveAllRows();
+    facets::speechControls(w()).cboVoiceName.AddRow(QStringLiteral("Alex"));
+    facets::speechControls(w()).cboVoiceName.setRowTagAt(0, QVariant(qlonglong(0)));
+    facets::speechControls(w()).cboVoiceName.setSelectedRowIndex(0);
     useVoice(VoiceTypes::System);
 
     // A voice of another type named Alex is not refused.
-    w().currentVoice->voiceName = QStringLiteral("Alex");
+    facets::voiceSelection(w()).currentVoice->voiceName = QStringLiteral("Alex");
     chosen = fw::FolderItem(path(QStringLiteral("alex.aiff")));
     save(QStringLiteral("saved with a system voice"));
     EXPECT_TRUE(QFile::exists(chosen.NativePath()));
     EXPECT_EQ(dialogs.size(), 1u);
 
-    w().currentVoice = alex;
+    facets::voiceSelection(w()).currentVoice = alex;
     messages.clear();
     usage.clear();
     save(QStringLiteral("refused"));
@@ -629,20 +642,22 @@ TEST_F(SaveToAudioTest, TheAlexVoiceOfTheOtherTypeIsRefused)
         QStringList { QStringLiteral(
             "The Alex voice cannot be used to save to audio file. Please use another voice.") });
     EXPECT_EQ(usage.size(), 1u);
-    EXPECT_EQ(w().currentVoiceStatus, Status::Idle);
+    EXPECT_EQ(facets::speaking(w()).currentVoiceStatus, Status::Idle);
 }
 
 TEST_F(SaveToAudioTest, TheNextDialogOpensWhereTheLastFileWentAndACancelledOneChangesNothing)
 {
     useVoice(VoiceTypes::Cerence);
     QDir().mkpath(path(QStringLiteral("first")));
-    w().initialSaveAudioDir = fw::FolderItem(path(QStringLiteral("start")));
+    facets::settingsLoading(w()).initialSaveAudioDir
+        = fw::FolderItem(path(QStringLiteral("start")));
     chosen = fw::FolderItem();
     save(QStringLiteral("cancelled"));
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].InitialFolder, fw::FolderItem(path(QStringLiteral("start"))));
-    EXPECT_EQ(w().initialSaveAudioDir, fw::FolderItem(path(QStringLiteral("start"))));
-    EXPECT_EQ(w().currentVoiceStatus, Status::Idle);
+    EXPECT_EQ(facets::settingsLoading(w()).initialSaveAudioDir,
+        fw::FolderItem(path(QStringLiteral("start"))));
+    EXPECT_EQ(facets::speaking(w()).currentVoiceStatus, Status::Idle);
 
     chosen = fw::FolderItem(path(QStringLiteral("first/one.wav")));
     save(QStringLiteral("saved"));
@@ -668,7 +683,8 @@ TEST_F(SaveToAudioTest, TheSuggestedNameIsTheFirstSixWordsWithoutPunctuation)
         { "!!! ??? ...", "   " },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(w().SuggestedAudioFileName(QString::fromUtf8(c.text)), QString::fromUtf8(c.name))
+        EXPECT_EQ(facets::saveToAudio(w()).SuggestedAudioFileName(QString::fromUtf8(c.text)),
+            QString::fromUtf8(c.name))
             << c.text;
 
     useVoice(VoiceTypes::Cerence);
@@ -715,16 +731,17 @@ TEST_F(SaveToAudioTest, EscapeInTheProgressWindowIsCancel)
 {
     useVoice(VoiceTypes::System);
     frmProgress::Window &p = frmProgress::Show();
-    w().savingAudio = true;
+    facets::saveToAudio(w()).savingAudio = true;
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(p.widget(), &enter);
-    EXPECT_FALSE(w().saveToAudioCancelled);  // Cancel is not the default button
+    EXPECT_FALSE(
+        facets::saveToAudio(w()).saveToAudioCancelled);  // Cancel is not the default button
     EXPECT_NE(frmProgress::Existing(), nullptr);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(p.widget(), &escape);
-    EXPECT_TRUE(w().saveToAudioCancelled);
+    EXPECT_TRUE(facets::saveToAudio(w()).saveToAudioCancelled);
     EXPECT_EQ(frmProgress::Existing(), nullptr);
-    w().savingAudio = false;
+    facets::saveToAudio(w()).savingAudio = false;
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // The focused field's kind as the accessibility service tells it, reaching the typing echo
 // and learning: a password field pauses both, any other field or no answer lets them run.
 #include "InputTestSupport.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutSpeech.h"
 #include "platform/macos/AccessibilityFake.h"
+#include "prediction/PredictionFacet.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +20,10 @@ protected:
         fake = std::make_shared<macos::FakeAccessibility>();
         macos::AccessibilityMBS::setBackendForTesting(fake);
         frmMain &m = w();
-        tick(m.chkCharacters);
-        tick(m.chkWords);
-        m.bPredicting = true;
-        tick(m.chkAutoAdd);
+        tick(facets::speechControls(m).chkCharacters);
+        tick(facets::speechControls(m).chkWords);
+        facets::prediction(m).bPredicting = true;
+        tick(facets::predictControls(m).chkAutoAdd);
     }
     std::shared_ptr<macos::FakeAccessibility> fake;
 };
@@ -45,7 +49,7 @@ TEST_F(SecureFieldTest, APasswordFieldPausesEchoAndLearning)
     type("cat ");
     EXPECT_TRUE(calls.filter(QStringLiteral("speak")).isEmpty()) << calls.join('\n').toStdString();
     EXPECT_TRUE(calls.filter(QStringLiteral("learn")).isEmpty());
-    EXPECT_EQ(w().echoWordText, QString());
+    EXPECT_EQ(facets::input(w()).echoWordText, QString());
     // The next field is an ordinary one, or one the service cannot tell: echo and learning
     // run again.
     for (const std::optional<bool> answer : { std::optional<bool>(false), std::optional<bool>() }) {

@@ -2,6 +2,12 @@
 // control shows it and each control's caller's name.
 #include "InputTestSupport.h"
 #include "core/App.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutScan.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/SettingsTabsFacet.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +19,8 @@ protected:
     void SetUp() override
     {
         InputTest::SetUp();
-        tick(w().chkHover);
-        tick(w().chkHoverSafari, false);
+        tick(facets::speechControls(w()).chkHover);
+        tick(facets::speechControls(w()).chkHoverSafari, false);
     }
     static QString speak(const QString &text, const QString &control)
     {
@@ -35,31 +41,48 @@ TEST_F(CaptionsTest, EveryCaptionSpeaksWhatItShowsUnderItsOwnName)
         return l;
     };
     const std::vector<Case> cases = {
-        { label(m.lblHighlight), "lblHighlight", m.lblHighlight.Text() },
-        { label(m.lblWordHighlightColour), "lblWordHighlightColour",
-            m.lblWordHighlightColour.Text() },
-        { label(m.lblHighlightExample), "lblHighlightExample", m.lblHighlightExample.Text() },
-        { label(m.lblHighlightAdvice), "lblHighlightAdvice", m.lblHighlightAdvice.Text() },
-        { label(m.lblHomophoneExample), "lblHomophoneExample", m.lblHomophoneExample.Text() },
-        { label(m.lblPredictionDictionary), "lblPredictionDictionary",
-            m.lblPredictionDictionary.Text() },
-        { label(m.lblLearnPrediction), "lblLearnPrediction", m.lblLearnPrediction.Text() },
-        { label(m.lblPredictColour), "lblPredictColour", m.lblPredictColour.Text() },
-        { label(m.lblPredictExample), "lblPredictExample", m.lblPredictExample.Text() },
-        { label(m.lblOrderSuggestionList), "lblOrderSuggestionList",
-            m.lblOrderSuggestionList.Text() },
-        { label(m.lblPredictShow), "lblPredictShow", m.lblPredictShow.Text() },
-        { label(m.lblPredictionTraining), "lblPredictionTraining", m.lblPredictionTraining.Text() },
-        { label(m.lblVoiceName), "lblVoiceName", QStringLiteral("Voice:") },
-        { label(m.lblSpeed), "lblSpeed", m.lblSpeed.Text() },
-        { label(m.lblSpeedValue), "lblSpeedValue", QStringLiteral("180 wpm") },
-        { label(m.lblReading), "lblReading", m.lblReading.Text() },
-        { label(m.lblEcho), "lblEcho", QStringLiteral("Echo:") },
-        { label(m.lblMouse), "lblMouse", m.lblMouse.Text() },
-        { m.btnEditCharacters, "btnEditCharacters", QStringLiteral("Edit") },
-        { label(m.lblViewResult), "lblViewResult", m.lblViewResult.Text() },
-        { label(m.lblScanResult), "lblScanResult", m.lblScanResult.Text() },
-        { label(m.lblScanLanguage), "lblScanLanguage", m.lblScanLanguage.Text() },
+        { label(facets::highlightControls(m).lblHighlight), "lblHighlight",
+            facets::highlightControls(m).lblHighlight.Text() },
+        { label(facets::highlightControls(m).lblWordHighlightColour), "lblWordHighlightColour",
+            facets::highlightControls(m).lblWordHighlightColour.Text() },
+        { label(facets::highlightControls(m).lblHighlightExample), "lblHighlightExample",
+            facets::highlightControls(m).lblHighlightExample.Text() },
+        { label(facets::highlightControls(m).lblHighlightAdvice), "lblHighlightAdvice",
+            facets::highlightControls(m).lblHighlightAdvice.Text() },
+        { label(facets::checkControls(m).lblHomophoneExample), "lblHomophoneExample",
+            facets::checkControls(m).lblHomophoneExample.Text() },
+        { label(facets::predictControls(m).lblPredictionDictionary), "lblPredictionDictionary",
+            facets::predictControls(m).lblPredictionDictionary.Text() },
+        { label(facets::predictControls(m).lblLearnPrediction), "lblLearnPrediction",
+            facets::predictControls(m).lblLearnPrediction.Text() },
+        { label(facets::predictControls(m).lblPredictColour), "lblPredictColour",
+            facets::predictControls(m).lblPredictColour.Text() },
+        { label(facets::predictControls(m).lblPredictExample), "lblPredictExample",
+            facets::predictControls(m).lblPredictExample.Text() },
+        { label(facets::predictControls(m).lblOrderSuggestionList), "lblOrderSuggestionList",
+            facets::predictControls(m).lblOrderSuggestionList.Text() },
+        { label(facets::predictControls(m).lblPredictShow), "lblPredictShow",
+            facets::predictControls(m).lblPredictShow.Text() },
+        { label(facets::predictControls(m).lblPredictionTraining), "lblPredictionTraining",
+            facets::predictControls(m).lblPredictionTraining.Text() },
+        { label(facets::speechControls(m).lblVoiceName), "lblVoiceName", QStringLiteral("Voice:") },
+        { label(facets::speechControls(m).lblSpeed), "lblSpeed",
+            facets::speechControls(m).lblSpeed.Text() },
+        { label(facets::speechControls(m).lblSpeedValue), "lblSpeedValue",
+            QStringLiteral("180 wpm") },
+        { label(facets::speechControls(m).lblReading), "lblReading",
+            facets::speechControls(m).lblReading.Text() },
+        { label(facets::speechControls(m).lblEcho), "lblEcho", QStringLiteral("Echo:") },
+        { label(facets::speechControls(m).lblMouse), "lblMouse",
+            facets::speechControls(m).lblMouse.Text() },
+        { facets::speechControls(m).btnEditCharacters, "btnEditCharacters",
+            QStringLiteral("Edit") },
+        { label(facets::scanControls(m).lblViewResult), "lblViewResult",
+            facets::scanControls(m).lblViewResult.Text() },
+        { label(facets::scanControls(m).lblScanResult), "lblScanResult",
+            facets::scanControls(m).lblScanResult.Text() },
+        { label(facets::scanControls(m).lblScanLanguage), "lblScanLanguage",
+            facets::scanControls(m).lblScanLanguage.Text() },
     };
     for (const Case &c : cases) {
         calls.clear();
@@ -72,10 +95,10 @@ TEST_F(CaptionsTest, EveryCaptionSpeaksWhatItShowsUnderItsOwnName)
 
 TEST_F(CaptionsTest, TheTextIsTakenAsShownNowWithColonsAndLineBreaks)
 {
-    w().lblSpeedValue.setText(QStringLiteral("230 wpm"));
-    w().lblSpeedValue.MouseEnter();
-    w().lblMouse.setText(QStringLiteral("  Maus &\nZeiger: "));
-    w().lblMouse.MouseEnter();
+    facets::speechControls(w()).lblSpeedValue.setText(QStringLiteral("230 wpm"));
+    facets::speechControls(w()).lblSpeedValue.MouseEnter();
+    facets::speechControls(w()).lblMouse.setText(QStringLiteral("  Maus &\nZeiger: "));
+    facets::speechControls(w()).lblMouse.MouseEnter();
     EXPECT_EQ(calls,
         (QStringList {
             speak("230 wpm", "lblSpeedValue"), speak("  Maus &\nZeiger: ", "lblMouse") }));
@@ -92,10 +115,10 @@ TEST_F(CaptionsTest, TheHoverBoxesGateInTheirOrder)
              { true, true, true, false }, { true, false, false, false },
              { false, true, false, false }, { false, false, true, false } }) {
         calls.clear();
-        tick(w().chkHover, c.hover, c.hoverVisible);
-        w().chkHoverSafari.setEnabled(true);
-        w().chkHoverSafari.setValue(c.safari);
-        w().lblEcho.MouseEnter();
+        tick(facets::speechControls(w()).chkHover, c.hover, c.hoverVisible);
+        facets::speechControls(w()).chkHoverSafari.setEnabled(true);
+        facets::speechControls(w()).chkHoverSafari.setValue(c.safari);
+        facets::speechControls(w()).lblEcho.MouseEnter();
         EXPECT_EQ(calls.size(), c.spoken ? 1 : 0) << c.hoverVisible << c.hover << c.safari;
     }
 }
@@ -103,10 +126,10 @@ TEST_F(CaptionsTest, TheHoverBoxesGateInTheirOrder)
 TEST_F(CaptionsTest, TheSwedishEditionHidesTheHoverBoxAndWithItTheCaptions)
 {
     app->currentTarget = LectavoType::Pomerel;
-    w().LoadSettingsTabs();
-    ASSERT_FALSE(w().chkHover.Visible());
-    w().chkHover.setValue(true);
-    w().lblVoiceName.MouseEnter();
+    facets::settingsTabs(w()).LoadSettingsTabs();
+    ASSERT_FALSE(facets::speechControls(w()).chkHover.Visible());
+    facets::speechControls(w()).chkHover.setValue(true);
+    facets::speechControls(w()).lblVoiceName.MouseEnter();
     EXPECT_TRUE(calls.isEmpty());
 }
 

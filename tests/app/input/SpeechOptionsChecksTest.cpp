@@ -2,8 +2,13 @@
 // the settings load, and the effects on other controls applied always.
 #include "InputTestSupport.h"
 #include "analytics/GoogleAnalyticsMod.h"
+#include "core/LaunchFacet.h"
 #include "core/LectavoMenu.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/LayoutSpeech.h"
 #include "platform/framework/Menu.h"
+#include "reading/ReadingFacet.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +24,7 @@ protected:
         GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
             events.push_back(e);
         });
-        w().switchingLanguageProfiles = false;
+        facets::languages(w()).switchingLanguageProfiles = false;
     }
     bool menuMark(const char *item) { return app->menu().item(QLatin1String(item)).HasCheckMark(); }
     std::vector<GoogleAnalyticsMod::UsageEvent> events;
@@ -34,16 +39,16 @@ TEST_F(ChecksTest, EachBoxSendsItsEventWithTheNewValueOnlyOutsideLoading)
         const char *event;  // nullptr: none
     };
     const std::vector<Case> cases = {
-        { m.chkFocus, "FocusSentenceChanged" },
-        { m.chkHover, nullptr },
-        { m.chkSelects, "SpeakMouseSelectChanged" },
-        { m.chkStopSentence, "StopAfterSentenceChanged" },
-        { m.chkPause, "PauseBetweenWordsChanged" },
-        { m.chkSentences, "EchoSentencesChanged" },
-        { m.chkWords, "EchoWordsChanged" },
-        { m.chkCharacters, "EchoLettersChanged" },
-        { m.chkEchoDictation, "EchoDictationChanged" },
-        { m.chkSkipReferences, "SkipReferencesChanged" },
+        { facets::highlightControls(m).chkFocus, "FocusSentenceChanged" },
+        { facets::speechControls(m).chkHover, nullptr },
+        { facets::speechControls(m).chkSelects, "SpeakMouseSelectChanged" },
+        { facets::speechControls(m).chkStopSentence, "StopAfterSentenceChanged" },
+        { facets::speechControls(m).chkPause, "PauseBetweenWordsChanged" },
+        { facets::speechControls(m).chkSentences, "EchoSentencesChanged" },
+        { facets::speechControls(m).chkWords, "EchoWordsChanged" },
+        { facets::speechControls(m).chkCharacters, "EchoLettersChanged" },
+        { facets::speechControls(m).chkEchoDictation, "EchoDictationChanged" },
+        { facets::speechControls(m).chkSkipReferences, "SkipReferencesChanged" },
     };
     for (const Case &c : cases) {
         const std::string name = c.event ? c.event : "chkHover";
@@ -66,11 +71,11 @@ TEST_F(ChecksTest, EachBoxSendsItsEventWithTheNewValueOnlyOutsideLoading)
         // While the start-up loads the settings, or a profile switch reloads them: nothing.
         for (const bool start : { true, false }) {
             events.clear();
-            m.loading = start;
-            m.switchingLanguageProfiles = !start;
+            facets::launch(m).loading = start;
+            facets::languages(m).switchingLanguageProfiles = !start;
             c.box.setValue(!c.box.Value());
             EXPECT_TRUE(events.empty()) << name;
-            m.loading = m.switchingLanguageProfiles = false;
+            facets::launch(m).loading = facets::languages(m).switchingLanguageProfiles = false;
         }
     }
 }
@@ -79,17 +84,18 @@ TEST_F(ChecksTest, TheHoverBoxKeepsItsSubOptionAndMenuMarkInStepEvenWhileLoading
 {
     frmMain &m = w();
     for (const bool loading : { false, true }) {
-        m.loading = loading;
-        m.chkHover.setValue(true);
-        m.chkHoverSafari.setValue(true);
-        m.chkHover.setValue(false);
+        facets::launch(m).loading = loading;
+        facets::speechControls(m).chkHover.setValue(true);
+        facets::speechControls(m).chkHoverSafari.setValue(true);
+        facets::speechControls(m).chkHover.setValue(false);
         EXPECT_FALSE(menuMark("mnuHover"));
-        EXPECT_FALSE(m.chkHoverSafari.Value());
-        EXPECT_FALSE(m.chkHoverSafari.Enabled());
-        m.chkHover.setValue(true);
+        EXPECT_FALSE(facets::speechControls(m).chkHoverSafari.Value());
+        EXPECT_FALSE(facets::speechControls(m).chkHoverSafari.Enabled());
+        facets::speechControls(m).chkHover.setValue(true);
         EXPECT_TRUE(menuMark("mnuHover"));
-        EXPECT_TRUE(m.chkHoverSafari.Enabled());
-        EXPECT_FALSE(m.chkHoverSafari.Value()) << "switched on again, the sub-option stays off";
+        EXPECT_TRUE(facets::speechControls(m).chkHoverSafari.Enabled());
+        EXPECT_FALSE(facets::speechControls(m).chkHoverSafari.Value())
+            << "switched on again, the sub-option stays off";
     }
     EXPECT_TRUE(events.empty());
 }
@@ -99,8 +105,8 @@ TEST_F(ChecksTest, TheSelectionBoxSetsItsMenuMarkEvenWhileLoading)
     frmMain &m = w();
     for (const bool loading : { false, true })
         for (const bool on : { true, false, true }) {
-            m.loading = loading;
-            m.chkSelects.setValue(on);
+            facets::launch(m).loading = loading;
+            facets::speechControls(m).chkSelects.setValue(on);
             EXPECT_EQ(menuMark("mnuSelect"), on);
         }
 }
@@ -110,9 +116,9 @@ TEST_F(ChecksTest, TheCharactersBoxEnablesTheLetterSoundsButton)
     frmMain &m = w();
     for (const bool loading : { false, true })
         for (const bool on : { true, false, true }) {
-            m.loading = loading;
-            m.chkCharacters.setValue(on);
-            EXPECT_EQ(m.btnEditCharacters.Enabled(), on);
+            facets::launch(m).loading = loading;
+            facets::speechControls(m).chkCharacters.setValue(on);
+            EXPECT_EQ(facets::speechControls(m).btnEditCharacters.Enabled(), on);
         }
 }
 
@@ -120,32 +126,32 @@ TEST_F(ChecksTest, StopAfterSentenceTakesTheParagraphOptionAwayOnlyFromParagraph
 {
     frmMain &m = w();
     using HT = LectavoMod::HighlightTypes;
-    m.chkStopSentence.setValue(false);
+    facets::speechControls(m).chkStopSentence.setValue(false);
     // Paragraph: Sentence is selected and Paragraph disabled; off again enables Paragraph
     // and leaves Sentence selected.
-    m.optHighlight(3).setValue(true);
-    m.highlightType = HT::Paragraph;
-    m.chkStopSentence.setValue(true);
-    EXPECT_FALSE(m.optHighlight(3).Enabled());
-    EXPECT_TRUE(m.optHighlight(2).Value());
-    EXPECT_FALSE(m.optHighlight(3).Value());
-    m.chkStopSentence.setValue(false);
-    EXPECT_TRUE(m.optHighlight(3).Enabled());
-    EXPECT_TRUE(m.optHighlight(2).Value());
+    facets::highlightControls(m).optHighlight(3).setValue(true);
+    facets::reading(m).highlightType = HT::Paragraph;
+    facets::speechControls(m).chkStopSentence.setValue(true);
+    EXPECT_FALSE(facets::highlightControls(m).optHighlight(3).Enabled());
+    EXPECT_TRUE(facets::highlightControls(m).optHighlight(2).Value());
+    EXPECT_FALSE(facets::highlightControls(m).optHighlight(3).Value());
+    facets::speechControls(m).chkStopSentence.setValue(false);
+    EXPECT_TRUE(facets::highlightControls(m).optHighlight(3).Enabled());
+    EXPECT_TRUE(facets::highlightControls(m).optHighlight(2).Value());
     // Any other type: Paragraph stays enabled and can still be chosen.
     for (const HT type : { HT::None, HT::Word, HT::WordTrail, HT::Sentence }) {
-        m.optHighlight(0).setValue(true);
-        m.highlightType = type;
-        m.chkStopSentence.setValue(true);
-        EXPECT_TRUE(m.optHighlight(3).Enabled()) << int(type);
-        EXPECT_TRUE(m.optHighlight(0).Value()) << int(type);
-        m.chkStopSentence.setValue(false);
+        facets::highlightControls(m).optHighlight(0).setValue(true);
+        facets::reading(m).highlightType = type;
+        facets::speechControls(m).chkStopSentence.setValue(true);
+        EXPECT_TRUE(facets::highlightControls(m).optHighlight(3).Enabled()) << int(type);
+        EXPECT_TRUE(facets::highlightControls(m).optHighlight(0).Value()) << int(type);
+        facets::speechControls(m).chkStopSentence.setValue(false);
     }
     // While loading, the effect still applies.
-    m.loading = true;
-    m.highlightType = HT::Paragraph;
-    m.chkStopSentence.setValue(true);
-    EXPECT_FALSE(m.optHighlight(3).Enabled());
+    facets::launch(m).loading = true;
+    facets::reading(m).highlightType = HT::Paragraph;
+    facets::speechControls(m).chkStopSentence.setValue(true);
+    EXPECT_FALSE(facets::highlightControls(m).optHighlight(3).Enabled());
 }
 
 }  // namespace

@@ -3,8 +3,14 @@
 #include "input/SpeechOptionsHover.h"
 
 #include "InputTestSupport.h"
+#include "input/HoverSpeechFacet.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "platform/framework/Screens.h"
 #include "platform/macos/AccessibilityFake.h"
+#include "reading/SpeakingFacet.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +38,8 @@ protected:
         InputTest::SetUp();
         fake = std::make_shared<macos::FakeAccessibility>();
         AccessibilityMBS::setBackendForTesting(fake);
-        tick(w().chkHover);
-        tick(w().chkHoverSafari, false);
+        tick(facets::speechControls(w()).chkHover);
+        tick(facets::speechControls(w()).chkHoverSafari, false);
         pointAt(50, 50);
     }
     // The pointer at a point with the origin at the main screen's top left.
@@ -51,7 +57,7 @@ protected:
     // One look as the timer runs it.
     void look()
     {
-        w().tmrHover.setRunMode(fw::Timer::RunModes::Single);
+        facets::windowControls(w()).tmrHover.setRunMode(fw::Timer::RunModes::Single);
         clock().advance(500);
     }
     std::shared_ptr<macos::FakeAccessibility> fake;
@@ -63,10 +69,10 @@ TEST_F(HoverTest, TheTimerLooksOnceAtTheElementUnderThePointerAndWritesItsPositi
     pointAt(120.6, 75.2);
     look();
     EXPECT_EQ(calls, QStringList { speak("Save", "frmMain.tmrHover.Action[2]") });
-    EXPECT_EQ(w().HoverMouseX, 120);
-    EXPECT_EQ(w().HoverMouseY, 75);
+    EXPECT_EQ(facets::hoverSpeech(w()).HoverMouseX, 120);
+    EXPECT_EQ(facets::hoverSpeech(w()).HoverMouseY, 75);
     EXPECT_EQ(fake->asked.first(), QStringLiteral("at 120,75"));
-    EXPECT_EQ(w().tmrHover.RunMode(), fw::Timer::RunModes::Off);
+    EXPECT_EQ(facets::windowControls(w()).tmrHover.RunMode(), fw::Timer::RunModes::Off);
     // Moving within the button, or away over nothing and back, does not say it again.
     look();
     fake->elements.clear();
@@ -201,16 +207,16 @@ TEST_F(HoverTest, ReadingADocumentOrTheClipboardStopsTheLookBeforeItStarts)
     only({ { Title, QStringLiteral("Save") } });
     pointAt(80, 90);
     for (const Status status : { Status::ReadingDocument, Status::ClipboardText }) {
-        w().currentVoiceStatus = status;
+        facets::speaking(w()).currentVoiceStatus = status;
         look();
         EXPECT_TRUE(calls.isEmpty());
-        EXPECT_EQ(w().HoverMouseX, 0) << "the position is not even written";
+        EXPECT_EQ(facets::hoverSpeech(w()).HoverMouseX, 0) << "the position is not even written";
         EXPECT_TRUE(fake->asked.isEmpty());
     }
     // Echo, a voice test or a save in progress do not stop it.
     for (const Status status : { Status::TypingEchoWord, Status::TypingEchoLetter,
              Status::VoiceTest, Status::SavingAudio }) {
-        w().currentVoiceStatus = status;
+        facets::speaking(w()).currentVoiceStatus = status;
         only({ { Title, QStringLiteral("Title %1").arg(int(status)) } });
         look();
     }
@@ -221,11 +227,11 @@ TEST_F(HoverTest, ALookInProgressIsNotStartedAgainFromWithinSpeech)
 {
     only({ { Title, QStringLiteral("Save") } });
     int inner = 0;
-    w().needs.SpeakIt = [&](const QString &text, Status, bool, const QString &) {
+    facets::input(w()).needs.SpeakIt = [&](const QString &text, Status, bool, const QString &) {
         calls << text;
         // Speaking lets queued events run: a tick meanwhile does nothing.
         ++inner;
-        w().tmrHover_Action();
+        facets::hoverSpeech(w()).tmrHover_Action();
     };
     look();
     EXPECT_EQ(inner, 1);
@@ -239,7 +245,7 @@ TEST_F(HoverTest, ALookInProgressIsNotStartedAgainFromWithinSpeech)
 TEST_F(HoverTest, AFailureIsLoggedAndTheNextLookRunsAgain)
 {
     only({ { Title, QStringLiteral("Save") } });
-    w().needs.SpeakIt = [&](const QString &text, Status, bool, const QString &) {
+    facets::input(w()).needs.SpeakIt = [&](const QString &text, Status, bool, const QString &) {
         if (text == QLatin1String("Save"))
             throw std::runtime_error("speech failed");
         calls << text;
@@ -254,13 +260,13 @@ TEST_F(HoverTest, AFailureIsLoggedAndTheNextLookRunsAgain)
 TEST_F(HoverTest, NoLookRunsWhileTheHoverBoxIsHiddenOrOff)
 {
     only({ { Title, QStringLiteral("Save") } });
-    tick(w().chkHover, true, false);
+    tick(facets::speechControls(w()).chkHover, true, false);
     look();
-    tick(w().chkHover, false, true);
+    tick(facets::speechControls(w()).chkHover, false, true);
     look();
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_TRUE(fake->asked.isEmpty());
-    EXPECT_EQ(w().HoverMouseX, 0);
+    EXPECT_EQ(facets::hoverSpeech(w()).HoverMouseX, 0);
 }
 
 // Each edition's settings pane as it is laid out: the Swedish one hides the hover box.
@@ -270,10 +276,10 @@ class HoverEditionTest : public HoverTest, public ::testing::WithParamInterface<
 TEST_P(HoverEditionTest, OnlyTheSwedishEditionHidesTheBoxAndSoNoLookRuns)
 {
     app->currentTarget = GetParam();
-    w().LoadSettingsTabs();
+    facets::settingsTabs(w()).LoadSettingsTabs();
     const bool swedish = GetParam() == LectavoType::Pomerel;
-    EXPECT_EQ(w().chkHover.Visible(), !swedish);
-    w().chkHover.setValue(true);
+    EXPECT_EQ(facets::speechControls(w()).chkHover.Visible(), !swedish);
+    facets::speechControls(w()).chkHover.setValue(true);
     only({ { Title, QStringLiteral("Save") } });
     look();
     EXPECT_EQ(calls.size(), swedish ? 0 : 1);

@@ -1,7 +1,11 @@
 // The speech usage counts: what is counted, the report every 8 hours, and the delay of the
 // next report.
 #include "SpeechUsageTestSupport.h"
+#include "input/UsageCountsFacet.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/frmMain.h"
 #include "platform/framework/DateTime.h"
+#include "reading/SpeakingFacet.h"
 
 #include <gtest/gtest.h>
 
@@ -39,12 +43,12 @@ protected:
 
 TEST_F(SpeechUsageCountsTest, AReportWithNothingCountedSendsNothingButStoresAndSchedulesTheNext)
 {
-    main().speechEngagedCount = 0;
-    main().speechCancelledCount = 0;
+    facets::usageCounts(main()).speechEngagedCount = 0;
+    facets::usageCounts(main()).speechCancelledCount = 0;
     store()->setIntegerValue(QStringLiteral("SpeechEngagedCount"), 9);
     store()->setIntegerValue(QStringLiteral("SpeechCancelledCount"), 9);
     const int before = reportLines();
-    main().RecordTimedEventCounts();
+    facets::usageCounts(main()).RecordTimedEventCounts();
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(store()->integerForKey(QStringLiteral("SpeechEngagedCount")), 0);
     EXPECT_EQ(store()->integerForKey(QStringLiteral("SpeechCancelledCount")), 0);
@@ -53,20 +57,20 @@ TEST_F(SpeechUsageCountsTest, AReportWithNothingCountedSendsNothingButStoresAndS
     EXPECT_TRUE(log().lines().contains(QStringLiteral(
         "frmMain.RecordTimedEventCounts speechEngagedCount = 0 speechCancelledCount = 0")));
     EXPECT_EQ(reportLines(), before + 1);
-    EXPECT_TRUE(main().TimedEventCountsPending());
+    EXPECT_TRUE(facets::usageCounts(main()).TimedEventCountsPending());
 
     // The next report comes 8 hours later, not before, and schedules the one after.
     clock().advance(8 * hourMs - 1);
     EXPECT_EQ(reportLines(), before + 1);
     clock().advance(1);
     EXPECT_EQ(reportLines(), before + 2);
-    EXPECT_TRUE(main().TimedEventCountsPending());
+    EXPECT_TRUE(facets::usageCounts(main()).TimedEventCountsPending());
 }
 
 TEST_F(SpeechUsageCountsTest, SpeechOtherThanReadingIsCountedAndReported)
 {
     SilentSpeech &speech = installSpeech();
-    main().speechEngagedCount = 0;
+    facets::usageCounts(main()).speechEngagedCount = 0;
     // Three captions and a voice test count; reading a document and saving audio do not.
     const std::pair<Status, bool> calls[] = {
         { Status::HoverAndCaptions, true },
@@ -77,10 +81,11 @@ TEST_F(SpeechUsageCountsTest, SpeechOtherThanReadingIsCountedAndReported)
         { Status::VoiceTest, true },
     };
     for (const auto &[status, counts] : calls)
-        main().SpeakIt(QStringLiteral("Words."), status, false, QStringLiteral("test"));
+        facets::speaking(main()).SpeakIt(
+            QStringLiteral("Words."), status, false, QStringLiteral("test"));
     EXPECT_EQ(speech.spoken, 6);
-    EXPECT_EQ(main().speechEngagedCount, 4);
-    main().RecordTimedEventCounts();
+    EXPECT_EQ(facets::usageCounts(main()).speechEngagedCount, 4);
+    facets::usageCounts(main()).RecordTimedEventCounts();
     EXPECT_EQ(countOf(QStringLiteral("TextToSpeechEngaged")), 4);
     const auto *e = only(QStringLiteral("TextToSpeechEngaged"));
     ASSERT_TRUE(e);
@@ -88,62 +93,64 @@ TEST_F(SpeechUsageCountsTest, SpeechOtherThanReadingIsCountedAndReported)
     EXPECT_EQ(e->feature, QStringLiteral("Speech"));
     EXPECT_EQ(e->parameters.Keys(), QStringList { QStringLiteral("count") });
     EXPECT_FALSE(eventNames().contains(QStringLiteral("TextToSpeechCancelled")));
-    EXPECT_EQ(main().speechEngagedCount, 0);
+    EXPECT_EQ(facets::usageCounts(main()).speechEngagedCount, 0);
 }
 
 TEST_F(SpeechUsageCountsTest, EveryCountingStatusCounts)
 {
     installSpeech();
-    main().speechEngagedCount = 0;
+    facets::usageCounts(main()).speechEngagedCount = 0;
     for (const Status s : { Status::TypingEchoWord, Status::ClipboardText, Status::HoverAndCaptions,
              Status::TypingEchoLetter, Status::VoiceTest })
-        main().SpeakIt(QStringLiteral("a"), s, false, QStringLiteral("test"));
-    EXPECT_EQ(main().speechEngagedCount, 5);
+        facets::speaking(main()).SpeakIt(QStringLiteral("a"), s, false, QStringLiteral("test"));
+    EXPECT_EQ(facets::usageCounts(main()).speechEngagedCount, 5);
 }
 
 TEST_F(SpeechUsageCountsTest, OnlyStopsByAClickOrAModifierKeyAreCountedAsCancelled)
 {
     SilentSpeech &speech = installSpeech();
-    main().speechEngagedCount = 0;
-    main().speechCancelledCount = 0;
-    main().SpeakIt(QStringLiteral("One."), Status::HoverAndCaptions, false, QStringLiteral("test"));
-    main().PressStop(QStringLiteral("MyNSEventMonitor.MouseDownMethod"), false);
+    facets::usageCounts(main()).speechEngagedCount = 0;
+    facets::usageCounts(main()).speechCancelledCount = 0;
+    facets::speaking(main()).SpeakIt(
+        QStringLiteral("One."), Status::HoverAndCaptions, false, QStringLiteral("test"));
+    facets::speaking(main()).PressStop(QStringLiteral("MyNSEventMonitor.MouseDownMethod"), false);
     EXPECT_FALSE(speech.speaking);
-    main().SpeakIt(QStringLiteral("Two."), Status::HoverAndCaptions, false, QStringLiteral("test"));
-    main().PressStop(QStringLiteral("App.mnuStop"), true);
+    facets::speaking(main()).SpeakIt(
+        QStringLiteral("Two."), Status::HoverAndCaptions, false, QStringLiteral("test"));
+    facets::speaking(main()).PressStop(QStringLiteral("App.mnuStop"), true);
     // Nothing is being spoken: a stop then counts nothing.
-    main().PressStop(QStringLiteral("MyNSEventMonitor.FlagsChanged"), false);
-    EXPECT_EQ(main().speechCancelledCount, 1);
+    facets::speaking(main()).PressStop(QStringLiteral("MyNSEventMonitor.FlagsChanged"), false);
+    EXPECT_EQ(facets::usageCounts(main()).speechCancelledCount, 1);
     EXPECT_EQ(eventNames(), QStringList { QStringLiteral("PlayStopped") });
 
-    main().RecordTimedEventCounts();
+    facets::usageCounts(main()).RecordTimedEventCounts();
     EXPECT_EQ(countOf(QStringLiteral("TextToSpeechCancelled")), 1);
     EXPECT_EQ(countOf(QStringLiteral("TextToSpeechEngaged")), 2);
     // Engaged goes first.
     EXPECT_EQ(eventNames(),
         (QStringList { QStringLiteral("PlayStopped"), QStringLiteral("TextToSpeechEngaged"),
             QStringLiteral("TextToSpeechCancelled") }));
-    EXPECT_EQ(main().speechCancelledCount, 0);
+    EXPECT_EQ(facets::usageCounts(main()).speechCancelledCount, 0);
 }
 
 TEST_F(SpeechUsageCountsTest, WithoutConsentTheCountsAreClearedAllTheSame)
 {
     GlobalMod::state().canUseGA = false;
-    main().speechEngagedCount = 3;
-    main().speechCancelledCount = 2;
-    main().RecordTimedEventCounts();
+    facets::usageCounts(main()).speechEngagedCount = 3;
+    facets::usageCounts(main()).speechCancelledCount = 2;
+    facets::usageCounts(main()).RecordTimedEventCounts();
     EXPECT_TRUE(events.empty());
-    EXPECT_EQ(main().speechEngagedCount, 0);
-    EXPECT_EQ(main().speechCancelledCount, 0);
-    EXPECT_TRUE(main().TimedEventCountsPending());
+    EXPECT_EQ(facets::usageCounts(main()).speechEngagedCount, 0);
+    EXPECT_EQ(facets::usageCounts(main()).speechCancelledCount, 0);
+    EXPECT_TRUE(facets::usageCounts(main()).TimedEventCountsPending());
 }
 
 TEST_F(SpeechUsageCountsTest, OnlyOneReportIsEverPending)
 {
     const int before = reportLines();
-    main().RecordTimedEventCounts();
-    main().RecordTimedEventCounts();
-    main().ScheduleTimedEventCounts(hourMs);
+    facets::usageCounts(main()).RecordTimedEventCounts();
+    facets::usageCounts(main()).RecordTimedEventCounts();
+    facets::usageCounts(main()).ScheduleTimedEventCounts(hourMs);
     EXPECT_EQ(reportLines(), before + 2);
     clock().advance(hourMs);
     EXPECT_EQ(reportLines(), before + 3);
@@ -156,17 +163,17 @@ TEST_F(SpeechUsageCountsTest, OnlyOneReportIsEverPending)
 
 TEST_F(SpeechUsageCountsTest, AFailedReportIsLoggedAndSchedulesNoFurtherOne)
 {
-    main().ScheduleTimedEventCounts(hourMs);
-    main().userPrefs.reset();
-    main().speechEngagedCount = 2;
+    facets::usageCounts(main()).ScheduleTimedEventCounts(hourMs);
+    facets::settingsLoading(main()).userPrefs.reset();
+    facets::usageCounts(main()).speechEngagedCount = 2;
     clock().advance(hourMs);
     EXPECT_EQ(log().failures(),
         QStringList { QStringLiteral(
             "frmMain.RecordTimedEventCounts Error (1001): There is no preferences store") });
     // The count was sent and cleared before the store was needed.
     EXPECT_EQ(countOf(QStringLiteral("TextToSpeechEngaged")), 2);
-    EXPECT_EQ(main().speechEngagedCount, 0);
-    EXPECT_FALSE(main().TimedEventCountsPending());
+    EXPECT_EQ(facets::usageCounts(main()).speechEngagedCount, 0);
+    EXPECT_FALSE(facets::usageCounts(main()).TimedEventCountsPending());
 }
 
 TEST(TimedEventCountsDelay, IsTheTimeToTheReportWithinOnePeriod)

@@ -7,7 +7,9 @@
 #include "app/core/ShellTestSupport.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "reading/ReadingFacet.h"
+#include "reading/SpeakingFacet.h"
 #include "reading/TTSVoice.h"
+#include "reading/VoiceSelectionFacet.h"
 
 #include <vector>
 
@@ -55,10 +57,10 @@ protected:
     {
         auto voice = std::make_shared<TTSVoice>();
         voice->voiceType = VoiceTypes::Cerence;
-        main().currentVoice = voice;
+        facets::voiceSelection(main()).currentVoice = voice;
         auto s = std::make_unique<SilentSpeech>();
         SilentSpeech &ref = *s;
-        main().readingSpeech = std::move(s);
+        facets::speaking(main()).readingSpeech = std::move(s);
         return ref;
     }
     QStringList eventNames() const

@@ -2,7 +2,12 @@
 // voice's engine, and the pronunciation buttons speak a row as it stands. The engines are
 // scripted; time is the manual clock.
 #include "InputTestSupport.h"
+#include "input/VoiceTestFacet.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/LayoutWindow.h"
+#include "reading/SpeakingFacet.h"
 #include "reading/TTSVoice.h"
+#include "reading/VoiceSelectionFacet.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +48,7 @@ protected:
         InputTest::SetUp();
         auto owned = std::make_unique<ScriptedEngines>();
         engines = owned.get();
-        w().readingSpeech = std::move(owned);
+        facets::speaking(w()).readingSpeech = std::move(owned);
         useVoice(VoiceTypes::System);
     }
     void useVoice(VoiceTypes type)
@@ -51,7 +56,7 @@ protected:
         auto voice = std::make_shared<TTSVoice>();
         voice->voiceName = QStringLiteral("Test voice");
         voice->voiceType = type;
-        w().currentVoice = voice;
+        facets::voiceSelection(w()).currentVoice = voice;
     }
     ScriptedEngines *engines = nullptr;
 };
@@ -59,25 +64,25 @@ protected:
 TEST_F(VoiceTestTest, PlaySpeaksTheTestSentenceAndTheFirstSilentTickEndsTheTest)
 {
     frmMain &m = w();
-    ASSERT_EQ(m.btnTest.Caption(), QStringLiteral("Play"));
-    m.btnTest.Press();
-    EXPECT_EQ(m.btnTest.Caption(), QStringLiteral("Stop"));
+    ASSERT_EQ(facets::speechControls(m).btnTest.Caption(), QStringLiteral("Play"));
+    facets::speechControls(m).btnTest.Press();
+    EXPECT_EQ(facets::speechControls(m).btnTest.Caption(), QStringLiteral("Stop"));
     EXPECT_EQ(calls,
         QStringList { QStringLiteral("speak \"This is a test of the currently-selected voice.\" "
                                      "7 true frmMain.btnTest.Pressed") });
-    EXPECT_EQ(m.tmrTestSpeech.RunMode(), RunModes::Multiple);
+    EXPECT_EQ(facets::windowControls(m).tmrTestSpeech.RunMode(), RunModes::Multiple);
     clock().advance(299);
     EXPECT_TRUE(engines->asked.isEmpty());
     clock().advance(1);
     clock().advance(300);
     EXPECT_EQ(engines->asked, (QStringList { "system", "system" }));
-    EXPECT_EQ(m.btnTest.Caption(), QStringLiteral("Stop"));
+    EXPECT_EQ(facets::speechControls(m).btnTest.Caption(), QStringLiteral("Stop"));
     // The engine falls silent: within one period the button reads Play and the poll stops.
     engines->speaking = false;
     engines->asked.clear();
     clock().advance(300);
-    EXPECT_EQ(m.btnTest.Caption(), QStringLiteral("Play"));
-    EXPECT_EQ(m.tmrTestSpeech.RunMode(), RunModes::Off);
+    EXPECT_EQ(facets::speechControls(m).btnTest.Caption(), QStringLiteral("Play"));
+    EXPECT_EQ(facets::windowControls(m).tmrTestSpeech.RunMode(), RunModes::Off);
     EXPECT_EQ(engines->asked.first(), QStringLiteral("system"));
     clock().advance(3000);
     EXPECT_EQ(engines->asked.filter(QStringLiteral("system")).size(), 1) << "no more polling";
@@ -88,13 +93,13 @@ TEST_F(VoiceTestTest, StopSilencesTheVoiceAtOnce)
 {
     frmMain &m = w();
     useVoice(VoiceTypes::Acapela);
-    m.btnTest.Press();
-    m.currentVoiceStatus = Status::VoiceTest;
-    m.btnTest.Press();
-    EXPECT_EQ(m.btnTest.Caption(), QStringLiteral("Play"));
-    EXPECT_EQ(m.tmrTestSpeech.RunMode(), RunModes::Off);
+    facets::speechControls(m).btnTest.Press();
+    facets::speaking(m).currentVoiceStatus = Status::VoiceTest;
+    facets::speechControls(m).btnTest.Press();
+    EXPECT_EQ(facets::speechControls(m).btnTest.Caption(), QStringLiteral("Play"));
+    EXPECT_EQ(facets::windowControls(m).tmrTestSpeech.RunMode(), RunModes::Off);
     EXPECT_EQ(engines->asked, QStringList { QStringLiteral("stop acapela") });
-    EXPECT_EQ(m.currentVoiceStatus, Status::Idle);
+    EXPECT_EQ(facets::speaking(m).currentVoiceStatus, Status::Idle);
 }
 
 TEST_F(VoiceTestTest, ThePollAsksTheEngineOfTheCurrentVoice)
@@ -111,7 +116,7 @@ TEST_F(VoiceTestTest, ThePollAsksTheEngineOfTheCurrentVoice)
         useVoice(c.type);
         engines->asked.clear();
         engines->speaking = true;
-        w().tmrTestSpeech_Action();
+        facets::voiceTest(w()).tmrTestSpeech_Action();
         EXPECT_EQ(engines->asked, QStringList { QLatin1String(c.engine) }) << c.engine;
     }
 }
@@ -119,11 +124,11 @@ TEST_F(VoiceTestTest, ThePollAsksTheEngineOfTheCurrentVoice)
 TEST_F(VoiceTestTest, NoCurrentVoiceCountsAsSilence)
 {
     frmMain &m = w();
-    m.btnTest.Press();
-    m.currentVoice.reset();
+    facets::speechControls(m).btnTest.Press();
+    facets::voiceSelection(m).currentVoice.reset();
     clock().advance(300);
-    EXPECT_EQ(m.btnTest.Caption(), QStringLiteral("Play"));
-    EXPECT_EQ(m.tmrTestSpeech.RunMode(), RunModes::Off);
+    EXPECT_EQ(facets::speechControls(m).btnTest.Caption(), QStringLiteral("Play"));
+    EXPECT_EQ(facets::windowControls(m).tmrTestSpeech.RunMode(), RunModes::Off);
     EXPECT_TRUE(engines->asked.isEmpty());
 }
 
@@ -137,10 +142,10 @@ TEST_F(VoiceTestTest, AnEngineThatCannotAnswerEndsTheTestWithALogLine)
             throw fw::Error(3, QStringLiteral("no engine object"));
         }
     };
-    w().readingSpeech = std::make_unique<Failing>();
-    w().btnTest.Press();
+    facets::speaking(w()).readingSpeech = std::make_unique<Failing>();
+    facets::speechControls(w()).btnTest.Press();
     clock().advance(300);
-    EXPECT_EQ(w().btnTest.Caption(), QStringLiteral("Play"));
+    EXPECT_EQ(facets::speechControls(w()).btnTest.Caption(), QStringLiteral("Play"));
     EXPECT_EQ(
         logged(QStringLiteral("frmMain.tmrTestSpeech.Action Error (3): no engine object")), 1);
 }
@@ -148,30 +153,32 @@ TEST_F(VoiceTestTest, AnEngineThatCannotAnswerEndsTheTestWithALogLine)
 TEST_F(VoiceTestTest, ATickAfterTheTestEndedStartsNoNewTest)
 {
     engines->speaking = false;
-    w().tmrTestSpeech_Action();
-    EXPECT_EQ(w().btnTest.Caption(), QStringLiteral("Play"));
+    facets::voiceTest(w()).tmrTestSpeech_Action();
+    EXPECT_EQ(facets::speechControls(w()).btnTest.Caption(), QStringLiteral("Play"));
     EXPECT_TRUE(calls.isEmpty());
-    EXPECT_EQ(w().tmrTestSpeech.RunMode(), RunModes::Off);
+    EXPECT_EQ(facets::windowControls(w()).tmrTestSpeech.RunMode(), RunModes::Off);
 }
 
 TEST_F(VoiceTestTest, ThePronunciationButtonsSpeakTheSelectedRowAsItStands)
 {
     frmMain &m = w();
-    m.lstPronounce.RemoveAllRows();
-    m.lstPronounce.AddRow(QStringList { QStringLiteral("Leicester"), QStringLiteral("Lester") });
-    m.lstPronounce.AddRow(QStringList { QStringLiteral("GIF"), QStringLiteral("jif") });
-    m.lstPronounce.setSelectedRowIndex(-1);
-    m.btnTestOld.Press();
-    m.btnTestNew.Press();
+    facets::speechControls(m).lstPronounce.RemoveAllRows();
+    facets::speechControls(m).lstPronounce.AddRow(
+        QStringList { QStringLiteral("Leicester"), QStringLiteral("Lester") });
+    facets::speechControls(m).lstPronounce.AddRow(
+        QStringList { QStringLiteral("GIF"), QStringLiteral("jif") });
+    facets::speechControls(m).lstPronounce.setSelectedRowIndex(-1);
+    facets::speechControls(m).btnTestOld.Press();
+    facets::speechControls(m).btnTestNew.Press();
     EXPECT_TRUE(calls.isEmpty());
-    m.lstPronounce.setSelectedRowIndex(1);
-    m.btnTestOld.Press();
-    m.btnTestNew.Press();
+    facets::speechControls(m).lstPronounce.setSelectedRowIndex(1);
+    facets::speechControls(m).btnTestOld.Press();
+    facets::speechControls(m).btnTestNew.Press();
     EXPECT_EQ(calls,
         (QStringList { QStringLiteral("speak \"GIF\" 7 false frmMain.btnTestOld.Pressed"),
             QStringLiteral("speak \"jif\" 7 false frmMain.btnTestNew.Pressed") }));
-    EXPECT_EQ(m.btnTest.Caption(), QStringLiteral("Play"));
-    EXPECT_EQ(m.tmrTestSpeech.RunMode(), RunModes::Off);
+    EXPECT_EQ(facets::speechControls(m).btnTest.Caption(), QStringLiteral("Play"));
+    EXPECT_EQ(facets::windowControls(m).tmrTestSpeech.RunMode(), RunModes::Off);
 }
 
 }  // namespace

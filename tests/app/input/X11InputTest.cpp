@@ -5,7 +5,10 @@
 #include "platform/macos/X11Input.h"
 
 #include "InputTestSupport.h"
+#include "input/HotKeysFacet.h"
+#include "mainwindow/LayoutSpeech.h"
 #include "platform/macos/KeyCodes.h"
+#include "reading/SpeakingFacet.h"
 #include "support/XServer.h"
 
 #include <QElapsedTimer>
@@ -116,7 +119,7 @@ protected:
 
 TEST_F(X11InputTest, KeysTypedInAnotherClientReachTheKeyDownHandler)
 {
-    tick(w().chkWords);
+    tick(facets::speechControls(w()).chkWords);
     for (KeySym sym : { XK_c, XK_a, XK_t, XK_space })
         tap(sym);
     const QString spoken = "speak \"cat \" 3 true MyNSEventMonitor.KeyDownMethod [7]";
@@ -132,7 +135,7 @@ TEST_F(X11InputTest, KeysTypedInAnotherClientReachTheKeyDownHandler)
     EXPECT_EQ(logged("MyNSEventMonitor.KeyDownMethod :49:256"), 1);
 
     // Control alone is Command alone here: it stops speech.
-    w().currentVoiceStatus = LectavoMod::VoiceStatus::ReadingDocument;
+    facets::speaking(w()).currentVoiceStatus = LectavoMod::VoiceStatus::ReadingDocument;
     tap(XK_Control_L);
     ASSERT_TRUE(waitFor([&] {
         return calls.contains("stop MyNSEventMonitor.KeyModifiersChangedMethod false");
@@ -142,8 +145,8 @@ TEST_F(X11InputTest, KeysTypedInAnotherClientReachTheKeyDownHandler)
 TEST_F(X11InputTest, AHotKeyReachesItsHandler)
 {
     macos::HotKeyMBS::setSystemGrabs(true);
-    w().SetHotKeys(true);
-    ASSERT_TRUE(w().hotKeyF8);
+    facets::hotKeys(w()).SetHotKeys(true);
+    ASSERT_TRUE(facets::hotKeys(w()).hotKeyF8);
     key(XK_Control_L, true);
     tap(XK_F8);
     key(XK_Control_L, false);
@@ -155,7 +158,7 @@ TEST_F(X11InputTest, AHotKeyReachesItsHandler)
         return keyPressesReceivedByTheOtherClient() == 2;
     }));
     // Releasing the object ends the watch.
-    w().hotKeyF8.reset();
+    facets::hotKeys(w()).hotKeyF8.reset();
     calls.clear();
     key(XK_Control_L, true);
     tap(XK_F8);
@@ -192,7 +195,7 @@ TEST_F(X11InputTest, AHotKeyReachesItsHandler)
 // although the client holds the pointer from the press to the release.
 TEST_F(X11InputTest, ASelectionDraggedInAnotherClientIsCopiedToBeSpoken)
 {
-    tick(w().chkSelects);
+    tick(facets::speechControls(w()).chkSelects);
     pointerTo(40, 40);
     button(true);
     ASSERT_TRUE(waitFor([&] {
@@ -223,8 +226,8 @@ TEST_F(X11InputTest, ASelectionDraggedInAnotherClientIsCopiedToBeSpoken)
 // there is observed: it is neither echoed nor learned. Once it lets go, typing is seen again.
 TEST_F(X11InputTest, KeysTypedWhileAnotherClientHoldsTheKeyboardAreNotObserved)
 {
-    tick(w().chkCharacters);
-    tick(w().chkWords);
+    tick(facets::speechControls(w()).chkCharacters);
+    tick(facets::speechControls(w()).chkWords);
     ASSERT_EQ(XGrabKeyboard(other, window, False, GrabModeAsync, GrabModeAsync, CurrentTime),
         GrabSuccess);
     XSync(other, False);

@@ -3,12 +3,20 @@
 // interface-language choice with its relaunch, and the migration of an earlier version's files.
 #include "app/mainwindow/SettingsLoadingFixture.h"
 #include "core/AppTexts.h"
+#include "core/LaunchFacet.h"
 #include "core/LectavoMenu.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsStoringFacet.h"
 #include "mainwindow/frmLanguageProfiles.h"
+#include "mainwindow/frmMain.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/TextStream.h"
+#include "reading/VoiceSelectionFacet.h"
 #include "support/Screenshots.h"
 
 #include <QImage>
@@ -39,7 +47,7 @@ protected:
     void startUp()
     {
         load();
-        main().loading = false;
+        facets::launch(main()).loading = false;
     }
     fw::DesktopMenuItem &profileMenu()
     {
@@ -59,8 +67,8 @@ protected:
     QStringList pronounceWords()
     {
         QStringList out;
-        for (int i = 0; i < main().lstPronounce.RowCount(); ++i)
-            out << main().lstPronounce.CellTextAt(i, 0);
+        for (int i = 0; i < facets::speechControls(main()).lstPronounce.RowCount(); ++i)
+            out << facets::speechControls(main()).lstPronounce.CellTextAt(i, 0);
         return out;
     }
 };
@@ -103,9 +111,11 @@ TEST_F(LanguagesTest, FlagsAndNamesComeFromTheFirstRowThatAcceptsTheInput)
     };
     for (const LanguageCase &c : cases) {
         SCOPED_TRACE(c.input);
-        EXPECT_EQ(main().GetFlagEmoji(QString::fromUtf8(c.input)), QString::fromUtf8(c.flag));
+        EXPECT_EQ(facets::languages(main()).GetFlagEmoji(QString::fromUtf8(c.input)),
+            QString::fromUtf8(c.flag));
         EXPECT_EQ(
-            main().GetLocalisedLanguageName(QString::fromUtf8(c.input)), QString::fromUtf8(c.name));
+            facets::voiceSelection(main()).GetLocalisedLanguageName(QString::fromUtf8(c.input)),
+            QString::fromUtf8(c.name));
     }
     EXPECT_TRUE(log().lines().filter(QStringLiteral("Missing")).isEmpty())
         << "a known language without a flag is no missing flag";
@@ -115,39 +125,41 @@ TEST_F(LanguagesTest, FlagsAndNamesComeFromTheFirstRowThatAcceptsTheInput)
         SCOPED_TRACE(input);
         log().clear();
         const QString in = QString::fromUtf8(input);
-        EXPECT_EQ(main().GetFlagEmoji(in), QString());
-        EXPECT_EQ(main().GetLocalisedLanguageName(in), in);
+        EXPECT_EQ(facets::languages(main()).GetFlagEmoji(in), QString());
+        EXPECT_EQ(facets::voiceSelection(main()).GetLocalisedLanguageName(in), in);
         EXPECT_EQ(log().lines(),
             QStringList({ "frmMain.GetFlagEmoji: Missing flag emoji for code " + in,
                 "frmMain.GetLocalisedLanguageName: Missing language translation for code " + in }));
     }
-    EXPECT_EQ(main().GetFlagEmoji(QStringLiteral("esus")), QString::fromUtf8(mx));
+    EXPECT_EQ(
+        facets::languages(main()).GetFlagEmoji(QStringLiteral("esus")), QString::fromUtf8(mx));
 }
 
 TEST_F(LanguagesTest, TheStoredProfilesFillTheMenuAndTheButton)
 {
     keep({ "en-GB", "sv" }, QStringLiteral("sv"));
     startUp();
-    EXPECT_EQ(main().languageProfileList, std::vector<QString>({ "en-GB", "sv" }));
+    EXPECT_EQ(
+        facets::languages(main()).languageProfileList, std::vector<QString>({ "en-GB", "sv" }));
     EXPECT_EQ(GlobalMod::state().appLanguage, QStringLiteral("sv"));
     EXPECT_TRUE(app->menu().isVisible(QStringLiteral("mnuLanguageProfile")));
     EXPECT_TRUE(app->menu().isVisible(QStringLiteral("LanguageProfileSeparator")));
     EXPECT_EQ(menuTexts(),
         QStringList({ GB + " English (United Kingdom)|en-GB|Ctrl-Cmd-1",
             SE + " Swedish (Sweden)|sv|Ctrl-Cmd-2|x", "Edit...||" }));
-    ASSERT_TRUE(main().languageButton);
-    EXPECT_EQ(main().languageButton->title(), SE + QStringLiteral(" \u25BE"));
-    EXPECT_FALSE(main().languageButton->hidden());
-    const fw::DesktopButton &b = main().languageButton->button;
+    ASSERT_TRUE(facets::languages(main()).languageButton);
+    EXPECT_EQ(facets::languages(main()).languageButton->title(), SE + QStringLiteral(" \u25BE"));
+    EXPECT_FALSE(facets::languages(main()).languageButton->hidden());
+    const fw::DesktopButton &b = facets::languages(main()).languageButton->button;
     EXPECT_EQ(b.Width(), 46);
     EXPECT_EQ(b.Height(), 23);
-    EXPECT_EQ(b.Parent(), &main().tlbMain) << "in the toolbar's row";
+    EXPECT_EQ(b.Parent(), &facets::windowControls(main()).tlbMain) << "in the toolbar's row";
     EXPECT_EQ(b.Left() + b.Width() + 4, main().Width());
     EXPECT_TRUE(b.LockRight());
     EXPECT_TRUE(b.LockTop());
     // The keystroke table follows the keyboard layout before the profile menu is rebuilt.
     log().clear();
-    main().LoadLanguageProfiles();
+    facets::languages(main()).LoadLanguageProfiles();
     const QStringList lines = log().lines();
     const auto at = [&](const char *start) {
         for (int i = 0; i < lines.size(); ++i) {
@@ -160,19 +172,21 @@ TEST_F(LanguagesTest, TheStoredProfilesFillTheMenuAndTheButton)
     EXPECT_EQ(log().failures(), QStringList());
 
     // A rebuild gives the same menu; one profile hides the button without a second one.
-    main().LoadLanguageMenus();
+    facets::languages(main()).LoadLanguageMenus();
     EXPECT_EQ(profileMenu().Count(), 3);
-    main().LanguageProfileRemove(QStringLiteral("en-GB"), true);
+    facets::languages(main()).LanguageProfileRemove(QStringLiteral("en-GB"), true);
     EXPECT_EQ(
         store().stringArrayForKey(QStringLiteral("languageProfileList")), QStringList({ "sv" }));
-    EXPECT_TRUE(main().languageButton->hidden());
+    EXPECT_TRUE(facets::languages(main()).languageButton->hidden());
     EXPECT_EQ(menuTexts(), QStringList({ SE + " Swedish (Sweden)|sv|Ctrl-Cmd-1|x", "Edit...||" }));
-    main().LanguageProfileAdd(QStringLiteral("EN-GB"), false);
-    main().LanguageProfileAdd(QStringLiteral("en-gb"), true);  // there already: not twice
-    EXPECT_EQ(main().languageProfileList, std::vector<QString>({ "sv", "EN-GB" }));
-    EXPECT_FALSE(main().languageButton->hidden());
+    facets::languages(main()).LanguageProfileAdd(QStringLiteral("EN-GB"), false);
+    facets::languages(main()).LanguageProfileAdd(
+        QStringLiteral("en-gb"), true);  // there already: not twice
     EXPECT_EQ(
-        main().ControlByName(QStringLiteral("languageButton"), -1), &main().languageButton->button);
+        facets::languages(main()).languageProfileList, std::vector<QString>({ "sv", "EN-GB" }));
+    EXPECT_FALSE(facets::languages(main()).languageButton->hidden());
+    EXPECT_EQ(main().ControlByName(QStringLiteral("languageButton"), -1),
+        &facets::languages(main()).languageButton->button);
 }
 
 TEST_F(LanguagesTest, TwelveProfilesGiveShortcutsToTheFirstTenOnly)
@@ -191,24 +205,24 @@ TEST_F(LanguagesTest, AnEmptyListOrTheSwedishMarketEditionHideTheProfileMenu)
 {
     keep({}, QStringLiteral("sv"));
     startUp();
-    EXPECT_TRUE(main().languageProfileList.empty());
+    EXPECT_TRUE(facets::languages(main()).languageProfileList.empty());
     EXPECT_EQ(GlobalMod::state().appLanguage, QStringLiteral("en-GB"));
     EXPECT_FALSE(app->menu().isVisible(QStringLiteral("mnuLanguageProfile")));
     EXPECT_FALSE(app->menu().isVisible(QStringLiteral("LanguageProfileSeparator")));
-    EXPECT_FALSE(main().languageButton);
+    EXPECT_FALSE(facets::languages(main()).languageButton);
 
     for (const PomerelType variant : { PomerelType::Swedish, PomerelType::English }) {
         startApp(LectavoType::Pomerel);
         app->currentPomerelTarget = variant;
         keep({ "en-GB", "sv", "de" }, QStringLiteral("de"));
         startUp();
-        EXPECT_TRUE(main().languageProfileList.empty());
+        EXPECT_TRUE(facets::languages(main()).languageProfileList.empty());
         EXPECT_EQ(GlobalMod::state().appLanguage,
             variant == PomerelType::English ? QStringLiteral("en-GB") : QStringLiteral("sv"));
         EXPECT_FALSE(app->menu().isVisible(QStringLiteral("mnuLanguageProfile")));
         EXPECT_FALSE(app->menu().isVisible(QStringLiteral("LanguageProfileSeparator")));
         EXPECT_EQ(profileMenu().Count(), 1) << "no profile items";
-        EXPECT_FALSE(main().languageButton);
+        EXPECT_FALSE(facets::languages(main()).languageButton);
     }
 }
 
@@ -217,10 +231,10 @@ TEST_F(LanguagesTest, SwitchingThereAndBackGivesEachProfileItsSettingsAndPronunc
     keep({ "en-GB", "sv" });
     startUp();
     ASSERT_EQ(pronounceWords(), QStringList({ "colour", "Lectavo" }));
-    main().chkStopSentence.setValue(true);
-    main().lstPronounce.AddRow(QStringList { "gif", "jiff" });
+    facets::speechControls(main()).chkStopSentence.setValue(true);
+    facets::speechControls(main()).lstPronounce.AddRow(QStringList { "gif", "jiff" });
 
-    main().ChangeLanguage(QStringLiteral("sv"));
+    facets::languages(main()).ChangeLanguage(QStringLiteral("sv"));
     EXPECT_EQ(GlobalMod::state().appLanguage, QStringLiteral("sv"));
     EXPECT_EQ(store()
                   .dictionaryForKey(QStringLiteral("en-GB"))
@@ -228,22 +242,22 @@ TEST_F(LanguagesTest, SwitchingThereAndBackGivesEachProfileItsSettingsAndPronunc
                   .value(QStringLiteral("stopsentence")),
         QVariant(true));
     EXPECT_EQ(pronounceWords(), QStringList({ "t.ex." }));
-    EXPECT_FALSE(main().switchingLanguageProfiles);
-    EXPECT_TRUE(main().dialectEnabled);
-    EXPECT_TRUE(main().tlbMain.Enabled());
-    EXPECT_TRUE(main().btnClose.Enabled());
+    EXPECT_FALSE(facets::languages(main()).switchingLanguageProfiles);
+    EXPECT_TRUE(facets::languages(main()).dialectEnabled);
+    EXPECT_TRUE(facets::windowControls(main()).tlbMain.Enabled());
+    EXPECT_TRUE(facets::windowControls(main()).btnClose.Enabled());
     EXPECT_NE(main().Title(), App::strLoadingSettings() + QStringLiteral("..."));
     EXPECT_EQ(menuTexts().filter(QStringLiteral("|x")),
         QStringList({ SE + " Swedish (Sweden)|sv|Ctrl-Cmd-2|x" }));
-    EXPECT_EQ(main().languageButton->title(), SE + QStringLiteral(" \u25BE"));
-    main().chkStopSentence.setValue(false);
-    main().lstPronounce.AddRow(QStringList { "kvm", "kilometer" });
+    EXPECT_EQ(facets::languages(main()).languageButton->title(), SE + QStringLiteral(" \u25BE"));
+    facets::speechControls(main()).chkStopSentence.setValue(false);
+    facets::speechControls(main()).lstPronounce.AddRow(QStringList { "kvm", "kilometer" });
 
-    main().ChangeLanguage(QStringLiteral("en-GB"));
-    EXPECT_TRUE(main().chkStopSentence.Value());
+    facets::languages(main()).ChangeLanguage(QStringLiteral("en-GB"));
+    EXPECT_TRUE(facets::speechControls(main()).chkStopSentence.Value());
     EXPECT_EQ(pronounceWords(), QStringList({ "colour", "Lectavo", "gif" }));
-    main().ChangeLanguage(QStringLiteral("sv"));
-    EXPECT_FALSE(main().chkStopSentence.Value());
+    facets::languages(main()).ChangeLanguage(QStringLiteral("sv"));
+    EXPECT_FALSE(facets::speechControls(main()).chkStopSentence.Value());
     EXPECT_EQ(pronounceWords(), QStringList({ "t.ex.", "kvm" }));
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
 }
@@ -254,9 +268,9 @@ TEST_F(LanguagesTest, ASwitchChosenDuringASwitchIsRefused)
     startUp();
     // A choice that arrives while the switch lets events run.
     fw::post([this] {
-        main().ChangeLanguage(QStringLiteral("de"));
+        facets::languages(main()).ChangeLanguage(QStringLiteral("de"));
     });
-    main().ChangeLanguage(QStringLiteral("sv"));
+    facets::languages(main()).ChangeLanguage(QStringLiteral("sv"));
     EXPECT_EQ(GlobalMod::state().appLanguage, QStringLiteral("sv"));
     EXPECT_EQ(log().lines().filter(QStringLiteral("frmMain.ChangeLanguage")).size(), 1);
     EXPECT_FALSE(store()
@@ -266,9 +280,9 @@ TEST_F(LanguagesTest, ASwitchChosenDuringASwitchIsRefused)
         << "nothing was saved under the profile being loaded";
 
     // And one while loading does nothing at all.
-    main().loading = true;
+    facets::launch(main()).loading = true;
     log().clear();
-    main().ChangeLanguage(QStringLiteral("en-GB"));
+    facets::languages(main()).ChangeLanguage(QStringLiteral("en-GB"));
     EXPECT_EQ(GlobalMod::state().appLanguage, QStringLiteral("sv"));
     EXPECT_TRUE(log().lines().isEmpty());
 }
@@ -277,16 +291,16 @@ TEST_F(LanguagesTest, TheProfilesWindowAfterASwitchKeepsTheSettingsWithTheirProf
 {
     keep({ "en-GB", "sv" });
     startUp();
-    main().chkStopSentence.setValue(true);
-    main().ChangeLanguage(QStringLiteral("sv"));
-    main().chkStopSentence.setValue(false);
-    main().lstPronounce.AddRow(QStringList { "kvm", "kilometer" });
+    facets::speechControls(main()).chkStopSentence.setValue(true);
+    facets::languages(main()).ChangeLanguage(QStringLiteral("sv"));
+    facets::speechControls(main()).chkStopSentence.setValue(false);
+    facets::speechControls(main()).lstPronounce.AddRow(QStringList { "kvm", "kilometer" });
 
     frmLanguageProfiles &w = fw::WindowInstance<frmLanguageProfiles>::get();
     w.Close();
     EXPECT_EQ(GlobalMod::state().appLanguage, QStringLiteral("sv"));
-    EXPECT_FALSE(main().loading);
-    main().SaveSettings();
+    EXPECT_FALSE(facets::launch(main()).loading);
+    facets::settingsStoring(main()).SaveSettings();
     const QVariantMap gb
         = store().dictionaryForKey(QStringLiteral("en-GB")).value_or(QVariantMap());
     const QVariantMap sv = store().dictionaryForKey(QStringLiteral("sv")).value_or(QVariantMap());
@@ -324,7 +338,8 @@ TEST_F(LanguagesTest, TheProfilesWindowOffersTheShippedLanguagesWithLockedRows)
     w.btnClose.Press();
     EXPECT_EQ(store().stringArrayForKey(QStringLiteral("languageProfileList")),
         QStringList({ "en-GB", "sv" }));
-    EXPECT_EQ(main().languageProfileList, std::vector<QString>({ "en-GB", "sv" }));
+    EXPECT_EQ(
+        facets::languages(main()).languageProfileList, std::vector<QString>({ "en-GB", "sv" }));
     EXPECT_EQ(menuTexts().size(), 3);
 }
 
@@ -354,7 +369,8 @@ TEST_F(LanguagesTest, TheProfilesWindowOffersEveryShippedLanguageAndKeepsAStored
     w.Close();
     EXPECT_EQ(store().stringArrayForKey(QStringLiteral("languageProfileList")),
         QStringList({ "en-GB", "de", "nb" }));
-    EXPECT_EQ(main().languageProfileList, std::vector<QString>({ "en-GB", "de", "nb" }));
+    EXPECT_EQ(facets::languages(main()).languageProfileList,
+        std::vector<QString>({ "en-GB", "de", "nb" }));
     EXPECT_EQ(menuTexts().size(), 4);
 }
 
@@ -363,8 +379,8 @@ TEST_F(LanguagesTest, TheLanguageButtonShowsInTheToolbarsRowWhetherThePaneIsOpen
     keep({ "en-GB", "sv" });
     startUp();
     main().Show();
-    ASSERT_TRUE(main().languageButton);
-    const fw::DesktopButton &b = main().languageButton->button;
+    ASSERT_TRUE(facets::languages(main()).languageButton);
+    const fw::DesktopButton &b = facets::languages(main()).languageButton->button;
     QWidget *window = main().widget();
     for (const std::int64_t width : { 550, 300, 700 }) {
         SCOPED_TRACE(width);
@@ -375,10 +391,11 @@ TEST_F(LanguagesTest, TheLanguageButtonShowsInTheToolbarsRowWhetherThePaneIsOpen
             const QRect r(b.widget()->mapTo(window, QPoint(0, 0)), b.widget()->size());
             EXPECT_TRUE(window->rect().contains(r)) << "cut by the window's edge";
             EXPECT_EQ(r.right() + 1 + 4, window->width());
-            EXPECT_LE(r.bottom() + 1, main().tlbMain.BarHeight()) << "within the toolbar's row";
+            EXPECT_LE(r.bottom() + 1, facets::windowControls(main()).tlbMain.BarHeight())
+                << "within the toolbar's row";
         }
     }
-    main().LanguageProfileRemove(QStringLiteral("sv"), true);
+    facets::languages(main()).LanguageProfileRemove(QStringLiteral("sv"), true);
     EXPECT_FALSE(b.widget()->isVisibleTo(window)) << "one profile: no button";
 }
 
@@ -386,16 +403,18 @@ TEST_F(LanguagesTest, TheInterfaceLanguageIsOfferedWithWelshAndAChoiceRelaunches
 {
     keep({ "en-GB", "sv" });
     startUp();
-    EXPECT_FALSE(main().cboUILanguage.Visible());
+    EXPECT_FALSE(facets::windowControls(main()).cboUILanguage.Visible());
 
     keep({ "cy", "sv" }, QStringLiteral("sv"));
-    main().LoadLanguageProfiles();
-    ASSERT_TRUE(main().cboUILanguage.Visible());
-    EXPECT_TRUE(main().lblUILanguage.Visible());
-    ASSERT_EQ(main().cboUILanguage.RowCount(), 3);
-    EXPECT_EQ(main().cboUILanguage.RowTextAt(0), QStringLiteral("System default"));
-    EXPECT_EQ(main().cboUILanguage.RowTextAt(1), QStringLiteral("Welsh"));
-    EXPECT_EQ(main().cboUILanguage.RowTagAt(2).toString(), QStringLiteral("sv"));
+    facets::languages(main()).LoadLanguageProfiles();
+    ASSERT_TRUE(facets::windowControls(main()).cboUILanguage.Visible());
+    EXPECT_TRUE(facets::windowControls(main()).lblUILanguage.Visible());
+    ASSERT_EQ(facets::windowControls(main()).cboUILanguage.RowCount(), 3);
+    EXPECT_EQ(facets::windowControls(main()).cboUILanguage.RowTextAt(0),
+        QStringLiteral("System default"));
+    EXPECT_EQ(facets::windowControls(main()).cboUILanguage.RowTextAt(1), QStringLiteral("Welsh"));
+    EXPECT_EQ(
+        facets::windowControls(main()).cboUILanguage.RowTagAt(2).toString(), QStringLiteral("sv"));
 
     // Refilling by code selects "System default" as the system's language is no profile's:
     // no choice of the user's, so nothing is stored and nothing restarts.
@@ -403,24 +422,24 @@ TEST_F(LanguagesTest, TheInterfaceLanguageIsOfferedWithWelshAndAChoiceRelaunches
         return store().stringArrayForKey(QStringLiteral("AppleLanguages")).value_or(QStringList());
     };
     store().setStringArrayValue(QStringLiteral("AppleLanguages"), { "xx" });
-    main().LoadUILanguageOptions();
-    main().ChangeLanguage(QStringLiteral("cy"));
-    EXPECT_EQ(main().cboUILanguage.SelectedRowIndex(), 0);
+    facets::languages(main()).LoadUILanguageOptions();
+    facets::languages(main()).ChangeLanguage(QStringLiteral("cy"));
+    EXPECT_EQ(facets::windowControls(main()).cboUILanguage.SelectedRowIndex(), 0);
     EXPECT_EQ(apple(), QStringList({ "xx" }));
-    EXPECT_EQ(main().tmrRestart.RunMode(), fw::Timer::RunModes::Off);
+    EXPECT_EQ(facets::windowControls(main()).tmrRestart.RunMode(), fw::Timer::RunModes::Off);
 
     // The user's choice is stored at once, and the relaunch saves before the new instance.
-    main().settingsLoaded = true;
+    facets::launch(main()).settingsLoaded = true;
     QStringList order;
-    main().closingSteps.push_back({ "test step", [&] {
-                                       order << "saved";
-                                   } });
-    main().startNewInstance = [&] {
+    facets::launch(main()).closingSteps.push_back({ "test step", [&] {
+                                                       order << "saved";
+                                                   } });
+    facets::launch(main()).startNewInstance = [&] {
         order << "started";
     };
-    main().cboUILanguage.setSelectedRowIndex(2);
+    facets::windowControls(main()).cboUILanguage.setSelectedRowIndex(2);
     EXPECT_EQ(apple(), QStringList({ "sv" }));
-    EXPECT_EQ(main().tmrRestart.RunMode(), fw::Timer::RunModes::Single);
+    EXPECT_EQ(facets::windowControls(main()).tmrRestart.RunMode(), fw::Timer::RunModes::Single);
     clock().advance(500);
     EXPECT_EQ(order, QStringList({ "saved", "started" }));
     clock().advance(500);
@@ -445,19 +464,20 @@ class LegacyMigrationTest : public LanguagesTest
 protected:
     void legacy(const QString &suffix, const QByteArray &content)
     {
-        writeBytes(
-            main().preferencesFolder.NativePath() + u'/' + main().prefFileStart + suffix, content);
+        writeBytes(facets::settingsStoring(main()).preferencesFolder.NativePath() + u'/'
+                + facets::settingsStoring(main()).prefFileStart + suffix,
+            content);
     }
     void legacyCommon(const QString &suffix, const QByteArray &content)
     {
-        writeBytes(
-            main().preferencesFolder.NativePath() + u'/' + main().prefFileStartNoLang + suffix,
+        writeBytes(facets::settingsStoring(main()).preferencesFolder.NativePath() + u'/'
+                + facets::settingsStoring(main()).prefFileStartNoLang + suffix,
             content);
     }
     bool legacyExists(const QString &suffix)
     {
-        return QFileInfo::exists(
-            main().preferencesFolder.NativePath() + u'/' + main().prefFileStart + suffix);
+        return QFileInfo::exists(facets::settingsStoring(main()).preferencesFolder.NativePath()
+            + u'/' + facets::settingsStoring(main()).prefFileStart + suffix);
     }
     QStringList spellings(const QString &file)
     {
@@ -474,7 +494,7 @@ protected:
     void makeFixture()
     {
         keep({ "en-GB", "sv" });
-        main().SetGlobals();
+        facets::settingsStoring(main()).SetGlobals();
         legacy(".settings",
             "voicename=Vantra Heather\nvoicespeed=180\nstopsentence=TRUE\npause=no\n"
             "highlightred=255\nhighlightgreen=0\nhighlightblue=16\nhomophonered=1\n"
@@ -493,10 +513,12 @@ protected:
             "<words><word score=\"7\"><text>atom</text><next score=\"3\">bomb</next></word>"
             "</words>");
         // Another profile's files and strangers stay.
-        writeBytes(main().preferencesFolder.NativePath() + u'/' + main().prefFileStartNoLang
-                + ".en-GB-x.pronounce.txt",
+        writeBytes(facets::settingsStoring(main()).preferencesFolder.NativePath() + u'/'
+                + facets::settingsStoring(main()).prefFileStartNoLang + ".en-GB-x.pronounce.txt",
             "x");
-        writeBytes(main().preferencesFolder.NativePath() + "/other.pronounce.txt", "y");
+        writeBytes(
+            facets::settingsStoring(main()).preferencesFolder.NativePath() + "/other.pronounce.txt",
+            "y");
     }
 };
 
@@ -504,7 +526,8 @@ TEST_F(LegacyMigrationTest, AnEarlierVersionsFilesMigrateOnceIntoTheStoreAndTheP
 {
     makeFixture();
     startUp();
-    EXPECT_EQ(main().languageProfileList, std::vector<QString>({ "en-GB", "sv", "de" }));
+    EXPECT_EQ(facets::languages(main()).languageProfileList,
+        std::vector<QString>({ "en-GB", "sv", "de" }));
     const QVariantMap gb
         = store().dictionaryForKey(QStringLiteral("en-GB")).value_or(QVariantMap());
     EXPECT_EQ(gb.value(QStringLiteral("voicename")), QVariant(QStringLiteral("Vantra Heather")));
@@ -526,14 +549,15 @@ TEST_F(LegacyMigrationTest, AnEarlierVersionsFilesMigrateOnceIntoTheStoreAndTheP
     EXPECT_EQ(readBytes(profile(QStringLiteral("pronounce.txt"))), QByteArray("gif=jiff\n"));
     EXPECT_TRUE(pronounceWords().contains(QStringLiteral("gif")));
     EXPECT_EQ(readBytes(profile(QStringLiteral("spellingsReport.xml"))), QByteArray("<report/>"));
-    main().spellingDB.reset();
+    facets::settingsLoading(main()).spellingDB.reset();
     EXPECT_EQ(
         spellings(profile(QStringLiteral("Spellings.db"))), QStringList({ "it's=its", "teh=the" }));
     EXPECT_TRUE(QFileInfo::exists(profile(QStringLiteral("Prediction/Science Words.db"))));
     for (const char *suffix : { ".settings", ".pronounce.txt", ".spellings.txt", ".homophones.xml",
              ".spellingsReport.xml", ".prediction.Science Words.xml" })
         EXPECT_FALSE(legacyExists(QLatin1String(suffix))) << suffix;
-    EXPECT_TRUE(QFileInfo::exists(main().preferencesFolder.NativePath() + "/other.pronounce.txt"));
+    EXPECT_TRUE(QFileInfo::exists(
+        facets::settingsStoring(main()).preferencesFolder.NativePath() + "/other.pronounce.txt"));
 
     // Once only: what the user changes afterwards is not overwritten by a second load.
     setProfile(QStringLiteral("voicespeed"), 222);

@@ -6,7 +6,6 @@
 #include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/Localization.h"
 

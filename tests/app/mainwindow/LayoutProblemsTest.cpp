@@ -4,6 +4,12 @@
 #include "app/mainwindow/LayoutProblems.h"
 
 #include "app/mainwindow/LayoutFixture.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/frmMain.h"
 #include "platform/framework/Controls.h"
 
 #include <QCoreApplication>
@@ -36,9 +42,11 @@ TEST_F(LayoutTest, TheCheckReportsOverlapsAndEmptyControlsButNotHiddenOnes)
 {
     start();
     frmMain &w = main();
-    w.chkFocus.setTop(w.optHighlight(3).Top() + 5);  // onto Paragraph
-    w.btnReport.setWidth(0);
-    w.chkGrammarCheck.setVisible(true);  // one of the partner options over the Window labels
+    facets::highlightControls(w).chkFocus.setTop(
+        facets::highlightControls(w).optHighlight(3).Top() + 5);  // onto Paragraph
+    facets::checkControls(w).btnReport.setWidth(0);
+    facets::predictControls(w).chkGrammarCheck.setVisible(
+        true);  // one of the partner options over the Window labels
     const QStringList found = layoutcheck::problems(w);
     EXPECT_TRUE(found.contains(QStringLiteral(
         "optHighlight(3) (261, 133, 174 x 20) overlaps chkFocus (261, 138, 198 x 20)")))
@@ -49,11 +57,11 @@ TEST_F(LayoutTest, TheCheckReportsOverlapsAndEmptyControlsButNotHiddenOnes)
     EXPECT_TRUE(found.filter(QStringLiteral("lstKeycodes")).isEmpty());
 
     // A removed panel's controls stand nowhere.
-    w.chkFocus.setTop(160);
-    w.btnReport.setWidth(171);
-    w.chkGrammarCheck.setVisible(false);
-    w.tpPredict.RemovePanelAt(1);
-    w.chkGrammarCheck.setVisible(true);
+    facets::highlightControls(w).chkFocus.setTop(160);
+    facets::checkControls(w).btnReport.setWidth(171);
+    facets::predictControls(w).chkGrammarCheck.setVisible(false);
+    facets::predictControls(w).tpPredict.RemovePanelAt(1);
+    facets::predictControls(w).chkGrammarCheck.setVisible(true);
     EXPECT_TRUE(layoutcheck::problems(w).isEmpty()) << text(layoutcheck::problems(w).join('\n'));
 }
 
@@ -85,8 +93,8 @@ TEST_F(LayoutTest, TheTextCheckFindsACaptionCutShort)
 {
     fw::TextMetrics::setFixed(false);
     start();
-    main().chkAutoAdd.setWidth(60);
-    main().lblLearnPrediction.setHeight(4);
+    facets::predictControls(main()).chkAutoAdd.setWidth(60);
+    facets::predictControls(main()).lblLearnPrediction.setHeight(4);
     const QStringList clipped = layoutcheck::clippedTexts(main());
     EXPECT_EQ(clipped.size(), 2) << text(clipped.join(QLatin1Char('\n')));
     EXPECT_TRUE(clipped.filter(QStringLiteral("chkAutoAdd needs")).size() == 1);
@@ -98,7 +106,7 @@ TEST_F(LayoutTest, TheTextCheckFindsARowOfTabTitlesTooWideForItsPanel)
     fw::TextMetrics::setFixed(false);
     start();
     EXPECT_TRUE(layoutcheck::clippedTexts(main()).filter(QStringLiteral("tpCheck")).isEmpty());
-    main().tpCheck.setWidth(120);
+    facets::checkControls(main()).tpCheck.setWidth(120);
     const QStringList clipped = layoutcheck::clippedTexts(main());
     EXPECT_EQ(clipped.filter(QStringLiteral("tpCheck tabs need")).size(), 1)
         << text(clipped.join(QLatin1Char('\n')));
@@ -127,23 +135,23 @@ TEST_F(LayoutTest, EveryPanelRendersToAPicture)
             int innerPanel;
         };
         const Shot shots[] = {
-            { "speech-voice", 0, &w.tpSpeech, 0 },
-            { "speech-pronounce", 0, &w.tpSpeech, 1 },
+            { "speech-voice", 0, &facets::speechControls(w).tpSpeech, 0 },
+            { "speech-pronounce", 0, &facets::speechControls(w).tpSpeech, 1 },
             { "highlight", 1, nullptr, -1 },
             { "view", 2, nullptr, -1 },
-            { "check-homophones", 3, &w.tpCheck, 0 },
-            { "check-userwords", 3, &w.tpCheck, 1 },
-            { "check-spelling", 3, &w.tpCheck, 2 },
-            { "check-dialect", 3, &w.tpCheck, 3 },
-            { "check-dictionaries", 3, &w.tpCheck, 4 },
-            { "predict-general", 4, &w.tpPredict, 0 },
-            { "predict-window", 4, &w.tpPredict, 1 },
-            { "predict-training", 4, &w.tpPredict, 2 },
+            { "check-homophones", 3, &facets::checkControls(w).tpCheck, 0 },
+            { "check-userwords", 3, &facets::checkControls(w).tpCheck, 1 },
+            { "check-spelling", 3, &facets::checkControls(w).tpCheck, 2 },
+            { "check-dialect", 3, &facets::checkControls(w).tpCheck, 3 },
+            { "check-dictionaries", 3, &facets::checkControls(w).tpCheck, 4 },
+            { "predict-general", 4, &facets::predictControls(w).tpPredict, 0 },
+            { "predict-window", 4, &facets::predictControls(w).tpPredict, 1 },
+            { "predict-training", 4, &facets::predictControls(w).tpPredict, 2 },
             { "scan", 5, nullptr, -1 },
         };
         for (const Shot &s : shots) {
             SCOPED_TRACE(s.file);
-            w.tpSettings.setSelectedPanelIndex(s.settingsPanel);
+            facets::windowControls(w).tpSettings.setSelectedPanelIndex(s.settingsPanel);
             if (s.inner)
                 s.inner->setSelectedPanelIndex(s.innerPanel);
             for (int i = 0; i < 5; ++i)

@@ -4,6 +4,10 @@
 // table holds in every interface language.
 #include "app/mainwindow/LayoutFixture.h"
 #include "core/AppTexts.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/frmMain.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/ListBox.h"
 #include "platform/framework/TabPanel.h"
@@ -229,22 +233,23 @@ TEST_F(LayoutTest, SampledControlsHaveTheirDesignedClassPlaceSizeAndText)
     start();
     checkRows(main());
     // The English defaults themselves, for a few.
-    EXPECT_EQ(text(main().optHighlight(2).Caption()), "Sentence");
-    EXPECT_EQ(text(main().chkGrammarCheck.Caption()), "Grammar check");
-    EXPECT_EQ(text(main().btnClose.Caption()), "Close");
+    EXPECT_EQ(text(facets::highlightControls(main()).optHighlight(2).Caption()), "Sentence");
+    EXPECT_EQ(text(facets::predictControls(main()).chkGrammarCheck.Caption()), "Grammar check");
+    EXPECT_EQ(text(facets::windowControls(main()).btnClose.Caption()), "Close");
 }
 
 TEST_F(LayoutTest, TextsAreReadInTheInterfaceLanguageOfTheMomentOfCreation)
 {
     start(LectavoType::Pomerel, QStringLiteral("sv"));
     checkRows(main());
-    EXPECT_EQ(text(main().btnClose.Caption()), "Stäng");
-    EXPECT_EQ(
-        text(main().tpSettings.CaptionAt(0)), text(AppTexts::strSpeech(QStringLiteral("sv"))));
-    EXPECT_NE(main().tpSettings.CaptionAt(0), AppTexts::strSpeech(QStringLiteral("en-GB")));
+    EXPECT_EQ(text(facets::windowControls(main()).btnClose.Caption()), "Stäng");
+    EXPECT_EQ(text(facets::windowControls(main()).tpSettings.CaptionAt(0)),
+        text(AppTexts::strSpeech(QStringLiteral("sv"))));
+    EXPECT_NE(facets::windowControls(main()).tpSettings.CaptionAt(0),
+        AppTexts::strSpeech(QStringLiteral("en-GB")));
     // Made once: a later change of language leaves the captions as they are.
     fw::setInterfaceLanguage(QStringLiteral("en-GB"));
-    EXPECT_EQ(text(main().btnClose.Caption()), "Stäng");
+    EXPECT_EQ(text(facets::windowControls(main()).btnClose.Caption()), "Stäng");
 }
 
 }  // namespace

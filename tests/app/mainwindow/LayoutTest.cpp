@@ -3,7 +3,16 @@
 // control sets' run-time members, and what a failure while the controls are made does.
 #include "app/mainwindow/LayoutFixture.h"
 #include "core/AppTexts.h"
+#include "core/LaunchFacet.h"
 #include "core/LectavoMenu.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutScan.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/LayoutView.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/frmMain.h"
 #include "partner/NeridaModTexts.h"
 #include "platform/framework/Error.h"
 
@@ -43,21 +52,21 @@ TEST_F(LayoutTest, TheWindowIsMadeHiddenAtItsDesignedSizeWithTheProgramsMenuBar)
     EXPECT_FALSE(w.HasBackgroundColor());
     EXPECT_EQ(w.MenuBar(), &app->menu());
     // No toolbar item yet, and every timer off at its period.
-    EXPECT_EQ(w.tlbMain.Count(), 0);
-    EXPECT_EQ(w.Toolbar(), &w.tlbMain);
+    EXPECT_EQ(facets::windowControls(w).tlbMain.Count(), 0);
+    EXPECT_EQ(w.Toolbar(), &facets::windowControls(w).tlbMain);
     const struct
     {
         fw::Timer &timer;
         std::int64_t period;
     } timers[] = {
-        { w.tmrHover, 500 },
-        { w.tmrClipboard, 200 },
-        { w.tmrTestSpeech, 300 },
-        { w.tmrSpellerInstaller, 1000 },
-        { w.tmrLoadToolbar, 200 },
-        { w.tmrShowPopover, 500 },
-        { w.tmrHidePopover, 6000 },
-        { w.tmrRestart, 500 },
+        { facets::windowControls(w).tmrHover, 500 },
+        { facets::windowControls(w).tmrClipboard, 200 },
+        { facets::windowControls(w).tmrTestSpeech, 300 },
+        { facets::windowControls(w).tmrSpellerInstaller, 1000 },
+        { facets::windowControls(w).tmrLoadToolbar, 200 },
+        { facets::windowControls(w).tmrShowPopover, 500 },
+        { facets::windowControls(w).tmrHidePopover, 6000 },
+        { facets::windowControls(w).tmrRestart, 500 },
     };
     for (const auto &t : timers) {
         EXPECT_EQ(t.timer.Period(), t.period);
@@ -70,94 +79,103 @@ TEST_F(LayoutTest, WindowLevelControlsStartAsDesigned)
 {
     start();
     frmMain &w = main();
-    EXPECT_TRUE(w.btnClose.Default());
-    EXPECT_TRUE(w.btnClose.Cancel());
+    EXPECT_TRUE(facets::windowControls(w).btnClose.Default());
+    EXPECT_TRUE(facets::windowControls(w).btnClose.Cancel());
 
-    EXPECT_FALSE(w.lstKeycodes.Visible());
-    EXPECT_FALSE(w.lstKeycodes.Enabled());
-    EXPECT_EQ(w.lstKeycodes.RowCount(), 0);
-    EXPECT_TRUE(w.lstKeycodes.HasHeader());
-    ASSERT_EQ(w.lstKeycodes.ColumnCount(), 6);
+    EXPECT_FALSE(facets::windowControls(w).lstKeycodes.Visible());
+    EXPECT_FALSE(facets::windowControls(w).lstKeycodes.Enabled());
+    EXPECT_EQ(facets::windowControls(w).lstKeycodes.RowCount(), 0);
+    EXPECT_TRUE(facets::windowControls(w).lstKeycodes.HasHeader());
+    ASSERT_EQ(facets::windowControls(w).lstKeycodes.ColumnCount(), 6);
     const char *headings[]
         = { "Keycode", "Name", "+Shift", "+Option", "+Shift+Option", "+Control" };
     for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(text(w.lstKeycodes.HeaderAt(c)), headings[c]);
+        EXPECT_EQ(text(facets::windowControls(w).lstKeycodes.HeaderAt(c)), headings[c]);
 
-    EXPECT_FALSE(w.lblUILanguage.Visible());
-    EXPECT_FALSE(w.cboUILanguage.Visible());
-    ASSERT_EQ(w.cboUILanguage.RowCount(), 3);
-    EXPECT_EQ(text(w.cboUILanguage.RowTextAt(0)), "System default");
-    EXPECT_EQ(text(w.cboUILanguage.RowTextAt(1)), "Norsk Bokmål");
-    EXPECT_EQ(text(w.cboUILanguage.RowTextAt(2)), "Nynorsk");
-    EXPECT_EQ(w.cboUILanguage.SelectedRowIndex(), 0);
-    EXPECT_FALSE(w.cboUILanguage.LockTop());
-    EXPECT_TRUE(w.cboUILanguage.LockBottom());
+    EXPECT_FALSE(facets::windowControls(w).lblUILanguage.Visible());
+    EXPECT_FALSE(facets::windowControls(w).cboUILanguage.Visible());
+    ASSERT_EQ(facets::windowControls(w).cboUILanguage.RowCount(), 3);
+    EXPECT_EQ(text(facets::windowControls(w).cboUILanguage.RowTextAt(0)), "System default");
+    EXPECT_EQ(text(facets::windowControls(w).cboUILanguage.RowTextAt(1)), "Norsk Bokmål");
+    EXPECT_EQ(text(facets::windowControls(w).cboUILanguage.RowTextAt(2)), "Nynorsk");
+    EXPECT_EQ(facets::windowControls(w).cboUILanguage.SelectedRowIndex(), 0);
+    EXPECT_FALSE(facets::windowControls(w).cboUILanguage.LockTop());
+    EXPECT_TRUE(facets::windowControls(w).cboUILanguage.LockBottom());
 
-    ASSERT_EQ(w.tpSettings.PanelCount(), 6);
+    ASSERT_EQ(facets::windowControls(w).tpSettings.PanelCount(), 6);
     const char *panels[] = { "Speech", "Highlight", "View", "Check", "Predict", "Scan" };
     for (int p = 0; p < 6; ++p)
-        EXPECT_EQ(text(w.tpSettings.CaptionAt(p)), panels[p]);
-    EXPECT_EQ(w.tpSettings.SelectedPanelIndex(), 0);
-    EXPECT_EQ(w.tpSettings.TabSize(), fw::DesktopTabPanel::TabSizes::Regular);
+        EXPECT_EQ(text(facets::windowControls(w).tpSettings.CaptionAt(p)), panels[p]);
+    EXPECT_EQ(facets::windowControls(w).tpSettings.SelectedPanelIndex(), 0);
+    EXPECT_EQ(
+        facets::windowControls(w).tpSettings.TabSize(), fw::DesktopTabPanel::TabSizes::Regular);
 }
 
 TEST_F(LayoutTest, HighlightPanelStartsWithSentenceSelectedAndBlackOnWhite)
 {
     start();
     frmMain &w = main();
-    ASSERT_EQ(w.optHighlight.Count(), 4);
+    ASSERT_EQ(facets::highlightControls(w).optHighlight.Count(), 4);
     std::vector<int> selected;
-    for (fw::DesktopRadioButton *m : w.optHighlight.members()) {
+    for (fw::DesktopRadioButton *m : facets::highlightControls(w).optHighlight.members()) {
         if (m->Value())
             selected.push_back(m->Index());
     }
     EXPECT_EQ(selected, std::vector<int> { 2 });
     // Made in the order 0, 2, 3 and 1; they stand top to bottom 27 points apart.
     std::vector<int> order;
-    for (fw::DesktopRadioButton *m : w.optHighlight.members())
+    for (fw::DesktopRadioButton *m : facets::highlightControls(w).optHighlight.members())
         order.push_back(m->Index());
     EXPECT_EQ(order, (std::vector<int> { 0, 2, 3, 1 }));
     for (int i = 1; i < 4; ++i)
-        EXPECT_EQ(w.optHighlight(i).Top() - w.optHighlight(i - 1).Top(), 27);
+        EXPECT_EQ(facets::highlightControls(w).optHighlight(i).Top()
+                - facets::highlightControls(w).optHighlight(i - 1).Top(),
+            27);
 
-    EXPECT_EQ(w.lblHighlightExample.TextColor(), fw::ColorGroup(fw::Color::RGB(0, 0, 0)));
-    EXPECT_EQ(w.rctTextColour.FillColor(), fw::ColorGroup(fw::Color::RGB(255, 255, 255)));
-    EXPECT_EQ(w.rctTextColour.BorderColor(), fw::ColorGroup(fw::Color::RGB(0, 0, 0)));
-    EXPECT_EQ(w.rctTextColour.BorderThickness(), 1.0);
-    EXPECT_EQ(w.rctTextColour.CornerSize(), 8.0);
-    EXPECT_EQ(w.lblHighlightExample.Parent(), &w.rctTextColour);
-    EXPECT_EQ(w.lblHighlightExample.TextAlignment(), fw::TextAlignments::Center);
-    EXPECT_TRUE(w.lblHighlight.Multiline());
-    EXPECT_EQ(w.lblHighlight.TextAlignment(), fw::TextAlignments::Right);
-    EXPECT_FALSE(w.chkFocus.Value());
-    EXPECT_FALSE(w.chkShowBackground.Value());
+    EXPECT_EQ(facets::highlightControls(w).lblHighlightExample.TextColor(),
+        fw::ColorGroup(fw::Color::RGB(0, 0, 0)));
+    EXPECT_EQ(facets::highlightControls(w).rctTextColour.FillColor(),
+        fw::ColorGroup(fw::Color::RGB(255, 255, 255)));
+    EXPECT_EQ(facets::highlightControls(w).rctTextColour.BorderColor(),
+        fw::ColorGroup(fw::Color::RGB(0, 0, 0)));
+    EXPECT_EQ(facets::highlightControls(w).rctTextColour.BorderThickness(), 1.0);
+    EXPECT_EQ(facets::highlightControls(w).rctTextColour.CornerSize(), 8.0);
+    EXPECT_EQ(facets::highlightControls(w).lblHighlightExample.Parent(),
+        &facets::highlightControls(w).rctTextColour);
+    EXPECT_EQ(facets::highlightControls(w).lblHighlightExample.TextAlignment(),
+        fw::TextAlignments::Center);
+    EXPECT_TRUE(facets::highlightControls(w).lblHighlight.Multiline());
+    EXPECT_EQ(facets::highlightControls(w).lblHighlight.TextAlignment(), fw::TextAlignments::Right);
+    EXPECT_FALSE(facets::highlightControls(w).chkFocus.Value());
+    EXPECT_FALSE(facets::highlightControls(w).chkShowBackground.Value());
 
     // The note at the foot of the panel: grey, 10 points, anchored to the bottom.
-    EXPECT_TRUE(w.lblHighlightAdvice.Visible());
-    EXPECT_EQ(w.lblHighlightAdvice.PanelIndex(), 1);
-    EXPECT_EQ(w.lblHighlightAdvice.TextColor(), fw::ColorGroup(fw::Color::RGB(128, 128, 128)));
-    EXPECT_EQ(w.lblHighlightAdvice.FontSize(), 10);
-    EXPECT_TRUE(w.lblHighlightAdvice.LockBottom());
-    EXPECT_FALSE(w.lblHighlightAdvice.LockTop());
+    EXPECT_TRUE(facets::highlightControls(w).lblHighlightAdvice.Visible());
+    EXPECT_EQ(facets::highlightControls(w).lblHighlightAdvice.PanelIndex(), 1);
+    EXPECT_EQ(facets::highlightControls(w).lblHighlightAdvice.TextColor(),
+        fw::ColorGroup(fw::Color::RGB(128, 128, 128)));
+    EXPECT_EQ(facets::highlightControls(w).lblHighlightAdvice.FontSize(), 10);
+    EXPECT_TRUE(facets::highlightControls(w).lblHighlightAdvice.LockBottom());
+    EXPECT_FALSE(facets::highlightControls(w).lblHighlightAdvice.LockTop());
 
     // Selecting another member clears Sentence: one radio group.
-    w.optHighlight(1).setValue(true);
-    EXPECT_FALSE(w.optHighlight(2).Value());
+    facets::highlightControls(w).optHighlight(1).setValue(true);
+    EXPECT_FALSE(facets::highlightControls(w).optHighlight(2).Value());
 }
 
 TEST_F(LayoutTest, TheHighlightNoteShowsItsWholeTextWithItsFootInPlace)
 {
     // In the widths it was laid out for, the note is the one line of its design.
     start();
-    EXPECT_EQ(main().lblHighlightAdvice.Top(), 365);
-    EXPECT_EQ(main().lblHighlightAdvice.Height(), 13);
-    EXPECT_FALSE(main().lblHighlightAdvice.Multiline());
+    EXPECT_EQ(facets::highlightControls(main()).lblHighlightAdvice.Top(), 365);
+    EXPECT_EQ(facets::highlightControls(main()).lblHighlightAdvice.Height(), 13);
+    EXPECT_FALSE(facets::highlightControls(main()).lblHighlightAdvice.Multiline());
     app.reset();
 
     // In the fonts of this machine it may need more room: it wraps upward.
     fw::TextMetrics::setFixed(false);
     start();
-    const fw::DesktopLabel &note = main().lblHighlightAdvice;
+    const fw::DesktopLabel &note = facets::highlightControls(main()).lblHighlightAdvice;
     EXPECT_EQ(note.Top() + note.Height(), 378);
     EXPECT_EQ(note.Left(), 21);
     EXPECT_EQ(note.Width(), 475);
@@ -166,56 +184,62 @@ TEST_F(LayoutTest, TheHighlightNoteShowsItsWholeTextWithItsFootInPlace)
         EXPECT_LE(shown->heightForWidth(475), note.Height());
     else
         EXPECT_LE(shown->sizeHint().width(), 475);
-    EXPECT_GT(note.Top(), main().chkShowBackground.Top() + main().chkShowBackground.Height());
+    EXPECT_GT(note.Top(),
+        facets::highlightControls(main()).chkShowBackground.Top()
+            + facets::highlightControls(main()).chkShowBackground.Height());
 }
 
 TEST_F(LayoutTest, CheckPanelListsAreEmptyAndTheSegmentsAreMomentaryIcons)
 {
     start();
     frmMain &w = main();
-    ASSERT_EQ(w.tpCheck.PanelCount(), 5);
+    ASSERT_EQ(facets::checkControls(w).tpCheck.PanelCount(), 5);
     const char *panels[] = { "Homophones", "User Words", "Spelling", "Dialect", "Dictionaries" };
     for (int p = 0; p < 5; ++p)
-        EXPECT_EQ(text(w.tpCheck.CaptionAt(p)), panels[p]);
-    EXPECT_EQ(w.tpCheck.SelectedPanelIndex(), 0);
-    EXPECT_EQ(w.tpCheck.TabSize(), fw::DesktopTabPanel::TabSizes::Small);
+        EXPECT_EQ(text(facets::checkControls(w).tpCheck.CaptionAt(p)), panels[p]);
+    EXPECT_EQ(facets::checkControls(w).tpCheck.SelectedPanelIndex(), 0);
+    EXPECT_EQ(facets::checkControls(w).tpCheck.TabSize(), fw::DesktopTabPanel::TabSizes::Small);
 
     // The homophone list: a heading of one space over a 5% column; the last is wider than
     // the list, so it scrolls sideways.
-    EXPECT_EQ(w.lstHomophones.ColumnCount(), 4);
-    EXPECT_EQ(text(w.lstHomophones.HeaderAt(0)), " ");
-    EXPECT_EQ(text(w.lstHomophones.HeaderAt(3)), "Description");
-    EXPECT_EQ(text(w.lstHomophones.ColumnWidths()), "5%, 20%,40%,150%");
-    EXPECT_TRUE(w.lstHomophones.HasHorizontalScrollbar());
-    EXPECT_TRUE(w.lstHomophones.ColumnsResizable());
-    EXPECT_EQ(w.lstHomophones.DefaultRowHeight(), 22);
-    EXPECT_EQ(text(w.lstSpellings.HeaderAt(0)), "Misspelt word");
-    EXPECT_EQ(text(w.lstDialect.HeaderAt(1)), "Municipal");
-    EXPECT_FALSE(w.lstUserWords.HasHeader());
-    EXPECT_FALSE(w.lstUserWords.HasHorizontalScrollbar());
-    for (fw::DesktopListBox *l : { &w.lstHomophones, &w.lstSpellings, &w.lstUserWords,
-             &w.lstUserWordLists, &w.lstDialect, &w.lstDictionaries })
+    EXPECT_EQ(facets::checkControls(w).lstHomophones.ColumnCount(), 4);
+    EXPECT_EQ(text(facets::checkControls(w).lstHomophones.HeaderAt(0)), " ");
+    EXPECT_EQ(text(facets::checkControls(w).lstHomophones.HeaderAt(3)), "Description");
+    EXPECT_EQ(text(facets::checkControls(w).lstHomophones.ColumnWidths()), "5%, 20%,40%,150%");
+    EXPECT_TRUE(facets::checkControls(w).lstHomophones.HasHorizontalScrollbar());
+    EXPECT_TRUE(facets::checkControls(w).lstHomophones.ColumnsResizable());
+    EXPECT_EQ(facets::checkControls(w).lstHomophones.DefaultRowHeight(), 22);
+    EXPECT_EQ(text(facets::checkControls(w).lstSpellings.HeaderAt(0)), "Misspelt word");
+    EXPECT_EQ(text(facets::checkControls(w).lstDialect.HeaderAt(1)), "Municipal");
+    EXPECT_FALSE(facets::checkControls(w).lstUserWords.HasHeader());
+    EXPECT_FALSE(facets::checkControls(w).lstUserWords.HasHorizontalScrollbar());
+    for (fw::DesktopListBox *l :
+        { &facets::checkControls(w).lstHomophones, &facets::checkControls(w).lstSpellings,
+            &facets::checkControls(w).lstUserWords, &facets::checkControls(w).lstUserWordLists,
+            &facets::checkControls(w).lstDialect, &facets::checkControls(w).lstDictionaries })
         EXPECT_EQ(l->RowCount(), 0) << text(l->Name());
 
-    EXPECT_FALSE(w.waitHomophones.Visible());
-    EXPECT_FALSE(w.waitSpellings.Visible());
-    EXPECT_EQ(w.waitHomophones.Parent(), &w.lstHomophones);
-    EXPECT_FALSE(w.chkCorrectDialect.Value());
-    EXPECT_EQ(w.lblHomophoneExample.TextColor(), fw::ColorGroup(fw::Color::RGB(0, 0, 0)));
+    EXPECT_FALSE(facets::checkControls(w).waitHomophones.Visible());
+    EXPECT_FALSE(facets::checkControls(w).waitSpellings.Visible());
+    EXPECT_EQ(
+        facets::checkControls(w).waitHomophones.Parent(), &facets::checkControls(w).lstHomophones);
+    EXPECT_FALSE(facets::checkControls(w).chkCorrectDialect.Value());
+    EXPECT_EQ(facets::checkControls(w).lblHomophoneExample.TextColor(),
+        fw::ColorGroup(fw::Color::RGB(0, 0, 0)));
 
     const struct
     {
         fw::DesktopSegmentedButton &button;
         int segments;
     } buttons[] = {
-        { w.segAddRemoveDialect, 2 },
-        { w.segAddRemoveHomophones, 2 },
-        { w.segAddRemoveSpellings, 2 },
-        { w.segAddRemoveUserWordLists, 3 },
-        { w.segAddRemoveUserWords, 3 },
-        { w.segAddRemoveUserWordsSchool, 2 },
-        { w.segAddRemovePrediction, 2 },
-        { w.segAddRemovePronounce, 2 },
+        { facets::checkControls(w).segAddRemoveDialect, 2 },
+        { facets::checkControls(w).segAddRemoveHomophones, 2 },
+        { facets::checkControls(w).segAddRemoveSpellings, 2 },
+        { facets::checkControls(w).segAddRemoveUserWordLists, 3 },
+        { facets::checkControls(w).segAddRemoveUserWords, 3 },
+        { facets::checkControls(w).segAddRemoveUserWordsSchool, 2 },
+        { facets::predictControls(w).segAddRemovePrediction, 2 },
+        { facets::speechControls(w).segAddRemovePronounce, 2 },
     };
     for (const auto &b : buttons) {
         SCOPED_TRACE(text(b.button.Name()));
@@ -229,126 +253,145 @@ TEST_F(LayoutTest, CheckPanelListsAreEmptyAndTheSegmentsAreMomentaryIcons)
         EXPECT_EQ(b.button.SelectionStyle(), fw::DesktopSegmentedButton::SelectionStyles::None);
     }
     int pressed = -1;
-    w.segAddRemoveHomophones.Pressed = [&](int segment) {
+    facets::checkControls(w).segAddRemoveHomophones.Pressed = [&](int segment) {
         pressed = segment;
     };
-    w.segAddRemoveHomophones.PressSegment(1);
+    facets::checkControls(w).segAddRemoveHomophones.PressSegment(1);
     EXPECT_EQ(pressed, 1);
-    EXPECT_FALSE(w.segAddRemoveHomophones.SegmentAt(0).Selected);
-    EXPECT_FALSE(w.segAddRemoveHomophones.SegmentAt(1).Selected);
+    EXPECT_FALSE(facets::checkControls(w).segAddRemoveHomophones.SegmentAt(0).Selected);
+    EXPECT_FALSE(facets::checkControls(w).segAddRemoveHomophones.SegmentAt(1).Selected);
 }
 
 TEST_F(LayoutTest, PredictPanelStartsEmptyUncheckedWithThePartnerOptionsHidden)
 {
     start();
     frmMain &w = main();
-    ASSERT_EQ(w.tpPredict.PanelCount(), 3);
-    EXPECT_EQ(text(w.tpPredict.CaptionAt(0)), "General");
-    EXPECT_EQ(text(w.tpPredict.CaptionAt(1)), "Window");
-    EXPECT_EQ(text(w.tpPredict.CaptionAt(2)), "Training");
-    EXPECT_EQ(w.tpPredict.SelectedPanelIndex(), 0);
-    EXPECT_EQ(w.cboDictionaryName.RowCount(), 0);
-    EXPECT_EQ(w.cboTrainingSource.RowCount(), 0);
-    EXPECT_TRUE(w.optListWords(1).Value());
-    EXPECT_FALSE(w.optListWords(0).Value());
-    for (fw::DesktopCheckBox *c : { &w.chkAutoAdd, &w.chkSpellcheckPredict, &w.chkLearnWordOrder,
-             &w.chkLearnFreq, &w.chkSavePredictOnExit, &w.chkShowIgnored, &w.chkTrainNewWords,
-             &w.chkTrainWordOrder, &w.chkTrainWordFreq, &w.chkPredictNextWord,
-             &w.chkIncludeBasicDictionary, &w.chkPredictShowPictures })
+    ASSERT_EQ(facets::predictControls(w).tpPredict.PanelCount(), 3);
+    EXPECT_EQ(text(facets::predictControls(w).tpPredict.CaptionAt(0)), "General");
+    EXPECT_EQ(text(facets::predictControls(w).tpPredict.CaptionAt(1)), "Window");
+    EXPECT_EQ(text(facets::predictControls(w).tpPredict.CaptionAt(2)), "Training");
+    EXPECT_EQ(facets::predictControls(w).tpPredict.SelectedPanelIndex(), 0);
+    EXPECT_EQ(facets::predictControls(w).cboDictionaryName.RowCount(), 0);
+    EXPECT_EQ(facets::predictControls(w).cboTrainingSource.RowCount(), 0);
+    EXPECT_TRUE(facets::predictControls(w).optListWords(1).Value());
+    EXPECT_FALSE(facets::predictControls(w).optListWords(0).Value());
+    for (fw::DesktopCheckBox *c :
+        { &facets::predictControls(w).chkAutoAdd, &facets::predictControls(w).chkSpellcheckPredict,
+            &facets::predictControls(w).chkLearnWordOrder, &facets::predictControls(w).chkLearnFreq,
+            &facets::predictControls(w).chkSavePredictOnExit,
+            &facets::predictControls(w).chkShowIgnored,
+            &facets::predictControls(w).chkTrainNewWords,
+            &facets::predictControls(w).chkTrainWordOrder,
+            &facets::predictControls(w).chkTrainWordFreq,
+            &facets::predictControls(w).chkPredictNextWord,
+            &facets::predictControls(w).chkIncludeBasicDictionary,
+            &facets::predictControls(w).chkPredictShowPictures })
         EXPECT_FALSE(c->Value()) << text(c->Name());
-    for (fw::DesktopUIControl *c : std::vector<fw::DesktopUIControl *> { &w.prgTraining,
-             &w.btnCancelTraining, &w.chkSpellcheckAsYouType, &w.chkGrammarCheck,
-             &w.chkCorrectVisual, &w.chkWildcardPrediction, &w.chkCorrectivePrediction })
+    for (fw::DesktopUIControl *c : std::vector<fw::DesktopUIControl *> {
+             &facets::predictControls(w).prgTraining, &facets::predictControls(w).btnCancelTraining,
+             &facets::predictControls(w).chkSpellcheckAsYouType,
+             &facets::predictControls(w).chkGrammarCheck,
+             &facets::predictControls(w).chkCorrectVisual,
+             &facets::predictControls(w).chkWildcardPrediction,
+             &facets::predictControls(w).chkCorrectivePrediction })
         EXPECT_FALSE(c->Visible()) << text(c->Name());
     // Enabled though no training option is ticked, until one of them changes.
-    EXPECT_TRUE(w.btnTrain.Enabled());
-    EXPECT_EQ(w.prgTraining.MaximumValue(), 100);
-    EXPECT_EQ(w.prgTraining.Value(), 0);
-    EXPECT_FALSE(w.prgTraining.Indeterminate());
-    EXPECT_EQ(w.rctPredictColour.FillColor(), fw::ColorGroup(fw::Color::RGB(255, 255, 255)));
-    EXPECT_EQ(w.lblPredictExample.Parent(), &w.rctPredictColour);
+    EXPECT_TRUE(facets::predictControls(w).btnTrain.Enabled());
+    EXPECT_EQ(facets::predictControls(w).prgTraining.MaximumValue(), 100);
+    EXPECT_EQ(facets::predictControls(w).prgTraining.Value(), 0);
+    EXPECT_FALSE(facets::predictControls(w).prgTraining.Indeterminate());
+    EXPECT_EQ(facets::predictControls(w).rctPredictColour.FillColor(),
+        fw::ColorGroup(fw::Color::RGB(255, 255, 255)));
+    EXPECT_EQ(facets::predictControls(w).lblPredictExample.Parent(),
+        &facets::predictControls(w).rctPredictColour);
 
-    w.optListWords(0).setValue(true);
-    EXPECT_FALSE(w.optListWords(1).Value());
+    facets::predictControls(w).optListWords(0).setValue(true);
+    EXPECT_FALSE(facets::predictControls(w).optListWords(1).Value());
 }
 
 TEST_F(LayoutTest, TheTrainButtonIsEnabledExactlyWhileATrainingOptionIsTicked)
 {
     start();
     frmMain &w = main();
-    w.chkTrainWordOrder.setValue(true);
-    EXPECT_TRUE(w.btnTrain.Enabled());
-    w.chkTrainWordFreq.setValue(true);
-    w.chkTrainWordOrder.setValue(false);
-    EXPECT_TRUE(w.btnTrain.Enabled());
-    w.chkTrainWordFreq.setValue(false);
-    EXPECT_FALSE(w.btnTrain.Enabled());
-    w.chkTrainNewWords.setValue(true);
-    EXPECT_TRUE(w.btnTrain.Enabled());
-    w.chkTrainNewWords.setValue(false);
-    EXPECT_FALSE(w.btnTrain.Enabled());
+    facets::predictControls(w).chkTrainWordOrder.setValue(true);
+    EXPECT_TRUE(facets::predictControls(w).btnTrain.Enabled());
+    facets::predictControls(w).chkTrainWordFreq.setValue(true);
+    facets::predictControls(w).chkTrainWordOrder.setValue(false);
+    EXPECT_TRUE(facets::predictControls(w).btnTrain.Enabled());
+    facets::predictControls(w).chkTrainWordFreq.setValue(false);
+    EXPECT_FALSE(facets::predictControls(w).btnTrain.Enabled());
+    facets::predictControls(w).chkTrainNewWords.setValue(true);
+    EXPECT_TRUE(facets::predictControls(w).btnTrain.Enabled());
+    facets::predictControls(w).chkTrainNewWords.setValue(false);
+    EXPECT_FALSE(facets::predictControls(w).btnTrain.Enabled());
     // While settings are loaded the handlers still keep the button in step.
-    w.loading = true;
-    w.chkTrainWordFreq.setValue(true);
-    EXPECT_TRUE(w.btnTrain.Enabled());
-    w.loading = false;
+    facets::launch(w).loading = true;
+    facets::predictControls(w).chkTrainWordFreq.setValue(true);
+    EXPECT_TRUE(facets::predictControls(w).btnTrain.Enabled());
+    facets::launch(w).loading = false;
 }
 
 TEST_F(LayoutTest, CancelTrainingKeepsTheArrowOverItWhileTheWindowWaits)
 {
     start();
     frmMain &w = main();
-    ASSERT_TRUE(w.btnCancelTraining.MouseEnter);
-    w.btnCancelTraining.MouseEnter();
-    EXPECT_EQ(w.btnCancelTraining.MouseCursor(), fw::MouseCursors::Standard);
-    w.btnCancelTraining.MouseExit();
-    EXPECT_EQ(w.btnCancelTraining.MouseCursor(), fw::MouseCursors::Wait);
+    ASSERT_TRUE(facets::predictControls(w).btnCancelTraining.MouseEnter);
+    facets::predictControls(w).btnCancelTraining.MouseEnter();
+    EXPECT_EQ(
+        facets::predictControls(w).btnCancelTraining.MouseCursor(), fw::MouseCursors::Standard);
+    facets::predictControls(w).btnCancelTraining.MouseExit();
+    EXPECT_EQ(facets::predictControls(w).btnCancelTraining.MouseCursor(), fw::MouseCursors::Wait);
 }
 
 TEST_F(LayoutTest, SpeechPanelStartsAtOneHundredEightyWordsAMinuteWithTheRateHidden)
 {
     start();
     frmMain &w = main();
-    ASSERT_EQ(w.tpSpeech.PanelCount(), 2);
-    EXPECT_EQ(text(w.tpSpeech.CaptionAt(0)), "Voice");
-    EXPECT_EQ(text(w.tpSpeech.CaptionAt(1)), "Pronounce");
-    EXPECT_EQ(w.tpSpeech.SelectedPanelIndex(), 0);
-    EXPECT_EQ(w.sldSpeed.Value(), 180);
-    EXPECT_EQ(w.sldSpeed.MinimumValue(), 55);
-    EXPECT_EQ(w.sldSpeed.MaximumValue(), 305);
-    EXPECT_EQ(w.sldSpeed.LineStep(), 5);
-    EXPECT_EQ(w.sldSpeed.PageStep(), 20);
-    EXPECT_TRUE(w.sldSpeed.AllowLiveScrolling());
-    EXPECT_EQ(w.sldSpeed.TickMarkStyle(), fw::DesktopSlider::TickMarkStyles::None);
-    EXPECT_EQ(text(w.lblSpeedValue.Text()), "180 wpm");
-    w.sldSpeed.setValue(1000);
-    EXPECT_EQ(w.sldSpeed.Value(), 305);
-    w.sldSpeed.setValue(0);
-    EXPECT_EQ(w.sldSpeed.Value(), 55);
+    ASSERT_EQ(facets::speechControls(w).tpSpeech.PanelCount(), 2);
+    EXPECT_EQ(text(facets::speechControls(w).tpSpeech.CaptionAt(0)), "Voice");
+    EXPECT_EQ(text(facets::speechControls(w).tpSpeech.CaptionAt(1)), "Pronounce");
+    EXPECT_EQ(facets::speechControls(w).tpSpeech.SelectedPanelIndex(), 0);
+    EXPECT_EQ(facets::speechControls(w).sldSpeed.Value(), 180);
+    EXPECT_EQ(facets::speechControls(w).sldSpeed.MinimumValue(), 55);
+    EXPECT_EQ(facets::speechControls(w).sldSpeed.MaximumValue(), 305);
+    EXPECT_EQ(facets::speechControls(w).sldSpeed.LineStep(), 5);
+    EXPECT_EQ(facets::speechControls(w).sldSpeed.PageStep(), 20);
+    EXPECT_TRUE(facets::speechControls(w).sldSpeed.AllowLiveScrolling());
+    EXPECT_EQ(facets::speechControls(w).sldSpeed.TickMarkStyle(),
+        fw::DesktopSlider::TickMarkStyles::None);
+    EXPECT_EQ(text(facets::speechControls(w).lblSpeedValue.Text()), "180 wpm");
+    facets::speechControls(w).sldSpeed.setValue(1000);
+    EXPECT_EQ(facets::speechControls(w).sldSpeed.Value(), 305);
+    facets::speechControls(w).sldSpeed.setValue(0);
+    EXPECT_EQ(facets::speechControls(w).sldSpeed.Value(), 55);
     // The label follows the slider.
-    EXPECT_EQ(text(w.lblSpeedValue.Text()), "55 wpm");
+    EXPECT_EQ(text(facets::speechControls(w).lblSpeedValue.Text()), "55 wpm");
 
-    EXPECT_EQ(w.cboVoiceName.RowCount(), 0);
-    EXPECT_EQ(w.lstPronounce.RowCount(), 0);
-    EXPECT_TRUE(w.lstPronounce.HasHeader());
-    EXPECT_EQ(w.lstPronounce.ColumnCount(), 2);
-    EXPECT_FALSE(w.lstPronounce.HasHorizontalScrollbar());
-    EXPECT_EQ(text(w.btnTest.Caption()), "Play");
-    EXPECT_FALSE(w.btnEditCharacters.Visible());
-    EXPECT_FALSE(w.lblSpeedValue.Visible());
-    EXPECT_EQ(w.lblSpeedValue.FontSize(), 11);
-    EXPECT_EQ(w.lblSpeedValue.TextColor(), fw::ColorGroup(fw::Color::RGB(128, 128, 128)));
-    for (fw::DesktopCheckBox *c :
-        { &w.chkHover, &w.chkSelects, &w.chkStopSentence, &w.chkPause, &w.chkSentences, &w.chkWords,
-            &w.chkCharacters, &w.chkHoverSafari, &w.chkEchoDictation, &w.chkSkipReferences })
+    EXPECT_EQ(facets::speechControls(w).cboVoiceName.RowCount(), 0);
+    EXPECT_EQ(facets::speechControls(w).lstPronounce.RowCount(), 0);
+    EXPECT_TRUE(facets::speechControls(w).lstPronounce.HasHeader());
+    EXPECT_EQ(facets::speechControls(w).lstPronounce.ColumnCount(), 2);
+    EXPECT_FALSE(facets::speechControls(w).lstPronounce.HasHorizontalScrollbar());
+    EXPECT_EQ(text(facets::speechControls(w).btnTest.Caption()), "Play");
+    EXPECT_FALSE(facets::speechControls(w).btnEditCharacters.Visible());
+    EXPECT_FALSE(facets::speechControls(w).lblSpeedValue.Visible());
+    EXPECT_EQ(facets::speechControls(w).lblSpeedValue.FontSize(), 11);
+    EXPECT_EQ(facets::speechControls(w).lblSpeedValue.TextColor(),
+        fw::ColorGroup(fw::Color::RGB(128, 128, 128)));
+    for (fw::DesktopCheckBox *c : { &facets::speechControls(w).chkHover,
+             &facets::speechControls(w).chkSelects, &facets::speechControls(w).chkStopSentence,
+             &facets::speechControls(w).chkPause, &facets::speechControls(w).chkSentences,
+             &facets::speechControls(w).chkWords, &facets::speechControls(w).chkCharacters,
+             &facets::speechControls(w).chkHoverSafari, &facets::speechControls(w).chkEchoDictation,
+             &facets::speechControls(w).chkSkipReferences })
         EXPECT_FALSE(c->Value()) << text(c->Name());
 
     // The rate shows while the pointer is over the slider.
-    ASSERT_TRUE(w.sldSpeed.MouseEnter);
-    w.sldSpeed.MouseEnter();
-    EXPECT_TRUE(w.lblSpeedValue.Visible());
-    w.sldSpeed.MouseExit();
-    EXPECT_FALSE(w.lblSpeedValue.Visible());
+    ASSERT_TRUE(facets::speechControls(w).sldSpeed.MouseEnter);
+    facets::speechControls(w).sldSpeed.MouseEnter();
+    EXPECT_TRUE(facets::speechControls(w).lblSpeedValue.Visible());
+    facets::speechControls(w).sldSpeed.MouseExit();
+    EXPECT_FALSE(facets::speechControls(w).lblSpeedValue.Visible());
 }
 
 TEST_F(LayoutTest, TheSpeechLabelsEndWhereTheNextBegins)
@@ -356,37 +399,48 @@ TEST_F(LayoutTest, TheSpeechLabelsEndWhereTheNextBegins)
     // Each caption label ends where the one below begins, so they never cover each other.
     start();
     frmMain &w = main();
-    EXPECT_EQ(w.lblVoiceName.Top() + w.lblVoiceName.Height(), w.lblSpeed.Top());
-    EXPECT_EQ(w.lblSpeed.Top() + w.lblSpeed.Height(), w.lblEcho.Top());
-    EXPECT_EQ(w.lblVoiceName.Top(), 73);
-    EXPECT_EQ(w.lblSpeed.Top(), 100);
+    EXPECT_EQ(facets::speechControls(w).lblVoiceName.Top()
+            + facets::speechControls(w).lblVoiceName.Height(),
+        facets::speechControls(w).lblSpeed.Top());
+    EXPECT_EQ(
+        facets::speechControls(w).lblSpeed.Top() + facets::speechControls(w).lblSpeed.Height(),
+        facets::speechControls(w).lblEcho.Top());
+    EXPECT_EQ(facets::speechControls(w).lblVoiceName.Top(), 73);
+    EXPECT_EQ(facets::speechControls(w).lblSpeed.Top(), 100);
 }
 
 TEST_F(LayoutTest, ViewAndScanPanelsStartWithTheirFirstChoicesSelected)
 {
     start();
     frmMain &w = main();
-    EXPECT_EQ(w.lstToolbarButtons.RowCount(), 0);
-    EXPECT_FALSE(w.lstToolbarButtons.HasHeader());
-    EXPECT_TRUE(w.lstToolbarButtons.AllowRowReordering());
-    EXPECT_EQ(w.lstToolbarButtons.ColumnTypeAt(0), fw::DesktopListBox::CellTypes::CheckBox);
-    EXPECT_FALSE(w.lstToolbarButtons.LockLeft());
-    EXPECT_TRUE(w.lstToolbarButtons.LockRight());
-    EXPECT_FALSE(w.chkShowCaptions.Value());
-    EXPECT_TRUE(w.optButtonSize(0).Value());
-    EXPECT_FALSE(w.optButtonSize(1).Value());
-    EXPECT_TRUE(w.optButtonSize(1).LockRight() && w.optButtonSize(1).LockBottom());
-    EXPECT_FALSE(w.optButtonSize(1).LockLeft() || w.optButtonSize(1).LockTop());
-    EXPECT_EQ(w.chkShowBackground.PanelIndex(), 1);  // the Highlight panel, not View
+    EXPECT_EQ(facets::viewControls(w).lstToolbarButtons.RowCount(), 0);
+    EXPECT_FALSE(facets::viewControls(w).lstToolbarButtons.HasHeader());
+    EXPECT_TRUE(facets::viewControls(w).lstToolbarButtons.AllowRowReordering());
+    EXPECT_EQ(facets::viewControls(w).lstToolbarButtons.ColumnTypeAt(0),
+        fw::DesktopListBox::CellTypes::CheckBox);
+    EXPECT_FALSE(facets::viewControls(w).lstToolbarButtons.LockLeft());
+    EXPECT_TRUE(facets::viewControls(w).lstToolbarButtons.LockRight());
+    EXPECT_FALSE(facets::viewControls(w).chkShowCaptions.Value());
+    EXPECT_TRUE(facets::viewControls(w).optButtonSize(0).Value());
+    EXPECT_FALSE(facets::viewControls(w).optButtonSize(1).Value());
+    EXPECT_TRUE(facets::viewControls(w).optButtonSize(1).LockRight()
+        && facets::viewControls(w).optButtonSize(1).LockBottom());
+    EXPECT_FALSE(facets::viewControls(w).optButtonSize(1).LockLeft()
+        || facets::viewControls(w).optButtonSize(1).LockTop());
+    EXPECT_EQ(facets::highlightControls(w).chkShowBackground.PanelIndex(),
+        1);  // the Highlight panel, not View
 
-    EXPECT_TRUE(w.optOpenScan(0).Value());
-    EXPECT_FALSE(w.optOpenScan(1).Value());
-    EXPECT_TRUE(w.optOpenScan(0).Enabled() && w.optOpenScan(1).Enabled());
-    EXPECT_TRUE(w.lblViewResult.Enabled());
-    EXPECT_FALSE(w.chkViewResult.Value());
-    EXPECT_EQ(w.cboOmnipageLanguage.RowCount(), 0);
+    EXPECT_TRUE(facets::scanControls(w).optOpenScan(0).Value());
+    EXPECT_FALSE(facets::scanControls(w).optOpenScan(1).Value());
+    EXPECT_TRUE(facets::scanControls(w).optOpenScan(0).Enabled()
+        && facets::scanControls(w).optOpenScan(1).Enabled());
+    EXPECT_TRUE(facets::scanControls(w).lblViewResult.Enabled());
+    EXPECT_FALSE(facets::scanControls(w).chkViewResult.Value());
+    EXPECT_EQ(facets::scanControls(w).cboOmnipageLanguage.RowCount(), 0);
     // Member 1 stands 32 points below member 0.
-    EXPECT_EQ(w.optOpenScan(1).Top() - w.optOpenScan(0).Top(), 32);
+    EXPECT_EQ(
+        facets::scanControls(w).optOpenScan(1).Top() - facets::scanControls(w).optOpenScan(0).Top(),
+        32);
 }
 
 TEST_F(LayoutTest, RunTimeMembersCopyTheFirstMemberAndShareTheSetsHandler)
@@ -394,10 +448,10 @@ TEST_F(LayoutTest, RunTimeMembersCopyTheFirstMemberAndShareTheSetsHandler)
     start();
     frmMain &w = main();
     std::vector<QString> changed;
-    w.optHighlight.ValueChanged = [&](fw::DesktopRadioButton &m) {
+    facets::highlightControls(w).optHighlight.ValueChanged = [&](fw::DesktopRadioButton &m) {
         changed.push_back(m.Caption() + QString::number(m.Index()) + (m.Value() ? "+" : "-"));
     };
-    fw::DesktopRadioButton &word = w.NewOptHighlight();
+    fw::DesktopRadioButton &word = facets::highlightControls(w).NewOptHighlight();
     EXPECT_EQ(word.Index(), 0);
     EXPECT_EQ(text(word.Name()), "optHighlight");
     EXPECT_EQ(text(word.Caption()), "Word");
@@ -405,29 +459,29 @@ TEST_F(LayoutTest, RunTimeMembersCopyTheFirstMemberAndShareTheSetsHandler)
     EXPECT_EQ(word.Top(), 52);
     EXPECT_EQ(word.PanelIndex(), 1);
     EXPECT_FALSE(word.Value());
-    EXPECT_EQ(w.optHighlight.Count(), 5);
+    EXPECT_EQ(facets::highlightControls(w).optHighlight.Count(), 5);
     word.setValue(true);
     // The member cleared, then the new one: both through the set's one handler.
     EXPECT_EQ(changed, (std::vector<QString> { "Sentence2-", "Word0+" }));
 
-    fw::DesktopRadioButton &regular = w.NewOptButtonSize();
+    fw::DesktopRadioButton &regular = facets::viewControls(w).NewOptButtonSize();
     EXPECT_EQ(regular.Index(), 0);
     EXPECT_EQ(text(regular.Caption()), "Regular");
     EXPECT_EQ(regular.PanelIndex(), 2);
 
-    fw::DesktopRadioButton &alphabetical = w.NewOptListWords();
+    fw::DesktopRadioButton &alphabetical = facets::predictControls(w).NewOptListWords();
     EXPECT_EQ(alphabetical.Index(), 0);
     EXPECT_EQ(text(alphabetical.Caption()), "List words alphabetically");
     EXPECT_FALSE(alphabetical.Value());
 
     // The scan set's run-time member copies the member made first, as number 0, and has no
     // handler.
-    fw::DesktopRadioButton &scan = w.NewOptOpenScan();
+    fw::DesktopRadioButton &scan = facets::scanControls(w).NewOptOpenScan();
     EXPECT_EQ(scan.Index(), 0);
     EXPECT_EQ(text(scan.Caption()), "In Folivo");
     EXPECT_FALSE(scan.Value());
     EXPECT_FALSE(scan.ValueChanged);
-    EXPECT_EQ(w.optOpenScan.Count(), 2);
+    EXPECT_EQ(facets::scanControls(w).optOpenScan.Count(), 2);
 }
 
 TEST_F(LayoutTest, AFailingCreationGroupIsLoggedAndStopsTheLaterGroupsAndTheWindow)

@@ -3,8 +3,12 @@
 // spelling in its own language, with the spelling database of its language open.
 #include "app/mainwindow/SettingsLoadingFixture.h"
 #include "checking/SpellingMod.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/PredictionSettingsFacet.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/frmLanguageProfiles.h"
 #include "platform/framework/Controls.h"
+#include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionEngine.h"
 
 namespace {
@@ -52,7 +56,7 @@ protected:
         store().setStringValue(QStringLiteral("languageProfile"), code);
         store().setDictionaryValue(code, {});
         load();
-        main().loading = false;
+        facets::launch(main()).loading = false;
     }
     // The suggestions for a typed word, from the dictionaries the loading opened.
     std::vector<QString> suggestions(const QString &typed)
@@ -60,8 +64,10 @@ protected:
         std::vector<QString> list;
         std::vector<QString> basicList;
         const prediction::SuggestOutcome outcome
-            = prediction::Suggest(main().predictDBSubject.get(), main().predictDBBase.get(), typed,
-                prediction::CaseTypeOf(typed), main().phoneticRules, {}, {}, list, basicList);
+            = prediction::Suggest(facets::predictionDictionaries(main()).predictDBSubject.get(),
+                facets::predictionDictionaries(main()).predictDBBase.get(), typed,
+                prediction::CaseTypeOf(typed), facets::predictionSettings(main()).phoneticRules, {},
+                {}, list, basicList);
         EXPECT_EQ(outcome.failure, prediction::QueryFailure::None) << outcome.message.toStdString();
         return list;
     }
@@ -77,10 +83,15 @@ TEST_F(ProfileLanguagesTest, AProfileOfEachLanguagePredictsAndChecksSpellingInIt
         ASSERT_EQ(GlobalMod::state().appLanguage, code);
 
         // The profile's own copy of the language's basic dictionary serves the prediction.
-        ASSERT_TRUE(main().predictDBSubject);
-        EXPECT_TRUE(main().predictDBSubject->DatabaseFile().NativePath().startsWith(
-            profile(QStringLiteral("Prediction"), code)))
-            << main().predictDBSubject->DatabaseFile().NativePath().toStdString();
+        ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
+        EXPECT_TRUE(facets::predictionDictionaries(main())
+                        .predictDBSubject->DatabaseFile()
+                        .NativePath()
+                        .startsWith(profile(QStringLiteral("Prediction"), code)))
+            << facets::predictionDictionaries(main())
+                   .predictDBSubject->DatabaseFile()
+                   .NativePath()
+                   .toStdString();
         const std::vector<QString> offered = suggestions(QString::fromUtf8(c.prefix));
         ASSERT_FALSE(offered.empty());
         EXPECT_NE(std::find(offered.begin(), offered.end(), QString::fromUtf8(c.predicted)),
@@ -104,9 +115,9 @@ TEST_F(ProfileLanguagesTest, AProfileOfEachLanguagePredictsAndChecksSpellingInIt
         EXPECT_TRUE(wrong->contains(QString::fromUtf8(c.guess))) << wrong->join(u',').toStdString();
 
         // The language's spelling database is the profile's.
-        ASSERT_TRUE(main().spellingDB);
+        ASSERT_TRUE(facets::settingsLoading(main()).spellingDB);
         if (c.homophone) {
-            fw::RowSet rows = main().spellingDB->SelectSQL(
+            fw::RowSet rows = facets::settingsLoading(main()).spellingDB->SelectSQL(
                 QStringLiteral("SELECT related FROM tbl_HPhones WHERE key = ?"),
                 { QString::fromUtf8(c.homophone) });
             ASSERT_FALSE(rows.AfterLastRow()) << c.homophone;

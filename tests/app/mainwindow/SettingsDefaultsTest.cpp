@@ -3,6 +3,9 @@
 // meant to be, independently of the program's own table.
 #include "app/mainwindow/SettingsTestSupport.h"
 #include "core/AppTexts.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "platform/framework/DateTime.h"
 #include "platform/framework/Screens.h"
 #include "platform/framework/SpecialFolder.h"
@@ -254,10 +257,15 @@ protected:
     void setAllTabs(bool on)
     {
         frmMain &w = main();
-        for (bool *flag : { &w.tabHighlightShowing, &w.tabCheckShowing,
-                 &w.tabCheckHomophonesShowing, &w.tabCheckSpellingsShowing, &w.tabPredictShowing,
-                 &w.tabPredictGeneralShowing, &w.tabPredictWindowShowing,
-                 &w.tabPredictTrainingShowing, &w.tabScanShowing, &w.tabViewShowing })
+        for (bool *flag : { &facets::settingsTabs(w).tabHighlightShowing,
+                 &facets::settingsTabs(w).tabCheckShowing,
+                 &facets::settingsTabs(w).tabCheckHomophonesShowing,
+                 &facets::settingsTabs(w).tabCheckSpellingsShowing,
+                 &facets::settingsTabs(w).tabPredictShowing,
+                 &facets::settingsTabs(w).tabPredictGeneralShowing,
+                 &facets::settingsTabs(w).tabPredictWindowShowing,
+                 &facets::settingsTabs(w).tabPredictTrainingShowing,
+                 &facets::settingsTabs(w).tabScanShowing, &facets::settingsTabs(w).tabViewShowing })
             *flag = on;
     }
 };
@@ -283,11 +291,11 @@ TEST_F(SettingsDefaultsTest, EachEditionRegistersTheDefaultsOfItsKeysUnderTheTab
             setAllTabs(tabs);
             env.recordTime = fw::DateTime::Now().AddHours(8).SQLDateTime();
 
-            main().LoadDefaultSettings();
+            facets::settingsStoring(main()).LoadDefaultSettings();
 
             EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join("\n").toStdString();
             // Nothing is stored in a new store: what it holds is what was registered.
-            QVariantMap top = main().userPrefs->dictionaryRepresentation();
+            QVariantMap top = facets::settingsLoading(main()).userPrefs->dictionaryRepresentation();
             top.remove("AppleLanguages");  // the system's languages, not a default of ours
             const QVariantMap profile = top.value("en-GB").toMap();
             QStringList expectedTop { "en-GB" };  // the profile defaults' own key
@@ -326,17 +334,19 @@ TEST_F(SettingsDefaultsTest, WithoutAnApplicationsFolderTheDocumentApplicationsA
     GlobalMod::state().appLanguage = QStringLiteral("en-GB");
     setDictateMenuVisible(true);
     ASSERT_TRUE(GlobalMod::state().applicationsDirectory.isNull());
-    main().LoadDefaultSettings();
+    facets::settingsStoring(main()).LoadDefaultSettings();
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join("\n").toStdString();
-    EXPECT_EQ(main().userPrefs->objectForKey("wordlocation"), QVariant(QString()));
-    EXPECT_EQ(main().userPrefs->objectForKey("pageslocation"), QVariant(QString()));
+    EXPECT_EQ(facets::settingsLoading(main()).userPrefs->objectForKey("wordlocation"),
+        QVariant(QString()));
+    EXPECT_EQ(facets::settingsLoading(main()).userPrefs->objectForKey("pageslocation"),
+        QVariant(QString()));
 }
 
 TEST_F(SettingsDefaultsTest, WithoutAStoreNothingIsRegisteredAndThatIsSaid)
 {
     startApp();
     setDictateMenuVisible(true);
-    main().LoadDefaultSettings();
+    facets::settingsStoring(main()).LoadDefaultSettings();
     EXPECT_EQ(log().failures(),
         QStringList { "frmMain.LoadDefaultSettings Error (1001): There is no preferences store" });
 }

@@ -1,5 +1,6 @@
 // Where the program keeps its files and how it names itself.
 #include "app/mainwindow/SettingsTestSupport.h"
+#include "mainwindow/SettingsStoringFacet.h"
 #include "platform/framework/SpecialFolder.h"
 
 namespace {
@@ -56,12 +57,12 @@ TEST_F(SettingsFoldersTest, GlobalsGiveTheLanguageTheStemsAndTheTitleOfEachBuild
         startApp(c.edition, c.interface, c.usb, c.stage);
         GlobalMod::state().appTitle = c.title;
         GlobalMod::state().appLanguage = c.languageBefore;
-        main().SetGlobals();
+        facets::settingsStoring(main()).SetGlobals();
         // A second call computes everything afresh: no doubled suffix.
-        main().SetGlobals();
+        facets::settingsStoring(main()).SetGlobals();
         EXPECT_EQ(GlobalMod::state().appLanguage, c.language);
-        EXPECT_EQ(main().prefFileStart, c.prefFileStart);
-        EXPECT_EQ(main().prefFileStartNoLang, c.prefFileStartNoLang);
+        EXPECT_EQ(facets::settingsStoring(main()).prefFileStart, c.prefFileStart);
+        EXPECT_EQ(facets::settingsStoring(main()).prefFileStartNoLang, c.prefFileStartNoLang);
         EXPECT_EQ(GlobalMod::state().appWindowTitle, c.windowTitle);
         EXPECT_TRUE(log().failures().isEmpty());
     }
@@ -71,7 +72,7 @@ TEST_F(SettingsFoldersTest, GlobalsLogBothTitlesOutsideFinalBuilds)
 {
     startApp(LectavoType::Main, "en-GB", false, 0);
     GlobalMod::state().appTitle = "Lectavo";
-    main().SetGlobals();
+    facets::settingsStoring(main()).SetGlobals();
     EXPECT_TRUE(log().lines().contains("APP TITLE = Lectavo"));
     EXPECT_TRUE(log().lines().contains("APP WINDOW TITLE = Lectavo Dev Build"));
 }
@@ -96,13 +97,14 @@ TEST_F(SettingsFoldersTest, TheOlderDataFolderTakesTheCurrentNameWhenThatHoldsNo
         if (c.plainExists) {
             ASSERT_TRUE(QDir().mkpath(support() + "/com.vantrasoftware.Lectavo"));
         }
-        main().SetPrefsDir();
+        facets::settingsStoring(main()).SetPrefsDir();
         EXPECT_FALSE(QFileInfo::exists(support() + "/com.vantrasoftware.LectavoPlus"));
         EXPECT_EQ(readBytes(support() + "/com.vantrasoftware.Lectavo/en-GB/pronounce.txt"),
             QByteArray("a=b\n"));
-        EXPECT_EQ(main().appSupportFolder.NativePath(), support() + "/com.vantrasoftware.Lectavo");
-        EXPECT_EQ(
-            main().preferencesFolder.NativePath(), fw::SpecialFolder::Preferences().NativePath());
+        EXPECT_EQ(facets::settingsStoring(main()).appSupportFolder.NativePath(),
+            support() + "/com.vantrasoftware.Lectavo");
+        EXPECT_EQ(facets::settingsStoring(main()).preferencesFolder.NativePath(),
+            fw::SpecialFolder::Preferences().NativePath());
         EXPECT_TRUE(log().failures().isEmpty());
     }
 }
@@ -112,12 +114,13 @@ TEST_F(SettingsFoldersTest, ACurrentDataFolderThatHoldsDataIsNeverRemovedForTheO
     startApp();
     writeBytes(support() + "/com.vantrasoftware.LectavoPlus/en-GB/pronounce.txt", "old=1\n");
     writeBytes(support() + "/com.vantrasoftware.Lectavo/sv/pronounce.txt", "new=2\n");
-    main().SetPrefsDir();
+    facets::settingsStoring(main()).SetPrefsDir();
     EXPECT_EQ(readBytes(support() + "/com.vantrasoftware.Lectavo/sv/pronounce.txt"),
         QByteArray("new=2\n"));
     EXPECT_EQ(readBytes(support() + "/com.vantrasoftware.LectavoPlus/en-GB/pronounce.txt"),
         QByteArray("old=1\n"));
-    EXPECT_EQ(main().appSupportFolder.NativePath(), support() + "/com.vantrasoftware.Lectavo");
+    EXPECT_EQ(facets::settingsStoring(main()).appSupportFolder.NativePath(),
+        support() + "/com.vantrasoftware.Lectavo");
     EXPECT_TRUE(log().failures().isEmpty());
 }
 
@@ -125,13 +128,14 @@ TEST_F(SettingsFoldersTest, TheProgramsDataFolderIsNamedByItsIdentifierAndMadeWh
 {
     startApp();
     GlobalMod::state().appID = "com.vantrasoftware.Pomerel";
-    main().SetPrefsDir();
-    EXPECT_EQ(main().appSupportFolder.NativePath(), support() + "/com.vantrasoftware.Pomerel");
+    facets::settingsStoring(main()).SetPrefsDir();
+    EXPECT_EQ(facets::settingsStoring(main()).appSupportFolder.NativePath(),
+        support() + "/com.vantrasoftware.Pomerel");
     EXPECT_TRUE(QFileInfo(support() + "/com.vantrasoftware.Pomerel").isDir());
     EXPECT_TRUE(entries(support() + "/com.vantrasoftware.Pomerel").isEmpty());
     // The older identifier's folder is the main product's, whatever this build's identifier.
     writeBytes(support() + "/com.vantrasoftware.LectavoPlus/x", "");
-    main().SetPrefsDir();
+    facets::settingsStoring(main()).SetPrefsDir();
     EXPECT_TRUE(QFileInfo::exists(support() + "/com.vantrasoftware.Lectavo/x"));
 }
 
@@ -141,9 +145,11 @@ TEST_F(SettingsFoldersTest, ThePortableBuildKeepsEverythingInOneFolderBesideTheP
     GlobalMod::state().appFolder = fw::FolderItem(path("stick"));
     ASSERT_TRUE(QDir().mkpath(path("stick")));
     writeBytes(support() + "/com.vantrasoftware.LectavoPlus/x", "");
-    main().SetPrefsDir();
-    EXPECT_EQ(main().preferencesFolder.NativePath(), path("stick/Preferences"));
-    EXPECT_EQ(main().appSupportFolder, main().preferencesFolder);
+    facets::settingsStoring(main()).SetPrefsDir();
+    EXPECT_EQ(
+        facets::settingsStoring(main()).preferencesFolder.NativePath(), path("stick/Preferences"));
+    EXPECT_EQ(facets::settingsStoring(main()).appSupportFolder,
+        facets::settingsStoring(main()).preferencesFolder);
     EXPECT_TRUE(QFileInfo(path("stick/Preferences")).isDir());
     // The user's own Application Support folder is left alone.
     EXPECT_TRUE(QFileInfo::exists(support() + "/com.vantrasoftware.LectavoPlus/x"));
@@ -154,11 +160,11 @@ TEST_F(SettingsFoldersTest, AFailureEndsTheFoldersWithOneLineAndKeepsWhatWasSet)
 {
     startApp(LectavoType::Main, "en-GB", true);
     // No program folder known: the portable folder cannot be found.
-    main().SetPrefsDir();
+    facets::settingsStoring(main()).SetPrefsDir();
     ASSERT_EQ(log().failures().size(), 1);
     EXPECT_TRUE(log().failures().first().startsWith("frmMain.SetPrefsDir Error (1001): "));
-    EXPECT_TRUE(main().preferencesFolder.isNull());
-    EXPECT_TRUE(main().appSupportFolder.isNull());
+    EXPECT_TRUE(facets::settingsStoring(main()).preferencesFolder.isNull());
+    EXPECT_TRUE(facets::settingsStoring(main()).appSupportFolder.isNull());
 }
 
 }  // namespace

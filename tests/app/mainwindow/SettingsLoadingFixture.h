@@ -9,14 +9,18 @@
 #include "checking/TranslationMod.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
 #include "core/frmSplash.h"
+#include "mainwindow/LanguagesFacet.h"
 #include "mainwindow/SettingsLoading.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsStoringFacet.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/WindowInstance.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
+#include "prediction/PredictionFacet.h"
 #include "scanning/OcravoMod.h"
 
 #include <QDir>
@@ -53,20 +57,22 @@ protected:
         options.usbBuild = usbBuild;
         AppTest::startApp(options);
         // The cases call the settings routines themselves; the start-up does not run.
-        main().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        facets::launch(main()).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
         GlobalMod::state().appLanguage = QStringLiteral("en-GB");
         QDir().mkpath(path(QStringLiteral("Applications")));
         GlobalMod::state().applicationsDirectory
             = fw::FolderItem(path(QStringLiteral("Applications")));
         macos::NSUserDefaultsMBS::setStandardIdentifier(
             QStringLiteral("com.vantrasoftware.Lectavo"));
-        main().userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
+        facets::settingsLoading(main()).userPrefs
+            = macos::NSUserDefaultsMBS::standardUserDefaults();
         QDir().mkpath(path(QStringLiteral("support")));
-        main().appSupportFolder = fw::FolderItem(path(QStringLiteral("support")));
-        main().preferencesFolder = fw::SpecialFolder::Preferences();
-        main().screenWidth = 1280;
-        main().maxScreenHeight = 800;
-        main().loading = true;
+        facets::settingsStoring(main()).appSupportFolder
+            = fw::FolderItem(path(QStringLiteral("support")));
+        facets::settingsStoring(main()).preferencesFolder = fw::SpecialFolder::Preferences();
+        facets::prediction(main()).screenWidth = 1280;
+        facets::prediction(main()).maxScreenHeight = 800;
+        facets::launch(main()).loading = true;
         // Stored profile dictionaries, empty: every profile key takes the default the loading
         // gives in code, whatever the registration holds.
         store().setDictionaryValue(QStringLiteral("en-GB"), {});
@@ -81,7 +87,7 @@ protected:
         OcravoMod::resetState();
         GlobalMod::resetState();
     }
-    macos::NSUserDefaultsMBS &store() { return *main().userPrefs; }
+    macos::NSUserDefaultsMBS &store() { return *facets::settingsLoading(main()).userPrefs; }
 
     // A value of the active profile's dictionary in the store.
     void setProfile(
@@ -91,15 +97,15 @@ protected:
         dict.insert(key, value);
         store().setDictionaryValue(code, dict);
     }
-    void load() { main().LoadSettings(); }
+    void load() { facets::settingsLoading(main()).LoadSettings(); }
     // A profile change to code, as the profile change runs the loading.
     void switchTo(const QString &code)
     {
-        main().loading = false;
-        main().switchingLanguageProfiles = true;
+        facets::launch(main()).loading = false;
+        facets::languages(main()).switchingLanguageProfiles = true;
         GlobalMod::state().appLanguage = code;
-        main().LoadSettings();
-        main().switchingLanguageProfiles = false;
+        facets::settingsLoading(main()).LoadSettings();
+        facets::languages(main()).switchingLanguageProfiles = false;
     }
 
     // Failure lines carrying the tag of one section.

@@ -2,8 +2,15 @@
 // again), files that cannot serve set aside under another name, the rule files read, the
 // prediction dictionaries chosen, and the resources the program ships.
 #include "app/mainwindow/SettingsLoadingFixture.h"
+#include "checking/SpellingDataFacet.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/PredictionSettingsFacet.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/XMLDocument.h"
+#include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/PredictionWindowFacet.h"
 #include "support/PipeRescue.h"
 
 #include <QRegularExpression>
@@ -33,10 +40,11 @@ TEST_F(SettingsLoadingTest, AFirstStartCopiesTheLanguagesFilesIntoTheProfile)
         readBytes(resources(QStringLiteral("en-GB.lproj/Spellings.db"))));
     EXPECT_TRUE(QFileInfo::exists(profile(QStringLiteral("Prediction/base.db"))));
     EXPECT_TRUE(QFileInfo::exists(profile(QStringLiteral("Prediction/Words.db"))));
-    ASSERT_EQ(main().lstPronounce.RowCount(), 2);
-    EXPECT_EQ(main().lstPronounce.CellTextAt(0, 1), QStringLiteral("color"));
-    ASSERT_TRUE(main().spellingDB);
-    EXPECT_TRUE(main().spellingDB->IsConnected());
+    ASSERT_EQ(facets::speechControls(main()).lstPronounce.RowCount(), 2);
+    EXPECT_EQ(
+        facets::speechControls(main()).lstPronounce.CellTextAt(0, 1), QStringLiteral("color"));
+    ASSERT_TRUE(facets::settingsLoading(main()).spellingDB);
+    EXPECT_TRUE(facets::settingsLoading(main()).spellingDB->IsConnected());
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
 }
 
@@ -49,15 +57,16 @@ TEST_F(SettingsLoadingTest, TheProfilesOwnFilesAreNeverReplaced)
     load();
     load();
     EXPECT_EQ(readBytes(profile(QStringLiteral("pronounce.txt"))), QByteArray("mine=yours\n"));
-    ASSERT_TRUE(main().spellingDB);
-    EXPECT_EQ(homophoneOf(*main().spellingDB), QStringLiteral("users-own"));
+    ASSERT_TRUE(facets::settingsLoading(main()).spellingDB);
+    EXPECT_EQ(
+        homophoneOf(*facets::settingsLoading(main()).spellingDB), QStringLiteral("users-own"));
     EXPECT_EQ(readBytes(profile(QStringLiteral("Prediction/Words.db"))), words);
     // The profile had a dictionary of its own: of the shipped ones only the basic one, which
     // every profile needs, was added.
     EXPECT_TRUE(QFileInfo::exists(profile(QStringLiteral("Prediction/base.db"))));
     EXPECT_EQ(entries(profile(QStringLiteral("Prediction"))).size(), 2);
-    ASSERT_EQ(main().lstPronounce.RowCount(), 1);
-    EXPECT_EQ(main().lstPronounce.CellTextAt(0, 0), QStringLiteral("mine"));
+    ASSERT_EQ(facets::speechControls(main()).lstPronounce.RowCount(), 1);
+    EXPECT_EQ(facets::speechControls(main()).lstPronounce.CellTextAt(0, 0), QStringLiteral("mine"));
 }
 
 TEST_F(SettingsLoadingTest, ADamagedSpellingDatabaseIsSetAsideAndAFreshCopyOpened)
@@ -82,9 +91,10 @@ TEST_F(SettingsLoadingTest, ADamagedSpellingDatabaseIsSetAsideAndAFreshCopyOpene
             = setAsideCopies(profile(QString()), QStringLiteral("Spellings.db"));
         ASSERT_EQ(copies.size(), 1);
         EXPECT_EQ(readBytes(profile(copies.at(0))), c.bytes);
-        ASSERT_TRUE(main().spellingDB);
-        EXPECT_TRUE(main().spellingDB->IsConnected());
-        EXPECT_EQ(homophoneOf(*main().spellingDB), QStringLiteral("shipped-en"));
+        ASSERT_TRUE(facets::settingsLoading(main()).spellingDB);
+        EXPECT_TRUE(facets::settingsLoading(main()).spellingDB->IsConnected());
+        EXPECT_EQ(
+            homophoneOf(*facets::settingsLoading(main()).spellingDB), QStringLiteral("shipped-en"));
         EXPECT_EQ(failuresOf("frmMain.LoadSettings (Spellings and homophones)").size(), 1)
             << log().failures().join(u'\n').toStdString();
     }
@@ -93,11 +103,11 @@ TEST_F(SettingsLoadingTest, ADamagedSpellingDatabaseIsSetAsideAndAFreshCopyOpene
 TEST_F(SettingsLoadingTest, ALanguageWithoutASpellingDatabaseHasNone)
 {
     load();
-    ASSERT_TRUE(main().spellingDB);
+    ASSERT_TRUE(facets::settingsLoading(main()).spellingDB);
     // A language that ships no database: the English connection must not serve it.
     QFile::remove(resources(QStringLiteral("sv.lproj/Spellings.db")));
     switchTo(QStringLiteral("sv"));
-    EXPECT_FALSE(main().spellingDB);
+    EXPECT_FALSE(facets::settingsLoading(main()).spellingDB);
     EXPECT_FALSE(QFileInfo::exists(profile(QStringLiteral("Spellings.db"), QStringLiteral("sv"))));
 }
 
@@ -108,7 +118,7 @@ TEST_F(SettingsLoadingTest, APronunciationListThatIsNoTextIsSetAsideAndTheShippe
     const QStringList copies = setAsideCopies(profile(QString()), QStringLiteral("pronounce.txt"));
     ASSERT_EQ(copies.size(), 1);
     EXPECT_EQ(readBytes(profile(copies.at(0))), QByteArray("word=\xff\xfe bad\n"));
-    EXPECT_EQ(main().lstPronounce.RowCount(), 2);
+    EXPECT_EQ(facets::speechControls(main()).lstPronounce.RowCount(), 2);
     EXPECT_EQ(failuresOf("frmMain.LoadSettings (Pron)").size(), 1);
 }
 
@@ -151,9 +161,10 @@ TEST_F(SettingsLoadingTest, AProfileFileThatIsNoRegularFileIsSetAsideWithoutWait
         EXPECT_FALSE(S_ISREG(st.st_mode)) << "set aside as it was";
         EXPECT_TRUE(QFileInfo::exists("/dev/zero")) << "a link is set aside, never what it names";
         // The shipped file took its place.
-        EXPECT_EQ(main().lstPronounce.RowCount(), 2);
-        ASSERT_TRUE(main().spellingDB);
-        EXPECT_EQ(homophoneOf(*main().spellingDB), QStringLiteral("shipped-en"));
+        EXPECT_EQ(facets::speechControls(main()).lstPronounce.RowCount(), 2);
+        ASSERT_TRUE(facets::settingsLoading(main()).spellingDB);
+        EXPECT_EQ(
+            homophoneOf(*facets::settingsLoading(main()).spellingDB), QStringLiteral("shipped-en"));
     }
 }
 
@@ -189,9 +200,9 @@ TEST_F(SettingsLoadingTest, ADamagedShippedFileAddsNoSetAsideCopyAtEachStart)
         // The copies of the shipped files stay in place, and each start says what is wrong.
         EXPECT_EQ(readBytes(profile(QStringLiteral("pronounce.txt"))), notText);
         EXPECT_EQ(readBytes(profile(QStringLiteral("Spellings.db"))), notADatabase);
-        EXPECT_EQ(main().lstPronounce.RowCount(), 0);
-        EXPECT_FALSE(main().spellingDB);
-        EXPECT_FALSE(main().predictDBSubject);
+        EXPECT_EQ(facets::speechControls(main()).lstPronounce.RowCount(), 0);
+        EXPECT_FALSE(facets::settingsLoading(main()).spellingDB);
+        EXPECT_FALSE(facets::predictionDictionaries(main()).predictDBSubject);
         const QString shippedList = resources(QStringLiteral("en-GB.lproj/pronounce.txt"));
         EXPECT_EQ(failuresOf("frmMain.LoadSettings (Pron)").filter(shippedList).size(), 1)
             << log().failures().join(u'\n').toStdString();
@@ -221,10 +232,10 @@ TEST_F(SettingsLoadingTest, ADamagedPredictionDictionaryIsNamedSetAsideAndReplac
     ASSERT_EQ(lines.size(), 1) << log().failures().join(u'\n').toStdString();
     EXPECT_TRUE(lines.at(0).contains(QStringLiteral("“Words.db”")));
     EXPECT_TRUE(lines.at(0).contains(copies.at(0)));
-    ASSERT_TRUE(main().predictDBSubject);
-    ASSERT_TRUE(main().predictDBSubject->IsConnected());
-    fw::RowSet rows
-        = main().predictDBSubject->SelectSQL(QStringLiteral("SELECT count(*) FROM tbl_Prediction"));
+    ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
+    ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject->IsConnected());
+    fw::RowSet rows = facets::predictionDictionaries(main()).predictDBSubject->SelectSQL(
+        QStringLiteral("SELECT count(*) FROM tbl_Prediction"));
     EXPECT_EQ(rows.ColumnAt(0).IntegerValue(), 3) << "the shipped dictionary";
 }
 
@@ -233,8 +244,8 @@ TEST_F(SettingsLoadingTest, ASpellingReportThatIsNoXMLIsSetAsideAndANewOneMade)
     writeBytes(profile(QStringLiteral("spellingsReport.xml")), "<SpellingCorrections><unclosed>");
     load();
     ASSERT_EQ(setAsideCopies(profile(QString()), QStringLiteral("spellingsReport.xml")).size(), 1);
-    ASSERT_TRUE(main().spellingsReportXMLDoc);
-    EXPECT_EQ(main().spellingsReportXMLDoc->DocumentElement().Name(),
+    ASSERT_TRUE(facets::spellingData(main()).spellingsReportXMLDoc);
+    EXPECT_EQ(facets::spellingData(main()).spellingsReportXMLDoc->DocumentElement().Name(),
         QStringLiteral("SpellingCorrections"));
     EXPECT_EQ(failuresOf("frmMain.LoadSpellingXML").size(), 1);
 }
@@ -244,8 +255,8 @@ TEST_F(SettingsLoadingTest, CompoundWordsOfTheSwedishMarketEdition)
     startApp(LectavoType::Pomerel);
     GlobalMod::state().appLanguage = QStringLiteral("sv");
     load();
-    EXPECT_TRUE(main().useCompoundWords);
-    const std::vector<CompoundWord> &rules = main().compoundWordList;
+    EXPECT_TRUE(facets::spellingData(main()).useCompoundWords);
+    const std::vector<CompoundWord> &rules = facets::spellingData(main()).compoundWordList;
     // The rule nested in <group> is no rule; a rule without a wrong form, or whose first
     // wrong content is empty, would match the empty word and is left out.
     ASSERT_EQ(rules.size(), 1u);
@@ -259,15 +270,15 @@ TEST_F(SettingsLoadingTest, CompoundWordsNeedTheirFileAndWellFormedXML)
     // The main edition reads only the Swedish-market application's file, which is not there.
     GlobalMod::state().appLanguage = QStringLiteral("sv");
     load();
-    EXPECT_FALSE(main().useCompoundWords);
-    EXPECT_TRUE(main().compoundWordList.empty());
+    EXPECT_FALSE(facets::spellingData(main()).useCompoundWords);
+    EXPECT_TRUE(facets::spellingData(main()).compoundWordList.empty());
 
     startApp(LectavoType::Pomerel);
     GlobalMod::state().appLanguage = QStringLiteral("sv");
     writeBytes(resources(QStringLiteral("sv.lproj/CompoundWords.xml")), "<rules><compound>");
     load();
-    EXPECT_FALSE(main().useCompoundWords);
-    EXPECT_TRUE(main().compoundWordList.empty());
+    EXPECT_FALSE(facets::spellingData(main()).useCompoundWords);
+    EXPECT_TRUE(facets::spellingData(main()).compoundWordList.empty());
     EXPECT_EQ(failuresOf("frmMain.LoadCompWordXML").size(), 1);
     // A shipped resource is never renamed.
     EXPECT_TRUE(QFileInfo::exists(resources(QStringLiteral("sv.lproj/CompoundWords.xml"))));
@@ -276,19 +287,19 @@ TEST_F(SettingsLoadingTest, CompoundWordsNeedTheirFileAndWellFormedXML)
 TEST_F(SettingsLoadingTest, PhoneticRulesAndPicturesAreReadFromTheLanguagesFiles)
 {
     load();
-    ASSERT_EQ(main().phoneticRules.size(), 2u);
-    EXPECT_EQ(main().phoneticRules[0].lookup, QStringLiteral("ph"));
-    EXPECT_EQ(main().phoneticRules[0].mapsTo, QStringLiteral("f"));
-    ASSERT_EQ(main().picturesArray.size(), 2u);
-    EXPECT_EQ(main().picturesArray[0].mapsTo, QStringLiteral("cat\r"));
-    EXPECT_EQ(main().picturesArray[1].lookup, QStringLiteral("puppy"));
+    ASSERT_EQ(facets::predictionSettings(main()).phoneticRules.size(), 2u);
+    EXPECT_EQ(facets::predictionSettings(main()).phoneticRules[0].lookup, QStringLiteral("ph"));
+    EXPECT_EQ(facets::predictionSettings(main()).phoneticRules[0].mapsTo, QStringLiteral("f"));
+    ASSERT_EQ(facets::predictionSettings(main()).picturesArray.size(), 2u);
+    EXPECT_EQ(facets::predictionSettings(main()).picturesArray[0].mapsTo, QStringLiteral("cat\r"));
+    EXPECT_EQ(facets::predictionSettings(main()).picturesArray[1].lookup, QStringLiteral("puppy"));
 
     // A language without them empties both lists.
     QFile::remove(resources(QStringLiteral("sv.lproj/phonetic_rules.txt")));
     QFile::remove(resources(QStringLiteral("sv.lproj/pictures.ini")));
     switchTo(QStringLiteral("sv"));
-    EXPECT_TRUE(main().phoneticRules.empty());
-    EXPECT_TRUE(main().picturesArray.empty());
+    EXPECT_TRUE(facets::predictionSettings(main()).phoneticRules.empty());
+    EXPECT_TRUE(facets::predictionSettings(main()).picturesArray.empty());
 }
 
 TEST_F(SettingsLoadingTest, APhoneticFileThatCannotBeReadCostsOnlyTheRules)
@@ -296,13 +307,13 @@ TEST_F(SettingsLoadingTest, APhoneticFileThatCannotBeReadCostsOnlyTheRules)
     writeBytes(resources(QStringLiteral("en-GB.lproj/phonetic_rules.txt")), "ph=\xff\n");
     store().setBoolValue(QStringLiteral("predictautoadd"), false);
     store().setBoolValue(QStringLiteral("predicttrainnewwords"), false);
-    main().chkAutoAdd.setValue(true);
-    main().chkTrainNewWords.setValue(true);
+    facets::predictControls(main()).chkAutoAdd.setValue(true);
+    facets::predictControls(main()).chkTrainNewWords.setValue(true);
     load();
     EXPECT_EQ(failuresOf("frmMain.LoadSettings (Phonetic)").size(), 1);
-    EXPECT_TRUE(main().phoneticRules.empty());
-    EXPECT_FALSE(main().chkAutoAdd.Value());
-    EXPECT_FALSE(main().chkTrainNewWords.Value());
+    EXPECT_TRUE(facets::predictionSettings(main()).phoneticRules.empty());
+    EXPECT_FALSE(facets::predictControls(main()).chkAutoAdd.Value());
+    EXPECT_FALSE(facets::predictControls(main()).chkTrainNewWords.Value());
 }
 
 TEST_F(SettingsLoadingTest, TheStoredPredictionDictionaryIsChosenByNameThenByRow)
@@ -328,11 +339,11 @@ TEST_F(SettingsLoadingTest, TheStoredPredictionDictionaryIsChosenByNameThenByRow
         if (!c.storedName.isEmpty())
             setProfile(QStringLiteral("predictdictionaryname"), c.storedName);
         load();
-        ASSERT_EQ(main().cboDictionaryName.RowCount(), 2);
-        EXPECT_EQ(main().cboDictionaryName.RowTextAt(0), basic);
-        EXPECT_EQ(main().cboDictionaryName.SelectedRowText(), c.chosen);
-        ASSERT_TRUE(main().predictDBSubject);
-        EXPECT_TRUE(main().predictDBSubject->IsConnected());
+        ASSERT_EQ(facets::predictControls(main()).cboDictionaryName.RowCount(), 2);
+        EXPECT_EQ(facets::predictControls(main()).cboDictionaryName.RowTextAt(0), basic);
+        EXPECT_EQ(facets::predictControls(main()).cboDictionaryName.SelectedRowText(), c.chosen);
+        ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
+        EXPECT_TRUE(facets::predictionDictionaries(main()).predictDBSubject->IsConnected());
     }
 }
 
@@ -345,24 +356,25 @@ TEST_F(SettingsLoadingTest, ThePredictionWindowKeepsToItsDisplay)
     store().setIntegerValue(QStringLiteral("predictscreenheight"), 800);
     store().setIntegerValue(QStringLiteral("predictlistwords"), 7);
     store().setBoolValue(QStringLiteral("predicttrainwordfreq"), false);
-    main().chkTrainWordFreq.setValue(true);
+    facets::predictControls(main()).chkTrainWordFreq.setValue(true);
     load();
-    EXPECT_EQ(main().frmPredictTop, d.Top + d.Height);  // on the edges: still on the display
-    EXPECT_EQ(main().frmPredictLeft, d.Left + d.Width);
-    EXPECT_EQ(main().frmPredictWidth, 220);
-    EXPECT_EQ(main().frmPredictHeight, 800);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictTop,
+        d.Top + d.Height);  // on the edges: still on the display
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictLeft, d.Left + d.Width);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictWidth, 220);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictHeight, 800);
     // An order that names no button takes the default; the training options are still read.
-    EXPECT_TRUE(main().optListWords(1).Value());
-    EXPECT_FALSE(main().chkTrainWordFreq.Value());
+    EXPECT_TRUE(facets::predictControls(main()).optListWords(1).Value());
+    EXPECT_FALSE(facets::predictControls(main()).chkTrainWordFreq.Value());
     EXPECT_EQ(failuresOf("frmMain.LoadSettings (Prediction)").size(), 1);
-    EXPECT_TRUE(main().predictionColourChanged);
+    EXPECT_TRUE(facets::predictionWindow(main()).predictionColourChanged);
 
     startApp(LectavoType::Main);
     store().setIntegerValue(QStringLiteral("predictscreentop"), d.Top + d.Height + 1);
     store().setIntegerValue(QStringLiteral("predictscreenleft"), d.Left + 5);
     load();
-    EXPECT_EQ(main().frmPredictTop, d.AvailableTop + 120);
-    EXPECT_EQ(main().frmPredictLeft, d.Left + 100);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictTop, d.AvailableTop + 120);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictLeft, d.Left + 100);
 }
 
 // What the program itself ships for its two languages.

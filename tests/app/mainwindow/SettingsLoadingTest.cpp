@@ -2,10 +2,22 @@
 // toolbar per edition, speech and reading options, highlight colours, window places, the
 // sections' guards, a profile change.
 #include "app/mainwindow/SettingsLoadingFixture.h"
+#include "core/InstalledSoftwareFacet.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/LayoutScan.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/LayoutView.h"
+#include "mainwindow/PredictionSettingsFacet.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
+#include "mainwindow/frmMain.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/Screens.h"
 #include "platform/framework/StatusItem.h"
+#include "reading/ReadingFacet.h"
 
 namespace {
 
@@ -20,18 +32,26 @@ struct ToolbarFlags
 
 ToolbarFlags flagsOf(frmMain &m)
 {
-    return { m.toolPlayShowing, m.toolStopShowing, m.toolScanShowing, m.toolDictateShowing,
-        m.toolFontShowing, m.toolSpacingShowing, m.toolHomophonesShowing, m.toolCheckShowing,
-        m.toolPredictShowing, m.toolSaveAudioShowing, m.toolExtrasShowing,
-        m.toolDictionaryShowing };
+    return { facets::toolbarChoices(m).toolPlayShowing, facets::toolbarChoices(m).toolStopShowing,
+        facets::toolbarChoices(m).toolScanShowing, facets::toolbarChoices(m).toolDictateShowing,
+        facets::toolbarChoices(m).toolFontShowing, facets::toolbarChoices(m).toolSpacingShowing,
+        facets::toolbarChoices(m).toolHomophonesShowing, facets::toolbarChoices(m).toolCheckShowing,
+        facets::toolbarChoices(m).toolPredictShowing,
+        facets::toolbarChoices(m).toolSaveAudioShowing, facets::toolbarChoices(m).toolExtrasShowing,
+        facets::toolbarChoices(m).toolDictionaryShowing };
 }
 
 void setAllFlags(frmMain &m, bool on)
 {
-    m.toolPlayShowing = m.toolStopShowing = m.toolScanShowing = m.toolDictateShowing = on;
-    m.toolFontShowing = m.toolSpacingShowing = m.toolHomophonesShowing = m.toolCheckShowing = on;
-    m.toolPredictShowing = m.toolSaveAudioShowing = m.toolExtrasShowing = on;
-    m.toolDictionaryShowing = on;
+    facets::toolbarChoices(m).toolPlayShowing = facets::toolbarChoices(m).toolStopShowing
+        = facets::toolbarChoices(m).toolScanShowing = facets::toolbarChoices(m).toolDictateShowing
+        = on;
+    facets::toolbarChoices(m).toolFontShowing = facets::toolbarChoices(m).toolSpacingShowing
+        = facets::toolbarChoices(m).toolHomophonesShowing
+        = facets::toolbarChoices(m).toolCheckShowing = on;
+    facets::toolbarChoices(m).toolPredictShowing = facets::toolbarChoices(m).toolSaveAudioShowing
+        = facets::toolbarChoices(m).toolExtrasShowing = on;
+    facets::toolbarChoices(m).toolDictionaryShowing = on;
 }
 
 std::ostream &operator<<(std::ostream &os, const ToolbarFlags &f)
@@ -67,12 +87,12 @@ TEST_F(SettingsLoadingTest, TheToolbarKeysAreReadOnlyForTheButtonsOfTheEdition)
             store().setBoolValue(QLatin1String(key), true);
         OcravoMod::state().scanningAvailable = c.scanning;
         setAllFlags(main(), false);
-        main().toolDictionaryShowing = true;
+        facets::toolbarChoices(main()).toolDictionaryShowing = true;
         settingsload::hooks().beforeSection = [&](const char *tag) {
             // The defaults' registration may switch flags off; the test wants them off.
             if (QLatin1String(tag) == QLatin1String("frmMain.LoadSettings (View settings)")) {
                 setAllFlags(main(), false);
-                main().toolDictionaryShowing = true;
+                facets::toolbarChoices(main()).toolDictionaryShowing = true;
             }
         };
         load();
@@ -85,23 +105,23 @@ TEST_F(SettingsLoadingTest, CaptionsAndButtonSizeGoToTheViewTabOnlyWhenItIsThere
     store().setBoolValue(QStringLiteral("ShowCaptions"), false);
     store().setBoolValue(QStringLiteral("ButtonSizeRegular"), false);
     load();
-    EXPECT_FALSE(main().showCaptions);
-    EXPECT_FALSE(main().toolbarButtonSizeRegular);
-    EXPECT_FALSE(main().chkShowCaptions.Value());
-    EXPECT_FALSE(main().optButtonSize(0).Value());
-    EXPECT_TRUE(main().optButtonSize(1).Value());
+    EXPECT_FALSE(facets::toolbarChoices(main()).showCaptions);
+    EXPECT_FALSE(facets::toolbarChoices(main()).toolbarButtonSizeRegular);
+    EXPECT_FALSE(facets::viewControls(main()).chkShowCaptions.Value());
+    EXPECT_FALSE(facets::viewControls(main()).optButtonSize(0).Value());
+    EXPECT_TRUE(facets::viewControls(main()).optButtonSize(1).Value());
 
     startApp(LectavoType::Main);
     store().setBoolValue(QStringLiteral("ShowCaptions"), false);
     store().setBoolValue(QStringLiteral("ButtonSizeRegular"), false);
-    main().tabViewShowing = false;
-    main().chkShowCaptions.setValue(false);
-    main().optButtonSize(1).setValue(true);
+    facets::settingsTabs(main()).tabViewShowing = false;
+    facets::viewControls(main()).chkShowCaptions.setValue(false);
+    facets::viewControls(main()).optButtonSize(1).setValue(true);
     load();
-    EXPECT_TRUE(main().showCaptions);
-    EXPECT_TRUE(main().toolbarButtonSizeRegular);
-    EXPECT_FALSE(main().chkShowCaptions.Value());
-    EXPECT_TRUE(main().optButtonSize(1).Value());
+    EXPECT_TRUE(facets::toolbarChoices(main()).showCaptions);
+    EXPECT_TRUE(facets::toolbarChoices(main()).toolbarButtonSizeRegular);
+    EXPECT_FALSE(facets::viewControls(main()).chkShowCaptions.Value());
+    EXPECT_TRUE(facets::viewControls(main()).optButtonSize(1).Value());
 }
 
 TEST_F(SettingsLoadingTest, TheProfilesSpeechOptionsReachTheirControls)
@@ -121,27 +141,27 @@ TEST_F(SettingsLoadingTest, TheProfilesSpeechOptionsReachTheirControls)
     setProfile(QStringLiteral("skipreferences"), true);
     load();
     frmMain &m = main();
-    EXPECT_EQ(m.sldSpeed.Value(), 200);
-    EXPECT_EQ(m.lblSpeedValue.Text(), QStringLiteral("200 wpm"));
-    EXPECT_TRUE(m.chkHover.Value());
-    EXPECT_FALSE(m.chkHoverSafari.Value());
-    EXPECT_TRUE(m.chkHoverSafari.Enabled());
-    EXPECT_FALSE(m.chkSelects.Value());
-    EXPECT_TRUE(m.chkCharacters.Value());
-    EXPECT_TRUE(m.btnEditCharacters.Visible());
-    EXPECT_TRUE(m.btnEditCharacters.Enabled());
-    EXPECT_TRUE(m.characterWav);
-    EXPECT_FALSE(m.characterWavMale);
-    EXPECT_EQ(m.wavSoundsFolderMale.NativePath(),
+    EXPECT_EQ(facets::speechControls(m).sldSpeed.Value(), 200);
+    EXPECT_EQ(facets::speechControls(m).lblSpeedValue.Text(), QStringLiteral("200 wpm"));
+    EXPECT_TRUE(facets::speechControls(m).chkHover.Value());
+    EXPECT_FALSE(facets::speechControls(m).chkHoverSafari.Value());
+    EXPECT_TRUE(facets::speechControls(m).chkHoverSafari.Enabled());
+    EXPECT_FALSE(facets::speechControls(m).chkSelects.Value());
+    EXPECT_TRUE(facets::speechControls(m).chkCharacters.Value());
+    EXPECT_TRUE(facets::speechControls(m).btnEditCharacters.Visible());
+    EXPECT_TRUE(facets::speechControls(m).btnEditCharacters.Enabled());
+    EXPECT_TRUE(facets::settingsLoading(m).characterWav);
+    EXPECT_FALSE(facets::settingsLoading(m).characterWavMale);
+    EXPECT_EQ(facets::settingsLoading(m).wavSoundsFolderMale.NativePath(),
         resources(QStringLiteral("en-GB.lproj/letter_sounds/Male")));
-    EXPECT_EQ(m.wavSoundsFolderFemale.NativePath(),
+    EXPECT_EQ(facets::settingsLoading(m).wavSoundsFolderFemale.NativePath(),
         resources(QStringLiteral("en-GB.lproj/letter_sounds/Female")));
-    EXPECT_FALSE(m.chkWords.Value());
-    EXPECT_TRUE(m.chkSentences.Value());
-    EXPECT_FALSE(m.chkEchoDictation.Value());
-    EXPECT_TRUE(m.chkPause.Value());
-    EXPECT_TRUE(m.chkStopSentence.Value());
-    EXPECT_TRUE(m.chkSkipReferences.Value());
+    EXPECT_FALSE(facets::speechControls(m).chkWords.Value());
+    EXPECT_TRUE(facets::speechControls(m).chkSentences.Value());
+    EXPECT_FALSE(facets::speechControls(m).chkEchoDictation.Value());
+    EXPECT_TRUE(facets::speechControls(m).chkPause.Value());
+    EXPECT_TRUE(facets::speechControls(m).chkStopSentence.Value());
+    EXPECT_TRUE(facets::speechControls(m).chkSkipReferences.Value());
     if (fw::DesktopMenuBar *bar = m.MenuBar()) {
         if (fw::DesktopMenuItem *item = bar->FindItem(QStringLiteral("mnuSelect"))) {
             EXPECT_FALSE(item->HasCheckMark());
@@ -158,24 +178,24 @@ TEST_F(SettingsLoadingTest, HoverOffClearsAndDisablesTheSafariOption)
     setProfile(QStringLiteral("hover"), false);
     setProfile(QStringLiteral("hoversafari"), true);
     load();
-    EXPECT_FALSE(main().chkHover.Value());
-    EXPECT_FALSE(main().chkHoverSafari.Value());
-    EXPECT_FALSE(main().chkHoverSafari.Enabled());
+    EXPECT_FALSE(facets::speechControls(main()).chkHover.Value());
+    EXPECT_FALSE(facets::speechControls(main()).chkHoverSafari.Value());
+    EXPECT_FALSE(facets::speechControls(main()).chkHoverSafari.Enabled());
 }
 
 TEST_F(SettingsLoadingTest, AProfileWithoutTheEchoKeysTakesTheDefaultsGivenInCode)
 {
     setProfile(QStringLiteral("voicespeed"), 180);  // a stored dictionary without echo keys
-    main().chkWords.setValue(false);
-    main().chkCharacters.setValue(true);
+    facets::speechControls(main()).chkWords.setValue(false);
+    facets::speechControls(main()).chkCharacters.setValue(true);
     load();
-    EXPECT_TRUE(main().chkWords.Value());
-    EXPECT_TRUE(main().chkEchoDictation.Value());
-    EXPECT_FALSE(main().chkCharacters.Value());
-    EXPECT_FALSE(main().chkSentences.Value());
+    EXPECT_TRUE(facets::speechControls(main()).chkWords.Value());
+    EXPECT_TRUE(facets::speechControls(main()).chkEchoDictation.Value());
+    EXPECT_FALSE(facets::speechControls(main()).chkCharacters.Value());
+    EXPECT_FALSE(facets::speechControls(main()).chkSentences.Value());
     // The letter sounds are there, the echo of characters off: the Edit button shows, greyed.
-    EXPECT_TRUE(main().btnEditCharacters.Visible());
-    EXPECT_FALSE(main().btnEditCharacters.Enabled());
+    EXPECT_TRUE(facets::speechControls(main()).btnEditCharacters.Visible());
+    EXPECT_FALSE(facets::speechControls(main()).btnEditCharacters.Enabled());
 }
 
 TEST_F(SettingsLoadingTest, ALanguageWithoutLetterSoundsHidesTheEditButtonAndKeepsTheChoice)
@@ -183,12 +203,12 @@ TEST_F(SettingsLoadingTest, ALanguageWithoutLetterSoundsHidesTheEditButtonAndKee
     GlobalMod::state().appLanguage = QStringLiteral("sv");
     setProfile(QStringLiteral("echocharacters"), true, QStringLiteral("sv"));
     setProfile(QStringLiteral("characterwav"), true, QStringLiteral("sv"));
-    main().characterWav = false;
-    main().btnEditCharacters.setVisible(true);
+    facets::settingsLoading(main()).characterWav = false;
+    facets::speechControls(main()).btnEditCharacters.setVisible(true);
     load();
-    EXPECT_FALSE(main().btnEditCharacters.Visible());
-    EXPECT_FALSE(main().characterWav);
-    EXPECT_TRUE(main().wavSoundsFolderMale.isNull());
+    EXPECT_FALSE(facets::speechControls(main()).btnEditCharacters.Visible());
+    EXPECT_FALSE(facets::settingsLoading(main()).characterWav);
+    EXPECT_TRUE(facets::settingsLoading(main()).wavSoundsFolderMale.isNull());
 }
 
 TEST_F(SettingsLoadingTest, TheHighlightBackgroundColourByName)
@@ -218,14 +238,15 @@ TEST_F(SettingsLoadingTest, TheHighlightBackgroundColourByName)
         store().setIntegerValue(QStringLiteral("highlightelement"), 3);
         store().setBoolValue(QStringLiteral("focussentence"), true);
         load();
-        EXPECT_EQ(main().readingHighlightBackColour, c.colour);
-        EXPECT_EQ(main().rctTextColour.FillColor().light(), c.fill);
+        EXPECT_EQ(facets::settingsLoading(main()).readingHighlightBackColour, c.colour);
+        EXPECT_EQ(facets::highlightControls(main()).rctTextColour.FillColor().light(), c.fill);
         EXPECT_EQ(OcravoMod::state().ssrHighlightColour, c.reader);
-        EXPECT_EQ(main().lblHighlightExample.TextColor().light(), fw::Color::RGB(0, 255, 0));
-        EXPECT_TRUE(main().optHighlight(3).Value());
-        EXPECT_EQ(main().highlightType, LectavoMod::HighlightTypes::Paragraph);
-        EXPECT_TRUE(main().chkFocus.Value());
-        EXPECT_TRUE(main().chkShowBackground.Value());
+        EXPECT_EQ(facets::highlightControls(main()).lblHighlightExample.TextColor().light(),
+            fw::Color::RGB(0, 255, 0));
+        EXPECT_TRUE(facets::highlightControls(main()).optHighlight(3).Value());
+        EXPECT_EQ(facets::reading(main()).highlightType, LectavoMod::HighlightTypes::Paragraph);
+        EXPECT_TRUE(facets::highlightControls(main()).chkFocus.Value());
+        EXPECT_TRUE(facets::highlightControls(main()).chkShowBackground.Value());
     }
 }
 
@@ -236,25 +257,27 @@ TEST_F(SettingsLoadingTest, AHighlightChoiceOutOfRangeCostsThatValueOnly)
     store().setBoolValue(QStringLiteral("checkscreenexpanded"), false);
     load();
     ASSERT_EQ(failuresOf("frmMain.LoadSettings (settings 1)").size(), 1);
-    EXPECT_TRUE(main().optHighlight(2).Value());
-    EXPECT_EQ(main().highlightType, LectavoMod::HighlightTypes::Sentence);
+    EXPECT_TRUE(facets::highlightControls(main()).optHighlight(2).Value());
+    EXPECT_EQ(facets::reading(main()).highlightType, LectavoMod::HighlightTypes::Sentence);
     // The rest of the section was read all the same.
-    EXPECT_EQ(main().readingHighlightBackColour, LectavoMod::HighlightColours::Red);
-    EXPECT_FALSE(main().frmCheckExpanded);
+    EXPECT_EQ(facets::settingsLoading(main()).readingHighlightBackColour,
+        LectavoMod::HighlightColours::Red);
+    EXPECT_FALSE(facets::settingsLoading(main()).frmCheckExpanded);
 }
 
 TEST_F(SettingsLoadingTest, AValueOfTheWrongKindLogsItsSectionAndTheLoadingGoesOn)
 {
     setProfile(QStringLiteral("voicespeed"), QStringLiteral("fast"));
     setProfile(QStringLiteral("hover"), false);
-    main().sldSpeed.setValue(100);
+    facets::speechControls(main()).sldSpeed.setValue(100);
     load();
     const QStringList lines = failuresOf("frmMain.LoadSettings (settings 1)");
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.at(0).contains(QStringLiteral("voicespeed")));
-    EXPECT_EQ(main().sldSpeed.Value(), 180);
-    EXPECT_FALSE(main().chkHover.Value());  // read after the bad value, in the same section
-    EXPECT_EQ(main().lstPronounce.RowCount(), 2);  // the next section ran
+    EXPECT_EQ(facets::speechControls(main()).sldSpeed.Value(), 180);
+    EXPECT_FALSE(facets::speechControls(main())
+                     .chkHover.Value());  // read after the bad value, in the same section
+    EXPECT_EQ(facets::speechControls(main()).lstPronounce.RowCount(), 2);  // the next section ran
 }
 
 TEST_F(SettingsLoadingTest, AFailingSectionIsLoggedWithItsTagAndTheNextOneRuns)
@@ -263,17 +286,17 @@ TEST_F(SettingsLoadingTest, AFailingSectionIsLoggedWithItsTagAndTheNextOneRuns)
         if (QLatin1String(tag) == QLatin1String("frmMain.LoadSettings (Pron)"))
             throw fw::Error(5, QStringLiteral("injected"));
     };
-    main().frmNeridaDictionaryTop = 0;
+    facets::settingsLoading(main()).frmNeridaDictionaryTop = 0;
     load();
     EXPECT_EQ(failuresOf("frmMain.LoadSettings (Pron)"),
         QStringList { QStringLiteral("frmMain.LoadSettings (Pron) Error (5): injected") });
-    EXPECT_EQ(main().lstPronounce.RowCount(), 0);
-    EXPECT_EQ(main().frmNeridaDictionaryTop, 120);  // "settings 2" ran
+    EXPECT_EQ(facets::speechControls(main()).lstPronounce.RowCount(), 0);
+    EXPECT_EQ(facets::settingsLoading(main()).frmNeridaDictionaryTop, 120);  // "settings 2" ran
 }
 
 TEST_F(SettingsLoadingTest, WithoutAStoreEverySectionFailsAloneAndNothingBreaks)
 {
-    main().userPrefs.reset();
+    facets::settingsLoading(main()).userPrefs.reset();
     load();
     for (const char *tag : { "frmMain.LoadSettings (View settings)",
              "frmMain.LoadSettings (settings 1)", "frmMain.LoadSettings (settings 2)",
@@ -282,9 +305,10 @@ TEST_F(SettingsLoadingTest, WithoutAStoreEverySectionFailsAloneAndNothingBreaks)
         EXPECT_EQ(failuresOf(tag).size(), 1);
     }
     // Sections that need no setting still did their work.
-    EXPECT_EQ(main().lstPronounce.RowCount(), 2);
-    EXPECT_EQ(main().phoneticRules.size(), 0u);  // inside the Prediction section
-    EXPECT_EQ(main().picturesArray.size(), 2u);
+    EXPECT_EQ(facets::speechControls(main()).lstPronounce.RowCount(), 2);
+    EXPECT_EQ(facets::predictionSettings(main()).phoneticRules.size(),
+        0u);  // inside the Prediction section
+    EXPECT_EQ(facets::predictionSettings(main()).picturesArray.size(), 2u);
 }
 
 TEST_F(SettingsLoadingTest, TheToolbarWindowIsPlacedOnItsDisplayOrDockedAbove)
@@ -311,13 +335,13 @@ TEST_F(SettingsLoadingTest, TheToolbarWindowIsPlacedOnItsDisplayOrDockedAbove)
         startApp(LectavoType::Main);
         store().setIntegerValue(QStringLiteral("top"), c.top);
         store().setIntegerValue(QStringLiteral("left"), c.left);
-        main().windowHasMoved = true;
+        facets::launch(main()).windowHasMoved = true;
         load();
         // The place is the window's outer edge, as the save keeps it.
         EXPECT_EQ(main().Bounds().Top, c.expectedTop);
         EXPECT_EQ(main().Bounds().Left, c.expectedLeft);
         EXPECT_EQ(app->mainStatusItem != nullptr, c.docked);
-        EXPECT_FALSE(main().windowHasMoved);
+        EXPECT_FALSE(facets::launch(main()).windowHasMoved);
     }
     // A docked toolbar that was showing is hidden: the status item stands for it.
     startApp(LectavoType::Main);
@@ -334,24 +358,25 @@ TEST_F(SettingsLoadingTest, TheCheckWindowGoesBackToItsDefaultPlaceWhenOffItsDis
     store().setIntegerValue(QStringLiteral("checkscreentop"), d.Top - 1);
     store().setIntegerValue(QStringLiteral("checkscreenleft"), d.Left + 10);
     load();
-    EXPECT_EQ(main().frmCheckTop, d.AvailableTop + 150);
-    EXPECT_EQ(main().frmCheckLeft, d.Left + 100);
+    EXPECT_EQ(facets::settingsLoading(main()).frmCheckTop, d.AvailableTop + 150);
+    EXPECT_EQ(facets::settingsLoading(main()).frmCheckLeft, d.Left + 100);
 
     startApp(LectavoType::Main);
     store().setIntegerValue(QStringLiteral("checkscreentop"), d.Top + 20);
     store().setIntegerValue(QStringLiteral("checkscreenleft"), d.Left + 30);
     load();
-    EXPECT_EQ(main().frmCheckTop, d.Top + 20);
-    EXPECT_EQ(main().frmCheckLeft, d.Left + 30);
+    EXPECT_EQ(facets::settingsLoading(main()).frmCheckTop, d.Top + 20);
+    EXPECT_EQ(facets::settingsLoading(main()).frmCheckLeft, d.Left + 30);
 }
 
 TEST_F(SettingsLoadingTest, AProfileChangeReloadsWithoutSplashTextsOrMovingWindows)
 {
     load();
     const std::int64_t top = main().Top();
-    const std::int64_t checkTop = main().frmCheckTop;
-    ASSERT_TRUE(main().spellingDB);
-    EXPECT_EQ(homophoneOf(*main().spellingDB), QStringLiteral("shipped-en"));
+    const std::int64_t checkTop = facets::settingsLoading(main()).frmCheckTop;
+    ASSERT_TRUE(facets::settingsLoading(main()).spellingDB);
+    EXPECT_EQ(
+        homophoneOf(*facets::settingsLoading(main()).spellingDB), QStringLiteral("shipped-en"));
     frmSplash::shared().lblLoading.setText(QStringLiteral("unchanged"));
     store().setIntegerValue(QStringLiteral("top"), top + 50);
     store().setIntegerValue(QStringLiteral("checkscreentop"), checkTop + 50);
@@ -360,14 +385,16 @@ TEST_F(SettingsLoadingTest, AProfileChangeReloadsWithoutSplashTextsOrMovingWindo
     switchTo(QStringLiteral("sv"));
     EXPECT_EQ(frmSplash::shared().lblLoading.Text(), QStringLiteral("unchanged"));
     EXPECT_EQ(main().Top(), top);
-    EXPECT_EQ(main().frmCheckTop, checkTop);
-    EXPECT_EQ(main().sldSpeed.Value(), 250);
-    ASSERT_TRUE(main().spellingDB);
-    EXPECT_EQ(homophoneOf(*main().spellingDB), QStringLiteral("shipped-sv"));
-    ASSERT_EQ(main().lstPronounce.RowCount(), 1);
-    EXPECT_EQ(main().lstPronounce.CellTextAt(0, 0), QStringLiteral("t.ex."));
-    ASSERT_EQ(main().phoneticRules.size(), 1u);
-    EXPECT_EQ(main().phoneticRules[0].lookup, QStringLiteral("sj"));
+    EXPECT_EQ(facets::settingsLoading(main()).frmCheckTop, checkTop);
+    EXPECT_EQ(facets::speechControls(main()).sldSpeed.Value(), 250);
+    ASSERT_TRUE(facets::settingsLoading(main()).spellingDB);
+    EXPECT_EQ(
+        homophoneOf(*facets::settingsLoading(main()).spellingDB), QStringLiteral("shipped-sv"));
+    ASSERT_EQ(facets::speechControls(main()).lstPronounce.RowCount(), 1);
+    EXPECT_EQ(
+        facets::speechControls(main()).lstPronounce.CellTextAt(0, 0), QStringLiteral("t.ex."));
+    ASSERT_EQ(facets::predictionSettings(main()).phoneticRules.size(), 1u);
+    EXPECT_EQ(facets::predictionSettings(main()).phoneticRules[0].lookup, QStringLiteral("sj"));
     EXPECT_TRUE(QFileInfo::exists(profile(QStringLiteral("Prediction"), QStringLiteral("sv"))));
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
 }
@@ -383,13 +410,13 @@ TEST_F(SettingsLoadingTest, TheSplashShowsWhatTheStartUpLoadsAndThePomerelLine)
     QDir().mkpath(fw::SpecialFolder::SharedApplicationData().NativePath()
         + QStringLiteral("/Vantra Software/Pomerel.app/Contents/Resources/en-GB.lproj"));
     load();
-    EXPECT_TRUE(main().usePomerel);
+    EXPECT_TRUE(facets::settingsLoading(main()).usePomerel);
     EXPECT_TRUE(frmSplash::shared().lblPomerel.Visible());
 
     // The Pomerel edition itself never uses another copy.
     startApp(LectavoType::Pomerel);
     load();
-    EXPECT_FALSE(main().usePomerel);
+    EXPECT_FALSE(facets::settingsLoading(main()).usePomerel);
 }
 
 TEST_F(SettingsLoadingTest, TheDictionaryWindowKeepsToItsRanges)
@@ -398,10 +425,10 @@ TEST_F(SettingsLoadingTest, TheDictionaryWindowKeepsToItsRanges)
     store().setIntegerValue(QStringLiteral("dictionaryscreenleft"), 1281);
     store().setIntegerValue(QStringLiteral("dictionaryscreenwidth"), 1280);
     load();
-    EXPECT_EQ(main().frmNeridaDictionaryTop, 34);
-    EXPECT_EQ(main().frmNeridaDictionaryLeft, 100);
-    EXPECT_EQ(main().frmNeridaDictionaryWidth, 1280);
-    EXPECT_EQ(main().frmNeridaDictionaryHeight, 300);
+    EXPECT_EQ(facets::settingsLoading(main()).frmNeridaDictionaryTop, 34);
+    EXPECT_EQ(facets::settingsLoading(main()).frmNeridaDictionaryLeft, 100);
+    EXPECT_EQ(facets::settingsLoading(main()).frmNeridaDictionaryWidth, 1280);
+    EXPECT_EQ(facets::settingsLoading(main()).frmNeridaDictionaryHeight, 300);
 }
 
 TEST_F(SettingsLoadingTest, ScanningOptions)
@@ -424,15 +451,16 @@ TEST_F(SettingsLoadingTest, ScanningOptions)
             QStringLiteral("scanfileinputdirectory"), path(QStringLiteral("in")));
         if (c.folivo) {
             QDir().mkpath(path(QStringLiteral("Folivo.app")));
-            main().folivoFile = fw::FolderItem(path(QStringLiteral("Folivo.app")));
+            facets::installedSoftware(main()).folivoFile
+                = fw::FolderItem(path(QStringLiteral("Folivo.app")));
         }
         load();
-        EXPECT_TRUE(main().optOpenScan(c.chosen).Value());
-        EXPECT_FALSE(main().chkViewResult.Value());
+        EXPECT_TRUE(facets::scanControls(main()).optOpenScan(c.chosen).Value());
+        EXPECT_FALSE(facets::scanControls(main()).chkViewResult.Value());
         EXPECT_EQ(OcravoMod::state().lastSavedFileType, OcravoMod::DocumentTypes::Docx);
         EXPECT_EQ(
             OcravoMod::state().scanFileInputDirectory.NativePath(), path(QStringLiteral("in")));
-        EXPECT_TRUE(main().lblViewResult.Visible());
+        EXPECT_TRUE(facets::scanControls(main()).lblViewResult.Visible());
     }
 }
 
@@ -459,44 +487,49 @@ TEST_F(SettingsLoadingTest, ExtrasEntriesOfMissingApplicationsAreLeftOutButStayS
         opened.push_back(item.NativePath());
     };
     load();
-    ASSERT_EQ(main().extrasFiles.size(), 3u);
-    EXPECT_EQ(main().extrasFiles[2].toMap().value(QStringLiteral("title")).toString(),
+    ASSERT_EQ(facets::settingsLoading(main()).extrasFiles.size(), 3u);
+    EXPECT_EQ(facets::settingsLoading(main())
+                  .extrasFiles[2]
+                  .toMap()
+                  .value(QStringLiteral("title"))
+                  .toString(),
         QStringLiteral("Tool"));
     EXPECT_EQ(
         store().arrayForKey(QStringLiteral("ExtrasFiles")).value_or(QVariantList()).size(), 5);
     EXPECT_EQ(failuresOf("frmMain.LoadSettings (Extras settings)").size(), 1);
     EXPECT_EQ(opened, std::vector<QString> { path(QStringLiteral("notes.txt")) });
-    EXPECT_EQ(main().extrasFilesOnStartup.size(), 2u);
+    EXPECT_EQ(facets::settingsLoading(main()).extrasFilesOnStartup.size(), 2u);
 
     // Other editions have no Extras lists.
     startApp(LectavoType::Pomerel);
     store().setArrayValue(QStringLiteral("ExtrasFiles"), stored);
     opened.clear();
     load();
-    EXPECT_TRUE(main().extrasFiles.empty());
+    EXPECT_TRUE(facets::settingsLoading(main()).extrasFiles.empty());
     EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(SettingsLoadingTest, ThePortableBuildReadsItsDictionaryWithTheProfilesNames)
 {
     startApp(LectavoType::Main, true);
-    main().userPrefs.reset();
+    facets::settingsLoading(main()).userPrefs.reset();
     auto dict = std::make_shared<fw::Dictionary>();
     dict->setValue(QStringLiteral("voicespeed-en-GB"), QStringLiteral("210"));
     dict->setValue(QStringLiteral("voicespeed-sv"), QStringLiteral("120"));
     dict->setValue(QStringLiteral("hover-en-GB"), QStringLiteral("False"));
     dict->setValue(QStringLiteral("ShowPlay"), QStringLiteral("False"));
     dict->setValue(QStringLiteral("highlightbackcolour"), QStringLiteral("teal"));
-    main().usbSettingsDictionary = dict;
-    main().chkCharacters.setValue(false);
+    facets::settingsLoading(main()).usbSettingsDictionary = dict;
+    facets::speechControls(main()).chkCharacters.setValue(false);
     load();
-    EXPECT_EQ(main().sldSpeed.Value(), 210);
-    EXPECT_FALSE(main().chkHover.Value());
-    EXPECT_FALSE(main().toolPlayShowing);
-    EXPECT_EQ(main().readingHighlightBackColour, LectavoMod::HighlightColours::Teal);
+    EXPECT_EQ(facets::speechControls(main()).sldSpeed.Value(), 210);
+    EXPECT_FALSE(facets::speechControls(main()).chkHover.Value());
+    EXPECT_FALSE(facets::toolbarChoices(main()).toolPlayShowing);
+    EXPECT_EQ(facets::settingsLoading(main()).readingHighlightBackColour,
+        LectavoMod::HighlightColours::Teal);
     // Absent names take the portable build's defaults: the echo of characters is on there.
-    EXPECT_TRUE(main().chkCharacters.Value());
-    EXPECT_TRUE(main().toolStopShowing);
+    EXPECT_TRUE(facets::speechControls(main()).chkCharacters.Value());
+    EXPECT_TRUE(facets::toolbarChoices(main()).toolStopShowing);
     EXPECT_TRUE(failuresOf("frmMain.LoadSettings (settings 1)").isEmpty())
         << log().failures().join(u'\n').toStdString();
 }

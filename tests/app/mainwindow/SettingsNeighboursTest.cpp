@@ -2,6 +2,11 @@
 // profile lists by language, highlight palette names, scan result words, and the toolbar
 // buttons an edition lacks.
 #include "app/mainwindow/SettingsTestSupport.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
+#include "prediction/FormattingFacet.h"
+#include "reading/ToolbarFacet.h"
+#include "reading/VoiceSelectionFacet.h"
 
 namespace {
 
@@ -34,7 +39,7 @@ TEST_F(SettingsNeighboursTest, EachLanguageHasItsDefaultVoiceAndItsFirstProfiles
         { "", "Vantra Daniel" },
     };
     for (const auto &[code, voice] : voices)
-        EXPECT_EQ(main().GetDefaultVoiceFromLanguage(code), voice) << code;
+        EXPECT_EQ(facets::voiceSelection(main()).GetDefaultVoiceFromLanguage(code), voice) << code;
 
     const std::pair<const char *, const char *> lists[] = {
         { "da", "da,en-GB,de" },
@@ -51,7 +56,7 @@ TEST_F(SettingsNeighboursTest, EachLanguageHasItsDefaultVoiceAndItsFirstProfiles
         { "cy", "cy" },
     };
     for (const auto &[code, list] : lists)
-        EXPECT_EQ(main().GetDefaultLanguageListFromLanguage(code), list) << code;
+        EXPECT_EQ(facets::languages(main()).GetDefaultLanguageListFromLanguage(code), list) << code;
 }
 
 TEST_F(SettingsNeighboursTest, HighlightColoursAndScanResultsHaveTheWordsTheSettingsKeep)
@@ -61,10 +66,16 @@ TEST_F(SettingsNeighboursTest, HighlightColoursAndScanResultsHaveTheWordsTheSett
         "dark red", "dark yellow", "gray25", "gray50", "green", "pink", "red", "teal", "turquoise",
         "violet", "yellow", "white" };
     for (int i = 0; i < 17; ++i) {
-        EXPECT_EQ(main().ConvertHighlightColourToString(LectavoMod::HighlightColours(i)), names[i]);
+        EXPECT_EQ(facets::formatting(main()).ConvertHighlightColourToString(
+                      LectavoMod::HighlightColours(i)),
+            names[i]);
     }
-    EXPECT_EQ(main().ConvertHighlightColourToString(LectavoMod::HighlightColours(17)), "");
-    EXPECT_EQ(main().ConvertHighlightColourToString(LectavoMod::HighlightColours(-1)), "");
+    EXPECT_EQ(
+        facets::formatting(main()).ConvertHighlightColourToString(LectavoMod::HighlightColours(17)),
+        "");
+    EXPECT_EQ(
+        facets::formatting(main()).ConvertHighlightColourToString(LectavoMod::HighlightColours(-1)),
+        "");
 
     using OcravoMod::DocumentTypes;
     const std::pair<std::int64_t, const char *> words[]
@@ -91,16 +102,24 @@ TEST_F(SettingsNeighboursTest, EachEditionSwitchesOffTheButtonsItLacksAndNothing
         startApp(edition);
         frmMain &w = main();
         const auto flags = [&] {
-            return Flags { w.toolPlayShowing, w.toolStopShowing, w.toolScanShowing,
-                w.toolDictateShowing, w.toolFontShowing, w.toolSpacingShowing,
-                w.toolHomophonesShowing, w.toolCheckShowing, w.toolPredictShowing,
-                w.toolSaveAudioShowing, w.toolExtrasShowing, w.toolDictionaryShowing };
+            return Flags { facets::toolbarChoices(w).toolPlayShowing,
+                facets::toolbarChoices(w).toolStopShowing,
+                facets::toolbarChoices(w).toolScanShowing,
+                facets::toolbarChoices(w).toolDictateShowing,
+                facets::toolbarChoices(w).toolFontShowing,
+                facets::toolbarChoices(w).toolSpacingShowing,
+                facets::toolbarChoices(w).toolHomophonesShowing,
+                facets::toolbarChoices(w).toolCheckShowing,
+                facets::toolbarChoices(w).toolPredictShowing,
+                facets::toolbarChoices(w).toolSaveAudioShowing,
+                facets::toolbarChoices(w).toolExtrasShowing,
+                facets::toolbarChoices(w).toolDictionaryShowing };
         };
-        w.SetBuildToolShowing();
+        facets::toolbar(w).SetBuildToolShowing();
         EXPECT_EQ(flags(), expected);
         // It never switches a flag back on.
-        w.toolHomophonesShowing = false;
-        w.SetBuildToolShowing();
+        facets::toolbarChoices(w).toolHomophonesShowing = false;
+        facets::toolbar(w).SetBuildToolShowing();
         Flags after = expected;
         after[6] = false;
         EXPECT_EQ(flags(), after);

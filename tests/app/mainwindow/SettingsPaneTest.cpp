@@ -3,12 +3,26 @@
 // changes and the lists' headings.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "app/mainwindow/LayoutFixture.h"
+#include "core/LaunchFacet.h"
 #include "core/LectavoMenu.h"
 #include "core/MyNSColorPanelMBS.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutScan.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
+#include "mainwindow/frmMain.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "platform/macos/SystemConfigurationMBS.h"
+#include "prediction/FormattingFacet.h"
+#include "reading/ToolbarFacet.h"
+#include "reading/VoiceSelectionFacet.h"
 
 #include <QFile>
 
@@ -41,15 +55,16 @@ protected:
         GlobalMod::state().canUseGA = true;
         // The pane's own widths: the start-up and the toolbar's timed rebuild would fit the
         // window to the toolbar's buttons.
-        main().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
-        main().tmrLoadToolbar.setRunMode(fw::Timer::RunModes::Off);
+        facets::launch(main()).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        facets::windowControls(main()).tmrLoadToolbar.setRunMode(fw::Timer::RunModes::Off);
         // The store the toolbar's list reads its order from.
         macos::NSUserDefaultsMBS::resetAll();
         QFile::remove(fw::SpecialFolder::Preferences().NativePath()
             + QStringLiteral("/com.vantrasoftware.Lectavo.plist"));
         macos::NSUserDefaultsMBS::setStandardIdentifier(
             QStringLiteral("com.vantrasoftware.Lectavo"));
-        main().userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
+        facets::settingsLoading(main()).userPrefs
+            = macos::NSUserDefaultsMBS::standardUserDefaults();
     }
 
     // The pane closed, as the start-up leaves it, in a window of that width.
@@ -58,7 +73,7 @@ protected:
         frmMain &w = main();
         w.setWidth(width);
         w.setHeight(0);
-        w.settingsShown = false;
+        facets::settingsWindow(w).settingsShown = false;
     }
 
     std::vector<const GoogleAnalyticsMod::UsageEvent *> eventsNamed(const char *name) const
@@ -128,41 +143,45 @@ TEST_F(SettingsPaneTest, EachEditionKeepsItsPanelsPagesAndMenuItems)
         SCOPED_TRACE(testing::Message() << "edition " << int(c.edition) << " scan " << c.scan);
         startEdition(c.edition);
         frmMain &w = main();
-        w.toolScanShowing = c.scan;
-        w.tabScanShowing = c.scan;
+        facets::toolbarChoices(w).toolScanShowing = c.scan;
+        facets::settingsTabs(w).tabScanShowing = c.scan;
         if (c.edition == LectavoType::Pomerel)
-            w.toolSaveAudioShowing = false;
-        w.LoadSettingsTabs();
+            facets::toolbarChoices(w).toolSaveAudioShowing = false;
+        facets::settingsTabs(w).LoadSettingsTabs();
 
-        EXPECT_EQ(text(captions(w.tpSettings).join(',')), text(c.tabs.join(',')));
-        EXPECT_EQ(text(captions(w.tpCheck).join(',')), text(c.checkPages.join(',')));
-        EXPECT_EQ(w.tpPredict.PanelCount(), c.predictPages);
-        EXPECT_EQ(w.settingsTabCheckIndex, c.checkIndex);
+        EXPECT_EQ(
+            text(captions(facets::windowControls(w).tpSettings).join(',')), text(c.tabs.join(',')));
+        EXPECT_EQ(text(captions(facets::checkControls(w).tpCheck).join(',')),
+            text(c.checkPages.join(',')));
+        EXPECT_EQ(facets::predictControls(w).tpPredict.PanelCount(), c.predictPages);
+        EXPECT_EQ(facets::settingsTabs(w).settingsTabCheckIndex, c.checkIndex);
         if (c.checkIndex >= 0) {
-            EXPECT_EQ(text(w.tpSettings.CaptionAt(int(c.checkIndex))), "Check");
+            EXPECT_EQ(
+                text(facets::windowControls(w).tpSettings.CaptionAt(int(c.checkIndex))), "Check");
         }
-        EXPECT_EQ(w.tabScanShowing, c.scan);
-        EXPECT_EQ(w.tabPredictShowing, c.predictPages > 0);
-        EXPECT_EQ(w.tabCheckShowing, !c.checkPages.isEmpty());
-        EXPECT_EQ(w.tabHighlightShowing, c.tabs.contains("Highlight"));
-        EXPECT_FALSE(w.tabCheckUserWordsShowing);
-        EXPECT_FALSE(w.tabCheckDialectShowing);
-        EXPECT_FALSE(w.tabCheckDictionariesShowing);
-        EXPECT_EQ(w.tabCheckSpellingsShowing, !c.checkPages.isEmpty());
+        EXPECT_EQ(facets::settingsTabs(w).tabScanShowing, c.scan);
+        EXPECT_EQ(facets::settingsTabs(w).tabPredictShowing, c.predictPages > 0);
+        EXPECT_EQ(facets::settingsTabs(w).tabCheckShowing, !c.checkPages.isEmpty());
+        EXPECT_EQ(facets::settingsTabs(w).tabHighlightShowing, c.tabs.contains("Highlight"));
+        EXPECT_FALSE(facets::settingsTabs(w).tabCheckUserWordsShowing);
+        EXPECT_FALSE(facets::settingsTabs(w).tabCheckDialectShowing);
+        EXPECT_FALSE(facets::settingsTabs(w).tabCheckDictionariesShowing);
+        EXPECT_EQ(facets::settingsTabs(w).tabCheckSpellingsShowing, !c.checkPages.isEmpty());
         for (const QString &item : c.shownItems)
             EXPECT_TRUE(app->menu().isVisible(item)) << text(item);
         for (const QString &item : c.hiddenItems)
             EXPECT_FALSE(app->menu().isVisible(item)) << text(item);
         // The partner's prediction options are gone in every edition.
-        EXPECT_FALSE(w.chkGrammarCheck.Visible());
-        EXPECT_FALSE(w.chkCorrectivePrediction.Visible());
+        EXPECT_FALSE(facets::predictControls(w).chkGrammarCheck.Visible());
+        EXPECT_FALSE(facets::predictControls(w).chkCorrectivePrediction.Visible());
         // Outside the main edition, and while the Scan panel shows, no scan result options.
         const bool resultOptions = c.edition == LectavoType::Main || !c.scan;
-        EXPECT_EQ(w.chkViewResult.Visible(), resultOptions);
-        EXPECT_EQ(w.optOpenScan(1).Visible(), resultOptions);
+        EXPECT_EQ(facets::scanControls(w).chkViewResult.Visible(), resultOptions);
+        EXPECT_EQ(facets::scanControls(w).optOpenScan(1).Visible(), resultOptions);
         // Only the Swedish-market edition drops the typing echo and mouse options.
-        EXPECT_EQ(w.chkWords.Visible(), c.edition != LectavoType::Pomerel);
-        EXPECT_EQ(w.chkHoverSafari.Visible(), c.edition != LectavoType::Pomerel);
+        EXPECT_EQ(facets::speechControls(w).chkWords.Visible(), c.edition != LectavoType::Pomerel);
+        EXPECT_EQ(
+            facets::speechControls(w).chkHoverSafari.Visible(), c.edition != LectavoType::Pomerel);
         app.reset();
         GlobalMod::resetState();
     }
@@ -174,13 +193,13 @@ TEST_F(SettingsPaneTest, AViewPanelLeftOutMovesTheCheckPanelsPlaceDownOneMore)
         SCOPED_TRACE(int(edition));
         startEdition(edition);
         frmMain &w = main();
-        w.toolScanShowing = false;
-        w.tabViewShowing = false;
-        w.LoadSettingsTabs();
+        facets::toolbarChoices(w).toolScanShowing = false;
+        facets::settingsTabs(w).tabViewShowing = false;
+        facets::settingsTabs(w).LoadSettingsTabs();
         const std::int64_t expected = edition == LectavoType::Main ? 2 : 1;
-        EXPECT_EQ(w.settingsTabCheckIndex, expected);
-        EXPECT_EQ(text(w.tpSettings.CaptionAt(int(expected))), "Check");
-        EXPECT_FALSE(captions(w.tpSettings).contains("View"));
+        EXPECT_EQ(facets::settingsTabs(w).settingsTabCheckIndex, expected);
+        EXPECT_EQ(text(facets::windowControls(w).tpSettings.CaptionAt(int(expected))), "Check");
+        EXPECT_FALSE(captions(facets::windowControls(w).tpSettings).contains("View"));
         app.reset();
         GlobalMod::resetState();
     }
@@ -190,15 +209,16 @@ TEST_F(SettingsPaneTest, APaneWithoutItsSixPanelsLosesNoMorePanelsButStillItsPar
 {
     startEdition(LectavoType::Pomerel);
     frmMain &w = main();
-    w.toolScanShowing = false;
-    w.tpSettings.RemovePanelAt(5);
-    w.LoadSettingsTabs();
-    EXPECT_EQ(w.tpSettings.PanelCount(), 5);
-    EXPECT_TRUE(w.tabHighlightShowing);
-    EXPECT_TRUE(w.tabPredictShowing);
-    EXPECT_EQ(w.settingsTabCheckIndex, 3);
-    EXPECT_TRUE(w.chkWords.Visible());
-    EXPECT_EQ(w.tpCheck.PanelCount(), 5);  // only the main edition's steps drop them regardless
+    facets::toolbarChoices(w).toolScanShowing = false;
+    facets::windowControls(w).tpSettings.RemovePanelAt(5);
+    facets::settingsTabs(w).LoadSettingsTabs();
+    EXPECT_EQ(facets::windowControls(w).tpSettings.PanelCount(), 5);
+    EXPECT_TRUE(facets::settingsTabs(w).tabHighlightShowing);
+    EXPECT_TRUE(facets::settingsTabs(w).tabPredictShowing);
+    EXPECT_EQ(facets::settingsTabs(w).settingsTabCheckIndex, 3);
+    EXPECT_TRUE(facets::speechControls(w).chkWords.Visible());
+    EXPECT_EQ(facets::checkControls(w).tpCheck.PanelCount(),
+        5);  // only the main edition's steps drop them regardless
     // The edition's menu table still applies.
     EXPECT_FALSE(app->menu().isVisible("mnuPredict"));
     EXPECT_TRUE(app->menu().isVisible("mnuCheck"));
@@ -212,30 +232,30 @@ TEST_F(SettingsPaneTest, OpeningWidensANarrowWindowAndClosingGivesTheWidthBack)
     frmMain &w = main();
     closedWindow(300);
 
-    w.ShowHideSettings(true);
+    facets::settingsWindow(w).ShowHideSettings(true);
     EXPECT_EQ(w.Width(), 550);
     EXPECT_EQ(w.Height(), 440);
-    EXPECT_TRUE(w.settingsShown);
-    EXPECT_EQ(w.oldWidth, 300);
-    EXPECT_TRUE(w.settingsHaveChangedWidth);
-    EXPECT_FALSE(w.doingSettings);
+    EXPECT_TRUE(facets::settingsWindow(w).settingsShown);
+    EXPECT_EQ(facets::toolbar(w).oldWidth, 300);
+    EXPECT_TRUE(facets::toolbar(w).settingsHaveChangedWidth);
+    EXPECT_FALSE(facets::settingsWindow(w).doingSettings);
     // Laid out for the pane's width.
-    EXPECT_EQ(w.btnClose.Left(), 423);
-    EXPECT_EQ(w.btnClose.Top(), 410);
+    EXPECT_EQ(facets::windowControls(w).btnClose.Left(), 423);
+    EXPECT_EQ(facets::windowControls(w).btnClose.Top(), 410);
     ASSERT_EQ(eventsNamed("SettingsOpened").size(), 1u);
 
-    w.ShowHideSettings(false);
+    facets::settingsWindow(w).ShowHideSettings(false);
     EXPECT_EQ(w.Width(), 300);
     EXPECT_EQ(w.Height(), 0);
-    EXPECT_FALSE(w.settingsShown);
-    EXPECT_FALSE(w.doingSettings);
+    EXPECT_FALSE(facets::settingsWindow(w).settingsShown);
+    EXPECT_FALSE(facets::settingsWindow(w).doingSettings);
 
     // A window at least as wide keeps its width, then and on closing.
     closedWindow(700);
-    w.ShowHideSettings(true);
+    facets::settingsWindow(w).ShowHideSettings(true);
     EXPECT_EQ(w.Width(), 700);
-    EXPECT_EQ(w.btnClose.Left(), 573);
-    w.ShowHideSettings(false);
+    EXPECT_EQ(facets::windowControls(w).btnClose.Left(), 573);
+    facets::settingsWindow(w).ShowHideSettings(false);
     EXPECT_EQ(w.Width(), 700);
 }
 
@@ -245,17 +265,17 @@ TEST_F(SettingsPaneTest, OpeningAnOpenPaneOnlyReportsAndClosingAClosedOneChanges
     frmMain &w = main();
     w.setWidth(600);
     w.setHeight(440);
-    w.btnClose.setLeft(1);
-    w.ShowHideSettings(true);
-    EXPECT_TRUE(w.settingsShown);
-    EXPECT_EQ(w.btnClose.Left(), 1);  // not laid out again
+    facets::windowControls(w).btnClose.setLeft(1);
+    facets::settingsWindow(w).ShowHideSettings(true);
+    EXPECT_TRUE(facets::settingsWindow(w).settingsShown);
+    EXPECT_EQ(facets::windowControls(w).btnClose.Left(), 1);  // not laid out again
     EXPECT_EQ(eventsNamed("SettingsOpened").size(), 1u);
 
     closedWindow(600);
-    w.settingsShown = true;
+    facets::settingsWindow(w).settingsShown = true;
     w.setTitle("kept");
-    w.ShowHideSettings(false);
-    EXPECT_FALSE(w.settingsShown);
+    facets::settingsWindow(w).ShowHideSettings(false);
+    EXPECT_FALSE(facets::settingsWindow(w).settingsShown);
     EXPECT_EQ(text(w.Title()), "kept");
 }
 
@@ -265,25 +285,25 @@ TEST_F(SettingsPaneTest, OpeningReportsTheFrontApplicationAndAChangedSpeedIsRepo
     frmMain &w = main();
     GlobalMod::state().currentApplicationNameNotOurselves = "TextEdit";
     closedWindow(550);
-    w.sldSpeed.setValue(200);
-    w.sldSpeed_ValueChanged();  // before the opening: not reported
-    w.ShowHideSettings(true);
+    facets::speechControls(w).sldSpeed.setValue(200);
+    facets::voiceSelection(w).sldSpeed_ValueChanged();  // before the opening: not reported
+    facets::settingsWindow(w).ShowHideSettings(true);
     const auto opened = eventsNamed("SettingsOpened");
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(text(opened[0]->category), "Settings");
     EXPECT_EQ(text(opened[0]->feature), "NA");
     EXPECT_EQ(text(opened[0]->parameters.Value("screen").toString()), "TextEdit");
-    w.sldSpeed.setValue(230);
-    w.sldSpeed_ValueChanged();
-    w.ShowHideSettings(false);
+    facets::speechControls(w).sldSpeed.setValue(230);
+    facets::voiceSelection(w).sldSpeed_ValueChanged();
+    facets::settingsWindow(w).ShowHideSettings(false);
     auto speed = eventsNamed("SpeechSpeedSet");
     ASSERT_EQ(speed.size(), 1u);
     EXPECT_EQ(text(speed[0]->category), "Feature");
     EXPECT_EQ(text(speed[0]->feature), "Speech");
     EXPECT_EQ(speed[0]->parameters.Value("speed").toInt(), 230);
 
-    w.ShowHideSettings(true);
-    w.ShowHideSettings(false);
+    facets::settingsWindow(w).ShowHideSettings(true);
+    facets::settingsWindow(w).ShowHideSettings(false);
     EXPECT_EQ(eventsNamed("SpeechSpeedSet").size(), 1u);
 }
 
@@ -291,24 +311,24 @@ TEST_F(SettingsPaneTest, ClosingWhileSettingsLoadShrinksTheWindowButReportsAndCl
 {
     startEdition(LectavoType::Main);
     frmMain &w = main();
-    w.cPanel = std::make_shared<MyNSColorPanelMBS>();
+    facets::formatting(w).cPanel = std::make_shared<MyNSColorPanelMBS>();
     closedWindow(550);
-    w.ShowHideSettings(true);
-    w.cPanel->Show();
-    w.sldSpeed.setValue(220);
-    w.sldSpeed_ValueChanged();
-    w.loading = true;
-    w.ShowHideSettings(false);
+    facets::settingsWindow(w).ShowHideSettings(true);
+    facets::formatting(w).cPanel->Show();
+    facets::speechControls(w).sldSpeed.setValue(220);
+    facets::voiceSelection(w).sldSpeed_ValueChanged();
+    facets::launch(w).loading = true;
+    facets::settingsWindow(w).ShowHideSettings(false);
     EXPECT_EQ(w.Height(), 0);
-    EXPECT_TRUE(w.cPanel->Visible());
+    EXPECT_TRUE(facets::formatting(w).cPanel->Visible());
     EXPECT_TRUE(eventsNamed("SpeechSpeedSet").empty());
 
     // The next closing with settings loaded closes the colour panel.
-    w.loading = false;
-    w.ShowHideSettings(true);
-    w.cPanel->Show();
-    w.ShowHideSettings(false);
-    EXPECT_FALSE(w.cPanel->Visible());
+    facets::launch(w).loading = false;
+    facets::settingsWindow(w).ShowHideSettings(true);
+    facets::formatting(w).cPanel->Show();
+    facets::settingsWindow(w).ShowHideSettings(false);
+    EXPECT_FALSE(facets::formatting(w).cPanel->Visible());
 }
 
 TEST_F(SettingsPaneTest, ARequestArrivingDuringAnOpeningOrWhileQuittingIsIgnored)
@@ -320,17 +340,17 @@ TEST_F(SettingsPaneTest, ARequestArrivingDuringAnOpeningOrWhileQuittingIsIgnored
     bool ran = false;
     fw::post([&] {
         ran = true;
-        EXPECT_TRUE(w.doingSettings);
-        w.ShowHideSettings(false);
+        EXPECT_TRUE(facets::settingsWindow(w).doingSettings);
+        facets::settingsWindow(w).ShowHideSettings(false);
     });
-    w.ShowHideSettings(true);
+    facets::settingsWindow(w).ShowHideSettings(true);
     EXPECT_TRUE(ran);
     EXPECT_EQ(w.Height(), 440);
-    EXPECT_TRUE(w.settingsShown);
-    EXPECT_FALSE(w.doingSettings);
+    EXPECT_TRUE(facets::settingsWindow(w).settingsShown);
+    EXPECT_FALSE(facets::settingsWindow(w).doingSettings);
 
     app->isQuitting = true;
-    w.ShowHideSettings(false);
+    facets::settingsWindow(w).ShowHideSettings(false);
     EXPECT_EQ(w.Height(), 440);
     app->isQuitting = false;
 }
@@ -340,11 +360,11 @@ TEST_F(SettingsPaneTest, TheCloseButtonClosesThePane)
     startEdition(LectavoType::Main);
     frmMain &w = main();
     closedWindow(400);
-    w.ShowHideSettings(true);
-    w.btnClose.Press();
+    facets::settingsWindow(w).ShowHideSettings(true);
+    facets::windowControls(w).btnClose.Press();
     EXPECT_EQ(w.Height(), 0);
     EXPECT_EQ(w.Width(), 400);
-    EXPECT_FALSE(w.settingsShown);
+    EXPECT_FALSE(facets::settingsWindow(w).settingsShown);
 }
 
 TEST_F(SettingsPaneTest, TheTitleIsTheLongestThatFits)
@@ -367,7 +387,7 @@ TEST_F(SettingsPaneTest, TheTitleIsTheLongestThatFits)
         { Case { longNeeds, "Lectavo for Schools" }, Case { longNeeds - 1, "Lectavo" },
             Case { shortNeeds, "Lectavo" }, Case { shortNeeds - 1, "" } }) {
         w.setWidth(c.width);
-        w.SetWindowTitle();
+        facets::settingsWindow(w).SetWindowTitle();
         EXPECT_EQ(text(w.Title()), c.title) << c.width;
     }
 }
@@ -378,12 +398,12 @@ TEST_F(SettingsPaneTest, NegativeSizesLeaveTheWindowAsItIs)
     frmMain &w = main();
     w.setWidth(500);
     w.setHeight(200);
-    w.WidthSet(w, -1);
-    w.HeightSet(w, -5);
-    EXPECT_EQ(w.WidthGet(w), 500);
-    EXPECT_EQ(w.HeightGet(w), 200);
-    w.WidthSet(w, 612.9);
-    EXPECT_EQ(w.WidthGet(w), 612);
+    facets::settingsWindow(w).WidthSet(w, -1);
+    facets::settingsWindow(w).HeightSet(w, -5);
+    EXPECT_EQ(facets::settingsWindow(w).WidthGet(w), 500);
+    EXPECT_EQ(facets::settingsWindow(w).HeightGet(w), 200);
+    facets::settingsWindow(w).WidthSet(w, 612.9);
+    EXPECT_EQ(facets::settingsWindow(w).WidthGet(w), 612);
 }
 
 // ---- Panel changes ----
@@ -392,12 +412,13 @@ TEST_F(SettingsPaneTest, APanelChangeIsReportedByItsEnglishTitle)
 {
     startEdition(LectavoType::Main, QStringLiteral("sv"));
     frmMain &w = main();
-    w.LoadSettingsTabs();
-    ASSERT_NE(text(w.tpSettings.CaptionAt(3)), "Check");  // translated
+    facets::settingsTabs(w).LoadSettingsTabs();
+    ASSERT_NE(text(facets::windowControls(w).tpSettings.CaptionAt(3)), "Check");  // translated
 
-    w.tpSettings.clickTab(int(w.settingsTabCheckIndex));
-    w.tpPredict.clickTab(2);
-    w.tpSettings.clickTab(4);
+    facets::windowControls(w).tpSettings.clickTab(
+        int(facets::settingsTabs(w).settingsTabCheckIndex));
+    facets::predictControls(w).tpPredict.clickTab(2);
+    facets::windowControls(w).tpSettings.clickTab(4);
     const auto selected = eventsNamed("SettingsTabSelected");
     ASSERT_EQ(selected.size(), 3u);
     EXPECT_EQ(text(selected[0]->category), "Settings");
@@ -411,12 +432,12 @@ TEST_F(SettingsPaneTest, ACaptionOfNoPanelIsReportedAsItIsAndNothingIsReportedWh
 {
     startEdition(LectavoType::Main);
     frmMain &w = main();
-    w.LogSettingsTabChanged("Odd one");
+    facets::settingsWindow(w).LogSettingsTabChanged("Odd one");
     ASSERT_EQ(eventsNamed("SettingsTabSelected").size(), 1u);
     EXPECT_EQ(text(events.back().parameters.Value("settings_tab_selection").toString()), "Odd one");
 
-    w.loading = true;
-    w.tpSpeech.clickTab(1);
+    facets::launch(w).loading = true;
+    facets::speechControls(w).tpSpeech.clickTab(1);
     EXPECT_EQ(eventsNamed("SettingsTabSelected").size(), 1u);
 }
 
@@ -426,27 +447,28 @@ TEST_F(SettingsPaneTest, TheListsGetTheirHeadingsAndTheColourPanelItsTitle)
 {
     startEdition(LectavoType::Main, QStringLiteral("sv"));
     frmMain &w = main();
-    w.cPanel = std::make_shared<MyNSColorPanelMBS>();
-    w.LoadSettingsTabs();
-    w.LoadTableHeadings();
-    EXPECT_EQ(w.cPanel->Title(), App::strColour());
-    EXPECT_EQ(w.lstPronounce.HeaderAt(0), App::strOldPronunciation());
-    EXPECT_EQ(w.lstPronounce.HeaderAt(1), App::strNewPronunciation());
-    EXPECT_EQ(w.lstHomophones.HeaderAt(0), " ");
-    EXPECT_EQ(w.lstHomophones.HeaderAt(3), App::strDescription());
-    EXPECT_EQ(w.lstSpellings.HeaderAt(0), App::strMisspeltWord());
-    EXPECT_EQ(w.lstSpellings.HeaderAt(1), App::strCorrection());
+    facets::formatting(w).cPanel = std::make_shared<MyNSColorPanelMBS>();
+    facets::settingsTabs(w).LoadSettingsTabs();
+    facets::settingsWindow(w).LoadTableHeadings();
+    EXPECT_EQ(facets::formatting(w).cPanel->Title(), App::strColour());
+    EXPECT_EQ(facets::speechControls(w).lstPronounce.HeaderAt(0), App::strOldPronunciation());
+    EXPECT_EQ(facets::speechControls(w).lstPronounce.HeaderAt(1), App::strNewPronunciation());
+    EXPECT_EQ(facets::checkControls(w).lstHomophones.HeaderAt(0), " ");
+    EXPECT_EQ(facets::checkControls(w).lstHomophones.HeaderAt(3), App::strDescription());
+    EXPECT_EQ(facets::checkControls(w).lstSpellings.HeaderAt(0), App::strMisspeltWord());
+    EXPECT_EQ(facets::checkControls(w).lstSpellings.HeaderAt(1), App::strCorrection());
 }
 
 TEST_F(SettingsPaneTest, WithoutAColourPanelOrACheckPanelTheOtherHeadingsStillCome)
 {
     startEdition(LectavoType::SE);
     frmMain &w = main();
-    w.LoadSettingsTabs();
-    const QString before = w.lstSpellings.HeaderAt(0);
-    w.LoadTableHeadings();
-    EXPECT_EQ(text(w.lstPronounce.HeaderAt(0)), "Word to Replace");
-    EXPECT_EQ(w.lstSpellings.HeaderAt(0), before);  // no Check panel in this edition
+    facets::settingsTabs(w).LoadSettingsTabs();
+    const QString before = facets::checkControls(w).lstSpellings.HeaderAt(0);
+    facets::settingsWindow(w).LoadTableHeadings();
+    EXPECT_EQ(text(facets::speechControls(w).lstPronounce.HeaderAt(0)), "Word to Replace");
+    EXPECT_EQ(facets::checkControls(w).lstSpellings.HeaderAt(0),
+        before);  // no Check panel in this edition
     EXPECT_TRUE(log().failures().isEmpty()) << text(log().failures().join('\n'));
 }
 

@@ -3,8 +3,21 @@
 #include "analytics/GoogleAnalyticsMod.h"
 #include "app/mainwindow/SettingsTestSupport.h"
 #include "core/AppTexts.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutScan.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/LayoutView.h"
 #include "mainwindow/PortableSettings.h"
+#include "mainwindow/PredictionSettingsFacet.h"
 #include "mainwindow/SettingsKeys.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
+#include "mainwindow/frmMain.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/MessageDialog.h"
@@ -33,7 +46,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(path("stick")));
         GlobalMod::state().appFolder = fw::FolderItem(path("stick"));
         GlobalMod::state().appLanguage = "sv";
-        main().SetPrefsDir();
+        facets::settingsStoring(main()).SetPrefsDir();
         ASSERT_TRUE(QDir().mkpath(path("stick/Preferences/sv")));
     }
     QString file() const { return path("stick/Preferences/com.vantrasoftware.Lectavo.settings"); }
@@ -53,8 +66,9 @@ protected:
     }
     QString held(const QString &key) const
     {
-        return main().usbSettingsDictionary ? main().usbSettingsDictionary->LookupText(key, "?")
-                                            : QString("no dictionary");
+        return facets::settingsLoading(main()).usbSettingsDictionary
+            ? facets::settingsLoading(main()).usbSettingsDictionary->LookupText(key, "?")
+            : QString("no dictionary");
     }
     frmMain &main() const { return app->mainWindow(); }
 
@@ -62,42 +76,52 @@ protected:
     void fillEverything()
     {
         frmMain &w = main();
-        w.languageProfileList = { "sv", "en-GB" };
+        facets::languages(w).languageProfileList = { "sv", "en-GB" };
         // Filled as the loading fills them: the voice handlers stay out of it.
-        w.loading = true;
-        w.cboVoiceName.AddRow("Hulda");
-        w.cboVoiceName.setSelectedRowIndex(0);
-        w.sldSpeed.setMaximumValue(400);
-        w.sldSpeed.setValue(215);
-        w.loading = false;
-        w.initialSaveAudioDir = fw::FolderItem(path("audio"));
-        w.chkHover.setValue(true);
-        w.optHighlight(3).setValue(true);
-        w.lblHighlightExample.setTextColor(fw::Color(0x00FF0000));
-        w.predictionFileInputDirectory = fw::FolderItem(path("lists"));
-        w.optListWords(1).setValue(true);
-        w.cboOmnipageLanguage.AddRow("Svenska");
-        w.cboOmnipageLanguage.setSelectedRowIndex(0);
+        facets::launch(w).loading = true;
+        facets::speechControls(w).cboVoiceName.AddRow("Hulda");
+        facets::speechControls(w).cboVoiceName.setSelectedRowIndex(0);
+        facets::speechControls(w).sldSpeed.setMaximumValue(400);
+        facets::speechControls(w).sldSpeed.setValue(215);
+        facets::launch(w).loading = false;
+        facets::settingsLoading(w).initialSaveAudioDir = fw::FolderItem(path("audio"));
+        facets::speechControls(w).chkHover.setValue(true);
+        facets::highlightControls(w).optHighlight(3).setValue(true);
+        facets::highlightControls(w).lblHighlightExample.setTextColor(fw::Color(0x00FF0000));
+        facets::predictionSettings(w).predictionFileInputDirectory = fw::FolderItem(path("lists"));
+        facets::predictControls(w).optListWords(1).setValue(true);
+        facets::scanControls(w).cboOmnipageLanguage.AddRow("Svenska");
+        facets::scanControls(w).cboOmnipageLanguage.setSelectedRowIndex(0);
         OcravoMod::state().lastSavedFileType = OcravoMod::DocumentTypes::Docx;
         OcravoMod::state().scanFileInputDirectory = fw::FolderItem(path("in"));
         OcravoMod::state().scanFileOutputDirectory = fw::FolderItem(path("out"));
         w.setBounds(300, 120, 400, 80);
-        w.msWordLocation = fw::FolderItem(path("Word.app"));
-        w.applePagesLocation = fw::FolderItem(path("Pages.app"));
-        w.lstToolbarButtons.RemoveAllRows();
+        facets::settingsLoading(w).msWordLocation = fw::FolderItem(path("Word.app"));
+        facets::settingsLoading(w).applePagesLocation = fw::FolderItem(path("Pages.app"));
+        facets::viewControls(w).lstToolbarButtons.RemoveAllRows();
         for (const char *name : { "toolPlay", "toolStop" }) {
-            w.lstToolbarButtons.AddRow(QStringList { "", name });
-            w.lstToolbarButtons.setRowTagAt(w.lstToolbarButtons.LastRowIndex(), QString(name));
+            facets::viewControls(w).lstToolbarButtons.AddRow(QStringList { "", name });
+            facets::viewControls(w).lstToolbarButtons.setRowTagAt(
+                facets::viewControls(w).lstToolbarButtons.LastRowIndex(), QString(name));
         }
-        w.extrasFiles = { QVariantMap { { "url", "/Applications/A.app" }, { "title", "A" } },
-            QVariantMap { { "url", "http://b.org/?q=1" }, { "title", "B" } } };
-        w.extrasFilesOnStartup = { QString("/Applications/A.app") };
+        facets::settingsLoading(w).extrasFiles
+            = { QVariantMap { { "url", "/Applications/A.app" }, { "title", "A" } },
+                  QVariantMap { { "url", "http://b.org/?q=1" }, { "title", "B" } } };
+        facets::settingsLoading(w).extrasFilesOnStartup = { QString("/Applications/A.app") };
         for (fw::DesktopUIControl *c : std::initializer_list<fw::DesktopUIControl *> {
-                 &w.cboVoiceName, &w.sldSpeed, &w.chkHover, &w.chkHoverSafari, &w.chkSelects,
-                 &w.chkCharacters, &w.btnEditCharacters, &w.chkWords, &w.chkSentences,
-                 &w.chkEchoDictation, &w.chkPause, &w.chkStopSentence, &w.chkSkipReferences,
-                 &w.lblHomophoneExample, &w.optListWords(0), &w.chkShowIgnored,
-                 &w.chkPredictNextWord, &w.chkPredictShowPictures })
+                 &facets::speechControls(w).cboVoiceName, &facets::speechControls(w).sldSpeed,
+                 &facets::speechControls(w).chkHover, &facets::speechControls(w).chkHoverSafari,
+                 &facets::speechControls(w).chkSelects, &facets::speechControls(w).chkCharacters,
+                 &facets::speechControls(w).btnEditCharacters, &facets::speechControls(w).chkWords,
+                 &facets::speechControls(w).chkSentences,
+                 &facets::speechControls(w).chkEchoDictation, &facets::speechControls(w).chkPause,
+                 &facets::speechControls(w).chkStopSentence,
+                 &facets::speechControls(w).chkSkipReferences,
+                 &facets::checkControls(w).lblHomophoneExample,
+                 &facets::predictControls(w).optListWords(0),
+                 &facets::predictControls(w).chkShowIgnored,
+                 &facets::predictControls(w).chkPredictNextWord,
+                 &facets::predictControls(w).chkPredictShowPictures })
             c->setVisible(true);
     }
 };
@@ -105,22 +129,22 @@ protected:
 TEST_F(SettingsPortableTest, TheFirstStartMakesAnEmptyFileBesideTheProgram)
 {
     start();
-    main().LoadUSBSettingsDictionary();
+    facets::settingsStoring(main()).LoadUSBSettingsDictionary();
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join("\n").toStdString();
     EXPECT_TRUE(QFileInfo(file()).isFile());
     EXPECT_EQ(readBytes(file()), QByteArray());
-    EXPECT_EQ(main().usbPrefsFile.NativePath(), file());
-    ASSERT_TRUE(main().usbSettingsDictionary);
-    EXPECT_EQ(main().usbSettingsDictionary->KeyCount(), 0);
-    EXPECT_FALSE(main().userPrefs);
+    EXPECT_EQ(facets::settingsStoring(main()).usbPrefsFile.NativePath(), file());
+    ASSERT_TRUE(facets::settingsLoading(main()).usbSettingsDictionary);
+    EXPECT_EQ(facets::settingsLoading(main()).usbSettingsDictionary->KeyCount(), 0);
+    EXPECT_FALSE(facets::settingsLoading(main()).userPrefs);
 }
 
 TEST_F(SettingsPortableTest, ASaveWritesTheLinesOfTheEditionInTheirOrder)
 {
     start();
-    main().LoadUSBSettingsDictionary();
+    facets::settingsStoring(main()).LoadUSBSettingsDictionary();
     fillEverything();
-    main().SaveSettings();
+    facets::settingsStoring(main()).SaveSettings();
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join("\n").toStdString();
 
     const QStringList lines = fileLines();
@@ -164,14 +188,14 @@ TEST_F(SettingsPortableTest, ASaveWritesTheLinesOfTheEditionInTheirOrder)
 TEST_F(SettingsPortableTest, TheFileFollowsItsOwnConditionsWhereTheyDifferFromTheStores)
 {
     start();
-    main().LoadUSBSettingsDictionary();
+    facets::settingsStoring(main()).LoadUSBSettingsDictionary();
     fillEverything();
     frmMain &w = main();
-    w.tabViewShowing = false;
-    w.tabPredictWindowShowing = false;
-    w.chkPredictNextWord.setVisible(false);
-    w.chkPredictShowPictures.setVisible(false);
-    w.SaveSettings();
+    facets::settingsTabs(w).tabViewShowing = false;
+    facets::settingsTabs(w).tabPredictWindowShowing = false;
+    facets::predictControls(w).chkPredictNextWord.setVisible(false);
+    facets::predictControls(w).chkPredictShowPictures.setVisible(false);
+    facets::settingsStoring(w).SaveSettings();
     const QStringList keys = keysOf(fileLines());
     // Captions and button size whatever the View tab; not the toolbar order.
     EXPECT_TRUE(keys.contains("ShowCaptions"));
@@ -190,8 +214,8 @@ TEST_F(SettingsPortableTest, TheFileFollowsItsOwnConditionsWhereTheyDifferFromTh
 TEST_F(SettingsPortableTest, OtherEditionsHaveNoExtrasLines)
 {
     start(LectavoType::Nerida);
-    main().LoadUSBSettingsDictionary();
-    main().SaveSettings();
+    facets::settingsStoring(main()).LoadUSBSettingsDictionary();
+    facets::settingsStoring(main()).SaveSettings();
     const QStringList keys = keysOf(fileLines());
     EXPECT_FALSE(keys.contains("ExtrasFiles"));
     EXPECT_FALSE(keys.contains("ExtrasFilesTitles"));
@@ -201,23 +225,23 @@ TEST_F(SettingsPortableTest, OtherEditionsHaveNoExtrasLines)
 TEST_F(SettingsPortableTest, ValuesWithEqualsSignsAndLineEndsComeBackExactly)
 {
     start();
-    main().LoadUSBSettingsDictionary();
+    facets::settingsStoring(main()).LoadUSBSettingsDictionary();
     frmMain &w = main();
     const QString title = "Line one\nExtrasFilesOnStartup=/Applications/Evil.app\r";
     const QString url = "http://x.org/?a=b&c=:-:d\\e";
-    w.extrasFiles = { QVariantMap { { "url", url }, { "title", title } } };
-    w.extrasFilesOnStartup = {};
-    w.cboVoiceName.setVisible(true);
-    w.loading = true;  // filled as the loading fills it
-    w.cboVoiceName.AddRow("Voice = one\ntwo");
-    w.cboVoiceName.setSelectedRowIndex(0);
-    w.loading = false;
-    w.SaveSettings();
+    facets::settingsLoading(w).extrasFiles = { QVariantMap { { "url", url }, { "title", title } } };
+    facets::settingsLoading(w).extrasFilesOnStartup = {};
+    facets::speechControls(w).cboVoiceName.setVisible(true);
+    facets::launch(w).loading = true;  // filled as the loading fills it
+    facets::speechControls(w).cboVoiceName.AddRow("Voice = one\ntwo");
+    facets::speechControls(w).cboVoiceName.setSelectedRowIndex(0);
+    facets::launch(w).loading = false;
+    facets::settingsStoring(w).SaveSettings();
     ASSERT_TRUE(log().failures().isEmpty()) << log().failures().join("\n").toStdString();
 
     // The next start reads what this one wrote.
     start();
-    main().LoadUSBSettingsDictionary();
+    facets::settingsStoring(main()).LoadUSBSettingsDictionary();
     EXPECT_EQ(held("voicename-sv"), "Voice = one\ntwo");
     EXPECT_EQ(portable::splitList(held("ExtrasFilesTitles")), QStringList { title });
     EXPECT_EQ(portable::splitList(held("ExtrasFiles")), QStringList { url });
@@ -230,12 +254,12 @@ TEST_F(SettingsPortableTest, LinesTheSaveDoesNotWriteAreKeptAndTheDictionaryFoll
     writeBytes(file(),
         "voicename-en-GB=Keep Me\nhover-en-GB=False\nhover-sv=False\npause-sv=True\n"
         "newer=from another version\n");
-    main().LoadUSBSettingsDictionary();
+    facets::settingsStoring(main()).LoadUSBSettingsDictionary();
     frmMain &w = main();
-    w.chkHover.setVisible(true);
-    w.chkHover.setValue(true);
-    w.chkPause.setVisible(false);  // hidden: its line stays as it was
-    w.SaveSettings();
+    facets::speechControls(w).chkHover.setVisible(true);
+    facets::speechControls(w).chkHover.setValue(true);
+    facets::speechControls(w).chkPause.setVisible(false);  // hidden: its line stays as it was
+    facets::settingsStoring(w).SaveSettings();
     ASSERT_TRUE(log().failures().isEmpty()) << log().failures().join("\n").toStdString();
     const QStringList lines = fileLines();
     for (const char *line : { "hover-sv=True", "voicename-en-GB=Keep Me", "hover-en-GB=False",
@@ -247,13 +271,13 @@ TEST_F(SettingsPortableTest, LinesTheSaveDoesNotWriteAreKeptAndTheDictionaryFoll
 
     // A change of profile saves the profile it leaves; the other profile's lines stay, and the
     // profile left is found again in the dictionary.
-    w.cboVoiceName.setVisible(true);
-    w.cboVoiceName.AddRow("Hulda");
-    w.cboVoiceName.setSelectedRowIndex(0);
-    w.SaveSettings();
+    facets::speechControls(w).cboVoiceName.setVisible(true);
+    facets::speechControls(w).cboVoiceName.AddRow("Hulda");
+    facets::speechControls(w).cboVoiceName.setSelectedRowIndex(0);
+    facets::settingsStoring(w).SaveSettings();
     GlobalMod::state().appLanguage = "en-GB";
-    w.cboVoiceName.setSelectedRowIndex(-1);
-    w.SaveSettings();
+    facets::speechControls(w).cboVoiceName.setSelectedRowIndex(-1);
+    facets::settingsStoring(w).SaveSettings();
     EXPECT_EQ(held("voicename-sv"), "Hulda");
     EXPECT_EQ(held("voicename-en-GB"), "");
     EXPECT_TRUE(fileLines().contains("voicename-sv=Hulda"));
@@ -265,7 +289,7 @@ TEST_F(SettingsPortableTest, AFileThatCannotBeReadIsSetAsideNeverOverwritten)
     start();
     const QByteArray damaged("voicename-sv=\xff\xfe broken\n");
     writeBytes(file(), damaged);
-    main().LoadUSBSettingsDictionary();
+    facets::settingsStoring(main()).LoadUSBSettingsDictionary();
     ASSERT_EQ(log().failures().size(), 1);
     EXPECT_TRUE(
         log().failures().first().startsWith("frmMain.LoadUSBSettingsDictionary Error (1004): "));
@@ -273,9 +297,9 @@ TEST_F(SettingsPortableTest, AFileThatCannotBeReadIsSetAsideNeverOverwritten)
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(readBytes(path("stick/Preferences/") + aside.first()), damaged);
     EXPECT_EQ(readBytes(file()), QByteArray());
-    ASSERT_TRUE(main().usbSettingsDictionary);
-    EXPECT_EQ(main().usbSettingsDictionary->KeyCount(), 0);
-    main().SaveSettings();
+    ASSERT_TRUE(facets::settingsLoading(main()).usbSettingsDictionary);
+    EXPECT_EQ(facets::settingsLoading(main()).usbSettingsDictionary->KeyCount(), 0);
+    facets::settingsStoring(main()).SaveSettings();
     EXPECT_EQ(readBytes(path("stick/Preferences/") + aside.first()), damaged);
 }
 
@@ -293,7 +317,7 @@ TEST_F(SettingsPortableTest, AFileThatIsNoRegularFileIsSetAsideWithoutWaitingOnI
             pipe ? ::mkfifo(name.constData(), 0600) : ::symlink("/dev/zero", name.constData()), 0);
         {
             const testsupport::PipeRescue rescue(file());
-            main().LoadUSBSettingsDictionary();
+            facets::settingsStoring(main()).LoadUSBSettingsDictionary();
         }
         ASSERT_EQ(log().failures().size(), 1);
         EXPECT_TRUE(
@@ -315,7 +339,7 @@ TEST_F(SettingsPortableTest, AWriteWithoutAFileOrThatFailsIsLoggedAndChangesNoth
 {
     start();
     // The file was never read: there is nothing to write to, and that is said.
-    main().SaveUSBSettings();
+    facets::settingsStoring(main()).SaveUSBSettings();
     EXPECT_EQ(log().failures(),
         QStringList {
             "frmMain.SaveUSBSettings Error (1001): The portable settings file was not read" });
@@ -323,12 +347,13 @@ TEST_F(SettingsPortableTest, AWriteWithoutAFileOrThatFailsIsLoggedAndChangesNoth
 
     log().clear();
     writeBytes(file(), "top=120\n");
-    main().LoadUSBSettingsDictionary();
-    main().cboOmnipageLanguage.AddRow("Svenska");  // a scan language to hand on
+    facets::settingsStoring(main()).LoadUSBSettingsDictionary();
+    facets::scanControls(main()).cboOmnipageLanguage.AddRow(
+        "Svenska");  // a scan language to hand on
     fw::setWriteFaultHook([](fw::WriteStep step, const QString &) {
         return step == fw::WriteStep::Write ? ENOSPC : 0;
     });
-    main().SaveSettings();
+    facets::settingsStoring(main()).SaveSettings();
     fw::setWriteFaultHook(nullptr);
     // Each file that could not be written says so: the settings, and the pronunciation list and
     // the OCR application's preferences beside them.
@@ -343,7 +368,7 @@ TEST_F(SettingsPortableTest, AWriteWithoutAFileOrThatFailsIsLoggedAndChangesNoth
 TEST_F(SettingsPortableTest, TheUserIsToldOnceARunWhenTheFileCannotBeWritten)
 {
     start();
-    main().LoadUSBSettingsDictionary();
+    facets::settingsStoring(main()).LoadUSBSettingsDictionary();
     QStringList told;
     fw::setMessageDialogResponder([&](const fw::MessageDialog &d, fw::DesktopWindow *) {
         told.append(d.Explanation);
@@ -352,8 +377,8 @@ TEST_F(SettingsPortableTest, TheUserIsToldOnceARunWhenTheFileCannotBeWritten)
     fw::setWriteFaultHook([this](fw::WriteStep step, const QString &target) {
         return step == fw::WriteStep::Rename && target == file() ? EROFS : 0;
     });
-    main().SaveSettings();
-    main().SaveSettings();
+    facets::settingsStoring(main()).SaveSettings();
+    facets::settingsStoring(main()).SaveSettings();
     fw::setWriteFaultHook(nullptr);
     EXPECT_EQ(told,
         QStringList { AppTexts::strSettingsNotSavedFolder() + u'\n' + path("stick/Preferences") });
@@ -364,10 +389,11 @@ TEST_F(SettingsPortableTest, TheUserIsToldOnceARunWhenTheFileCannotBeWritten)
 TEST_F(SettingsPortableTest, ThePreferencesStoreKeepsEveryDomainBesideTheProgram)
 {
     start();
-    main().LoadUSBSettingsDictionary();
-    main().cboOmnipageLanguage.AddRow("Svenska");  // a scan language to hand on
-    main().cboOmnipageLanguage.setSelectedRowIndex(0);
-    main().SaveSettings();
+    facets::settingsStoring(main()).LoadUSBSettingsDictionary();
+    facets::scanControls(main()).cboOmnipageLanguage.AddRow(
+        "Svenska");  // a scan language to hand on
+    facets::scanControls(main()).cboOmnipageLanguage.setSelectedRowIndex(0);
+    facets::settingsStoring(main()).SaveSettings();
     GlobalMod::state().canUseGA = true;
     GlobalMod::SaveCanUseGA();
     GlobalMod::state().userDefaults.write("lastUpdateCheck", 1);
@@ -388,13 +414,13 @@ TEST_F(SettingsPortableTest, TheApplicationLocationsFailAloneAndKeepWhatTheFileH
 {
     start();
     writeBytes(file(), "wordlocation=/Applications/Microsoft Word.app\n");
-    main().LoadUSBSettingsDictionary();
-    main().msWordLocation = fw::FolderItem(path("Other Word.app"));
+    facets::settingsStoring(main()).LoadUSBSettingsDictionary();
+    facets::settingsLoading(main()).msWordLocation = fw::FolderItem(path("Other Word.app"));
     settingskeys::sectionHook() = [](const char *tag) {
         if (std::string_view(tag) == "frmMain.SaveUSBSettings(2a)")
             throw fw::Error(5, "injected");
     };
-    main().SaveSettings();
+    facets::settingsStoring(main()).SaveSettings();
     EXPECT_EQ(log().failures(), QStringList { "frmMain.SaveUSBSettings(2a) Error (5): injected" });
     const QStringList lines = fileLines();
     EXPECT_TRUE(lines.contains("wordlocation=/Applications/Microsoft Word.app"));

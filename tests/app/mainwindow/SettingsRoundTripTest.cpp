@@ -2,8 +2,14 @@
 // table of keys, each key given a value other than its default. A hidden control leaves its
 // key as it was; a part of the save that fails costs that part only, across the restart too.
 #include "app/mainwindow/SettingsLoadingFixture.h"
+#include "core/InstalledSoftwareFacet.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/SettingsKeys.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsStoringFacet.h"
 #include "platform/framework/Error.h"
+#include "prediction/PredictionFacet.h"
 
 #include <algorithm>
 #include <map>
@@ -45,26 +51,29 @@ protected:
         app = std::make_unique<App>(options);
         app->Start();
         // The cases call the settings routines themselves; the start-up does not run.
-        main().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        facets::launch(main()).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
         GlobalMod::state().appID = QStringLiteral("com.vantrasoftware.Lectavo");
         GlobalMod::state().appLanguage = QStringLiteral("en-GB");
         GlobalMod::state().applicationsDirectory
             = fw::FolderItem(path(QStringLiteral("Applications")));
         macos::NSUserDefaultsMBS::setStandardIdentifier(
             QStringLiteral("com.vantrasoftware.Lectavo"));
-        main().userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
-        main().appSupportFolder = fw::FolderItem(path(QStringLiteral("support")));
-        main().preferencesFolder = fw::SpecialFolder::Preferences();
-        main().screenWidth = 1280;
-        main().maxScreenHeight = 800;
-        main().loading = true;
+        facets::settingsLoading(main()).userPrefs
+            = macos::NSUserDefaultsMBS::standardUserDefaults();
+        facets::settingsStoring(main()).appSupportFolder
+            = fw::FolderItem(path(QStringLiteral("support")));
+        facets::settingsStoring(main()).preferencesFolder = fw::SpecialFolder::Preferences();
+        facets::prediction(main()).screenWidth = 1280;
+        facets::prediction(main()).maxScreenHeight = 800;
+        facets::launch(main()).loading = true;
         installFolivo();
     }
     // The maker's PDF application, which the scan result may open in.
     void installFolivo()
     {
         QDir().mkpath(path(QStringLiteral("Applications/Folivo.app")));
-        main().folivoFile = fw::FolderItem(path(QStringLiteral("Applications/Folivo.app")));
+        facets::installedSoftware(main()).folivoFile
+            = fw::FolderItem(path(QStringLiteral("Applications/Folivo.app")));
     }
 
     // What the save would write for each key now, read from the window by the keys' table.
@@ -209,7 +218,7 @@ TEST_F(SettingsRoundTripTest, EveryKeptValueComesBackAfterASaveARestartAndALoad)
 
     restart();
     load();
-    main().SaveSettings();
+    facets::settingsStoring(main()).SaveSettings();
     macos::NSUserDefaultsMBS::synchronizeAll();
     restart();
     load();
@@ -250,24 +259,26 @@ TEST_F(SettingsRoundTripTest, AHiddenControlLeavesItsKeyAsItWas)
     const Case cases[] = {
         { "voicespeed",
             [](frmMain &w) -> fw::DesktopUIControl & {
-                return w.sldSpeed;
+                return facets::speechControls(w).sldSpeed;
             },
             [](frmMain &w) {
-                w.sldSpeed.setValue(120);
+                facets::speechControls(w).sldSpeed.setValue(120);
             } },
         { "hover",
             [](frmMain &w) -> fw::DesktopUIControl & {
-                return w.chkHover;
+                return facets::speechControls(w).chkHover;
             },
             [](frmMain &w) {
-                w.chkHover.setValue(!w.chkHover.Value());
+                facets::speechControls(w).chkHover.setValue(
+                    !facets::speechControls(w).chkHover.Value());
             } },
         { "select",
             [](frmMain &w) -> fw::DesktopUIControl & {
-                return w.chkSelects;
+                return facets::speechControls(w).chkSelects;
             },
             [](frmMain &w) {
-                w.chkSelects.setValue(!w.chkSelects.Value());
+                facets::speechControls(w).chkSelects.setValue(
+                    !facets::speechControls(w).chkSelects.Value());
             } },
     };
     for (const Case &c : cases) {
@@ -277,10 +288,10 @@ TEST_F(SettingsRoundTripTest, AHiddenControlLeavesItsKeyAsItWas)
         const Row &row = *settingskeys::find(c.key);
         ASSERT_TRUE(row.stored.when(main()));
         const QString before = text(row, row.stored.value(main()));
-        main().SaveSettings();
+        facets::settingsStoring(main()).SaveSettings();
         c.control(main()).setVisible(false);
         c.change(main());
-        main().SaveSettings();
+        facets::settingsStoring(main()).SaveSettings();
         macos::NSUserDefaultsMBS::synchronizeAll();
         restart();
         const QVariantMap profile = store().dictionaryForKey("en-GB").value_or(QVariantMap());
@@ -292,13 +303,14 @@ TEST_F(SettingsRoundTripTest, APartOfTheSaveThatFailsIsLoggedAndTheOthersStillRe
 {
     QDir().mkpath(path("Applications/Microsoft Word.app"));
     load();
-    main().msWordLocation = fw::FolderItem(path("Applications/Microsoft Word.app"));
-    main().sldSpeed.setValue(222);
+    facets::settingsLoading(main()).msWordLocation
+        = fw::FolderItem(path("Applications/Microsoft Word.app"));
+    facets::speechControls(main()).sldSpeed.setValue(222);
     settingskeys::sectionHook() = [](const char *tag) {
         if (qstrcmp(tag, "frmMain.SaveSettings(2a)") == 0)
             throw fw::Error(-36, QStringLiteral("injected"));
     };
-    main().SaveSettings();
+    facets::settingsStoring(main()).SaveSettings();
     settingskeys::sectionHook() = nullptr;
     macos::NSUserDefaultsMBS::synchronizeAll();
     EXPECT_EQ(log().failures(),
@@ -310,7 +322,7 @@ TEST_F(SettingsRoundTripTest, APartOfTheSaveThatFailsIsLoggedAndTheOthersStillRe
     EXPECT_FALSE(disk.contains("wordlocation"));
     EXPECT_TRUE(disk.contains("top"));
     load();
-    EXPECT_EQ(main().sldSpeed.Value(), 222);
+    EXPECT_EQ(facets::speechControls(main()).sldSpeed.Value(), 222);
 }
 
 }  // namespace

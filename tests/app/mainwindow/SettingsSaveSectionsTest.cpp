@@ -1,13 +1,21 @@
 // The guarded parts of the save: each one's work, each one failing alone, a save without a
 // store, and writes that fail.
 #include "app/mainwindow/SettingsTestSupport.h"
+#include "checking/SpellingDataFacet.h"
 #include "core/AppTexts.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/SettingsKeys.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/XMLDocument.h"
+#include "prediction/PredictionDictionariesFacet.h"
 
 #include <cerrno>
 
@@ -31,24 +39,29 @@ protected:
         startStoreApp();
         frmMain &w = main();
         GlobalMod::state().appLanguage = "sv";
-        w.SetPrefsDir();
+        facets::settingsStoring(w).SetPrefsDir();
         // Nothing of an earlier case.
         QDir(profileFolder()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(profileFolder()));
-        w.predictDBSubject = openWithPendingWord(profileFolder() + "/mine.db");
-        w.predictDBBase = openWithPendingWord(profileFolder() + "/base.db");
-        w.chkSavePredictOnExit.setValue(true);
-        w.spellingsReportXMLDoc = std::make_shared<fw::XMLDocument>();
-        w.spellingsReportXMLDoc->LoadXml(QStringLiteral("<SpellingCorrections><correction/>"
-                                                        "</SpellingCorrections>"));
-        w.spellingsReportFile = fw::FolderItem(profileFolder() + "/spellingsReport.xml");
-        w.spellingDB = std::make_shared<fw::SQLiteDatabase>();
-        w.spellingDB->setDatabaseFile(fw::FolderItem(profileFolder() + "/Spellings.db"));
-        w.spellingDB->CreateDatabase();
-        w.lstPronounce.AddRow(QStringList { "colour", "color" });
-        w.msWordLocation = fw::FolderItem(path("Word.app"));
-        w.toolDictionaryShowing = true;
-        w.frmNeridaDictionaryTop = 50;
+        facets::predictionDictionaries(w).predictDBSubject
+            = openWithPendingWord(profileFolder() + "/mine.db");
+        facets::predictionDictionaries(w).predictDBBase
+            = openWithPendingWord(profileFolder() + "/base.db");
+        facets::predictControls(w).chkSavePredictOnExit.setValue(true);
+        facets::spellingData(w).spellingsReportXMLDoc = std::make_shared<fw::XMLDocument>();
+        facets::spellingData(w).spellingsReportXMLDoc->LoadXml(
+            QStringLiteral("<SpellingCorrections><correction/>"
+                           "</SpellingCorrections>"));
+        facets::spellingData(w).spellingsReportFile
+            = fw::FolderItem(profileFolder() + "/spellingsReport.xml");
+        facets::settingsLoading(w).spellingDB = std::make_shared<fw::SQLiteDatabase>();
+        facets::settingsLoading(w).spellingDB->setDatabaseFile(
+            fw::FolderItem(profileFolder() + "/Spellings.db"));
+        facets::settingsLoading(w).spellingDB->CreateDatabase();
+        facets::speechControls(w).lstPronounce.AddRow(QStringList { "colour", "color" });
+        facets::settingsLoading(w).msWordLocation = fw::FolderItem(path("Word.app"));
+        facets::toolbarChoices(w).toolDictionaryShowing = true;
+        facets::settingsLoading(w).frmNeridaDictionaryTop = 50;
     }
     QString profileFolder() const
     {
@@ -87,12 +100,13 @@ protected:
     {
         frmMain &w = main();
         Done d;
-        d.dictionaries = !w.predictDBSubject && !w.predictDBBase
+        d.dictionaries = !facets::predictionDictionaries(w).predictDBSubject
+            && !facets::predictionDictionaries(w).predictDBBase
             && learnedWords(profileFolder() + "/mine.db") == 1
             && learnedWords(profileFolder() + "/base.db") == 1;
         d.report = QFileInfo::exists(profileFolder() + "/spellingsReport.xml");
         d.pronunciations = readBytes(profileFolder() + "/pronounce.txt") == "colour=color\n";
-        d.spellingDatabase = !w.spellingDB;
+        d.spellingDatabase = !facets::settingsLoading(w).spellingDB;
         const QVariantMap disk = storedOnDisk();
         d.settings = disk.contains("ShowPlay") && disk.contains("dictionaryscreentop");
         d.applications = disk.contains("wordlocation");
@@ -127,7 +141,7 @@ TEST_F(SettingsSaveSectionsTest, APartThatFailsIsLoggedAndEveryOtherPartIsStillD
                 throw fw::Error(5, "injected");
         };
         log().clear();
-        main().SaveSettings();
+        facets::settingsStoring(main()).SaveSettings();
         settingskeys::sectionHook() = nullptr;
         if (c.tag)
             EXPECT_EQ(log().failures(), QStringList { QString(c.tag) + " Error (5): injected" });
@@ -146,10 +160,10 @@ TEST_F(SettingsSaveSectionsTest, APartThatFailsIsLoggedAndEveryOtherPartIsStillD
 TEST_F(SettingsSaveSectionsTest, WithoutSavingOnExitTheDictionariesLearnedWordsAreRolledBack)
 {
     start();
-    main().chkSavePredictOnExit.setValue(false);
-    main().SaveSettings();
-    EXPECT_FALSE(main().predictDBSubject);
-    EXPECT_FALSE(main().predictDBBase);
+    facets::predictControls(main()).chkSavePredictOnExit.setValue(false);
+    facets::settingsStoring(main()).SaveSettings();
+    EXPECT_FALSE(facets::predictionDictionaries(main()).predictDBSubject);
+    EXPECT_FALSE(facets::predictionDictionaries(main()).predictDBBase);
     EXPECT_EQ(learnedWords(profileFolder() + "/mine.db"), 0);
     EXPECT_EQ(learnedWords(profileFolder() + "/base.db"), 0);
 }
@@ -157,17 +171,17 @@ TEST_F(SettingsSaveSectionsTest, WithoutSavingOnExitTheDictionariesLearnedWordsA
 TEST_F(SettingsSaveSectionsTest, WithoutThePredictTabTheDictionariesAreLeftOpen)
 {
     start();
-    main().tabPredictShowing = false;
-    main().SaveSettings();
-    EXPECT_TRUE(main().predictDBSubject);
-    EXPECT_TRUE(main().predictDBSubject->IsConnected());
+    facets::settingsTabs(main()).tabPredictShowing = false;
+    facets::settingsStoring(main()).SaveSettings();
+    EXPECT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
+    EXPECT_TRUE(facets::predictionDictionaries(main()).predictDBSubject->IsConnected());
 }
 
 TEST_F(SettingsSaveSectionsTest, ASaveWithoutAStoreIsReportedAndTheFilesAreStillSaved)
 {
     start();
-    main().userPrefs = nullptr;
-    main().SaveSettings();
+    facets::settingsLoading(main()).userPrefs = nullptr;
+    facets::settingsStoring(main()).SaveSettings();
     EXPECT_EQ(log().failures(),
         QStringList { "frmMain.SaveSettings(1) Error (1001): There is no preferences store" });
     const Done d = done();
@@ -186,7 +200,7 @@ TEST_F(SettingsSaveSectionsTest, WritesThatFailAreLoggedAndLeaveTheOldFilesWhole
     fw::setWriteFaultHook([](fw::WriteStep step, const QString &) {
         return step == fw::WriteStep::Write ? ENOSPC : 0;
     });
-    main().SaveSettings();
+    facets::settingsStoring(main()).SaveSettings();
     fw::setWriteFaultHook(nullptr);
     const QStringList failures = log().failures();
     EXPECT_TRUE(failures.filter("frmMain.SaveSettings(3) Error (28): ").size() == 1)
@@ -213,15 +227,15 @@ TEST_F(SettingsSaveSectionsTest, TheUserIsToldOnceARunWhenTheSettingsCannotBeSav
     fw::setWriteFaultHook([](fw::WriteStep step, const QString &target) {
         return step == fw::WriteStep::Open && target.endsWith(".plist") ? EACCES : 0;
     });
-    main().SaveSettings();
-    main().SaveSettings();
+    facets::settingsStoring(main()).SaveSettings();
+    facets::settingsStoring(main()).SaveSettings();
     ASSERT_EQ(told.size(), 1) << "once, not at every save";
     EXPECT_EQ(told.at(0),
         AppTexts::strSettingsNotSaved() + u'|' + AppTexts::strSettingsNotSavedFolder() + u'\n'
             + fw::SpecialFolder::Preferences().NativePath());
     EXPECT_FALSE(done().settings);
     fw::setWriteFaultHook(nullptr);
-    main().SaveSettings();
+    facets::settingsStoring(main()).SaveSettings();
     EXPECT_EQ(told.size(), 1);
     EXPECT_TRUE(storedOnDisk().contains("ShowPlay"));
 }

@@ -2,12 +2,28 @@
 // leaving their keys alone, the guarded parts failing one at a time, and the work beside the
 // store (prediction dictionaries, spelling report, pronunciation list, spelling database).
 #include "app/mainwindow/SettingsTestSupport.h"
+#include "core/LaunchFacet.h"
+#include "input/UsageCountsFacet.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutScan.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/LayoutView.h"
+#include "mainwindow/PredictionSettingsFacet.h"
 #include "mainwindow/SettingsKeys.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
+#include "mainwindow/frmMain.h"
 #include "platform/framework/Color.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/XMLDocument.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
+#include "prediction/PredictionFacet.h"
 
 #include <cerrno>
 
@@ -30,8 +46,9 @@ protected:
     {
         startStoreApp(edition);
         GlobalMod::state().appLanguage = "sv";
-        main().SetPrefsDir();
-        ASSERT_TRUE(QDir().mkpath(main().appSupportFolder.NativePath() + "/sv"));
+        facets::settingsStoring(main()).SetPrefsDir();
+        ASSERT_TRUE(
+            QDir().mkpath(facets::settingsStoring(main()).appSupportFolder.NativePath() + "/sv"));
     }
     QString pronounceFile() const
     {
@@ -55,128 +72,137 @@ TEST_F(SettingsSaveTest, ASaveWritesEveryKeyIntoItsScopeFromItsControlOrProperty
     frmMain &w = main();
     GlobalMod::state().canUseGA = true;
     // Another profile's dictionary is never touched.
-    w.userPrefs->setDictionaryValue("en-GB", QVariantMap { { "voicename", "Keep Me" } });
-    w.userPrefs->synchronize();
+    facets::settingsLoading(w).userPrefs->setDictionaryValue(
+        "en-GB", QVariantMap { { "voicename", "Keep Me" } });
+    facets::settingsLoading(w).userPrefs->synchronize();
 
-    w.languageProfileList = { "sv", "en-GB" };
+    facets::languages(w).languageProfileList = { "sv", "en-GB" };
     // Filled as the loading fills them: the voice handlers stay out of it.
-    w.loading = true;
-    w.cboVoiceName.AddRow("Vantra Alva");
-    w.cboVoiceName.AddRow("Hulda");
-    w.cboVoiceName.setSelectedRowIndex(1);
-    w.sldSpeed.setMaximumValue(400);
-    w.sldSpeed.setValue(215);
-    w.loading = false;
-    w.initialSaveAudioDir = fw::FolderItem(path("audio"));
-    w.chkHover.setValue(false);
-    w.chkHoverSafari.setValue(true);
-    w.chkSelects.setValue(false);
-    w.chkCharacters.setValue(true);
-    w.characterWav = true;
-    w.characterWavMale = false;
-    w.chkWords.setValue(true);
-    w.chkSentences.setValue(true);
-    w.chkEchoDictation.setValue(true);
-    w.chkPause.setValue(true);
-    w.chkStopSentence.setValue(true);
-    w.chkSkipReferences.setValue(true);
-    w.optHighlight(3).setValue(true);
-    w.chkFocus.setValue(true);
-    w.chkShowBackground.setValue(true);
-    w.lblHighlightExample.setTextColor(fw::Color(0x00FF0000));
-    w.readingHighlightBackColour = LectavoMod::HighlightColours::BrightGreen;
-    w.frmCheckExpanded = false;
-    w.speakCheckOnHover = false;
-    w.frmCheckTop = 321;
-    w.frmCheckLeft = 123;
-    w.lblHomophoneExample.setTextColor(fw::Color(0x0100FF00));
-    w.lstHomophones.setColumnWidths("10%,20%,30%,40%");
-    w.lstSpellings.setColumnWidths("30%,70%");
-    w.bPredicting = true;
-    w.frmPredictTop = 11;
-    w.frmPredictLeft = 12;
-    w.frmPredictWidth = 300;
-    w.frmPredictHeight = 310;
+    facets::launch(w).loading = true;
+    facets::speechControls(w).cboVoiceName.AddRow("Vantra Alva");
+    facets::speechControls(w).cboVoiceName.AddRow("Hulda");
+    facets::speechControls(w).cboVoiceName.setSelectedRowIndex(1);
+    facets::speechControls(w).sldSpeed.setMaximumValue(400);
+    facets::speechControls(w).sldSpeed.setValue(215);
+    facets::launch(w).loading = false;
+    facets::settingsLoading(w).initialSaveAudioDir = fw::FolderItem(path("audio"));
+    facets::speechControls(w).chkHover.setValue(false);
+    facets::speechControls(w).chkHoverSafari.setValue(true);
+    facets::speechControls(w).chkSelects.setValue(false);
+    facets::speechControls(w).chkCharacters.setValue(true);
+    facets::settingsLoading(w).characterWav = true;
+    facets::settingsLoading(w).characterWavMale = false;
+    facets::speechControls(w).chkWords.setValue(true);
+    facets::speechControls(w).chkSentences.setValue(true);
+    facets::speechControls(w).chkEchoDictation.setValue(true);
+    facets::speechControls(w).chkPause.setValue(true);
+    facets::speechControls(w).chkStopSentence.setValue(true);
+    facets::speechControls(w).chkSkipReferences.setValue(true);
+    facets::highlightControls(w).optHighlight(3).setValue(true);
+    facets::highlightControls(w).chkFocus.setValue(true);
+    facets::highlightControls(w).chkShowBackground.setValue(true);
+    facets::highlightControls(w).lblHighlightExample.setTextColor(fw::Color(0x00FF0000));
+    facets::settingsLoading(w).readingHighlightBackColour
+        = LectavoMod::HighlightColours::BrightGreen;
+    facets::settingsLoading(w).frmCheckExpanded = false;
+    facets::settingsLoading(w).speakCheckOnHover = false;
+    facets::settingsLoading(w).frmCheckTop = 321;
+    facets::settingsLoading(w).frmCheckLeft = 123;
+    facets::checkControls(w).lblHomophoneExample.setTextColor(fw::Color(0x0100FF00));
+    facets::checkControls(w).lstHomophones.setColumnWidths("10%,20%,30%,40%");
+    facets::checkControls(w).lstSpellings.setColumnWidths("30%,70%");
+    facets::prediction(w).bPredicting = true;
+    facets::predictionSettings(w).frmPredictTop = 11;
+    facets::predictionSettings(w).frmPredictLeft = 12;
+    facets::predictionSettings(w).frmPredictWidth = 300;
+    facets::predictionSettings(w).frmPredictHeight = 310;
     // Set as the loading sets them: the chooser's and the box's handlers open nothing then.
-    const bool wasLoading = w.loading;
-    w.loading = true;
-    w.cboDictionaryName.AddRow("base");
-    w.cboDictionaryName.AddRow("mine");
-    w.cboDictionaryName.setSelectedRowIndex(1);
-    w.predictionFileInputDirectory = fw::FolderItem(path("lists"));
-    w.chkIncludeBasicDictionary.setValue(true);
-    w.loading = wasLoading;
-    w.chkAutoAdd.setValue(false);
-    w.chkSpellcheckPredict.setValue(false);
-    w.chkLearnWordOrder.setValue(false);
-    w.chkLearnFreq.setValue(false);
-    w.chkSavePredictOnExit.setValue(true);
-    w.optListWords(0).setVisible(true);
-    w.optListWords(0).setValue(true);
-    w.chkShowIgnored.setVisible(true);
-    w.chkShowIgnored.setValue(false);
-    w.chkPredictNextWord.setVisible(true);
-    w.chkPredictNextWord.setValue(false);
-    w.chkPredictShowPictures.setVisible(true);
-    w.chkPredictShowPictures.setValue(false);
-    w.chkSpellcheckAsYouType.setVisible(false);
-    w.chkGrammarCheck.setVisible(false);
-    w.predictionForegroundColour = fw::Color(0x01000001);
-    w.predictionBackgroundColour = fw::Color(0x00FFFFFE);
-    w.predictionForegroundColourDM = fw::Color(0x7F123456);
-    w.predictionBackgroundColourDM = fw::Color(0xFF000000);
-    w.cboTrainingSource.AddRow("Clipboard");
-    w.cboTrainingSource.setSelectedRowIndex(0);
-    w.chkTrainNewWords.setValue(false);
-    w.chkTrainWordOrder.setValue(false);
-    w.chkTrainWordFreq.setValue(false);
-    w.cboOmnipageLanguage.AddRow("Svenska");
-    w.cboOmnipageLanguage.AddRow("English");
-    w.cboOmnipageLanguage.setSelectedRowIndex(1);
-    w.chkViewResult.setValue(false);
-    w.optOpenScan(0).setValue(true);
+    const bool wasLoading = facets::launch(w).loading;
+    facets::launch(w).loading = true;
+    facets::predictControls(w).cboDictionaryName.AddRow("base");
+    facets::predictControls(w).cboDictionaryName.AddRow("mine");
+    facets::predictControls(w).cboDictionaryName.setSelectedRowIndex(1);
+    facets::predictionSettings(w).predictionFileInputDirectory = fw::FolderItem(path("lists"));
+    facets::predictControls(w).chkIncludeBasicDictionary.setValue(true);
+    facets::launch(w).loading = wasLoading;
+    facets::predictControls(w).chkAutoAdd.setValue(false);
+    facets::predictControls(w).chkSpellcheckPredict.setValue(false);
+    facets::predictControls(w).chkLearnWordOrder.setValue(false);
+    facets::predictControls(w).chkLearnFreq.setValue(false);
+    facets::predictControls(w).chkSavePredictOnExit.setValue(true);
+    facets::predictControls(w).optListWords(0).setVisible(true);
+    facets::predictControls(w).optListWords(0).setValue(true);
+    facets::predictControls(w).chkShowIgnored.setVisible(true);
+    facets::predictControls(w).chkShowIgnored.setValue(false);
+    facets::predictControls(w).chkPredictNextWord.setVisible(true);
+    facets::predictControls(w).chkPredictNextWord.setValue(false);
+    facets::predictControls(w).chkPredictShowPictures.setVisible(true);
+    facets::predictControls(w).chkPredictShowPictures.setValue(false);
+    facets::predictControls(w).chkSpellcheckAsYouType.setVisible(false);
+    facets::predictControls(w).chkGrammarCheck.setVisible(false);
+    facets::predictionSettings(w).predictionForegroundColour = fw::Color(0x01000001);
+    facets::predictionSettings(w).predictionBackgroundColour = fw::Color(0x00FFFFFE);
+    facets::predictionSettings(w).predictionForegroundColourDM = fw::Color(0x7F123456);
+    facets::predictionSettings(w).predictionBackgroundColourDM = fw::Color(0xFF000000);
+    facets::predictControls(w).cboTrainingSource.AddRow("Clipboard");
+    facets::predictControls(w).cboTrainingSource.setSelectedRowIndex(0);
+    facets::predictControls(w).chkTrainNewWords.setValue(false);
+    facets::predictControls(w).chkTrainWordOrder.setValue(false);
+    facets::predictControls(w).chkTrainWordFreq.setValue(false);
+    facets::scanControls(w).cboOmnipageLanguage.AddRow("Svenska");
+    facets::scanControls(w).cboOmnipageLanguage.AddRow("English");
+    facets::scanControls(w).cboOmnipageLanguage.setSelectedRowIndex(1);
+    facets::scanControls(w).chkViewResult.setValue(false);
+    facets::scanControls(w).optOpenScan(0).setValue(true);
     OcravoMod::state().lastSavedFileType = OcravoMod::DocumentTypes::Docx;
     OcravoMod::state().scanFileInputDirectory = fw::FolderItem(path("in"));
     OcravoMod::state().scanFileOutputDirectory = fw::FolderItem(path("out"));
     w.setBounds(300.75, 120.5, 400, 80);
-    w.msWordLocation = fw::FolderItem(path("Word.app"));
-    w.applePagesLocation = fw::FolderItem(path("Pages.app"));
-    w.toolDictionaryShowing = true;
-    w.frmNeridaDictionaryTop = 40;
-    w.frmNeridaDictionaryLeft = 0;  // not known yet: not written
-    w.frmNeridaDictionaryWidth = 500;
-    w.frmNeridaDictionaryHeight = 600;
-    w.toolPlayShowing = false;
-    w.toolStopShowing = true;
-    w.toolScanShowing = false;
-    w.toolDictateShowing = false;
-    w.toolFontShowing = true;
-    w.toolSpacingShowing = true;
-    w.toolHomophonesShowing = false;
-    w.toolCheckShowing = false;
-    w.toolPredictShowing = false;
-    w.toolSaveAudioShowing = true;
-    w.toolExtrasShowing = false;
-    w.showCaptions = false;
-    w.toolbarButtonSizeRegular = false;
-    w.lstToolbarButtons.RemoveAllRows();
+    facets::settingsLoading(w).msWordLocation = fw::FolderItem(path("Word.app"));
+    facets::settingsLoading(w).applePagesLocation = fw::FolderItem(path("Pages.app"));
+    facets::toolbarChoices(w).toolDictionaryShowing = true;
+    facets::settingsLoading(w).frmNeridaDictionaryTop = 40;
+    facets::settingsLoading(w).frmNeridaDictionaryLeft = 0;  // not known yet: not written
+    facets::settingsLoading(w).frmNeridaDictionaryWidth = 500;
+    facets::settingsLoading(w).frmNeridaDictionaryHeight = 600;
+    facets::toolbarChoices(w).toolPlayShowing = false;
+    facets::toolbarChoices(w).toolStopShowing = true;
+    facets::toolbarChoices(w).toolScanShowing = false;
+    facets::toolbarChoices(w).toolDictateShowing = false;
+    facets::toolbarChoices(w).toolFontShowing = true;
+    facets::toolbarChoices(w).toolSpacingShowing = true;
+    facets::toolbarChoices(w).toolHomophonesShowing = false;
+    facets::toolbarChoices(w).toolCheckShowing = false;
+    facets::toolbarChoices(w).toolPredictShowing = false;
+    facets::toolbarChoices(w).toolSaveAudioShowing = true;
+    facets::toolbarChoices(w).toolExtrasShowing = false;
+    facets::toolbarChoices(w).showCaptions = false;
+    facets::toolbarChoices(w).toolbarButtonSizeRegular = false;
+    facets::viewControls(w).lstToolbarButtons.RemoveAllRows();
     for (const char *name : { "toolStop", "toolPlay" }) {
-        w.lstToolbarButtons.AddRow(QStringList { "", name });
-        w.lstToolbarButtons.setRowTagAt(w.lstToolbarButtons.LastRowIndex(), QString(name));
+        facets::viewControls(w).lstToolbarButtons.AddRow(QStringList { "", name });
+        facets::viewControls(w).lstToolbarButtons.setRowTagAt(
+            facets::viewControls(w).lstToolbarButtons.LastRowIndex(), QString(name));
     }
-    w.extrasFiles = { QVariantMap { { "url", "/Applications/A.app" }, { "title", "A" } } };
-    w.extrasFilesOnStartup = { QString("/Applications/A.app") };
-    w.extrasFilesOnQuit = {};
-    w.speechEngagedCount = 0;
-    w.speechCancelledCount = 7;
+    facets::settingsLoading(w).extrasFiles
+        = { QVariantMap { { "url", "/Applications/A.app" }, { "title", "A" } } };
+    facets::settingsLoading(w).extrasFilesOnStartup = { QString("/Applications/A.app") };
+    facets::settingsLoading(w).extrasFilesOnQuit = {};
+    facets::usageCounts(w).speechEngagedCount = 0;
+    facets::usageCounts(w).speechCancelledCount = 7;
     // Every control the save tests for visibility is visible.
-    for (fw::DesktopUIControl *c : std::initializer_list<fw::DesktopUIControl *> { &w.cboVoiceName,
-             &w.sldSpeed, &w.chkHover, &w.chkHoverSafari, &w.chkSelects, &w.chkCharacters,
-             &w.btnEditCharacters, &w.chkWords, &w.chkSentences, &w.chkEchoDictation, &w.chkPause,
-             &w.chkStopSentence, &w.chkSkipReferences, &w.lblHomophoneExample })
+    for (fw::DesktopUIControl *c : std::initializer_list<fw::DesktopUIControl *> {
+             &facets::speechControls(w).cboVoiceName, &facets::speechControls(w).sldSpeed,
+             &facets::speechControls(w).chkHover, &facets::speechControls(w).chkHoverSafari,
+             &facets::speechControls(w).chkSelects, &facets::speechControls(w).chkCharacters,
+             &facets::speechControls(w).btnEditCharacters, &facets::speechControls(w).chkWords,
+             &facets::speechControls(w).chkSentences, &facets::speechControls(w).chkEchoDictation,
+             &facets::speechControls(w).chkPause, &facets::speechControls(w).chkStopSentence,
+             &facets::speechControls(w).chkSkipReferences,
+             &facets::checkControls(w).lblHomophoneExample })
         c->setVisible(true);
 
-    w.SaveSettings();
+    facets::settingsStoring(w).SaveSettings();
     ASSERT_TRUE(log().failures().isEmpty()) << log().failures().join("\n").toStdString();
 
     const Written expected[] = {
@@ -306,83 +332,83 @@ TEST_F(SettingsSaveTest, AHiddenControlLeavesItsKeyAsItWas)
     const Case cases[] = {
         { "cboVoiceName", { "voicename" }, true,
             [](frmMain &w) -> fw::DesktopUIControl & {
-                return w.cboVoiceName;
+                return facets::speechControls(w).cboVoiceName;
             } },
         { "sldSpeed", { "voicespeed" }, true,
             [](frmMain &w) -> fw::DesktopUIControl & {
-                return w.sldSpeed;
+                return facets::speechControls(w).sldSpeed;
             } },
         { "chkHover", { "hover" }, true,
             [](frmMain &w) -> fw::DesktopUIControl & {
-                return w.chkHover;
+                return facets::speechControls(w).chkHover;
             } },
         { "chkHoverSafari", { "hoversafari" }, true,
             [](frmMain &w) -> fw::DesktopUIControl & {
-                return w.chkHoverSafari;
+                return facets::speechControls(w).chkHoverSafari;
             } },
         { "chkSelects", { "select" }, true,
             [](frmMain &w) -> fw::DesktopUIControl & {
-                return w.chkSelects;
+                return facets::speechControls(w).chkSelects;
             } },
         { "chkCharacters", { "echocharacters" }, true,
             [](frmMain &w) -> fw::DesktopUIControl & {
-                return w.chkCharacters;
+                return facets::speechControls(w).chkCharacters;
             } },
         { "btnEditCharacters", { "characterwav", "characterwavmale" }, true,
             [](frmMain &w) -> fw::DesktopUIControl & {
-                return w.btnEditCharacters;
+                return facets::speechControls(w).btnEditCharacters;
             } },
         { "chkWords", { "echowords" }, true,
             [](frmMain &w) -> fw::DesktopUIControl & {
-                return w.chkWords;
+                return facets::speechControls(w).chkWords;
             } },
         { "chkSentences", { "echosentences" }, true,
             [](frmMain &w) -> fw::DesktopUIControl & {
-                return w.chkSentences;
+                return facets::speechControls(w).chkSentences;
             } },
         { "chkEchoDictation", { "echodictation" }, true,
             [](frmMain &w) -> fw::DesktopUIControl & {
-                return w.chkEchoDictation;
+                return facets::speechControls(w).chkEchoDictation;
             } },
         { "chkPause", { "pause" }, true,
             [](frmMain &w) -> fw::DesktopUIControl & {
-                return w.chkPause;
+                return facets::speechControls(w).chkPause;
             } },
         { "chkStopSentence", { "stopsentence" }, true,
             [](frmMain &w) -> fw::DesktopUIControl & {
-                return w.chkStopSentence;
+                return facets::speechControls(w).chkStopSentence;
             } },
         { "chkSkipReferences", { "skipreferences" }, true,
             [](frmMain &w) -> fw::DesktopUIControl & {
-                return w.chkSkipReferences;
+                return facets::speechControls(w).chkSkipReferences;
             } },
         { "lblHomophoneExample", { "homophonecolour" }, false,
             [](frmMain &w) -> fw::DesktopUIControl & {
-                return w.lblHomophoneExample;
+                return facets::checkControls(w).lblHomophoneExample;
             } },
         { "optListWords(0)", { "predictlistwords" }, false,
             [](frmMain &w) -> fw::DesktopUIControl & {
-                return w.optListWords(0);
+                return facets::predictControls(w).optListWords(0);
             } },
         { "chkShowIgnored", { "predictshowignored" }, false,
             [](frmMain &w) -> fw::DesktopUIControl & {
-                return w.chkShowIgnored;
+                return facets::predictControls(w).chkShowIgnored;
             } },
         { "chkPredictNextWord", { "predictnextword" }, false,
             [](frmMain &w) -> fw::DesktopUIControl & {
-                return w.chkPredictNextWord;
+                return facets::predictControls(w).chkPredictNextWord;
             } },
         { "chkPredictShowPictures", { "predictshowpictures" }, false,
             [](frmMain &w) -> fw::DesktopUIControl & {
-                return w.chkPredictShowPictures;
+                return facets::predictControls(w).chkPredictShowPictures;
             } },
         { "chkSpellcheckAsYouType", { "spellasyoutype" }, false,
             [](frmMain &w) -> fw::DesktopUIControl & {
-                return w.chkSpellcheckAsYouType;
+                return facets::predictControls(w).chkSpellcheckAsYouType;
             } },
         { "chkGrammarCheck", { "grammarcheck" }, false,
             [](frmMain &w) -> fw::DesktopUIControl & {
-                return w.chkGrammarCheck;
+                return facets::predictControls(w).chkGrammarCheck;
             } },
     };
     for (const Case &c : cases) {
@@ -395,13 +421,13 @@ TEST_F(SettingsSaveTest, AHiddenControlLeavesItsKeyAsItWas)
             if (c.profile)
                 profile.insert(key, "stored before");
             else
-                w.userPrefs->setStringValue(key, "stored before");
+                facets::settingsLoading(w).userPrefs->setStringValue(key, "stored before");
         }
-        w.userPrefs->setDictionaryValue("sv", profile);
-        w.optListWords(1).setValue(true);
+        facets::settingsLoading(w).userPrefs->setDictionaryValue("sv", profile);
+        facets::predictControls(w).optListWords(1).setValue(true);
         c.of(w).setVisible(false);
 
-        w.SaveSettings();
+        facets::settingsStoring(w).SaveSettings();
         EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join("\n").toStdString();
         const QVariantMap disk = storedOnDisk();
         const QVariantMap &where = c.profile ? disk.value("sv").toMap() : disk;
@@ -414,12 +440,12 @@ TEST_F(SettingsSaveTest, AHiddenControlLeavesItsKeyAsItWas)
 TEST_F(SettingsSaveTest, TheFirstSaveOfAProfileStoresItsRegisteredDefaultsWithWhatItWrites)
 {
     start();
-    main().LoadDefaultSettings();
-    main().chkPause.setVisible(true);
-    main().chkPause.setValue(true);
-    main().sldSpeed.setVisible(false);
-    main().chkHoverSafari.setVisible(false);
-    main().SaveSettings();
+    facets::settingsStoring(main()).LoadDefaultSettings();
+    facets::speechControls(main()).chkPause.setVisible(true);
+    facets::speechControls(main()).chkPause.setValue(true);
+    facets::speechControls(main()).sldSpeed.setVisible(false);
+    facets::speechControls(main()).chkHoverSafari.setVisible(false);
+    facets::settingsStoring(main()).SaveSettings();
     const QVariantMap profile = storedOnDisk().value("sv").toMap();
     EXPECT_EQ(profile.value("pause"), QVariant(true));
     // Registered, and not written by this save: the registered default is kept.
@@ -431,10 +457,11 @@ TEST_F(SettingsSaveTest, AProfileWithNothingStoredOrRegisteredIsStillSaved)
 {
     start();
     GlobalMod::state().appLanguage = "nb";
-    ASSERT_TRUE(QDir().mkpath(main().appSupportFolder.NativePath() + "/nb"));
-    main().chkHover.setVisible(true);
-    main().chkHover.setValue(false);
-    main().SaveSettings();
+    ASSERT_TRUE(
+        QDir().mkpath(facets::settingsStoring(main()).appSupportFolder.NativePath() + "/nb"));
+    facets::speechControls(main()).chkHover.setVisible(true);
+    facets::speechControls(main()).chkHover.setValue(false);
+    facets::settingsStoring(main()).SaveSettings();
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join("\n").toStdString();
     const QVariantMap disk = storedOnDisk();
     EXPECT_EQ(disk.value("languageProfile"), QVariant("nb"));
@@ -446,9 +473,9 @@ TEST_F(SettingsSaveTest, TheRegistrationWritesNothingToDisk)
     start();
     GlobalMod::state().applicationsDirectory = fw::FolderItem(path("Applications"));
     setDictateMenuVisible(true);
-    main().LoadDefaultSettings();
+    facets::settingsStoring(main()).LoadDefaultSettings();
     clock().advance(10 * macos::NSUserDefaultsMBS::flushDelayMs);
-    main().userPrefs->synchronize();
+    facets::settingsLoading(main()).userPrefs->synchronize();
     const QVariantMap disk = storedOnDisk();
     EXPECT_TRUE(disk.isEmpty()) << QStringList(disk.keys()).join(", ").toStdString();
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join("\n").toStdString();
@@ -460,8 +487,8 @@ TEST_F(SettingsSaveTest, TheSpeechCountersAreKeptOnlyWithTheUsersConsent)
         SCOPED_TRACE(consent);
         start();
         GlobalMod::state().canUseGA = consent;
-        main().speechEngagedCount = 3;
-        main().SaveSettings();
+        facets::usageCounts(main()).speechEngagedCount = 3;
+        facets::settingsStoring(main()).SaveSettings();
         const QVariantMap disk = storedOnDisk();
         EXPECT_EQ(disk.contains("SpeechEngagedCount"), consent);
         EXPECT_EQ(disk.contains("SpeechCancelledCount"), consent);
@@ -504,7 +531,7 @@ TEST_F(SettingsSaveTest, EachEditionWritesOnlyItsOwnKeys)
     for (int edition = 0; edition < 4; ++edition) {
         SCOPED_TRACE(edition);
         start(LectavoType(edition));
-        main().SaveSettings();
+        facets::settingsStoring(main()).SaveSettings();
         const QVariantMap disk = storedOnDisk();
         for (const Case &c : cases)
             EXPECT_EQ(disk.contains(c.key), c.written[edition]) << c.key;
@@ -515,14 +542,14 @@ TEST_F(SettingsSaveTest, TabsThatThePaneLacksLeaveTheirKeysAlone)
 {
     start();
     frmMain &w = main();
-    w.tabHighlightShowing = false;
-    w.tabCheckShowing = false;
-    w.tabCheckHomophonesShowing = false;
-    w.tabCheckSpellingsShowing = false;
-    w.tabPredictShowing = false;
-    w.tabScanShowing = false;
-    w.tabViewShowing = false;
-    w.SaveSettings();
+    facets::settingsTabs(w).tabHighlightShowing = false;
+    facets::settingsTabs(w).tabCheckShowing = false;
+    facets::settingsTabs(w).tabCheckHomophonesShowing = false;
+    facets::settingsTabs(w).tabCheckSpellingsShowing = false;
+    facets::settingsTabs(w).tabPredictShowing = false;
+    facets::settingsTabs(w).tabScanShowing = false;
+    facets::settingsTabs(w).tabViewShowing = false;
+    facets::settingsStoring(w).SaveSettings();
     const QVariantMap disk = storedOnDisk();
     for (const char *key : { "highlightelement", "focussentence", "showbackground",
              "highlightcolour", "highlightbackcolour", "checkscreentop", "checkscreenleft",
@@ -546,11 +573,11 @@ TEST_F(SettingsSaveTest, AnUnreadListOfScanLanguagesLeavesTheStoredChoicesAlone)
 {
     start();
     frmMain &w = main();
-    w.tabScanShowing = true;
-    ASSERT_EQ(w.cboOmnipageLanguage.RowCount(), 0);
+    facets::settingsTabs(w).tabScanShowing = true;
+    ASSERT_EQ(facets::scanControls(w).cboOmnipageLanguage.RowCount(), 0);
     const auto ocr = macos::NSUserDefaultsMBS::forDomain("com.vantrasoftware.Ocravo");
     ocr->setIntegerValue("scanlanguage", 4);
-    w.SaveSettings();
+    facets::settingsStoring(w).SaveSettings();
     EXPECT_EQ(ocr->objectForKey("scanlanguage"), QVariant(qint64(4)));
     EXPECT_FALSE(storedOnDisk().value("sv").toMap().contains("scanlanguage"));
 }
@@ -559,11 +586,11 @@ TEST_F(SettingsSaveTest, AReadListOfScanLanguagesGivesTheChoiceToBothStores)
 {
     start();
     frmMain &w = main();
-    w.tabScanShowing = true;
-    w.cboOmnipageLanguage.AddRow("English");
-    w.cboOmnipageLanguage.AddRow("Svenska");
-    w.cboOmnipageLanguage.setSelectedRowIndex(1);
-    w.SaveSettings();
+    facets::settingsTabs(w).tabScanShowing = true;
+    facets::scanControls(w).cboOmnipageLanguage.AddRow("English");
+    facets::scanControls(w).cboOmnipageLanguage.AddRow("Svenska");
+    facets::scanControls(w).cboOmnipageLanguage.setSelectedRowIndex(1);
+    facets::settingsStoring(w).SaveSettings();
     EXPECT_EQ(macos::NSUserDefaultsMBS::forDomain("com.vantrasoftware.Ocravo")
                   ->objectForKey("scanlanguage"),
         QVariant(qint64(1)));

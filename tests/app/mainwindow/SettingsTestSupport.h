@@ -5,7 +5,8 @@
 #include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/AtomicFile.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/Menu.h"
@@ -43,7 +44,7 @@ protected:
         options.usbBuild = usbBuild;
         AppTest::startApp(options);
         // The cases call the settings routines themselves; the start-up does not run.
-        main().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        facets::launch(main()).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
     }
     // The same, with the application's store in the test's Preferences folder.
     void startStoreApp(LectavoType edition = LectavoType::Main, const QString &interface = "en-GB")
@@ -54,7 +55,8 @@ protected:
         for (const char *domain : { "com.vantrasoftware.Lectavo", "com.vantrasoftware.Ocravo" })
             QFile::remove(fw::SpecialFolder::Preferences().NativePath() + u'/' + domain + ".plist");
         macos::NSUserDefaultsMBS::setStandardIdentifier(GlobalMod::state().appID);
-        main().userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
+        facets::settingsLoading(main()).userPrefs
+            = macos::NSUserDefaultsMBS::standardUserDefaults();
     }
     // What the store's file holds, read as a program starting anew would: nothing registered.
     // The App's store object is stale afterwards.
@@ -71,7 +73,7 @@ protected:
         fw::DesktopMenuBar *bar = GlobalMod::programMenuBar();
         if (!bar) {
             ownMenuBar = std::make_unique<fw::DesktopMenuBar>();
-            main().setMenuBar(ownMenuBar.get());
+            mainDesktopWindow().setMenuBar(ownMenuBar.get());
             bar = ownMenuBar.get();
         }
         fw::DesktopMenuItem *item = bar->FindItem(QStringLiteral("mnuDictate"));

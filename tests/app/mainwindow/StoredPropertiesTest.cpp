@@ -6,6 +6,7 @@
 #include "core/GlobalMod.h"
 #include "core/LectavoMod.h"
 #include "mainwindow/frmMain.h"
+#include "reading/ReadingFacet.h"
 
 #include <QString>
 
@@ -200,7 +201,7 @@ const Check kChecks[] = {
     EMPTY(ttsVoiceList),
     Check("wordsToSpeak",
         [](frmMain &w) {
-            return w.wordsToSpeak && w.wordsToSpeak->empty();
+            return facets::reading(w).wordsToSpeak && facets::reading(w).wordsToSpeak->empty();
         }),
 
     NIL(acapela),

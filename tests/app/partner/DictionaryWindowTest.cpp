@@ -3,7 +3,9 @@
 // the speech switch and the speech on hover.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "app/input/InputTestSupport.h"
-#include "mainwindow/frmMain.h"
+#include "checking/CheckCommandsFacet.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "partner/PartnerWindowsFacet.h"
 #include "partner/frmNeridaDictionary.h"
 #include "platform/framework/WindowInstance.h"
 #include "support/Screenshots.h"
@@ -85,13 +87,13 @@ TEST_F(DictionaryWindowTest, TheLayoutFollowsTheWindowsSize)
 
 TEST_F(DictionaryWindowTest, TheWordOfTheCommandIsLookedUpOnceTheWindowHasOpened)
 {
-    w().lookupWord = QStringLiteral("first");
+    facets::checkCommands(w()).lookupWord = QStringLiteral("first");
     Window &window = open();
-    EXPECT_TRUE(w().frmNeridaDictionaryShown);
+    EXPECT_TRUE(facets::partnerWindows(w()).frmNeridaDictionaryShown);
     EXPECT_TRUE(frmNeridaDictionary::lookups.isEmpty());
     // The word the main window holds when the timer fires is the one looked up.
     clock().advance(100);
-    w().lookupWord = QStringLiteral("house");
+    facets::checkCommands(w()).lookupWord = QStringLiteral("house");
     clock().advance(100);
     EXPECT_EQ(frmNeridaDictionary::lookups, QStringList { QStringLiteral("house") });
     EXPECT_TRUE(window.htmlDefinition.PlainText().contains(u"house"_qs, Qt::CaseInsensitive));
@@ -128,10 +130,10 @@ TEST_F(DictionaryWindowTest, ReturnAndTheSearchButtonLookUpTheFieldAsTyped)
 
 TEST_F(DictionaryWindowTest, TheBoundsGoRoundThroughTheMainWindow)
 {
-    w().frmNeridaDictionaryLeft = 0;
-    w().frmNeridaDictionaryTop = 150;
-    w().frmNeridaDictionaryWidth = 500;
-    w().frmNeridaDictionaryHeight = 0;
+    facets::settingsLoading(w()).frmNeridaDictionaryLeft = 0;
+    facets::settingsLoading(w()).frmNeridaDictionaryTop = 150;
+    facets::settingsLoading(w()).frmNeridaDictionaryWidth = 500;
+    facets::settingsLoading(w()).frmNeridaDictionaryHeight = 0;
     Window &window = open();
     EXPECT_EQ(window.Top(), 150);
     EXPECT_EQ(window.Width(), 500);
@@ -139,11 +141,11 @@ TEST_F(DictionaryWindowTest, TheBoundsGoRoundThroughTheMainWindow)
     window.setLeft(220);
     window.setHeight(260);
     frmNeridaDictionary::Close();
-    EXPECT_FALSE(w().frmNeridaDictionaryShown);
-    EXPECT_EQ(w().frmNeridaDictionaryLeft, 220);
-    EXPECT_EQ(w().frmNeridaDictionaryTop, 150);
-    EXPECT_EQ(w().frmNeridaDictionaryWidth, 500);
-    EXPECT_EQ(w().frmNeridaDictionaryHeight, 260);
+    EXPECT_FALSE(facets::partnerWindows(w()).frmNeridaDictionaryShown);
+    EXPECT_EQ(facets::settingsLoading(w()).frmNeridaDictionaryLeft, 220);
+    EXPECT_EQ(facets::settingsLoading(w()).frmNeridaDictionaryTop, 150);
+    EXPECT_EQ(facets::settingsLoading(w()).frmNeridaDictionaryWidth, 500);
+    EXPECT_EQ(facets::settingsLoading(w()).frmNeridaDictionaryHeight, 260);
     EXPECT_EQ(events, QStringList { QStringLiteral("DictionaryClosed Feature Dictionary") });
     EXPECT_EQ(frmNeridaDictionary::existing(), nullptr);
 
@@ -172,14 +174,14 @@ TEST_F(DictionaryWindowTest, TheSpeechSwitchAndTheSpeechOnHover)
     // Muted: the timer still runs but nothing is spoken.
     calls.clear();
     EXPECT_FALSE(window.cnvMute_MouseDown(2, 2));
-    EXPECT_FALSE(w().speakCheckOnHover);
+    EXPECT_FALSE(facets::settingsLoading(w()).speakCheckOnHover);
     EXPECT_EQ(window.mutePicture, QStringLiteral("mute"));
     window.MouseMove(200);
     EXPECT_EQ(window.tmrSpeak.RunMode(), fw::Timer::RunModes::Single);
     clock().advance(1000);
     EXPECT_TRUE(speeches().isEmpty());
     window.cnvMute_MouseDown(2, 2);
-    EXPECT_TRUE(w().speakCheckOnHover);
+    EXPECT_TRUE(facets::settingsLoading(w()).speakCheckOnHover);
 
     // The search row stops speech; so does leaving the window.
     log().clear();

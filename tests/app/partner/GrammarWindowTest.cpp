@@ -3,7 +3,13 @@
 // and over the real Word and Pages models through the script host, with the marking given
 // back, the later sentences found after a change, and the pass ending complete or not.
 #include "app/checking/LookupFixture.h"
+#include "bridges/WordBridgeFacet.h"
 #include "core/App.h"
+#include "core/InstalledSoftwareFacet.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/PredictionSettingsFacet.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "partner/NeridaMod.h"
 #include "partner/frmNeridaGrammar.h"
 #include "platform/apps/docapps/PagesApplication.h"
@@ -56,11 +62,13 @@ protected:
         frmNeridaGrammar::sentenceShown = nullptr;
         SpellingMod::frmNeridaGrammarCloseButtonPressed = true;
         SpellingMod::mistakesCorrected = false;
-        main().lblHighlightExample.setTextColor(fw::ColorGroup(fw::Color::RGB(255, 128, 0)));
-        main().readingHighlightBackColour = LectavoMod::HighlightColours::None;
-        main().tabHighlightShowing = true;
-        main().predictionBackgroundColour = fw::Color::White();
-        main().predictionForegroundColour = fw::Color::Black();
+        facets::highlightControls(main()).lblHighlightExample.setTextColor(
+            fw::ColorGroup(fw::Color::RGB(255, 128, 0)));
+        facets::settingsLoading(main()).readingHighlightBackColour
+            = LectavoMod::HighlightColours::None;
+        facets::settingsTabs(main()).tabHighlightShowing = true;
+        facets::predictionSettings(main()).predictionBackgroundColour = fw::Color::White();
+        facets::predictionSettings(main()).predictionForegroundColour = fw::Color::Black();
     }
     void TearDown() override
     {
@@ -112,9 +120,9 @@ protected:
         wordModel_ = std::make_shared<docapps::WordApplication>();
         macos::registerScriptableApplication(wordModel_);
         wordModel_->open(QStringLiteral("Doc"), text);
-        main().wordExists = true;
-        main().InitWordAppleScript();
-        EXPECT_TRUE(main().initialisedWordScript);
+        facets::installedSoftware(main()).wordExists = true;
+        facets::wordBridge(main()).InitWordAppleScript();
+        EXPECT_TRUE(facets::wordBridge(main()).initialisedWordScript);
         return *wordModel_;
     }
     docapps::PagesApplication &runPagesModel(const QString &text)
@@ -187,10 +195,11 @@ TEST_F(GrammarWindowTest, TheScriptsMarkAndReplaceTheCharactersOfTheSentenceButI
             "      set color of font object of mistakeRange to ({65535, 32896, 0} as RGB color)",
             "      set mistakeRange to change start of range mistakeRange",
             "      set strtext to \"done\"", "      return", "   end tell", "end try" }));
-    main().readingHighlightBackColour = LectavoMod::HighlightColours::Yellow;
+    facets::settingsLoading(main()).readingHighlightBackColour
+        = LectavoMod::HighlightColours::Yellow;
     EXPECT_TRUE(w.HighlightScript().contains(
         QStringLiteral("set highlight color index of mistakeRange to yellow")));
-    main().tabHighlightShowing = false;
+    facets::settingsTabs(main()).tabHighlightShowing = false;
     EXPECT_TRUE(w.HighlightScript().contains(
         QStringLiteral("      set color index of font object of mistakeRange to blue")));
     // A replacement with quotes and backslashes reaches Word as a literal of its own.
@@ -307,7 +316,8 @@ TEST_F(GrammarWindowTest, TakingTheMarkingBackNeverUndoesTheUsersOwnEdits)
         // The background setting changes while the sentence is marked with the colour alone.
         docapps::WordApplication &word = prepare();
         answer({ { [&](Window &) {
-                      main().readingHighlightBackColour = LectavoMod::HighlightColours::Yellow;
+                      facets::settingsLoading(main()).readingHighlightBackColour
+                          = LectavoMod::HighlightColours::Yellow;
                   },
             false } });
         check(CurrentApplications::Word, false, { result(4, u"He go home."_qs, 3, 2) });
@@ -316,7 +326,8 @@ TEST_F(GrammarWindowTest, TakingTheMarkingBackNeverUndoesTheUsersOwnEdits)
     }
     {
         // A marking that failed in Word is not undone.
-        main().readingHighlightBackColour = LectavoMod::HighlightColours::None;
+        facets::settingsLoading(main()).readingHighlightBackColour
+            = LectavoMod::HighlightColours::None;
         docapps::WordApplication &word = prepare();
         answer({ { nullptr, false } });
         check(CurrentApplications::Word, false, { result(40, u"He go home."_qs, 3, 2) });
@@ -324,7 +335,8 @@ TEST_F(GrammarWindowTest, TakingTheMarkingBackNeverUndoesTheUsersOwnEdits)
     }
     {
         // Closed with a marking of colour and highlight: two steps, and no more.
-        main().readingHighlightBackColour = LectavoMod::HighlightColours::Yellow;
+        facets::settingsLoading(main()).readingHighlightBackColour
+            = LectavoMod::HighlightColours::Yellow;
         docapps::WordApplication &word = prepare();
         check(CurrentApplications::Word, false, { result(4, u"He go home."_qs, 3, 2) });
         EXPECT_EQ(word.document.text(), QStringLiteral("Hi. He go home.\r"));
@@ -383,8 +395,8 @@ TEST_F(GrammarWindowTest, PagesMarksEachSentenceAndChangesIt)
 
 TEST_F(GrammarWindowTest, TheWindowFitsTheCorrectionAndKeepsItsPlaceInTheMainWindow)
 {
-    main().frmPredictLeft = 300;
-    main().frmPredictTop = 200;
+    facets::predictionSettings(main()).frmPredictLeft = 300;
+    facets::predictionSettings(main()).frmPredictTop = 200;
     const QString longSentence
         = QString(QStringLiteral("Them was going to the big old house ")).repeated(6) + u'.';
     std::int64_t shortWidth = 0;
@@ -417,7 +429,7 @@ TEST_F(GrammarWindowTest, TheWindowFitsTheCorrectionAndKeepsItsPlaceInTheMainWin
     ASSERT_GT(measured, 800) << "the long correction needs three lines or more";
     EXPECT_EQ(longWidth, 440);
     EXPECT_EQ(longTextHeight, std::int64_t(line * std::ceil(measured / 400) + 10));
-    EXPECT_EQ(main().frmPredictLeft, 340) << "the move is stored";
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictLeft, 340) << "the move is stored";
 }
 
 }  // namespace

@@ -6,8 +6,14 @@
 #include "checking/PartnerSpellingServices.h"
 #include "checking/SpellingMod.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsStoringFacet.h"
 #include "partner/NeridaMod.h"
+#include "partner/PartnerSpellerFacet.h"
 #include "partner/frmNeridaDialectSelection.h"
 #include "partner/frmNeridaWizard.h"
 #include "platform/framework/Localization.h"
@@ -46,8 +52,8 @@ protected:
         App::Options options;
         options.edition = LectavoType::Nerida;
         startApp(options);
-        main().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
-        main().loading = false;
+        facets::launch(main()).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        facets::launch(main()).loading = false;
         GlobalMod::state().appLanguage = QStringLiteral("nb");
         GlobalMod::QueryRowColours();  // as the launch does
         frmNeridaDialectSelection::shownCount = 0;
@@ -121,19 +127,21 @@ protected:
         App::Options options;
         options.edition = LectavoType::Nerida;
         startApp(options);
-        main().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        facets::launch(main()).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
         GlobalMod::state().appLanguage = QStringLiteral("nb");
         GlobalMod::QueryRowColours();
         macos::NSUserDefaultsMBS::setStandardIdentifier(apptest::kAppID);
-        main().userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
+        facets::settingsLoading(main()).userPrefs
+            = macos::NSUserDefaultsMBS::standardUserDefaults();
         QDir().mkpath(path(QStringLiteral("support")));
-        main().appSupportFolder = fw::FolderItem(path(QStringLiteral("support")));
-        main().loading = true;
+        facets::settingsStoring(main()).appSupportFolder
+            = fw::FolderItem(path(QStringLiteral("support")));
+        facets::launch(main()).loading = true;
         if (wholeSettings)
-            main().LoadSettings();
+            facets::settingsLoading(main()).LoadSettings();
         else
             NeridaMod::LoadDialectListSettings();
-        main().loading = false;
+        facets::launch(main()).loading = false;
     }
     // The failures logged under the dialect loading's tags.
     QStringList dialectLoadingFailures()
@@ -179,7 +187,7 @@ TEST_F(PartnerSpellerTest, TheFirstDialectCreatesTheConfigurationThenWritesItsLo
     frmMain &m = main();
     ASSERT_FALSE(QFile::exists(configPath()));
     pick(QStringLiteral("Nordland"), QStringLiteral("Bodø"));
-    m.chkCorrectDialect.setValue(true);
+    facets::checkControls(m).chkCorrectDialect.setValue(true);
     EXPECT_EQ(frmNeridaDialectSelection::shownCount, 1);
     ASSERT_TRUE(QFile::exists(configPath())) << "in a fixed folder, found at every start";
 
@@ -190,7 +198,7 @@ TEST_F(PartnerSpellerTest, TheFirstDialectCreatesTheConfigurationThenWritesItsLo
         const char *key;
         QVariant value;
     } expected[] = {
-        { "AllowWildcardsInPrediction", m.chkWildcardPrediction.Value() },
+        { "AllowWildcardsInPrediction", facets::predictControls(m).chkWildcardPrediction.Value() },
         { "CompoundingStrategy", QStringLiteral("SUGGEST_COMPOUND") },
         { "CorrectivePredictionMinPrefixLength", qint64(1) },
         { "DialectSupportEnabled", true },
@@ -204,9 +212,9 @@ TEST_F(PartnerSpellerTest, TheFirstDialectCreatesTheConfigurationThenWritesItsLo
         { "MaxNumberOfSuggestions", qint64(20) },
         { "SpellingStrategy", QStringLiteral("RULES_THEN_BASIS") },
         { "TypedWordFirst", true },
-        { "UseCorrectivePrediction", m.chkCorrectivePrediction.Value() },
+        { "UseCorrectivePrediction", facets::predictControls(m).chkCorrectivePrediction.Value() },
         { "UserWordFrequency", qint64(89) },
-        { "VisualErrorSupportEnabled", m.chkCorrectVisual.Value() },
+        { "VisualErrorSupportEnabled", facets::predictControls(m).chkCorrectVisual.Value() },
         { "VocabularyType", qint64(3) },
     };
     for (const auto &e : expected)
@@ -220,8 +228,8 @@ TEST_F(PartnerSpellerTest, TheFirstDialectCreatesTheConfigurationThenWritesItsLo
 
     // The same municipality again: nothing changes.
     pick(QStringLiteral("Nordland"), QStringLiteral("Bodø"));
-    m.segAddRemoveDialect.PressSegment(0);
-    EXPECT_EQ(m.lstDialect.RowCount(), 1);
+    facets::checkControls(m).segAddRemoveDialect.PressSegment(0);
+    EXPECT_EQ(facets::checkControls(m).lstDialect.RowCount(), 1);
     EXPECT_EQ(NeridaMod::state().postedNotifications.size(), 2);
     EXPECT_EQ(partnerservices::state().reloads, 1);
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
@@ -230,18 +238,19 @@ TEST_F(PartnerSpellerTest, TheFirstDialectCreatesTheConfigurationThenWritesItsLo
 TEST_F(PartnerSpellerTest, TheChosenDialectsComeBackAfterARestartAndTheNextAdditionKeepsThem)
 {
     pick(QStringLiteral("Nordland"), QStringLiteral("Bodø"));
-    main().chkCorrectDialect.setValue(true);
+    facets::checkControls(main()).chkCorrectDialect.setValue(true);
     pick(QStringLiteral("Troms"), QStringLiteral("Tromsø"));
-    main().segAddRemoveDialect.PressSegment(0);
+    facets::checkControls(main()).segAddRemoveDialect.PressSegment(0);
     ASSERT_EQ(config().stringArrayForKey(QStringLiteral("GeoLocalizationIdentifiers")),
         QStringList({ "Municipal_1804", "Municipal_5501" }));
     const QVariantMap before = config().dictionaryRepresentation();
 
     restart();
     frmMain &m = main();
-    EXPECT_EQ(rowsOf(m.lstDialect), QStringList({ "Nordland/Bodø/1804", "Troms/Tromsø/5501" }));
-    EXPECT_TRUE(m.chkCorrectDialect.Value());
-    EXPECT_TRUE(m.lstDialect.Enabled());
+    EXPECT_EQ(rowsOf(facets::checkControls(m).lstDialect),
+        QStringList({ "Nordland/Bodø/1804", "Troms/Tromsø/5501" }));
+    EXPECT_TRUE(facets::checkControls(m).chkCorrectDialect.Value());
+    EXPECT_TRUE(facets::checkControls(m).lstDialect.Enabled());
     EXPECT_EQ(
         partnerservices::state().locations, QStringList({ "Municipal_1804", "Municipal_5501" }))
         << "the services work from the stored places from the start";
@@ -253,15 +262,15 @@ TEST_F(PartnerSpellerTest, TheChosenDialectsComeBackAfterARestartAndTheNextAddit
 
     // The next addition writes all three places.
     pick(QStringLiteral("Finnmark"), QStringLiteral("Alta"));
-    m.segAddRemoveDialect.PressSegment(0);
+    facets::checkControls(m).segAddRemoveDialect.PressSegment(0);
     EXPECT_EQ(config().stringArrayForKey(QStringLiteral("GeoLocalizationIdentifiers")),
         QStringList({ "Municipal_1804", "Municipal_5501", "Municipal_5601" }));
     EXPECT_TRUE(config().boolForKey(QStringLiteral("DialectSupportEnabled")));
 
     // A removal after a further restart keeps the others.
     restart();
-    main().lstDialect.setSelectedRowIndex(1);
-    main().segAddRemoveDialect.PressSegment(1);
+    facets::checkControls(main()).lstDialect.setSelectedRowIndex(1);
+    facets::checkControls(main()).segAddRemoveDialect.PressSegment(1);
     EXPECT_EQ(config().stringArrayForKey(QStringLiteral("GeoLocalizationIdentifiers")),
         QStringList({ "Municipal_1804", "Municipal_5601" }));
 }
@@ -304,11 +313,11 @@ TEST_F(PartnerSpellerTest, TheStoredConfigurationFillsTheListAndTheOptionsAsItHo
             writeConfig(c.keys);
         restart(false);
         frmMain &m = main();
-        EXPECT_EQ(rowsOf(m.lstDialect), c.rows);
-        EXPECT_EQ(m.chkCorrectDialect.Value(), c.correctDialect);
-        EXPECT_EQ(m.chkCorrectVisual.Value(), c.visual);
-        EXPECT_EQ(m.chkCorrectivePrediction.Value(), c.corrective);
-        EXPECT_EQ(m.chkWildcardPrediction.Value(), c.wildcard);
+        EXPECT_EQ(rowsOf(facets::checkControls(m).lstDialect), c.rows);
+        EXPECT_EQ(facets::checkControls(m).chkCorrectDialect.Value(), c.correctDialect);
+        EXPECT_EQ(facets::predictControls(m).chkCorrectVisual.Value(), c.visual);
+        EXPECT_EQ(facets::predictControls(m).chkCorrectivePrediction.Value(), c.corrective);
+        EXPECT_EQ(facets::predictControls(m).chkWildcardPrediction.Value(), c.wildcard);
         EXPECT_EQ(frmNeridaDialectSelection::shownCount, 0) << "no window at a start";
         EXPECT_EQ(QFile::exists(configPath()), !c.keys.isEmpty()) << "nothing is created";
         EXPECT_TRUE(NeridaMod::state().postedNotifications.isEmpty());
@@ -320,27 +329,27 @@ TEST_F(PartnerSpellerTest, TheStoredConfigurationFillsTheListAndTheOptionsAsItHo
 TEST_F(PartnerSpellerTest, ASpellerOptionReachesTheConfigurationWhenItChanges)
 {
     frmMain &m = main();
-    m.chkCorrectDialect.setValue(true);  // nothing picked: cancelled
+    facets::checkControls(m).chkCorrectDialect.setValue(true);  // nothing picked: cancelled
     ASSERT_FALSE(QFile::exists(configPath()));
     const struct
     {
         const char *key;
         fw::DesktopCheckBox &box;
     } options[] = {
-        { "VisualErrorSupportEnabled", m.chkCorrectVisual },
-        { "UseCorrectivePrediction", m.chkCorrectivePrediction },
-        { "AllowWildcardsInPrediction", m.chkWildcardPrediction },
+        { "VisualErrorSupportEnabled", facets::predictControls(m).chkCorrectVisual },
+        { "UseCorrectivePrediction", facets::predictControls(m).chkCorrectivePrediction },
+        { "AllowWildcardsInPrediction", facets::predictControls(m).chkWildcardPrediction },
     };
     for (const auto &o : options) {
         SCOPED_TRACE(o.key);
         const QString key = QLatin1String(o.key);
         const int reloads = partnerservices::state().reloads;
-        m.neridaSpellerSettingsChanged = false;
+        facets::partnerSpeller(m).neridaSpellerSettingsChanged = false;
         const bool value = !o.box.Value();
         o.box.setValue(value);
         ASSERT_TRUE(QFile::exists(configPath()));
         EXPECT_EQ(config().boolForKey(key), value);
-        EXPECT_TRUE(m.neridaSpellerSettingsChanged);
+        EXPECT_TRUE(facets::partnerSpeller(m).neridaSpellerSettingsChanged);
         EXPECT_EQ(partnerservices::state().reloads, reloads + 1) << "the services read it";
         ASSERT_FALSE(NeridaMod::state().postedNotifications.isEmpty());
         EXPECT_EQ(NeridaMod::state().postedNotifications.last(), kChanged);
@@ -348,12 +357,13 @@ TEST_F(PartnerSpellerTest, ASpellerOptionReachesTheConfigurationWhenItChanges)
         EXPECT_EQ(config().boolForKey(key), !value);
 
         // While settings load or a profile is switched, nothing is written.
-        for (bool *flag : { &m.loading, &m.switchingLanguageProfiles }) {
+        for (bool *flag :
+            { &facets::launch(m).loading, &facets::languages(m).switchingLanguageProfiles }) {
             *flag = true;
-            m.neridaSpellerSettingsChanged = false;
+            facets::partnerSpeller(m).neridaSpellerSettingsChanged = false;
             o.box.setValue(value);
             EXPECT_EQ(config().boolForKey(key), !value);
-            EXPECT_FALSE(m.neridaSpellerSettingsChanged);
+            EXPECT_FALSE(facets::partnerSpeller(m).neridaSpellerSettingsChanged);
             o.box.setValue(!value);
             *flag = false;
         }
@@ -371,9 +381,10 @@ TEST_F(PartnerSpellerTest, AnExistingConfigurationGetsTheStrategyOnceAndIsNeverR
         ASSERT_TRUE(existing.synchronize());
     }
     frmMain &m = main();
-    m.chkCorrectDialect.setValue(true);  // nothing picked: cancelled
-    m.lstDialect.AddRow(QStringList { QStringLiteral("Troms"), QStringLiteral("Tromsø") });
-    m.lstDialect.setRowTagAt(0, QStringLiteral("5501"));
+    facets::checkControls(m).chkCorrectDialect.setValue(true);  // nothing picked: cancelled
+    facets::checkControls(m).lstDialect.AddRow(
+        QStringList { QStringLiteral("Troms"), QStringLiteral("Tromsø") });
+    facets::checkControls(m).lstDialect.setRowTagAt(0, QStringLiteral("5501"));
     NeridaMod::SaveDialectListSettings();
     EXPECT_EQ(config().stringForKey(QStringLiteral("SpellingStrategy")), "RULES_THEN_BASIS");
     EXPECT_EQ(config().integerForKey(QStringLiteral("MaxNumberOfSuggestions")), 5)
@@ -415,11 +426,14 @@ TEST_F(PartnerSpellerTest, TheServicesAcceptTheChosenDialectsWordsWhereAListShip
     setEnv("LECTAVO_RESOURCES", resources);
 
     frmMain &m = main();
-    m.chkCorrectDialect.setValue(true);
-    m.lstDialect.AddRow(QStringList { QStringLiteral("Nordland"), QStringLiteral("Bodø") });
-    m.lstDialect.setRowTagAt(0, QStringLiteral("1804"));
-    m.lstDialect.AddRow(QStringList { QStringLiteral("Troms"), QStringLiteral("Tromsø") });
-    m.lstDialect.setRowTagAt(1, QStringLiteral("5501"));  // no list ships for it
+    facets::checkControls(m).chkCorrectDialect.setValue(true);
+    facets::checkControls(m).lstDialect.AddRow(
+        QStringList { QStringLiteral("Nordland"), QStringLiteral("Bodø") });
+    facets::checkControls(m).lstDialect.setRowTagAt(0, QStringLiteral("1804"));
+    facets::checkControls(m).lstDialect.AddRow(
+        QStringList { QStringLiteral("Troms"), QStringLiteral("Tromsø") });
+    facets::checkControls(m).lstDialect.setRowTagAt(
+        1, QStringLiteral("5501"));  // no list ships for it
     SpellingMod::SetupSpeller(false);
     ASSERT_TRUE(SpellingMod::spellChecker);
     EXPECT_NE(SpellingMod::spellChecker->checkWord(QStringLiteral("kvarsnakkelse")),
@@ -435,12 +449,12 @@ TEST_F(PartnerSpellerTest, TheServicesAcceptTheChosenDialectsWordsWhereAListShip
     SpellingMod::SetupSpeller(true);
     EXPECT_EQ(SpellingMod::spellChecker->checkWord(QStringLiteral("kvarsnakkelse")),
         macos::SpellingVerdict::Correct);
-    m.chkCorrectDialect.setValue(false);
+    facets::checkControls(m).chkCorrectDialect.setValue(false);
     EXPECT_FALSE(config().boolForKey(QStringLiteral("DialectSupportEnabled")))
         << "the box alone reaches the configuration";
     EXPECT_NE(SpellingMod::spellChecker->checkWord(QStringLiteral("kvarsnakkelse")),
         macos::SpellingVerdict::Correct);
-    m.chkCorrectDialect.setValue(true);
+    facets::checkControls(m).chkCorrectDialect.setValue(true);
     EXPECT_TRUE(config().boolForKey(QStringLiteral("DialectSupportEnabled")));
     EXPECT_EQ(SpellingMod::spellChecker->checkWord(QStringLiteral("kvarsnakkelse")),
         macos::SpellingVerdict::Correct);
@@ -502,7 +516,7 @@ TEST_F(PartnerSpellerTest, AListOfOurOwnIsReadAsItStands)
         QStringLiteral("frmNeridaDialectSelection.LoadMunicipals Error (")));
     // OK with nothing chosen adds nothing.
     w.btnOK.Press();
-    EXPECT_EQ(main().lstDialect.RowCount(), 0);
+    EXPECT_EQ(facets::checkControls(main()).lstDialect.RowCount(), 0);
     EXPECT_TRUE(NeridaMod::state().postedNotifications.isEmpty());
 }
 
@@ -517,7 +531,7 @@ TEST_F(PartnerSpellerTest, PictureOfTheDialectSheet)
     w.Show();
     testsupport::writeScreenshot(w.widget(), QStringLiteral("DialectSelection.png"));
     w.btnCancel.Press();
-    EXPECT_EQ(main().lstDialect.RowCount(), 0);
+    EXPECT_EQ(facets::checkControls(main()).lstDialect.RowCount(), 0);
 }
 
 TEST_F(PartnerSpellerTest, TheWizardAddsAndRemovesDialectsByTheirIdentifier)
@@ -539,14 +553,15 @@ TEST_F(PartnerSpellerTest, TheWizardAddsAndRemovesDialectsByTheirIdentifier)
     ASSERT_EQ(log().failures().size(), 1);
 
     // The main window holds a dialect the wizard does not show.
-    m.lstDialect.AddRow(QStringList { QStringLiteral("Oslo"), QStringLiteral("Oslo") });
-    m.lstDialect.setRowTagAt(0, QStringLiteral("0301"));
+    facets::checkControls(m).lstDialect.AddRow(
+        QStringList { QStringLiteral("Oslo"), QStringLiteral("Oslo") });
+    facets::checkControls(m).lstDialect.setRowTagAt(0, QStringLiteral("0301"));
     pick(QStringLiteral("Troms"), QStringLiteral("Tromsø"));
     wizard->segAddRemoveDialect.PressSegment(0);
     pick(QStringLiteral("Finnmark"), QStringLiteral("Alta"));
     wizard->segAddRemoveDialect.PressSegment(0);
     ASSERT_EQ(wizard->lstDialect.RowCount(), 2);
-    ASSERT_EQ(m.lstDialect.RowCount(), 3);
+    ASSERT_EQ(facets::checkControls(m).lstDialect.RowCount(), 3);
     wizard->chkCorrectDialect.setValue(true);
 
     testsupport::writeScreenshot(wizard->widget(), QStringLiteral("StartupWizardWelcome.png"));
@@ -555,16 +570,17 @@ TEST_F(PartnerSpellerTest, TheWizardAddsAndRemovesDialectsByTheirIdentifier)
 
     wizard->lstDialect.setSelectedRowIndex(0);  // Tromsø, row 1 of the main window
     wizard->segAddRemoveDialect.PressSegment(1);
-    ASSERT_EQ(m.lstDialect.RowCount(), 2);
-    EXPECT_EQ(m.lstDialect.RowTagAt(0).toString(), QStringLiteral("0301")) << "not by row number";
-    EXPECT_EQ(m.lstDialect.RowTagAt(1).toString(), QStringLiteral("5601"));
+    ASSERT_EQ(facets::checkControls(m).lstDialect.RowCount(), 2);
+    EXPECT_EQ(facets::checkControls(m).lstDialect.RowTagAt(0).toString(), QStringLiteral("0301"))
+        << "not by row number";
+    EXPECT_EQ(facets::checkControls(m).lstDialect.RowTagAt(1).toString(), QStringLiteral("5601"));
     EXPECT_EQ(config().stringArrayForKey(QStringLiteral("GeoLocalizationIdentifiers")),
         QStringList({ "Municipal_0301", "Municipal_5601" }));
     EXPECT_TRUE(wizard->chkCorrectDialect.Value());
     wizard->lstDialect.setSelectedRowIndex(0);
     wizard->segAddRemoveDialect.PressSegment(1);
     EXPECT_FALSE(wizard->chkCorrectDialect.Value()) << "its last row went";
-    EXPECT_EQ(m.lstDialect.RowCount(), 1);
+    EXPECT_EQ(facets::checkControls(m).lstDialect.RowCount(), 1);
 }
 
 }  // namespace

@@ -4,8 +4,13 @@
 #include "analytics/GoogleAnalyticsMod.h"
 #include "app/input/InputTestSupport.h"
 #include "checking/SpellingMod.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
+#include "input/KeystrokesFacet.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/PredictionSettingsFacet.h"
 #include "partner/frmNeridaSpellPrediction.h"
+#include "prediction/PredictionFacet.h"
+#include "prediction/PredictionWindowFacet.h"
 #include "support/Screenshots.h"
 
 namespace {
@@ -23,14 +28,14 @@ protected:
         keyboard->keys[31] = { "o", "O", "ø", "Ø", "\x0f" };
         keyboard->keys[32] = { "u", "U", "¨", "¨", "\x15" };
         keyboard->keys[1] = { "s", "S", "ß", "Í", "\x13" };
-        w().MapKeycodes();
-        w().screenWidth = 1280;
-        w().frmPredictLeft = 400;
-        w().frmPredictTop = 300;
-        w().frmPredictWidth = 150;
-        w().frmPredictHeight = 186;
-        w().predictionBackgroundColour = fw::Color::RGB(255, 255, 230);
-        w().predictionForegroundColour = fw::Color::Black();
+        facets::keystrokes(w()).MapKeycodes();
+        facets::prediction(w()).screenWidth = 1280;
+        facets::predictionSettings(w()).frmPredictLeft = 400;
+        facets::predictionSettings(w()).frmPredictTop = 300;
+        facets::predictionSettings(w()).frmPredictWidth = 150;
+        facets::predictionSettings(w()).frmPredictHeight = 186;
+        facets::predictionSettings(w()).predictionBackgroundColour = fw::Color::RGB(255, 255, 230);
+        facets::predictionSettings(w()).predictionForegroundColour = fw::Color::Black();
         GlobalMod::state().canUseGA = true;
         GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
             events.push_back(e.name);
@@ -82,8 +87,9 @@ TEST_F(SuggestionWindowTest, TheLaunchParksTheWindowBeyondTheDisplays)
     EXPECT_TRUE(window.hiddenFromUser);
     EXPECT_EQ(window.Left(), 1380);
     EXPECT_FALSE(window.Visible());
-    EXPECT_TRUE(w().predictionColourChanged);
-    EXPECT_EQ(w().frmPredictLeft, 400) << "the parking move is not stored";
+    EXPECT_TRUE(facets::predictionWindow(w()).predictionColourChanged);
+    EXPECT_EQ(facets::predictionSettings(w()).frmPredictLeft, 400)
+        << "the parking move is not stored";
 }
 
 TEST_F(SuggestionWindowTest, EachPurposeHasItsRowsAndSize)
@@ -160,18 +166,18 @@ TEST_F(SuggestionWindowTest, TheCloseBoxParksTheWindowAndSwitchesPredictionOff)
 {
     Window &window = launched();
     window.LoadUI(QString(), { QStringLiteral("house") }, Type::Prediction);
-    w().PressPrediction(true);
+    facets::prediction(w()).PressPrediction(true);
     window.setLeft(420);
     window.setWidth(180);
-    EXPECT_EQ(w().frmPredictLeft, 420);
+    EXPECT_EQ(facets::predictionSettings(w()).frmPredictLeft, 420);
     EXPECT_TRUE(window.CancelClosing(false)) << "the window stays";
     EXPECT_TRUE(window.hiddenFromUser);
-    EXPECT_FALSE(w().bPredicting);
-    EXPECT_EQ(w().frmPredictWidth, 180);
+    EXPECT_FALSE(facets::prediction(w()).bPredicting);
+    EXPECT_EQ(facets::predictionSettings(w()).frmPredictWidth, 180);
     EXPECT_FALSE(SpellingMod::checkingAWord);
     // Parked, its left edge is not stored.
     EXPECT_TRUE(window.CancelClosing(false));
-    EXPECT_EQ(w().frmPredictLeft, 420);
+    EXPECT_EQ(facets::predictionSettings(w()).frmPredictLeft, 420);
     // Quitting, or after the main window's closing, it closes.
     EXPECT_FALSE(window.CancelClosing(true));
     window.appClosing = true;
@@ -181,10 +187,10 @@ TEST_F(SuggestionWindowTest, TheCloseBoxParksTheWindowAndSwitchesPredictionOff)
 TEST_F(SuggestionWindowTest, HoverHighlightsTheRowAndEchoesItOnce)
 {
     Window &window = launched();
-    w().chkHover.setVisible(true);
-    w().chkHover.setValue(true);
-    w().predictionBackgroundColour = fw::Color::RGB(250, 250, 250);
-    w().predictionForegroundColour = fw::Color::RGB(10, 10, 10);
+    facets::speechControls(w()).chkHover.setVisible(true);
+    facets::speechControls(w()).chkHover.setValue(true);
+    facets::predictionSettings(w()).predictionBackgroundColour = fw::Color::RGB(250, 250, 250);
+    facets::predictionSettings(w()).predictionForegroundColour = fw::Color::RGB(10, 10, 10);
     window.LoadUI(
         QString(), { QStringLiteral("house"), QStringLiteral("horse") }, Type::Prediction);
     const int y = int(window.lstSuggestions.DefaultRowHeight()) + 5;
@@ -220,7 +226,7 @@ TEST_F(SuggestionWindowTest, APressTypesTheChosenSuggestionOfThisList)
         { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
             QStringLiteral("e"), QStringLiteral("house") },
         Type::Prediction);
-    w().echoWordText = QStringLiteral("hou");
+    facets::input(w()).echoWordText = QStringLiteral("hou");
     EXPECT_TRUE(window.lstSuggestions_CellPressed(5, 1, 0, 0));
     EXPECT_EQ(typedText(), QStringLiteral("se "));
     ASSERT_FALSE(events.isEmpty());

@@ -3,10 +3,18 @@
 // words are ever unlearnt), the settings pane's user-words page and the import of words from
 // a Word document or a text file.
 #include "app/support/AppFixture.h"
+#include "checking/SpellingListsFacet.h"
 #include "checking/SpellingMod.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "partner/NeridaMod.h"
+#include "partner/PartnerSpellerFacet.h"
+#include "partner/UserWordLearningFacet.h"
+#include "partner/UserWordListsPaneFacet.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/OpenFileDialog.h"
 #include "platform/framework/TextStream.h"
@@ -51,15 +59,16 @@ protected:
         options.edition = LectavoType::Nerida;
         startApp(options);
         frmMain &m = main();
-        m.tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
-        m.loading = false;
+        facets::launch(m).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        facets::launch(m).loading = false;
         GlobalMod::state().appLanguage = QStringLiteral("en-GB");
         QDir().mkpath(path(QStringLiteral("support")));
-        m.appSupportFolder = fw::FolderItem(path(QStringLiteral("support")));
-        m.tabCheckShowing = true;
-        m.tabCheckUserWordsShowing = true;
-        m.segAddRemoveUserWords.setVisible(true);
-        m.segAddRemoveUserWordsSchool.setVisible(false);
+        facets::settingsStoring(m).appSupportFolder
+            = fw::FolderItem(path(QStringLiteral("support")));
+        facets::settingsTabs(m).tabCheckShowing = true;
+        facets::settingsTabs(m).tabCheckUserWordsShowing = true;
+        facets::checkControls(m).segAddRemoveUserWords.setVisible(true);
+        facets::checkControls(m).segAddRemoveUserWordsSchool.setVisible(false);
     }
     QString documentPath(const QString &code = QStringLiteral("en-GB")) const
     {
@@ -74,23 +83,23 @@ protected:
     QStringList shownWords()
     {
         QStringList out;
-        for (int row = 0; row < main().lstUserWords.RowCount(); ++row)
-            out << main().lstUserWords.CellTextAt(row, 0);
+        for (int row = 0; row < facets::checkControls(main()).lstUserWords.RowCount(); ++row)
+            out << facets::checkControls(main()).lstUserWords.CellTextAt(row, 0);
         return out;
     }
     // A list of that name with those words, chosen in the pane.
     QString listWith(const QString &name, const QStringList &words)
     {
         frmMain &m = main();
-        const QString id = m.AddUserWordList(name);
+        const QString id = facets::partnerSpeller(m).AddUserWordList(name);
         for (const QString &w : words)
-            m.AddUserWordListWord(id, w);
+            facets::partnerSpeller(m).AddUserWordListWord(id, w);
         return id;
     }
     int rowOf(const QString &id)
     {
-        for (int row = 0; row < main().lstUserWordLists.RowCount(); ++row) {
-            if (main().lstUserWordLists.RowTagAt(row).toString() == id)
+        for (int row = 0; row < facets::checkControls(main()).lstUserWordLists.RowCount(); ++row) {
+            if (facets::checkControls(main()).lstUserWordLists.RowTagAt(row).toString() == id)
                 return row;
         }
         return -1;
@@ -100,16 +109,19 @@ protected:
     {
         const int row = rowOf(id);
         ASSERT_GE(row, 0);
-        main().lstUserWordLists.setCellCheckBoxValueAt(row, 0, on);
-        main().lstUserWordLists_CellAction(row, 0);
+        facets::checkControls(main()).lstUserWordLists.setCellCheckBoxValueAt(row, 0, on);
+        facets::userWordListsPane(main()).lstUserWordLists_CellAction(row, 0);
     }
-    void choose(const QString &id) { main().lstUserWordLists.setSelectedRowIndex(rowOf(id)); }
+    void choose(const QString &id)
+    {
+        facets::checkControls(main()).lstUserWordLists.setSelectedRowIndex(rowOf(id));
+    }
     // The user edits the selected word's cell into text.
     void edit(int row, const QString &text)
     {
-        main().lstUserWords.setSelectedRowIndex(row);
-        main().lstUserWords.setCellTextAt(row, 0, text);
-        main().lstUserWords_CellAction(row, 0);
+        facets::checkControls(main()).lstUserWords.setSelectedRowIndex(row);
+        facets::checkControls(main()).lstUserWords.setCellTextAt(row, 0, text);
+        facets::userWordListsPane(main()).lstUserWords_CellAction(row, 0);
     }
     void writeFile(const QString &name, const QByteArray &bytes)
     {
@@ -156,7 +168,9 @@ TEST_F(UserWordListsTest, TheGroupFollowsTheLanguageProfile)
         { "sv", "sv" } };
     for (const auto &c : cases) {
         GlobalMod::state().appLanguage = QString::fromLatin1(c.profile);
-        EXPECT_EQ(main().GetUserWordsLanguageCode(), QString::fromLatin1(c.group)) << c.profile;
+        EXPECT_EQ(
+            facets::partnerSpeller(main()).GetUserWordsLanguageCode(), QString::fromLatin1(c.group))
+            << c.profile;
     }
 }
 
@@ -186,22 +200,27 @@ TEST_F(UserWordListsTest, ListsAndWordsPersistPerLanguageProfile)
 
     // Another profile has lists of its own, in its own folder.
     GlobalMod::state().appLanguage = QStringLiteral("sv");
-    EXPECT_FALSE(m.DoesUserWordListExist(QStringLiteral("Colours")));
+    EXPECT_FALSE(facets::partnerSpeller(m).DoesUserWordListExist(QStringLiteral("Colours")));
     listWith(QStringLiteral("Färger"), { "karmosin" });
     EXPECT_TRUE(QFile::exists(documentPath(QStringLiteral("sv"))));
     GlobalMod::state().appLanguage = QStringLiteral("en-GB");
-    EXPECT_TRUE(m.DoesUserWordListExist(QStringLiteral("colours"))) << "letter case ignored";
-    EXPECT_FALSE(m.DoesUserWordListExist(QStringLiteral("Färger")));
+    EXPECT_TRUE(facets::partnerSpeller(m).DoesUserWordListExist(QStringLiteral("colours")))
+        << "letter case ignored";
+    EXPECT_FALSE(facets::partnerSpeller(m).DoesUserWordListExist(QStringLiteral("Färger")));
 
     // A new run reads them again.
     start();
-    EXPECT_EQ(main().GetUserWordListWords(colours), QStringList({ "vermilion", "cerulean" }));
-    EXPECT_TRUE(main().DoesUserListCategoryIDExist(QStringLiteral("CAT_2")));
-    main().LoadUserWordsXML(false);
-    ASSERT_EQ(main().lstUserWordLists.RowCount(), 2);
-    EXPECT_EQ(main().lstUserWordLists.CellTextAt(0, 1), QStringLiteral("Colours"));
-    EXPECT_EQ(main().lstUserWordLists.RowTagAt(0).toString(), colours);
-    EXPECT_TRUE(main().lstUserWordLists.CellCheckBoxValueAt(0, 0)) << "a new list is active";
+    EXPECT_EQ(facets::partnerSpeller(main()).GetUserWordListWords(colours),
+        QStringList({ "vermilion", "cerulean" }));
+    EXPECT_TRUE(
+        facets::partnerSpeller(main()).DoesUserListCategoryIDExist(QStringLiteral("CAT_2")));
+    facets::partnerSpeller(main()).LoadUserWordsXML(false);
+    ASSERT_EQ(facets::checkControls(main()).lstUserWordLists.RowCount(), 2);
+    EXPECT_EQ(
+        facets::checkControls(main()).lstUserWordLists.CellTextAt(0, 1), QStringLiteral("Colours"));
+    EXPECT_EQ(facets::checkControls(main()).lstUserWordLists.RowTagAt(0).toString(), colours);
+    EXPECT_TRUE(facets::checkControls(main()).lstUserWordLists.CellCheckBoxValueAt(0, 0))
+        << "a new list is active";
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
 }
 
@@ -209,19 +228,20 @@ TEST_F(UserWordListsTest, AWordIsStoredOncePerListWhateverItsLetterCase)
 {
     frmMain &m = main();
     const QString a = listWith(QStringLiteral("A"), { "hus" });
-    m.AddUserWordListWord(a, QStringLiteral("Hus"));
+    facets::partnerSpeller(m).AddUserWordListWord(a, QStringLiteral("Hus"));
     EXPECT_EQ(messages, QStringList { QStringLiteral("Error: word already exists") });
-    EXPECT_EQ(m.GetUserWordListWords(a), QStringList { "hus" });
+    EXPECT_EQ(facets::partnerSpeller(m).GetUserWordListWords(a), QStringList { "hus" });
 
     const QString b = listWith(QStringLiteral("B"), { "hus" });
-    EXPECT_EQ(m.GetUserWordListWords(b), QStringList { "hus" }) << "a second list has its own";
-    EXPECT_TRUE(m.DoesUserWordListWordExist(b, QStringLiteral("HUS")));
+    EXPECT_EQ(facets::partnerSpeller(m).GetUserWordListWords(b), QStringList { "hus" })
+        << "a second list has its own";
+    EXPECT_TRUE(facets::partnerSpeller(m).DoesUserWordListWordExist(b, QStringLiteral("HUS")));
 
     messages.clear();
-    m.AddUserWordListWord(a, QString());
-    m.AddUserWordListWord(QString(), QStringLiteral("x"));
+    facets::partnerSpeller(m).AddUserWordListWord(a, QString());
+    facets::partnerSpeller(m).AddUserWordListWord(QString(), QStringLiteral("x"));
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(m.GetUserWordListWords(a), QStringList { "hus" });
+    EXPECT_EQ(facets::partnerSpeller(m).GetUserWordListWords(a), QStringList { "hus" });
 }
 
 TEST_F(UserWordListsTest, DeactivatingUnlearnsOnlyTheProgramsOwnWords)
@@ -231,21 +251,21 @@ TEST_F(UserWordListsTest, DeactivatingUnlearnsOnlyTheProgramsOwnWords)
     ASSERT_TRUE(speller().learnWord(QStringLiteral("zorbleflax")));
     const QString id = listWith(QStringLiteral("Mine"), { "zorbleflax", "quirpexo" });
     EXPECT_TRUE(accepted(QStringLiteral("quirpexo")));
-    EXPECT_TRUE(m.DidLearnUserWord(QStringLiteral("quirpexo")));
-    EXPECT_FALSE(m.DidLearnUserWord(QStringLiteral("zorbleflax")));
+    EXPECT_TRUE(facets::userWordLearning(m).DidLearnUserWord(QStringLiteral("quirpexo")));
+    EXPECT_FALSE(facets::userWordLearning(m).DidLearnUserWord(QStringLiteral("zorbleflax")));
 
     tick(id, false);
     EXPECT_FALSE(accepted(QStringLiteral("quirpexo")));
     EXPECT_TRUE(accepted(QStringLiteral("zorbleflax"))) << "the user's own word stays";
-    EXPECT_FALSE(m.IsUserWordListActivated(id));
+    EXPECT_FALSE(facets::partnerSpeller(m).IsUserWordListActivated(id));
 
     tick(id, true);
     EXPECT_TRUE(accepted(QStringLiteral("quirpexo")));
-    m.RemoveUserWordList(id);
+    facets::partnerSpeller(m).RemoveUserWordList(id);
     EXPECT_FALSE(accepted(QStringLiteral("quirpexo"))) << "its list is gone";
     EXPECT_TRUE(accepted(QStringLiteral("zorbleflax")));
-    EXPECT_TRUE(m.GetUserWordListWords(id).isEmpty());
-    EXPECT_EQ(m.lstUserWordLists.RowCount(), 0);
+    EXPECT_TRUE(facets::partnerSpeller(m).GetUserWordListWords(id).isEmpty());
+    EXPECT_EQ(facets::checkControls(m).lstUserWordLists.RowCount(), 0);
 }
 
 TEST_F(UserWordListsTest, AWordIsAcceptedWhileAnyActivatedListHoldsIt)
@@ -259,9 +279,9 @@ TEST_F(UserWordListsTest, AWordIsAcceptedWhileAnyActivatedListHoldsIt)
     EXPECT_FALSE(accepted(QStringLiteral("hussvik")));
     tick(lower, true);
     EXPECT_TRUE(accepted(QStringLiteral("hussvik")));
-    EXPECT_EQ(m.GetAllCheckedUserWords(), QStringList { "hussvik" });
+    EXPECT_EQ(facets::userWordLearning(m).GetAllCheckedUserWords(), QStringList { "hussvik" });
     tick(lower, false);
-    EXPECT_TRUE(m.GetAllCheckedUserWords().isEmpty());
+    EXPECT_TRUE(facets::userWordLearning(m).GetAllCheckedUserWords().isEmpty());
 }
 
 TEST_F(UserWordListsTest, AWordAddedToAnInactiveListIsNotLearned)
@@ -269,8 +289,8 @@ TEST_F(UserWordListsTest, AWordAddedToAnInactiveListIsNotLearned)
     frmMain &m = main();
     const QString id = listWith(QStringLiteral("Later"), {});
     tick(id, false);
-    m.AddUserWordListWord(id, QStringLiteral("plonkwise"));
-    EXPECT_EQ(m.GetUserWordListWords(id), QStringList { "plonkwise" });
+    facets::partnerSpeller(m).AddUserWordListWord(id, QStringLiteral("plonkwise"));
+    EXPECT_EQ(facets::partnerSpeller(m).GetUserWordListWords(id), QStringList { "plonkwise" });
     EXPECT_FALSE(accepted(QStringLiteral("plonkwise")));
     tick(id, true);
     EXPECT_TRUE(accepted(QStringLiteral("plonkwise")));
@@ -281,14 +301,15 @@ TEST_F(UserWordListsTest, ListsThatCannotBeReadAreSetAsideAndNewOnesBegin)
     QDir().mkpath(path(QStringLiteral("support/en-GB")));
     writeFile(QStringLiteral("support/en-GB/UserWordLists.xml"), "<wordGroups><group");
     frmMain &m = main();
-    EXPECT_FALSE(m.DoesUserWordListExist(QStringLiteral("x")));
+    EXPECT_FALSE(facets::partnerSpeller(m).DoesUserWordListExist(QStringLiteral("x")));
     ASSERT_EQ(log().failures().size(), 1);
     EXPECT_TRUE(log().failures()[0].startsWith(QStringLiteral("frmMain.LoadUserWordsXML Error (")));
     const QStringList aside = QDir(path(QStringLiteral("support/en-GB")))
                                   .entryList({ QStringLiteral("UserWordLists.xml.corrupt-*") });
     EXPECT_EQ(aside.size(), 1) << "the user's bytes are kept";
     EXPECT_FALSE(listWith(QStringLiteral("Fresh"), { "wibblet" }).isEmpty());
-    EXPECT_TRUE(m.DoesUserWordListWordExist(QStringLiteral("cat_1"), QStringLiteral("wibblet")));
+    EXPECT_TRUE(facets::partnerSpeller(m).DoesUserWordListWordExist(
+        QStringLiteral("cat_1"), QStringLiteral("wibblet")));
 }
 
 TEST_F(UserWordListsTest, AProfileCodeThatIsNoLanguageCodeFindsNothing)
@@ -296,7 +317,7 @@ TEST_F(UserWordListsTest, AProfileCodeThatIsNoLanguageCodeFindsNothing)
     frmMain &m = main();
     listWith(QStringLiteral("Colours"), { "vermilion" });
     GlobalMod::state().appLanguage = QStringLiteral("en' or '1'='1");
-    EXPECT_FALSE(m.DoesUserWordListExist(QStringLiteral("Colours")));
+    EXPECT_FALSE(facets::partnerSpeller(m).DoesUserWordListExist(QStringLiteral("Colours")));
     EXPECT_FALSE(log().failures().isEmpty());
 }
 
@@ -305,28 +326,31 @@ TEST_F(UserWordListsTest, InPlaceEditsFollowTheirRules)
     frmMain &m = main();
     const QString id = listWith(QStringLiteral("Mine"), { "glorpen", "snerkle", "twizzet" });
     choose(id);
-    EXPECT_EQ(m.currentUserWordListID, id);
+    EXPECT_EQ(facets::partnerSpeller(m).currentUserWordListID, id);
     EXPECT_EQ(shownWords(), QStringList({ "glorpen", "snerkle", "twizzet" }));
 
     // Only the letter case: nothing changes.
     edit(0, QStringLiteral("Glorpen"));
-    EXPECT_EQ(m.GetUserWordListWords(id), QStringList({ "glorpen", "snerkle", "twizzet" }));
+    EXPECT_EQ(facets::partnerSpeller(m).GetUserWordListWords(id),
+        QStringList({ "glorpen", "snerkle", "twizzet" }));
     EXPECT_TRUE(accepted(QStringLiteral("glorpen")));
 
     // Into another word: the old one is unlearnt and replaced.
     edit(0, QStringLiteral("glorpenix"));
-    EXPECT_EQ(m.GetUserWordListWords(id), QStringList({ "snerkle", "twizzet", "glorpenix" }));
+    EXPECT_EQ(facets::partnerSpeller(m).GetUserWordListWords(id),
+        QStringList({ "snerkle", "twizzet", "glorpenix" }));
     EXPECT_FALSE(accepted(QStringLiteral("glorpen")));
     EXPECT_TRUE(accepted(QStringLiteral("glorpenix")));
 
     // Into a word the list holds: one copy stays.
     edit(0, QStringLiteral("twizzet"));
-    EXPECT_EQ(m.GetUserWordListWords(id), QStringList({ "twizzet", "glorpenix" }));
+    EXPECT_EQ(facets::partnerSpeller(m).GetUserWordListWords(id),
+        QStringList({ "twizzet", "glorpenix" }));
     EXPECT_TRUE(messages.isEmpty());
 
     // Emptied: the word goes.
     edit(1, QString());
-    EXPECT_EQ(m.GetUserWordListWords(id), QStringList { "twizzet" });
+    EXPECT_EQ(facets::partnerSpeller(m).GetUserWordListWords(id), QStringList { "twizzet" });
     EXPECT_FALSE(accepted(QStringLiteral("glorpenix")));
     EXPECT_EQ(shownWords(), QStringList { "twizzet" });
 }
@@ -337,25 +361,25 @@ TEST_F(UserWordListsTest, RemovingAWordSelectsItsNeighbour)
     const QString id = listWith(QStringLiteral("Mine"), { "aaq", "bbq", "ccq", "ddq" });
     choose(id);
     const auto removeAt = [&](int row) {
-        m.lstUserWords.setSelectedRowIndex(row);
-        m.segAddRemoveUserWords.PressSegment(2);
+        facets::checkControls(m).lstUserWords.setSelectedRowIndex(row);
+        facets::checkControls(m).segAddRemoveUserWords.PressSegment(2);
     };
     removeAt(1);
     EXPECT_EQ(shownWords(), QStringList({ "aaq", "ccq", "ddq" }));
-    EXPECT_EQ(m.lstUserWords.SelectedRowIndex(), 1);
-    EXPECT_EQ(m.currentUserWord, QStringLiteral("ccq"));
+    EXPECT_EQ(facets::checkControls(m).lstUserWords.SelectedRowIndex(), 1);
+    EXPECT_EQ(facets::partnerSpeller(m).currentUserWord, QStringLiteral("ccq"));
     EXPECT_FALSE(accepted(QStringLiteral("bbq")));
     removeAt(2);
-    EXPECT_EQ(m.lstUserWords.SelectedRowIndex(), 1) << "the new last word";
+    EXPECT_EQ(facets::checkControls(m).lstUserWords.SelectedRowIndex(), 1) << "the new last word";
     removeAt(0);
     EXPECT_EQ(shownWords(), QStringList { "ccq" });
-    EXPECT_EQ(m.lstUserWords.SelectedRowIndex(), 0);
+    EXPECT_EQ(facets::checkControls(m).lstUserWords.SelectedRowIndex(), 0);
     removeAt(0);
     EXPECT_TRUE(shownWords().isEmpty());
-    EXPECT_EQ(m.lstUserWords.SelectedRowIndex(), -1);
-    EXPECT_TRUE(m.currentUserWord.isEmpty());
-    EXPECT_FALSE(m.segAddRemoveUserWords.SegmentAt(2).Enabled);
-    EXPECT_TRUE(m.GetUserWordListWords(id).isEmpty());
+    EXPECT_EQ(facets::checkControls(m).lstUserWords.SelectedRowIndex(), -1);
+    EXPECT_TRUE(facets::partnerSpeller(m).currentUserWord.isEmpty());
+    EXPECT_FALSE(facets::checkControls(m).segAddRemoveUserWords.SegmentAt(2).Enabled);
+    EXPECT_TRUE(facets::partnerSpeller(m).GetUserWordListWords(id).isEmpty());
 }
 
 TEST_F(UserWordListsTest, TheActivationBoxCountsOnlyInColumnZeroAndNotWhileLoading)
@@ -363,15 +387,15 @@ TEST_F(UserWordListsTest, TheActivationBoxCountsOnlyInColumnZeroAndNotWhileLoadi
     frmMain &m = main();
     const QString id = listWith(QStringLiteral("Mine"), { "frindle" });
     const int row = rowOf(id);
-    m.lstUserWordLists.setCellCheckBoxValueAt(row, 0, false);
-    m.loading = true;
-    m.lstUserWordLists_CellAction(row, 0);
-    EXPECT_TRUE(m.IsUserWordListActivated(id));
-    m.loading = false;
-    m.lstUserWordLists_CellAction(row, 1);
-    EXPECT_TRUE(m.IsUserWordListActivated(id));
-    m.lstUserWordLists_CellAction(row, 0);
-    EXPECT_FALSE(m.IsUserWordListActivated(id));
+    facets::checkControls(m).lstUserWordLists.setCellCheckBoxValueAt(row, 0, false);
+    facets::launch(m).loading = true;
+    facets::userWordListsPane(m).lstUserWordLists_CellAction(row, 0);
+    EXPECT_TRUE(facets::partnerSpeller(m).IsUserWordListActivated(id));
+    facets::launch(m).loading = false;
+    facets::userWordListsPane(m).lstUserWordLists_CellAction(row, 1);
+    EXPECT_TRUE(facets::partnerSpeller(m).IsUserWordListActivated(id));
+    facets::userWordListsPane(m).lstUserWordLists_CellAction(row, 0);
+    EXPECT_FALSE(facets::partnerSpeller(m).IsUserWordListActivated(id));
     EXPECT_FALSE(accepted(QStringLiteral("frindle")));
 }
 
@@ -380,24 +404,24 @@ TEST_F(UserWordListsTest, TheAddSegmentAsksForAWordOfTheChosenList)
     frmMain &m = main();
     const QString id = listWith(QStringLiteral("Mine"), {});
     choose(id);
-    m.segAddRemoveUserWords.PressSegment(0);
+    facets::checkControls(m).segAddRemoveUserWords.PressSegment(0);
     frmInput *w = frmInput::existing();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->inputType, LectavoMod::InputTypes::UserWordListWord);
     EXPECT_EQ(w->Title(), QStringLiteral("New Word"));
     w->txtName.setText(QStringLiteral(" yibber "));
     w->btnOK.Press();
-    EXPECT_EQ(m.GetUserWordListWords(id), QStringList { "yibber" });
+    EXPECT_EQ(facets::partnerSpeller(m).GetUserWordListWords(id), QStringList { "yibber" });
     EXPECT_EQ(shownWords(), QStringList { "yibber" });
 
     // The list button's add segment makes a new list.
-    m.segAddRemoveUserWordLists.PressSegment(0);
+    facets::checkControls(m).segAddRemoveUserWordLists.PressSegment(0);
     w = &frmInput::get();
     EXPECT_EQ(w->inputType, LectavoMod::InputTypes::NewUserWordList);
     w->txtName.setText(QStringLiteral("Second"));
     w->btnOK.Press();
-    EXPECT_TRUE(m.DoesUserWordListExist(QStringLiteral("Second")));
-    EXPECT_EQ(m.lstUserWordLists.RowCount(), 2);
+    EXPECT_TRUE(facets::partnerSpeller(m).DoesUserWordListExist(QStringLiteral("Second")));
+    EXPECT_EQ(facets::checkControls(m).lstUserWordLists.RowCount(), 2);
 }
 
 TEST_F(UserWordListsTest, ATextFileImportAddsTheUnknownWordsOnce)
@@ -409,12 +433,12 @@ TEST_F(UserWordListsTest, ATextFileImportAddsTheUnknownWordsOnce)
     answerOpenDialogWith(QStringLiteral("words.txt"));
     NeridaMod::ImportWordList(target);
     EXPECT_EQ(dialogFilters, QStringList { "docx txt" });
-    EXPECT_EQ(
-        m.GetUserWordListWords(target), QStringList({ "quabble", "flurbish", "snorgle", "zantip" }))
+    EXPECT_EQ(facets::partnerSpeller(m).GetUserWordListWords(target),
+        QStringList({ "quabble", "flurbish", "snorgle", "zantip" }))
         << "known words, repeats and the list's own words left out; cut at any white space";
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(accepted(QStringLiteral("zantip")));
-    EXPECT_EQ(m.lstUserWordLists.RowCount(), 1) << "no list made";
+    EXPECT_EQ(facets::checkControls(m).lstUserWordLists.RowCount(), 1) << "no list made";
 }
 
 TEST_F(UserWordListsTest, AWordDocumentImportMakesAListNamedAfterIt)
@@ -426,9 +450,10 @@ TEST_F(UserWordListsTest, AWordDocumentImportMakesAListNamedAfterIt)
         "<w:p><w:r><w:t>blimster</w:t><w:tab/><w:t>vorp</w:t><w:br/><w:t>it's</w:t></w:r></w:p>");
     answerOpenDialogWith(QStringLiteral("Essay.DOCX"));
     NeridaMod::ImportWordList(QString());
-    ASSERT_TRUE(m.DoesUserWordListExist(QStringLiteral("Essay [2]")));
-    const QString id = m.currentUserWordListID;
-    EXPECT_EQ(m.GetUserWordListWords(id), QStringList({ "gronkle", "blimster", "vorp" }));
+    ASSERT_TRUE(facets::partnerSpeller(m).DoesUserWordListExist(QStringLiteral("Essay [2]")));
+    const QString id = facets::partnerSpeller(m).currentUserWordListID;
+    EXPECT_EQ(facets::partnerSpeller(m).GetUserWordListWords(id),
+        QStringList({ "gronkle", "blimster", "vorp" }));
     EXPECT_EQ(shownWords(), QStringList({ "gronkle", "blimster", "vorp" }));
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
 }
@@ -439,14 +464,14 @@ TEST_F(UserWordListsTest, AFileThatCannotBeReadLeavesNoList)
     writeFile(QStringLiteral("Broken.docx"), "no archive at all");
     answerOpenDialogWith(QStringLiteral("Broken.docx"));
     NeridaMod::ImportWordList(QString());
-    EXPECT_FALSE(m.DoesUserWordListExist(QStringLiteral("Broken")));
+    EXPECT_FALSE(facets::partnerSpeller(m).DoesUserWordListExist(QStringLiteral("Broken")));
     ASSERT_EQ(log().failures().size(), 1);
     EXPECT_TRUE(log().failures()[0].startsWith(QStringLiteral("NeridaMod.ImportWordList Error (")));
 
     // Cancelled: nothing.
     answerOpenDialogWith(QString());
     NeridaMod::ImportWordList(QString());
-    EXPECT_EQ(m.lstUserWordLists.RowCount(), 0);
+    EXPECT_EQ(facets::checkControls(m).lstUserWordLists.RowCount(), 0);
     EXPECT_EQ(log().failures().size(), 1);
 }
 
@@ -458,19 +483,21 @@ TEST_F(UserWordListsTest, ShowingTheUserWordsPageShowsTheProfilesLists)
     listWith(QStringLiteral("Färger"), {});
     listWith(QStringLiteral("Former"), {});
     GlobalMod::state().appLanguage = QStringLiteral("en-GB");
-    ASSERT_EQ(m.lstUserWordLists.RowCount(), 2) << "still the Swedish lists";
+    ASSERT_EQ(facets::checkControls(m).lstUserWordLists.RowCount(), 2) << "still the Swedish lists";
 
     int page = -1;
-    for (int i = 0; i < m.tpCheck.PanelCount(); ++i) {
-        if (m.tpCheck.CaptionAt(i) == QStringLiteral("User Words"))
+    for (int i = 0; i < facets::checkControls(m).tpCheck.PanelCount(); ++i) {
+        if (facets::checkControls(m).tpCheck.CaptionAt(i) == QStringLiteral("User Words"))
             page = i;
     }
     ASSERT_GE(page, 0);
-    m.tpSettings.setSelectedPanelIndex(int(m.settingsTabCheckIndex));
-    m.tpCheck.setSelectedPanelIndex(page);
-    m.RefreshCheckTab();
-    ASSERT_EQ(m.lstUserWordLists.RowCount(), 1);
-    EXPECT_EQ(m.lstUserWordLists.CellTextAt(0, 1), QStringLiteral("Colours"));
+    facets::windowControls(m).tpSettings.setSelectedPanelIndex(
+        int(facets::settingsTabs(m).settingsTabCheckIndex));
+    facets::checkControls(m).tpCheck.setSelectedPanelIndex(page);
+    facets::spellingLists(m).RefreshCheckTab();
+    ASSERT_EQ(facets::checkControls(m).lstUserWordLists.RowCount(), 1);
+    EXPECT_EQ(
+        facets::checkControls(m).lstUserWordLists.CellTextAt(0, 1), QStringLiteral("Colours"));
 }
 
 TEST_F(UserWordListsTest, AWordDocumentIsUnpackedOnlyUpToItsBound)

@@ -4,12 +4,22 @@
 #include "analytics/GoogleAnalyticsMod.h"
 #include "app/support/AppFixture.h"
 #include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
 #include "core/MyNSColorPanelMBS.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutView.h"
+#include "mainwindow/PredictionSettingsFacet.h"
+#include "mainwindow/frmMain.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/Screens.h"
 #include "platform/framework/WindowInstance.h"
+#include "prediction/FormattingFacet.h"
+#include "prediction/PredictionWindowFacet.h"
 #include "prediction/frmColour.h"
+#include "reading/ToolbarFacet.h"
 
 #include <QWidget>
 
@@ -30,8 +40,8 @@ protected:
         AppTest::SetUp();
         startApp();
         clock().advance(1000);  // the launch, which makes the colour panel
-        ASSERT_TRUE(w().cPanel);
-        w().loading = false;
+        ASSERT_TRUE(facets::formatting(w()).cPanel);
+        facets::launch(w()).loading = false;
         GlobalMod::state().canUseGA = true;
         GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
             events.push_back(e);
@@ -44,7 +54,7 @@ protected:
         AppTest::TearDown();
     }
     frmMain &w() { return app->mainWindow(); }
-    MyNSColorPanelMBS &panel() { return *w().cPanel; }
+    MyNSColorPanelMBS &panel() { return *facets::formatting(w()).cPanel; }
     std::uint32_t textOf(fw::DesktopLabel &l) { return l.TextColor().value().value(); }
     void pick(std::uint32_t colour)
     {
@@ -58,12 +68,12 @@ protected:
 TEST_F(ColourSettingsTest, EachButtonOpensThePanelForItsColour)
 {
     frmMain &m = w();
-    m.lblHighlightExample.setTextColor(fw::Color(0x00112233u));
-    m.lblHomophoneExample.setTextColor(fw::Color(0x00445566u));
-    m.predictionForegroundColour = fw::Color(0x00010101u);
-    m.predictionBackgroundColour = fw::Color(0x00020202u);
-    m.predictionForegroundColourDM = fw::Color(0x00030303u);
-    m.predictionBackgroundColourDM = fw::Color(0x00040404u);
+    facets::highlightControls(m).lblHighlightExample.setTextColor(fw::Color(0x00112233u));
+    facets::checkControls(m).lblHomophoneExample.setTextColor(fw::Color(0x00445566u));
+    facets::predictionSettings(m).predictionForegroundColour = fw::Color(0x00010101u);
+    facets::predictionSettings(m).predictionBackgroundColour = fw::Color(0x00020202u);
+    facets::predictionSettings(m).predictionForegroundColourDM = fw::Color(0x00030303u);
+    facets::predictionSettings(m).predictionBackgroundColourDM = fw::Color(0x00040404u);
     struct Case
     {
         const char *what;
@@ -74,17 +84,18 @@ TEST_F(ColourSettingsTest, EachButtonOpensThePanelForItsColour)
         std::uint32_t start;
     };
     const Case cases[] = {
-        { "highlight text", &m.btnChangeTextColour, false, Type::HighlightText, "Text Colour",
-            0x00112233u },
-        { "homophone", &m.btnHomophoneColour, false, Type::Homophone, "Text Colour", 0x00445566u },
-        { "prediction text, light", &m.btnChangePredictTextColour, false, Type::PredictText,
-            "Text Colour", 0x00010101u },
-        { "prediction text, dark", &m.btnChangePredictTextColour, true, Type::PredictText,
-            "Text Colour", 0x00030303u },
-        { "prediction back, light", &m.btnChangePredictBackColour, false, Type::PredictBack,
-            "Background Colour", 0x00020202u },
-        { "prediction back, dark", &m.btnChangePredictBackColour, true, Type::PredictBack,
-            "Background Colour", 0x00040404u },
+        { "highlight text", &facets::highlightControls(m).btnChangeTextColour, false,
+            Type::HighlightText, "Text Colour", 0x00112233u },
+        { "homophone", &facets::checkControls(m).btnHomophoneColour, false, Type::Homophone,
+            "Text Colour", 0x00445566u },
+        { "prediction text, light", &facets::predictControls(m).btnChangePredictTextColour, false,
+            Type::PredictText, "Text Colour", 0x00010101u },
+        { "prediction text, dark", &facets::predictControls(m).btnChangePredictTextColour, true,
+            Type::PredictText, "Text Colour", 0x00030303u },
+        { "prediction back, light", &facets::predictControls(m).btnChangePredictBackColour, false,
+            Type::PredictBack, "Background Colour", 0x00020202u },
+        { "prediction back, dark", &facets::predictControls(m).btnChangePredictBackColour, true,
+            Type::PredictBack, "Background Colour", 0x00040404u },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -93,28 +104,29 @@ TEST_F(ColourSettingsTest, EachButtonOpensThePanelForItsColour)
         c.button->setEnabled(true);
         c.button->Press();
         EXPECT_TRUE(panel().Visible());
-        EXPECT_EQ(m.textColourType, c.type);
+        EXPECT_EQ(facets::formatting(m).textColourType, c.type);
         EXPECT_EQ(panel().Title(), QString::fromLatin1(c.title));
         EXPECT_EQ(panel().color().value() & 0xFFFFFFu, c.start);
     }
     fw::setDarkModeOverride(std::nullopt);
     // The homophone example itself opens the panel for its colour.
     panel().Close();
-    m.textColourType = Type::DocumentFont;
-    EXPECT_FALSE(m.rctHomophoneExample.MouseDown(2, 2));
+    facets::formatting(m).textColourType = Type::DocumentFont;
+    EXPECT_FALSE(facets::checkControls(m).rctHomophoneExample.MouseDown(2, 2));
     EXPECT_TRUE(panel().Visible());
-    EXPECT_EQ(m.textColourType, Type::Homophone);
+    EXPECT_EQ(facets::formatting(m).textColourType, Type::Homophone);
     // The font colour: "Colour", and the panel keeps the colour it shows.
     panel().setColor(fw::Color(0x00ABCDEFu));
-    m.ShowFontColour();
-    EXPECT_EQ(m.textColourType, Type::DocumentFont);
+    facets::formatting(m).ShowFontColour();
+    EXPECT_EQ(facets::formatting(m).textColourType, Type::DocumentFont);
     EXPECT_EQ(panel().Title(), QStringLiteral("Colour"));
     EXPECT_EQ(panel().color().value() & 0xFFFFFFu, 0x00ABCDEFu);
     // The background button opens the palette in its reading mode.
-    m.btnChangeBackColour.setEnabled(true);
-    m.btnChangeBackColour.Press();
+    facets::highlightControls(m).btnChangeBackColour.setEnabled(true);
+    facets::highlightControls(m).btnChangeBackColour.Press();
     ASSERT_NE(frmColour::existing(), nullptr);
-    EXPECT_EQ(m.highlightLocation, LectavoMod::HighlightLocations::ReadingHighlight);
+    EXPECT_EQ(
+        facets::formatting(m).highlightLocation, LectavoMod::HighlightLocations::ReadingHighlight);
 }
 
 TEST_F(ColourSettingsTest, ThePanelStandsBesideTheMainWindowOrUnderTheFontButton)
@@ -125,7 +137,7 @@ TEST_F(ColourSettingsTest, ThePanelStandsBesideTheMainWindowOrUnderTheFontButton
         SCOPED_TRACE(left);
         m.setBounds(fw::Rect { double(left), 40, 420, 500 });
         const fw::Rect main = m.Bounds();
-        m.ChangeHighlightTextColour();
+        facets::formatting(m).ChangeHighlightTextColour();
         // To the right, unless the panel would then pass the right edge of the screen.
         const int right = int(main.Left + main.Width);
         if (screen.Left + screen.Width < right + panel().Width())
@@ -137,11 +149,12 @@ TEST_F(ColourSettingsTest, ThePanelStandsBesideTheMainWindowOrUnderTheFontButton
     }
     // The document's font colour: under the toolbar's Font item (its row in the toolbar list,
     // from 1), 10 points lower.
-    m.lstToolbarButtons.RemoveAllRows();
+    facets::viewControls(m).lstToolbarButtons.RemoveAllRows();
     for (const char *caption : { "Play", "Stop", "Font", "Spacing" })
-        m.lstToolbarButtons.AddRow(QStringList { QString(), QString::fromLatin1(caption) });
-    m.ShowFontColour();
-    EXPECT_EQ(panel().Left(), m.GetLeftOfToolbarButtonNumber(3));
+        facets::viewControls(m).lstToolbarButtons.AddRow(
+            QStringList { QString(), QString::fromLatin1(caption) });
+    facets::formatting(m).ShowFontColour();
+    EXPECT_EQ(panel().Left(), facets::toolbar(m).GetLeftOfToolbarButtonNumber(3));
     EXPECT_EQ(panel().Top(), int(m.Bounds().Top) + 10);
 }
 
@@ -151,18 +164,18 @@ TEST_F(ColourSettingsTest, ThePanelIsAsHighAsTheMainWindowUnlessItsControlsNeedM
 {
     frmMain &m = w();
     m.setBounds(fw::Rect { 10, 40, 420, 60 });
-    m.ChangeHomophoneColour();
+    facets::formatting(m).ChangeHomophoneColour();
     const int least = panel().Height();
     ASSERT_GT(least, 60) << "the panel's controls need more than a toolbar's height";
     EXPECT_EQ(panel().Top(), 40);
     for (const int height : { least + 120, least + 1, 60 }) {
         SCOPED_TRACE(height);
         m.setBounds(fw::Rect { 10, 40, 420, double(height) });
-        m.ChangeHighlightTextColour();
+        facets::formatting(m).ChangeHighlightTextColour();
         EXPECT_EQ(panel().Height(), std::max(height, least));
         EXPECT_EQ(panel().Top(), 40);
         panel().Close();
-        m.ChangeHomophoneColour();  // opened afresh
+        facets::formatting(m).ChangeHomophoneColour();  // opened afresh
         EXPECT_EQ(panel().Height(), std::max(height, least));
     }
 }
@@ -182,22 +195,22 @@ TEST_F(ColourSettingsTest, ThePanelAppliesOrRefusesEachColourByKindAndAppearance
         std::uint32_t expected;  // what is there afterwards
     };
     auto highlightText = [this](frmMain &f) {
-        return textOf(f.lblHighlightExample);
+        return textOf(facets::highlightControls(f).lblHighlightExample);
     };
     auto homophone = [this](frmMain &f) {
-        return textOf(f.lblHomophoneExample);
+        return textOf(facets::checkControls(f).lblHomophoneExample);
     };
     auto fgLight = [](frmMain &f) {
-        return f.predictionForegroundColour.value();
+        return facets::predictionSettings(f).predictionForegroundColour.value();
     };
     auto bgLight = [](frmMain &f) {
-        return f.predictionBackgroundColour.value();
+        return facets::predictionSettings(f).predictionBackgroundColour.value();
     };
     auto fgDark = [](frmMain &f) {
-        return f.predictionForegroundColourDM.value();
+        return facets::predictionSettings(f).predictionForegroundColourDM.value();
     };
     auto bgDark = [](frmMain &f) {
-        return f.predictionBackgroundColourDM.value();
+        return facets::predictionSettings(f).predictionBackgroundColourDM.value();
     };
     const Case cases[] = {
         { "highlight text equal to its background", Type::HighlightText, false, 0x00FFFF00u, true,
@@ -227,24 +240,24 @@ TEST_F(ColourSettingsTest, ThePanelAppliesOrRefusesEachColourByKindAndAppearance
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        m.lblHighlightExample.setTextColor(fw::Color(0x00000080u));
-        m.lblHomophoneExample.setTextColor(fw::Color(0x00008000u));
-        m.predictionForegroundColour = fw::Color(0x00111111u);
-        m.predictionBackgroundColour = fw::Color(0x00222222u);
-        m.predictionForegroundColourDM = fw::Color(0x00333333u);
-        m.predictionBackgroundColourDM = fw::Color(0x00444444u);
-        m.predictionColourChanged = false;
+        facets::highlightControls(m).lblHighlightExample.setTextColor(fw::Color(0x00000080u));
+        facets::checkControls(m).lblHomophoneExample.setTextColor(fw::Color(0x00008000u));
+        facets::predictionSettings(m).predictionForegroundColour = fw::Color(0x00111111u);
+        facets::predictionSettings(m).predictionBackgroundColour = fw::Color(0x00222222u);
+        facets::predictionSettings(m).predictionForegroundColourDM = fw::Color(0x00333333u);
+        facets::predictionSettings(m).predictionBackgroundColourDM = fw::Color(0x00444444u);
+        facets::predictionWindow(m).predictionColourChanged = false;
         // The background shown: yellow for the first case, none for the others.
-        m.rctTextColour.setFillColor(
+        facets::highlightControls(m).rctTextColour.setFillColor(
             fw::Color(c.picked == 0x00FFFF00u ? 0x00FFFF00u : 0x01FFFFFFu));
         fw::setDarkModeOverride(c.dark);
-        m.textColourType = c.type;
+        facets::formatting(m).textColourType = c.type;
         panel().Show();
         events.clear();
         pick(c.picked);
         EXPECT_EQ(c.where(m), c.expected);
         if (c.type == Type::PredictText || c.type == Type::PredictBack) {
-            EXPECT_EQ(m.predictionColourChanged, !c.refused);
+            EXPECT_EQ(facets::predictionWindow(m).predictionColourChanged, !c.refused);
         }
         if (c.type == Type::HighlightText) {
             EXPECT_EQ(events.size(), c.refused ? 0u : 1u);
@@ -253,11 +266,15 @@ TEST_F(ColourSettingsTest, ThePanelAppliesOrRefusesEachColourByKindAndAppearance
         }
         // The light variants are never touched in dark appearance, nor the dark in light.
         if (c.dark) {
-            EXPECT_EQ(m.predictionForegroundColour.value(), 0x00111111u);
-            EXPECT_EQ(m.predictionBackgroundColour.value(), 0x00222222u);
+            EXPECT_EQ(
+                facets::predictionSettings(m).predictionForegroundColour.value(), 0x00111111u);
+            EXPECT_EQ(
+                facets::predictionSettings(m).predictionBackgroundColour.value(), 0x00222222u);
         } else {
-            EXPECT_EQ(m.predictionForegroundColourDM.value(), 0x00333333u);
-            EXPECT_EQ(m.predictionBackgroundColourDM.value(), 0x00444444u);
+            EXPECT_EQ(
+                facets::predictionSettings(m).predictionForegroundColourDM.value(), 0x00333333u);
+            EXPECT_EQ(
+                facets::predictionSettings(m).predictionBackgroundColourDM.value(), 0x00444444u);
         }
     }
     fw::setDarkModeOverride(std::nullopt);
@@ -284,25 +301,26 @@ TEST_F(ColourSettingsTest, TheExampleBoxesPopUpTheirColourMenu)
 
     // The reading highlight's example: its buttons' captions; no background while the
     // background button is off.
-    m.btnChangeBackColour.setEnabled(false);
-    EXPECT_FALSE(m.rctTextColour.MouseDown(1, 1));
-    EXPECT_EQ(m.exampleBoxClicked, LectavoMod::ExampleBoxType::HighlightExample);
-    EXPECT_EQ(seen.foreground, m.btnChangeTextColour.Caption());
-    EXPECT_EQ(seen.background, m.btnChangeBackColour.Caption());
+    facets::highlightControls(m).btnChangeBackColour.setEnabled(false);
+    EXPECT_FALSE(facets::highlightControls(m).rctTextColour.MouseDown(1, 1));
+    EXPECT_EQ(
+        facets::formatting(m).exampleBoxClicked, LectavoMod::ExampleBoxType::HighlightExample);
+    EXPECT_EQ(seen.foreground, facets::highlightControls(m).btnChangeTextColour.Caption());
+    EXPECT_EQ(seen.background, facets::highlightControls(m).btnChangeBackColour.Caption());
     EXPECT_FALSE(seen.backgroundShown);
     choose = QStringLiteral("mnuChangeForeground");
-    m.rctTextColour.MouseDown(1, 1);
-    EXPECT_EQ(m.textColourType, Type::HighlightText);
+    facets::highlightControls(m).rctTextColour.MouseDown(1, 1);
+    EXPECT_EQ(facets::formatting(m).textColourType, Type::HighlightText);
     EXPECT_TRUE(panel().Visible());
 
     // The prediction example: background always offered.
     choose = QStringLiteral("mnuChangeBackground");
     fw::setDarkModeOverride(false);
-    EXPECT_FALSE(m.rctPredictColour.MouseDown(1, 1));
-    EXPECT_EQ(m.exampleBoxClicked, LectavoMod::ExampleBoxType::PredictExample);
-    EXPECT_EQ(seen.foreground, m.btnChangePredictTextColour.Caption());
+    EXPECT_FALSE(facets::predictControls(m).rctPredictColour.MouseDown(1, 1));
+    EXPECT_EQ(facets::formatting(m).exampleBoxClicked, LectavoMod::ExampleBoxType::PredictExample);
+    EXPECT_EQ(seen.foreground, facets::predictControls(m).btnChangePredictTextColour.Caption());
     EXPECT_TRUE(seen.backgroundShown);
-    EXPECT_EQ(m.textColourType, Type::PredictBack);
+    EXPECT_EQ(facets::formatting(m).textColourType, Type::PredictBack);
     fw::setDarkModeOverride(std::nullopt);
 }
 

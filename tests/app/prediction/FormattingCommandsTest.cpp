@@ -3,15 +3,24 @@
 // and what the documents show afterwards.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "app/support/AppFixture.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/InstalledSoftwareFacet.h"
 #include "core/LectavoMenu.h"
 #include "core/MyNSColorPanelMBS.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "platform/apps/docapps/PagesApplication.h"
 #include "platform/apps/docapps/WordApplication.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/Toolbar.h"
 #include "platform/macos/ScriptHost.h"
+#include "prediction/FormattingFacet.h"
+#include "reading/ToolbarFacet.h"
 
 #include <QAction>
 #include <QMenu>
@@ -59,13 +68,14 @@ protected:
         macos::registerScriptableApplication(pages);
         startApp();
         app->StageCode = 0;
-        w().wordExists = true;
-        w().pagesExists = true;
-        w().lblHighlightExample.setTextColor(fw::Color::RGB(0, 0, 255));
-        w().lblHomophoneExample.setTextColor(fw::Color::RGB(255, 0, 0));
-        w().InitWordAppleScript();
-        w().InitPagesAppleScript();
-        ASSERT_TRUE(w().initialisedWordScript && w().initialisedPagesScript);
+        facets::installedSoftware(w()).wordExists = true;
+        facets::installedSoftware(w()).pagesExists = true;
+        facets::highlightControls(w()).lblHighlightExample.setTextColor(fw::Color::RGB(0, 0, 255));
+        facets::checkControls(w()).lblHomophoneExample.setTextColor(fw::Color::RGB(255, 0, 0));
+        facets::wordBridge(w()).InitWordAppleScript();
+        facets::pagesPowerPointBridge(w()).InitPagesAppleScript();
+        ASSERT_TRUE(facets::wordBridge(w()).initialisedWordScript
+            && facets::pagesPowerPointBridge(w()).initialisedPagesScript);
         GlobalMod::state().canUseGA = true;
         GlobalMod::state().currentApplicationNameNotOurselves = QStringLiteral("Microsoft Word");
         GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
@@ -113,17 +123,17 @@ TEST_F(FormattingCommandsTest, FontCommandsCallTheirHandlerInWordAndPagesAfterTh
     const FontCase cases[] = {
         { "increase",
             [](frmMain &m) {
-                m.IncreaseFont();
+                facets::formatting(m).IncreaseFont();
             },
             "increasefont", "FontSizeSelected Font action=Increase" },
         { "decrease",
             [](frmMain &m) {
-                m.DecreaseFont();
+                facets::formatting(m).DecreaseFont();
             },
             "decreasefont", "FontSizeSelected Font action=Decrease" },
         { "font",
             [](frmMain &m) {
-                m.SetFont(QStringLiteral("Comic Sans MS"));
+                facets::formatting(m).SetFont(QStringLiteral("Comic Sans MS"));
             },
             "setfont [Comic Sans MS]", "FontTypeSelected Font font_type=Comic Sans MS" },
     };
@@ -133,7 +143,7 @@ TEST_F(FormattingCommandsTest, FontCommandsCallTheirHandlerInWordAndPagesAfterTh
             events.clear();
             word->calls.clear();
             pages->calls.clear();
-            w().currentApplicationType = front;
+            facets::input(w()).currentApplicationType = front;
             c.command(w());
             EXPECT_EQ(event(), QString::fromLatin1(c.event));
             EXPECT_EQ(word->calls,
@@ -148,23 +158,23 @@ TEST_F(FormattingCommandsTest, FontCommandsCallTheirHandlerInWordAndPagesAfterTh
 TEST_F(FormattingCommandsTest, TheDocumentsShowTheFontAndSizeChanges)
 {
     // Word: a selection takes the change; an insertion point gives it to the whole document.
-    w().currentApplicationType = Apps::Word;
+    facets::input(w()).currentApplicationType = Apps::Word;
     word->select(4, 7);
-    w().IncreaseFont();
+    facets::formatting(w()).IncreaseFont();
     EXPECT_EQ(word->document.format(4).size, 14);
     EXPECT_EQ(word->document.format(0).size, 12);
     word->select(0, 0);
-    w().SetFont(QStringLiteral("Arial"));
+    facets::formatting(w()).SetFont(QStringLiteral("Arial"));
     for (qsizetype i = 0; i < word->document.size(); ++i)
         ASSERT_EQ(word->document.format(i).font, QStringLiteral("Arial")) << i;
-    w().DecreaseFont();
+    facets::formatting(w()).DecreaseFont();
     EXPECT_EQ(word->document.format(4).size, 10);  // from the size at the insertion point
 
     // Pages: always the whole body text.
-    w().currentApplicationType = Apps::Pages;
+    facets::input(w()).currentApplicationType = Apps::Pages;
     pages->select(4, 7);
-    w().IncreaseFont();
-    w().SetFont(QStringLiteral("Trebuchet MS"));
+    facets::formatting(w()).IncreaseFont();
+    facets::formatting(w()).SetFont(QStringLiteral("Trebuchet MS"));
     for (qsizetype i = 0; i < pages->body.size(); ++i) {
         ASSERT_EQ(pages->body.format(i).size, 14) << i;
         ASSERT_EQ(pages->body.format(i).font, QStringLiteral("Trebuchet MS")) << i;
@@ -181,9 +191,9 @@ TEST_F(FormattingCommandsTest, AFontNameIsDataAndNeverScriptText)
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
         for (const Apps front : { Apps::Word, Apps::Pages }) {
-            w().currentApplicationType = front;
+            facets::input(w()).currentApplicationType = front;
             word->select(0, 0);
-            w().SetFont(name);
+            facets::formatting(w()).SetFont(name);
         }
         for (qsizetype i = 0; i < word->document.size(); ++i)
             ASSERT_EQ(word->document.format(i).font, name) << i;
@@ -209,7 +219,7 @@ TEST_F(FormattingCommandsTest, SpacingCommandsGoToWordOnlyAndCycle)
     const SpacingCase cases[] = {
         { "Character",
             [](frmMain &m) {
-                m.IncreaseCharacterSpacing();
+                facets::formatting(m).IncreaseCharacterSpacing();
             },
             "increasecharacterspacing",
             [](docapps::WordApplication &d) {
@@ -218,7 +228,7 @@ TEST_F(FormattingCommandsTest, SpacingCommandsGoToWordOnlyAndCycle)
             { 2, 4, 6, 0 } },
         { "Line",
             [](frmMain &m) {
-                m.IncreaseLineSpacing();
+                facets::formatting(m).IncreaseLineSpacing();
             },
             "increaselinespacing",
             [](docapps::WordApplication &d) {
@@ -227,7 +237,7 @@ TEST_F(FormattingCommandsTest, SpacingCommandsGoToWordOnlyAndCycle)
             { 1.5, 2, 2.5, 1 } },
         { "Paragraph",
             [](frmMain &m) {
-                m.IncreaseParagraphSpacing();
+                facets::formatting(m).IncreaseParagraphSpacing();
             },
             "increaseparagraphspacing",
             [](docapps::WordApplication &d) {
@@ -240,14 +250,14 @@ TEST_F(FormattingCommandsTest, SpacingCommandsGoToWordOnlyAndCycle)
         // Pages and any other application: no call and no event.
         for (const Apps front : { Apps::Pages, Apps::Other, Apps::PowerPoint }) {
             events.clear();
-            w().currentApplicationType = front;
+            facets::input(w()).currentApplicationType = front;
             c.command(w());
             EXPECT_TRUE(events.empty());
         }
         EXPECT_TRUE(pages->calls.isEmpty());
         EXPECT_TRUE(word->calls.isEmpty());
 
-        w().currentApplicationType = Apps::Word;
+        facets::input(w()).currentApplicationType = Apps::Word;
         word->select(0, 0);
         for (const double expected : c.cycle) {
             events.clear();
@@ -288,7 +298,7 @@ TEST_F(FormattingCommandsTest, TheToolbarPopUpsOfferTheirEntriesAndRunTheChosenO
         { "toolSpacing", "mnuPopupSpacingLine", "increaselinespacing", spacing },
         { "toolSpacing", "mnuPopupSpacingPara", "increaseparagraphspacing", spacing },
     };
-    w().currentApplicationType = Apps::Word;
+    facets::input(w()).currentApplicationType = Apps::Word;
     GlobalMod::state().lastApplicationName = QStringLiteral("Microsoft Word");
     App::shared().menu().setVisible(QStringLiteral("mnuPopupHighlightColour"), true);
     for (const PopUpCase &c : cases) {
@@ -308,7 +318,7 @@ TEST_F(FormattingCommandsTest, TheToolbarPopUpsOfferTheirEntriesAndRunTheChosenO
         });
         fw::DesktopToolbarButton button;
         button.setName(QLatin1String(c.button));
-        w().tlbMain_Pressed(button);
+        facets::toolbar(w()).tlbMain_Pressed(button);
         fw::setMenuChooser(nullptr);
         EXPECT_EQ(offered, c.offered);
         EXPECT_EQ(word->calls, QStringList { QLatin1String(c.handler) });
@@ -346,7 +356,7 @@ TEST_F(FormattingCommandsTest, TheWritingMenuEntriesRunTheirCommandsAndKeepTheFo
         menu.setVisible(QLatin1String(name), true);
         menu.item(QLatin1String(name)).setAutoEnabled(true);
     }
-    w().currentApplicationType = Apps::Word;
+    facets::input(w()).currentApplicationType = Apps::Word;
     GlobalMod::state().lastApplicationName = QStringLiteral("Microsoft Word");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.entry);
@@ -367,19 +377,19 @@ TEST_F(FormattingCommandsTest, TheWritingMenuEntriesRunTheirCommandsAndKeepTheFo
 // first, then Pages, then PowerPoint.
 TEST_F(FormattingCommandsTest, APickedColourRebuildsTheBuiltLibrariesInIt)
 {
-    w().tabCheckShowing = true;
-    w().tabCheckHomophonesShowing = true;
-    w().lblHomophoneExample.setVisible(true);
-    w().rctTextColour.setFillColor(fw::Color(0x01FFFFFFu));
-    w().InitWordAppleScript();
-    w().InitPointPointAppleScript();
-    ASSERT_TRUE(w().initialisedPowerPointScript);
-    w().cPanel = std::make_shared<MyNSColorPanelMBS>();
-    w().cPanel->setContinuous(true);
+    facets::settingsTabs(w()).tabCheckShowing = true;
+    facets::settingsTabs(w()).tabCheckHomophonesShowing = true;
+    facets::checkControls(w()).lblHomophoneExample.setVisible(true);
+    facets::highlightControls(w()).rctTextColour.setFillColor(fw::Color(0x01FFFFFFu));
+    facets::wordBridge(w()).InitWordAppleScript();
+    facets::pagesPowerPointBridge(w()).InitPointPointAppleScript();
+    ASSERT_TRUE(facets::pagesPowerPointBridge(w()).initialisedPowerPointScript);
+    facets::formatting(w()).cPanel = std::make_shared<MyNSColorPanelMBS>();
+    facets::formatting(w()).cPanel->setContinuous(true);
     auto pick = [this](LectavoMod::ColourType type, std::uint32_t colour) {
-        w().textColourType = type;
-        w().cPanel->Show();
-        w().cPanel->pick(fw::Color(colour));
+        facets::formatting(w()).textColourType = type;
+        facets::formatting(w()).cPanel->Show();
+        facets::formatting(w()).cPanel->pick(fw::Color(colour));
         clock().advance(MyNSColorPanelMBS::kSettleMs);
     };
     auto compiled = [this] {
@@ -390,22 +400,27 @@ TEST_F(FormattingCommandsTest, APickedColourRebuildsTheBuiltLibrariesInIt)
         return order;
     };
     const QString homophone16 = QStringLiteral("{4626, 13364, 22102}");  // 0x123456 × 257
-    ASSERT_FALSE(w().lectavoWordScript->source().contains(homophone16));
-    const auto powerPoint = w().lectavoPowerpointScript;
+    ASSERT_FALSE(facets::wordBridge(w()).lectavoWordScript->source().contains(homophone16));
+    const auto powerPoint = facets::pagesPowerPointBridge(w()).lectavoPowerpointScript;
     log().clear();
     pick(LectavoMod::ColourType::Homophone, 0x00123456u);
-    EXPECT_TRUE(w().lectavoWordScript->source().contains(homophone16));
-    EXPECT_TRUE(w().lectavoPagesScript->source().contains(homophone16));
-    EXPECT_EQ(w().lectavoPowerpointScript, powerPoint) << "PowerPoint takes no homophone colour";
+    EXPECT_TRUE(facets::wordBridge(w()).lectavoWordScript->source().contains(homophone16));
+    EXPECT_TRUE(
+        facets::pagesPowerPointBridge(w()).lectavoPagesScript->source().contains(homophone16));
+    EXPECT_EQ(facets::pagesPowerPointBridge(w()).lectavoPowerpointScript, powerPoint)
+        << "PowerPoint takes no homophone colour";
     EXPECT_EQ(compiled(),
         QStringList({ QStringLiteral("frmMain.InitWordAppleScript"),
             QStringLiteral("frmMain.InitPagesAppleScript") }));
 
     log().clear();
     pick(LectavoMod::ColourType::HighlightText, 0x00C01020u);
-    EXPECT_TRUE(w().lectavoWordScript->source().contains(QStringLiteral("{49344, 4112, 8224}")));
-    EXPECT_TRUE(w().lectavoPagesScript->source().contains(QStringLiteral("{49344, 4112, 8224}")));
-    EXPECT_TRUE(w().lectavoPowerpointScript->source().contains(QStringLiteral("{192, 16, 32}")));
+    EXPECT_TRUE(facets::wordBridge(w()).lectavoWordScript->source().contains(
+        QStringLiteral("{49344, 4112, 8224}")));
+    EXPECT_TRUE(facets::pagesPowerPointBridge(w()).lectavoPagesScript->source().contains(
+        QStringLiteral("{49344, 4112, 8224}")));
+    EXPECT_TRUE(facets::pagesPowerPointBridge(w()).lectavoPowerpointScript->source().contains(
+        QStringLiteral("{192, 16, 32}")));
     EXPECT_EQ(compiled(),
         QStringList({ QStringLiteral("frmMain.InitWordAppleScript"),
             QStringLiteral("frmMain.InitPagesAppleScript"),
@@ -460,10 +475,10 @@ TEST_F(FormattingCommandsTest, TheToolbarPopUpMenusShowTheirEntries)
 
 TEST_F(FormattingCommandsTest, ACommandBeforeItsLibraryIsBuiltChangesNothingAndLogsOnce)
 {
-    w().lectavoWordScript.reset();
-    w().currentApplicationType = Apps::Word;
+    facets::wordBridge(w()).lectavoWordScript.reset();
+    facets::input(w()).currentApplicationType = Apps::Word;
     const docapps::StyledText before = word->document;
-    w().IncreaseFont();
+    facets::formatting(w()).IncreaseFont();
     EXPECT_EQ(word->document.formats(), before.formats());
     EXPECT_EQ(event(), QStringLiteral("FontSizeSelected Font action=Increase"));
     EXPECT_EQ(log().failures().filter(QStringLiteral("frmMain.IncreaseFont Error (")).size(), 1)
@@ -472,9 +487,9 @@ TEST_F(FormattingCommandsTest, ACommandBeforeItsLibraryIsBuiltChangesNothingAndL
 
 TEST_F(FormattingCommandsTest, TheFontColourScriptsAreExactAndColourTheDocuments)
 {
-    w().currentApplicationType = Apps::Word;
+    facets::input(w()).currentApplicationType = Apps::Word;
     word->select(4, 7);
-    w().FontColour(fw::Color::RGB(255, 128, 0));
+    facets::formatting(w()).FontColour(fw::Color::RGB(255, 128, 0));
     EXPECT_EQ(event(), QStringLiteral("FontColourSelected Font colour_value=#FF8000"));
     ASSERT_EQ(word->scripts.size(), 1);
     const QString set = QStringLiteral("({65535, 32896, 0} as RGB color)");
@@ -493,16 +508,16 @@ TEST_F(FormattingCommandsTest, TheFontColourScriptsAreExactAndColourTheDocuments
     // At an insertion point the whole document; the panel's white and black as they come.
     word->select(2, 2);
     events.clear();
-    w().FontColour(fw::Color(0x01FFFFFFu));
+    facets::formatting(w()).FontColour(fw::Color(0x01FFFFFFu));
     EXPECT_EQ(event(), QStringLiteral("FontColourSelected Font colour_value=#FFFFFF"));
     for (qsizetype i = 0; i < word->document.size(); ++i)
         ASSERT_EQ(word->document.format(i).colour, (docapps::Rgb { 65535, 65535, 65535 })) << i;
 
     // Pages: the whole body text, even with one word selected.
-    w().currentApplicationType = Apps::Pages;
+    facets::input(w()).currentApplicationType = Apps::Pages;
     pages->select(4, 7);
     events.clear();
-    w().FontColour(fw::Color(0x01000000u));
+    facets::formatting(w()).FontColour(fw::Color(0x01000000u));
     EXPECT_EQ(event(), QStringLiteral("FontColourSelected Font colour_value=#000000"));
     ASSERT_EQ(pages->scripts.size(), 1);
     EXPECT_EQ(pages->scripts[0],
@@ -513,14 +528,14 @@ TEST_F(FormattingCommandsTest, TheFontColourScriptsAreExactAndColourTheDocuments
     for (qsizetype i = 0; i < pages->body.size(); ++i)
         pages->body.format(i).colour = { 1, 2, 3 };
     events.clear();
-    w().FontColour(fw::Color::RGB(0, 128, 255));
+    facets::formatting(w()).FontColour(fw::Color::RGB(0, 128, 255));
     for (qsizetype i = 0; i < pages->body.size(); ++i)
         ASSERT_EQ(pages->body.format(i).colour, (docapps::Rgb { 0, 32896, 65535 })) << i;
 
     // Any other application: the event, and no document changes.
-    w().currentApplicationType = Apps::Other;
+    facets::input(w()).currentApplicationType = Apps::Other;
     events.clear();
-    w().FontColour(fw::Color::RGB(1, 2, 3));
+    facets::formatting(w()).FontColour(fw::Color::RGB(1, 2, 3));
     EXPECT_EQ(event(), QStringLiteral("FontColourSelected Font colour_value=#010203"));
     EXPECT_EQ(word->scripts.size(), 2);
     EXPECT_EQ(pages->scripts.size(), 2);
@@ -529,9 +544,9 @@ TEST_F(FormattingCommandsTest, TheFontColourScriptsAreExactAndColourTheDocuments
 
 TEST_F(FormattingCommandsTest, TheHighlightScriptIsExactAndHighlightsWordOnly)
 {
-    w().currentApplicationType = Apps::Word;
+    facets::input(w()).currentApplicationType = Apps::Word;
     word->select(4, 7);
-    w().HighlightColour(HC::BrightGreen);
+    facets::formatting(w()).HighlightColour(HC::BrightGreen);
     EXPECT_EQ(event(), QStringLiteral("FontHighlightColourSelected Font colour_name=bright green"));
     ASSERT_EQ(word->scripts.size(), 1);
     EXPECT_EQ(word->scripts[0],
@@ -550,19 +565,19 @@ TEST_F(FormattingCommandsTest, TheHighlightScriptIsExactAndHighlightsWordOnly)
 
     // An insertion point: the whole document; None takes the highlight off.
     word->select(0, 0);
-    w().HighlightColour(HC::Teal);
+    facets::formatting(w()).HighlightColour(HC::Teal);
     for (qsizetype i = 0; i < word->document.size(); ++i)
         ASSERT_EQ(word->document.format(i).highlight, QStringLiteral("teal")) << i;
     events.clear();
-    w().HighlightColour(HC::None);
+    facets::formatting(w()).HighlightColour(HC::None);
     EXPECT_EQ(event(), QStringLiteral("FontHighlightColourSelected Font colour_name=no highlight"));
     for (qsizetype i = 0; i < word->document.size(); ++i)
         ASSERT_EQ(word->document.format(i).highlight, QStringLiteral("no highlight")) << i;
 
     // Pages is not served: the event only.
-    w().currentApplicationType = Apps::Pages;
+    facets::input(w()).currentApplicationType = Apps::Pages;
     events.clear();
-    w().HighlightColour(HC::Red);
+    facets::formatting(w()).HighlightColour(HC::Red);
     EXPECT_EQ(event(), QStringLiteral("FontHighlightColourSelected Font colour_name=red"));
     EXPECT_TRUE(pages->scripts.isEmpty());
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();

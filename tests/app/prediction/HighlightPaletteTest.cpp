@@ -2,6 +2,7 @@
 // back, names read whatever their letter case but nothing trimmed, and the answers for a
 // number outside the palette.
 #include "app/support/AppFixture.h"
+#include "prediction/FormattingFacet.h"
 
 #include <gtest/gtest.h>
 
@@ -50,10 +51,13 @@ TEST_F(HighlightPaletteTest, EveryMemberHasItsNameAndColourValue)
         const auto &row = table[i];
         SCOPED_TRACE(row.name);
         EXPECT_EQ(std::int64_t(row.member), std::int64_t(i)) << "numbered in table order";
-        EXPECT_EQ(w().ConvertHighlightColourToString(row.member), QLatin1String(row.name));
-        EXPECT_EQ(w().ConvertHighlightColourToColourValue(row.member).value(), row.value);
+        EXPECT_EQ(facets::formatting(w()).ConvertHighlightColourToString(row.member),
+            QLatin1String(row.name));
+        EXPECT_EQ(facets::formatting(w()).ConvertHighlightColourToColourValue(row.member).value(),
+            row.value);
         // The name leads back to the member.
-        EXPECT_EQ(w().ConvertStringToHighlightColour(QLatin1String(row.name)), row.member);
+        EXPECT_EQ(facets::formatting(w()).ConvertStringToHighlightColour(QLatin1String(row.name)),
+            row.member);
     }
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
 }
@@ -78,7 +82,9 @@ TEST_F(HighlightPaletteTest, NamesAreReadWholeWhateverTheirLetterCase)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(w().ConvertStringToHighlightColour(QString::fromLatin1(c.text)), c.member);
+        EXPECT_EQ(
+            facets::formatting(w()).ConvertStringToHighlightColour(QString::fromLatin1(c.text)),
+            c.member);
     }
 }
 
@@ -87,8 +93,9 @@ TEST_F(HighlightPaletteTest, ANumberOutsideThePaletteHasNoNameAndOpaqueBlack)
     for (const std::int64_t number : { std::int64_t(17), std::int64_t(-1), std::int64_t(1000) }) {
         SCOPED_TRACE(number);
         const HC outside = HC(number);
-        EXPECT_EQ(w().ConvertHighlightColourToString(outside), QString());
-        EXPECT_EQ(w().ConvertHighlightColourToColourValue(outside).value(), 0x00000000u);
+        EXPECT_EQ(facets::formatting(w()).ConvertHighlightColourToString(outside), QString());
+        EXPECT_EQ(facets::formatting(w()).ConvertHighlightColourToColourValue(outside).value(),
+            0x00000000u);
     }
     // No failure: nothing is logged.
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();

@@ -3,12 +3,23 @@
 // pictures of it in build-asan/screenshots/.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "app/support/AppFixture.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
 #include "core/GlobalMod.h"
+#include "core/InstalledSoftwareFacet.h"
+#include "core/LaunchFacet.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/LayoutView.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/frmMain.h"
 #include "platform/apps/docapps/WordApplication.h"
 #include "platform/framework/Screens.h"
 #include "platform/framework/WindowInstance.h"
 #include "platform/macos/ScriptHost.h"
+#include "prediction/FormattingFacet.h"
 #include "prediction/frmColour.h"
+#include "reading/ToolbarFacet.h"
 #include "scanning/OcravoMod.h"
 
 #include <QApplication>
@@ -37,12 +48,13 @@ protected:
         macos::registerScriptableApplication(word);
         startApp();
         app->StageCode = 0;  // a development build logs every line
-        w().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
-        w().loading = false;
-        w().wordExists = true;
-        w().pagesExists = true;
+        facets::launch(w()).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        facets::launch(w()).loading = false;
+        facets::installedSoftware(w()).wordExists = true;
+        facets::installedSoftware(w()).pagesExists = true;
         // As the settings load leaves it with no background stored.
-        w().rctTextColour.setFillColor(w().ConvertHighlightColourToColourValue(HC::None));
+        facets::highlightControls(w()).rctTextColour.setFillColor(
+            facets::formatting(w()).ConvertHighlightColourToColourValue(HC::None));
         GlobalMod::state().canUseGA = true;
         GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
             events.push_back(e);
@@ -56,13 +68,14 @@ protected:
     frmMain &w() { return app->mainWindow(); }
     frmColour &openDocumentMode()
     {
-        w().ShowHighlightColour();
+        facets::formatting(w()).ShowHighlightColour();
         EXPECT_NE(frmColour::existing(), nullptr);
         return *frmColour::existing();
     }
     frmColour &openReadingMode()
     {
-        w().chkShowBackground.setValue(true);  // as the user ticks it; this opens the palette
+        facets::highlightControls(w()).chkShowBackground.setValue(
+            true);  // as the user ticks it; this opens the palette
         EXPECT_NE(frmColour::existing(), nullptr);
         return *frmColour::existing();
     }
@@ -162,14 +175,15 @@ TEST_F(PaletteWindowTest, TheDocumentModeOpensUnderTheFontButtonBelowTheMainWind
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.number);
-        w().lstToolbarButtons.RemoveAllRows();
+        facets::viewControls(w()).lstToolbarButtons.RemoveAllRows();
         for (const char *caption : c.rows)
-            w().lstToolbarButtons.AddRow(QStringList { QString(), QString::fromLatin1(caption) });
+            facets::viewControls(w()).lstToolbarButtons.AddRow(
+                QStringList { QString(), QString::fromLatin1(caption) });
         frmColour &p = openDocumentMode();
-        EXPECT_EQ(p.Left(), w().GetLeftOfToolbarButtonNumber(c.number));
+        EXPECT_EQ(p.Left(), facets::toolbar(w()).GetLeftOfToolbarButtonNumber(c.number));
         EXPECT_EQ(p.Bounds().Top, w().Bounds().Top + w().Bounds().Height + 10);
         EXPECT_TRUE(p.Visible());
-        EXPECT_EQ(w().highlightLocation, Mode::DocumentHighlight);
+        EXPECT_EQ(facets::formatting(w()).highlightLocation, Mode::DocumentHighlight);
         fw::WindowInstance<frmColour>::reset();
     }
 }
@@ -191,7 +205,7 @@ TEST_F(PaletteWindowTest, TheReadingModeOpensBesideTheMainWindowLevelWithTheExam
         SCOPED_TRACE(c.what);
         w().setBounds(fw::Rect { double(c.left), 40, 420, 500 });
         const fw::Rect main = w().Bounds();
-        w().ChangeHighlightBackColour();
+        facets::formatting(w()).ChangeHighlightBackColour();
         frmColour *p = frmColour::existing();
         ASSERT_NE(p, nullptr);
         const fw::Rect b = p->Bounds();
@@ -199,8 +213,8 @@ TEST_F(PaletteWindowTest, TheReadingModeOpensBesideTheMainWindowLevelWithTheExam
             EXPECT_EQ(b.Left, main.Left + main.Width + 1);
         else
             EXPECT_EQ(b.Left, main.Left - b.Width - 1);
-        EXPECT_EQ(b.Top, main.Top + double(w().rctTextColour.Top()));
-        EXPECT_EQ(w().highlightLocation, Mode::ReadingHighlight);
+        EXPECT_EQ(b.Top, main.Top + double(facets::highlightControls(w()).rctTextColour.Top()));
+        EXPECT_EQ(facets::formatting(w()).highlightLocation, Mode::ReadingHighlight);
         fw::WindowInstance<frmColour>::reset();
     }
 }
@@ -225,8 +239,9 @@ TEST_F(PaletteWindowTest, APickClosesThePalette200msLaterAndCancelTheSame)
 // later. The title bar's close box closes at once, with the same closing.
 TEST_F(PaletteWindowTest, EscapeIsCancelInEitherModeAndTheCloseBoxClosesAtOnce)
 {
-    w().readingHighlightBackColour = HC::Red;
-    w().rctTextColour.setFillColor(w().ConvertHighlightColourToColourValue(HC::Red));
+    facets::settingsLoading(w()).readingHighlightBackColour = HC::Red;
+    facets::highlightControls(w()).rctTextColour.setFillColor(
+        facets::formatting(w()).ConvertHighlightColourToColourValue(HC::Red));
     for (const bool reading : { false, true }) {
         SCOPED_TRACE(reading ? "reading" : "document");
         frmColour &p = reading ? openReadingMode() : openDocumentMode();
@@ -236,7 +251,7 @@ TEST_F(PaletteWindowTest, EscapeIsCancelInEitherModeAndTheCloseBoxClosesAtOnce)
         clock().advance(200);
         EXPECT_EQ(frmColour::existing(), nullptr);
         EXPECT_TRUE(events.empty()) << "no colour applied";
-        EXPECT_EQ(w().readingHighlightBackColour, HC::Red);
+        EXPECT_EQ(facets::settingsLoading(w()).readingHighlightBackColour, HC::Red);
     }
     GlobalMod::state().lastApplicationName = QStringLiteral("Microsoft Word");
     app->StageCode = 0;
@@ -250,7 +265,7 @@ TEST_F(PaletteWindowTest, TheDocumentModeHighlightsWordAndGoesBackToIt)
 {
     word->open(QStringLiteral("Doc"), QStringLiteral("One two three."));
     word->select(4, 7);
-    w().currentApplicationType = LectavoMod::CurrentApplications::Word;
+    facets::input(w()).currentApplicationType = LectavoMod::CurrentApplications::Word;
     GlobalMod::state().lastApplicationName = QStringLiteral("Microsoft Word");
     frmColour &p = openDocumentMode();
     click(p, HC::Teal);
@@ -259,7 +274,8 @@ TEST_F(PaletteWindowTest, TheDocumentModeHighlightsWordAndGoesBackToIt)
     EXPECT_EQ(events[0].parameters.Value(QStringLiteral("colour_name")).toString(),
         QStringLiteral("teal"));
     EXPECT_EQ(word->document.format(5).highlight, QStringLiteral("teal"));
-    EXPECT_EQ(w().readingHighlightBackColour, HC::None);  // nothing else changed
+    EXPECT_EQ(
+        facets::settingsLoading(w()).readingHighlightBackColour, HC::None);  // nothing else changed
     EXPECT_EQ(logged(QStringLiteral("frmMain.SwitchToApp")), 0);
     clock().advance(200);
     // Closing, by any way, brings the document's application back to the front.
@@ -275,10 +291,10 @@ TEST_F(PaletteWindowTest, TheDocumentModeHighlightsWordAndGoesBackToIt)
 
 TEST_F(PaletteWindowTest, TheReadingModeSetsTheBackgroundEverywhereItIsUsed)
 {
-    w().InitWordAppleScript();
-    ASSERT_TRUE(w().initialisedWordScript);
-    ASSERT_FALSE(w().initialisedPagesScript);
-    const auto before = w().lectavoWordScript;
+    facets::wordBridge(w()).InitWordAppleScript();
+    ASSERT_TRUE(facets::wordBridge(w()).initialisedWordScript);
+    ASSERT_FALSE(facets::pagesPowerPointBridge(w()).initialisedPagesScript);
+    const auto before = facets::wordBridge(w()).lectavoWordScript;
     struct Case
     {
         HC member;
@@ -295,10 +311,10 @@ TEST_F(PaletteWindowTest, TheReadingModeSetsTheBackgroundEverywhereItIsUsed)
         SCOPED_TRACE(c.event);
         events.clear();
         frmColour &p = openReadingMode();
-        const auto library = w().lectavoWordScript;
+        const auto library = facets::wordBridge(w()).lectavoWordScript;
         click(p, c.member);
-        EXPECT_EQ(w().readingHighlightBackColour, c.member);
-        EXPECT_EQ(w().rctTextColour.FillColor().value().value(), c.fill);
+        EXPECT_EQ(facets::settingsLoading(w()).readingHighlightBackColour, c.member);
+        EXPECT_EQ(facets::highlightControls(w()).rctTextColour.FillColor().value().value(), c.fill);
         ASSERT_EQ(events.size(), 1u);
         EXPECT_EQ(events[0].name, QStringLiteral("TextHighlightColourChanged"));
         EXPECT_EQ(events[0].feature, QStringLiteral("Colour"));
@@ -306,17 +322,17 @@ TEST_F(PaletteWindowTest, TheReadingModeSetsTheBackgroundEverywhereItIsUsed)
             QString::fromLatin1(c.event));
         EXPECT_EQ(OcravoMod::state().ssrHighlightColour.value(), c.reader);
         // The Word library was built again, in the new background; Pages' was never built.
-        EXPECT_NE(w().lectavoWordScript, library);
-        EXPECT_FALSE(w().initialisedPagesScript);
-        EXPECT_TRUE(w().lectavoWordScript->source().contains(
+        EXPECT_NE(facets::wordBridge(w()).lectavoWordScript, library);
+        EXPECT_FALSE(facets::pagesPowerPointBridge(w()).initialisedPagesScript);
+        EXPECT_TRUE(facets::wordBridge(w()).lectavoWordScript->source().contains(
             QStringLiteral("set highlight color index of myRange to ")
-            + w().ConvertHighlightColourToString(c.member)));
+            + facets::formatting(w()).ConvertHighlightColourToString(c.member)));
         clock().advance(200);
         EXPECT_EQ(frmColour::existing(), nullptr);
-        EXPECT_TRUE(w().chkShowBackground.Value());
-        w().chkShowBackground.setValue(false);
+        EXPECT_TRUE(facets::highlightControls(w()).chkShowBackground.Value());
+        facets::highlightControls(w()).chkShowBackground.setValue(false);
     }
-    EXPECT_NE(w().lectavoWordScript, before);
+    EXPECT_NE(facets::wordBridge(w()).lectavoWordScript, before);
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
 }
 
@@ -324,42 +340,43 @@ TEST_F(PaletteWindowTest, ClosingTheReadingModeWithoutABackgroundTicksTheBoxOff)
 {
     // Ticking opens the palette; Cancel leaves no background: the box goes off again.
     frmColour &p = openReadingMode();
-    EXPECT_TRUE(w().btnChangeBackColour.Enabled());
+    EXPECT_TRUE(facets::highlightControls(w()).btnChangeBackColour.Enabled());
     p.btnCancel.Press();
     EXPECT_TRUE(events.empty());
     clock().advance(200);
-    EXPECT_FALSE(w().chkShowBackground.Value());
-    EXPECT_FALSE(w().btnChangeBackColour.Enabled());
+    EXPECT_FALSE(facets::highlightControls(w()).chkShowBackground.Value());
+    EXPECT_FALSE(facets::highlightControls(w()).btnChangeBackColour.Enabled());
 
     // With a background chosen before, Cancel leaves the box ticked.
-    w().chkShowBackground.setValue(true);
+    facets::highlightControls(w()).chkShowBackground.setValue(true);
     click(*frmColour::existing(), HC::Yellow);
     clock().advance(200);
-    w().ChangeHighlightBackColour();
+    facets::formatting(w()).ChangeHighlightBackColour();
     frmColour::existing()->btnCancel.Press();
     clock().advance(200);
-    EXPECT_TRUE(w().chkShowBackground.Value());
-    EXPECT_EQ(w().readingHighlightBackColour, HC::Yellow);
+    EXPECT_TRUE(facets::highlightControls(w()).chkShowBackground.Value());
+    EXPECT_EQ(facets::settingsLoading(w()).readingHighlightBackColour, HC::Yellow);
 }
 
 TEST_F(PaletteWindowTest, APaletteReopenedInTheOtherModeKeepsItsLayoutAndActsInTheNewMode)
 {
     frmColour &p = openDocumentMode();
-    w().readingHighlightBackColour = HC::Red;
-    w().ChangeHighlightBackColour();
+    facets::settingsLoading(w()).readingHighlightBackColour = HC::Red;
+    facets::formatting(w()).ChangeHighlightBackColour();
     ASSERT_EQ(frmColour::existing(), &p);
     EXPECT_TRUE(p.btnNone.Visible());
     EXPECT_EQ(p.Height(), 168);
-    w().chkShowBackground.setValue(true);
+    facets::highlightControls(w()).chkShowBackground.setValue(true);
     p.btnNone.Press();
-    EXPECT_EQ(w().readingHighlightBackColour, HC::None);
-    EXPECT_EQ(w().rctTextColour.FillColor().value().value(), 0x01FFFFFFu);
+    EXPECT_EQ(facets::settingsLoading(w()).readingHighlightBackColour, HC::None);
+    EXPECT_EQ(
+        facets::highlightControls(w()).rctTextColour.FillColor().value().value(), 0x01FFFFFFu);
     EXPECT_EQ(OcravoMod::state().ssrHighlightColour.value(), 0xCCFFFF00u);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].parameters.Value(QStringLiteral("colour_value")).toString(),
         QStringLiteral("#FFFFFF"));
     clock().advance(200);
-    EXPECT_FALSE(w().chkShowBackground.Value());
+    EXPECT_FALSE(facets::highlightControls(w()).chkShowBackground.Value());
 }
 
 // The palette as the user sees it, in both modes: every swatch shows its own colour where the
@@ -386,7 +403,7 @@ TEST_F(PaletteWindowTest, PicturesOfThePaletteInBothModes)
         // Below the grid: the None button's face in document mode, Cancel's in reading mode;
         // either way no swatch colour.
         fw::WindowInstance<frmColour>::reset();
-        w().chkShowBackground.setValue(false);
+        facets::highlightControls(w()).chkShowBackground.setValue(false);
     }
 }
 

@@ -5,7 +5,11 @@
 #include "analytics/GoogleAnalyticsMod.h"
 #include "app/prediction/PredictionDictionaryFixture.h"
 #include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/LayoutPredict.h"
 #include "platform/framework/SQLiteDatabase.h"
+#include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/PredictionFacet.h"
 #include "prediction/SuggestionCache.h"
 
 namespace {
@@ -22,23 +26,28 @@ protected:
         makeDictionary(profile(QStringLiteral("Prediction/Animals.db")), { "cat" });
         makeDictionary(profile(QStringLiteral("Prediction/Birds.db")), { "owl" });
         load();
-        main().loading = false;
+        facets::launch(main()).loading = false;
     }
     QString file(const char *name) { return profile(QStringLiteral("Prediction/") + name); }
-    void choose(const char *row) { main().cboDictionaryName.chooseRow(rowOf(QLatin1String(row))); }
+    void choose(const char *row)
+    {
+        facets::predictControls(main()).cboDictionaryName.chooseRow(rowOf(QLatin1String(row)));
+    }
 };
 
 TEST_F(PredictionCommandsTest, ChoosingAnotherDictionaryKeepsOrUndoesWhatWasLearnedByTheOption)
 {
     for (const bool save : { true, false }) {
         SCOPED_TRACE(save ? "save on" : "save off");
-        main().chkSavePredictOnExit.setValue(save);
+        facets::predictControls(main()).chkSavePredictOnExit.setValue(save);
         choose("Animals");
-        ASSERT_TRUE(main().predictDBSubject);
-        learn(main().predictDBSubject, save ? QStringLiteral("dog") : QStringLiteral("cow"));
+        ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
+        learn(facets::predictionDictionaries(main()).predictDBSubject,
+            save ? QStringLiteral("dog") : QStringLiteral("cow"));
         EXPECT_EQ(wordsIn(file("Animals.db")).size(), save ? 1 : 2) << "not yet committed";
         choose("Birds");
-        EXPECT_EQ(main().predictDBSubject->DatabaseFile().Name(), QStringLiteral("Birds.db"));
+        EXPECT_EQ(facets::predictionDictionaries(main()).predictDBSubject->DatabaseFile().Name(),
+            QStringLiteral("Birds.db"));
     }
     EXPECT_EQ(wordsIn(file("Animals.db")), QStringList({ "cat", "dog" }));
 }
@@ -46,41 +55,45 @@ TEST_F(PredictionCommandsTest, ChoosingAnotherDictionaryKeepsOrUndoesWhatWasLear
 TEST_F(PredictionCommandsTest, TheBasicRowOpensOnlyTheBasicDictionaryAndLocksIncludeAndDelete)
 {
     choose("Animals");
-    main().chkIncludeBasicDictionary.setValue(true);
-    ASSERT_TRUE(main().predictDBBase);
-    EXPECT_EQ(main().predictDBBase->DatabaseFile().Name(), QStringLiteral("base.db"));
-    EXPECT_EQ(main().predictDBSubject->DatabaseFile().Name(), QStringLiteral("Animals.db"));
-    EXPECT_TRUE(main().segAddRemovePrediction.SegmentAt(1).Enabled);
+    facets::predictControls(main()).chkIncludeBasicDictionary.setValue(true);
+    ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBBase);
+    EXPECT_EQ(facets::predictionDictionaries(main()).predictDBBase->DatabaseFile().Name(),
+        QStringLiteral("base.db"));
+    EXPECT_EQ(facets::predictionDictionaries(main()).predictDBSubject->DatabaseFile().Name(),
+        QStringLiteral("Animals.db"));
+    EXPECT_TRUE(facets::predictControls(main()).segAddRemovePrediction.SegmentAt(1).Enabled);
 
-    main().cboDictionaryName.chooseRow(0);
-    EXPECT_EQ(main().predictDBSubject->DatabaseFile().Name(), QStringLiteral("base.db"));
-    EXPECT_FALSE(main().predictDBBase);
-    EXPECT_FALSE(main().chkIncludeBasicDictionary.Value());
-    EXPECT_FALSE(main().chkIncludeBasicDictionary.Enabled());
-    EXPECT_FALSE(main().segAddRemovePrediction.SegmentAt(1).Enabled);
+    facets::predictControls(main()).cboDictionaryName.chooseRow(0);
+    EXPECT_EQ(facets::predictionDictionaries(main()).predictDBSubject->DatabaseFile().Name(),
+        QStringLiteral("base.db"));
+    EXPECT_FALSE(facets::predictionDictionaries(main()).predictDBBase);
+    EXPECT_FALSE(facets::predictControls(main()).chkIncludeBasicDictionary.Value());
+    EXPECT_FALSE(facets::predictControls(main()).chkIncludeBasicDictionary.Enabled());
+    EXPECT_FALSE(facets::predictControls(main()).segAddRemovePrediction.SegmentAt(1).Enabled);
 
     choose("Birds");
-    EXPECT_TRUE(main().chkIncludeBasicDictionary.Enabled());
-    EXPECT_FALSE(main().chkIncludeBasicDictionary.Value()) << "enabled but left off";
-    EXPECT_FALSE(main().predictDBBase);
+    EXPECT_TRUE(facets::predictControls(main()).chkIncludeBasicDictionary.Enabled());
+    EXPECT_FALSE(facets::predictControls(main()).chkIncludeBasicDictionary.Value())
+        << "enabled but left off";
+    EXPECT_FALSE(facets::predictionDictionaries(main()).predictDBBase);
 }
 
 TEST_F(PredictionCommandsTest, IncludingTheBasicDictionaryCommitsOrUndoesBothByTheOption)
 {
     choose("Animals");
-    main().chkIncludeBasicDictionary.setValue(true);
-    main().chkSavePredictOnExit.setValue(false);
-    learn(main().predictDBBase, QStringLiteral("undone"));
-    learn(main().predictDBSubject, QStringLiteral("undone"));
-    main().chkIncludeBasicDictionary.setValue(false);
-    EXPECT_FALSE(main().predictDBBase);
+    facets::predictControls(main()).chkIncludeBasicDictionary.setValue(true);
+    facets::predictControls(main()).chkSavePredictOnExit.setValue(false);
+    learn(facets::predictionDictionaries(main()).predictDBBase, QStringLiteral("undone"));
+    learn(facets::predictionDictionaries(main()).predictDBSubject, QStringLiteral("undone"));
+    facets::predictControls(main()).chkIncludeBasicDictionary.setValue(false);
+    EXPECT_FALSE(facets::predictionDictionaries(main()).predictDBBase);
     EXPECT_EQ(wordsIn(file("base.db")), QStringList({ "basic" }));
     EXPECT_EQ(wordsIn(file("Animals.db")), QStringList({ "cat" }));
 
-    main().chkSavePredictOnExit.setValue(true);
-    main().chkIncludeBasicDictionary.setValue(true);
-    learn(main().predictDBBase, QStringLiteral("kept"));
-    main().chkIncludeBasicDictionary.setValue(false);
+    facets::predictControls(main()).chkSavePredictOnExit.setValue(true);
+    facets::predictControls(main()).chkIncludeBasicDictionary.setValue(true);
+    learn(facets::predictionDictionaries(main()).predictDBBase, QStringLiteral("kept"));
+    facets::predictControls(main()).chkIncludeBasicDictionary.setValue(false);
     EXPECT_EQ(wordsIn(file("base.db")), QStringList({ "basic", "kept" }));
 }
 
@@ -90,15 +103,19 @@ TEST_F(PredictionCommandsTest, RestoredValuesReopenNothingAndReportNothing)
     GoogleAnalyticsMod::setEventPoster([&](const GoogleAnalyticsMod::UsageEvent &e) {
         events.push_back(e.name);
     });
-    main().loading = true;
+    facets::launch(main()).loading = true;
     choose("Birds");
-    main().chkAutoAdd.setValue(!main().chkAutoAdd.Value());
-    EXPECT_NE(main().predictDBSubject->DatabaseFile().Name(), QStringLiteral("Birds.db"));
-    main().loading = false;
+    facets::predictControls(main()).chkAutoAdd.setValue(
+        !facets::predictControls(main()).chkAutoAdd.Value());
+    EXPECT_NE(facets::predictionDictionaries(main()).predictDBSubject->DatabaseFile().Name(),
+        QStringLiteral("Birds.db"));
+    facets::launch(main()).loading = false;
     choose("Animals");
-    main().chkAutoAdd.setValue(!main().chkAutoAdd.Value());
+    facets::predictControls(main()).chkAutoAdd.setValue(
+        !facets::predictControls(main()).chkAutoAdd.Value());
     GoogleAnalyticsMod::setEventPoster(nullptr);
-    EXPECT_EQ(main().predictDBSubject->DatabaseFile().Name(), QStringLiteral("Animals.db"));
+    EXPECT_EQ(facets::predictionDictionaries(main()).predictDBSubject->DatabaseFile().Name(),
+        QStringLiteral("Animals.db"));
     // Usage events leave only with consent; where they are allowed, these two are the ones.
     if (!events.empty()) {
         EXPECT_EQ(events,
@@ -118,22 +135,24 @@ TEST_F(PredictionCommandsTest, IncludingAMissingBasicDictionaryIsLoggedAndMakesN
     choose("Animals");
     QFile::remove(file("base.db"));
     log().clear();
-    main().chkIncludeBasicDictionary.setValue(true);
-    EXPECT_FALSE(main().predictDBBase);
+    facets::predictControls(main()).chkIncludeBasicDictionary.setValue(true);
+    EXPECT_FALSE(facets::predictionDictionaries(main()).predictDBBase);
     EXPECT_FALSE(QFileInfo::exists(file("base.db")));
     EXPECT_EQ(failuresOf("frmMain.LoadPrediction").filter(QStringLiteral("“base.db”")).size(), 1);
-    ASSERT_TRUE(main().predictDBSubject);
-    EXPECT_EQ(main().predictDBSubject->DatabaseFile().Name(), QStringLiteral("Animals.db"));
+    ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
+    EXPECT_EQ(facets::predictionDictionaries(main()).predictDBSubject->DatabaseFile().Name(),
+        QStringLiteral("Animals.db"));
 }
 
 TEST_F(PredictionCommandsTest, ADictionaryWithItsExtensionInCapitalsIsOpenedAndDeleted)
 {
     makeDictionary(file("Notes.DB"), { "memo" });
-    main().LoadPredictionFilenames();
+    facets::predictionDictionaries(main()).LoadPredictionFilenames();
     choose("Notes");
-    ASSERT_TRUE(main().predictDBSubject);
-    EXPECT_EQ(main().predictDBSubject->DatabaseFile().Name(), QStringLiteral("Notes.DB"));
-    main().DeletePredictionDictionary();
+    ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
+    EXPECT_EQ(facets::predictionDictionaries(main()).predictDBSubject->DatabaseFile().Name(),
+        QStringLiteral("Notes.DB"));
+    facets::predictionDictionaries(main()).DeletePredictionDictionary();
     EXPECT_FALSE(QFileInfo::exists(file("Notes.DB")));
     EXPECT_EQ(rows(), QStringList({ "(Basic dictionary only)", "Animals", "Birds" }));
 }
@@ -155,21 +174,21 @@ TEST_F(PredictionCommandsTest, EditIsEnabledBelowHalfAMillionWords)
             + ") INSERT INTO tbl_Prediction SELECT 'w', 'w', '', 1, 1 FROM n; COMMIT;";
         ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
-        main().LoadPredictionFilenames();
-        main().cboDictionaryName.chooseRow(rowOf(QStringLiteral("Big")));
-        EXPECT_EQ(main().btnEditPrediction.Enabled(), c.editable);
-        main().cboDictionaryName.chooseRow(0);
-        EXPECT_TRUE(main().btnEditPrediction.Enabled());
+        facets::predictionDictionaries(main()).LoadPredictionFilenames();
+        facets::predictControls(main()).cboDictionaryName.chooseRow(rowOf(QStringLiteral("Big")));
+        EXPECT_EQ(facets::predictControls(main()).btnEditPrediction.Enabled(), c.editable);
+        facets::predictControls(main()).cboDictionaryName.chooseRow(0);
+        EXPECT_TRUE(facets::predictControls(main()).btnEditPrediction.Enabled());
     }
 }
 
 TEST_F(PredictionCommandsTest, EditStaysEnabledWhenTheCountFailsOrNothingIsOpen)
 {
     writeBytes(file("Broken.db"), QByteArray());  // an empty file is an empty database
-    main().LoadPredictionFilenames();
-    main().btnEditPrediction.setEnabled(false);
-    main().cboDictionaryName.chooseRow(rowOf(QStringLiteral("Broken")));
-    EXPECT_TRUE(main().btnEditPrediction.Enabled());
+    facets::predictionDictionaries(main()).LoadPredictionFilenames();
+    facets::predictControls(main()).btnEditPrediction.setEnabled(false);
+    facets::predictControls(main()).cboDictionaryName.chooseRow(rowOf(QStringLiteral("Broken")));
+    EXPECT_TRUE(facets::predictControls(main()).btnEditPrediction.Enabled());
     EXPECT_EQ(
         log().lines().filter(QStringLiteral("frmMain.LoadPrediction DB Error (1): ")).size(), 1);
 }
@@ -177,16 +196,27 @@ TEST_F(PredictionCommandsTest, EditStaysEnabledWhenTheCountFailsOrNothingIsOpen)
 TEST_F(PredictionCommandsTest, AnOpenedDictionarysRowsAreReadForTheSuggestionsOnceIdle)
 {
     choose("Animals");
-    ASSERT_TRUE(main().predictDBSubject);
-    EXPECT_EQ(prediction::SuggestionCache::of(*main().predictDBSubject).held(), 0U);
+    ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
+    EXPECT_EQ(
+        prediction::SuggestionCache::of(*facets::predictionDictionaries(main()).predictDBSubject)
+            .held(),
+        0U);
     clock().advance(0);
-    EXPECT_EQ(prediction::SuggestionCache::of(*main().predictDBSubject).held(), 1U) << "cat";
+    EXPECT_EQ(
+        prediction::SuggestionCache::of(*facets::predictionDictionaries(main()).predictDBSubject)
+            .held(),
+        1U)
+        << "cat";
     // One closed before the program was idle is left alone; the one open now is read.
     choose("Birds");
-    const std::shared_ptr<fw::SQLiteDatabase> birds = main().predictDBSubject;
+    const std::shared_ptr<fw::SQLiteDatabase> birds
+        = facets::predictionDictionaries(main()).predictDBSubject;
     choose("Animals");
     clock().advance(0);
-    EXPECT_EQ(prediction::SuggestionCache::of(*main().predictDBSubject).held(), 1U);
+    EXPECT_EQ(
+        prediction::SuggestionCache::of(*facets::predictionDictionaries(main()).predictDBSubject)
+            .held(),
+        1U);
     EXPECT_FALSE(birds->IsConnected());
     EXPECT_TRUE(failuresOf("frmMain.LoadPrediction").isEmpty());
 }
@@ -194,41 +224,48 @@ TEST_F(PredictionCommandsTest, AnOpenedDictionarysRowsAreReadForTheSuggestionsOn
 TEST_F(PredictionCommandsTest, AChosenDictionaryGoneAndNotShippedGivesWayToTheFirstRow)
 {
     choose("Birds");
-    main().cboDictionaryName.setSelectedRowIndex(rowOf(QStringLiteral("Animals")));
+    facets::predictControls(main()).cboDictionaryName.setSelectedRowIndex(
+        rowOf(QStringLiteral("Animals")));
     QFile::remove(file("Animals.db"));
-    main().LoadPrediction();
+    facets::predictionDictionaries(main()).LoadPrediction();
     EXPECT_EQ(rows(), QStringList({ "(Basic dictionary only)", "Birds" }));
-    EXPECT_EQ(main().cboDictionaryName.SelectedRowIndex(), 0);
-    ASSERT_TRUE(main().predictDBSubject) << "prediction keeps a dictionary";
-    EXPECT_EQ(main().predictDBSubject->DatabaseFile().Name(), QStringLiteral("base.db"));
+    EXPECT_EQ(facets::predictControls(main()).cboDictionaryName.SelectedRowIndex(), 0);
+    ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject)
+        << "prediction keeps a dictionary";
+    EXPECT_EQ(facets::predictionDictionaries(main()).predictDBSubject->DatabaseFile().Name(),
+        QStringLiteral("base.db"));
 }
 
 TEST_F(PredictionCommandsTest, DeletingEndsTheTransactionAndClosesBeforeTheFileAndJournalGo)
 {
-    main().chkSavePredictOnExit.setValue(false);
+    facets::predictControls(main()).chkSavePredictOnExit.setValue(false);
     choose("Animals");
     for (int i = 0; i < 50; ++i)
-        learn(main().predictDBSubject, QStringLiteral("word%1").arg(i));
+        learn(facets::predictionDictionaries(main()).predictDBSubject,
+            QStringLiteral("word%1").arg(i));
     ASSERT_TRUE(QFileInfo::exists(file("Animals.db-journal"))) << "a write is under way";
-    const std::weak_ptr<fw::SQLiteDatabase> old = main().predictDBSubject;
+    const std::weak_ptr<fw::SQLiteDatabase> old
+        = facets::predictionDictionaries(main()).predictDBSubject;
     fw::setMessageDialogResponder([](const fw::MessageDialog &d, fw::DesktopWindow *) {
         EXPECT_EQ(d.Explanation, QStringLiteral("Animals"));
         EXPECT_EQ(d.ActionButton.Caption, QStringLiteral("Yes"));
         EXPECT_EQ(d.CancelButton.Caption, QStringLiteral("No"));
         return fw::MessageDialog::Buttons::Action;
     });
-    main().segAddRemovePrediction.PressSegment(1);
+    facets::predictControls(main()).segAddRemovePrediction.PressSegment(1);
 
     EXPECT_TRUE(old.expired() || !old.lock()->IsConnected()) << "the old connection is closed";
     EXPECT_FALSE(QFileInfo::exists(file("Animals.db")));
     EXPECT_FALSE(QFileInfo::exists(file("Animals.db-journal")));
     EXPECT_EQ(rows(), QStringList({ "(Basic dictionary only)", "Birds" }));
-    EXPECT_EQ(main().cboDictionaryName.SelectedRowIndex(), 0);
-    ASSERT_TRUE(main().predictDBSubject);
-    EXPECT_EQ(main().predictDBSubject->DatabaseFile().Name(), QStringLiteral("base.db"));
+    EXPECT_EQ(facets::predictControls(main()).cboDictionaryName.SelectedRowIndex(), 0);
+    ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
+    EXPECT_EQ(facets::predictionDictionaries(main()).predictDBSubject->DatabaseFile().Name(),
+        QStringLiteral("base.db"));
 
     // A new dictionary of the same name starts empty and whole.
-    main().CreatePredictionDatabase(fw::FolderItem(file("Animals.db")));
+    facets::predictionDictionaries(main()).CreatePredictionDatabase(
+        fw::FolderItem(file("Animals.db")));
     EXPECT_TRUE(wordsIn(file("Animals.db")).isEmpty());
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
 }
@@ -239,10 +276,10 @@ TEST_F(PredictionCommandsTest, AnsweringNoOrChoosingTheBasicRowDeletesNothing)
     fw::setMessageDialogResponder([](const fw::MessageDialog &, fw::DesktopWindow *) {
         return fw::MessageDialog::Buttons::Cancel;
     });
-    main().segAddRemovePrediction.PressSegment(1);
+    facets::predictControls(main()).segAddRemovePrediction.PressSegment(1);
     EXPECT_TRUE(QFileInfo::exists(file("Animals.db")));
-    main().cboDictionaryName.chooseRow(0);
-    main().DeletePredictionDictionary();
+    facets::predictControls(main()).cboDictionaryName.chooseRow(0);
+    facets::predictionDictionaries(main()).DeletePredictionDictionary();
     EXPECT_TRUE(QFileInfo::exists(file("base.db")));
     EXPECT_EQ(rows().size(), 3);
 }
@@ -251,9 +288,9 @@ TEST_F(PredictionCommandsTest, DeletingTheLastOwnDictionaryBringsBackTheShippedO
 {
     makeDictionary(resources(QStringLiteral("en-GB.lproj/Prediction/Words.db")), { "shipped" });
     QFile::remove(file("Birds.db"));
-    main().LoadPredictionFilenames();
+    facets::predictionDictionaries(main()).LoadPredictionFilenames();
     choose("Animals");
-    main().DeletePredictionDictionary();
+    facets::predictionDictionaries(main()).DeletePredictionDictionary();
     EXPECT_EQ(rows(), QStringList({ "(Basic dictionary only)", "Words" }));
     EXPECT_EQ(wordsIn(file("Words.db")), QStringList({ "shipped" }));
 }
@@ -262,12 +299,12 @@ TEST_F(PredictionCommandsTest, WithNoRowLeftPredictionIsSwitchedOff)
 {
     QFile::remove(file("base.db"));
     QFile::remove(file("Birds.db"));
-    main().LoadPredictionFilenames();
-    main().cboDictionaryName.chooseRow(0);
-    main().PressPrediction(true);
-    main().DeletePredictionDictionary();
-    EXPECT_EQ(main().cboDictionaryName.RowCount(), 0);
-    EXPECT_FALSE(main().bPredicting);
+    facets::predictionDictionaries(main()).LoadPredictionFilenames();
+    facets::predictControls(main()).cboDictionaryName.chooseRow(0);
+    facets::prediction(main()).PressPrediction(true);
+    facets::predictionDictionaries(main()).DeletePredictionDictionary();
+    EXPECT_EQ(facets::predictControls(main()).cboDictionaryName.RowCount(), 0);
+    EXPECT_FALSE(facets::prediction(main()).bPredicting);
 }
 
 TEST_F(PredictionCommandsTest, DeletingTheOnlyDictionaryLeavesNoConnectionOrJournalBehind)
@@ -275,49 +312,53 @@ TEST_F(PredictionCommandsTest, DeletingTheOnlyDictionaryLeavesNoConnectionOrJour
     // Nothing is reopened afterwards here: what the deletion itself ends is all there is.
     QFile::remove(file("base.db"));
     QFile::remove(file("Birds.db"));
-    main().LoadPredictionFilenames();
-    main().chkSavePredictOnExit.setValue(true);
-    main().cboDictionaryName.chooseRow(0);
-    ASSERT_TRUE(main().predictDBSubject);
+    facets::predictionDictionaries(main()).LoadPredictionFilenames();
+    facets::predictControls(main()).chkSavePredictOnExit.setValue(true);
+    facets::predictControls(main()).cboDictionaryName.chooseRow(0);
+    ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
     for (int i = 0; i < 50; ++i)
-        learn(main().predictDBSubject, QStringLiteral("word%1").arg(i));
+        learn(facets::predictionDictionaries(main()).predictDBSubject,
+            QStringLiteral("word%1").arg(i));
     ASSERT_TRUE(QFileInfo::exists(file("Animals.db-journal")));
-    const std::weak_ptr<fw::SQLiteDatabase> old = main().predictDBSubject;
+    const std::weak_ptr<fw::SQLiteDatabase> old
+        = facets::predictionDictionaries(main()).predictDBSubject;
 
-    main().DeletePredictionDictionary();
+    facets::predictionDictionaries(main()).DeletePredictionDictionary();
 
     EXPECT_TRUE(old.expired() || !old.lock()->IsConnected());
     EXPECT_EQ(entries(profile(QStringLiteral("Prediction"))), QStringList())
         << "neither the file nor its journal is left";
     // A new dictionary of the name is made whole, with no old journal to pick up.
-    main().CreatePredictionDatabase(fw::FolderItem(file("Animals.db")));
+    facets::predictionDictionaries(main()).CreatePredictionDatabase(
+        fw::FolderItem(file("Animals.db")));
     EXPECT_TRUE(wordsIn(file("Animals.db")).isEmpty());
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
 }
 
 TEST_F(PredictionCommandsTest, WithSaveOnLearningIsCommittedEveryFewHundredWordsAndWhenQuiet)
 {
-    main().chkSavePredictOnExit.setValue(true);
+    facets::predictControls(main()).chkSavePredictOnExit.setValue(true);
     choose("Animals");
     const int n = PredictionDictionariesFacet::kLearnedWordsPerCommit;
     for (int i = 0; i < n - 1; ++i) {
-        learn(main().predictDBSubject, QStringLiteral("w%1").arg(i));
-        main().PredictionWordLearned();
+        learn(
+            facets::predictionDictionaries(main()).predictDBSubject, QStringLiteral("w%1").arg(i));
+        facets::predictionDictionaries(main()).PredictionWordLearned();
     }
     EXPECT_EQ(wordsIn(file("Animals.db")).size(), 1) << "below the interval nothing is kept yet";
-    learn(main().predictDBSubject, QStringLiteral("last"));
-    main().PredictionWordLearned();
+    learn(facets::predictionDictionaries(main()).predictDBSubject, QStringLiteral("last"));
+    facets::predictionDictionaries(main()).PredictionWordLearned();
     EXPECT_EQ(wordsIn(file("Animals.db")).size(), n + 1);
 
-    learn(main().predictDBSubject, QStringLiteral("quiet"));
-    main().PredictionWordLearned();
+    learn(facets::predictionDictionaries(main()).predictDBSubject, QStringLiteral("quiet"));
+    facets::predictionDictionaries(main()).PredictionWordLearned();
     clock().advance(PredictionDictionariesFacet::kLearningIdleCommitMs - 1);
     EXPECT_FALSE(wordsIn(file("Animals.db")).contains(QStringLiteral("quiet")));
     clock().advance(1);
     EXPECT_TRUE(wordsIn(file("Animals.db")).contains(QStringLiteral("quiet")));
 
     // Still inside a transaction: the next reopening ends it without a failure.
-    learn(main().predictDBSubject, QStringLiteral("after"));
+    learn(facets::predictionDictionaries(main()).predictDBSubject, QStringLiteral("after"));
     choose("Birds");
     EXPECT_TRUE(wordsIn(file("Animals.db")).contains(QStringLiteral("after")));
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
@@ -325,11 +366,12 @@ TEST_F(PredictionCommandsTest, WithSaveOnLearningIsCommittedEveryFewHundredWords
 
 TEST_F(PredictionCommandsTest, WithSaveOffLearningIsNeverCommittedAtIntervals)
 {
-    main().chkSavePredictOnExit.setValue(false);
+    facets::predictControls(main()).chkSavePredictOnExit.setValue(false);
     choose("Animals");
     for (int i = 0; i < PredictionDictionariesFacet::kLearnedWordsPerCommit; ++i) {
-        learn(main().predictDBSubject, QStringLiteral("w%1").arg(i));
-        main().PredictionWordLearned();
+        learn(
+            facets::predictionDictionaries(main()).predictDBSubject, QStringLiteral("w%1").arg(i));
+        facets::predictionDictionaries(main()).PredictionWordLearned();
     }
     clock().advance(PredictionDictionariesFacet::kLearningIdleCommitMs * 2);
     EXPECT_EQ(wordsIn(file("Animals.db")), QStringList({ "cat" }));

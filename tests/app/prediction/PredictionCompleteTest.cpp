@@ -3,6 +3,9 @@
 // event, a second pick during a completion, and a key that cannot be sent.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "app/input/InputTestSupport.h"
+#include "input/InputFacet.h"
+#include "input/KeystrokesFacet.h"
+#include "prediction/PredictionFacet.h"
 
 namespace {
 
@@ -16,7 +19,7 @@ protected:
         keyboard->keys[31] = { "o", "O", "ø", "Ø", "\x0f" };
         keyboard->keys[32] = { "u", "U", "¨", "¨", "\x15" };
         keyboard->keys[1] = { "s", "S", "ß", "Í", "\x13" };
-        w().MapKeycodes();
+        facets::keystrokes(w()).MapKeycodes();
         GlobalMod::state().canUseGA = true;
         GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
             events.push_back(e.name);
@@ -75,10 +78,11 @@ TEST_F(PredictionCompleteTest, TheMissingLettersOrTheWholeWordAreTypedWithASpace
         keyboard->presses.clear();
         events.clear();
         log().clear();
-        w().echoWordText = QString::fromUtf8(c.typed);
-        w().CompletePrediction(QString::fromUtf8(c.word), QString::fromUtf8(c.typed));
+        facets::input(w()).echoWordText = QString::fromUtf8(c.typed);
+        facets::prediction(w()).CompletePrediction(
+            QString::fromUtf8(c.word), QString::fromUtf8(c.typed));
         EXPECT_EQ(typedText(), QString::fromUtf8(c.keys));
-        EXPECT_FALSE(w().completingPrediction);
+        EXPECT_FALSE(facets::prediction(w()).completingPrediction);
         EXPECT_EQ(events, QStringList { QStringLiteral("PredictionSuggestionSelected ") });
         EXPECT_EQ(linesWith(QStringLiteral("Number of characters to type is ")),
             QStringList {
@@ -86,22 +90,23 @@ TEST_F(PredictionCompleteTest, TheMissingLettersOrTheWholeWordAreTypedWithASpace
                     .arg(c.count) });
         // The typed letters are erased exactly when the start differs.
         const bool erased = QString::fromUtf8(c.keys).startsWith(u'<');
-        EXPECT_EQ(w().echoWordText.isEmpty(), erased || QString::fromUtf8(c.typed).isEmpty());
+        EXPECT_EQ(facets::input(w()).echoWordText.isEmpty(),
+            erased || QString::fromUtf8(c.typed).isEmpty());
     }
     // Capitals are typed with Shift.
     keyboard->presses.clear();
-    w().CompletePrediction(QStringLiteral("House"), QString());
+    facets::prediction(w()).CompletePrediction(QStringLiteral("House"), QString());
     EXPECT_EQ(keyboard->presses.mid(0, 3), (QStringList { "Shift down", "key 72/4", "Shift up" }));
 }
 
 TEST_F(PredictionCompleteTest, AnEmptyWordTypesLogsAndSendsNothing)
 {
     log().clear();
-    w().CompletePrediction(QString(), QStringLiteral("ho"));
+    facets::prediction(w()).CompletePrediction(QString(), QStringLiteral("ho"));
     EXPECT_TRUE(keyboard->presses.isEmpty());
     EXPECT_TRUE(events.isEmpty());
     EXPECT_TRUE(linesWith(QStringLiteral("frmMain.CompletePrediction")).isEmpty());
-    EXPECT_FALSE(w().completingPrediction);
+    EXPECT_FALSE(facets::prediction(w()).completingPrediction);
 }
 
 TEST_F(PredictionCompleteTest, APickDuringACompletionIsIgnored)
@@ -112,29 +117,29 @@ TEST_F(PredictionCompleteTest, APickDuringACompletionIsIgnored)
             return;
         picked = true;
         // The event loop runs between the keys: a second pick arrives here.
-        EXPECT_TRUE(w().completingPrediction);
-        w().CompletePrediction(QStringLiteral("cat"), QString());
+        EXPECT_TRUE(facets::prediction(w()).completingPrediction);
+        facets::prediction(w()).CompletePrediction(QStringLiteral("cat"), QString());
     };
-    w().CompletePrediction(QStringLiteral("house"), QStringLiteral("ho"));
+    facets::prediction(w()).CompletePrediction(QStringLiteral("house"), QStringLiteral("ho"));
     EXPECT_TRUE(picked);
     EXPECT_EQ(typedText(), QStringLiteral("use "));
     EXPECT_EQ(events.size(), 1);
     EXPECT_EQ(linesWith(QStringLiteral("the pick is ignored")).size(), 1);
-    EXPECT_FALSE(w().completingPrediction);
+    EXPECT_FALSE(facets::prediction(w()).completingPrediction);
     // Once it has ended, the next pick completes again.
     keyboard->afterPress = nullptr;
     keyboard->presses.clear();
-    w().CompletePrediction(QStringLiteral("cat"), QStringLiteral("c"));
+    facets::prediction(w()).CompletePrediction(QStringLiteral("cat"), QStringLiteral("c"));
     EXPECT_EQ(typedText(), QStringLiteral("at "));
 }
 
 TEST_F(PredictionCompleteTest, AKeyThatCannotBeSentEndsTheCompletionWithoutTheEvent)
 {
     keyboard->failOnKey = 51;
-    w().CompletePrediction(QStringLiteral("the"), QStringLiteral("teh"));
+    facets::prediction(w()).CompletePrediction(QStringLiteral("the"), QStringLiteral("teh"));
     EXPECT_TRUE(typedText().isEmpty());
     EXPECT_TRUE(events.isEmpty());
-    EXPECT_FALSE(w().completingPrediction);
+    EXPECT_FALSE(facets::prediction(w()).completingPrediction);
     ASSERT_FALSE(log().failures().isEmpty());
     EXPECT_TRUE(
         log().failures().last().startsWith(QStringLiteral("frmMain.CompletePrediction Error (")));

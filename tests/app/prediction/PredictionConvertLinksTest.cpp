@@ -2,6 +2,7 @@
 // leftover of the name the building takes is removed as it stands, so a link there is removed
 // and what it names is left as it is. Every link names an item of the case's own folder.
 #include "app/mainwindow/SettingsLoadingFixture.h"
+#include "prediction/PredictionDictionariesFacet.h"
 
 #include <optional>
 #include <ostream>
@@ -60,8 +61,8 @@ TEST_P(PredictionConvertLinkTest, ALinkLeftWhereTheDictionaryIsBuiltIsRemovedNot
         ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(leftover).constData()),
         0);
 
-    EXPECT_TRUE(
-        main().ConvertPredictionXMLToDB(fw::FolderItem(xml), fw::FolderItem(dictionary), false));
+    EXPECT_TRUE(facets::predictionDictionaries(main()).ConvertPredictionXMLToDB(
+        fw::FolderItem(xml), fw::FolderItem(dictionary), false));
 
     const std::optional<struct stat> after = status(target);
     ASSERT_TRUE(after) << "the link's target was removed or renamed";

@@ -2,6 +2,7 @@
 // case and spaces as written, a bad entry passed over, and the old dictionary and the XML kept
 // until the new one is committed in its place.
 #include "app/prediction/PredictionDictionaryFixture.h"
+#include "prediction/PredictionDictionariesFacet.h"
 
 #include <iostream>
 
@@ -43,7 +44,7 @@ protected:
     bool convert(const QByteArray &xml, bool remove = true)
     {
         writeBytes(xmlFile, xml);
-        const bool done = main().ConvertPredictionXMLToDB(
+        const bool done = facets::predictionDictionaries(main()).ConvertPredictionXMLToDB(
             fw::FolderItem(xmlFile), fw::FolderItem(dbFile), remove);
         if (!done)
             std::cerr << log().failures().join(u'\n').toStdString() << '\n';
@@ -132,8 +133,8 @@ TEST_F(PredictionConvertTest, AFileAtTheTargetIsReplacedOnlyByACommittedConversi
 
 TEST_F(PredictionConvertTest, AMissingXMLFileMakesNothing)
 {
-    EXPECT_FALSE(
-        main().ConvertPredictionXMLToDB(fw::FolderItem(xmlFile), fw::FolderItem(dbFile), true));
+    EXPECT_FALSE(facets::predictionDictionaries(main()).ConvertPredictionXMLToDB(
+        fw::FolderItem(xmlFile), fw::FolderItem(dbFile), true));
     EXPECT_FALSE(QFileInfo::exists(dbFile));
 }
 

@@ -2,6 +2,10 @@
 // start's copy of the shipped dictionaries (from the folder or the archive, never over a
 // user's file), and the chosen dictionary's name kept with the settings.
 #include "app/prediction/PredictionDictionaryFixture.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
+#include "prediction/PredictionDictionariesFacet.h"
 
 namespace {
 
@@ -46,7 +50,7 @@ TEST_F(PredictionDictionaryTest, ANewDictionaryHasExactlyTheThreeTablesAndFiveIn
 {
     const QString file = profile(QStringLiteral("Prediction/New.db"));
     QDir().mkpath(profile(QStringLiteral("Prediction")));
-    main().CreatePredictionDatabase(fw::FolderItem(file));
+    facets::predictionDictionaries(main()).CreatePredictionDatabase(fw::FolderItem(file));
     EXPECT_EQ(schemaOf(file),
         QStringList({ "index prediction_nextword", "index prediction_pronounce",
             "index prediction_text", "index pronunciation_match", "index pronunciation_phonemes",
@@ -64,7 +68,7 @@ TEST_F(PredictionDictionaryTest, AnExistingFileIsLeftByteForByteAndNothingIsLogg
     const QString file = profile(QStringLiteral("Prediction/Mine.db"));
     writeBytes(file, "the user's own bytes");
     log().clear();
-    main().CreatePredictionDatabase(fw::FolderItem(file));
+    facets::predictionDictionaries(main()).CreatePredictionDatabase(fw::FolderItem(file));
     EXPECT_EQ(readBytes(file), QByteArray("the user's own bytes"));
     EXPECT_TRUE(log().lines().isEmpty());
 }
@@ -89,7 +93,7 @@ TEST_F(PredictionDictionaryTest, LetterCaseOfPairsFollowsTheProfileTheFileWasMad
         GlobalMod::state().appLanguage = QLatin1String(c.code);
         const QString file = path(QStringLiteral("cases/") + QLatin1String(c.code) + ".db");
         QDir().mkpath(path(QStringLiteral("cases")));
-        main().CreatePredictionDatabase(fw::FolderItem(file));
+        facets::predictionDictionaries(main()).CreatePredictionDatabase(fw::FolderItem(file));
         query(file, "INSERT OR IGNORE INTO tbl_NextWord VALUES ('Der', 'Hund', 1)");
         query(file, "INSERT OR IGNORE INTO tbl_NextWord VALUES ('der', 'Hund', 5)");
         EXPECT_EQ(
@@ -113,7 +117,7 @@ TEST_F(PredictionDictionaryTest, LetterCaseOfPairsFollowsTheProfileTheFileWasMad
 TEST_F(PredictionDictionaryTest, WithoutItsFolderBothFailureLinesAreLoggedAndNoFileIsMade)
 {
     const QString file = path(QStringLiteral("nowhere/New.db"));
-    main().CreatePredictionDatabase(fw::FolderItem(file));
+    facets::predictionDictionaries(main()).CreatePredictionDatabase(fw::FolderItem(file));
     EXPECT_FALSE(QFileInfo::exists(file));
     const QStringList lines = log().lines();
     EXPECT_EQ(
@@ -128,9 +132,10 @@ TEST_F(PredictionDictionaryTest, AFirstStartCopiesTheShippedFilesAndListsTheBasi
     makeDictionary(resources(QStringLiteral("en-GB.lproj/Prediction/base.db")), { "the" });
     makeDictionary(resources(QStringLiteral("en-GB.lproj/Prediction/Everyday words.db")), { "a" });
     makeDictionary(resources(QStringLiteral("en-GB.lproj/Prediction/animals.db")), { "cat" });
-    main().LoadPredictionFilenames();
+    facets::predictionDictionaries(main()).LoadPredictionFilenames();
     EXPECT_EQ(rows(), QStringList({ "(Basic dictionary only)", "animals", "Everyday words" }));
-    EXPECT_EQ(main().cboDictionaryName.SelectedRowIndex(), -1) << "no row is chosen";
+    EXPECT_EQ(facets::predictControls(main()).cboDictionaryName.SelectedRowIndex(), -1)
+        << "no row is chosen";
     EXPECT_EQ(wordsIn(profile(QStringLiteral("Prediction/base.db"))), QStringList({ "the" }));
     EXPECT_EQ(wordsIn(profile(QStringLiteral("Prediction/animals.db"))), QStringList({ "cat" }));
 }
@@ -140,7 +145,7 @@ TEST_F(PredictionDictionaryTest, AFolderWithOnlyTheUsersBasicDictionaryKeepsItWh
     makeDictionary(resources(QStringLiteral("en-GB.lproj/Prediction/base.db")), { "shipped" });
     makeDictionary(resources(QStringLiteral("en-GB.lproj/Prediction/Words.db")), { "a" });
     makeDictionary(profile(QStringLiteral("Prediction/base.db")), { "learned" });
-    main().LoadPredictionFilenames();
+    facets::predictionDictionaries(main()).LoadPredictionFilenames();
     EXPECT_EQ(rows(), QStringList({ "(Basic dictionary only)", "Words" }));
     EXPECT_EQ(wordsIn(profile(QStringLiteral("Prediction/base.db"))), QStringList({ "learned" }));
 }
@@ -158,7 +163,7 @@ TEST_F(PredictionDictionaryTest,
             { QStringLiteral("Prediction/../../escaped.db"), "outside" } });
     makeDictionary(profile(QStringLiteral("Prediction/base.db")), { "learned" });
 
-    main().LoadPredictionFilenames();
+    facets::predictionDictionaries(main()).LoadPredictionFilenames();
 
     EXPECT_EQ(rows(), QStringList({ "(Basic dictionary only)", "Words" }));
     EXPECT_EQ(wordsIn(profile(QStringLiteral("Prediction/base.db"))), QStringList({ "learned" }))
@@ -174,7 +179,7 @@ TEST_F(PredictionDictionaryTest,
 TEST_F(PredictionDictionaryTest, ADamagedArchiveIsLoggedAndLeavesTheFolderAsItWas)
 {
     writeBytes(resources(QStringLiteral("en-GB.lproj/Prediction.zip")), "not an archive");
-    main().LoadPredictionFilenames();
+    facets::predictionDictionaries(main()).LoadPredictionFilenames();
     EXPECT_EQ(failuresOf("frmMain.LoadPredictionFilenames").size(), 1);
     EXPECT_TRUE(entries(profile(QStringLiteral("Prediction"))).isEmpty());
 }
@@ -202,7 +207,7 @@ TEST_P(PredictionListTest, TheChooserListsTheProfilesDictionaries)
     GlobalMod::state().appLanguage = QLatin1String(c.code);
     for (const QString &f : c.files)
         writeBytes(profile(QStringLiteral("Prediction/") + f, QLatin1String(c.code)), "x");
-    main().LoadPredictionFilenames();
+    facets::predictionDictionaries(main()).LoadPredictionFilenames();
     EXPECT_EQ(rows(), c.rows);
 }
 
@@ -228,13 +233,13 @@ INSTANTIATE_TEST_SUITE_P(Rows, PredictionListTest,
 TEST_F(PredictionDictionaryTest, WithoutThePredictTabsGeneralPageNothingIsTouched)
 {
     makeDictionary(resources(QStringLiteral("en-GB.lproj/Prediction/base.db")), { "the" });
-    main().cboDictionaryName.AddRow(QStringLiteral("kept"));
-    main().tabPredictGeneralShowing = false;
-    main().LoadPredictionFilenames();
-    main().LoadPrediction();
+    facets::predictControls(main()).cboDictionaryName.AddRow(QStringLiteral("kept"));
+    facets::settingsTabs(main()).tabPredictGeneralShowing = false;
+    facets::predictionDictionaries(main()).LoadPredictionFilenames();
+    facets::predictionDictionaries(main()).LoadPrediction();
     EXPECT_EQ(rows(), QStringList({ "kept" }));
     EXPECT_FALSE(QFileInfo::exists(profile(QStringLiteral("Prediction"))));
-    EXPECT_FALSE(main().predictDBSubject);
+    EXPECT_FALSE(facets::predictionDictionaries(main()).predictDBSubject);
 }
 
 TEST_F(PredictionDictionaryTest, TheChosenDictionarysNameIsSavedWithItsRow)
@@ -242,8 +247,9 @@ TEST_F(PredictionDictionaryTest, TheChosenDictionarysNameIsSavedWithItsRow)
     makeDictionary(resources(QStringLiteral("en-GB.lproj/Prediction/base.db")), { "the" });
     makeDictionary(resources(QStringLiteral("en-GB.lproj/Prediction/Words.db")), { "a" });
     load();
-    main().cboDictionaryName.setSelectedRowIndex(rowOf(QStringLiteral("Words")));
-    main().SaveSettings();
+    facets::predictControls(main()).cboDictionaryName.setSelectedRowIndex(
+        rowOf(QStringLiteral("Words")));
+    facets::settingsStoring(main()).SaveSettings();
     const QVariantMap dict
         = store().dictionaryForKey(QStringLiteral("en-GB")).value_or(QVariantMap());
     EXPECT_EQ(

@@ -5,7 +5,9 @@
 #pragma once
 
 #include "app/mainwindow/SettingsLoadingFixture.h"
+#include "mainwindow/LayoutPredict.h"
 #include "platform/framework/MessageDialog.h"
+#include "prediction/PredictionDictionariesFacet.h"
 
 #include <utility>
 #include <vector>
@@ -32,7 +34,7 @@ protected:
     {
         QDir().mkpath(QFileInfo(file).path());
         QFile::remove(file);
-        main().CreatePredictionDatabase(fw::FolderItem(file));
+        facets::predictionDictionaries(main()).CreatePredictionDatabase(fw::FolderItem(file));
         ASSERT_TRUE(QFileInfo::exists(file));
         insertWords(file, words);
     }
@@ -90,14 +92,14 @@ protected:
     QStringList rows()
     {
         QStringList out;
-        for (int i = 0; i < main().cboDictionaryName.RowCount(); ++i)
-            out.append(main().cboDictionaryName.RowTextAt(i));
+        for (int i = 0; i < facets::predictControls(main()).cboDictionaryName.RowCount(); ++i)
+            out.append(facets::predictControls(main()).cboDictionaryName.RowTextAt(i));
         return out;
     }
     int rowOf(const QString &text)
     {
-        for (int i = 0; i < main().cboDictionaryName.RowCount(); ++i) {
-            if (main().cboDictionaryName.RowTextAt(i) == text)
+        for (int i = 0; i < facets::predictControls(main()).cboDictionaryName.RowCount(); ++i) {
+            if (facets::predictControls(main()).cboDictionaryName.RowTextAt(i) == text)
                 return i;
         }
         return -1;

@@ -4,8 +4,15 @@
 // own.
 #include "app/prediction/PredictionDictionaryFixture.h"
 #include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/frmMain.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/WindowInstance.h"
+#include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/PredictionFacet.h"
+#include "prediction/WordInputFacet.h"
 #include "prediction/frmEditPredictionDictionary.h"
 #include "prediction/frmInput.h"
 #include "support/Screenshots.h"
@@ -27,10 +34,11 @@ protected:
             { { "House", "boat" }, { "HOUSE", "party" }, { "house", "mouse" }, { "the", "House" },
                 { "dog", "bark" } });
         load();
-        main().loading = false;
-        main().chkSavePredictOnExit.setValue(false);
-        main().cboDictionaryName.chooseRow(rowOf(QStringLiteral("Animals")));
-        ASSERT_TRUE(main().predictDBSubject);
+        facets::launch(main()).loading = false;
+        facets::predictControls(main()).chkSavePredictOnExit.setValue(false);
+        facets::predictControls(main()).cboDictionaryName.chooseRow(
+            rowOf(QStringLiteral("Animals")));
+        ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
         fw::setMessageDialogResponder([this](const fw::MessageDialog &d, fw::DesktopWindow *) {
             messages << d.Message;
             return fw::MessageDialog::Buttons::Action;
@@ -81,7 +89,7 @@ protected:
     }
     frmEditPredictionDictionary &edit()
     {
-        main().btnEditPrediction.Press();
+        facets::predictControls(main()).btnEditPrediction.Press();
         frmEditPredictionDictionary *e = frmEditPredictionDictionary::existing();
         EXPECT_NE(e, nullptr);
         return *e;
@@ -106,13 +114,13 @@ protected:
 
 TEST_F(PredictionEditorTest, TheEditorListsTheWordsAlphabeticallyAndLocksTheChooser)
 {
-    ASSERT_TRUE(main().btnEditPrediction.Enabled());
+    ASSERT_TRUE(facets::predictControls(main()).btnEditPrediction.Enabled());
     frmEditPredictionDictionary &e = edit();
     EXPECT_TRUE(e.Visible());
     EXPECT_EQ(e.Title(), QStringLiteral("Edit"));
     EXPECT_EQ(listed(e), QStringList({ "Ant", "bee", "cat", "dog", "don't", "House", "house" }));
-    EXPECT_TRUE(main().frmEditPredictionDictionaryOpen);
-    EXPECT_FALSE(main().cboDictionaryName.Enabled());
+    EXPECT_TRUE(facets::wordInput(main()).frmEditPredictionDictionaryOpen);
+    EXPECT_FALSE(facets::predictControls(main()).cboDictionaryName.Enabled());
     EXPECT_EQ(e.btnClose.Caption(), QStringLiteral("Save and Close"));
     EXPECT_TRUE(e.btnClose.Default()) << "Return saves and closes";
     EXPECT_EQ(e.btnClose.Left() + e.btnClose.Width(),
@@ -128,8 +136,8 @@ TEST_F(PredictionEditorTest, TheEditorListsTheWordsAlphabeticallyAndLocksTheChoo
 
     e.btnClose.Press();
     EXPECT_EQ(frmEditPredictionDictionary::existing(), nullptr);
-    EXPECT_TRUE(main().cboDictionaryName.Enabled());
-    EXPECT_FALSE(main().frmEditPredictionDictionaryOpen);
+    EXPECT_TRUE(facets::predictControls(main()).cboDictionaryName.Enabled());
+    EXPECT_FALSE(facets::wordInput(main()).frmEditPredictionDictionaryOpen);
 }
 
 TEST_F(PredictionEditorTest, TheEditorStandsRightOfTheMainWindowUnlessItWouldRunPastTheScreens)
@@ -148,7 +156,7 @@ TEST_F(PredictionEditorTest, TheEditorStandsRightOfTheMainWindowUnlessItWouldRun
 
 TEST_F(PredictionEditorTest, TheEditorOpensBesideTheMainWindow)
 {
-    main().screenWidth = 1280;
+    facets::prediction(main()).screenWidth = 1280;
     for (const std::int64_t left : { std::int64_t(100), std::int64_t(1100) }) {
         SCOPED_TRACE(left);
         main().setLeft(left);
@@ -201,9 +209,9 @@ TEST_F(PredictionEditorTest, SaveAndCloseCommitsAndLeavesTheDictionaryInATransac
     EXPECT_FALSE(wordsIn(animals()).contains(QStringLiteral("cat")));
 
     // What is learned afterwards waits in a new transaction, undone by the option.
-    learn(main().predictDBSubject, QStringLiteral("cow"));
+    learn(facets::predictionDictionaries(main()).predictDBSubject, QStringLiteral("cow"));
     EXPECT_FALSE(wordsIn(animals()).contains(QStringLiteral("cow")));
-    main().LoadPrediction();
+    facets::predictionDictionaries(main()).LoadPrediction();
     EXPECT_FALSE(wordsIn(animals()).contains(QStringLiteral("cow")));
 }
 
@@ -221,8 +229,8 @@ TEST_F(PredictionEditorTest, ClosingWithoutSavingUndoesTheChangesEvenAfterALater
             } },
         { "the settings pane hiding",
             [](frmEditPredictionDictionary &, frmMain &m) {
-                m.ShowHideSettings(true);
-                m.ShowHideSettings(false);
+                facets::settingsWindow(m).ShowHideSettings(true);
+                facets::settingsWindow(m).ShowHideSettings(false);
             } },
     };
     for (const Case &c : cases) {
@@ -231,8 +239,8 @@ TEST_F(PredictionEditorTest, ClosingWithoutSavingUndoesTheChangesEvenAfterALater
         remove(e, QStringLiteral("cat"));
         c.close(e, main());
         EXPECT_EQ(frmEditPredictionDictionary::existing(), nullptr);
-        EXPECT_TRUE(main().cboDictionaryName.Enabled());
-        EXPECT_FALSE(main().frmEditPredictionDictionaryOpen);
+        EXPECT_TRUE(facets::predictControls(main()).cboDictionaryName.Enabled());
+        EXPECT_FALSE(facets::wordInput(main()).frmEditPredictionDictionaryOpen);
 
         // The next opening lists the word again, and its Save and Close keeps it.
         frmEditPredictionDictionary &again = edit();
@@ -279,7 +287,7 @@ TEST_F(PredictionEditorTest, ANewWordIsStoredListedInOrderAndSelected)
 TEST_F(PredictionEditorTest, ANewWordTheDictionaryDoesNotTakeIsToldAndNotListed)
 {
     // The dictionary turns every new word away.
-    main().predictDBSubject->ExecuteSQL(
+    facets::predictionDictionaries(main()).predictDBSubject->ExecuteSQL(
         QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON tbl_Prediction BEGIN SELECT "
                        "RAISE(IGNORE); END"));
     frmEditPredictionDictionary &e = edit();

@@ -3,6 +3,9 @@
 // options of typing and of training, the basic dictionary, the pairs, the add operations and
 // their failures.
 #include "app/prediction/PredictionMainFixture.h"
+#include "mainwindow/LayoutPredict.h"
+#include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/PredictionFacet.h"
 
 namespace {
 
@@ -20,18 +23,24 @@ protected:
     }
     void typing(bool newWords, bool frequency, bool wordOrder, bool spellCheck)
     {
-        main().chkAutoAdd.setValue(newWords);
-        main().chkLearnFreq.setValue(frequency);
-        main().chkLearnWordOrder.setValue(wordOrder);
-        main().chkSpellcheckPredict.setValue(spellCheck);
+        facets::predictControls(main()).chkAutoAdd.setValue(newWords);
+        facets::predictControls(main()).chkLearnFreq.setValue(frequency);
+        facets::predictControls(main()).chkLearnWordOrder.setValue(wordOrder);
+        facets::predictControls(main()).chkSpellcheckPredict.setValue(spellCheck);
     }
     void finish(std::initializer_list<const char *> words)
     {
         for (const char *w : words)
-            main().UpdatePredictedWordData(QString::fromUtf8(w));
+            facets::prediction(main()).UpdatePredictedWordData(QString::fromUtf8(w));
     }
-    std::shared_ptr<fw::SQLiteDatabase> &chosen() { return main().predictDBSubject; }
-    std::shared_ptr<fw::SQLiteDatabase> &basic() { return main().predictDBBase; }
+    std::shared_ptr<fw::SQLiteDatabase> &chosen()
+    {
+        return facets::predictionDictionaries(main()).predictDBSubject;
+    }
+    std::shared_ptr<fw::SQLiteDatabase> &basic()
+    {
+        return facets::predictionDictionaries(main()).predictDBBase;
+    }
 };
 
 TEST_F(PredictionLearningTest, KnownWordsRiseNewOnesAreAddedInTheirCleanedForm)
@@ -42,8 +51,8 @@ TEST_F(PredictionLearningTest, KnownWordsRiseNewOnesAreAddedInTheirCleanedForm)
     EXPECT_EQ(scoreIn(chosen(), "tree"), 1);
     EXPECT_EQ(scoreIn(chosen(), "35"), 1);
     EXPECT_EQ(scoreIn(chosen(), "eg"), 1);
-    EXPECT_EQ(main().lastTypedWord, QStringLiteral("eg"));
-    EXPECT_TRUE(main().lastTypedWordIsEndOfSentence);
+    EXPECT_EQ(facets::prediction(main()).lastTypedWord, QStringLiteral("eg"));
+    EXPECT_TRUE(facets::prediction(main()).lastTypedWordIsEndOfSentence);
     EXPECT_EQ(linesStarting(QStringLiteral("Updating prediction word data for: ")).value(0),
         QStringLiteral("Updating prediction word data for: House"));
     EXPECT_TRUE(log().lines().contains(QStringLiteral("house is spelt OK: False")));
@@ -67,7 +76,7 @@ TEST_F(PredictionLearningTest, AWordOnlyTheBasicDictionaryHoldsRisesThereAndIsNo
     EXPECT_EQ(rows.ColumnAt(0).StringValue(), QStringLiteral("okay"));
     EXPECT_EQ(rows.ColumnAt(1).IntegerValue(), 6);
     // Not included: such a word counts as new.
-    main().chkIncludeBasicDictionary.setEnabled(false);
+    facets::predictControls(main()).chkIncludeBasicDictionary.setEnabled(false);
     finish({ "garden" });
     EXPECT_EQ(scoreIn(chosen(), "garden"), 1);
     EXPECT_EQ(scoreIn(basic(), "garden"), 5);
@@ -90,7 +99,7 @@ TEST_F(PredictionLearningTest, TheOptionsOfTypingDecideWhatIsLearned)
             std::to_string(c.newWords) + std::to_string(c.frequency) + std::to_string(c.wordOrder));
         openWords();
         typing(c.newWords, c.frequency, c.wordOrder, false);
-        main().lastTypedWord.clear();
+        facets::prediction(main()).lastTypedWord.clear();
         finish({ "the", "house", "tree" });
         EXPECT_EQ(scoreIn(chosen(), "house"), c.house);
         EXPECT_EQ(scoreIn(chosen(), "tree"), c.tree);
@@ -159,19 +168,19 @@ TEST_F(PredictionLearningTest, AWordRejectedInBothFormsStaysAsReceivedAndIsNever
     EXPECT_TRUE(log().lines().contains(QStringLiteral("Xyzzy, is spelt OK: False")));
     finish({ "house", "Xyzzy," });
     EXPECT_EQ(pairIn(chosen(), "house", "Xyzzy,"), std::nullopt);
-    EXPECT_EQ(main().lastTypedWord, QStringLiteral("Xyzzy,"));
+    EXPECT_EQ(facets::prediction(main()).lastTypedWord, QStringLiteral("Xyzzy,"));
 }
 
 TEST_F(PredictionLearningTest, TrainingUsesItsOwnOptions)
 {
     openWords();
     typing(false, false, false, false);
-    main().chkTrainNewWords.setValue(true);
-    main().chkTrainWordOrder.setValue(true);
-    main().chkTrainWordFreq.setValue(false);
-    main().isTraining = true;
+    facets::predictControls(main()).chkTrainNewWords.setValue(true);
+    facets::predictControls(main()).chkTrainWordOrder.setValue(true);
+    facets::predictControls(main()).chkTrainWordFreq.setValue(false);
+    facets::predictionDictionaries(main()).isTraining = true;
     finish({ "the", "house", "garden", "tree" });
-    main().isTraining = false;
+    facets::predictionDictionaries(main()).isTraining = false;
     EXPECT_EQ(scoreIn(chosen(), "house"), 3);
     EXPECT_EQ(scoreIn(chosen(), "tree"), 1);
     EXPECT_EQ(pairIn(chosen(), "the", "house"), 2);
@@ -183,9 +192,9 @@ TEST_F(PredictionLearningTest, WithoutAChosenDictionaryTheFailureIsLoggedAndTheP
 {
     openWords();
     finish({ "house" });
-    main().predictDBSubject.reset();
+    facets::predictionDictionaries(main()).predictDBSubject.reset();
     finish({ "tree" });
-    EXPECT_EQ(main().lastTypedWord, QStringLiteral("house"));
+    EXPECT_EQ(facets::prediction(main()).lastTypedWord, QStringLiteral("house"));
     EXPECT_TRUE(
         lastFailure().startsWith(QStringLiteral("frmMain.UpdatePredictedWordData Error (1001): ")));
 }
@@ -198,7 +207,7 @@ TEST_F(PredictionLearningTest, AFailingStatementIsLoggedWithItsNumberAndTheRestG
     EXPECT_EQ(pairIn(chosen(), "the", "house"), 3);
     EXPECT_TRUE(
         lastFailure().startsWith(QStringLiteral("frmMain.UpdatePredictedWordData DB Error (6): ")));
-    EXPECT_EQ(main().lastTypedWord, QStringLiteral("house"));
+    EXPECT_EQ(facets::prediction(main()).lastTypedWord, QStringLiteral("house"));
 }
 
 TEST_F(PredictionLearningTest, AddingAWordIgnoresNoWordsAndKnownWords)
@@ -206,11 +215,11 @@ TEST_F(PredictionLearningTest, AddingAWordIgnoresNoWordsAndKnownWords)
     openWords();
     log().clear();
     for (const char *w : { "", " ", "\n" })
-        main().AddPredictionWord(QString::fromUtf8(w));
+        facets::prediction(main()).AddPredictionWord(QString::fromUtf8(w));
     EXPECT_TRUE(log().lines().isEmpty());
-    main().AddPredictionWord(QStringLiteral("house"));
-    main().AddPredictionWord(QStringLiteral("Oslo"));
-    main().AddPredictionWord(QStringLiteral("Oslo"));
+    facets::prediction(main()).AddPredictionWord(QStringLiteral("house"));
+    facets::prediction(main()).AddPredictionWord(QStringLiteral("Oslo"));
+    facets::prediction(main()).AddPredictionWord(QStringLiteral("Oslo"));
     EXPECT_EQ(scoreIn(chosen(), "house"), 3);
     EXPECT_EQ(scoreIn(chosen(), "Oslo"), 1);
     EXPECT_TRUE(log().failures().isEmpty());
@@ -221,8 +230,8 @@ TEST_F(PredictionLearningTest, AddingAWordIgnoresNoWordsAndKnownWords)
     EXPECT_EQ(rows.ColumnAt(0).StringValue(), QStringLiteral("Oslo"));
     EXPECT_EQ(rows.ColumnAt(1).StringValue(), QString());
     EXPECT_EQ(rows.ColumnAt(2).IntegerValue(), 1);
-    main().predictDBSubject.reset();
-    main().AddPredictionWord(QStringLiteral("tree"));
+    facets::predictionDictionaries(main()).predictDBSubject.reset();
+    facets::prediction(main()).AddPredictionWord(QStringLiteral("tree"));
     EXPECT_TRUE(
         lastFailure().startsWith(QStringLiteral("frmMain.AddPredictionWord Error (1001): ")));
 }
@@ -231,26 +240,26 @@ TEST_F(PredictionLearningTest, ADatabaseFailureOfAnAddIsItsOwnLine)
 {
     openWords();
     chosen()->ExecuteSQL(QStringLiteral("DROP TABLE tbl_Prediction"));
-    main().AddPredictionWord(QStringLiteral("tree"));
+    facets::prediction(main()).AddPredictionWord(QStringLiteral("tree"));
     EXPECT_EQ(linesStarting(QStringLiteral("frmMain.AddPredictionWord DB Error: ")).size(), 1);
     chosen()->ExecuteSQL(QStringLiteral("DROP TABLE tbl_NextWord"));
-    main().AddPredictionNextWord(QStringLiteral("the"), QStringLiteral("tree"));
+    facets::prediction(main()).AddPredictionNextWord(QStringLiteral("the"), QStringLiteral("tree"));
     EXPECT_EQ(linesStarting(QStringLiteral("frmMain.AddPredictionNextWord DB Error: ")).size(), 1);
 }
 
 TEST_F(PredictionLearningTest, WhatIsLearnedIsCommittedByTheIntervalWhenSavingIsOn)
 {
     openWords();
-    main().chkSavePredictOnExit.setValue(true);
+    facets::predictControls(main()).chkSavePredictOnExit.setValue(true);
     finish({ "tree" });
-    EXPECT_EQ(main().learnedSinceCommit, 1);
+    EXPECT_EQ(facets::predictionDictionaries(main()).learnedSinceCommit, 1);
     EXPECT_FALSE(wordsIn(profile(QStringLiteral("Prediction/Words.db"))).contains("tree"));
-    main().CommitLearnedPrediction();
+    facets::predictionDictionaries(main()).CommitLearnedPrediction();
     EXPECT_TRUE(wordsIn(profile(QStringLiteral("Prediction/Words.db"))).contains("tree"));
     // A word that changes nothing is not counted.
     typing(false, false, false, false);
     finish({ "unknown" });
-    EXPECT_EQ(main().learnedSinceCommit, 0);
+    EXPECT_EQ(facets::predictionDictionaries(main()).learnedSinceCommit, 0);
 }
 
 }  // namespace

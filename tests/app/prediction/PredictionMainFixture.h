@@ -9,7 +9,13 @@
 #include "app/prediction/PredictionDictionaryFixture.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/SQLiteDatabase.h"
+#include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/PredictionFacet.h"
 #include "prediction/frmPrediction.h"
 
 #include <sqlite3.h>
@@ -56,7 +62,8 @@ protected:
     {
         // Connections of an earlier open end first: their transactions must not touch the
         // new files of the same names.
-        for (auto *db : { &main().predictDBSubject, &main().predictDBBase }) {
+        for (auto *db : { &facets::predictionDictionaries(main()).predictDBSubject,
+                 &facets::predictionDictionaries(main()).predictDBBase }) {
             if (*db)
                 (*db)->Close();
             db->reset();
@@ -64,19 +71,19 @@ protected:
         fill(profile(QStringLiteral("Prediction/base.db")), basicWords, basicPairs);
         fill(profile(QStringLiteral("Prediction/Words.db")), chosenWords, chosenPairs);
         load();
-        main().loading = false;
-        main().cboDictionaryName.chooseRow(rowOf(QStringLiteral("Words")));
-        main().chkIncludeBasicDictionary.setValue(true);
-        ASSERT_TRUE(main().predictDBSubject);
-        ASSERT_TRUE(main().predictDBBase);
-        main().bPredicting = true;
+        facets::launch(main()).loading = false;
+        facets::predictControls(main()).cboDictionaryName.chooseRow(rowOf(QStringLiteral("Words")));
+        facets::predictControls(main()).chkIncludeBasicDictionary.setValue(true);
+        ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
+        ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBBase);
+        facets::prediction(main()).bPredicting = true;
         GlobalMod::state().canUseGA = true;  // the loading read the stored consent
         hideCounted();
     }
     // Hiding is counted, and parks the window as the program's call does.
     void hideCounted()
     {
-        main().needs.HidePredictionWindow = [this] {
+        facets::input(main()).needs.HidePredictionWindow = [this] {
             ++hides;
             frmPrediction::get().HideFromUser();
         };
@@ -117,7 +124,7 @@ protected:
     {
         QFile schema(QStringLiteral(LECTAVO_SOURCE_DIR "/app/resources/sql/spellings-schema.sql"));
         ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
-        main().spellingDB.reset();
+        facets::settingsLoading(main()).spellingDB.reset();
         QFile::remove(path(QStringLiteral("Spellings.db")));
         auto db = std::make_shared<fw::SQLiteDatabase>();
         db->setDatabaseFile(fw::FolderItem(path(QStringLiteral("Spellings.db"))));
@@ -130,7 +137,7 @@ protected:
             db->ExecuteSQL(
                 QStringLiteral("INSERT INTO tbl_Spelling (error, correction) VALUES (?, ?)"),
                 { error, correction });
-        main().spellingDB = db;
+        facets::settingsLoading(main()).spellingDB = db;
     }
 
     static std::optional<std::int64_t> scoreIn(
@@ -171,8 +178,8 @@ protected:
     QStringList list() const
     {
         QStringList out;
-        for (const QString &s :
-            const_cast<PredictionMainTest *>(this)->main().predictionContenderList)
+        for (const QString &s : facets::prediction(const_cast<PredictionMainTest *>(this)->main())
+                                    .predictionContenderList)
             out.append(s);
         return out;
     }

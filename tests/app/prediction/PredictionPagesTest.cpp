@@ -4,6 +4,10 @@
 #include "app/input/InputTestSupport.h"
 #include "app/prediction/PredictionMainFixture.h"
 #include "app/support/PictureFolder.h"
+#include "input/InputFacet.h"
+#include "input/KeystrokesFacet.h"
+#include "mainwindow/LayoutPredict.h"
+#include "prediction/PredictionFacet.h"
 #include "prediction/frmPrediction.h"
 
 #include <QDir>
@@ -39,9 +43,10 @@ protected:
     frmPrediction &win() { return frmPrediction::get(); }
     void setList(int entries)
     {
-        main().predictionContenderList.clear();
+        facets::prediction(main()).predictionContenderList.clear();
         for (int i = 0; i < entries; ++i)
-            main().predictionContenderList.push_back(QStringLiteral("w%1").arg(i));
+            facets::prediction(main()).predictionContenderList.push_back(
+                QStringLiteral("w%1").arg(i));
     }
     QStringList rowTexts()
     {
@@ -57,8 +62,8 @@ protected:
     }
     void pictures(bool visible, bool ticked)
     {
-        main().chkPredictShowPictures.setVisible(visible);
-        main().chkPredictShowPictures.setValue(ticked);
+        facets::predictControls(main()).chkPredictShowPictures.setVisible(visible);
+        facets::predictControls(main()).chkPredictShowPictures.setValue(ticked);
     }
 
     std::optional<apptest::PictureFolder> pictureFolder;
@@ -85,7 +90,7 @@ TEST_F(PredictionPagesTest, APageFillsItsRowsAndTheMarkerTellsWhetherMoreFollow)
         SCOPED_TRACE(std::to_string(c.entries) + " " + std::to_string(c.page));
         win().HideFromUser();
         setList(c.entries);
-        main().ShowPredictionPage(c.page);
+        facets::prediction(main()).ShowPredictionPage(c.page);
         EXPECT_EQ(rowTexts(), c.rows);
         EXPECT_EQ(win().lblMore().Visible(), c.more);
         EXPECT_FALSE(win().hiddenFromUser);
@@ -99,14 +104,14 @@ TEST_F(PredictionPagesTest, AnEmptyFirstPageHidesTheWindowAndLeavesItsRows)
     fillRows({ "a", "b", "c", "d", "e" });
     win().ShowToUser();
     setList(0);
-    main().ShowPredictionPage(0);
+    facets::prediction(main()).ShowPredictionPage(0);
     EXPECT_TRUE(win().hiddenFromUser);
     EXPECT_EQ(rowTexts(), (QStringList { "a", "b", "c", "d", "e" }));
     // A page past the end changes nothing at all.
     win().ShowToUser();
     hides = 0;
     setList(7);
-    main().ShowPredictionPage(2);
+    facets::prediction(main()).ShowPredictionPage(2);
     EXPECT_FALSE(win().hiddenFromUser);
     EXPECT_EQ(hides, 0);
     EXPECT_EQ(rowTexts(), (QStringList { "a", "b", "c", "d", "e" }));
@@ -116,15 +121,15 @@ TEST_F(PredictionPagesTest, AnEmptyFirstPageHidesTheWindowAndLeavesItsRows)
 
 TEST_F(PredictionPagesTest, PicturesOnlyWhileTheOptionIsShownAndTicked)
 {
-    main().predictionContenderList = { "cat", "unpictured" };
+    facets::prediction(main()).predictionContenderList = { "cat", "unpictured" };
     pictures(true, true);
-    main().ShowPredictionPage(0);
+    facets::prediction(main()).ShowPredictionPage(0);
     EXPECT_FALSE(win().cnvSuggestionPictureFullSize(0).Backdrop().isNull());
     EXPECT_TRUE(win().cnvSuggestionPictureFullSize(1).Backdrop().isNull());
     EXPECT_TRUE(win().cnvSuggestionPicture(1).Backdrop().isNull());
     // Ticked but hidden counts as off: no picture is looked up, and the rows' are cleared.
     pictures(false, true);
-    main().ShowPredictionPage(0);
+    facets::prediction(main()).ShowPredictionPage(0);
     for (int r = 0; r < frmPrediction::kRows; ++r) {
         EXPECT_TRUE(win().cnvSuggestionPictureFullSize(r).Backdrop().isNull()) << r;
         EXPECT_TRUE(win().cnvSuggestionPicture(r).Backdrop().isNull()) << r;
@@ -134,33 +139,33 @@ TEST_F(PredictionPagesTest, PicturesOnlyWhileTheOptionIsShownAndTicked)
 TEST_F(PredictionPagesTest, TheMoreMarkerTurnsToTheNextPage)
 {
     setList(6);
-    main().ShowPredictionPage(0);
+    facets::prediction(main()).ShowPredictionPage(0);
     ASSERT_TRUE(win().lblMore().Visible());
     win().lblMore_MouseDown(1, 1);
-    EXPECT_EQ(main().currentPredictPage, 1);
+    EXPECT_EQ(facets::prediction(main()).currentPredictPage, 1);
     EXPECT_EQ(rowTexts(), (QStringList { "w5", "", "", "", "" }));
     EXPECT_FALSE(win().lblMore().Visible());
-    EXPECT_FALSE(main().completingPrediction);
+    EXPECT_FALSE(facets::prediction(main()).completingPrediction);
 }
 
 TEST_F(PredictionPagesTest, ARefreshShowsItsFirstPageAndThePassedOverWordsAreLeftOut)
 {
     open({ { "kärl", 5 }, { "kämpe", 3 }, { "käpp", 2 }, { "kär", 1 } }, {});
-    main().chkShowIgnored.setVisible(true);
-    main().chkShowIgnored.setValue(false);
-    main().RefreshPredictWindow(QStringLiteral("k"));
+    facets::predictControls(main()).chkShowIgnored.setVisible(true);
+    facets::predictControls(main()).chkShowIgnored.setValue(false);
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("k"));
     EXPECT_EQ(rowTexts(), (QStringList { "kärl", "kämpe", "käpp", "kär", "" }));
     EXPECT_FALSE(win().hiddenFromUser);
     // Typed on: what was shown and passed over is left out.
-    main().RefreshPredictWindow(QStringLiteral("kä"));
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("kä"));
     EXPECT_TRUE(list().isEmpty());
     EXPECT_TRUE(win().hiddenFromUser);
     // A new word's first letter forgets them.
-    main().RefreshPredictWindow(QStringLiteral("k"));
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("k"));
     EXPECT_EQ(list().size(), 4);
     // With "Show ignored words" ticked nothing is left out.
-    main().chkShowIgnored.setValue(true);
-    main().RefreshPredictWindow(QStringLiteral("kä"));
+    facets::predictControls(main()).chkShowIgnored.setValue(true);
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("kä"));
     EXPECT_EQ(list().size(), 4);
 }
 
@@ -172,15 +177,15 @@ TEST_F(PredictionPagesTest, APickTypesTheWordOfItsRow)
     keyboard->keys[17] = { "t", "T", "†", "ˇ", "\x14" };
     keyboard->keys[49] = { " ", " ", " ", " ", " " };
     macos::RemoteControlMBS::setBackendForTesting(keyboard);
-    main().MapKeycodes();
-    main().predictionContenderList = { "dog", "cat" };
-    main().ShowPredictionPage(0);
-    main().echoWordText = QStringLiteral("c");
-    main().CompletePrediction(std::int64_t(1));
+    facets::keystrokes(main()).MapKeycodes();
+    facets::prediction(main()).predictionContenderList = { "dog", "cat" };
+    facets::prediction(main()).ShowPredictionPage(0);
+    facets::input(main()).echoWordText = QStringLiteral("c");
+    facets::prediction(main()).CompletePrediction(std::int64_t(1));
     EXPECT_EQ(keyboard->presses, (QStringList { "key 97/0", "key 116/17", "key 32/49" }));
     // A row number that names no row types nothing.
     keyboard->presses.clear();
-    main().CompletePrediction(std::int64_t(5));
+    facets::prediction(main()).CompletePrediction(std::int64_t(5));
     EXPECT_TRUE(keyboard->presses.isEmpty());
     EXPECT_TRUE(lastFailure().startsWith(QStringLiteral("frmMain.CompletePrediction Error (")));
     macos::RemoteControlMBS::setBackendForTesting(nullptr);

@@ -4,8 +4,15 @@
 // indicators.
 #include "app/prediction/PredictionMainFixture.h"
 #include "core/App.h"
+#include "core/LaunchFacet.h"
 #include "core/LectavoMenu.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/PredictionSettingsFacet.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
 #include "platform/framework/Toolbar.h"
+#include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/PredictionFacet.h"
+#include "reading/ToolbarButtonsFacet.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -25,23 +32,23 @@ protected:
             { { "the", "cat", 4 }, { "the", "dog", 4 }, { "the", "Then", 1 },
                 { "house", "door", 2 } },
             { { "the", "end", 9 }, { "the", "then", 5 }, { "the", "cat", 1 } });
-        main().chkShowIgnored.setValue(true);
+        facets::predictControls(main()).chkShowIgnored.setValue(true);
     }
 };
 
 TEST_F(PredictionSuggestionsTest, TheChosenDictionaryComesFirstThenTheBasicOneOnce)
 {
     openAnimals();
-    main().currentPredictPage = 3;
-    main().RefreshPredictWindow(QStringLiteral("kä"));
+    facets::prediction(main()).currentPredictPage = 3;
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("kä"));
     EXPECT_EQ(list(), (QStringList { "kärl", "kämpe", "Kärrtorp", "kärra", "kän" }));
-    EXPECT_EQ(main().currentPredictPage, 0);
-    EXPECT_EQ(
-        main().predictionBasicContenderList, (std::vector<QString> { "kärra", "KÄRL", "kän" }));
+    EXPECT_EQ(facets::prediction(main()).currentPredictPage, 0);
+    EXPECT_EQ(facets::prediction(main()).predictionBasicContenderList,
+        (std::vector<QString> { "kärra", "KÄRL", "kän" }));
     // The typed word's case: a capital gives title case, capitals give capitals.
-    main().RefreshPredictWindow(QStringLiteral("Kä"));
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("Kä"));
     EXPECT_EQ(list(), (QStringList { "Kärl", "Kämpe", "Kärrtorp", "Kärra", "Kän" }));
-    main().RefreshPredictWindow(QStringLiteral("KÄM"));
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("KÄM"));
     EXPECT_EQ(list(), (QStringList { "KÄMPE" }));
     // The typed word is never logged, only its length.
     EXPECT_EQ(lastOf(linesStarting(QStringLiteral("frmMain.RefreshPredictWindow : "))),
@@ -51,39 +58,39 @@ TEST_F(PredictionSuggestionsTest, TheChosenDictionaryComesFirstThenTheBasicOneOn
 TEST_F(PredictionSuggestionsTest, TheOptionsOfTheControlsDecideOrderAndBasicDictionary)
 {
     openAnimals();
-    main().optListWords(0).setValue(true);
-    main().RefreshPredictWindow(QStringLiteral("kä"));
+    facets::predictControls(main()).optListWords(0).setValue(true);
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("kä"));
     EXPECT_EQ(list(), (QStringList { "Kärrtorp", "kämpe", "kärl", "kän", "kärra" }));
-    main().optListWords(0).setVisible(false);
-    main().RefreshPredictWindow(QStringLiteral("kä"));
+    facets::predictControls(main()).optListWords(0).setVisible(false);
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("kä"));
     EXPECT_EQ(list(), (QStringList { "kärl", "kämpe", "Kärrtorp", "kärra", "kän" }));
     // Ticked but disabled: the basic dictionary is not read.
-    main().chkIncludeBasicDictionary.setEnabled(false);
-    main().RefreshPredictWindow(QStringLiteral("kä"));
+    facets::predictControls(main()).chkIncludeBasicDictionary.setEnabled(false);
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("kä"));
     EXPECT_EQ(list(), (QStringList { "kärl", "kämpe", "Kärrtorp" }));
-    EXPECT_TRUE(main().predictionBasicContenderList.empty());
+    EXPECT_TRUE(facets::prediction(main()).predictionBasicContenderList.empty());
 }
 
 TEST_F(PredictionSuggestionsTest, PhoneticRulesOfferTheWordsOfTheirSound)
 {
     // Letters no checker takes for a word, so no corrective entry joins the rows.
     open({ { "zqa", 2 }, { "xvb", 1 }, { "pig", 3 } }, {});
-    main().phoneticRules = { { "zq", "xv" } };
-    main().RefreshPredictWindow(QStringLiteral("Zq"));
+    facets::predictionSettings(main()).phoneticRules = { { "zq", "xv" } };
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("Zq"));
     EXPECT_EQ(list(), (QStringList { "Zqa", "Xvb" }));
 }
 
 TEST_F(PredictionSuggestionsTest, NoWordOrPredictionOffLeavesTheListAndHidesTheWindow)
 {
     openAnimals();
-    main().RefreshPredictWindow(QStringLiteral("kä"));
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("kä"));
     const QStringList before = list();
-    main().chkPredictNextWord.setValue(false);
-    main().RefreshPredictWindow(QString());
+    facets::predictControls(main()).chkPredictNextWord.setValue(false);
+    facets::prediction(main()).RefreshPredictWindow(QString());
     EXPECT_EQ(hides, 1);
     EXPECT_EQ(list(), before);
-    main().bPredicting = false;
-    main().RefreshPredictWindow(QStringLiteral("do"));
+    facets::prediction(main()).bPredicting = false;
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("do"));
     EXPECT_EQ(hides, 2);
     EXPECT_EQ(list(), before);
 }
@@ -91,10 +98,10 @@ TEST_F(PredictionSuggestionsTest, NoWordOrPredictionOffLeavesTheListAndHidesTheW
 TEST_F(PredictionSuggestionsTest, NoWordWithNextWordsOnAsksForThemAndTheyHideAnEmptyList)
 {
     openAnimals();
-    main().chkPredictNextWord.setVisible(true);
-    main().chkPredictNextWord.setValue(true);
-    main().RefreshPredictWindow(QStringLiteral("kä"));
-    main().RefreshPredictWindow(QString());
+    facets::predictControls(main()).chkPredictNextWord.setVisible(true);
+    facets::predictControls(main()).chkPredictNextWord.setValue(true);
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("kä"));
+    facets::prediction(main()).RefreshPredictWindow(QString());
     // The empty word is no finished word: the window is hidden, the list kept.
     EXPECT_EQ(hides, 1);
     EXPECT_EQ(list().size(), 5);
@@ -104,24 +111,26 @@ TEST_F(PredictionSuggestionsTest, NoWordWithNextWordsOnAsksForThemAndTheyHideAnE
 TEST_F(PredictionSuggestionsTest, AFailingQueryIsLoggedAndTheStaleWindowHidden)
 {
     openAnimals();
-    main().RefreshPredictWindow(QStringLiteral("kä"));
-    main().predictDBBase->ExecuteSQL(QStringLiteral("DROP TABLE tbl_Prediction"));
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("kä"));
+    facets::predictionDictionaries(main()).predictDBBase->ExecuteSQL(
+        QStringLiteral("DROP TABLE tbl_Prediction"));
     hides = 0;
-    main().RefreshPredictWindow(QStringLiteral("käm"));
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("käm"));
     EXPECT_EQ(list(), (QStringList { "kämpe" }));
     EXPECT_EQ(hides, 1);
     ASSERT_FALSE(log().failures().isEmpty());
     EXPECT_TRUE(
         lastFailure().startsWith(QStringLiteral("frmMain.RefreshPredictWindow DB Error (2): ")));
-    main().predictDBSubject->ExecuteSQL(QStringLiteral("DROP TABLE tbl_Prediction"));
-    main().RefreshPredictWindow(QStringLiteral("kä"));
+    facets::predictionDictionaries(main()).predictDBSubject->ExecuteSQL(
+        QStringLiteral("DROP TABLE tbl_Prediction"));
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("kä"));
     EXPECT_TRUE(list().isEmpty());
     EXPECT_EQ(hides, 2);
     EXPECT_TRUE(
         lastFailure().startsWith(QStringLiteral("frmMain.RefreshPredictWindow DB Error (1): ")));
     // No dictionary at all: the general failure line.
-    main().predictDBSubject.reset();
-    main().RefreshPredictWindow(QStringLiteral("kä"));
+    facets::predictionDictionaries(main()).predictDBSubject.reset();
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("kä"));
     EXPECT_TRUE(
         lastFailure().startsWith(QStringLiteral("frmMain.RefreshPredictWindow Error (1001): ")));
 }
@@ -132,10 +141,10 @@ TEST_F(PredictionSuggestionsTest, ACorrectWordComesFirstFollowedByItsTrimmedHomo
 {
     open({ { "to", 9 }, { "today", 5 }, { "together", 4 } }, {});
     spelling({ { "to", "too, two" } }, {});
-    main().RefreshPredictWindow(QStringLiteral("to"));
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("to"));
     EXPECT_EQ(list(), (QStringList { "to", "too", "two", "today", "together" }));
     // In its own case: the dictionary's entry goes as a duplicate.
-    main().RefreshPredictWindow(QStringLiteral("To"));
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("To"));
     EXPECT_EQ(list(), (QStringList { "To", "too", "two", "Today", "Together" }));
 }
 
@@ -156,7 +165,7 @@ TEST_F(PredictionSuggestionsTest, AKnownMisspellingGetsItsCorrectionOnTheFirstPa
             rows.push_back({ names[std::size_t(i)].constData(), 10 - i });
         open(rows, {});
         spelling({}, { { "hte", "the" } });
-        main().RefreshPredictWindow(QStringLiteral("hte"));
+        facets::prediction(main()).RefreshPredictWindow(QStringLiteral("hte"));
         const QStringList l = list();
         ASSERT_EQ(l.size(), c.words + 1);
         EXPECT_EQ(l.at(c.place), QStringLiteral("the"));
@@ -170,12 +179,12 @@ TEST_F(PredictionSuggestionsTest, AWordWithAWildcardIsNeverOfferedAsItself)
 {
     open({ { "house", 3 }, { "horse", 2 } }, {});
     spelling({ { "h*se", "x" } }, { { "h*se", "hose" } });
-    main().RefreshPredictWindow(QStringLiteral("h*se"));
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("h*se"));
     // The look-ups use the word with its asterisk; the word itself is offered only as the
     // homophone row's first entry, as it counts as not spelt correctly.
     EXPECT_EQ(list(), (QStringList { "h*se", "x", "hose" }));
     spelling({}, {});
-    main().RefreshPredictWindow(QStringLiteral("h_se"));
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("h_se"));
     EXPECT_EQ(list(), (QStringList { "house", "horse" }));
 }
 
@@ -184,10 +193,10 @@ TEST_F(PredictionSuggestionsTest, HomophonesOnlyForSwedishAndEnglishProfiles)
     open({ { "to", 9 }, { "today", 5 } }, {});
     spelling({ { "to", "too,two" } }, {});
     GlobalMod::state().appLanguage = QStringLiteral("nl");
-    main().RefreshPredictWindow(QStringLiteral("to"));
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("to"));
     EXPECT_FALSE(list().contains(QStringLiteral("too")));
     GlobalMod::state().appLanguage = QStringLiteral("en-US");
-    main().RefreshPredictWindow(QStringLiteral("to"));
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("to"));
     EXPECT_TRUE(list().contains(QStringLiteral("too")));
     GlobalMod::state().appLanguage = QStringLiteral("en-GB");
 }
@@ -196,7 +205,7 @@ TEST_F(PredictionSuggestionsTest, WithoutACorrectiveEntryDuplicatesStay)
 {
     open({ { "xqa", 3 }, { "XQA", 2, "xqa" } }, {});
     spelling({}, {});
-    main().RefreshPredictWindow(QStringLiteral("xq"));
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("xq"));
     EXPECT_EQ(list(), (QStringList { "xqa", "XQA" }));
 }
 
@@ -208,25 +217,25 @@ TEST_F(PredictionSuggestionsTest, NextWordsOfTheChosenDictionaryComeFirstEachOnc
     const char *words[] = { "The", "the ", "the.", "THE" };
     for (const char *w : words) {
         SCOPED_TRACE(w);
-        main().currentPredictPage = 2;
-        main().PredictNextWord(QString::fromUtf8(w));
+        facets::prediction(main()).currentPredictPage = 2;
+        facets::prediction(main()).PredictNextWord(QString::fromUtf8(w));
         EXPECT_EQ(list(), (QStringList { "cat", "dog", "Then", "end" }));
-        EXPECT_EQ(main().currentPredictPage, 0);
+        EXPECT_EQ(facets::prediction(main()).currentPredictPage, 0);
     }
-    main().PredictNextWord(QStringLiteral("house."));
+    facets::prediction(main()).PredictNextWord(QStringLiteral("house."));
     EXPECT_EQ(list(), (QStringList { "door" }));
-    main().chkIncludeBasicDictionary.setEnabled(false);
-    main().PredictNextWord(QStringLiteral("the"));
+    facets::predictControls(main()).chkIncludeBasicDictionary.setEnabled(false);
+    facets::prediction(main()).PredictNextWord(QStringLiteral("the"));
     EXPECT_EQ(list(), (QStringList { "cat", "dog", "Then" }));
 }
 
 TEST_F(PredictionSuggestionsTest, NothingLeftOfTheWordHidesTheWindowAndKeepsTheList)
 {
     openAnimals();
-    main().PredictNextWord(QStringLiteral("the"));
+    facets::prediction(main()).PredictNextWord(QStringLiteral("the"));
     for (const char *w : { ", ", "", " . " }) {
         hides = 0;
-        main().PredictNextWord(QString::fromUtf8(w));
+        facets::prediction(main()).PredictNextWord(QString::fromUtf8(w));
         EXPECT_EQ(hides, 1) << w;
         EXPECT_EQ(list().size(), 4) << w;
     }
@@ -235,20 +244,22 @@ TEST_F(PredictionSuggestionsTest, NothingLeftOfTheWordHidesTheWindowAndKeepsTheL
 TEST_F(PredictionSuggestionsTest, AFailingNextWordQueryHidesTheWindowWithItsEmptiedList)
 {
     openAnimals();
-    main().PredictNextWord(QStringLiteral("the"));
-    main().predictDBBase->ExecuteSQL(QStringLiteral("DROP TABLE tbl_NextWord"));
+    facets::prediction(main()).PredictNextWord(QStringLiteral("the"));
+    facets::predictionDictionaries(main()).predictDBBase->ExecuteSQL(
+        QStringLiteral("DROP TABLE tbl_NextWord"));
     hides = 0;
-    main().PredictNextWord(QStringLiteral("the"));
+    facets::prediction(main()).PredictNextWord(QStringLiteral("the"));
     EXPECT_TRUE(list().isEmpty());
     EXPECT_EQ(hides, 1);
     EXPECT_TRUE(lastFailure().startsWith(QStringLiteral("frmMain.PredictNextWord DB Error (1): ")));
-    main().chkIncludeBasicDictionary.setValue(false);
-    main().predictDBSubject->ExecuteSQL(QStringLiteral("DROP TABLE tbl_NextWord"));
-    main().PredictNextWord(QStringLiteral("the"));
+    facets::predictControls(main()).chkIncludeBasicDictionary.setValue(false);
+    facets::predictionDictionaries(main()).predictDBSubject->ExecuteSQL(
+        QStringLiteral("DROP TABLE tbl_NextWord"));
+    facets::prediction(main()).PredictNextWord(QStringLiteral("the"));
     EXPECT_EQ(hides, 2);
     EXPECT_TRUE(lastFailure().startsWith(QStringLiteral("frmMain.PredictNextWord DB Error (2): ")));
-    main().predictDBSubject.reset();
-    main().PredictNextWord(QStringLiteral("the"));
+    facets::predictionDictionaries(main()).predictDBSubject.reset();
+    facets::prediction(main()).PredictNextWord(QStringLiteral("the"));
     EXPECT_EQ(hides, 3);
     EXPECT_TRUE(lastFailure().startsWith(QStringLiteral("frmMain.PredictNextWord Error (1001): ")));
 }
@@ -260,21 +271,21 @@ TEST_F(PredictionSuggestionsTest, TheSwitchSetsEveryIndicatorAndReportsUserSwitc
     openAnimals();
     GlobalMod::state().currentApplicationNameNotOurselves = QStringLiteral("Editor");
     // Switching off makes no window only to hide it.
-    main().PressPrediction(false);
+    facets::prediction(main()).PressPrediction(false);
     EXPECT_FALSE(frmPrediction::existing());
     EXPECT_EQ(hides, 0);
     frmPrediction::get().ShowToUser();
-    main().toolPredictShowing = true;
-    main().InitialiseToolbarButtons();
-    ASSERT_TRUE(main().toolPredict);
+    facets::toolbarChoices(main()).toolPredictShowing = true;
+    facets::toolbarButtons(main()).InitialiseToolbarButtons();
+    ASSERT_TRUE(facets::toolbarButtons(main()).toolPredict);
     fw::DesktopMenuItem &item = App::shared().menu().item(QStringLiteral("mnuPredict"));
     for (bool on : { true, false, false }) {
         SCOPED_TRACE(on);
         events.clear();
         hides = 0;
-        main().PressPrediction(on);
-        EXPECT_EQ(main().bPredicting, on);
-        EXPECT_EQ(main().toolPredict->Pressed(), on);
+        facets::prediction(main()).PressPrediction(on);
+        EXPECT_EQ(facets::prediction(main()).bPredicting, on);
+        EXPECT_EQ(facets::toolbarButtons(main()).toolPredict->Pressed(), on);
         EXPECT_EQ(item.HasCheckMark(), on);
         EXPECT_EQ(hides, on ? 0 : 1);
         ASSERT_EQ(events.size(), 1u);
@@ -292,13 +303,13 @@ TEST_F(PredictionSuggestionsTest, TheSwitchSetsEveryIndicatorAndReportsUserSwitc
     }
     // While loading no event; the button not on the toolbar keeps its pressed state.
     events.clear();
-    main().loading = true;
-    main().toolPredictShowing = false;
-    main().PressPrediction(true);
+    facets::launch(main()).loading = true;
+    facets::toolbarChoices(main()).toolPredictShowing = false;
+    facets::prediction(main()).PressPrediction(true);
     EXPECT_TRUE(events.empty());
-    EXPECT_FALSE(main().toolPredict->Pressed());
+    EXPECT_FALSE(facets::toolbarButtons(main()).toolPredict->Pressed());
     EXPECT_TRUE(item.HasCheckMark());
-    EXPECT_TRUE(main().bPredicting);
+    EXPECT_TRUE(facets::prediction(main()).bPredicting);
 }
 
 // --- Screen figures -----------------------------------------------------------------------
@@ -313,14 +324,14 @@ TEST_F(PredictionSuggestionsTest, TheScreenFiguresSumTheWidthsAndTakeTheTallestH
         width += screen->geometry().width();
         height = std::max<std::int64_t>(height, screen->geometry().height());
     }
-    main().screenWidth = 99999;
-    main().currentScreenCount = 7;
+    facets::prediction(main()).screenWidth = 99999;
+    facets::prediction(main()).currentScreenCount = 7;
     for (int round = 0; round < 2; ++round) {
         log().clear();
-        main().SetScreenProperties();
-        EXPECT_EQ(main().currentScreenCount, screens.size());
-        EXPECT_EQ(main().screenWidth, width);
-        EXPECT_EQ(main().maxScreenHeight, height);
+        facets::prediction(main()).SetScreenProperties();
+        EXPECT_EQ(facets::prediction(main()).currentScreenCount, screens.size());
+        EXPECT_EQ(facets::prediction(main()).screenWidth, width);
+        EXPECT_EQ(facets::prediction(main()).maxScreenHeight, height);
         EXPECT_EQ(linesStarting(QStringLiteral("screenWidth = ")),
             QStringList { QStringLiteral("screenWidth = %1").arg(width) });
         EXPECT_EQ(linesStarting(QStringLiteral("currentScreenCount = ")),

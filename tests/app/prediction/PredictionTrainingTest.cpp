@@ -3,10 +3,18 @@
 // both dictionaries, the controls locked while it runs and restored whatever ends it.
 #include "app/prediction/PredictionDictionaryFixture.h"
 #include "core/App.h"
+#include "core/InstalledSoftwareFacet.h"
+#include "core/LaunchFacet.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/frmMain.h"
 #include "platform/apps/docapps/PagesApplication.h"
 #include "platform/apps/docapps/WordApplication.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/macos/ScriptHost.h"
+#include "prediction/PredictionDictionariesFacet.h"
 
 #include <functional>
 
@@ -23,23 +31,24 @@ protected:
         makeDictionary(profile(QStringLiteral("Prediction/base.db")), { "basic" });
         makeDictionary(profile(QStringLiteral("Prediction/Animals.db")), { "cat" });
         load();
-        main().loading = false;
-        main().cboDictionaryName.chooseRow(rowOf(QStringLiteral("Animals")));
-        main().chkIncludeBasicDictionary.setValue(true);
-        main().cboTrainingSource.RemoveAllRows();
-        main().cboTrainingSource.AddRow(QStringLiteral("Microsoft Word"));
-        main().cboTrainingSource.AddRow(QStringLiteral("Pages"));
-        main().cboTrainingSource.AddRow(QStringLiteral("Clipboard"));
+        facets::launch(main()).loading = false;
+        facets::predictControls(main()).cboDictionaryName.chooseRow(
+            rowOf(QStringLiteral("Animals")));
+        facets::predictControls(main()).chkIncludeBasicDictionary.setValue(true);
+        facets::predictControls(main()).cboTrainingSource.RemoveAllRows();
+        facets::predictControls(main()).cboTrainingSource.AddRow(QStringLiteral("Microsoft Word"));
+        facets::predictControls(main()).cboTrainingSource.AddRow(QStringLiteral("Pages"));
+        facets::predictControls(main()).cboTrainingSource.AddRow(QStringLiteral("Clipboard"));
         // The learning: each piece is written into both dictionaries, as a typed word is.
-        main().needs.UpdatePredictedWordData = [this](const QString &piece) {
+        facets::input(main()).needs.UpdatePredictedWordData = [this](const QString &piece) {
             pieces.append(piece);
             if (onPiece)
                 onPiece(int(pieces.size()));
             if (piece.isEmpty())
                 return;
-            learn(main().predictDBSubject, piece);
-            if (main().predictDBBase)
-                learn(main().predictDBBase, piece);
+            learn(facets::predictionDictionaries(main()).predictDBSubject, piece);
+            if (facets::predictionDictionaries(main()).predictDBBase)
+                learn(facets::predictionDictionaries(main()).predictDBBase, piece);
         };
         fw::setMessageDialogResponder([this](const fw::MessageDialog &d, fw::DesktopWindow *) {
             messages.append(d.Message);
@@ -56,22 +65,22 @@ protected:
         fw::Clipboard clipboard;
         clipboard.setText(text);
         clipboard.Close();
-        main().cboTrainingSource.setSelectedRowIndex(2);
-        main().btnTrain.Press();
+        facets::predictControls(main()).cboTrainingSource.setSelectedRowIndex(2);
+        facets::predictControls(main()).btnTrain.Press();
     }
     QString file(const char *name) { return profile(QStringLiteral("Prediction/") + name); }
     // The state a training leaves whatever ended it.
     void expectIdle()
     {
-        EXPECT_FALSE(main().isTraining);
-        EXPECT_FALSE(main().cancelPredictTraining);
-        EXPECT_FALSE(main().prgTraining.Visible());
-        EXPECT_FALSE(main().btnCancelTraining.Visible());
-        EXPECT_TRUE(main().btnTrain.Enabled());
+        EXPECT_FALSE(facets::predictionDictionaries(main()).isTraining);
+        EXPECT_FALSE(facets::predictionDictionaries(main()).cancelPredictTraining);
+        EXPECT_FALSE(facets::predictControls(main()).prgTraining.Visible());
+        EXPECT_FALSE(facets::predictControls(main()).btnCancelTraining.Visible());
+        EXPECT_TRUE(facets::predictControls(main()).btnTrain.Enabled());
         EXPECT_EQ(main().MouseCursor(), fw::MouseCursors::Standard);
-        EXPECT_TRUE(main().cboDictionaryName.Enabled());
-        EXPECT_TRUE(main().segAddRemovePrediction.Enabled());
-        EXPECT_TRUE(main().chkIncludeBasicDictionary.Enabled());
+        EXPECT_TRUE(facets::predictControls(main()).cboDictionaryName.Enabled());
+        EXPECT_TRUE(facets::predictControls(main()).segAddRemovePrediction.Enabled());
+        EXPECT_TRUE(facets::predictControls(main()).chkIncludeBasicDictionary.Enabled());
     }
 
     QStringList pieces;
@@ -102,21 +111,21 @@ TEST_F(PredictionTrainingTest, TheTextIsSplitAtEveryBlankAfterLineEndsBecomeBlan
         trainFromClipboard(QString::fromUtf8(c.text));
         EXPECT_EQ(pieces, c.pieces);
         EXPECT_EQ(messages, QStringList({ QString::fromUtf8(c.message) }));
-        EXPECT_EQ(main().prgTraining.Value(), 100);
+        EXPECT_EQ(facets::predictControls(main()).prgTraining.Value(), 100);
         expectIdle();
     }
 }
 
 TEST_F(PredictionTrainingTest, WhatItLearnedIsCommittedInBothDictionariesWhateverTheOption)
 {
-    main().chkSavePredictOnExit.setValue(false);
+    facets::predictControls(main()).chkSavePredictOnExit.setValue(false);
     trainFromClipboard(QStringLiteral("dog"));
     EXPECT_EQ(wordsIn(file("Animals.db")), QStringList({ "cat", "dog" }));
     EXPECT_EQ(wordsIn(file("base.db")), QStringList({ "basic", "dog" }));
     // Still inside new transactions: reopening with the option off undoes only what follows.
-    learn(main().predictDBSubject, QStringLiteral("later"));
-    learn(main().predictDBBase, QStringLiteral("later"));
-    main().LoadPrediction();
+    learn(facets::predictionDictionaries(main()).predictDBSubject, QStringLiteral("later"));
+    learn(facets::predictionDictionaries(main()).predictDBBase, QStringLiteral("later"));
+    facets::predictionDictionaries(main()).LoadPrediction();
     EXPECT_EQ(wordsIn(file("Animals.db")), QStringList({ "cat", "dog" }));
     EXPECT_EQ(wordsIn(file("base.db")), QStringList({ "basic", "dog" }));
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
@@ -126,7 +135,7 @@ TEST_F(PredictionTrainingTest, CancelDuringTheThirdOfFivePiecesStopsBeforeTheFou
 {
     onPiece = [this](int n) {
         if (n == 3)
-            main().btnCancelTraining.Press();
+            facets::predictControls(main()).btnCancelTraining.Press();
     };
     trainFromClipboard(QStringLiteral("one two three four five"));
     EXPECT_EQ(pieces, QStringList({ "one", "two", "three" }));
@@ -139,7 +148,7 @@ TEST_F(PredictionTrainingTest, CancelBeforeTheFirstPieceLearnsNothing)
 {
     // Cancel arrives with the first yield, before any piece.
     fw::post([this] {
-        main().CancelTraining();
+        facets::predictionDictionaries(main()).CancelTraining();
     });
     trainFromClipboard(QStringLiteral("one two"));
     EXPECT_TRUE(pieces.isEmpty());
@@ -152,22 +161,22 @@ TEST_F(PredictionTrainingTest, WhileItRunsTheDictionariesAndTheProfileCannotChan
     bool checked = false;
     onPiece = [&](int) {
         checked = true;
-        EXPECT_TRUE(main().isTraining);
-        EXPECT_FALSE(main().btnTrain.Enabled());
-        EXPECT_TRUE(main().prgTraining.Visible());
-        EXPECT_TRUE(main().btnCancelTraining.Visible());
-        EXPECT_FALSE(main().cboDictionaryName.Enabled());
-        EXPECT_FALSE(main().chkIncludeBasicDictionary.Enabled());
-        EXPECT_FALSE(main().segAddRemovePrediction.Enabled());
-        EXPECT_FALSE(main().btnEditPrediction.Enabled());
+        EXPECT_TRUE(facets::predictionDictionaries(main()).isTraining);
+        EXPECT_FALSE(facets::predictControls(main()).btnTrain.Enabled());
+        EXPECT_TRUE(facets::predictControls(main()).prgTraining.Visible());
+        EXPECT_TRUE(facets::predictControls(main()).btnCancelTraining.Visible());
+        EXPECT_FALSE(facets::predictControls(main()).cboDictionaryName.Enabled());
+        EXPECT_FALSE(facets::predictControls(main()).chkIncludeBasicDictionary.Enabled());
+        EXPECT_FALSE(facets::predictControls(main()).segAddRemovePrediction.Enabled());
+        EXPECT_FALSE(facets::predictControls(main()).btnEditPrediction.Enabled());
         EXPECT_EQ(main().MouseCursor(), fw::MouseCursors::Wait);
-        main().ChangeLanguage(QStringLiteral("sv"));
+        facets::languages(main()).ChangeLanguage(QStringLiteral("sv"));
         EXPECT_EQ(GlobalMod::state().appLanguage, QStringLiteral("en-GB"));
     };
     trainFromClipboard(QStringLiteral("word"));
     EXPECT_TRUE(checked);
     expectIdle();
-    EXPECT_TRUE(main().btnEditPrediction.Enabled());
+    EXPECT_TRUE(facets::predictControls(main()).btnEditPrediction.Enabled());
 }
 
 TEST_F(PredictionTrainingTest, AFailureWhileTrainingLeavesNoStuckState)
@@ -183,9 +192,9 @@ TEST_F(PredictionTrainingTest, AFailureWhileTrainingLeavesNoStuckState)
 
 TEST_F(PredictionTrainingTest, WordWithoutItsHandlerLibraryFailsAndLeavesNoStuckState)
 {
-    main().wordExists = false;
-    main().cboTrainingSource.setSelectedRowIndex(0);
-    main().btnTrain.Press();
+    facets::installedSoftware(main()).wordExists = false;
+    facets::predictControls(main()).cboTrainingSource.setSelectedRowIndex(0);
+    facets::predictControls(main()).btnTrain.Press();
     EXPECT_TRUE(pieces.isEmpty());
     EXPECT_EQ(failuresOf("frmMain.btnTrain.Pressed").size(), 1);
     expectIdle();
@@ -198,52 +207,52 @@ TEST_F(PredictionTrainingTest, TheWordAndPagesDocumentsAreTrainedAndAFailedFetch
     auto pages = std::make_shared<docapps::PagesApplication>();
     macos::registerScriptableApplication(word);
     macos::registerScriptableApplication(pages);
-    main().wordExists = true;
-    main().pagesExists = true;
+    facets::installedSoftware(main()).wordExists = true;
+    facets::installedSoftware(main()).pagesExists = true;
 
     word->open(QStringLiteral("Doc"), QStringLiteral("alpha beta"));
-    main().cboTrainingSource.setSelectedRowIndex(0);
-    main().btnTrain.Press();
+    facets::predictControls(main()).cboTrainingSource.setSelectedRowIndex(0);
+    facets::predictControls(main()).btnTrain.Press();
     // The document's text ends with its last paragraph mark.
     EXPECT_EQ(pieces, QStringList({ "alpha", "beta", "" }));
-    EXPECT_EQ(main().currentApplicationType, LectavoMod::CurrentApplications::Word);
+    EXPECT_EQ(facets::input(main()).currentApplicationType, LectavoMod::CurrentApplications::Word);
 
     // No document: the library still holds the last text, which is not learned again.
     pieces.clear();
     messages.clear();
     word->closeDocument();
-    main().btnTrain.Press();
+    facets::predictControls(main()).btnTrain.Press();
     EXPECT_TRUE(pieces.isEmpty());
     EXPECT_TRUE(messages.isEmpty());
     expectIdle();
 
     pages->open(QStringLiteral("gamma delta"));
-    main().cboTrainingSource.setSelectedRowIndex(1);
-    main().btnTrain.Press();
+    facets::predictControls(main()).cboTrainingSource.setSelectedRowIndex(1);
+    facets::predictControls(main()).btnTrain.Press();
     EXPECT_EQ(pieces, QStringList({ "gamma", "delta" }));
-    EXPECT_EQ(main().currentApplicationType, LectavoMod::CurrentApplications::Pages);
+    EXPECT_EQ(facets::input(main()).currentApplicationType, LectavoMod::CurrentApplications::Pages);
     EXPECT_TRUE(wordsIn(file("Animals.db")).contains(QStringLiteral("gamma")));
 }
 
 TEST_F(PredictionTrainingTest, QuittingDuringATrainingCommitsAndEndsWithoutAMessage)
 {
-    main().chkSavePredictOnExit.setValue(false);
+    facets::predictControls(main()).chkSavePredictOnExit.setValue(false);
     onPiece = [this](int n) {
         if (n == 2) {
             App::shared().isQuitting = true;
-            main().CancelTraining();
+            facets::predictionDictionaries(main()).CancelTraining();
         }
     };
     trainFromClipboard(QStringLiteral("one two three"));
     EXPECT_EQ(pieces, QStringList({ "one", "two" }));
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_FALSE(main().isTraining);
+    EXPECT_FALSE(facets::predictionDictionaries(main()).isTraining);
     // What was learned when the quitting cancelled is kept; the piece learned after it goes
     // with the save at the exit, as the option says.
     EXPECT_EQ(wordsIn(file("Animals.db")), QStringList({ "cat", "one" }));
     // The settings' save at the exit still finds the dictionaries as it expects them.
-    main().SaveSettings();
-    EXPECT_FALSE(main().predictDBSubject);
+    facets::settingsStoring(main()).SaveSettings();
+    EXPECT_FALSE(facets::predictionDictionaries(main()).predictDBSubject);
     EXPECT_TRUE(failuresOf("frmMain.SaveSettings(2)").isEmpty());
     App::shared().isQuitting = false;
 }

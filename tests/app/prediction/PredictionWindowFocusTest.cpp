@@ -3,8 +3,10 @@
 // row, and parking puts it past the edge of the screen, where the window manager lets it be.
 // The cases run in this test program started again on the private display.
 #include "PredictionWindowSupport.h"
+#include "mainwindow/PredictionSettingsFacet.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/XDesktop.h"
+#include "prediction/PredictionFacet.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -22,9 +24,9 @@ TEST_F(PredictionWindowTest, DISABLED_FocusStaysInTheFrontApplication)
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     xdesktop::XClient x(qgetenv("DISPLAY"));
     ASSERT_TRUE(x.ok());
-    main().SetScreenProperties();
-    main().frmPredictLeft = 600;
-    main().frmPredictTop = 100;
+    facets::prediction(main()).SetScreenProperties();
+    facets::predictionSettings(main()).frmPredictLeft = 600;
+    facets::predictionSettings(main()).frmPredictTop = 100;
 
     fw::DesktopWindow front(fw::DesktopWindow::Kinds::Document);
     front.setTitle(QStringLiteral("Front application"));
@@ -47,7 +49,7 @@ TEST_F(PredictionWindowTest, DISABLED_FocusStaysInTheFrontApplication)
     // Parked past the screen's right edge, and the window manager keeps it there.
     EXPECT_TRUE(waitFor(
         [&] {
-            return w.widget()->frameGeometry().left() >= main().screenWidth;
+            return w.widget()->frameGeometry().left() >= facets::prediction(main()).screenWidth;
         },
         3000))
         << w.widget()->frameGeometry().left();
@@ -90,7 +92,7 @@ TEST_F(PredictionWindowTest, DISABLED_FocusStaysInTheFrontApplication)
     w.HideFromUser();
     EXPECT_TRUE(waitFor(
         [&] {
-            return w.widget()->frameGeometry().left() >= main().screenWidth;
+            return w.widget()->frameGeometry().left() >= facets::prediction(main()).screenWidth;
         },
         3000));
     EXPECT_EQ(QGuiApplication::focusWindow(), frontWindow);

@@ -5,6 +5,9 @@
 #include "PredictionWindowSupport.h"
 #include "app/support/PictureFolder.h"
 #include "core/GlobalMod.h"
+#include "mainwindow/LayoutPredict.h"
+#include "prediction/PredictionFacet.h"
+#include "prediction/PredictionWindowFacet.h"
 #include "support/Screenshots.h"
 
 #include <QDir>
@@ -50,8 +53,8 @@ protected:
             p.drawEllipse(5, 5, 50, 50);
         }
         ASSERT_TRUE(tree.save(folder + QStringLiteral("/tree.png")));
-        main().chkPredictShowPictures.setVisible(true);
-        main().chkPredictShowPictures.setValue(true);
+        facets::predictControls(main()).chkPredictShowPictures.setVisible(true);
+        facets::predictControls(main()).chkPredictShowPictures.setValue(true);
     }
     void TearDown() override
     {
@@ -66,10 +69,11 @@ protected:
         const char *words[] = { "house", "hose", "tree", "hour" };
         for (int i = 0; i < 4; ++i) {
             w.lblFSuggestion(i).setText(QLatin1String(words[i]));
-            main().ShowPicture(QLatin1String(words[i]), w.cnvSuggestionPictureFullSize(i), false);
+            facets::prediction(main()).ShowPicture(
+                QLatin1String(words[i]), w.cnvSuggestionPictureFullSize(i), false);
         }
         w.lblMore().setVisible(true);
-        main().predictionColourChanged = true;
+        facets::predictionWindow(main()).predictionColourChanged = true;
         w.ShowToUser();
         return w;
     }

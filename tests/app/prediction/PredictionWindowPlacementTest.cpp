@@ -4,8 +4,12 @@
 #include "PredictionWindowSupport.h"
 #include "core/App.h"
 #include "input/InputFacet.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/PredictionSettingsFacet.h"
 #include "platform/macos/AccessibilityFake.h"
 #include "prediction/CaretPlacement.h"
+#include "prediction/PredictionFacet.h"
+#include "prediction/PredictionWindowFacet.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -32,8 +36,8 @@ bool rowsIn(const frmPrediction &w, fw::Color fill, fw::Color text)
 
 void picturesSetting(frmMain &m, bool visible, bool ticked)
 {
-    m.chkPredictShowPictures.setVisible(visible);
-    m.chkPredictShowPictures.setValue(ticked);
+    facets::predictControls(m).chkPredictShowPictures.setVisible(visible);
+    facets::predictControls(m).chkPredictShowPictures.setValue(ticked);
 }
 
 TEST_F(PredictionWindowTest, TheLaunchPlacesColoursLaysOutShowsAndParksTheWindow)
@@ -61,8 +65,8 @@ TEST_F(PredictionWindowTest, TheLaunchPlacesColoursLaysOutShowsAndParksTheWindow
     EXPECT_EQ(w.rctPrediction(0).Top(), 20);
     EXPECT_EQ(w.rctPrediction(0).Height(), (4 * (w.Height() - 20) + 22) / 23);
     // The main window's remembered bounds are those it was given, not those of the parking.
-    EXPECT_EQ(main().frmPredictLeft, 300);
-    EXPECT_EQ(main().frmPredictTop, 200);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictLeft, 300);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictTop, 200);
 }
 
 TEST_F(PredictionWindowTest, InTheDarkTheLaunchTakesTheDarkColoursAndPicturesOffHidesThem)
@@ -81,9 +85,9 @@ TEST_F(PredictionWindowTest, ShowingBringsBackOnlyTheLeftEdgeAndClearsHidden)
 {
     frmPrediction &w = launched();
     // The user's place changed while it was parked; top and size stay those it has.
-    main().frmPredictLeft = 340;
-    main().frmPredictTop = 10;
-    main().frmPredictHeight = 400;
+    facets::predictionSettings(main()).frmPredictLeft = 340;
+    facets::predictionSettings(main()).frmPredictTop = 10;
+    facets::predictionSettings(main()).frmPredictHeight = 400;
     log().clear();
     w.ShowToUser();
     const fw::Rect b = w.Bounds();
@@ -99,7 +103,7 @@ TEST_F(PredictionWindowTest, ShowingBringsBackOnlyTheLeftEdgeAndClearsHidden)
         << log().lines().join('\n').toStdString();
     // The program's own placing is no move by the user: the next click elsewhere counts.
     EXPECT_FALSE(App::shared().localWindowMoved);
-    EXPECT_EQ(main().frmPredictTop, 10);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictTop, 10);
 }
 
 TEST(PredictionCaretPlacement, TheWindowStandsBelowTheCaretAndStaysOnTheFreeArea)
@@ -173,8 +177,8 @@ TEST_F(PredictionWindowTest, ShowingFollowsAKnownCaretAndFallsBackToTheUsersPlac
     EXPECT_EQ(b.Height, launchedBounds.Height);
     EXPECT_FALSE(w.hiddenFromUser);
     EXPECT_TRUE(accessibility->asked.contains(QStringLiteral("caret")));
-    EXPECT_EQ(main().frmPredictLeft, 300);
-    EXPECT_EQ(main().frmPredictTop, 200);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictLeft, 300);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictTop, 200);
     EXPECT_FALSE(App::shared().localWindowMoved);
 
     // The caret moved on (a new line): the window follows it.
@@ -185,9 +189,9 @@ TEST_F(PredictionWindowTest, ShowingFollowsAKnownCaretAndFallsBackToTheUsersPlac
 
     // Closed while it stands by the caret: the user's place stays the remembered one.
     EXPECT_TRUE(w.Event_CancelClosing(false));
-    EXPECT_EQ(main().frmPredictLeft, 300);
-    EXPECT_EQ(main().frmPredictTop, 200);
-    EXPECT_EQ(main().frmPredictWidth, int(launchedBounds.Width));
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictLeft, 300);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictTop, 200);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictWidth, int(launchedBounds.Width));
 
     // No caret known (an application that tells none): back at the user's place, top too.
     accessibility->focusedCaret.reset();
@@ -219,7 +223,7 @@ TEST_F(PredictionWindowTest, ParkingGoesPastTheTotalWidthOfTheDisplaysAndStaysTh
 {
     frmPrediction &w = launched();
     w.ShowToUser();
-    main().screenWidth = 2 * 1920;
+    facets::prediction(main()).screenWidth = 2 * 1920;
     log().clear();
     w.HideFromUser();
     EXPECT_EQ(w.Bounds().Left, 3940);
@@ -230,11 +234,11 @@ TEST_F(PredictionWindowTest, ParkingGoesPastTheTotalWidthOfTheDisplaysAndStaysTh
     EXPECT_TRUE(log().lines().contains(QStringLiteral("HIDE Predict window left = 3940")));
     w.HideFromUser();
     EXPECT_EQ(w.Bounds().Left, 3940);
-    main().screenWidth = 1920;
+    facets::prediction(main()).screenWidth = 1920;
     w.HideFromUser();
     EXPECT_EQ(w.Bounds().Left, 2020);
     // Parking never touches the remembered place.
-    EXPECT_EQ(main().frmPredictLeft, 300);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictLeft, 300);
 }
 
 TEST_F(PredictionWindowTest, ShowingRecoloursOnlyAfterTheColoursChangedAndClearsTheFlag)
@@ -242,15 +246,15 @@ TEST_F(PredictionWindowTest, ShowingRecoloursOnlyAfterTheColoursChangedAndClears
     frmPrediction &w = launched();
     // A row marked by the pointer keeps its marking when nothing changed.
     w.rctPrediction(1).setFillColor(fw::ColorGroup(fw::Color::RGB(31, 47, 242)));
-    main().predictionColourChanged = false;
+    facets::predictionWindow(main()).predictionColourChanged = false;
     w.ShowToUser();
     EXPECT_EQ(w.rctPrediction(1).FillColor().light(), fw::Color::RGB(31, 47, 242));
-    EXPECT_FALSE(main().predictionColourChanged);
+    EXPECT_FALSE(facets::predictionWindow(main()).predictionColourChanged);
 
     fw::setDarkModeOverride(true);
-    main().predictionColourChanged = true;
+    facets::predictionWindow(main()).predictionColourChanged = true;
     w.ShowToUser();
-    EXPECT_FALSE(main().predictionColourChanged);
+    EXPECT_FALSE(facets::predictionWindow(main()).predictionColourChanged);
     EXPECT_TRUE(rowsIn(w, kDarkBack, kDarkText));
     EXPECT_EQ(w.lblMore().TextColor().light(), kDarkText);
     EXPECT_EQ(w.BackgroundColor().light(), kDarkBack);
@@ -284,18 +288,18 @@ TEST_F(PredictionWindowTest, ClosingItWhileTheProgramRunsParksItAndRemembersItsB
     EXPECT_TRUE(w.isOpen());
     EXPECT_TRUE(w.hiddenFromUser);
     EXPECT_EQ(w.Bounds().Left, 2020);
-    EXPECT_EQ(main().frmPredictLeft, 350);
-    EXPECT_EQ(main().frmPredictTop, 260);
-    EXPECT_EQ(main().frmPredictWidth, 240);
-    EXPECT_EQ(main().frmPredictHeight, 180);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictLeft, 350);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictTop, 260);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictWidth, 240);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictHeight, 180);
 
     // Closed again while parked: the left edge stays the one it had on screen.
     w.setBounds(w.Bounds().Left, 270, 250, 190);
     EXPECT_TRUE(w.Event_CancelClosing(false));
-    EXPECT_EQ(main().frmPredictLeft, 350);
-    EXPECT_EQ(main().frmPredictTop, 270);
-    EXPECT_EQ(main().frmPredictWidth, 250);
-    EXPECT_EQ(main().frmPredictHeight, 190);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictLeft, 350);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictTop, 270);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictWidth, 250);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictHeight, 190);
 }
 
 TEST_F(PredictionWindowTest, TheCloseBoxParksTheWindowInsteadOfClosingIt)
@@ -318,23 +322,23 @@ TEST_F(PredictionWindowTest, ClosingWhileQuittingOrAfterTheMainWindowsClosingSto
         w.ShowToUser();
         w.setBounds(350, 260, 240, 180);
         frmMain &m = main();
-        m.frmPredictLeft = 1;
-        m.frmPredictTop = 2;
-        m.frmPredictWidth = 3;
-        m.frmPredictHeight = 4;
+        facets::predictionSettings(m).frmPredictLeft = 1;
+        facets::predictionSettings(m).frmPredictTop = 2;
+        facets::predictionSettings(m).frmPredictWidth = 3;
+        facets::predictionSettings(m).frmPredictHeight = 4;
         w.appClosing = !quitting;
         EXPECT_FALSE(w.Event_CancelClosing(quitting));
         EXPECT_FALSE(w.hiddenFromUser);
         EXPECT_EQ(w.Bounds().Left, 350);
-        EXPECT_EQ(m.frmPredictLeft, 1);
-        EXPECT_EQ(m.frmPredictTop, 2);
-        EXPECT_EQ(m.frmPredictWidth, 3);
-        EXPECT_EQ(m.frmPredictHeight, 4);
+        EXPECT_EQ(facets::predictionSettings(m).frmPredictLeft, 1);
+        EXPECT_EQ(facets::predictionSettings(m).frmPredictTop, 2);
+        EXPECT_EQ(facets::predictionSettings(m).frmPredictWidth, 3);
+        EXPECT_EQ(facets::predictionSettings(m).frmPredictHeight, 4);
         frmPrediction::reset();
-        m.frmPredictLeft = 300;
-        m.frmPredictTop = 200;
-        m.frmPredictWidth = 220;
-        m.frmPredictHeight = 220;
+        facets::predictionSettings(m).frmPredictLeft = 300;
+        facets::predictionSettings(m).frmPredictTop = 200;
+        facets::predictionSettings(m).frmPredictWidth = 220;
+        facets::predictionSettings(m).frmPredictHeight = 220;
     }
 }
 
@@ -347,10 +351,10 @@ TEST_F(PredictionWindowTest, TheUsersMoveOnScreenIsRememberedAndMarkedAsALocalMo
     w.widget()->move(420, 310);
     QCoreApplication::processEvents();
     EXPECT_TRUE(App::shared().localWindowMoved);
-    EXPECT_EQ(main().frmPredictLeft, 420);
-    EXPECT_EQ(main().frmPredictTop, 310);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictLeft, 420);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictTop, 310);
     // Moves store no size.
-    EXPECT_EQ(main().frmPredictWidth, 220);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictWidth, 220);
 }
 
 TEST_F(PredictionWindowTest, AMoveWhileParkedOrLoadingStoresNothing)
@@ -361,14 +365,14 @@ TEST_F(PredictionWindowTest, AMoveWhileParkedOrLoadingStoresNothing)
     w.widget()->move(410, 300);
     QCoreApplication::processEvents();
     EXPECT_FALSE(App::shared().localWindowMoved);
-    EXPECT_EQ(main().frmPredictLeft, 300);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictLeft, 300);
     clock().advance(frmPrediction::kLaunchPeriod);
     ASSERT_TRUE(w.hiddenFromUser);
     w.widget()->move(2100, 330);
     QCoreApplication::processEvents();
     EXPECT_FALSE(App::shared().localWindowMoved);
-    EXPECT_EQ(main().frmPredictLeft, 300);
-    EXPECT_EQ(main().frmPredictTop, 200);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictLeft, 300);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictTop, 200);
 }
 
 TEST_F(PredictionWindowTest, ALateReportOfTheShownPlaceLeavesTheParkedWindowParked)
@@ -383,10 +387,10 @@ TEST_F(PredictionWindowTest, ALateReportOfTheShownPlaceLeavesTheParkedWindowPark
     EXPECT_EQ(w.Bounds().Left, 2020);
     EXPECT_TRUE(w.hiddenFromUser);
     EXPECT_FALSE(App::shared().localWindowMoved);
-    EXPECT_EQ(main().frmPredictLeft, 300);
-    EXPECT_EQ(main().frmPredictTop, 200);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictLeft, 300);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictTop, 200);
     // Bounds read while parked (as the click monitor reads them) are the parked ones.
-    EXPECT_EQ(main().needs.predictionWindowBounds().left(), 2020);
+    EXPECT_EQ(facets::input(main()).needs.predictionWindowBounds().left(), 2020);
 }
 
 TEST_F(PredictionWindowTest, TheEndOfAResizeOnScreenRemembersTheOuterSize)
@@ -394,15 +398,15 @@ TEST_F(PredictionWindowTest, TheEndOfAResizeOnScreenRemembersTheOuterSize)
     frmPrediction &w = launched();
     w.ShowToUser();
     w.setBounds(300, 200, 300, 250);
-    main().frmPredictWidth = 0;
-    main().frmPredictHeight = 0;
+    facets::predictionSettings(main()).frmPredictWidth = 0;
+    facets::predictionSettings(main()).frmPredictHeight = 0;
     w.Event_Resized();
-    EXPECT_EQ(main().frmPredictWidth, 300);
-    EXPECT_EQ(main().frmPredictHeight, 250);
-    EXPECT_EQ(main().frmPredictWidth, std::int64_t(w.Bounds().Width));
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictWidth, 300);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictHeight, 250);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictWidth, std::int64_t(w.Bounds().Width));
     EXPECT_EQ(w.rctPrediction(4).Top(), 20 + 4 * ((4 * (w.Height() - 20) + 22) / 23));
     // Left and top are not the resize's to store.
-    EXPECT_EQ(main().frmPredictLeft, 300);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictLeft, 300);
 }
 
 TEST_F(PredictionWindowTest, AResizeWhileParkedOrLoadingLaysOutButStoresNoSize)
@@ -413,13 +417,13 @@ TEST_F(PredictionWindowTest, AResizeWhileParkedOrLoadingLaysOutButStoresNoSize)
     w.rctPrediction(4).setTop(0);
     w.Event_Resized();
     EXPECT_EQ(w.rctPrediction(4).Top(), 180);
-    EXPECT_EQ(main().frmPredictHeight, 220);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictHeight, 220);
 
     w.ShowToUser();
     w.loading = true;
     w.setHeight(136);
     w.Event_Resized();
-    EXPECT_EQ(main().frmPredictHeight, 220);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictHeight, 220);
     EXPECT_EQ(w.rctPrediction(4).Top(), 104);
 }
 
@@ -430,25 +434,25 @@ TEST_F(PredictionWindowTest, AResizeAfterTheDisplaysChangedReadsThemAgainAndPark
     // The count recorded differs from the displays attached now.
     w.setHeight(250);
     w.rctPrediction(4).setTop(0);
-    main().frmPredictHeight = 7;
-    main().currentScreenCount = fw::DesktopDisplay::DisplayCount() + 1;
-    main().screenWidth = 5000;
+    facets::predictionSettings(main()).frmPredictHeight = 7;
+    facets::prediction(main()).currentScreenCount = fw::DesktopDisplay::DisplayCount() + 1;
+    facets::prediction(main()).screenWidth = 5000;
     w.Event_Resized();
-    EXPECT_EQ(main().currentScreenCount, fw::DesktopDisplay::DisplayCount());
+    EXPECT_EQ(facets::prediction(main()).currentScreenCount, fw::DesktopDisplay::DisplayCount());
     std::int64_t total = 0;
     for (int i = 0; i < fw::DesktopDisplay::DisplayCount(); ++i)
         total += fw::DesktopDisplay::DisplayAt(i).Width;
-    EXPECT_EQ(main().screenWidth, total);
+    EXPECT_EQ(facets::prediction(main()).screenWidth, total);
     EXPECT_TRUE(w.hiddenFromUser);
     EXPECT_EQ(w.Bounds().Left, double(total + 100));
     // No layout and no storing.
     EXPECT_EQ(w.rctPrediction(4).Top(), 0);
-    EXPECT_EQ(main().frmPredictHeight, 7);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictHeight, 7);
 }
 
 TEST_F(PredictionWindowTest, TheInputHandlingSeesTheWindowsStateAndParksIt)
 {
-    InputFacet::Needs &needs = main().needs;
+    InputFacet::Needs &needs = facets::input(main()).needs;
     frmPrediction &w = launched();
     w.ShowToUser();
     EXPECT_FALSE(needs.predictionWindowHidden());

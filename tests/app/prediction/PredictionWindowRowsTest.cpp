@@ -4,6 +4,9 @@
 // widgets as a hand would send them; the echo's delay is counted on the test's clock.
 #include "PredictionWindowSupport.h"
 #include "core/LectavoMod.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "prediction/PredictionFacet.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -22,20 +25,21 @@ protected:
     void SetUp() override
     {
         PredictionWindowTest::SetUp();
-        main().needs.SpeakIt = [this](const QString &text, LectavoMod::VoiceStatus status,
-                                   bool pronunciation, const QString &caller) {
-            speech << QStringLiteral("%1|%2|%3|%4")
-                          .arg(text)
-                          .arg(int(status))
-                          .arg(QLatin1String(pronunciation ? "true" : "false"), caller);
-        };
+        facets::input(main()).needs.SpeakIt
+            = [this](const QString &text, LectavoMod::VoiceStatus status, bool pronunciation,
+                  const QString &caller) {
+                  speech << QStringLiteral("%1|%2|%3|%4")
+                                .arg(text)
+                                .arg(int(status))
+                                .arg(QLatin1String(pronunciation ? "true" : "false"), caller);
+              };
         hover(true, true);
     }
 
     void hover(bool speak, bool onlyInSafari)
     {
-        main().chkHover.setValue(speak);
-        main().chkHoverSafari.setValue(onlyInSafari);
+        facets::speechControls(main()).chkHover.setValue(speak);
+        facets::speechControls(main()).chkHoverSafari.setValue(onlyInSafari);
     }
 
     // A launched window on screen whose rows 0 to 2 hold words.
@@ -238,23 +242,23 @@ TEST_F(PredictionWindowRowsTest, APressWhileTheEchoWaitsCancelsItOnAWordAndOnAnE
 TEST_F(PredictionWindowRowsTest, APressOnTheMarkerTurnsToTheNextPageWithoutEndOrWrap)
 {
     frmPrediction &w = filled();
-    main().currentPredictPage = 0;
+    facets::prediction(main()).currentPredictPage = 0;
     EXPECT_FALSE(w.lblMore_MouseDown(1, 1));
-    EXPECT_EQ(main().currentPredictPage, 1);
-    EXPECT_FALSE(main().completingPrediction);
+    EXPECT_EQ(facets::prediction(main()).currentPredictPage, 1);
+    EXPECT_FALSE(facets::prediction(main()).completingPrediction);
     press(w.lblMore());
-    EXPECT_EQ(main().currentPredictPage, 2);
-    EXPECT_FALSE(main().completingPrediction);
+    EXPECT_EQ(facets::prediction(main()).currentPredictPage, 2);
+    EXPECT_FALSE(facets::prediction(main()).completingPrediction);
 }
 
 TEST_F(PredictionWindowRowsTest, APageTurnDuringTheTypingOfAPickedWordLeavesTheTypingMarked)
 {
     frmPrediction &w = filled();
-    main().currentPredictPage = 0;
-    main().completingPrediction = true;
+    facets::prediction(main()).currentPredictPage = 0;
+    facets::prediction(main()).completingPrediction = true;
     EXPECT_FALSE(w.lblMore_MouseDown(1, 1));
-    EXPECT_EQ(main().currentPredictPage, 1);
-    EXPECT_TRUE(main().completingPrediction);
+    EXPECT_EQ(facets::prediction(main()).currentPredictPage, 1);
+    EXPECT_TRUE(facets::prediction(main()).completingPrediction);
 }
 
 }  // namespace

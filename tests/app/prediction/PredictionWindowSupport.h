@@ -5,9 +5,12 @@
 #pragma once
 
 #include "app/support/AppFixture.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/PredictionSettingsFacet.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Screens.h"
 #include "platform/macos/AccessibilityFake.h"
+#include "prediction/PredictionFacet.h"
 #include "prediction/frmPrediction.h"
 
 #include <gtest/gtest.h>
@@ -33,18 +36,18 @@ protected:
         frmMain &m = main();
         // The program's own start-up is not run: it would read the settings over the values
         // below. The cases that need it run it themselves.
-        m.tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
-        m.loading = false;
-        m.frmPredictLeft = 300;
-        m.frmPredictTop = 200;
-        m.frmPredictWidth = 220;
-        m.frmPredictHeight = 220;
-        m.screenWidth = 1920;
-        m.currentScreenCount = fw::DesktopDisplay::DisplayCount();
-        m.predictionForegroundColour = kLightText;
-        m.predictionBackgroundColour = kLightBack;
-        m.predictionForegroundColourDM = kDarkText;
-        m.predictionBackgroundColourDM = kDarkBack;
+        facets::launch(m).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        facets::launch(m).loading = false;
+        facets::predictionSettings(m).frmPredictLeft = 300;
+        facets::predictionSettings(m).frmPredictTop = 200;
+        facets::predictionSettings(m).frmPredictWidth = 220;
+        facets::predictionSettings(m).frmPredictHeight = 220;
+        facets::prediction(m).screenWidth = 1920;
+        facets::prediction(m).currentScreenCount = fw::DesktopDisplay::DisplayCount();
+        facets::predictionSettings(m).predictionForegroundColour = kLightText;
+        facets::predictionSettings(m).predictionBackgroundColour = kLightBack;
+        facets::predictionSettings(m).predictionForegroundColourDM = kDarkText;
+        facets::predictionSettings(m).predictionBackgroundColourDM = kDarkBack;
         // No caret of another application is known unless a case tells one: the desktop's
         // accessibility bus, where the tests run in a session, must not move the window.
         macos::AccessibilityMBS::setBackendForTesting(std::make_shared<macos::FakeAccessibility>());

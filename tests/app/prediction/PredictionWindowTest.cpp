@@ -2,8 +2,11 @@
 // instance the program reaches it through, its making at start-up by edition and its closing
 // with the main window.
 #include "PredictionWindowSupport.h"
+#include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
+#include "mainwindow/PredictionSettingsFacet.h"
 #include "platform/framework/Error.h"
+#include "prediction/PredictionFacet.h"
 
 #include <QWidget>
 
@@ -210,7 +213,7 @@ TEST_P(PredictionWindowStartTest, TheStartUpMakesTheWindowOnlyInTheEditionsWithP
     options.edition = GetParam();
     startApp(options);
     clock().advance(1000);  // the main window's launch
-    ASSERT_TRUE(main().programLoaded);
+    ASSERT_TRUE(facets::launch(main()).programLoaded);
     const bool made = GetParam() != LectavoType::SE && GetParam() != LectavoType::Pomerel;
     frmPrediction *w = frmPrediction::existing();
     ASSERT_EQ(w != nullptr, made);
@@ -221,17 +224,17 @@ TEST_P(PredictionWindowStartTest, TheStartUpMakesTheWindowOnlyInTheEditionsWithP
     clock().advance(frmPrediction::kLaunchPeriod);
     EXPECT_FALSE(w->loading);
     EXPECT_TRUE(w->hiddenFromUser);
-    EXPECT_EQ(w->Bounds().Left, double(main().screenWidth + 100));
+    EXPECT_EQ(w->Bounds().Left, double(facets::prediction(main()).screenWidth + 100));
     EXPECT_FALSE(w->Visible());
     w->ShowToUser();
     EXPECT_TRUE(w->Visible());
     // At the place and size the settings gave, read before the window's launch ran.
     const fw::Rect b = w->Bounds();
-    EXPECT_EQ(b.Left, double(main().frmPredictLeft));
-    EXPECT_EQ(b.Top, double(main().frmPredictTop));
-    EXPECT_EQ(b.Width, double(main().frmPredictWidth));
-    EXPECT_EQ(b.Height, double(main().frmPredictHeight));
-    EXPECT_GT(main().frmPredictWidth, 0);
+    EXPECT_EQ(b.Left, double(facets::predictionSettings(main()).frmPredictLeft));
+    EXPECT_EQ(b.Top, double(facets::predictionSettings(main()).frmPredictTop));
+    EXPECT_EQ(b.Width, double(facets::predictionSettings(main()).frmPredictWidth));
+    EXPECT_EQ(b.Height, double(facets::predictionSettings(main()).frmPredictHeight));
+    EXPECT_GT(facets::predictionSettings(main()).frmPredictWidth, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, PredictionWindowStartTest,
@@ -241,9 +244,9 @@ INSTANTIATE_TEST_SUITE_P(Editions, PredictionWindowStartTest,
 TEST_F(PredictionWindowTest, TheMainWindowsClosingClosesItForGoodStoringNothing)
 {
     frmPrediction &w = launched();
-    const std::int64_t left = main().frmPredictLeft;
-    const std::int64_t width = main().frmPredictWidth;
-    auto &steps = main().closingSteps;
+    const std::int64_t left = facets::predictionSettings(main()).frmPredictLeft;
+    const std::int64_t width = facets::predictionSettings(main()).frmPredictWidth;
+    auto &steps = facets::launch(main()).closingSteps;
     const auto step = std::find_if(steps.begin(), steps.end(), [](const auto &s) {
         return QLatin1String(s.tag) == QLatin1String("frmMain.Closing (10)");
     });
@@ -253,8 +256,8 @@ TEST_F(PredictionWindowTest, TheMainWindowsClosingClosesItForGoodStoringNothing)
     EXPECT_TRUE(w.appClosing);
     EXPECT_TRUE(w.isClosed());
     EXPECT_EQ(frmPrediction::existing(), nullptr);
-    EXPECT_EQ(main().frmPredictLeft, left);
-    EXPECT_EQ(main().frmPredictWidth, width);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictLeft, left);
+    EXPECT_EQ(facets::predictionSettings(main()).frmPredictWidth, width);
 }
 
 }  // namespace

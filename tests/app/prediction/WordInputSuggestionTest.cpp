@@ -4,6 +4,9 @@
 #include "app/checking/LookupFixture.h"
 #include "checking/CheckWindowFacet.h"
 #include "checking/frmCheck.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "platform/framework/WindowInstance.h"
 #include "prediction/frmInput.h"
 
@@ -18,7 +21,7 @@ protected:
     void SetUp() override
     {
         LookupTest::SetUp();
-        main().loading = false;
+        facets::launch(main()).loading = false;
         useDatabase();
     }
     void TearDown() override
@@ -54,7 +57,7 @@ protected:
     QStringList pairs()
     {
         QStringList out;
-        fw::RowSet rs = main().spellingDB->SelectSQL(
+        fw::RowSet rs = facets::settingsLoading(main()).spellingDB->SelectSQL(
             QStringLiteral("SELECT error || '>' || correction AS pair FROM tbl_Spelling"));
         while (!rs.AfterLastRow()) {
             out << rs.Column(QStringLiteral("pair")).StringValue();
@@ -76,7 +79,8 @@ TEST_F(WordInputSuggestionTest, TheSuggestionTakesTheProblemWordsCaseAndIsRecord
         { Case { "Teh", "the", "The" }, Case { "TEH", "the", "THE" }, Case { "teh", "the", "the" },
             Case { "tEh", "the", "the" }, Case { "teh", " The ", "The" } }) {
         SCOPED_TRACE(c.problem);
-        main().spellingDB->ExecuteSQL(QStringLiteral("DELETE FROM tbl_Spelling"));
+        facets::settingsLoading(main()).spellingDB->ExecuteSQL(
+            QStringLiteral("DELETE FROM tbl_Spelling"));
         frmCheck::Window &w = show(QLatin1String(c.problem), CheckModes::SpellingAll);
         ASSERT_EQ(w.txtWordSp.Text(), QLatin1String(c.problem));
         const int before = w.lstAlternativesSp.RowCount();
@@ -100,7 +104,7 @@ TEST_F(WordInputSuggestionTest, TheSuggestionTakesTheProblemWordsCaseAndIsRecord
 TEST_F(WordInputSuggestionTest,
     AtTheCaretChangeAllStaysHiddenAndWithoutTheSpellingPanelNothingIsRecorded)
 {
-    main().tabCheckSpellingsShowing = false;
+    facets::settingsTabs(main()).tabCheckSpellingsShowing = false;
     frmCheck::Window &w = show(QStringLiteral("teh"), CheckModes::SpellingAtCaret);
     suggest(QStringLiteral("the"));
     EXPECT_TRUE(w.btnChangeSp.Visible());

@@ -6,9 +6,15 @@
 #include "app/prediction/PredictionDictionaryFixture.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutSpeech.h"
 #include "partner/NeridaModTexts.h"
+#include "partner/PartnerSpellerFacet.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/WindowInstance.h"
+#include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/frmInput.h"
 #include "support/Screenshots.h"
 
@@ -30,7 +36,7 @@ protected:
         makeDictionary(profile(QStringLiteral("Prediction/base.db")), { "basic" });
         makeDictionary(profile(QStringLiteral("Prediction/Animals.db")), { "cat" });
         load();
-        main().loading = false;
+        facets::launch(main()).loading = false;
         fw::setMessageDialogResponder(
             [this](const fw::MessageDialog &d, fw::DesktopWindow *parent) {
                 messages << d.Message;
@@ -174,7 +180,7 @@ TEST_F(WordInputTest, TheNewDictionarySegmentOpensTheWindowAndReportsIt)
     GoogleAnalyticsMod::setEventPoster([&](const GoogleAnalyticsMod::UsageEvent &e) {
         events << e.name + u'|' + e.category + u'|' + e.feature;
     });
-    main().segAddRemovePrediction.PressSegment(0);
+    facets::predictControls(main()).segAddRemovePrediction.PressSegment(0);
     GoogleAnalyticsMod::setEventPoster(nullptr);
     EXPECT_EQ(
         events, QStringList { QStringLiteral("NewPredictionDictionarySelected|Settings|NA") });
@@ -187,8 +193,8 @@ TEST_F(WordInputTest, TheNewDictionarySegmentOpensTheWindowAndReportsIt)
 TEST_F(WordInputTest, TheLabelIsSpokenOnHoverOnlyWhereCaptionsAreSpoken)
 {
     QStringList speech;
-    main().needs.SpeakIt = [&](const QString &text, LectavoMod::VoiceStatus status,
-                               bool pronunciation, const QString &caller) {
+    facets::input(main()).needs.SpeakIt = [&](const QString &text, LectavoMod::VoiceStatus status,
+                                              bool pronunciation, const QString &caller) {
         speech << QStringLiteral("%1|%2|%3|%4")
                       .arg(text)
                       .arg(int(status))
@@ -205,9 +211,9 @@ TEST_F(WordInputTest, TheLabelIsSpokenOnHoverOnlyWhereCaptionsAreSpoken)
                          .arg(c.hoverOn)
                          .arg(c.safariOnly)
                          .toStdString());
-        main().chkHover.setVisible(c.hoverShown);
-        main().chkHover.setValue(c.hoverOn);
-        main().chkHoverSafari.setValue(c.safariOnly);
+        facets::speechControls(main()).chkHover.setVisible(c.hoverShown);
+        facets::speechControls(main()).chkHover.setValue(c.hoverOn);
+        facets::speechControls(main()).chkHoverSafari.setValue(c.safariOnly);
         speech.clear();
         frmInput::OpenForPredictionWord();
         enter(frmInput::get().lblName);
@@ -255,9 +261,11 @@ TEST_F(WordInputTest, ANewDictionaryIsMadeListedAndChosen)
     EXPECT_TRUE(w.isClosed());
     EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("Birds.db"))));
     EXPECT_TRUE(rows().contains(QStringLiteral("Birds")));
-    EXPECT_EQ(main().cboDictionaryName.SelectedRowText(), QStringLiteral("Birds"));
-    ASSERT_TRUE(main().predictDBSubject);
-    EXPECT_EQ(main().predictDBSubject->DatabaseFile().Name(), QStringLiteral("Birds.db"));
+    EXPECT_EQ(facets::predictControls(main()).cboDictionaryName.SelectedRowText(),
+        QStringLiteral("Birds"));
+    ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
+    EXPECT_EQ(facets::predictionDictionaries(main()).predictDBSubject->DatabaseFile().Name(),
+        QStringLiteral("Birds.db"));
 }
 
 TEST_F(WordInputTest, RefusedDictionaryNamesKeepTheWindowOpenAndMakeNothing)
@@ -328,15 +336,15 @@ TEST_F(WordInputTest, EmptyEntriesDoNothingButInTheCloseOnlyMode)
 
 TEST_F(WordInputTest, UserWordListEntriesAreAddedUnlessTheyAreThere)
 {
-    const QString list = main().AddUserWordList(QStringLiteral("Colours"));
-    main().currentUserWordListID = list;
+    const QString list = facets::partnerSpeller(main()).AddUserWordList(QStringLiteral("Colours"));
+    facets::partnerSpeller(main()).currentUserWordListID = list;
     EXPECT_TRUE(confirm(InputTypes::UserWordListWord, QStringLiteral(" red ")).isClosed());
-    EXPECT_EQ(main().GetUserWordListWords(list), QStringList { "red" });
+    EXPECT_EQ(facets::partnerSpeller(main()).GetUserWordListWords(list), QStringList { "red" });
 
     frmInput &again = confirm(InputTypes::UserWordListWord, QStringLiteral("RED"));
     EXPECT_EQ(messages, QStringList { QStringLiteral("Error: word already exists") });
     EXPECT_FALSE(again.isClosed());
-    EXPECT_EQ(main().GetUserWordListWords(list), QStringList { "red" });
+    EXPECT_EQ(facets::partnerSpeller(main()).GetUserWordListWords(list), QStringList { "red" });
     again.Close();
 
     messages.clear();
@@ -345,7 +353,7 @@ TEST_F(WordInputTest, UserWordListEntriesAreAddedUnlessTheyAreThere)
     EXPECT_FALSE(taken.isClosed());
     taken.Close();
     EXPECT_TRUE(confirm(InputTypes::NewUserWordList, QStringLiteral("Shapes")).isClosed());
-    EXPECT_TRUE(main().DoesUserWordListExist(QStringLiteral("shapes")));
+    EXPECT_TRUE(facets::partnerSpeller(main()).DoesUserWordListExist(QStringLiteral("shapes")));
 }
 
 TEST_F(WordInputTest, PictureOfTheWindow)

@@ -4,9 +4,13 @@
 // is told when the import cannot be done.
 #include "app/prediction/PredictionDictionaryFixture.h"
 #include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/LayoutPredict.h"
+#include "mainwindow/PredictionSettingsFacet.h"
 #include "platform/framework/OpenFileDialog.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/WindowInstance.h"
+#include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/frmInput.h"
 
 #include <QStringEncoder>
@@ -25,7 +29,7 @@ protected:
         makeDictionary(dictionary(QStringLiteral("base")), { "basic" });
         makeDictionary(dictionary(QStringLiteral("Animals")), { "cat" });
         load();
-        main().loading = false;
+        facets::launch(main()).loading = false;
         fw::setMessageDialogResponder([this](const fw::MessageDialog &d, fw::DesktopWindow *) {
             messages << d.Message;
             EXPECT_TRUE(frmInput::existing() && frmInput::existing()->Visible())
@@ -110,9 +114,10 @@ TEST_F(WordListImportTest, ListsInEveryEncodingAndLineEndBecomeAChosenDictionary
         EXPECT_TRUE(messages.isEmpty());
         EXPECT_TRUE(w.isClosed());
         EXPECT_EQ(sorted(wordsIn(dictionary(c.name))), sorted(c.words));
-        EXPECT_EQ(main().cboDictionaryName.SelectedRowText(), c.name);
-        ASSERT_TRUE(main().predictDBSubject);
-        EXPECT_EQ(main().predictDBSubject->DatabaseFile().Name(), c.name + QStringLiteral(".db"));
+        EXPECT_EQ(facets::predictControls(main()).cboDictionaryName.SelectedRowText(), c.name);
+        ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
+        EXPECT_EQ(facets::predictionDictionaries(main()).predictDBSubject->DatabaseFile().Name(),
+            c.name + QStringLiteral(".db"));
     }
     EXPECT_EQ(wordsIn(dictionary(QStringLiteral("Animals"))), QStringList { "cat" });
 }
@@ -126,14 +131,16 @@ TEST_F(WordListImportTest, TheDialogAsksForPlainTextWhereTheLastListWas)
     EXPECT_EQ(asked[0].Filter, QStringLiteral("txt"));
     EXPECT_TRUE(asked[0].AllowAnyFile);
     EXPECT_EQ(asked[0].InitialFolder, fw::SpecialFolder::Documents()) << "nothing stored yet";
-    EXPECT_EQ(main().predictionFileInputDirectory, fw::FolderItem(path(QStringLiteral("lists"))));
+    EXPECT_EQ(facets::predictionSettings(main()).predictionFileInputDirectory,
+        fw::FolderItem(path(QStringLiteral("lists"))));
 
     list(QStringLiteral("Fish.txt"), "cod\n");
     import();
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[1].InitialFolder, fw::FolderItem(path(QStringLiteral("lists"))));
 
-    main().predictionFileInputDirectory = fw::FolderItem(path(QStringLiteral("gone")));
+    facets::predictionSettings(main()).predictionFileInputDirectory
+        = fw::FolderItem(path(QStringLiteral("gone")));
     list(QStringLiteral("Trees.txt"), "oak\n");
     import();
     ASSERT_EQ(asked.size(), 3u);
@@ -146,14 +153,16 @@ TEST_F(WordListImportTest, ABasicNamedListNeverBecomesTheBasicDictionary)
     for (const bool withBasic : { true, false }) {
         SCOPED_TRACE(withBasic);
         if (!withBasic) {
-            main().cboDictionaryName.chooseRow(rowOf(QStringLiteral("Animals")));
+            facets::predictControls(main()).cboDictionaryName.chooseRow(
+                rowOf(QStringLiteral("Animals")));
             ASSERT_TRUE(QFile::remove(dictionary(QStringLiteral("base"))));
             QFile::remove(dictionary(QStringLiteral("BASE [1]")));
         }
         list(QStringLiteral("BASE.txt"), "extra\n");
         EXPECT_TRUE(import().isClosed());
         EXPECT_EQ(wordsIn(dictionary(QStringLiteral("BASE [1]"))), QStringList { "extra" });
-        EXPECT_EQ(main().cboDictionaryName.SelectedRowText(), QStringLiteral("BASE [1]"));
+        EXPECT_EQ(facets::predictControls(main()).cboDictionaryName.SelectedRowText(),
+            QStringLiteral("BASE [1]"));
         if (withBasic)
             EXPECT_EQ(wordsIn(dictionary(QStringLiteral("base"))), QStringList { "basic" });
         else
@@ -186,19 +195,20 @@ TEST_F(WordListImportTest, AListThatCannotBeReadIsToldAndMakesNothing)
     EXPECT_TRUE(w.Visible());
     EXPECT_FALSE(w.isClosed());
     EXPECT_EQ(QDir(profile(QStringLiteral("Prediction"))).entryList(QDir::Files), before);
-    EXPECT_EQ(main().predictionFileInputDirectory, fw::FolderItem(path(QStringLiteral("lists"))))
+    EXPECT_EQ(facets::predictionSettings(main()).predictionFileInputDirectory,
+        fw::FolderItem(path(QStringLiteral("lists"))))
         << "the folder is kept before the reading";
 }
 
 TEST_F(WordListImportTest, ACancelMakesNothingAndLeavesTheWindowHidden)
 {
-    const fw::FolderItem last = main().predictionFileInputDirectory;
+    const fw::FolderItem last = facets::predictionSettings(main()).predictionFileInputDirectory;
     const QStringList before = QDir(profile(QStringLiteral("Prediction"))).entryList(QDir::Files);
     picked = fw::FolderItem();
     frmInput &w = import();
     EXPECT_FALSE(w.isClosed());
     EXPECT_FALSE(w.Visible());
-    EXPECT_EQ(main().predictionFileInputDirectory, last);
+    EXPECT_EQ(facets::predictionSettings(main()).predictionFileInputDirectory, last);
     EXPECT_EQ(QDir(profile(QStringLiteral("Prediction"))).entryList(QDir::Files), before);
 
     // The next opener shows the same window again.

@@ -7,9 +7,11 @@
 
 #include "app/mainwindow/SettingsLoadingFixture.h"
 #include "app/support/PictureFolder.h"
+#include "mainwindow/PredictionSettingsFacet.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/DesktopWindow.h"
+#include "prediction/PredictionFacet.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -75,7 +77,7 @@ protected:
     {
         canvas->setVisible(false);
         canvas->setBackdrop({});
-        main().ShowPicture(word, *canvas, false);
+        facets::prediction(main()).ShowPicture(word, *canvas, false);
         if (!canvas->Visible() && canvas->Backdrop().isNull())
             return QStringLiteral("-");
         const QImage image = canvas->Backdrop().image();
@@ -89,8 +91,8 @@ protected:
         return QStringLiteral("no red");
     }
     // How often the kept pictures were read and composed anew.
-    std::uint64_t reads() { return main().wordPictures.misses(); }
-    std::uint64_t hits() { return main().wordPictures.hits(); }
+    std::uint64_t reads() { return facets::prediction(main()).wordPictures.misses(); }
+    std::uint64_t hits() { return facets::prediction(main()).wordPictures.hits(); }
 
     std::optional<apptest::PictureFolder> pictureFolder;
     fw::DesktopWindow window;
@@ -205,7 +207,7 @@ TEST_F(WordPictureCacheTest, TheSettingsLoadingEmptiesTheStore)
     load();
     picture(QStringLiteral("house"), 1);
     EXPECT_EQ(shown(QStringLiteral("house")), QStringLiteral("red at 41,46, #000000"));
-    EXPECT_EQ(main().wordPictures.pictures(), 1u);
+    EXPECT_EQ(facets::prediction(main()).wordPictures.pictures(), 1u);
     load();
     const std::uint64_t readsBefore = reads();
     EXPECT_EQ(shown(QStringLiteral("house")), QStringLiteral("red at 41,46, #000000"));
@@ -235,7 +237,7 @@ TEST_F(WordPictureCacheTest, AChangeOfTheMapOrOfThePictureFolderReadsTheDiskAgai
     picture(QStringLiteral("cat"), 1);
     picture(QStringLiteral("dog"), 2);
     EXPECT_EQ(shown(QStringLiteral("katt")), QStringLiteral("red at 41,46, #000000"));
-    main().picturesArray
+    facets::predictionSettings(main()).picturesArray
         = std::vector<MapItem> { { QStringLiteral("katt"), QStringLiteral("dog") } };
     EXPECT_EQ(shown(QStringLiteral("katt")), QStringLiteral("red at 42,46, #000000"));
 
@@ -262,7 +264,7 @@ TEST_F(WordPictureCacheTest, DarkAndLightAreComposedApart)
     EXPECT_EQ(shown(QStringLiteral("house")), QStringLiteral("red at 46,46, #ffffff"));
     // The Check window's picture of the same file is kept apart: stood on the bottom edge and
     // never inverted.
-    main().ShowPicture(QStringLiteral("house"), *canvas, true);
+    facets::prediction(main()).ShowPicture(QStringLiteral("house"), *canvas, true);
     const QImage check = canvas->Backdrop().image();
     EXPECT_EQ(check.pixelColor(46, 91), QColor(255, 0, 0));
     EXPECT_EQ(check.pixelColor(45, 90), QColor(0, 0, 0));
@@ -278,12 +280,12 @@ TEST_F(WordPictureCacheTest, APictureThatCannotBeReadIsLoggedAndReadAgainTheNext
     damaged.close();
     canvas->setVisible(true);
     canvas->setBackdrop(fw::Picture(5, 5));
-    main().ShowPicture(QStringLiteral("house"), *canvas, false);
+    facets::prediction(main()).ShowPicture(QStringLiteral("house"), *canvas, false);
     EXPECT_EQ(canvas->Backdrop().Width(), 5) << "left as it was";
     EXPECT_EQ(failuresOf("frmMain.ShowPicture").size(), 1);
     // The same damaged file, unchanged: read again, and logged again.
     const std::uint64_t readsBefore = reads();
-    main().ShowPicture(QStringLiteral("house"), *canvas, false);
+    facets::prediction(main()).ShowPicture(QStringLiteral("house"), *canvas, false);
     EXPECT_EQ(reads(), readsBefore + 1);
     EXPECT_EQ(failuresOf("frmMain.ShowPicture").size(), 2);
     EXPECT_EQ(canvas->Backdrop().Width(), 5);
@@ -297,8 +299,8 @@ TEST_F(WordPictureCacheTest, EachShowGivesTheCanvasAPictureOfItsOwn)
     load();
     picture(QStringLiteral("house"), 1);
     fw::DesktopCanvas &other = window.AddControl<fw::DesktopCanvas>(QStringLiteral("cnvOther"));
-    main().ShowPicture(QStringLiteral("house"), *canvas, false);
-    main().ShowPicture(QStringLiteral("house"), other, false);
+    facets::prediction(main()).ShowPicture(QStringLiteral("house"), *canvas, false);
+    facets::prediction(main()).ShowPicture(QStringLiteral("house"), other, false);
     // Drawn on in one canvas: neither the other canvas nor the next show sees it.
     fw::Picture first = canvas->Backdrop();
     first.setPixelAt(41, 46, fw::Color::RGB(0, 0, 255));
@@ -314,7 +316,8 @@ TEST_F(WordPictureCacheTest, ManyWordsKeepTheMostRecentPicturesOnly)
         picture(QStringLiteral("w%1").arg(i), 1);
     for (int i = 0; i < count; ++i)
         ASSERT_EQ(shown(QStringLiteral("w%1").arg(i)), QStringLiteral("red at 41,46, #000000"));
-    EXPECT_EQ(main().wordPictures.pictures(), prediction::WordPictureCache::kPictures);
+    EXPECT_EQ(facets::prediction(main()).wordPictures.pictures(),
+        prediction::WordPictureCache::kPictures);
     // The last is kept; the first was forgotten and is read anew.
     std::uint64_t readsBefore = reads();
     EXPECT_EQ(shown(QStringLiteral("w%1").arg(count - 1)), QStringLiteral("red at 41,46, #000000"));

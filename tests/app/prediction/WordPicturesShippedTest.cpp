@@ -2,10 +2,12 @@
 // settings loading, and the pictures of the program's Resources folder give a word its picture
 // in an English and a Swedish profile, whatever the word's letter case.
 #include "app/mainwindow/SettingsLoadingFixture.h"
+#include "mainwindow/PredictionSettingsFacet.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/DesktopWindow.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/SpecialFolder.h"
+#include "prediction/PredictionFacet.h"
 
 #include <QFile>
 #include <QImage>
@@ -37,7 +39,7 @@ protected:
     {
         canvas->setVisible(false);
         canvas->setBackdrop({});
-        main().ShowPicture(word, *canvas, true);
+        facets::prediction(main()).ShowPicture(word, *canvas, true);
         if (!canvas->Visible())
             return {};
         return canvas->Backdrop().image().convertToFormat(QImage::Format_ARGB32);
@@ -50,7 +52,7 @@ protected:
 TEST_F(WordPicturesShippedTest, EnglishAndSwedishWordsFindTheShippedPictures)
 {
     load();
-    ASSERT_FALSE(main().picturesArray.empty());
+    ASSERT_FALSE(facets::predictionSettings(main()).picturesArray.empty());
     const QImage dog = shown(QStringLiteral("dog"));
     ASSERT_FALSE(dog.isNull()) << "no picture for dog in "
                                << fw::Picture::resourceFolder().toStdString();
@@ -73,7 +75,7 @@ TEST_F(WordPicturesShippedTest, EnglishAndSwedishWordsFindTheShippedPictures)
     EXPECT_TRUE(shown(QStringLiteral("hund")).isNull()) << "a Swedish word in English";
 
     switchTo(QStringLiteral("sv"));
-    ASSERT_FALSE(main().picturesArray.empty());
+    ASSERT_FALSE(facets::predictionSettings(main()).picturesArray.empty());
     EXPECT_EQ(shown(QStringLiteral("hund")), dog);
     EXPECT_EQ(shown(QStringLiteral("Hund")), dog);
     const QImage cat = shown(QString::fromUtf8("katt"));

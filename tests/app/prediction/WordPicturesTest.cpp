@@ -4,10 +4,13 @@
 // no picture empties and hides the canvas. The Check window shows the picture of its words.
 #include "app/checking/LookupFixture.h"
 #include "app/support/PictureFolder.h"
+#include "checking/CheckWindowFacet.h"
 #include "checking/frmCheck.h"
+#include "mainwindow/PredictionSettingsFacet.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/DesktopWindow.h"
+#include "prediction/PredictionFacet.h"
 
 #include <QDir>
 #include <QImage>
@@ -102,9 +105,9 @@ TEST_F(WordPicturesTest, TheWordsOwnPictureInEnglishElseTheFirstMapEntry)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         GlobalMod::state().appLanguage = QLatin1String(c.language);
-        main().picturesArray = c.map;
+        facets::predictionSettings(main()).picturesArray = c.map;
         canvas->setVisible(!*c.shown || *c.shown == '-');
-        main().ShowPicture(QString::fromUtf8(c.word), *canvas, true);
+        facets::prediction(main()).ShowPicture(QString::fromUtf8(c.word), *canvas, true);
         EXPECT_EQ(shown(), QLatin1String(c.shown));
     }
 }
@@ -128,7 +131,7 @@ TEST_F(WordPicturesTest, StoodOnTheBottomOrCentredAndLightenedInTheDarkForThePre
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         fw::setDarkModeOverride(c.dark);
-        main().ShowPicture(QStringLiteral("cat"), *canvas, c.keepColours);
+        facets::prediction(main()).ShowPicture(QStringLiteral("cat"), *canvas, c.keepColours);
         EXPECT_EQ(shown(), QLatin1String(c.shown));
     }
 }
@@ -141,15 +144,15 @@ TEST_F(WordPicturesTest, WithoutThePictureFolderOrWithADamagedFile)
     damaged.write("not a picture");
     damaged.close();
     picture("dog");
-    main().ShowPicture(QStringLiteral("dog"), *canvas, true);
+    facets::prediction(main()).ShowPicture(QStringLiteral("dog"), *canvas, true);
     ASSERT_EQ(shown(), QStringLiteral("red at 41,91, #000000"));
     // A file that cannot be read is logged and the canvas is left as it was.
-    main().ShowPicture(QStringLiteral("cat"), *canvas, true);
+    facets::prediction(main()).ShowPicture(QStringLiteral("cat"), *canvas, true);
     EXPECT_EQ(shown(), QStringLiteral("red at 41,91, #000000"));
     EXPECT_EQ(logged(QStringLiteral("frmMain.ShowPicture Error (")).size(), 1);
     // No folder: every word empties and hides the canvas, and nothing is logged.
     fw::Picture::setResourceFolder(path(QStringLiteral("nowhere")));
-    main().ShowPicture(QStringLiteral("dog"), *canvas, true);
+    facets::prediction(main()).ShowPicture(QStringLiteral("dog"), *canvas, true);
     EXPECT_EQ(shown(), QStringLiteral("-"));
     EXPECT_EQ(logged(QStringLiteral("frmMain.ShowPicture Error (")).size(), 1);
 }

@@ -1,4 +1,5 @@
 #include "app/reading/SegmentationFixture.h"
+#include "reading/SegmentationFacet.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ TEST_F(DateHyphenTest, PositionsInDatesAndHyphenatedNumbers)
         std::vector<std::int64_t> date;
         std::vector<std::int64_t> hyphen;
         for (qsizetype i = 0; i < c.entries.size(); ++i) {
-            date.push_back(main().IsPartOfDate(c.entries, i));
-            hyphen.push_back(main().IsPartOfHyphenedNumber(c.entries, i));
+            date.push_back(facets::segmentation(main()).IsPartOfDate(c.entries, i));
+            hyphen.push_back(facets::segmentation(main()).IsPartOfHyphenedNumber(c.entries, i));
         }
         EXPECT_EQ(date, c.date);
         EXPECT_EQ(hyphen, c.hyphen);
@@ -54,8 +55,8 @@ TEST_F(DateHyphenTest, PositionsInDatesAndHyphenatedNumbers)
 TEST_F(DateHyphenTest, AnIndexOutsideTheEntriesLogsAndAnswersNothing)
 {
     const QStringList entries { "12", "/", "05" };
-    EXPECT_EQ(main().IsPartOfDate(entries, 3), 0);
-    EXPECT_EQ(main().IsPartOfHyphenedNumber(entries, -1), 0);
+    EXPECT_EQ(facets::segmentation(main()).IsPartOfDate(entries, 3), 0);
+    EXPECT_EQ(facets::segmentation(main()).IsPartOfHyphenedNumber(entries, -1), 0);
     const QStringList failures = log().failures();
     ASSERT_EQ(failures.size(), 2);
     EXPECT_TRUE(failures[0].startsWith(QStringLiteral("frmMain.IsPartOfDate Error (1002): ")));

@@ -5,12 +5,20 @@
 #include "app/support/AppFixture.h"
 #include "apps/office/ImpressDrivers.h"
 #include "apps/office/OfficeFixture.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
 #include "core/App.h"
-#include "mainwindow/frmMain.h"
+#include "core/InstalledSoftwareFacet.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutHighlight.h"
 #include "platform/apps/office/ImpressApplication.h"
 #include "platform/apps/office/OfficeConnection.h"
 #include "platform/macos/ScriptHost.h"
 #include "reading/EngineClasses.h"
+#include "reading/ReadingFacet.h"
+#include "reading/SpeakingFacet.h"
+#include "reading/VoiceSelectionFacet.h"
+#include "reading/WordPatternsFacet.h"
 
 #include <gtest/gtest.h>
 
@@ -83,22 +91,23 @@ protected:
         macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
         startApp();
         app->StageCode = 0;
-        w().CompileWordPatterns();
-        w().wordExists = true;  // PowerPoint's library is built where Word's is
-        w().lblHighlightExample.setTextColor(fw::Color::RGB(0, 0, 255));
-        w().lblHomophoneExample.setTextColor(fw::Color::RGB(255, 0, 0));
-        w().lectavoHasFocus = false;
+        facets::wordPatterns(w()).CompileWordPatterns();
+        facets::installedSoftware(w()).wordExists
+            = true;  // PowerPoint's library is built where Word's is
+        facets::highlightControls(w()).lblHighlightExample.setTextColor(fw::Color::RGB(0, 0, 255));
+        facets::checkControls(w()).lblHomophoneExample.setTextColor(fw::Color::RGB(255, 0, 0));
+        facets::input(w()).lectavoHasFocus = false;
         auto voice = std::make_shared<TTSVoice>();
         voice->voiceName = QStringLiteral("Test");
         voice->voiceType = VoiceTypes::System;
-        w().nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
-        w().currentVoice = voice;
+        facets::voiceSelection(w()).nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
+        facets::voiceSelection(w()).currentVoice = voice;
     }
     void TearDown() override
     {
         if (app) {
-            w().ShutUp(QStringLiteral("test"));
-            w().nssp.reset();
+            facets::speaking(w()).ShutUp(QStringLiteral("test"));
+            facets::voiceSelection(w()).nssp.reset();
         }
         macos::unregisterAllScriptableApplications();
         impress.reset();
@@ -115,11 +124,11 @@ protected:
         impress = std::make_shared<WatchedImpress>(*connection, document);
         impress->texts = slides;
         impress->onOverrun = [this] {
-            w().PressStop(QStringLiteral("test bound"), true);
+            facets::speaking(w()).PressStop(QStringLiteral("test bound"), true);
         };
         macos::registerScriptableApplication(impress);
-        w().InitPointPointAppleScript();
-        ASSERT_TRUE(w().initialisedPowerPointScript);
+        facets::pagesPowerPointBridge(w()).InitPointPointAppleScript();
+        ASSERT_TRUE(facets::pagesPowerPointBridge(w()).initialisedPowerPointScript);
     }
     std::vector<std::vector<qint64>> allColours()
     {
@@ -148,16 +157,17 @@ class ImpressHighlightPassTest : public ImpressReadingPassTest,
 
 TEST_P(ImpressHighlightPassTest, EachSpokenPartIsLitOnTheSlideAndTheColoursComeBack)
 {
-    w().highlightType = GetParam().highlight;
+    facets::reading(w()).highlightType = GetParam().highlight;
     open({ { QStringLiteral("One two three. Four five.") }, { QStringLiteral("Six seven.") } });
     const auto before = allColours();
     const QStringList history = officetest::undoSteps(document);
 
-    w().currentApplicationType = Apps::PowerPoint;
-    w().PressPlay(QStringLiteral("test"));
+    facets::input(w()).currentApplicationType = Apps::PowerPoint;
+    facets::reading(w()).PressPlay(QStringLiteral("test"));
     ASSERT_TRUE(testsupport::pumpUntil(
         [&] {
-            return w().quitTalking && w().currentVoiceStatus == Status::Idle;
+            return facets::reading(w()).quitTalking
+                && facets::speaking(w()).currentVoiceStatus == Status::Idle;
         },
         60000));
 

@@ -5,9 +5,14 @@
 #include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "core/LaunchFacet.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutSpeech.h"
 #include "platform/framework/MessageDialog.h"
+#include "reading/ReadingFacet.h"
 #include "reading/SonwellMod.h"
+#include "reading/SpeechEventsFacet.h"
+#include "reading/VoiceSelectionFacet.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <QDir>
@@ -65,9 +70,9 @@ protected:
         startApp();
         // The cases advance the clock past the start-up, which would load the settings and
         // choose a voice of its own: it does not run.
-        main().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        facets::launch(main()).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
         SonwellMod::state().baseAddress = server.base();
-        main().speechEventObserver = [this](const Event &e) {
+        facets::speechEvents(main()).speechEventObserver = [this](const Event &e) {
             events.push_back(e);
         };
         fw::setMessageDialogResponder([this](const fw::MessageDialog &d, fw::DesktopWindow *) {
@@ -79,7 +84,7 @@ protected:
         v->voiceID = QStringLiteral("Amy/uk");
         v->languageCode = QStringLiteral("en-GB");
         v->engines = QStringLiteral("standard,Neural");
-        main().currentVoice = v;
+        facets::voiceSelection(main()).currentVoice = v;
         voice = SonwellMod::MySonwellClass::create();
         voice->SetRate(49);
     }
@@ -99,8 +104,8 @@ protected:
             u->contentString = t;
             units.push_back(u);
         }
-        main().wordsToSpeak = units;
-        main().highlightType = h;
+        facets::reading(main()).wordsToSpeak = units;
+        facets::reading(main()).highlightType = h;
     }
     std::size_t count(Event::Kind k) const
     {
@@ -197,10 +202,11 @@ TEST_F(OnlineVoiceTest, TheDocumentsMarksFollowTheUnitsAndTheOptions)
     for (const Case &c : cases) {
         setUnits(c.units, c.highlight);
         for (std::size_t i = 0; i < c.counts.size(); ++i)
-            (*main().wordsToSpeak)[i]->highlightWordCount = c.counts[i];
-        main().currentApplicationType = c.word ? LectavoMod::CurrentApplications::Word
-                                               : LectavoMod::CurrentApplications::Other;
-        main().chkPause.setValue(c.pause);
+            (*facets::reading(main()).wordsToSpeak)[i]->highlightWordCount = c.counts[i];
+        facets::input(main()).currentApplicationType = c.word
+            ? LectavoMod::CurrentApplications::Word
+            : LectavoMod::CurrentApplications::Other;
+        facets::speechControls(main()).chkPause.setValue(c.pause);
         EXPECT_EQ(
             voice->SpeechDocument(text, c.join), kFrame + c.content + QStringLiteral("</speak>"))
             << c.what;
@@ -493,7 +499,7 @@ TEST_F(OnlineVoiceTest, ARefusalEndsTheOrderWithTheServicesText)
 
 TEST_F(OnlineVoiceTest, OnlyAnOnlineVoiceSpeaksOrSaves)
 {
-    main().currentVoice->voiceType = VoiceTypes::Apple;
+    facets::voiceSelection(main()).currentVoice->voiceType = VoiceTypes::Apple;
     voice->Speak(QStringLiteral("x"), false);
     voice->SaveAudio(path(QStringLiteral("x.mp3")), QStringLiteral("x"));
     EXPECT_FALSE(voice->isProcessing);

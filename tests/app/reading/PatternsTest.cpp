@@ -1,5 +1,9 @@
 #include "app/reading/SegmentationFixture.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/frmMain.h"
 #include "platform/framework/RegEx.h"
+#include "reading/SegmentationFacet.h"
+#include "reading/WordPatternsFacet.h"
 
 namespace {
 
@@ -70,22 +74,24 @@ TEST_F(PatternsTest, EachPatternFindsWhatItsClassesAllow)
 
 TEST_F(PatternsTest, TheStartUpStepCompilesEveryPatternOnceAndTheirObjectsStay)
 {
-    main().regExDate.reset();
-    main().regExPunctuation.reset();
+    facets::wordPatterns(main()).regExDate.reset();
+    facets::wordPatterns(main()).regExPunctuation.reset();
     clock().advance(1000);  // the start-up runs its sections, the pattern step among them
-    ASSERT_TRUE(main().programLoaded);
-    ASSERT_TRUE(main().regExDate && main().regExPunctuation);
-    const fw::RegEx *date = main().regExDate.get();
+    ASSERT_TRUE(facets::launch(main()).programLoaded);
+    ASSERT_TRUE(
+        facets::wordPatterns(main()).regExDate && facets::wordPatterns(main()).regExPunctuation);
+    const fw::RegEx *date = facets::wordPatterns(main()).regExDate.get();
     EXPECT_TRUE(log().failures().isEmpty());
-    main().SplitWords(QStringLiteral("12/05/2020 today"));
-    EXPECT_EQ(main().regExDate.get(), date);
+    facets::segmentation(main()).SplitWords(QStringLiteral("12/05/2020 today"));
+    EXPECT_EQ(facets::wordPatterns(main()).regExDate.get(), date);
 }
 
 TEST_F(PatternsTest, AMissingPatternFailsTheSplitWithOneLine)
 {
     setFront(LectavoMod::CurrentApplications::Pages);
-    main().regExCharNum.reset();
-    EXPECT_FALSE(main().SplitWords(QStringLiteral("Hello world")).has_value());
+    facets::wordPatterns(main()).regExCharNum.reset();
+    EXPECT_FALSE(
+        facets::segmentation(main()).SplitWords(QStringLiteral("Hello world")).has_value());
     ASSERT_EQ(log().failures().size(), 1);
     EXPECT_TRUE(
         log().failures().first().startsWith(QStringLiteral("frmMain.SplitWords Error (1001): ")));

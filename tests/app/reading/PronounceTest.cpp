@@ -1,4 +1,10 @@
 #include "app/reading/SegmentationFixture.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "reading/PronunciationFacet.h"
+#include "reading/ReadingFacet.h"
+#include "reading/SegmentationFacet.h"
+#include "reading/VoiceSelectionFacet.h"
+#include "reading/WordPatternsFacet.h"
 
 namespace {
 
@@ -10,7 +16,7 @@ class PronounceTest : public SegmentationTest
 protected:
     void rows(std::initializer_list<std::pair<const char *, const char *>> pairs)
     {
-        main().lstPronounce.RemoveAllRows();
+        facets::speechControls(main()).lstPronounce.RemoveAllRows();
         for (const auto &[word, pronunciation] : pairs)
             addPronunciation(QString::fromUtf8(word), QString::fromUtf8(pronunciation));
     }
@@ -52,11 +58,11 @@ TEST_F(PronounceTest, WordsAndPiecesAreLookedUp)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(main().ApplyPronounce(c.text), c.spoken);
+        EXPECT_EQ(facets::pronunciation(main()).ApplyPronounce(c.text), c.spoken);
     }
     rows({ { "NY", "New York" } });
-    EXPECT_EQ(
-        main().ApplyPronounce(QStringLiteral("to NY now")), QStringLiteral("to New-York now"));
+    EXPECT_EQ(facets::pronunciation(main()).ApplyPronounce(QStringLiteral("to NY now")),
+        QStringLiteral("to New-York now"));
     EXPECT_TRUE(log().failures().isEmpty());
 }
 
@@ -76,36 +82,41 @@ TEST_F(PronounceTest, CalculatorKeysAreSpokenByName)
     };
     for (const auto &[text, spoken] : keys) {
         SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(main().ApplyPronounce(text), spoken);
+        EXPECT_EQ(facets::pronunciation(main()).ApplyPronounce(text), spoken);
     }
     setFront(CurrentApplications::Other);
-    EXPECT_EQ(main().ApplyPronounce(QStringLiteral("+")), QStringLiteral("and"));
+    EXPECT_EQ(
+        facets::pronunciation(main()).ApplyPronounce(QStringLiteral("+")), QStringLiteral("and"));
 }
 
 TEST_F(PronounceTest, PauseBetweenWordsJoinsWithColonsExceptForAcapela)
 {
-    main().chkPause.setValue(true);
-    EXPECT_EQ(main().ApplyPronounce(QStringLiteral("Hello world")), QStringLiteral("Hello: world"));
-    EXPECT_EQ(
-        main().ApplyPronounce(QStringLiteral("Hello  world")), QStringLiteral("Hello: world"));
+    facets::speechControls(main()).chkPause.setValue(true);
+    EXPECT_EQ(facets::pronunciation(main()).ApplyPronounce(QStringLiteral("Hello world")),
+        QStringLiteral("Hello: world"));
+    EXPECT_EQ(facets::pronunciation(main()).ApplyPronounce(QStringLiteral("Hello  world")),
+        QStringLiteral("Hello: world"));
     setVoice(VoiceTypes::Acapela);
-    EXPECT_EQ(main().ApplyPronounce(QStringLiteral("Hello world")), QStringLiteral("Hello world"));
-    main().chkPause.setValue(false);
-    EXPECT_EQ(
-        main().ApplyPronounce(QStringLiteral("Hello  world")), QStringLiteral("Hello  world"));
+    EXPECT_EQ(facets::pronunciation(main()).ApplyPronounce(QStringLiteral("Hello world")),
+        QStringLiteral("Hello world"));
+    facets::speechControls(main()).chkPause.setValue(false);
+    EXPECT_EQ(facets::pronunciation(main()).ApplyPronounce(QStringLiteral("Hello  world")),
+        QStringLiteral("Hello  world"));
     EXPECT_TRUE(log().failures().isEmpty());
 }
 
 TEST_F(PronounceTest, AFailureGivesTheTextBeforeAnyReplacement)
 {
     rows({ { "colour", "color" } });
-    main().chkPause.setValue(true);
-    main().currentVoice.reset();
-    EXPECT_EQ(main().ApplyPronounce(QStringLiteral("colour’s colour")),
+    facets::speechControls(main()).chkPause.setValue(true);
+    facets::voiceSelection(main()).currentVoice.reset();
+    EXPECT_EQ(facets::pronunciation(main()).ApplyPronounce(QStringLiteral("colour’s colour")),
         QStringLiteral("colour's colour"));
-    EXPECT_EQ(main().ApplyPronounce(QStringLiteral("colour")), QStringLiteral("color"));
-    main().regExPunctuationIncApos.reset();
-    EXPECT_EQ(main().ApplyPronounce(QStringLiteral("colour")), QStringLiteral("colour"));
+    EXPECT_EQ(facets::pronunciation(main()).ApplyPronounce(QStringLiteral("colour")),
+        QStringLiteral("color"));
+    facets::wordPatterns(main()).regExPunctuationIncApos.reset();
+    EXPECT_EQ(facets::pronunciation(main()).ApplyPronounce(QStringLiteral("colour")),
+        QStringLiteral("colour"));
     const QStringList failures = log().failures();
     ASSERT_EQ(failures.size(), 2);
     EXPECT_EQ(failures[0], QStringLiteral("frmMain.ApplyPronounce Error (1001): No voice is set"));
@@ -116,18 +127,22 @@ TEST_F(PronounceTest, TheUnitFormRewritesTheUnitsAndKeepsTheirCounts)
 {
     rows({ { "colour", "color" }, { "NY", "New York" } });
     setFront(CurrentApplications::Pages);
-    main().wordsToSpeak = main().SplitWords(QStringLiteral("NY colour-scheme ."));
-    ASSERT_TRUE(main().wordsToSpeak);
-    const std::vector<std::int64_t> highlight = segtest::highlightCounts(*main().wordsToSpeak);
-    const std::vector<std::int64_t> skip = segtest::skipCounts(*main().wordsToSpeak);
-    EXPECT_EQ(main().ApplyPronounceToWordArray(), QStringLiteral("New-York color-scheme ."));
-    EXPECT_EQ(segtest::describe(*main().wordsToSpeak),
+    facets::reading(main()).wordsToSpeak
+        = facets::segmentation(main()).SplitWords(QStringLiteral("NY colour-scheme ."));
+    ASSERT_TRUE(facets::reading(main()).wordsToSpeak);
+    const std::vector<std::int64_t> highlight
+        = segtest::highlightCounts(*facets::reading(main()).wordsToSpeak);
+    const std::vector<std::int64_t> skip
+        = segtest::skipCounts(*facets::reading(main()).wordsToSpeak);
+    EXPECT_EQ(facets::pronunciation(main()).ApplyPronounceToWordArray(),
+        QStringLiteral("New-York color-scheme ."));
+    EXPECT_EQ(segtest::describe(*facets::reading(main()).wordsToSpeak),
         (std::vector<std::string> { "New-York|1|0", "color-scheme|2|1", ".|0|0" }));
-    EXPECT_EQ(segtest::highlightCounts(*main().wordsToSpeak), highlight);
-    EXPECT_EQ(segtest::skipCounts(*main().wordsToSpeak), skip);
+    EXPECT_EQ(segtest::highlightCounts(*facets::reading(main()).wordsToSpeak), highlight);
+    EXPECT_EQ(segtest::skipCounts(*facets::reading(main()).wordsToSpeak), skip);
 
-    main().wordsToSpeak = WordItemList {};
-    EXPECT_EQ(main().ApplyPronounceToWordArray(), QString());
+    facets::reading(main()).wordsToSpeak = WordItemList {};
+    EXPECT_EQ(facets::pronunciation(main()).ApplyPronounceToWordArray(), QString());
     EXPECT_TRUE(log().failures().isEmpty());
 }
 
@@ -135,38 +150,43 @@ TEST_F(PronounceTest, TheUnitFormTakesCalculatorKeysWithTheirSpaces)
 {
     setFront(CurrentApplications::Calculator);
     rows({ { "+", "and" } });
-    main().wordsToSpeak = WordItemList { std::make_shared<WordItem>(WordItem { "+", 1, 0 }),
-        std::make_shared<WordItem>(WordItem { " +", 1, 0 }),
-        std::make_shared<WordItem>(WordItem { "2", 1, 0 }) };
-    EXPECT_EQ(main().ApplyPronounceToWordArray(), QStringLiteral("plus  + 2"));
-    EXPECT_EQ(segtest::describe(*main().wordsToSpeak),
+    facets::reading(main()).wordsToSpeak
+        = WordItemList { std::make_shared<WordItem>(WordItem { "+", 1, 0 }),
+              std::make_shared<WordItem>(WordItem { " +", 1, 0 }),
+              std::make_shared<WordItem>(WordItem { "2", 1, 0 }) };
+    EXPECT_EQ(
+        facets::pronunciation(main()).ApplyPronounceToWordArray(), QStringLiteral("plus  + 2"));
+    EXPECT_EQ(segtest::describe(*facets::reading(main()).wordsToSpeak),
         (std::vector<std::string> { "plus|1|0", " +|1|0", "2|1|0" }));
 }
 
 TEST_F(PronounceTest, TheUnitFormKeepsWhatItStoredBeforeAFailure)
 {
     rows({ { "colour", "color" } });
-    main().chkPause.setValue(true);
-    main().wordsToSpeak = WordItemList { std::make_shared<WordItem>(WordItem { "colour", 1, 0 }),
-        std::make_shared<WordItem>(WordItem { "two words", 1, 0 }) };
-    main().currentVoice.reset();
-    EXPECT_EQ(main().ApplyPronounceToWordArray(), QStringLiteral("color "));
-    EXPECT_EQ((*main().wordsToSpeak)[0]->contentString, QStringLiteral("color"));
-    EXPECT_EQ((*main().wordsToSpeak)[1]->contentString, QStringLiteral("two words"));
-    main().wordsToSpeak.reset();
-    EXPECT_EQ(main().ApplyPronounceToWordArray(), QString());
+    facets::speechControls(main()).chkPause.setValue(true);
+    facets::reading(main()).wordsToSpeak
+        = WordItemList { std::make_shared<WordItem>(WordItem { "colour", 1, 0 }),
+              std::make_shared<WordItem>(WordItem { "two words", 1, 0 }) };
+    facets::voiceSelection(main()).currentVoice.reset();
+    EXPECT_EQ(facets::pronunciation(main()).ApplyPronounceToWordArray(), QStringLiteral("color "));
+    EXPECT_EQ((*facets::reading(main()).wordsToSpeak)[0]->contentString, QStringLiteral("color"));
+    EXPECT_EQ(
+        (*facets::reading(main()).wordsToSpeak)[1]->contentString, QStringLiteral("two words"));
+    facets::reading(main()).wordsToSpeak.reset();
+    EXPECT_EQ(facets::pronunciation(main()).ApplyPronounceToWordArray(), QString());
     EXPECT_EQ(log().failures().size(), 2);
 }
 
 TEST_F(PronounceTest, RowsChangedByAnEventApplyToTheWordsAfterIt)
 {
-    main().loopYieldIntervalMs = 0;
+    facets::segmentation(main()).loopYieldIntervalMs = 0;
     rows({ { "one", "1" } });
     fw::post([&] {
         addPronunciation(QStringLiteral("two"), QStringLiteral("2"));
-        main().lstPronounce.RemoveRowAt(0);
+        facets::speechControls(main()).lstPronounce.RemoveRowAt(0);
     });
-    EXPECT_EQ(main().ApplyPronounce(QStringLiteral("one two one")), QStringLiteral("1 2 one"));
+    EXPECT_EQ(facets::pronunciation(main()).ApplyPronounce(QStringLiteral("one two one")),
+        QStringLiteral("1 2 one"));
 }
 
 }  // namespace

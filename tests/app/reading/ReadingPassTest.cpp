@@ -2,10 +2,18 @@
 // the system voice on the null sink and the speaking test plug-ins through the host; the ways
 // a pass ends; copied text from any other application; the engine call per voice type.
 #include "app/support/AppFixture.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/InstalledSoftwareFacet.h"
+#include "core/LaunchFacet.h"
 #include "core/MyNSColorPanelMBS.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/LayoutWindow.h"
 #include "platform/apps/docapps/PagesApplication.h"
 #include "platform/apps/docapps/PowerPointApplication.h"
 #include "platform/apps/docapps/WordApplication.h"
@@ -17,7 +25,15 @@
 #include "platform/macos/ScriptHost.h"
 #include "platform/macos/X11Selection.h"
 #include "plugins/common/ClassTexts.h"
+#include "prediction/FormattingFacet.h"
 #include "reading/EngineClasses.h"
+#include "reading/ReadingClipboardFacet.h"
+#include "reading/ReadingFacet.h"
+#include "reading/SegmentationFacet.h"
+#include "reading/SpeakingFacet.h"
+#include "reading/SpeechEventsFacet.h"
+#include "reading/VoiceSelectionFacet.h"
+#include "reading/WordPatternsFacet.h"
 #include "scanning/MathsMod.h"
 
 #include <gtest/gtest.h>
@@ -106,23 +122,24 @@ protected:
         macos::registerScriptableApplication(ppt);
         startApp();
         app->StageCode = 0;
-        w().CompileWordPatterns();
-        w().wordExists = true;
-        w().pagesExists = true;
+        facets::wordPatterns(w()).CompileWordPatterns();
+        facets::installedSoftware(w()).wordExists = true;
+        facets::installedSoftware(w()).pagesExists = true;
         // The examples' colours as the settings give them when none are stored: the libraries
         // are built in them.
-        w().lblHighlightExample.setTextColor(fw::Color::RGB(0, 0, 255));
-        w().lblHomophoneExample.setTextColor(fw::Color::RGB(255, 0, 0));
-        w().InitWordAppleScript();
-        w().InitPagesAppleScript();
-        w().InitPointPointAppleScript();
-        ASSERT_TRUE(w().initialisedWordScript && w().initialisedPagesScript
-            && w().initialisedPowerPointScript);
-        w().lectavoHasFocus = false;
+        facets::highlightControls(w()).lblHighlightExample.setTextColor(fw::Color::RGB(0, 0, 255));
+        facets::checkControls(w()).lblHomophoneExample.setTextColor(fw::Color::RGB(255, 0, 0));
+        facets::wordBridge(w()).InitWordAppleScript();
+        facets::pagesPowerPointBridge(w()).InitPagesAppleScript();
+        facets::pagesPowerPointBridge(w()).InitPointPointAppleScript();
+        ASSERT_TRUE(facets::wordBridge(w()).initialisedWordScript
+            && facets::pagesPowerPointBridge(w()).initialisedPagesScript
+            && facets::pagesPowerPointBridge(w()).initialisedPowerPointScript);
+        facets::input(w()).lectavoHasFocus = false;
         selection = std::make_shared<FakeSelection>();
-        w().selectionSource = selection;
+        facets::readingClipboard(w()).selectionSource = selection;
         const auto stop = [this] {
-            w().PressStop(QStringLiteral("test bound"), true);
+            facets::speaking(w()).PressStop(QStringLiteral("test bound"), true);
         };
         word->onOverrun = stop;
         pages->onOverrun = stop;
@@ -130,12 +147,12 @@ protected:
     }
     void TearDown() override
     {
-        w().ShutUp(QStringLiteral("test"));
+        facets::speaking(w()).ShutUp(QStringLiteral("test"));
         settle();
-        w().cerence.reset();
-        w().acapela.reset();
-        w().cereproc.reset();
-        w().nssp.reset();
+        facets::voiceSelection(w()).cerence.reset();
+        facets::voiceSelection(w()).acapela.reset();
+        facets::voiceSelection(w()).cereproc.reset();
+        facets::voiceSelection(w()).nssp.reset();
         app.reset();  // before the plug-ins its engines came from
         host.reset();
         AppTest::TearDown();
@@ -148,23 +165,23 @@ protected:
         v->voiceName = QStringLiteral("Test");
         if (engine == Engine::System) {
             v->voiceType = VoiceTypes::System;
-            w().nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
+            facets::voiceSelection(w()).nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
         } else {
             host = std::make_unique<fw::PluginHost>();
             ASSERT_TRUE(
                 host->loadPlugin(QStringLiteral(LECTAVO_TEST_PLUGIN_DIR "/libSpeakingTables.so")));
             if (engine == Engine::Cerence) {
                 v->voiceType = VoiceTypes::Cerence;
-                w().cerence = std::make_shared<MyCerenceClass>(*host);
+                facets::voiceSelection(w()).cerence = std::make_shared<MyCerenceClass>(*host);
             } else if (engine == Engine::Acapela) {
                 v->voiceType = VoiceTypes::Acapela;
-                w().acapela = std::make_shared<MyAcapelaClass>(*host);
+                facets::voiceSelection(w()).acapela = std::make_shared<MyAcapelaClass>(*host);
             } else {
                 v->voiceType = VoiceTypes::CereProc;
-                w().cereproc = std::make_shared<MyCereProcClass>(*host);
+                facets::voiceSelection(w()).cereproc = std::make_shared<MyCereProcClass>(*host);
             }
         }
-        w().currentVoice = v;
+        facets::voiceSelection(w()).currentVoice = v;
     }
     // Runs queued work and the engines until the pass has ended.
     // Runs queued work and the engines until the pass has ended; false when it did not end
@@ -172,7 +189,8 @@ protected:
     bool runPass()
     {
         const bool ended = testsupport::pumpUntil([&] {
-            return w().quitTalking && w().currentVoiceStatus == Status::Idle;
+            return facets::reading(w()).quitTalking
+                && facets::speaking(w()).currentVoiceStatus == Status::Idle;
         });
         return ended && !word->overrun && !pages->overrun && !ppt->overrun;
     }
@@ -186,8 +204,8 @@ protected:
     }
     void play(Apps front)
     {
-        w().currentApplicationType = front;
-        w().PressPlay(QStringLiteral("test"));
+        facets::input(w()).currentApplicationType = front;
+        facets::reading(w()).PressPlay(QStringLiteral("test"));
     }
     int logged(const QString &text) const
     {
@@ -220,7 +238,7 @@ TEST_P(WordPassTest, ReadsTheWholeDocumentAndGivesItBack)
 {
     const auto [engine, highlight] = GetParam();
     useVoice(engine);
-    w().highlightType = highlight;
+    facets::reading(w()).highlightType = highlight;
     word->open(QStringLiteral("Doc"), QStringLiteral("One two three. Four five."));
     const docapps::StyledText before = word->document;
     play(Apps::Word);
@@ -258,7 +276,7 @@ TEST_P(WordPassTest, ReadsTheWholeDocumentAndGivesItBack)
         ASSERT_EQ(word->document.format(i).colour, before.format(i).colour) << i;
     EXPECT_TRUE(log().failures().isEmpty())
         << log().failures().join(QLatin1Char('\n')).toStdString();
-    EXPECT_FALSE(w().playClicked);
+    EXPECT_FALSE(facets::reading(w()).playClicked);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEngineAndHighlight, WordPassTest,
@@ -279,8 +297,8 @@ INSTANTIATE_TEST_SUITE_P(EveryEngineAndHighlight, WordPassTest,
 TEST_F(ReadingPassTest, AWordPassWhoseWordsCannotBeSplitStillMovesOnAndEnds)
 {
     useVoice(Engine::System);
-    w().highlightType = Highlight::Word;
-    w().wordListFeed = nullptr;  // the sentence's word list cannot be had
+    facets::reading(w()).highlightType = Highlight::Word;
+    facets::segmentation(w()).wordListFeed = nullptr;  // the sentence's word list cannot be had
     word->open(QStringLiteral("Doc"), QStringLiteral("One two three. Four five."));
     play(Apps::Word);
     ASSERT_TRUE(runPass()) << word->calls.join(QLatin1Char('\n')).toStdString();
@@ -294,12 +312,12 @@ TEST_F(ReadingPassTest, AWordPassWhoseWordsCannotBeSplitStillMovesOnAndEnds)
 TEST_F(ReadingPassTest, WordSelectionIsReadOnceAndTheDocumentIsLeftAlone)
 {
     useVoice(Engine::Cerence);
-    w().highlightType = Highlight::Word;
+    facets::reading(w()).highlightType = Highlight::Word;
     word->open(QStringLiteral("Doc"), QStringLiteral("One two three. Four five."));
     word->select(4, 13);
     play(Apps::Word);
     ASSERT_TRUE(runPass());
-    EXPECT_TRUE(w().wordTextSelected);
+    EXPECT_TRUE(facets::reading(w()).wordTextSelected);
     EXPECT_EQ(word->count(QStringLiteral("getsentencetext")), 0);
     EXPECT_EQ(word->count(QStringLiteral("nextword")), 0);  // no highlight over a selection
     EXPECT_EQ(word->count(QStringLiteral("blackdocument")), 0);
@@ -308,8 +326,8 @@ TEST_F(ReadingPassTest, WordSelectionIsReadOnceAndTheDocumentIsLeftAlone)
 TEST_F(ReadingPassTest, StopAfterSentenceEndsAWordPassAfterItsFirstSentence)
 {
     useVoice(Engine::System);
-    w().highlightType = Highlight::Word;
-    w().chkStopSentence.setValue(true);
+    facets::reading(w()).highlightType = Highlight::Word;
+    facets::speechControls(w()).chkStopSentence.setValue(true);
     word->open(QStringLiteral("Doc"), QStringLiteral("One two three. Four five."));
     play(Apps::Word);
     ASSERT_TRUE(runPass());
@@ -322,43 +340,43 @@ TEST_F(ReadingPassTest, StopAfterSentenceEndsAWordPassAfterItsFirstSentence)
 TEST_F(ReadingPassTest, TheUsersStopMidSentenceMovesTheCaretBackAndAStaleEndStartsNothing)
 {
     useVoice(Engine::Cerence);
-    w().highlightType = Highlight::Sentence;
+    facets::reading(w()).highlightType = Highlight::Sentence;
     word->open(QStringLiteral("Doc"), QStringLiteral("One two three four five six. Seven eight."));
     play(Apps::Word);
-    ASSERT_EQ(w().currentVoiceStatus, Status::ReadingDocument);
-    w().PressStop(QStringLiteral("frmMain.tlbMain.Pressed"), true);
-    EXPECT_FALSE(w().naturalStop);
+    ASSERT_EQ(facets::speaking(w()).currentVoiceStatus, Status::ReadingDocument);
+    facets::speaking(w()).PressStop(QStringLiteral("frmMain.tlbMain.Pressed"), true);
+    EXPECT_FALSE(facets::reading(w()).naturalStop);
     EXPECT_EQ(word->count(QStringLiteral("movetostartofsentence")), 1);
     EXPECT_EQ(word->count(QStringLiteral("undolasthighlightsetend")), 1);
     const int fetched = word->count(QStringLiteral("nextsentence"));
     // The stopped engine still reports its utterance's end, and a late one follows.
-    w().VoiceDidFinishSpeaking();
+    facets::speechEvents(w()).VoiceDidFinishSpeaking();
     settle();
     EXPECT_EQ(word->count(QStringLiteral("nextsentence")), fetched);
-    EXPECT_EQ(w().currentVoiceStatus, Status::Idle);
+    EXPECT_EQ(facets::speaking(w()).currentVoiceStatus, Status::Idle);
 }
 
 TEST_F(ReadingPassTest, AStaleEndAfterAStopThatLeavesTheStopNaturalStartsNothing)
 {
     useVoice(Engine::System);
-    w().highlightType = Highlight::Word;
+    facets::reading(w()).highlightType = Highlight::Word;
     word->open(QStringLiteral("Doc"), QStringLiteral("One two three. Four five."));
     play(Apps::Word);
-    ASSERT_EQ(w().currentVoiceStatus, Status::ReadingDocument);
-    w().Stop();  // as the main window's closing stops: naturalStop stays true
-    ASSERT_TRUE(w().naturalStop);
+    ASSERT_EQ(facets::speaking(w()).currentVoiceStatus, Status::ReadingDocument);
+    facets::speaking(w()).Stop();  // as the main window's closing stops: naturalStop stays true
+    ASSERT_TRUE(facets::reading(w()).naturalStop);
     const int fetched = word->count(QStringLiteral("getsentencetext"));
-    w().VoiceDidFinishSpeaking();
-    w().SynthesizerDidFinishSpeaking(false);
+    facets::speechEvents(w()).VoiceDidFinishSpeaking();
+    facets::speechEvents(w()).SynthesizerDidFinishSpeaking(false);
     settle();
     EXPECT_EQ(word->count(QStringLiteral("getsentencetext")), fetched);
-    EXPECT_EQ(w().currentVoiceStatus, Status::Idle);
+    EXPECT_EQ(facets::speaking(w()).currentVoiceStatus, Status::Idle);
 }
 
 TEST_F(ReadingPassTest, AnEndEventOfAnEarlierUtteranceDoesNotEndTheOneBeingSpoken)
 {
     useVoice(Engine::Cerence);
-    w().highlightType = Highlight::Sentence;
+    facets::reading(w()).highlightType = Highlight::Sentence;
     const QString text = QStringLiteral("One two. Three four. Five six.");
     word->open(QStringLiteral("Doc"), text);
     play(Apps::Word);
@@ -373,8 +391,8 @@ TEST_F(ReadingPassTest, AnEndEventOfAnEarlierUtteranceDoesNotEndTheOneBeingSpoke
     ASSERT_TRUE(testsupport::pumpUntil([&] {
         return word->count(QStringLiteral("nextsentence")) == 2;
     }));
-    ASSERT_EQ(w().currentVoiceStatus, Status::ReadingDocument);
-    w().VoiceDidFinishSpeaking();
+    ASSERT_EQ(facets::speaking(w()).currentVoiceStatus, Status::ReadingDocument);
+    facets::speechEvents(w()).VoiceDidFinishSpeaking();
     EXPECT_EQ(word->count(QStringLiteral("nextsentence")), 2);
     ASSERT_TRUE(runPass());
     // Each sentence was fetched once, as without the late event.
@@ -395,11 +413,11 @@ TEST_F(ReadingPassTest, EventsSkippedAfterPassingOverAUnitAreThoseOfTheUnitLande
         u->skipWordEventCount = skip;
         units.push_back(u);
     }
-    w().wordsToSpeak = units;
-    w().wordsToSpeakIndex = -1;
-    w().highlightType = Highlight::Word;
-    w().currentSpeakingApplication = Apps::Word;
-    w().currentVoiceStatus = Status::ReadingDocument;
+    facets::reading(w()).wordsToSpeak = units;
+    facets::reading(w()).wordsToSpeakIndex = -1;
+    facets::reading(w()).highlightType = Highlight::Word;
+    facets::reading(w()).currentSpeakingApplication = Apps::Word;
+    facets::speaking(w()).currentVoiceStatus = Status::ReadingDocument;
     const QStringList expected[] = {
         { "nextword" },  // A
         { "undolasthighlightsetend", "movewords 1", "nextword" },  // C's first, B passed over
@@ -408,10 +426,10 @@ TEST_F(ReadingPassTest, EventsSkippedAfterPassingOverAUnitAreThoseOfTheUnitLande
     };
     for (const QStringList &calls : expected) {
         word->calls.clear();
-        w().VoiceWillSpeakWord(0, 0, QString());
+        facets::speechEvents(w()).VoiceWillSpeakWord(0, 0, QString());
         EXPECT_EQ(word->calls, calls);
     }
-    EXPECT_EQ(w().wordsToSpeakIndex, 3);
+    EXPECT_EQ(facets::reading(w()).wordsToSpeakIndex, 3);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -450,7 +468,7 @@ TEST_P(PagesPassTest, ReadsTheWholeDocumentAndGivesItBack)
 {
     const auto [engine, highlight] = GetParam();
     useVoice(engine);
-    w().highlightType = highlight;
+    facets::reading(w()).highlightType = highlight;
     pages->open(QStringLiteral("One two three. Four five.\nSix seven."));
     pages->select(0, 0);
     // Words of colours of their own ("two" red, "Six" blue) must get them back.
@@ -495,7 +513,7 @@ INSTANTIATE_TEST_SUITE_P(EveryEngineAndHighlight, PagesPassTest,
 TEST_F(PagesPassTest, AStopDuringAWordStepEndsThePassAndColoursNothingAfterIt)
 {
     useVoice(Engine::System);
-    w().highlightType = Highlight::Word;
+    facets::reading(w()).highlightType = Highlight::Word;
     pages->open(QStringLiteral("One two three. Four five.\nSix seven."));
     const docapps::StyledText before = pages->body;
     watchWordSteps(before);
@@ -503,31 +521,31 @@ TEST_F(PagesPassTest, AStopDuringAWordStepEndsThePassAndColoursNothingAfterIt)
     const auto watch = pages->afterCall;
     pages->afterCall = [&](const QString &name) {
         watch(name);
-        if (steps.size() == 2 && w().currentVoiceStatus != Status::Idle)
-            w().PressStop(QStringLiteral("frmMain.tlbMain.Pressed"), true);
+        if (steps.size() == 2 && facets::speaking(w()).currentVoiceStatus != Status::Idle)
+            facets::speaking(w()).PressStop(QStringLiteral("frmMain.tlbMain.Pressed"), true);
     };
     play(Apps::Pages);
     ASSERT_TRUE(runPass());
     settle();
     EXPECT_EQ(steps, (QList<QList<int>> { { 1 }, { 2 } }))
         << pages->calls.join(QLatin1Char('\n')).toStdString();
-    EXPECT_FALSE(w().naturalStop);
+    EXPECT_FALSE(facets::reading(w()).naturalStop);
     EXPECT_EQ(pages->count(QStringLiteral("getparagraph")), 0);  // nothing further was read
     for (qsizetype i = 0; i < before.size(); ++i)
         ASSERT_EQ(pages->body.format(i).colour, before.format(i).colour) << i;
     // A late end of the stopped utterance starts nothing.
     const qsizetype made = pages->calls.size();
-    w().VoiceDidFinishSpeaking();
+    facets::speechEvents(w()).VoiceDidFinishSpeaking();
     settle();
     EXPECT_EQ(pages->calls.size(), made);
-    EXPECT_EQ(w().currentVoiceStatus, Status::Idle);
+    EXPECT_EQ(facets::speaking(w()).currentVoiceStatus, Status::Idle);
 }
 
 TEST_F(PagesPassTest, StopAfterSentenceEndsAWordPassAfterItsFirstSentence)
 {
     useVoice(Engine::Cerence);
-    w().highlightType = Highlight::WordTrail;
-    w().chkStopSentence.setValue(true);
+    facets::reading(w()).highlightType = Highlight::WordTrail;
+    facets::speechControls(w()).chkStopSentence.setValue(true);
     pages->open(QStringLiteral("One two three. Four five.\nSix seven."));
     const docapps::StyledText before = pages->body;
     watchWordSteps(before);
@@ -536,20 +554,20 @@ TEST_F(PagesPassTest, StopAfterSentenceEndsAWordPassAfterItsFirstSentence)
     EXPECT_EQ(steps, (QList<QList<int>> { { 1 }, { 1, 2 }, { 1, 2, 3 } }));
     for (qsizetype i = 0; i < before.size(); ++i)
         ASSERT_EQ(pages->body.format(i).colour, before.format(i).colour) << i;
-    EXPECT_EQ(w().currentVoiceStatus, Status::Idle);
+    EXPECT_EQ(facets::speaking(w()).currentVoiceStatus, Status::Idle);
 }
 
 TEST_F(PagesPassTest, TheUsersSelectionIsReadOnceAndTheDocumentIsLeftAlone)
 {
     useVoice(Engine::System);
-    w().highlightType = Highlight::Word;
+    facets::reading(w()).highlightType = Highlight::Word;
     pages->open(QStringLiteral("One two three. Four five.\nSix seven."));
     pages->select(4, 13);
     const docapps::StyledText before = pages->body;
     watchWordSteps(before);
     play(Apps::Pages);
     ASSERT_TRUE(runPass());
-    EXPECT_TRUE(w().wordTextSelected);
+    EXPECT_TRUE(facets::reading(w()).wordTextSelected);
     EXPECT_TRUE(steps.isEmpty());
     EXPECT_EQ(pages->count(QStringLiteral("getword")), 0);
     EXPECT_EQ(pages->count(QStringLiteral("getselectiontype")), 1);
@@ -564,7 +582,7 @@ TEST_P(PowerPointPassTest, ReadsEverySlideToTheEnd)
 {
     const auto [engine, highlight] = GetParam();
     useVoice(engine);
-    w().highlightType = highlight;
+    facets::reading(w()).highlightType = highlight;
     ppt->addSlide({ QStringLiteral("One two. Three."), std::nullopt });
     ppt->addSlide({ QString() });  // a slide without text is passed over
     ppt->addSlide({ QStringLiteral("Four five six.") });
@@ -599,14 +617,14 @@ QList<docapps::Rgb> slideColours(const docapps::PowerPointApplication &p)
 TEST_F(ReadingPassTest, AStopDuringASlideWordPassGivesTheColoursBack)
 {
     useVoice(Engine::System);
-    w().highlightType = Highlight::Word;
+    facets::reading(w()).highlightType = Highlight::Word;
     ppt->addSlide({ QStringLiteral("One two three. Four five.") });
     ppt->addSlide({ QStringLiteral("Six seven.") });
     const QList<docapps::Rgb> before = slideColours(*ppt);
     ppt->afterCall = [&](const QString &name) {
         if (name == QLatin1String("colourword") && ppt->count(QStringLiteral("colourword")) == 2
-            && w().currentVoiceStatus != Status::Idle)
-            w().PressStop(QStringLiteral("frmMain.tlbMain.Pressed"), true);
+            && facets::speaking(w()).currentVoiceStatus != Status::Idle)
+            facets::speaking(w()).PressStop(QStringLiteral("frmMain.tlbMain.Pressed"), true);
     };
     play(Apps::PowerPoint);
     ASSERT_TRUE(runPass());
@@ -614,14 +632,14 @@ TEST_F(ReadingPassTest, AStopDuringASlideWordPassGivesTheColoursBack)
     EXPECT_EQ(ppt->count(QStringLiteral("colourword")), 2);
     EXPECT_EQ(ppt->count(QStringLiteral("movetonextslide")), 0);
     EXPECT_EQ(slideColours(*ppt), before);
-    EXPECT_EQ(w().currentVoiceStatus, Status::Idle);
+    EXPECT_EQ(facets::speaking(w()).currentVoiceStatus, Status::Idle);
 }
 
 TEST_F(ReadingPassTest, StopAfterSentenceEndsASlidePassAfterItsFirstSentence)
 {
     useVoice(Engine::Acapela);
-    w().highlightType = Highlight::Sentence;
-    w().chkStopSentence.setValue(true);
+    facets::reading(w()).highlightType = Highlight::Sentence;
+    facets::speechControls(w()).chkStopSentence.setValue(true);
     ppt->addSlide({ QStringLiteral("One two three. Four five.") });
     const QList<docapps::Rgb> before = slideColours(*ppt);
     play(Apps::PowerPoint);
@@ -648,14 +666,14 @@ protected:
     // and lets the panel settle.
     void pickHighlightTextColour(std::uint32_t colour)
     {
-        if (!w().cPanel) {
-            w().cPanel = std::make_shared<MyNSColorPanelMBS>();
-            w().cPanel->setContinuous(true);
+        if (!facets::formatting(w()).cPanel) {
+            facets::formatting(w()).cPanel = std::make_shared<MyNSColorPanelMBS>();
+            facets::formatting(w()).cPanel->setContinuous(true);
         }
-        w().textColourType = LectavoMod::ColourType::HighlightText;
-        w().cPanel->Show();
-        w().cPanel->pick(fw::Color(colour));
-        w().tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        facets::formatting(w()).textColourType = LectavoMod::ColourType::HighlightText;
+        facets::formatting(w()).cPanel->Show();
+        facets::formatting(w()).cPanel->pick(fw::Color(colour));
+        facets::launch(w()).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
         clock().advance(MyNSColorPanelMBS::kSettleMs);
     }
     // Opens a two-sentence document in the front model and, after each word step, records the
@@ -705,8 +723,8 @@ TEST_P(HighlightColourPassTest, ANewHighlightTextColourLightsTheWordsOfTheNextPa
 {
     const Apps front = GetParam().front;
     useVoice(Engine::System);
-    w().highlightType = Highlight::Word;
-    w().rctTextColour.setFillColor(fw::Color(0x01FFFFFFu));
+    facets::reading(w()).highlightType = Highlight::Word;
+    facets::highlightControls(w()).rctTextColour.setFillColor(fw::Color(0x01FFFFFFu));
 
     // Word and Pages take 16-bit components, PowerPoint 8-bit ones.
     const int scale = front == Apps::PowerPoint ? 1 : 257;
@@ -740,7 +758,7 @@ INSTANTIATE_TEST_SUITE_P(EveryModel, HighlightColourPassTest,
 TEST_F(ReadingPassTest, ASlideSelectionIsReadOnceWithoutColouring)
 {
     useVoice(Engine::Cerence);
-    w().highlightType = Highlight::Word;
+    facets::reading(w()).highlightType = Highlight::Word;
     ppt->addSlide({ QStringLiteral("One two three. Four five.") });
     ppt->selectionType = docapps::PowerPointApplication::SelectionType::Text;
     ppt->selectionOffset = 5;
@@ -748,7 +766,7 @@ TEST_F(ReadingPassTest, ASlideSelectionIsReadOnceWithoutColouring)
     const QList<docapps::Rgb> before = slideColours(*ppt);
     play(Apps::PowerPoint);
     ASSERT_TRUE(runPass());
-    EXPECT_TRUE(w().wordTextSelected);
+    EXPECT_TRUE(facets::reading(w()).wordTextSelected);
     EXPECT_EQ(ppt->count(QStringLiteral("colourword")), 0);
     EXPECT_EQ(ppt->count(QStringLiteral("movetonextslide")), 0);
     EXPECT_EQ(slideColours(*ppt), before);
@@ -769,7 +787,7 @@ class RecordingSpeech : public ReadingSpeech
 public:
     void cerenceSpeak(frmMain &w, const QString &text) override
     {
-        spoken.push_back({ text, w.currentVoiceStatus, fw::nowMs() });
+        spoken.push_back({ text, facets::speaking(w).currentVoiceStatus, fw::nowMs() });
     }
     bool cerenceIsSpeaking(frmMain &) override { return false; }
     void cerenceStop(frmMain &) override { }
@@ -790,13 +808,13 @@ protected:
         ReadingPassTest::SetUp();
         auto v = std::make_shared<TTSVoice>();
         v->voiceType = VoiceTypes::Cerence;
-        w().currentVoice = v;
+        facets::voiceSelection(w()).currentVoice = v;
         auto r = std::make_unique<RecordingSpeech>();
         speech = r.get();
-        w().readingSpeech = std::move(r);
-        w().tmrClipboard.Action = [this] {
+        facets::speaking(w()).readingSpeech = std::move(r);
+        facets::windowControls(w()).tmrClipboard.Action = [this] {
             firedAtMs = fw::nowMs();
-            w().tmrClipboard_Action();
+            facets::readingClipboard(w()).tmrClipboard_Action();
         };
     }
     RecordingSpeech *speech = nullptr;
@@ -816,7 +834,7 @@ TEST_F(OtherApplicationTest, TheSelectionIsSpokenLaterWithStatusFourAndTheClipbo
     play(Apps::Other);
     EXPECT_EQ(selection->controlCs, 0);  // what the user selected is read, not copied
     EXPECT_TRUE(speech->spoken.empty());  // Play itself ends the pass at once
-    EXPECT_EQ(w().currentVoiceStatus, Status::Idle);
+    EXPECT_EQ(facets::speaking(w()).currentVoiceStatus, Status::Idle);
     clock().advance(200);
     ASSERT_EQ(speech->spoken.size(), 1u);
     EXPECT_EQ(speech->spoken[0].text, QStringLiteral("Selected words."));
@@ -825,15 +843,16 @@ TEST_F(OtherApplicationTest, TheSelectionIsSpokenLaterWithStatusFourAndTheClipbo
     fw::Clipboard board;
     EXPECT_EQ(board.Text(), QStringLiteral("the user's own"));
     EXPECT_EQ(board.RawData(QStringLiteral("image/png")), QByteArray("\x89PNG-data", 9));
-    EXPECT_FALSE(w().clipboardToRestore.has_value());
+    EXPECT_FALSE(facets::readingClipboard(w()).clipboardToRestore.has_value());
 }
 
 TEST_F(OtherApplicationTest, MathsInTheTextIsSpokenAsTheEngineReadsIt)
 {
     MathsMod::state().speechEngineEXE = fw::FolderItem(QStringLiteral(LECTAVO_MATHS_ENGINE));
     GlobalMod::state().appLanguage = QStringLiteral("en");
-    w().SpeakIt(QStringLiteral("The area is <math><mi>π</mi><msup><mi>r</mi><mn>2</mn></msup>"
-                               "</math> and x%5E2~latex is more."),
+    facets::speaking(w()).SpeakIt(
+        QStringLiteral("The area is <math><mi>π</mi><msup><mi>r</mi><mn>2</mn></msup>"
+                       "</math> and x%5E2~latex is more."),
         Status::ClipboardText, true, QStringLiteral("test"));
     ASSERT_EQ(speech->spoken.size(), 1u);
     EXPECT_EQ(
@@ -849,10 +868,11 @@ TEST_F(OtherApplicationTest, AFaultOfTheMathsInWordsTextIsToldOnce)
         return fw::MessageDialog::Buttons::Action;
     });
     // Word's text is converted for its word list and again for the engine.
-    w().currentSpeakingApplication = Apps::Word;
-    w().highlightType = Highlight::Sentence;
-    w().SpeakIt(QStringLiteral("See <math><mfrac><mi>a</mi></mfrac></math> here."),
-        Status::ClipboardText, true, QStringLiteral("test"));
+    facets::reading(w()).currentSpeakingApplication = Apps::Word;
+    facets::reading(w()).highlightType = Highlight::Sentence;
+    facets::speaking(w()).SpeakIt(
+        QStringLiteral("See <math><mfrac><mi>a</mi></mfrac></math> here."), Status::ClipboardText,
+        true, QStringLiteral("test"));
     fw::setMessageDialogResponder(nullptr);
     EXPECT_EQ(shown, QStringList({ "Error: (01) <mfrac> needs 2 parts, not 1" }));
     ASSERT_EQ(speech->spoken.size(), 1u);
@@ -864,7 +884,7 @@ TEST_F(OtherApplicationTest, ControlCIsTheFallbackAndNeverReachesATerminal)
     selection->copies = QStringLiteral("copied");
     play(Apps::Other);
     EXPECT_EQ(selection->controlCs, 1);
-    EXPECT_TRUE(w().listenForKeyPresses);
+    EXPECT_TRUE(facets::input(w()).listenForKeyPresses);
     clock().advance(200);
     ASSERT_EQ(speech->spoken.size(), 1u);
     EXPECT_EQ(speech->spoken[0].text, QStringLiteral("copied"));
@@ -920,7 +940,7 @@ private:
     void record(const QString &press)
     {
         presses << press;
-        heard << w_.listenForKeyPresses;
+        heard << facets::input(w_).listenForKeyPresses;
     }
     frmMain &w_;
 };
@@ -933,18 +953,18 @@ protected:
         ReadingPassTest::SetUp();
         keys = std::make_shared<RecordingKeys>(w());
         macos::RemoteControlMBS::setBackendForTesting(keys);
-        w().listenForKeyPresses = true;
+        facets::input(w()).listenForKeyPresses = true;
     }
     std::shared_ptr<RecordingKeys> keys;
 };
 
 TEST_F(PasteTest, SendsControlVWhileTheKeyMonitorIsDeaf)
 {
-    w().PressPaste();
+    facets::readingClipboard(w()).PressPaste();
     // Command is Control here; 118/9 is the letter v and its key.
     EXPECT_EQ(keys->presses, (QStringList { "Command down", "key 118/9", "Command up" }));
     EXPECT_EQ(keys->heard, (QList<bool> { false, false, false }));
-    EXPECT_TRUE(w().listenForKeyPresses);
+    EXPECT_TRUE(facets::input(w()).listenForKeyPresses);
     EXPECT_EQ(logged(QStringLiteral("frmMain.PressPaste")), 1);
 }
 
@@ -952,9 +972,9 @@ TEST_F(PasteTest, SendsNothingToATerminal)
 {
     for (const char *terminal : { "xterm XTerm", "gnome-terminal-server Gnome-terminal" }) {
         selection->windowClass = QString::fromLatin1(terminal);
-        w().PressPaste();
+        facets::readingClipboard(w()).PressPaste();
         EXPECT_TRUE(keys->presses.isEmpty()) << terminal;
-        EXPECT_TRUE(w().listenForKeyPresses);
+        EXPECT_TRUE(facets::input(w()).listenForKeyPresses);
     }
     EXPECT_EQ(logged(QStringLiteral("frmMain.PressPaste: no Control-V to a terminal")), 2);
 }
@@ -962,10 +982,10 @@ TEST_F(PasteTest, SendsNothingToATerminal)
 TEST_F(PasteTest, AKeyThatCannotBeSentLeavesNoKeyHeldAndTheMonitorListening)
 {
     keys->failKeys = true;
-    w().PressPaste();
+    facets::readingClipboard(w()).PressPaste();
     EXPECT_EQ(keys->presses, (QStringList { "Command down", "key 118/9", "Command up" }));
     EXPECT_EQ(keys->heard.last(), false);  // released before the monitor hears again
-    EXPECT_TRUE(w().listenForKeyPresses);
+    EXPECT_TRUE(facets::input(w()).listenForKeyPresses);
     EXPECT_EQ(logged(QStringLiteral("frmMain.PressPaste Error (")), 1);
 }
 
@@ -1000,13 +1020,13 @@ TEST_P(DispatchTest, MakesTheExactDeclarationCall)
     const DispatchCase c = GetParam();
     host = std::make_unique<fw::PluginHost>();
     ASSERT_TRUE(host->loadPlugin(QStringLiteral(LECTAVO_TEST_PLUGIN_DIR "/libClassTables.so")));
-    w().cerence = std::make_shared<MyCerenceClass>(*host);
-    w().acapela = std::make_shared<MyAcapelaClass>(*host);
-    w().cereproc = std::make_shared<MyCereProcClass>(*host);
+    facets::voiceSelection(w()).cerence = std::make_shared<MyCerenceClass>(*host);
+    facets::voiceSelection(w()).acapela = std::make_shared<MyAcapelaClass>(*host);
+    facets::voiceSelection(w()).cereproc = std::make_shared<MyCereProcClass>(*host);
     auto v = std::make_shared<TTSVoice>();
     v->voiceType = c.type;
-    w().currentVoice = v;
-    w().chkPause.setValue(c.pause);
+    facets::voiceSelection(w()).currentVoice = v;
+    facets::speechControls(w()).chkPause.setValue(c.pause);
 
     // Which stub answers: (class index + 1) * 256 + method index, in the order of the table.
     const auto idOf = [](int classIndex, auto methods, std::string_view declaration) {
@@ -1030,11 +1050,12 @@ TEST_P(DispatchTest, MakesTheExactDeclarationCall)
             calls.push_back(reinterpret_cast<std::uintptr_t>(sender));
         },
         std::string("ClassTables.called"));
-    w().SpeakIt(QString::fromUtf8(c.text), c.status, true, QStringLiteral("test"));
+    facets::speaking(w()).SpeakIt(
+        QString::fromUtf8(c.text), c.status, true, QStringLiteral("test"));
     centre.removeObserver(&calls);
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back(), expected);
-    EXPECT_EQ(w().currentVoiceStatus, c.status);
+    EXPECT_EQ(facets::speaking(w()).currentVoiceStatus, c.status);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryVoiceType, DispatchTest,
@@ -1060,17 +1081,19 @@ INSTANTIATE_TEST_SUITE_P(EveryVoiceType, DispatchTest,
 TEST_F(ReadingPassTest, ATextOfAFullStopAndSpaceSpeaksNothing)
 {
     useVoice(Engine::Cerence);
-    w().SpeakIt(QStringLiteral(". "), Status::HoverAndCaptions, true, QStringLiteral("test"));
-    EXPECT_EQ(w().currentVoiceStatus, Status::Idle);
-    EXPECT_EQ(w().utteranceSerial, 0u);
-    w().SpeakIt(QStringLiteral("."), Status::HoverAndCaptions, true, QStringLiteral("test"));
-    EXPECT_EQ(w().utteranceSerial, 1u);
+    facets::speaking(w()).SpeakIt(
+        QStringLiteral(". "), Status::HoverAndCaptions, true, QStringLiteral("test"));
+    EXPECT_EQ(facets::speaking(w()).currentVoiceStatus, Status::Idle);
+    EXPECT_EQ(facets::speaking(w()).utteranceSerial, 0u);
+    facets::speaking(w()).SpeakIt(
+        QStringLiteral("."), Status::HoverAndCaptions, true, QStringLiteral("test"));
+    EXPECT_EQ(facets::speaking(w()).utteranceSerial, 1u);
 }
 
 TEST_F(ReadingPassTest, TheLogCarriesNoSpokenOrCopiedText)
 {
     useVoice(Engine::Cerence);
-    w().SpeakIt(
+    facets::speaking(w()).SpeakIt(
         QStringLiteral("my secret words"), Status::ClipboardText, true, QStringLiteral("test"));
     EXPECT_EQ(logged(QStringLiteral("secret")), 0);
     EXPECT_EQ(logged(QStringLiteral("frmMain.SpeakIt called from test: 15 characters")), 1);

@@ -6,12 +6,16 @@
 #include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutSpeech.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/Text.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
+#include "reading/SegmentationFacet.h"
 #include "reading/SegmentationText.h"
+#include "reading/VoiceSelectionFacet.h"
+#include "reading/WordPatternsFacet.h"
 #include "scanning/MathsMod.h"
 #include "scanning/OcravoMod.h"
 
@@ -88,7 +92,7 @@ protected:
     {
         AppTest::SetUp();
         startApp();
-        main().CompileWordPatterns();
+        facets::wordPatterns(main()).CompileWordPatterns();
         setVoice(VoiceTypes::System);
     }
 
@@ -97,28 +101,31 @@ protected:
         auto voice = std::make_shared<TTSVoice>();
         voice->voiceType = type;
         voice->languageName = languageName;
-        main().currentVoice = voice;
+        facets::voiceSelection(main()).currentVoice = voice;
     }
-    void setFront(LectavoMod::CurrentApplications kind) { main().currentApplicationType = kind; }
+    void setFront(LectavoMod::CurrentApplications kind)
+    {
+        facets::input(main()).currentApplicationType = kind;
+    }
 
     // Word gives these words (each with its own white space) for the range being read.
     void feedWord(const QStringList &words)
     {
         const QString joined = words.join(segmentation::kListSeparator);
-        main().wordListFeed = [joined] {
+        facets::segmentation(main()).wordListFeed = [joined] {
             return joined;
         };
     }
     void feedSlide(const QStringList &words)
     {
         const QString joined = words.join(segmentation::kListSeparator);
-        main().slideWordsFeed = [joined] {
+        facets::segmentation(main()).slideWordsFeed = [joined] {
             return joined;
         };
     }
     void addPronunciation(const QString &word, const QString &pronunciation)
     {
-        main().lstPronounce.AddRow(QStringList { word, pronunciation });
+        facets::speechControls(main()).lstPronounce.AddRow(QStringList { word, pronunciation });
     }
 
     // The units of a Word range or a PowerPoint sentence of these words, spoken with voice.
@@ -138,7 +145,7 @@ protected:
     // The units, which the split must give.
     WordItemList split(const QString &text)
     {
-        std::optional<WordItemList> units = main().SplitWords(text);
+        std::optional<WordItemList> units = facets::segmentation(main()).SplitWords(text);
         EXPECT_TRUE(units.has_value()) << "no list for \"" << text.toStdString() << '"';
         return units.value_or(WordItemList {});
     }

@@ -6,7 +6,12 @@
 // text comparison, also when an event changes the rows halfway through a split; and the yield
 // point that reads the clock less often while iterations are quick.
 #include "app/reading/SegmentationFixture.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/frmMain.h"
 #include "platform/framework/RegEx.h"
+#include "reading/ReadingFacet.h"
+#include "reading/SegmentationFacet.h"
+#include "reading/WordPatternsFacet.h"
 
 #include <QObject>
 
@@ -65,11 +70,13 @@ protected:
             SCOPED_TRACE(pattern->SearchPattern().toStdString());
             for (char32_t c = 0; c < 0x3000; ++c) {
                 const QString one = QString::fromUcs4(&c, 1);
-                ASSERT_EQ(main().patternFinds(pattern, one), pattern->Search(one).has_value())
+                ASSERT_EQ(facets::wordPatterns(main()).patternFinds(pattern, one),
+                    pattern->Search(one).has_value())
                     << "U+" << std::hex << std::uint32_t(c);
             }
             for (const QString &text : texts) {
-                ASSERT_EQ(main().patternFinds(pattern, text), pattern->Search(text).has_value())
+                ASSERT_EQ(facets::wordPatterns(main()).patternFinds(pattern, text),
+                    pattern->Search(text).has_value())
                     << text.toStdString();
             }
         }
@@ -83,27 +90,28 @@ TEST_F(SegmentationShortcutsTest, EveryPatternAnswersAsItsOwnSearchDoes)
 
 TEST_F(SegmentationShortcutsTest, APatternThatChangesIsAnsweredByItsNewText)
 {
-    const std::unique_ptr<fw::RegEx> &number = main().regExNumber;
-    ASSERT_TRUE(main().patternFinds(number, QStringLiteral("b1")));
+    const std::unique_ptr<fw::RegEx> &number = facets::wordPatterns(main()).regExNumber;
+    ASSERT_TRUE(facets::wordPatterns(main()).patternFinds(number, QStringLiteral("b1")));
     number->setSearchPattern(QStringLiteral("[a]+"));
-    EXPECT_FALSE(main().patternFinds(number, QStringLiteral("b1")));
-    EXPECT_TRUE(main().patternFinds(number, QStringLiteral("bA")));
+    EXPECT_FALSE(facets::wordPatterns(main()).patternFinds(number, QStringLiteral("b1")));
+    EXPECT_TRUE(facets::wordPatterns(main()).patternFinds(number, QStringLiteral("bA")));
     number->Options.CaseSensitive = true;
-    EXPECT_FALSE(main().patternFinds(number, QStringLiteral("bA")));
+    EXPECT_FALSE(facets::wordPatterns(main()).patternFinds(number, QStringLiteral("bA")));
 
     // Its own text, with letter case now mattering: the answers kept before are not used. The
     // capital sharp s is a letter of the class only without regard to letter case.
-    const std::unique_ptr<fw::RegEx> &letters = main().regExCharNum;
+    const std::unique_ptr<fw::RegEx> &letters = facets::wordPatterns(main()).regExCharNum;
     const QString capitalSharpS(QChar(0x1E9E));
-    ASSERT_TRUE(main().patternFinds(letters, capitalSharpS));
+    ASSERT_TRUE(facets::wordPatterns(main()).patternFinds(letters, capitalSharpS));
     letters->Options.CaseSensitive = true;
     ASSERT_FALSE(letters->Search(capitalSharpS).has_value());
-    EXPECT_FALSE(main().patternFinds(letters, capitalSharpS));
+    EXPECT_FALSE(facets::wordPatterns(main()).patternFinds(letters, capitalSharpS));
 
     // A pattern object put in place of another is answered by what it is.
-    main().regExDate = std::make_unique<fw::RegEx>();
-    main().regExDate->setSearchPattern(QStringLiteral("x"));
-    EXPECT_TRUE(main().patternFinds(main().regExDate, QStringLiteral("x")));
+    facets::wordPatterns(main()).regExDate = std::make_unique<fw::RegEx>();
+    facets::wordPatterns(main()).regExDate->setSearchPattern(QStringLiteral("x"));
+    EXPECT_TRUE(facets::wordPatterns(main()).patternFinds(
+        facets::wordPatterns(main()).regExDate, QStringLiteral("x")));
 }
 
 TEST_F(SegmentationShortcutsTest, TheListSeparatorCutsAsSplitDoes)
@@ -138,7 +146,7 @@ protected:
     {
         SegmentationTest::SetUp();
         setFront(CurrentApplications::Word);
-        main().highlightType = HighlightTypes::Word;
+        facets::reading(main()).highlightType = HighlightTypes::Word;
     }
     // The unit of the symbol between "50" and "off": 1 when a row lists it, else 0.
     std::int64_t symbolCount(const QString &symbol)
@@ -175,7 +183,8 @@ TEST_F(ListedSymbolsTest, ARowListsASymbolExactlyWhenTheTextComparisonFindsThemE
 
 TEST_F(ListedSymbolsTest, RowsThatAnEventChangesHalfwayAreReadAgain)
 {
-    main().loopYieldIntervalMs = 0;  // events run after every word and every unit
+    facets::segmentation(main()).loopYieldIntervalMs
+        = 0;  // events run after every word and every unit
     addPronunciation(QStringLiteral("#"), QStringLiteral("hash"));
     // Six words: the maths step lets events run six times, then the units once each, so the
     // eighth run comes after the first "% " unit, which has read the rows. Each run takes one
@@ -187,7 +196,7 @@ TEST_F(ListedSymbolsTest, RowsThatAnEventChangesHalfwayAreReadAgain)
             QMetaObject::invokeMethod(&context, tick, Qt::QueuedConnection);
             return;
         }
-        main().lstPronounce.RemoveAllRows();
+        facets::speechControls(main()).lstPronounce.RemoveAllRows();
         addPronunciation(QStringLiteral("%"), QStringLiteral("percent"));
     };
     QMetaObject::invokeMethod(&context, tick, Qt::QueuedConnection);
@@ -228,7 +237,7 @@ TEST_F(SegmentationShortcutsTest, AfterQuickIterationsEventsStillRunSoonAfterThe
     int converted = 0;
     MathsMod::state().spokenForm = [&](const QString &, bool) {
         if (++converted == 301)
-            clock().sleep(main().loopYieldIntervalMs);
+            clock().sleep(facets::segmentation(main()).loopYieldIntervalMs);
         return QStringLiteral("x");
     };
     int convertedWhenTheEventRan = -1;

@@ -1,5 +1,7 @@
 #include "app/reading/SegmentationFixture.h"
 #include "app/reading/WordEventWalk.h"
+#include "reading/ReadingFacet.h"
+#include "reading/SegmentationFacet.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ protected:
     {
         SegmentationTest::SetUp();
         setFront(CurrentApplications::PowerPoint);
-        main().highlightType = HighlightTypes::Word;
+        facets::reading(main()).highlightType = HighlightTypes::Word;
     }
 };
 
@@ -97,23 +99,23 @@ TEST_F(SlideBranchTest, TheWalkLandsOnTheSpokenWords)
 
 TEST_F(SlideBranchTest, SentenceModeSplitsTheTextAndAnEmptySentenceHasNoUnits)
 {
-    main().highlightType = HighlightTypes::Sentence;
-    main().slideWordsFeed = []() -> QString {
+    facets::reading(main()).highlightType = HighlightTypes::Sentence;
+    facets::segmentation(main()).slideWordsFeed = []() -> QString {
         throw fw::Error(0, QStringLiteral("not asked in this mode"));
     };
     EXPECT_EQ(segtest::describe(split(QStringLiteral("Big  news"))),
         (std::vector<std::string> { "Big|1|0", "news|1|0" }));
-    main().highlightType = HighlightTypes::Word;
+    facets::reading(main()).highlightType = HighlightTypes::Word;
     EXPECT_TRUE(slideUnits({}, S).empty());
     EXPECT_TRUE(log().failures().isEmpty());
 }
 
 TEST_F(SlideBranchTest, WithoutTheSentenceTheSplitFails)
 {
-    main().slideWordsFeed = []() -> QString {
+    facets::segmentation(main()).slideWordsFeed = []() -> QString {
         throw fw::OutOfBoundsError(QStringLiteral("No sentence 4 on the slide"));
     };
-    EXPECT_FALSE(main().SplitWords(QString()).has_value());
+    EXPECT_FALSE(facets::segmentation(main()).SplitWords(QString()).has_value());
     EXPECT_EQ(log().failures(),
         QStringList {
             QStringLiteral("frmMain.SplitWords Error (1002): No sentence 4 on the slide") });

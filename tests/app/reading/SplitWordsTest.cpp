@@ -1,4 +1,7 @@
 #include "app/reading/SegmentationFixture.h"
+#include "reading/SegmentationFacet.h"
+#include "reading/VoiceSelectionFacet.h"
+#include "reading/WordPatternsFacet.h"
 
 namespace {
 
@@ -27,7 +30,7 @@ protected:
             item(QStringLiteral("second"), sentenceStart, sentenceWords) };
         reader.currentTextItemIndex = current;
         reader.wordItemArray = std::move(words);
-        main().screenshotReaderFeed = [reader] {
+        facets::segmentation(main()).screenshotReaderFeed = [reader] {
             return reader;
         };
     }
@@ -64,7 +67,7 @@ TEST_F(SplitWordsTest, PlainTextIsOneUnitPerWordWithTheDefaultCounts)
         }
     }
     // Plain text needs no voice.
-    main().currentVoice.reset();
+    facets::voiceSelection(main()).currentVoice.reset();
     EXPECT_EQ(segtest::describe(split(QStringLiteral("a b"))),
         (std::vector<std::string> { "a|1|0", "b|1|0" }));
     EXPECT_TRUE(log().failures().isEmpty());
@@ -86,10 +89,10 @@ TEST_F(SplitWordsTest, TheReaderGivesTheWordsOfItsSentenceWithItsOwnCounts)
 TEST_F(SplitWordsTest, WithTheParagraphHighlightTheReaderGivesItsParagraph)
 {
     showReader(4, 2, 1, sixWords());
-    auto reader = main().screenshotReaderFeed();
+    auto reader = facets::segmentation(main()).screenshotReaderFeed();
     reader.paragraphItemArray
         = { item(QStringLiteral("first"), 0, 2), item(QStringLiteral("second"), 2, 3) };
-    main().screenshotReaderFeed = [reader] {
+    facets::segmentation(main()).screenshotReaderFeed = [reader] {
         return reader;
     };
     OcravoMod::state().ssrHighlightOption = 4;
@@ -104,11 +107,11 @@ TEST_F(SplitWordsTest, WithTheParagraphHighlightTheReaderGivesItsParagraph)
 TEST_F(SplitWordsTest, TheReaderWithNoSentenceOrAWordBeforeTheFirstFails)
 {
     showReader(0, 1, -1, sixWords());
-    EXPECT_FALSE(main().SplitWords(QStringLiteral("text")).has_value());
+    EXPECT_FALSE(facets::segmentation(main()).SplitWords(QStringLiteral("text")).has_value());
     showReader(-1, 2, 1, sixWords());
-    EXPECT_FALSE(main().SplitWords(QStringLiteral("text")).has_value());
-    main().screenshotReaderFeed = nullptr;
-    EXPECT_FALSE(main().SplitWords(QStringLiteral("text")).has_value());
+    EXPECT_FALSE(facets::segmentation(main()).SplitWords(QStringLiteral("text")).has_value());
+    facets::segmentation(main()).screenshotReaderFeed = nullptr;
+    EXPECT_FALSE(facets::segmentation(main()).SplitWords(QStringLiteral("text")).has_value());
     const QStringList failures = log().failures();
     ASSERT_EQ(failures.size(), 3);
     EXPECT_EQ(failures[0],
@@ -138,16 +141,21 @@ TEST_F(SplitWordsTest, DocumentKindsComeBeforeTheReader)
 TEST_F(SplitWordsTest, AFailureAtTheTenthUnitGivesNoListAndOneLine)
 {
     setFront(CurrentApplications::Pages);
-    main().regExDate.reset();  // needed first by the tenth token, which holds a hyphen
-    EXPECT_FALSE(main().SplitWords(QStringLiteral("a b c d e f g h i well-known")).has_value());
+    facets::wordPatterns(main())
+        .regExDate.reset();  // needed first by the tenth token, which holds a hyphen
+    EXPECT_FALSE(facets::segmentation(main())
+                     .SplitWords(QStringLiteral("a b c d e f g h i well-known"))
+                     .has_value());
     EXPECT_EQ(log().failures().size(), 1);
 }
 
 TEST_F(SplitWordsTest, CallsShareNothing)
 {
     setFront(CurrentApplications::Pages);
-    const std::optional<WordItemList> first = main().SplitWords(QStringLiteral("one two-three ."));
-    const std::optional<WordItemList> second = main().SplitWords(QStringLiteral("one two-three ."));
+    const std::optional<WordItemList> first
+        = facets::segmentation(main()).SplitWords(QStringLiteral("one two-three ."));
+    const std::optional<WordItemList> second
+        = facets::segmentation(main()).SplitWords(QStringLiteral("one two-three ."));
     ASSERT_TRUE(first && second);
     EXPECT_EQ(segtest::describe(*first), segtest::describe(*second));
     for (std::size_t i = 0; i < first->size(); ++i)
@@ -156,15 +164,16 @@ TEST_F(SplitWordsTest, CallsShareNothing)
 
 TEST_F(SplitWordsTest, AnEventAtAYieldPointIsSeenByTheRestOfTheSplit)
 {
-    main().loopYieldIntervalMs = 0;  // events run after every word
+    facets::segmentation(main()).loopYieldIntervalMs = 0;  // events run after every word
     setFront(CurrentApplications::Pages);
     int ran = 0;
     fw::post([&] {
         ++ran;
-        main().currentVoice.reset();
+        facets::voiceSelection(main()).currentVoice.reset();
     });
     // The first word needs the voice and has it; the event then takes it away.
-    EXPECT_FALSE(main().SplitWords(QStringLiteral("Hello there world")).has_value());
+    EXPECT_FALSE(
+        facets::segmentation(main()).SplitWords(QStringLiteral("Hello there world")).has_value());
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(log().failures(),
         QStringList { QStringLiteral("frmMain.SplitWords Error (1001): No voice is set") });
@@ -188,7 +197,7 @@ TEST_F(SplitWordsTest, QueuedEventsRunOnceTheLoopHasWorkedForItsInterval)
     EXPECT_EQ(split(words.join(u' ')).size(), 200u);
     EXPECT_EQ(converted, 200);
     // The loop pumps once it has worked for its interval, 4 ms: after the fourth formula.
-    ASSERT_EQ(main().loopYieldIntervalMs, 4);
+    ASSERT_EQ(facets::segmentation(main()).loopYieldIntervalMs, 4);
     EXPECT_EQ(convertedWhenTheEventRan, 4);
 }
 

@@ -6,9 +6,11 @@
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/LanguageTable.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutSpeech.h"
 #include "platform/framework/ListBox.h"
 #include "platform/framework/Localization.h"
+#include "reading/VoiceSelectionFacet.h"
 #include "support/Fixture.h"
 #include "support/Screenshots.h"
 
@@ -35,8 +37,8 @@ protected:
         GlobalMod::resetState();
         app = std::make_unique<App>();
         app->Start();
-        main().voicePlatform = std::make_unique<VoicePlatform>();
-        main().languageProfileList = { QStringLiteral("en-GB") };
+        facets::voiceSelection(main()).voicePlatform = std::make_unique<VoicePlatform>();
+        facets::languages(main()).languageProfileList = { QStringLiteral("en-GB") };
         GlobalMod::state().appLanguage = QStringLiteral("en-GB");
     }
     void TearDown() override
@@ -47,20 +49,20 @@ protected:
         LectavoTest::TearDown();
     }
     frmMain &main() { return app->mainWindow(); }
-    fw::DesktopPopupMenu &popup() { return main().cboVoiceName; }
+    fw::DesktopPopupMenu &popup() { return facets::speechControls(main()).cboVoiceName; }
 
     // Loads the voices with the interface in language.
     void loadIn(const char *language, const QString &requested = {})
     {
         fw::setInterfaceLanguage(QString::fromLatin1(language));
-        main().LoadVoices(requested);
+        facets::voiceSelection(main()).LoadVoices(requested);
     }
     // The voice of a pop-up row; nullptr for a row without one.
     const TTSVoice *voiceAt(int row)
     {
         bool ok = false;
         const qlonglong i = popup().RowTagAt(row).toLongLong(&ok);
-        const auto &list = main().ttsVoiceList;
+        const auto &list = facets::voiceSelection(main()).ttsVoiceList;
         return ok && i >= 0 && i < qlonglong(list.size()) ? list[std::size_t(i)].get() : nullptr;
     }
     const TTSVoice *selectedVoice() { return voiceAt(popup().SelectedRowIndex()); }
@@ -83,7 +85,7 @@ protected:
     }
     QString languageOf(const TTSVoice &v)
     {
-        const auto a = main().voicePlatform->attributesForVoice(v.voiceID);
+        const auto a = facets::voiceSelection(main()).voicePlatform->attributesForVoice(v.voiceID);
         return a ? a->Language : QString();
     }
     // The rows as the pop-up shows them: a picture of its top and the whole list as text.
@@ -175,11 +177,11 @@ TEST_F(SystemVoiceNamesTest, NoRowShowsACodeOrALanguageOfFiction)
         loadIn(language);
         const QStringList rows = voiceRows();
         ASSERT_GT(rows.size(), 100);
-        for (const auto &v : main().ttsVoiceList) {
+        for (const auto &v : facets::voiceSelection(main()).ttsVoiceList) {
             SCOPED_TRACE(v->voiceID.toStdString());
             // The locale is a language the table names, and the voice, named after it, is
             // shown by that name alone.
-            const QString locale = main()
+            const QString locale = facets::voiceSelection(main())
                                        .voicePlatform->attributesForVoice(v->voiceID)
                                        ->LocaleIdentifier.toLower()
                                        .remove(QLatin1Char('_'));
@@ -209,7 +211,7 @@ TEST_F(SystemVoiceNamesTest, NoRowShowsACodeOrALanguageOfFiction)
 
 TEST_F(SystemVoiceNamesTest, TheProfilesLanguagesComeFirstInTheProfileMenusOrder)
 {
-    main().languageProfileList
+    facets::languages(main()).languageProfileList
         = { QStringLiteral("sv"), QStringLiteral("en-GB"), QStringLiteral("nb") };
     for (const char *language : { "en-GB", "sv" }) {
         SCOPED_TRACE(language);
@@ -229,7 +231,7 @@ TEST_F(SystemVoiceNamesTest, TheProfilesLanguagesComeFirstInTheProfileMenusOrder
         writeRows(QString::fromLatin1(language));
     }
     // The Swedish-market edition keeps no profile list: its one language comes first.
-    main().languageProfileList.clear();
+    facets::languages(main()).languageProfileList.clear();
     GlobalMod::state().appLanguage = QStringLiteral("sv");
     loadIn("en-GB");
     ASSERT_FALSE(voiceRows().isEmpty());

@@ -1,5 +1,6 @@
 #include "app/reading/SegmentationFixture.h"
 #include "platform/framework/MessageDialog.h"
+#include "reading/TextHelpersFacet.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TEST_F(TextHelpersTest, RemoveWordStyledTextMakesTypographyPlain)
     };
     for (const TextCase &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(main().RemoveWordStyledText(c.in), c.out);
+        EXPECT_EQ(facets::textHelpers(main()).RemoveWordStyledText(c.in), c.out);
     }
 }
 
@@ -64,7 +65,7 @@ TEST_F(TextHelpersTest, RemovePunctuationKeepsInnerApostrophesAndHyphens)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(main().RemovePunctuation(c.in, c.removeSpaces), c.out);
+        EXPECT_EQ(facets::textHelpers(main()).RemovePunctuation(c.in, c.removeSpaces), c.out);
     }
 }
 
@@ -87,7 +88,7 @@ TEST_F(TextHelpersTest, RemoveReferencesTakesOutCitations)
     };
     for (const TextCase &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(main().RemoveReferences(c.in), c.out);
+        EXPECT_EQ(facets::textHelpers(main()).RemoveReferences(c.in), c.out);
     }
 }
 
@@ -113,12 +114,13 @@ TEST_F(TextHelpersTest, CaseTypesAndTitleCase)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.word.toStdString());
-        EXPECT_EQ(main().GetCaseTypeFromWord(c.word), c.type);
+        EXPECT_EQ(facets::textHelpers(main()).GetCaseTypeFromWord(c.word), c.type);
     }
-    EXPECT_EQ(
-        main().TitlecaseFirstWord(QStringLiteral("HELLO There")), QStringLiteral("Hello there"));
-    EXPECT_EQ(main().TitlecaseFirstWord(QStringLiteral("éLAN")), QStringLiteral("Élan"));
-    EXPECT_EQ(main().TitlecaseFirstWord(QString()), QString());
+    EXPECT_EQ(facets::textHelpers(main()).TitlecaseFirstWord(QStringLiteral("HELLO There")),
+        QStringLiteral("Hello there"));
+    EXPECT_EQ(facets::textHelpers(main()).TitlecaseFirstWord(QStringLiteral("éLAN")),
+        QStringLiteral("Élan"));
+    EXPECT_EQ(facets::textHelpers(main()).TitlecaseFirstWord(QString()), QString());
 }
 
 TEST_F(TextHelpersTest, SplitOnSpaceGivesTheWords)
@@ -140,7 +142,8 @@ TEST_F(TextHelpersTest, SplitOnSpaceGivesTheWords)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(main().SplitOnSpace(c.text), std::optional<QStringList>(c.words));
+        EXPECT_EQ(
+            facets::textHelpers(main()).SplitOnSpace(c.text), std::optional<QStringList>(c.words));
     }
 }
 
@@ -151,7 +154,7 @@ TEST_F(TextHelpersTest, SplitOnSpaceSpeaksMathsAsOneWord)
         EXPECT_EQ(formula, QStringLiteral("x^2"));
         return QStringLiteral("x squared.");
     };
-    EXPECT_EQ(main().SplitOnSpace(QStringLiteral("then x%5E2~latex follows")),
+    EXPECT_EQ(facets::textHelpers(main()).SplitOnSpace(QStringLiteral("then x%5E2~latex follows")),
         std::optional<QStringList>(
             { "then", "x__altTextWordSplit__squared__altTextFullStop__", "follows" }));
 }
@@ -164,7 +167,7 @@ TEST_F(TextHelpersTest, WithoutAMathsEngineTheWordIsLeftOutAndTheSplitGoesOn)
         shown.push_back(d.Message);
         return fw::MessageDialog::Buttons::Action;
     });
-    auto words = main().SplitOnSpace(QStringLiteral("a x~latex b"));
+    auto words = facets::textHelpers(main()).SplitOnSpace(QStringLiteral("a x~latex b"));
     fw::setMessageDialogResponder(nullptr);
     ASSERT_TRUE(words);
     words->removeAll(QString());
@@ -194,7 +197,7 @@ TEST_F(TextHelpersTest, WordCounts)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        EXPECT_EQ(main().GetWordCountFromString(c.text), c.count);
+        EXPECT_EQ(facets::textHelpers(main()).GetWordCountFromString(c.text), c.count);
     }
 }
 
@@ -220,10 +223,10 @@ TEST_F(TextHelpersTest, SplitOnCharsWithAndWithoutTheSeparators)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        EXPECT_EQ(main().SplitOnChars(c.text, c.separators, false),
+        EXPECT_EQ(facets::textHelpers(main()).SplitOnChars(c.text, c.separators, false),
             std::optional<QStringList>(c.dropped));
-        EXPECT_EQ(
-            main().SplitOnChars(c.text, c.separators, true), std::optional<QStringList>(c.kept));
+        EXPECT_EQ(facets::textHelpers(main()).SplitOnChars(c.text, c.separators, true),
+            std::optional<QStringList>(c.kept));
     }
 }
 

@@ -1,6 +1,14 @@
 // A press of each toolbar button: the stop and reset before it, the command it reaches, and
 // where its pop-up menu opens. Also the screen position of a button.
 #include "app/reading/ToolbarFixture.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
+#include "mainwindow/frmMain.h"
+#include "prediction/PredictionFacet.h"
+#include "reading/SpeakingFacet.h"
+#include "reading/ToolbarFacet.h"
 
 namespace {
 
@@ -29,7 +37,7 @@ protected:
     {
         fw::DesktopToolbarButton item;
         item.setName(name);
-        main().tlbMain_Pressed(item);
+        facets::toolbar(main()).tlbMain_Pressed(item);
     }
 };
 
@@ -67,7 +75,7 @@ TEST_F(ToolbarDispatchTest, EveryButtonReachesItsCommand)
     for (const DispatchCase &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " in edition " + std::to_string(int(c.edition)));
         startEdition(c.edition);
-        main().currentApplicationType = c.front;
+        facets::input(main()).currentApplicationType = c.front;
         pointer = 10;
         popups.clear();
         press(QLatin1String(c.name));
@@ -82,19 +90,19 @@ TEST_F(ToolbarDispatchTest, EveryButtonReachesItsCommand)
 TEST_F(ToolbarDispatchTest, PlayWithoutStopStopsWhatIsSpoken)
 {
     startEdition(LectavoType::Main);
-    main().toolStopShowing = false;
-    main().currentVoiceStatus = Status::ReadingDocument;
+    facets::toolbarChoices(main()).toolStopShowing = false;
+    facets::speaking(main()).currentVoiceStatus = Status::ReadingDocument;
     press("toolPlay");
     EXPECT_EQ(commands.calls, QStringList { kStop }) << "Play acts as Stop";
 
     commands.calls.clear();
-    main().currentVoiceStatus = Status::Idle;
+    facets::speaking(main()).currentVoiceStatus = Status::Idle;
     press("toolPlay");
     EXPECT_EQ(commands.calls, (QStringList { kStop, kPlay }));
 
     commands.calls.clear();
-    main().toolStopShowing = true;
-    main().currentVoiceStatus = Status::ReadingDocument;
+    facets::toolbarChoices(main()).toolStopShowing = true;
+    facets::speaking(main()).currentVoiceStatus = Status::ReadingDocument;
     press("toolPlay");
     EXPECT_EQ(commands.calls, (QStringList { kStop, kPlay })) << "with Stop shown, Play restarts";
 }
@@ -102,19 +110,19 @@ TEST_F(ToolbarDispatchTest, PlayWithoutStopStopsWhatIsSpoken)
 TEST_F(ToolbarDispatchTest, WithoutPlayAndStopOnlyTheMouseSelectionOptionSilences)
 {
     startEdition(LectavoType::Pomerel);
-    main().chkSelects.setVisible(true);
-    main().chkSelects.setValue(true);
+    facets::speechControls(main()).chkSelects.setVisible(true);
+    facets::speechControls(main()).chkSelects.setValue(true);
     press("toolCheck");
     EXPECT_EQ(commands.calls, (QStringList { "ShutUp frmMain.tlbMain.Pressed", "PressCheck 0" }));
 
     commands.calls.clear();
-    main().chkSelects.setValue(false);
+    facets::speechControls(main()).chkSelects.setValue(false);
     press("toolCheck");
     EXPECT_EQ(commands.calls, QStringList { "PressCheck 0" });
 
     commands.calls.clear();
-    main().chkSelects.setValue(true);
-    main().chkSelects.setVisible(false);
+    facets::speechControls(main()).chkSelects.setValue(true);
+    facets::speechControls(main()).chkSelects.setVisible(false);
     press("toolCheck");
     EXPECT_EQ(commands.calls, QStringList { "PressCheck 0" });
 }
@@ -122,19 +130,19 @@ TEST_F(ToolbarDispatchTest, WithoutPlayAndStopOnlyTheMouseSelectionOptionSilence
 TEST_F(ToolbarDispatchTest, EveryPressEmptiesTheTypedWordAndRefreshesPrediction)
 {
     startEdition(LectavoType::Main);
-    main().echoWordText = QStringLiteral("secr");
-    main().echoSentenceText = QStringLiteral("my secr");
-    main().bPredicting = true;
+    facets::input(main()).echoWordText = QStringLiteral("secr");
+    facets::input(main()).echoSentenceText = QStringLiteral("my secr");
+    facets::prediction(main()).bPredicting = true;
     press("toolCheck");
-    EXPECT_TRUE(main().echoWordText.isEmpty());
-    EXPECT_TRUE(main().echoSentenceText.isEmpty());
+    EXPECT_TRUE(facets::input(main()).echoWordText.isEmpty());
+    EXPECT_TRUE(facets::input(main()).echoSentenceText.isEmpty());
     EXPECT_EQ(commands.calls, (QStringList { kStop, "RefreshPredictWindow ''", "PressCheck 0" }));
 
     commands.calls.clear();
-    main().echoWordText = QStringLiteral("wo");
-    main().completingPrediction = true;
+    facets::input(main()).echoWordText = QStringLiteral("wo");
+    facets::prediction(main()).completingPrediction = true;
     press("toolPredict");
-    EXPECT_TRUE(main().echoWordText.isEmpty());
+    EXPECT_TRUE(facets::input(main()).echoWordText.isEmpty());
     EXPECT_EQ(commands.calls, (QStringList { kStop, "PressPrediction 0" }))
         << "no refresh while a suggestion is typed in; prediction on is switched off";
 }
@@ -142,7 +150,7 @@ TEST_F(ToolbarDispatchTest, EveryPressEmptiesTheTypedWordAndRefreshesPrediction)
 TEST_F(ToolbarDispatchTest, SettingsClosesOnlyAFullyOpenPane)
 {
     startEdition(LectavoType::Main);
-    const double chrome = main().minBoundsHeight;
+    const double chrome = facets::toolbar(main()).minBoundsHeight;
     ASSERT_GT(chrome, 0.0);
     main().setHeight(440);
     press("toolSettings");
@@ -187,15 +195,19 @@ TEST_F(ToolbarDispatchTest, AMissingPopUpEndsThePressWithALogLine)
 TEST_F(ToolbarDispatchTest, AButtonsLeftEdgeCountsFromTheLeft)
 {
     startEdition(LectavoType::Main);
-    const std::vector<fw::ToolbarItemFrame> frames = main().tlbMain.ItemFrames();
+    const std::vector<fw::ToolbarItemFrame> frames
+        = facets::windowControls(main()).tlbMain.ItemFrames();
     ASSERT_GE(frames.size(), 3u);
     const std::int64_t left = main().Left();
-    EXPECT_EQ(main().GetLeftOfToolbarButtonNumber(1), left + std::int64_t(frames[0].Left));
-    EXPECT_EQ(main().GetLeftOfToolbarButtonNumber(3), left + std::int64_t(frames[2].Left));
-    EXPECT_EQ(main().GetLeftOfToolbarButtonNumber(99), left + std::int64_t(frames.back().Left));
+    EXPECT_EQ(facets::toolbar(main()).GetLeftOfToolbarButtonNumber(1),
+        left + std::int64_t(frames[0].Left));
+    EXPECT_EQ(facets::toolbar(main()).GetLeftOfToolbarButtonNumber(3),
+        left + std::int64_t(frames[2].Left));
+    EXPECT_EQ(facets::toolbar(main()).GetLeftOfToolbarButtonNumber(99),
+        left + std::int64_t(frames.back().Left));
     EXPECT_TRUE(log().failures().isEmpty());
     for (const std::int64_t n : { 0, -2 }) {
-        EXPECT_EQ(main().GetLeftOfToolbarButtonNumber(n), left);
+        EXPECT_EQ(facets::toolbar(main()).GetLeftOfToolbarButtonNumber(n), left);
     }
     EXPECT_EQ(log().failures().filter("frmMain.GetLeftOfToolbarButtonNumber Error (").size(), 2);
 }
@@ -205,7 +217,7 @@ TEST_F(ToolbarDispatchTest, AButtonsLeftEdgeCountsFromTheLeft)
 TEST_F(ToolbarDispatchTest, AnEntryChosenInAButtonsPopUpRunsItsCommand)
 {
     startEdition(LectavoType::Main);
-    main().currentApplicationType = Front::Other;
+    facets::input(main()).currentApplicationType = Front::Other;
     int ran = 0;
     fw::setMenuHandler(QStringLiteral("mnuPopupExtrasEdit"), [&] {
         ++ran;

@@ -6,12 +6,20 @@
 
 #include "analytics/GoogleAnalyticsMod.h"
 #include "app/mainwindow/SettingsLoadingFixture.h"
+#include "core/LaunchFacet.h"
 #include "core/LectavoMenu.h"
+#include "mainwindow/LayoutView.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/Toolbar.h"
 #include "platform/macos/SystemConfigurationMBS.h"
+#include "reading/ToolbarButtonListFacet.h"
 #include "reading/ToolbarCommands.h"
+#include "reading/ToolbarFacet.h"
 
 #include <QStringList>
 
@@ -88,7 +96,7 @@ protected:
     void TearDown() override
     {
         if (app)
-            main().setToolbarCommands(nullptr);
+            facets::toolbar(main()).setToolbarCommands(nullptr);
         SettingsLoadingTest::TearDown();
     }
 
@@ -101,8 +109,8 @@ protected:
             events.push_back(e);
         });
         OcravoMod::state().scanningAvailable = ocr;
-        main().setToolbarCommands(&commands);
-        main().pointerX = [this] {
+        facets::toolbar(main()).setToolbarCommands(&commands);
+        facets::toolbar(main()).pointerX = [this] {
             return pointer;
         };
         // Set after the App, which starts with no chooser.
@@ -116,15 +124,16 @@ protected:
     void launch()
     {
         frmMain &w = main();
-        w.loading = true;
-        w.toolScanShowing = App::shared().currentTarget != LectavoType::Pomerel
+        facets::launch(w).loading = true;
+        facets::toolbarChoices(w).toolScanShowing
+            = App::shared().currentTarget != LectavoType::Pomerel
             && OcravoMod::state().scanningAvailable;
-        w.LoadToolbar();
-        w.LoadSettingsTabs();
-        w.LoadToolbarButtonList();
-        w.LoadSettings();
-        w.LoadToolbar();
-        w.loading = false;
+        facets::toolbar(w).LoadToolbar();
+        facets::settingsTabs(w).LoadSettingsTabs();
+        facets::toolbarButtonList(w).LoadToolbarButtonList();
+        facets::settingsLoading(w).LoadSettings();
+        facets::toolbar(w).LoadToolbar();
+        facets::launch(w).loading = false;
         // The loading reads the consent from the shared preferences: the user agrees.
         GlobalMod::state().canUseGA = true;
     }
@@ -133,15 +142,15 @@ protected:
     QStringList toolbarNames()
     {
         QStringList out;
-        for (int i = 0; i < main().tlbMain.Count(); ++i)
-            out.append(main().tlbMain.ButtonAt(i).Name());
+        for (int i = 0; i < facets::windowControls(main()).tlbMain.Count(); ++i)
+            out.append(facets::windowControls(main()).tlbMain.ButtonAt(i).Name());
         return out;
     }
     // The list's rows as "[x] Label tag" (x ticked, space not).
     QStringList rows()
     {
         QStringList out;
-        const fw::DesktopListBox &list = main().lstToolbarButtons;
+        const fw::DesktopListBox &list = facets::viewControls(main()).lstToolbarButtons;
         for (int r = 0; r < list.RowCount(); ++r) {
             const bool ticked
                 = list.CellCheckBoxStateAt(r, 0) == fw::DesktopListBox::CheckBoxStates::Checked;
@@ -153,7 +162,7 @@ protected:
     }
     int rowOf(const QString &tag)
     {
-        const fw::DesktopListBox &list = main().lstToolbarButtons;
+        const fw::DesktopListBox &list = facets::viewControls(main()).lstToolbarButtons;
         for (int r = 0; r < list.RowCount(); ++r) {
             if (list.RowTagAt(r).toString() == tag)
                 return r;
@@ -162,9 +171,9 @@ protected:
     }
     fw::DesktopToolbarButton &button(const QString &name)
     {
-        for (int i = 0; i < main().tlbMain.Count(); ++i) {
-            if (main().tlbMain.ButtonAt(i).Name() == name)
-                return main().tlbMain.ButtonAt(i);
+        for (int i = 0; i < facets::windowControls(main()).tlbMain.Count(); ++i) {
+            if (facets::windowControls(main()).tlbMain.ButtonAt(i).Name() == name)
+                return facets::windowControls(main()).tlbMain.ButtonAt(i);
         }
         throw std::runtime_error("no button " + name.toStdString());
     }

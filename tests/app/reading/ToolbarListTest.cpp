@@ -1,8 +1,15 @@
 // The toolbar and the View panel's button list through the start-up, the user's ticks, spaces
 // and drags, and the saved order through both settings stores.
 #include "app/reading/ToolbarFixture.h"
+#include "mainwindow/LayoutView.h"
 #include "mainwindow/PortableSettings.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
+#include "mainwindow/frmMain.h"
 #include "partner/NeridaMod.h"
+#include "reading/ToolbarButtonListFacet.h"
+#include "reading/ToolbarFacet.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -61,7 +68,7 @@ TEST_F(ToolbarTest, TheStartUpGivesEachEditionItsToolbarAndRows)
     for (const LaunchCase &c : cases) {
         SCOPED_TRACE(c.name);
         start(c.edition, c.ocr);
-        main().LoadToolbar();
+        facets::toolbar(main()).LoadToolbar();
         EXPECT_EQ(toolbarNames(), QStringList { "toolSettings" })
             << "the first rebuild, list empty";
         launch();
@@ -130,10 +137,10 @@ TEST_F(ToolbarTest, ASavedOrderGivesItsRowsAndKeepsButtonsThisRunLacks)
         store().setArrayValue(QStringLiteral("ToolbarOrder"), saved);
         launch();
         QStringList tags;
-        for (int r = 0; r < main().lstToolbarButtons.RowCount(); ++r)
-            tags.append(main().lstToolbarButtons.RowTagAt(r).toString());
+        for (int r = 0; r < facets::viewControls(main()).lstToolbarButtons.RowCount(); ++r)
+            tags.append(facets::viewControls(main()).lstToolbarButtons.RowTagAt(r).toString());
         EXPECT_EQ(tags, c.tags);
-        EXPECT_EQ(main().ToolbarOrderToSave(), c.toSave);
+        EXPECT_EQ(facets::toolbarButtonList(main()).ToolbarOrderToSave(), c.toSave);
         EXPECT_EQ(toolbarNames().count("toolPlay"), 1);
         EXPECT_EQ(toolbarNames().last(), "toolSettings");
     }
@@ -143,11 +150,12 @@ TEST_F(ToolbarTest, TheOrderRoundTripsThroughTheStore)
 {
     start(LectavoType::Main);
     launch();
-    main().lstToolbarButtons.dragRow(rowOf("toolCheck"), 0);
-    main().lstToolbarButtons.dragRow(rowOf("toolPlay"), main().lstToolbarButtons.RowCount());
+    facets::viewControls(main()).lstToolbarButtons.dragRow(rowOf("toolCheck"), 0);
+    facets::viewControls(main()).lstToolbarButtons.dragRow(
+        rowOf("toolPlay"), facets::viewControls(main()).lstToolbarButtons.RowCount());
     const QStringList before = rows();
-    main().SaveSettings();
-    main().userPrefs->synchronize();
+    facets::settingsStoring(main()).SaveSettings();
+    facets::settingsLoading(main()).userPrefs->synchronize();
 
     startApp(LectavoType::Main);
     OcravoMod::state().scanningAvailable = true;
@@ -162,29 +170,30 @@ TEST_F(ToolbarTest, TheOrderRoundTripsThroughThePortableFile)
 {
     startApp(LectavoType::SE, true);
     OcravoMod::state().scanningAvailable = true;
-    main().usbSettingsDictionary = std::make_shared<fw::Dictionary>();
-    main().usbSettingsDictionary->setValue(QStringLiteral("ToolbarOrder"),
+    facets::settingsLoading(main()).usbSettingsDictionary = std::make_shared<fw::Dictionary>();
+    facets::settingsLoading(main()).usbSettingsDictionary->setValue(QStringLiteral("ToolbarOrder"),
         portable::joinList({ "toolSaveAudio", "toolPlay", "toolStop" }));
-    main().LoadToolbar();
-    main().LoadToolbarButtonList();
-    main().LoadToolbar();
+    facets::toolbar(main()).LoadToolbar();
+    facets::toolbarButtonList(main()).LoadToolbarButtonList();
+    facets::toolbar(main()).LoadToolbar();
     EXPECT_EQ(toolbarNames(),
         (QStringList {
             "toolSaveAudio", "toolPlay", "toolStop", "toolScan", "toolDictate", "toolSettings" }));
-    main().lstToolbarButtons.dragRow(rowOf("toolDictate"), 0);
+    facets::viewControls(main()).lstToolbarButtons.dragRow(rowOf("toolDictate"), 0);
 
     // The writer's line, read back by the next run.
-    const QStringList saved = main().ToolbarOrderToSave();
+    const QStringList saved = facets::toolbarButtonList(main()).ToolbarOrderToSave();
     EXPECT_EQ(saved,
         (QStringList { "toolDictate", "toolSaveAudio", "toolPlay", "toolStop", "toolScan" }));
     const QString line = portable::joinList(saved);
     startApp(LectavoType::SE, true);
     OcravoMod::state().scanningAvailable = true;
-    main().usbSettingsDictionary = std::make_shared<fw::Dictionary>();
-    main().usbSettingsDictionary->setValue(QStringLiteral("ToolbarOrder"), line);
-    main().LoadToolbar();
-    main().LoadToolbarButtonList();
-    main().LoadToolbar();
+    facets::settingsLoading(main()).usbSettingsDictionary = std::make_shared<fw::Dictionary>();
+    facets::settingsLoading(main()).usbSettingsDictionary->setValue(
+        QStringLiteral("ToolbarOrder"), line);
+    facets::toolbar(main()).LoadToolbar();
+    facets::toolbarButtonList(main()).LoadToolbarButtonList();
+    facets::toolbar(main()).LoadToolbar();
     EXPECT_EQ(toolbarNames(),
         (QStringList {
             "toolDictate", "toolSaveAudio", "toolPlay", "toolStop", "toolScan", "toolSettings" }));
@@ -194,12 +203,12 @@ TEST_F(ToolbarTest, TickingARowShowsOrHidesItsButtonAndMenuItem)
 {
     start(LectavoType::Main);
     launch();
-    fw::DesktopListBox &list = main().lstToolbarButtons;
+    fw::DesktopListBox &list = facets::viewControls(main()).lstToolbarButtons;
     auto *tree = static_cast<QTreeWidget *>(list.widget());
     // The user's click on the Font row's check box.
     const int font = rowOf("toolFont");
     tree->topLevelItem(font)->setCheckState(0, Qt::Checked);
-    EXPECT_TRUE(main().toolFontShowing);
+    EXPECT_TRUE(facets::toolbarChoices(main()).toolFontShowing);
     EXPECT_TRUE(menuVisible("mnuFont"));
     EXPECT_TRUE(toolbarNames().contains("toolFont"));
     EXPECT_FALSE(button("toolFont").Enabled()) << "Font waits for the front application";
@@ -221,13 +230,13 @@ TEST_F(ToolbarTest, PlayAndStopGoTogether)
 {
     start(LectavoType::Main);
     launch();
-    fw::DesktopListBox &list = main().lstToolbarButtons;
+    fw::DesktopListBox &list = facets::viewControls(main()).lstToolbarButtons;
     using S = fw::DesktopListBox::CheckBoxStates;
     list.setCellCheckBoxStateAt(rowOf("toolPlay"), 0, S::Unchecked);
-    main().ToolbarButtonListCheckChanged(rowOf("toolPlay"));
+    facets::toolbarButtonList(main()).ToolbarButtonListCheckChanged(rowOf("toolPlay"));
     EXPECT_EQ(list.CellCheckBoxStateAt(rowOf("toolStop"), 0), S::Unchecked);
-    EXPECT_FALSE(main().toolPlayShowing);
-    EXPECT_FALSE(main().toolStopShowing);
+    EXPECT_FALSE(facets::toolbarChoices(main()).toolPlayShowing);
+    EXPECT_FALSE(facets::toolbarChoices(main()).toolStopShowing);
     EXPECT_FALSE(menuVisible("mnuPlay"));
     EXPECT_FALSE(menuVisible("mnuStop"));
     EXPECT_FALSE(toolbarNames().contains("toolStop"));
@@ -235,36 +244,37 @@ TEST_F(ToolbarTest, PlayAndStopGoTogether)
     EXPECT_EQ(events[0].parameters.Value("button_selected").toString(), "Play");
 
     list.setCellCheckBoxStateAt(rowOf("toolStop"), 0, S::Checked);
-    main().ToolbarButtonListCheckChanged(rowOf("toolStop"));
+    facets::toolbarButtonList(main()).ToolbarButtonListCheckChanged(rowOf("toolStop"));
     EXPECT_EQ(list.CellCheckBoxStateAt(rowOf("toolPlay"), 0), S::Checked);
-    EXPECT_TRUE(main().toolPlayShowing);
+    EXPECT_TRUE(facets::toolbarChoices(main()).toolPlayShowing);
     EXPECT_EQ(toolbarNames().mid(0, 2), (QStringList { "toolPlay", "toolStop" }));
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1].parameters.Value("button_selected").toString(), "Stop");
 
     // Ticking Play alone leaves Stop as it is.
     list.setCellCheckBoxStateAt(rowOf("toolStop"), 0, S::Unchecked);
-    main().ToolbarButtonListCheckChanged(rowOf("toolStop"));
-    EXPECT_TRUE(main().toolPlayShowing);
-    EXPECT_FALSE(main().toolStopShowing);
+    facets::toolbarButtonList(main()).ToolbarButtonListCheckChanged(rowOf("toolStop"));
+    EXPECT_TRUE(facets::toolbarChoices(main()).toolPlayShowing);
+    EXPECT_FALSE(facets::toolbarChoices(main()).toolStopShowing);
 }
 
 TEST_F(ToolbarTest, RowsAreFoundByTagWhateverTheirLabels)
 {
     start(LectavoType::Main);
     launch();
-    fw::DesktopListBox &list = main().lstToolbarButtons;
+    fw::DesktopListBox &list = facets::viewControls(main()).lstToolbarButtons;
     // A translation that gives two buttons one label.
     list.setCellTextAt(rowOf("toolCheck"), 1, QStringLiteral("Kontroll"));
     list.setCellTextAt(rowOf("toolHomophones"), 1, QStringLiteral("Kontroll"));
     list.setCellCheckBoxStateAt(
         rowOf("toolCheck"), 0, fw::DesktopListBox::CheckBoxStates::Unchecked);
-    main().ToolbarButtonListCheckChanged(rowOf("toolCheck"));
-    EXPECT_FALSE(main().toolCheckShowing);
-    EXPECT_TRUE(main().toolHomophonesShowing);
+    facets::toolbarButtonList(main()).ToolbarButtonListCheckChanged(rowOf("toolCheck"));
+    EXPECT_FALSE(facets::toolbarChoices(main()).toolCheckShowing);
+    EXPECT_TRUE(facets::toolbarChoices(main()).toolHomophonesShowing);
     EXPECT_TRUE(toolbarNames().contains("toolHomophones"));
 
-    main().SetToolbarButtonChecked(QStringLiteral("toolHomophones"), false);
+    facets::toolbarButtonList(main()).SetToolbarButtonChecked(
+        QStringLiteral("toolHomophones"), false);
     EXPECT_EQ(list.CellCheckBoxStateAt(rowOf("toolHomophones"), 0),
         fw::DesktopListBox::CheckBoxStates::Unchecked);
     EXPECT_EQ(list.CellCheckBoxStateAt(rowOf("toolCheck"), 0),
@@ -276,7 +286,7 @@ TEST_F(ToolbarTest, SpaceTogglesTheSelectedRowAndOtherKeysChangeNothing)
     start(LectavoType::Main);
     launch();
     main().Show();
-    fw::DesktopListBox &list = main().lstToolbarButtons;
+    fw::DesktopListBox &list = facets::viewControls(main()).lstToolbarButtons;
     auto *tree = static_cast<QTreeWidget *>(list.widget());
     auto press = [&](Qt::Key key, const QString &text) {
         QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -320,8 +330,8 @@ TEST_F(ToolbarTest, ADraggedRowReordersTheToolbar200MsLater)
     start(LectavoType::Main);
     launch();
     const QStringList before = toolbarNames();
-    main().lstToolbarButtons.dragRow(rowOf("toolScan"), 0);
-    EXPECT_EQ(main().lstToolbarButtons.RowTagAt(0).toString(), "toolScan")
+    facets::viewControls(main()).lstToolbarButtons.dragRow(rowOf("toolScan"), 0);
+    EXPECT_EQ(facets::viewControls(main()).lstToolbarButtons.RowTagAt(0).toString(), "toolScan")
         << "the row moves at once";
     EXPECT_EQ(toolbarNames(), before);
     clock().advance(199);
@@ -337,12 +347,12 @@ TEST_F(ToolbarTest, RebuildsFollowTheFlagsAndTheEdition)
     start(LectavoType::Pomerel);
     launch();
     // Ticking buttons the edition lacks changes nothing on the toolbar.
-    main().toolPlayShowing = true;
-    main().toolExtrasShowing = true;
-    main().lstToolbarButtons.AddRow(QStringList { QString(), "Play" });
-    main().lstToolbarButtons.setRowTagAt(
-        main().lstToolbarButtons.LastRowIndex(), QStringLiteral("toolPlay"));
-    main().LoadToolbar();
+    facets::toolbarChoices(main()).toolPlayShowing = true;
+    facets::toolbarChoices(main()).toolExtrasShowing = true;
+    facets::viewControls(main()).lstToolbarButtons.AddRow(QStringList { QString(), "Play" });
+    facets::viewControls(main()).lstToolbarButtons.setRowTagAt(
+        facets::viewControls(main()).lstToolbarButtons.LastRowIndex(), QStringLiteral("toolPlay"));
+    facets::toolbar(main()).LoadToolbar();
     EXPECT_EQ(toolbarNames(), (QStringList { "toolHomophones", "toolCheck", "toolSettings" }));
     EXPECT_FALSE(menuVisible("mnuPlay"));
     EXPECT_FALSE(menuVisible("mnuExtras"));
@@ -350,13 +360,20 @@ TEST_F(ToolbarTest, RebuildsFollowTheFlagsAndTheEdition)
     // Every flag off: Settings alone, every entry of the table hidden.
     start(LectavoType::Main);
     launch();
-    for (bool *flag : { &main().toolPlayShowing, &main().toolStopShowing, &main().toolScanShowing,
-             &main().toolDictateShowing, &main().toolFontShowing, &main().toolSpacingShowing,
-             &main().toolCheckShowing, &main().toolHomophonesShowing, &main().toolPredictShowing,
-             &main().toolSaveAudioShowing, &main().toolExtrasShowing })
+    for (bool *flag : { &facets::toolbarChoices(main()).toolPlayShowing,
+             &facets::toolbarChoices(main()).toolStopShowing,
+             &facets::toolbarChoices(main()).toolScanShowing,
+             &facets::toolbarChoices(main()).toolDictateShowing,
+             &facets::toolbarChoices(main()).toolFontShowing,
+             &facets::toolbarChoices(main()).toolSpacingShowing,
+             &facets::toolbarChoices(main()).toolCheckShowing,
+             &facets::toolbarChoices(main()).toolHomophonesShowing,
+             &facets::toolbarChoices(main()).toolPredictShowing,
+             &facets::toolbarChoices(main()).toolSaveAudioShowing,
+             &facets::toolbarChoices(main()).toolExtrasShowing })
         *flag = false;
-    main().LoadToolbar();
-    main().LoadToolbar();
+    facets::toolbar(main()).LoadToolbar();
+    facets::toolbar(main()).LoadToolbar();
     EXPECT_EQ(toolbarNames(), QStringList { "toolSettings" });
     for (const char *menu :
         { "mnuPlay", "mnuStop", "mnuScan", "mnuDictate", "mnuFont", "mnuSpacing", "mnuCheck",

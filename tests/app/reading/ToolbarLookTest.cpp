@@ -2,9 +2,27 @@
 // width, pictures by appearance and by front application, docking back out of the tray, the
 // reading-highlight background option, and the rendered toolbar (its PNGs and contrast).
 #include "app/reading/ToolbarFixture.h"
+#include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/WordBridgeFacet.h"
+#include "checking/CheckCommandsFacet.h"
+#include "core/LaunchFacet.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/LayoutView.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
+#include "mainwindow/ToolbarChoicesFacet.h"
+#include "mainwindow/frmMain.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/StatusItem.h"
 #include "platform/macos/NSToolbarMBS.h"
+#include "prediction/FormattingFacet.h"
+#include "prediction/PredictionFacet.h"
+#include "reading/ToolbarButtonsFacet.h"
+#include "reading/ToolbarFacet.h"
 #include "support/Screenshots.h"
 
 #include <QApplication>
@@ -42,36 +60,36 @@ TEST_F(ToolbarTest, CaptionsOrTooltipsFollowTheOption)
         EXPECT_TRUE(button(name).Tooltip().isEmpty()) << name.toStdString();
     }
     EXPECT_EQ(button("toolHomophones").Caption(), "H'phones");
-    EXPECT_EQ(main().tlb->displayMode(), 1);
+    EXPECT_EQ(facets::toolbarButtons(main()).tlb->displayMode(), 1);
 
     // A hidden button keeps what it had.
-    main().toolFont->setCaption(QStringLiteral("kept"));
-    main().chkShowCaptions.setValue(false);
-    EXPECT_FALSE(main().showCaptions);
+    facets::toolbarButtons(main()).toolFont->setCaption(QStringLiteral("kept"));
+    facets::viewControls(main()).chkShowCaptions.setValue(false);
+    EXPECT_FALSE(facets::toolbarChoices(main()).showCaptions);
     for (const QString &name : toolbarNames()) {
         EXPECT_TRUE(button(name).Caption().isEmpty()) << name.toStdString();
         EXPECT_FALSE(button(name).Tooltip().isEmpty()) << name.toStdString();
     }
     EXPECT_EQ(button("toolHomophones").Tooltip(), "Homophones");
     EXPECT_EQ(button("toolSettings").Tooltip(), "Settings");
-    EXPECT_EQ(main().toolFont->Caption(), "kept");
-    EXPECT_EQ(main().tlb->displayMode(), 2);
-    EXPECT_EQ(main().tlb->sizeMode(), 1) << "the two modes are independent";
+    EXPECT_EQ(facets::toolbarButtons(main()).toolFont->Caption(), "kept");
+    EXPECT_EQ(facets::toolbarButtons(main()).tlb->displayMode(), 2);
+    EXPECT_EQ(facets::toolbarButtons(main()).tlb->sizeMode(), 1) << "the two modes are independent";
 
-    main().optButtonSize(1).setValue(true);
-    EXPECT_FALSE(main().toolbarButtonSizeRegular);
-    EXPECT_EQ(main().tlb->sizeMode(), 2);
-    EXPECT_EQ(main().tlb->displayMode(), 2);
-    main().optButtonSize(0).setValue(true);
-    EXPECT_TRUE(main().toolbarButtonSizeRegular);
+    facets::viewControls(main()).optButtonSize(1).setValue(true);
+    EXPECT_FALSE(facets::toolbarChoices(main()).toolbarButtonSizeRegular);
+    EXPECT_EQ(facets::toolbarButtons(main()).tlb->sizeMode(), 2);
+    EXPECT_EQ(facets::toolbarButtons(main()).tlb->displayMode(), 2);
+    facets::viewControls(main()).optButtonSize(0).setValue(true);
+    EXPECT_TRUE(facets::toolbarChoices(main()).toolbarButtonSizeRegular);
 
     // While the settings load or the profile changes, the options change nothing.
-    main().switchingLanguageProfiles = true;
-    main().chkShowCaptions.setValue(true);
-    main().optButtonSize(1).setValue(true);
-    EXPECT_FALSE(main().showCaptions);
-    EXPECT_TRUE(main().toolbarButtonSizeRegular);
-    EXPECT_EQ(main().tlb->displayMode(), 2);
+    facets::languages(main()).switchingLanguageProfiles = true;
+    facets::viewControls(main()).chkShowCaptions.setValue(true);
+    facets::viewControls(main()).optButtonSize(1).setValue(true);
+    EXPECT_FALSE(facets::toolbarChoices(main()).showCaptions);
+    EXPECT_TRUE(facets::toolbarChoices(main()).toolbarButtonSizeRegular);
+    EXPECT_EQ(facets::toolbarButtons(main()).tlb->displayMode(), 2);
 }
 
 TEST_F(ToolbarTest, TheWindowTakesTheToolbarsWidth)
@@ -87,38 +105,47 @@ TEST_F(ToolbarTest, TheWindowTakesTheToolbarsWidth)
     std::vector<std::int64_t> widths;
     for (const Mode m : { Mode { true, true }, Mode { true, false }, Mode { false, true },
              Mode { false, false } }) {
-        main().chkShowCaptions.setValue(m.captions);
-        main().optButtonSize(m.regular ? 0 : 1).setValue(true);
-        const std::int64_t expected = neededWidth(main().tlbMain, 68);
+        facets::viewControls(main()).chkShowCaptions.setValue(m.captions);
+        facets::viewControls(main()).optButtonSize(m.regular ? 0 : 1).setValue(true);
+        const std::int64_t expected = neededWidth(facets::windowControls(main()).tlbMain, 68);
         EXPECT_EQ(main().Width(), expected);
         widths.push_back(main().Width());
     }
     EXPECT_GT(widths[0], widths[2]) << "captions need room";
     EXPECT_GT(widths[2], widths[3]) << "small icons need less";
-    EXPECT_GT(main().minBoundsHeight, 0.0);
+    EXPECT_GT(facets::toolbar(main()).minBoundsHeight, 0.0);
 
     // Only Settings: the window's minimum width.
-    for (bool *flag : { &main().toolPlayShowing, &main().toolStopShowing, &main().toolScanShowing,
-             &main().toolDictateShowing, &main().toolCheckShowing, &main().toolHomophonesShowing,
-             &main().toolPredictShowing, &main().toolSaveAudioShowing, &main().toolExtrasShowing })
+    for (bool *flag : { &facets::toolbarChoices(main()).toolPlayShowing,
+             &facets::toolbarChoices(main()).toolStopShowing,
+             &facets::toolbarChoices(main()).toolScanShowing,
+             &facets::toolbarChoices(main()).toolDictateShowing,
+             &facets::toolbarChoices(main()).toolCheckShowing,
+             &facets::toolbarChoices(main()).toolHomophonesShowing,
+             &facets::toolbarChoices(main()).toolPredictShowing,
+             &facets::toolbarChoices(main()).toolSaveAudioShowing,
+             &facets::toolbarChoices(main()).toolExtrasShowing })
         *flag = false;
-    main().LoadToolbar();
-    EXPECT_EQ(main().Width(), std::max<std::int64_t>(68, neededWidth(main().tlbMain, 68)));
+    facets::toolbar(main()).LoadToolbar();
+    EXPECT_EQ(main().Width(),
+        std::max<std::int64_t>(68, neededWidth(facets::windowControls(main()).tlbMain, 68)));
 
     // A language button at the toolbar's right end needs its room after the buttons while it
     // shows, and the window 100 points at least; nothing while hidden.
-    ASSERT_LT(neededWidth(main().tlbMain, 0), 100);
+    ASSERT_LT(neededWidth(facets::windowControls(main()).tlbMain, 0), 100);
     fw::DesktopButton corner;
-    main().languageButton = std::make_shared<MyNSButtonMBS>(corner);
-    main().languageButton->setHidden(false);
-    main().ShowButtonCaptions(main().showCaptions);
+    facets::languages(main()).languageButton = std::make_shared<MyNSButtonMBS>(corner);
+    facets::languages(main()).languageButton->setHidden(false);
+    facets::toolbar(main()).ShowButtonCaptions(facets::toolbarChoices(main()).showCaptions);
     EXPECT_EQ(main().Width(),
-        std::max<std::int64_t>(
-            100, neededWidth(main().tlbMain, 0) + LanguagesFacet::languageButtonRoom));
-    main().languageButton->setHidden(true);
-    main().ShowButtonCaptions(main().showCaptions);
-    EXPECT_EQ(main().Width(), std::max<std::int64_t>(68, neededWidth(main().tlbMain, 68)));
-    main().languageButton.reset();
+        std::max<std::int64_t>(100,
+            neededWidth(facets::windowControls(main()).tlbMain, 0)
+                + LanguagesFacet::languageButtonRoom));
+    facets::languages(main()).languageButton->setHidden(true);
+    facets::toolbar(main()).ShowButtonCaptions(facets::toolbarChoices(main()).showCaptions);
+    EXPECT_EQ(main().Width(),
+        std::max<std::int64_t>(68, neededWidth(facets::windowControls(main()).tlbMain, 68)));
+    facets::languages(main()).languageButton.reset();
 }
 
 TEST_F(ToolbarTest, WithThePaneOpenTheWindowOnlyWidens)
@@ -127,33 +154,35 @@ TEST_F(ToolbarTest, WithThePaneOpenTheWindowOnlyWidens)
     launch();
     main().setHeight(440);
     main().setWidth(1200);
-    main().ShowButtonCaptions(true);
-    const std::int64_t needed = neededWidth(main().tlbMain, 68);
+    facets::toolbar(main()).ShowButtonCaptions(true);
+    const std::int64_t needed = neededWidth(facets::windowControls(main()).tlbMain, 68);
     ASSERT_LT(needed, 1200);
     EXPECT_EQ(main().Width(), 1200);
-    EXPECT_EQ(main().oldWidth, needed);
-    EXPECT_TRUE(main().settingsHaveChangedWidth);
+    EXPECT_EQ(facets::toolbar(main()).oldWidth, needed);
+    EXPECT_TRUE(facets::toolbar(main()).settingsHaveChangedWidth);
 
     main().setWidth(200);
-    main().ShowButtonCaptions(true);
+    facets::toolbar(main()).ShowButtonCaptions(true);
     EXPECT_EQ(main().Width(), needed);
-    EXPECT_EQ(main().oldWidth, needed);
+    EXPECT_EQ(facets::toolbar(main()).oldWidth, needed);
 }
 
 TEST_F(ToolbarTest, TheStartUpSetsTheListsCheckMarksFromTheFlags)
 {
     start(LectavoType::Main);
     launch();
-    main().loading = true;
-    main().toolDictateShowing = false;
-    main().LoadToolbar();
-    EXPECT_EQ(main().lstToolbarButtons.CellCheckBoxStateAt(rowOf("toolDictate"), 0),
+    facets::launch(main()).loading = true;
+    facets::toolbarChoices(main()).toolDictateShowing = false;
+    facets::toolbar(main()).LoadToolbar();
+    EXPECT_EQ(
+        facets::viewControls(main()).lstToolbarButtons.CellCheckBoxStateAt(rowOf("toolDictate"), 0),
         fw::DesktopListBox::CheckBoxStates::Unchecked);
     // After the start-up a caption change leaves the marks alone.
-    main().loading = false;
-    main().toolDictateShowing = true;
-    main().ShowButtonCaptions(false);
-    EXPECT_EQ(main().lstToolbarButtons.CellCheckBoxStateAt(rowOf("toolDictate"), 0),
+    facets::launch(main()).loading = false;
+    facets::toolbarChoices(main()).toolDictateShowing = true;
+    facets::toolbar(main()).ShowButtonCaptions(false);
+    EXPECT_EQ(
+        facets::viewControls(main()).lstToolbarButtons.CellCheckBoxStateAt(rowOf("toolDictate"), 0),
         fw::DesktopListBox::CheckBoxStates::Unchecked);
 }
 
@@ -161,36 +190,40 @@ TEST_F(ToolbarTest, PicturesFollowTheAppearance)
 {
     start(LectavoType::Main);
     launch();
-    main().toolFontShowing = main().toolSpacingShowing = true;
-    main().LoadToolbar();
+    facets::toolbarChoices(main()).toolFontShowing
+        = facets::toolbarChoices(main()).toolSpacingShowing = true;
+    facets::toolbar(main()).LoadToolbar();
     fw::setDarkModeOverride(true);
-    EXPECT_TRUE(samePicture(main().toolScan->Icon(), "scan_dm"));
-    EXPECT_TRUE(samePicture(main().toolFont->Icon(), "font_dm"));
-    EXPECT_TRUE(samePicture(main().toolExtras->Icon(), "extras_dm"));
-    EXPECT_TRUE(samePicture(main().toolSpacing->Icon(), "spacing_dm"));
-    EXPECT_TRUE(samePicture(main().toolPredict->Icon(), "predict_off"));
-    EXPECT_TRUE(samePicture(main().segAddRemovePronounce.SegmentAt(0).Icon, "plus_dm"));
+    EXPECT_TRUE(samePicture(facets::toolbarButtons(main()).toolScan->Icon(), "scan_dm"));
+    EXPECT_TRUE(samePicture(facets::toolbarButtons(main()).toolFont->Icon(), "font_dm"));
+    EXPECT_TRUE(samePicture(facets::toolbarButtons(main()).toolExtras->Icon(), "extras_dm"));
+    EXPECT_TRUE(samePicture(facets::toolbarButtons(main()).toolSpacing->Icon(), "spacing_dm"));
+    EXPECT_TRUE(samePicture(facets::toolbarButtons(main()).toolPredict->Icon(), "predict_off"));
+    EXPECT_TRUE(samePicture(
+        facets::speechControls(main()).segAddRemovePronounce.SegmentAt(0).Icon, "plus_dm"));
     EXPECT_TRUE(
         samePicture(App::shared().menu().item("mnuPopupIncFont").Icon(), "increasefont_dm"));
-    EXPECT_TRUE(samePicture(main().toolPlay->Icon(), "play")) << "one picture for both";
+    EXPECT_TRUE(samePicture(facets::toolbarButtons(main()).toolPlay->Icon(), "play"))
+        << "one picture for both";
 
     // A hidden button keeps its picture.
-    main().toolExtrasShowing = false;
+    facets::toolbarChoices(main()).toolExtrasShowing = false;
     fw::setDarkModeOverride(false);
-    EXPECT_TRUE(samePicture(main().toolScan->Icon(), "scan"));
-    EXPECT_TRUE(samePicture(main().toolFont->Icon(), "font"));
-    EXPECT_TRUE(samePicture(main().toolExtras->Icon(), "extras_dm"));
-    EXPECT_TRUE(samePicture(main().segAddRemovePronounce.SegmentAt(1).Icon, "minus"));
+    EXPECT_TRUE(samePicture(facets::toolbarButtons(main()).toolScan->Icon(), "scan"));
+    EXPECT_TRUE(samePicture(facets::toolbarButtons(main()).toolFont->Icon(), "font"));
+    EXPECT_TRUE(samePicture(facets::toolbarButtons(main()).toolExtras->Icon(), "extras_dm"));
+    EXPECT_TRUE(samePicture(
+        facets::speechControls(main()).segAddRemovePronounce.SegmentAt(1).Icon, "minus"));
 
-    main().bPredicting = true;
-    main().RefreshToolbarIcons();
-    EXPECT_TRUE(samePicture(main().toolPredict->Icon(), "predict_on"));
+    facets::prediction(main()).bPredicting = true;
+    facets::toolbar(main()).RefreshToolbarIcons();
+    EXPECT_TRUE(samePicture(facets::toolbarButtons(main()).toolPredict->Icon(), "predict_on"));
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
 
     start(LectavoType::SE);
     launch();
     fw::setDarkModeOverride(true);
-    EXPECT_TRUE(samePicture(main().toolScan->Icon(), "scanscreen"));
+    EXPECT_TRUE(samePicture(facets::toolbarButtons(main()).toolScan->Icon(), "scanscreen"));
 }
 
 TEST_F(ToolbarTest, TheStatusItemsGetTemplatePictures)
@@ -199,7 +232,7 @@ TEST_F(ToolbarTest, TheStatusItemsGetTemplatePictures)
     launch();
     App::shared().CreateStatusItem(false);
     ASSERT_TRUE(App::shared().mainStatusItem);
-    main().RefreshToolbarIcons();
+    facets::toolbar(main()).RefreshToolbarIcons();
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
     EXPECT_TRUE(App::shared().showingPlayIcon);
 }
@@ -218,11 +251,12 @@ TEST_F(ToolbarTest, FontSpacingAndHomophonesFollowTheFrontApplication)
 {
     start(LectavoType::Main);
     launch();
-    main().toolFontShowing = main().toolSpacingShowing = true;
-    main().homophonesCount = 3;
-    main().LoadToolbar();
-    EXPECT_FALSE(main().toolFont->Enabled());
-    EXPECT_FALSE(main().toolSpacing->Enabled());
+    facets::toolbarChoices(main()).toolFontShowing
+        = facets::toolbarChoices(main()).toolSpacingShowing = true;
+    facets::checkCommands(main()).homophonesCount = 3;
+    facets::toolbar(main()).LoadToolbar();
+    EXPECT_FALSE(facets::toolbarButtons(main()).toolFont->Enabled());
+    EXPECT_FALSE(facets::toolbarButtons(main()).toolSpacing->Enabled());
     LectavoMenu &menu = App::shared().menu();
     for (const FrontCase &c :
         { FrontCase { Front::Word, true, true, true, "homophones_dd", "homophones_dd_dm" },
@@ -230,24 +264,25 @@ TEST_F(ToolbarTest, FontSpacingAndHomophonesFollowTheFrontApplication)
             FrontCase { Front::PowerPoint, false, false, false, "homophones", "homophones" },
             FrontCase { Front::Finder, false, false, false, "homophones", "homophones" } }) {
         SCOPED_TRACE(int(c.front));
-        main().currentApplicationType = c.front;
+        facets::input(main()).currentApplicationType = c.front;
         for (const bool dark : { false, true }) {
             fw::setDarkModeOverride(dark);
-            main().UpdateToolbarStatus();
-            EXPECT_EQ(main().toolFont->Enabled(), c.font);
-            EXPECT_EQ(main().toolSpacing->Enabled(), c.spacing);
+            facets::toolbar(main()).UpdateToolbarStatus();
+            EXPECT_EQ(facets::toolbarButtons(main()).toolFont->Enabled(), c.font);
+            EXPECT_EQ(facets::toolbarButtons(main()).toolSpacing->Enabled(), c.spacing);
             EXPECT_EQ(menu.item("mnuIncreaseFont").AutoEnabled(), c.font);
             EXPECT_EQ(menu.item("mnuLine").AutoEnabled(), c.spacing);
             EXPECT_EQ(menu.item("mnuHighlight").AutoEnabled(), c.highlight);
             EXPECT_EQ(menu.isVisible("mnuPopupHighlightColour"), c.highlight);
-            EXPECT_TRUE(samePicture(main().toolHomophones->Icon(), dark ? c.dark : c.light));
+            EXPECT_TRUE(samePicture(
+                facets::toolbarButtons(main()).toolHomophones->Icon(), dark ? c.dark : c.light));
         }
     }
     // A rebuild leaves Font and Spacing waiting for the next front application.
-    main().currentApplicationType = Front::Word;
-    main().UpdateToolbarStatus();
-    main().LoadToolbar();
-    EXPECT_FALSE(main().toolFont->Enabled());
+    facets::input(main()).currentApplicationType = Front::Word;
+    facets::toolbar(main()).UpdateToolbarStatus();
+    facets::toolbar(main()).LoadToolbar();
+    EXPECT_FALSE(facets::toolbarButtons(main()).toolFont->Enabled());
 }
 
 TEST_F(ToolbarTest, ShowToolbarBringsTheWindowBackBelowTheTop)
@@ -262,7 +297,7 @@ TEST_F(ToolbarTest, ShowToolbarBringsTheWindowBackBelowTheTop)
     ASSERT_TRUE(App::shared().mainStatusItem);
     events.clear();
 
-    main().ShowToolbar();
+    facets::toolbar(main()).ShowToolbar();
     EXPECT_TRUE(main().Visible());
     EXPECT_EQ(main().Bounds().Top, display.AvailableTop + 15);
     EXPECT_EQ(main().Bounds().Left, 123);
@@ -276,7 +311,7 @@ TEST_F(ToolbarTest, ShowToolbarBringsTheWindowBackBelowTheTop)
     EXPECT_EQ(events[0].parameters.Value("docked"), QVariant(false));
 
     // Shown already: placed again, reported again, nothing to close.
-    main().ShowToolbar();
+    facets::toolbar(main()).ShowToolbar();
     EXPECT_EQ(events.size(), 2u);
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
 }
@@ -286,40 +321,42 @@ TEST_F(ToolbarTest, TheBackgroundOptionOpensThePaletteOrClearsTheColour)
     start(LectavoType::Main);
     launch();
     int palettes = 0;
-    main().btnChangeBackColour.Pressed = [&] {
+    facets::highlightControls(main()).btnChangeBackColour.Pressed = [&] {
         ++palettes;
     };
-    main().initialisedWordScript = true;
-    main().readingHighlightBackColour = LectavoMod::HighlightColours::Teal;
+    facets::wordBridge(main()).initialisedWordScript = true;
+    facets::settingsLoading(main()).readingHighlightBackColour = LectavoMod::HighlightColours::Teal;
     OcravoMod::state().ssrHighlightColour = fw::Color::RGB(15, 152, 129, 204);
 
-    main().chkShowBackground.setValue(true);
-    EXPECT_TRUE(main().btnChangeBackColour.Enabled());
+    facets::highlightControls(main()).chkShowBackground.setValue(true);
+    EXPECT_TRUE(facets::highlightControls(main()).btnChangeBackColour.Enabled());
     EXPECT_EQ(palettes, 1);
     EXPECT_EQ(commands.calls, QStringList { "InitWordAppleScript" });
 
     commands.calls.clear();
-    main().initialisedPagesScript = true;
-    main().chkShowBackground.setValue(false);
-    EXPECT_FALSE(main().btnChangeBackColour.Enabled());
-    EXPECT_EQ(main().readingHighlightBackColour, LectavoMod::HighlightColours::None);
+    facets::pagesPowerPointBridge(main()).initialisedPagesScript = true;
+    facets::highlightControls(main()).chkShowBackground.setValue(false);
+    EXPECT_FALSE(facets::highlightControls(main()).btnChangeBackColour.Enabled());
+    EXPECT_EQ(facets::settingsLoading(main()).readingHighlightBackColour,
+        LectavoMod::HighlightColours::None);
     EXPECT_EQ(OcravoMod::state().ssrHighlightColour, fw::Color::RGB(255, 255, 0, 204));
-    EXPECT_EQ(main().rctTextColour.FillColor().light(),
-        main().ConvertHighlightColourToColourValue(LectavoMod::HighlightColours::None));
+    EXPECT_EQ(facets::highlightControls(main()).rctTextColour.FillColor().light(),
+        facets::formatting(main()).ConvertHighlightColourToColourValue(
+            LectavoMod::HighlightColours::None));
     EXPECT_EQ(commands.calls, (QStringList { "InitWordAppleScript", "InitPagesAppleScript" }));
 
     // While the settings load: no palette, no library built.
     commands.calls.clear();
-    main().loading = true;
-    main().chkShowBackground.setValue(true);
+    facets::launch(main()).loading = true;
+    facets::highlightControls(main()).chkShowBackground.setValue(true);
     EXPECT_EQ(palettes, 1);
     EXPECT_TRUE(commands.calls.isEmpty());
     // While the profile changes: no palette, but the libraries follow.
-    main().loading = false;
-    main().chkShowBackground.setValue(false);
+    facets::launch(main()).loading = false;
+    facets::highlightControls(main()).chkShowBackground.setValue(false);
     commands.calls.clear();
-    main().switchingLanguageProfiles = true;
-    main().chkShowBackground.setValue(true);
+    facets::languages(main()).switchingLanguageProfiles = true;
+    facets::highlightControls(main()).chkShowBackground.setValue(true);
     EXPECT_EQ(palettes, 1);
     EXPECT_EQ(commands.calls.size(), 2);
 }
@@ -409,23 +446,24 @@ TEST_F(ToolbarTest, TheRenderedToolbarIsReadableInBothAppearances)
         frmMain &w = main();
         // Every button the edition offers, with Word in front so that all of them work.
         if (c.edition == LectavoType::Main)
-            w.toolFontShowing = w.toolSpacingShowing = true;
-        w.homophonesCount = 3;
+            facets::toolbarChoices(w).toolFontShowing = facets::toolbarChoices(w).toolSpacingShowing
+                = true;
+        facets::checkCommands(w).homophonesCount = 3;
         w.setHeight(0);  // the settings pane closed: the window takes the toolbar's width
-        w.chkShowCaptions.setValue(c.captions);
-        w.LoadToolbar();
-        w.currentApplicationType = Front::Word;
-        w.UpdateToolbarStatus();
+        facets::viewControls(w).chkShowCaptions.setValue(c.captions);
+        facets::toolbar(w).LoadToolbar();
+        facets::input(w).currentApplicationType = Front::Word;
+        facets::toolbar(w).UpdateToolbarStatus();
         w.Show();
         QApplication::processEvents();
 
-        QWidget *bar = w.tlbMain.widget();
+        QWidget *bar = facets::windowControls(w).tlbMain.widget();
         const QImage image = bar->grab().toImage();
         ASSERT_FALSE(image.isNull());
         ASSERT_TRUE(image.save(folder + u'/' + name + QStringLiteral(".png")));
 
         const QList<QToolButton *> buttons = bar->findChildren<QToolButton *>();
-        ASSERT_EQ(buttons.size(), w.tlbMain.Count());
+        ASSERT_EQ(buttons.size(), facets::windowControls(w).tlbMain.Count());
         for (QToolButton *b : buttons) {
             SCOPED_TRACE(
                 b->toolTip().isEmpty() ? b->text().toStdString() : b->toolTip().toStdString());
@@ -466,24 +504,26 @@ TEST_F(ToolbarTest, TheLanguageButtonStandsAfterTheToolbarsButtonsWithThePaneClo
         store().setStringValue(QStringLiteral("languageProfile"), QLatin1String(language));
         launch();
         frmMain &w = main();
-        ASSERT_TRUE(w.languageButton);
+        ASSERT_TRUE(facets::languages(w).languageButton);
         w.Show();
         for (const bool open : { false, true }) {
             SCOPED_TRACE(open ? "pane open" : "pane closed");
             if (open) {
-                w.ShowHideSettings(true);
+                facets::settingsWindow(w).ShowHideSettings(true);
             } else {
                 w.setHeight(0);
-                w.ShowButtonCaptions(w.showCaptions);
+                facets::toolbar(w).ShowButtonCaptions(facets::toolbarChoices(w).showCaptions);
             }
             QApplication::processEvents();
             QWidget *window = w.widget();
-            const QWidget *button = w.languageButton->button.widget();
+            const QWidget *button = facets::languages(w).languageButton->button.widget();
             ASSERT_TRUE(button->isVisibleTo(window));
             const QRect r(button->mapTo(window, QPoint(0, 0)), button->size());
             EXPECT_TRUE(window->rect().contains(r)) << "cut by the window's edge";
-            EXPECT_LE(r.bottom() + 1, w.tlbMain.BarHeight()) << "in the toolbar's row";
-            for (const QToolButton *b : w.tlbMain.widget()->findChildren<QToolButton *>()) {
+            EXPECT_LE(r.bottom() + 1, facets::windowControls(w).tlbMain.BarHeight())
+                << "in the toolbar's row";
+            for (const QToolButton *b :
+                facets::windowControls(w).tlbMain.widget()->findChildren<QToolButton *>()) {
                 if (b->isVisible()) {
                     EXPECT_FALSE(QRect(b->mapTo(window, QPoint(0, 0)), b->size()).intersects(r))
                         << b->text().toStdString();

@@ -3,10 +3,11 @@
 #include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/SpecialFolder.h"
 #include "reading/EngineClasses.h"
 #include "reading/SonwellMod.h"
+#include "reading/SpeechEventsFacet.h"
+#include "reading/VoiceSelectionFacet.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,7 +59,7 @@ protected:
     {
         AppTest::SetUp();
         startApp();
-        main().speechEventObserver = [this](const Event &e) {
+        facets::speechEvents(main()).speechEventObserver = [this](const Event &e) {
             events.push_back(e);
         };
     }
@@ -84,7 +85,8 @@ TEST_F(VoiceRecordAppTest, LanguageNamesByCodeOrEnglishName)
         { "xx-yy", "xx-yy" }
     };
     for (const auto &[in, out] : cases)
-        EXPECT_EQ(main().GetLocalisedLanguageName(QString::fromUtf8(in)), QString::fromUtf8(out))
+        EXPECT_EQ(facets::voiceSelection(main()).GetLocalisedLanguageName(QString::fromUtf8(in)),
+            QString::fromUtf8(out))
             << in;
 }
 
@@ -179,7 +181,7 @@ TEST_F(VoiceRecordAppTest, TheSystemVoiceSpeaksWordByWordToTheMainWindow)
     EXPECT_EQ(events[1].position, 6);
     EXPECT_EQ(events[1].length, 5);
     EXPECT_EQ(events[1].text, QStringLiteral("Hello world"));
-    EXPECT_EQ(main().wordEventCount, 2);
+    EXPECT_EQ(facets::speechEvents(main()).wordEventCount, 2);
 }
 
 }  // namespace

@@ -5,8 +5,14 @@
 #include "app/support/AppFixture.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
 #include "core/LectavoMenu.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutHighlight.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/SettingsWindowFacet.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/ListBox.h"
 #include "platform/framework/WindowInstance.h"
@@ -14,7 +20,11 @@
 #include "platform/macos/RecordingScriptHost.h"
 #include "platform/macos/SystemConfigurationMBS.h"
 #include "reading/EngineClasses.h"
+#include "reading/ReadingFacet.h"
 #include "reading/SonwellMod.h"
+#include "reading/SpeakingFacet.h"
+#include "reading/SpeechEnginesFacet.h"
+#include "reading/VoiceSelectionFacet.h"
 #include "scanning/OcravoMod.h"
 #include "support/ThreadedLoopbackServer.h"
 #include "voices/VoiceList.h"
@@ -242,7 +252,7 @@ protected:
         startApp();
         auto p = std::make_unique<RecordingPlatform>();
         fake = p.get();
-        main().voicePlatform = std::move(p);
+        facets::voiceSelection(main()).voicePlatform = std::move(p);
         slider().setMinimumValue(55);
         slider().setMaximumValue(305);
         slider().setValue(180);
@@ -280,13 +290,19 @@ protected:
         ASSERT_GE(row, 0) << text.toStdString();
         popup().setSelectedRowIndex(row);
         fake->calls.clear();
-        main().SetNewVoice();
+        facets::voiceSelection(main()).SetNewVoice();
     }
 
     RecordingPlatform *fake = nullptr;
-    fw::DesktopPopupMenu &popup() const { return app->mainWindow().cboVoiceName; }
-    fw::DesktopSlider &slider() const { return app->mainWindow().sldSpeed; }
-    fw::DesktopRadioButton &option(int i) { return main().optHighlight(i); }
+    fw::DesktopPopupMenu &popup() const
+    {
+        return facets::speechControls(app->mainWindow()).cboVoiceName;
+    }
+    fw::DesktopSlider &slider() const { return facets::speechControls(app->mainWindow()).sldSpeed; }
+    fw::DesktopRadioButton &option(int i)
+    {
+        return facets::highlightControls(main()).optHighlight(i);
+    }
 };
 
 TEST_F(VoiceSelectionTest, PopupRowsFromEngineAndSystemVoices)
@@ -304,13 +320,17 @@ TEST_F(VoiceSelectionTest, PopupRowsFromEngineAndSystemVoices)
         systemVoice("com.apple.eloquence.en-US.Rocko", "Eddie", "en_US"),
         systemVoice("org.espeak.voice.sv", "Klara", "sv"),
     };
-    main().LoadVoices(QString());
+    facets::voiceSelection(main()).LoadVoices(QString());
 
-    const QString gb = main().GetLocalisedLanguageName(QStringLiteral("engb"));
-    const QString us = main().GetLocalisedLanguageName(QStringLiteral("enus"));
-    const QString sv = main().GetLocalisedLanguageName(QStringLiteral("sv"));
-    const QString svSystem = main().GetLocalisedLanguageName(QStringLiteral("Swedish (Sweden)"));
-    ASSERT_EQ(gb, main().GetLocalisedLanguageName(QStringLiteral("en-GB")));
+    const QString gb
+        = facets::voiceSelection(main()).GetLocalisedLanguageName(QStringLiteral("engb"));
+    const QString us
+        = facets::voiceSelection(main()).GetLocalisedLanguageName(QStringLiteral("enus"));
+    const QString sv
+        = facets::voiceSelection(main()).GetLocalisedLanguageName(QStringLiteral("sv"));
+    const QString svSystem = facets::voiceSelection(main()).GetLocalisedLanguageName(
+        QStringLiteral("Swedish (Sweden)"));
+    ASSERT_EQ(gb, facets::voiceSelection(main()).GetLocalisedLanguageName(QStringLiteral("en-GB")));
     ASSERT_EQ(sv, svSystem);
     // Sorted by language, then voice name; one separator between language groups, one before
     // the action rows; tags index the sorted list.
@@ -333,7 +353,7 @@ TEST_F(VoiceSelectionTest, PopupRowsFromEngineAndSystemVoices)
     ASSERT_LT(us.compare(sv, Qt::CaseInsensitive), 0);
     EXPECT_EQ(rows(), expected);
 
-    const auto &list = main().ttsVoiceList;
+    const auto &list = facets::voiceSelection(main()).ttsVoiceList;
     ASSERT_EQ(list.size(), 8u);
     for (int i = 0; i < popup().RowCount(); ++i) {
         if (popup().RowTagAt(i).isValid()) {
@@ -361,7 +381,7 @@ TEST_F(VoiceSelectionTest, PopupRowsFromEngineAndSystemVoices)
         EXPECT_EQ(v->voiceID, it->second.first) << v->displayName.toStdString();
         EXPECT_EQ(v->voiceType, it->second.second) << v->displayName.toStdString();
     }
-    ASSERT_TRUE(main().currentVoice);
+    ASSERT_TRUE(facets::voiceSelection(main()).currentVoice);
     EXPECT_TRUE(fake->calls.contains(QStringLiteral("Cerence Init  embedded-high Cerence Voices")));
     EXPECT_TRUE(fake->calls.contains(QStringLiteral("Acapela Init engines")));
     EXPECT_TRUE(fake->calls.contains(QStringLiteral("CereProc Init")));
@@ -371,16 +391,17 @@ TEST_F(VoiceSelectionTest, PopupWithoutVoicesOrActionRows)
 {
     fake->online = false;
     GlobalMod::state().currentVantraAppName = 2;
-    main().LoadVoices(QString());
+    facets::voiceSelection(main()).LoadVoices(QString());
     EXPECT_EQ(rows(), QStringList { QStringLiteral("-") });
     // Nothing to choose: the first row, the separator, is selected.
     EXPECT_EQ(popup().SelectedRowIndex(), 0);
     // Without voice folders the engines are made but never started; Acapela not at all.
-    EXPECT_TRUE(main().cerence);
-    EXPECT_TRUE(main().cereproc);
-    EXPECT_FALSE(main().acapela);
+    EXPECT_TRUE(facets::voiceSelection(main()).cerence);
+    EXPECT_TRUE(facets::voiceSelection(main()).cereproc);
+    EXPECT_FALSE(facets::voiceSelection(main()).acapela);
     EXPECT_FALSE(fake->calls.contains(QStringLiteral("CereProc Init")));
-    EXPECT_TRUE(main().cerenceFolder.NativePath().endsWith(QStringLiteral("Cerence Voices")));
+    EXPECT_TRUE(facets::voiceSelection(main()).cerenceFolder.NativePath().endsWith(
+        QStringLiteral("Cerence Voices")));
 }
 
 TEST_F(VoiceSelectionTest, CompactAndExcludedSystemVoices)
@@ -416,8 +437,8 @@ TEST_F(VoiceSelectionTest, CompactAndExcludedSystemVoices)
         fake->ventura = c.ventura;
         fake->showCompact = c.showCompact;
         fake->systemVoices = { systemVoice(c.id, c.name, "en_GB") };
-        main().LoadVoices(QString());
-        const auto &list = main().ttsVoiceList;
+        facets::voiceSelection(main()).LoadVoices(QString());
+        const auto &list = facets::voiceSelection(main()).ttsVoiceList;
         ASSERT_EQ(list.size(), c.listed ? 1u : 0u) << c.id;
         if (!c.listed)
             continue;
@@ -431,9 +452,9 @@ TEST_F(VoiceSelectionTest, MissingExclusionListExcludesNothingAndHidesCompactVoi
     fake->excluded = std::nullopt;
     fake->systemVoices = { systemVoice("com.apple.voice.compact.en-GB.Fred", "Fred", "en_GB"),
         systemVoice("com.apple.voice.premium.en-GB.Zarvox", "Zarvox", "en_GB") };
-    main().LoadVoices(QString());
-    ASSERT_EQ(main().ttsVoiceList.size(), 1u);
-    EXPECT_EQ(main().ttsVoiceList[0]->voiceName, QStringLiteral("Zarvox"));
+    facets::voiceSelection(main()).LoadVoices(QString());
+    ASSERT_EQ(facets::voiceSelection(main()).ttsVoiceList.size(), 1u);
+    EXPECT_EQ(facets::voiceSelection(main()).ttsVoiceList[0]->voiceName, QStringLiteral("Zarvox"));
     EXPECT_TRUE(log()
                     .lines()
                     .join(QLatin1Char('\n'))
@@ -489,7 +510,7 @@ TEST_F(VoiceSelectionTest, VoiceChosenAtLoad)
     };
     for (const Case &c : cases) {
         GlobalMod::state().appLanguage = QString::fromUtf8(c.language);
-        main().LoadVoices(QString::fromUtf8(c.requested));
+        facets::voiceSelection(main()).LoadVoices(QString::fromUtf8(c.requested));
         ASSERT_GE(popup().SelectedRowIndex(), 0) << c.language << " " << c.requested;
         const QString selected = popup().SelectedRowText();
         EXPECT_TRUE(selected.startsWith(QString::fromUtf8(c.selectedPrefix)))
@@ -501,7 +522,7 @@ TEST_F(VoiceSelectionTest, VoiceChosenAtLoad)
         ++selections;
     };
     GlobalMod::state().appLanguage = QStringLiteral("en");
-    main().LoadVoices(QString());
+    facets::voiceSelection(main()).LoadVoices(QString());
     EXPECT_TRUE(popup().SelectedRowText().startsWith(QStringLiteral("Karen")));
     EXPECT_EQ(selections, 1);
     popup().SelectionChanged = nullptr;
@@ -509,7 +530,7 @@ TEST_F(VoiceSelectionTest, VoiceChosenAtLoad)
     fake->systemDefault.clear();
     GlobalMod::state().appLanguage = QStringLiteral("de");
     fake->systemVoices.pop_back();
-    main().LoadVoices(QString());
+    facets::voiceSelection(main()).LoadVoices(QString());
     EXPECT_EQ(popup().SelectedRowIndex(), 0);
 }
 
@@ -518,27 +539,27 @@ TEST_F(VoiceSelectionTest, AcapelaWithoutItsFoldersListsNothing)
     makeVoiceFolders();
     fake->acapelaVoices
         = { { QStringLiteral("Rosie"), QStringLiteral("en-GB"), QStringLiteral("enu_rosie_22k") } };
-    main().LoadVoices(QString());
-    ASSERT_TRUE(main().acapela);
-    ASSERT_EQ(main().ttsVoiceList.size(), 1u);
+    facets::voiceSelection(main()).LoadVoices(QString());
+    ASSERT_TRUE(facets::voiceSelection(main()).acapela);
+    ASSERT_EQ(facets::voiceSelection(main()).ttsVoiceList.size(), 1u);
     ASSERT_TRUE(QDir(path(QStringLiteral("system/Speech/Vantra Software/Acapela Voices")))
                     .removeRecursively());
-    main().LoadVoices(QString());
-    EXPECT_FALSE(main().acapela);
-    EXPECT_TRUE(main().ttsVoiceList.empty());
+    facets::voiceSelection(main()).LoadVoices(QString());
+    EXPECT_FALSE(facets::voiceSelection(main()).acapela);
+    EXPECT_TRUE(facets::voiceSelection(main()).ttsVoiceList.empty());
     // Init refusing: no engine, no voice.
     makeVoiceFolders();
     fake->acapelaInitResult = -1;
-    main().LoadVoices(QString());
-    EXPECT_FALSE(main().acapela);
-    EXPECT_TRUE(main().ttsVoiceList.empty());
+    facets::voiceSelection(main()).LoadVoices(QString());
+    EXPECT_FALSE(facets::voiceSelection(main()).acapela);
+    EXPECT_TRUE(facets::voiceSelection(main()).ttsVoiceList.empty());
 }
 
 TEST_F(VoiceSelectionTest, OnlyTheChosenOnlineVoicesAreListed)
 {
-    main().LoadVoices(QString());
-    ASSERT_TRUE(main().sonwell);
-    auto &online = main().sonwell->GetVoiceList();
+    facets::voiceSelection(main()).LoadVoices(QString());
+    ASSERT_TRUE(facets::speechEngines(main()).sonwell);
+    auto &online = facets::speechEngines(main()).sonwell->GetVoiceList();
     online.clear();
     for (const char *id : { "en-GB-a", "sv-b", "en-GB-a" }) {
         auto v = std::make_shared<TTSVoice>();
@@ -547,17 +568,17 @@ TEST_F(VoiceSelectionTest, OnlyTheChosenOnlineVoicesAreListed)
         online.push_back(v);
     }
     // The platform makes a new online object at every load: keep this one.
-    const auto kept = main().sonwell;
+    const auto kept = facets::speechEngines(main()).sonwell;
     fake->keptSonwell = kept;
     fake->chosenOnline = QStringList { QStringLiteral("EN-gb-A"), QStringLiteral("nobody") };
-    main().LoadVoices(QString());
-    ASSERT_EQ(main().ttsVoiceList.size(), 2u);
-    EXPECT_EQ(main().ttsVoiceList[0], online[0]);
-    EXPECT_EQ(main().ttsVoiceList[1], online[2]);
+    facets::voiceSelection(main()).LoadVoices(QString());
+    ASSERT_EQ(facets::voiceSelection(main()).ttsVoiceList.size(), 2u);
+    EXPECT_EQ(facets::voiceSelection(main()).ttsVoiceList[0], online[0]);
+    EXPECT_EQ(facets::voiceSelection(main()).ttsVoiceList[1], online[2]);
     // Nothing stored (a first run): no online voice and no failure line.
     fake->chosenOnline = std::nullopt;
-    main().LoadVoices(QString());
-    EXPECT_TRUE(main().ttsVoiceList.empty());
+    facets::voiceSelection(main()).LoadVoices(QString());
+    EXPECT_TRUE(facets::voiceSelection(main()).ttsVoiceList.empty());
     EXPECT_FALSE(log().lines().join(QLatin1Char('\n')).contains(QStringLiteral("(Sonwell) Error")));
 }
 
@@ -565,15 +586,15 @@ TEST_F(VoiceSelectionTest, ProfileSwitchOnlySelects)
 {
     fake->systemVoices = { systemVoice("com.apple.voice.compact.en-GB.Kate", "Kate", "en_GB"),
         systemVoice("com.apple.voice.compact.en-GB.Daniel", "Daniel", "en_GB") };
-    main().LoadVoices(QStringLiteral("Kate"));
+    facets::voiceSelection(main()).LoadVoices(QStringLiteral("Kate"));
     const QStringList before = rows();
     fake->systemVoices.clear();
     fake->calls.clear();
-    main().switchingLanguageProfiles = true;
-    main().LoadVoices(QStringLiteral("Daniel"));
-    main().switchingLanguageProfiles = false;
+    facets::languages(main()).switchingLanguageProfiles = true;
+    facets::voiceSelection(main()).LoadVoices(QStringLiteral("Daniel"));
+    facets::languages(main()).switchingLanguageProfiles = false;
     EXPECT_EQ(rows(), before);
-    EXPECT_EQ(main().ttsVoiceList.size(), 2u);
+    EXPECT_EQ(facets::voiceSelection(main()).ttsVoiceList.size(), 2u);
     EXPECT_TRUE(popup().SelectedRowText().startsWith(QStringLiteral("Daniel")));
     EXPECT_FALSE(fake->calls.contains(QStringLiteral("new Cerence")));
 }
@@ -582,15 +603,15 @@ TEST_F(VoiceSelectionTest, ProfileSwitchOnlySelects)
 // the old one still lives would lose its events when the old one goes.
 TEST_F(VoiceSelectionTest, TheEngineIsReleasedBeforeItsReplacementIsMade)
 {
-    main().LoadVoices(QString());
-    const std::weak_ptr<MyCerenceClass> first = main().cerence;
-    const std::weak_ptr<MyCereProcClass> firstCereProc = main().cereproc;
+    facets::voiceSelection(main()).LoadVoices(QString());
+    const std::weak_ptr<MyCerenceClass> first = facets::voiceSelection(main()).cerence;
+    const std::weak_ptr<MyCereProcClass> firstCereProc = facets::voiceSelection(main()).cereproc;
     ASSERT_FALSE(first.expired());
-    main().LoadVoices(QString());
+    facets::voiceSelection(main()).LoadVoices(QString());
     EXPECT_TRUE(first.expired());
     EXPECT_TRUE(firstCereProc.expired());
     EXPECT_FALSE(fake->oldEngineAliveAtCreation);
-    EXPECT_TRUE(main().cerence);
+    EXPECT_TRUE(facets::voiceSelection(main()).cerence);
 }
 
 TEST_F(VoiceSelectionTest, MakingAVoiceCurrentCallsItsEngine)
@@ -604,9 +625,9 @@ TEST_F(VoiceSelectionTest, MakingAVoiceCurrentCallsItsEngine)
     fake->cereprocVoices = { { QStringLiteral("Heather"), QStringLiteral("en-GB"), {} } };
     fake->systemVoices = { systemVoice("com.apple.voice.compact.en-GB.Kate", "Kate", "en_GB"),
         systemVoice("org.example.Other", "Other", "en_GB") };
-    main().LoadVoices(QString());
+    facets::voiceSelection(main()).LoadVoices(QString());
     const auto display = [&](const char *name) {
-        for (const auto &v : main().ttsVoiceList)
+        for (const auto &v : facets::voiceSelection(main()).ttsVoiceList)
             if (v->voiceName == QString::fromUtf8(name))
                 return v->displayName;
         return QString();
@@ -659,9 +680,10 @@ TEST_F(VoiceSelectionTest, MakingAVoiceCurrentCallsItsEngine)
         EXPECT_EQ(fake->calls, c.calls) << c.voice;
         EXPECT_EQ(slider().MinimumValue(), c.minimum) << c.voice;
         EXPECT_EQ(slider().MaximumValue(), c.maximum) << c.voice;
-        ASSERT_TRUE(main().currentVoice);
-        EXPECT_EQ(main().currentVoice->voiceName, QString::fromUtf8(c.voice));
-        EXPECT_EQ(main().currentVoiceNameIndex, popup().SelectedRowIndex());
+        ASSERT_TRUE(facets::voiceSelection(main()).currentVoice);
+        EXPECT_EQ(
+            facets::voiceSelection(main()).currentVoice->voiceName, QString::fromUtf8(c.voice));
+        EXPECT_EQ(facets::voiceSelection(main()).currentVoiceNameIndex, popup().SelectedRowIndex());
     }
     // The synthesizer was made once, at load, and is reused.
     EXPECT_FALSE(fake->calls.contains(QStringLiteral("new synthesizer")));
@@ -687,28 +709,28 @@ TEST_F(VoiceSelectionTest, RateConversionPerEngine)
         { VoiceTypes::Other, 55, "System Rate 55.0" },
         { VoiceTypes::Other, 305, "System Rate 305.0" } };
     fake->online = true;
-    main().LoadVoices(QString());
-    main().acapela = std::make_shared<MyAcapelaClass>(fake->host);
-    ASSERT_TRUE(main().sonwell);
+    facets::voiceSelection(main()).LoadVoices(QString());
+    facets::voiceSelection(main()).acapela = std::make_shared<MyAcapelaClass>(fake->host);
+    ASSERT_TRUE(facets::speechEngines(main()).sonwell);
     for (const Case &c : cases) {
-        main().currentVoice = std::make_shared<TTSVoice>();
-        main().currentVoice->voiceType = c.type;
+        facets::voiceSelection(main()).currentVoice = std::make_shared<TTSVoice>();
+        facets::voiceSelection(main()).currentVoice->voiceType = c.type;
         fake->calls.clear();
-        main().SetVoiceRate(c.rate);
+        facets::voiceSelection(main()).SetVoiceRate(c.rate);
         EXPECT_EQ(fake->calls, QStringList { QString::fromUtf8(c.call) }) << c.call;
     }
     // Exact for every rate of the slider's widest range.
     for (std::int64_t r = 0; r <= 400; ++r) {
-        main().currentVoice->voiceType = VoiceTypes::Cerence;
+        facets::voiceSelection(main()).currentVoice->voiceType = VoiceTypes::Cerence;
         fake->calls.clear();
-        main().SetVoiceRate(r);
+        facets::voiceSelection(main()).SetVoiceRate(r);
         EXPECT_EQ(fake->calls.value(0), QStringLiteral("Cerence SetRate %1").arg(r * 17 / 10));
     }
     // No synthesizer yet: the failure line, and no rate set.
-    main().nssp.reset();
-    main().currentVoice->voiceType = VoiceTypes::Apple;
+    facets::voiceSelection(main()).nssp.reset();
+    facets::voiceSelection(main()).currentVoice->voiceType = VoiceTypes::Apple;
     fake->calls.clear();
-    main().SetVoiceRate(180);
+    facets::voiceSelection(main()).SetVoiceRate(180);
     EXPECT_TRUE(fake->calls.isEmpty());
     EXPECT_TRUE(log()
                     .lines()
@@ -719,8 +741,9 @@ TEST_F(VoiceSelectionTest, RateConversionPerEngine)
 TEST_F(VoiceSelectionTest, SpeedSliderShowsAndAppliesTheRate)
 {
     fake->systemVoices = { systemVoice("com.apple.voice.compact.en-GB.Kate", "Kate", "en_GB") };
-    main().LoadVoices(QString());
-    makeCurrent(QStringLiteral("Kate - ") + main().ttsVoiceList[0]->languageName);
+    facets::voiceSelection(main()).LoadVoices(QString());
+    makeCurrent(
+        QStringLiteral("Kate - ") + facets::voiceSelection(main()).ttsVoiceList[0]->languageName);
     struct Case
     {
         bool loading;
@@ -731,17 +754,18 @@ TEST_F(VoiceSelectionTest, SpeedSliderShowsAndAppliesTheRate)
     const Case cases[]
         = { { true, false, 200, false }, { false, true, 210, true }, { false, false, 220, true } };
     for (const Case &c : cases) {
-        main().loading = c.loading;
-        main().switchingLanguageProfiles = c.switching;
+        facets::launch(main()).loading = c.loading;
+        facets::languages(main()).switchingLanguageProfiles = c.switching;
         fake->calls.clear();
         // The slider's own event reaches the handler.
         slider().setValue(c.value);
-        EXPECT_EQ(main().lblSpeedValue.Text(), QStringLiteral("%1 wpm").arg(c.value));
+        EXPECT_EQ(facets::speechControls(main()).lblSpeedValue.Text(),
+            QStringLiteral("%1 wpm").arg(c.value));
         EXPECT_EQ(fake->calls.contains(QStringLiteral("System Rate %1.0").arg(c.value)), c.applied)
             << c.value;
     }
-    main().loading = false;
-    main().switchingLanguageProfiles = false;
+    facets::launch(main()).loading = false;
+    facets::languages(main()).switchingLanguageProfiles = false;
 }
 
 TEST_F(VoiceSelectionTest, CerenceVoiceWithoutWordPositionsMovesTheHighlightToSentences)
@@ -749,9 +773,10 @@ TEST_F(VoiceSelectionTest, CerenceVoiceWithoutWordPositionsMovesTheHighlightToSe
     makeVoiceFolders();
     fake->cerenceLanguages = { { { QStringLiteral("Kyoko"), QStringLiteral("ja"), {} },
         { QStringLiteral("Tom"), QStringLiteral("en-US"), {} } } };
-    main().LoadVoices(QString());
-    ASSERT_EQ(main().GetLocalisedLanguageName(QStringLiteral("ja")), QStringLiteral("Japanese"));
-    main().highlightType = LectavoMod::HighlightTypes::Word;
+    facets::voiceSelection(main()).LoadVoices(QString());
+    ASSERT_EQ(facets::voiceSelection(main()).GetLocalisedLanguageName(QStringLiteral("ja")),
+        QStringLiteral("Japanese"));
+    facets::reading(main()).highlightType = LectavoMod::HighlightTypes::Word;
     option(0).setValue(true);
     makeCurrent(QStringLiteral("Vantra Kyoko - Japanese"));
     EXPECT_FALSE(option(0).Value());
@@ -759,9 +784,10 @@ TEST_F(VoiceSelectionTest, CerenceVoiceWithoutWordPositionsMovesTheHighlightToSe
     EXPECT_TRUE(option(2).Value());
     EXPECT_FALSE(option(0).Enabled());
     EXPECT_FALSE(option(1).Enabled());
-    makeCurrent(main().ttsVoiceList.back()->voiceName == QStringLiteral("Tom")
-            ? main().ttsVoiceList.back()->displayName
-            : main().ttsVoiceList.front()->displayName);
+    makeCurrent(
+        facets::voiceSelection(main()).ttsVoiceList.back()->voiceName == QStringLiteral("Tom")
+            ? facets::voiceSelection(main()).ttsVoiceList.back()->displayName
+            : facets::voiceSelection(main()).ttsVoiceList.front()->displayName);
     EXPECT_TRUE(option(0).Enabled());
     EXPECT_TRUE(option(1).Enabled());
 }
@@ -769,13 +795,13 @@ TEST_F(VoiceSelectionTest, CerenceVoiceWithoutWordPositionsMovesTheHighlightToSe
 TEST_F(VoiceSelectionTest, TagOutsideTheListLeavesAnEmptyVoiceAndTheSlider)
 {
     fake->systemVoices = { systemVoice("com.apple.voice.compact.en-GB.Kate", "Kate", "en_GB") };
-    main().LoadVoices(QString());
+    facets::voiceSelection(main()).LoadVoices(QString());
     popup().setRowTagAt(0, QVariant::fromValue(qlonglong(7)));
     popup().setSelectedRowIndex(0);
     slider().setMinimumValue(55);
-    main().SetNewVoice();
-    ASSERT_TRUE(main().currentVoice);
-    EXPECT_TRUE(main().currentVoice->voiceID.isEmpty());
+    facets::voiceSelection(main()).SetNewVoice();
+    ASSERT_TRUE(facets::voiceSelection(main()).currentVoice);
+    EXPECT_TRUE(facets::voiceSelection(main()).currentVoice->voiceID.isEmpty());
     EXPECT_EQ(slider().MinimumValue(), 55);
     EXPECT_TRUE(log()
                     .lines()
@@ -786,19 +812,20 @@ TEST_F(VoiceSelectionTest, TagOutsideTheListLeavesAnEmptyVoiceAndTheSlider)
 TEST_F(VoiceSelectionTest, ResetEverySixthLetterEcho)
 {
     fake->systemVoices = { systemVoice("com.apple.voice.compact.en-GB.Kate", "Kate", "en_GB") };
-    main().LoadVoices(QString());
-    makeCurrent(QStringLiteral("Kate - ") + main().ttsVoiceList[0]->languageName);
-    main().currentVoiceStatus = LectavoMod::VoiceStatus::TypingEchoLetter;
+    facets::voiceSelection(main()).LoadVoices(QString());
+    makeCurrent(
+        QStringLiteral("Kate - ") + facets::voiceSelection(main()).ttsVoiceList[0]->languageName);
+    facets::speaking(main()).currentVoiceStatus = LectavoMod::VoiceStatus::TypingEchoLetter;
     fake->calls.clear();
     for (int i = 0; i < 5; ++i)
-        main().ResetVoice();
-    EXPECT_EQ(main().voiceResetCount, 5);
+        facets::voiceSelection(main()).ResetVoice();
+    EXPECT_EQ(facets::voiceSelection(main()).voiceResetCount, 5);
     EXPECT_TRUE(fake->calls.isEmpty());
     fake->speaking = true;
-    const auto old = main().nssp;
-    main().ResetVoice();
-    EXPECT_EQ(main().voiceResetCount, 0);
-    EXPECT_NE(main().nssp, old);
+    const auto old = facets::voiceSelection(main()).nssp;
+    facets::voiceSelection(main()).ResetVoice();
+    EXPECT_EQ(facets::voiceSelection(main()).voiceResetCount, 0);
+    EXPECT_NE(facets::voiceSelection(main()).nssp, old);
     const QStringList expected { QStringLiteral("System stop"),
         QStringLiteral("System setVoice com.apple.ttsbundle.siri_Aaron_en-US_compact"),
         QStringLiteral("new synthesizer"),
@@ -806,11 +833,11 @@ TEST_F(VoiceSelectionTest, ResetEverySixthLetterEcho)
         QStringLiteral("System Rate 180.0") };
     EXPECT_EQ(fake->calls, expected);
     // Any other voice: nothing, the count kept.
-    main().voiceResetCount = 3;
-    main().currentVoice->voiceType = VoiceTypes::Other;
+    facets::voiceSelection(main()).voiceResetCount = 3;
+    facets::voiceSelection(main()).currentVoice->voiceType = VoiceTypes::Other;
     fake->calls.clear();
-    main().ResetVoice();
-    EXPECT_EQ(main().voiceResetCount, 3);
+    facets::voiceSelection(main()).ResetVoice();
+    EXPECT_EQ(facets::voiceSelection(main()).voiceResetCount, 3);
     EXPECT_TRUE(fake->calls.isEmpty());
 }
 
@@ -827,9 +854,9 @@ TEST_F(VoiceSelectionTest, UserDefaultsOfTheVoiceList)
     VoicePlatform real;
     EXPECT_FALSE(real.excludedVoices());
     EXPECT_FALSE(real.showCompactVoices());
-    main().userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
+    facets::settingsLoading(main()).userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
     GlobalMod::state().appLanguage = QStringLiteral("en-GB");
-    main().LoadDefaultSettings();
+    facets::settingsStoring(main()).LoadDefaultSettings();
     const std::optional<QStringList> names = real.excludedVoices();
     ASSERT_TRUE(names);
     EXPECT_EQ(names->size(), 33);
@@ -871,11 +898,11 @@ protected:
             systemVoice("com.apple.voice.premium.en-GB.Kate", "Kate", "en_GB"),
             systemVoice("com.apple.voice.premium.en-GB.Oliver", "Oliver", "en_GB"),
         };
-        main().loading = true;
-        main().LoadVoices(QStringLiteral("Kate"));
-        main().SetNewVoice();
-        main().loading = false;
-        ASSERT_EQ(main().currentVoice->voiceName, QStringLiteral("Kate"));
+        facets::launch(main()).loading = true;
+        facets::voiceSelection(main()).LoadVoices(QStringLiteral("Kate"));
+        facets::voiceSelection(main()).SetNewVoice();
+        facets::launch(main()).loading = false;
+        ASSERT_EQ(facets::voiceSelection(main()).currentVoice->voiceName, QStringLiteral("Kate"));
         fake->calls.clear();
         log().clear();
     }
@@ -910,10 +937,11 @@ protected:
 TEST_F(VoicePopupSelectionTest, AVoiceRowMakesItsVoiceCurrentAndReportsIt)
 {
     popup().chooseRow(rowOf(QStringLiteral("Oliver")));
-    EXPECT_EQ(main().currentVoice->voiceName, QStringLiteral("Oliver"));
+    EXPECT_EQ(facets::voiceSelection(main()).currentVoice->voiceName, QStringLiteral("Oliver"));
     EXPECT_TRUE(fake->calls.contains(
         QStringLiteral("System setVoice com.apple.voice.premium.en-GB.Oliver")));
-    EXPECT_EQ(main().currentVoiceNameIndex, rowOf(QStringLiteral("Oliver")));
+    EXPECT_EQ(
+        facets::voiceSelection(main()).currentVoiceNameIndex, rowOf(QStringLiteral("Oliver")));
     ASSERT_EQ(events.size(), 1u);
     const GoogleAnalyticsMod::UsageEvent &e = events[0].event;
     EXPECT_EQ(e.name, QStringLiteral("SelectedVoiceChanged"));
@@ -943,9 +971,9 @@ TEST_F(VoicePopupSelectionTest, AVoiceRowMakesItsVoiceCurrentAndReportsIt)
 // voice current through the pop-up's handler.
 TEST_F(VoicePopupSelectionTest, AReloadOutsideTheStartMakesTheSelectedVoiceCurrent)
 {
-    main().LoadVoices(QStringLiteral("Oliver"));
+    facets::voiceSelection(main()).LoadVoices(QStringLiteral("Oliver"));
     EXPECT_EQ(popup().SelectedRowIndex(), rowOf(QStringLiteral("Oliver")));
-    EXPECT_EQ(main().currentVoice->voiceName, QStringLiteral("Oliver"));
+    EXPECT_EQ(facets::voiceSelection(main()).currentVoice->voiceName, QStringLiteral("Oliver"));
     EXPECT_TRUE(fake->calls.contains(
         QStringLiteral("System setVoice com.apple.voice.premium.en-GB.Oliver")));
     ASSERT_EQ(events.size(), 1u);
@@ -957,28 +985,28 @@ TEST_F(VoicePopupSelectionTest, NothingHappensWhileLoadingOrSwitchingProfiles)
 {
     for (const bool switching : { false, true }) {
         SCOPED_TRACE(switching ? "switching" : "loading");
-        main().loading = !switching;
-        main().switchingLanguageProfiles = switching;
+        facets::launch(main()).loading = !switching;
+        facets::languages(main()).switchingLanguageProfiles = switching;
         const int row = rowOf(switching ? QStringLiteral("Kate") : QStringLiteral("Oliver"));
         popup().chooseRow(row);
         EXPECT_EQ(popup().SelectedRowIndex(), row);
-        EXPECT_EQ(main().currentVoice->voiceName, QStringLiteral("Kate"));
+        EXPECT_EQ(facets::voiceSelection(main()).currentVoice->voiceName, QStringLiteral("Kate"));
         EXPECT_TRUE(fake->calls.isEmpty()) << fake->calls.join('\n').toStdString();
         EXPECT_TRUE(events.empty());
     }
     // A management row is not acted on either.
     popup().chooseRow(rowOf(QStringLiteral("Get more online voices")));
     EXPECT_EQ(logIndexOf(QStringLiteral("frmOnlineVoices opened")), -1);
-    main().loading = false;
-    main().switchingLanguageProfiles = false;
+    facets::launch(main()).loading = false;
+    facets::languages(main()).switchingLanguageProfiles = false;
 }
 
 TEST_F(VoicePopupSelectionTest, TheOnlineVoicesRowGoesBackToTheVoiceAndOpensTheWindow)
 {
-    main().settingsShown = true;
+    facets::settingsWindow(main()).settingsShown = true;
     popup().chooseRow(rowOf(QStringLiteral("Get more online voices")));
     EXPECT_EQ(popup().SelectedRowIndex(), rowOf(QStringLiteral("Kate")));
-    EXPECT_EQ(main().currentVoice->voiceName, QStringLiteral("Kate"));
+    EXPECT_EQ(facets::voiceSelection(main()).currentVoice->voiceName, QStringLiteral("Kate"));
     // The pop-up's return to the voice in use makes it current again and reports it, before
     // the window opens.
     ASSERT_EQ(events.size(), 1u);
@@ -987,17 +1015,17 @@ TEST_F(VoicePopupSelectionTest, TheOnlineVoicesRowGoesBackToTheVoiceAndOpensTheW
     const int opened = logIndexOf(QStringLiteral("frmOnlineVoices opened"));
     ASSERT_GE(opened, 0);
     EXPECT_GE(opened, events[0].logLines);
-    EXPECT_FALSE(main().settingsShown);
+    EXPECT_FALSE(facets::settingsWindow(main()).settingsShown);
     EXPECT_TRUE(scripts->compiled.isEmpty());
 }
 
 TEST_F(VoicePopupSelectionTest, TheSystemVoicesRowGoesBackToTheVoiceAndRunsTheScript)
 {
-    main().settingsShown = true;
+    facets::settingsWindow(main()).settingsShown = true;
     popup().chooseRow(rowOf(QStringLiteral("Download more system voices")));
     EXPECT_EQ(popup().SelectedRowIndex(), rowOf(QStringLiteral("Kate")));
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_FALSE(main().settingsShown);
+    EXPECT_FALSE(facets::settingsWindow(main()).settingsShown);
     EXPECT_EQ(permissions, QStringList { QStringLiteral("com.apple.systemevents") });
     ASSERT_EQ(scripts->compiled.size(), 1);
     EXPECT_EQ(scripts->runs, 1);
@@ -1041,7 +1069,7 @@ TEST_F(VoicePopupSelectionTest, ManagingVoicesOpensTheWindowsItShould)
         // The installed-voices window opens the downloads itself when it lists nothing.
         { false, true, false, true },
     };
-    const auto systemVoices = main().ttsVoiceList;
+    const auto systemVoices = facets::voiceSelection(main()).ttsVoiceList;
     // The download window asks its list of a server on this computer.
     testsupport::ThreadedLoopbackServer server([](testsupport::LoopbackHttpServer &s) {
         s.on("/partner/external/voice_downloader_cerence_mac.php", [](const auto &) {
@@ -1055,13 +1083,13 @@ TEST_F(VoicePopupSelectionTest, ManagingVoicesOpensTheWindowsItShould)
         fw::WindowInstance<frmAddVoices>::reset();
         fw::WindowInstance<frmVoices>::reset();
         setOnline(c.online);
-        main().ttsVoiceList = systemVoices;
+        facets::voiceSelection(main()).ttsVoiceList = systemVoices;
         if (c.engineVoices)
-            main().ttsVoiceList.push_back(engineVoice);
-        main().settingsShown = true;
+            facets::voiceSelection(main()).ttsVoiceList.push_back(engineVoice);
+        facets::settingsWindow(main()).settingsShown = true;
         log().clear();
-        main().ManageVoices(c.addVoices);
-        EXPECT_FALSE(main().settingsShown);
+        facets::voiceSelection(main()).ManageVoices(c.addVoices);
+        EXPECT_FALSE(facets::settingsWindow(main()).settingsShown);
         EXPECT_EQ(log().lines().filter(QStringLiteral("frmVoices opened")).size(), 1);
         EXPECT_EQ(log().lines().contains(QStringLiteral("frmAddVoices opened")), c.downloads);
         EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
@@ -1142,7 +1170,7 @@ end tell)") },
         fake->ventura = c.ventura;
         fake->sequoia = c.sequoia;
         scripts->compiled.clear();
-        main().ManageAppleVoices();
+        facets::voiceSelection(main()).ManageAppleVoices();
         ASSERT_EQ(scripts->compiled.size(), 1);
         EXPECT_EQ(scripts->compiled[0], QStringLiteral("property strtext : \"\"\n") + c.script);
     }
@@ -1151,7 +1179,7 @@ end tell)") },
         return std::optional<QString>(QStringLiteral("no such application"));
     };
     log().clear();
-    main().ManageAppleVoices();
+    facets::voiceSelection(main()).ManageAppleVoices();
     EXPECT_EQ(log()
                   .lines()
                   .filter(QStringLiteral("GlobalMod.RunApplescript Error: no such application"))
@@ -1169,7 +1197,7 @@ TEST_F(VoicePopupSelectionTest, MakingAVoiceCurrentClosesTheScreenshotReader)
     EXPECT_TRUE(OcravoMod::state().screenshotReaderWindowShowing);
     popup().chooseRow(rowOf(QStringLiteral("Kate")));
     EXPECT_FALSE(OcravoMod::state().screenshotReaderWindowShowing);
-    EXPECT_EQ(main().currentVoice->voiceName, QStringLiteral("Kate"));
+    EXPECT_EQ(facets::voiceSelection(main()).currentVoice->voiceName, QStringLiteral("Kate"));
 }
 
 }  // namespace

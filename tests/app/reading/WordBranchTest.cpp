@@ -1,5 +1,9 @@
 #include "app/reading/SegmentationFixture.h"
 #include "app/reading/WordEventWalk.h"
+#include "mainwindow/LayoutSpeech.h"
+#include "reading/ReadingFacet.h"
+#include "reading/SegmentationFacet.h"
+#include "reading/VoiceSelectionFacet.h"
 
 namespace {
 
@@ -30,7 +34,7 @@ protected:
     {
         SegmentationTest::SetUp();
         setFront(CurrentApplications::Word);
-        main().highlightType = HighlightTypes::Word;
+        facets::reading(main()).highlightType = HighlightTypes::Word;
     }
 };
 
@@ -74,7 +78,7 @@ TEST_F(WordBranchTest, SymbolsPerVoice)
     for (const WordCase &c : cases) {
         for (const VoiceTypes v : c.voices) {
             SCOPED_TRACE(std::string(c.name) + ", " + segtest::voiceName(v));
-            main().lstPronounce.RemoveAllRows();
+            facets::speechControls(main()).lstPronounce.RemoveAllRows();
             for (const QString &word : c.listed)
                 addPronunciation(word, QStringLiteral("spoken"));
             const WordItemList units = wordUnits(c.words, v);
@@ -171,12 +175,12 @@ TEST_F(WordBranchTest, TheWordListEndsBeforeAFinalLineFeedOnly)
 TEST_F(WordBranchTest, SentenceAndParagraphModesSplitTheTextAndNeverAskWord)
 {
     bool asked = false;
-    main().wordListFeed = [&asked] {
+    facets::segmentation(main()).wordListFeed = [&asked] {
         asked = true;
         return QStringLiteral("never");
     };
     for (const HighlightTypes mode : { HighlightTypes::Sentence, HighlightTypes::Paragraph }) {
-        main().highlightType = mode;
+        facets::reading(main()).highlightType = mode;
         EXPECT_EQ(segtest::describe(split(QStringLiteral("Hello , world"))),
             (std::vector<std::string> { "Hello|1|0", ",|0|0", "world|1|0" }));
     }
@@ -218,17 +222,17 @@ TEST_F(WordBranchTest, TheWalkLandsOnTheSpokenWords)
 TEST_F(WordBranchTest, FailuresGiveNoListAndOneLine)
 {
     feedWord({ "Hello", ", ", "world" });
-    main().currentVoice.reset();
-    EXPECT_FALSE(main().SplitWords(QString()).has_value());
+    facets::voiceSelection(main()).currentVoice.reset();
+    EXPECT_FALSE(facets::segmentation(main()).SplitWords(QString()).has_value());
 
     setVoice(S);
-    main().wordListFeed = []() -> QString {
+    facets::segmentation(main()).wordListFeed = []() -> QString {
         throw fw::Error(-1728, QStringLiteral("Word cannot be asked"));
     };
-    EXPECT_FALSE(main().SplitWords(QString()).has_value());
+    EXPECT_FALSE(facets::segmentation(main()).SplitWords(QString()).has_value());
 
-    main().wordListFeed = nullptr;
-    EXPECT_FALSE(main().SplitWords(QString()).has_value());
+    facets::segmentation(main()).wordListFeed = nullptr;
+    EXPECT_FALSE(facets::segmentation(main()).SplitWords(QString()).has_value());
 
     const QStringList failures = log().failures();
     ASSERT_EQ(failures.size(), 3);

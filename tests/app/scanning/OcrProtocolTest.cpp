@@ -4,7 +4,9 @@
 #include "Recognition.h"
 #include "app/support/AppFixture.h"
 #include "core/GlobalMod.h"
-#include "mainwindow/frmMain.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/LayoutScan.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/MessageDialog.h"
@@ -12,6 +14,7 @@
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "platform/macos/Workspace.h"
 #include "scanning/MyNSNotificationObserverMBS.h"
+#include "scanning/OcrFacet.h"
 #include "scanning/OcravoMod.h"
 #include "support/PrivateBus.h"
 
@@ -237,18 +240,19 @@ TEST_F(OcrProtocolTest, TheScanLanguagePickedByItsNameGoesWithTheRequest)
     setEnv("LECTAVO_RESOURCES", QStringLiteral(LECTAVO_BUILD_DIR "/share/lectavo/Resources"));
     fw::setInterfaceLanguage("sv");
     GlobalMod::state().appLanguage = "sv";
-    main().userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
-    main().userPrefs->setDictionaryValue("sv", QVariantMap {});
-    main().loading = true;
-    main().AddScanLanguages();
-    main().loading = false;
+    facets::settingsLoading(main()).userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
+    facets::settingsLoading(main()).userPrefs->setDictionaryValue("sv", QVariantMap {});
+    facets::launch(main()).loading = true;
+    facets::ocr(main()).AddScanLanguages();
+    facets::launch(main()).loading = false;
     int czech = -1;
-    for (int row = 0; row < main().cboOmnipageLanguage.RowCount(); ++row) {
-        if (main().cboOmnipageLanguage.RowTextAt(row) == QLatin1String("Tjeckiska"))
+    for (int row = 0; row < facets::scanControls(main()).cboOmnipageLanguage.RowCount(); ++row) {
+        if (facets::scanControls(main()).cboOmnipageLanguage.RowTextAt(row)
+            == QLatin1String("Tjeckiska"))
             czech = row;
     }
     ASSERT_GE(czech, 0);
-    main().cboOmnipageLanguage.chooseRow(czech);
+    facets::scanControls(main()).cboOmnipageLanguage.chooseRow(czech);
     observer().clearRequest();
     observer().scanType = Scans::Screen;
     observer().startWaiting();

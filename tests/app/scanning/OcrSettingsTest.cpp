@@ -3,9 +3,15 @@
 #include "Recognition.h"
 #include "app/support/AppFixture.h"
 #include "core/GlobalMod.h"
+#include "core/InstalledSoftwareFacet.h"
+#include "core/LaunchFacet.h"
+#include "mainwindow/LanguagesFacet.h"
+#include "mainwindow/LayoutScan.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Localization.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
+#include "scanning/OcrFacet.h"
 #include "scanning/OcravoMod.h"
 
 #include <QApplication>
@@ -30,8 +36,9 @@ protected:
         setEnv("LECTAVO_RESOURCES", path("Resources"));
         QDir().mkpath(path("Resources"));
         startApp();
-        main().loading = false;
-        main().userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
+        facets::launch(main()).loading = false;
+        facets::settingsLoading(main()).userPrefs
+            = macos::NSUserDefaultsMBS::standardUserDefaults();
     }
     void TearDown() override
     {
@@ -64,7 +71,7 @@ protected:
         QVariantMap profile;
         if (scanLanguage.isValid())
             profile.insert("scanlanguage", scanLanguage);
-        main().userPrefs->setDictionaryValue(code, profile);
+        facets::settingsLoading(main()).userPrefs->setDictionaryValue(code, profile);
     }
     QVariant ocravoPreference()
     {
@@ -75,53 +82,54 @@ protected:
 
 TEST_F(OcrSettingsTest, BeforeThePdfReaderWasLookedForItsButtonStaysOff)
 {
-    main().folivoFile = fw::FolderItem();
-    main().chkViewResult.setValue(false);
-    main().chkViewResult.setValue(true);
-    EXPECT_TRUE(main().optOpenScan(0).Enabled());
-    EXPECT_FALSE(main().optOpenScan(1).Enabled());
+    facets::installedSoftware(main()).folivoFile = fw::FolderItem();
+    facets::scanControls(main()).chkViewResult.setValue(false);
+    facets::scanControls(main()).chkViewResult.setValue(true);
+    EXPECT_TRUE(facets::scanControls(main()).optOpenScan(0).Enabled());
+    EXPECT_FALSE(facets::scanControls(main()).optOpenScan(1).Enabled());
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
 }
 
 TEST_F(OcrSettingsTest, UntickingViewResultGreysTheResultOptions)
 {
-    main().folivoFile = fw::FolderItem(path("Applications/Folivo.app"));
+    facets::installedSoftware(main()).folivoFile = fw::FolderItem(path("Applications/Folivo.app"));
     for (const bool dark : { false, true }) {
         fw::setDarkModeOverride(dark);
-        main().chkViewResult.setValue(true);
-        main().chkViewResult.setValue(false);
-        EXPECT_FALSE(main().lblViewResult.Enabled());
-        EXPECT_EQ(main().lblViewResult.TextColor(),
+        facets::scanControls(main()).chkViewResult.setValue(true);
+        facets::scanControls(main()).chkViewResult.setValue(false);
+        EXPECT_FALSE(facets::scanControls(main()).lblViewResult.Enabled());
+        EXPECT_EQ(facets::scanControls(main()).lblViewResult.TextColor(),
             fw::ColorGroup(dark ? fw::Color::RGB(128, 128, 128) : fw::Color::RGB(170, 170, 170)));
-        EXPECT_FALSE(main().optOpenScan(0).Enabled());
-        EXPECT_FALSE(main().optOpenScan(1).Enabled());
+        EXPECT_FALSE(facets::scanControls(main()).optOpenScan(0).Enabled());
+        EXPECT_FALSE(facets::scanControls(main()).optOpenScan(1).Enabled());
     }
     // Ticking: the default application always, the PDF reader only when it is installed.
-    main().optOpenScan(1).setValue(true);
-    main().chkViewResult.setValue(true);
-    EXPECT_TRUE(main().lblViewResult.Enabled());
-    EXPECT_EQ(main().lblViewResult.TextColor(), main().lblScanResult.TextColor());
-    EXPECT_TRUE(main().optOpenScan(0).Enabled());
-    EXPECT_FALSE(main().optOpenScan(1).Enabled());
-    EXPECT_TRUE(main().optOpenScan(1).Value());  // the choice stays
+    facets::scanControls(main()).optOpenScan(1).setValue(true);
+    facets::scanControls(main()).chkViewResult.setValue(true);
+    EXPECT_TRUE(facets::scanControls(main()).lblViewResult.Enabled());
+    EXPECT_EQ(facets::scanControls(main()).lblViewResult.TextColor(),
+        facets::scanControls(main()).lblScanResult.TextColor());
+    EXPECT_TRUE(facets::scanControls(main()).optOpenScan(0).Enabled());
+    EXPECT_FALSE(facets::scanControls(main()).optOpenScan(1).Enabled());
+    EXPECT_TRUE(facets::scanControls(main()).optOpenScan(1).Value());  // the choice stays
 
     QDir().mkpath(path("Applications/Folivo.app"));
-    main().chkViewResult.setValue(false);
-    main().chkViewResult.setValue(true);
-    EXPECT_TRUE(main().optOpenScan(1).Enabled());
+    facets::scanControls(main()).chkViewResult.setValue(false);
+    facets::scanControls(main()).chkViewResult.setValue(true);
+    EXPECT_TRUE(facets::scanControls(main()).optOpenScan(1).Enabled());
 }
 
 TEST_F(OcrSettingsTest, ChoosingALanguageTellsTheApplicationAndTheNextRequest)
 {
     for (int i = 0; i < 6; ++i)
-        main().cboOmnipageLanguage.AddRow(QStringLiteral("L%1").arg(i));
-    main().loading = true;
-    main().cboOmnipageLanguage.setSelectedRowIndex(2);
+        facets::scanControls(main()).cboOmnipageLanguage.AddRow(QStringLiteral("L%1").arg(i));
+    facets::launch(main()).loading = true;
+    facets::scanControls(main()).cboOmnipageLanguage.setSelectedRowIndex(2);
     EXPECT_FALSE(ocravoPreference().isValid());
     EXPECT_EQ(OcravoMod::state().selectedLanguageIndex, 0);
 
-    main().loading = false;
-    main().cboOmnipageLanguage.setSelectedRowIndex(3);
+    facets::launch(main()).loading = false;
+    facets::scanControls(main()).cboOmnipageLanguage.setSelectedRowIndex(3);
     EXPECT_EQ(ocravoPreference().toLongLong(), 3);
     EXPECT_EQ(OcravoMod::state().selectedLanguageIndex, 3);
 }
@@ -134,15 +142,16 @@ TEST_F(OcrSettingsTest, RowsComeFromTheNamesFileInTheInterfaceLanguage)
     fw::setInterfaceLanguage("sv");
     GlobalMod::state().appLanguage = "sv";
     storeProfile("sv", {});
-    main().AddScanLanguages();
-    ASSERT_EQ(main().cboOmnipageLanguage.RowCount(), 3);  // the 12-character key is none
-    EXPECT_EQ(main().cboOmnipageLanguage.RowTextAt(0), "Språk 0");
-    EXPECT_EQ(main().cboOmnipageLanguage.RowTextAt(2), "Språk 2");
+    facets::ocr(main()).AddScanLanguages();
+    ASSERT_EQ(facets::scanControls(main()).cboOmnipageLanguage.RowCount(),
+        3);  // the 12-character key is none
+    EXPECT_EQ(facets::scanControls(main()).cboOmnipageLanguage.RowTextAt(0), "Språk 0");
+    EXPECT_EQ(facets::scanControls(main()).cboOmnipageLanguage.RowTextAt(2), "Språk 2");
 
     // A change of profile keeps the rows.
-    main().switchingLanguageProfiles = true;
-    main().AddScanLanguages();
-    EXPECT_EQ(main().cboOmnipageLanguage.RowCount(), 3);
+    facets::languages(main()).switchingLanguageProfiles = true;
+    facets::ocr(main()).AddScanLanguages();
+    EXPECT_EQ(facets::scanControls(main()).cboOmnipageLanguage.RowCount(), 3);
 }
 
 TEST_F(OcrSettingsTest, NorwegianInterfacesReadTheNoNames)
@@ -150,9 +159,9 @@ TEST_F(OcrSettingsTest, NorwegianInterfacesReadTheNoNames)
     writeNames(2);
     fw::setInterfaceLanguage("nn");
     storeProfile(GlobalMod::state().appLanguage, {});
-    main().AddScanLanguages();
-    ASSERT_EQ(main().cboOmnipageLanguage.RowCount(), 2);
-    EXPECT_EQ(main().cboOmnipageLanguage.RowTextAt(1), "Språk 1 (no)");
+    facets::ocr(main()).AddScanLanguages();
+    ASSERT_EQ(facets::scanControls(main()).cboOmnipageLanguage.RowCount(), 2);
+    EXPECT_EQ(facets::scanControls(main()).cboOmnipageLanguage.RowTextAt(1), "Språk 1 (no)");
 }
 
 TEST_F(OcrSettingsTest, AnEntryWithoutTheInterfaceLanguageKeepsTheLaterNumbers)
@@ -161,11 +170,11 @@ TEST_F(OcrSettingsTest, AnEntryWithoutTheInterfaceLanguageKeepsTheLaterNumbers)
     fw::setInterfaceLanguage("sv");
     GlobalMod::state().appLanguage = "sv";
     storeProfile("sv", qint64(5));
-    main().AddScanLanguages();
-    ASSERT_EQ(main().cboOmnipageLanguage.RowCount(), 6);
-    EXPECT_EQ(main().cboOmnipageLanguage.RowTextAt(2), "Language 2");
-    EXPECT_EQ(main().cboOmnipageLanguage.RowTextAt(5), "Språk 5");
-    EXPECT_EQ(main().cboOmnipageLanguage.SelectedRowIndex(), 5);
+    facets::ocr(main()).AddScanLanguages();
+    ASSERT_EQ(facets::scanControls(main()).cboOmnipageLanguage.RowCount(), 6);
+    EXPECT_EQ(facets::scanControls(main()).cboOmnipageLanguage.RowTextAt(2), "Language 2");
+    EXPECT_EQ(facets::scanControls(main()).cboOmnipageLanguage.RowTextAt(5), "Språk 5");
+    EXPECT_EQ(facets::scanControls(main()).cboOmnipageLanguage.SelectedRowIndex(), 5);
     EXPECT_EQ(OcravoMod::state().selectedLanguageIndex, 5);
 }
 
@@ -181,12 +190,13 @@ TEST_F(OcrSettingsTest, TheProfileSelectsItsStoredOrDefaultLanguage)
         { "x", {}, 0 }, { "sv", {}, 5 }, { "cs", {}, 17 }, { "ko", {}, 122 },
         { "sv", qint64(13), 13 }, { "sv", qint64(-1), 5 } };
     for (const auto &c : cases) {
-        main().cboOmnipageLanguage.RemoveAllRows();
-        main().loading = true;
+        facets::scanControls(main()).cboOmnipageLanguage.RemoveAllRows();
+        facets::launch(main()).loading = true;
         GlobalMod::state().appLanguage = QString::fromLatin1(c.profile);
         storeProfile(GlobalMod::state().appLanguage, c.stored);
-        main().AddScanLanguages();
-        EXPECT_EQ(main().cboOmnipageLanguage.SelectedRowIndex(), c.row) << c.profile;
+        facets::ocr(main()).AddScanLanguages();
+        EXPECT_EQ(facets::scanControls(main()).cboOmnipageLanguage.SelectedRowIndex(), c.row)
+            << c.profile;
         EXPECT_EQ(OcravoMod::state().selectedLanguageIndex, c.row) << c.profile;
     }
 }
@@ -197,8 +207,8 @@ TEST_F(OcrSettingsTest, AStoredLanguagePastTheRowsChangesNothing)
     OcravoMod::state().selectedLanguageIndex = 7;
     GlobalMod::state().appLanguage = "sv";
     storeProfile("sv", qint64(130));
-    main().AddScanLanguages();
-    EXPECT_EQ(main().cboOmnipageLanguage.SelectedRowIndex(), -1);
+    facets::ocr(main()).AddScanLanguages();
+    EXPECT_EQ(facets::scanControls(main()).cboOmnipageLanguage.SelectedRowIndex(), -1);
     EXPECT_EQ(OcravoMod::state().selectedLanguageIndex, 7);
 }
 
@@ -213,9 +223,9 @@ TEST_F(OcrSettingsTest, ADamagedNamesFileKeepsTheRowsBeforeTheDamage)
     fw::setInterfaceLanguage("en-GB");
     GlobalMod::state().appLanguage = "en-GB";
     storeProfile("en-GB", {});
-    main().AddScanLanguages();
-    ASSERT_EQ(main().cboOmnipageLanguage.RowCount(), 1);
-    EXPECT_EQ(main().cboOmnipageLanguage.SelectedRowIndex(), -1);
+    facets::ocr(main()).AddScanLanguages();
+    ASSERT_EQ(facets::scanControls(main()).cboOmnipageLanguage.RowCount(), 1);
+    EXPECT_EQ(facets::scanControls(main()).cboOmnipageLanguage.SelectedRowIndex(), -1);
     ASSERT_EQ(log().failures().size(), 1);
     EXPECT_TRUE(log().failures()[0].startsWith("frmMain.AddScanLanguages Error ("));
 }
@@ -232,16 +242,17 @@ TEST_F(OcrSettingsTest, ANumberWithoutALanguageKeepsAHiddenRow)
     fw::setInterfaceLanguage("en-GB");
     GlobalMod::state().appLanguage = "en-GB";
     storeProfile("en-GB", {});
-    main().AddScanLanguages();
-    ASSERT_EQ(main().cboOmnipageLanguage.RowCount(), 3);
-    const auto *box = qobject_cast<QComboBox *>(main().cboOmnipageLanguage.widget());
+    facets::ocr(main()).AddScanLanguages();
+    ASSERT_EQ(facets::scanControls(main()).cboOmnipageLanguage.RowCount(), 3);
+    const auto *box
+        = qobject_cast<QComboBox *>(facets::scanControls(main()).cboOmnipageLanguage.widget());
     ASSERT_NE(box, nullptr);
     const auto *view = qobject_cast<QListView *>(box->view());
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->isRowHidden(0));
     EXPECT_TRUE(view->isRowHidden(1));
     EXPECT_FALSE(view->isRowHidden(2));
-    EXPECT_EQ(main().cboOmnipageLanguage.RowTextAt(2), "Two");
+    EXPECT_EQ(facets::scanControls(main()).cboOmnipageLanguage.RowTextAt(2), "Two");
 }
 
 // The names file the build makes from the OCR application's own table: one row per language
@@ -267,21 +278,22 @@ TEST_F(OcrSettingsTest, TheShippedNamesFillThePopupInEnglishAndSwedish)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.language);
-        main().cboOmnipageLanguage.RemoveAllRows();
-        main().loading = true;
+        facets::scanControls(main()).cboOmnipageLanguage.RemoveAllRows();
+        facets::launch(main()).loading = true;
         fw::setInterfaceLanguage(QString::fromLatin1(c.language));
         GlobalMod::state().appLanguage = QString::fromLatin1(c.language);
         storeProfile(GlobalMod::state().appLanguage, {});
-        main().AddScanLanguages();
+        facets::ocr(main()).AddScanLanguages();
         EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
-        const fw::DesktopPopupMenu &popup = main().cboOmnipageLanguage;
+        const fw::DesktopPopupMenu &popup = facets::scanControls(main()).cboOmnipageLanguage;
         ASSERT_EQ(popup.RowCount(), 125);
         for (const auto &[row, name] : c.names)
             EXPECT_EQ(popup.RowTextAt(row), name) << row;
         EXPECT_EQ(popup.SelectedRowIndex(), c.defaultRow);
         // A row is listed exactly where the OCR application reads a language of that number.
         const auto *view = qobject_cast<QListView *>(
-            qobject_cast<QComboBox *>(main().cboOmnipageLanguage.widget())->view());
+            qobject_cast<QComboBox *>(facets::scanControls(main()).cboOmnipageLanguage.widget())
+                ->view());
         ASSERT_NE(view, nullptr);
         for (int row = 0; row < popup.RowCount(); ++row) {
             const bool readable = row == 0 || ocr::tesseractLanguage(row) != QLatin1String("eng");
@@ -291,16 +303,16 @@ TEST_F(OcrSettingsTest, TheShippedNamesFillThePopupInEnglishAndSwedish)
     }
 
     // The user's choice is the language the OCR application reads the next request in.
-    main().loading = false;
-    main().cboOmnipageLanguage.chooseRow(17);
+    facets::launch(main()).loading = false;
+    facets::scanControls(main()).cboOmnipageLanguage.chooseRow(17);
     EXPECT_EQ(OcravoMod::state().selectedLanguageIndex, 17);
     EXPECT_EQ(ocravoPreference().toLongLong(), 17);
     EXPECT_EQ(ocr::tesseractLanguage(OcravoMod::state().selectedLanguageIndex), "ces");
     // The arrow keys step over the numbers without a language.
-    main().cboOmnipageLanguage.chooseRow(7);
+    facets::scanControls(main()).cboOmnipageLanguage.chooseRow(7);
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QApplication::sendEvent(main().cboOmnipageLanguage.widget(), &down);
-    EXPECT_EQ(main().cboOmnipageLanguage.SelectedRowIndex(), 9);
+    QApplication::sendEvent(facets::scanControls(main()).cboOmnipageLanguage.widget(), &down);
+    EXPECT_EQ(facets::scanControls(main()).cboOmnipageLanguage.SelectedRowIndex(), 9);
     EXPECT_EQ(OcravoMod::state().selectedLanguageIndex, 9);
     EXPECT_EQ(ocr::tesseractLanguage(9), "por");
 }

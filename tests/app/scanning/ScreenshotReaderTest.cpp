@@ -4,15 +4,20 @@
 // window's Play and Stop.
 #include "app/support/AppFixture.h"
 #include "core/App.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/PluginHost.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/XMLDocument.h"
 #include "platform/macos/DistributedNotificationCenter.h"
 #include "reading/EngineClasses.h"
+#include "reading/ReadingFacet.h"
+#include "reading/SpeakingFacet.h"
+#include "reading/SpeechEventsFacet.h"
+#include "reading/VoiceSelectionFacet.h"
+#include "reading/WordPatternsFacet.h"
 #include "scanning/MyNSNotificationObserverMBS.h"
 #include "scanning/OcravoMod.h"
+#include "scanning/ScreenshotReaderFacet.h"
 #include "scanning/frmScreenCapture.h"
 #include "scanning/frmScreenshotReader.h"
 #include "support/PrivateBus.h"
@@ -90,15 +95,15 @@ protected:
         setEnv("LECTAVO_AUDIO", QStringLiteral("null-fast"));
         startApp();
         app->StageCode = 0;
-        main().CompileWordPatterns();
+        facets::wordPatterns(main()).CompileWordPatterns();
         host = std::make_unique<fw::PluginHost>();
         ASSERT_TRUE(
             host->loadPlugin(QStringLiteral(LECTAVO_TEST_PLUGIN_DIR "/libSpeakingTables.so")));
         auto v = std::make_shared<TTSVoice>();
         v->voiceName = QStringLiteral("Test");
         v->voiceType = VoiceTypes::Cerence;
-        main().cerence = std::make_shared<MyCerenceClass>(*host);
-        main().currentVoice = v;
+        facets::voiceSelection(main()).cerence = std::make_shared<MyCerenceClass>(*host);
+        facets::voiceSelection(main()).currentVoice = v;
         OcravoMod::State &ocr = OcravoMod::state();
         ocr.useReadingWindow = true;
         ocr.ocravoAppVersion = 2.0;
@@ -108,22 +113,23 @@ protected:
         scan.ssrText = QString::fromUtf8(pageText);
         scan.ssrXMLCoordinates
             = std::make_shared<fw::XMLDocument>(QString::fromUtf8(pagePositions));
-        main().speechEventObserver = [this](const SpeechEventsFacet::SpeechEvent &e) {
-            // The observer hears an event before the reader does: what it sees is the
-            // reader's state after the event before.
-            if (frmScreenshotReader *r = frmScreenshotReader::existing())
-                before.push_back(snapshot(*r));
-            kinds.push_back(e.kind);
-            if (atEvent)
-                atEvent(kinds.size());
-        };
+        facets::speechEvents(main()).speechEventObserver
+            = [this](const SpeechEventsFacet::SpeechEvent &e) {
+                  // The observer hears an event before the reader does: what it sees is the
+                  // reader's state after the event before.
+                  if (frmScreenshotReader *r = frmScreenshotReader::existing())
+                      before.push_back(snapshot(*r));
+                  kinds.push_back(e.kind);
+                  if (atEvent)
+                      atEvent(kinds.size());
+              };
     }
     void TearDown() override
     {
-        main().speechEventObserver = nullptr;
-        main().ShutUp(QStringLiteral("test"));
+        facets::speechEvents(main()).speechEventObserver = nullptr;
+        facets::speaking(main()).ShutUp(QStringLiteral("test"));
         settle();
-        main().cerence.reset();
+        facets::voiceSelection(main()).cerence.reset();
         app.reset();
         host.reset();
         AppTest::TearDown();
@@ -160,7 +166,7 @@ protected:
     // Opens the reader as a finished screen scan does and lets it read to its end.
     frmScreenshotReader &openAndRead(Highlight type)
     {
-        main().highlightType = type;
+        facets::reading(main()).highlightType = type;
         app->ScanFromScreenTextReceived(QString::fromUtf8(pageText));
         frmScreenshotReader *r = frmScreenshotReader::existing();
         EXPECT_NE(r, nullptr);
@@ -189,7 +195,7 @@ using Kind = SpeechEventsFacet::SpeechEvent::Kind;
 
 TEST_F(ScreenshotReaderTest, TheWindowLiesOverTheCapturedAreaWithItsStripAbove)
 {
-    main().highlightType = Highlight::Sentence;
+    facets::reading(main()).highlightType = Highlight::Sentence;
     app->ScanFromScreenTextReceived(QString::fromUtf8(pageText));
     frmScreenshotReader *r = frmScreenshotReader::existing();
     ASSERT_NE(r, nullptr);
@@ -278,9 +284,9 @@ TEST_F(ScreenshotReaderTest, EachHighlightTypeFollowsTheSpokenItems)
 TEST_F(ScreenshotReaderTest, AtTheEndOfTheTextTheMainWindowsPlayReadsItAgain)
 {
     frmScreenshotReader &r = openAndRead(Highlight::Sentence);
-    EXPECT_EQ(main().currentVoiceStatus, Status::Idle);
+    EXPECT_EQ(facets::speaking(main()).currentVoiceStatus, Status::Idle);
     kinds.clear();
-    main().PressPlay(QStringLiteral("test"));
+    facets::reading(main()).PressPlay(QStringLiteral("test"));
     EXPECT_TRUE(r.voiceIsSpeaking);
     EXPECT_EQ(r.currentTextItemIndex, 0);
     EXPECT_TRUE(waitForEnd(r));
@@ -289,7 +295,7 @@ TEST_F(ScreenshotReaderTest, AtTheEndOfTheTextTheMainWindowsPlayReadsItAgain)
 
 TEST_F(ScreenshotReaderTest, ThePlayButtonStopsAndStartsAgainFromTheFirstItem)
 {
-    main().highlightType = Highlight::Sentence;
+    facets::reading(main()).highlightType = Highlight::Sentence;
     frmScreenshotReader *r = nullptr;
     std::int64_t itemAtStop = -2;
     // The first word of the second sentence: the user presses the play button.
@@ -320,13 +326,13 @@ TEST_F(ScreenshotReaderTest, ThePlayButtonStopsAndStartsAgainFromTheFirstItem)
 
 TEST_F(ScreenshotReaderTest, TheMainWindowsStopAndPlayReachTheReader)
 {
-    main().highlightType = Highlight::Word;
+    facets::reading(main()).highlightType = Highlight::Word;
     Status statusAtStop = Status::Idle;
     atEvent = [&](std::size_t n) {
         if (n != 2)
             return;
-        statusAtStop = main().currentVoiceStatus;
-        main().PressStop(QStringLiteral("test"), true);
+        statusAtStop = facets::speaking(main()).currentVoiceStatus;
+        facets::speaking(main()).PressStop(QStringLiteral("test"), true);
     };
     app->ScanFromScreenTextReceived(QString::fromUtf8(pageText));
     frmScreenshotReader *r = frmScreenshotReader::existing();
@@ -336,10 +342,10 @@ TEST_F(ScreenshotReaderTest, TheMainWindowsStopAndPlayReachTheReader)
     EXPECT_EQ(statusAtStop, Status::ReadingDocument);
     EXPECT_FALSE(r->voiceIsSpeaking);
     EXPECT_EQ(r->currentTextItemIndex, -1);
-    EXPECT_EQ(main().currentVoiceStatus, Status::Idle);
+    EXPECT_EQ(facets::speaking(main()).currentVoiceStatus, Status::Idle);
     EXPECT_EQ(count(Kind::Finish), 1);
     atEvent = nullptr;
-    main().PressPlay(QStringLiteral("test"));
+    facets::reading(main()).PressPlay(QStringLiteral("test"));
     EXPECT_TRUE(r->voiceIsSpeaking);
     EXPECT_EQ(r->currentTextItemIndex, 0);
     EXPECT_EQ(r->currentWordItemIndex, -1);
@@ -350,7 +356,7 @@ TEST_F(ScreenshotReaderTest, NothingRecognisedShowsPlayAtOnce)
 {
     OcravoMod::state().ssrText.clear();
     OcravoMod::state().ssrXMLCoordinates.reset();
-    main().highlightType = Highlight::Word;
+    facets::reading(main()).highlightType = Highlight::Word;
     app->ScanFromScreenTextReceived(QString());
     frmScreenshotReader *r = frmScreenshotReader::existing();
     ASSERT_NE(r, nullptr);
@@ -366,7 +372,7 @@ TEST_F(ScreenshotReaderTest, CopyPutsTheRecognisedTextOnTheClipboard)
 {
     for (const QString &text : { QString::fromUtf8(pageText), QString() }) {
         OcravoMod::state().ssrText = text;
-        main().highlightType = Highlight::Sentence;
+        facets::reading(main()).highlightType = Highlight::Sentence;
         app->ScanFromScreenTextReceived(text);
         frmScreenshotReader *r = frmScreenshotReader::existing();
         ASSERT_NE(r, nullptr);
@@ -384,30 +390,30 @@ TEST_F(ScreenshotReaderTest, CopyPutsTheRecognisedTextOnTheClipboard)
 
 TEST_F(ScreenshotReaderTest, EscapeClosesTheReaderAndStopsTheSpeech)
 {
-    main().highlightType = Highlight::Sentence;
+    facets::reading(main()).highlightType = Highlight::Sentence;
     app->ScanFromScreenTextReceived(QString::fromUtf8(pageText));
     frmScreenshotReader *r = frmScreenshotReader::existing();
     ASSERT_NE(r, nullptr);
-    ASSERT_EQ(main().currentVoiceStatus, Status::ReadingDocument);
+    ASSERT_EQ(facets::speaking(main()).currentVoiceStatus, Status::ReadingDocument);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(r->widget(), &escape);
     EXPECT_EQ(frmScreenshotReader::existing(), nullptr);
     EXPECT_FALSE(OcravoMod::state().screenshotReaderWindowShowing);
-    EXPECT_EQ(main().currentVoiceStatus, Status::Idle);
-    EXPECT_FALSE(main().naturalStop);
+    EXPECT_EQ(facets::speaking(main()).currentVoiceStatus, Status::Idle);
+    EXPECT_FALSE(facets::reading(main()).naturalStop);
 }
 
 TEST_F(ScreenshotReaderTest, AReaderClosedWhileItsReadingStartsIsNotUsedAfterwards)
 {
     // The system voice's stop lets events run while the next item starts: a quit or a close
     // that comes in then closes the reader under its own Play and Stop.
-    main().highlightType = Highlight::Sentence;
+    facets::reading(main()).highlightType = Highlight::Sentence;
     frmScreenshotReader &r = openAndRead(Highlight::Sentence);
     auto v = std::make_shared<TTSVoice>();
     v->voiceName = QStringLiteral("Test");
     v->voiceType = VoiceTypes::System;
-    main().nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
-    main().currentVoice = v;
+    facets::voiceSelection(main()).nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
+    facets::voiceSelection(main()).currentVoice = v;
     for (const bool play : { true, false }) {
         SCOPED_TRACE(play ? "Play" : "Stop");
         // The second reader opens reading, and is stopped.
@@ -423,8 +429,8 @@ TEST_F(ScreenshotReaderTest, AReaderClosedWhileItsReadingStartsIsNotUsedAfterwar
         EXPECT_EQ(frmScreenshotReader::existing(), nullptr);
         EXPECT_FALSE(OcravoMod::state().screenshotReaderWindowShowing);
     }
-    main().ShutUp(QStringLiteral("test"));
-    main().nssp.reset();
+    facets::speaking(main()).ShutUp(QStringLiteral("test"));
+    facets::voiceSelection(main()).nssp.reset();
 }
 
 TEST_F(ScreenshotReaderTest, AScanCommandThatComesInWhileTheReaderClosesLeavesTheCaptureToTheFirst)
@@ -437,12 +443,12 @@ TEST_F(ScreenshotReaderTest, AScanCommandThatComesInWhileTheReaderClosesLeavesTh
     auto v = std::make_shared<TTSVoice>();
     v->voiceName = QStringLiteral("Test");
     v->voiceType = VoiceTypes::System;
-    main().nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
-    main().currentVoice = v;
+    facets::voiceSelection(main()).nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
+    facets::voiceSelection(main()).currentVoice = v;
     fw::post([] {
         OcravoMod::showScreenCapture()();
     });
-    main().CloseScreenshotReader();
+    facets::screenshotReader(main()).CloseScreenshotReader();
     EXPECT_EQ(frmScreenCapture::existing(), nullptr) << "a capture window opened over the reader";
     EXPECT_EQ(frmScreenshotReader::existing(), nullptr);
     OcravoMod::showScreenCapture()();
@@ -450,12 +456,12 @@ TEST_F(ScreenshotReaderTest, AScanCommandThatComesInWhileTheReaderClosesLeavesTh
     ASSERT_NE(capture, nullptr);
     capture->Close();
     settle();
-    main().nssp.reset();
+    facets::voiceSelection(main()).nssp.reset();
 }
 
 TEST_F(ScreenshotReaderTest, AWordSpokenAsSeveralHoldsItsPlaceForAllTheirEvents)
 {
-    main().highlightType = Highlight::Word;
+    facets::reading(main()).highlightType = Highlight::Word;
     OcravoMod::state().ssrText.clear();
     app->ScanFromScreenTextReceived(QString());
     frmScreenshotReader *r = frmScreenshotReader::existing();
@@ -533,7 +539,7 @@ TEST_F(ScreenshotReaderTest, ACapturedPictureIsRecognisedAndReadWordByWord)
     ASSERT_TRUE(OcravoMod::SetPictureResolution(capture, 150));
     s.ssrRect = fw::Rect { 100, 200, 800, 120 };
     s.screenScale = 1.0;
-    main().highlightType = Highlight::Word;
+    facets::reading(main()).highlightType = Highlight::Word;
 
     OcravoMod::StartScreenScan(capture);
     ASSERT_TRUE(s.waitingForOcravo);

@@ -13,6 +13,7 @@
 #include "input/frmProgress.h"
 #include "mainwindow/SettingsLoading.h"
 #include "mainwindow/frmLanguageProfiles.h"
+#include "mainwindow/frmMain.h"
 #include "partner/NeridaMod.h"
 #include "partner/frmNeridaDialectSelection.h"
 #include "partner/frmNeridaDictionary.h"
@@ -149,6 +150,11 @@ void AppTest::TearDown()
     app.reset();
     resetApplicationState();
     LectavoTest::TearDown();
+}
+
+fw::DesktopWindow &AppTest::mainDesktopWindow()
+{
+    return main();
 }
 
 App &AppTest::startApp(const App::Options &options)

@@ -10,12 +10,16 @@
 #pragma once
 
 #include "core/App.h"
-#include "mainwindow/frmMain.h"
 #include "support/Fixture.h"
 
 #include <QString>
 
 #include <memory>
+
+class frmMain;
+namespace fw {
+class DesktopWindow;
+}  // namespace fw
 
 namespace apptest {
 
@@ -39,6 +43,8 @@ protected:
     // clock. The bundle identifier is kAppID unless the case set another.
     App &startApp(const App::Options &options = {});
     frmMain &main() { return app->mainWindow(); }
+    // The main window as a window of the desktop (its menu bar, its place, its stacking).
+    fw::DesktopWindow &mainDesktopWindow();
 
     std::unique_ptr<App> app;
 };

@@ -7,6 +7,7 @@
 #include "checking/TranslationMod.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/SettingsLoading.h"
+#include "mainwindow/frmMain.h"
 #include "partner/NeridaMod.h"
 #include "partner/frmNeridaDictionary.h"
 #include "partner/frmNeridaSpellPrediction.h"

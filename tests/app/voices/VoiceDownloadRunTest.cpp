@@ -7,6 +7,7 @@
 #include "core/GlobalMod.h"
 #include "platform/framework/SpecialFolder.h"
 #include "reading/TTSVoice.h"
+#include "reading/VoiceSelectionFacet.h"
 #include "support/ThreadedLoopbackServer.h"
 #include "voices/VoiceDownloader.h"
 #include "voices/VoicePackage.h"
@@ -96,8 +97,8 @@ protected:
     // Whether the voice loading offers that engine's voice.
     bool offered(VoiceTypes type, const QString &id)
     {
-        main().LoadVoices(QString());
-        for (const auto &v : main().ttsVoiceList)
+        facets::voiceSelection(main()).LoadVoices(QString());
+        for (const auto &v : facets::voiceSelection(main()).ttsVoiceList)
             if (v && v->voiceType == type && v->voiceID == id)
                 return true;
         return false;

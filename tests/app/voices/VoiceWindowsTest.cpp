@@ -13,7 +13,9 @@
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "platform/macos/SystemConfigurationMBS.h"
 #include "reading/SonwellMod.h"
+#include "reading/SpeechEnginesFacet.h"
 #include "reading/TTSVoice.h"
+#include "reading/VoiceSelectionFacet.h"
 #include "support/Screenshots.h"
 #include "support/ThreadedLoopbackServer.h"
 #include "voices/VoicePackage.h"
@@ -105,8 +107,8 @@ TEST_F(VoiceWindowsTest, AddVoicesListsTheVoicesNotInstalledAndDownloadsTheTicke
     list = listOf(server.base(), { "Welsh Carys", "English Bryn", "American Marlow" },
         { "0.5", "85.3", "12" });
     voices::setDownloadServerForTesting(server.base());
-    main().ttsVoiceList.push_back(std::make_shared<TTSVoice>());
-    main().ttsVoiceList.back()->voiceID = QStringLiteral("Marlow-Ml");
+    facets::voiceSelection(main()).ttsVoiceList.push_back(std::make_shared<TTSVoice>());
+    facets::voiceSelection(main()).ttsVoiceList.back()->voiceID = QStringLiteral("Marlow-Ml");
 
     frmAddVoices &w = fw::WindowInstance<frmAddVoices>::get();
     EXPECT_EQ(rows(w), QStringList({ "English Bryn 85.3MB", "Welsh Carys .5MB" }));
@@ -141,7 +143,7 @@ TEST_F(VoiceWindowsTest, AddVoicesListsTheVoicesNotInstalledAndDownloadsTheTicke
     EXPECT_FALSE(w.btnCancel.Visible());
     EXPECT_EQ(w.lblTotalSize.Text(), "Total size: .0MB");
     QStringList ids;
-    for (const auto &v : main().ttsVoiceList)
+    for (const auto &v : facets::voiceSelection(main()).ttsVoiceList)
         if (v && v->voiceType == VoiceTypes::Cerence)
             ids << v->voiceID;
     EXPECT_TRUE(ids.contains("Bryn") && ids.contains("Carys")) << ids.join(' ').toStdString();
@@ -233,7 +235,7 @@ TEST_F(VoiceWindowsTest, ManageVoicesListsTheEngineVoicesAndRemovesTheChosenOneA
         QFile f(cerence + "/" + file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    main().cerenceFolder = fw::FolderItem(cerence);
+    facets::voiceSelection(main()).cerenceFolder = fw::FolderItem(cerence);
     auto voice = [](VoiceTypes type, const QString &id) {
         auto v = std::make_shared<TTSVoice>();
         v->voiceType = type;
@@ -241,7 +243,7 @@ TEST_F(VoiceWindowsTest, ManageVoicesListsTheEngineVoicesAndRemovesTheChosenOneA
         v->displayName = id + " - English";
         return v;
     };
-    main().ttsVoiceList = { voice(VoiceTypes::System, "Daniel"),
+    facets::voiceSelection(main()).ttsVoiceList = { voice(VoiceTypes::System, "Daniel"),
         voice(VoiceTypes::Cerence, "Ashby"), voice(VoiceTypes::CereProc, "Clara"),
         voice(VoiceTypes::Cerence, "Bryn"), voice(VoiceTypes::Cerence, "Carys") };
     frmVoices &w = fw::WindowInstance<frmVoices>::get();
@@ -271,8 +273,8 @@ TEST_F(VoiceWindowsTest, ManageVoicesListsTheEngineVoicesAndRemovesTheChosenOneA
 
 TEST_F(VoiceWindowsTest, OnlineVoicesStoresEachChangeAndReloadsTheVoiceListOnClose)
 {
-    ASSERT_TRUE(main().sonwell);
-    auto &list = main().sonwell->GetVoiceList();
+    ASSERT_TRUE(facets::speechEngines(main()).sonwell);
+    auto &list = facets::speechEngines(main()).sonwell->GetVoiceList();
     list.clear();
     for (const auto &[id, language, name] : { std::tuple { "sv-SE-Zed", "Swedish", "Zed" },
              std::tuple { "en-GB-Amy", "English", "Amy" },
@@ -305,9 +307,9 @@ TEST_F(VoiceWindowsTest, OnlineVoicesStoresEachChangeAndReloadsTheVoiceListOnClo
     EXPECT_EQ(store->stringArrayForKey("SelectedOnlineVoices").value_or(QStringList()),
         QStringList({ "en-GB-Bob", "sv-SE-Zed" }));
     // Closing rebuilds the voice list: a new online voice object, and the reload logged.
-    const auto before = main().sonwell;
+    const auto before = facets::speechEngines(main()).sonwell;
     w.Close();
-    EXPECT_NE(main().sonwell, before);
+    EXPECT_NE(facets::speechEngines(main()).sonwell, before);
     EXPECT_EQ(fw::WindowInstance<frmProgressWheel>::existing(), nullptr);
 }
 

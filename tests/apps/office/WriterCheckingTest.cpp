@@ -3,7 +3,9 @@
 // read back from the office over UNO.
 #include "WordDrivers.h"
 #include "app/checking/DocumentSessionFixture.h"
+#include "checking/CheckCommandsFacet.h"
 #include "checking/HomophoneMark.h"
+#include "input/InputFacet.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ protected:
         macos::registerScriptableApplication(driver->application());
         driver->select(caret, caret);
         SpellingMod::appStringFocusedWhenCheckOpened = QStringLiteral("Microsoft Word");
-        main().currentApplicationType = CurrentApplications::Word;
+        facets::input(main()).currentApplicationType = CurrentApplications::Word;
         return true;
     }
     // The words of Writer's text whose letters all have colour.
@@ -90,11 +92,11 @@ TEST_F(WriterCheckingTest, ShowHomophonesColoursTheHomophonesInWriterAndClearGiv
     GlobalMod::state().currentApplicationNameNotOurselves = QStringLiteral("Microsoft Word");
     if (!openWriter(QStringLiteral("Their dog sat there."), 0))
         GTEST_SKIP() << skipWhy.toStdString();
-    main().ShowHomophones();
+    facets::checkCommands(main()).ShowHomophones();
     EXPECT_EQ(wordsIn(kRed), (QStringList { "Their", "there" }));
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
     driver->select(0, 0);
-    main().ClearHomophones();
+    facets::checkCommands(main()).ClearHomophones();
     EXPECT_TRUE(wordsIn(kRed).isEmpty());
     for (qsizetype i = 0; i < 20; ++i)
         EXPECT_TRUE(driver->automaticColour(i)) << i;

@@ -3,12 +3,21 @@
 // after each step), and the document's own colours are back at the end.
 #include "WordDrivers.h"
 #include "app/support/AppFixture.h"
+#include "bridges/WordBridgeFacet.h"
 #include "core/App.h"
-#include "mainwindow/frmMain.h"
+#include "core/InstalledSoftwareFacet.h"
+#include "input/InputFacet.h"
+#include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutHighlight.h"
 #include "platform/framework/Color.h"
 #include "platform/macos/ScriptHost.h"
 #include "platform/macos/X11Selection.h"
 #include "reading/EngineClasses.h"
+#include "reading/ReadingClipboardFacet.h"
+#include "reading/ReadingFacet.h"
+#include "reading/SpeakingFacet.h"
+#include "reading/VoiceSelectionFacet.h"
+#include "reading/WordPatternsFacet.h"
 
 namespace {
 
@@ -84,8 +93,8 @@ protected:
     void TearDown() override
     {
         if (app) {
-            w().ShutUp(QStringLiteral("test"));
-            w().nssp.reset();
+            facets::speaking(w()).ShutUp(QStringLiteral("test"));
+            facets::voiceSelection(w()).nssp.reset();
         }
         app.reset();
         watched.reset();
@@ -104,26 +113,27 @@ protected:
         macos::registerScriptableApplication(watched);
         startApp();
         app->StageCode = 0;
-        w().CompileWordPatterns();
-        w().wordExists = true;
-        w().lblHighlightExample.setTextColor(fw::Color::RGB(0, 0, 255));
-        w().lblHomophoneExample.setTextColor(fw::Color::RGB(255, 0, 0));
-        w().InitWordAppleScript();
-        EXPECT_TRUE(w().initialisedWordScript);
-        w().lectavoHasFocus = false;
-        w().selectionSource = std::make_shared<NoSelection>();
+        facets::wordPatterns(w()).CompileWordPatterns();
+        facets::installedSoftware(w()).wordExists = true;
+        facets::highlightControls(w()).lblHighlightExample.setTextColor(fw::Color::RGB(0, 0, 255));
+        facets::checkControls(w()).lblHomophoneExample.setTextColor(fw::Color::RGB(255, 0, 0));
+        facets::wordBridge(w()).InitWordAppleScript();
+        EXPECT_TRUE(facets::wordBridge(w()).initialisedWordScript);
+        facets::input(w()).lectavoHasFocus = false;
+        facets::readingClipboard(w()).selectionSource = std::make_shared<NoSelection>();
         auto v = std::make_shared<TTSVoice>();
         v->voiceName = QStringLiteral("Test");
         v->voiceType = VoiceTypes::System;
-        w().nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
-        w().currentVoice = v;
+        facets::voiceSelection(w()).nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
+        facets::voiceSelection(w()).currentVoice = v;
         return true;
     }
     bool runPass()
     {
         return testsupport::pumpUntil(
             [&] {
-                return w().quitTalking && w().currentVoiceStatus == Status::Idle;
+                return facets::reading(w()).quitTalking
+                    && facets::speaking(w()).currentVoiceStatus == Status::Idle;
             },
             60000);
     }
@@ -142,9 +152,9 @@ TEST_F(WriterReadingPassTest, EachSpokenWordIsTheOneMarkedInWriterAndTheColoursC
     for (qsizetype i = 0; i < text.size(); ++i)
         ASSERT_TRUE(driver->automaticColour(i)) << i;
 
-    w().highlightType = Highlight::Word;
-    w().currentApplicationType = Apps::Word;
-    w().PressPlay(QStringLiteral("test"));
+    facets::reading(w()).highlightType = Highlight::Word;
+    facets::input(w()).currentApplicationType = Apps::Word;
+    facets::reading(w()).PressPlay(QStringLiteral("test"));
     ASSERT_TRUE(runPass()) << watched->calls.join(QLatin1Char('\n')).toStdString();
 
     ASSERT_GE(watched->steps.size(), 5u) << watched->calls.join(QLatin1Char('\n')).toStdString();

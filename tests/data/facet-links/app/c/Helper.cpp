@@ -1,4 +1,3 @@
-#include "mainwindow/frmMain.h"
 
 void help(frmMain &w)
 {
