@@ -7,6 +7,7 @@
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/AtomicFile.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/Menu.h"
@@ -73,7 +74,7 @@ protected:
         fw::DesktopMenuBar *bar = GlobalMod::programMenuBar();
         if (!bar) {
             ownMenuBar = std::make_unique<fw::DesktopMenuBar>();
-            mainDesktopWindow().setMenuBar(ownMenuBar.get());
+            facets::window(main()).setMenuBar(ownMenuBar.get());
             bar = ownMenuBar.get();
         }
         fw::DesktopMenuItem *item = bar->FindItem(QStringLiteral("mnuDictate"));

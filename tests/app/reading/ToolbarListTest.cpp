@@ -360,17 +360,12 @@ TEST_F(ToolbarTest, RebuildsFollowTheFlagsAndTheEdition)
     // Every flag off: Settings alone, every entry of the table hidden.
     start(LectavoType::Main);
     launch();
-    for (bool *flag : { &facets::toolbarChoices(main()).toolPlayShowing,
-             &facets::toolbarChoices(main()).toolStopShowing,
-             &facets::toolbarChoices(main()).toolScanShowing,
-             &facets::toolbarChoices(main()).toolDictateShowing,
-             &facets::toolbarChoices(main()).toolFontShowing,
-             &facets::toolbarChoices(main()).toolSpacingShowing,
-             &facets::toolbarChoices(main()).toolCheckShowing,
-             &facets::toolbarChoices(main()).toolHomophonesShowing,
-             &facets::toolbarChoices(main()).toolPredictShowing,
-             &facets::toolbarChoices(main()).toolSaveAudioShowing,
-             &facets::toolbarChoices(main()).toolExtrasShowing })
+    ToolbarChoicesFacet &choices = facets::toolbarChoices(main());
+    for (bool *flag :
+        { &choices.toolPlayShowing, &choices.toolStopShowing, &choices.toolScanShowing,
+            &choices.toolDictateShowing, &choices.toolFontShowing, &choices.toolSpacingShowing,
+            &choices.toolCheckShowing, &choices.toolHomophonesShowing, &choices.toolPredictShowing,
+            &choices.toolSaveAudioShowing, &choices.toolExtrasShowing })
         *flag = false;
     facets::toolbar(main()).LoadToolbar();
     facets::toolbar(main()).LoadToolbar();

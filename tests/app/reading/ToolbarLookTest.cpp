@@ -116,15 +116,11 @@ TEST_F(ToolbarTest, TheWindowTakesTheToolbarsWidth)
     EXPECT_GT(facets::toolbar(main()).minBoundsHeight, 0.0);
 
     // Only Settings: the window's minimum width.
-    for (bool *flag : { &facets::toolbarChoices(main()).toolPlayShowing,
-             &facets::toolbarChoices(main()).toolStopShowing,
-             &facets::toolbarChoices(main()).toolScanShowing,
-             &facets::toolbarChoices(main()).toolDictateShowing,
-             &facets::toolbarChoices(main()).toolCheckShowing,
-             &facets::toolbarChoices(main()).toolHomophonesShowing,
-             &facets::toolbarChoices(main()).toolPredictShowing,
-             &facets::toolbarChoices(main()).toolSaveAudioShowing,
-             &facets::toolbarChoices(main()).toolExtrasShowing })
+    ToolbarChoicesFacet &choices = facets::toolbarChoices(main());
+    for (bool *flag : { &choices.toolPlayShowing, &choices.toolStopShowing,
+             &choices.toolScanShowing, &choices.toolDictateShowing, &choices.toolCheckShowing,
+             &choices.toolHomophonesShowing, &choices.toolPredictShowing,
+             &choices.toolSaveAudioShowing, &choices.toolExtrasShowing })
         *flag = false;
     facets::toolbar(main()).LoadToolbar();
     EXPECT_EQ(main().Width(),

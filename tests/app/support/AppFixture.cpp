@@ -152,11 +152,6 @@ void AppTest::TearDown()
     LectavoTest::TearDown();
 }
 
-fw::DesktopWindow &AppTest::mainDesktopWindow()
-{
-    return main();
-}
-
 App &AppTest::startApp(const App::Options &options)
 {
     app.reset();

@@ -17,9 +17,6 @@
 #include <memory>
 
 class frmMain;
-namespace fw {
-class DesktopWindow;
-}  // namespace fw
 
 namespace apptest {
 
@@ -42,9 +39,9 @@ protected:
     // event has run and the main window is open, with the launch timer waiting on the manual
     // clock. The bundle identifier is kAppID unless the case set another.
     App &startApp(const App::Options &options = {});
+    // The main window, whose parts a case reaches through their accessors
+    // (facets::reading(main())); a case that needs the window itself includes frmMain.h.
     frmMain &main() { return app->mainWindow(); }
-    // The main window as a window of the desktop (its menu bar, its place, its stacking).
-    fw::DesktopWindow &mainDesktopWindow();
 
     std::unique_ptr<App> app;
 };

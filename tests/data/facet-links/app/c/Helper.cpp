@@ -1,3 +1,4 @@
+#include "mainwindow/frmMain.h"
 
 void help(frmMain &w)
 {
