@@ -24,7 +24,7 @@ class frmMain;
 class YieldPoint;
 namespace fw {
 class RegEx;
-}
+}  // namespace fw
 
 // What the screenshot reader shows while its window is open: its sentences and paragraphs,
 // the one being read (-1 once reading has ended) and the recognised words in reading order.
