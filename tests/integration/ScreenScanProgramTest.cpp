@@ -199,6 +199,33 @@ protected:
                 return true;
         return false;
     }
+    // The capture window has the keyboard: the focus is on it or inside it. A key pressed in
+    // the moment between its mapping and the window manager's focus goes elsewhere.
+    bool captureWindowHasKeyboard()
+    {
+        Display *x = desktop.x();
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(x, &focus, &revert);
+        for (const Desktop::Mapped &m : desktop.mappedWindowsOf(program.processId())) {
+            if (!(m.left <= 0 && m.top <= 0 && m.width >= 1280 && m.height >= 800))
+                continue;
+            for (Window w = focus; w != None && w != PointerRoot;) {
+                if (w == m.window)
+                    return true;
+                Window root = None, parent = None, *children = nullptr;
+                unsigned int count = 0;
+                if (!XQueryTree(x, w, &root, &parent, &children, &count))
+                    break;
+                if (children)
+                    XFree(children);
+                if (parent == root)
+                    break;
+                w = parent;
+            }
+        }
+        return false;
+    }
     // The program's window that lies exactly at b: the screenshot reader.
     bool windowAt(const Box &b)
     {
@@ -485,6 +512,12 @@ TEST_P(ScreenScanProgramTest, ACapturedPageIsReadWithItsHighlightOverTheSpokenWo
         },
         15000))
         << "the scan key brought up no capture window from the program's own window";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return captureWindowHasKeyboard();
+        },
+        5000))
+        << "the capture window did not take the keyboard";
     key("Escape");
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -515,6 +548,12 @@ TEST_P(ScreenScanProgramTest, ACapturedPageIsReadWithItsHighlightOverTheSpokenWo
         },
         15000))
         << "the scan key brought up no capture window";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return captureWindowHasKeyboard();
+        },
+        5000))
+        << "the capture window did not take the keyboard";
     key("Escape");
     EXPECT_TRUE(waitUntil(
         [&] {
