@@ -96,7 +96,6 @@ protected:
 
 private:
     frmMain &self();
-    friend class MyNSEventMonitor;
     Links links;
 };
 
