@@ -2,6 +2,7 @@
 // document and the colouring of its words and sentences, all through the Pages library.
 #include "bridges/HandlerLibraries.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/PagesReadingCursorFacet.h"
 #include "checking/SpellingMod.h"
 #include "core/GlobalMod.h"
 #include "input/DeafKeyMonitor.h"
@@ -40,12 +41,12 @@ std::vector<macos::NSAppleEventDescriptorMBS> components16(const fw::Color &c)
 
 }  // namespace
 
-QString PagesPowerPointBridgeFacet::PagesGetWord(std::int64_t index, bool byWordNumber)
+QString PagesReadingCursorFacet::PagesGetWord(std::int64_t index, bool byWordNumber)
 {
     return fw::guard(
         "frmMain.PagesGetWord",
         [&] {
-            macos::NSAppleScriptMBS *library = lectavoPagesScript.get();
+            macos::NSAppleScriptMBS *library = links.pagesPowerPointBridge.lectavoPagesScript.get();
             QString word;
             if (index != -1 && byWordNumber) {
                 if (index <= pages_wordcount) {
@@ -95,13 +96,14 @@ QString PagesPowerPointBridgeFacet::PagesGetWord(std::int64_t index, bool byWord
         QString());
 }
 
-QString PagesPowerPointBridgeFacet::PagesGetParagraphText(std::int64_t paragraph, bool refresh)
+QString PagesReadingCursorFacet::PagesGetParagraphText(std::int64_t paragraph, bool refresh)
 {
     return fw::guard(
         "frmMain.PagesGetParagraphText",
         [&] {
             if (paragraph >= 0) {
-                macos::NSAppleScriptMBS *library = lectavoPagesScript.get();
+                macos::NSAppleScriptMBS *library
+                    = links.pagesPowerPointBridge.lectavoPagesScript.get();
                 bridges::callHandler(
                     library, QStringLiteral("getparagraph"), { intArgument(paragraph) });
                 const QString result = libraryProperty(library, QStringLiteral("paragraphtext"));
@@ -119,7 +121,7 @@ QString PagesPowerPointBridgeFacet::PagesGetParagraphText(std::int64_t paragraph
         QString());
 }
 
-void PagesPowerPointBridgeFacet::PagesGetSentences(const QString &paragraphText, std::int64_t start)
+void PagesReadingCursorFacet::PagesGetSentences(const QString &paragraphText, std::int64_t start)
 {
     fw::guard("frmMain.PagesGetSentences", [&] {
         const macos::SummaryMBS summary(paragraphText);
@@ -145,27 +147,27 @@ void PagesPowerPointBridgeFacet::PagesGetSentences(const QString &paragraphText,
     });
 }
 
-QString PagesPowerPointBridgeFacet::PagesColourWord(std::int64_t word)
+QString PagesReadingCursorFacet::PagesColourWord(std::int64_t word)
 {
     return fw::guard(
         "frmMain.PagesColourWord",
         [&] {
             GlobalMod::DebugPrint(QStringLiteral("frmMain.PagesColourWord: %1").arg(word));
-            macos::NSAppleScriptMBS *library = lectavoPagesScript.get();
+            macos::NSAppleScriptMBS *library = links.pagesPowerPointBridge.lectavoPagesScript.get();
             bridges::callHandler(library, QStringLiteral("colourword"), { intArgument(word) });
             return text(library);
         },
         QString());
 }
 
-QString PagesPowerPointBridgeFacet::PagesColourWordRange(std::int64_t first, std::int64_t last)
+QString PagesReadingCursorFacet::PagesColourWordRange(std::int64_t first, std::int64_t last)
 {
     return fw::guard(
         "frmMain.PagesColourWordRange",
         [&] {
             GlobalMod::DebugPrint(
                 QStringLiteral("frmMain.PagesColourWordRange: %1-%2").arg(first).arg(last));
-            macos::NSAppleScriptMBS *library = lectavoPagesScript.get();
+            macos::NSAppleScriptMBS *library = links.pagesPowerPointBridge.lectavoPagesScript.get();
             bridges::callHandler(library, QStringLiteral("colourwordrange"),
                 { intArgument(first), intArgument(last) });
             const QString result = text(library);
@@ -176,7 +178,7 @@ QString PagesPowerPointBridgeFacet::PagesColourWordRange(std::int64_t first, std
         QString());
 }
 
-void PagesPowerPointBridgeFacet::PagesHighlightCharacterRange(
+void PagesReadingCursorFacet::PagesHighlightCharacterRange(
     std::int64_t start, std::int64_t end, LectavoMod::HighlightColourOptions option)
 {
     fw::guard("frmMain.PagesHighlightCharacterRange", [&] {
@@ -208,17 +210,18 @@ void PagesPowerPointBridgeFacet::PagesHighlightCharacterRange(
             for (const auto &c : components16(pages_originalwordcolour))
                 arguments.push_back(c);
         }
-        bridges::callHandler(lectavoPagesScript.get(), QLatin1String(handler), arguments);
+        bridges::callHandler(links.pagesPowerPointBridge.lectavoPagesScript.get(),
+            QLatin1String(handler), arguments);
         GlobalMod::DebugPrint(QLatin1String(note) + QStringLiteral("%1 to %2").arg(start).arg(end));
     });
 }
 
-QString PagesPowerPointBridgeFacet::PagesHighlightNextWord()
+QString PagesReadingCursorFacet::PagesHighlightNextWord()
 {
     return fw::guard(
         "frmMain.PagesHighlightNextWord",
         [&] {
-            macos::NSAppleScriptMBS *library = lectavoPagesScript.get();
+            macos::NSAppleScriptMBS *library = links.pagesPowerPointBridge.lectavoPagesScript.get();
             if (newSentence) {
                 bridges::callHandler(library, QStringLiteral("getwordcolour"),
                     { intArgument(pages_currentwordindex) });

@@ -16,6 +16,7 @@ class InputFacet;
 class LayoutCheckControls;
 class LayoutViewControls;
 class PagesPowerPointBridgeFacet;
+class PagesReadingCursorFacet;
 class PartnerWindowsFacet;
 class ReadingClipboardFacet;
 class ReadingFacet;
@@ -36,6 +37,7 @@ public:
         LayoutCheckControls &checkControls;
         InputFacet &input;
         PagesPowerPointBridgeFacet &pagesPowerPointBridge;
+        PagesReadingCursorFacet &pagesReadingCursor;
         PartnerWindowsFacet &partnerWindows;
         ReadingFacet &reading;
         ReadingClipboardFacet &readingClipboard;

@@ -4,6 +4,7 @@
 #include "analytics/GoogleAnalyticsMod.h"
 #include "bridges/HandlerLibraries.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/PagesReadingCursorFacet.h"
 #include "checking/CheckCommandsFacet.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
@@ -40,7 +41,7 @@ void CheckCommandsFacet::PressDictionary()
             }
             lookupWord = bridges::libraryProperty(library, QStringLiteral("strtext"));
             if (lookupWord == QLatin1String("@noselection@"))
-                lookupWord = links.pagesPowerPointBridge.PagesGetWord(-1, true);
+                lookupWord = links.pagesReadingCursor.PagesGetWord(-1, true);
         } else {
             if (links.input.lectavoHasFocus)
                 links.readingClipboard.PressCommandTab();

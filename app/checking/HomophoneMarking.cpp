@@ -9,6 +9,7 @@
 #include "analytics/GoogleAnalyticsMod.h"
 #include "bridges/HandlerLibraries.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/PagesReadingCursorFacet.h"
 #include "bridges/WordBridgeFacet.h"
 #include "checking/CheckCommandsFacet.h"
 #include "checking/HomophoneMark.h"
@@ -183,7 +184,7 @@ void pagesPasses(frmMain &w, std::int64_t first, std::int64_t last)
 {
     macos::NSAppleScriptMBS *library = facets::pagesPowerPointBridge(w).lectavoPagesScript.get();
     for (std::int64_t index = first; index <= last; ++index) {
-        const QString word = facets::pagesPowerPointBridge(w).PagesGetWord(index, true);
+        const QString word = facets::pagesReadingCursor(w).PagesGetWord(index, true);
         if (!facets::checkCommands(w).IsHomophone(word))
             continue;
         HomophoneMark mark;
@@ -205,7 +206,7 @@ std::pair<std::int64_t, std::int64_t> pagesSelectedWords(frmMain &w)
     const DeafKeyMonitor deaf(facets::input(w).listenForKeyPresses);
     if (!run(library, QStringLiteral("getselectedtextindices")))
         return { 0, 0 };
-    facets::pagesPowerPointBridge(w).pages_wordcount
+    facets::pagesReadingCursor(w).pages_wordcount
         = propertyInteger(library, QStringLiteral("wordcount"));
     return { propertyInteger(library, QStringLiteral("selectionstartindex")),
         propertyInteger(library, QStringLiteral("selectionendindex")) };
@@ -214,9 +215,9 @@ std::pair<std::int64_t, std::int64_t> pagesSelectedWords(frmMain &w)
 // The first and last word number of the caret's paragraph; first above last when it has none.
 std::pair<std::int64_t, std::int64_t> pagesCaretParagraphWords(frmMain &w)
 {
-    facets::pagesPowerPointBridge(w).PagesGetWord(-1, true);
-    const QString text = facets::pagesPowerPointBridge(w).pages_paragraphtext;
-    const std::int64_t offset = facets::pagesPowerPointBridge(w).pages_startparaindex;
+    facets::pagesReadingCursor(w).PagesGetWord(-1, true);
+    const QString text = facets::pagesReadingCursor(w).pages_paragraphtext;
+    const std::int64_t offset = facets::pagesReadingCursor(w).pages_startparaindex;
     // Pages' words are runs of letters and digits (with apostrophes and commas inside): the
     // paragraph's first and last such character name its first and last word.
     const auto wordCharacter = [](QChar c) {
@@ -226,10 +227,10 @@ std::pair<std::int64_t, std::int64_t> pagesCaretParagraphWords(frmMain &w)
     if (firstAt == text.end())
         return { 1, 0 };
     const auto lastAt = std::find_if(text.rbegin(), text.rend(), wordCharacter);
-    facets::pagesPowerPointBridge(w).PagesGetWord(offset + (firstAt - text.begin()), false);
-    const std::int64_t first = facets::pagesPowerPointBridge(w).pages_currentwordindex;
-    facets::pagesPowerPointBridge(w).PagesGetWord(offset + (text.rend() - lastAt) - 1, false);
-    return { first, facets::pagesPowerPointBridge(w).pages_currentwordindex };
+    facets::pagesReadingCursor(w).PagesGetWord(offset + (firstAt - text.begin()), false);
+    const std::int64_t first = facets::pagesReadingCursor(w).pages_currentwordindex;
+    facets::pagesReadingCursor(w).PagesGetWord(offset + (text.rend() - lastAt) - 1, false);
+    return { first, facets::pagesReadingCursor(w).pages_currentwordindex };
 }
 
 }  // namespace
@@ -262,8 +263,8 @@ void CheckCommandsFacet::ShowHomophones()
             const QString selection
                 = selectionOf(w, links.pagesPowerPointBridge.lectavoPagesScript.get(), true);
             if (selection == noSelection) {
-                const QString rest = links.pagesPowerPointBridge.PagesGetParagraphText(-1, true);
-                const std::int64_t first = links.pagesPowerPointBridge.pages_startwordindex;
+                const QString rest = links.pagesReadingCursor.PagesGetParagraphText(-1, true);
+                const std::int64_t first = links.pagesReadingCursor.pages_startwordindex;
                 pagesPasses(w, first, first + links.textHelpers.GetWordCountFromString(rest) - 1);
             } else {
                 const auto [first, last] = pagesSelectedWords(w);
@@ -319,7 +320,7 @@ void CheckCommandsFacet::ClearHomophones()
                 continue;
             }
             if (pages) {
-                if (links.pagesPowerPointBridge.PagesGetWord(m.start, true) == m.word
+                if (links.pagesReadingCursor.PagesGetWord(m.start, true) == m.word
                     && pagesWordColour(library, m.start) == m.marked)
                     run(library, QStringLiteral("unhighlightword"),
                         { intArgument(m.start), intArgument(m.before[0]), intArgument(m.before[1]),

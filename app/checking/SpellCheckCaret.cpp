@@ -7,6 +7,7 @@
 #include "analytics/GoogleAnalyticsMod.h"
 #include "bridges/HandlerLibraries.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/PagesReadingCursorFacet.h"
 #include "bridges/WordBridgeFacet.h"
 #include "checking/CheckCommandsFacet.h"
 #include "checking/SpellingDataFacet.h"
@@ -112,25 +113,25 @@ AtCaret takeFromPages(frmMain &m, bool compounds)
 {
     AtCaret c;
     GlobalMod::DebugPrint(QStringLiteral("frmCheck opening. Checking in Pages"));
-    QString word = facets::pagesPowerPointBridge(m).PagesGetWord(-1, true);
+    QString word = facets::pagesReadingCursor(m).PagesGetWord(-1, true);
     GlobalMod::DebugPrint(QStringLiteral("s = \"") + word + u'"');
     if (word.isEmpty()
-        && facets::pagesPowerPointBridge(m).pages_wordcount
-            < facets::pagesPowerPointBridge(m).pages_currentwordindex) {
-        --facets::pagesPowerPointBridge(m).pages_currentwordindex;
-        word = facets::pagesPowerPointBridge(m).PagesGetWord(
-            facets::pagesPowerPointBridge(m).pages_currentwordindex, true);
+        && facets::pagesReadingCursor(m).pages_wordcount
+            < facets::pagesReadingCursor(m).pages_currentwordindex) {
+        --facets::pagesReadingCursor(m).pages_currentwordindex;
+        word = facets::pagesReadingCursor(m).PagesGetWord(
+            facets::pagesReadingCursor(m).pages_currentwordindex, true);
     }
     c.word = { word, false, pagesCapitalised(word) };
     if (compounds) {
-        const std::int64_t index = facets::pagesPowerPointBridge(m).pages_currentwordindex;
+        const std::int64_t index = facets::pagesReadingCursor(m).pages_currentwordindex;
         GlobalMod::DebugPrint(QStringLiteral("pages_currentwordindex = ") + QString::number(index));
         // Pages counts its words from 1: the first word has no word before it, and asking for
         // word 0 would give whatever text the library last held.
         if (index > 1) {
             c.previous.text
-                = facets::pagesPowerPointBridge(m).PagesGetWord(index - 1, true) + u' ' + word;
-            facets::pagesPowerPointBridge(m).pages_currentwordindex = index;
+                = facets::pagesReadingCursor(m).PagesGetWord(index - 1, true) + u' ' + word;
+            facets::pagesReadingCursor(m).pages_currentwordindex = index;
             c.previous.spaceAfter = true;
         } else {
             c.previous.text = word;
@@ -138,9 +139,9 @@ AtCaret takeFromPages(frmMain &m, bool compounds)
         c.previous.capitalised = pagesCapitalised(c.previous.text);
         GlobalMod::DebugPrint(QStringLiteral("sPrev = ") + c.previous.text);
         c.next.text = word + u' '
-            + facets::pagesPowerPointBridge(m).PagesGetWord(
-                facets::pagesPowerPointBridge(m).pages_currentwordindex + 1, true);
-        facets::pagesPowerPointBridge(m).pages_currentwordindex = index;
+            + facets::pagesReadingCursor(m).PagesGetWord(
+                facets::pagesReadingCursor(m).pages_currentwordindex + 1, true);
+        facets::pagesReadingCursor(m).pages_currentwordindex = index;
         c.next.capitalised = pagesCapitalised(c.next.text);
         GlobalMod::DebugPrint(QStringLiteral("sNext = ") + c.next.text);
     }
@@ -176,9 +177,9 @@ QString pairWithNextWord(frmMain &m, const QString &word)
 {
     if (currentAppFocused != CurrentApplications::Pages)
         return facets::reading(m).GetWordAndNextWord();
-    const std::int64_t index = facets::pagesPowerPointBridge(m).pages_currentwordindex;
-    const QString next = facets::pagesPowerPointBridge(m).PagesGetWord(index + 1, true);
-    facets::pagesPowerPointBridge(m).pages_currentwordindex = index;
+    const std::int64_t index = facets::pagesReadingCursor(m).pages_currentwordindex;
+    const QString next = facets::pagesReadingCursor(m).PagesGetWord(index + 1, true);
+    facets::pagesReadingCursor(m).pages_currentwordindex = index;
     // The last word makes no pair.
     const QString pair = next.isEmpty() ? QString() : word + u' ' + next;
     checkHasSpaceAfter = false;
@@ -190,9 +191,9 @@ QString pairWithNextWord(frmMain &m, const QString &word)
 void markPairWithNextWord(frmMain &m)
 {
     if (currentAppFocused == CurrentApplications::Pages) {
-        const std::int64_t index = facets::pagesPowerPointBridge(m).pages_currentwordindex;
-        facets::pagesPowerPointBridge(m).PagesColourWord(index);
-        facets::pagesPowerPointBridge(m).PagesColourWord(index + 1);
+        const std::int64_t index = facets::pagesReadingCursor(m).pages_currentwordindex;
+        facets::pagesReadingCursor(m).PagesColourWord(index);
+        facets::pagesReadingCursor(m).PagesColourWord(index + 1);
     } else {
         runWordHandler(m, "colourwordandnext");
     }
@@ -259,18 +260,18 @@ void parts::launchAtCaret()
         }
     } else {
         GlobalMod::DebugPrint(QStringLiteral("frmCheck opening. Colouring in Pages"));
-        const std::int64_t index = facets::pagesPowerPointBridge(m).pages_currentwordindex;
+        const std::int64_t index = facets::pagesReadingCursor(m).pages_currentwordindex;
         if (previousPair) {
             useFlags(c.previous);
-            facets::pagesPowerPointBridge(m).PagesColourWord(index - 1);
-            facets::pagesPowerPointBridge(m).PagesColourWord(index);
+            facets::pagesReadingCursor(m).PagesColourWord(index - 1);
+            facets::pagesReadingCursor(m).PagesColourWord(index);
         } else if (nextPair) {
             useFlags(c.next);
-            facets::pagesPowerPointBridge(m).PagesColourWord(index);
-            facets::pagesPowerPointBridge(m).PagesColourWord(index + 1);
+            facets::pagesReadingCursor(m).PagesColourWord(index);
+            facets::pagesReadingCursor(m).PagesColourWord(index + 1);
         } else {
             useFlags(c.word);
-            facets::pagesPowerPointBridge(m).PagesColourWord(index);
+            facets::pagesReadingCursor(m).PagesColourWord(index);
         }
     }
 

@@ -2,6 +2,7 @@
 // words come from the main window's copy of the body text. The caller keeps one line of it.
 #include "bridges/HandlerLibraries.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/PagesReadingCursorFacet.h"
 #include "bridges/WordBridgeFacet.h"
 #include "checking/SpellingDataFacet.h"
 #include "checking/SpellingListsFacet.h"
@@ -61,7 +62,7 @@ QString parts::documentPreContext(const QString &word)
         GlobalMod::DebugPrint(
             QStringLiteral("SpellingMod.GetPreContextText = %1 characters").arg(text.size()));
     } else {
-        const std::int64_t n = facets::pagesPowerPointBridge(m).pages_currentwordindex;
+        const std::int64_t n = facets::pagesReadingCursor(m).pages_currentwordindex;
         const bool pair = pairWithPrevious();
         std::int64_t first = pair ? n - 7 : n - 6;
         const std::int64_t last = pair ? n - 2 : n - 1;
@@ -92,18 +93,18 @@ QString parts::documentPostContext(const QString &word)
             QStringLiteral("SpellingMod.GetPostContextText = %1 characters").arg(text.size()));
         return text;
     }
-    const std::int64_t n = facets::pagesPowerPointBridge(m).pages_currentwordindex;
+    const std::int64_t n = facets::pagesReadingCursor(m).pages_currentwordindex;
     const bool pair = pairWithNext();
     const std::int64_t first = pair ? n + 2 : n + 1;
     const std::int64_t last = std::min<std::int64_t>(
-        pair ? n + 7 : n + 6, facets::pagesPowerPointBridge(m).pages_wordcount);
+        pair ? n + 7 : n + 6, facets::pagesReadingCursor(m).pages_wordcount);
     return PagesGetWordRange(first, last, false);
 }
 
 QString PagesGetWordRange(std::int64_t first, std::int64_t last, bool before)
 {
     return fw::guard("SpellingMod.PagesGetWordRange", [&]() -> QString {
-        const std::vector<QString> &words = facets::pagesPowerPointBridge().pages_alltext;
+        const std::vector<QString> &words = facets::pagesReadingCursor().pages_alltext;
         QString text;
         for (std::int64_t number = first; number <= last; ++number) {
             const std::int64_t at = number - 1;

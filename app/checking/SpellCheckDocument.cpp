@@ -9,6 +9,7 @@
 // change-list pair is applied at most once at a number; an error it did not clear is passed.
 #include "bridges/HandlerLibraries.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/PagesReadingCursorFacet.h"
 #include "checking/SpellingDataFacet.h"
 #include "checking/SpellingListsFacet.h"
 #include "checking/SpellingModParts.h"
@@ -120,7 +121,7 @@ QString pagesSetWord(std::int64_t i, const QString &literal)
 QStringList pagesChangeScript(const QString &newWord)
 {
     const frmMain &m = facets::mainWindow();
-    const std::int64_t i = facets::pagesPowerPointBridge(m).pages_currentwordindex;
+    const std::int64_t i = facets::pagesReadingCursor(m).pages_currentwordindex;
     const QString literal = AppleScriptLiteral(newWord);
     const QString empty = AppleScriptLiteral(QString());
     QStringList body;
@@ -138,8 +139,8 @@ QStringList pagesChangeScript(const QString &newWord)
 void updatePagesWordCopy(const QString &newWord)
 {
     frmMain &m = facets::mainWindow();
-    auto &words = facets::pagesPowerPointBridge(m).pages_alltext;
-    const std::int64_t i = facets::pagesPowerPointBridge(m).pages_currentwordindex;
+    auto &words = facets::pagesReadingCursor(m).pages_alltext;
+    const std::int64_t i = facets::pagesReadingCursor(m).pages_currentwordindex;
     const auto at = [&](std::int64_t index) {
         if (index < 0 || index >= std::int64_t(words.size()))
             throw fw::OutOfBoundsError(
@@ -149,11 +150,11 @@ void updatePagesWordCopy(const QString &newWord)
     *at(i - 1) = newWord;
     if (facets::spellingData(m).useCompoundWords && wordAndPrevIsCompWord) {
         words.erase(at(i - 2));
-        --facets::pagesPowerPointBridge(m).pages_currentwordindex;
-        --facets::pagesPowerPointBridge(m).pages_wordcount;
+        --facets::pagesReadingCursor(m).pages_currentwordindex;
+        --facets::pagesReadingCursor(m).pages_wordcount;
     } else if (facets::spellingData(m).useCompoundWords && wordAndNextIsCompWord) {
         words.erase(at(i));
-        --facets::pagesPowerPointBridge(m).pages_wordcount;
+        --facets::pagesReadingCursor(m).pages_wordcount;
     }
 }
 
@@ -334,10 +335,9 @@ void parts::loadDocumentError(std::int64_t number)
             if (number < 0 || number >= std::int64_t(appleSpellCheckingErrors.size()))
                 throw fw::OutOfBoundsError(QStringLiteral("no Pages error %1").arg(number));
             const SpellingErrorItem &error = appleSpellCheckingErrors.at(std::size_t(number));
-            documentWord
-                = facets::pagesPowerPointBridge(m).PagesGetWord(error.errorLocation, false);
-            facets::pagesPowerPointBridge(m).PagesColourWord(
-                facets::pagesPowerPointBridge(m).pages_currentwordindex);
+            documentWord = facets::pagesReadingCursor(m).PagesGetWord(error.errorLocation, false);
+            facets::pagesReadingCursor(m).PagesColourWord(
+                facets::pagesReadingCursor(m).pages_currentwordindex);
             item.word = error.errorString;
             item.alternativesSp.clear();
         }

@@ -7,6 +7,7 @@
 // word's recorded colour is written back over it.
 #include "bridges/HandlerLibraries.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/PagesReadingCursorFacet.h"
 #include "bridges/WordBridgeFacet.h"
 #include "checking/SpellingModParts.h"
 #include "mainwindow/LayoutCheck.h"
@@ -36,8 +37,8 @@ void HighlightCurrentWord()
                 bridges::callHandler(facets::wordBridge(m).lectavoWordScript.get(),
                     QStringLiteral("colourhomophoneword"), {});
         } else if (currentAppFocused == CurrentApplications::Pages) {
-            facets::pagesPowerPointBridge(m).PagesColourWord(
-                facets::pagesPowerPointBridge(m).pages_currentwordindex);
+            facets::pagesReadingCursor(m).PagesColourWord(
+                facets::pagesReadingCursor(m).pages_currentwordindex);
         }
     });
 }
@@ -52,7 +53,7 @@ void UnhighlightCurrentWord()
             bridges::callHandler(facets::wordBridge(m).lectavoWordScript.get(),
                 QStringLiteral("undolasthighlightsetstart"), {});
         } else if (currentAppFocused == CurrentApplications::Pages) {
-            const fw::Color c = facets::pagesPowerPointBridge(m).pages_originalwordcolour;
+            const fw::Color c = facets::pagesReadingCursor(m).pages_originalwordcolour;
             const auto unmark = [&](std::int64_t number) {
                 bridges::callHandler(facets::pagesPowerPointBridge(m).lectavoPagesScript.get(),
                     QStringLiteral("unhighlightword"),
@@ -60,12 +61,12 @@ void UnhighlightCurrentWord()
                         bridges::intArgument(c.Green() * 257),
                         bridges::intArgument(c.Blue() * 257) });
             };
-            unmark(facets::pagesPowerPointBridge(m).pages_currentwordindex);
+            unmark(facets::pagesReadingCursor(m).pages_currentwordindex);
             // The neighbour of a compound error takes the word's colour too.
             if (wordAndNextIsCompWord)
-                unmark(facets::pagesPowerPointBridge(m).pages_currentwordindex + 1);
+                unmark(facets::pagesReadingCursor(m).pages_currentwordindex + 1);
             else if (wordAndPrevIsCompWord)
-                unmark(facets::pagesPowerPointBridge(m).pages_currentwordindex - 1);
+                unmark(facets::pagesReadingCursor(m).pages_currentwordindex - 1);
         }
     });
 }

@@ -119,6 +119,7 @@ frmMain::frmMain()
     , ReadingFacet(ReadingFacet::Links { .highlightControls = *this,
           .input = *this,
           .pagesPowerPointBridge = *this,
+          .pagesReadingCursor = *this,
           .readingClipboard = *this,
           .speaking = *this,
           .speechControls = *this,
@@ -153,6 +154,7 @@ frmMain::frmMain()
     , SpeechEventsFacet(SpeechEventsFacet::Links { .highlightControls = *this,
           .input = *this,
           .pagesPowerPointBridge = *this,
+          .pagesReadingCursor = *this,
           .reading = *this,
           .saveToAudio = *this,
           .speaking = *this,
@@ -162,11 +164,11 @@ frmMain::frmMain()
           .wordBridge = *this })
     , WordBridgeFacet(WordBridgeFacet::Links {
           .installedSoftware = *this, .settingsLoading = *this, .settingsTabs = *this })
-    , PagesPowerPointBridgeFacet(PagesPowerPointBridgeFacet::Links { .input = *this,
-          .installedSoftware = *this,
+    , PagesPowerPointBridgeFacet(
+          PagesPowerPointBridgeFacet::Links { .installedSoftware = *this, .settingsTabs = *this })
+    , PagesReadingCursorFacet(PagesReadingCursorFacet::Links { .input = *this,
+          .pagesPowerPointBridge = *this,
           .reading = *this,
-          .settingsLoading = *this,
-          .settingsTabs = *this,
           .speaking = *this,
           .textHelpers = *this })
     , InputFacet(InputFacet::Links { .dictation = *this,
@@ -276,6 +278,7 @@ frmMain::frmMain()
     , CheckCommandsFacet(CheckCommandsFacet::Links { .checkControls = *this,
           .input = *this,
           .pagesPowerPointBridge = *this,
+          .pagesReadingCursor = *this,
           .partnerWindows = *this,
           .reading = *this,
           .readingClipboard = *this,
@@ -488,6 +491,7 @@ LECTAVO_FACET_ACCESSORS(SpeakingFacet, speaking)
 LECTAVO_FACET_ACCESSORS(SpeechEventsFacet, speechEvents)
 LECTAVO_FACET_ACCESSORS(WordBridgeFacet, wordBridge)
 LECTAVO_FACET_ACCESSORS(PagesPowerPointBridgeFacet, pagesPowerPointBridge)
+LECTAVO_FACET_ACCESSORS(PagesReadingCursorFacet, pagesReadingCursor)
 LECTAVO_FACET_ACCESSORS(InputFacet, input)
 LECTAVO_FACET_ACCESSORS(HotKeysFacet, hotKeys)
 LECTAVO_FACET_ACCESSORS(KeystrokesFacet, keystrokes)

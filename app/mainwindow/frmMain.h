@@ -7,6 +7,7 @@
 #pragma once
 
 #include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/PagesReadingCursorFacet.h"
 #include "bridges/WordBridgeFacet.h"
 #include "checking/CheckCommandsFacet.h"
 #include "checking/CheckWindowFacet.h"
@@ -82,6 +83,7 @@ class frmMain : public fw::DesktopWindow,
                 public SpeechEventsFacet,
                 public WordBridgeFacet,
                 public PagesPowerPointBridgeFacet,
+                public PagesReadingCursorFacet,
                 public InputFacet,
                 public HotKeysFacet,
                 public KeystrokesFacet,

@@ -7,6 +7,7 @@
 // utterance was stopped.
 #include "bridges/HandlerLibraries.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/PagesReadingCursorFacet.h"
 #include "bridges/WordBridgeFacet.h"
 #include "core/GlobalMod.h"
 #include "input/InputFacet.h"
@@ -224,7 +225,7 @@ void SpeechEventsFacet::VoiceWillSpeakWord(
                     HighlightNextWord();
                 // A piece started meanwhile has its own first word.
                 if (links.speaking.utteranceSerial == utterance)
-                    links.pagesPowerPointBridge.newSentence = false;
+                    links.pagesReadingCursor.newSentence = false;
                 fw::doEvents();
             }
             return;
@@ -307,7 +308,7 @@ QString SpeechEventsFacet::HighlightNextWord()
             --undoMonitor;
             fw::doEvents();
         } else if (front == Apps::Pages) {
-            word = links.pagesPowerPointBridge.PagesHighlightNextWord();
+            word = links.pagesReadingCursor.PagesHighlightNextWord();
         }
         fw::doEvents();
         mLast = microseconds();
@@ -492,15 +493,15 @@ void SpeechEventsFacet::VoiceDidFinishSpeaking()
                     ? "greydocument"
                     : "blackdocument");
             if (links.reading.highlightType != Highlight::Paragraph) {
-                const auto i = links.pagesPowerPointBridge.pages_currentsentenceindex;
-                if (i < 0 || i >= std::int64_t(links.pagesPowerPointBridge.pagesSentences.size()))
+                const auto i = links.pagesReadingCursor.pages_currentsentenceindex;
+                if (i < 0 || i >= std::int64_t(links.pagesReadingCursor.pagesSentences.size()))
                     throw fw::OutOfBoundsError(
                         QStringLiteral("no Pages sentence ") + QString::number(i));
-                links.pagesPowerPointBridge.pages_startwordindex
+                links.pagesReadingCursor.pages_startwordindex
                     += links.textHelpers.GetWordCountFromString(
-                        links.pagesPowerPointBridge.pagesSentences[std::size_t(i)].contentString);
-                ++links.pagesPowerPointBridge.pages_currentsentenceindex;
-                links.pagesPowerPointBridge.newSentence = true;
+                        links.pagesReadingCursor.pagesSentences[std::size_t(i)].contentString);
+                ++links.pagesReadingCursor.pages_currentsentenceindex;
+                links.pagesReadingCursor.newSentence = true;
             }
             links.reading.playClicked = false;
             if (stopAfterSentence)

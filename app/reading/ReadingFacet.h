@@ -22,6 +22,7 @@ class LayoutHighlightControls;
 class LayoutSpeechControls;
 class LayoutWindowControls;
 class PagesPowerPointBridgeFacet;
+class PagesReadingCursorFacet;
 class ReadingClipboardFacet;
 class SpeakingFacet;
 class SpeechEventsFacet;
@@ -39,6 +40,7 @@ public:
         LayoutHighlightControls &highlightControls;
         InputFacet &input;
         PagesPowerPointBridgeFacet &pagesPowerPointBridge;
+        PagesReadingCursorFacet &pagesReadingCursor;
         ReadingClipboardFacet &readingClipboard;
         SpeakingFacet &speaking;
         LayoutSpeechControls &speechControls;

@@ -2,6 +2,7 @@
 // cursor, for the end-of-piece check, the spell check and the word lookups.
 #include "bridges/HandlerLibraries.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/PagesReadingCursorFacet.h"
 #include "bridges/WordBridgeFacet.h"
 #include "checking/SpellingMod.h"
 #include "core/GlobalMod.h"
@@ -104,12 +105,11 @@ QString ReadingFacet::MoveToNextWord(LectavoMod::CurrentApplications app, std::i
             }
         } else if (app == Apps::Pages) {
             SpellingMod::checkHasSpaceAfter = false;
-            const std::int64_t last
-                = limit > 0 ? limit : links.pagesPowerPointBridge.pages_wordcount;
-            if (links.pagesPowerPointBridge.pages_currentwordindex + 1 <= last) {
-                ++links.pagesPowerPointBridge.pages_currentwordindex;
-                result = links.pagesPowerPointBridge.PagesGetWord(
-                    links.pagesPowerPointBridge.pages_currentwordindex, true);
+            const std::int64_t last = limit > 0 ? limit : links.pagesReadingCursor.pages_wordcount;
+            if (links.pagesReadingCursor.pages_currentwordindex + 1 <= last) {
+                ++links.pagesReadingCursor.pages_currentwordindex;
+                result = links.pagesReadingCursor.PagesGetWord(
+                    links.pagesReadingCursor.pages_currentwordindex, true);
             }
         }
         GlobalMod::DebugPrint(QStringLiteral("frmMain.MoveToNextWord: ") + result);

@@ -4,6 +4,7 @@
 #include "analytics/GoogleAnalyticsMod.h"
 #include "bridges/HandlerLibraries.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/PagesReadingCursorFacet.h"
 #include "bridges/WordBridgeFacet.h"
 #include "checking/SpellingMod.h"
 #include "core/GlobalMod.h"
@@ -295,7 +296,7 @@ void ReadingFacet::Play()
                         stringToSpeak = ask(pages, QStringLiteral("getselectiontype"));
                     }
                     if (same(stringToSpeak, kNoSelection))
-                        links.pagesPowerPointBridge.PagesGetWord(-1, true);
+                        links.pagesReadingCursor.PagesGetWord(-1, true);
                 } else {
                     stringToSpeak = kNoSelection;
                 }
@@ -314,12 +315,12 @@ void ReadingFacet::Play()
                 wordTextSelected = false;
 
                 const auto fetchWithRetries = [&] {
-                    QString text = links.pagesPowerPointBridge.PagesGetParagraphText(
-                        links.pagesPowerPointBridge.pages_currentparagraphindex, true);
+                    QString text = links.pagesReadingCursor.PagesGetParagraphText(
+                        links.pagesReadingCursor.pages_currentparagraphindex, true);
                     for (int tries = 0; text.size() <= 1 && tries < 4; ++tries) {
-                        ++links.pagesPowerPointBridge.pages_currentparagraphindex;
-                        text = links.pagesPowerPointBridge.PagesGetParagraphText(
-                            links.pagesPowerPointBridge.pages_currentparagraphindex, true);
+                        ++links.pagesReadingCursor.pages_currentparagraphindex;
+                        text = links.pagesReadingCursor.PagesGetParagraphText(
+                            links.pagesReadingCursor.pages_currentparagraphindex, true);
                         fw::doEvents();
                     }
                     return text;
@@ -327,12 +328,11 @@ void ReadingFacet::Play()
 
                 if (highlightType == Highlight::Paragraph) {
                     if (first) {
-                        stringToSpeak
-                            = links.pagesPowerPointBridge.PagesGetParagraphText(-1, false);
+                        stringToSpeak = links.pagesReadingCursor.PagesGetParagraphText(-1, false);
                     } else {
-                        ++links.pagesPowerPointBridge.pages_currentparagraphindex;
-                        if (links.pagesPowerPointBridge.pages_currentparagraphindex
-                            > links.pagesPowerPointBridge.pages_paragraphcount) {
+                        ++links.pagesReadingCursor.pages_currentparagraphindex;
+                        if (links.pagesReadingCursor.pages_currentparagraphindex
+                            > links.pagesReadingCursor.pages_paragraphcount) {
                             links.speaking.Stop();
                             return;
                         }
@@ -340,23 +340,23 @@ void ReadingFacet::Play()
                     }
                     tell(pages, QStringLiteral("colourparagraph"),
                         { bridges::intArgument(
-                            links.pagesPowerPointBridge.pages_currentparagraphindex) });
+                            links.pagesReadingCursor.pages_currentparagraphindex) });
                 } else {
                     if (first) {
                         const QString text
-                            = links.pagesPowerPointBridge.PagesGetParagraphText(-1, false);
-                        links.pagesPowerPointBridge.PagesGetSentences(
-                            text, links.pagesPowerPointBridge.pages_startcharindex);
-                    } else if (links.pagesPowerPointBridge.pages_sentencecount
-                        < links.pagesPowerPointBridge.pages_currentsentenceindex + 1) {
-                        ++links.pagesPowerPointBridge.pages_currentparagraphindex;
+                            = links.pagesReadingCursor.PagesGetParagraphText(-1, false);
+                        links.pagesReadingCursor.PagesGetSentences(
+                            text, links.pagesReadingCursor.pages_startcharindex);
+                    } else if (links.pagesReadingCursor.pages_sentencecount
+                        < links.pagesReadingCursor.pages_currentsentenceindex + 1) {
+                        ++links.pagesReadingCursor.pages_currentparagraphindex;
                         const auto endOfDocument = [&] {
                             links.speaking.Stop();
                             if (links.highlightControls.chkFocus.Value())
                                 tell(pages, QStringLiteral("blackdocument"));
                         };
-                        if (links.pagesPowerPointBridge.pages_currentparagraphindex
-                            > links.pagesPowerPointBridge.pages_paragraphcount) {
+                        if (links.pagesReadingCursor.pages_currentparagraphindex
+                            > links.pagesReadingCursor.pages_paragraphcount) {
                             endOfDocument();
                             return;
                         }
@@ -365,27 +365,24 @@ void ReadingFacet::Play()
                             endOfDocument();
                             return;
                         }
-                        links.pagesPowerPointBridge.PagesGetSentences(
-                            text, links.pagesPowerPointBridge.pages_startcharindex);
+                        links.pagesReadingCursor.PagesGetSentences(
+                            text, links.pagesReadingCursor.pages_startcharindex);
                     }
-                    if (links.pagesPowerPointBridge.pages_currentsentenceindex < 0
-                        || links.pagesPowerPointBridge.pages_currentsentenceindex
-                            >= std::int64_t(links.pagesPowerPointBridge.pagesSentences.size()))
+                    if (links.pagesReadingCursor.pages_currentsentenceindex < 0
+                        || links.pagesReadingCursor.pages_currentsentenceindex
+                            >= std::int64_t(links.pagesReadingCursor.pagesSentences.size()))
                         throw fw::OutOfBoundsError(QStringLiteral("no Pages sentence ")
-                            + QString::number(
-                                links.pagesPowerPointBridge.pages_currentsentenceindex));
+                            + QString::number(links.pagesReadingCursor.pages_currentsentenceindex));
                     const SentenceItem &sentence
-                        = links.pagesPowerPointBridge.pagesSentences[std::size_t(
-                            links.pagesPowerPointBridge.pages_currentsentenceindex)];
+                        = links.pagesReadingCursor.pagesSentences[std::size_t(
+                            links.pagesReadingCursor.pages_currentsentenceindex)];
                     stringToSpeak = sentence.contentString;
                     if (highlightType == Highlight::Sentence)
-                        links.pagesPowerPointBridge.PagesHighlightCharacterRange(
-                            sentence.startIndex, sentence.endIndex,
-                            LectavoMod::HighlightColourOptions::ReadingColour);
+                        links.pagesReadingCursor.PagesHighlightCharacterRange(sentence.startIndex,
+                            sentence.endIndex, LectavoMod::HighlightColourOptions::ReadingColour);
                     else if (links.highlightControls.chkFocus.Value())
-                        links.pagesPowerPointBridge.PagesHighlightCharacterRange(
-                            sentence.startIndex, sentence.endIndex,
-                            LectavoMod::HighlightColourOptions::Black);
+                        links.pagesReadingCursor.PagesHighlightCharacterRange(sentence.startIndex,
+                            sentence.endIndex, LectavoMod::HighlightColourOptions::Black);
                 }
                 speakPiece();
                 return;
@@ -420,8 +417,8 @@ bool ReadingFacet::AtEndOfDoc(LectavoMod::CurrentApplications app)
                 answer = ask(links.wordBridge.lectavoWordScript, QStringLiteral("atendofdoc"));
                 break;
             case Apps::Pages:
-                answer = links.pagesPowerPointBridge.pages_wordcount
-                        <= links.pagesPowerPointBridge.pages_currentwordindex
+                answer = links.pagesReadingCursor.pages_wordcount
+                        <= links.pagesReadingCursor.pages_currentwordindex
                     ? QStringLiteral("true")
                     : QString();
                 break;

@@ -16,6 +16,7 @@ class InputFacet;
 class LayoutHighlightControls;
 class LayoutSpeechControls;
 class PagesPowerPointBridgeFacet;
+class PagesReadingCursorFacet;
 class ReadingFacet;
 class SaveToAudioFacet;
 class SpeakingFacet;
@@ -32,6 +33,7 @@ public:
         LayoutHighlightControls &highlightControls;
         InputFacet &input;
         PagesPowerPointBridgeFacet &pagesPowerPointBridge;
+        PagesReadingCursorFacet &pagesReadingCursor;
         ReadingFacet &reading;
         SaveToAudioFacet &saveToAudio;
         SpeakingFacet &speaking;

@@ -1,5 +1,6 @@
 #include "app/support/AppFixture.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/PagesReadingCursorFacet.h"
 #include "checking/SpellingMod.h"
 #include "core/App.h"
 #include "core/InstalledSoftwareFacet.h"
@@ -75,29 +76,29 @@ TEST_F(PagesReadingCursorTest, ACaretReadRefreshesTheWholeCursorWhateverTheFlag)
         open(QStringLiteral("Alpha beta.\nGamma delta epsilon."));
         paint(18, 23, { 65535, 32768, 0 });  // "delta"
         caretAt(20);  // inside "delta"
-        facets::pagesPowerPointBridge(w()).pagesSentences.push_back({});
-        EXPECT_EQ(facets::pagesPowerPointBridge(w()).PagesGetWord(-1, byNumber), "delta");
+        facets::pagesReadingCursor(w()).pagesSentences.push_back({});
+        EXPECT_EQ(facets::pagesReadingCursor(w()).PagesGetWord(-1, byNumber), "delta");
         const auto &c = w();
-        EXPECT_EQ(facets::pagesPowerPointBridge(c).pages_currentword, "delta");
-        EXPECT_EQ(facets::pagesPowerPointBridge(c).pages_currentwordindex, 4);
-        EXPECT_EQ(facets::pagesPowerPointBridge(c).pages_startwordindex, 4);
-        EXPECT_EQ(facets::pagesPowerPointBridge(c).pages_currentparagraphindex, 2);
-        EXPECT_EQ(facets::pagesPowerPointBridge(c).pages_wordcount, 5);
-        EXPECT_EQ(facets::pagesPowerPointBridge(c).pages_paragraphcount, 2);
-        EXPECT_EQ(facets::pagesPowerPointBridge(c).pages_startcharindex, 20);
-        EXPECT_EQ(facets::pagesPowerPointBridge(c).pages_startparaindex, 12);
-        EXPECT_EQ(facets::pagesPowerPointBridge(c).pages_paragraphtext, "Gamma delta epsilon.");
-        EXPECT_EQ(facets::pagesPowerPointBridge(c).pages_endofparagraphindex, 33);
+        EXPECT_EQ(facets::pagesReadingCursor(c).pages_currentword, "delta");
+        EXPECT_EQ(facets::pagesReadingCursor(c).pages_currentwordindex, 4);
+        EXPECT_EQ(facets::pagesReadingCursor(c).pages_startwordindex, 4);
+        EXPECT_EQ(facets::pagesReadingCursor(c).pages_currentparagraphindex, 2);
+        EXPECT_EQ(facets::pagesReadingCursor(c).pages_wordcount, 5);
+        EXPECT_EQ(facets::pagesReadingCursor(c).pages_paragraphcount, 2);
+        EXPECT_EQ(facets::pagesReadingCursor(c).pages_startcharindex, 20);
+        EXPECT_EQ(facets::pagesReadingCursor(c).pages_startparaindex, 12);
+        EXPECT_EQ(facets::pagesReadingCursor(c).pages_paragraphtext, "Gamma delta epsilon.");
+        EXPECT_EQ(facets::pagesReadingCursor(c).pages_endofparagraphindex, 33);
         // 16-bit components come in as 8-bit ones, truncated.
         EXPECT_EQ(
-            facets::pagesPowerPointBridge(c).pages_originalwordcolour, fw::Color::RGB(255, 127, 0));
+            facets::pagesReadingCursor(c).pages_originalwordcolour, fw::Color::RGB(255, 127, 0));
         EXPECT_TRUE(facets::input(c).listenForKeyPresses);
         // The caret read does not touch the sentences.
-        EXPECT_EQ(facets::pagesPowerPointBridge(c).pagesSentences.size(), 1u);
-        facets::pagesPowerPointBridge(w()).pagesSentences.clear();
+        EXPECT_EQ(facets::pagesReadingCursor(c).pagesSentences.size(), 1u);
+        facets::pagesReadingCursor(w()).pagesSentences.clear();
     }
     // Given back, the saved colour is 65535 and 32639: the low bits are gone.
-    facets::pagesPowerPointBridge(w()).PagesHighlightCharacterRange(
+    facets::pagesReadingCursor(w()).PagesHighlightCharacterRange(
         19, 23, Option::OriginalWordColour);
     EXPECT_EQ(colourAt(18), (Rgb { 65535, 32639, 0 }));
     EXPECT_EQ(colourAt(22), (Rgb { 65535, 32639, 0 }));
@@ -108,16 +109,16 @@ TEST_F(PagesReadingCursorTest, ACaretReadDuringAWordCheckGivesTheFocusBackWithKe
 {
     open(QStringLiteral("One two"));
     std::vector<bool> listening;
-    facets::pagesPowerPointBridge(w()).pagesGiveFocusBack = [&] {
+    facets::pagesReadingCursor(w()).pagesGiveFocusBack = [&] {
         listening.push_back(facets::input(w()).listenForKeyPresses);
     };
-    facets::pagesPowerPointBridge(w()).PagesGetWord(-1, false);
+    facets::pagesReadingCursor(w()).PagesGetWord(-1, false);
     EXPECT_TRUE(listening.empty());
     SpellingMod::checkingAWord = true;
-    facets::pagesPowerPointBridge(w()).PagesGetWord(-1, false);
+    facets::pagesReadingCursor(w()).PagesGetWord(-1, false);
     EXPECT_EQ(listening, std::vector<bool> { true });
     // A word by number is no caret read.
-    facets::pagesPowerPointBridge(w()).PagesGetWord(1, true);
+    facets::pagesReadingCursor(w()).PagesGetWord(1, true);
     EXPECT_EQ(listening.size(), 1u);
 }
 
@@ -125,29 +126,29 @@ TEST_F(PagesReadingCursorTest, AWordByNumberNeedsACountedDocument)
 {
     open(QStringLiteral("Alpha beta gamma"));
     // Before any caret read no word has been counted.
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).PagesGetWord(1, true), "");
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).pages_currentwordindex, 0);
+    EXPECT_EQ(facets::pagesReadingCursor(w()).PagesGetWord(1, true), "");
+    EXPECT_EQ(facets::pagesReadingCursor(w()).pages_currentwordindex, 0);
     caretAt(0);
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).PagesGetWord(-1, false), "Alpha");
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).PagesGetWord(3, true), "gamma");
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).pages_currentwordindex, 3);
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).pages_startwordindex, 3);
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).pages_currentword, "Alpha");
+    EXPECT_EQ(facets::pagesReadingCursor(w()).PagesGetWord(-1, false), "Alpha");
+    EXPECT_EQ(facets::pagesReadingCursor(w()).PagesGetWord(3, true), "gamma");
+    EXPECT_EQ(facets::pagesReadingCursor(w()).pages_currentwordindex, 3);
+    EXPECT_EQ(facets::pagesReadingCursor(w()).pages_startwordindex, 3);
+    EXPECT_EQ(facets::pagesReadingCursor(w()).pages_currentword, "Alpha");
     // Past the count nothing is asked and the cursor stays.
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).PagesGetWord(4, true), "");
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).pages_currentwordindex, 3);
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).pages_startwordindex, 3);
+    EXPECT_EQ(facets::pagesReadingCursor(w()).PagesGetWord(4, true), "");
+    EXPECT_EQ(facets::pagesReadingCursor(w()).pages_currentwordindex, 3);
+    EXPECT_EQ(facets::pagesReadingCursor(w()).pages_startwordindex, 3);
     // A position rather than a number reads the word there and refreshes the cursor.
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).PagesGetWord(7, false), "beta");
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).pages_currentwordindex, 2);
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).pages_startcharindex, 7);
+    EXPECT_EQ(facets::pagesReadingCursor(w()).PagesGetWord(7, false), "beta");
+    EXPECT_EQ(facets::pagesReadingCursor(w()).pages_currentwordindex, 2);
+    EXPECT_EQ(facets::pagesReadingCursor(w()).pages_startcharindex, 7);
 }
 
 TEST_F(PagesReadingCursorTest, OutsideAReadingPassTheWordIsMadePlainAndItsCaseNoted)
 {
     open(QStringLiteral("Paris NATO paris don\u2019t"));
     caretAt(0);
-    facets::pagesPowerPointBridge(w()).PagesGetWord(-1, false);
+    facets::pagesReadingCursor(w()).PagesGetWord(-1, false);
     struct Case
     {
         int number;
@@ -156,14 +157,13 @@ TEST_F(PagesReadingCursorTest, OutsideAReadingPassTheWordIsMadePlainAndItsCaseNo
     };
     for (const Case &c : std::vector<Case> { { 1, "Paris", true }, { 2, "NATO", true },
              { 3, "paris", false }, { 4, "don't", false } }) {
-        EXPECT_EQ(facets::pagesPowerPointBridge(w()).PagesGetWord(c.number, true), c.word);
+        EXPECT_EQ(facets::pagesReadingCursor(w()).PagesGetWord(c.number, true), c.word);
         EXPECT_EQ(SpellingMod::checkCapitalisedWord, c.capitalised) << c.number;
     }
     facets::speaking(w()).currentVoiceStatus = LectavoMod::VoiceStatus::ReadingDocument;
     SpellingMod::checkCapitalisedWord = true;
-    EXPECT_EQ(
-        facets::pagesPowerPointBridge(w()).PagesGetWord(4, true), QStringLiteral("don\u2019t"));
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).PagesGetWord(3, true), "paris");
+    EXPECT_EQ(facets::pagesReadingCursor(w()).PagesGetWord(4, true), QStringLiteral("don\u2019t"));
+    EXPECT_EQ(facets::pagesReadingCursor(w()).PagesGetWord(3, true), "paris");
     EXPECT_TRUE(SpellingMod::checkCapitalisedWord);
 }
 
@@ -171,25 +171,24 @@ TEST_F(PagesReadingCursorTest, TheRestOfTheCaretParagraphOrAParagraphByNumber)
 {
     open(QStringLiteral("Intro.\nCaret five in twenty"));
     caretAt(7);
-    facets::pagesPowerPointBridge(w()).PagesGetWord(-1, false);
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).PagesGetParagraphText(-1, false),
-        "Caret five in twenty");
+    facets::pagesReadingCursor(w()).PagesGetWord(-1, false);
+    EXPECT_EQ(
+        facets::pagesReadingCursor(w()).PagesGetParagraphText(-1, false), "Caret five in twenty");
     caretAt(12);
     // Without a refresh the old caret read holds.
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).PagesGetParagraphText(-1, false),
-        "Caret five in twenty");
     EXPECT_EQ(
-        facets::pagesPowerPointBridge(w()).PagesGetParagraphText(-1, true), " five in twenty");
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).pages_startcharindex, 12);
+        facets::pagesReadingCursor(w()).PagesGetParagraphText(-1, false), "Caret five in twenty");
+    EXPECT_EQ(facets::pagesReadingCursor(w()).PagesGetParagraphText(-1, true), " five in twenty");
+    EXPECT_EQ(facets::pagesReadingCursor(w()).pages_startcharindex, 12);
 
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).PagesGetParagraphText(1, false), "Intro.");
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).pages_startcharindex, 0);
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).pages_currentparagraphindex, 1);
+    EXPECT_EQ(facets::pagesReadingCursor(w()).PagesGetParagraphText(1, false), "Intro.");
+    EXPECT_EQ(facets::pagesReadingCursor(w()).pages_startcharindex, 0);
+    EXPECT_EQ(facets::pagesReadingCursor(w()).pages_currentparagraphindex, 1);
     EXPECT_EQ(
-        facets::pagesPowerPointBridge(w()).PagesGetParagraphText(2, true), "Caret five in twenty");
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).pages_startcharindex, 7);
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).pages_currentparagraphindex, 2);
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).pages_paragraphtext, "Caret five in twenty");
+        facets::pagesReadingCursor(w()).PagesGetParagraphText(2, true), "Caret five in twenty");
+    EXPECT_EQ(facets::pagesReadingCursor(w()).pages_startcharindex, 7);
+    EXPECT_EQ(facets::pagesReadingCursor(w()).pages_currentparagraphindex, 2);
+    EXPECT_EQ(facets::pagesReadingCursor(w()).pages_paragraphtext, "Caret five in twenty");
 }
 
 TEST_F(PagesReadingCursorTest, SentencesTakeTheirPositionsFromTheirLengths)
@@ -208,12 +207,12 @@ TEST_F(PagesReadingCursorTest, SentencesTakeTheirPositionsFromTheirLengths)
         { "   ", 5, {} },
     };
     for (const Case &c : cases) {
-        facets::pagesPowerPointBridge(w()).pages_currentsentenceindex = 3;
-        facets::pagesPowerPointBridge(w()).newSentence = false;
-        facets::pagesPowerPointBridge(w()).PagesGetSentences(c.text, c.start);
+        facets::pagesReadingCursor(w()).pages_currentsentenceindex = 3;
+        facets::pagesReadingCursor(w()).newSentence = false;
+        facets::pagesReadingCursor(w()).PagesGetSentences(c.text, c.start);
         std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
         QString joined;
-        for (const SentenceItem &s : facets::pagesPowerPointBridge(w()).pagesSentences) {
+        for (const SentenceItem &s : facets::pagesReadingCursor(w()).pagesSentences) {
             ranges.emplace_back(s.startIndex, s.endIndex);
             joined += s.contentString;
         }
@@ -222,9 +221,9 @@ TEST_F(PagesReadingCursorTest, SentencesTakeTheirPositionsFromTheirLengths)
             EXPECT_EQ(joined, c.text);
         }
         EXPECT_EQ(
-            facets::pagesPowerPointBridge(w()).pages_sentencecount, std::int64_t(c.ranges.size()));
-        EXPECT_EQ(facets::pagesPowerPointBridge(w()).pages_currentsentenceindex, 0);
-        EXPECT_TRUE(facets::pagesPowerPointBridge(w()).newSentence);
+            facets::pagesReadingCursor(w()).pages_sentencecount, std::int64_t(c.ranges.size()));
+        EXPECT_EQ(facets::pagesReadingCursor(w()).pages_currentsentenceindex, 0);
+        EXPECT_TRUE(facets::pagesReadingCursor(w()).newSentence);
     }
     EXPECT_EQ(logged(QStringLiteral("frmMain.PagesGetSentences (1) is \"Go now.\"")), 1);
     EXPECT_EQ(logged(QStringLiteral("Start = 110, end = 117")), 1);
@@ -233,9 +232,9 @@ TEST_F(PagesReadingCursorTest, SentencesTakeTheirPositionsFromTheirLengths)
 TEST_F(PagesReadingCursorTest, CharacterRangesAreBlackenedResetOrColoured)
 {
     open(QStringLiteral("Abc def ghi"), green);
-    facets::pagesPowerPointBridge(w()).pages_originalwordcolour = fw::Color::RGB(255, 0, 0);
-    facets::pagesPowerPointBridge(w()).PagesHighlightCharacterRange(5, 7, Option::Black);
-    facets::pagesPowerPointBridge(w()).PagesHighlightCharacterRange(9, 11, Option::ReadingColour);
+    facets::pagesReadingCursor(w()).pages_originalwordcolour = fw::Color::RGB(255, 0, 0);
+    facets::pagesReadingCursor(w()).PagesHighlightCharacterRange(5, 7, Option::Black);
+    facets::pagesReadingCursor(w()).PagesHighlightCharacterRange(9, 11, Option::ReadingColour);
     EXPECT_EQ(colourAt(3), green);
     EXPECT_EQ(colourAt(4), black);
     EXPECT_EQ(colourAt(6), black);
@@ -243,8 +242,7 @@ TEST_F(PagesReadingCursorTest, CharacterRangesAreBlackenedResetOrColoured)
     EXPECT_EQ(colourAt(8), reading);
     EXPECT_EQ(colourAt(10), reading);
     // The first character of the document is position 0 and is coloured too.
-    facets::pagesPowerPointBridge(w()).PagesHighlightCharacterRange(
-        0, 3, Option::OriginalWordColour);
+    facets::pagesReadingCursor(w()).PagesHighlightCharacterRange(0, 3, Option::OriginalWordColour);
     EXPECT_EQ(colourAt(0), (Rgb { 65535, 0, 0 }));
     EXPECT_EQ(colourAt(2), (Rgb { 65535, 0, 0 }));
     EXPECT_EQ(logged(QStringLiteral("Colouring range black: 5 to 7")), 1);
@@ -253,7 +251,7 @@ TEST_F(PagesReadingCursorTest, CharacterRangesAreBlackenedResetOrColoured)
     // Any other choice does nothing.
     const auto before = pages->body.formats();
     const int lines = int(log().lines().size());
-    facets::pagesPowerPointBridge(w()).PagesHighlightCharacterRange(1, 5, Option(3));
+    facets::pagesReadingCursor(w()).PagesHighlightCharacterRange(1, 5, Option(3));
     EXPECT_EQ(pages->body.formats(), before);
     EXPECT_EQ(int(log().lines().size()), lines);
 }
@@ -263,12 +261,12 @@ TEST_F(PagesReadingCursorTest, WithoutAWordHighlightNothingIsColouredButTheWordM
     open(QStringLiteral("One two three"), green);
     for (Highlight type : { Highlight::None, Highlight::Sentence, Highlight::Paragraph }) {
         facets::reading(w()).highlightType = type;
-        facets::pagesPowerPointBridge(w()).pages_currentwordindex = 2;
-        facets::pagesPowerPointBridge(w()).newSentence = true;
-        EXPECT_EQ(facets::pagesPowerPointBridge(w()).PagesHighlightNextWord(), "");
-        facets::pagesPowerPointBridge(w()).newSentence = false;
-        EXPECT_EQ(facets::pagesPowerPointBridge(w()).PagesHighlightNextWord(), "");
-        EXPECT_EQ(facets::pagesPowerPointBridge(w()).pages_currentwordindex, 4);
+        facets::pagesReadingCursor(w()).pages_currentwordindex = 2;
+        facets::pagesReadingCursor(w()).newSentence = true;
+        EXPECT_EQ(facets::pagesReadingCursor(w()).PagesHighlightNextWord(), "");
+        facets::pagesReadingCursor(w()).newSentence = false;
+        EXPECT_EQ(facets::pagesReadingCursor(w()).PagesHighlightNextWord(), "");
+        EXPECT_EQ(facets::pagesReadingCursor(w()).pages_currentwordindex, 4);
         EXPECT_EQ(wordColours(), std::vector<Rgb>(3, green));
     }
 }
@@ -290,30 +288,30 @@ protected:
     QStringList readToTheEnd(const std::function<void(const QString &)> &afterWord)
     {
         QStringList spoken;
-        facets::pagesPowerPointBridge(w()).PagesGetWord(-1, false);
-        const QString rest = facets::pagesPowerPointBridge(w()).PagesGetParagraphText(-1, false);
-        facets::pagesPowerPointBridge(w()).PagesGetSentences(
-            rest, facets::pagesPowerPointBridge(w()).pages_startcharindex);
+        facets::pagesReadingCursor(w()).PagesGetWord(-1, false);
+        const QString rest = facets::pagesReadingCursor(w()).PagesGetParagraphText(-1, false);
+        facets::pagesReadingCursor(w()).PagesGetSentences(
+            rest, facets::pagesReadingCursor(w()).pages_startcharindex);
         while (true) {
-            for (const SentenceItem &s : facets::pagesPowerPointBridge(w()).pagesSentences) {
+            for (const SentenceItem &s : facets::pagesReadingCursor(w()).pagesSentences) {
                 for (int i = 0; i < wordsIn(s.contentString); ++i) {
-                    spoken.append(facets::pagesPowerPointBridge(w()).PagesHighlightNextWord());
-                    facets::pagesPowerPointBridge(w()).newSentence = false;
+                    spoken.append(facets::pagesReadingCursor(w()).PagesHighlightNextWord());
+                    facets::pagesReadingCursor(w()).newSentence = false;
                     afterWord(spoken.last());
                 }
-                facets::pagesPowerPointBridge(w()).PagesHighlightCharacterRange(
+                facets::pagesReadingCursor(w()).PagesHighlightCharacterRange(
                     s.startIndex, s.endIndex, Option::OriginalWordColour);
-                facets::pagesPowerPointBridge(w()).pages_startwordindex += wordsIn(s.contentString);
-                ++facets::pagesPowerPointBridge(w()).pages_currentsentenceindex;
-                facets::pagesPowerPointBridge(w()).newSentence = true;
+                facets::pagesReadingCursor(w()).pages_startwordindex += wordsIn(s.contentString);
+                ++facets::pagesReadingCursor(w()).pages_currentsentenceindex;
+                facets::pagesReadingCursor(w()).newSentence = true;
             }
-            if (facets::pagesPowerPointBridge(w()).pages_currentparagraphindex
-                >= facets::pagesPowerPointBridge(w()).pages_paragraphcount)
+            if (facets::pagesReadingCursor(w()).pages_currentparagraphindex
+                >= facets::pagesReadingCursor(w()).pages_paragraphcount)
                 break;
-            const QString next = facets::pagesPowerPointBridge(w()).PagesGetParagraphText(
-                facets::pagesPowerPointBridge(w()).pages_currentparagraphindex + 1, false);
-            facets::pagesPowerPointBridge(w()).PagesGetSentences(
-                next, facets::pagesPowerPointBridge(w()).pages_startcharindex);
+            const QString next = facets::pagesReadingCursor(w()).PagesGetParagraphText(
+                facets::pagesReadingCursor(w()).pages_currentparagraphindex + 1, false);
+            facets::pagesReadingCursor(w()).PagesGetSentences(
+                next, facets::pagesReadingCursor(w()).pages_startcharindex);
         }
         return spoken;
     }
@@ -334,7 +332,7 @@ TEST_F(PagesReadingPassTest, AWordHighlightPassColoursEachWordInTurnAndGivesTheC
     });
     EXPECT_EQ(spoken, QStringList({ "One", "two", "Three", "four", "five", "Six", "seven" }));
     EXPECT_EQ(pages->body.formats(), std::vector<docapps::CharFormat>(36, { green }));
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).pages_currentwordindex, 8);
+    EXPECT_EQ(facets::pagesReadingCursor(w()).pages_currentwordindex, 8);
     EXPECT_EQ(logged(QStringLiteral("Pages highlight word: seven")), 1);
 }
 
@@ -361,14 +359,14 @@ TEST_F(PagesReadingCursorTest, WithoutTheLibraryEachMethodLogsAndGivesTheNeutral
 {
     open(QStringLiteral("One two"));
     facets::pagesPowerPointBridge(w()).lectavoPagesScript.reset();
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).PagesGetWord(-1, false), "");
+    EXPECT_EQ(facets::pagesReadingCursor(w()).PagesGetWord(-1, false), "");
     EXPECT_TRUE(facets::input(w()).listenForKeyPresses);
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).PagesGetParagraphText(1, false), "");
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).PagesColourWord(1), "");
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).PagesColourWordRange(1, 2), "");
+    EXPECT_EQ(facets::pagesReadingCursor(w()).PagesGetParagraphText(1, false), "");
+    EXPECT_EQ(facets::pagesReadingCursor(w()).PagesColourWord(1), "");
+    EXPECT_EQ(facets::pagesReadingCursor(w()).PagesColourWordRange(1, 2), "");
     facets::reading(w()).highlightType = Highlight::Word;
-    EXPECT_EQ(facets::pagesPowerPointBridge(w()).PagesHighlightNextWord(), "");
-    facets::pagesPowerPointBridge(w()).PagesHighlightCharacterRange(1, 3, Option::Black);
+    EXPECT_EQ(facets::pagesReadingCursor(w()).PagesHighlightNextWord(), "");
+    facets::pagesReadingCursor(w()).PagesHighlightCharacterRange(1, 3, Option::Black);
     for (const char *tag : { "frmMain.PagesGetWord Error (",
              "frmMain.PagesGetParagraphText Error (", "frmMain.PagesColourWord Error (",
              "frmMain.PagesColourWordRange Error (", "frmMain.PagesHighlightNextWord Error (",

@@ -5,6 +5,7 @@
 #include "DocumentSessionFixture.h"
 #include "analytics/GoogleAnalyticsMod.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/PagesReadingCursorFacet.h"
 #include "bridges/WordBridgeFacet.h"
 #include "checking/SpellingDataFacet.h"
 #include "platform/macos/SystemConfigurationMBS.h"
@@ -244,7 +245,7 @@ TEST_F(CaretSessionTest, TheWalkFindsACompoundPairAndMarksBothWords)
         EXPECT_FALSE(logged(QStringLiteral("Now checking: Is")).isEmpty());
         EXPECT_FALSE(logged(QStringLiteral("1. Word is a compound word: any one")).isEmpty());
         if (c.target == CurrentApplications::Pages) {
-            EXPECT_EQ(facets::pagesPowerPointBridge(main()).pages_currentwordindex, 2)
+            EXPECT_EQ(facets::pagesReadingCursor(main()).pages_currentwordindex, 2)
                 << "the cursor stays on the pair's word";
         }
 
@@ -485,7 +486,7 @@ TEST_F(CaretSessionTest, TheFirstPagesWordHasNoWordBeforeIt)
     EXPECT_FALSE(SpellingMod::wordAndPrevIsCompWord);
     EXPECT_EQ(colouredRuns(pages->body), QStringList { "that" });
     EXPECT_FALSE(logged(QStringLiteral("sPrev = that")).isEmpty());
-    EXPECT_EQ(facets::pagesPowerPointBridge(main()).pages_currentwordindex, 1);
+    EXPECT_EQ(facets::pagesReadingCursor(main()).pages_currentwordindex, 1);
 }
 
 TEST_F(CaretSessionTest, PagesPairsAreTakenAroundTheWordAndTheCursorStays)
@@ -498,7 +499,7 @@ TEST_F(CaretSessionTest, PagesPairsAreTakenAroundTheWordAndTheCursorStays)
     EXPECT_EQ(colouredRuns(pages->body), (QStringList { "any", "one" }));
     EXPECT_FALSE(logged(QStringLiteral("sPrev = any one")).isEmpty());
     EXPECT_FALSE(logged(QStringLiteral("sNext = one here")).isEmpty());
-    EXPECT_EQ(facets::pagesPowerPointBridge(main()).pages_currentwordindex, 3);
+    EXPECT_EQ(facets::pagesReadingCursor(main()).pages_currentwordindex, 3);
 }
 
 TEST_F(CaretSessionTest, ALongWalkRunsInConstantStackDepth)
@@ -526,7 +527,7 @@ TEST_F(CaretSessionTest, AWalkThatCannotCheckAWordStopsThereAndLogsWhy)
     EXPECT_TRUE(log().failures().contains(
         QStringLiteral("SpellingMod.FindNextHomophone Error (1011): The spelling of the word "
                        "could not be checked")));
-    EXPECT_EQ(facets::pagesPowerPointBridge(main()).pages_currentwordindex, 2)
+    EXPECT_EQ(facets::pagesReadingCursor(main()).pages_currentwordindex, 2)
         << "the walk stopped on the word it took";
 }
 

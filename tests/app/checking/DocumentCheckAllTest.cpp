@@ -4,6 +4,7 @@
 // ignore list, the end messages and the document's text afterwards.
 #include "DocumentSessionFixture.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/PagesReadingCursorFacet.h"
 #include "checking/SpellingDataFacet.h"
 #include "checking/SpellingMod.h"
 #include "mainwindow/LayoutPredict.h"
@@ -183,7 +184,7 @@ TEST_F(DocumentCheckAllTest, PagesShowsEachErrorInTurnAndEndsWithTheMessage)
     EXPECT_TRUE(frmCheck::showings[0].alternativesSp.contains(QStringLiteral("The")));
     EXPECT_EQ(SpellingMod::checkAllIndex, 0);
     EXPECT_EQ(SpellingMod::checkAllCount, 2) << "the last index of three errors";
-    EXPECT_EQ(facets::pagesPowerPointBridge(main()).pages_currentwordindex, 1);
+    EXPECT_EQ(facets::pagesReadingCursor(main()).pages_currentwordindex, 1);
     EXPECT_EQ(pagesColourAt(0), Rgb({ 0, 0, 65535 })) << "marked before it is shown";
 
     SpellingMod::ChangeWord("Teh", "The", CheckItemTypes::Spelling);
@@ -191,7 +192,7 @@ TEST_F(DocumentCheckAllTest, PagesShowsEachErrorInTurnAndEndsWithTheMessage)
         ran(pagesChangeScript({ "      set word 1 of body text of front document to \"The\"" })),
         1);
     EXPECT_EQ(shownWords(), (QStringList { "Teh", "teh" }));
-    EXPECT_EQ(facets::pagesPowerPointBridge(main()).pages_currentwordindex, 5);
+    EXPECT_EQ(facets::pagesReadingCursor(main()).pages_currentwordindex, 5);
     EXPECT_EQ(frmCheck::showings[1].contextpreword, QStringLiteral("The cat sat on "));
     EXPECT_EQ(frmCheck::showings[1].contextpostword, QStringLiteral(" mta."));
 
@@ -538,17 +539,17 @@ TEST_F(DocumentCheckAllTest, APagesHomophoneChangeOfAPairKeepsTheWordCopyInStep)
         SpellingMod::currentCheckMode = CheckModes::HomophonesAtCaret;
         SpellingMod::wordAndPrevIsCompWord = c.previous;
         SpellingMod::wordAndNextIsCompWord = !c.previous;
-        facets::pagesPowerPointBridge(main()).pages_alltext = { "some", "where", "else" };
-        facets::pagesPowerPointBridge(main()).pages_wordcount = 3;
-        facets::pagesPowerPointBridge(main()).pages_currentwordindex = c.index;
+        facets::pagesReadingCursor(main()).pages_alltext = { "some", "where", "else" };
+        facets::pagesReadingCursor(main()).pages_wordcount = 3;
+        facets::pagesReadingCursor(main()).pages_currentwordindex = c.index;
         SpellingMod::ChangeWord("some where", "somewhere", CheckItemTypes::Homophone);
         EXPECT_EQ(ran(pagesChangeScript(c.body)), 1);
         EXPECT_TRUE(pages->body.text().contains(QStringLiteral("somewhere else")));
         EXPECT_FALSE(pages->body.text().contains(QStringLiteral("  ")));
-        EXPECT_EQ(facets::pagesPowerPointBridge(main()).pages_alltext,
+        EXPECT_EQ(facets::pagesReadingCursor(main()).pages_alltext,
             (std::vector<QString> { "somewhere", "else" }));
-        EXPECT_EQ(facets::pagesPowerPointBridge(main()).pages_wordcount, 2);
-        EXPECT_EQ(facets::pagesPowerPointBridge(main()).pages_currentwordindex, c.indexAfter);
+        EXPECT_EQ(facets::pagesReadingCursor(main()).pages_wordcount, 2);
+        EXPECT_EQ(facets::pagesReadingCursor(main()).pages_currentwordindex, c.indexAfter);
         EXPECT_TRUE(reportEntries().isEmpty()) << "a homophone change is no spelling correction";
     }
     facets::spellingData(main()).useCompoundWords = false;
@@ -561,8 +562,8 @@ TEST_F(DocumentCheckAllTest, APagesHomophoneChangeWithoutAWordCopyStillMovesOn)
     openPages(QStringLiteral("their cat"), 0);
     SpellingMod::currentAppFocused = CurrentApplications::Pages;
     SpellingMod::currentCheckMode = CheckModes::HomophonesAtCaret;
-    facets::pagesPowerPointBridge(main()).pages_alltext.clear();
-    facets::pagesPowerPointBridge(main()).pages_currentwordindex = 1;
+    facets::pagesReadingCursor(main()).pages_alltext.clear();
+    facets::pagesReadingCursor(main()).pages_currentwordindex = 1;
     SpellingMod::ChangeWord("their", "there", CheckItemTypes::Homophone);
     EXPECT_EQ(pages->body.text(), QStringLiteral("there cat"));
     EXPECT_EQ(logged(QStringLiteral("SpellingMod.ChangeWord Error (")).size(), 1);

@@ -2,6 +2,7 @@
 // window's real handler libraries carried out by the Word and Pages models.
 #include "DocumentSessionFixture.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/PagesReadingCursorFacet.h"
 #include "bridges/WordBridgeFacet.h"
 #include "checking/SpellingDataFacet.h"
 #include "mainwindow/LayoutCheck.h"
@@ -120,8 +121,8 @@ TEST_F(MarkingTest, PagesGivesTheWordAndItsCompoundNeighbourTheWordsOwnColourBac
     pages->body.format(4).colour = kGreen;  // "two" is green, its first letter at least
     for (qsizetype i = 5; i < 7; ++i)
         pages->body.format(i).colour = kGreen;
-    facets::pagesPowerPointBridge(main()).PagesGetWord(-1, false);
-    ASSERT_EQ(facets::pagesPowerPointBridge(main()).pages_currentwordindex, 2);
+    facets::pagesReadingCursor(main()).PagesGetWord(-1, false);
+    ASSERT_EQ(facets::pagesReadingCursor(main()).pages_currentwordindex, 2);
 
     struct Case
     {
@@ -170,7 +171,7 @@ TEST_F(MarkingTest, TheMarkingColourIsTheUsersAndReachesTheLibraries)
     EXPECT_EQ(wordColourAt(4), (Rgb { 0, 128 * 257, 0 }));
     SpellingMod::currentAppFocused = CurrentApplications::Pages;
     openPages(QStringLiteral("one two"), 0);
-    facets::pagesPowerPointBridge(main()).PagesGetWord(-1, false);
+    facets::pagesReadingCursor(main()).PagesGetWord(-1, false);
     SpellingMod::HighlightCurrentWord();
     EXPECT_EQ(pagesColourAt(0), (Rgb { 0, 128 * 257, 0 }));
 }
@@ -247,9 +248,9 @@ TEST_F(ContextTest, ThePagesContextsAreSixWordsEachSideWithinTheDocument)
 {
     SpellingMod::currentAppFocused = CurrentApplications::Pages;
     openPages(QStringLiteral("w1 w2 w3 w4 w5 w6 w7 w8 w9 w10 w11 w12"), 0);
-    facets::pagesPowerPointBridge(main()).PagesGetWord(-1, false);
-    ASSERT_EQ(facets::pagesPowerPointBridge(main()).pages_alltext.size(), 12u);
-    ASSERT_EQ(facets::pagesPowerPointBridge(main()).pages_wordcount, 12);
+    facets::pagesReadingCursor(main()).PagesGetWord(-1, false);
+    ASSERT_EQ(facets::pagesReadingCursor(main()).pages_alltext.size(), 12u);
+    ASSERT_EQ(facets::pagesReadingCursor(main()).pages_wordcount, 12);
 
     struct Case
     {
@@ -270,7 +271,7 @@ TEST_F(ContextTest, ThePagesContextsAreSixWordsEachSideWithinTheDocument)
     facets::spellingData(main()).useCompoundWords = true;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        facets::pagesPowerPointBridge(main()).pages_currentwordindex = c.word;
+        facets::pagesReadingCursor(main()).pages_currentwordindex = c.word;
         SpellingMod::wordAndNextIsCompWord = c.next;
         SpellingMod::wordAndPrevIsCompWord = c.previous;
         SpellingMod::LoadContextText(QStringLiteral("ignored"));
