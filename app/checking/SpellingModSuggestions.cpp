@@ -12,6 +12,7 @@
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/PredictionTrainingFacet.h"
 
 namespace SpellingMod {
 
@@ -114,7 +115,7 @@ std::optional<QString> GetSpellingList(const QString &word, LectavoMod::CurrentA
                 && app == CurrentApplications::Word) {
                 const frmMain &m = facets::mainWindow();
                 QStringList lines = WordSuggestionScript(
-                    word, !facets::predictionDictionaries(m).isTraining && !checkingAWord);
+                    word, !facets::predictionTraining(m).isTraining && !checkingAWord);
                 const QString answer = GlobalMod::RunApplescript(lines);
                 // Only a script that ran to its end answers at all.
                 if (answer.isEmpty() || isMarker(answer, "@unknown@"))

@@ -36,8 +36,8 @@
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "platform/macos/X11FrontApplicationSource.h"
 #include "prediction/FormattingFacet.h"
-#include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionFacet.h"
+#include "prediction/PredictionTrainingFacet.h"
 #include "prediction/frmPrediction.h"
 #include "reading/SpeakingFacet.h"
 #include "reading/SpeechEnginesFacet.h"
@@ -442,7 +442,7 @@ void LaunchFacet::buildLaunchSequence()
             } },
         { "frmMain.Closing (7)",
             [this] {
-                links.predictionDictionaries.CancelTraining();
+                links.predictionTraining.CancelTraining();
             } },
         { "frmMain.Closing (8)",
             [this] {

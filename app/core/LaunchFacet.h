@@ -33,8 +33,8 @@ class LayoutPredictControls;
 class LayoutSpeechControls;
 class LayoutViewControls;
 class LayoutWindowControls;
-class PredictionDictionariesFacet;
 class PredictionFacet;
+class PredictionTrainingFacet;
 class SettingsLoadingFacet;
 class SettingsStoringFacet;
 class SettingsTabsFacet;
@@ -67,7 +67,7 @@ public:
         InstalledSoftwareFacet &installedSoftware;
         LayoutPredictControls &predictControls;
         PredictionFacet &prediction;
-        PredictionDictionariesFacet &predictionDictionaries;
+        PredictionTrainingFacet &predictionTraining;
         SettingsLoadingFacet &settingsLoading;
         SettingsStoringFacet &settingsStoring;
         SettingsTabsFacet &settingsTabs;

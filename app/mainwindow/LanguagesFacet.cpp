@@ -28,6 +28,7 @@
 #include "platform/framework/Toolbar.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/PredictionTrainingFacet.h"
 #include "reading/VoiceSelectionFacet.h"
 
 #include <QRegularExpression>
@@ -254,8 +255,7 @@ void LanguagesFacet::ChangeLanguage(const QString &code)
     // A switch chosen while another one waits for events would save half-loaded settings
     // under a code that has already changed: it is refused, as one while loading is, and as
     // one while a training writes into the profile's dictionary.
-    if (links.launch.loading || switchingLanguageProfiles
-        || links.predictionDictionaries.isTraining)
+    if (links.launch.loading || switchingLanguageProfiles || links.predictionTraining.isTraining)
         return;
     fw::guard("frmMain.ChangeLanguage", [&] {
         if (!isLanguageCode(code))

@@ -37,6 +37,7 @@ class KeystrokesFacet;
 class LaunchFacet;
 class LayoutWindowControls;
 class PredictionDictionariesFacet;
+class PredictionTrainingFacet;
 class SettingsLoadingFacet;
 class SettingsStoringFacet;
 class SettingsWindowFacet;
@@ -57,6 +58,7 @@ public:
         KeystrokesFacet &keystrokes;
         LaunchFacet &launch;
         PredictionDictionariesFacet &predictionDictionaries;
+        PredictionTrainingFacet &predictionTraining;
         SettingsLoadingFacet &settingsLoading;
         SettingsStoringFacet &settingsStoring;
         SettingsWindowFacet &settingsWindow;

@@ -18,7 +18,7 @@
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
 #include "prediction/FormattingFacet.h"
-#include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/PredictionTrainingFacet.h"
 #include "prediction/WordInputFacet.h"
 #include "prediction/frmEditPredictionDictionary.h"
 #include "reading/PronunciationFacet.h"
@@ -158,7 +158,7 @@ void SettingsWindowFacet::closePane()
 void SettingsWindowFacet::btnClose_Pressed()
 {
     fw::guard("frmMain.btnClose.Pressed", [&] {
-        links.predictionDictionaries.CancelTraining();
+        links.predictionTraining.CancelTraining();
         ShowHideSettings(false);
     });
 }

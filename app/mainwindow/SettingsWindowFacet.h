@@ -24,7 +24,7 @@ class LayoutScanControls;
 class LayoutSpeechControls;
 class LayoutViewControls;
 class LayoutWindowControls;
-class PredictionDictionariesFacet;
+class PredictionTrainingFacet;
 class PronunciationFacet;
 class SettingsTabsFacet;
 class SpellingListsFacet;
@@ -42,7 +42,7 @@ public:
         LayoutHighlightControls &highlightControls;
         LaunchFacet &launch;
         LayoutPredictControls &predictControls;
-        PredictionDictionariesFacet &predictionDictionaries;
+        PredictionTrainingFacet &predictionTraining;
         PronunciationFacet &pronunciation;
         LayoutScanControls &scanControls;
         SettingsTabsFacet &settingsTabs;

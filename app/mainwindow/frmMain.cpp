@@ -34,7 +34,7 @@ frmMain::frmMain()
           .installedSoftware = *this,
           .predictControls = *this,
           .prediction = *this,
-          .predictionDictionaries = *this,
+          .predictionTraining = *this,
           .settingsLoading = *this,
           .settingsStoring = *this,
           .settingsTabs = *this,
@@ -104,7 +104,6 @@ frmMain::frmMain()
           .input = *this,
           .languages = *this,
           .launch = *this,
-          .predictionDictionaries = *this,
           .reading = *this,
           .screenshotReader = *this,
           .settingsLoading = *this,
@@ -231,6 +230,7 @@ frmMain::frmMain()
           .keystrokes = *this,
           .launch = *this,
           .predictionDictionaries = *this,
+          .predictionTraining = *this,
           .settingsLoading = *this,
           .settingsStoring = *this,
           .settingsWindow = *this,
@@ -243,7 +243,7 @@ frmMain::frmMain()
           .highlightControls = *this,
           .launch = *this,
           .predictControls = *this,
-          .predictionDictionaries = *this,
+          .predictionTraining = *this,
           .pronunciation = *this,
           .scanControls = *this,
           .settingsTabs = *this,
@@ -299,24 +299,29 @@ frmMain::frmMain()
           .predictControls = *this,
           .predictionDictionaries = *this,
           .predictionSettings = *this,
+          .predictionTraining = *this,
           .settingsLoading = *this,
           .settingsTabs = *this,
           .textHelpers = *this,
           .toolbarButtons = *this,
           .toolbarChoices = *this })
-    , PredictionDictionariesFacet(PredictionDictionariesFacet::Links { .input = *this,
-          .languages = *this,
+    , PredictionDictionariesFacet(PredictionDictionariesFacet::Links { .languages = *this,
           .launch = *this,
-          .pagesPowerPointBridge = *this,
           .partnerSpeller = *this,
           .predictControls = *this,
           .prediction = *this,
+          .predictionTraining = *this,
           .settingsLoading = *this,
           .settingsStoring = *this,
           .settingsTabs = *this,
           .window = *this,
-          .wordBridge = *this,
           .wordInput = *this })
+    , PredictionTrainingFacet(PredictionTrainingFacet::Links { .input = *this,
+          .pagesPowerPointBridge = *this,
+          .predictControls = *this,
+          .predictionDictionaries = *this,
+          .window = *this,
+          .wordBridge = *this })
     , FormattingFacet(FormattingFacet::Links { .checkControls = *this,
           .highlightControls = *this,
           .input = *this,
@@ -450,6 +455,7 @@ LECTAVO_FACET_SELF(VoiceTestFacet)
 LECTAVO_FACET_SELF(SaveToAudioFacet)
 LECTAVO_FACET_SELF(DictationFacet)
 LECTAVO_FACET_SELF(InstalledSoftwareFacet)
+LECTAVO_FACET_SELF(PredictionTrainingFacet)
 #undef LECTAVO_FACET_SELF
 
 const frmMain &SegmentationFacet::self() const
@@ -516,6 +522,7 @@ LECTAVO_FACET_ACCESSORS(CheckCommandsFacet, checkCommands)
 LECTAVO_FACET_ACCESSORS(CheckWindowFacet, checkWindow)
 LECTAVO_FACET_ACCESSORS(PredictionFacet, prediction)
 LECTAVO_FACET_ACCESSORS(PredictionDictionariesFacet, predictionDictionaries)
+LECTAVO_FACET_ACCESSORS(PredictionTrainingFacet, predictionTraining)
 LECTAVO_FACET_ACCESSORS(PredictionWindowFacet, predictionWindow)
 LECTAVO_FACET_ACCESSORS(WordInputFacet, wordInput)
 LECTAVO_FACET_ACCESSORS(FormattingFacet, formatting)

@@ -45,6 +45,7 @@
 #include "prediction/FormattingFacet.h"
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionFacet.h"
+#include "prediction/PredictionTrainingFacet.h"
 #include "prediction/PredictionWindowFacet.h"
 #include "prediction/WordInputFacet.h"
 #include "reading/PronunciationFacet.h"
@@ -108,6 +109,7 @@ class frmMain : public fw::DesktopWindow,
                 public CheckWindowFacet,
                 public PredictionFacet,
                 public PredictionDictionariesFacet,
+                public PredictionTrainingFacet,
                 public PredictionWindowFacet,
                 public WordInputFacet,
                 public FormattingFacet,

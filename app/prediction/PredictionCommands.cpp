@@ -23,6 +23,7 @@
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionFacet.h"
 #include "prediction/PredictionFiles.h"
+#include "prediction/PredictionTrainingFacet.h"
 #include "prediction/frmEditPredictionDictionary.h"
 #include "prediction/frmInput.h"
 
@@ -249,10 +250,10 @@ void PredictionDictionariesFacet::connectPredictionDictionaryControls()
         chkSpellcheckAsYouType_ValueChanged();
     };
     links.predictControls.btnTrain.Pressed = [this] {
-        btnTrain_Pressed();
+        links.predictionTraining.btnTrain_Pressed();
     };
     links.predictControls.btnCancelTraining.Pressed = [this] {
-        btnCancelTraining_Pressed();
+        links.predictionTraining.btnCancelTraining_Pressed();
     };
     tmrCommitLearning.Action = [this] {
         CommitLearnedPrediction();

@@ -1,9 +1,8 @@
 // Prediction dictionaries and training: the dictionary files of the profile and the two
 // connections the engine and the learning work through, each held inside an open transaction
 // that is committed or rolled back by "Save dictionary on exit"; the commands of the Predict
-// tab's General page; the training from a whole text. Main thread only.
-// Uses: Settings (the Predict tab's controls), Prediction (PressPrediction), Input (the learning
-// hook), Languages (the profile's code), Analytics.
+// tab's General page. The training from a whole text is PredictionTrainingFacet. Main thread
+// only.
 #pragma once
 
 #include "platform/framework/FolderItem.h"
@@ -21,17 +20,15 @@ class DesktopWindow;
 class SQLiteDatabase;
 }  // namespace fw
 
-class InputFacet;
 class LanguagesFacet;
 class LaunchFacet;
 class LayoutPredictControls;
-class PagesPowerPointBridgeFacet;
 class PartnerSpellerFacet;
 class PredictionFacet;
+class PredictionTrainingFacet;
 class SettingsLoadingFacet;
 class SettingsStoringFacet;
 class SettingsTabsFacet;
-class WordBridgeFacet;
 class WordInputFacet;
 
 class PredictionDictionariesFacet
@@ -40,18 +37,16 @@ public:
     // The parts of the main window this facet uses, handed over when the window is made.
     struct Links
     {
-        InputFacet &input;
         LanguagesFacet &languages;
         LaunchFacet &launch;
-        PagesPowerPointBridgeFacet &pagesPowerPointBridge;
         PartnerSpellerFacet &partnerSpeller;
         LayoutPredictControls &predictControls;
         PredictionFacet &prediction;
+        PredictionTrainingFacet &predictionTraining;
         SettingsLoadingFacet &settingsLoading;
         SettingsStoringFacet &settingsStoring;
         SettingsTabsFacet &settingsTabs;
         fw::DesktopWindow &window;
-        WordBridgeFacet &wordBridge;
         WordInputFacet &wordInput;
     };
 
@@ -63,8 +58,6 @@ public:
     // The chosen dictionary keeps its Edit button below this many words.
     static constexpr std::int64_t kEditableWords = 500000;
 
-    bool cancelPredictTraining = false;  // request to stop a running prediction training
-    bool isTraining = false;  // a prediction training is running
     // Connection to the basic prediction dictionary.
     std::shared_ptr<fw::SQLiteDatabase> predictDBBase;
     // Connection to the chosen prediction dictionary.
@@ -127,15 +120,6 @@ public:
     // A speller option of the partner edition changed: it is marked and written at once.
     void spellerOptionChanged();
 
-    // Trains the chosen dictionary from the whole text of the source chosen in
-    // cboTrainingSource, piece by piece through the learning, yielding to the event loop after
-    // each; returns when it has ended. Pumps events.
-    void btnTrain_Pressed();
-    // Stops a running training before its next piece; while quitting it commits what was
-    // learned. Pumps events.
-    void CancelTraining();
-    void btnCancelTraining_Pressed();
-
     // Connects the Predict tab's dictionary, option and training handlers.
     void connectPredictionDictionaryControls();
 
@@ -147,8 +131,6 @@ protected:
 
 private:
     frmMain &self();
-    // Enables or disables what must not change the dictionaries under a running training.
-    void setDictionaryControlsForTraining(bool training);
     Links links;
 };
 

@@ -24,6 +24,7 @@ class LaunchFacet;
 class LayoutPredictControls;
 class PredictionDictionariesFacet;
 class PredictionSettingsFacet;
+class PredictionTrainingFacet;
 class SettingsLoadingFacet;
 class SettingsTabsFacet;
 class TextHelpersFacet;
@@ -44,6 +45,7 @@ public:
         LayoutPredictControls &predictControls;
         PredictionDictionariesFacet &predictionDictionaries;
         PredictionSettingsFacet &predictionSettings;
+        PredictionTrainingFacet &predictionTraining;
         SettingsLoadingFacet &settingsLoading;
         SettingsTabsFacet &settingsTabs;
         TextHelpersFacet &textHelpers;

@@ -13,6 +13,7 @@
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionEngine.h"
 #include "prediction/PredictionFacet.h"
+#include "prediction/PredictionTrainingFacet.h"
 #include "reading/TextHelpersFacet.h"
 
 namespace {
@@ -76,7 +77,7 @@ void PredictionFacet::UpdatePredictedWordData(const QString &word)
         GlobalMod::DebugPrint(learned + QStringLiteral(" is spelt OK: ")
             + (spelledOk ? QStringLiteral("True") : QStringLiteral("False")));
 
-        const bool training = links.predictionDictionaries.isTraining;
+        const bool training = links.predictionTraining.isTraining;
         prediction::LearningOptions options;
         options.frequency = training ? links.predictControls.chkTrainWordFreq.Value()
                                      : links.predictControls.chkLearnFreq.Value();

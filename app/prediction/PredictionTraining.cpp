@@ -20,6 +20,7 @@
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/Text.h"
 #include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/PredictionTrainingFacet.h"
 
 #include <cmath>
 #include <optional>
@@ -45,7 +46,7 @@ std::optional<QString> documentText(macos::NSAppleScriptMBS *library)
 
 }  // namespace
 
-void PredictionDictionariesFacet::setDictionaryControlsForTraining(bool training)
+void PredictionTrainingFacet::setDictionaryControlsForTraining(bool training)
 {
     links.predictControls.cboDictionaryName.setEnabled(!training);
     links.predictControls.segAddRemovePrediction.setEnabled(!training);
@@ -59,7 +60,9 @@ void PredictionDictionariesFacet::setDictionaryControlsForTraining(bool training
                 AppTexts::strBasicDictionary());
         links.predictControls.chkIncludeBasicDictionary.setEnabled(!basicOnly);
         const std::shared_ptr<fw::SQLiteDatabase> &counted
-            = predictDBSubject ? predictDBSubject : predictDBBase;
+            = links.predictionDictionaries.predictDBSubject
+            ? links.predictionDictionaries.predictDBSubject
+            : links.predictionDictionaries.predictDBBase;
         std::int64_t words = 0;
         if (counted && counted->IsConnected()) {
             fw::guard("frmMain.btnTrain.Pressed", [&] {
@@ -68,11 +71,12 @@ void PredictionDictionariesFacet::setDictionaryControlsForTraining(bool training
                 words = rows.AfterLastRow() ? 0 : rows.ColumnAt(0).IntegerValue();
             });
         }
-        links.predictControls.btnEditPrediction.setEnabled(words < kEditableWords);
+        links.predictControls.btnEditPrediction.setEnabled(
+            words < links.predictionDictionaries.kEditableWords);
     }
 }
 
-void PredictionDictionariesFacet::btnTrain_Pressed()
+void PredictionTrainingFacet::btnTrain_Pressed()
 {
     if (isTraining)
         return;
@@ -80,7 +84,7 @@ void PredictionDictionariesFacet::btnTrain_Pressed()
     // Whatever ends the training, nothing stays as it was while it ran.
     struct Restore
     {
-        PredictionDictionariesFacet &facet;
+        PredictionTrainingFacet &facet;
         frmMain &m;
         bool done = false;
         ~Restore() { now(); }
@@ -156,7 +160,9 @@ void PredictionDictionariesFacet::btnTrain_Pressed()
         links.predictControls.prgTraining.setValue(100);
         // Both dictionaries: the scores the training raised in the basic one are kept with
         // the rest, whatever "Save dictionary on exit" says.
-        for (std::shared_ptr<fw::SQLiteDatabase> *db : { &predictDBSubject, &predictDBBase }) {
+        for (std::shared_ptr<fw::SQLiteDatabase> *db :
+            { &links.predictionDictionaries.predictDBSubject,
+                &links.predictionDictionaries.predictDBBase }) {
             if (!*db || !(*db)->IsConnected())
                 continue;
             try {
@@ -167,7 +173,7 @@ void PredictionDictionariesFacet::btnTrain_Pressed()
                     QStringLiteral("frmMain.btnTrain.Pressed DB Error (2): ") + e.message());
             }
         }
-        learnedSinceCommit = 0;
+        links.predictionDictionaries.learnedSinceCommit = 0;
         const int percentage = n < 2 ? 100 : std::min(100, static_cast<int>(std::trunc(progress)));
         fw::MessageDialog dialog;
         dialog.IconType = fw::MessageDialog::IconTypes::Note;
@@ -183,7 +189,7 @@ void PredictionDictionariesFacet::btnTrain_Pressed()
     });
 }
 
-void PredictionDictionariesFacet::CancelTraining()
+void PredictionTrainingFacet::CancelTraining()
 {
     fw::guard("frmMain.CancelTraining", [&] {
         if (!isTraining)
@@ -191,7 +197,9 @@ void PredictionDictionariesFacet::CancelTraining()
         cancelPredictTraining = true;
         fw::doEvents();
         if (App::shared().isQuitting) {
-            for (std::shared_ptr<fw::SQLiteDatabase> *db : { &predictDBSubject, &predictDBBase }) {
+            for (std::shared_ptr<fw::SQLiteDatabase> *db :
+                { &links.predictionDictionaries.predictDBSubject,
+                    &links.predictionDictionaries.predictDBBase }) {
                 // A new transaction at once: the settings' save at the exit ends one.
                 if (*db && (*db)->IsConnected()) {
                     (*db)->CommitTransaction();
@@ -203,7 +211,7 @@ void PredictionDictionariesFacet::CancelTraining()
     });
 }
 
-void PredictionDictionariesFacet::btnCancelTraining_Pressed()
+void PredictionTrainingFacet::btnCancelTraining_Pressed()
 {
     fw::guard("frmMain.btnCancelTraining.Pressed", [&] {
         CancelTraining();

@@ -24,7 +24,6 @@ class LaunchFacet;
 class LayoutHighlightControls;
 class LayoutSpeechControls;
 class LayoutWindowControls;
-class PredictionDictionariesFacet;
 class ReadingFacet;
 class ScreenshotReaderFacet;
 class SettingsLoadingFacet;
@@ -48,7 +47,6 @@ public:
         InputFacet &input;
         LanguagesFacet &languages;
         LaunchFacet &launch;
-        PredictionDictionariesFacet &predictionDictionaries;
         ReadingFacet &reading;
         ScreenshotReaderFacet &screenshotReader;
         SettingsLoadingFacet &settingsLoading;

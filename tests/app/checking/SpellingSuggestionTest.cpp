@@ -11,6 +11,7 @@
 #include "platform/macos/NSSpellCheckerMBS.h"
 #include "platform/macos/ScriptHost.h"
 #include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/PredictionTrainingFacet.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ TEST_F(SpellingSuggestionTest, WordIsAskedWithTheScriptOfTheWordAndItsMovesAsThe
         bool moves;
     } cases[] = { { false, false, true }, { true, false, false }, { false, true, false } };
     for (const auto &c : cases) {
-        facets::predictionDictionaries(main()).isTraining = c.training;
+        facets::predictionTraining(main()).isTraining = c.training;
         SpellingMod::checkingAWord = c.checking;
         word.scripts.clear();
         EXPECT_EQ(

@@ -6,6 +6,7 @@
 #include "mainwindow/LayoutPredict.h"
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionFacet.h"
+#include "prediction/PredictionTrainingFacet.h"
 
 namespace {
 
@@ -178,9 +179,9 @@ TEST_F(PredictionLearningTest, TrainingUsesItsOwnOptions)
     facets::predictControls(main()).chkTrainNewWords.setValue(true);
     facets::predictControls(main()).chkTrainWordOrder.setValue(true);
     facets::predictControls(main()).chkTrainWordFreq.setValue(false);
-    facets::predictionDictionaries(main()).isTraining = true;
+    facets::predictionTraining(main()).isTraining = true;
     finish({ "the", "house", "garden", "tree" });
-    facets::predictionDictionaries(main()).isTraining = false;
+    facets::predictionTraining(main()).isTraining = false;
     EXPECT_EQ(scoreIn(chosen(), "house"), 3);
     EXPECT_EQ(scoreIn(chosen(), "tree"), 1);
     EXPECT_EQ(pairIn(chosen(), "the", "house"), 2);

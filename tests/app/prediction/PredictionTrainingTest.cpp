@@ -15,6 +15,7 @@
 #include "platform/framework/Clipboard.h"
 #include "platform/macos/ScriptHost.h"
 #include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/PredictionTrainingFacet.h"
 
 #include <functional>
 
@@ -72,8 +73,8 @@ protected:
     // The state a training leaves whatever ended it.
     void expectIdle()
     {
-        EXPECT_FALSE(facets::predictionDictionaries(main()).isTraining);
-        EXPECT_FALSE(facets::predictionDictionaries(main()).cancelPredictTraining);
+        EXPECT_FALSE(facets::predictionTraining(main()).isTraining);
+        EXPECT_FALSE(facets::predictionTraining(main()).cancelPredictTraining);
         EXPECT_FALSE(facets::predictControls(main()).prgTraining.Visible());
         EXPECT_FALSE(facets::predictControls(main()).btnCancelTraining.Visible());
         EXPECT_TRUE(facets::predictControls(main()).btnTrain.Enabled());
@@ -148,7 +149,7 @@ TEST_F(PredictionTrainingTest, CancelBeforeTheFirstPieceLearnsNothing)
 {
     // Cancel arrives with the first yield, before any piece.
     fw::post([this] {
-        facets::predictionDictionaries(main()).CancelTraining();
+        facets::predictionTraining(main()).CancelTraining();
     });
     trainFromClipboard(QStringLiteral("one two"));
     EXPECT_TRUE(pieces.isEmpty());
@@ -161,7 +162,7 @@ TEST_F(PredictionTrainingTest, WhileItRunsTheDictionariesAndTheProfileCannotChan
     bool checked = false;
     onPiece = [&](int) {
         checked = true;
-        EXPECT_TRUE(facets::predictionDictionaries(main()).isTraining);
+        EXPECT_TRUE(facets::predictionTraining(main()).isTraining);
         EXPECT_FALSE(facets::predictControls(main()).btnTrain.Enabled());
         EXPECT_TRUE(facets::predictControls(main()).prgTraining.Visible());
         EXPECT_TRUE(facets::predictControls(main()).btnCancelTraining.Visible());
@@ -240,13 +241,13 @@ TEST_F(PredictionTrainingTest, QuittingDuringATrainingCommitsAndEndsWithoutAMess
     onPiece = [this](int n) {
         if (n == 2) {
             App::shared().isQuitting = true;
-            facets::predictionDictionaries(main()).CancelTraining();
+            facets::predictionTraining(main()).CancelTraining();
         }
     };
     trainFromClipboard(QStringLiteral("one two three"));
     EXPECT_EQ(pieces, QStringList({ "one", "two" }));
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_FALSE(facets::predictionDictionaries(main()).isTraining);
+    EXPECT_FALSE(facets::predictionTraining(main()).isTraining);
     // What was learned when the quitting cancelled is kept; the piece learned after it goes
     // with the save at the exit, as the option says.
     EXPECT_EQ(wordsIn(file("Animals.db")), QStringList({ "cat", "one" }));
