@@ -8,7 +8,7 @@
 #include "extras/ExtrasFacet.h"
 #include "extras/frmExtras.h"
 #include "mainwindow/SettingsLoadingFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/SpecialFolder.h"
@@ -170,12 +170,12 @@ TEST_F(UsageEventsTest, TheExtrasEventsOfTheProgramReachTheCollectorWithTheirBod
     startApp(options);
     allowAndCollect();
     GlobalMod::state().appLanguage = QStringLiteral("en-GB");
-    frmMain &w = frmMain::shared();
+    frmMain &w = facets::mainWindow();
     facets::settingsLoading(w).extrasFiles
         = { QVariantMap { { QStringLiteral("url"), QStringLiteral("https://example.org") },
             { QStringLiteral("title"), QStringLiteral("Example") } } };
     facets::extras(w).LoadExtrasMenus();
-    fw::DesktopMenuItem *menu = w.MenuBar()->Child(QStringLiteral("mnuExtras"));
+    fw::DesktopMenuItem *menu = facets::window(w).MenuBar()->Child(QStringLiteral("mnuExtras"));
     ASSERT_TRUE(menu);
     ASSERT_EQ(menu->Count(), 2);
     menu->MenuAt(0).MenuItemSelected();  // the web site

@@ -8,7 +8,7 @@
 #include "mainwindow/LayoutWindow.h"
 #include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -34,7 +34,7 @@ protected:
         }
         load();
         facets::launch(main()).loading = false;
-        main().Show();
+        facets::window(main()).Show();
         facets::settingsWindow(main()).ShowHideSettings(true);
     }
 

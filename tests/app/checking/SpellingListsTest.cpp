@@ -14,7 +14,7 @@
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "support/Screenshots.h"
 
@@ -37,7 +37,7 @@ protected:
             = macos::NSUserDefaultsMBS::standardUserDefaults();
         facets::settingsTabs(main()).LoadSettingsTabs();
         facets::launch(main()).loading = false;
-        main().Show();
+        facets::window(main()).Show();
         facets::settingsWindow(main()).ShowHideSettings(true);
         settle();
     }
@@ -436,11 +436,11 @@ TEST_F(SpellingListsTest, PictureOfTheCheckPanel)
     showPanel(facets::spellingLists(main()).checkTabHomophoneIndex);
     ASSERT_EQ(facets::checkControls(main()).lstHomophones.RowCount(), 3);
     testsupport::writeScreenshot(
-        main().contentWidget(), QStringLiteral("check-panel-homophones.png"));
+        facets::window(main()).contentWidget(), QStringLiteral("check-panel-homophones.png"));
     showPanel(facets::spellingLists(main()).checkTabSpellingIndex);
     ASSERT_EQ(facets::checkControls(main()).lstSpellings.RowCount(), 3);
     testsupport::writeScreenshot(
-        main().contentWidget(), QStringLiteral("check-panel-spellings.png"));
+        facets::window(main()).contentWidget(), QStringLiteral("check-panel-spellings.png"));
 }
 
 }  // namespace

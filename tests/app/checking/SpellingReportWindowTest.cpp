@@ -12,7 +12,7 @@
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/SettingsStoringFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Screens.h"
 #include "platform/framework/WindowInstance.h"
 #include "platform/framework/XMLDocument.h"
@@ -374,8 +374,8 @@ TEST_F(SpellingReportWindowTest, AnEmptyReportOpensAnEmptyListWithTransferOff)
     frmSpellingReport &w = open();
     EXPECT_EQ(w.lstSpellingReport.RowCount(), 0);
     EXPECT_FALSE(w.btnTransfer.Enabled());
-    EXPECT_EQ(w.Top(), main().Top());
-    EXPECT_EQ(w.Height(), std::max<std::int64_t>(main().Height(), 200));
+    EXPECT_EQ(w.Top(), facets::window(main()).Top());
+    EXPECT_EQ(w.Height(), std::max<std::int64_t>(facets::window(main()).Height(), 200));
 }
 
 TEST_F(SpellingReportWindowTest, TheWindowOpensOnTheSideOfTheMainWindowThatHasRoom)
@@ -383,9 +383,9 @@ TEST_F(SpellingReportWindowTest, TheWindowOpensOnTheSideOfTheMainWindowThatHasRo
     report({});
     const fw::DesktopDisplay display = fw::DesktopDisplay::DisplayAt(0);
     frmMain &m = main();
-    m.setHeight(300);
-    m.setTop(40);
-    m.setWidth(200);
+    facets::window(m).setHeight(300);
+    facets::window(m).setTop(40);
+    facets::window(m).setWidth(200);
     const double displayRight = double(display.Left) + double(display.Width);
     // Where the main window's frame ends, from the display's right edge.
     const struct
@@ -401,17 +401,19 @@ TEST_F(SpellingReportWindowTest, TheWindowOpensOnTheSideOfTheMainWindowThatHasRo
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const double frameRight = m.Bounds().Left + m.Bounds().Width;
-        m.setLeft(m.Left() + std::int64_t(displayRight - c.rightEdgeFromDisplayEdge - frameRight));
-        const fw::Rect frame = m.Bounds();
+        const double frameRight
+            = facets::window(m).Bounds().Left + facets::window(m).Bounds().Width;
+        facets::window(m).setLeft(facets::window(m).Left()
+            + std::int64_t(displayRight - c.rightEdgeFromDisplayEdge - frameRight));
+        const fw::Rect frame = facets::window(m).Bounds();
         ASSERT_EQ(frame.Left + frame.Width, displayRight - c.rightEdgeFromDisplayEdge);
         frmSpellingReport &w = open();
-        EXPECT_EQ(w.Top(), m.Top());
-        EXPECT_EQ(w.Height(), m.Height());
+        EXPECT_EQ(w.Top(), facets::window(m).Top());
+        EXPECT_EQ(w.Height(), facets::window(m).Height());
         if (c.onTheRight)
             EXPECT_EQ(w.Left(), std::int64_t(frame.Left + frame.Width));
         else
-            EXPECT_EQ(w.Left(), m.Left() - 546);
+            EXPECT_EQ(w.Left(), facets::window(m).Left() - 546);
         w.btnClose.Press();
     }
 }
@@ -464,13 +466,13 @@ TEST_F(SpellingReportWindowTest, EscapeTheCloseBoxAndHidingTheSettingsPaneCloseT
     {
         open();
         ASSERT_TRUE(facets::spellingLists(main()).frmSpellingReportOpen);
-        main().setHeight(500);
+        facets::window(main()).setHeight(500);
         facets::settingsWindow(main()).settingsShown = true;
         facets::settingsWindow(main()).ShowHideSettings(false);
         EXPECT_EQ(frmSpellingReport::existing(), nullptr);
         EXPECT_FALSE(facets::spellingLists(main()).frmSpellingReportOpen);
         // Hiding the pane with no report window open is nothing to it.
-        main().setHeight(500);
+        facets::window(main()).setHeight(500);
         facets::settingsWindow(main()).settingsShown = true;
         facets::settingsWindow(main()).ShowHideSettings(false);
         EXPECT_EQ(frmSpellingReport::existing(), nullptr);

@@ -4,7 +4,7 @@
 #include "ShellTestSupport.h"
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/SettingsWindowFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Menu.h"
 
 #include <QAction>
@@ -28,7 +28,7 @@ protected:
     // The window's action bound to keys, or nullptr.
     QAction *bound(const QKeySequence &keys)
     {
-        for (QAction *a : main().widget()->actions()) {
+        for (QAction *a : facets::window(main()).widget()->actions()) {
             if (a->shortcut() == keys)
                 return a;
         }
@@ -74,7 +74,7 @@ TEST_P(ApplicationMenuTest, ControlQQuitsAndTheApplicationMenuKeysWorkOnTheWindo
 {
     start(GetParam());
     launch();
-    ASSERT_TRUE(main().Visible());
+    ASSERT_TRUE(facets::window(main()).Visible());
 
     QAction *settings = bound(QKeySequence(QStringLiteral("Ctrl+,")));
     ASSERT_NE(settings, nullptr) << "Settings has no key on the window";
@@ -86,7 +86,7 @@ TEST_P(ApplicationMenuTest, ControlQQuitsAndTheApplicationMenuKeysWorkOnTheWindo
     quit->trigger();
     clock().pumpOnce();
     EXPECT_EQ(loopExitCode(), 0);
-    EXPECT_TRUE(main().isClosed());
+    EXPECT_TRUE(facets::window(main()).isClosed());
 }
 
 // The key itself, as the window system delivers it: one binding on the window takes it (two
@@ -96,10 +96,10 @@ TEST_P(ApplicationMenuTest, ControlCommaFromTheKeyboardOpensSettings)
     start(GetParam());
     launch();
     int bindings = 0;
-    for (QAction *a : main().widget()->actions())
+    for (QAction *a : facets::window(main()).widget()->actions())
         bindings += a->shortcut() == QKeySequence(QStringLiteral("Ctrl+,")) ? 1 : 0;
     EXPECT_EQ(bindings, 1);
-    QWidget *window = main().widget();
+    QWidget *window = facets::window(main()).widget();
     window->activateWindow();
     QCoreApplication::processEvents();
     ASSERT_EQ(QApplication::activeWindow(), window);
@@ -155,7 +155,7 @@ protected:
     QMenuBar *exported()
     {
         clock().pumpOnce();  // the bar is rebuilt after the launch's changes
-        return main().widget()->findChild<QMenuBar *>();
+        return facets::window(main()).widget()->findChild<QMenuBar *>();
     }
     // Every entry that runs something: enabled, neither a separator nor a submenu.
     static void leaves(const QList<QAction *> &actions, std::vector<QAction *> &out)
@@ -186,7 +186,7 @@ TEST_P(GlobalMenuTest, EveryEntryRunsTheHandlerOfItsItem)
 {
     start(GetParam());
     launch();
-    ASSERT_TRUE(fw::detail::usesGlobalMenu(main()));
+    ASSERT_TRUE(fw::detail::usesGlobalMenu(facets::window(main())));
     QMenuBar *bar = exported();
     ASSERT_NE(bar, nullptr);
     std::vector<QAction *> all;
@@ -230,7 +230,7 @@ TEST_P(GlobalMenuTest, SettingsAndQuitWorkThroughTheProgramsCommands)
     quit->trigger();
     clock().pumpOnce();
     EXPECT_EQ(loopExitCode(), 0);
-    EXPECT_TRUE(main().isClosed());
+    EXPECT_TRUE(facets::window(main()).isClosed());
 }
 
 TEST_P(GlobalMenuTest, TheHoverEntryTurnsTheOptionOn)

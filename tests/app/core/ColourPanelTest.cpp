@@ -8,7 +8,7 @@
 #include "mainwindow/LayoutHighlight.h"
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/PredictionSettingsFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Appearance.h"
 #include "prediction/FormattingFacet.h"
 #include "prediction/PredictionWindowFacet.h"
@@ -225,7 +225,7 @@ TEST_F(ColourPanelTest, TheClosingClosesThePanel)
 {
     panel().Show();
     ASSERT_TRUE(panel().Visible());
-    main().Close();
+    facets::window(main()).Close();
     EXPECT_FALSE(panel().Visible());
 }
 

@@ -14,7 +14,7 @@
 #include "mainwindow/SettingsStoringFacet.h"
 #include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/ToolbarChoicesFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/ListBox.h"
@@ -138,11 +138,11 @@ TEST_F(LaunchSequenceTest, AToolbarBelowTheUsableTopIsShownAndHasNoStatusItems)
     // The place is the one the settings give the window.
     facets::settingsLoading(main()).userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
     facets::settingsLoading(main()).userPrefs->setIntegerValue(
-        "top", top + int(main().Top() - main().Bounds().Top));
+        "top", top + int(facets::window(main()).Top() - facets::window(main()).Bounds().Top));
     app->CreateStatusItem(false);
     ASSERT_TRUE(app->mainStatusItem);
     launch();
-    EXPECT_TRUE(main().Visible());
+    EXPECT_TRUE(facets::window(main()).Visible());
     EXPECT_FALSE(app->mainStatusItem);
     EXPECT_EQ(fw::StatusItem::createdCount(), 0);
     EXPECT_EQ(frmSplash::existing(), nullptr);
@@ -160,14 +160,14 @@ TEST_F(LaunchSequenceTest, AToolbarAboveTheUsableTopStaysDockedAndTheHintIsArmed
         } };
     start(LectavoType::Main);
     const int top = fw::DesktopDisplay::DisplayAt(0).AvailableTop;
-    main().setTop(top - 30);
-    main().setTop(top - 30);
+    facets::window(main()).setTop(top - 30);
+    facets::window(main()).setTop(top - 30);
     app->CreateStatusItem(false);
     const int before = fw::StatusItem::createdCount();
     launch();
-    if (main().Top() >= top)
+    if (facets::window(main()).Top() >= top)
         GTEST_SKIP() << "the window system keeps windows below the usable top";
-    EXPECT_FALSE(main().Visible());
+    EXPECT_FALSE(facets::window(main()).Visible());
     EXPECT_TRUE(app->mainStatusItem);
     EXPECT_EQ(fw::StatusItem::createdCount(), before);
     EXPECT_EQ(store["TimesPopoverShownOnLaunch"].toInt(), 1);
@@ -286,7 +286,7 @@ TEST_F(LaunchSequenceTest, QuittingRunsTheShutdownStepsInOrderAndSavesAfterAnEar
             "frmMain.Closing (10)", "frmMain.Closing (11)", "frmMain.Closing (12)",
             "frmMain.Closing (13)", "frmMain.Closing (16)" }));
     EXPECT_EQ(log().failures(), QStringList { "frmMain.Closing (5) Error (-1): speech stuck" });
-    EXPECT_EQ(main().Title(), App::strSavingSettings() + "...");
+    EXPECT_EQ(facets::window(main()).Title(), App::strSavingSettings() + "...");
     EXPECT_EQ(loopExitCode(), 0);
 }
 

@@ -2,7 +2,7 @@
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Error.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
@@ -30,7 +30,7 @@ TEST_F(LaunchTest, OpeningHidesTheWindowAndTheTimerLaunchesOnceAtOneSecond)
              ++sectionRuns;
              loadingDuringSection = facets::launch(main()).loading;
          } });
-    EXPECT_FALSE(main().Visible());
+    EXPECT_FALSE(facets::window(main()).Visible());
     EXPECT_EQ(app->currentTarget, static_cast<LectavoType>(LECTAVO_EDITION));
 
     clock().advance(999);
@@ -42,7 +42,7 @@ TEST_F(LaunchTest, OpeningHidesTheWindowAndTheTimerLaunchesOnceAtOneSecond)
     EXPECT_TRUE(loadingDuringSection);
     EXPECT_FALSE(facets::launch(main()).loading);
     EXPECT_TRUE(facets::launch(main()).programLoaded);
-    EXPECT_TRUE(main().Visible());
+    EXPECT_TRUE(facets::window(main()).Visible());
 
     clock().advance(60'000);
     EXPECT_EQ(sectionRuns, 1);
@@ -81,8 +81,8 @@ TEST_F(LaunchTest, FinalStageLogsOnlyFailureLines)
 TEST_F(LaunchTest, ClosingTheMainWindowMarksQuittingAndEndsTheProgram)
 {
     clock().advance(1000);
-    ASSERT_TRUE(main().Visible());
-    main().Close();
+    ASSERT_TRUE(facets::window(main()).Visible());
+    facets::window(main()).Close();
     EXPECT_TRUE(app->isQuitting);
     clock().pumpOnce();
     EXPECT_EQ(loopExitCode(), 0);

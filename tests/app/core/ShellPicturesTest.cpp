@@ -1,7 +1,7 @@
 // Offscreen pictures of the splash window while the start-up runs and of the toolbar window
 // once it is shown, written to the build folder's screenshots/ for a look by eye.
 #include "ShellTestSupport.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,13 +49,13 @@ TEST_F(ShellTest, TheSplashAndTheToolbarWindowRenderToPictures)
     EXPECT_TRUE(splashShot.save(folder + "/splash.png"));
 
     launch();
-    ASSERT_TRUE(main().Visible());
+    ASSERT_TRUE(facets::window(main()).Visible());
     // The whole window: its menu bar and toolbar as well as the settings pane below them.
-    grab(main());
-    const QImage mainShot = main().contentWidget()->window()->grab().toImage();
+    grab(facets::window(main()));
+    const QImage mainShot = facets::window(main()).contentWidget()->window()->grab().toImage();
     ASSERT_FALSE(mainShot.isNull());
-    EXPECT_GE(mainShot.width(), main().Width());
-    EXPECT_GT(mainShot.height(), main().Height());
+    EXPECT_GE(mainShot.width(), facets::window(main()).Width());
+    EXPECT_GT(mainShot.height(), facets::window(main()).Height());
     EXPECT_GT(colours(mainShot), 2) << "the toolbar window drew nothing";
     EXPECT_TRUE(mainShot.save(folder + "/main-window.png"));
 }

@@ -7,7 +7,7 @@
 #include "extras/frmExtras.h"
 #include "extras/frmExtrasWebsite.h"
 #include "mainwindow/SettingsLoadingFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/MessageDialog.h"
@@ -48,7 +48,7 @@ protected:
         startApp(options);
         // As the launch makes them.
         GlobalMod::QueryRowColours();
-        facets::settingsLoading(frmMain::shared()).userPrefs
+        facets::settingsLoading(facets::mainWindow()).userPrefs
             = macos::NSUserDefaultsMBS::standardUserDefaults();
         GlobalMod::state().canUseGA = true;
         setOnline(true);
@@ -106,7 +106,7 @@ protected:
 
 TEST_F(ExtrasEditorTest, TheRowsComeFromTheStoredListsWithoutDuplicatesOrMissingApplications)
 {
-    frmMain &m = frmMain::shared();
+    frmMain &m = facets::mainWindow();
     facets::settingsLoading(m).extrasFiles = { entry(tool, QStringLiteral("Tool")),
         entry(QStringLiteral("https://example.org"), QStringLiteral("Example")),
         entry(tool.toUpper(), QStringLiteral("Tool again")),
@@ -141,17 +141,18 @@ TEST_F(ExtrasEditorTest, TheRowsComeFromTheStoredListsWithoutDuplicatesOrMissing
 
 TEST_F(ExtrasEditorTest, TheEditorOpensBelowTheMainWindowWithTheIconsOfTheAppearance)
 {
-    frmMain &m = frmMain::shared();
-    if (!m.Visible())
-        m.Show();
-    ASSERT_TRUE(m.Visible());
+    frmMain &m = facets::mainWindow();
+    if (!facets::window(m).Visible())
+        facets::window(m).Show();
+    ASSERT_TRUE(facets::window(m).Visible());
     facets::settingsLoading(m).extrasFiles
         = { entry(QStringLiteral("https://example.org"), QStringLiteral("Example")) };
     fw::setDarkModeOverride(true);
     frmExtras &editor = open();
-    const fw::Rect frame = m.Bounds();
+    const fw::Rect frame = facets::window(m).Bounds();
     EXPECT_EQ(editor.Top(), std::int64_t(frame.Top + frame.Height) + 30);
-    EXPECT_EQ(editor.Left(), m.Left() + m.Width() / 2 - editor.Width() / 2);
+    EXPECT_EQ(editor.Left(),
+        facets::window(m).Left() + facets::window(m).Width() / 2 - editor.Width() / 2);
 
     auto same = [](const fw::Picture &shown, const char *name, bool dark) {
         const QImage expected = fw::Picture::Named(QString::fromLatin1(name), dark).image();
@@ -172,9 +173,10 @@ TEST_F(ExtrasEditorTest, TheEditorOpensBelowTheMainWindowWithTheIconsOfTheAppear
 
 TEST_F(ExtrasEditorTest, TheEditCommandsBringTheOpenEditorForwardWithItsRowsIntact)
 {
-    frmMain &m = frmMain::shared();
-    fw::DesktopMenuItem *menu = m.MenuBar()->Child(QStringLiteral("mnuExtras"));
-    fw::DesktopMenuItem *popup = m.MenuBar()->Child(QStringLiteral("mnuPopupExtras"));
+    frmMain &m = facets::mainWindow();
+    fw::DesktopMenuItem *menu = facets::window(m).MenuBar()->Child(QStringLiteral("mnuExtras"));
+    fw::DesktopMenuItem *popup
+        = facets::window(m).MenuBar()->Child(QStringLiteral("mnuPopupExtras"));
     ASSERT_TRUE(menu && popup);
     fw::DesktopMenuItem &edit = menu->MenuAt(menu->Count() - 1);
     fw::DesktopMenuItem &popupEdit = popup->MenuAt(popup->Count() - 1);
@@ -209,7 +211,7 @@ TEST_F(ExtrasEditorTest, TheEditCommandsBringTheOpenEditorForwardWithItsRowsInta
 
 TEST_F(ExtrasEditorTest, ClosingStoresTheRowsOnlySoMissingApplicationsAndListedSitesGo)
 {
-    frmMain &m = frmMain::shared();
+    frmMain &m = facets::mainWindow();
     const QString gone = root + QStringLiteral("/gone.desktop");
     struct Case
     {
@@ -252,7 +254,7 @@ TEST_F(ExtrasEditorTest, ClosingStoresTheRowsOnlySoMissingApplicationsAndListedS
             QStringList {});
         EXPECT_TRUE(facets::settingsLoading(m).extrasFilesOnStartup.empty());
         EXPECT_TRUE(facets::settingsLoading(m).extrasFilesOnQuit.empty());
-        fw::DesktopMenuItem *menu = m.MenuBar()->Child(QStringLiteral("mnuExtras"));
+        fw::DesktopMenuItem *menu = facets::window(m).MenuBar()->Child(QStringLiteral("mnuExtras"));
         ASSERT_TRUE(menu);
         EXPECT_EQ(menu->Count(), 1 + urls.size()) << "the shown entries and Edit...";
         EXPECT_EQ(menu->MenuAt(menu->Count() - 1).Name(), QStringLiteral("mnuEditExtras"));
@@ -261,7 +263,7 @@ TEST_F(ExtrasEditorTest, ClosingStoresTheRowsOnlySoMissingApplicationsAndListedS
 
 TEST_F(ExtrasEditorTest, EditsAreStoredOnCloseAndTheMenusRebuilt)
 {
-    frmMain &m = frmMain::shared();
+    frmMain &m = facets::mainWindow();
     facets::settingsLoading(m).extrasFiles = { entry(tool, QStringLiteral("Tool")),
         entry(QStringLiteral("https://example.org"), QStringLiteral("Example")) };
     frmExtras &editor = open();
@@ -323,7 +325,7 @@ TEST_F(ExtrasEditorTest, EditsAreStoredOnCloseAndTheMenusRebuilt)
     EXPECT_EQ(facets::settingsLoading(m).userPrefs->stringArrayForKey(
                   QStringLiteral("ExtrasFilesOnQuit")),
         QStringList { notes });
-    fw::DesktopMenuItem *menu = m.MenuBar()->Child(QStringLiteral("mnuExtras"));
+    fw::DesktopMenuItem *menu = facets::window(m).MenuBar()->Child(QStringLiteral("mnuExtras"));
     ASSERT_TRUE(menu);
     ASSERT_EQ(menu->Count(), 3);
     EXPECT_EQ(menu->MenuAt(0).Text(), QStringLiteral("My notes"));
@@ -331,7 +333,7 @@ TEST_F(ExtrasEditorTest, EditsAreStoredOnCloseAndTheMenusRebuilt)
 
 TEST_F(ExtrasEditorTest, AnOpeningThatFailedPartWayStoresNothingOnClose)
 {
-    frmMain &m = frmMain::shared();
+    frmMain &m = facets::mainWindow();
     // An address that names no file ends the opening at that entry.
     facets::settingsLoading(m).extrasFiles = { entry(tool, QStringLiteral("Tool")),
         entry(QStringLiteral("relative/path"), QStringLiteral("Bad")),
@@ -483,7 +485,7 @@ TEST_F(ExtrasEditorTest, TheAddressFieldPastesOncePerKeyAndCopiesBlackOnWhite)
 
 TEST_F(ExtrasEditorTest, ADroppedApplicationOrWebAddressIsAppendedAndOtherDropsIgnored)
 {
-    frmMain &m = frmMain::shared();
+    frmMain &m = facets::mainWindow();
     facets::settingsLoading(m).extrasFiles = { entry(tool, QStringLiteral("Tool")) };
     frmExtras &editor = open();
     QStringList shown;

@@ -7,7 +7,7 @@
 #include "extras/ExtrasFacet.h"
 #include "extras/OfficeLaunch.h"
 #include "mainwindow/SettingsLoadingFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/apps/office/OfficeConnection.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Menu.h"
@@ -369,7 +369,7 @@ TEST_F(ExtrasLaunchTest, TheMenusAreRebuiltFromTheListWithIndexesAsTags)
     App::Options options;
     options.edition = LectavoType::Main;
     startApp(options);
-    frmMain &w = frmMain::shared();
+    frmMain &w = facets::mainWindow();
     const QString tool = desktopEntry(
         QStringLiteral("tool.desktop"), "Type=Application\nName=Tool\nExec=" + program.toUtf8());
     auto entry = [](const QString &url, const QString &title) {
@@ -385,8 +385,9 @@ TEST_F(ExtrasLaunchTest, TheMenusAreRebuiltFromTheListWithIndexesAsTags)
             QStringLiteral("https://example.org/%1").arg(i), QStringLiteral("Site %1").arg(i)));
     facets::extras(w).LoadExtrasMenus();
 
-    fw::DesktopMenuItem *menu = w.MenuBar()->Child(QStringLiteral("mnuExtras"));
-    fw::DesktopMenuItem *popup = w.MenuBar()->Child(QStringLiteral("mnuPopupExtras"));
+    fw::DesktopMenuItem *menu = facets::window(w).MenuBar()->Child(QStringLiteral("mnuExtras"));
+    fw::DesktopMenuItem *popup
+        = facets::window(w).MenuBar()->Child(QStringLiteral("mnuPopupExtras"));
     ASSERT_TRUE(menu && popup);
     ASSERT_EQ(menu->Count(), 12) << "eleven shown entries and Edit...";
     ASSERT_EQ(popup->Count(), 12);
@@ -442,12 +443,13 @@ TEST_F(ExtrasLaunchTest, AChangeOfAppearanceSwapsTheWebSitesPicturesInThePopUp)
     options.edition = LectavoType::Main;
     startApp(options);
     fw::setDarkModeOverride(false);
-    frmMain &w = frmMain::shared();
+    frmMain &w = facets::mainWindow();
     facets::settingsLoading(w).extrasFiles
         = { QVariant(QVariantMap { { QStringLiteral("url"), QStringLiteral("www.example.org") },
             { QStringLiteral("title"), QStringLiteral("Example") } }) };
     facets::extras(w).LoadExtrasMenus();
-    fw::DesktopMenuItem *popup = w.MenuBar()->Child(QStringLiteral("mnuPopupExtras"));
+    fw::DesktopMenuItem *popup
+        = facets::window(w).MenuBar()->Child(QStringLiteral("mnuPopupExtras"));
     ASSERT_TRUE(popup);
     ASSERT_EQ(popup->Count(), 2);
     auto shows = [&](const char *name, bool dark) {

@@ -7,7 +7,7 @@
 #include "input/InputFacet.h"
 #include "input/SpeechOptionsFacet.h"
 #include "mainwindow/LayoutSpeech.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/macos/X11Selection.h"
@@ -135,7 +135,7 @@ TEST_F(CalcResultTest, NothingCopiedSpeaksResultIsAlone)
 
 TEST_F(CalcResultTest, PopupMessageShowsAStopDialogWithOnlyOk)
 {
-    w().Hide();
+    facets::window(w()).Hide();
     facets::speechOptions(w()).PopupMessage(QStringLiteral("Something went wrong"));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].message, QStringLiteral("Something went wrong"));
@@ -144,10 +144,10 @@ TEST_F(CalcResultTest, PopupMessageShowsAStopDialogWithOnlyOk)
     EXPECT_FALSE(shown[0].otherButtons);
     EXPECT_EQ(shown[0].parent, nullptr);  // the main window is not visible
 
-    w().Show();
+    facets::window(w()).Show();
     facets::speechOptions(w()).PopupMessage(QStringLiteral("Again"));
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1].parent, &w());
+    EXPECT_EQ(shown[1].parent, &facets::window(w()));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/LayoutWindow.h"
 #include "mainwindow/ToolbarChoicesFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Menu.h"
 #include "prediction/PredictionFacet.h"
 #include "scanning/OcravoMod.h"
@@ -140,14 +140,15 @@ protected:
         HotKeysAndTypingTest::SetUp();
         OcravoMod::state().scanningAvailable = true;
         facets::hotKeys(w()).SetHotKeys(true);
-        w().Show();
-        w().widget()->activateWindow();
+        facets::window(w()).Show();
+        facets::window(w()).widget()->activateWindow();
         QApplication::processEvents();
     }
     bool focused()
     {
         return QGuiApplication::focusWindow()
-            && QGuiApplication::focusWindow() == w().widget()->window()->windowHandle();
+            && QGuiApplication::focusWindow()
+            == facets::window(w()).widget()->window()->windowHandle();
     }
     // The window binds the bar's keys anew once a change of the bar has been posted.
     void rebind()
@@ -157,7 +158,7 @@ protected:
     }
     void menuKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
     {
-        QTest::keyClick(w().widget(), key, modifiers);
+        QTest::keyClick(facets::window(w()).widget(), key, modifiers);
     }
     void watchedKey(const char *name, int modifiers)
     {

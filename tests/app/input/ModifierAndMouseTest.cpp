@@ -8,7 +8,7 @@
 #include "input/InputFacet.h"
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/LayoutWindow.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Screens.h"
 #include "platform/macos/FrontApplication.h"
@@ -301,16 +301,16 @@ TEST_F(ModifierAndMouseTest, DraggingTheToolbarAboveTheUsableTopDocksIt)
     frmMain &m = w();
     tick(facets::speechControls(m).chkSelects, false);
     const fw::DesktopDisplay display = fw::DesktopDisplay::DisplayAt(0);
-    m.setBounds(200, display.AvailableTop + 20, 300, 40);
+    facets::window(m).setBounds(200, display.AvailableTop + 20, 300, 40);
     facets::launch(m).windowHasMoved = true;
     mouse(macos::NSEventMBS::LeftMouseUp, 10, 10);
     EXPECT_FALSE(facets::launch(m).windowHasMoved);
     EXPECT_FALSE(app->mainStatusItem);
-    m.setBounds(200, display.AvailableTop - 5, 300, 40);
+    facets::window(m).setBounds(200, display.AvailableTop - 5, 300, 40);
     facets::launch(m).windowHasMoved = true;
     mouse(macos::NSEventMBS::LeftMouseUp, 10, 10);
     EXPECT_TRUE(app->mainStatusItem);
-    EXPECT_FALSE(m.Visible());
+    EXPECT_FALSE(facets::window(m).Visible());
     EXPECT_FALSE(facets::launch(m).windowHasMoved);
 }
 

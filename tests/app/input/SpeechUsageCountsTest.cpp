@@ -3,7 +3,6 @@
 #include "SpeechUsageTestSupport.h"
 #include "input/UsageCountsFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/DateTime.h"
 #include "reading/SpeakingFacet.h"
 
@@ -195,7 +194,7 @@ TEST(TimedEventCountsDelay, IsTheTimeToTheReportWithinOnePeriod)
         { fw::DateTime(2300, 1, 1), 8 * hourMs },
     };
     for (const auto &c : cases)
-        EXPECT_EQ(frmMain::TimedEventCountsDelay(now, c.due), c.delay)
+        EXPECT_EQ(UsageCountsFacet::TimedEventCountsDelay(now, c.due), c.delay)
             << c.due.SQLDateTime().toStdString();
 }
 

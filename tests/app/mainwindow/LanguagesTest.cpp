@@ -10,8 +10,8 @@
 #include "mainwindow/LayoutWindow.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsStoringFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "mainwindow/frmLanguageProfiles.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/Scheduler.h"
@@ -154,7 +154,7 @@ TEST_F(LanguagesTest, TheStoredProfilesFillTheMenuAndTheButton)
     EXPECT_EQ(b.Width(), 46);
     EXPECT_EQ(b.Height(), 23);
     EXPECT_EQ(b.Parent(), &facets::windowControls(main()).tlbMain) << "in the toolbar's row";
-    EXPECT_EQ(b.Left() + b.Width() + 4, main().Width());
+    EXPECT_EQ(b.Left() + b.Width() + 4, facets::window(main()).Width());
     EXPECT_TRUE(b.LockRight());
     EXPECT_TRUE(b.LockTop());
     // The keystroke table follows the keyboard layout before the profile menu is rebuilt.
@@ -185,7 +185,7 @@ TEST_F(LanguagesTest, TheStoredProfilesFillTheMenuAndTheButton)
     EXPECT_EQ(
         facets::languages(main()).languageProfileList, std::vector<QString>({ "sv", "EN-GB" }));
     EXPECT_FALSE(facets::languages(main()).languageButton->hidden());
-    EXPECT_EQ(main().ControlByName(QStringLiteral("languageButton"), -1),
+    EXPECT_EQ(facets::window(main()).ControlByName(QStringLiteral("languageButton"), -1),
         &facets::languages(main()).languageButton->button);
 }
 
@@ -246,7 +246,7 @@ TEST_F(LanguagesTest, SwitchingThereAndBackGivesEachProfileItsSettingsAndPronunc
     EXPECT_TRUE(facets::languages(main()).dialectEnabled);
     EXPECT_TRUE(facets::windowControls(main()).tlbMain.Enabled());
     EXPECT_TRUE(facets::windowControls(main()).btnClose.Enabled());
-    EXPECT_NE(main().Title(), App::strLoadingSettings() + QStringLiteral("..."));
+    EXPECT_NE(facets::window(main()).Title(), App::strLoadingSettings() + QStringLiteral("..."));
     EXPECT_EQ(menuTexts().filter(QStringLiteral("|x")),
         QStringList({ SE + " Swedish (Sweden)|sv|Ctrl-Cmd-2|x" }));
     EXPECT_EQ(facets::languages(main()).languageButton->title(), SE + QStringLiteral(" \u25BE"));
@@ -378,15 +378,15 @@ TEST_F(LanguagesTest, TheLanguageButtonShowsInTheToolbarsRowWhetherThePaneIsOpen
 {
     keep({ "en-GB", "sv" });
     startUp();
-    main().Show();
+    facets::window(main()).Show();
     ASSERT_TRUE(facets::languages(main()).languageButton);
     const fw::DesktopButton &b = facets::languages(main()).languageButton->button;
-    QWidget *window = main().widget();
+    QWidget *window = facets::window(main()).widget();
     for (const std::int64_t width : { 550, 300, 700 }) {
         SCOPED_TRACE(width);
         for (const std::int64_t height : { 440, 0 }) {
-            main().setWidth(width);
-            main().setHeight(height);  // 0: the settings pane closed
+            facets::window(main()).setWidth(width);
+            facets::window(main()).setHeight(height);  // 0: the settings pane closed
             EXPECT_TRUE(b.widget()->isVisibleTo(window));
             const QRect r(b.widget()->mapTo(window, QPoint(0, 0)), b.widget()->size());
             EXPECT_TRUE(window->rect().contains(r)) << "cut by the window's edge";

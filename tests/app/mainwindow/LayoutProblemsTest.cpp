@@ -9,7 +9,7 @@
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/LayoutWindow.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Controls.h"
 
 #include <QCoreApplication>
@@ -31,7 +31,7 @@ class EditionLayoutTest : public LayoutTest, public ::testing::WithParamInterfac
 TEST_P(EditionLayoutTest, NoVisibleControlIsEmptyOrCoversAnotherOfItsPanel)
 {
     start(static_cast<LectavoType>(GetParam()));
-    const QStringList found = layoutcheck::problems(main());
+    const QStringList found = layoutcheck::problems(facets::window(main()));
     EXPECT_TRUE(found.isEmpty()) << text(found.join(QLatin1Char('\n')));
 }
 
@@ -47,7 +47,7 @@ TEST_F(LayoutTest, TheCheckReportsOverlapsAndEmptyControlsButNotHiddenOnes)
     facets::checkControls(w).btnReport.setWidth(0);
     facets::predictControls(w).chkGrammarCheck.setVisible(
         true);  // one of the partner options over the Window labels
-    const QStringList found = layoutcheck::problems(w);
+    const QStringList found = layoutcheck::problems(facets::window(w));
     EXPECT_TRUE(found.contains(QStringLiteral(
         "optHighlight(3) (261, 133, 174 x 20) overlaps chkFocus (261, 138, 198 x 20)")))
         << text(found.join(QLatin1Char('\n')));
@@ -62,7 +62,8 @@ TEST_F(LayoutTest, TheCheckReportsOverlapsAndEmptyControlsButNotHiddenOnes)
     facets::predictControls(w).chkGrammarCheck.setVisible(false);
     facets::predictControls(w).tpPredict.RemovePanelAt(1);
     facets::predictControls(w).chkGrammarCheck.setVisible(true);
-    EXPECT_TRUE(layoutcheck::problems(w).isEmpty()) << text(layoutcheck::problems(w).join('\n'));
+    EXPECT_TRUE(layoutcheck::problems(facets::window(w)).isEmpty())
+        << text(layoutcheck::problems(facets::window(w)).join('\n'));
 }
 
 // Everything shown reads whole in the fonts of this machine, in every interface language the
@@ -81,7 +82,7 @@ TEST_F(LayoutTest, EveryShownTextFitsItsControlInEveryLanguage)
     for (const QString &language : languages) {
         start(static_cast<LectavoType>(LECTAVO_EDITION), language);
         EXPECT_EQ(fw::interfaceLanguage(), language);
-        for (const QString &line : layoutcheck::clippedTexts(main()))
+        for (const QString &line : layoutcheck::clippedTexts(facets::window(main())))
             clipped.append(language + QStringLiteral(": ") + line);
         app.reset();
         GlobalMod::resetState();
@@ -95,7 +96,7 @@ TEST_F(LayoutTest, TheTextCheckFindsACaptionCutShort)
     start();
     facets::predictControls(main()).chkAutoAdd.setWidth(60);
     facets::predictControls(main()).lblLearnPrediction.setHeight(4);
-    const QStringList clipped = layoutcheck::clippedTexts(main());
+    const QStringList clipped = layoutcheck::clippedTexts(facets::window(main()));
     EXPECT_EQ(clipped.size(), 2) << text(clipped.join(QLatin1Char('\n')));
     EXPECT_TRUE(clipped.filter(QStringLiteral("chkAutoAdd needs")).size() == 1);
     EXPECT_TRUE(clipped.filter(QStringLiteral("lblLearnPrediction needs")).size() == 1);
@@ -105,9 +106,11 @@ TEST_F(LayoutTest, TheTextCheckFindsARowOfTabTitlesTooWideForItsPanel)
 {
     fw::TextMetrics::setFixed(false);
     start();
-    EXPECT_TRUE(layoutcheck::clippedTexts(main()).filter(QStringLiteral("tpCheck")).isEmpty());
+    EXPECT_TRUE(layoutcheck::clippedTexts(facets::window(main()))
+                    .filter(QStringLiteral("tpCheck"))
+                    .isEmpty());
     facets::checkControls(main()).tpCheck.setWidth(120);
-    const QStringList clipped = layoutcheck::clippedTexts(main());
+    const QStringList clipped = layoutcheck::clippedTexts(facets::window(main()));
     EXPECT_EQ(clipped.filter(QStringLiteral("tpCheck tabs need")).size(), 1)
         << text(clipped.join(QLatin1Char('\n')));
 }
@@ -122,7 +125,7 @@ TEST_F(LayoutTest, EveryPanelRendersToAPicture)
         start(static_cast<LectavoType>(LECTAVO_EDITION), QLatin1String(language));
         GlobalMod::QueryRowColours();
         frmMain &w = main();
-        w.Show();
+        facets::window(w).Show();
         QString folder = QStringLiteral(LECTAVO_BUILD_DIR "/screenshots");
         if (qstrcmp(language, "en-GB") != 0)
             folder += QLatin1Char('/') + QLatin1String(language);
@@ -156,7 +159,7 @@ TEST_F(LayoutTest, EveryPanelRendersToAPicture)
                 s.inner->setSelectedPanelIndex(s.innerPanel);
             for (int i = 0; i < 5; ++i)
                 QCoreApplication::processEvents();
-            const QImage shot = w.contentWidget()->grab().toImage();
+            const QImage shot = facets::window(w).contentWidget()->grab().toImage();
             ASSERT_FALSE(shot.isNull());
             EXPECT_EQ(shot.width(), 550);
             EXPECT_EQ(shot.height(), 440);

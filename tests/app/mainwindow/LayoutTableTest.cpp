@@ -7,7 +7,7 @@
 #include "mainwindow/LayoutHighlight.h"
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/LayoutWindow.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/ListBox.h"
 #include "platform/framework/TabPanel.h"
@@ -207,7 +207,8 @@ void checkRows(frmMain &window)
             trace += ')';
         }
         SCOPED_TRACE(trace);
-        const fw::DesktopUIControl *c = window.ControlByName(QLatin1String(r.name), r.index);
+        const fw::DesktopUIControl *c
+            = facets::window(window).ControlByName(QLatin1String(r.name), r.index);
         ASSERT_NE(c, nullptr);
         EXPECT_TRUE(isKind(*c, r.kind));
         EXPECT_EQ(c->Index(), r.index);

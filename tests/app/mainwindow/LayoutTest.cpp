@@ -6,13 +6,14 @@
 #include "core/LaunchFacet.h"
 #include "core/LectavoMenu.h"
 #include "mainwindow/LayoutCheck.h"
+#include "mainwindow/LayoutFacet.h"
 #include "mainwindow/LayoutHighlight.h"
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/LayoutScan.h"
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/LayoutView.h"
 #include "mainwindow/LayoutWindow.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "partner/NeridaModTexts.h"
 #include "platform/framework/Error.h"
 
@@ -33,27 +34,27 @@ TEST_F(LayoutTest, TheWindowIsMadeHiddenAtItsDesignedSizeWithTheProgramsMenuBar)
 {
     start();
     frmMain &w = main();
-    EXPECT_FALSE(w.Visible());
-    EXPECT_EQ(w.Width(), 550);
-    EXPECT_EQ(w.Height(), 440);
-    EXPECT_EQ(w.MinimumWidth(), 68);
-    EXPECT_EQ(w.MinimumHeight(), 0);
-    EXPECT_EQ(w.MaximumWidth(), 32000);
-    EXPECT_EQ(w.MaximumHeight(), 32000);
-    EXPECT_EQ(text(w.Title()), "Lectavo");
-    EXPECT_TRUE(w.HasCloseButton());
-    EXPECT_TRUE(w.HasMinimizeButton());
-    EXPECT_FALSE(w.HasMaximizeButton());
-    EXPECT_FALSE(w.Resizeable());
-    EXPECT_EQ(w.DefaultLocation(), fw::DesktopWindow::Locations::MainScreen);
-    EXPECT_FALSE(w.VisibleOnOpen());
+    EXPECT_FALSE(facets::window(w).Visible());
+    EXPECT_EQ(facets::window(w).Width(), 550);
+    EXPECT_EQ(facets::window(w).Height(), 440);
+    EXPECT_EQ(facets::window(w).MinimumWidth(), 68);
+    EXPECT_EQ(facets::window(w).MinimumHeight(), 0);
+    EXPECT_EQ(facets::window(w).MaximumWidth(), 32000);
+    EXPECT_EQ(facets::window(w).MaximumHeight(), 32000);
+    EXPECT_EQ(text(facets::window(w).Title()), "Lectavo");
+    EXPECT_TRUE(facets::window(w).HasCloseButton());
+    EXPECT_TRUE(facets::window(w).HasMinimizeButton());
+    EXPECT_FALSE(facets::window(w).HasMaximizeButton());
+    EXPECT_FALSE(facets::window(w).Resizeable());
+    EXPECT_EQ(facets::window(w).DefaultLocation(), fw::DesktopWindow::Locations::MainScreen);
+    EXPECT_FALSE(facets::window(w).VisibleOnOpen());
     // The colour group stays, although the window paints the system's background.
-    EXPECT_EQ(w.BackgroundColor(), fw::ColorGroup(fw::Color::RGB(230, 230, 230)));
-    EXPECT_FALSE(w.HasBackgroundColor());
-    EXPECT_EQ(w.MenuBar(), &app->menu());
+    EXPECT_EQ(facets::window(w).BackgroundColor(), fw::ColorGroup(fw::Color::RGB(230, 230, 230)));
+    EXPECT_FALSE(facets::window(w).HasBackgroundColor());
+    EXPECT_EQ(facets::window(w).MenuBar(), &app->menu());
     // No toolbar item yet, and every timer off at its period.
     EXPECT_EQ(facets::windowControls(w).tlbMain.Count(), 0);
-    EXPECT_EQ(w.Toolbar(), &facets::windowControls(w).tlbMain);
+    EXPECT_EQ(facets::window(w).Toolbar(), &facets::windowControls(w).tlbMain);
     const struct
     {
         fw::Timer &timer;

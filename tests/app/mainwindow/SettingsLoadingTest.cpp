@@ -12,7 +12,7 @@
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/ToolbarChoicesFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/Screens.h"
@@ -162,7 +162,7 @@ TEST_F(SettingsLoadingTest, TheProfilesSpeechOptionsReachTheirControls)
     EXPECT_TRUE(facets::speechControls(m).chkPause.Value());
     EXPECT_TRUE(facets::speechControls(m).chkStopSentence.Value());
     EXPECT_TRUE(facets::speechControls(m).chkSkipReferences.Value());
-    if (fw::DesktopMenuBar *bar = m.MenuBar()) {
+    if (fw::DesktopMenuBar *bar = facets::window(m).MenuBar()) {
         if (fw::DesktopMenuItem *item = bar->FindItem(QStringLiteral("mnuSelect"))) {
             EXPECT_FALSE(item->HasCheckMark());
         }
@@ -338,17 +338,17 @@ TEST_F(SettingsLoadingTest, TheToolbarWindowIsPlacedOnItsDisplayOrDockedAbove)
         facets::launch(main()).windowHasMoved = true;
         load();
         // The place is the window's outer edge, as the save keeps it.
-        EXPECT_EQ(main().Bounds().Top, c.expectedTop);
-        EXPECT_EQ(main().Bounds().Left, c.expectedLeft);
+        EXPECT_EQ(facets::window(main()).Bounds().Top, c.expectedTop);
+        EXPECT_EQ(facets::window(main()).Bounds().Left, c.expectedLeft);
         EXPECT_EQ(app->mainStatusItem != nullptr, c.docked);
         EXPECT_FALSE(facets::launch(main()).windowHasMoved);
     }
     // A docked toolbar that was showing is hidden: the status item stands for it.
     startApp(LectavoType::Main);
     store().setIntegerValue(QStringLiteral("top"), d.AvailableTop - 10);
-    main().Show();
+    facets::window(main()).Show();
     load();
-    EXPECT_FALSE(main().Visible());
+    EXPECT_FALSE(facets::window(main()).Visible());
     EXPECT_TRUE(app->mainStatusItem);
 }
 
@@ -372,7 +372,7 @@ TEST_F(SettingsLoadingTest, TheCheckWindowGoesBackToItsDefaultPlaceWhenOffItsDis
 TEST_F(SettingsLoadingTest, AProfileChangeReloadsWithoutSplashTextsOrMovingWindows)
 {
     load();
-    const std::int64_t top = main().Top();
+    const std::int64_t top = facets::window(main()).Top();
     const std::int64_t checkTop = facets::settingsLoading(main()).frmCheckTop;
     ASSERT_TRUE(facets::settingsLoading(main()).spellingDB);
     EXPECT_EQ(
@@ -384,7 +384,7 @@ TEST_F(SettingsLoadingTest, AProfileChangeReloadsWithoutSplashTextsOrMovingWindo
 
     switchTo(QStringLiteral("sv"));
     EXPECT_EQ(frmSplash::shared().lblLoading.Text(), QStringLiteral("unchanged"));
-    EXPECT_EQ(main().Top(), top);
+    EXPECT_EQ(facets::window(main()).Top(), top);
     EXPECT_EQ(facets::settingsLoading(main()).frmCheckTop, checkTop);
     EXPECT_EQ(facets::speechControls(main()).sldSpeed.Value(), 250);
     ASSERT_TRUE(facets::settingsLoading(main()).spellingDB);

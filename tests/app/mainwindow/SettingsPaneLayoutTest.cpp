@@ -14,7 +14,7 @@
 #include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
 #include "mainwindow/ToolbarChoicesFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "partner/NeridaMod.h"
 
 #include <QCoreApplication>
@@ -35,7 +35,7 @@ protected:
     // The pane laid out in a window of that width, from the controls as they stand.
     void layOut(std::int64_t width)
     {
-        main().setWidth(width);
+        facets::window(main()).setWidth(width);
         facets::settingsWindow(main()).ResizeSettings();
     }
 };
@@ -145,9 +145,9 @@ TEST_F(SettingsPaneLayoutTest, HiddenOptionsLeaveNoGapInTheColumn)
         start(LectavoType::Main);
         frmMain &m = main();
         for (const QString &hidden : c.hidden)
-            m.ControlByName(hidden)->setVisible(false);
+            facets::window(m).ControlByName(hidden)->setVisible(false);
         layOut(550);
-        EXPECT_EQ(m.ControlByName(QLatin1String(c.probe))->Top(), c.top);
+        EXPECT_EQ(facets::window(m).ControlByName(QLatin1String(c.probe))->Top(), c.top);
         app.reset();
         GlobalMod::resetState();
     }
@@ -312,16 +312,16 @@ TEST_P(EditionPaneTest, NoVisibleControlIsEmptyOrCoversAnotherAtEitherWidth)
     facets::speechControls(w).btnEditCharacters.setVisible(
         true);  // as the settings show it where letter sounds exist
     facets::settingsTabs(w).LoadSettingsTabs();
-    w.setWidth(300);
-    w.setHeight(0);
+    facets::window(w).setWidth(300);
+    facets::window(w).setHeight(0);
     for (std::int64_t width : { 550, 700 }) {
         SCOPED_TRACE(width);
         facets::settingsWindow(w).ShowHideSettings(false);
-        w.setWidth(width);
+        facets::window(w).setWidth(width);
         facets::settingsWindow(w).ShowHideSettings(true);
-        ASSERT_EQ(w.Width(), width);
-        ASSERT_EQ(w.Height(), 440);
-        const QStringList found = layoutcheck::problems(w);
+        ASSERT_EQ(facets::window(w).Width(), width);
+        ASSERT_EQ(facets::window(w).Height(), 440);
+        const QStringList found = layoutcheck::problems(facets::window(w));
         EXPECT_TRUE(found.isEmpty()) << text(found.join(QLatin1Char('\n')));
     }
 }
@@ -350,14 +350,14 @@ TEST_F(SettingsPaneLayoutTest, EveryPanelOfTheLaidOutPaneRendersToAPicture)
         facets::toolbarChoices(w).toolScanShowing = run.edition == LectavoType::Main;
         facets::settingsTabs(w).tabScanShowing = facets::toolbarChoices(w).toolScanShowing;
         facets::settingsTabs(w).LoadSettingsTabs();
-        w.Show();
+        facets::window(w).Show();
         const QString folder = QStringLiteral(LECTAVO_BUILD_DIR "/screenshots");
         ASSERT_TRUE(QDir().mkpath(folder));
         for (std::int64_t width : { 550, 700 }) {
             facets::settingsWindow(w).ShowHideSettings(false);
-            w.setWidth(width);
+            facets::window(w).setWidth(width);
             facets::settingsWindow(w).ShowHideSettings(true);
-            const QStringList clipped = layoutcheck::clippedTexts(w);
+            const QStringList clipped = layoutcheck::clippedTexts(facets::window(w));
             EXPECT_TRUE(clipped.isEmpty()) << width << "\n" << text(clipped.join('\n'));
             for (int tab = 0; tab < facets::windowControls(w).tpSettings.PanelCount(); ++tab) {
                 facets::windowControls(w).tpSettings.setSelectedPanelIndex(tab);
@@ -379,7 +379,7 @@ TEST_F(SettingsPaneLayoutTest, EveryPanelOfTheLaidOutPaneRendersToAPicture)
                     }
                     for (int i = 0; i < 5; ++i)
                         QCoreApplication::processEvents();
-                    const QImage shot = w.contentWidget()->grab().toImage();
+                    const QImage shot = facets::window(w).contentWidget()->grab().toImage();
                     ASSERT_FALSE(shot.isNull());
                     EXPECT_EQ(shot.width(), width);
                     EXPECT_TRUE(shot.save(folder + QLatin1Char('/') + QLatin1String(run.prefix)

@@ -15,7 +15,7 @@
 #include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
 #include "mainwindow/ToolbarChoicesFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
@@ -71,8 +71,8 @@ protected:
     void closedWindow(std::int64_t width)
     {
         frmMain &w = main();
-        w.setWidth(width);
-        w.setHeight(0);
+        facets::window(w).setWidth(width);
+        facets::window(w).setHeight(0);
         facets::settingsWindow(w).settingsShown = false;
     }
 
@@ -233,8 +233,8 @@ TEST_F(SettingsPaneTest, OpeningWidensANarrowWindowAndClosingGivesTheWidthBack)
     closedWindow(300);
 
     facets::settingsWindow(w).ShowHideSettings(true);
-    EXPECT_EQ(w.Width(), 550);
-    EXPECT_EQ(w.Height(), 440);
+    EXPECT_EQ(facets::window(w).Width(), 550);
+    EXPECT_EQ(facets::window(w).Height(), 440);
     EXPECT_TRUE(facets::settingsWindow(w).settingsShown);
     EXPECT_EQ(facets::toolbar(w).oldWidth, 300);
     EXPECT_TRUE(facets::toolbar(w).settingsHaveChangedWidth);
@@ -245,26 +245,26 @@ TEST_F(SettingsPaneTest, OpeningWidensANarrowWindowAndClosingGivesTheWidthBack)
     ASSERT_EQ(eventsNamed("SettingsOpened").size(), 1u);
 
     facets::settingsWindow(w).ShowHideSettings(false);
-    EXPECT_EQ(w.Width(), 300);
-    EXPECT_EQ(w.Height(), 0);
+    EXPECT_EQ(facets::window(w).Width(), 300);
+    EXPECT_EQ(facets::window(w).Height(), 0);
     EXPECT_FALSE(facets::settingsWindow(w).settingsShown);
     EXPECT_FALSE(facets::settingsWindow(w).doingSettings);
 
     // A window at least as wide keeps its width, then and on closing.
     closedWindow(700);
     facets::settingsWindow(w).ShowHideSettings(true);
-    EXPECT_EQ(w.Width(), 700);
+    EXPECT_EQ(facets::window(w).Width(), 700);
     EXPECT_EQ(facets::windowControls(w).btnClose.Left(), 573);
     facets::settingsWindow(w).ShowHideSettings(false);
-    EXPECT_EQ(w.Width(), 700);
+    EXPECT_EQ(facets::window(w).Width(), 700);
 }
 
 TEST_F(SettingsPaneTest, OpeningAnOpenPaneOnlyReportsAndClosingAClosedOneChangesNothing)
 {
     startEdition(LectavoType::Main);
     frmMain &w = main();
-    w.setWidth(600);
-    w.setHeight(440);
+    facets::window(w).setWidth(600);
+    facets::window(w).setHeight(440);
     facets::windowControls(w).btnClose.setLeft(1);
     facets::settingsWindow(w).ShowHideSettings(true);
     EXPECT_TRUE(facets::settingsWindow(w).settingsShown);
@@ -273,10 +273,10 @@ TEST_F(SettingsPaneTest, OpeningAnOpenPaneOnlyReportsAndClosingAClosedOneChanges
 
     closedWindow(600);
     facets::settingsWindow(w).settingsShown = true;
-    w.setTitle("kept");
+    facets::window(w).setTitle("kept");
     facets::settingsWindow(w).ShowHideSettings(false);
     EXPECT_FALSE(facets::settingsWindow(w).settingsShown);
-    EXPECT_EQ(text(w.Title()), "kept");
+    EXPECT_EQ(text(facets::window(w).Title()), "kept");
 }
 
 TEST_F(SettingsPaneTest, OpeningReportsTheFrontApplicationAndAChangedSpeedIsReportedOnce)
@@ -319,7 +319,7 @@ TEST_F(SettingsPaneTest, ClosingWhileSettingsLoadShrinksTheWindowButReportsAndCl
     facets::voiceSelection(w).sldSpeed_ValueChanged();
     facets::launch(w).loading = true;
     facets::settingsWindow(w).ShowHideSettings(false);
-    EXPECT_EQ(w.Height(), 0);
+    EXPECT_EQ(facets::window(w).Height(), 0);
     EXPECT_TRUE(facets::formatting(w).cPanel->Visible());
     EXPECT_TRUE(eventsNamed("SpeechSpeedSet").empty());
 
@@ -345,13 +345,13 @@ TEST_F(SettingsPaneTest, ARequestArrivingDuringAnOpeningOrWhileQuittingIsIgnored
     });
     facets::settingsWindow(w).ShowHideSettings(true);
     EXPECT_TRUE(ran);
-    EXPECT_EQ(w.Height(), 440);
+    EXPECT_EQ(facets::window(w).Height(), 440);
     EXPECT_TRUE(facets::settingsWindow(w).settingsShown);
     EXPECT_FALSE(facets::settingsWindow(w).doingSettings);
 
     app->isQuitting = true;
     facets::settingsWindow(w).ShowHideSettings(false);
-    EXPECT_EQ(w.Height(), 440);
+    EXPECT_EQ(facets::window(w).Height(), 440);
     app->isQuitting = false;
 }
 
@@ -362,8 +362,8 @@ TEST_F(SettingsPaneTest, TheCloseButtonClosesThePane)
     closedWindow(400);
     facets::settingsWindow(w).ShowHideSettings(true);
     facets::windowControls(w).btnClose.Press();
-    EXPECT_EQ(w.Height(), 0);
-    EXPECT_EQ(w.Width(), 400);
+    EXPECT_EQ(facets::window(w).Height(), 0);
+    EXPECT_EQ(facets::window(w).Width(), 400);
     EXPECT_FALSE(facets::settingsWindow(w).settingsShown);
 }
 
@@ -386,9 +386,9 @@ TEST_F(SettingsPaneTest, TheTitleIsTheLongestThatFits)
     for (const Case c :
         { Case { longNeeds, "Lectavo for Schools" }, Case { longNeeds - 1, "Lectavo" },
             Case { shortNeeds, "Lectavo" }, Case { shortNeeds - 1, "" } }) {
-        w.setWidth(c.width);
+        facets::window(w).setWidth(c.width);
         facets::settingsWindow(w).SetWindowTitle();
-        EXPECT_EQ(text(w.Title()), c.title) << c.width;
+        EXPECT_EQ(text(facets::window(w).Title()), c.title) << c.width;
     }
 }
 
@@ -396,14 +396,14 @@ TEST_F(SettingsPaneTest, NegativeSizesLeaveTheWindowAsItIs)
 {
     startEdition(LectavoType::Main);
     frmMain &w = main();
-    w.setWidth(500);
-    w.setHeight(200);
-    facets::settingsWindow(w).WidthSet(w, -1);
-    facets::settingsWindow(w).HeightSet(w, -5);
-    EXPECT_EQ(facets::settingsWindow(w).WidthGet(w), 500);
-    EXPECT_EQ(facets::settingsWindow(w).HeightGet(w), 200);
-    facets::settingsWindow(w).WidthSet(w, 612.9);
-    EXPECT_EQ(facets::settingsWindow(w).WidthGet(w), 612);
+    facets::window(w).setWidth(500);
+    facets::window(w).setHeight(200);
+    facets::settingsWindow(w).WidthSet(facets::window(w), -1);
+    facets::settingsWindow(w).HeightSet(facets::window(w), -5);
+    EXPECT_EQ(facets::settingsWindow(w).WidthGet(facets::window(w)), 500);
+    EXPECT_EQ(facets::settingsWindow(w).HeightGet(facets::window(w)), 200);
+    facets::settingsWindow(w).WidthSet(facets::window(w), 612.9);
+    EXPECT_EQ(facets::settingsWindow(w).WidthGet(facets::window(w)), 612);
 }
 
 // ---- Panel changes ----

@@ -17,7 +17,7 @@
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsStoringFacet.h"
 #include "mainwindow/SettingsTabsFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/MessageDialog.h"
@@ -95,7 +95,7 @@ protected:
         OcravoMod::state().lastSavedFileType = OcravoMod::DocumentTypes::Docx;
         OcravoMod::state().scanFileInputDirectory = fw::FolderItem(path("in"));
         OcravoMod::state().scanFileOutputDirectory = fw::FolderItem(path("out"));
-        w.setBounds(300, 120, 400, 80);
+        facets::window(w).setBounds(300, 120, 400, 80);
         facets::settingsLoading(w).msWordLocation = fw::FolderItem(path("Word.app"));
         facets::settingsLoading(w).applePagesLocation = fw::FolderItem(path("Pages.app"));
         facets::viewControls(w).lstToolbarButtons.RemoveAllRows();

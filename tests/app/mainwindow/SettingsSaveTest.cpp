@@ -17,7 +17,7 @@
 #include "mainwindow/SettingsStoringFacet.h"
 #include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/ToolbarChoicesFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Color.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/SpecialFolder.h"
@@ -157,7 +157,7 @@ TEST_F(SettingsSaveTest, ASaveWritesEveryKeyIntoItsScopeFromItsControlOrProperty
     OcravoMod::state().lastSavedFileType = OcravoMod::DocumentTypes::Docx;
     OcravoMod::state().scanFileInputDirectory = fw::FolderItem(path("in"));
     OcravoMod::state().scanFileOutputDirectory = fw::FolderItem(path("out"));
-    w.setBounds(300.75, 120.5, 400, 80);
+    facets::window(w).setBounds(300.75, 120.5, 400, 80);
     facets::settingsLoading(w).msWordLocation = fw::FolderItem(path("Word.app"));
     facets::settingsLoading(w).applePagesLocation = fw::FolderItem(path("Pages.app"));
     facets::toolbarChoices(w).toolDictionaryShowing = true;

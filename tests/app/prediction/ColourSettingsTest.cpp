@@ -11,7 +11,7 @@
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/LayoutView.h"
 #include "mainwindow/PredictionSettingsFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/Screens.h"
@@ -135,8 +135,8 @@ TEST_F(ColourSettingsTest, ThePanelStandsBesideTheMainWindowOrUnderTheFontButton
     frmMain &m = w();
     for (const int left : { 0, screen.Width - 300 }) {
         SCOPED_TRACE(left);
-        m.setBounds(fw::Rect { double(left), 40, 420, 500 });
-        const fw::Rect main = m.Bounds();
+        facets::window(m).setBounds(fw::Rect { double(left), 40, 420, 500 });
+        const fw::Rect main = facets::window(m).Bounds();
         facets::formatting(m).ChangeHighlightTextColour();
         // To the right, unless the panel would then pass the right edge of the screen.
         const int right = int(main.Left + main.Width);
@@ -155,7 +155,7 @@ TEST_F(ColourSettingsTest, ThePanelStandsBesideTheMainWindowOrUnderTheFontButton
             QStringList { QString(), QString::fromLatin1(caption) });
     facets::formatting(m).ShowFontColour();
     EXPECT_EQ(panel().Left(), facets::toolbar(m).GetLeftOfToolbarButtonNumber(3));
-    EXPECT_EQ(panel().Top(), int(m.Bounds().Top) + 10);
+    EXPECT_EQ(panel().Top(), int(facets::window(m).Bounds().Top) + 10);
 }
 
 // The panel is as high as the main window, or as its controls need when the main window is
@@ -163,14 +163,14 @@ TEST_F(ColourSettingsTest, ThePanelStandsBesideTheMainWindowOrUnderTheFontButton
 TEST_F(ColourSettingsTest, ThePanelIsAsHighAsTheMainWindowUnlessItsControlsNeedMore)
 {
     frmMain &m = w();
-    m.setBounds(fw::Rect { 10, 40, 420, 60 });
+    facets::window(m).setBounds(fw::Rect { 10, 40, 420, 60 });
     facets::formatting(m).ChangeHomophoneColour();
     const int least = panel().Height();
     ASSERT_GT(least, 60) << "the panel's controls need more than a toolbar's height";
     EXPECT_EQ(panel().Top(), 40);
     for (const int height : { least + 120, least + 1, 60 }) {
         SCOPED_TRACE(height);
-        m.setBounds(fw::Rect { 10, 40, 420, double(height) });
+        facets::window(m).setBounds(fw::Rect { 10, 40, 420, double(height) });
         facets::formatting(m).ChangeHighlightTextColour();
         EXPECT_EQ(panel().Height(), std::max(height, least));
         EXPECT_EQ(panel().Top(), 40);

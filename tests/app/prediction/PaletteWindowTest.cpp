@@ -12,7 +12,7 @@
 #include "mainwindow/LayoutHighlight.h"
 #include "mainwindow/LayoutView.h"
 #include "mainwindow/SettingsLoadingFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/apps/docapps/WordApplication.h"
 #include "platform/framework/Screens.h"
 #include "platform/framework/WindowInstance.h"
@@ -181,7 +181,8 @@ TEST_F(PaletteWindowTest, TheDocumentModeOpensUnderTheFontButtonBelowTheMainWind
                 QStringList { QString(), QString::fromLatin1(caption) });
         frmColour &p = openDocumentMode();
         EXPECT_EQ(p.Left(), facets::toolbar(w()).GetLeftOfToolbarButtonNumber(c.number));
-        EXPECT_EQ(p.Bounds().Top, w().Bounds().Top + w().Bounds().Height + 10);
+        EXPECT_EQ(p.Bounds().Top,
+            facets::window(w()).Bounds().Top + facets::window(w()).Bounds().Height + 10);
         EXPECT_TRUE(p.Visible());
         EXPECT_EQ(facets::formatting(w()).highlightLocation, Mode::DocumentHighlight);
         fw::WindowInstance<frmColour>::reset();
@@ -203,8 +204,8 @@ TEST_F(PaletteWindowTest, TheReadingModeOpensBesideTheMainWindowLevelWithTheExam
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        w().setBounds(fw::Rect { double(c.left), 40, 420, 500 });
-        const fw::Rect main = w().Bounds();
+        facets::window(w()).setBounds(fw::Rect { double(c.left), 40, 420, 500 });
+        const fw::Rect main = facets::window(w()).Bounds();
         facets::formatting(w()).ChangeHighlightBackColour();
         frmColour *p = frmColour::existing();
         ASSERT_NE(p, nullptr);

@@ -7,7 +7,7 @@
 #include "core/LaunchFacet.h"
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/SettingsWindowFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/WindowInstance.h"
 #include "prediction/PredictionDictionariesFacet.h"
@@ -126,8 +126,8 @@ TEST_F(PredictionEditorTest, TheEditorListsTheWordsAlphabeticallyAndLocksTheChoo
     EXPECT_EQ(e.btnClose.Left() + e.btnClose.Width(),
         e.lstPredictionWords.Left() + e.lstPredictionWords.Width());
     EXPECT_EQ(e.segAddRemoveEntry.Left(), e.lstPredictionWords.Left());
-    EXPECT_EQ(e.Height(), main().Height());
-    EXPECT_EQ(e.Top(), main().Top());
+    EXPECT_EQ(e.Height(), facets::window(main()).Height());
+    EXPECT_EQ(e.Top(), facets::window(main()).Top());
 
     // Edit again: the same window, its selection kept.
     e.lstPredictionWords.setSelectedRowIndex(2);
@@ -159,8 +159,8 @@ TEST_F(PredictionEditorTest, TheEditorOpensBesideTheMainWindow)
     facets::prediction(main()).screenWidth = 1280;
     for (const std::int64_t left : { std::int64_t(100), std::int64_t(1100) }) {
         SCOPED_TRACE(left);
-        main().setLeft(left);
-        const fw::Rect frame = main().Bounds();
+        facets::window(main()).setLeft(left);
+        const fw::Rect frame = facets::window(main()).Bounds();
         const double right = frame.Left + frame.Width;
         const bool onLeft = right + 269 > 1280;
         EXPECT_EQ(onLeft, left == 1100) << "the cases take both sides";

@@ -9,7 +9,7 @@
 #include "mainwindow/LanguagesFacet.h"
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/SettingsStoringFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/apps/docapps/PagesApplication.h"
 #include "platform/apps/docapps/WordApplication.h"
 #include "platform/framework/Clipboard.h"
@@ -78,7 +78,7 @@ protected:
         EXPECT_FALSE(facets::predictControls(main()).prgTraining.Visible());
         EXPECT_FALSE(facets::predictControls(main()).btnCancelTraining.Visible());
         EXPECT_TRUE(facets::predictControls(main()).btnTrain.Enabled());
-        EXPECT_EQ(main().MouseCursor(), fw::MouseCursors::Standard);
+        EXPECT_EQ(facets::window(main()).MouseCursor(), fw::MouseCursors::Standard);
         EXPECT_TRUE(facets::predictControls(main()).cboDictionaryName.Enabled());
         EXPECT_TRUE(facets::predictControls(main()).segAddRemovePrediction.Enabled());
         EXPECT_TRUE(facets::predictControls(main()).chkIncludeBasicDictionary.Enabled());
@@ -170,7 +170,7 @@ TEST_F(PredictionTrainingTest, WhileItRunsTheDictionariesAndTheProfileCannotChan
         EXPECT_FALSE(facets::predictControls(main()).chkIncludeBasicDictionary.Enabled());
         EXPECT_FALSE(facets::predictControls(main()).segAddRemovePrediction.Enabled());
         EXPECT_FALSE(facets::predictControls(main()).btnEditPrediction.Enabled());
-        EXPECT_EQ(main().MouseCursor(), fw::MouseCursors::Wait);
+        EXPECT_EQ(facets::window(main()).MouseCursor(), fw::MouseCursors::Wait);
         facets::languages(main()).ChangeLanguage(QStringLiteral("sv"));
         EXPECT_EQ(GlobalMod::state().appLanguage, QStringLiteral("en-GB"));
     };

@@ -1,6 +1,5 @@
 #include "app/reading/SegmentationFixture.h"
 #include "core/LaunchFacet.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/RegEx.h"
 #include "reading/SegmentationFacet.h"
 #include "reading/WordPatternsFacet.h"
@@ -67,7 +66,7 @@ TEST_F(PatternsTest, EachPatternFindsWhatItsClassesAllow)
     };
     for (const PatternCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const fw::RegEx &regex = *(main().*c.pattern);
+        const fw::RegEx &regex = *(facets::wordPatterns(main()).*c.pattern);
         EXPECT_EQ(regex.Search(c.text).has_value(), c.matches);
     }
 }

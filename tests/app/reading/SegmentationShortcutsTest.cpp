@@ -7,7 +7,6 @@
 // point that reads the clock less often while iterations are quick.
 #include "app/reading/SegmentationFixture.h"
 #include "mainwindow/LayoutSpeech.h"
-#include "mainwindow/frmMain.h"
 #include "platform/framework/RegEx.h"
 #include "reading/ReadingFacet.h"
 #include "reading/SegmentationFacet.h"
@@ -66,7 +65,7 @@ protected:
     void expectAnswersOfPatterns(const QStringList &texts)
     {
         for (const Pattern p : kPatterns) {
-            const std::unique_ptr<fw::RegEx> &pattern = main().*p;
+            const std::unique_ptr<fw::RegEx> &pattern = facets::wordPatterns(main()).*p;
             SCOPED_TRACE(pattern->SearchPattern().toStdString());
             for (char32_t c = 0; c < 0x3000; ++c) {
                 const QString one = QString::fromUcs4(&c, 1);

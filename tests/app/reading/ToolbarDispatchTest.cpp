@@ -5,7 +5,7 @@
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/LayoutWindow.h"
 #include "mainwindow/ToolbarChoicesFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "prediction/PredictionFacet.h"
 #include "reading/SpeakingFacet.h"
 #include "reading/ToolbarFacet.h"
@@ -27,9 +27,9 @@ protected:
         start(edition);
         launch();
         // A window at 300,200 with the settings pane closed.
-        main().setLeft(300);
-        main().setTop(200);
-        main().setHeight(0);
+        facets::window(main()).setLeft(300);
+        facets::window(main()).setTop(200);
+        facets::window(main()).setHeight(0);
         commands.calls.clear();
     }
     // A press of the button named name, whether or not it is on the toolbar.
@@ -152,13 +152,13 @@ TEST_F(ToolbarDispatchTest, SettingsClosesOnlyAFullyOpenPane)
     startEdition(LectavoType::Main);
     const double chrome = facets::toolbar(main()).minBoundsHeight;
     ASSERT_GT(chrome, 0.0);
-    main().setHeight(440);
+    facets::window(main()).setHeight(440);
     press("toolSettings");
     EXPECT_EQ(commands.calls.last(), "ShowHideSettings 0");
-    main().setHeight(300);
+    facets::window(main()).setHeight(300);
     press("toolSettings");
     EXPECT_EQ(commands.calls.last(), "ShowHideSettings 1");
-    main().setHeight(0);
+    facets::window(main()).setHeight(0);
     press("toolSettings");
     EXPECT_EQ(commands.calls.last(), "ShowHideSettings 1");
 }
@@ -198,7 +198,7 @@ TEST_F(ToolbarDispatchTest, AButtonsLeftEdgeCountsFromTheLeft)
     const std::vector<fw::ToolbarItemFrame> frames
         = facets::windowControls(main()).tlbMain.ItemFrames();
     ASSERT_GE(frames.size(), 3u);
-    const std::int64_t left = main().Left();
+    const std::int64_t left = facets::window(main()).Left();
     EXPECT_EQ(facets::toolbar(main()).GetLeftOfToolbarButtonNumber(1),
         left + std::int64_t(frames[0].Left));
     EXPECT_EQ(facets::toolbar(main()).GetLeftOfToolbarButtonNumber(3),

@@ -6,7 +6,7 @@
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsStoringFacet.h"
 #include "mainwindow/ToolbarChoicesFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "partner/NeridaMod.h"
 #include "reading/ToolbarButtonListFacet.h"
 #include "reading/ToolbarFacet.h"
@@ -285,7 +285,7 @@ TEST_F(ToolbarTest, SpaceTogglesTheSelectedRowAndOtherKeysChangeNothing)
 {
     start(LectavoType::Main);
     launch();
-    main().Show();
+    facets::window(main()).Show();
     fw::DesktopListBox &list = facets::viewControls(main()).lstToolbarButtons;
     auto *tree = static_cast<QTreeWidget *>(list.widget());
     auto press = [&](Qt::Key key, const QString &text) {

@@ -15,7 +15,7 @@
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
 #include "mainwindow/ToolbarChoicesFacet.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/StatusItem.h"
 #include "platform/macos/NSToolbarMBS.h"
@@ -96,7 +96,7 @@ TEST_F(ToolbarTest, TheWindowTakesTheToolbarsWidth)
 {
     start(LectavoType::Main);
     launch();
-    main().setHeight(0);  // the settings pane closed
+    facets::window(main()).setHeight(0);  // the settings pane closed
     struct Mode
     {
         bool captions;
@@ -108,8 +108,8 @@ TEST_F(ToolbarTest, TheWindowTakesTheToolbarsWidth)
         facets::viewControls(main()).chkShowCaptions.setValue(m.captions);
         facets::viewControls(main()).optButtonSize(m.regular ? 0 : 1).setValue(true);
         const std::int64_t expected = neededWidth(facets::windowControls(main()).tlbMain, 68);
-        EXPECT_EQ(main().Width(), expected);
-        widths.push_back(main().Width());
+        EXPECT_EQ(facets::window(main()).Width(), expected);
+        widths.push_back(facets::window(main()).Width());
     }
     EXPECT_GT(widths[0], widths[2]) << "captions need room";
     EXPECT_GT(widths[2], widths[3]) << "small icons need less";
@@ -123,7 +123,7 @@ TEST_F(ToolbarTest, TheWindowTakesTheToolbarsWidth)
              &choices.toolSaveAudioShowing, &choices.toolExtrasShowing })
         *flag = false;
     facets::toolbar(main()).LoadToolbar();
-    EXPECT_EQ(main().Width(),
+    EXPECT_EQ(facets::window(main()).Width(),
         std::max<std::int64_t>(68, neededWidth(facets::windowControls(main()).tlbMain, 68)));
 
     // A language button at the toolbar's right end needs its room after the buttons while it
@@ -133,13 +133,13 @@ TEST_F(ToolbarTest, TheWindowTakesTheToolbarsWidth)
     facets::languages(main()).languageButton = std::make_shared<MyNSButtonMBS>(corner);
     facets::languages(main()).languageButton->setHidden(false);
     facets::toolbar(main()).ShowButtonCaptions(facets::toolbarChoices(main()).showCaptions);
-    EXPECT_EQ(main().Width(),
+    EXPECT_EQ(facets::window(main()).Width(),
         std::max<std::int64_t>(100,
             neededWidth(facets::windowControls(main()).tlbMain, 0)
                 + LanguagesFacet::languageButtonRoom));
     facets::languages(main()).languageButton->setHidden(true);
     facets::toolbar(main()).ShowButtonCaptions(facets::toolbarChoices(main()).showCaptions);
-    EXPECT_EQ(main().Width(),
+    EXPECT_EQ(facets::window(main()).Width(),
         std::max<std::int64_t>(68, neededWidth(facets::windowControls(main()).tlbMain, 68)));
     facets::languages(main()).languageButton.reset();
 }
@@ -148,18 +148,18 @@ TEST_F(ToolbarTest, WithThePaneOpenTheWindowOnlyWidens)
 {
     start(LectavoType::Main);
     launch();
-    main().setHeight(440);
-    main().setWidth(1200);
+    facets::window(main()).setHeight(440);
+    facets::window(main()).setWidth(1200);
     facets::toolbar(main()).ShowButtonCaptions(true);
     const std::int64_t needed = neededWidth(facets::windowControls(main()).tlbMain, 68);
     ASSERT_LT(needed, 1200);
-    EXPECT_EQ(main().Width(), 1200);
+    EXPECT_EQ(facets::window(main()).Width(), 1200);
     EXPECT_EQ(facets::toolbar(main()).oldWidth, needed);
     EXPECT_TRUE(facets::toolbar(main()).settingsHaveChangedWidth);
 
-    main().setWidth(200);
+    facets::window(main()).setWidth(200);
     facets::toolbar(main()).ShowButtonCaptions(true);
-    EXPECT_EQ(main().Width(), needed);
+    EXPECT_EQ(facets::window(main()).Width(), needed);
     EXPECT_EQ(facets::toolbar(main()).oldWidth, needed);
 }
 
@@ -285,19 +285,19 @@ TEST_F(ToolbarTest, ShowToolbarBringsTheWindowBackBelowTheTop)
 {
     start(LectavoType::Main);
     launch();
-    main().Show();
+    facets::window(main()).Show();
     const fw::DesktopDisplay display = fw::DesktopDisplay::DisplayAt(0);
-    main().setBounds(fw::Rect { 123, double(display.AvailableTop) - 30, 420, 90 });
-    main().setVisible(false);
+    facets::window(main()).setBounds(fw::Rect { 123, double(display.AvailableTop) - 30, 420, 90 });
+    facets::window(main()).setVisible(false);
     App::shared().CreateStatusItem(false);
     ASSERT_TRUE(App::shared().mainStatusItem);
     events.clear();
 
     facets::toolbar(main()).ShowToolbar();
-    EXPECT_TRUE(main().Visible());
-    EXPECT_EQ(main().Bounds().Top, display.AvailableTop + 15);
-    EXPECT_EQ(main().Bounds().Left, 123);
-    EXPECT_EQ(main().Bounds().Width, 420);
+    EXPECT_TRUE(facets::window(main()).Visible());
+    EXPECT_EQ(facets::window(main()).Bounds().Top, display.AvailableTop + 15);
+    EXPECT_EQ(facets::window(main()).Bounds().Left, 123);
+    EXPECT_EQ(facets::window(main()).Bounds().Width, 420);
     EXPECT_FALSE(App::shared().mainStatusItem);
     EXPECT_FALSE(App::shared().playStatusItem);
     ASSERT_EQ(events.size(), 1u);
@@ -445,12 +445,13 @@ TEST_F(ToolbarTest, TheRenderedToolbarIsReadableInBothAppearances)
             facets::toolbarChoices(w).toolFontShowing = facets::toolbarChoices(w).toolSpacingShowing
                 = true;
         facets::checkCommands(w).homophonesCount = 3;
-        w.setHeight(0);  // the settings pane closed: the window takes the toolbar's width
+        facets::window(w).setHeight(
+            0);  // the settings pane closed: the window takes the toolbar's width
         facets::viewControls(w).chkShowCaptions.setValue(c.captions);
         facets::toolbar(w).LoadToolbar();
         facets::input(w).currentApplicationType = Front::Word;
         facets::toolbar(w).UpdateToolbarStatus();
-        w.Show();
+        facets::window(w).Show();
         QApplication::processEvents();
 
         QWidget *bar = facets::windowControls(w).tlbMain.widget();
@@ -501,17 +502,17 @@ TEST_F(ToolbarTest, TheLanguageButtonStandsAfterTheToolbarsButtonsWithThePaneClo
         launch();
         frmMain &w = main();
         ASSERT_TRUE(facets::languages(w).languageButton);
-        w.Show();
+        facets::window(w).Show();
         for (const bool open : { false, true }) {
             SCOPED_TRACE(open ? "pane open" : "pane closed");
             if (open) {
                 facets::settingsWindow(w).ShowHideSettings(true);
             } else {
-                w.setHeight(0);
+                facets::window(w).setHeight(0);
                 facets::toolbar(w).ShowButtonCaptions(facets::toolbarChoices(w).showCaptions);
             }
             QApplication::processEvents();
-            QWidget *window = w.widget();
+            QWidget *window = facets::window(w).widget();
             const QWidget *button = facets::languages(w).languageButton->button.widget();
             ASSERT_TRUE(button->isVisibleTo(window));
             const QRect r(button->mapTo(window, QPoint(0, 0)), button->size());

@@ -13,7 +13,6 @@
 #include "input/frmProgress.h"
 #include "mainwindow/SettingsLoading.h"
 #include "mainwindow/frmLanguageProfiles.h"
-#include "mainwindow/frmMain.h"
 #include "partner/NeridaMod.h"
 #include "partner/frmNeridaDialectSelection.h"
 #include "partner/frmNeridaDictionary.h"

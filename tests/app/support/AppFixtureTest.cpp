@@ -7,7 +7,7 @@
 #include "checking/TranslationMod.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/SettingsLoading.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "partner/NeridaMod.h"
 #include "partner/frmNeridaDictionary.h"
 #include "partner/frmNeridaSpellPrediction.h"
@@ -302,7 +302,7 @@ TEST_F(AppFixtureTest, StartAppBuildsOneApplicationWithItsWindowAndTheBundleIden
     EXPECT_EQ(App::existing(), first);
     EXPECT_EQ(GlobalMod::state().appID, apptest::kAppID);
     EXPECT_EQ(macos::NSUserDefaultsMBS::standardIdentifier(), apptest::kAppID);
-    EXPECT_FALSE(main().isClosed());
+    EXPECT_FALSE(facets::window(main()).isClosed());
 
     App::Options options;
     options.edition = LectavoType::SE;
