@@ -3,6 +3,7 @@
 // a hand would send them, and the second before speech is counted on the test's clock.
 #include "CheckWindowSupport.h"
 #include "LookupFixture.h"
+#include "app/support/RecordedSpeech.h"
 #include "checking/CheckWindowFacet.h"
 #include "checking/frmCheck.h"
 #include "core/LaunchFacet.h"
@@ -40,14 +41,7 @@ protected:
     {
         LookupTest::SetUp();
         facets::launch(main()).loading = false;
-        facets::input(main()).needs.SpeakIt
-            = [this](const QString &text, LectavoMod::VoiceStatus status, bool pronunciation,
-                  const QString &caller) {
-                  speech << QStringLiteral("%1|%2|%3|%4")
-                                .arg(text)
-                                .arg(int(status))
-                                .arg(QLatin1String(pronunciation ? "true" : "false"), caller);
-              };
+        recordSpeech(main(), speech);
         facets::settingsLoading(main()).frmCheckLeft = 120;
         facets::settingsLoading(main()).frmCheckTop = 90;
         facets::settingsLoading(main()).frmCheckExpanded = true;

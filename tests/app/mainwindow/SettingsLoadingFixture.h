@@ -56,6 +56,16 @@ protected:
         options.edition = edition;
         options.usbBuild = usbBuild;
         AppTest::startApp(options);
+        prepareWindow();
+        // Stored profile dictionaries, empty: every profile key takes the default the loading
+        // gives in code, whatever the registration holds.
+        store().setDictionaryValue(QStringLiteral("en-GB"), {});
+        store().setDictionaryValue(QStringLiteral("sv"), {});
+    }
+    // The window of a new App ready for the settings routines: the start-up held, the store,
+    // folders and screen of the test.
+    void prepareWindow()
+    {
         // The cases call the settings routines themselves; the start-up does not run.
         facets::launch(main()).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
         GlobalMod::state().appLanguage = QStringLiteral("en-GB");
@@ -73,10 +83,6 @@ protected:
         facets::prediction(main()).screenWidth = 1280;
         facets::prediction(main()).maxScreenHeight = 800;
         facets::launch(main()).loading = true;
-        // Stored profile dictionaries, empty: every profile key takes the default the loading
-        // gives in code, whatever the registration holds.
-        store().setDictionaryValue(QStringLiteral("en-GB"), {});
-        store().setDictionaryValue(QStringLiteral("sv"), {});
     }
     void stopApp()
     {

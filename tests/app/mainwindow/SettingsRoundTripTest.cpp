@@ -50,22 +50,8 @@ protected:
         options.edition = LectavoType::Main;
         app = std::make_unique<App>(options);
         app->Start();
-        // The cases call the settings routines themselves; the start-up does not run.
-        facets::launch(main()).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
         GlobalMod::state().appID = QStringLiteral("com.vantrasoftware.Lectavo");
-        GlobalMod::state().appLanguage = QStringLiteral("en-GB");
-        GlobalMod::state().applicationsDirectory
-            = fw::FolderItem(path(QStringLiteral("Applications")));
-        macos::NSUserDefaultsMBS::setStandardIdentifier(
-            QStringLiteral("com.vantrasoftware.Lectavo"));
-        facets::settingsLoading(main()).userPrefs
-            = macos::NSUserDefaultsMBS::standardUserDefaults();
-        facets::settingsStoring(main()).appSupportFolder
-            = fw::FolderItem(path(QStringLiteral("support")));
-        facets::settingsStoring(main()).preferencesFolder = fw::SpecialFolder::Preferences();
-        facets::prediction(main()).screenWidth = 1280;
-        facets::prediction(main()).maxScreenHeight = 800;
-        facets::launch(main()).loading = true;
+        prepareWindow();
         installFolivo();
     }
     // The maker's PDF application, which the scan result may open in.

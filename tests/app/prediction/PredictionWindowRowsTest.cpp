@@ -3,6 +3,7 @@
 // ticked), a press on a row and on the marker. The pointer's events go to the controls'
 // widgets as a hand would send them; the echo's delay is counted on the test's clock.
 #include "PredictionWindowSupport.h"
+#include "app/support/RecordedSpeech.h"
 #include "core/LectavoMod.h"
 #include "input/InputFacet.h"
 #include "mainwindow/LayoutSpeech.h"
@@ -25,14 +26,7 @@ protected:
     void SetUp() override
     {
         PredictionWindowTest::SetUp();
-        facets::input(main()).needs.SpeakIt
-            = [this](const QString &text, LectavoMod::VoiceStatus status, bool pronunciation,
-                  const QString &caller) {
-                  speech << QStringLiteral("%1|%2|%3|%4")
-                                .arg(text)
-                                .arg(int(status))
-                                .arg(QLatin1String(pronunciation ? "true" : "false"), caller);
-              };
+        recordSpeech(main(), speech);
         hover(true, true);
     }
 

@@ -4,6 +4,7 @@
 // "Prediction" folder and the chooser.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "app/prediction/PredictionDictionaryFixture.h"
+#include "app/support/RecordedSpeech.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
@@ -193,13 +194,7 @@ TEST_F(WordInputTest, TheNewDictionarySegmentOpensTheWindowAndReportsIt)
 TEST_F(WordInputTest, TheLabelIsSpokenOnHoverOnlyWhereCaptionsAreSpoken)
 {
     QStringList speech;
-    facets::input(main()).needs.SpeakIt = [&](const QString &text, LectavoMod::VoiceStatus status,
-                                              bool pronunciation, const QString &caller) {
-        speech << QStringLiteral("%1|%2|%3|%4")
-                      .arg(text)
-                      .arg(int(status))
-                      .arg(QLatin1String(pronunciation ? "true" : "false"), caller);
-    };
+    recordSpeech(main(), speech);
     struct Case
     {
         bool hoverShown, hoverOn, safariOnly, speaks;
