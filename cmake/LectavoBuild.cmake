@@ -16,6 +16,10 @@ if(LECTAVO_SANITIZE)
     # Applies to every target, third-party test libraries compiled here included.
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                         -fno-omit-frame-pointer -O1)
+    # Line tables are all the sanitizers' reports need (the file and line of every frame); full
+    # debug information makes every object a third slower to build and link.
+    set(CMAKE_C_FLAGS_DEBUG "-g1")
+    set(CMAKE_CXX_FLAGS_DEBUG "-g1")
     add_link_options(-fsanitize=address,undefined)
     set(LECTAVO_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/support/lsan.supp)
     set(LECTAVO_ASAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/support/asan.supp)
@@ -26,6 +30,25 @@ if(LECTAVO_SANITIZE)
         PRIVATE LECTAVO_LSAN_SUPPRESSIONS="${LECTAVO_LSAN_SUPPRESSIONS}"
         LECTAVO_ASAN_SUPPRESSIONS="${LECTAVO_ASAN_SUPPRESSIONS}")
 endif()
+
+# Headers that nearly every source includes. The sanitizer build, which CI and the tests use,
+# parses them once per target: reading them is a third or more of building a test source.
+# Other builds read them as each source includes them, so a missing include still shows there.
+set(LECTAVO_PCH_QT
+    <QByteArray> <QColor> <QCoreApplication> <QDir> <QFile> <QFileInfo> <QImage> <QList> <QMap>
+    <QObject> <QPixmap> <QPointer> <QSet> <QString> <QStringList> <QTimer> <QVariant> <QWidget>
+    <algorithm> <chrono> <functional> <map> <memory> <optional> <string> <vector>)
+set(LECTAVO_PCH_TESTS ${LECTAVO_PCH_QT}
+    <QApplication> <QKeyEvent> <QMouseEvent> <QTemporaryDir> <gmock/gmock.h> <gtest/gtest.h>)
+function(lectavo_precompile target)
+    if(LECTAVO_SANITIZE)
+        set(_headers)
+        foreach(_header ${ARGN})
+            list(APPEND _headers "$<$<COMPILE_LANGUAGE:CXX>:${_header}>")
+        endforeach()
+        target_precompile_headers(${target} PRIVATE ${_headers})
+    endif()
+endfunction()
 
 # Our own targets get the warnings and Qt defines; the include root is the repository.
 function(lectavo_target_defaults target)
@@ -113,6 +136,12 @@ function(lectavo_plugin name)
     lectavo_target_defaults(${name})
 endfunction()
 
+# Every test runs offscreen, silent and offline. Tesseract's threads, in the tests that recognise
+# in process, are limited to one as the OCR application limits its own: on a page of a few
+# lines more threads only spin against the other tests.
+set(LECTAVO_TEST_ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen;LECTAVO_AUDIO=null;LECTAVO_OFFLINE=1;OMP_THREAD_LIMIT=1")
+
 # One GoogleTest executable per top-level folder, its sources the .cpp files under DIR.
 function(lectavo_test_executable name)
     cmake_parse_arguments(ARG "" "LABEL" "DIRS;LIBS" ${ARGN})
@@ -141,12 +170,19 @@ function(lectavo_test_executable name)
         add_dependencies(${name} ${_helpers})
     endif()
     lectavo_target_defaults(${name})
+    if(LECTAVO_SANITIZE)
+        # A test's own code is glue around the program's: unoptimised it builds in a third of
+        # the time and runs about as fast, since the work is done in the program's code,
+        # which keeps its optimisation.
+        target_compile_options(${name} PRIVATE -O0)
+    endif()
+    lectavo_precompile(${name} ${LECTAVO_PCH_TESTS})
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         NO_PRETTY_VALUES
         PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 120
-                   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LECTAVO_AUDIO=null;LECTAVO_OFFLINE=1")
+                   ENVIRONMENT "${LECTAVO_TEST_ENVIRONMENT}")
 endfunction()
 
 # A stand-in speech engine kit linked into a plug-in: a static, position-independent library

@@ -30,6 +30,7 @@
 namespace {
 
 using integration::Desktop;
+using integration::happensWithin;
 using integration::ProgramHome;
 using integration::stop;
 using integration::waitUntil;
@@ -525,7 +526,7 @@ TEST_P(ScreenScanProgramTest, ACapturedPageIsReadWithItsHighlightOverTheSpokenWo
         },
         5000))
         << "Escape left the capture window up";
-    EXPECT_FALSE(waitUntil(
+    EXPECT_FALSE(happensWithin(
         [&] {
             return captureWindowShows();
         },

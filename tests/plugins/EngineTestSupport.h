@@ -102,14 +102,7 @@ protected:
     }
 
     // Turns the main loop for realMs, so that anything still on its way arrives.
-    static void settle(int realMs)
-    {
-        testsupport::pumpUntil(
-            [] {
-                return false;
-            },
-            realMs);
-    }
+    static void settle(int realMs) { testsupport::pumpFor(realMs); }
 
     static std::vector<std::string> repeated(std::string_view event, std::size_t n)
     {

@@ -1,12 +1,14 @@
 #include "support/Fixture.h"
 
 #include "platform/framework/Application.h"
+#include "support/Isolation.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <chrono>
 #include <sys/stat.h>
 #include <thread>
@@ -61,6 +63,8 @@ void LectavoTest::SetUp()
 
 void LectavoTest::TearDown()
 {
+    for (const std::string &finding : isolationFindings())
+        ADD_FAILURE() << "the case reached outside its own world: " << finding;
     fw::resetApplicationState();
     fw::setScheduler(nullptr);
     clock_ = nullptr;
@@ -85,19 +89,36 @@ QString LectavoTest::path(const QString &relative) const
     return root() + QLatin1Char('/') + relative;
 }
 
-bool pumpUntil(const std::function<bool()> &predicate, int realMs)
+namespace {
+// Pumps until done() holds or realMs have passed; whether it held.
+bool pump(const std::function<bool()> &done, qint64 realMs)
 {
     QElapsedTimer elapsed;
     elapsed.start();
     for (;;) {
         fw::scheduler().pumpOnce();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (predicate())
+        if (done())
             return true;
         if (elapsed.elapsed() >= realMs)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+}  // namespace
+
+bool pumpUntil(const std::function<bool()> &predicate, int realMs)
+{
+    return pump(predicate, std::max(realMs, kHangMs));
+}
+
+void pumpFor(int realMs)
+{
+    pump(
+        [] {
+            return false;
+        },
+        realMs);
 }
 
 }  // namespace testsupport

@@ -9,6 +9,7 @@
 
 #include "platform/framework/Scheduler.h"
 #include "support/CapturingSink.h"
+#include "support/Waits.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -48,8 +49,13 @@ private:
     std::optional<int> loopExitCode_;
 };
 
-// Pumps the scheduler in use and Qt's events until predicate holds or realMs of real time
-// have passed. For what runs in real time (Qt's network and process events).
-bool pumpUntil(const std::function<bool()> &predicate, int realMs = 5000);
+// Pumps the scheduler in use and Qt's events until predicate holds; false when it did not hold
+// within realMs or kHangMs of real time, whichever is longer (a case may name a longer bound,
+// never a shorter one). For what runs in real time (Qt's network and process events).
+bool pumpUntil(const std::function<bool()> &predicate, int realMs = kHangMs);
+
+// Pumps the scheduler in use and Qt's events for realMs of real time, so that whatever is still
+// on its way arrives (for asserting that nothing more comes).
+void pumpFor(int realMs);
 
 }  // namespace testsupport

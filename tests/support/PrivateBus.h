@@ -3,6 +3,8 @@
 // the test's choosing. Waiting pumps the event loop, where bus messages arrive.
 #pragma once
 
+#include "Waits.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QElapsedTimer>
@@ -10,6 +12,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <unistd.h>
@@ -67,8 +70,24 @@ public:
         return QDBusConnection::connectToBus(address_, name);
     }
 
-    // Pumps events until done() holds or timeoutMs passed; whether it holds.
-    static bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000)
+    // Pumps events until done() holds; whether it held within timeoutMs or kHangMs, whichever
+    // is longer (a loaded machine may take long over what it must do).
+    static bool waitFor(const std::function<bool()> &done, int timeoutMs = kHangMs)
+    {
+        return pumpEvents(done, std::max(timeoutMs, kHangMs));
+    }
+    // Pumps events for ms (for asserting that nothing arrives).
+    static void settle(int ms = 300)
+    {
+        pumpEvents(
+            [] {
+                return false;
+            },
+            ms);
+    }
+
+private:
+    static bool pumpEvents(const std::function<bool()> &done, int timeoutMs)
     {
         QElapsedTimer clock;
         clock.start();
@@ -80,17 +99,7 @@ public:
         }
         return true;
     }
-    // Pumps events for ms (for asserting that nothing arrives).
-    static void settle(int ms = 300)
-    {
-        waitFor(
-            [] {
-                return false;
-            },
-            ms);
-    }
 
-private:
     QProcess process_;
     QString address_;
     QStringList names_;

@@ -1,12 +1,14 @@
-// The main of every test executable: one offscreen QApplication for the whole run, Qt's test
-// paths, and no sound or network beyond loopback.
+// The main of every test executable: a process kept out of the user's own folders, display,
+// buses and office, one offscreen QApplication for the whole run, Qt's test paths, and no sound
+// or network beyond loopback.
+#include "support/Isolation.h"
+
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace {
 void setDefault(const char *name, const char *value)
@@ -18,18 +20,17 @@ void setDefault(const char *name, const char *value)
 
 int main(int argc, char **argv)
 {
+    testsupport::isolateProcess();
     setDefault("QT_QPA_PLATFORM", "offscreen");
     setDefault("LECTAVO_AUDIO", "null");
     setDefault("LECTAVO_OFFLINE", "1");
-    // Test discovery runs outside the fixture; give Qt a private runtime folder there too.
-    QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/lectavo-runtime-XXXXXX"));
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid()) {
-        QFile::setPermissions(
-            runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    }
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // What a case outside the fixture reached of the user's fails the run.
+    const std::vector<std::string> found = testsupport::isolationFindings();
+    for (const std::string &finding : found)
+        std::cerr << "reached outside the test's own world: " << finding << std::endl;
+    return found.empty() ? result : 1;
 }

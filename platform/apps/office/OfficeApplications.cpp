@@ -62,6 +62,11 @@ void OfficeApplications::stop()
     connection_.reset();
 }
 
+bool OfficeApplications::looking() const
+{
+    return timer_ && timer_->isActive();
+}
+
 void OfficeApplications::setPipeName(const QString &pipeName)
 {
     stop();

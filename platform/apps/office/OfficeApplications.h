@@ -33,6 +33,8 @@ public:
     // Starts looking for the office (and looks once now).
     void start();
     void stop();
+    // Whether the look-ups every two seconds are running.
+    bool looking() const;
     // Looks for the office, its Writer document and its presentation now; registers or
     // unregisters Word and PowerPoint.
     void refresh();

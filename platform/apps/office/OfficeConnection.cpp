@@ -11,6 +11,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <algorithm>
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/connection/Connector.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
@@ -84,9 +85,47 @@ struct ListenerHolder
 };
 }  // namespace
 
-QString officePipeName()
+namespace {
+std::function<bool(const QString &)> &connectGate()
+{
+    static std::function<bool(const QString &)> gate;
+    return gate;
+}
+
+bool plainPipeName(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 64)
+        return false;
+    return std::all_of(name.begin(), name.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+            || c == u'.' || c == u'_' || c == u'-';
+    });
+}
+}  // namespace
+
+QString userPipeName()
 {
     return QStringLiteral("lectavo-office-") + QString::number(::getuid());
+}
+
+QString officePipeName()
+{
+    const QString chosen = qEnvironmentVariable("LECTAVO_OFFICE_PIPE");
+    if (chosen.isEmpty())
+        return userPipeName();
+    if (plainPipeName(chosen))
+        return chosen;
+    static bool told = false;
+    if (!told)
+        logLine(
+            QStringLiteral("LECTAVO_OFFICE_PIPE is not a plain pipe name; using the user's own"));
+    told = true;
+    return userPipeName();
+}
+
+void setConnectGate(std::function<bool(const QString &pipeName)> gate)
+{
+    connectGate() = std::move(gate);
 }
 
 QString officeAcceptArgument(const QString &pipeName)
@@ -162,6 +201,10 @@ std::unique_ptr<OfficeConnection> OfficeConnection::connect(
         else
             logLine(line);
     };
+    if (connectGate() && !connectGate()(pipeName)) {
+        report(QStringLiteral("not connecting: %1 is out of reach here").arg(pipeName));
+        return nullptr;
+    }
     const QString socket = officePipeSocketPath(pipeName);
     const QString unsafe = unsafePipeReason(socket);
     if (!unsafe.isEmpty()) {

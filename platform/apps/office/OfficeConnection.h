@@ -16,7 +16,16 @@
 namespace office {
 
 // The name of the user's own office pipe: "lectavo-office-" and the user's id.
+QString userPipeName();
+// The pipe the program starts and reaches the office on: LECTAVO_OFFICE_PIPE when it holds a
+// plain name (letters, digits, '.', '_' and '-', at most 64), so that a test run has an office
+// of its own; otherwise the user's own. A name that is not plain is refused (logged) because
+// it would change the connection string or the socket's path.
 QString officePipeName();
+// Asked with the pipe's name before each connection attempt whether it may go ahead; a refused
+// attempt fails as if no office listened. Tests keep the user's own office out of reach with
+// it; an empty function (the program's) lets every attempt go ahead. Main thread only.
+void setConnectGate(std::function<bool(const QString &pipeName)> gate);
 // The argument that makes an office listen on the pipe: "pipe,name=<name>;urp;".
 QString officeAcceptArgument(const QString &pipeName = officePipeName());
 // The connection address: "uno:pipe,name=<name>;urp;StarOffice.ComponentContext".

@@ -213,11 +213,7 @@ TEST_F(UsageEventsTest, WithoutConsentNothingReachesTheCollector)
     setOnline(true);
     GoogleAnalyticsMod::SendGoogleAnalytics4Event(
         QStringLiteral("PlayStopped"), QStringLiteral("Feature"), QStringLiteral("Speech"));
-    testsupport::pumpUntil(
-        [] {
-            return false;
-        },
-        200);
+    testsupport::pumpFor(200);
     EXPECT_TRUE(server.requests.empty());
     EXPECT_EQ(GoogleAnalyticsMod::state().requestsStarted, 0);
     EXPECT_FALSE(GoogleAnalyticsMod::state().prepared) << "nothing is prepared without consent";

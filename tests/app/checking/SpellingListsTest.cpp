@@ -433,14 +433,31 @@ TEST_F(SpellingListsTest, PictureOfTheCheckPanel)
 {
     useDatabase(QString::fromLatin1(kPairs) + u';' + QString::fromLatin1(kHomophones));
     GlobalMod::QueryRowColours();  // as the launch takes them from the desktop
-    showPanel(facets::spellingLists(main()).checkTabHomophoneIndex);
-    ASSERT_EQ(facets::checkControls(main()).lstHomophones.RowCount(), 3);
-    testsupport::writeScreenshot(
-        facets::window(main()).contentWidget(), QStringLiteral("check-panel-homophones.png"));
-    showPanel(facets::spellingLists(main()).checkTabSpellingIndex);
-    ASSERT_EQ(facets::checkControls(main()).lstSpellings.RowCount(), 3);
-    testsupport::writeScreenshot(
-        facets::window(main()).contentWidget(), QStringLiteral("check-panel-spellings.png"));
+    QWidget *window = facets::window(main()).contentWidget();
+    // Each panel's list stands inside the window with each of its rows drawn.
+    const struct
+    {
+        std::int64_t panel;
+        fw::DesktopListBox &list;
+        const char *file;
+    } panels[] = {
+        { facets::spellingLists(main()).checkTabHomophoneIndex,
+            facets::checkControls(main()).lstHomophones, "check-panel-homophones.png" },
+        { facets::spellingLists(main()).checkTabSpellingIndex,
+            facets::checkControls(main()).lstSpellings, "check-panel-spellings.png" },
+    };
+    for (const auto &p : panels) {
+        SCOPED_TRACE(p.file);
+        showPanel(p.panel);
+        ASSERT_EQ(p.list.RowCount(), 3);
+        const QImage picture = testsupport::writeScreenshot(window, QLatin1String(p.file));
+        EXPECT_EQ(testsupport::shownInPicture(window, p.list.widget(), picture), "");
+        for (int row = 0; row < 3; ++row) {
+            const QRect place = testsupport::rowInPicture(window, p.list.widget(), row, picture);
+            EXPECT_TRUE(picture.rect().contains(place)) << "row " << row;
+            EXPECT_TRUE(testsupport::drawnIn(picture, place)) << "row " << row;
+        }
+    }
 }
 
 }  // namespace

@@ -655,10 +655,21 @@ TEST_F(SpellingReportWindowTest, APictureOfTheWindow)
     GlobalMod::QueryRowColours();  // as the program's start does
     frmSpellingReport &w = open();
     w.setHeight(400);
-    testsupport::writeScreenshot(w.widget(), QStringLiteral("spelling-report.png"));
-    const QImage image = w.widget()->grab().toImage();
-    EXPECT_GE(image.width(), 546);
-    EXPECT_GE(image.height(), 400);
+    const QImage picture
+        = testsupport::writeScreenshot(w.widget(), QStringLiteral("spelling-report.png"));
+    EXPECT_EQ(picture.size() / picture.devicePixelRatio(), QSize(int(w.Width()), 400));
+    // The list and both buttons stand inside the window, and each report row is drawn.
+    for (fw::DesktopUIControl *control :
+        { static_cast<fw::DesktopUIControl *>(&w.lstSpellingReport),
+            static_cast<fw::DesktopUIControl *>(&w.btnTransfer),
+            static_cast<fw::DesktopUIControl *>(&w.btnClose) })
+        EXPECT_EQ(testsupport::shownInPicture(w.widget(), control->widget(), picture), "");
+    for (int row = 0; row < 4; ++row) {
+        const QRect place
+            = testsupport::rowInPicture(w.widget(), w.lstSpellingReport.widget(), row, picture);
+        EXPECT_TRUE(picture.rect().contains(place)) << "row " << row;
+        EXPECT_TRUE(testsupport::drawnIn(picture, place)) << "row " << row;
+    }
 }
 
 }  // namespace

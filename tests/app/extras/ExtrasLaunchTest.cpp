@@ -207,6 +207,7 @@ TEST_F(ExtrasLaunchTest, ADesktopEntryStartsItsProgramWithItsArgumentsNeverAShel
 // as they were, in their order. Other programs start as they are.
 TEST_F(ExtrasLaunchTest, AStartOfTheOfficeMakesItListenOnTheUsersOwnPipe)
 {
+    setEnv("LECTAVO_OFFICE_PIPE", QString());
     const QString listen = QStringLiteral("--accept=pipe,name=lectavo-office-%1;urp;")
                                .arg(QString::number(::getuid()));
     ASSERT_EQ(extras::officeListenArgument(), listen);

@@ -140,14 +140,7 @@ protected:
     }
     frmMain &w() { return app->mainWindow(); }
 
-    static void settle(int ms)
-    {
-        testsupport::pumpUntil(
-            [] {
-                return false;
-            },
-            ms);
-    }
+    static void settle(int ms) { testsupport::pumpFor(ms); }
 
     // A voice of type, with its engine: the system synthesizer, or the test plug-ins through
     // the host (plugin names the plug-in file).

@@ -39,7 +39,9 @@ constexpr ProfileCase kProfiles[] = {
     { "nl", "docum", "document", "documnet", "document", nullptr },
 };
 
-class ProfileLanguagesTest : public SettingsLoadingTest
+// One case a language, so that the languages run side by side.
+class ProfileLanguagesTest : public SettingsLoadingTest,
+                             public ::testing::WithParamInterface<ProfileCase>
 {
 protected:
     void SetUp() override
@@ -73,57 +75,60 @@ protected:
     }
 };
 
-TEST_F(ProfileLanguagesTest, AProfileOfEachLanguagePredictsAndChecksSpellingInItsLanguage)
+TEST_P(ProfileLanguagesTest, AProfileOfTheLanguagePredictsAndChecksSpellingInItsLanguage)
 {
-    for (const ProfileCase &c : kProfiles) {
-        SCOPED_TRACE(c.code);
-        const QString code = QLatin1String(c.code);
-        startApp(LectavoType::Main);
-        startIn(code);
-        ASSERT_EQ(GlobalMod::state().appLanguage, code);
+    const ProfileCase &c = GetParam();
+    const QString code = QLatin1String(c.code);
+    startApp(LectavoType::Main);
+    startIn(code);
+    ASSERT_EQ(GlobalMod::state().appLanguage, code);
 
-        // The profile's own copy of the language's basic dictionary serves the prediction.
-        ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
-        EXPECT_TRUE(facets::predictionDictionaries(main())
-                        .predictDBSubject->DatabaseFile()
-                        .NativePath()
-                        .startsWith(profile(QStringLiteral("Prediction"), code)))
-            << facets::predictionDictionaries(main())
-                   .predictDBSubject->DatabaseFile()
-                   .NativePath()
-                   .toStdString();
-        const std::vector<QString> offered = suggestions(QString::fromUtf8(c.prefix));
-        ASSERT_FALSE(offered.empty());
-        EXPECT_NE(std::find(offered.begin(), offered.end(), QString::fromUtf8(c.predicted)),
-            offered.end())
-            << QStringList(offered.begin(), offered.end()).join(u',').toStdString();
-        for (const QString &word : offered)
-            EXPECT_TRUE(word.startsWith(QString::fromUtf8(c.prefix), Qt::CaseInsensitive))
-                << word.toStdString();
+    // The profile's own copy of the language's basic dictionary serves the prediction.
+    ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
+    EXPECT_TRUE(facets::predictionDictionaries(main())
+                    .predictDBSubject->DatabaseFile()
+                    .NativePath()
+                    .startsWith(profile(QStringLiteral("Prediction"), code)))
+        << facets::predictionDictionaries(main())
+               .predictDBSubject->DatabaseFile()
+               .NativePath()
+               .toStdString();
+    const std::vector<QString> offered = suggestions(QString::fromUtf8(c.prefix));
+    ASSERT_FALSE(offered.empty());
+    EXPECT_NE(
+        std::find(offered.begin(), offered.end(), QString::fromUtf8(c.predicted)), offered.end())
+        << QStringList(offered.begin(), offered.end()).join(u',').toStdString();
+    for (const QString &word : offered)
+        EXPECT_TRUE(word.startsWith(QString::fromUtf8(c.prefix), Qt::CaseInsensitive))
+            << word.toStdString();
 
-        // The checker works in the profile's language: its word is right, the misspelling
-        // gets the word as a guess.
-        SpellingMod::SetupSpeller(true);
-        const std::optional<QStringList> right
-            = SpellingMod::GetSpellingSuggestionList(QString::fromUtf8(c.guess));
-        ASSERT_TRUE(right);
-        EXPECT_EQ(right->last(), QStringLiteral("@correct@"));
-        const std::optional<QStringList> wrong
-            = SpellingMod::GetSpellingSuggestionList(QString::fromUtf8(c.misspelt));
-        ASSERT_TRUE(wrong);
-        EXPECT_NE(wrong->last(), QStringLiteral("@correct@"));
-        EXPECT_TRUE(wrong->contains(QString::fromUtf8(c.guess))) << wrong->join(u',').toStdString();
+    // The checker works in the profile's language: its word is right, the misspelling
+    // gets the word as a guess.
+    SpellingMod::SetupSpeller(true);
+    const std::optional<QStringList> right
+        = SpellingMod::GetSpellingSuggestionList(QString::fromUtf8(c.guess));
+    ASSERT_TRUE(right);
+    EXPECT_EQ(right->last(), QStringLiteral("@correct@"));
+    const std::optional<QStringList> wrong
+        = SpellingMod::GetSpellingSuggestionList(QString::fromUtf8(c.misspelt));
+    ASSERT_TRUE(wrong);
+    EXPECT_NE(wrong->last(), QStringLiteral("@correct@"));
+    EXPECT_TRUE(wrong->contains(QString::fromUtf8(c.guess))) << wrong->join(u',').toStdString();
 
-        // The language's spelling database is the profile's.
-        ASSERT_TRUE(facets::settingsLoading(main()).spellingDB);
-        if (c.homophone) {
-            fw::RowSet rows = facets::settingsLoading(main()).spellingDB->SelectSQL(
-                QStringLiteral("SELECT related FROM tbl_HPhones WHERE key = ?"),
-                { QString::fromUtf8(c.homophone) });
-            ASSERT_FALSE(rows.AfterLastRow()) << c.homophone;
-            EXPECT_TRUE(rows.ColumnAt(0).StringValue().contains(u','));
-        }
+    // The language's spelling database is the profile's.
+    ASSERT_TRUE(facets::settingsLoading(main()).spellingDB);
+    if (c.homophone) {
+        fw::RowSet rows = facets::settingsLoading(main()).spellingDB->SelectSQL(
+            QStringLiteral("SELECT related FROM tbl_HPhones WHERE key = ?"),
+            { QString::fromUtf8(c.homophone) });
+        ASSERT_FALSE(rows.AfterLastRow()) << c.homophone;
+        EXPECT_TRUE(rows.ColumnAt(0).StringValue().contains(u','));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, ProfileLanguagesTest, ::testing::ValuesIn(kProfiles),
+    [](const ::testing::TestParamInfo<ProfileCase> &c) {
+        return std::string(c.param.code);
+    });
 
 }  // namespace

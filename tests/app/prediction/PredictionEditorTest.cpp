@@ -330,9 +330,25 @@ TEST_F(PredictionEditorTest, PictureOfTheEditor)
     // The lists' row colours, as the program's start reads them from the desktop.
     GlobalMod::QueryRowColours();
     frmEditPredictionDictionary &e = edit();
+    ASSERT_GE(e.lstPredictionWords.RowCount(), 3);
+    const QImage before = e.widget()->grab().toImage();
     e.lstPredictionWords.setSelectedRowIndex(1);
-    testsupport::writeScreenshot(e.widget(), QStringLiteral("prediction-editor.png"));
-    EXPECT_EQ(e.segAddRemoveEntry.SegmentCount(), 2);
+    const QImage picture
+        = testsupport::writeScreenshot(e.widget(), QStringLiteral("prediction-editor.png"));
+    // The list, the add and remove buttons and Close stand inside the window, drawn.
+    for (fw::DesktopUIControl *control :
+        { static_cast<fw::DesktopUIControl *>(&e.lstPredictionWords),
+            static_cast<fw::DesktopUIControl *>(&e.segAddRemoveEntry),
+            static_cast<fw::DesktopUIControl *>(&e.btnClose) })
+        EXPECT_EQ(testsupport::shownInPicture(e.widget(), control->widget(), picture), "");
+    // The selection shows on its own row and no other.
+    for (int row = 0; row < 3; ++row) {
+        const QRect place
+            = testsupport::rowInPicture(e.widget(), e.lstPredictionWords.widget(), row, picture);
+        ASSERT_TRUE(picture.rect().contains(place)) << "row " << row;
+        EXPECT_TRUE(testsupport::drawnIn(picture, place)) << "row " << row;
+        EXPECT_EQ(before.copy(place) != picture.copy(place), row == 1) << "row " << row;
+    }
 }
 
 }  // namespace

@@ -13,8 +13,12 @@
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionFacet.h"
 #include "reading/ToolbarButtonsFacet.h"
+#include "support/Isolation.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QScreen>
 
 namespace {
@@ -314,31 +318,53 @@ TEST_F(PredictionSuggestionsTest, TheSwitchSetsEveryIndicatorAndReportsUserSwitc
 
 // --- Screen figures -----------------------------------------------------------------------
 
-TEST_F(PredictionSuggestionsTest, TheScreenFiguresSumTheWidthsAndTakeTheTallestHeight)
+// Runs in the program started on a desktop of two displays (the case below): 1280 x 800 on the
+// left, 1920 x 1080 beside it.
+TEST_F(PredictionSuggestionsTest, DISABLED_TwoDisplaysChild)
 {
-    std::int64_t width = 0;
-    std::int64_t height = 0;
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    ASSERT_FALSE(screens.isEmpty());
-    for (const QScreen *screen : screens) {
-        width += screen->geometry().width();
-        height = std::max<std::int64_t>(height, screen->geometry().height());
-    }
+    ASSERT_EQ(QGuiApplication::screens().size(), 2);
     facets::prediction(main()).screenWidth = 99999;
     facets::prediction(main()).currentScreenCount = 7;
     for (int round = 0; round < 2; ++round) {
         log().clear();
         facets::prediction(main()).SetScreenProperties();
-        EXPECT_EQ(facets::prediction(main()).currentScreenCount, screens.size());
-        EXPECT_EQ(facets::prediction(main()).screenWidth, width);
-        EXPECT_EQ(facets::prediction(main()).maxScreenHeight, height);
+        EXPECT_EQ(facets::prediction(main()).currentScreenCount, 2);
+        EXPECT_EQ(facets::prediction(main()).screenWidth, 1280 + 1920);
+        EXPECT_EQ(facets::prediction(main()).maxScreenHeight, 1080);
         EXPECT_EQ(linesStarting(QStringLiteral("screenWidth = ")),
-            QStringList { QStringLiteral("screenWidth = %1").arg(width) });
+            QStringList { QStringLiteral("screenWidth = 3200") });
         EXPECT_EQ(linesStarting(QStringLiteral("currentScreenCount = ")),
-            QStringList { QStringLiteral("currentScreenCount = %1").arg(screens.size()) });
+            QStringList { QStringLiteral("currentScreenCount = 2") });
         EXPECT_EQ(linesStarting(QStringLiteral("maxScreenHeight = ")),
-            QStringList { QStringLiteral("maxScreenHeight = %1").arg(height) });
+            QStringList { QStringLiteral("maxScreenHeight = 1080") });
     }
+}
+
+TEST_F(PredictionSuggestionsTest, TheScreenFiguresSumTheWidthsAndTakeTheTallestHeight)
+{
+    // Qt's offscreen desktop with the two displays of its configuration file.
+    const QString config = path(QStringLiteral("two-displays.json"));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({ "screens": [
+        { "name": "left", "x": 0, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96 },
+        { "name": "right", "x": 1280, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96 }
+    ] })");
+    file.close();
+    QProcess child;
+    QProcessEnvironment env = testsupport::childCasesEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_also_run_disabled_tests"),
+            QStringLiteral("--gtest_filter=PredictionSuggestionsTest.DISABLED_TwoDisplaysChild") });
+    ASSERT_TRUE(child.waitForStarted(testsupport::kHangMs));
+    const bool finished = child.waitForFinished(testsupport::kHangMs);
+    const std::string output = QString::fromLocal8Bit(child.readAll()).toStdString();
+    ASSERT_TRUE(finished) << output;
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
 }  // namespace

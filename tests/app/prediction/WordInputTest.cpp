@@ -358,7 +358,15 @@ TEST_F(WordInputTest, PictureOfTheWindow)
     w.txtName.setText(QStringLiteral("Birds"));
     clock().advance(100);
     EXPECT_TRUE(w.btnOther.Visible());
-    testsupport::writeScreenshot(w.widget(), QStringLiteral("word-input-new-dictionary.png"));
+    const QImage picture
+        = testsupport::writeScreenshot(w.widget(), QStringLiteral("word-input-new-dictionary.png"));
+    // Every control of the window stands inside it, drawn.
+    for (fw::DesktopUIControl *control : { static_cast<fw::DesktopUIControl *>(&w.lblName),
+             static_cast<fw::DesktopUIControl *>(&w.txtName),
+             static_cast<fw::DesktopUIControl *>(&w.btnOK),
+             static_cast<fw::DesktopUIControl *>(&w.btnCancel),
+             static_cast<fw::DesktopUIControl *>(&w.btnOther) })
+        EXPECT_EQ(testsupport::shownInPicture(w.widget(), control->widget(), picture), "");
 }
 
 }  // namespace

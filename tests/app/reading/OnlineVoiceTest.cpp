@@ -118,14 +118,7 @@ protected:
     {
         return testsupport::pumpUntil(p, ms);
     }
-    static void settle(int ms)
-    {
-        testsupport::pumpUntil(
-            [] {
-                return false;
-            },
-            ms);
-    }
+    static void settle(int ms) { testsupport::pumpFor(ms); }
 
     Server server;
     std::shared_ptr<SonwellMod::MySonwellClass> voice;

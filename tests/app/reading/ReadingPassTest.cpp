@@ -194,14 +194,7 @@ protected:
         });
         return ended && !word->overrun && !pages->overrun && !ppt->overrun;
     }
-    void settle()
-    {
-        testsupport::pumpUntil(
-            [] {
-                return false;
-            },
-            30);
-    }
+    void settle() { testsupport::pumpFor(30); }
     void play(Apps front)
     {
         facets::input(w()).currentApplicationType = front;

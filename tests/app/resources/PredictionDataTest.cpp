@@ -15,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -199,27 +200,35 @@ TEST_F(PredictionDataTest, EveryRowIsInTheFormTheProgramReads)
     }
 }
 
-TEST_F(PredictionDataTest, EveryWordIsInTheLanguagesSpellingDictionary)
+// One case a language, so that the languages' checks run side by side.
+class PredictionDataWordsTest : public testsupport::LectavoTest,
+                                public ::testing::WithParamInterface<Language>
+{ };
+
+TEST_P(PredictionDataWordsTest, EveryWordIsInTheLanguagesSpellingDictionary)
 {
-    for (const Language &language : kLanguages) {
-        SCOPED_TRACE(language.code);
-        auto db = open(QLatin1String(language.code));
-        macos::NSSpellCheckerMBS::Folders folders = macos::NSSpellCheckerMBS::defaultFolders();
-        folders.personal = path(QStringLiteral("personal"));
-        macos::NSSpellCheckerMBS checker(folders);
-        checker.setLanguage(QLatin1String(language.spelling));
-        std::int64_t rejected = 0;
-        for (fw::RowSet rows = db->SelectSQL(QStringLiteral("SELECT text FROM tbl_Prediction"));
-             !rows.AfterLastRow(); rows.MoveToNextRow()) {
-            const QString word = rows.ColumnAt(0).StringValue();
-            if (language.checkedLength > 0 && word.size() > language.checkedLength)
-                continue;
-            if (checker.checkWord(word) != macos::SpellingVerdict::Correct && ++rejected < 10)
-                ADD_FAILURE() << word.toStdString();
-        }
-        EXPECT_EQ(rejected, 0);
+    const Language &language = GetParam();
+    auto db = open(QLatin1String(language.code));
+    macos::NSSpellCheckerMBS::Folders folders = macos::NSSpellCheckerMBS::defaultFolders();
+    folders.personal = path(QStringLiteral("personal"));
+    macos::NSSpellCheckerMBS checker(folders);
+    checker.setLanguage(QLatin1String(language.spelling));
+    std::int64_t rejected = 0;
+    for (fw::RowSet rows = db->SelectSQL(QStringLiteral("SELECT text FROM tbl_Prediction"));
+         !rows.AfterLastRow(); rows.MoveToNextRow()) {
+        const QString word = rows.ColumnAt(0).StringValue();
+        if (language.checkedLength > 0 && word.size() > language.checkedLength)
+            continue;
+        if (checker.checkWord(word) != macos::SpellingVerdict::Correct && ++rejected < 10)
+            ADD_FAILURE() << word.toStdString();
     }
+    EXPECT_EQ(rejected, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, PredictionDataWordsTest, ::testing::ValuesIn(kLanguages),
+    [](const ::testing::TestParamInfo<Language> &c) {
+        return std::string(c.param.spelling);
+    });
 
 TEST_F(PredictionDataTest, EnglishWordsAndPairsRankByUse)
 {

@@ -155,14 +155,7 @@ protected:
             out.push_back(snapshot(*r));
         return out;
     }
-    void settle()
-    {
-        testsupport::pumpUntil(
-            [] {
-                return false;
-            },
-            30);
-    }
+    void settle() { testsupport::pumpFor(30); }
     // Opens the reader as a finished screen scan does and lets it read to its end.
     frmScreenshotReader &openAndRead(Highlight type)
     {

@@ -18,6 +18,8 @@
 #include "partner/frmNeridaDictionary.h"
 #include "partner/frmNeridaSpellPrediction.h"
 #include "partner/frmNeridaWizard.h"
+#include "platform/apps/office/OfficeApplications.h"
+#include "platform/apps/office/OfficeConnection.h"
 #include "platform/framework/AtomicFile.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/Menu.h"
@@ -116,6 +118,10 @@ void resetApplicationState()
     fw::setMenuChooser(nullptr);
     fw::setSaveFileDialogResponder(nullptr);
     fw::setOpenFileDialogResponder(nullptr);
+
+    // The program's office look-ups run on a timer of their own for the whole process: stopped,
+    // and back on this run's own pipe, so no case meets an office a case before it reached.
+    office::OfficeApplications::shared().setPipeName(office::officePipeName());
 
     // The platform's stand-ins.
     macos::setScriptHost(nullptr);

@@ -12,6 +12,7 @@
 #include "partner/frmNeridaDictionary.h"
 #include "partner/frmNeridaSpellPrediction.h"
 #include "platform/apps/docapps/PagesApplication.h"
+#include "platform/apps/office/OfficeApplications.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/OpenFileDialog.h"
 #include "platform/macos/AccessibilityFake.h"
@@ -270,6 +271,16 @@ const Piece kPieces[] = {
         },
         [] {
             macos::RemoteControlMBS::setBackendForTesting(std::make_shared<ProbeKeyboard>());
+        } },
+    { "the program's office look-ups",
+        []() -> QString {
+            const auto &office = office::OfficeApplications::shared();
+            return office.pipeName() + u'|' + yesNo(office.looking());
+        },
+        [] {
+            // As a case that reached a test office leaves them, looking every two seconds.
+            office::OfficeApplications::shared().setPipeName(QStringLiteral("lectavo-case-office"));
+            office::OfficeApplications::shared().start();
         } },
     { "the user of our processes",
         []() -> QString {

@@ -4,6 +4,7 @@
 
 #include "OfficeFixture.h"
 #include "support/Fixture.h"
+#include "support/Isolation.h"
 
 #include <QFile>
 
@@ -50,7 +51,20 @@ protected:
 TEST_F(OfficeConnectionTest, ThePipeIsNamedForTheUserAndTheOfficeIsStartedOnIt)
 {
     const QString uid = QString::number(::getuid());
-    EXPECT_EQ(office::officePipeName(), QStringLiteral("lectavo-office-") + uid);
+    EXPECT_EQ(office::userPipeName(), QStringLiteral("lectavo-office-") + uid);
+    // A test run has a pipe of its own; without one, or with a name that would change the
+    // connection string or the socket's path, the program uses the user's.
+    EXPECT_TRUE(office::officePipeName().startsWith(QStringLiteral("lectavo-office-test-")));
+    for (const auto &[value, expected] : { std::pair(QString(), office::userPipeName()),
+             std::pair(QStringLiteral("mine-2.x_y"), QStringLiteral("mine-2.x_y")),
+             std::pair(QStringLiteral("a;urp;b"), office::userPipeName()),
+             std::pair(QStringLiteral("a,host=b"), office::userPipeName()),
+             std::pair(QStringLiteral("../../home/x"), office::userPipeName()),
+             std::pair(QString(65, u'a'), office::userPipeName()) }) {
+        SCOPED_TRACE(value.toStdString());
+        setEnv("LECTAVO_OFFICE_PIPE", value);
+        EXPECT_EQ(office::officePipeName(), expected);
+    }
     EXPECT_EQ(
         office::officeAcceptArgument(QStringLiteral("p1")), QStringLiteral("pipe,name=p1;urp;"));
     EXPECT_EQ(office::officeConnectUrl(QStringLiteral("p1")),
@@ -60,6 +74,20 @@ TEST_F(OfficeConnectionTest, ThePipeIsNamedForTheUserAndTheOfficeIsStartedOnIt)
     // Where the office puts its pipes: the user's id and the name in the shared folder.
     EXPECT_EQ(office::officePipeSocketPath(QStringLiteral("nothing-here")),
         QStringLiteral("/tmp/OSL_PIPE_") + uid + QStringLiteral("_nothing-here"));
+}
+
+// A test never reaches an office of the user's: an attempt on the user's own pipe is refused
+// and reported, so the case that made it fails (here the report is taken and checked).
+TEST_F(OfficeConnectionTest, ATestCannotReachTheUsersOwnOffice)
+{
+    EXPECT_EQ(
+        office::OfficeConnection::connect(office::userPipeName(), std::chrono::milliseconds(100)),
+        nullptr);
+    const std::vector<std::string> found = testsupport::isolationFindings();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found.front().find(office::userPipeName().toStdString()), std::string::npos)
+        << found.front();
+    EXPECT_TRUE(testsupport::isolationFindings().empty()) << "each reach is told once";
 }
 
 TEST_F(OfficeConnectionTest, OnlyTheUsersOwnSocketThatOthersCannotWriteIsUsed)
@@ -170,11 +198,7 @@ TEST_F(OfficeConnectionTest, ClosingTheConnectionIsNotADrop)
     };
     connection->close();
     EXPECT_FALSE(connection->isConnected());
-    testsupport::pumpUntil(
-        [] {
-            return false;
-        },
-        300);
+    testsupport::pumpFor(300);
     EXPECT_EQ(dropped, 0);
     // The office itself goes on: a new connection reaches it.
     EXPECT_NE(officetest::SharedOffice::instance().connect(), nullptr);

@@ -5,6 +5,8 @@
 // only.
 #pragma once
 
+#include "support/Isolation.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -242,7 +244,7 @@ private:
 inline void runChildCases(const Desktop &desktop, const QString &filter, int expectedPasses)
 {
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = testsupport::childCasesEnvironment();
     env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(desktop.display()));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));

@@ -6,6 +6,7 @@
 // cases of one process run.
 #include "platform/macos/AccessibilityMBS.h"
 #include "support/Fixture.h"
+#include "support/Isolation.h"
 #include "support/PrivateBus.h"
 #include "support/XServer.h"
 
@@ -92,13 +93,8 @@ bool runsInOwnProcess()
         return true;
     const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = testsupport::childCasesEnvironment();
     environment.insert(QString::fromLatin1(kOwnProcess), QStringLiteral("1"));
-    // Once, and no report file of its own over this run's.
-    for (const QString &name : environment.keys()) {
-        if (name.startsWith(QLatin1String("GTEST_")))
-            environment.remove(name);
-    }
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),

@@ -244,11 +244,7 @@ TEST_F(SpeechSynthesizerTest, AStopEndsWithTheFlagFalseAndSilencesTheRest)
     }));
     s.stopSpeaking();
     const std::size_t heard = s.words.size();
-    testsupport::pumpUntil(
-        [] {
-            return false;
-        },
-        300);
+    testsupport::pumpFor(300);
     EXPECT_EQ(s.ends, std::vector<bool> { false });
     EXPECT_EQ(s.words.size(), heard);
     EXPECT_LT(heard, 12u);
@@ -343,11 +339,7 @@ TEST_F(SpeechSynthesizerTest, DestroyingItAtAnyMomentIsSafe)
         s.reset();
         const EventCounts atDestruction = counts;
         // Nothing of a destroyed synthesizer reaches the main thread afterwards.
-        testsupport::pumpUntil(
-            [] {
-                return false;
-            },
-            1);
+        testsupport::pumpFor(1);
         EXPECT_EQ(counts.words, atDestruction.words);
         EXPECT_EQ(counts.ends, atDestruction.ends);
         // A save is written whole or not at all.

@@ -85,14 +85,7 @@ protected:
             },
             ms);
     }
-    void pumpFor(int ms)
-    {
-        testsupport::pumpUntil(
-            [] {
-                return false;
-            },
-            ms);
-    }
+    void pumpFor(int ms) { testsupport::pumpFor(ms); }
 
     std::vector<std::string> lines() const
     {

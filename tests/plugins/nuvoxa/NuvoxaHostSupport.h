@@ -116,11 +116,7 @@ protected:
             call<std::int64_t()>(ct::kStopSpeaking);
             call<std::int64_t()>(ct::kCloseCerence);
         }
-        testsupport::pumpUntil(
-            [] {
-                return false;
-            },
-            20);
+        testsupport::pumpFor(20);
         others.clear();
         object.reset();
         LectavoTest::TearDown();
@@ -166,14 +162,7 @@ protected:
             ms);
     }
     // Lets the main loop run for ms, so that late events would show.
-    void pumpFor(int ms)
-    {
-        testsupport::pumpUntil(
-            [] {
-                return false;
-            },
-            ms);
-    }
+    void pumpFor(int ms) { testsupport::pumpFor(ms); }
 
     fw::PluginHost host;
     Heard heard;

@@ -1,0 +1,36 @@
+// Keeps a test process out of the user's own programs and files. Before anything else runs, the
+// process gets folders of its own (HOME, the XDG folders, XDG_RUNTIME_DIR), no display, no
+// session or accessibility bus and an office pipe of its own (LECTAVO_OFFICE_PIPE); programs it
+// starts inherit them. Checks registered here say what a case reached of the user's: the
+// fixture's tear-down fails the case with each finding, and the process fails at its end if a
+// case without the fixture reached anything.
+#pragma once
+
+#include <QProcessEnvironment>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Points the process at private folders, buses and pipes; the user's own values are kept only
+// to recognise them. Call once, first thing in main.
+void isolateProcess();
+
+// The folder that stands for the process's home outside any case's own.
+std::string processRoot();
+
+// A check run after every case: each text it returns is a thing of the user's that was reached
+// since the last run of the checks. Register from a static initialiser or a test's set-up.
+void addIsolationCheck(std::function<std::vector<std::string>()> check);
+
+// Runs every check; what they found (empty when the case stayed in its own world).
+std::vector<std::string> isolationFindings();
+
+// The environment for running cases of this test program in a process of its own: this one's,
+// without the shard, report file and other test settings of this run (GTEST_*), so the child
+// runs just the cases its filter names.
+QProcessEnvironment childCasesEnvironment();
+
+}  // namespace testsupport
