@@ -1,8 +1,12 @@
 #include "support/Isolation.h"
 
+#include "support/Waits.h"
+
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -118,6 +122,28 @@ QProcessEnvironment childCasesEnvironment()
             env.remove(name);
     }
     return env;
+}
+
+std::string childCasesFailure(
+    const QString &filter, const QProcessEnvironment &env, int expectedPasses)
+{
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_also_run_disabled_tests"),
+            QStringLiteral("--gtest_filter=") + filter });
+    if (!child.waitForStarted(kHangMs))
+        return "the child did not start: " + child.errorString().toStdString();
+    const bool finished = child.waitForFinished(kHangMs);
+    const std::string output = QString::fromLocal8Bit(child.readAll()).toStdString();
+    if (!finished)
+        return "the child did not end:\n" + output;
+    const std::string passed = "[  PASSED  ] " + std::to_string(expectedPasses) + " test";
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0
+        || output.find(passed) == std::string::npos)
+        return "the child's cases did not all pass:\n" + output;
+    return {};
 }
 
 }  // namespace testsupport

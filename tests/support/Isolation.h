@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QProcessEnvironment>
+#include <QString>
 
 #include <functional>
 #include <string>
@@ -32,5 +33,11 @@ std::vector<std::string> isolationFindings();
 // without the shard, report file and other test settings of this run (GTEST_*), so the child
 // runs just the cases its filter names.
 QProcessEnvironment childCasesEnvironment();
+
+// Runs the cases of this test program that filter names (DISABLED_ ones too) in a process of
+// its own with env, made from childCasesEnvironment(); what went wrong, with the child's output,
+// or "" when exactly expectedPasses cases ran and passed.
+std::string childCasesFailure(
+    const QString &filter, const QProcessEnvironment &env, int expectedPasses = 1);
 
 }  // namespace testsupport

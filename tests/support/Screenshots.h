@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -83,6 +85,35 @@ inline QRect rowInPicture(QWidget *window, QWidget *control, int row, const QIma
     const qreal scale = picture.devicePixelRatio();
     return QRect(int(at.x() * scale), int(at.y() * scale), int(rect.width() * scale),
         int(rect.height() * scale));
+}
+
+// What is wrong with each of controls in a picture of window (see shownInPicture); empty when
+// nothing is.
+inline std::vector<std::string> notShownInPicture(
+    QWidget *window, std::initializer_list<QWidget *> controls, const QImage &picture)
+{
+    std::vector<std::string> wrong;
+    for (QWidget *control : controls) {
+        if (std::string why = shownInPicture(window, control, picture); !why.empty())
+            wrong.push_back(why);
+    }
+    return wrong;
+}
+
+// The first rows of the list view that list is (or holds) that a picture of window does not
+// show: each must stand inside the picture and be drawn. Empty when all are.
+inline std::vector<std::string> rowsNotDrawn(
+    QWidget *window, QWidget *list, int rows, const QImage &picture)
+{
+    std::vector<std::string> wrong;
+    for (int row = 0; row < rows; ++row) {
+        const QRect place = rowInPicture(window, list, row, picture);
+        if (place.isEmpty() || !picture.rect().contains(place))
+            wrong.push_back("row " + std::to_string(row) + " stands outside the picture");
+        else if (!drawnIn(picture, place))
+            wrong.push_back("row " + std::to_string(row) + " is not drawn");
+    }
+    return wrong;
 }
 
 }  // namespace testsupport

@@ -452,11 +452,8 @@ TEST_F(SpellingListsTest, PictureOfTheCheckPanel)
         ASSERT_EQ(p.list.RowCount(), 3);
         const QImage picture = testsupport::writeScreenshot(window, QLatin1String(p.file));
         EXPECT_EQ(testsupport::shownInPicture(window, p.list.widget(), picture), "");
-        for (int row = 0; row < 3; ++row) {
-            const QRect place = testsupport::rowInPicture(window, p.list.widget(), row, picture);
-            EXPECT_TRUE(picture.rect().contains(place)) << "row " << row;
-            EXPECT_TRUE(testsupport::drawnIn(picture, place)) << "row " << row;
-        }
+        EXPECT_EQ(testsupport::rowsNotDrawn(window, p.list.widget(), 3, picture),
+            std::vector<std::string>());
     }
 }
 

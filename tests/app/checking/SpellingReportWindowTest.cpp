@@ -659,17 +659,13 @@ TEST_F(SpellingReportWindowTest, APictureOfTheWindow)
         = testsupport::writeScreenshot(w.widget(), QStringLiteral("spelling-report.png"));
     EXPECT_EQ(picture.size() / picture.devicePixelRatio(), QSize(int(w.Width()), 400));
     // The list and both buttons stand inside the window, and each report row is drawn.
-    for (fw::DesktopUIControl *control :
-        { static_cast<fw::DesktopUIControl *>(&w.lstSpellingReport),
-            static_cast<fw::DesktopUIControl *>(&w.btnTransfer),
-            static_cast<fw::DesktopUIControl *>(&w.btnClose) })
-        EXPECT_EQ(testsupport::shownInPicture(w.widget(), control->widget(), picture), "");
-    for (int row = 0; row < 4; ++row) {
-        const QRect place
-            = testsupport::rowInPicture(w.widget(), w.lstSpellingReport.widget(), row, picture);
-        EXPECT_TRUE(picture.rect().contains(place)) << "row " << row;
-        EXPECT_TRUE(testsupport::drawnIn(picture, place)) << "row " << row;
-    }
+    EXPECT_EQ(
+        testsupport::notShownInPicture(w.widget(),
+            { w.lstSpellingReport.widget(), w.btnTransfer.widget(), w.btnClose.widget() }, picture),
+        std::vector<std::string>());
+    EXPECT_EQ(testsupport::rowsNotDrawn(w.widget(), w.lstSpellingReport.widget(), 4, picture),
+        std::vector<std::string>());
+}
 }
 
 }  // namespace

@@ -335,18 +335,19 @@ TEST_F(PredictionEditorTest, PictureOfTheEditor)
     e.lstPredictionWords.setSelectedRowIndex(1);
     const QImage picture
         = testsupport::writeScreenshot(e.widget(), QStringLiteral("prediction-editor.png"));
-    // The list, the add and remove buttons and Close stand inside the window, drawn.
-    for (fw::DesktopUIControl *control :
-        { static_cast<fw::DesktopUIControl *>(&e.lstPredictionWords),
-            static_cast<fw::DesktopUIControl *>(&e.segAddRemoveEntry),
-            static_cast<fw::DesktopUIControl *>(&e.btnClose) })
-        EXPECT_EQ(testsupport::shownInPicture(e.widget(), control->widget(), picture), "");
+    // The list, the add and remove buttons and Close stand inside the window, drawn, and so do
+    // the list's rows.
+    EXPECT_EQ(
+        testsupport::notShownInPicture(e.widget(),
+            { e.lstPredictionWords.widget(), e.segAddRemoveEntry.widget(), e.btnClose.widget() },
+            picture),
+        std::vector<std::string>());
+    EXPECT_EQ(testsupport::rowsNotDrawn(e.widget(), e.lstPredictionWords.widget(), 3, picture),
+        std::vector<std::string>());
     // The selection shows on its own row and no other.
     for (int row = 0; row < 3; ++row) {
         const QRect place
             = testsupport::rowInPicture(e.widget(), e.lstPredictionWords.widget(), row, picture);
-        ASSERT_TRUE(picture.rect().contains(place)) << "row " << row;
-        EXPECT_TRUE(testsupport::drawnIn(picture, place)) << "row " << row;
         EXPECT_EQ(before.copy(place) != picture.copy(place), row == 1) << "row " << row;
     }
 }

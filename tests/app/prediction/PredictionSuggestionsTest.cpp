@@ -351,20 +351,11 @@ TEST_F(PredictionSuggestionsTest, TheScreenFiguresSumTheWidthsAndTakeTheTallestH
         { "name": "right", "x": 1280, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96 }
     ] })");
     file.close();
-    QProcess child;
     QProcessEnvironment env = testsupport::childCasesEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-        { QStringLiteral("--gtest_also_run_disabled_tests"),
-            QStringLiteral("--gtest_filter=PredictionSuggestionsTest.DISABLED_TwoDisplaysChild") });
-    ASSERT_TRUE(child.waitForStarted(testsupport::kHangMs));
-    const bool finished = child.waitForFinished(testsupport::kHangMs);
-    const std::string output = QString::fromLocal8Bit(child.readAll()).toStdString();
-    ASSERT_TRUE(finished) << output;
-    EXPECT_EQ(child.exitCode(), 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    EXPECT_EQ(testsupport::childCasesFailure(
+                  QStringLiteral("PredictionSuggestionsTest.DISABLED_TwoDisplaysChild"), env),
+        "");
 }
 
 }  // namespace

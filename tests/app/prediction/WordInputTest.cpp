@@ -361,12 +361,11 @@ TEST_F(WordInputTest, PictureOfTheWindow)
     const QImage picture
         = testsupport::writeScreenshot(w.widget(), QStringLiteral("word-input-new-dictionary.png"));
     // Every control of the window stands inside it, drawn.
-    for (fw::DesktopUIControl *control : { static_cast<fw::DesktopUIControl *>(&w.lblName),
-             static_cast<fw::DesktopUIControl *>(&w.txtName),
-             static_cast<fw::DesktopUIControl *>(&w.btnOK),
-             static_cast<fw::DesktopUIControl *>(&w.btnCancel),
-             static_cast<fw::DesktopUIControl *>(&w.btnOther) })
-        EXPECT_EQ(testsupport::shownInPicture(w.widget(), control->widget(), picture), "");
+    EXPECT_EQ(testsupport::notShownInPicture(w.widget(),
+                  { w.lblName.widget(), w.txtName.widget(), w.btnOK.widget(), w.btnCancel.widget(),
+                      w.btnOther.widget() },
+                  picture),
+        std::vector<std::string>());
 }
 
 }  // namespace

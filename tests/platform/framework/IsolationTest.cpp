@@ -48,20 +48,12 @@ TEST_F(IsolationFixtureTest, AValueOfTheUsersOwnIsAFinding)
     EXPECT_TRUE(testsupport::isolationFindings().empty());
     // The user's own values are known only in a process that was started by the user; a
     // process started by a test keeps the private values it was given.
-    QProcess child;
     QProcessEnvironment env = testsupport::childCasesEnvironment();
     env.remove(QStringLiteral("LECTAVO_TEST_ISOLATED"));
     env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4242"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-        { QStringLiteral("--gtest_also_run_disabled_tests"),
-            QStringLiteral("--gtest_filter=IsolationChild.DISABLED_BringsBackTheUsersValues") });
-    ASSERT_TRUE(child.waitForStarted(testsupport::kHangMs));
-    ASSERT_TRUE(child.waitForFinished(testsupport::kHangMs));
-    const std::string output = QString::fromLocal8Bit(child.readAll()).toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    EXPECT_EQ(testsupport::childCasesFailure(
+                  QStringLiteral("IsolationChild.DISABLED_BringsBackTheUsersValues"), env),
+        "");
 }
 
 // Runs in the process started above, as if started by a user whose display is :4242.

@@ -243,23 +243,11 @@ private:
 // them all to pass.
 inline void runChildCases(const Desktop &desktop, const QString &filter, int expectedPasses)
 {
-    QProcess child;
     QProcessEnvironment env = testsupport::childCasesEnvironment();
     env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(desktop.display()));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-        { QStringLiteral("--gtest_also_run_disabled_tests"),
-            QStringLiteral("--gtest_filter=") + filter });
-    ASSERT_TRUE(child.waitForStarted(10000));
-    const bool finished = child.waitForFinished(90000);
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    ASSERT_TRUE(finished) << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] %1 test").arg(expectedPasses)))
-        << output.toStdString();
+    EXPECT_EQ(testsupport::childCasesFailure(filter, env, expectedPasses), "");
 }
 
 }  // namespace xdesktop
