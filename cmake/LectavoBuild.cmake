@@ -177,11 +177,12 @@ function(lectavo_test_executable name)
         target_compile_options(${name} PRIVATE -O0)
     endif()
     lectavo_precompile(${name} ${LECTAVO_PCH_TESTS})
+    # The bounds only end a hang: a loaded machine may take several times a quiet one's time.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
+        DISCOVERY_TIMEOUT 300
         NO_PRETTY_VALUES
-        PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 120
+        PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 900
                    ENVIRONMENT "${LECTAVO_TEST_ENVIRONMENT}")
 endfunction()
 

@@ -666,6 +666,5 @@ TEST_F(SpellingReportWindowTest, APictureOfTheWindow)
     EXPECT_EQ(testsupport::rowsNotDrawn(w.widget(), w.lstSpellingReport.widget(), 4, picture),
         std::vector<std::string>());
 }
-}
 
 }  // namespace

@@ -17,7 +17,6 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
 

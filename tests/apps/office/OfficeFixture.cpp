@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <QUrl>
@@ -139,6 +140,10 @@ void SharedOffice::stop()
     }
     process_.reset();
     home_.reset();
+    // An office that is ended leaves its pipe's socket in the shared folder; this run's own goes.
+    const QString socket = office::officePipeSocketPath(pipeName_);
+    if (QFileInfo(socket).exists() && QFileInfo(socket).ownerId() == ::getuid())
+        QFile::remove(socket);
 }
 
 }  // namespace officetest
