@@ -92,6 +92,11 @@ std::string processRoot()
     return state().rootPath;
 }
 
+void endIsolation()
+{
+    state().root.reset();
+}
+
 void addIsolationCheck(std::function<std::vector<std::string>()> check)
 {
     std::lock_guard lock(state().mutex);

@@ -21,6 +21,8 @@ void isolateProcess();
 
 // The folder that stands for the process's home outside any case's own.
 std::string processRoot();
+// Removes the process's folders; last thing in main.
+void endIsolation();
 
 // A check run after every case: each text it returns is a thing of the user's that was reached
 // since the last run of the checks. Register from a static initialiser or a test's set-up.

@@ -32,5 +32,6 @@ int main(int argc, char **argv)
     const std::vector<std::string> found = testsupport::isolationFindings();
     for (const std::string &finding : found)
         std::cerr << "reached outside the test's own world: " << finding << std::endl;
+    testsupport::endIsolation();
     return found.empty() ? result : 1;
 }
