@@ -74,12 +74,12 @@ public:
     // is longer (a loaded machine may take long over what it must do).
     static bool waitFor(const std::function<bool()> &done, int timeoutMs = kHangMs)
     {
-        return pumpEvents(done, std::max(timeoutMs, kHangMs));
+        return pumpEventsUntil(done, std::max(timeoutMs, kHangMs));
     }
     // Pumps events for ms (for asserting that nothing arrives).
     static void settle(int ms = 300)
     {
-        pumpEvents(
+        pumpEventsUntil(
             [] {
                 return false;
             },
@@ -87,19 +87,6 @@ public:
     }
 
 private:
-    static bool pumpEvents(const std::function<bool()> &done, int timeoutMs)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > timeoutMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(2);
-        }
-        return true;
-    }
-
     QProcess process_;
     QString address_;
     QStringList names_;

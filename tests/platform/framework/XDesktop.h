@@ -6,6 +6,7 @@
 #pragma once
 
 #include "support/Isolation.h"
+#include "support/Waits.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <dlfcn.h>
 #include <functional>
@@ -156,22 +158,15 @@ private:
     int (*button_)(void *, unsigned int, int, unsigned long) = nullptr;
 };
 
+// Whether done() came to hold, waiting up to ms or the hang bound, whichever is longer.
 inline bool waitFor(const std::function<bool()> &done, int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return testsupport::pumpEventsUntil(done, std::max(ms, testsupport::kHangMs));
 }
 
 inline void pumpFor(int ms)
 {
-    waitFor(
+    testsupport::pumpEventsUntil(
         [] {
             return false;
         },
