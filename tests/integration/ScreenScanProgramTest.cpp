@@ -563,8 +563,12 @@ TEST_P(ScreenScanProgramTest, ACapturedPageIsReadWithItsHighlightOverTheSpokenWo
         5000))
         << "Escape left the capture window up";
     const Box reader { captured.left, captured.top - 24, captured.width, captured.height + 24 };
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_FALSE(windowAt(reader));
+    EXPECT_FALSE(happensWithin(
+        [&] {
+            return windowAt(reader);
+        },
+        1000))
+        << "a reading window followed a capture given up with Escape";
 
     // The scan as a person makes it: the key, then a rectangle dragged over the page.
     key("ctrl+alt+s");

@@ -92,6 +92,11 @@ std::string processRoot()
     return state().rootPath;
 }
 
+QString processOfficePipe()
+{
+    return qEnvironmentVariable("LECTAVO_OFFICE_PIPE");
+}
+
 void endIsolation()
 {
     state().root.reset();

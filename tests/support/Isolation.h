@@ -21,6 +21,8 @@ void isolateProcess();
 
 // The folder that stands for the process's home outside any case's own.
 std::string processRoot();
+// The office pipe of this process's own (never the user's).
+QString processOfficePipe();
 // Removes the process's folders; last thing in main.
 void endIsolation();
 

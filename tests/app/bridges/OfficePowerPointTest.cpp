@@ -41,7 +41,6 @@ protected:
     }
     void TearDown() override
     {
-        office::OfficeApplications::shared().setPipeName(office::officePipeName());
         officetest::closePresentation(document);
         connection.reset();
         tracker.reset();

@@ -19,7 +19,6 @@
 #include "partner/frmNeridaSpellPrediction.h"
 #include "partner/frmNeridaWizard.h"
 #include "platform/apps/office/OfficeApplications.h"
-#include "platform/apps/office/OfficeConnection.h"
 #include "platform/framework/AtomicFile.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/Menu.h"
@@ -51,6 +50,7 @@
 #include "scanning/OcravoMod.h"
 #include "scanning/frmScreenCapture.h"
 #include "scanning/frmScreenshotReader.h"
+#include "support/Isolation.h"
 #include "voices/VoiceList.h"
 #include "voices/frmAddVoices.h"
 #include "voices/frmOnlineVoices.h"
@@ -121,7 +121,7 @@ void resetApplicationState()
 
     // The program's office look-ups run on a timer of their own for the whole process: stopped,
     // and back on this run's own pipe, so no case meets an office a case before it reached.
-    office::OfficeApplications::shared().setPipeName(office::officePipeName());
+    office::OfficeApplications::shared().setPipeName(testsupport::processOfficePipe());
 
     // The platform's stand-ins.
     macos::setScriptHost(nullptr);
