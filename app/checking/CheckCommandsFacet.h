@@ -89,6 +89,10 @@ protected:
 
 private:
     frmMain &self();
+    // Copies the front application's selection into copiedText for a check of it, leaving the
+    // user's clipboard as it was, and notes that application for the paste-back with how to
+    // tell that it still has the text selected.
+    void copyForCheck();
     Links links;
 };
 

@@ -21,7 +21,8 @@ constexpr int pasteReadMs = 5000;
 constexpr int pasteFinishMs = 300;
 }  // namespace
 
-bool CheckWindowFacet::PasteThisText(const QString &text, bool switchFirst, const QString &target)
+bool CheckWindowFacet::PasteThisText(const QString &text, bool switchFirst, const QString &target,
+    const std::function<bool()> &selectionHolds)
 {
     return fw::guard("frmMain.PasteThisText", [&] {
         if (switchFirst)
@@ -43,6 +44,13 @@ bool CheckWindowFacet::PasteThisText(const QString &text, bool switchFirst, cons
         if (!GlobalMod::KeyboardIsWith(target)) {
             GlobalMod::DebugPrint(QStringLiteral("frmMain.PasteThisText Error (1): ") + target
                 + QStringLiteral(" is not in front with the keyboard; nothing pasted"));
+            return false;
+        }
+        // The user may have clicked into the document meanwhile: a paste at the caret would
+        // put the whole text in a second time.
+        if (selectionHolds && !selectionHolds()) {
+            GlobalMod::DebugPrint(QStringLiteral("frmMain.PasteThisText Error (3): ") + target
+                + QStringLiteral(" no longer has the checked text selected; nothing pasted"));
             return false;
         }
         const ReadingClipboardFacet::ClipboardContents saved

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class frmMain;
@@ -26,10 +27,13 @@ public:
 
     // Puts text on the clipboard and pastes it into the front application, once, and only
     // when that is the application named target (switchFirst: the previous front application
-    // is brought back first). The user's clipboard is given back once the application has
-    // read the text. False when target is not in front (nothing pasted) or never asked for the
-    // text within a few seconds (the text is left on the clipboard).
-    bool PasteThisText(const QString &text, bool switchFirst, const QString &target);
+    // is brought back first) and, when selectionHolds is given, it says the text to replace is
+    // still selected there. The user's clipboard is given back once the application has read
+    // the text. False when target is not in front or the selection is gone (nothing pasted),
+    // or when it never asked for the text within a few seconds (the text is left on the
+    // clipboard).
+    bool PasteThisText(const QString &text, bool switchFirst, const QString &target,
+        const std::function<bool()> &selectionHolds = {});
 
 protected:
     explicit CheckWindowFacet(const Links &uses)

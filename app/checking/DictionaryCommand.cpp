@@ -45,7 +45,7 @@ void CheckCommandsFacet::PressDictionary()
         } else {
             if (links.input.lectavoHasFocus)
                 links.readingClipboard.PressCommandTab();
-            copiedText = links.readingClipboard.PressCopy();
+            copiedText = links.readingClipboard.PressCopyKeepingClipboard();
             lookupWord = copiedText;
         }
 

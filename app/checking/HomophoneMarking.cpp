@@ -272,10 +272,7 @@ void CheckCommandsFacet::ShowHomophones()
             }
         } else {
             // No other application can be coloured: its selection gets a homophone check.
-            if (links.input.lectavoHasFocus)
-                links.readingClipboard.PressCommandTab();
-            copiedText = links.readingClipboard.PressCopy();
-            SpellingMod::appStringFocusedWhenCheckOpened = GlobalMod::UsersApplicationName();
+            copyForCheck();
             SpellingMod::currentCheckMode = SpellingMod::CheckModes::HomophonesAll;
             SpellingMod::bNeedToResetSpelling = false;
             if (App::shared().mainStatusItem)

@@ -227,6 +227,11 @@ void parts::launchAtCaret()
             item.word = next;
             LoadHomophoneInfo(next, false);
             LoadSpellingInfo(next, false);
+            if (!checkingAWord) {
+                // The checker could not tell: the session has ended there.
+                checkLoading = false;
+                return;
+            }
             // The next word needs nothing: rather than wait for a window that never opens,
             // the homophone check walks on from it and the spelling check ends.
             if (!item.isSpelling && !item.isHomophone) {
@@ -292,6 +297,11 @@ void parts::launchAtCaret()
     if (compoundError)
         item.isHomophone = true;
     LoadSpellingInfo(word, false);
+    if (!checkingAWord) {
+        // The checker could not tell: the session has ended there.
+        checkLoading = false;
+        return;
+    }
     LoadDictionaryInfo(word);
     if (currentCheckMode == CheckModes::SpellingAtCaret)
         sendCheckSelected(item);
@@ -347,9 +357,10 @@ void FindNextHomophone(bool afterChange)
             CheckItem &item = *currentCheckItem;
             item.word = w;
             const std::optional<QStringList> list = GetSpellingSuggestionList(w);
-            if (!list)
-                throw fw::Error(parts::uncheckedNumber,
-                    QStringLiteral("The spelling of the word could not be checked"));
+            if (!list) {
+                parts::endUnchecked("SpellingMod.FindNextHomophone");
+                return;
+            }
             if (list->isEmpty() || !fw::textEquals(list->last(), QStringLiteral("@correct@"))) {
                 const QString how = list->isEmpty() ? QStringLiteral("no suggestions: ")
                                                     : QStringLiteral("some suggestions: ");

@@ -19,6 +19,7 @@
 #include "input/InputFacet.h"
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/WindowLink.h"
+#include "partner/NeridaModTexts.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
@@ -26,6 +27,7 @@
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/Text.h"
 #include "platform/macos/RemoteControlMBS.h"
+#include "platform/macos/X11Selection.h"
 #include "reading/ReadingClipboardFacet.h"
 #include "reading/ReadingFacet.h"
 #include "reading/SegmentationFacet.h"
@@ -59,7 +61,9 @@ bool isLineEnd(const QString &entry)
 }
 
 // The copied text without its outer white space, cut into its words and line ends; the run of
-// spaces after each entry goes into gaps.
+// white space after each entry goes into gaps as it stands. Any white space ends a word (tabs,
+// no-break spaces, the other Unicode spaces): a word never holds one, so changing a word
+// never changes the text beside it.
 void splitCopiedText(const QString &body, QStringList &entries, QStringList &gaps)
 {
     entries.clear();
@@ -81,7 +85,7 @@ void splitCopiedText(const QString &body, QStringList &entries, QStringList &gap
             gaps.append(QString());
             if (pair)
                 ++i;
-        } else if (c == u' ') {
+        } else if (c.isSpace()) {
             endWord();
             if (gaps.isEmpty())
                 gaps.append(QString());  // cannot happen: the text begins with no space
@@ -161,6 +165,18 @@ void recordCorrection(const QString &word, const QString &newWord, CheckItemType
         facets::spellingData().UpdateSpellingsReportData(word, newWord, true);
 }
 
+// The session's messages that tell of something that went wrong; the others tell of a check
+// that came to its end.
+bool reportsAFault(const QString &message)
+{
+    for (const QString &fault : QStringList { App::strErrorNoTextSelected(),
+             App::strErrorNoTextFound(), App::strCorrectedTextNotPasted(),
+             App::strSpellingNotChecked(), NeridaMod::strNRGrammarCheckFailed() })
+        if (message == fault)
+            return true;
+    return false;
+}
+
 void endCopiedTextWalk()
 {
     if (currentCheckMode == CheckModes::SpellingAll) {
@@ -217,6 +233,20 @@ bool parts::grammarOption()
     const frmMain &m = facets::mainWindow();
     return facets::predictControls(m).chkGrammarCheck.Visible()
         && facets::predictControls(m).chkGrammarCheck.Value();
+}
+
+void parts::endUnchecked(const char *routine)
+{
+    GlobalMod::DebugPrint(QLatin1String(routine) + QStringLiteral(" Error (")
+        + QString::number(uncheckedNumber)
+        + QStringLiteral("): The spelling of the word could not be checked; the check ends"));
+    PopupMessage(App::strSpellingNotChecked(), QString(), false, frmCheckShowing);
+    if (inDocument()) {
+        UnhighlightCurrentWord();
+        StopCheck(false);
+    } else {
+        StopCheck(true);
+    }
 }
 
 const ChangePair *parts::changePairFor(const QString &word)
@@ -433,9 +463,10 @@ void FindNextSpellingError()
             currentCheckItem = std::make_shared<CheckItem>();
             currentCheckItem->word = w;
             const std::optional<QStringList> list = GetSpellingSuggestionList(w);
-            if (!list)
-                throw fw::Error(parts::uncheckedNumber,
-                    QStringLiteral("The spelling of the word could not be checked"));
+            if (!list) {
+                parts::endUnchecked("SpellingMod.FindNextSpellingError");
+                return;
+            }
             if (list->isEmpty() || list->last() != QLatin1String("@correct@")) {
                 currentCheckItem->isSpelling = true;
                 currentCheckItem->alternativesSp = *list;
@@ -494,7 +525,9 @@ void PopupMessage(const QString &message, const QString &explanation, bool withG
         + yesNo(overCheckWindow) + u')');
     fw::guard("SpellingMod.PopupMessage", [&] {
         fw::MessageDialog dialog;
-        dialog.IconType = fw::MessageDialog::IconTypes::Stop;
+        // The stop sign is for what went wrong; a check that came to its end is good news.
+        dialog.IconType = reportsAFault(message) ? fw::MessageDialog::IconTypes::Stop
+                                                 : fw::MessageDialog::IconTypes::Note;
         dialog.ActionButton.Caption = QStringLiteral("OK");
         if (!message.isEmpty())
             dialog.Message = message;
@@ -560,7 +593,7 @@ void CompleteCheckAnywhere()
                 trailing = QStringLiteral(" ");
             const QString text = checkAnywhereLeading + checkAnywhereText + trailing;
             if (!facets::checkWindow(m).PasteThisText(
-                    text, false, appStringFocusedWhenCheckOpened)) {
+                    text, false, appStringFocusedWhenCheckOpened, checkAnywhereSelectionHolds)) {
                 // The corrections are not lost: they wait on the clipboard.
                 fw::Clipboard board;
                 board.setText(text);
@@ -574,6 +607,7 @@ void CompleteCheckAnywhere()
         checkAnywhereTextGaps.clear();
         checkAnywhereLeading.clear();
         checkAnywhereTrailing.clear();
+        checkAnywhereSelectionHolds = nullptr;
         checkAnywhereTextIndex = 0;
     });
 }
@@ -588,6 +622,15 @@ void RefreshWordSpellChecker()
         if (!GlobalMod::FrontApplicationIs(QStringLiteral("Microsoft Word"))) {
             GlobalMod::DebugPrint(QStringLiteral(
                 "SpellingMod.RefreshWordSpellChecker: Word is not in front; no keystrokes"));
+            return;
+        }
+        // The office's Writer, standing for Word, has no such command: the Return would add a
+        // paragraph to the user's document. It takes up its dictionaries itself.
+        const auto &selection = facets::readingClipboard().selectionSource;
+        if (selection && macos::isOfficeWindowClass(selection->frontWindowClass())) {
+            GlobalMod::DebugPrint(QStringLiteral(
+                "SpellingMod.RefreshWordSpellChecker: the office stands for Word; no keystrokes"));
+            bNeedToResetSpelling = false;
             return;
         }
         {

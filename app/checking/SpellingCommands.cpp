@@ -12,6 +12,7 @@
 #include "core/GlobalMod.h"
 #include "input/DeafKeyMonitor.h"
 #include "input/InputFacet.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Guard.h"
 #include "reading/ReadingClipboardFacet.h"
@@ -48,12 +49,18 @@ void CheckCommandsFacet::PressCheck(bool homophones)
             if (selected != QLatin1String("@noselection@")) {
                 copiedText = selected;
                 app = CurrentApplications::Other;
+                // The corrected text replaces the selection only while the document still
+                // has this text selected.
+                SpellingMod::checkAnywhereSelectionHolds = [isWord, selected] {
+                    frmMain &m = facets::mainWindow();
+                    return selectionOf(m,
+                               isWord ? facets::wordBridge(m).lectavoWordScript
+                                      : facets::pagesPowerPointBridge(m).lectavoPagesScript)
+                        == selected;
+                };
             }
         } else {
-            if (links.input.lectavoHasFocus)
-                links.readingClipboard.PressCommandTab();
-            copiedText = links.readingClipboard.PressCopy();
-            SpellingMod::appStringFocusedWhenCheckOpened = GlobalMod::UsersApplicationName();
+            copyForCheck();
             app = CurrentApplications::Other;
         }
         const bool whole = app == CurrentApplications::Other;
@@ -76,6 +83,17 @@ void CheckCommandsFacet::PressCheck(bool homophones)
             GlobalMod::GiveOurselvesFocus();
         SpellingMod::LaunchCheck(mode, app);
     });
+}
+
+void CheckCommandsFacet::copyForCheck()
+{
+    if (links.input.lectavoHasFocus)
+        links.readingClipboard.PressCommandTab();
+    copiedText = links.readingClipboard.PressCopyKeepingClipboard();
+    SpellingMod::appStringFocusedWhenCheckOpened = GlobalMod::UsersApplicationName();
+    SpellingMod::checkAnywhereSelectionHolds = [copied = copiedText] {
+        return facets::readingClipboard().SelectedText() == copied;
+    };
 }
 
 void CheckCommandsFacet::PressHomophones()

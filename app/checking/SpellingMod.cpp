@@ -50,6 +50,7 @@ void resetState()
     checkAnywhereTrailing.clear();
     checkAnywhereTextGaps.clear();
     appStringFocusedWhenCheckOpened.clear();
+    checkAnywhereSelectionHolds = nullptr;
     grammarCheckClipboard = false;
     frmNeridaGrammarCloseButtonPressed = true;
     sessionCalls.clear();

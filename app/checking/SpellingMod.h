@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -125,13 +126,16 @@ struct ChangePair
 };
 inline std::vector<ChangePair> spellCheckChangeList;
 // The white space of the copied text as it was copied, so that the text goes back with it:
-// what stood before its first word and after its last one, and the run of spaces after each
-// entry of checkAnywhereTextArray (one entry each).
+// what stood before its first word and after its last one, and the run of white space after
+// each entry of checkAnywhereTextArray (one entry each).
 inline QString checkAnywhereLeading;
 inline QString checkAnywhereTrailing;
 inline QStringList checkAnywhereTextGaps;
 // The application the copied text was taken from.
 inline QString appStringFocusedWhenCheckOpened;
+// Whether that application still has the checked text selected, so that a paste replaces it;
+// unset when the text came from no application's selection.
+inline std::function<bool()> checkAnywhereSelectionHolds;
 
 // What the session did, in order, one entry a step ("StopCheck(True)"): the marking, the
 // Check window, the moves and the end messages. Tests read it.

@@ -131,13 +131,14 @@ void AddWordToCustomWordDictionary(const QString &word)
                 // Written whole and renamed over it (a link stays, the file it names is
                 // replaced), so a failure leaves the earlier content as it was.
                 fw::writeFileAtomically(file, after);
+                // Only a dictionary that changed needs Word to take it up again.
+                bNeedToResetSpelling = true;
             } else if (errno != ENOENT && errno != ENOTDIR) {
                 throw fw::IOError(errno,
                     QStringLiteral("The dictionary cannot be reached: ")
                         + QString::fromUtf8(std::strerror(errno)));
             }
         }
-        bNeedToResetSpelling = true;
     });
 }
 

@@ -26,6 +26,11 @@ template <typename F> void databaseStep(const char *tag, F &&fn)
     }
 }
 
+// The checker could not tell whether a word is right (no dictionary for the profile's
+// language, a failing one): logged as routine's failure, the user is told, and the session
+// ends; corrections already made to copied text still go back.
+void endUnchecked(const char *routine);
+
 // ---- The session's document paths (Word and Pages), one file each ----
 
 // The session works in a Word or Pages document rather than on copied text.

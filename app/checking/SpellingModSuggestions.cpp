@@ -140,9 +140,10 @@ void LoadSpellingInfo(const QString &word, bool highlight)
         item.word = word;
         item.alternativesSp.clear();
         const std::optional<QStringList> list = GetSpellingSuggestionList(item.word);
-        if (!list)
-            throw fw::Error(parts::uncheckedNumber,
-                QStringLiteral("The spelling of the word could not be checked"));
+        if (!list) {
+            parts::endUnchecked("SpellingMod.LoadSpellingInfo");
+            return;
+        }
         // The word is coloured before the Check window shows it, never after.
         const auto show = [&] {
             if (highlight)

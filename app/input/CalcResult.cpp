@@ -13,10 +13,7 @@ void SpeechOptionsFacet::GetCalcResult()
 {
     fw::guard("frmMain.GetCalcResult", [&] {
         // The copy of the display goes through the clipboard; the user's clipboard is put back.
-        const ReadingClipboardFacet::ClipboardContents saved
-            = ReadingClipboardFacet::SaveClipboard();
-        const QString result = links.readingClipboard.PressCopy();
-        ReadingClipboardFacet::RestoreClipboard(saved);
+        const QString result = links.readingClipboard.PressCopyKeepingClipboard();
         links.speaking.SpeakIt(AppTexts::strResultIs() + QLatin1Char(' ') + result,
             LectavoMod::VoiceStatus::VoiceTest, true, QStringLiteral("frmMain.GetCalcResult"));
     });

@@ -43,6 +43,15 @@ bool frontWindowIsTerminal(macos::SelectionSource *source, const char *caller, c
     return true;
 }
 
+// Copied text in the form the program works on.
+QString asCopiedText(QString text)
+{
+    // X selections of GTK programs end their lines with CR LF, as plain text is sent between
+    // programs; the text in the program itself has LF, which is what goes back.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return MathsMod::RemoveMathMLFromString(text);
+}
+
 QString htmlAsPlainText(const QByteArray &html)
 {
     QTextDocument document;
@@ -134,14 +143,26 @@ QString ReadingClipboardFacet::PressCopy()
                     result = board.Text();
             }
         }
-        // X selections of GTK programs end their lines with CR LF, as plain text is sent
-        // between programs; the text in the program itself has LF, which is what goes back.
-        result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        result = MathsMod::RemoveMathMLFromString(result);
+        result = asCopiedText(result);
         // The copied text stays out of the log: it may be a password.
         GlobalMod::DebugPrint(QStringLiteral("Clipboard is ") + QString::number(result.size())
             + QStringLiteral(" characters"));
         return result;
+    });
+}
+
+QString ReadingClipboardFacet::PressCopyKeepingClipboard()
+{
+    const ClipboardContents saved = SaveClipboard();
+    const QString text = PressCopy();
+    RestoreClipboard(saved);
+    return text;
+}
+
+QString ReadingClipboardFacet::SelectedText()
+{
+    return fw::guard("frmMain.SelectedText", [&]() -> QString {
+        return selectionSource ? asCopiedText(selectionSource->primarySelection()) : QString();
     });
 }
 

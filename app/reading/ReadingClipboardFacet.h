@@ -43,6 +43,11 @@ public:
 
     // Copy and paste with the front application, and bringing it back to the front.
     QString PressCopy();
+    // PressCopy, with the user's clipboard put back as it was once the text is had.
+    QString PressCopyKeepingClipboard();
+    // What is selected in the front application now, in the form PressCopy gives it; empty
+    // when nothing is selected or the selection cannot be read.
+    QString SelectedText();
     void PressPaste();
     void SwitchToApp(const QString &name);
     void PressCommandTab();

@@ -96,6 +96,14 @@ std::shared_ptr<SelectionSource> x11SelectionSource()
     return source;
 }
 
+bool isOfficeWindowClass(const QString &classNames)
+{
+    for (const QString &name : classNames.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (name == QLatin1String("soffice") || name.startsWith(QLatin1String("libreoffice")))
+            return true;
+    return false;
+}
+
 bool isTerminalWindowClass(const QString &classNames)
 {
     static const QStringList terminals { QStringLiteral("xterm"), QStringLiteral("uxterm"),

@@ -28,5 +28,7 @@ std::shared_ptr<SelectionSource> x11SelectionSource();
 
 // Whether a window of these class names (as frontWindowClass gives them) is a terminal.
 bool isTerminalWindowClass(const QString &classNames);
+// Whether it is a window of the office suite (which stands for Word and PowerPoint here).
+bool isOfficeWindowClass(const QString &classNames);
 
 }  // namespace macos

@@ -496,15 +496,16 @@ TEST_P(ScreenScanProgramTest, ACapturedPageIsReadWithItsHighlightOverTheSpokenWo
     ASSERT_FALSE(pageWindows.empty());
     // The first of the program's windows that takes the keyboard. Just after the start, on a
     // loaded machine, the window manager may not manage the toolbar window yet: the windows
-    // are looked up again for a while.
+    // are looked up again until one does.
     std::vector<Desktop::Mapped> own;
-    bool ownInFront = false;
-    for (int attempt = 0; attempt < 4 && !ownInFront; ++attempt) {
-        own = desktop.mappedWindowsOf(program.processId());
-        ownInFront = std::any_of(own.begin(), own.end(), [&](const Desktop::Mapped &m) {
-            return desktop.activate(m.window);
-        });
-    }
+    const bool ownInFront = waitUntil(
+        [&] {
+            own = desktop.mappedWindowsOf(program.processId());
+            return std::any_of(own.begin(), own.end(), [&](const Desktop::Mapped &m) {
+                return desktop.activate(m.window);
+            });
+        },
+        20000);
     ASSERT_TRUE(ownInFront) << own.size() << " windows of the program, none takes the keyboard";
     key("ctrl+alt+s");
     ASSERT_TRUE(waitUntil(

@@ -516,18 +516,23 @@ TEST_F(CaretSessionTest, ALongWalkRunsInConstantStackDepth)
     EXPECT_EQ(messages, QStringList { "End of document / Homophone and spell check is complete" });
 }
 
-TEST_F(CaretSessionTest, AWalkThatCannotCheckAWordStopsThereAndLogsWhy)
+TEST_F(CaretSessionTest, AWalkThatCannotCheckAWordStopsThereTellsTheUserAndLogsWhy)
 {
     openPages(QStringLiteral("The cat"), 0);
     GlobalMod::state().appLanguage = QStringLiteral("cy");  // no dictionary: no verdict
     launch(CheckModes::HomophonesAtCaret, CurrentApplications::Pages);
     EXPECT_TRUE(frmCheck::showings.empty());
-    EXPECT_TRUE(messages.isEmpty()) << "an unchecked word is no end of the document";
-    EXPECT_EQ(sessionCalls, (QStringList { "UnhighlightCurrentWord", "FindNextHomophone(False)" }));
+    EXPECT_EQ(messages, QStringList { App::strSpellingNotChecked() + QStringLiteral(" / ") })
+        << "an unchecked word is no end of the document, and no silence either";
+    EXPECT_EQ(sessionCalls,
+        (QStringList { "PopupMessage(" + App::strSpellingNotChecked() + ", , False, False)",
+            "UnhighlightCurrentWord", "StopCheck(False)" }))
+        << "it ends at the first word it could not check";
+    EXPECT_FALSE(SpellingMod::checkingAWord) << "the next check can start";
     EXPECT_TRUE(log().failures().contains(
-        QStringLiteral("SpellingMod.FindNextHomophone Error (1011): The spelling of the word "
-                       "could not be checked")));
-    EXPECT_EQ(facets::pagesReadingCursor(main()).pages_currentwordindex, 2)
+        QStringLiteral("SpellingMod.LoadSpellingInfo Error (1011): The spelling of the word "
+                       "could not be checked; the check ends")));
+    EXPECT_EQ(facets::pagesReadingCursor(main()).pages_currentwordindex, 1)
         << "the walk stopped on the word it took";
 }
 

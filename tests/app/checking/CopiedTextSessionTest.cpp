@@ -13,6 +13,8 @@
 #include "platform/macos/ProcessMBS.h"
 #include "platform/macos/RemoteControlMBS.h"
 #include "platform/macos/SystemConfigurationMBS.h"
+#include "platform/macos/X11Selection.h"
+#include "reading/ReadingClipboardFacet.h"
 
 #include <QFile>
 #include <QProcess>
@@ -408,6 +410,32 @@ TEST_F(WordRefreshTest, KeystrokesGoOnlyToWord)
     EXPECT_FALSE(keys->heard.contains(true));
     EXPECT_TRUE(facets::input(main()).listenForKeyPresses);
     EXPECT_FALSE(SpellingMod::bNeedToResetSpelling);
+}
+
+// The front window as the desktop names it.
+class FrontWindow : public macos::SelectionSource
+{
+public:
+    explicit FrontWindow(const QString &classNames)
+        : classNames_(classNames)
+    { }
+    QString primarySelection() override { return {}; }
+    QString frontWindowClass() override { return classNames_; }
+    bool sendControlC() override { return true; }
+
+private:
+    QString classNames_;
+};
+
+TEST_F(WordRefreshTest, TheOfficeStandingForWordGetsNoKeystrokes)
+{
+    wordInFront();
+    facets::readingClipboard(main()).selectionSource
+        = std::make_shared<FrontWindow>(QStringLiteral("libreoffice libreoffice-writer"));
+    SpellingMod::bNeedToResetSpelling = true;
+    SpellingMod::RefreshWordSpellChecker();
+    EXPECT_TRUE(keys->presses.isEmpty()) << "Return would add a paragraph to the document";
+    EXPECT_FALSE(SpellingMod::bNeedToResetSpelling) << "nothing is left to do";
 }
 
 TEST_F(WordRefreshTest, AFailedKeystrokeLeavesKeyListeningOnAndNoKeyHeld)

@@ -432,12 +432,14 @@ TEST_F(SpellingSuggestionTest, ALookupThatCannotTellShowsNothingAndNeverEndsWith
     SpellingMod::LoadSpellingInfo("colour", true);
     EXPECT_EQ(item().word, QStringLiteral("colour"));
     EXPECT_TRUE(item().alternativesSp.isEmpty());
-    EXPECT_TRUE(SpellingMod::sessionCalls.isEmpty())
-        << SpellingMod::sessionCalls.join(u',').toStdString();
+    // The user hears why, and the session ends without "No mistakes found!".
+    EXPECT_EQ(SpellingMod::sessionCalls,
+        (QStringList { "PopupMessage(" + App::strSpellingNotChecked() + ", , False, False)",
+            "StopCheck(True)", "CompleteCheckAnywhere" }));
     EXPECT_FALSE(SpellingMod::needToClose);
     EXPECT_TRUE(log().failures().contains(QStringLiteral(
         "SpellingMod.LoadSpellingInfo Error (1011): The spelling of the word could not be "
-        "checked")));
+        "checked; the check ends")));
 
     SpellingMod::currentCheckItem.reset();
     log().clear();

@@ -242,7 +242,7 @@ TEST_F(WordExceptionsTest, ALinkToTheDictionaryStaysALink)
     EXPECT_TRUE(SpellingMod::bNeedToResetSpelling);
 }
 
-TEST_F(WordExceptionsTest, NoFileNamedMeansNothingWrittenButTheRefreshAllTheSame)
+TEST_F(WordExceptionsTest, NoFileNamedMeansNothingWrittenAndNothingToRefresh)
 {
     const struct
     {
@@ -260,7 +260,8 @@ TEST_F(WordExceptionsTest, NoFileNamedMeansNothingWrittenButTheRefreshAllTheSame
         SpellingMod::bNeedToResetSpelling = false;
         word.answer = c.answer;
         SpellingMod::AddWordToCustomWordDictionary("two");
-        EXPECT_TRUE(SpellingMod::bNeedToResetSpelling) << c.what;
+        // The refresh's keystrokes would reach the document with nothing for Word to take up.
+        EXPECT_FALSE(SpellingMod::bNeedToResetSpelling) << c.what;
     }
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Word/missing.dic"))));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Word/gone"))));
