@@ -239,7 +239,8 @@ std::optional<QStringList> GetSynonyms(const QString &word, std::int64_t meaning
 // (letter case ignored, nothing trimmed); "" when there is none.
 QString GetDefinition(const QString &word);
 // The system dictionary's definition of the word in lower case, else of the word as it is;
-// "" for an empty word or when neither is found.
+// "" for an empty word, in a profile whose language the dictionary does not cover, or when
+// neither is found.
 QString GetAppleDefinition(const QString &word);
 // The source lines of the scripts that ask Word for a word's meanings, and for the synonyms of
 // its meaning number meaning.

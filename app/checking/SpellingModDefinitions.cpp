@@ -1,5 +1,6 @@
 // A word's meanings and the synonyms of one of them from Word's thesaurus, asked by one-off
-// scripts; its definition from the language's own list or from the system dictionary.
+// scripts; its definition from the language's own list or from the system dictionary, which
+// is asked only in a language it covers.
 #include "checking/SpellingDataFacet.h"
 #include "checking/SpellingListsFacet.h"
 #include "checking/SpellingMod.h"
@@ -138,6 +139,10 @@ QString GetAppleDefinition(const QString &word)
     QString result;
     fw::guard("SpellingMod.GetAppleDefinition", [&] {
         if (word.isEmpty())
+            return;
+        // Asked in the profile's language only: in English a Swedish "hus" or "sa" is a name
+        // or an abbreviation, and its definition would mislead.
+        if (!macos::DictionaryServiceMBS::coversLanguage(GlobalMod::state().appLanguage))
             return;
         result = macos::DictionaryServiceMBS::TextDefinition(word.toLower(), 0, word.size());
         if (result.isEmpty())

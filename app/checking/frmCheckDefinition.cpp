@@ -1,7 +1,8 @@
 // The definition in the Check window's side pane: from the language's own dictionary, shown as
-// stored, else from the system dictionary, whose one-line text is cut into short lines (senses,
-// word classes, section headings) and styled: the first line bold, word classes in italic,
-// headings bold. A line break is "\n", one character, as the text area keeps it.
+// stored, else from the system dictionary where it covers the profile's language (elsewhere the
+// "no definition" line), whose one-line text is cut into short lines (senses, word classes,
+// section headings) and styled: the first line bold, word classes in italic, headings bold. A
+// line break is "\n", one character, as the text area keeps it.
 #include "checking/SpellingDataFacet.h"
 #include "checking/SpellingListsFacet.h"
 #include "checking/SpellingMod.h"

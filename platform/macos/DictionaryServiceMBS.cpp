@@ -1,5 +1,6 @@
 // A definition made from WordNet's synsets, one block for each word class and base form of
-// the word, in the layout the Check window splits into lines.
+// the word, in the layout the Check window splits into lines. WordNet is English only, so the
+// service covers English in every dialect and no other language.
 #include "platform/macos/DictionaryServiceMBS.h"
 
 #include "platform/macos/WordNet.h"
@@ -12,10 +13,32 @@ namespace macos {
 
 namespace {
 
-std::function<QString(const QString &)> &testAnswers()
+// The primary language codes that WordNet's definitions are written in.
+const QStringList &wordNetLanguages()
 {
-    static std::function<QString(const QString &)> answers;
+    static const QStringList languages { QStringLiteral("en") };
+    return languages;
+}
+
+struct TestAnswers
+{
+    std::function<QString(const QString &)> answers;
+    QStringList languages;  // primary codes the answers stand for
+};
+
+TestAnswers &testAnswers()
+{
+    static TestAnswers answers;
     return answers;
+}
+
+// The language of a code without its region or variant: "en" of "en-GB", "en_US" or "EN".
+QString primaryLanguage(const QString &code)
+{
+    qsizetype end = 0;
+    while (end < code.size() && code.at(end) != u'-' && code.at(end) != u'_')
+        ++end;
+    return code.left(end).toLower();
 }
 
 QString className(WordClass c)
@@ -116,14 +139,28 @@ QString DictionaryServiceMBS::TextDefinition(const QString &text, qsizetype star
     if (start < 0 || length <= 0 || start >= text.size())
         return {};
     const QString word = text.mid(start, length);
-    if (const auto &answers = testAnswers())
+    if (const auto &answers = testAnswers().answers)
         return answers(word);
     return definition(WordNet::shared(), word);
 }
 
-void DictionaryServiceMBS::setAnswersForTesting(std::function<QString(const QString &)> answers)
+bool DictionaryServiceMBS::coversLanguage(const QString &code)
 {
-    testAnswers() = std::move(answers);
+    const QString language = primaryLanguage(code);
+    if (language.isEmpty())
+        return false;
+    const TestAnswers &test = testAnswers();
+    return (test.answers ? test.languages : wordNetLanguages()).contains(language);
+}
+
+void DictionaryServiceMBS::setAnswersForTesting(
+    std::function<QString(const QString &)> answers, const QStringList &languages)
+{
+    TestAnswers &test = testAnswers();
+    test.answers = std::move(answers);
+    test.languages.clear();
+    for (const QString &code : languages)
+        test.languages.append(primaryLanguage(code));
 }
 
 }  // namespace macos

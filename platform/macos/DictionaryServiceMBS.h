@@ -1,7 +1,7 @@
-// The system dictionary: definitions of English words from WordNet. The service has no
-// language of its own: it answers for every word WordNet lists, whatever the program's
-// language, and gives "" for any other word, as the dictionary service does for a word it
-// does not know. Main thread only.
+// The system dictionary: definitions of English words from WordNet. The service covers English
+// alone, in every dialect (coversLanguage); its callers ask it only in a language it covers,
+// since it would answer any word WordNet lists, so that a Swedish "hus" would be the reformer
+// Hus. A word it does not know gives "", as the dictionary service does. Main thread only.
 //
 // The text is laid out as the dictionary service writes it, on one line: the headword, its
 // word class, then its senses " 1 ", " 2 " … each ending with a sentence end, each example
@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -31,8 +32,15 @@ public:
     // The same from a given database.
     static QString definition(const WordNet &wordNet, const QString &word);
 
-    // Tests: TextDefinition answers from answers instead of WordNet (nullptr: WordNet again).
-    static void setAnswersForTesting(std::function<QString(const QString &word)> answers);
+    // Whether the service defines words of the language with the code given: its language
+    // part, before any "-" or "_" region or variant, letter case not counting ("en-GB",
+    // "en_US" and "EN" are English). False for "".
+    static bool coversLanguage(const QString &code);
+
+    // Tests: TextDefinition answers from answers instead of WordNet, and the service covers
+    // the languages of the codes given instead of English (nullptr: WordNet again).
+    static void setAnswersForTesting(std::function<QString(const QString &word)> answers,
+        const QStringList &languages = { QStringLiteral("en") });
 
     // The most senses given for one word class.
     static constexpr int maximumSenses = 20;

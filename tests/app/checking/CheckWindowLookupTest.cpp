@@ -10,6 +10,7 @@
 #include "checking/frmCheck.h"
 #include "mainwindow/LanguagesFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/frmLanguageProfiles.h"
 #include "platform/framework/Localization.h"
 #include "platform/macos/DictionaryServiceMBS.h"
 #include "platform/macos/Workspace.h"
@@ -20,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -482,9 +485,12 @@ TEST_F(CheckWindowLookupTest, SystemDefinitionsAreCutIntoLinesAndStyled)
     frmCheck::Window &w = show(misspelt(QStringLiteral("thier"), {}));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        macos::DictionaryServiceMBS::setAnswersForTesting([&](const QString &asked) {
-            return asked == c.word ? c.definition : QString();
-        });
+        // A system with a dictionary of the case's language, as a Mac may have.
+        macos::DictionaryServiceMBS::setAnswersForTesting(
+            [&](const QString &asked) {
+                return asked == c.word ? c.definition : QString();
+            },
+            { c.language });
         GlobalMod::state().appLanguage = c.language;
         const Shown s = definitionOf(w, c.word);
         EXPECT_EQ(s.text, c.text);
@@ -592,6 +598,7 @@ TEST_F(CheckWindowLookupTest, TheOwnDictionaryIsShownAsStoredAndTheSystemsIsTheF
     xml.close();
     facets::spellingData(main()).tooltipDictionaryList = {
         { QStringLiteral("kråka"), QStringLiteral("kråka subst. 1 fågel. 2 hem\nKONSTR.: x") },
+        { QStringLiteral("hus"), QStringLiteral("hus subst. en byggnad att bo i") },
     };
     frmCheck::Window &w = show(misspelt(QStringLiteral("thier"), {}));
     GlobalMod::state().appLanguage = QStringLiteral("sv");
@@ -601,17 +608,97 @@ TEST_F(CheckWindowLookupTest, TheOwnDictionaryIsShownAsStoredAndTheSystemsIsTheF
     EXPECT_EQ(own.text, QStringLiteral("kråka subst. 1 fågel. 2 hem\nKONSTR.: x"));
     EXPECT_EQ(own.bold, QStringList { "kråka subst. 1 fågel. 2 hem" });
     EXPECT_EQ(own.italic, QStringList());
+    // The list's Swedish word, not the English name that WordNet has of the same spelling.
+    EXPECT_EQ(definitionOf(w, QStringLiteral("hus")).text.toStdString(),
+        "hus subst. en byggnad att bo i");
 
-    // A word it lacks comes from the system dictionary, formatted.
+    // A word the list lacks goes to the system dictionary, which has no Swedish.
+    EXPECT_EQ(definitionOf(w, QStringLiteral("bank")).text.toStdString(),
+        "No definition found for \"bank\"");
+    // With an English profile it comes from WordNet, formatted.
+    GlobalMod::state().appLanguage = QStringLiteral("en-GB");
     Shown fallback = definitionOf(w, QStringLiteral("bank"));
-    EXPECT_TRUE(fallback.text.startsWith(u"bank\n"_qs)) << fallback.text.toStdString();
+    EXPECT_TRUE(fallback.text.startsWith(u"bank\nnoun\n1. "_qs)) << fallback.text.toStdString();
 
     // A set file that is gone, or none: the system dictionary directly.
+    GlobalMod::state().appLanguage = QStringLiteral("sv");
     for (const fw::FolderItem &gone :
         { fw::FolderItem(folder.filePath(QStringLiteral("missing.xml"))), fw::FolderItem() }) {
         facets::spellingData(main()).dictionaryFile = gone;
-        Shown s = definitionOf(w, QStringLiteral("kråka"));
-        EXPECT_EQ(s.text, QStringLiteral("No definition found for \"kråka\""));
+        for (const QString &term : { u"kråka"_qs, u"hus"_qs }) {
+            EXPECT_EQ(definitionOf(w, term).text.toStdString(),
+                QStringLiteral("No definition found for \"%1\"").arg(term).toStdString());
+        }
+    }
+}
+
+// WordNet is English: in a Swedish profile the Swedish words that English has as names and
+// abbreviations ("hus" the reformer, "sitter" the astronomer, "sa" the militia) are not given
+// their English definitions.
+TEST_F(CheckWindowLookupTest, TheSystemDictionaryIsAskedOnlyInTheProfilesLanguage)
+{
+    const QStringList swedish = { u"hus"_qs, u"sitter"_qs, u"sa"_qs, u"bank"_qs };
+    for (const QString &term : swedish)
+        ASSERT_FALSE(macos::DictionaryServiceMBS::TextDefinition(term, 0, term.size()).isEmpty())
+            << term.toStdString();
+    frmCheck::Window &w = show(misspelt(QStringLiteral("thier"), {}));
+    GlobalMod::state().appLanguage = QStringLiteral("sv");
+    for (const QString &term : swedish) {
+        SCOPED_TRACE(term.toStdString());
+        const Shown s = definitionOf(w, term);
+        const QString none = QStringLiteral("No definition found for \"%1\"").arg(term);
+        EXPECT_EQ(s.text.toStdString(), none.toStdString());
+        EXPECT_EQ(s.italic, QStringList { none });
+        EXPECT_FALSE(w.progWheelDefWaiting.Visible());
+    }
+
+    // Every profile language: English in any dialect gets WordNet's definition, any other
+    // language none.
+    struct Case
+    {
+        const char *code;
+        bool english;
+    };
+    const Case cases[] = {
+        { "en-GB", true },
+        { "en", true },
+        { "en-US", true },
+        { "en-AU", true },
+        { "en_NZ", true },
+        { "EN-gb", true },
+        { "da", false },
+        { "de", false },
+        { "es", false },
+        { "fr", false },
+        { "it", false },
+        { "nb", false },
+        { "nn", false },
+        { "nl", false },
+        { "sv", false },
+        { "sv-SE", false },
+        { "cy", false },
+        { "", false },
+    };
+    for (const QString &code : frmLanguageProfiles::candidateCodes()) {
+        EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases),
+            [&](const Case &c) {
+                return code == QLatin1String(c.code);
+            }))
+            << "profile language " << code.toStdString() << " has no case";
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        GlobalMod::state().appLanguage = QString::fromLatin1(c.code);
+        for (const QString &term : { u"bank"_qs, u"sitter"_qs }) {
+            const Shown s = definitionOf(w, term);
+            if (c.english) {
+                EXPECT_TRUE(s.text.startsWith(term + u"\nnoun\n1. "_qs)) << s.text.toStdString();
+                EXPECT_EQ(s.bold.value(0), term);
+            } else {
+                EXPECT_EQ(s.text.toStdString(),
+                    QStringLiteral("No definition found for \"%1\"").arg(term).toStdString());
+            }
+        }
     }
 }
 

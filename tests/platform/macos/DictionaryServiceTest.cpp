@@ -202,6 +202,48 @@ TEST_F(DictionaryServiceTest, TheRangeChoosesTheWord)
     EXPECT_EQ(DictionaryServiceMBS::TextDefinition(text, 4, -2), QString());
 }
 
+TEST_F(DictionaryServiceTest, OnlyEnglishInAnyDialectIsCovered)
+{
+    struct Case
+    {
+        const char *code;
+        bool covered;
+    };
+    const Case cases[] = {
+        { "en", true },
+        { "EN", true },
+        { "en-GB", true },
+        { "en_US", true },
+        { "en-au", true },
+        { "en-GB-oxendict", true },
+        { "sv", false },
+        { "sv-SE", false },
+        { "nb", false },
+        { "de", false },
+        { "cy", false },
+        { "", false },
+        { "-en", false },
+        { "eng", false },
+        { "english", false },
+        { "de-en", false },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DictionaryServiceMBS::coversLanguage(QLatin1String(c.code)), c.covered) << c.code;
+    // Answers of a test stand for the languages it names, English among them or not.
+    DictionaryServiceMBS::setAnswersForTesting(
+        [](const QString &) {
+            return QStringLiteral("hus subst. byggnad.");
+        },
+        { QStringLiteral("sv-SE"), QStringLiteral("nb") });
+    EXPECT_TRUE(DictionaryServiceMBS::coversLanguage(QStringLiteral("sv")));
+    EXPECT_TRUE(DictionaryServiceMBS::coversLanguage(QStringLiteral("NB-no")));
+    EXPECT_FALSE(DictionaryServiceMBS::coversLanguage(QStringLiteral("en-GB")));
+    EXPECT_EQ(definition(QStringLiteral("hus")), QStringLiteral("hus subst. byggnad."));
+    DictionaryServiceMBS::setAnswersForTesting(nullptr);
+    EXPECT_TRUE(DictionaryServiceMBS::coversLanguage(QStringLiteral("en-GB")));
+    EXPECT_FALSE(DictionaryServiceMBS::coversLanguage(QStringLiteral("sv")));
+}
+
 TEST_F(DictionaryServiceTest, MissingDatabaseIsLoggedOnceAndAnswersNothing)
 {
     const WordNet empty(path(QStringLiteral("nowhere")));
