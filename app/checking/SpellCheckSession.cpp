@@ -13,6 +13,7 @@
 #include "checking/SpellingListsFacet.h"
 #include "checking/SpellingMod.h"
 #include "checking/SpellingModParts.h"
+#include "checking/frmCheck.h"
 #include "core/App.h"
 #include "core/FrontApplication.h"
 #include "core/GlobalMod.h"
@@ -536,8 +537,10 @@ void PopupMessage(const QString &message, const QString &explanation, bool withG
         dialog.AlternateActionButton.Visible = false;
         dialog.CancelButton.Visible = false;
         frmMain &m = facets::mainWindow();
-        // The Check window is not a window of its own yet: over it means over no parent.
-        const fw::MessageDialog::Button *pressed = (!overCheckWindow && facets::window(m).Visible())
+        frmCheck::Window *check = overCheckWindow ? frmCheck::existing() : nullptr;
+        const fw::MessageDialog::Button *pressed = check && check->Visible()
+            ? dialog.ShowModalWithin(*check)
+            : (!overCheckWindow && facets::window(m).Visible())
             ? dialog.ShowModalWithin(facets::window(m))
             : dialog.ShowModal();
         if (pressed == &dialog.ActionButton)
