@@ -1,0 +1,308 @@
+// The built program's main edition checking text in Mousepad under a real window manager
+// (Xvfb with openbox), as a user does it: select the text, press the toolbar's Check, press
+// Change in the Check window. The corrected text replaces the selection once, its tab kept,
+// and the user's own clipboard is theirs again; a selection the user gave up meanwhile is not
+// pasted over.
+#include "../support/PrivateBus.h"
+#include "RunningProgram.h"
+#include "Waiting.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <map>
+#include <string>
+
+namespace {
+
+using integration::Desktop;
+using integration::ProgramHome;
+using integration::stop;
+using integration::waitUntil;
+using testsupport::PrivateBus;
+
+// The Check button's middle in the toolbar window (the first button: the test puts it there),
+// and the Change button's in the Check window, from each window's top left.
+constexpr int kCheckButtonX = 33;
+constexpr int kCheckButtonY = 27;
+constexpr int kChangeButtonX = 309;
+constexpr int kChangeButtonY = 143;
+
+const QString kTyped = QStringLiteral("Teh\tcat sat.\n");
+
+class CheckInMousepadTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { bus = PrivateBus::startForSuite(); }
+    static void TearDownTestSuite()
+    {
+        delete bus;
+        bus = nullptr;
+    }
+
+    void SetUp() override
+    {
+        for (const char *tool : { "mousepad", "xdotool", "xclip" }) {
+            paths[tool] = QStandardPaths::findExecutable(QLatin1String(tool));
+            if (paths[tool].isEmpty())
+                GTEST_SKIP() << tool << " is not installed (scripts/debian-packages.txt lists it)";
+        }
+        if (!bus)
+            GTEST_SKIP() << "no dbus-daemon for a session bus";
+        const QString problem = desktop.start();
+        if (!problem.isEmpty())
+            GTEST_SKIP() << problem.toStdString();
+        ASSERT_TRUE(home.valid());
+        // Mousepad, like any GTK program of the desktop, wants a session bus.
+        home.setVariable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus->address());
+        // Check first on the toolbar, where the test finds it.
+        plist_t root = plist_new_dict();
+        plist_t order = plist_new_array();
+        plist_array_append_item(order, plist_new_string("toolCheck"));
+        plist_dict_set_item(root, "ToolbarOrder", order);
+        ASSERT_TRUE(home.writePreferences(root));
+        plist_free(root);
+        ASSERT_TRUE(home.start(
+            program, desktop.display(), 90000, QStringLiteral(LECTAVO_MAIN_EDITION_PROGRAM)))
+            << program.readAllStandardError().toStdString();
+
+        document = home.environment().value(QStringLiteral("HOME")) + QStringLiteral("/doc.txt");
+        QFile file(document);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kTyped.toUtf8());
+        file.close();
+        editor.setProcessEnvironment(home.environment(desktop.display()));
+        editor.start(paths["mousepad"], { document });
+        ASSERT_TRUE(editor.waitForStarted(10000));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                editorWindow = titled(editor.processId(), QStringLiteral("Mousepad"));
+                return editorWindow != 0;
+            },
+            30000))
+            << "Mousepad showed no window";
+        toolbar = titled(program.processId(), QStringLiteral("Lectavo"));
+        ASSERT_NE(toolbar, 0UL) << "the program's toolbar window is not on the screen";
+    }
+    void TearDown() override
+    {
+        stop(editor);
+        stop(program);
+        stop(clipboardOwner);
+    }
+
+    // A framed window of process pid whose title holds part, or 0.
+    Window titled(qint64 pid, const QString &part)
+    {
+        for (const Window w : desktop.framedWindowsOf(pid)) {
+            char *name = nullptr;
+            const bool match = XFetchName(desktop.x(), w, &name) && name
+                && QString::fromUtf8(name).contains(part);
+            if (name)
+                XFree(name);
+            if (match)
+                return w;
+        }
+        return 0;
+    }
+    // A window of the program that its window manager shows as a dialog (a message box).
+    Window messageBox()
+    {
+        const Atom type = XInternAtom(desktop.x(), "_NET_WM_WINDOW_TYPE", False);
+        const Atom dialog = XInternAtom(desktop.x(), "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        for (const Desktop::Mapped &m : desktop.mappedWindowsOf(program.processId())) {
+            Atom actual = None;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char *data = nullptr;
+            bool found = false;
+            if (XGetWindowProperty(desktop.x(), m.window, type, 0, 8, False, XA_ATOM, &actual,
+                    &format, &items, &after, &data)
+                    == Success
+                && data) {
+                const auto *atoms = reinterpret_cast<const unsigned long *>(data);
+                for (unsigned long i = 0; i < items; ++i)
+                    found = found || atoms[i] == dialog;
+                XFree(data);
+            }
+            if (found)
+                return m.window;
+        }
+        return 0;
+    }
+    // The top left of a window's content on the screen.
+    Desktop::Mapped placeOf(Window w)
+    {
+        for (const Desktop::Mapped &m : desktop.mappedWindowsOf(program.processId()))
+            if (m.window == w)
+                return m;
+        return {};
+    }
+
+    QString run(const char *tool, const QStringList &arguments, const QByteArray &input = {})
+    {
+        QProcess p;
+        p.setProcessEnvironment(home.environment(desktop.display()));
+        p.start(paths[tool], arguments);
+        if (!p.waitForStarted(10000))
+            return {};
+        if (!input.isNull()) {
+            p.write(input);
+            p.waitForBytesWritten(10000);
+            p.closeWriteChannel();
+        }
+        p.waitForFinished(20000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    void click(int x, int y)
+    {
+        run("xdotool",
+            { QStringLiteral("mousemove"), QString::number(x), QString::number(y),
+                QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("click"),
+                QStringLiteral("1") });
+    }
+    void key(const QString &keys) { run("xdotool", { QStringLiteral("key"), keys }); }
+    QString selection(const char *which)
+    {
+        return run(
+            "xclip", { QStringLiteral("-o"), QStringLiteral("-selection"), QLatin1String(which) });
+    }
+    // The user's own clipboard, served by xclip as any application serves what it copied.
+    void userCopies(const QString &text)
+    {
+        clipboardOwner.setProcessEnvironment(home.environment(desktop.display()));
+        clipboardOwner.start(paths["xclip"],
+            { QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                QStringLiteral("-quiet") });
+        ASSERT_TRUE(clipboardOwner.waitForStarted(10000));
+        // No event loop runs here: the text is written out before the channel closes.
+        clipboardOwner.write(text.toUtf8());
+        clipboardOwner.waitForBytesWritten(10000);
+        clipboardOwner.closeWriteChannel();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return selection("clipboard") == text;
+            },
+            10000))
+            << "the clipboard holds " << selection("clipboard").toStdString();
+    }
+    // Everything in Mousepad, selected, as the X selection gives it.
+    QString editorText()
+    {
+        desktop.activate(editorWindow);
+        key(QStringLiteral("ctrl+a"));
+        QString text;
+        waitUntil(
+            [&] {
+                text = selection("primary");
+                return !text.isEmpty();
+            },
+            10000);
+        return text;
+    }
+    // Selects all of Mousepad's text and presses the toolbar's Check: the Check window opens.
+    Window checkAll()
+    {
+        EXPECT_EQ(editorText(), kTyped);
+        const Desktop::Mapped bar = placeOf(toolbar);
+        click(bar.left + kCheckButtonX, bar.top + kCheckButtonY);
+        Window check = 0;
+        waitUntil(
+            [&] {
+                check = titled(program.processId(), QStringLiteral("Check"));
+                return check != 0;
+            },
+            30000);
+        return check;
+    }
+    // The message the check ends with, answered with Return once it has the keyboard.
+    bool answerTheEndMessage()
+    {
+        Window box = 0;
+        if (!waitUntil(
+                [&] {
+                    box = messageBox();
+                    return box != 0;
+                },
+                30000))
+            return false;
+        desktop.activate(box);
+        key(QStringLiteral("Return"));
+        // The next message may follow at once: this one's window goes.
+        return waitUntil([&] {
+            return placeOf(box).window == 0;
+        });
+    }
+
+    static PrivateBus *bus;
+    std::map<std::string, QString> paths;
+    Desktop desktop;
+    ProgramHome home;
+    QProcess program;
+    QProcess editor;
+    QProcess clipboardOwner;
+    QString document;
+    Window editorWindow = 0;
+    Window toolbar = 0;
+};
+
+PrivateBus *CheckInMousepadTest::bus = nullptr;
+
+TEST_F(CheckInMousepadTest, TheCorrectionReplacesTheSelectionOnceWithItsTabAndTheClipboardIsKept)
+{
+    userCopies(QStringLiteral("the user's own"));
+    const Window check = checkAll();
+    ASSERT_NE(check, 0UL) << "no Check window";
+    EXPECT_EQ(selection("clipboard"), QStringLiteral("the user's own"))
+        << "the copy for the check kept the clipboard";
+    const Desktop::Mapped at = placeOf(check);
+    click(at.left + kChangeButtonX, at.top + kChangeButtonY);
+    ASSERT_TRUE(answerTheEndMessage()) << "the check ended with no message";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return titled(program.processId(), QStringLiteral("Check")) == 0;
+        },
+        30000));
+    QString text;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            text = editorText();
+            return text != kTyped;
+        },
+        30000));
+    EXPECT_EQ(text, QStringLiteral("The\tcat sat.\n")) << "once, and the tab kept";
+    EXPECT_EQ(selection("clipboard"), QStringLiteral("the user's own"));
+}
+
+TEST_F(CheckInMousepadTest, ASelectionGivenUpDuringTheCheckIsNotPastedOver)
+{
+    userCopies(QStringLiteral("the user's own"));
+    const Window check = checkAll();
+    ASSERT_NE(check, 0UL) << "no Check window";
+    // The user clicks into Mousepad's page below the text: the selection is gone.
+    {
+        XWindowAttributes a {};
+        ASSERT_TRUE(XGetWindowAttributes(desktop.x(), editorWindow, &a));
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(
+            desktop.x(), editorWindow, DefaultRootWindow(desktop.x()), 0, 0, &x, &y, &child);
+        click(x + a.width - 20, y + a.height - 40);
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        return selection("primary").isEmpty();
+    })) << "the click left text selected";
+    // Back in the Check window, Change.
+    ASSERT_TRUE(desktop.activate(check));
+    const Desktop::Mapped at = placeOf(check);
+    click(at.left + kChangeButtonX, at.top + kChangeButtonY);
+    ASSERT_TRUE(answerTheEndMessage()) << "the check ended with no message";
+    // The message that the text could not go back comes after the end message.
+    ASSERT_TRUE(answerTheEndMessage()) << "the user was not told where the text is";
+    EXPECT_EQ(selection("clipboard"), QStringLiteral("The\tcat sat.\n"))
+        << "the corrections wait on the clipboard";
+    EXPECT_EQ(editorText(), kTyped) << "nothing was pasted in at the caret";
+}
+
+}  // namespace
