@@ -356,7 +356,7 @@ void Window::connectEvents()
         btnIgnoreAllHp_Pressed();
     };
     btnClose.Pressed = [this] {
-        PressClose();
+        endSession();
     };
     btnDictionary.Pressed = [this] {
         btnDictionary_Pressed();
@@ -561,6 +561,29 @@ void Window::Closing()
         SpellingMod::checkingAWord = false;
         SpellingMod::frmCheckShowing = false;
     });
+}
+
+bool Window::CancelClosing(bool appQuitting)
+{
+    // The window has no close box, but the window manager may offer one: closed there, the
+    // window would go and the session stay, and the corrections to copied text would never go
+    // back. The session's end closes the window itself; should the end fail, the window stays.
+    if (appQuitting)
+        return false;
+    endSession();
+    return true;
+}
+
+void Window::endSession()
+{
+    // The end's paste lets events run while the other application reads the text: a second
+    // Close or close box then would paste it twice. The window outlives the event that ends
+    // the session, so the flag is still there to clear.
+    if (endingSession_)
+        return;
+    endingSession_ = true;
+    PressClose();
+    endingSession_ = false;
 }
 
 void Window::UpdateMuteButton()

@@ -162,8 +162,12 @@ public:
 protected:
     void Opening() override;
     void Closing() override;
+    // The window manager's close ends the session as Close does; quitting only closes.
+    bool CancelClosing(bool appQuitting) override;
 
 private:
+    // Close, Escape and the window manager's close: the session's end, one at a time.
+    void endSession();
     void Layout();
     void connectEvents();
     void connectHoverEvents();
@@ -180,6 +184,8 @@ private:
     // The definition of the lookup word in txtDefinition, rewritten and styled; ends with the
     // waiting wheel hidden. Raises on failure.
     void showDefinition(const QString &givenWord, const DefinitionWords &words);
+
+    bool endingSession_ = false;  // endSession runs
 };
 
 // The texts that shape a system dictionary's definition for a language profile: sentence

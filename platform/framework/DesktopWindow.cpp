@@ -79,6 +79,20 @@ void postFlush()
 }
 
 constexpr std::int64_t modalBudgetMs = 60 * 60 * 1000;  // virtual time a test modal may use
+
+// The widget's limits from the window's own, which are of the content: a toolbar adds its
+// height.
+QSize minimumWidgetSize(const DesktopWindow &w, int bar)
+{
+    return QSize(int(std::clamp<std::int64_t>(w.MinimumWidth(), 0, QWIDGETSIZE_MAX)),
+        int(std::clamp<std::int64_t>(w.MinimumHeight() + bar, 0, QWIDGETSIZE_MAX)));
+}
+
+QSize maximumWidgetSize(const DesktopWindow &w, int bar)
+{
+    return QSize(int(std::clamp<std::int64_t>(w.MaximumWidth(), 0, QWIDGETSIZE_MAX)),
+        int(std::clamp<std::int64_t>(w.MaximumHeight() + bar, 0, QWIDGETSIZE_MAX)));
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -362,14 +376,14 @@ void DesktopWindow::setTop(std::int64_t top)
 // the first showing (setBounds) into a content place.
 void DesktopWindow::setWidth(std::int64_t width)
 {
-    widget_->resize(int(width), widget_->height());
+    resizeWidget(QSize(int(width), widget_->height()));
     layoutFrame();
     syncContentSize();
 }
 
 void DesktopWindow::setHeight(std::int64_t height)
 {
-    widget_->resize(widget_->width(), int(height) + toolbarHeight());
+    resizeWidget(QSize(widget_->width(), int(height) + toolbarHeight()));
     layoutFrame();
     syncContentSize();
 }
@@ -392,7 +406,7 @@ void DesktopWindow::setBounds(const Rect &bounds)
     // A move places the frame: with its margins once the window system has reported them, and
     // before the first showing by asking the window manager to put the frame there (the
     // margins are not known yet, so adding them here would be adding nothing).
-    widget_->resize(int(bounds.Width) - ml - mr, int(bounds.Height) - mt - mb);
+    resizeWidget(QSize(int(bounds.Width) - ml - mr, int(bounds.Height) - mt - mb));
     widget_->move(int(bounds.Left), int(bounds.Top));
     layoutFrame();
     syncContentSize();
@@ -438,12 +452,32 @@ void DesktopWindow::setMaximumHeight(std::int64_t h)
 
 void DesktopWindow::applySizeLimits()
 {
+    if (!resizeable_) {
+        resizeWidget(widget_->size());
+        return;
+    }
     const int bar = toolbarHeight();
-    const int maxW = int(std::clamp<std::int64_t>(maxWidth_, 0, QWIDGETSIZE_MAX));
-    const int maxH = int(std::clamp<std::int64_t>(maxHeight_ + bar, 0, QWIDGETSIZE_MAX));
-    widget_->setMinimumSize(int(std::max<std::int64_t>(0, minWidth_)),
-        int(std::max<std::int64_t>(0, minHeight_ + bar)));
-    widget_->setMaximumSize(maxW, maxH);
+    widget_->setMinimumSize(minimumWidgetSize(*this, bar));
+    widget_->setMaximumSize(maximumWidgetSize(*this, bar));
+}
+
+// A window the user may not resize has equal minimum and maximum sizes, its own: only these
+// keep an X11 window manager from resizing it when its frame is dragged (the fixed-size flag
+// is read on other platforms alone). Its size then changes by code only, here, so the limits
+// follow the new size before the widget takes it; the window's own limits bound it, as a
+// resizeable window's bound a resize.
+void DesktopWindow::resizeWidget(QSize size)
+{
+    if (resizeable_) {
+        widget_->resize(size);
+        return;
+    }
+    const int bar = toolbarHeight();
+    const QSize held
+        = size.boundedTo(maximumWidgetSize(*this, bar)).expandedTo(minimumWidgetSize(*this, bar));
+    widget_->setFixedSize(held);
+    // setFixedSize leaves a widget alone whose limits were already these.
+    widget_->resize(held);
 }
 
 void DesktopWindow::setHasCloseButton(bool on)
@@ -468,6 +502,7 @@ void DesktopWindow::setResizeable(bool on)
 {
     resizeable_ = on;
     applyFlags();
+    applySizeLimits();
 }
 
 void DesktopWindow::applyFlags()
@@ -553,8 +588,10 @@ void DesktopWindow::toolbarChanged()
 {
     // The content keeps its size; the window grows or shrinks by the toolbar.
     const std::int64_t contentHeight = contentHeight_ >= 0 ? contentHeight_ : Height();
-    applySizeLimits();
-    widget_->resize(widget_->width(), int(contentHeight) + toolbarHeight());
+    // A fixed-size window's limits come with its new size.
+    if (resizeable_)
+        applySizeLimits();
+    resizeWidget(QSize(widget_->width(), int(contentHeight) + toolbarHeight()));
     layoutFrame();
     syncContentSize();
 }

@@ -10,6 +10,7 @@
 #include "platform/framework/Color.h"
 #include "platform/framework/Graphics.h"
 
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -103,7 +104,10 @@ public:
     void setMaximumWidth(std::int64_t w);
     void setMaximumHeight(std::int64_t h);
 
-    // Title-bar buttons and resizing; they change the window's flags.
+    // Title-bar buttons and resizing; they change the window's flags. A window that is not
+    // resizeable has its size as its minimum and maximum size, which the window manager is
+    // told (so that no drag of the frame resizes it), and these follow every change of its
+    // size by code; the limits above still bound such a change.
     bool HasCloseButton() const { return hasClose_; }
     bool HasMinimizeButton() const { return hasMinimize_; }
     bool HasMaximizeButton() const { return hasMaximize_; }
@@ -200,7 +204,9 @@ public:
 protected:
     virtual void Opening() { }
     virtual void Closing() { }
-    // The close box was pressed, or the program quits (appQuitting); true keeps the window.
+    // The user closed the window from its title bar (the window manager may offer that also
+    // to a window without a close button), or the program quits (appQuitting); true keeps the
+    // window. Close() by code never asks.
     virtual bool CancelClosing(bool appQuitting)
     {
         (void)appQuitting;
@@ -249,6 +255,8 @@ private:
     void endModalLoops();
     void toolbarChanged();
     void applySizeLimits();
+    // Resizes the widget (toolbar included); a fixed-size window's limits go with the size.
+    void resizeWidget(QSize size);
     int toolbarHeight() const;
     DesktopButton *findRoleButton(bool cancel) const;
     bool pressRoleButton(bool cancel);

@@ -1,8 +1,8 @@
 // A private X server with a window manager (Xvfb and openbox) for the framework's tests of
-// what only a real window manager shows: focus and stacking. The test program runs again on
-// that display with a filter naming its child cases (DISABLED_, so they run there only); the
-// few Xlib and XTest calls are loaded at run time, as the framework's tests link the framework
-// only.
+// what only a real window manager shows: focus, stacking and sizing. The test program runs
+// again on that display with a filter naming its child cases (DISABLED_, so they run there
+// only); the few Xlib and XTest calls are loaded at run time, as the framework's tests link the
+// framework only.
 #pragma once
 
 #include "support/Isolation.h"
@@ -12,7 +12,9 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPoint>
 #include <QProcess>
+#include <QSize>
 #include <QStandardPaths>
 #include <QString>
 
@@ -26,6 +28,14 @@
 #include <vector>
 
 namespace xdesktop {
+
+// The minimum and maximum sizes a window asks the window manager for (WM_NORMAL_HINTS); each
+// (-1, -1) when the window gives none.
+struct SizeHints
+{
+    QSize minimum { -1, -1 };
+    QSize maximum { -1, -1 };
+};
 
 // The few Xlib and XTest calls the check needs, loaded at run time: the framework's tests
 // link the framework only. Types are Xlib's own sizes (XID and Atom are unsigned long).
@@ -46,10 +56,11 @@ public:
         load(xlib_, "XGetWindowProperty", getProperty_);
         load(xlib_, "XFree", free_);
         load(xlib_, "XQueryPointer", queryPointer_);
+        load(xlib_, "XGetGeometry", getGeometry_);
         load(xtst_, "XTestFakeMotionEvent", motion_);
         load(xtst_, "XTestFakeButtonEvent", button_);
         if (open_ && close_ && sync_ && internAtom_ && root_ && getProperty_ && free_
-            && queryPointer_ && motion_ && button_)
+            && queryPointer_ && getGeometry_ && motion_ && button_)
             display_ = open_(display.constData());
     }
     ~XClient()
@@ -100,6 +111,83 @@ public:
         if (data)
             free_(data);
         return windows;
+    }
+
+    // The window's WM_NORMAL_HINTS as the window manager reads them: 18 longs, flags first,
+    // then the position and size, the minimum (5, 6) and the maximum (7, 8).
+    SizeHints normalHints(unsigned long window)
+    {
+        constexpr unsigned long minimumGiven = 1 << 4;  // PMinSize
+        constexpr unsigned long maximumGiven = 1 << 5;  // PMaxSize
+        const unsigned long atom = internAtom_(display_, "WM_NORMAL_HINTS", 0);
+        unsigned long type = 0, items = 0, after = 0;
+        int format = 0;
+        unsigned char *data = nullptr;
+        sync_(display_, 0);
+        const int status = getProperty_(
+            display_, window, atom, 0, 18, 0, 0 /* any */, &type, &format, &items, &after, &data);
+        SizeHints hints;
+        if (status == 0 && data && format == 32 && items >= 9) {
+            const auto *v = reinterpret_cast<const long *>(data);
+            if (static_cast<unsigned long>(v[0]) & minimumGiven)
+                hints.minimum = QSize(int(v[5]), int(v[6]));
+            if (static_cast<unsigned long>(v[0]) & maximumGiven)
+                hints.maximum = QSize(int(v[7]), int(v[8]));
+        }
+        if (data)
+            free_(data);
+        return hints;
+    }
+
+    // The window's size as the X server has it: what the window manager let it have.
+    QSize windowSize(unsigned long window)
+    {
+        unsigned long root = 0;
+        int x = 0, y = 0;
+        unsigned int width = 0, height = 0, border = 0, depth = 0;
+        sync_(display_, 0);
+        if (!getGeometry_(display_, window, &root, &x, &y, &width, &height, &border, &depth))
+            return {};
+        return QSize(int(width), int(height));
+    }
+
+    // The window the window manager has made active (_NET_ACTIVE_WINDOW), or 0.
+    unsigned long activeWindow()
+    {
+        const unsigned long atom = internAtom_(display_, "_NET_ACTIVE_WINDOW", 0);
+        unsigned long type = 0, items = 0, after = 0;
+        int format = 0;
+        unsigned char *data = nullptr;
+        sync_(display_, 0);
+        const int status = getProperty_(display_, root_(display_), atom, 0, 1, 0, 0 /* any */,
+            &type, &format, &items, &after, &data);
+        unsigned long window = 0;
+        if (status == 0 && data && format == 32 && items == 1)
+            window = *reinterpret_cast<const unsigned long *>(data);
+        if (data)
+            free_(data);
+        return window;
+    }
+
+    // The left button pressed at a point of the screen and held, as the user's mouse does.
+    void press(QPoint at)
+    {
+        motion_(display_, -1, at.x(), at.y(), 0);
+        button_(display_, 1, 1, 0);
+        sync_(display_, 0);
+    }
+
+    // The held button moved from one point to another in small steps and released there.
+    void dragTo(QPoint from, QPoint to)
+    {
+        constexpr int steps = 10;
+        for (int i = 1; i <= steps; ++i) {
+            const QPoint at = from + (to - from) * i / steps;
+            motion_(display_, -1, at.x(), at.y(), 0);
+            sync_(display_, 0);
+        }
+        button_(display_, 1, 0, 0);
+        sync_(display_, 0);
     }
 
     // The pointer moved to a point of the screen, as the user's mouse moves it.
@@ -154,6 +242,9 @@ private:
     int (*queryPointer_)(void *, unsigned long, unsigned long *, unsigned long *, int *, int *,
         int *, int *, unsigned int *)
         = nullptr;
+    int (*getGeometry_)(void *, unsigned long, unsigned long *, int *, int *, unsigned int *,
+        unsigned int *, unsigned int *, unsigned int *)
+        = nullptr;
     int (*motion_)(void *, int, int, int, unsigned long) = nullptr;
     int (*button_)(void *, unsigned int, int, unsigned long) = nullptr;
 };
@@ -162,6 +253,17 @@ private:
 inline bool waitFor(const std::function<bool()> &done, int ms)
 {
     return testsupport::pumpEventsUntil(done, std::max(ms, testsupport::kHangMs));
+}
+
+// A drag of the user's mouse from one point of the screen to another. The window manager takes
+// a press before the moves that follow it make a drag of it, so the moves wait until taken()
+// holds (the pressed window became the active one, say). False when it never did.
+inline bool drag(XClient &x, QPoint from, QPoint to, const std::function<bool()> &taken)
+{
+    x.press(from);
+    const bool wasTaken = waitFor(taken, 5000);
+    x.dragTo(from, to);
+    return wasTaken;
 }
 
 inline void pumpFor(int ms)
