@@ -584,26 +584,15 @@ void CompleteCheckAnywhere()
         trace(QStringLiteral("CompleteCheckAnywhere"));
         GlobalMod::DebugPrint(
             QStringLiteral("SpellingMod.CompleteCheckAnywhere ") + yesNo(mistakesCorrected));
-        if (mistakesCorrected && !checkAnywhereText.isEmpty()) {
-            // The user's text is not logged, only its size.
-            GlobalMod::DebugPrint(
-                QStringLiteral("SpellingMod.CompleteCheckAnywhere checkAnywhereText = ")
-                + QString::number(checkAnywhereText.size()) + QStringLiteral(" characters"));
-            frmMain &m = facets::mainWindow();
-            facets::readingClipboard(m).SwitchToApp(appStringFocusedWhenCheckOpened);
-            QString trailing = checkAnywhereTrailing;
-            if (trailing.isEmpty() && checkHasSpaceAfter)
-                trailing = QStringLiteral(" ");
-            const QString text = checkAnywhereLeading + checkAnywhereText + trailing;
-            if (!facets::checkWindow(m).PasteThisText(
-                    text, false, appStringFocusedWhenCheckOpened, checkAnywhereSelectionHolds)) {
-                // The corrections are not lost: they wait on the clipboard.
-                fw::Clipboard board;
-                board.setText(text);
-                board.Close();
-                PopupMessage(App::strCorrectedTextNotPasted(), QString(), false, false);
-            }
-        }
+        QString trailing = checkAnywhereTrailing;
+        if (trailing.isEmpty() && checkHasSpaceAfter)
+            trailing = QStringLiteral(" ");
+        const bool corrected = mistakesCorrected && !checkAnywhereText.isEmpty();
+        const QString text = checkAnywhereLeading + checkAnywhereText + trailing;
+        const std::function<bool()> selectionHolds = std::move(checkAnywhereSelectionHolds);
+        // The copy is taken before the paste: the paste lets events run while it waits for
+        // the application, and a Close pressed then ends the session again with nothing left
+        // to paste a second time.
         mistakesCorrected = false;
         checkAnywhereText.clear();
         checkAnywhereTextArray.clear();
@@ -612,6 +601,22 @@ void CompleteCheckAnywhere()
         checkAnywhereTrailing.clear();
         checkAnywhereSelectionHolds = nullptr;
         checkAnywhereTextIndex = 0;
+        if (!corrected)
+            return;
+        // The user's text is not logged, only its size.
+        GlobalMod::DebugPrint(
+            QStringLiteral("SpellingMod.CompleteCheckAnywhere checkAnywhereText = ")
+            + QString::number(text.size() - trailing.size()) + QStringLiteral(" characters"));
+        frmMain &m = facets::mainWindow();
+        facets::readingClipboard(m).SwitchToApp(appStringFocusedWhenCheckOpened);
+        if (!facets::checkWindow(m).PasteThisText(
+                text, false, appStringFocusedWhenCheckOpened, selectionHolds)) {
+            // The corrections are not lost: they wait on the clipboard.
+            fw::Clipboard board;
+            board.setText(text);
+            board.Close();
+            PopupMessage(App::strCorrectedTextNotPasted(), QString(), false, false);
+        }
     });
 }
 

@@ -9,6 +9,7 @@
 #include "input/InputFacet.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/MessageDialog.h"
+#include "platform/framework/Scheduler.h"
 #include "platform/macos/ProcessMBS.h"
 #include "platform/macos/RemoteControlMBS.h"
 #include "platform/macos/SystemConfigurationMBS.h"
@@ -40,12 +41,16 @@ public:
     QString textForKeyCode(std::int64_t, int) override { return {}; }
     bool pressKey(int charCode, std::int64_t) override
     {
-        if (charCode == 118)
+        if (charCode == 118) {
             pasted << fw::Clipboard().Text();
+            if (onPaste)
+                fw::callLater(0, onPaste);
+        }
         return true;
     }
     bool pressModifier(Modifier, bool) override { return true; }
     QStringList pasted;
+    std::function<void()> onPaste;  // what the user does while the application pastes
 };
 
 class PasteBackTest : public LookupTest
@@ -231,6 +236,22 @@ TEST_F(PasteBackTest, AProfileLanguageWithoutASpellingDictionaryIsToldAndTheChec
     EXPECT_EQ(fw::Clipboard().Text(), QStringLiteral("the user's own"));
     EXPECT_TRUE(logged(QStringLiteral("SpellingMod.LoadSpellingInfo Error (1011)")).size() == 1)
         << log().failures().join(u'\n').toStdString();
+}
+
+TEST_F(PasteBackTest, ACloseWhileTheEndOfTheCheckPastesPastesNothingMore)
+{
+    frmCheck::Window *w = check(QStringLiteral("Teh cat sat."));
+    ASSERT_NE(w, nullptr);
+    // The walk ends by itself; while the paste waits for the application, the Check window is
+    // still up and the user presses its Close.
+    keys->onPaste = [] {
+        if (frmCheck::Window *open = frmCheck::existing())
+            open->btnClose.Press();
+    };
+    changeTo(*w, QStringLiteral("The"));
+    EXPECT_EQ(keys->pasted, QStringList { "The cat sat." }) << "the text went in twice";
+    EXPECT_EQ(frmCheck::existing(), nullptr);
+    EXPECT_FALSE(SpellingMod::checkingAWord);
 }
 
 }  // namespace
