@@ -1,8 +1,8 @@
 // The built program's main edition checking text in Mousepad under a real window manager
 // (Xvfb with openbox), as a user does it: select the text, press the toolbar's Check, press
-// Change in the Check window. The corrected text replaces the selection once, its tab kept,
-// and the user's own clipboard is theirs again; a selection the user gave up meanwhile is not
-// pasted over.
+// Change in the Check window, or close it from its title bar. The corrected text replaces the
+// selection once, its tab kept, and the user's own clipboard is theirs again; a selection the
+// user gave up meanwhile is not pasted over.
 #include "../support/PrivateBus.h"
 #include "RunningProgram.h"
 #include "Waiting.h"
@@ -202,9 +202,9 @@ protected:
         return text;
     }
     // Selects all of Mousepad's text and presses the toolbar's Check: the Check window opens.
-    Window checkAll()
+    Window checkAll(const QString &typed = kTyped)
     {
-        EXPECT_EQ(editorText(), kTyped);
+        EXPECT_EQ(editorText(), typed);
         const Desktop::Mapped bar = placeOf(toolbar);
         click(bar.left + kCheckButtonX, bar.top + kCheckButtonY);
         Window check = 0;
@@ -303,6 +303,56 @@ TEST_F(CheckInMousepadTest, ASelectionGivenUpDuringTheCheckIsNotPastedOver)
     EXPECT_EQ(selection("clipboard"), QStringLiteral("The\tcat sat.\n"))
         << "the corrections wait on the clipboard";
     EXPECT_EQ(editorText(), kTyped) << "nothing was pasted in at the caret";
+}
+
+TEST_F(CheckInMousepadTest, ATitleBarCloseEndsTheCheckAsCloseDoes)
+{
+    // Two errors: the window is still up after the first is changed.
+    desktop.activate(editorWindow);
+    key(QStringLiteral("ctrl+a"));
+    run("xdotool",
+        { QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+            QStringLiteral("Teh\tcat sat on teh mat.") });
+    userCopies(QStringLiteral("the user's own"));
+    const Window check = checkAll(QStringLiteral("Teh\tcat sat on teh mat."));
+    ASSERT_NE(check, 0UL) << "no Check window";
+    const Desktop::Mapped at = placeOf(check);
+    click(at.left + kChangeButtonX, at.top + kChangeButtonY);
+    Window next = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            next = titled(program.processId(), QStringLiteral("Check"));
+            return next != 0 && next != check;
+        },
+        30000))
+        << "the second error got no window";
+    // The window manager's close, as its title bar's close button or a task bar asks for it.
+    XEvent e {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = next;
+    e.xclient.message_type = XInternAtom(desktop.x(), "_NET_CLOSE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = CurrentTime;
+    e.xclient.data.l[1] = 2;  // from a pager
+    XSendEvent(desktop.x(), DefaultRootWindow(desktop.x()), False,
+        SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(desktop.x());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return titled(program.processId(), QStringLiteral("Check")) == 0;
+        },
+        30000))
+        << "the Check window stayed";
+    QString text;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            text = editorText();
+            return text.startsWith(QStringLiteral("The"));
+        },
+        30000));
+    EXPECT_EQ(text, QStringLiteral("The\tcat sat on teh mat."))
+        << "the correction made before the close went back, once";
+    EXPECT_EQ(selection("clipboard"), QStringLiteral("the user's own"));
 }
 
 }  // namespace
