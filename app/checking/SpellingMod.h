@@ -47,6 +47,9 @@ struct CheckItem
     QStringList alternativesDict;  // the word's meanings
     bool isSpelling = false;  // a spelling error or a repeated word
     bool isHomophone = false;  // a homophone or a compound-word error
+    // alternativesHp holds the right form of a compound-word error rather than a homophone
+    // group, whose row 0 is the word itself: its row 0 is a change.
+    bool isCompoundError = false;
     bool hasMeaning = false;  // meanings were found
 };
 
@@ -221,8 +224,8 @@ void IgnoreHomophone(const QString &word);
 // check item with its right form (GetCompWordAlternatives of the trimmed text); true then.
 bool LoadCompWordInfo(const QString &text);
 // The right form of the first entry whose wrong form is text (letter case ignored) as the
-// current check item's only alternativesHp, title-cased for a capitalised word; none when no
-// entry matches.
+// current check item's only alternativesHp, title-cased for a capitalised word, and the item
+// marked as a compound-word error; none, and no mark, when no entry matches.
 void GetCompWordAlternatives(const QString &text);
 
 // ---- Meanings, synonyms and definitions ----

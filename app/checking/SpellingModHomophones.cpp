@@ -33,6 +33,7 @@ void LoadHomophoneInfo(const QString &word, bool highlight)
         frmMain &m = facets::mainWindow();
         if (word.isEmpty() || !facets::checkCommands(m).IsHomophone(word)) {
             parts::currentItem().isHomophone = false;
+            parts::currentItem().isCompoundError = false;
             GlobalMod::DebugPrint(
                 QStringLiteral("SpellingMod.LoadHomophoneInfo: ") + word + " IS NOT a homophone");
             return;
@@ -41,6 +42,7 @@ void LoadHomophoneInfo(const QString &word, bool highlight)
             QStringLiteral("SpellingMod.LoadHomophoneInfo: ") + word + " IS a homophone");
         CheckItem &item = parts::currentItem();
         item.isHomophone = true;
+        item.isCompoundError = false;
         item.alternativesHp = { item.word };
         const LectavoMod::CaseType caseType = facets::textHelpers(m).GetCaseTypeFromWord(item.word);
         if (const std::shared_ptr<fw::SQLiteDatabase> db = facets::settingsLoading(m).spellingDB) {
@@ -165,12 +167,14 @@ void GetCompWordAlternatives(const QString &text)
     fw::guard("SpellingMod.GetCompWordAlternatives", [&] {
         CheckItem &item = parts::currentItem();
         item.alternativesHp.clear();
+        item.isCompoundError = false;
         if (text.trimmed().isEmpty())
             return;
         for (const CompoundWord &entry : facets::spellingData().compoundWordList) {
             if (entry.incorrect.compare(text, Qt::CaseInsensitive) == 0) {
                 item.alternativesHp.append(
                     checkCapitalisedWord ? TitlecaseSuggestion(entry.correct) : entry.correct);
+                item.isCompoundError = true;
                 return;
             }
         }

@@ -34,8 +34,11 @@ void Window::lstAlternativesHp_SelectionChanged()
             facets::prediction().ShowPicture(text, imgWord, true);
             UpdateLookup(text);
         }
-        // Row 0 is the word itself: nothing to change it to.
-        btnChangeHp.setEnabled(row > 0);
+        // Row 0 of a homophone group is the word itself, nothing to change it to; the one row
+        // of a compound-word error is its right form.
+        const bool compound
+            = SpellingMod::currentCheckItem && SpellingMod::currentCheckItem->isCompoundError;
+        btnChangeHp.setEnabled(row > 0 || (row == 0 && compound));
     });
 }
 
