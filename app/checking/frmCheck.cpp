@@ -17,6 +17,10 @@
 #include "reading/ReadingFacet.h"
 #include "reading/SpeakingFacet.h"
 
+#include <QFontMetricsF>
+#include <QFrame>
+
+#include <algorithm>
 #include <cmath>
 
 namespace frmCheck {
@@ -84,16 +88,39 @@ fw::DesktopTextField &wordField(fw::DesktopTabPanel &tp, int panel, const char *
     return f;
 }
 
+// The lists' design height. The rows are fitted into it, so that no row shows cut off.
+constexpr std::int64_t kListHeight = 77;
+// Above and below a row's text, at the least.
+constexpr int kRowPadding = 3;
+
+// The list shows only whole rows: as many rows as fit into the design height at the row height
+// of the program's lists (or the list's font, when that needs more), each row then sharing out
+// what is left, and the list as high as those rows and its frame.
+void fitWholeRows(fw::DesktopListBox &l)
+{
+    const auto *frame = qobject_cast<const QFrame *>(l.widget());
+    const int frameHeight = frame ? 2 * frame->frameWidth() : 0;
+    const int inside = int(kListHeight) - frameHeight;
+    const int fontRow
+        = int(std::ceil(QFontMetricsF(l.widget()->font()).height())) + 2 * kRowPadding;
+    const int least = std::max(l.DefaultRowHeight(), fontRow);
+    const int rows = std::max(1, inside / least);
+    const int rowHeight = std::max(least, inside / rows);
+    l.setDefaultRowHeight(rowHeight);
+    l.setHeight(rows * rowHeight + frameHeight);
+}
+
 fw::DesktopListBox &list(
     fw::DesktopTabPanel &tp, int panel, const char *name, std::int64_t top, int focus)
 {
-    auto &l = onPanel<fw::DesktopListBox>(tp, panel, name, 36, top, 200, 77, focus);
+    auto &l = onPanel<fw::DesktopListBox>(tp, panel, name, 36, top, 200, kListHeight, focus);
     l.setColumnCount(1);
     l.setHasHeader(false);
     l.setHasHorizontalScrollbar(false);
     l.setHasVerticalScrollbar(true);
     l.setHasBorder(true);
     l.setColumnsResizable(false);
+    fitWholeRows(l);
     return l;
 }
 

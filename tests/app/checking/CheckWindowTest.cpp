@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
@@ -747,6 +748,89 @@ TEST_F(CheckWindowTest, ATranslationMakesTheWindowTallerAndShowsItsLine)
     w.ChangeWindowHeight();
     EXPECT_FALSE(w.txtTranslation.Visible());
     EXPECT_EQ(w.Height(), frmCheck::Window::kHeightWithoutTranslation);
+}
+
+// Every list of the window shows whole rows, in the system font and in a large one: the rows
+// it shows stand wholly inside it and are drawn, each is as high as its text, and the list
+// stays in its place above the control below it.
+TEST_F(CheckWindowTest, TheListsShowOnlyWholeRows)
+{
+    const QFont systemFont = QApplication::font();
+    // The application's font comes back whatever the case ends with.
+    struct FontBack
+    {
+        QFont font;
+        ~FontBack() { QApplication::setFont(font); }
+    } back { systemFont };
+    QFont large = systemFont;
+    large.setPointSizeF(systemFont.pointSizeF() * 2);
+    struct Case
+    {
+        const char *name;
+        QFont font;
+        int leastRows;
+    };
+    const Case cases[] = { { "system", systemFont, 3 }, { "large", large, 1 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::setFont(c.font);
+        SpellingMod::CheckItem item;
+        item.word = QStringLiteral("there");
+        item.isHomophone = item.isSpelling = item.hasMeaning = true;
+        for (int i = 0; i < 8; ++i) {
+            item.alternativesHp << QStringLiteral("homophone %1").arg(i);
+            item.alternativesSp << QStringLiteral("suggestion %1").arg(i);
+            item.alternativesDict << QStringLiteral("meaning %1").arg(i);
+        }
+        frmCheck::Window &w = show(item, CheckModes::HomophonesAll);
+        for (fw::DesktopListBox *list : { &w.lstSynonymsSp, &w.lstSynonymsDi }) {
+            list->RemoveAllRows();
+            for (int i = 0; i < 8; ++i)
+                list->AddRow(QStringLiteral("synonym %1").arg(i));
+        }
+        const struct
+        {
+            int panel;
+            fw::DesktopListBox *list;
+            fw::DesktopUIControl *below;
+        } lists[] = {
+            { 0, &w.lstAlternativesHp, &w.lblDescriptionHp },
+            { 1, &w.lstAlternativesSp, &w.lblSynonymsSp },
+            { 1, &w.lstSynonymsSp, &w.tpCheck },
+            { 2, &w.lstMeaningsDi, &w.lblSynonymsDi },
+            { 2, &w.lstSynonymsDi, &w.tpCheck },
+        };
+        for (const auto &l : lists) {
+            SCOPED_TRACE(l.list->Name().toStdString());
+            w.tpCheck.setSelectedPanelIndex(l.panel);
+            const QImage picture = testsupport::writeScreenshot(w.widget(),
+                QStringLiteral("check-window-rows-%1-%2.png")
+                    .arg(QLatin1String(c.name), l.list->Name()));
+            auto *view = qobject_cast<QAbstractItemView *>(l.list->widget());
+            ASSERT_NE(view, nullptr);
+            const int height = view->viewport()->height();
+            const int textHeight = QFontMetrics(view->font()).height();
+            int whole = 0;
+            for (int row = 0; row < l.list->RowCount(); ++row) {
+                const QRect rect = view->visualRect(view->model()->index(row, 0));
+                if (rect.top() >= height)
+                    break;
+                EXPECT_LE(rect.bottom(), height - 1)
+                    << "row " << row << " is cut off: " << rect.top() << "-" << rect.bottom()
+                    << " in a list " << height << " high";
+                EXPECT_GE(rect.height(), textHeight) << "row " << row;
+                ++whole;
+            }
+            EXPECT_GE(whole, c.leastRows);
+            EXPECT_TRUE(
+                testsupport::rowsNotDrawn(w.widget(), l.list->widget(), whole, picture).empty());
+            const std::int64_t bottom = l.list->Top() + l.list->Height();
+            if (l.below == &w.tpCheck)
+                EXPECT_LT(bottom, w.tpCheck.Top() + w.tpCheck.Height());
+            else
+                EXPECT_LE(bottom, l.below->Top());
+        }
+    }
 }
 
 // The states the window's pictures and fit checks go through: every tab, the caret mode, no
