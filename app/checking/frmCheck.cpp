@@ -305,6 +305,9 @@ Window::Window()
     txtDescriptionHp.setReadOnly(true);
     txtDescriptionHp.setHasVerticalScrollbar(true);
     btnChangeHp.setEnabled(false);
+    // The button hands the word to the desktop's dictionary application; without one that
+    // takes dict: addresses it could do nothing.
+    btnDictionary.setEnabled(DesktopHasDictionaryHandler());
 
     gbExtra.setCaption(QStringLiteral(" "));
     progWheelDefWaiting.setParent(&gbExtra);

@@ -212,10 +212,15 @@ QString RewriteDefinition(const QString &definition, const QString &givenWord, c
 // each outside the unreserved characters (letters, digits, "-", ".", "_", "~") written as
 // "%" and two upper-case hexadecimal digits.
 QString DictionaryAddress(const QString &word);
-// Whether the desktop has an application for "dict:" addresses: a desktop entry that lists
-// x-scheme-handler/dict among its types, in the user's or the system's applications folders.
+// Whether the desktop has an application that opens "dict:" addresses, found as the desktop
+// finds one for x-scheme-handler/dict: a default or an added association of a mimeapps.list
+// (the user's, then the system's configuration and applications folders, the current
+// desktop's own lists first), or a desktop entry that lists the type and that no list removes;
+// either way an application entry that is not hidden and whose TryExec program is present. The
+// folders follow the XDG variables. A failure is logged and answers false. Reads files: called
+// once for each window, when it is made.
 bool DesktopHasDictionaryHandler();
-// The same over these applications folders.
+// The same over these applications folders alone (their entries and lists).
 bool DesktopHasDictionaryHandler(const QStringList &applicationFolders);
 // Tests: the applications folders looked in instead of the desktop's (nullopt: the desktop's).
 inline std::optional<QStringList> dictionaryHandlerFolders;

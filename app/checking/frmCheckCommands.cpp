@@ -10,9 +10,11 @@
 #include "platform/macos/Workspace.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
-#include <QUrl>
 
 namespace frmCheck {
 
@@ -162,35 +164,189 @@ QString DictionaryAddress(const QString &word)
     return QStringLiteral("dict://") + QString::fromLatin1(word.toUtf8().toPercentEncoding());
 }
 
-bool DesktopHasDictionaryHandler(const QStringList &applicationFolders)
+namespace {
+
+const QString kDictType = QStringLiteral("x-scheme-handler/dict");
+// Desktop entries and association lists are a few kilobytes; anything far larger is no such
+// file and is not read.
+constexpr qint64 kMostDesktopFileBytes = 1 << 20;
+
+// The groups of a desktop entry or an association list, each its keys and values as written
+// (keys with a locale, "Name[sv]", kept whole). A missing, unreadable or oversized file has none.
+using Group = QHash<QString, QString>;
+QHash<QString, Group> readGroups(const QString &path)
 {
+    QHash<QString, Group> groups;
+    QFile file(path);
+    if (file.size() > kMostDesktopFileBytes || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return groups;
+    QString group;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            group = line.mid(1, line.size() - 2);
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals > 0 && !group.isEmpty())
+            groups[group].insert(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
+    }
+    return groups;
+}
+
+QStringList listValue(const Group &group, const QString &key)
+{
+    return group.value(key).split(u';', Qt::SkipEmptyParts);
+}
+
+// The user's folder of a kind (its variable, else under the home folder), then the system's
+// (its list of folders, else the usual ones); only absolute paths count.
+QStringList baseFolders(const char *userVariable, const QString &userDefault,
+    const char *systemVariable, const QString &systemDefault)
+{
+    QStringList folders;
+    const QString user = qEnvironmentVariable(userVariable);
+    folders << (QDir::isAbsolutePath(user) ? user : QDir::homePath() + userDefault);
+    const QString system = qEnvironmentVariable(systemVariable);
+    for (const QString &folder :
+        (system.isEmpty() ? systemDefault : system).split(u':', Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(folder))
+            folders << folder;
+    return folders;
+}
+
+// Where the desktop looks for its applications, and for the lists that associate them with
+// types, each in the order the first found wins.
+struct Associations
+{
+    QStringList applicationFolders;
+    QStringList listFiles;
+};
+
+Associations desktopAssociations(
+    const QStringList &applicationFolders, const QStringList &configFolders)
+{
+    // The current desktop's own lists come before the shared ones of each folder.
+    QStringList names;
+    for (const QString &desktop :
+        qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts))
+        names << desktop.toLower() + QStringLiteral("-mimeapps.list");
+    names << QStringLiteral("mimeapps.list");
+    Associations a;
+    a.applicationFolders = applicationFolders;
+    for (const QString &folder : configFolders)
+        for (const QString &name : names)
+            a.listFiles << folder + u'/' + name;
     for (const QString &folder : applicationFolders) {
-        const QDir dir(folder);
-        const QStringList entries
-            = dir.entryList(QStringList { QStringLiteral("*.desktop") }, QDir::Files);
-        for (const QString &name : entries) {
-            QFile file(dir.filePath(name));
-            if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-                continue;
-            while (!file.atEnd()) {
-                const QString line = QString::fromUtf8(file.readLine()).trimmed();
-                if (!line.startsWith(QLatin1String("MimeType=")))
-                    continue;
-                const QStringList types = line.mid(9).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-                if (types.contains(QLatin1String("x-scheme-handler/dict")))
-                    return true;
-            }
+        for (const QString &name : names)
+            a.listFiles << folder + u'/' + name;
+        a.listFiles << folder + QStringLiteral("/defaults.list");  // the older name
+    }
+    return a;
+}
+
+// Every desktop entry by its id (its path below an applications folder, "/" as "-"), the
+// first folder's entry winning.
+QHash<QString, QString> desktopEntries(const QStringList &applicationFolders)
+{
+    QHash<QString, QString> entries;
+    for (const QString &folder : applicationFolders) {
+        const QDir root(folder);
+        QDirIterator it(folder, QStringList { QStringLiteral("*.desktop") }, QDir::Files,
+            QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QString id = root.relativeFilePath(path);
+            id.replace(u'/', u'-');
+            if (!entries.contains(id))
+                entries.insert(id, path);
         }
     }
+    return entries;
+}
+
+// Whether the entry is an application the desktop can start: not hidden (a hidden entry stands
+// for a deleted one), with a command, and with its TryExec program present where it names one.
+bool startable(const Group &entry)
+{
+    if (entry.value(QStringLiteral("Type")) != QLatin1String("Application"))
+        return false;
+    if (entry.value(QStringLiteral("Hidden")) == QLatin1String("true"))
+        return false;
+    if (entry.value(QStringLiteral("Exec")).isEmpty())
+        return false;
+    const QString tryExec = entry.value(QStringLiteral("TryExec"));
+    if (tryExec.isEmpty())
+        return true;
+    if (QDir::isAbsolutePath(tryExec))
+        return QFileInfo(tryExec).isExecutable();
+    return !QStandardPaths::findExecutable(tryExec).isEmpty();
+}
+
+bool hasHandler(const QString &type, const Associations &a)
+{
+    const QHash<QString, QString> entries = desktopEntries(a.applicationFolders);
+    const auto usable = [&](const QString &id) {
+        const auto found = entries.constFind(id);
+        return found != entries.cend()
+            && startable(readGroups(*found).value(QStringLiteral("Desktop Entry")));
+    };
+    // A list's removals hold for its own additions and for every list after it, and for the
+    // entries' own types.
+    QStringList removed;
+    for (const QString &path : a.listFiles) {
+        const QHash<QString, Group> groups = readGroups(path);
+        removed << listValue(groups.value(QStringLiteral("Removed Associations")), type);
+        for (const QString &id :
+            listValue(groups.value(QStringLiteral("Default Applications")), type))
+            if (usable(id))
+                return true;
+        for (const QString &id :
+            listValue(groups.value(QStringLiteral("Added Associations")), type))
+            if (!removed.contains(id) && usable(id))
+                return true;
+    }
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        if (removed.contains(it.key()))
+            continue;
+        const Group entry = readGroups(it.value()).value(QStringLiteral("Desktop Entry"));
+        if (listValue(entry, QStringLiteral("MimeType")).contains(type) && startable(entry))
+            return true;
+    }
     return false;
+}
+
+}  // namespace
+
+bool DesktopHasDictionaryHandler(const QStringList &applicationFolders)
+{
+    return fw::guard(
+        "frmCheck.DesktopHasDictionaryHandler",
+        [&] {
+            return hasHandler(kDictType, desktopAssociations(applicationFolders, {}));
+        },
+        false);
 }
 
 bool DesktopHasDictionaryHandler()
 {
     if (dictionaryHandlerFolders)
         return DesktopHasDictionaryHandler(*dictionaryHandlerFolders);
-    return DesktopHasDictionaryHandler(
-        QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation));
+    return fw::guard(
+        "frmCheck.DesktopHasDictionaryHandler",
+        [&] {
+            QStringList applications;
+            for (const QString &folder :
+                baseFolders("XDG_DATA_HOME", QStringLiteral("/.local/share"), "XDG_DATA_DIRS",
+                    QStringLiteral("/usr/local/share:/usr/share")))
+                applications << folder + QStringLiteral("/applications");
+            const QStringList config = baseFolders("XDG_CONFIG_HOME", QStringLiteral("/.config"),
+                "XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg"));
+            return hasHandler(kDictType, desktopAssociations(applications, config));
+        },
+        false);
 }
 
 }  // namespace frmCheck

@@ -23,7 +23,9 @@
 #include "support/Screenshots.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -674,26 +676,99 @@ TEST_F(CheckWindowTest, DictionaryAddressesCarryTheWordPercentEncoded)
             << c.word;
 }
 
-TEST_F(CheckWindowTest, TheDictionaryButtonOpensTheWordOnlyWhereAnApplicationTakesIt)
+// The Dictionary button is there to press only where the desktop has an application for
+// dict: addresses, registered as the desktop registers one (desktop entries and mimeapps.list
+// files in the case's own XDG folders), and then it opens the lookup word there.
+TEST_F(CheckWindowTest, TheDictionaryButtonIsEnabledOnlyWhereAnApplicationTakesDictAddresses)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    frmCheck::dictionaryHandlerFolders = QStringList { folder.path() };
-    frmCheck::Window &w
-        = show(misspelt(QStringLiteral("colur"), { "colour" }), CheckModes::SpellingAll);
-    w.btnDictionary.Press();
-    EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(logged(QStringLiteral("frmCheck.btnDictionary: no application")).size(), 1);
-
-    QFile entry(folder.filePath(QStringLiteral("words.desktop")));
-    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-    entry.write("[Desktop Entry]\nType=Application\nName=Words\nExec=words %u\n"
-                "MimeType=text/plain;x-scheme-handler/dict;\n");
-    entry.close();
-    w.btnDictionary.Press();
-    ASSERT_EQ(opened.size(), 1U);
-    EXPECT_EQ(opened[0].target, QStringLiteral("dict://colour"));
-    EXPECT_EQ(frmCheck::existing(), &w) << "the window stays as it was";
+    // The system's folders are the case's own too, so that the machine's applications count
+    // for nothing.
+    setEnv("XDG_DATA_DIRS", path(QStringLiteral("system-data")));
+    setEnv("XDG_CONFIG_DIRS", path(QStringLiteral("system-config")));
+    setEnv("XDG_CURRENT_DESKTOP", QStringLiteral("Test:Other"));
+    const QString userApps
+        = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
+    const QString userConfig = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString systemApps = path(QStringLiteral("system-data/applications"));
+    const QString systemConfig = path(QStringLiteral("system-config"));
+    const QByteArray handler = "[Desktop Entry]\nType=Application\nName=Words\nExec=words %u\n"
+                               "MimeType=text/plain;x-scheme-handler/dict;\n";
+    const QByteArray plain = "[Desktop Entry]\nType=Application\nName=Words\nExec=words %u\n";
+    struct File
+    {
+        QString path;
+        QByteArray content;
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<File> files;
+        bool enabled;
+    };
+    const std::vector<Case> cases = {
+        { "nothing installed", {}, false },
+        { "the user's entry lists the type", { { userApps + "/words.desktop", handler } }, true },
+        { "a system entry in a subfolder", { { systemApps + "/kde/words.desktop", handler } },
+            true },
+        { "an entry for other types only",
+            { { userApps + "/words.desktop", plain + "MimeType=text/plain;\n" } }, false },
+        { "a link, no application",
+            { { userApps + "/words.desktop",
+                "[Desktop Entry]\nType=Link\nURL=dict://\nMimeType=x-scheme-handler/dict;\n" } },
+            false },
+        { "the user's default in mimeapps.list",
+            { { userApps + "/words.desktop", plain },
+                { userConfig + "/mimeapps.list",
+                    "[Default Applications]\nx-scheme-handler/dict=words.desktop;\n" } },
+            true },
+        { "an association added in the desktop's own system list",
+            { { systemApps + "/words.desktop", plain },
+                { systemConfig + "/test-mimeapps.list",
+                    "[Added Associations]\nx-scheme-handler/dict=words.desktop;\n" } },
+            true },
+        { "a default that is not installed",
+            { { userConfig + "/mimeapps.list",
+                "[Default Applications]\nx-scheme-handler/dict=gone.desktop;\n" } },
+            false },
+        { "the user's list removes the association",
+            { { systemApps + "/words.desktop", handler },
+                { userConfig + "/mimeapps.list",
+                    "[Removed Associations]\nx-scheme-handler/dict=words.desktop;\n" } },
+            false },
+        { "the user's hidden entry deletes the system's",
+            { { systemApps + "/words.desktop", handler },
+                { userApps + "/words.desktop", handler + "Hidden=true\n" } },
+            false },
+        { "its TryExec program is missing",
+            { { userApps + "/words.desktop", handler + "TryExec=/nonexistent/words\n" } }, false },
+        { "its TryExec program is present",
+            { { userApps + "/words.desktop", handler + "TryExec=sh\n" } }, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &folder : { userApps, systemApps, systemConfig })
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+        QFile::remove(userConfig + QStringLiteral("/mimeapps.list"));
+        for (const File &f : c.files) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(f.path).path()));
+            QFile file(f.path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(f.content);
+        }
+        opened.clear();
+        frmCheck::Window &w
+            = show(misspelt(QStringLiteral("colur"), { "colour" }), CheckModes::SpellingAll);
+        EXPECT_EQ(w.btnDictionary.Enabled(), c.enabled);
+        w.btnDictionary.Press();
+        if (c.enabled) {
+            ASSERT_EQ(opened.size(), 1U);
+            EXPECT_EQ(opened[0].target, QStringLiteral("dict://colour"));
+            EXPECT_EQ(frmCheck::existing(), &w) << "the window stays as it was";
+        } else {
+            EXPECT_TRUE(opened.empty());
+        }
+    }
+    EXPECT_TRUE(logged(QStringLiteral("frmCheck.DesktopHasDictionaryHandler Error")).isEmpty());
 }
 
 TEST_F(CheckWindowTest, AnOpeningWithoutACheckItemLeavesNoStuckLoadingFlag)
