@@ -215,10 +215,12 @@ QString DictionaryAddress(const QString &word);
 // Whether the desktop has an application that opens "dict:" addresses, found as the desktop
 // finds one for x-scheme-handler/dict: a default or an added association of a mimeapps.list
 // (the user's, then the system's configuration and applications folders, the current
-// desktop's own lists first), or a desktop entry that lists the type and that no list removes;
-// either way an application entry that is not hidden and whose TryExec program is present. The
-// folders follow the XDG variables. A failure is logged and answers false. Reads files: called
-// once for each window, when it is made.
+// desktop's own lists first), or a desktop entry that lists the type and that no list removes
+// (as a folder's mimeinfo.cache gives them, when it is newer than the folder); either way an
+// application entry that is not hidden and whose TryExec program is present. The folders follow
+// the XDG variables. The answer is kept while none of the folders and files it was read from
+// changes. A failure is logged and answers false. Main thread only; called for each window, when
+// it is made.
 bool DesktopHasDictionaryHandler();
 // The same over these applications folders alone (their entries and lists).
 bool DesktopHasDictionaryHandler(const QStringList &applicationFolders);

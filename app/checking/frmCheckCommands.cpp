@@ -16,6 +16,12 @@
 #include <QHash>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <sys/stat.h>
+#include <vector>
+
 namespace frmCheck {
 
 namespace {
@@ -172,17 +178,14 @@ const QString kDictType = QStringLiteral("x-scheme-handler/dict");
 constexpr qint64 kMostDesktopFileBytes = 1 << 20;
 
 // The groups of a desktop entry or an association list, each its keys and values as written
-// (keys with a locale, "Name[sv]", kept whole). A missing, unreadable or oversized file has none.
+// (keys with a locale, "Name[sv]", kept whole).
 using Group = QHash<QString, QString>;
-QHash<QString, Group> readGroups(const QString &path)
+QHash<QString, Group> parseGroups(const QByteArray &text)
 {
     QHash<QString, Group> groups;
-    QFile file(path);
-    if (file.size() > kMostDesktopFileBytes || !file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return groups;
     QString group;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QByteArray &raw : text.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         if (line.startsWith(u'[') && line.endsWith(u']')) {
@@ -194,6 +197,15 @@ QHash<QString, Group> readGroups(const QString &path)
             groups[group].insert(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
     }
     return groups;
+}
+
+// A file's bytes; none when it is missing, unreadable or oversized.
+QByteArray readSmallFile(const QString &path)
+{
+    QFile file(path);
+    if (file.size() > kMostDesktopFileBytes || !file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(kMostDesktopFileBytes);
 }
 
 QStringList listValue(const Group &group, const QString &key)
@@ -247,26 +259,6 @@ Associations desktopAssociations(
     return a;
 }
 
-// Every desktop entry by its id (its path below an applications folder, "/" as "-"), the
-// first folder's entry winning.
-QHash<QString, QString> desktopEntries(const QStringList &applicationFolders)
-{
-    QHash<QString, QString> entries;
-    for (const QString &folder : applicationFolders) {
-        const QDir root(folder);
-        QDirIterator it(folder, QStringList { QStringLiteral("*.desktop") }, QDir::Files,
-            QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QString id = root.relativeFilePath(path);
-            id.replace(u'/', u'-');
-            if (!entries.contains(id))
-                entries.insert(id, path);
-        }
-    }
-    return entries;
-}
-
 // Whether the entry is an application the desktop can start: not hidden (a hidden entry stands
 // for a deleted one), with a command, and with its TryExec program present where it names one.
 bool startable(const Group &entry)
@@ -285,37 +277,170 @@ bool startable(const Group &entry)
     return !QStandardPaths::findExecutable(tryExec).isEmpty();
 }
 
+// What a path was when it was read: a folder or file changed, made or removed since reads
+// differently.
+struct Stamp
+{
+    QString path;
+    std::int64_t inode = -1;  // -1: missing
+    std::int64_t modified = 0;  // ns
+    std::int64_t changed = 0;  // ns
+    std::int64_t size = 0;
+    bool operator==(const Stamp &) const = default;
+};
+
+Stamp stampOf(const QString &path)
+{
+    Stamp stamp { path };
+    struct stat st
+    { };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return stamp;
+    stamp.inode = std::int64_t(st.st_ino);
+    stamp.modified = std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    stamp.changed = std::int64_t(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+    stamp.size = std::int64_t(st.st_size);
+    return stamp;
+}
+
+// The search for an application for type, with every folder and file it looked at stamped.
+class HandlerSearch
+{
+public:
+    HandlerSearch(const QString &type, const Associations &a)
+        : type_(type)
+        , a_(a)
+    { }
+
+    bool found()
+    {
+        collectEntries();
+        // A list's removals hold for its own additions and for every list after it, and for
+        // the entries' own types.
+        QStringList removed;
+        for (const QString &path : a_.listFiles) {
+            const QHash<QString, Group> groups = parseGroups(read(path));
+            removed << listValue(groups.value(QStringLiteral("Removed Associations")), type_);
+            for (const QString &id :
+                listValue(groups.value(QStringLiteral("Default Applications")), type_))
+                if (usable(id))
+                    return true;
+            for (const QString &id :
+                listValue(groups.value(QStringLiteral("Added Associations")), type_))
+                if (!removed.contains(id) && usable(id))
+                    return true;
+        }
+        // Most entries are for other types. A folder whose type cache is newer than the folder
+        // and its subfolders names the entries of each type; in any other, only an entry whose
+        // text names the type is read whole.
+        const QByteArray name = type_.toUtf8();
+        for (int folder = 0; folder < a_.applicationFolders.size(); ++folder) {
+            const std::optional<QStringList> cached = cachedIds(folder);
+            for (auto it = entries_.cbegin(); it != entries_.cend(); ++it) {
+                if (it->folder != folder || removed.contains(it.key())
+                    || (cached && !cached->contains(it.key())))
+                    continue;
+                const QByteArray text = read(it->path);
+                if (!text.contains(name))
+                    continue;
+                const Group entry = parseGroups(text).value(QStringLiteral("Desktop Entry"));
+                if (listValue(entry, QStringLiteral("MimeType")).contains(type_)
+                    && startable(entry))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // Every folder and file the search read, as it read them.
+    const std::vector<Stamp> &stamps() const { return read_; }
+
+private:
+    // Every desktop entry by its id (its path below an applications folder, "/" as "-"), the
+    // first folder's entry winning, and the latest change of each folder or its subfolders.
+    void collectEntries()
+    {
+        for (int folder = 0; folder < a_.applicationFolders.size(); ++folder) {
+            const QString &top = a_.applicationFolders.at(folder);
+            read_.push_back(stampOf(top));
+            std::int64_t latest = read_.back().modified;
+            const QDir root(top);
+            QDirIterator it(top, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                if (it.fileInfo().isDir()) {
+                    read_.push_back(stampOf(path));
+                    latest = std::max(latest, read_.back().modified);
+                    continue;
+                }
+                if (!path.endsWith(QLatin1String(".desktop")))
+                    continue;
+                QString id = root.relativeFilePath(path);
+                id.replace(u'/', u'-');
+                if (!entries_.contains(id))
+                    entries_.insert(id, Entry { path, folder });
+            }
+            latestChange_.push_back(latest);
+        }
+    }
+    // The ids that the folder's mimeinfo.cache gives the type; nullopt when it has none that is
+    // newer than the folder's last change.
+    std::optional<QStringList> cachedIds(int folder)
+    {
+        const QString path = a_.applicationFolders.at(folder) + QStringLiteral("/mimeinfo.cache");
+        const Stamp stamp = stampOf(path);
+        if (stamp.inode < 0 || stamp.modified < latestChange_.at(std::size_t(folder)))
+            return std::nullopt;
+        return listValue(parseGroups(read(path)).value(QStringLiteral("MIME Cache")), type_);
+    }
+    QByteArray read(const QString &path)
+    {
+        read_.push_back(stampOf(path));
+        return readSmallFile(path);
+    }
+    bool usable(const QString &id)
+    {
+        const auto found = entries_.constFind(id);
+        return found != entries_.cend()
+            && startable(parseGroups(read(found->path)).value(QStringLiteral("Desktop Entry")));
+    }
+
+    struct Entry
+    {
+        QString path;
+        int folder = 0;  // index in applicationFolders
+    };
+    QString type_;
+    Associations a_;
+    QHash<QString, Entry> entries_;
+    std::vector<std::int64_t> latestChange_;  // ns, by folder
+    std::vector<Stamp> read_;
+};
+
 bool hasHandler(const QString &type, const Associations &a)
 {
-    const QHash<QString, QString> entries = desktopEntries(a.applicationFolders);
-    const auto usable = [&](const QString &id) {
-        const auto found = entries.constFind(id);
-        return found != entries.cend()
-            && startable(readGroups(*found).value(QStringLiteral("Desktop Entry")));
+    // The last answer stands while nothing it was read from has changed: every window asks,
+    // and a desktop has hundreds of entries. Main thread only.
+    struct Answer
+    {
+        QString type;
+        QStringList applicationFolders;
+        QStringList listFiles;
+        std::vector<Stamp> stamps;
+        bool found = false;
     };
-    // A list's removals hold for its own additions and for every list after it, and for the
-    // entries' own types.
-    QStringList removed;
-    for (const QString &path : a.listFiles) {
-        const QHash<QString, Group> groups = readGroups(path);
-        removed << listValue(groups.value(QStringLiteral("Removed Associations")), type);
-        for (const QString &id :
-            listValue(groups.value(QStringLiteral("Default Applications")), type))
-            if (usable(id))
-                return true;
-        for (const QString &id :
-            listValue(groups.value(QStringLiteral("Added Associations")), type))
-            if (!removed.contains(id) && usable(id))
-                return true;
-    }
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-        if (removed.contains(it.key()))
-            continue;
-        const Group entry = readGroups(it.value()).value(QStringLiteral("Desktop Entry"));
-        if (listValue(entry, QStringLiteral("MimeType")).contains(type) && startable(entry))
-            return true;
-    }
-    return false;
+    static std::optional<Answer> last;
+    if (last && last->type == type && last->applicationFolders == a.applicationFolders
+        && last->listFiles == a.listFiles
+        && std::all_of(last->stamps.cbegin(), last->stamps.cend(), [](const Stamp &stamp) {
+               return stampOf(stamp.path) == stamp;
+           }))
+        return last->found;
+    HandlerSearch search(type, a);
+    const bool found = search.found();
+    last = Answer { type, a.applicationFolders, a.listFiles, search.stamps(), found };
+    return found;
 }
 
 }  // namespace

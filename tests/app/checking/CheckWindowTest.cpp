@@ -23,6 +23,7 @@
 #include "support/Screenshots.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -698,6 +699,7 @@ TEST_F(CheckWindowTest, TheDictionaryButtonIsEnabledOnlyWhereAnApplicationTakesD
     {
         QString path;
         QByteArray content;
+        bool old = false;  // made an hour before the rest
     };
     struct Case
     {
@@ -743,6 +745,22 @@ TEST_F(CheckWindowTest, TheDictionaryButtonIsEnabledOnlyWhereAnApplicationTakesD
             { { userApps + "/words.desktop", handler + "TryExec=/nonexistent/words\n" } }, false },
         { "its TryExec program is present",
             { { userApps + "/words.desktop", handler + "TryExec=sh\n" } }, true },
+        // A folder's type cache, newer than the folder, is what the desktop goes by; an older one
+        // is not.
+        { "a system folder's type cache names the entry",
+            { { systemApps + "/words.desktop", handler },
+                { systemApps + "/mimeinfo.cache",
+                    "[MIME Cache]\ntext/plain=words.desktop;\n"
+                    "x-scheme-handler/dict=words.desktop;\n" } },
+            true },
+        { "a system folder's type cache leaves the entry out",
+            { { systemApps + "/words.desktop", handler },
+                { systemApps + "/mimeinfo.cache", "[MIME Cache]\ntext/plain=words.desktop;\n" } },
+            false },
+        { "a type cache older than its folder",
+            { { systemApps + "/mimeinfo.cache", "[MIME Cache]\ntext/plain=other.desktop;\n", true },
+                { systemApps + "/words.desktop", handler } },
+            true },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -754,6 +772,11 @@ TEST_F(CheckWindowTest, TheDictionaryButtonIsEnabledOnlyWhereAnApplicationTakesD
             QFile file(f.path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(f.content);
+            ASSERT_TRUE(file.flush());
+            if (f.old) {
+                ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                    QFileDevice::FileModificationTime));
+            }
         }
         opened.clear();
         frmCheck::Window &w
