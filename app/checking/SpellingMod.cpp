@@ -74,6 +74,18 @@ void SetupSpeller(bool force)
     });
 }
 
+void PrepareSpeller()
+{
+    fw::guard("SpellingMod.PrepareSpeller", [&] {
+        SetupSpeller(false);
+        if (!spellChecker)
+            return;
+        const QString language = GetDictionaryLanguage();
+        GlobalMod::DebugPrint(QStringLiteral("SpellingMod.PrepareSpeller: ") + language);
+        spellChecker->prepareLanguage(language);
+    });
+}
+
 QString GetDictionaryLanguage()
 {
     const QString code = GlobalMod::state().appLanguage;

@@ -152,6 +152,9 @@ void resetState();
 // Makes the shared checker when there is none, or a new one when force is true (automatic
 // language identification off, its languages logged), then sets its language to the profile's.
 void SetupSpeller(bool force);
+// The shared checker (made as SetupSpeller does) loads the profile's dictionary and its guesses
+// on a thread of its own, so that the first check does not wait for them; returns at once.
+void PrepareSpeller();
 // The checker's name of the profile's language: "nb" for "nb" and "nb-no", "nn_NO" for "nn" and
 // "nn-no", "en_GB" for "en-gb" (letter case ignored); any other code unchanged.
 QString GetDictionaryLanguage();

@@ -3,6 +3,7 @@
 #include "analytics/GoogleAnalyticsMod.h"
 #include "bridges/WordBridgeFacet.h"
 #include "checking/CheckCommandsFacet.h"
+#include "checking/SpellingMod.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/InstalledSoftwareFacet.h"
@@ -411,6 +412,9 @@ void LaunchFacet::buildLaunchSequence()
                 programLoaded = true;
                 GlobalMod::DebugPrint(QStringLiteral("frmMain Loaded"));
                 fw::announceReady();
+                // The first check of the run would wait for the profile's dictionary: it loads
+                // now, beside the program, rather than in the start-up the user waits for.
+                SpellingMod::PrepareSpeller();
                 // Documents opened while the start-up ran are handled now that it is done.
                 App::shared().openPendingDocuments();
             } },

@@ -16,7 +16,9 @@
 #include <hunspell.hxx>
 
 #include <algorithm>
+#include <future>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 namespace macos {
@@ -34,19 +36,65 @@ NSSpellCheckerMBS::FaultHook &faultHook()
     return hook;
 }
 
-// Guess indexes are large and the same for every checker of a dictionary: made once a run.
+// The state below is never destroyed: the program's checker lives until the program's own end,
+// where it may still wait for a loading that uses it.
+
+struct LoadHookState
+{
+    std::mutex mutex;
+    NSSpellCheckerMBS::LoadHook hook;
+};
+
+LoadHookState &loadHook()
+{
+    static auto *state = new LoadHookState;
+    return *state;
+}
+
+// Hunspell counts the users of a table that all its objects share, without a lock: its objects
+// are made and destroyed one at a time, on whichever thread.
+std::mutex &hunspellLifeMutex()
+{
+    static auto *mutex = new std::mutex;
+    return *mutex;
+}
+
+// Guess indexes are large and the same for every checker of a dictionary: made once a run, by
+// the first thread that asks; one asked for while it is being made is waited for.
 std::shared_ptr<const GuessIndex> sharedIndex(
     const QString &frequencyFile, const QString &dictionaryFile, bool latin1)
 {
-    static std::map<QString, std::shared_ptr<const GuessIndex>> indexes;
+    using Made = std::shared_future<std::shared_ptr<const GuessIndex>>;
+    struct Indexes
+    {
+        std::mutex mutex;
+        std::map<QString, Made> made;
+    };
+    static auto *indexes = new Indexes;
     const QString key = frequencyFile + u'\n' + dictionaryFile;
-    const auto it = indexes.find(key);
-    if (it != indexes.end())
-        return it->second;
-    auto index = GuessIndex::build(QFile::encodeName(frequencyFile).toStdString(),
-        QFile::encodeName(dictionaryFile).toStdString(), latin1);
-    indexes.emplace(key, index);
-    return index;
+    std::promise<std::shared_ptr<const GuessIndex>> making;
+    std::optional<Made> made;
+    {
+        std::lock_guard lock(indexes->mutex);
+        if (const auto it = indexes->made.find(key); it != indexes->made.end())
+            made = it->second;
+        else
+            indexes->made.emplace(key, making.get_future().share());
+    }
+    if (made)
+        return made->get();
+    try {
+        auto index = GuessIndex::build(QFile::encodeName(frequencyFile).toStdString(),
+            QFile::encodeName(dictionaryFile).toStdString(), latin1);
+        making.set_value(index);
+        return index;
+    } catch (...) {
+        // A failed build is tried again by the next that asks.
+        making.set_exception(std::current_exception());
+        std::lock_guard lock(indexes->mutex);
+        indexes->made.erase(key);
+        throw;
+    }
 }
 
 bool isWordCharacter(QChar c)
@@ -104,6 +152,15 @@ struct NSSpellCheckerMBS::Dictionary
     QSet<QString> learned;
     bool personalLoaded = false;
 
+    Dictionary() = default;
+    Dictionary(const Dictionary &) = delete;
+    Dictionary &operator=(const Dictionary &) = delete;
+    ~Dictionary()
+    {
+        std::lock_guard lock(hunspellLifeMutex());
+        hunspell.reset();
+    }
+
     std::string encode(const QString &word) const
     {
         if (!latin1 && !word.contains(u'\u2019'))
@@ -157,6 +214,12 @@ NSSpellCheckerMBS::~NSSpellCheckerMBS() = default;
 void NSSpellCheckerMBS::setFaultHook(FaultHook hook)
 {
     faultHook() = std::move(hook);
+}
+
+void NSSpellCheckerMBS::setLoadHook(LoadHook hook)
+{
+    std::lock_guard lock(loadHook().mutex);
+    loadHook().hook = std::move(hook);
 }
 
 QStringList NSSpellCheckerMBS::availableLanguages() const
@@ -216,7 +279,7 @@ QString NSSpellCheckerMBS::resolvedLanguage(const QString &language) const
     return language.isEmpty() ? language_ : language;
 }
 
-NSSpellCheckerMBS::Dictionary *NSSpellCheckerMBS::dictionary(const QString &language)
+QString NSSpellCheckerMBS::dictionaryName(const QString &language)
 {
     const QString wanted = resolvedLanguage(language);
     // Listing the dictionary folders at every word would cost more than the check itself.
@@ -224,37 +287,103 @@ NSSpellCheckerMBS::Dictionary *NSSpellCheckerMBS::dictionary(const QString &lang
     if (named == names_.end())
         named = names_.emplace(wanted, dictionaryFor(wanted, availableLanguages())).first;
     const QString &name = named->second;
-    if (name.isEmpty()) {
-        if (!reportedMissing_.contains(wanted)) {
-            reportedMissing_.insert(wanted);
-            fw::systemLog(QStringLiteral("Spell checker: no dictionary for the language \"%1\"; "
-                                         "its words are not checked")
-                              .arg(wanted));
-        }
-        return nullptr;
+    if (name.isEmpty() && !reportedMissing_.contains(wanted)) {
+        reportedMissing_.insert(wanted);
+        fw::systemLog(QStringLiteral("Spell checker: no dictionary for the language \"%1\"; "
+                                     "its words are not checked")
+                          .arg(wanted));
     }
-    if (const auto it = dictionaries_.find(name); it != dictionaries_.end())
-        return it->second.get();
-    QString aff;
+    return name;
+}
+
+QString NSSpellCheckerMBS::affFile(const QString &name) const
+{
     for (const QString &folder : folders_.dictionaries) {
         const QDir dir(folder);
-        if (QFileInfo::exists(dir.filePath(name + QStringLiteral(".aff")))) {
-            aff = dir.filePath(name + QStringLiteral(".aff"));
-            break;
-        }
+        if (QFileInfo::exists(dir.filePath(name + QStringLiteral(".aff"))))
+            return dir.filePath(name + QStringLiteral(".aff"));
     }
+    return {};
+}
+
+std::unique_ptr<NSSpellCheckerMBS::Dictionary> NSSpellCheckerMBS::loadDictionary(
+    const QString &name, const QString &aff, const QString &frequencies, bool withIndex)
+{
     auto dictionary = std::make_unique<Dictionary>();
     dictionary->name = name;
     dictionary->dicFile = aff.left(aff.size() - 4) + QStringLiteral(".dic");
-    dictionary->hunspell = std::make_unique<Hunspell>(
-        QFile::encodeName(aff).constData(), QFile::encodeName(dictionary->dicFile).constData());
+    {
+        std::lock_guard lock(hunspellLifeMutex());
+        dictionary->hunspell = std::make_unique<Hunspell>(
+            QFile::encodeName(aff).constData(), QFile::encodeName(dictionary->dicFile).constData());
+    }
     dictionary->latin1 = QString::fromStdString(dictionary->hunspell->get_dict_encoding())
                              .contains(QStringLiteral("8859-1"));
-    dictionary->frequencyFile
-        = QDir(folders_.frequencies).filePath(name.left(2) + QStringLiteral(".txt"));
+    dictionary->frequencyFile = QDir(frequencies).filePath(name.left(2) + QStringLiteral(".txt"));
+    if (withIndex)
+        loadIndex(*dictionary);
+    {
+        std::lock_guard lock(loadHook().mutex);
+        if (loadHook().hook)
+            loadHook().hook(name);
+    }
+    return dictionary;
+}
+
+void NSSpellCheckerMBS::loadIndex(Dictionary &dictionary)
+{
+    if (dictionary.indexLoaded)
+        return;
+    dictionary.indexLoaded = true;
+    if (QFileInfo::exists(dictionary.frequencyFile))
+        dictionary.index
+            = sharedIndex(dictionary.frequencyFile, dictionary.dicFile, dictionary.latin1);
+}
+
+NSSpellCheckerMBS::Dictionary *NSSpellCheckerMBS::dictionary(const QString &language)
+{
+    const QString name = dictionaryName(language);
+    if (name.isEmpty())
+        return nullptr;
+    if (const auto it = dictionaries_.find(name); it != dictionaries_.end())
+        return it->second.get();
+    std::unique_ptr<Dictionary> dictionary;
+    if (const auto ready = preparing_.find(name); ready != preparing_.end()) {
+        // Made ready ahead: waited for when it is not done yet; a failure there leaves the
+        // loading to be done here.
+        std::future<std::unique_ptr<Dictionary>> made = std::move(ready->second);
+        preparing_.erase(ready);
+        try {
+            dictionary = made.get();
+        } catch (const std::exception &e) {
+            fw::systemLog(QStringLiteral("Spell checker: the dictionary %1 was not made ready "
+                                         "ahead (%2)")
+                              .arg(name, QString::fromUtf8(e.what())));
+        }
+    }
+    if (!dictionary)
+        dictionary = loadDictionary(name, affFile(name), folders_.frequencies, false);
     Dictionary *out = dictionary.get();
     dictionaries_.emplace(name, std::move(dictionary));
     return out;
+}
+
+void NSSpellCheckerMBS::prepareLanguage(const QString &language)
+{
+    try {
+        const QString name = dictionaryName(language);
+        if (name.isEmpty() || dictionaries_.count(name) || preparing_.count(name))
+            return;
+        // The work touches nothing of this checker: the values it needs go with it.
+        preparing_.emplace(name,
+            std::async(std::launch::async,
+                [name, aff = affFile(name), frequencies = folders_.frequencies] {
+                    return loadDictionary(name, aff, frequencies, true);
+                }));
+    } catch (const std::exception &e) {
+        fw::systemLog(QStringLiteral("Spell checker: cannot make the language %1 ready ahead (%2)")
+                          .arg(language, QString::fromUtf8(e.what())));
+    }
 }
 
 void NSSpellCheckerMBS::loadPersonal(Dictionary &dictionary)
@@ -421,12 +550,7 @@ QStringList NSSpellCheckerMBS::guessesForWord(
             = word.mid(from, std::clamp<qsizetype>(range.length, 0, word.size() - from));
         if (target.isEmpty())
             return {};
-        if (!dictionary->indexLoaded) {
-            dictionary->indexLoaded = true;
-            if (QFileInfo::exists(dictionary->frequencyFile))
-                dictionary->index = sharedIndex(
-                    dictionary->frequencyFile, dictionary->dicFile, dictionary->latin1);
-        }
+        loadIndex(*dictionary);
         const bool allCapitals
             = target.size() > 1 && target == target.toUpper() && target != target.toLower();
         const bool firstCapital = target[0].isUpper();

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <future>
 #include <limits>
 #include <map>
 #include <memory>
@@ -74,6 +75,14 @@ public:
     // nb_NO, "sv" sv_SE, "en" en_US, a bare code its first regional form; "" when none fits.
     static QString dictionaryFor(const QString &language, const QStringList &available);
 
+    // Loads the language's dictionary ("" language: Language()) and its index of guesses on a
+    // thread of its own, so that the first check and the first guesses in it do not wait for
+    // them. Returns at once. A use of the dictionary before it is ready waits for what is left;
+    // nothing is loaded twice, and a failure there leaves the loading to that use. A language
+    // without a dictionary, or one already loaded or under way, is left alone. The checker's
+    // destruction waits for a loading under way.
+    void prepareLanguage(const QString &language = {});
+
     // One word ("" language: Language()). Ignored and learned words are correct.
     SpellingVerdict checkWord(const QString &word, const QString &language = {});
     // The first misspelt word at or after start ({NSNotFound, 0} when there is none; with wrap,
@@ -116,9 +125,21 @@ public:
     // nullptr removes it.
     using FaultHook = std::function<bool(const QString &dictionary)>;
     static void setFaultHook(FaultHook hook);
+    // For tests: told the name of each dictionary whose loading has ended, on the thread that
+    // loaded it. nullptr removes it.
+    using LoadHook = std::function<void(const QString &dictionary)>;
+    static void setLoadHook(LoadHook hook);
 
 private:
     struct Dictionary;
+    // The dictionary the language is checked with ("" when none; logged once).
+    QString dictionaryName(const QString &language);
+    QString affFile(const QString &name) const;
+    // The named dictionary from its .aff file, with its index when withIndex; it touches no
+    // checker, so any thread may load one.
+    static std::unique_ptr<Dictionary> loadDictionary(
+        const QString &name, const QString &aff, const QString &frequencies, bool withIndex);
+    static void loadIndex(Dictionary &dictionary);
     Dictionary *dictionary(const QString &language);
     QString resolvedLanguage(const QString &language) const;
     bool isAccepted(Dictionary &dictionary, const QString &word);
@@ -131,6 +152,8 @@ private:
     QSet<QString> ignored_;  // case-folded
     QSet<QString> supplementary_;  // case-folded
     std::map<QString, std::unique_ptr<Dictionary>> dictionaries_;  // by dictionary name
+    // Dictionaries being loaded ahead, by name; each is taken into dictionaries_ at its first use.
+    std::map<QString, std::future<std::unique_ptr<Dictionary>>> preparing_;
     std::map<QString, QString> names_;  // language name: its dictionary's name, or ""
     QSet<QString> reportedMissing_;  // languages already logged as having no dictionary
 };

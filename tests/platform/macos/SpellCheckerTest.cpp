@@ -4,11 +4,16 @@
 // guesses for phonetic misspellings in English and for Swedish ones, and a failing dictionary.
 #include "platform/macos/NSSpellCheckerMBS.h"
 #include "support/Fixture.h"
+#include "support/Waits.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -33,6 +38,7 @@ protected:
     void TearDown() override
     {
         NSSpellCheckerMBS::setFaultHook(nullptr);
+        NSSpellCheckerMBS::setLoadHook(nullptr);
         testsupport::LectavoTest::TearDown();
     }
 };
@@ -271,6 +277,79 @@ TEST_F(SpellCheckerTest, AFailingCheckerAnswersUnknownNeverCorrect)
     EXPECT_FALSE(log().lines().filter(QStringLiteral("Spell checker: the check failed")).isEmpty());
     NSSpellCheckerMBS::setFaultHook(nullptr);
     EXPECT_EQ(spell->checkWord(QStringLiteral("colour")), SpellingVerdict::Correct);
+}
+
+// The dictionaries loaded, in order, and whether on the main thread; the loads happen on any
+// thread.
+class Loads
+{
+public:
+    Loads()
+    {
+        NSSpellCheckerMBS::setLoadHook([this](const QString &name) {
+            std::lock_guard lock(mutex_);
+            loads_.push_back(name + (std::this_thread::get_id() == main_ ? " (main)" : ""));
+        });
+    }
+    ~Loads() { NSSpellCheckerMBS::setLoadHook(nullptr); }
+    QStringList names()
+    {
+        std::lock_guard lock(mutex_);
+        return loads_;
+    }
+
+private:
+    const std::thread::id main_ = std::this_thread::get_id();
+    std::mutex mutex_;
+    QStringList loads_;
+};
+
+// A language made ready ahead loads once, on a thread of its own, while the call returns at
+// once; the checker then answers as one that loaded it itself, verdicts and guesses alike.
+TEST_F(SpellCheckerTest, ALanguageMadeReadyAheadLoadsOnceOffTheMainThread)
+{
+    Loads loads;
+    auto ahead = checker(QStringLiteral("sv"));
+    ahead->prepareLanguage();
+    ahead->prepareLanguage(QStringLiteral("sv_SE"));  // under way: not again
+    ASSERT_TRUE(testsupport::pumpEventsUntil(
+        [&] {
+            return !loads.names().isEmpty();
+        },
+        testsupport::kHangMs));
+    EXPECT_EQ(loads.names(), QStringList { "sv_SE" }) << "loaded off the main thread";
+    ahead->prepareLanguage();  // loaded: not again
+
+    auto itself = checker(QStringLiteral("sv"));
+    const QStringList words { "hus", "huss", "sjuksköterska", "skriva", "skrivva", "ZORBLAX" };
+    for (const QString &word : words) {
+        EXPECT_EQ(ahead->checkWord(word), itself->checkWord(word)) << word.toStdString();
+        EXPECT_EQ(ahead->guessesForWord({ 0, word.size() }, word, {}),
+            itself->guessesForWord({ 0, word.size() }, word, {}))
+            << word.toStdString();
+    }
+    EXPECT_EQ(loads.names(), (QStringList { "sv_SE", "sv_SE (main)" }))
+        << "the checker made ready ahead loaded nothing more";
+}
+
+// A checker goes while its language is still loading, and a language without a dictionary is
+// left alone, logged once as any use of it is.
+TEST_F(SpellCheckerTest, ALoadingAheadOutlivesNoCheckerAndNeedsADictionary)
+{
+    Loads loads;
+    for (int i = 0; i < 3; ++i) {
+        auto spell = checker(QStringLiteral("sv"));
+        spell->prepareLanguage();
+    }
+    EXPECT_EQ(loads.names(), (QStringList { "sv_SE", "sv_SE", "sv_SE" }))
+        << "each checker waits for its own loading as it goes";
+
+    auto spell = checker(QStringLiteral("cy"));
+    spell->prepareLanguage();
+    EXPECT_EQ(spell->checkWord(QStringLiteral("bore")), SpellingVerdict::Unknown);
+    EXPECT_EQ(loads.names().size(), 3);
+    EXPECT_EQ(
+        log().lines().filter(QStringLiteral("no dictionary for the language \"cy\"")).size(), 1);
 }
 
 }  // namespace
