@@ -127,6 +127,13 @@ CopiedChange changeCopiedText(
         && wordAndNextIsCompWord && at + 1 < checkAnywhereTextArray.size()) {
         // The word and the next one make the compound: the word goes, the next becomes the
         // right form. The white space before the word stays.
+        // What stands before the first word in its entry (an opening bracket, a quotation
+        // mark) stays before the right form.
+        const QString first = word.section(u' ', 0, 0);
+        const QString &entry = checkAnywhereTextArray.at(at);
+        const qsizetype firstAt
+            = first.isEmpty() ? -1 : entry.indexOf(first, 0, Qt::CaseInsensitive);
+        const QString before = firstAt > 0 ? entry.left(firstAt) : QString();
         checkAnywhereTextArray.removeAt(at);
         if (at < checkAnywhereTextGaps.size())
             checkAnywhereTextGaps.removeAt(at);
@@ -136,6 +143,7 @@ CopiedChange changeCopiedText(
             = second.isEmpty() ? -1 : next.indexOf(second, 0, Qt::CaseInsensitive);
         if (found >= 0)
             next.replace(found, second.size(), newWord);
+        next.prepend(before);
         result = CopiedChange::Changed;
     } else if (type != CheckItemTypes::Meaning) {
         QString &entry = checkAnywhereTextArray[at];
@@ -331,6 +339,8 @@ void LoadCheckAllError(std::int64_t number)
             const QString entry = checkAnywhereTextArray.at(qsizetype(i));
             w = facets::textHelpers(m).RemovePunctuation(entry, false);
             currentCheckItem = std::make_shared<CheckItem>();
+            // A pair found at an earlier turn is no pair here.
+            wordAndNextIsCompWord = false;
             currentCheckItem->word = w;
             pairText.clear();
             // A line end is no word, and so no error.
@@ -415,7 +425,8 @@ void LoadCheckAllError(std::int64_t number)
             capitalised(w);
             LoadSpellingInfo(w, false);
         } else if (facets::spellingData(m).useCompoundWords && wordAndNextIsCompWord) {
-            capitalised(pairText);
+            // The pair's first word tells: "Note book" starts a sentence.
+            capitalised(w);
             // A compound-word error is shown like a homophone, or the session would wait for
             // a window that never opens.
             if (LoadCompWordInfo(pairText)) {

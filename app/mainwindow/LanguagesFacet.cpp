@@ -4,6 +4,7 @@
 
 #include "analytics/GoogleAnalyticsMod.h"
 #include "checking/CheckCommandsFacet.h"
+#include "checking/SpellingMod.h"
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
@@ -297,6 +298,8 @@ void LanguagesFacet::ChangeLanguage(const QString &code)
         }
         fw::doEventsFor(20);
         links.settingsLoading.LoadSettings();
+        // The new language's dictionary loads beside the program, not at the first check.
+        SpellingMod::PrepareSpeller();
         links.checkCommands.CheckHomophoneStatus();
         ConfigureLanguageButton();
         links.settingsWindow.SetWindowTitle();

@@ -323,6 +323,51 @@ TEST_F(CopiedTextSessionTest, ACompoundWordErrorIsShownAndItsChangeGoesBack)
     EXPECT_EQ(messages, QStringList { "End of Selection / Homophone and spell check is complete" });
 }
 
+TEST_F(CopiedTextSessionTest, ACompoundWordChangeKeepsWhatStandsAroundThePairAndItsCapital)
+{
+    facets::spellingData(main()).useCompoundWords = true;
+    facets::spellingData(main()).compoundWordList = { { "note book", "notebook", "A notebook." } };
+    const struct
+    {
+        const char *name;
+        QString copied;
+        QString pasted;
+    } cases[] = {
+        { "a bracket before the pair", QStringLiteral("A (note book) here."),
+            QStringLiteral("A (notebook) here.") },
+        { "quotation marks around it", QStringLiteral("Say \"note book\" now."),
+            QStringLiteral("Say \"notebook\" now.") },
+        { "the pair starting the text", QStringLiteral("Note book here."),
+            QStringLiteral("Notebook here.") },
+    };
+    const QString application = SpellingMod::appStringFocusedWhenCheckOpened;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SpellingMod::resetState();
+        SpellingMod::appStringFocusedWhenCheckOpened = application;
+        keys->pasted.clear();
+        launch(c.copied, CheckModes::HomophonesAll);
+        ASSERT_FALSE(frmCheck::showings.empty());
+        const QStringList right = frmCheck::showings.back().alternativesHp;
+        ASSERT_EQ(right.size(), 1);
+        SpellingMod::ChangeWord(
+            frmCheck::showings.back().word, right.front(), SpellingMod::CheckItemTypes::Homophone);
+        EXPECT_EQ(keys->pasted, QStringList { c.pasted });
+    }
+}
+
+TEST_F(CopiedTextSessionTest, AfterACompoundTheNextErrorShowsItsOwnContext)
+{
+    facets::spellingData(main()).useCompoundWords = true;
+    facets::spellingData(main()).compoundWordList = { { "note book", "notebook", "A notebook." } };
+    // The compound is passed with Next; the error after it has the words around it.
+    launch(QStringLiteral("A note book and colur here now."), CheckModes::HomophonesAll);
+    ASSERT_EQ(frmCheck::showings.back().word, QStringLiteral("note book"));
+    SpellingMod::MoveToNextError(true);
+    ASSERT_EQ(frmCheck::showings.back().word, QStringLiteral("colur"));
+    EXPECT_EQ(frmCheck::showings.back().contextpostword, QStringLiteral(" here now."));
+}
+
 TEST_F(CopiedTextSessionTest, EachSessionsCorrectionsAreSavedToTheReportAtItsEnd)
 {
     auto report = std::make_shared<fw::XMLDocument>();
