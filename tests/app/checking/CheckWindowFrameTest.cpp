@@ -2,6 +2,7 @@
 // the real session over copied text: the window is held at the size the program gives it, so
 // the user cannot drag its Close button out of sight, and a close from the window manager's
 // title bar ends the session as Close does, so the corrections made so far go back, once.
+#include "CheckWindowSupport.h"
 #include "LookupFixture.h"
 #include "checking/CheckCommandsFacet.h"
 #include "checking/CheckWindowFacet.h"
@@ -21,30 +22,10 @@
 
 namespace {
 
+using checkwindowtest::PasteKeys;
 using LectavoMod::CurrentApplications;
 using lookuptest::LookupTest;
 using SpellingMod::CheckModes;
-
-// Keys sent to the front application: the text the clipboard held at each Command-V, and
-// what else happens while the paste waits for that application.
-class PasteKeys : public macos::KeyboardBackend
-{
-public:
-    QString keyboardName() override { return QStringLiteral("test"); }
-    QString textForKeyCode(std::int64_t, int) override { return {}; }
-    bool pressKey(int charCode, std::int64_t) override
-    {
-        if (charCode == 118) {
-            pasted << fw::Clipboard().Text();
-            if (whilePasting)
-                std::exchange(whilePasting, nullptr)();
-        }
-        return true;
-    }
-    bool pressModifier(Modifier, bool) override { return true; }
-    QStringList pasted;
-    std::function<void()> whilePasting;
-};
 
 // The ways the user ends the check from the window.
 enum class Ends { WindowManagerClose, CloseButton };

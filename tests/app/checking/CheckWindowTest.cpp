@@ -38,6 +38,7 @@ namespace {
 using checkwindowtest::misspelt;
 using checkwindowtest::samePicture;
 
+using checkwindowtest::PasteKeys;
 using LectavoMod::CurrentApplications;
 
 const QString kHomophones
@@ -47,23 +48,6 @@ const QString kHomophones
                      "('they''re', 'they are', 'their, there, they''re', 0)");
 using lookuptest::LookupTest;
 using SpellingMod::CheckModes;
-
-// Keys sent to the front application (the paste of corrected copied text), with the text the
-// clipboard held at each Command-V.
-class PasteKeys : public macos::KeyboardBackend
-{
-public:
-    QString keyboardName() override { return QStringLiteral("test"); }
-    QString textForKeyCode(std::int64_t, int) override { return {}; }
-    bool pressKey(int charCode, std::int64_t) override
-    {
-        if (charCode == 118)
-            pasted << fw::Clipboard().Text();
-        return true;
-    }
-    bool pressModifier(Modifier, bool) override { return true; }
-    QStringList pasted;
-};
 
 class CheckWindowTest : public LookupTest
 {

@@ -2,6 +2,7 @@
 // Homophones tab with its right form selected, Change pressed, the pair replaced in Word, in
 // Pages and in copied text, and the session on at the next problem word. A homophone's own row
 // stays no change.
+#include "CheckWindowSupport.h"
 #include "DocumentSessionFixture.h"
 #include "bridges/PagesReadingCursorFacet.h"
 #include "checking/CheckCommandsFacet.h"
@@ -16,26 +17,10 @@
 
 namespace {
 
+using checkwindowtest::PasteKeys;
 using LectavoMod::CurrentApplications;
 using sessiontest::DocumentSessionTest;
 using SpellingMod::CheckModes;
-
-// The text the clipboard held at each Command-V: what went back into the copied text's
-// application.
-class PasteKeys : public macos::KeyboardBackend
-{
-public:
-    QString keyboardName() override { return QStringLiteral("test"); }
-    QString textForKeyCode(std::int64_t, int) override { return {}; }
-    bool pressKey(int charCode, std::int64_t) override
-    {
-        if (charCode == 118)
-            pasted << fw::Clipboard().Text();
-        return true;
-    }
-    bool pressModifier(Modifier, bool) override { return true; }
-    QStringList pasted;
-};
 
 const QString kHomophones
     = QStringLiteral("INSERT INTO tbl_HPhones (key, description, related, ignore) VALUES "

@@ -2,6 +2,7 @@
 // or Homophones command, and ends it, with the Check window's buttons: the user's clipboard
 // stays theirs, the corrected text replaces the selection only while that is still selected,
 // and any white space between the words comes back as it was.
+#include "CheckWindowSupport.h"
 #include "LookupFixture.h"
 #include "checking/CheckCommandsFacet.h"
 #include "checking/CheckWindowFacet.h"
@@ -20,6 +21,7 @@
 
 namespace {
 
+using checkwindowtest::PasteKeys;
 using LectavoMod::CurrentApplications;
 using lookuptest::LookupTest;
 
@@ -31,26 +33,6 @@ public:
     QString frontWindowClass() override { return QStringLiteral("mousepad Mousepad"); }
     bool sendControlC() override { return true; }
     QString primary;
-};
-
-// What the other application takes from the clipboard at each Control-V.
-class PasteKeys : public macos::KeyboardBackend
-{
-public:
-    QString keyboardName() override { return QStringLiteral("test"); }
-    QString textForKeyCode(std::int64_t, int) override { return {}; }
-    bool pressKey(int charCode, std::int64_t) override
-    {
-        if (charCode == 118) {
-            pasted << fw::Clipboard().Text();
-            if (onPaste)
-                fw::callLater(0, onPaste);
-        }
-        return true;
-    }
-    bool pressModifier(Modifier, bool) override { return true; }
-    QStringList pasted;
-    std::function<void()> onPaste;  // what the user does while the application pastes
 };
 
 class PasteBackTest : public LookupTest
@@ -244,7 +226,7 @@ TEST_F(PasteBackTest, ACloseWhileTheEndOfTheCheckPastesPastesNothingMore)
     ASSERT_NE(w, nullptr);
     // The walk ends by itself; while the paste waits for the application, the Check window is
     // still up and the user presses its Close.
-    keys->onPaste = [] {
+    keys->whilePasting = [] {
         if (frmCheck::Window *open = frmCheck::existing())
             open->btnClose.Press();
     };
