@@ -57,13 +57,15 @@ QString highlightColourName(std::int64_t highlightColour)
     return QLatin1String(names[highlightColour - 1]);
 }
 
-void callHandler(macos::NSAppleScriptMBS *library, const QString &name,
+bool callHandler(macos::NSAppleScriptMBS *library, const QString &name,
     const std::vector<macos::NSAppleEventDescriptorMBS> &arguments)
 {
     if (!library)
         throw fw::NilObjectError(QStringLiteral("The handler library is not built"));
     fw::Dictionary error;
     library->executeSubroutine(name, arguments, error);
+    return !error.HasKey(QLatin1String(macos::NSAppleScriptErrorNumber))
+        && !error.HasKey(QLatin1String(macos::NSAppleScriptErrorMessage));
 }
 
 QString libraryProperty(const macos::NSAppleScriptMBS *library, const QString &name)

@@ -62,8 +62,9 @@ struct PowerPointLibrarySettings
 QStringList powerPointLibrarySource(const PowerPointLibrarySettings &settings);
 
 // The calling protocol. A missing library raises fw::NilObjectError; the call's own failure
-// is left in the error record, which callers need not read.
-void callHandler(macos::NSAppleScriptMBS *library, const QString &name,
+// is left in the error record, which callers need not read: false after one (the result
+// properties then hold what an earlier call left).
+bool callHandler(macos::NSAppleScriptMBS *library, const QString &name,
     const std::vector<macos::NSAppleEventDescriptorMBS> &arguments);
 // A result property as text; raises fw::NilObjectError without a library or a value.
 QString libraryProperty(const macos::NSAppleScriptMBS *library, const QString &name);

@@ -16,6 +16,7 @@
 #include "platform/apps/office/OfficeApplications.h"
 #include "platform/framework/Guard.h"
 #include "platform/macos/AppleScript.h"
+#include "platform/macos/ScriptHost.h"
 #include "prediction/PredictionFacet.h"
 #include "reading/ToolbarFacet.h"
 
@@ -58,6 +59,16 @@ const QStringList &fileManagers()
     return names;
 }
 
+bool namesWord(const QString &name)
+{
+    return named(name, { QStringLiteral("Microsoft Word"), QStringLiteral("Word") });
+}
+
+bool wordReachable()
+{
+    return macos::runningScriptableApplication(QStringLiteral("Microsoft Word")) != nullptr;
+}
+
 void askPermission(const QString &bundleIdentifier)
 {
     const auto target
@@ -83,6 +94,34 @@ void MyCarbonApplicationEventsMBS::Listen(macos::FrontApplicationSource &source)
     source.Switched = [this](const QString &processName) {
         ApplicationSwitched(processName.toUtf8());
     };
+    // Writer in front comes within reach, or goes out of it, without a switch: the office
+    // started listening or quit.
+    office::OfficeApplications::shared().onWordChanged
+        = [this, alive = std::weak_ptr<bool>(alive_)](bool) {
+              const auto live = alive.lock();
+              if (live && *live)
+                  WordReachChanged();
+          };
+}
+
+void MyCarbonApplicationEventsMBS::WordReachChanged()
+{
+    fw::guard("MyCarbonApplicationEventsMBS.WordReachChanged", [&] {
+        frmMain &w = window_;
+        const App *app = App::existing();
+        if (facets::launch(w).loading || (app && app->isQuitting))
+            return;
+        if (!namesWord(GlobalMod::state().currentApplicationNameNotOurselves))
+            return;
+        const Kind kind = wordReachable() ? Kind::Word : Kind::Other;
+        if (facets::input(w).currentApplicationType == kind)
+            return;
+        facets::input(w).currentApplicationType = kind;
+        if (kind == Kind::Word && !facets::wordBridge(w).initialisedWordScript)
+            facets::wordBridge(w).InitWordAppleScript();
+        if (!facets::input(w).lectavoHasFocus)
+            facets::toolbar(w).UpdateToolbarStatus();
+    });
 }
 
 QString MyCarbonApplicationEventsMBS::CurrentAppName(const QByteArray &psn)
@@ -175,10 +214,12 @@ void MyCarbonApplicationEventsMBS::handleSwitch(const QByteArray &psn)
             + (facets::input(w).lectavoHasFocus ? QStringLiteral("True")
                                                 : QStringLiteral("False")));
 
-        if (named(appString, { QStringLiteral("Microsoft Word"), QStringLiteral("Word") })) {
-            facets::input(w).currentApplicationType = Kind::Word;
+        if (namesWord(appString)) {
             // On Linux the user's Word is the office's Writer: look for its document now.
+            // Until it can be reached (an office not listening yet), the Writer window is
+            // read as any other application's, from its selection.
             office::OfficeApplications::shared().refresh();
+            facets::input(w).currentApplicationType = wordReachable() ? Kind::Word : Kind::Other;
             askPermission(QStringLiteral("com.microsoft.Word"));
             if (!facets::wordBridge(w).initialisedWordScript)
                 facets::wordBridge(w).InitWordAppleScript();

@@ -30,6 +30,9 @@ public:
     void ApplicationSwitched(const QByteArray &psn);
     // The name of the process psn names, or the empty text.
     QString CurrentAppName(const QByteArray &psn);
+    // Writer came within reach or went out of it while it is the front application: its
+    // kind follows (Word, or any other application's until the office can be reached).
+    void WordReachChanged();
 
     // The input handling's part in a switch; InputFacet::ConnectApplicationEvents sets them,
     // and each does nothing until set. The settings pane and the toolbar are the window's own

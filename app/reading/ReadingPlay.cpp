@@ -12,6 +12,7 @@
 #include "mainwindow/LayoutHighlight.h"
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/LayoutWindow.h"
+#include "platform/apps/office/OfficeApplications.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Error.h"
@@ -43,7 +44,10 @@ bool same(const QString &a, const QString &b)
 QString ask(const std::shared_ptr<macos::NSAppleScriptMBS> &library, const QString &handler,
     const Descriptors &arguments = {})
 {
-    bridges::callHandler(library.get(), handler, arguments);
+    // A failed call (the document or its application gone) leaves the text an earlier call
+    // fetched: none of it is read again.
+    if (!bridges::callHandler(library.get(), handler, arguments))
+        return {};
     return bridges::libraryProperty(library.get(), QStringLiteral("strtext"));
 }
 
@@ -90,6 +94,12 @@ void ReadingFacet::PressPlay(const QString &caller)
             links.readingClipboard.PressCommandTab();
         usage(GlobalMod::state().currentApplicationNameNotOurselves);
 
+        // An office that has started listening since the last look is reached now, before
+        // the first Play in it, and one that has gone is read from its selection.
+        if (links.input.currentApplicationType == Apps::Word
+            || GlobalMod::state().currentApplicationNameNotOurselves
+                == QLatin1String("Microsoft Word"))
+            office::OfficeApplications::shared().refresh();
         switch (links.input.currentApplicationType) {
         case Apps::Word:
             currentWordDocumentName = ask(

@@ -184,12 +184,11 @@ QString x11KeyboardFocusApplicationName(Display *d)
     return {};
 }
 
-bool x11ActivateApplication(const QString &name)
+namespace {
+// The topmost client window of the application named name in the window manager's stacking
+// order (the one its user saw last); None when it has none.
+Window topmostWindowOf(Display *d, const QString &name)
 {
-    Display *d = x11Display();
-    if (!d || name.isEmpty())
-        return false;
-    const X11IgnoredErrors ignored(d);
     const Window root = DefaultRootWindow(d);
     Atom actual = None;
     int format = 0;
@@ -202,16 +201,65 @@ bool x11ActivateApplication(const QString &name)
         || !data || format != 32) {
         if (data)
             XFree(data);
-        return false;
+        return None;
     }
     const auto *windows = reinterpret_cast<const unsigned long *>(data);
     Window found = None;
-    // The topmost window of the application: the one its user saw last.
     for (unsigned long i = count; i-- > 0 && found == None;) {
         if (applicationNameOfWindow(d, Window(windows[i])).compare(name, Qt::CaseInsensitive) == 0)
             found = Window(windows[i]);
     }
     XFree(data);
+    return found;
+}
+}  // namespace
+
+unsigned long x11FrontWindowOf(const QString &name, Display *d)
+{
+    if (!d)
+        d = x11Display();
+    if (!d || name.isEmpty())
+        return 0;
+    const X11IgnoredErrors ignored(d);
+    const Window active
+        = Window(cardinalProperty(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW", XA_WINDOW));
+    if (active != None
+        && applicationNameOfWindow(d, active).compare(name, Qt::CaseInsensitive) == 0)
+        return active;
+    return topmostWindowOf(d, name);
+}
+
+bool x11WindowWithin(unsigned long window, unsigned long top, Display *d)
+{
+    if (!d)
+        d = x11Display();
+    if (!d || window == 0 || top == 0)
+        return false;
+    const X11IgnoredErrors ignored(d);
+    const Window root = DefaultRootWindow(d);
+    Window w = Window(window);
+    for (int depth = 0; w != None && w != root && depth < 32; ++depth) {
+        if (w == Window(top))
+            return true;
+        Window rootReturn = None, parent = None, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d, w, &rootReturn, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        w = parent;
+    }
+    return false;
+}
+
+bool x11ActivateApplication(const QString &name)
+{
+    Display *d = x11Display();
+    if (!d || name.isEmpty())
+        return false;
+    const X11IgnoredErrors ignored(d);
+    const Window root = DefaultRootWindow(d);
+    const Window found = topmostWindowOf(d, name);
     if (found == None)
         return false;
     XEvent event {};

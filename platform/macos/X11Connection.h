@@ -47,6 +47,13 @@ QString x11ActiveApplicationName(Display *d = nullptr);
 // window manager reports a switch before the keyboard follows. d: the shared display when null.
 QString x11KeyboardFocusApplicationName(Display *d = nullptr);
 
+// The window of the application named name (as x11ActiveApplicationName names it, letter case
+// ignored) that its user has in front: the active window when it is one of the application's,
+// else the application's topmost window; 0 when it has none. d: the shared display when null.
+unsigned long x11FrontWindowOf(const QString &name, Display *d = nullptr);
+// Whether window is top or lies inside it (a child window of any depth). d as above.
+bool x11WindowWithin(unsigned long window, unsigned long top, Display *d = nullptr);
+
 // Asks the window manager to activate the topmost window of the application named name (as
 // x11ActiveApplicationName names it, letter case ignored); false when none is found.
 bool x11ActivateApplication(const QString &name);

@@ -22,7 +22,7 @@ Reached &reached()
 
 [[maybe_unused]] const bool registered = [] {
     office::setConnectGate([](const QString &pipeName) {
-        if (pipeName != office::userPipeName())
+        if (!office::isUsersOwnPipe(pipeName))
             return true;
         std::lock_guard lock(reached().mutex);
         reached().pipes.push_back(

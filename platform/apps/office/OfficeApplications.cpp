@@ -3,6 +3,7 @@
 
 #include "platform/apps/office/ImpressRegistration.h"
 #include "platform/apps/office/OfficeConnection.h"
+#include "platform/apps/office/OfficeListening.h"
 #include "platform/apps/office/WriterWordApplication.h"
 #include "platform/framework/SystemLog.h"
 
@@ -99,6 +100,31 @@ void OfficeApplications::unregisterWord()
 
 void OfficeApplications::refresh()
 {
+    const bool before = wordRegistered();
+    refreshConnection();
+    const bool after = wordRegistered();
+    if (before != after && onWordChanged)
+        onWordChanged(after);
+}
+
+void OfficeApplications::askRunningOfficeToListen()
+{
+    if (!connectionAllowed(pipeName_))
+        return;
+    const auto office = runningOfficeOnThisDisplay();
+    if (!office || office->pid == askedOffice_)
+        return;
+    askedOffice_ = office->pid;
+    if (!askOfficeToListen(*office, pipeName_, officeProgram()) || !timer_)
+        return;
+    // Its pipe comes within a moment: looked for soon, not at the next round.
+    QTimer::singleShot(400, timer_.get(), [this] {
+        refresh();
+    });
+}
+
+void OfficeApplications::refreshConnection()
+{
     if (!connection_ || !connection_->isConnected()) {
         unregisterAll();
         word_.reset();
@@ -107,6 +133,7 @@ void OfficeApplications::refresh()
         // No office listening is the usual case, and no news.
         if (!QFileInfo::exists(socket) && !QFileInfo(socket).isSymLink()) {
             lastRefusal_.clear();
+            askRunningOfficeToListen();
             return;
         }
         QString why;
@@ -115,16 +142,24 @@ void OfficeApplications::refresh()
             if (why != lastRefusal_)
                 fw::systemLog(QStringLiteral("Office: ") + why);
             lastRefusal_ = why;
+            // The socket an office left when it was ended: the one running now (started from
+            // the menu after it) listens on no pipe of the program's yet.
+            askRunningOfficeToListen();
             return;
         }
         lastRefusal_.clear();
         // Called on the main thread once the office has gone; the next look tidies up.
         connection_->onDropped = [this] {
+            const bool before = wordRegistered();
             unregisterWord();
             if (powerPoint_)
                 powerPoint_->refresh();
+            if (before && onWordChanged)
+                onWordChanged(false);
         };
         word_ = std::make_shared<WriterWordApplication>(connection_);
+        if (frontWindow.front)
+            word_->setFrontWindow(frontWindow);
         powerPoint_ = std::make_unique<ImpressRegistration>(*connection_);
     }
     powerPoint_->refresh();
@@ -138,7 +173,7 @@ void OfficeApplications::refresh()
     // An office that quit and one started since: connect to the new one at once.
     if (!connection_->isConnected() && !retrying_) {
         retrying_ = true;
-        refresh();
+        refreshConnection();
         retrying_ = false;
     }
 }

@@ -7,11 +7,16 @@
 // seconds of real time on Qt's event loop (a missing pipe costs one file look-up), and at once
 // when refresh is called (the front-application tracking does, as Word or PowerPoint comes to
 // the front): a Qt timer, not the program's scheduler, so that the look-ups of this one object,
-// kept for the whole process, never meet a scheduler a test has replaced. Main thread only.
+// kept for the whole process, never meet a scheduler a test has replaced. An office of the
+// user's on this display that does not listen (started from the desktop's menu) is asked to,
+// once per office process (OfficeListening.h). Main thread only.
 #pragma once
+
+#include "platform/apps/office/WriterWordApplication.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -44,11 +49,20 @@ public:
     QString pipeName() const { return pipeName_; }
     void setPipeName(const QString &pipeName);
 
+    // Called on the main thread each time Word comes or goes (the office's Writer document
+    // can be reached, or no longer), with whether it is registered now.
+    std::function<void(bool registered)> onWordChanged;
+    // How Word finds the Writer window in front (tests give their own display's); empty: the
+    // program's own display.
+    WriterWordApplication::FrontWindow frontWindow;
+
     // Whether Writer is installed here: what stands in for Word being installed.
     static bool writerInstalled();
     static QString officeProgram();
 
 private:
+    void refreshConnection();
+    void askRunningOfficeToListen();
     void unregisterWord();
     void unregisterAll();
 
@@ -59,6 +73,7 @@ private:
     std::unique_ptr<ImpressRegistration> powerPoint_;
     QString lastRefusal_;
     bool retrying_ = false;
+    qint64 askedOffice_ = 0;  // the office process last asked to listen
 };
 
 }  // namespace office

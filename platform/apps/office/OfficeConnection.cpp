@@ -103,9 +103,53 @@ bool plainPipeName(const QString &name)
 }
 }  // namespace
 
+QString displayTag(
+    const QString &x11Display, const QString &waylandDisplay, const QString &sessionId)
+{
+    QString tag;
+    if (!x11Display.isEmpty()) {
+        // ":1" and ":1.0" are one display: the screen number after the last colon goes.
+        tag = x11Display;
+        const qsizetype colon = tag.lastIndexOf(QLatin1Char(':'));
+        const qsizetype dot = tag.indexOf(QLatin1Char('.'), colon + 1);
+        if (colon >= 0 && dot > colon)
+            tag.truncate(dot);
+        if (tag.startsWith(QLatin1Char(':')))
+            tag.remove(0, 1);
+    } else if (!waylandDisplay.isEmpty()) {
+        tag = QFileInfo(waylandDisplay).fileName();
+    } else {
+        tag = sessionId;
+    }
+    for (QChar &c : tag) {
+        if (!plainPipeName(QString(c)))
+            c = QLatin1Char('_');
+    }
+    return tag.left(24);
+}
+
+QString displayTag()
+{
+    return displayTag(qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"),
+        qEnvironmentVariable("XDG_SESSION_ID"));
+}
+
 QString userPipeName()
 {
-    return QStringLiteral("lectavo-office-") + QString::number(::getuid());
+    const QString user = QStringLiteral("lectavo-office-") + QString::number(::getuid());
+    const QString tag = displayTag();
+    return tag.isEmpty() ? user : user + QLatin1Char('-') + tag;
+}
+
+bool isUsersOwnPipe(const QString &pipeName)
+{
+    const QString user = QStringLiteral("lectavo-office-") + QString::number(::getuid());
+    return pipeName == user || pipeName.startsWith(user + QLatin1Char('-'));
+}
+
+bool connectionAllowed(const QString &pipeName)
+{
+    return !connectGate() || connectGate()(pipeName);
 }
 
 QString officePipeName()
@@ -201,7 +245,7 @@ std::unique_ptr<OfficeConnection> OfficeConnection::connect(
         else
             logLine(line);
     };
-    if (connectGate() && !connectGate()(pipeName)) {
+    if (!connectionAllowed(pipeName)) {
         report(QStringLiteral("not connecting: %1 is out of reach here").arg(pipeName));
         return nullptr;
     }

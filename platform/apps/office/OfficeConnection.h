@@ -15,8 +15,19 @@
 
 namespace office {
 
-// The name of the user's own office pipe: "lectavo-office-" and the user's id.
+// The display the program runs on, as a pipe name may hold it: the X display without its
+// screen (":1.0" is "1"), else the Wayland display's name, else the login session; letters
+// other than a pipe name's become '_'; empty when none is known.
+QString displayTag(
+    const QString &x11Display, const QString &waylandDisplay, const QString &sessionId);
+// The same, of the program's own environment.
+QString displayTag();
+// The name of the user's own office pipe: "lectavo-office-", the user's id and, after a '-',
+// the display tag, so that the program on one display never reaches the office another display
+// shows.
 QString userPipeName();
+// Whether pipeName is one of the user's own pipes, of any display.
+bool isUsersOwnPipe(const QString &pipeName);
 // The pipe the program starts and reaches the office on: LECTAVO_OFFICE_PIPE when it holds a
 // plain name (letters, digits, '.', '_' and '-', at most 64), so that a test run has an office
 // of its own; otherwise the user's own. A name that is not plain is refused (logged) because
@@ -26,6 +37,8 @@ QString officePipeName();
 // attempt fails as if no office listened. Tests keep the user's own office out of reach with
 // it; an empty function (the program's) lets every attempt go ahead. Main thread only.
 void setConnectGate(std::function<bool(const QString &pipeName)> gate);
+// Whether the gate lets an attempt on pipeName go ahead.
+bool connectionAllowed(const QString &pipeName);
 // The argument that makes an office listen on the pipe: "pipe,name=<name>;urp;".
 QString officeAcceptArgument(const QString &pipeName = officePipeName());
 // The connection address: "uno:pipe,name=<name>;urp;StarOffice.ComponentContext".

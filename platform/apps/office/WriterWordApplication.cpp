@@ -9,20 +9,27 @@
 #include "platform/apps/office/OfficeSession.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/SystemLog.h"
+#include "platform/macos/X11Connection.h"
 
 #include <QFileInfo>
 #include <QUrl>
 
 #include <algorithm>
 #include <cmath>
+#include <com/sun/star/awt/SystemDependentXWindow.hpp>
+#include <com/sun/star/awt/XSystemDependentWindowPeer.hpp>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/document/XUndoManagerSupplier.hpp>
 #include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XFrames.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/SystemDependent.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/style/LineSpacing.hpp>
 #include <com/sun/star/style/LineSpacingMode.hpp>
@@ -32,6 +39,7 @@
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <optional>
+#include <rtl/process.h>
 
 namespace office {
 
@@ -137,7 +145,10 @@ struct WriterWordApplication::Impl
 {
     std::shared_ptr<OfficeConnection> connection;
     docapps::WordApplication mirror;
+    FrontWindow frontWindow;
     Reference<css::text::XTextDocument> document;
+    // The front window the document was found for; another in front is looked up again.
+    unsigned long documentFront = 0;
     Reference<css::text::XText> text;
     Reference<css::util::XModifiable> modifiable;
     Reference<css::document::XUndoManager> undo;
@@ -152,6 +163,8 @@ struct WriterWordApplication::Impl
     QHash<sal_Int32, Rgb> writtenColours;
 
     bool attach();
+    Reference<css::text::XTextDocument> documentOfWindow(unsigned long front);
+    void use(const Reference<css::text::XTextDocument> &found);
     void pull();
     void readWhole();
     void readSelection();
@@ -191,17 +204,33 @@ bool WriterWordApplication::Impl::attach()
 {
     if (!connection || !connection->isConnected())
         return false;
+    const unsigned long front = frontWindow.front ? frontWindow.front() : 0;
     if (document.is()) {
+        bool open = false;
         try {
             const Reference<css::frame::XModel> model(document, UNO_QUERY);
-            if (model.is() && model->getCurrentController().is())
-                return true;
+            open = model.is() && model->getCurrentController().is();
         } catch (const css::uno::Exception &) {
             // Closed: look for another below.
         }
-        document.clear();
-        known = false;
+        if (open && (front == 0 || front == documentFront))
+            return true;
+        if (!open) {
+            document.clear();
+            known = false;
+        }
     }
+    // The document whose window the user has in front, wherever the office's own notion of
+    // its current document stands (the last one made, after a document is opened).
+    if (front != 0) {
+        if (const auto found = documentOfWindow(front); found.is()) {
+            use(found);
+            documentFront = front;
+            return true;
+        }
+    }
+    if (document.is())
+        return true;
     auto &desktop = connection->session().desktop;
     Reference<css::text::XTextDocument> found(desktop->getCurrentComponent(), UNO_QUERY);
     if (!found.is()) {
@@ -211,6 +240,48 @@ bool WriterWordApplication::Impl::attach()
     }
     if (!found.is())
         return false;
+    use(found);
+    documentFront = front;
+    return true;
+}
+
+Reference<css::text::XTextDocument> WriterWordApplication::Impl::documentOfWindow(
+    unsigned long front)
+{
+    const Reference<css::container::XIndexAccess> frames(
+        connection->session().desktop->getFrames(), UNO_QUERY);
+    if (!frames.is())
+        return {};
+    Sequence<sal_Int8> process(16);
+    rtl_getGlobalProcessId(reinterpret_cast<sal_uInt8 *>(process.getArray()));
+    for (sal_Int32 i = 0, n = frames->getCount(); i < n; ++i) {
+        const Reference<css::frame::XFrame> frame(frames->getByIndex(i), UNO_QUERY);
+        if (!frame.is())
+            continue;
+        const Reference<css::awt::XSystemDependentWindowPeer> peer(
+            frame->getContainerWindow(), UNO_QUERY);
+        if (!peer.is())
+            continue;
+        css::awt::SystemDependentXWindow handle;
+        if (!(peer->getWindowHandle(process, css::lang::SystemDependent::SYSTEM_XWINDOW)
+                >>= handle))
+            continue;
+        const auto window = static_cast<unsigned long>(handle.WindowHandle);
+        // The office's window may be the one the window manager knows or lie inside it.
+        if (window != front && !(frontWindow.within && frontWindow.within(window, front)))
+            continue;
+        const Reference<css::frame::XController> controller = frame->getController();
+        if (!controller.is())
+            return {};
+        return Reference<css::text::XTextDocument>(controller->getModel(), UNO_QUERY);
+    }
+    return {};
+}
+
+void WriterWordApplication::Impl::use(const Reference<css::text::XTextDocument> &found)
+{
+    if (found == document)
+        return;
     document = found;
     text = found->getText();
     modifiable.set(found, UNO_QUERY);
@@ -218,8 +289,8 @@ bool WriterWordApplication::Impl::attach()
     const QString url = toQString(Reference<css::frame::XModel>(found, UNO_QUERY)->getURL());
     mirror.documentName = url.isEmpty() ? QStringLiteral("Untitled")
                                         : QFileInfo(QUrl(url).toLocalFile()).fileName();
+    // Another document: the mirror is read afresh.
     known = false;
-    return true;
 }
 
 Reference<css::text::XTextCursor> WriterWordApplication::Impl::cursorAt(
@@ -569,6 +640,18 @@ WriterWordApplication::WriterWordApplication(std::shared_ptr<OfficeConnection> c
     : d(std::make_unique<Impl>())
 {
     d->connection = std::move(connection);
+    d->frontWindow.front = [] {
+        return macos::x11FrontWindowOf(QStringLiteral("Microsoft Word"));
+    };
+    d->frontWindow.within = [](unsigned long window, unsigned long top) {
+        return macos::x11WindowWithin(window, top);
+    };
+}
+
+void WriterWordApplication::setFrontWindow(FrontWindow lookup)
+{
+    d->frontWindow = std::move(lookup);
+    d->documentFront = 0;
 }
 
 WriterWordApplication::~WriterWordApplication() = default;

@@ -12,6 +12,7 @@
 #include "platform/apps/docapps/WordApplication.h"
 #include "platform/macos/ScriptHost.h"
 
+#include <functional>
 #include <memory>
 
 namespace office {
@@ -32,6 +33,17 @@ public:
 
     // Whether the office has a Writer document open (the front one is used); looks again.
     bool hasWriterDocument();
+
+    // Where the calls find the document the user has in front: the X window of Writer in
+    // front (0 when unknown), and whether one window lies inside another. The program's are
+    // the shared display's; a test gives its own display's. With no window known, the
+    // office's current document is used, and kept while it is open.
+    struct FrontWindow
+    {
+        std::function<unsigned long()> front;
+        std::function<bool(unsigned long window, unsigned long top)> within;
+    };
+    void setFrontWindow(FrontWindow lookup);
     // The model the calls run on: its spell checker, thesaurus and language are the program's.
     docapps::WordApplication &mirror();
 

@@ -12,6 +12,7 @@
 #include "input/InputFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
 #include "mainwindow/ToolbarChoicesFacet.h"
+#include "platform/apps/docapps/WordApplication.h"
 #include "platform/framework/Toolbar.h"
 #include "platform/macos/ScriptHost.h"
 #include "prediction/PredictionFacet.h"
@@ -42,6 +43,8 @@ protected:
         facets::launch(w).loading = false;
         facets::installedSoftware(w).wordExists = facets::installedSoftware(w).pagesExists = true;
         facets::installedSoftware(w).pagesVersion = 6.0;
+        // Word runs, as the office's Writer does while it listens.
+        macos::registerScriptableApplication(std::make_shared<docapps::WordApplication>());
         tracker = std::make_unique<MyCarbonApplicationEventsMBS>(w);
         tracker->Listen(source);
         tracker->DictateEndSetText = [this] {
@@ -173,6 +176,33 @@ TEST_F(FrontApplicationTrackingTest, LinuxProgramsGetTheKindOfThePartTheyPlay)
         EXPECT_EQ(facets::input(w()).currentApplicationType, c.kind) << c.program;
     }
     EXPECT_TRUE(host->permissionRequests().isEmpty());
+}
+
+// Writer's window in front before its office can be reached (one that does not listen yet, or
+// has quit) is read as any other application's, from its selection, until Word comes within
+// reach; and again when it goes.
+TEST_F(FrontApplicationTrackingTest, WriterOutOfReachIsAnyOtherApplicationUntilItComes)
+{
+    macos::unregisterScriptableApplication(QStringLiteral("Microsoft Word"));
+    source.switchTo(QStringLiteral("Microsoft Word"));
+    EXPECT_EQ(facets::input(w()).currentApplicationType, Kind::Other);
+    EXPECT_FALSE(
+        facets::toolbarButtons(w()).toolFont && facets::toolbarButtons(w()).toolFont->Enabled());
+
+    macos::registerScriptableApplication(std::make_shared<docapps::WordApplication>());
+    tracker->WordReachChanged();
+    EXPECT_EQ(facets::input(w()).currentApplicationType, Kind::Word);
+    EXPECT_TRUE(facets::wordBridge(w()).initialisedWordScript);
+
+    macos::unregisterScriptableApplication(QStringLiteral("Microsoft Word"));
+    tracker->WordReachChanged();
+    EXPECT_EQ(facets::input(w()).currentApplicationType, Kind::Other);
+
+    // Another application in front: Word's coming changes nothing there.
+    source.switchTo(QStringLiteral("Safari"));
+    macos::registerScriptableApplication(std::make_shared<docapps::WordApplication>());
+    tracker->WordReachChanged();
+    EXPECT_EQ(facets::input(w()).currentApplicationType, Kind::SafariOrOpera);
 }
 
 // Closing the settings pane lets events run; a switch back to the program that comes in then

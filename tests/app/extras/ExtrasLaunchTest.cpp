@@ -208,7 +208,9 @@ TEST_F(ExtrasLaunchTest, ADesktopEntryStartsItsProgramWithItsArgumentsNeverAShel
 TEST_F(ExtrasLaunchTest, AStartOfTheOfficeMakesItListenOnTheUsersOwnPipe)
 {
     setEnv("LECTAVO_OFFICE_PIPE", QString());
-    const QString listen = QStringLiteral("--accept=pipe,name=lectavo-office-%1;urp;")
+    // The user's pipe of the display the program runs on.
+    setEnv("DISPLAY", QStringLiteral(":3.0"));
+    const QString listen = QStringLiteral("--accept=pipe,name=lectavo-office-%1-3;urp;")
                                .arg(QString::number(::getuid()));
     ASSERT_EQ(extras::officeListenArgument(), listen);
     QDir().mkpath(root + QStringLiteral("/program"));

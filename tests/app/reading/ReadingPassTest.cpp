@@ -316,6 +316,25 @@ TEST_F(ReadingPassTest, WordSelectionIsReadOnceAndTheDocumentIsLeftAlone)
     EXPECT_EQ(word->count(QStringLiteral("blackdocument")), 0);
 }
 
+// Word gone between two passes (its office quit): the handler calls fail, and nothing the
+// last pass fetched is read again.
+TEST_F(ReadingPassTest, AfterWordHasGoneNothingItGaveBeforeIsReadAgain)
+{
+    useVoice(Engine::System);
+    facets::reading(w()).highlightType = Highlight::Sentence;
+    word->open(QStringLiteral("Doc"), QStringLiteral("Only this sentence."));
+    play(Apps::Word);
+    ASSERT_TRUE(runPass());
+    ASSERT_GE(word->count(QStringLiteral("nextsentence")), 1);
+
+    macos::unregisterScriptableApplication(QStringLiteral("Microsoft Word"));
+    facets::reading(w()).stringToSpeak = QStringLiteral("(not read)");
+    play(Apps::Word);
+    ASSERT_TRUE(runPass());
+    EXPECT_TRUE(facets::reading(w()).stringToSpeak.isEmpty())
+        << facets::reading(w()).stringToSpeak.toStdString();
+}
+
 TEST_F(ReadingPassTest, StopAfterSentenceEndsAWordPassAfterItsFirstSentence)
 {
     useVoice(Engine::System);

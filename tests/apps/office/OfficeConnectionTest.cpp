@@ -51,6 +51,12 @@ protected:
 TEST_F(OfficeConnectionTest, ThePipeIsNamedForTheUserAndTheOfficeIsStartedOnIt)
 {
     const QString uid = QString::number(::getuid());
+    setEnv("DISPLAY", QStringLiteral(":7"));
+    EXPECT_EQ(
+        office::userPipeName(), QStringLiteral("lectavo-office-") + uid + QStringLiteral("-7"));
+    setEnv("DISPLAY", QString());
+    setEnv("WAYLAND_DISPLAY", QString());
+    setEnv("XDG_SESSION_ID", QString());
     EXPECT_EQ(office::userPipeName(), QStringLiteral("lectavo-office-") + uid);
     // A test run has a pipe of its own; without one, or with a name that would change the
     // connection string or the socket's path, the program uses the user's.
