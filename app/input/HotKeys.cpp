@@ -34,6 +34,8 @@ void HotKeysFacet::SetHotKeys(bool on)
             { &hotKeyS, "s", macos::keys::HotCommand | macos::keys::HotOption, false },
         } };
         if (!on) {
+            // Detached keys pick nothing: none of them may be kept from other programs.
+            GrabSuggestionKeys(false);
             for (const Entry &e : entries) {
                 if (!*e.key)
                     continue;
@@ -66,6 +68,20 @@ void HotKeysFacet::SetHotKeys(bool on)
             } else {
                 (*e.key)->KeyDown = handler;
             }
+        }
+        // New keys while the suggestions show: they take over the old ones' grabs.
+        if (suggestionKeysWanted_)
+            GrabSuggestionKeys(true);
+    });
+}
+
+void HotKeysFacet::GrabSuggestionKeys(bool on)
+{
+    fw::guard("frmMain.GrabSuggestionKeys", [&] {
+        suggestionKeysWanted_ = on;
+        for (const auto *key : { &hotKeyF1, &hotKeyF2, &hotKeyF3, &hotKeyF4, &hotKeyF5 }) {
+            if (*key)
+                (*key)->setGrabbed(on);
         }
     });
 }

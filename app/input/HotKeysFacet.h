@@ -44,9 +44,16 @@ public:
     std::shared_ptr<macos::HotKeyMBS> hotKeyF8;
     std::shared_ptr<macos::HotKeyMBS> hotKeyS;
 
-    // Registers (true) or detaches (false) the global hot keys.
+    // Registers (true) or detaches (false) the global hot keys; detached, F1 to F5 are
+    // given back to the other applications.
     void SetHotKeys(bool on);
     void HotKeyHandler(macos::HotKeyMBS &hotKey);
+    // Takes F1 to F5 from every other application (on), while the prediction window shows
+    // suggestions, or gives them back (off): an application that acts on a function key
+    // itself (Help on F1) would otherwise take the press first, and nothing would be picked.
+    // Keys another program holds stay shared (logged once); without an X display nothing
+    // happens.
+    void GrabSuggestionKeys(bool on);
 
 protected:
     explicit HotKeysFacet(const Links &uses)
@@ -58,6 +65,9 @@ private:
     // The function key the key monitor handed to the hot-key handler; its release through the
     // hot key is then not acted on a second time.
     std::int64_t functionKeyHandled_ = -1;
+    // The suggestion keys are wanted for the program (GrabSuggestionKeys), also by keys made
+    // later.
+    bool suggestionKeysWanted_ = false;
     friend class MyNSEventMonitor;
     Links links;
 };

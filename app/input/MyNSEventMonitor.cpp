@@ -46,10 +46,14 @@ bool isWordEnd(const QString &characters)
         || characters == QLatin1String("?") || characters == QLatin1String("!");
 }
 
-// Command (the Control key here) with exactly one of its keys, and nothing else held.
-bool isCommandShortcut(std::int64_t flags)
+// A key pressed with the Control key (Command here), the Super key (Control here) or the left
+// Alt key held is a shortcut, not typing: Control-plus must not become "+" in the word. The
+// right Alt key stays typing, as it is AltGr on the layouts that need it for letters ("@" and
+// "€" on Swedish, "é" on others); Shift and Caps Lock are typing too.
+bool isShortcut(std::int64_t flags)
 {
-    return flags == 0x100108 || flags == 0x100110 || flags == 0x100008;
+    using namespace macos::keys;
+    return (flags & (FlagCommand | FlagControl | DeviceLeftOption)) != 0;
 }
 
 const char *boolText(bool value)
@@ -198,7 +202,16 @@ bool MyNSEventMonitor::KeyDownMethod(
                 && !hasWildcard(word);
         };
 
-        if (keyCode == macos::keys::Backspace) {
+        if (isShortcut(modifierFlags)) {
+            // What a shortcut does to the text is the application's (undo, paste, a jump of the
+            // caret, another document): the word and sentence in progress are no longer known,
+            // so they are forgotten, as at a click elsewhere.
+            facets::input(w).echoSentenceText.clear();
+            facets::input(w).echoWordText.clear();
+            GlobalMod::DebugPrint(
+                QStringLiteral("MyNSEventMonitor.KeyDownMethod[8] echoWordText = "));
+            refresh();
+        } else if (keyCode == macos::keys::Backspace) {
             if (!facets::input(w).echoWordText.isEmpty()) {
                 facets::input(w).echoWordText.chop(1);
                 GlobalMod::DebugPrint(
@@ -244,7 +257,7 @@ bool MyNSEventMonitor::KeyDownMethod(
             GlobalMod::DebugPrint(
                 QStringLiteral("MyNSEventMonitor.KeyDownMethod[3] echoWordText = "));
             refresh();
-        } else if (!isCommandShortcut(modifierFlags)) {
+        } else {
             letterEcho(characters);
             wordAndSentenceSteps(characters);
         }

@@ -1,9 +1,11 @@
 // Where the prediction window stands and when it shows: the one-time set-up of its launch
 // timer, bringing it back to its remembered left edge (or below the caret of the application
 // typed into, where the accessibility service tells it) and parking it past every display, its
-// colours, and remembering its place and size when the user moves, resizes or closes it.
+// colours, and remembering its place and size when the user moves, resizes or closes it. While
+// it shows, the suggestion keys F1 to F5 are held for the program.
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "input/HotKeysFacet.h"
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/PredictionSettingsFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
@@ -159,6 +161,9 @@ void frmPrediction::ShowToUser()
             Show();
         ResizeForm();
         hiddenFromUser = false;
+        // While suggestions show, F1 to F5 are the program's in every application: one that
+        // acts on a function key itself (Help on F1) would otherwise take it first.
+        facets::hotKeys(m).GrabSuggestionKeys(Visible());
         GlobalMod::DebugPrint(QStringLiteral("SHOW Predict window left = %1 Visible = %2")
                                   .arg(whole(Bounds().Left))
                                   .arg(QLatin1String(Visible() ? "True" : "False")));
@@ -170,6 +175,8 @@ void frmPrediction::HideFromUser()
     fw::guard("frmPrediction.HideFromUser", [&] {
         GlobalMod::DebugPrint(QStringLiteral("frmPrediction.HideFromUser"));
         hiddenFromUser = true;
+        // With nothing to pick, the function keys go back to the applications.
+        facets::hotKeys().GrabSuggestionKeys(false);
         fw::Rect bounds = Bounds();
         bounds.Left = double(facets::prediction().screenWidth + 100);
         // A window manager keeps part of a window it manages on the screen however far the

@@ -33,7 +33,7 @@ HotKeyMBS::HotKeyMBS(std::int64_t keyCode, int modifiers, bool exclusive)
     if (exclusive && systemGrabs) {
         X11Input &input = X11Input::shared();
         if (input.keyboard()) {
-            if (!input.grab(keyCode, modifiers))
+            if (input.grab(keyCode, modifiers) != X11Input::GrabResult::Grabbed)
                 throw fw::Error(2,
                     QStringLiteral("the key %1 with modifiers %2 is taken by another program")
                         .arg(keyCode)
@@ -48,8 +48,37 @@ HotKeyMBS::~HotKeyMBS()
 {
     auto &all = registry();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
-    if (grabbed_)
-        X11Input::shared().ungrab(keyCode_, modifiers_);
+    setGrabbed(false);
+}
+
+bool HotKeyMBS::setGrabbed(bool on)
+{
+    if (!on) {
+        if (grabbed_)
+            X11Input::shared().ungrab(keyCode_, modifiers_);
+        grabbed_ = false;
+        return false;
+    }
+    if (grabbed_ || !systemGrabs)
+        return grabbed_;
+    switch (X11Input::shared().grab(keyCode_, modifiers_)) {
+    case X11Input::GrabResult::Grabbed:
+        grabbed_ = true;
+        refusalLogged_ = false;
+        break;
+    case X11Input::GrabResult::Taken:
+        // Asked again at every showing of what needs the key: said once, not at each.
+        if (!refusalLogged_)
+            fw::systemLog(QStringLiteral("Hot key %1: another program holds this key, so it "
+                                         "also reaches the application in front")
+                              .arg(keys::keySequenceFor(keyCode_, modifiers_)
+                                       .toString(QKeySequence::PortableText)));
+        refusalLogged_ = true;
+        break;
+    case X11Input::GrabResult::Unavailable:
+        break;
+    }
+    return grabbed_;
 }
 
 std::int64_t HotKeyMBS::KeyCodeForText(const QString &name)

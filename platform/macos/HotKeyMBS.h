@@ -28,6 +28,15 @@ public:
     std::int64_t keyCode() const { return keyCode_; }
     int modifiers() const { return modifiers_; }
 
+    // Takes the combination from every other program (on) or gives it back (off), for as long
+    // as the key is wanted only by this program: while taken, the front application never
+    // sees it and the key raises its events from the grab alone. True when the key is taken
+    // after the call. When another program holds the combination the key stays shared and
+    // one line is logged (once, until a grab succeeds again); without an X display, offscreen
+    // or while system grabs are off (tests) nothing happens. Main thread only.
+    bool setGrabbed(bool on);
+    bool grabbed() const { return grabbed_; }
+
     std::function<void(HotKeyMBS &sender)> KeyDown;
     std::function<void(HotKeyMBS &sender)> KeyUp;
 
@@ -52,6 +61,7 @@ private:
     std::int64_t keyCode_;
     int modifiers_;
     bool grabbed_ = false;
+    bool refusalLogged_ = false;  // the refusal of the last grab was logged
 };
 
 }  // namespace macos

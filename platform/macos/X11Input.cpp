@@ -444,14 +444,20 @@ std::optional<std::pair<QPoint, double>> X11Input::pointer()
     return std::make_pair(QPoint(rx, ry), double(DisplayHeight(x, DefaultScreen(x))));
 }
 
-bool X11Input::grab(std::int64_t keyCode, int modifiers)
+X11Input::GrabResult X11Input::grab(std::int64_t keyCode, int modifiers)
 {
+    // An offscreen program has no window on the desktop whose $DISPLAY it inherited, and takes
+    // no key from it; a display named to startMonitoring is the caller's choice.
+    auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (gui && QGuiApplication::platformName() == QLatin1String("offscreen")
+        && (!d_->display || d_->displayName.isEmpty()))
+        return GrabResult::Unavailable;
     if (!connect({}))
-        return false;
+        return GrabResult::Unavailable;
     Display *x = d_->display;
     const unsigned int xkey = keys::toX11KeyCode(keyCode);
     if (!xkey)
-        return false;
+        return GrabResult::Unavailable;
     XSync(x, False);
     grabFailed = false;
     auto *previous = XSetErrorHandler(noteGrabError);
@@ -461,11 +467,13 @@ bool X11Input::grab(std::int64_t keyCode, int modifiers)
     XSync(x, False);
     XSetErrorHandler(previous);
     if (grabFailed) {
+        // Whichever variants were granted go back: half a grab would take the key only while
+        // some lock key is on.
         ungrab(keyCode, modifiers);
-        return false;
+        return GrabResult::Taken;
     }
     watchConnection();
-    return true;
+    return GrabResult::Grabbed;
 }
 
 void X11Input::ungrab(std::int64_t keyCode, int modifiers)

@@ -38,9 +38,19 @@ public:
     // a connection.
     std::optional<std::pair<QPoint, double>> pointer();
 
-    // Key grabs for the hot keys (classic modifier bits); false when the combination cannot
-    // be grabbed (no display, another client holds it, a key with no X key).
-    bool grab(std::int64_t keyCode, int modifiers);
+    // What a key grab came to.
+    enum class GrabResult {
+        Grabbed,  // the combination now comes to this program alone
+        Taken,  // another client holds it (the server refused with BadAccess); nothing held
+        // No display, a key with no X key, or an offscreen program on the display it
+        // inherited ($DISPLAY): nothing was asked
+        Unavailable,
+    };
+    // Key grabs for the hot keys (classic modifier bits) on the root window, each with every
+    // Caps Lock and Num Lock variant, so that the key comes whatever lock is on. Grabbed keys
+    // reach HotKeyMBS::deliver. Never fails the connection: the server's refusal is the
+    // result. Ungrabbing what is not held does nothing.
+    GrabResult grab(std::int64_t keyCode, int modifiers);
     void ungrab(std::int64_t keyCode, int modifiers);
 
     // The layout and keystrokes of this connection (connects on first use).

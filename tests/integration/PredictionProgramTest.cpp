@@ -1,7 +1,8 @@
 // The built program's main edition under a real window manager (Xvfb with openbox), with word
 // prediction on: typing into another application shows the prediction window with suggestions
 // for the word being typed, the keyboard stays with that application, and F1 or a click on a
-// row completes the word there.
+// row completes the word there; while suggestions show, F1 is the program's alone, afterwards
+// the application's again.
 #include "RunningProgram.h"
 #include "Waiting.h"
 
@@ -40,6 +41,12 @@ public:
                 return lines[i].mid(5);
         }
         return {};
+    }
+    // How many presses of the function key (F1 to F5) the client has reported.
+    int functionKeys(const char *name)
+    {
+        now();
+        return int(buffer_.split(u'\n').count(QStringLiteral("key ") + QLatin1String(name)));
     }
 
 private:
@@ -179,6 +186,68 @@ TEST_F(PredictionProgramTest, TypingInAnotherApplicationShowsSuggestionsAndF1Com
         },
         5000))
         << "the client has " << text.now().toStdString();
+
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    EXPECT_EQ(integration::cleanExit(program, 20000), QString());
+}
+
+// An application with its own use for F1 (Help in a word processor) would take the key before
+// the program: while suggestions show the key is the program's alone, and once they are gone
+// it is the application's again.
+TEST_F(PredictionProgramTest, WhileSuggestionsShowF1NeverReachesTheApplicationTypedIn)
+{
+    ASSERT_TRUE(
+        home.start(program, desktop.display(), 60000, QStringLiteral(LECTAVO_MAIN_EDITION_PROGRAM)))
+        << program.readAllStandardError().toStdString();
+    client.setProcessEnvironment(home.environment(desktop.display()));
+    client.start(QStringLiteral(LECTAVO_TYPING_CLIENT), {});
+    ASSERT_TRUE(client.waitForStarted(10000));
+    Window field = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            field = clientWindow();
+            return field != 0;
+        },
+        10000));
+    ASSERT_TRUE(desktop.activate(field));
+    // As above: keys count once the program has seen the switch to the client.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    ClientText text(client);
+    type("th");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return predictionWindow() != 0;
+        },
+        10000))
+        << "no prediction window came up";
+    desktop.press(XK_F1);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QString now = text.now();
+            return now.size() > 3 && now.endsWith(u' ');
+        },
+        10000))
+        << "the client has " << text.now().toStdString();
+    EXPECT_EQ(text.functionKeys("F1"), 0) << "the client got the F1 that picked the word";
+
+    // Letters no word begins with: no suggestion, the window goes, and F1 is the client's.
+    const QString completed = text.now();
+    type("qxz");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return text.now() == completed + QStringLiteral("qxz") && predictionWindow() == 0;
+        },
+        10000))
+        << "the client has " << text.now().toStdString();
+    desktop.press(XK_F1);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return text.functionKeys("F1") == 1;
+        },
+        10000))
+        << "F1 did not reach the client after the suggestions went";
+    EXPECT_EQ(text.now(), completed + QStringLiteral("qxz")) << "F1 picked a word with none shown";
 
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     EXPECT_EQ(integration::cleanExit(program, 20000), QString());

@@ -230,14 +230,17 @@ TEST_F(KeyDownTest, NothingTypedIntoAPasswordFieldIsEchoedLearnedOrLogged)
     EXPECT_EQ(calls.filter("speak \"a\" 6").size(), 1);
 }
 
-TEST_F(KeyDownTest, EditingKeysWorkOnTheTypedTextWhateverTheModifiers)
+TEST_F(KeyDownTest, EditingKeysWorkOnTheTypedTextWhateverTheTypingModifiers)
 {
     tick(facets::speechControls(w()).chkWords);
     tick(facets::speechControls(w()).chkSentences);
     type("cat");
-    press("\b", macos::keys::Backspace, 0x80120);  // Option-Backspace
+    press("\b", macos::keys::Backspace, 0x80140);  // AltGr-Backspace
     EXPECT_EQ(facets::input(w()).echoWordText, "ca");
     EXPECT_EQ(facets::input(w()).echoSentenceText, "ca");
+    press("\b", macos::keys::Backspace, 0x20102);  // Shift-Backspace
+    EXPECT_EQ(facets::input(w()).echoWordText, "c");
+    type("a");
     press(QString(), macos::keys::Left);
     EXPECT_EQ(facets::input(w()).echoWordText, "");
     EXPECT_EQ(facets::input(w()).echoSentenceText, "");
@@ -246,7 +249,7 @@ TEST_F(KeyDownTest, EditingKeysWorkOnTheTypedTextWhateverTheModifiers)
     facets::input(w()).echoWordText.clear();
     press("\b", macos::keys::Backspace);
     EXPECT_EQ(facets::input(w()).echoSentenceText, "a ");
-    EXPECT_EQ(logged("MyNSEventMonitor.KeyDownMethod[1] echoWordText = "), 1);
+    EXPECT_EQ(logged("MyNSEventMonitor.KeyDownMethod[1] echoWordText = "), 2);
 }
 
 TEST_F(KeyDownTest, ReturnSpeaksTheSentenceOrTheLastWord)
@@ -288,20 +291,78 @@ TEST_F(KeyDownTest, ReturnLearnsTheWordAndHidesTheWindowForAWildcardWord)
     EXPECT_EQ(calls, (QStringList { "learn \"cat\"", "next \"cat\"", "refresh \"\"" }));
 }
 
-TEST_F(KeyDownTest, OnlyCommandWithOneCommandKeyIsAShortcut)
+// A key pressed with Control, Super or the left Alt key held is a shortcut of the application
+// typed in: it adds nothing to the word or sentence and is not echoed, and the word in progress
+// is forgotten (what the shortcut did to the text is unknown), as at a click elsewhere. Shift,
+// Caps Lock and AltGr (the right Alt key) are typing.
+TEST_F(KeyDownTest, ShortcutsAreNoTypingAndForgetTheWordInProgress)
 {
+    struct Case
+    {
+        const char *name;
+        QString characters;
+        std::int64_t keyCode;
+        std::int64_t flags;
+        bool shortcut;
+    };
+    const std::vector<Case> cases {
+        { "Control-plus (Control, Shift and the = key)", "+", 24, 0x12010a, true },
+        { "Control-s", "s", 1, 0x100108, true },
+        { "right Control-s", "s", 1, 0x100110, true },
+        { "Control-s with Caps Lock on", "s", 1, 0x110108, true },
+        { "Control-Backspace", "\x7f", macos::keys::Backspace, 0x100108, true },
+        { "Control-Return", "\r", macos::keys::Return, 0x100108, true },
+        { "Alt-f", "f", 3, 0x80120, true },
+        { "Super-x", "x", 7, 0x40101, true },
+        { "Control-Alt-s", "s", 1, 0x180128, true },
+        { "a plain letter", "t", 17, 0x100, false },
+        { "a capital with Shift", "T", 17, 0x20102, false },
+        { "a capital with Caps Lock", "T", 17, 0x10100, false },
+        { "a letter with AltGr (the right Alt key)", "\u00e9", 14, 0x80140, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        frmMain &m = w();
+        tick(facets::speechControls(m).chkCharacters);
+        tick(facets::speechControls(m).chkWords);
+        tick(facets::speechControls(m).chkSentences);
+        facets::prediction(m).bPredicting = true;
+        facets::input(m).echoWordText.clear();
+        facets::input(m).echoSentenceText.clear();
+        type("ca");
+        calls.clear();
+        press(c.characters, c.keyCode, c.flags);
+        if (c.shortcut) {
+            EXPECT_EQ(calls, QStringList { "refresh \"\"" }) << calls.join(" | ").toStdString();
+            EXPECT_EQ(facets::input(m).echoWordText, "");
+            EXPECT_EQ(facets::input(m).echoSentenceText, "");
+            // The next letter begins a word of its own.
+            type("t");
+            EXPECT_EQ(facets::input(m).echoWordText, "t");
+        } else {
+            EXPECT_EQ(calls,
+                (QStringList {
+                    QStringLiteral("speak \"%1\" 6 true MyNSEventMonitor.KeyDownMethod [4]")
+                        .arg(c.characters),
+                    QStringLiteral("refresh \"ca%1\"").arg(c.characters) }))
+                << calls.join(" | ").toStdString();
+            EXPECT_EQ(facets::input(m).echoWordText, "ca" + c.characters);
+            EXPECT_EQ(facets::input(m).echoSentenceText, "ca" + c.characters);
+        }
+    }
+}
+
+TEST_F(KeyDownTest, AShortcutPressedAgainAndAgainTypesNothing)
+{
+    // Zooming in with Control-plus, held or pressed many times, never becomes a word of "+".
     tick(facets::speechControls(w()).chkCharacters);
     tick(facets::speechControls(w()).chkWords);
-    type("a");
-    calls.clear();
-    press("c", 8, 0x100108);  // Control-C here: not echoed, the word untouched
-    press("c", 8, 0x100110);
-    press("c", 8, 0x100008);
-    EXPECT_TRUE(calls.isEmpty());
-    EXPECT_EQ(facets::input(w()).echoWordText, "a");
-    press("C", 8, 0x12010a);  // with Shift it is an ordinary key
-    EXPECT_EQ(calls, QStringList { "speak \"C\" 6 true MyNSEventMonitor.KeyDownMethod [4]" });
-    EXPECT_EQ(facets::input(w()).echoWordText, "aC");
+    facets::prediction(w()).bPredicting = true;
+    for (int n = 0; n < 8; ++n)
+        press("+", 24, 0x12010a);
+    EXPECT_EQ(facets::input(w()).echoWordText, "");
+    EXPECT_TRUE(calls.filter("speak").isEmpty()) << calls.join(" | ").toStdString();
+    EXPECT_TRUE(calls.filter("+").isEmpty()) << calls.join(" | ").toStdString();
 }
 
 TEST_F(KeyDownTest, RecordedLetterSoundsArePlayedFromTheChosenFolder)

@@ -1,13 +1,17 @@
 // The X11 input layer against a private X server: keys typed into another X client (sent
 // with XTest) reach the key-down handler while that client still receives them, a hot key
-// combination reaches its handler, and a selection dragged in another client reaches the
-// mouse-up handler.
+// combination reaches its handler, F1 to F5 come to the program alone while the prediction
+// window shows suggestions, and a selection dragged in another client reaches the mouse-up
+// handler.
 #include "platform/macos/X11Input.h"
 
 #include "InputTestSupport.h"
 #include "input/HotKeysFacet.h"
 #include "mainwindow/LayoutSpeech.h"
+#include "platform/macos/AccessibilityFake.h"
 #include "platform/macos/KeyCodes.h"
+#include "prediction/PredictionFacet.h"
+#include "prediction/frmPrediction.h"
 #include "reading/SpeakingFacet.h"
 #include "support/XServer.h"
 
@@ -19,6 +23,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -101,14 +107,36 @@ protected:
         while (XPending(other) > 0) {
             XEvent e;
             XNextEvent(other, &e);
-            if (e.type == KeyPress)
+            if (e.type == KeyPress) {
                 ++received;
-            else if (e.type == ButtonRelease)
+                keysReceived.push_back(XLookupKeysym(&e.xkey, 0));
+            } else if (e.type == ButtonRelease)
                 ++releases;
         }
         return received;
     }
+    // Whether the other client has received a press of sym (reads what has arrived).
+    bool otherClientReceived(KeySym sym)
+    {
+        keyPressesReceivedByTheOtherClient();
+        return std::count(keysReceived.begin(), keysReceived.end(), sym) > 0;
+    }
+    // The prediction window made, launched and showing a suggestion, as typing makes it.
+    frmPrediction &showSuggestions()
+    {
+        app->currentTarget = LectavoType::Main;
+        macos::AccessibilityMBS::setBackendForTesting(std::make_shared<macos::FakeAccessibility>());
+        facets::prediction(w()).bPredicting = true;
+        facets::prediction(w()).screenWidth = 1024;
+        frmPrediction &suggestions = frmPrediction::get();
+        clock().advance(frmPrediction::kLaunchPeriod);
+        suggestions.lblFSuggestion(0).setText(QStringLiteral("cat"));
+        suggestions.ShowToUser();
+        predictionHidden = false;
+        return suggestions;
+    }
     int received = 0;
+    std::vector<KeySym> keysReceived;  // in the order the other client got them
     int releases = 0;  // button releases the other client has received
 
     XServer server;
@@ -189,6 +217,105 @@ TEST_F(X11InputTest, AHotKeyReachesItsHandler)
             return keyPressesReceivedByTheOtherClient() == 5;
         }));
     }
+}
+
+// While the prediction window shows suggestions F1 to F5 are grabbed: the other client (an
+// application with its own meaning for F1) never sees them, and the press picks a suggestion.
+// Hiding the window and detaching the hot keys (at quit) give them back.
+TEST_F(X11InputTest, WhileSuggestionsShowTheSuggestionKeysComeToTheProgramAlone)
+{
+    macos::HotKeyMBS::setSystemGrabs(true);
+    facets::hotKeys(w()).SetHotKeys(true);
+    frmPrediction &suggestions = showSuggestions();
+    ASSERT_TRUE(suggestions.Visible());
+    for (const auto *key : { &facets::hotKeys(w()).hotKeyF1, &facets::hotKeys(w()).hotKeyF5 })
+        EXPECT_TRUE((*key)->grabbed());
+
+    tap(XK_F1);
+    tap(XK_F5);
+    tap(XK_a);  // the other client's, and after the function keys in the server's order
+    ASSERT_TRUE(waitFor([&] {
+        return otherClientReceived(XK_a) && calls.contains("complete 4");
+    })) << calls.join('\n').toStdString();
+    EXPECT_FALSE(otherClientReceived(XK_F1));
+    EXPECT_FALSE(otherClientReceived(XK_F5));
+    EXPECT_EQ(calls.filter("complete").size(), 2) << calls.join('\n').toStdString();
+    EXPECT_TRUE(calls.contains("complete 0"));
+
+    // Hidden: F1 is the front application's again, and picks nothing.
+    suggestions.HideFromUser();
+    predictionHidden = true;
+    EXPECT_FALSE(facets::hotKeys(w()).hotKeyF1->grabbed());
+    calls.clear();
+    tap(XK_F1);
+    EXPECT_TRUE(waitFor([&] {
+        return otherClientReceived(XK_F1);
+    }));
+    EXPECT_TRUE(calls.filter("complete").isEmpty()) << calls.join('\n').toStdString();
+
+    // Shown again, then the hot keys detached as the program quits: F2 goes back as well.
+    suggestions.ShowToUser();
+    predictionHidden = false;
+    ASSERT_TRUE(facets::hotKeys(w()).hotKeyF2->grabbed());
+    facets::hotKeys(w()).SetHotKeys(false);
+    EXPECT_FALSE(facets::hotKeys(w()).hotKeyF2->grabbed());
+    tap(XK_F2);
+    EXPECT_TRUE(waitFor([&] {
+        return otherClientReceived(XK_F2);
+    }));
+}
+
+// A suggestion key that another client has grabbed first stays with that client: the refusal
+// is logged once however often the window shows, the other keys are still taken, and nothing
+// fails.
+TEST_F(X11InputTest, ASuggestionKeyAnotherClientHoldsIsLoggedOnceAndLeftToIt)
+{
+    XGrabKey(other, XKeysymToKeycode(other, XK_F2), AnyModifier, DefaultRootWindow(other), True,
+        GrabModeAsync, GrabModeAsync);
+    XSync(other, False);
+    macos::HotKeyMBS::setSystemGrabs(true);
+    facets::hotKeys(w()).SetHotKeys(true);
+    frmPrediction &suggestions = showSuggestions();
+    suggestions.HideFromUser();
+    suggestions.ShowToUser();
+    suggestions.ShowToUser();
+    EXPECT_EQ(logged("Hot key F2: another program holds this key"), 1)
+        << log().lines().join('\n').toStdString();
+    EXPECT_FALSE(facets::hotKeys(w()).hotKeyF2->grabbed());
+    EXPECT_TRUE(facets::hotKeys(w()).hotKeyF1->grabbed());
+    EXPECT_TRUE(facets::hotKeys(w()).hotKeyF3->grabbed());
+
+    tap(XK_F2);
+    tap(XK_F3);
+    tap(XK_a);
+    ASSERT_TRUE(waitFor([&] {
+        return otherClientReceived(XK_a) && calls.contains("complete 2");
+    })) << calls.join('\n').toStdString();
+    EXPECT_TRUE(otherClientReceived(XK_F2));
+    EXPECT_FALSE(otherClientReceived(XK_F3));
+
+    // Once the other client lets go, the next showing takes the key.
+    XUngrabKey(other, XKeysymToKeycode(other, XK_F2), AnyModifier, DefaultRootWindow(other));
+    XSync(other, False);
+    suggestions.HideFromUser();
+    suggestions.ShowToUser();
+    EXPECT_TRUE(facets::hotKeys(w()).hotKeyF2->grabbed());
+}
+
+// An offscreen program shows its windows on no screen: it takes no key from the display it
+// inherited, while keys the input layer was pointed at a display for work as above.
+TEST_F(X11InputTest, OffscreenNoKeyIsTakenFromTheInheritedDisplay)
+{
+    macos::X11Input::shared().close();
+    setEnv("DISPLAY", server.display());
+    macos::HotKeyMBS::setSystemGrabs(true);
+    macos::HotKeyMBS key(macos::HotKeyMBS::KeyCodeForText("F1"), 0, false);
+    EXPECT_FALSE(key.setGrabbed(true));
+    tap(XK_F1);
+    EXPECT_TRUE(waitFor([&] {
+        return otherClientReceived(XK_F1);
+    }));
+    EXPECT_EQ(logged("Hot key F1"), 0);
 }
 
 // A selection made by dragging in another client is spoken: the release reaches the handler
