@@ -6,6 +6,7 @@
 #include "checking/SpellingMod.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "input/HotKeysFacet.h"
 #include "input/InputFacet.h"
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/PredictionSettingsFacet.h"
@@ -276,6 +277,8 @@ void Window::HideFromUser()
     fw::guard("frmNeridaSpellPrediction.HideFromUser", [&] {
         GlobalMod::DebugPrint(QStringLiteral("frmNeridaSpellPrediction.HideFromUser"));
         hiddenFromUser = true;
+        // With nothing to pick, the function keys go back to the applications.
+        facets::hotKeys().GrabSuggestionKeys(false);
         setLeft(facets::prediction().screenWidth + 100);
         // A window manager may bring a window beyond the displays back on screen.
         Hide();
@@ -313,6 +316,8 @@ void Window::ShowToUser()
         ResizeForm();
         SetTitlebarColour(prediction);
         hiddenFromUser = false;
+        // Predictions are picked with F1 to F5 in every application while they show.
+        facets::hotKeys(m).GrabSuggestionKeys(prediction && Visible());
         GlobalMod::DebugPrint(QStringLiteral("SHOW Predict/spelling window left = ")
             + QString::number(Left()) + QStringLiteral(" Top = ") + QString::number(Top())
             + QStringLiteral(" Visible = ")
