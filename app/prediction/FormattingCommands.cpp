@@ -15,6 +15,7 @@
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
 #include "prediction/FormattingFacet.h"
+#include "prediction/FormattingFonts.h"
 #include "prediction/frmColour.h"
 #include "reading/ToolbarFacet.h"
 
@@ -91,8 +92,10 @@ void FormattingFacet::DecreaseFont()
 void FormattingFacet::SetFont(const QString &fontName)
 {
     fw::guard("frmMain.SetFont", [&] {
+        // The document gets the face installed for the name; the event names the choice.
         const std::vector<macos::NSAppleEventDescriptorMBS> arguments {
-            macos::NSAppleEventDescriptorMBS::descriptorWithString(fontName)
+            macos::NSAppleEventDescriptorMBS::descriptorWithString(
+                fontchoices::installedFontFor(fontName))
         };
         fontCommand(self(), "FontTypeSelected", "font_type", fontName, QStringLiteral("setfont"),
             arguments);

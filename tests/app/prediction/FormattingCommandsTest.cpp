@@ -135,7 +135,7 @@ TEST_F(FormattingCommandsTest, FontCommandsCallTheirHandlerInWordAndPagesAfterTh
             [](frmMain &m) {
                 facets::formatting(m).SetFont(QStringLiteral("Comic Sans MS"));
             },
-            "setfont [Comic Sans MS]", "FontTypeSelected Font font_type=Comic Sans MS" },
+            "setfont [Comic Neue]", "FontTypeSelected Font font_type=Comic Sans MS" },
     };
     for (const FontCase &c : cases) {
         for (const Apps front : { Apps::Word, Apps::Pages, Apps::Other }) {
@@ -163,10 +163,11 @@ TEST_F(FormattingCommandsTest, TheDocumentsShowTheFontAndSizeChanges)
     facets::formatting(w()).IncreaseFont();
     EXPECT_EQ(word->document.format(4).size, 14);
     EXPECT_EQ(word->document.format(0).size, 12);
+    // A font first chosen that is not installed goes as the installed face of its part.
     word->select(0, 0);
     facets::formatting(w()).SetFont(QStringLiteral("Arial"));
     for (qsizetype i = 0; i < word->document.size(); ++i)
-        ASSERT_EQ(word->document.format(i).font, QStringLiteral("Arial")) << i;
+        ASSERT_EQ(word->document.format(i).font, QStringLiteral("Liberation Sans")) << i;
     facets::formatting(w()).DecreaseFont();
     EXPECT_EQ(word->document.format(4).size, 10);  // from the size at the insertion point
 
@@ -177,7 +178,7 @@ TEST_F(FormattingCommandsTest, TheDocumentsShowTheFontAndSizeChanges)
     facets::formatting(w()).SetFont(QStringLiteral("Trebuchet MS"));
     for (qsizetype i = 0; i < pages->body.size(); ++i) {
         ASSERT_EQ(pages->body.format(i).size, 14) << i;
-        ASSERT_EQ(pages->body.format(i).font, QStringLiteral("Trebuchet MS")) << i;
+        ASSERT_EQ(pages->body.format(i).font, QStringLiteral("DejaVu Sans")) << i;
     }
 }
 
@@ -291,9 +292,9 @@ TEST_F(FormattingCommandsTest, TheToolbarPopUpsOfferTheirEntriesAndRunTheChosenO
     const PopUpCase cases[] = {
         { "toolFont", "mnuPopupIncFont", "increasefont", font },
         { "toolFont", "mnuPopupDecFont", "decreasefont", font },
-        { "toolFont", "mnuPopupFont1", "setfont [Comic Sans MS]", font },
-        { "toolFont", "mnuPopupFont2", "setfont [Trebuchet MS]", font },
-        { "toolFont", "mnuPopupFont3", "setfont [Arial]", font },
+        { "toolFont", "mnuPopupFont1", "setfont [Comic Neue]", font },
+        { "toolFont", "mnuPopupFont2", "setfont [DejaVu Sans]", font },
+        { "toolFont", "mnuPopupFont3", "setfont [Liberation Sans]", font },
         { "toolSpacing", "mnuPopupSpacingChar", "increasecharacterspacing", spacing },
         { "toolSpacing", "mnuPopupSpacingLine", "increaselinespacing", spacing },
         { "toolSpacing", "mnuPopupSpacingPara", "increaseparagraphspacing", spacing },
@@ -342,11 +343,9 @@ TEST_F(FormattingCommandsTest, TheWritingMenuEntriesRunTheirCommandsAndKeepTheFo
     } cases[] = {
         { "mnuIncreaseFont", "increasefont", "FontSizeSelected Font action=Increase" },
         { "mnuDecreaseFont", "decreasefont", "FontSizeSelected Font action=Decrease" },
-        { "mnuComicSans", "setfont [Comic Sans MS]",
-            "FontTypeSelected Font font_type=Comic Sans MS" },
-        { "mnuTrebuchet", "setfont [Trebuchet MS]",
-            "FontTypeSelected Font font_type=Trebuchet MS" },
-        { "mnuArial", "setfont [Arial]", "FontTypeSelected Font font_type=Arial" },
+        { "mnuComicSans", "setfont [Comic Neue]", "FontTypeSelected Font font_type=Comic Sans MS" },
+        { "mnuTrebuchet", "setfont [DejaVu Sans]", "FontTypeSelected Font font_type=Trebuchet MS" },
+        { "mnuArial", "setfont [Liberation Sans]", "FontTypeSelected Font font_type=Arial" },
         { "mnuCharacter", "increasecharacterspacing", "SpacingSelected Spacing type=Character" },
         { "mnuLine", "increaselinespacing", "SpacingSelected Spacing type=Line" },
         { "mnuParagraph", "increaseparagraphspacing", "SpacingSelected Spacing type=Paragraph" },
@@ -441,11 +440,11 @@ TEST_F(FormattingCommandsTest, TheToolbarPopUpMenusShowTheirEntries)
     const QString sep = QStringLiteral("-");
     const MenuCase cases[] = {
         { "mnuPopupFont", true,
-            { "Increase Font", "Decrease Font", sep, "Comic Sans MS", "Trebuchet MS", "Arial", sep,
-                "Font Colour", "Highlight Colour" } },
+            { "Increase Font", "Decrease Font", sep, "Comic Neue", "DejaVu Sans", "Liberation Sans",
+                sep, "Font Colour", "Highlight Colour" } },
         { "mnuPopupFont", false,
-            { "Increase Font", "Decrease Font", sep, "Comic Sans MS", "Trebuchet MS", "Arial", sep,
-                "Font Colour" } },
+            { "Increase Font", "Decrease Font", sep, "Comic Neue", "DejaVu Sans", "Liberation Sans",
+                sep, "Font Colour" } },
         { "mnuPopupSpacing", true,
             { "Change Character Spacing", "Change Line Spacing", "Change Paragraph Spacing" } },
     };
