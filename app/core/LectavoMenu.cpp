@@ -4,6 +4,7 @@
 #include "core/GlobalModTexts.h"
 #include "partner/NeridaMod.h"
 #include "platform/framework/Error.h"
+#include "prediction/FormattingFonts.h"
 #include "scanning/MathsMod.h"
 #include "scanning/OcravoMod.h"
 
@@ -224,6 +225,8 @@ LectavoMenu::LectavoMenu()
     mnuPopupHomophones();
     mnuPopupScan();
     mnuPopupForeBackColours();
+    // The font entries name the faces installed here.
+    fontchoices::applyToMenu(*this);
 }
 
 LectavoMenu::~LectavoMenu() = default;

@@ -13,6 +13,7 @@
 #include "platform/framework/Guard.h"
 #include "prediction/FormattingFacet.h"
 #include "prediction/PredictionWindowFacet.h"
+#include "reading/ReadingClipboardFacet.h"
 
 MyNSColorPanelMBS::MyNSColorPanelMBS()
 {
@@ -22,6 +23,9 @@ MyNSColorPanelMBS::MyNSColorPanelMBS()
     tmrSettle_.setRunMode(fw::Timer::RunModes::Off);
     tmrSettle_.Action = [this] {
         flushPending();
+    };
+    Confirmed = [this] {
+        onConfirmed();
     };
 }
 
@@ -39,7 +43,9 @@ void MyNSColorPanelMBS::flushPending()
         using Type = LectavoMod::ColourType;
         switch (pendingType_) {
         case Type::DocumentFont:
-            facets::formatting(w).FontColour(pendingColour_);
+            documentColoured_ = true;
+            facets::formatting(w).FontColour(
+                pendingColour_, facets::formatting(w).fontColourApplication);
             break;
         case Type::HighlightText: {
             fw::Dictionary parameters;
@@ -64,6 +70,27 @@ void MyNSColorPanelMBS::flushPending()
         default:
             break;
         }
+    });
+}
+
+void MyNSColorPanelMBS::onConfirmed()
+{
+    fw::guard("MyNSColorPanelMBS.Confirmed", [&] {
+        flushPending();
+        App *app = App::existing();
+        if (!app)
+            return;
+        frmMain &w = app->mainWindow();
+        if (facets::formatting(w).textColourType != LectavoMod::ColourType::DocumentFont)
+            return;
+        const FormattingFacet::DocumentApplication &target
+            = facets::formatting(w).fontColourApplication;
+        if (!documentColoured_) {
+            documentColoured_ = true;
+            facets::formatting(w).FontColour(normalise(color()), target);
+        }
+        if (!target.name.isEmpty())
+            facets::readingClipboard(w).SwitchToApp(target.name);
     });
 }
 

@@ -59,7 +59,11 @@ void FormattingFacet::ShowColourPicker(
         const fw::Rect main = links.window.Bounds();
         // What the panel's last reports left waiting belongs to the colour it was open for.
         cPanel->flushPending();
+        cPanel->opened();
         textColourType = type;
+        // The panel is about to take the front: the document meant is the one in front now.
+        if (type == Type::DocumentFont)
+            fontColourApplication = FrontDocumentApplication();
         if (type == Type::DocumentFont)
             cPanel->setLeft(int(links.toolbar.GetLeftOfToolbarButtonNumber(FontButtonNumber())));
         else

@@ -14,7 +14,9 @@
 #include "mainwindow/LayoutView.h"
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
+#include "platform/macos/ScriptHost.h"
 #include "prediction/FormattingFacet.h"
+#include "prediction/FormattingFonts.h"
 #include "prediction/frmColour.h"
 #include "reading/ToolbarFacet.h"
 
@@ -65,6 +67,12 @@ void spacingCommand(frmMain &w, const char *type, const QString &handler)
     bridges::callHandler(facets::wordBridge(w).lectavoWordScript.get(), handler, {});
 }
 
+// The name scripts reach the application of that kind by.
+QString scriptedName(Apps kind)
+{
+    return kind == Apps::Pages ? QStringLiteral("Pages") : QStringLiteral("Microsoft Word");
+}
+
 QString hexColour(fw::Color colour)
 {
     return QStringLiteral("#%1").arg(colour.value() & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
@@ -91,8 +99,10 @@ void FormattingFacet::DecreaseFont()
 void FormattingFacet::SetFont(const QString &fontName)
 {
     fw::guard("frmMain.SetFont", [&] {
+        // The document gets the face installed for the name; the event names the choice.
         const std::vector<macos::NSAppleEventDescriptorMBS> arguments {
-            macos::NSAppleEventDescriptorMBS::descriptorWithString(fontName)
+            macos::NSAppleEventDescriptorMBS::descriptorWithString(
+                fontchoices::installedFontFor(fontName))
         };
         fontCommand(self(), "FontTypeSelected", "font_type", fontName, QStringLiteral("setfont"),
             arguments);
@@ -120,7 +130,26 @@ void FormattingFacet::IncreaseParagraphSpacing()
     });
 }
 
+FormattingFacet::DocumentApplication FormattingFacet::FrontDocumentApplication() const
+{
+    DocumentApplication front;
+    front.kind = links.input.currentApplicationType;
+    if (front.kind == Apps::Word || front.kind == Apps::Pages) {
+        front.name = scriptedName(front.kind);
+        const std::shared_ptr<macos::ScriptableApplication> running
+            = macos::runningScriptableApplication(front.name);
+        front.running = running;
+        front.wasRunning = bool(running);
+    }
+    return front;
+}
+
 void FormattingFacet::FontColour(fw::Color colour)
+{
+    FontColour(colour, FrontDocumentApplication());
+}
+
+void FormattingFacet::FontColour(fw::Color colour, const DocumentApplication &target)
 {
     fw::guard("frmMain.FontColour", [&] {
         sendEvent("FontColourSelected", "Font", "colour_value", hexColour(colour));
@@ -129,8 +158,7 @@ void FormattingFacet::FontColour(fw::Color colour)
         const QString g = QString::number(((v >> 8) & 0xFF) * 257);
         const QString b = QString::number((v & 0xFF) * 257);
         QStringList lines;
-        const Apps front = links.input.currentApplicationType;
-        if (front == Apps::Word) {
+        if (target.kind == Apps::Word) {
             const QString set = QStringLiteral("({") + r + QStringLiteral(", ") + g
                 + QStringLiteral(", ") + b + QStringLiteral("} as RGB color)");
             lines = QStringList {
@@ -145,7 +173,7 @@ void FormattingFacet::FontColour(fw::Color colour)
                 QStringLiteral("end if"),
                 QStringLiteral("end tell"),
             };
-        } else if (front == Apps::Pages) {
+        } else if (target.kind == Apps::Pages) {
             lines = QStringList {
                 QStringLiteral("tell application \"Pages\""),
                 QStringLiteral("tell front document"),
@@ -156,6 +184,16 @@ void FormattingFacet::FontColour(fw::Color colour)
                 QStringLiteral("end tell"),
             };
         } else {
+            return;
+        }
+        // Another run of the application has other documents in front: the one meant is gone.
+        const QString name = scriptedName(target.kind);
+        const std::shared_ptr<macos::ScriptableApplication> now
+            = macos::runningScriptableApplication(name);
+        if (!now || (target.wasRunning && now != target.running.lock())) {
+            GlobalMod::DebugPrint(fw::failureLine("frmMain.FontColour", -600,
+                name + QStringLiteral(" has closed since the colour was asked for; no document")
+                    + QStringLiteral(" is coloured")));
             return;
         }
         GlobalMod::RunApplescript(lines);

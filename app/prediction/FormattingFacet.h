@@ -28,6 +28,9 @@ class WordBridgeFacet;
 namespace fw {
 class DesktopWindow;
 }  // namespace fw
+namespace macos {
+class ScriptableApplication;
+}  // namespace macos
 
 class FormattingFacet
 {
@@ -57,6 +60,23 @@ public:
     // Which user colour the open colour panel sets.
     LectavoMod::ColourType textColourType = LectavoMod::ColourType::DocumentFont;
 
+    // A document application as a command found it: its kind (only Word and Pages take a font
+    // colour), the name scripts reach it by, and the run of it that scripts reached then (none
+    // when it was not running).
+    struct DocumentApplication
+    {
+        LectavoMod::CurrentApplications kind = LectavoMod::CurrentApplications::Other;
+        QString name;
+        std::weak_ptr<macos::ScriptableApplication> running;
+        bool wasRunning = false;
+    };
+    // The user's document application now: the front one, or the one in front before this
+    // program came to the front.
+    DocumentApplication FrontDocumentApplication() const;
+    // Where the colour panel's font colour goes: the document application in front when Font
+    // Colour was chosen, since the panel, a window of this program's, takes the front itself.
+    DocumentApplication fontColourApplication;
+
     // The palette: a name to its member (the whole text, letter case ignored; None for any
     // other text), a member to its colour value (0 outside the palette; 0x01FFFFFF on a
     // failure, logged) and to its name ("" outside the palette). None of them keeps state.
@@ -74,15 +94,19 @@ public:
     void IncreaseLineSpacing();
     void IncreaseParagraphSpacing();
     // Gives the selection of the front Word document (the whole document at an insertion
-    // point) or the whole body text of the front Pages document that font colour.
+    // point) or the whole body text of the front Pages document that font colour: of target's
+    // application, or of the front one now. Sends its usage event first. When target's run of
+    // the application has ended since (or none runs), logs it and colours nothing.
     void FontColour(fw::Color colour);
+    void FontColour(fw::Color colour, const DocumentApplication &target);
     // Gives the selection of the front Word document (or all of it) that palette highlight.
     void HighlightColour(LectavoMod::HighlightColours colour);
     // Opens the palette for the document's highlight, under the toolbar's Font button.
     void ShowHighlightColour();
 
     // The colour panel, placed beside the main window (under the Font button for the
-    // document's font colour), titled and showing startColour (but for the font colour).
+    // document's font colour), titled and showing startColour (but for the font colour). For
+    // the font colour it keeps the front document application as fontColourApplication.
     void ShowColourPicker(LectavoMod::ColourType type, const QString &title, fw::Color startColour);
     void ShowFontColour();
     void ChangeHighlightTextColour();

@@ -1,12 +1,15 @@
 // The colour panel over Qt's colour dialog, kept as one non-modal window for the program.
-// Continuous reporting is the dialog without buttons, where every colour counts at once.
+// Continuous reporting is the dialog with OK alone, where every colour counts at once and OK
+// only confirms and closes; otherwise it has OK and Cancel, and the colour counts on OK.
 #include "platform/framework/ColorPanel.h"
 
 #include "platform/framework/Guard.h"
 #include "platform/framework/Screens.h"
 
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QLayout>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -37,6 +40,10 @@ ColorPanel::ColorPanel()
     QObject::connect(dialog_.get(), &QColorDialog::colorSelected, dialog_.get(), [this] {
         if (!continuous_ && Changed)
             guard("ColorPanel.Changed", Changed);
+    });
+    QObject::connect(dialog_.get(), &QDialog::accepted, dialog_.get(), [this] {
+        if (Confirmed)
+            guard("ColorPanel.Confirmed", Confirmed);
     });
 }
 
@@ -70,8 +77,11 @@ void ColorPanel::setColor(Color c)
 void ColorPanel::setContinuous(bool on)
 {
     continuous_ = on;
-    // Continuous: no OK button, every colour counts at once.
-    dialog_->setOption(QColorDialog::NoButtons, on);
+    // Continuous: every colour counts at once, so there is nothing to cancel; OK confirms.
+    dialog_->setOption(QColorDialog::NoButtons, false);
+    auto *buttons = dialog_->findChild<QDialogButtonBox *>();
+    if (QPushButton *cancel = buttons ? buttons->button(QDialogButtonBox::Cancel) : nullptr)
+        cancel->setVisible(!on);
 }
 
 bool ColorPanel::Visible() const

@@ -1,6 +1,8 @@
 // The colour panel: one non-modal window in which the user picks a colour. With continuous
 // reporting on, every colour passed while dragging raises Changed; a colour set by code
 // raises it too when it differs, as the system panel does (handlers test Visible to tell).
+// Its OK button confirms the colour and closes the panel (Confirmed); a continuous panel has
+// no Cancel, since its colours have counted already, the other kind reports its colour on OK.
 // Main thread only.
 #pragma once
 
@@ -50,6 +52,8 @@ public:
     void setTopFromBottom(int top);
 
     std::function<void()> Changed;
+    // Raised when the user has confirmed the colour with OK, once the panel has closed.
+    std::function<void()> Confirmed;
 
     // Picks a colour as the user does in the panel (tests).
     void pick(Color color);

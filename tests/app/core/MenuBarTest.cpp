@@ -76,8 +76,9 @@ TEST_F(MenuBarTest, TheBarHoldsItsMenusInOrderWithTheirItemsAsBuilt)
     EXPECT_EQ(describe(menu().item("mnuFont")),
         QStringList({ "mnuIncreaseFont|Increase Font|Cmd++|1|0|0",
             "mnuDecreaseFont|Decrease Font|Cmd+-|1|0|0", "FontSeparator1|-||1|1|0",
-            "mnuComicSans|Comic Sans MS|Cmd+1|1|0|0", "mnuTrebuchet|Trebuchet MS|Cmd+2|1|0|0",
-            "mnuArial|Arial|Cmd+3|1|0|0", "FontSeparator2|-||1|1|0",
+            // The faces installed for the three parts (the tests' fonts).
+            "mnuComicSans|Comic Neue|Cmd+1|1|0|0", "mnuTrebuchet|DejaVu Sans|Cmd+2|1|0|0",
+            "mnuArial|Liberation Sans|Cmd+3|1|0|0", "FontSeparator2|-||1|1|0",
             "mnuFontColour|Font Colour|Cmd+Control+F|1|0|0",
             "mnuHighlight|Highlight Colour|Cmd+Control+H|1|0|0" }));
     EXPECT_EQ(describe(menu().item("mnuSpacing")),
@@ -93,8 +94,8 @@ TEST_F(MenuBarTest, TheBarHoldsItsMenusInOrderWithTheirItemsAsBuilt)
     EXPECT_EQ(describe(menu().item("mnuPopupFont")),
         QStringList(
             { "mnuPopupIncFont|Increase Font||1|1|0", "mnuPopupDecFont|Decrease Font||1|1|0",
-                "mnuPopupFontSeparator1|-||1|1|0", "mnuPopupFont1|Comic Sans MS||1|1|0",
-                "mnuPopupFont2|Trebuchet MS||1|1|0", "mnuPopupFont3|Arial||1|1|0",
+                "mnuPopupFontSeparator1|-||1|1|0", "mnuPopupFont1|Comic Neue||1|1|0",
+                "mnuPopupFont2|DejaVu Sans||1|1|0", "mnuPopupFont3|Liberation Sans||1|1|0",
                 "mnuPopupFontSeparator2|-||1|1|0", "mnuPopupFontColour|Font Colour||1|1|0",
                 "mnuPopupHighlightColour|Highlight Colour||1|1|0" }));
     EXPECT_EQ(describe(menu().item("mnuPopupScan")),
@@ -245,9 +246,10 @@ INSTANTIATE_TEST_SUITE_P(Handlers, MenuHandlerTest,
         HandlerCase { "mnuStop", { "PressStop(App.mnuStop,true)" } },
         HandlerCase { "mnuPopupDecFont", { "DecreaseFont()", "PressCommandTab()" } },
         HandlerCase { "mnuPopupIncFont", { "IncreaseFont()", "PressCommandTab()" } },
-        HandlerCase { "mnuPopupFont1", { "SetFont(Comic Sans MS)", "PressCommandTab()" } },
-        HandlerCase { "mnuPopupFont2", { "SetFont(Trebuchet MS)", "PressCommandTab()" } },
-        HandlerCase { "mnuPopupFont3", { "SetFont(Arial)", "PressCommandTab()" } },
+        // The pop-up's entries ask for the faces they show (the tests' fonts).
+        HandlerCase { "mnuPopupFont1", { "SetFont(Comic Neue)", "PressCommandTab()" } },
+        HandlerCase { "mnuPopupFont2", { "SetFont(DejaVu Sans)", "PressCommandTab()" } },
+        HandlerCase { "mnuPopupFont3", { "SetFont(Liberation Sans)", "PressCommandTab()" } },
         HandlerCase {
             "mnuPopupSpacingChar", { "IncreaseCharacterSpacing()", "PressCommandTab()" } },
         HandlerCase { "mnuPopupSpacingLine", { "IncreaseLineSpacing()", "PressCommandTab()" } },

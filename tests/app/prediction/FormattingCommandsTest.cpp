@@ -8,8 +8,10 @@
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/InstalledSoftwareFacet.h"
+#include "core/LaunchFacet.h"
 #include "core/LectavoMenu.h"
 #include "core/MyNSColorPanelMBS.h"
+#include "input/FrontApplicationTracking.h"
 #include "input/InputFacet.h"
 #include "mainwindow/LayoutCheck.h"
 #include "mainwindow/LayoutHighlight.h"
@@ -18,12 +20,15 @@
 #include "platform/apps/docapps/WordApplication.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/Toolbar.h"
+#include "platform/macos/FrontApplication.h"
 #include "platform/macos/ScriptHost.h"
 #include "prediction/FormattingFacet.h"
 #include "reading/ToolbarFacet.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QMenu>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -135,7 +140,7 @@ TEST_F(FormattingCommandsTest, FontCommandsCallTheirHandlerInWordAndPagesAfterTh
             [](frmMain &m) {
                 facets::formatting(m).SetFont(QStringLiteral("Comic Sans MS"));
             },
-            "setfont [Comic Sans MS]", "FontTypeSelected Font font_type=Comic Sans MS" },
+            "setfont [Comic Neue]", "FontTypeSelected Font font_type=Comic Sans MS" },
     };
     for (const FontCase &c : cases) {
         for (const Apps front : { Apps::Word, Apps::Pages, Apps::Other }) {
@@ -163,10 +168,11 @@ TEST_F(FormattingCommandsTest, TheDocumentsShowTheFontAndSizeChanges)
     facets::formatting(w()).IncreaseFont();
     EXPECT_EQ(word->document.format(4).size, 14);
     EXPECT_EQ(word->document.format(0).size, 12);
+    // A font first chosen that is not installed goes as the installed face of its part.
     word->select(0, 0);
     facets::formatting(w()).SetFont(QStringLiteral("Arial"));
     for (qsizetype i = 0; i < word->document.size(); ++i)
-        ASSERT_EQ(word->document.format(i).font, QStringLiteral("Arial")) << i;
+        ASSERT_EQ(word->document.format(i).font, QStringLiteral("Liberation Sans")) << i;
     facets::formatting(w()).DecreaseFont();
     EXPECT_EQ(word->document.format(4).size, 10);  // from the size at the insertion point
 
@@ -177,7 +183,7 @@ TEST_F(FormattingCommandsTest, TheDocumentsShowTheFontAndSizeChanges)
     facets::formatting(w()).SetFont(QStringLiteral("Trebuchet MS"));
     for (qsizetype i = 0; i < pages->body.size(); ++i) {
         ASSERT_EQ(pages->body.format(i).size, 14) << i;
-        ASSERT_EQ(pages->body.format(i).font, QStringLiteral("Trebuchet MS")) << i;
+        ASSERT_EQ(pages->body.format(i).font, QStringLiteral("DejaVu Sans")) << i;
     }
 }
 
@@ -291,9 +297,9 @@ TEST_F(FormattingCommandsTest, TheToolbarPopUpsOfferTheirEntriesAndRunTheChosenO
     const PopUpCase cases[] = {
         { "toolFont", "mnuPopupIncFont", "increasefont", font },
         { "toolFont", "mnuPopupDecFont", "decreasefont", font },
-        { "toolFont", "mnuPopupFont1", "setfont [Comic Sans MS]", font },
-        { "toolFont", "mnuPopupFont2", "setfont [Trebuchet MS]", font },
-        { "toolFont", "mnuPopupFont3", "setfont [Arial]", font },
+        { "toolFont", "mnuPopupFont1", "setfont [Comic Neue]", font },
+        { "toolFont", "mnuPopupFont2", "setfont [DejaVu Sans]", font },
+        { "toolFont", "mnuPopupFont3", "setfont [Liberation Sans]", font },
         { "toolSpacing", "mnuPopupSpacingChar", "increasecharacterspacing", spacing },
         { "toolSpacing", "mnuPopupSpacingLine", "increaselinespacing", spacing },
         { "toolSpacing", "mnuPopupSpacingPara", "increaseparagraphspacing", spacing },
@@ -342,11 +348,9 @@ TEST_F(FormattingCommandsTest, TheWritingMenuEntriesRunTheirCommandsAndKeepTheFo
     } cases[] = {
         { "mnuIncreaseFont", "increasefont", "FontSizeSelected Font action=Increase" },
         { "mnuDecreaseFont", "decreasefont", "FontSizeSelected Font action=Decrease" },
-        { "mnuComicSans", "setfont [Comic Sans MS]",
-            "FontTypeSelected Font font_type=Comic Sans MS" },
-        { "mnuTrebuchet", "setfont [Trebuchet MS]",
-            "FontTypeSelected Font font_type=Trebuchet MS" },
-        { "mnuArial", "setfont [Arial]", "FontTypeSelected Font font_type=Arial" },
+        { "mnuComicSans", "setfont [Comic Neue]", "FontTypeSelected Font font_type=Comic Sans MS" },
+        { "mnuTrebuchet", "setfont [DejaVu Sans]", "FontTypeSelected Font font_type=Trebuchet MS" },
+        { "mnuArial", "setfont [Liberation Sans]", "FontTypeSelected Font font_type=Arial" },
         { "mnuCharacter", "increasecharacterspacing", "SpacingSelected Spacing type=Character" },
         { "mnuLine", "increaselinespacing", "SpacingSelected Spacing type=Line" },
         { "mnuParagraph", "increaseparagraphspacing", "SpacingSelected Spacing type=Paragraph" },
@@ -441,11 +445,11 @@ TEST_F(FormattingCommandsTest, TheToolbarPopUpMenusShowTheirEntries)
     const QString sep = QStringLiteral("-");
     const MenuCase cases[] = {
         { "mnuPopupFont", true,
-            { "Increase Font", "Decrease Font", sep, "Comic Sans MS", "Trebuchet MS", "Arial", sep,
-                "Font Colour", "Highlight Colour" } },
+            { "Increase Font", "Decrease Font", sep, "Comic Neue", "DejaVu Sans", "Liberation Sans",
+                sep, "Font Colour", "Highlight Colour" } },
         { "mnuPopupFont", false,
-            { "Increase Font", "Decrease Font", sep, "Comic Sans MS", "Trebuchet MS", "Arial", sep,
-                "Font Colour" } },
+            { "Increase Font", "Decrease Font", sep, "Comic Neue", "DejaVu Sans", "Liberation Sans",
+                sep, "Font Colour" } },
         { "mnuPopupSpacing", true,
             { "Change Character Spacing", "Change Line Spacing", "Change Paragraph Spacing" } },
     };
@@ -581,6 +585,177 @@ TEST_F(FormattingCommandsTest, TheHighlightScriptIsExactAndHighlightsWordOnly)
     EXPECT_EQ(event(), QStringLiteral("FontHighlightColourSelected Font colour_name=red"));
     EXPECT_TRUE(pages->scripts.isEmpty());
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+}
+
+// The colour panel is a window of this program's: once it is up, the window manager reports the
+// program in front, and after a moment with no window active, the program again (openbox does
+// so as the pop-up menu closes and the panel takes the keyboard). The colour chosen in the
+// panel goes to the document that was in front when Font Colour was chosen, and only there.
+class FontColourPanelTest : public FormattingCommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        FormattingCommandsTest::SetUp();
+        // The switches close the settings pane, which lets events run: the start-up must not.
+        facets::launch(w()).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        facets::launch(w()).loading = false;
+        facets::installedSoftware(w()).pagesVersion = 6.0;
+        facets::toolbar(w()).LoadToolbar();
+        tracker = std::make_unique<MyCarbonApplicationEventsMBS>(w());
+        tracker->Listen(source);
+        facets::formatting(w()).cPanel = std::make_shared<MyNSColorPanelMBS>();
+        facets::formatting(w()).cPanel->setContinuous(true);
+        source.switchTo(QStringLiteral("Microsoft Word"));
+        ASSERT_EQ(facets::input(w()).currentApplicationType, Apps::Word);
+    }
+    void TearDown() override
+    {
+        tracker.reset();
+        FormattingCommandsTest::TearDown();
+    }
+    MyNSColorPanelMBS &panel() { return *facets::formatting(w()).cPanel; }
+    // The user presses the toolbar's Font button and chooses Font Colour; the panel comes up
+    // and takes the front.
+    void chooseFontColour()
+    {
+        source.switchTo(QStringLiteral("Microsoft Word"));
+        fw::setMenuChooser([](fw::DesktopMenuItem &menu, int, int) {
+            return menu.FindItem(QStringLiteral("mnuPopupFontColour"));
+        });
+        fw::DesktopToolbarButton button;
+        button.setName(QStringLiteral("toolFont"));
+        facets::toolbar(w()).tlbMain_Pressed(button);
+        fw::setMenuChooser(nullptr);
+        ASSERT_TRUE(panel().Visible());
+        const QString self = GlobalMod::state().appTitle;
+        for (const QString &front : { self, QString(), self })
+            source.switchTo(front);
+        ASSERT_NE(facets::input(w()).currentApplicationType, Apps::Word)
+            << "the front application is no guide to the document any more";
+    }
+    // The colours of the Word document's characters, as "r,g,b" runs of equal colour.
+    QStringList colourRuns()
+    {
+        QStringList runs;
+        docapps::Rgb last { -1, -1, -1 };
+        for (qsizetype i = 0; i < word->document.size(); ++i) {
+            const docapps::Rgb c = word->document.format(i).colour;
+            if (c == last)
+                continue;
+            runs.append(QString::number(i) + QLatin1Char(':') + QString::number(c.red)
+                + QLatin1Char(',') + QString::number(c.green) + QLatin1Char(',')
+                + QString::number(c.blue));
+            last = c;
+        }
+        return runs;
+    }
+    // What failed, but for the panel's place: this window has no toolbar list to place the
+    // panel under the Font button by.
+    QStringList failures()
+    {
+        QStringList lines = log().failures();
+        lines.removeIf([](const QString &line) {
+            return line.startsWith(QLatin1String("frmMain.GetLeftOfToolbarButtonNumber Error ("));
+        });
+        return lines;
+    }
+    QPushButton *okButton()
+    {
+        auto *buttons = panel().widget()->findChild<QDialogButtonBox *>();
+        return buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+    }
+
+    macos::ManualFrontApplicationSource source;
+    std::unique_ptr<MyCarbonApplicationEventsMBS> tracker;
+};
+
+TEST_F(FontColourPanelTest, TheColourGoesToTheDocumentInFrontWhenTheCommandBegan)
+{
+    word->select(4, 7);  // "two"
+    chooseFontColour();
+    panel().pick(fw::Color::RGB(255, 0, 0));
+    EXPECT_EQ(colourRuns(), QStringList({ "0:0,0,0" })) << "a drag settles first";
+    clock().advance(MyNSColorPanelMBS::kSettleMs);
+    EXPECT_EQ(colourRuns(), QStringList({ "0:0,0,0", "4:65535,0,0", "7:0,0,0" }));
+    EXPECT_TRUE(pages->scripts.isEmpty());
+    EXPECT_EQ(events.back().name, QStringLiteral("FontColourSelected"));
+
+    // OK confirms: the colour picked last goes at once, the panel closes and the keyboard goes
+    // back to Word.
+    panel().pick(fw::Color::RGB(0, 0, 255));
+    QPushButton *ok = okButton();
+    ASSERT_NE(ok, nullptr);
+    ASSERT_TRUE(ok->isVisible()) << "the panel offers its OK";
+    const auto switches = [this] {
+        return log().lines().filter(QStringLiteral("frmMain.SwitchToApp Microsoft Word")).size();
+    };
+    const qsizetype before = switches();
+    ok->click();
+    EXPECT_FALSE(panel().Visible());
+    EXPECT_EQ(colourRuns(), QStringList({ "0:0,0,0", "4:0,0,65535", "7:0,0,0" }));
+    EXPECT_FALSE(panel().hasPending());
+    EXPECT_EQ(switches(), before + 1);
+
+    // The panel keeps its colour, and choosing it again reports no change: OK gives it to the
+    // new selection all the same, once.
+    word->select(8, 13);  // "three"
+    chooseFontColour();
+    panel().pick(fw::Color::RGB(0, 0, 255));
+    clock().advance(MyNSColorPanelMBS::kSettleMs);
+    const std::size_t sent = events.size();
+    okButton()->click();
+    EXPECT_EQ(colourRuns(),
+        QStringList({ "0:0,0,0", "4:0,0,65535", "7:0,0,0", "8:0,0,65535", "13:0,0,0" }));
+    EXPECT_EQ(events.size(), sent + 1);
+    EXPECT_EQ(switches(), before + 2);
+    EXPECT_TRUE(failures().isEmpty()) << failures().join('\n').toStdString();
+}
+
+// Pages in front while the panel is up: the colour still goes to the Word document meant.
+TEST_F(FontColourPanelTest, AnotherApplicationInFrontMeanwhileTakesNoColour)
+{
+    word->select(0, 3);
+    chooseFontColour();
+    source.switchTo(QStringLiteral("Pages"));
+    ASSERT_EQ(facets::input(w()).currentApplicationType, Apps::Pages);
+    panel().pick(fw::Color::RGB(0, 128, 0));
+    clock().advance(MyNSColorPanelMBS::kSettleMs);
+    EXPECT_EQ(colourRuns(), QStringList({ "0:0,32896,0", "3:0,0,0" }));
+    EXPECT_TRUE(pages->scripts.isEmpty());
+}
+
+// Word closed, or closed and started again (its documents are others), while the panel was up:
+// logged, and no document takes the colour.
+TEST_F(FontColourPanelTest, AColourForADocumentApplicationThatHasGoneIsLoggedAndAppliedNowhere)
+{
+    for (const bool restarted : { false, true }) {
+        SCOPED_TRACE(restarted ? "started again" : "closed");
+        log().clear();
+        word->select(4, 7);
+        macos::registerScriptableApplication(word);
+        chooseFontColour();
+        macos::unregisterScriptableApplication(QStringLiteral("Microsoft Word"));
+        auto again = std::make_shared<Recorded<docapps::WordApplication>>();
+        if (restarted) {
+            again->open(QStringLiteral("Doc"), QStringLiteral("One two three."));
+            again->select(4, 7);
+            macos::registerScriptableApplication(again);
+        }
+        panel().pick(restarted ? fw::Color::RGB(0, 200, 0) : fw::Color::RGB(255, 0, 0));
+        clock().advance(MyNSColorPanelMBS::kSettleMs);
+        EXPECT_EQ(colourRuns(), QStringList({ "0:0,0,0" }));
+        EXPECT_TRUE(again->scripts.isEmpty());
+        EXPECT_EQ(failures().size(), 1) << failures().join('\n').toStdString();
+        EXPECT_EQ(log()
+                      .failures()
+                      .filter(QStringLiteral("frmMain.FontColour Error (-600): Microsoft Word has "
+                                             "closed since the colour was asked for; no document "
+                                             "is coloured"))
+                      .size(),
+            1);
+        panel().Close();
+    }
 }
 
 }  // namespace

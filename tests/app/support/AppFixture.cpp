@@ -20,6 +20,7 @@
 #include "partner/frmNeridaWizard.h"
 #include "platform/apps/office/OfficeApplications.h"
 #include "platform/framework/AtomicFile.h"
+#include "platform/framework/InstalledFonts.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/OpenFileDialog.h"
@@ -40,6 +41,7 @@
 #include "platform/macos/SystemConfigurationMBS.h"
 #include "platform/macos/UserAccount.h"
 #include "platform/macos/Workspace.h"
+#include "prediction/FormattingFonts.h"
 #include "prediction/frmColour.h"
 #include "prediction/frmEditPredictionDictionary.h"
 #include "prediction/frmInput.h"
@@ -51,6 +53,7 @@
 #include "scanning/frmScreenCapture.h"
 #include "scanning/frmScreenshotReader.h"
 #include "support/Isolation.h"
+#include "support/TestFonts.h"
 #include "voices/VoiceList.h"
 #include "voices/frmAddVoices.h"
 #include "voices/frmOnlineVoices.h"
@@ -122,6 +125,10 @@ void resetApplicationState()
     // The program's office look-ups run on a timer of their own for the whole process: stopped,
     // and back on this run's own pipe, so no case meets an office a case before it reached.
     office::OfficeApplications::shared().setPipeName(testsupport::processOfficePipe());
+
+    // The fonts the Font menus find: the tests' own, one for each entry, never the machine's.
+    fw::setFontConfigurationFile(testsupport::programFontConfiguration());
+    fontchoices::forget();
 
     // The platform's stand-ins.
     macos::setScriptHost(nullptr);

@@ -14,9 +14,13 @@
 #include "platform/framework/Screens.h"
 #include "support/Fixture.h"
 
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -242,6 +246,58 @@ TEST_F(ServicesTest, TheColourPanelReportsEveryColourWhileContinuous)
     seen.clear();
     panel.pick(fw::Color::RGB(0, 0, 255));
     EXPECT_EQ(seen, std::vector<std::uint32_t> { 0x000000FFu }) << "once, when chosen";
+}
+
+// The panel's OK confirms: it closes the panel and says so once. A continuous panel offers no
+// Cancel (its colours have counted already); the other kind offers one, which confirms nothing
+// and reports no colour.
+TEST_F(ServicesTest, TheColourPanelsOkConfirmsAndClosesIt)
+{
+    struct Case
+    {
+        bool continuous;
+        QDialogButtonBox::StandardButton pressed;
+        std::vector<std::uint32_t> reported;  // by Changed, in order
+        int confirmed;
+    };
+    const Case cases[] = {
+        { true, QDialogButtonBox::Ok, { 0x00FF0000u }, 1 },
+        { false, QDialogButtonBox::Ok, { 0x00FF0000u }, 1 },
+        { false, QDialogButtonBox::Cancel, {}, 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.continuous ? "continuous " : "once ")
+            + (c.pressed == QDialogButtonBox::Ok ? "OK" : "Cancel"));
+        fw::ColorPanel panel;
+        panel.setContinuous(c.continuous);
+        std::vector<std::uint32_t> reported;
+        int confirmed = 0;
+        panel.Changed = [&] {
+            reported.push_back(panel.color().value());
+        };
+        panel.Confirmed = [&] {
+            EXPECT_FALSE(panel.Visible()) << "closed first";
+            ++confirmed;
+        };
+        panel.Show();
+        QApplication::processEvents();
+        auto *buttons = panel.widget()->findChild<QDialogButtonBox *>();
+        ASSERT_NE(buttons, nullptr);
+        QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
+        QPushButton *cancel = buttons->button(QDialogButtonBox::Cancel);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(ok->isVisible());
+        EXPECT_EQ(cancel && cancel->isVisible(), !c.continuous);
+        // Red comes into the dialog, as from its colour fields; then the button is pressed.
+        auto *dialog = qobject_cast<QColorDialog *>(panel.widget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->setCurrentColor(QColor(255, 0, 0));
+        buttons->button(c.pressed)->click();
+        QApplication::processEvents();
+        EXPECT_FALSE(panel.Visible());
+        EXPECT_EQ(reported, c.reported);
+        EXPECT_EQ(confirmed, c.confirmed);
+    }
 }
 
 }  // namespace
