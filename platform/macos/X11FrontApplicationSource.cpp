@@ -56,8 +56,8 @@ X11FrontApplicationSource::~X11FrontApplicationSource()
 
 void X11FrontApplicationSource::poll()
 {
-    const QString name = x11ActiveApplicationName();
-    if (name == last_)
+    const QString name = activeApplication ? activeApplication() : x11ActiveApplicationName();
+    if (name.isEmpty() || name == last_)
         return;
     last_ = name;
     if (Switched)

@@ -5,6 +5,7 @@
 
 #include "platform/macos/FrontApplication.h"
 
+#include <functional>
 #include <memory>
 
 class QSocketNotifier;
@@ -16,8 +17,12 @@ class X11FrontApplicationSource : public FrontApplicationSource
 public:
     X11FrontApplicationSource();
     ~X11FrontApplicationSource() override;
-    // Reads the active window now and reports it when its application has changed.
+    // Reads the active window now and reports it when its application has changed. No active
+    // window (the window manager's state between two windows, as when a dialog of the same
+    // program opens) is no switch: the application before it stays the front one.
     void poll();
+    // Where poll reads the active application (x11ActiveApplicationName; tests give theirs).
+    std::function<QString()> activeApplication;
 
 private:
     // Shared with the event handler, which outlives the source when a report ends the

@@ -40,6 +40,25 @@ TEST_F(X11FrontApplicationSourceTest, ReportsEachApplicationOnce)
     }
 }
 
+// No active window between two (a dialog of the program opening, the window manager between
+// windows) is no switch: the program stays in front, and the application before it its last.
+TEST_F(X11FrontApplicationSourceTest, NoActiveWindowIsNoSwitch)
+{
+    macos::X11FrontApplicationSource source;
+    QStringList active { "Microsoft Word", "Lectavo", "", "Lectavo", "", "", "Microsoft Word", "",
+        "mousepad" };
+    source.activeApplication = [&] {
+        return active.takeFirst();
+    };
+    QStringList reported;
+    source.Switched = [&](const QString &name) {
+        reported.append(name);
+    };
+    while (!active.isEmpty())
+        source.poll();
+    EXPECT_EQ(reported, QStringList({ "Microsoft Word", "Lectavo", "Microsoft Word", "mousepad" }));
+}
+
 // A running program is named in full, also where the system keeps only 15 bytes of its name,
 // whether it was started through a link of that name or is an executable of that name.
 TEST_F(X11FrontApplicationSourceTest, ProgramsAreNamedInFull)
