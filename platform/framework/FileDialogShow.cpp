@@ -1,6 +1,6 @@
 #include "platform/framework/FileDialogShow.h"
 
-#include "platform/framework/DesktopWindow.h"
+#include "platform/framework/DialogPlacement.h"
 #include "platform/framework/SystemLog.h"
 
 #include <QFileDialog>

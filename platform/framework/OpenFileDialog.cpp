@@ -2,6 +2,7 @@
 // one is installed. Without a screen it never blocks.
 #include "platform/framework/OpenFileDialog.h"
 
+#include "platform/framework/DialogPlacement.h"
 #include "platform/framework/FileDialogShow.h"
 
 #include <QFileDialog>
@@ -24,7 +25,8 @@ void setOpenFileDialogResponder(OpenFileDialogResponder r)
 namespace detail {
 std::unique_ptr<QFileDialog> makeQtOpenDialog(const OpenFileDialog &d)
 {
-    auto dialog = std::make_unique<QFileDialog>();
+    // Placed in view at its showing, clear of the floating windows.
+    std::unique_ptr<QFileDialog> dialog = std::make_unique<InViewDialog<QFileDialog>>();
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     if (!d.Title.isEmpty())

@@ -2,6 +2,7 @@
 // over the test responder when one is installed. Without a screen it never blocks.
 #include "platform/framework/SaveFileDialog.h"
 
+#include "platform/framework/DialogPlacement.h"
 #include "platform/framework/FileDialogShow.h"
 
 #include <QFileDialog>
@@ -24,7 +25,8 @@ void setSaveFileDialogResponder(SaveFileDialogResponder r)
 namespace detail {
 std::unique_ptr<QFileDialog> makeQtSaveDialog(const SaveFileDialog &d)
 {
-    auto dialog = std::make_unique<QFileDialog>();
+    // Placed in view at its showing, clear of the floating windows.
+    std::unique_ptr<QFileDialog> dialog = std::make_unique<InViewDialog<QFileDialog>>();
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
