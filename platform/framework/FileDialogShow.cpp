@@ -5,8 +5,15 @@
 
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QRegularExpression>
 
 namespace fw::detail {
+
+QStringList filterExtensions(const QString &filter)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s;]+"));
+    return filter.split(separators, Qt::SkipEmptyParts);
+}
 
 FolderItem showFileDialog(
     const char *who, const std::function<std::unique_ptr<QFileDialog>()> &make)

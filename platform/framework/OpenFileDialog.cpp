@@ -32,16 +32,16 @@ std::unique_ptr<QFileDialog> makeQtOpenDialog(const OpenFileDialog &d)
     if (!d.Title.isEmpty())
         dialog->setWindowTitle(d.Title);
     QStringList filters;
-    if (!d.Filter.isEmpty()) {
+    if (!filterExtensions(d.Filter).isEmpty()) {
         QStringList patterns;
-        for (const QString &extension : d.Filter.split(u' ', Qt::SkipEmptyParts))
+        for (const QString &extension : filterExtensions(d.Filter))
             patterns << QStringLiteral("*.") + extension;
         const QString pattern = patterns.join(u' ');
         filters << (d.FilterName.isEmpty()
                 ? pattern
                 : d.FilterName + QStringLiteral(" (") + pattern + QLatin1Char(')'));
     }
-    if (d.Filter.isEmpty() || d.AllowAnyFile)
+    if (filters.isEmpty() || d.AllowAnyFile)
         filters << QStringLiteral("* (*)");
     dialog->setNameFilters(filters);
     if (!d.InitialFolder.isNull() && d.InitialFolder.IsFolder())

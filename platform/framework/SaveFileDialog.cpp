@@ -32,8 +32,11 @@ std::unique_ptr<QFileDialog> makeQtSaveDialog(const SaveFileDialog &d)
     dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
     if (!d.Title.isEmpty())
         dialog->setWindowTitle(d.Title);
-    if (!d.Filter.isEmpty())
-        dialog->setNameFilter(QStringLiteral("*.") + d.Filter);
+    QStringList filters;
+    for (const QString &extension : filterExtensions(d.Filter))
+        filters << QStringLiteral("*.") + extension;
+    if (!filters.isEmpty())
+        dialog->setNameFilters(filters);
     if (!d.InitialFolder.isNull() && d.InitialFolder.IsFolder())
         dialog->setDirectory(d.InitialFolder.NativePath());
     if (!d.SuggestedFileName.isEmpty())
