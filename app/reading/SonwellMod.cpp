@@ -81,6 +81,23 @@ void showError(const QString &text)
     fw::MessageBox(GlobalMod::strError() + QStringLiteral(": ") + text);
 }
 
+// Failures that mean the service could not be reached at all: no network, no name server, nobody
+// answering at its address, a connection lost or timed out. Offline, the service's address is the
+// loopback address, where nobody answers.
+bool cannotReachTheService(std::int64_t number)
+{
+    switch (number) {
+    case fw::URLErrors::TimedOut:
+    case fw::URLErrors::CannotFindHost:
+    case fw::URLErrors::CannotConnectToHost:
+    case fw::URLErrors::NetworkConnectionLost:
+    case fw::URLErrors::NotConnectedToInternet:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 State &state()
@@ -172,11 +189,20 @@ void MySonwellConnection::Error(std::int64_t number, const QString &message)
         Disconnect();
         sonwellVoice->forget(this);
         GlobalMod::GiveOurselvesFocus();
+        const bool unreachable = cannotReachTheService(number);
         const QString detail = number == fw::URLErrors::NotConnectedToInternet
             ? App::strOnlineVoiceOffline()
-            : message;
-        fw::MessageBox(GlobalMod::strError() + QStringLiteral(" (") + QString::number(number)
-            + QStringLiteral(")\n\n") + detail);
+            : unreachable ? App::strOnlineVoiceUnreachable()
+                          : message;
+        fw::MessageDialog box;
+        box.Message = GlobalMod::strError() + QStringLiteral(" (") + QString::number(number)
+            + QStringLiteral(")\n\n") + detail;
+        // Without the internet the system's voices still read: one press gives the user one.
+        box.AlternateActionButton.Caption = App::strUseSystemVoice();
+        box.AlternateActionButton.Visible = unreachable;
+        box.ShowModal();
+        if (box.Result() == fw::MessageDialog::Buttons::Alternate)
+            facets::voiceSelection().UseSystemVoice();
     });
 }
 

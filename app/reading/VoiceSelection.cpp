@@ -207,6 +207,64 @@ const DefaultVoice *defaultVoiceOf(const QString &code)
     return nullptr;
 }
 
+// The row of the system's voice of the interface language, the voice a user who chose none
+// gets: the system's voice of the language's default name; where the system names its voices
+// otherwise, the last voice of that language, else of the language's prefix; else the system's
+// default voice. -1 when none has a row.
+int systemVoiceRowOfLanguage(const fw::DesktopPopupMenu &menu,
+    const std::vector<std::shared_ptr<TTSVoice>> &list, VoicePlatform &p)
+{
+    const QString language = GlobalMod::state().appLanguage;
+    const QString name = VoiceSelectionFacet::GetDefaultSystemVoiceFromLanguage(language);
+    if (!name.isEmpty()) {
+        if (const int row = firstRowBeginningWith(menu, name); row >= 0)
+            return row;
+    }
+    QString prefix = language;
+    if (sameText(prefix, QStringLiteral("es")))
+        prefix = QStringLiteral("es-es");
+    else if (sameText(prefix, QStringLiteral("fr")))
+        prefix = QStringLiteral("fr-fr");
+    // The last system voice whose language passes the test and that has a row, so that the
+    // voices before it do not each become current on the way.
+    const auto lastSystemVoice = [&](const std::function<bool(const QString &)> &of) {
+        int lastMatch = -1;
+        const std::int64_t count = p.availableVoicesCount();
+        for (std::int64_t i = 0; i < count; ++i) {
+            const QString identifier = p.availableVoice(i);
+            const std::optional<SystemVoiceAttributes> a = p.attributesForVoice(identifier);
+            if (!a)
+                throw fw::Error(0, QStringLiteral("No attributes for a system voice"));
+            const QString voiceName = shortName(a->Name);
+            if (!of(a->Language.toLower()))
+                continue;
+            if (sameText(prefix, QStringLiteral("es-es"))
+                && voiceName.contains(QStringLiteral("Diego"), Qt::CaseInsensitive))
+                continue;
+            const int row = rowOfSystemVoice(menu, list, identifier, voiceName);
+            if (row >= 0)
+                lastMatch = row;
+        }
+        return lastMatch;
+    };
+    if (const DefaultVoice *d = defaultVoiceOf(language)) {
+        const QString defaultLanguage = QString::fromLatin1(d->language);
+        const int row = lastSystemVoice([&](const QString &l) {
+            return sameText(l, defaultLanguage);
+        });
+        if (row >= 0)
+            return row;
+    }
+    const int row = lastSystemVoice([&](const QString &l) {
+        return sameText(l.left(prefix.size()), prefix);
+    });
+    if (row >= 0)
+        return row;
+    const QString identifier = p.defaultVoice();
+    const std::optional<SystemVoiceAttributes> a = p.attributesForVoice(identifier);
+    return a ? rowOfSystemVoice(menu, list, identifier, a->Name) : -1;
+}
+
 // The list's voice that the pop-up's selected row stands for.
 std::shared_ptr<TTSVoice> selectedVoice(
     const fw::DesktopPopupMenu &menu, const std::vector<std::shared_ptr<TTSVoice>> &list)
@@ -589,58 +647,8 @@ void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
                 && namesSystemVoice(voiceName, *v))
                 select(rowOfVoice(menu, ttsVoiceList, v->voiceID));
         }
-        const QString language = GlobalMod::state().appLanguage;
-        if (!found) {
-            const QString name = GetDefaultSystemVoiceFromLanguage(language);
-            if (!name.isEmpty())
-                selectFirst(name);
-        }
-        QString prefix = language;
-        if (sameText(prefix, QStringLiteral("es")))
-            prefix = QStringLiteral("es-es");
-        else if (sameText(prefix, QStringLiteral("fr")))
-            prefix = QStringLiteral("fr-fr");
-        // The last system voice whose language passes the test and that has a row is selected,
-        // once, so that the voices before it do not each become current on the way.
-        const auto selectLastSystemVoice = [&](const std::function<bool(const QString &)> &of) {
-            int lastMatch = -1;
-            const std::int64_t count = p.availableVoicesCount();
-            for (std::int64_t i = 0; i < count; ++i) {
-                const QString identifier = p.availableVoice(i);
-                const std::optional<SystemVoiceAttributes> a = p.attributesForVoice(identifier);
-                if (!a)
-                    throw fw::Error(0, QStringLiteral("No attributes for a system voice"));
-                const QString name = shortName(a->Name);
-                if (!of(a->Language.toLower()))
-                    continue;
-                if (sameText(prefix, QStringLiteral("es-es"))
-                    && name.contains(QStringLiteral("Diego"), Qt::CaseInsensitive))
-                    continue;
-                const int row = rowOfSystemVoice(menu, ttsVoiceList, identifier, name);
-                if (row >= 0)
-                    lastMatch = row;
-            }
-            select(lastMatch);
-        };
-        // The default name is the system's own voice of a language; where the system names its
-        // voices otherwise, that language's voice.
-        if (const DefaultVoice *d = defaultVoiceOf(language); !found && d) {
-            const QString defaultLanguage = QString::fromLatin1(d->language);
-            selectLastSystemVoice([&](const QString &l) {
-                return sameText(l, defaultLanguage);
-            });
-        }
-        if (!found) {
-            selectLastSystemVoice([&](const QString &l) {
-                return sameText(l.left(prefix.size()), prefix);
-            });
-        }
-        if (!found) {
-            const QString identifier = p.defaultVoice();
-            const std::optional<SystemVoiceAttributes> a = p.attributesForVoice(identifier);
-            if (a)
-                select(rowOfSystemVoice(menu, ttsVoiceList, identifier, a->Name));
-        }
+        if (!found)
+            select(systemVoiceRowOfLanguage(menu, ttsVoiceList, p));
         if (!found)
             menu.setSelectedRowIndex(0);
     });
@@ -841,6 +849,38 @@ void VoiceSelectionFacet::cboVoiceName_SelectionChanged()
                 QStringLiteral("speech_rate"), links.speechControls.sldSpeed.Value());
         GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("SelectedVoiceChanged"),
             QStringLiteral("Settings"), QStringLiteral("NA"), parameters);
+    });
+}
+
+void VoiceSelectionFacet::UseSystemVoice()
+{
+    fw::guard("frmMain.UseSystemVoice", [&] {
+        fw::DesktopPopupMenu &menu = links.speechControls.cboVoiceName;
+        const auto isSystemVoice = [&](int row) {
+            bool ok = false;
+            const qlonglong index = menu.RowTagAt(row).toLongLong(&ok);
+            if (!ok || index < 0 || index >= static_cast<qlonglong>(ttsVoiceList.size()))
+                return false;
+            const auto &voice = ttsVoiceList[static_cast<std::size_t>(index)];
+            return voice
+                && (voice->voiceType == VoiceTypes::Apple || voice->voiceType == VoiceTypes::Other);
+        };
+        // The name of the language's system voice may begin an online voice's row too.
+        int row = systemVoiceRowOfLanguage(menu, ttsVoiceList, *voicePlatform);
+        if (row < 0 || !isSystemVoice(row)) {
+            row = -1;
+            for (int i = 0; row < 0 && i <= menu.LastRowIndex(); ++i) {
+                if (isSystemVoice(i))
+                    row = i;
+            }
+        }
+        if (row < 0)
+            throw fw::Error(0, QStringLiteral("No system voice is listed"));
+        // As a choice in the voice pop-up: its selection event makes the voice current, unless
+        // the row was selected already (the loading put it there) or the loading runs.
+        menu.setSelectedRowIndex(row);
+        if (currentVoice != selectedVoice(menu, ttsVoiceList))
+            SetNewVoice();
     });
 }
 

@@ -86,6 +86,10 @@ public:
     void LoadVoices(const QString &voiceName);
     // Makes the pop-up's selected voice row the current voice and prepares its engine.
     void SetNewVoice();
+    // Selects the system's voice of the interface language in the voice pop-up, the one a user
+    // who chose no voice gets, else the first system voice listed, which becomes the current
+    // voice as a choice there does. Logs and changes nothing when no system voice is listed.
+    void UseSystemVoice();
     // Passes the rate (words per minute) to the current voice's engine in its own scale.
     void SetVoiceRate(std::int64_t rate);
     // Replaces the system synthesizer with a fresh one speaking the selected voice.

@@ -4,6 +4,7 @@
 
 #include "platform/framework/Application.h"
 #include "platform/framework/Controls.h"
+#include "platform/framework/DialogPlacement.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/Scheduler.h"
@@ -230,33 +231,6 @@ void destroyWindowLater(std::unique_ptr<DesktopWindow> window)
 }
 
 namespace detail {
-void standAboveFloatingWindow(QWidget &dialog)
-{
-    // A floating window that takes the focus (the toolbar) before one that never does (a
-    // word list that comes and goes); the last opened of its kind.
-    const auto &windows = registry();
-    auto lastShown = [&](DesktopWindow::Kinds kind) -> QWidget * {
-        for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-            const DesktopWindow *w = *it;
-            if (w->kind() == kind && w->widget() != &dialog && w->Visible())
-                return w->widget();
-        }
-        return nullptr;
-    };
-    QWidget *owner = lastShown(DesktopWindow::Kinds::Floating);
-    if (!owner)
-        owner = lastShown(DesktopWindow::Kinds::FloatingNoFocus);
-    if (!owner || !owner->windowHandle())
-        return;
-    dialog.winId();
-    QWindow *handle = dialog.windowHandle();
-    if (!handle)
-        return;
-    if (const QWindow *current = handle->transientParent(); current && current->isVisible())
-        return;
-    handle->setTransientParent(owner->windowHandle());
-}
-
 void destroyClosedWindows()
 {
     flushGraveyard(false);
@@ -655,6 +629,8 @@ void DesktopWindow::placeOnFirstShow()
     const QRect g = widget_->geometry();
     widget_->setGeometry(free.x() + (free.width() - g.width()) / 2,
         free.y() + (free.height() - g.height()) / 2, g.width(), g.height());
+    if (kind_ == Kinds::ModalDialog)
+        detail::placeDialogInView(*widget_);
 }
 
 bool DesktopWindow::Visible() const
@@ -686,10 +662,13 @@ void DesktopWindow::Show()
         detail::standAboveFloatingWindow(*widget_);
     if (!widget_->isVisible())
         detail::waitUntilWithdrawn(*widget_);
+    const bool wasHidden = !widget_->isVisible();
     widget_->show();
     widget_->raise();
     if (kind_ != Kinds::FloatingNoFocus && kind_ != Kinds::FramelessBox)
         widget_->activateWindow();
+    if (wasHidden && (kind_ == Kinds::Floating || kind_ == Kinds::FloatingNoFocus))
+        detail::floatingWindowShown();
     reportMoveIfChanged();
 }
 
@@ -769,6 +748,8 @@ void DesktopWindow::runModal(DesktopWindow *parent)
         placed_ = true;
         widget_->setGeometry(pg.x() + (pg.width() - g.width()) / 2,
             pg.y() + (pg.height() - g.height()) / 2, g.width(), g.height());
+        // Over the toolbar strip that centring would hide the dialog's face under it.
+        detail::placeDialogInView(*widget_);
     }
     Show();
     ++modalDepth_;

@@ -316,13 +316,6 @@ private:
 void destroyWindowLater(std::unique_ptr<DesktopWindow> window);
 
 namespace detail {
-// A dialog, message box or file dialog the program opens while one of its floating windows
-// shows must not open behind it: the floating window stays above other windows, and the
-// window manager keeps a window above the one it is transient for, in that window's layer.
-// Makes dialog transient for the program's floating window that shows (the last opened; one
-// that takes the focus before a no-focus one), unless it is already transient for a window
-// that shows. Call it before the dialog shows.
-void standAboveFloatingWindow(QWidget &dialog);
 // Closes a window as the program's quitting does: CancelClosing(true) may keep it open.
 // Returns whether it closed.
 bool closeForQuit(DesktopWindow &window);

@@ -1,12 +1,19 @@
 #include "platform/framework/FileDialogShow.h"
 
-#include "platform/framework/DesktopWindow.h"
+#include "platform/framework/DialogPlacement.h"
 #include "platform/framework/SystemLog.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QRegularExpression>
 
 namespace fw::detail {
+
+QStringList filterExtensions(const QString &filter)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s;]+"));
+    return filter.split(separators, Qt::SkipEmptyParts);
+}
 
 FolderItem showFileDialog(
     const char *who, const std::function<std::unique_ptr<QFileDialog>()> &make)

@@ -3,12 +3,18 @@
 
 #include "platform/framework/FolderItem.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 
 class QFileDialog;
 
 namespace fw::detail {
+
+// The name extensions of a dialog's Filter: separated by spaces ("docx txt") or by semicolons,
+// as the program's lists of file types give them ("jpg;jpeg;pdf"); empty parts dropped.
+QStringList filterExtensions(const QString &filter);
 
 // Shows the dialog that make builds, modal and above the floating windows, and gives the file
 // chosen, or a null item when it was cancelled. Without a screen no dialog is made: the line

@@ -3,6 +3,7 @@
 #include "platform/framework/MessageDialog.h"
 
 #include "platform/framework/DesktopWindow.h"
+#include "platform/framework/DialogPlacement.h"
 #include "platform/framework/SystemLog.h"
 
 #include <QCoreApplication>
@@ -87,13 +88,14 @@ const MessageDialog::Button *MessageDialog::show(DesktopWindow *parent)
         return buttonFor(result_);
     }
     QWidget *owner = parent && parent->Visible() ? parent->widget() : nullptr;
-    QMessageBox box(qtIcon(IconType), Title, Message, QMessageBox::NoButton, owner);
+    detail::InViewDialog<QMessageBox> box(
+        qtIcon(IconType), Title, Message, QMessageBox::NoButton, owner);
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(Explanation);
     if (owner)
         box.setWindowModality(Qt::WindowModal);
-    else
-        detail::standAboveFloatingWindow(box);
+    // Above the floating window also when the window it opened within goes while it shows.
+    detail::standAboveFloatingWindow(box);
     QPushButton *action = box.addButton(ActionButton.Caption, QMessageBox::AcceptRole);
     QPushButton *alternate = nullptr;
     QPushButton *cancel = nullptr;

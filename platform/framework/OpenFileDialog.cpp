@@ -2,6 +2,7 @@
 // one is installed. Without a screen it never blocks.
 #include "platform/framework/OpenFileDialog.h"
 
+#include "platform/framework/DialogPlacement.h"
 #include "platform/framework/FileDialogShow.h"
 
 #include <QFileDialog>
@@ -24,22 +25,23 @@ void setOpenFileDialogResponder(OpenFileDialogResponder r)
 namespace detail {
 std::unique_ptr<QFileDialog> makeQtOpenDialog(const OpenFileDialog &d)
 {
-    auto dialog = std::make_unique<QFileDialog>();
+    // Placed in view at its showing, clear of the floating windows.
+    std::unique_ptr<QFileDialog> dialog = std::make_unique<InViewDialog<QFileDialog>>();
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     if (!d.Title.isEmpty())
         dialog->setWindowTitle(d.Title);
     QStringList filters;
-    if (!d.Filter.isEmpty()) {
+    if (!filterExtensions(d.Filter).isEmpty()) {
         QStringList patterns;
-        for (const QString &extension : d.Filter.split(u' ', Qt::SkipEmptyParts))
+        for (const QString &extension : filterExtensions(d.Filter))
             patterns << QStringLiteral("*.") + extension;
         const QString pattern = patterns.join(u' ');
         filters << (d.FilterName.isEmpty()
                 ? pattern
                 : d.FilterName + QStringLiteral(" (") + pattern + QLatin1Char(')'));
     }
-    if (d.Filter.isEmpty() || d.AllowAnyFile)
+    if (filters.isEmpty() || d.AllowAnyFile)
         filters << QStringLiteral("* (*)");
     dialog->setNameFilters(filters);
     if (!d.InitialFolder.isNull() && d.InitialFolder.IsFolder())

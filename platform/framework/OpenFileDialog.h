@@ -19,8 +19,8 @@ namespace fw {
 class OpenFileDialog
 {
 public:
-    // The kind of file offered, as name extensions without their point, separated by spaces
-    // ("desktop", "docx txt"); empty: any.
+    // The kind of file offered, as name extensions without their point, separated by spaces or
+    // semicolons ("desktop", "docx txt", "jpg;jpeg;pdf"); empty: any.
     QString Filter;
     QString FilterName;  // what the kind is called in the dialog; empty: the pattern alone
     // Besides the kind, any file may be chosen through a second choice of the dialog (files

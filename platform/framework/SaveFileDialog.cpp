@@ -2,6 +2,7 @@
 // over the test responder when one is installed. Without a screen it never blocks.
 #include "platform/framework/SaveFileDialog.h"
 
+#include "platform/framework/DialogPlacement.h"
 #include "platform/framework/FileDialogShow.h"
 
 #include <QFileDialog>
@@ -24,14 +25,18 @@ void setSaveFileDialogResponder(SaveFileDialogResponder r)
 namespace detail {
 std::unique_ptr<QFileDialog> makeQtSaveDialog(const SaveFileDialog &d)
 {
-    auto dialog = std::make_unique<QFileDialog>();
+    // Placed in view at its showing, clear of the floating windows.
+    std::unique_ptr<QFileDialog> dialog = std::make_unique<InViewDialog<QFileDialog>>();
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
     if (!d.Title.isEmpty())
         dialog->setWindowTitle(d.Title);
-    if (!d.Filter.isEmpty())
-        dialog->setNameFilter(QStringLiteral("*.") + d.Filter);
+    QStringList filters;
+    for (const QString &extension : filterExtensions(d.Filter))
+        filters << QStringLiteral("*.") + extension;
+    if (!filters.isEmpty())
+        dialog->setNameFilters(filters);
     if (!d.InitialFolder.isNull() && d.InitialFolder.IsFolder())
         dialog->setDirectory(d.InitialFolder.NativePath());
     if (!d.SuggestedFileName.isEmpty())

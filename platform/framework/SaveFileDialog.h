@@ -19,7 +19,9 @@ namespace fw {
 class SaveFileDialog
 {
 public:
-    // The kind of file offered, as a name extension without its point ("wav"); empty: any.
+    // The kinds of file offered, as name extensions without their point ("wav"), several
+    // separated by spaces or semicolons ("pdf;docx;rtf;txt"), each a choice of the dialog with
+    // the first chosen; empty: any.
     QString Filter;
     QString SuggestedFileName;
     FolderItem InitialFolder;  // none: the dialog's own choice

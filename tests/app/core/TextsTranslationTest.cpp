@@ -224,8 +224,9 @@ TEST_F(TextsTranslationTest, TranslationsAreCleanSingleTexts)
         EXPECT_EQ(fw::trim(text), text) << "white space at an end";
         // Headings are joined with tabs and tab titles with carriage returns.
         EXPECT_FALSE(text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\r')));
-        // Only the online-voice message has paragraphs.
-        if (qstrcmp(e.key, "App.strOnlineVoiceOffline") != 0) {
+        // Only the online voice's messages have paragraphs.
+        if (qstrcmp(e.key, "App.strOnlineVoiceOffline") != 0
+            && qstrcmp(e.key, "App.strOnlineVoiceUnreachable") != 0) {
             EXPECT_FALSE(text.contains(QLatin1Char('\n')));
         }
     }

@@ -307,6 +307,86 @@ TEST_F(OnlineVoiceTest, AConnectionErrorShowsTheErrorNumber)
         << messages[0].toStdString();
 }
 
+// Offline the service's address is the loopback address, where nobody answers: the message says
+// in plain words that the online voice needs the internet and offers a system voice, which the
+// user gets with one press. A failure of another kind keeps its own message and offers nothing.
+TEST_F(OnlineVoiceTest, AServiceNobodyAnswersSaysTheInternetIsNeededAndOffersASystemVoice)
+{
+    quint16 closed = 0;
+    {
+        Server gone;
+        closed = gone.port();
+    }
+    const QString port = QString::number(closed);
+    const struct
+    {
+        const char *what;
+        QString base;
+        QString message;  // the whole message, or its beginning when it names the address
+        bool whole;
+        bool offered;
+    } cases[] = {
+        { "nobody answers", QStringLiteral("http://127.0.0.1:") + port,
+            QStringLiteral("Error (-1004)\n\n") + App::strOnlineVoiceUnreachable(), true, true },
+        { "an address that cannot be fetched", QStringLiteral("ftp://127.0.0.1:") + port,
+            QStringLiteral("Error (-1002)\n\nThe address is not supported: ftp://"), false, false },
+    };
+    for (const auto &c : cases) {
+        SonwellMod::state().baseAddress = c.base;
+        std::vector<fw::MessageDialog::Button> offers;
+        messages.clear();
+        fw::setMessageDialogResponder([&](const fw::MessageDialog &d, fw::DesktopWindow *) {
+            messages.push_back(d.Message);
+            if (d.AlternateActionButton.Visible)
+                offers.push_back(d.AlternateActionButton);
+            return fw::MessageDialog::Buttons::Action;
+        });
+        events.clear();
+        voice->Speak(QStringLiteral("Text"), false);
+        ASSERT_TRUE(waitFor([&] {
+            return count(Event::Kind::Stop) == 1;
+        })) << c.what;
+        ASSERT_EQ(messages.size(), 1) << c.what;
+        if (c.whole) {
+            EXPECT_EQ(messages[0].toStdString(), c.message.toStdString()) << c.what;
+        } else {
+            EXPECT_TRUE(messages[0].startsWith(c.message)) << c.what << messages[0].toStdString();
+        }
+        ASSERT_EQ(offers.size(), c.offered ? 1u : 0u) << c.what;
+        if (c.offered) {
+            EXPECT_EQ(offers[0].Caption, App::strUseSystemVoice()) << c.what;
+        }
+    }
+    EXPECT_TRUE(App::strOnlineVoiceUnreachable().contains(QStringLiteral("internet")));
+
+    // The offer taken: the system's voice of the language speaks from now on.
+    VoiceSelectionFacet &voices = facets::voiceSelection(main());
+    const auto online = voices.currentVoice;
+    voices.LoadVoices(QString());
+    // The voice the loading gives a user who chose none.
+    const fw::DesktopPopupMenu &popup = facets::speechControls(main()).cboVoiceName;
+    ASSERT_GE(popup.SelectedRowIndex(), 0);
+    const qlonglong row = popup.RowTagAt(popup.SelectedRowIndex()).toLongLong();
+    ASSERT_LT(row, static_cast<qlonglong>(voices.ttsVoiceList.size()));
+    const auto expected = voices.ttsVoiceList[static_cast<std::size_t>(row)];
+    voices.currentVoice = online;
+    SonwellMod::state().baseAddress = QStringLiteral("http://127.0.0.1:") + port;
+    fw::setMessageDialogResponder([](const fw::MessageDialog &d, fw::DesktopWindow *) {
+        return d.AlternateActionButton.Visible ? fw::MessageDialog::Buttons::Alternate
+                                               : fw::MessageDialog::Buttons::Action;
+    });
+    events.clear();
+    voice->Speak(QStringLiteral("Text"), false);
+    ASSERT_TRUE(waitFor([&] {
+        return count(Event::Kind::Stop) == 1;
+    }));
+    const auto now = voices.currentVoice;
+    ASSERT_TRUE(now);
+    EXPECT_TRUE(now->voiceType == VoiceTypes::Apple || now->voiceType == VoiceTypes::Other)
+        << now->voiceName.toStdString();
+    EXPECT_EQ(now->voiceID, expected->voiceID);
+}
+
 TEST_F(OnlineVoiceTest, StopCancelsTheRequestInFlightAndThePendingWords)
 {
     std::vector<Server::Request> held;

@@ -582,6 +582,74 @@ TEST_F(VoiceSelectionTest, OnlyTheChosenOnlineVoicesAreListed)
     EXPECT_FALSE(log().lines().join(QLatin1Char('\n')).contains(QStringLiteral("(Sonwell) Error")));
 }
 
+// Offered when the online voice cannot reach its service: the system's voice of the language
+// (the voice the loading gives a user who chose none), never an online voice whose row begins
+// with that voice's name; with no system voice listed the online voice stays and it is logged.
+TEST_F(VoiceSelectionTest, UseSystemVoiceLeavesTheOnlineVoiceForTheLanguagesSystemVoice)
+{
+    VoiceSelectionFacet &voices = facets::voiceSelection(main());
+    const QString gb = voices.GetLocalisedLanguageName(QStringLiteral("engb"));
+    const struct
+    {
+        const char *what;
+        std::vector<SystemVoiceAttributes> system;
+        const char *onlineName;
+    } cases[] = {
+        { "the language's own system voice",
+            { systemVoice("com.apple.voice.compact.en-GB.Kate", "Kate", "en_GB"),
+                systemVoice("com.apple.voice.compact.en-GB.Daniel", "Daniel", "en_GB") },
+            "Ellis" },
+        { "an online voice with the system voice's name",
+            { systemVoice("com.apple.voice.compact.en-GB.Kate", "Kate", "en_GB") }, "Daniel" },
+        { "no system voice", {}, "Ellis" },
+    };
+    for (const auto &c : cases) {
+        // What the loading gives a first run, without online voices: the oracle.
+        fake->systemVoices = c.system;
+        fake->chosenOnline = std::nullopt;
+        fake->keptSonwell = nullptr;
+        voices.LoadVoices(QString());
+        QString expected;
+        if (!c.system.empty()) {
+            const int row = popup().SelectedRowIndex();
+            ASSERT_GE(row, 0) << c.what;
+            expected = voices.ttsVoiceList[popup().RowTagAt(row).toULongLong()]->voiceID;
+        }
+        // The online voice listed and current.
+        ASSERT_TRUE(facets::speechEngines(main()).sonwell) << c.what;
+        auto &online = facets::speechEngines(main()).sonwell->GetVoiceList();
+        online.clear();
+        auto v = std::make_shared<TTSVoice>();
+        v->voiceID = QStringLiteral("en-GB-online");
+        v->voiceName = QString::fromUtf8(c.onlineName);
+        v->voiceType = VoiceTypes::Sonwell;
+        v->languageName = gb;
+        v->displayName = v->voiceName + QStringLiteral(" (Online) - ") + gb;
+        online.push_back(v);
+        fake->keptSonwell = facets::speechEngines(main()).sonwell;
+        fake->chosenOnline = QStringList { v->voiceID };
+        voices.LoadVoices(QString());
+        makeCurrent(v->displayName);
+        ASSERT_EQ(voices.currentVoice, v) << c.what;
+        log().clear();
+
+        voices.UseSystemVoice();
+        ASSERT_TRUE(voices.currentVoice) << c.what;
+        if (c.system.empty()) {
+            EXPECT_EQ(voices.currentVoice, v) << c.what;
+            EXPECT_TRUE(log()
+                            .lines()
+                            .join(QLatin1Char('\n'))
+                            .contains(QStringLiteral("frmMain.UseSystemVoice Error (")))
+                << c.what;
+            continue;
+        }
+        EXPECT_EQ(voices.currentVoice->voiceType, VoiceTypes::Apple) << c.what;
+        EXPECT_EQ(voices.currentVoice->voiceID, expected) << c.what;
+        EXPECT_EQ(popup().SelectedRowText(), voices.currentVoice->displayName) << c.what;
+    }
+}
+
 TEST_F(VoiceSelectionTest, ProfileSwitchOnlySelects)
 {
     fake->systemVoices = { systemVoice("com.apple.voice.compact.en-GB.Kate", "Kate", "en_GB"),

@@ -1,15 +1,22 @@
 // The open-file dialog: the Qt dialog it makes (one existing file, the kind offered, any file
-// besides when asked, the start folder and title), the responder that answers for the user,
-// and a dialog without a screen that cancels at once.
+// besides when asked, the start folder and title), the files it and the save dialog list for
+// the kinds offered, the responder that answers for the user, and a dialog without a screen
+// that cancels at once.
 #include "platform/framework/OpenFileDialog.h"
 
 #include "FwTestHelpers.h"
+#include "platform/framework/SaveFileDialog.h"
 #include "support/Fixture.h"
+#include "support/Waits.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -54,6 +61,70 @@ TEST_F(OpenFileDialogTest, TheQtDialogAsksForOneExistingFileOfTheKindOffered)
         EXPECT_EQ(QDir(dialog->directory()).canonicalPath(),
             QDir(path(QStringLiteral("start"))).canonicalPath());
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Choose an application"));
+    }
+}
+
+// The files the dialogs list, as the user sees them: the program's lists of file types separate
+// their extensions with semicolons ("jpg;jpeg;pdf"), which once made one pattern that no file
+// matched, so Scan from PDF/File listed nothing.
+TEST_F(OpenFileDialogTest, TheDialogsListTheFilesOfEveryExtensionOffered)
+{
+    const QString start = path(QStringLiteral("start"));
+    ASSERT_TRUE(QDir().mkpath(start));
+    for (const char *name :
+        { "letter.pdf", "photo.jpg", "scan.tiff", "notes.txt", "essay.docx", "speech.wav" }) {
+        QFile file(start + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name;
+    }
+    const auto listed = [](QFileDialog &dialog) {
+        QStringList names;
+        auto *model = dialog.findChild<QFileSystemModel *>();
+        if (!model)
+            return names;
+        const QModelIndex root = model->index(dialog.directory().absolutePath());
+        if (model->canFetchMore(root))
+            model->fetchMore(root);
+        for (int i = 0; i < model->rowCount(root); ++i)
+            names << model->fileName(model->index(i, 0, root));
+        names.sort();
+        return names;
+    };
+    const struct
+    {
+        const char *filter;
+        bool save;
+        QStringList expected;
+    } cases[] = {
+        { "jpg;jpeg;pdf;png;tif;tiff", false,
+            { QStringLiteral("letter.pdf"), QStringLiteral("photo.jpg"),
+                QStringLiteral("scan.tiff") } },
+        { "docx txt", false, { QStringLiteral("essay.docx"), QStringLiteral("notes.txt") } },
+        { "pdf;docx;rtf;txt", true, { QStringLiteral("letter.pdf") } },
+        { "wav", true, { QStringLiteral("speech.wav") } },
+    };
+    for (const auto &c : cases) {
+        std::unique_ptr<QFileDialog> dialog;
+        if (c.save) {
+            fw::SaveFileDialog d;
+            d.Filter = QString::fromLatin1(c.filter);
+            d.InitialFolder = fw::FolderItem(start);
+            dialog = fw::detail::makeQtSaveDialog(d);
+            // Each kind a choice of its own, the first chosen.
+            EXPECT_EQ(dialog->nameFilters().size(),
+                QString::fromLatin1(c.filter).count(QLatin1Char(';')) + 1)
+                << c.filter;
+        } else {
+            fw::OpenFileDialog d;
+            d.Filter = QString::fromLatin1(c.filter);
+            d.InitialFolder = fw::FolderItem(start);
+            dialog = fw::detail::makeQtOpenDialog(d);
+        }
+        testsupport::pumpEventsUntil(
+            [&] {
+                return listed(*dialog) == c.expected;
+            },
+            5000);
+        EXPECT_EQ(listed(*dialog), c.expected) << c.filter;
     }
 }
 

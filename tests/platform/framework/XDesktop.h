@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QSize>
 #include <QStandardPaths>
 #include <QString>
@@ -57,10 +58,11 @@ public:
         load(xlib_, "XFree", free_);
         load(xlib_, "XQueryPointer", queryPointer_);
         load(xlib_, "XGetGeometry", getGeometry_);
+        load(xlib_, "XTranslateCoordinates", translate_);
         load(xtst_, "XTestFakeMotionEvent", motion_);
         load(xtst_, "XTestFakeButtonEvent", button_);
         if (open_ && close_ && sync_ && internAtom_ && root_ && getProperty_ && free_
-            && queryPointer_ && getGeometry_ && motion_ && button_)
+            && queryPointer_ && getGeometry_ && translate_ && motion_ && button_)
             display_ = open_(display.constData());
     }
     ~XClient()
@@ -151,6 +153,42 @@ public:
         return QSize(int(width), int(height));
     }
 
+    // The window the window is transient for (WM_TRANSIENT_FOR), or 0 when it names none.
+    unsigned long transientFor(unsigned long window)
+    {
+        const std::vector<long> v = longs(window, "WM_TRANSIENT_FOR", 1);
+        return v.empty() ? 0 : static_cast<unsigned long>(v[0]);
+    }
+
+    // The window's frame on the screen, as the X server and the window manager have it: the
+    // window's own place and size with the frame's extents (_NET_FRAME_EXTENTS) around them.
+    // Empty when the window is gone.
+    QRect frameOf(unsigned long window)
+    {
+        unsigned long root = 0;
+        int x = 0, y = 0;
+        unsigned int width = 0, height = 0, border = 0, depth = 0;
+        sync_(display_, 0);
+        if (!getGeometry_(display_, window, &root, &x, &y, &width, &height, &border, &depth))
+            return {};
+        unsigned long child = 0;
+        if (!translate_(display_, window, root, 0, 0, &x, &y, &child))
+            return {};
+        QRect frame(x, y, int(width), int(height));
+        const std::vector<long> e = longs(window, "_NET_FRAME_EXTENTS", 4);
+        if (e.size() == 4)
+            frame.adjust(-int(e[0]), -int(e[2]), int(e[1]), int(e[3]));
+        return frame;
+    }
+
+    // The screen's free area as the window manager announces it (_NET_WORKAREA of the first
+    // desktop), or an empty rectangle without one.
+    QRect workArea()
+    {
+        const std::vector<long> v = longs(root_(display_), "_NET_WORKAREA", 4);
+        return v.size() == 4 ? QRect(int(v[0]), int(v[1]), int(v[2]), int(v[3])) : QRect();
+    }
+
     // The window the window manager has made active (_NET_ACTIVE_WINDOW), or 0.
     unsigned long activeWindow()
     {
@@ -222,6 +260,27 @@ public:
     }
 
 private:
+    // Up to count 32-bit items of a window's property (Xlib gives them as longs); empty when the
+    // window has no such property.
+    std::vector<long> longs(unsigned long window, const char *name, long count)
+    {
+        const unsigned long atom = internAtom_(display_, name, 0);
+        unsigned long type = 0, items = 0, after = 0;
+        int format = 0;
+        unsigned char *data = nullptr;
+        sync_(display_, 0);
+        const int status = getProperty_(display_, window, atom, 0, count, 0, 0 /* any */, &type,
+            &format, &items, &after, &data);
+        std::vector<long> values;
+        if (status == 0 && data && format == 32) {
+            const auto *v = reinterpret_cast<const long *>(data);
+            values.assign(v, v + items);
+        }
+        if (data)
+            free_(data);
+        return values;
+    }
+
     template <typename F> void load(void *lib, const char *name, F &fn)
     {
         fn = reinterpret_cast<F>(::dlsym(lib, name));
@@ -244,6 +303,8 @@ private:
         = nullptr;
     int (*getGeometry_)(void *, unsigned long, unsigned long *, int *, int *, unsigned int *,
         unsigned int *, unsigned int *, unsigned int *)
+        = nullptr;
+    int (*translate_)(void *, unsigned long, unsigned long, int, int, int *, int *, unsigned long *)
         = nullptr;
     int (*motion_)(void *, int, int, int, unsigned long) = nullptr;
     int (*button_)(void *, unsigned int, int, unsigned long) = nullptr;
