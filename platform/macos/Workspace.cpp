@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace macos {
@@ -21,6 +22,8 @@ struct WorkspaceState
     std::vector<WorkspaceRequest> *recorder = nullptr;
     QString helpFolder;
     QString addressOpener;
+    // What openApplication started: each bundle's native path and process id.
+    std::vector<std::pair<QString, std::int64_t>> opened;
 };
 
 WorkspaceState &state()
@@ -92,7 +95,24 @@ fw::FolderItem Workspace::bundleExecutable(const fw::FolderItem &bundle)
 std::int64_t Workspace::openApplication(const fw::FolderItem &bundle)
 {
     const fw::FolderItem exe = bundleExecutable(bundle);
-    return fw::Process::StartDetached(exe.NativePath(), {});
+    const std::int64_t pid = fw::Process::StartDetached(exe.NativePath(), {});
+    // Kept for the quit, each process once: the program opens the OCR application for every
+    // scan, and a second start that finds it running ends at once.
+    const std::pair<QString, std::int64_t> entry { bundle.NativePath(), pid };
+    auto &opened = state().opened;
+    if (std::find(opened.begin(), opened.end(), entry) == opened.end())
+        opened.push_back(entry);
+    return pid;
+}
+
+std::vector<std::int64_t> Workspace::openedProcesses(const fw::FolderItem &bundle)
+{
+    std::vector<std::int64_t> pids;
+    for (const auto &[path, pid] : state().opened) {
+        if (path == bundle.NativePath())
+            pids.push_back(pid);
+    }
+    return pids;
 }
 
 void setAddressOpener(const QString &program)

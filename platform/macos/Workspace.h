@@ -39,6 +39,9 @@ struct Workspace
     static std::int64_t openApplication(const fw::FolderItem &bundle);
     // The executable openApplication starts for bundle.
     static fw::FolderItem bundleExecutable(const fw::FolderItem &bundle);
+    // The process ids openApplication started for bundle in this run, each once, in order.
+    // Some may have ended since, and their ids may have gone to other processes.
+    static std::vector<std::int64_t> openedProcesses(const fw::FolderItem &bundle);
 };
 
 // Where help pages are looked for (tests; by default share/lectavo/Resources/Help beside
