@@ -189,6 +189,7 @@ TEST_F(TextsTranslationTest, OnlyTheTextsThatAreFilledInHoldPlaceholders)
         { "App.strSaveAudioExists", { "{0}" } },
         { "GlobalMod.strQuitApp", { "{0}" } },
         { "GlobalMod.strAppHelp", { "{0}" } },
+        { "GlobalMod.strHelpAddress", { "{0}" } },
         { "OcravoMod.strUnableToScreenshot1", { "{0}" } },
         { "OcravoMod.strUnableToScreenshot2", { "{0}" } },
         { "OcravoMod.strUnableToScreenshot2Legacy", { "{0}" } },
