@@ -252,9 +252,8 @@ void LaunchFacet::buildLaunchSequence()
                 splash()->UpdateLoadingText(App::strExtras());
                 links.extras.LoadExtrasMenus();
                 menu().setVisible(QStringLiteral("mnuManageVoices"), false);
-                const int appName = GlobalMod::state().currentVantraAppName;
-                menu().setVisible(
-                    QStringLiteral("mnuManageAppleVoices"), appName == 0 || appName == 1);
+                // The desktop has no settings that manage the system voices (espeak-ng's).
+                menu().setVisible(QStringLiteral("mnuManageAppleVoices"), false);
                 // Shown exactly while the online voice exists, so that its pop-up row is an
                 // action and never taken for a voice.
                 menu().setVisible(QStringLiteral("mnuManageOnlineVoices"),
