@@ -9,6 +9,7 @@
 #include "core/InstalledSoftwareFacet.h"
 #include "core/LectavoMenu.h"
 #include "core/MyNSColorPanelMBS.h"
+#include "core/OfficeNames.h"
 #include "core/frmLogging.h"
 #include "core/frmSplash.h"
 #include "extras/ExtrasFacet.h"
@@ -166,7 +167,7 @@ void LaunchFacet::buildLaunchSequence()
             } },
         { "frmMain.LaunchMethod (3)",
             [splash] {
-                splash()->UpdateLoadingText(QStringLiteral("macOS"));
+                splash()->UpdateLoadingText(officenames::desktop());
                 // The main window is made as a window that stays above other applications'
                 // windows, the toolbar's floating level.
             } },
@@ -267,7 +268,7 @@ void LaunchFacet::buildLaunchSequence()
             } },
         { "frmMain.LaunchMethod (9)",
             [this, splash] {
-                splash()->UpdateLoadingText(QStringLiteral("Microsoft Word"));
+                splash()->UpdateLoadingText(officenames::writer());
                 links.installedSoftware.findApplication(QStringLiteral("Microsoft Word.app"),
                     QStringLiteral("com.microsoft.word"), links.settingsLoading.msWordLocation,
                     links.installedSoftware.wordExists, links.wordBridge.wordVersion,
@@ -297,7 +298,7 @@ void LaunchFacet::buildLaunchSequence()
                 fw::DesktopPopupMenu &sources = links.predictControls.cboTrainingSource;
                 sources.RemoveAllRows();
                 if (links.installedSoftware.wordExists)
-                    sources.AddRow(QStringLiteral("Microsoft Word"));
+                    sources.AddRow(officenames::writer());
                 if (links.installedSoftware.pagesExists)
                     sources.AddRow(QStringLiteral("Pages"));
                 sources.AddRow(App::strClipboard());
