@@ -2,12 +2,15 @@
 // the maker installed in the shared Application Support folder; it is started only when
 // nobody but the superuser or the user could have put it there or changed it.
 #include "analytics/GoogleAnalyticsMod.h"
+#include "core/AppTexts.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
+#include "platform/framework/Clipboard.h"
 #include "platform/framework/DateTime.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
+#include "platform/framework/MessageDialog.h"
 #include "platform/framework/Process.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/macos/ProcessMBS.h"
@@ -168,17 +171,48 @@ QString ManualAddress(const QString &productCode, const QString &languageCode, i
     };
     return QStringLiteral("https://") + host
         + QStringLiteral("/help/help_files/manuals.php?product=") + encoded(productCode.toLower())
-        + QStringLiteral("&os=mac&language=") + encoded(languageCode.toLower())
+        + QStringLiteral("&os=linux&language=") + encoded(languageCode.toLower())
         + QStringLiteral("&version=") + QString::number(major);
 }
+
+namespace {
+// No web browser opened the help: the user is told its address, which Copy puts on the
+// clipboard, to open it in a browser of their own.
+void tellHelpAddress(const QString &address)
+{
+    fw::guard("GlobalMod.ShowHelp", [&] {
+        fw::MessageDialog d;
+        d.IconType = fw::MessageDialog::IconTypes::Caution;
+        d.Message = strHelpNotOpened();
+        d.Explanation = texts::fillPlaceholder(
+            strHelpAddress(), QStringLiteral("{0}"), address, texts::Occurrences::First);
+        d.ActionButton.Caption = strCopy();
+        d.CancelButton.Visible = true;
+        d.CancelButton.Caption = strClose();
+        if (d.ShowModal() != &d.ActionButton)
+            return;
+        fw::Clipboard clipboard;
+        clipboard.setText(address);
+        clipboard.Close();
+    });
+}
+}  // namespace
 
 void ShowHelp(const QString &productCode)
 {
     fw::guard("GlobalMod.ShowHelp", [&] {
-        if (AmIOnline())
-            macos::Workspace::openURL(ManualAddress(productCode, strLanguage(), majorVersion));
-        else
-            macos::Workspace::openHelpBook();
+        if (AmIOnline()) {
+            const QString address = ManualAddress(productCode, strLanguage(), majorVersion);
+            try {
+                macos::Workspace::openURL(address, tellHelpAddress);
+            } catch (...) {
+                // No browser at all: the user still gets the address.
+                tellHelpAddress(address);
+                throw;
+            }
+        } else {
+            macos::Workspace::openHelpBook(tellHelpAddress);
+        }
         GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("HelpOpened"),
             QStringLiteral("Help"), QStringLiteral("NA"),
             fw::Dictionary {

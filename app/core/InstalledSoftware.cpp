@@ -13,11 +13,74 @@
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/Text.h"
 #include "platform/macos/Bundles.h"
+#include "platform/macos/DistributedNotificationCenter.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "platform/macos/ProcessMBS.h"
+#include "platform/macos/Workspace.h"
 #include "reading/VoiceSelectionFacet.h"
 
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+
+#include <set>
+
+namespace {
+
+// The maker's own helper applications (the OCR application, the updater) lie beside the
+// program in the shared application data, not among the user's applications.
+fw::FolderItem helperBundle(const QString &name)
+{
+    const fw::FolderItem maker
+        = fw::SpecialFolder::SharedApplicationData().Child(QStringLiteral("Vantra Software"));
+    return maker.isNull() ? fw::FolderItem() : maker.Child(name + QStringLiteral(".app"));
+}
+
+// The processes of this session's instance of a helper: those this program opened, and the one
+// that holds the helper's identifier on this session's bus (an earlier run may have opened it).
+// An instance of another session, which has a bus of its own, is left alone.
+std::set<std::int64_t> sessionProcessesOf(const fw::FolderItem &bundle)
+{
+    std::set<std::int64_t> pids;
+    for (const std::int64_t pid : macos::Workspace::openedProcesses(bundle))
+        pids.insert(pid);
+    const QString identifier = macos::bundleInfoText(bundle, QStringLiteral("CFBundleIdentifier"));
+    QDBusConnection bus = macos::DistributedNotificationCenter::defaultBus();
+    if (!identifier.isEmpty() && bus.isConnected() && bus.interface()) {
+        const QDBusReply<uint> owner = bus.interface()->servicePid(identifier);
+        if (owner.isValid() && owner.value() > 0)
+            pids.insert(std::int64_t(owner.value()));
+    }
+    return pids;
+}
+
+// Asks this session's instance of the helper to quit (SIGTERM).
+void quitSessionInstance(const fw::FolderItem &bundle)
+{
+    const quitlist::Application application = quitlist::applicationOf(bundle.NativePath());
+    if (application.kind != quitlist::Application::Kind::Bundle)
+        return;
+    const std::set<std::int64_t> pids = sessionProcessesOf(bundle);
+    if (pids.empty())
+        return;
+    const std::int64_t ownPid = QCoreApplication::applicationPid();
+    macos::ProcessMBS process;
+    for (bool more = process.GetFirstProcess(); more; more = process.GetNextProcess()) {
+        if (process.ProcessID() == ownPid || !pids.count(process.ProcessID()))
+            continue;
+        // Only while it still runs the helper's own program: a process id is reused, and the
+        // bus name could be held by any program of the user's.
+        const fw::FolderItem exe = process.Path();
+        if (exe.isNull() || !application.owns(exe.NativePath()))
+            continue;
+        const int err = process.Terminate();
+        if (err != 0 && err != ESRCH)
+            GlobalMod::DebugPrint(fw::failureLine("frmMain.QuitAppCalled", err,
+                QStringLiteral("Cannot ask process %1 to quit").arg(process.ProcessID())));
+    }
+}
+
+}  // namespace
 
 void InstalledSoftwareFacet::findApplication(const QString &name, const QString &bundleIdentifier,
     fw::FolderItem &location, bool &exists, double &version, const char *existsLog,
@@ -117,12 +180,17 @@ void InstalledSoftwareFacet::askAboutOlderVoices()
 void InstalledSoftwareFacet::QuitAppCalled(const QString &name)
 {
     fw::guard("frmMain.QuitAppCalled", [&] {
-        const fw::FolderItem folder = GlobalMod::state().applicationsDirectory;
-        if (folder.isNull() || name.isEmpty())
+        if (name.isEmpty())
             return;
-        const fw::FolderItem bundle = folder.Child(name + QStringLiteral(".app"));
-        if (bundle.Exists())
-            KillProcess(bundle);
+        const fw::FolderItem folder = GlobalMod::state().applicationsDirectory;
+        if (!folder.isNull()) {
+            const fw::FolderItem bundle = folder.Child(name + QStringLiteral(".app"));
+            if (bundle.Exists())
+                KillProcess(bundle);
+        }
+        const fw::FolderItem helper = helperBundle(name);
+        if (!helper.isNull() && helper.Exists())
+            quitSessionInstance(helper);
     });
 }
 

@@ -9,6 +9,7 @@
 #include "core/InstalledSoftwareFacet.h"
 #include "core/LectavoMenu.h"
 #include "core/MyNSColorPanelMBS.h"
+#include "core/OfficeNames.h"
 #include "core/frmLogging.h"
 #include "core/frmSplash.h"
 #include "extras/ExtrasFacet.h"
@@ -166,7 +167,7 @@ void LaunchFacet::buildLaunchSequence()
             } },
         { "frmMain.LaunchMethod (3)",
             [splash] {
-                splash()->UpdateLoadingText(QStringLiteral("macOS"));
+                splash()->UpdateLoadingText(officenames::desktop());
                 // The main window is made as a window that stays above other applications'
                 // windows, the toolbar's floating level.
             } },
@@ -252,9 +253,8 @@ void LaunchFacet::buildLaunchSequence()
                 splash()->UpdateLoadingText(App::strExtras());
                 links.extras.LoadExtrasMenus();
                 menu().setVisible(QStringLiteral("mnuManageVoices"), false);
-                const int appName = GlobalMod::state().currentVantraAppName;
-                menu().setVisible(
-                    QStringLiteral("mnuManageAppleVoices"), appName == 0 || appName == 1);
+                // The desktop has no settings that manage the system voices (espeak-ng's).
+                menu().setVisible(QStringLiteral("mnuManageAppleVoices"), false);
                 // Shown exactly while the online voice exists, so that its pop-up row is an
                 // action and never taken for a voice.
                 menu().setVisible(QStringLiteral("mnuManageOnlineVoices"),
@@ -268,7 +268,7 @@ void LaunchFacet::buildLaunchSequence()
             } },
         { "frmMain.LaunchMethod (9)",
             [this, splash] {
-                splash()->UpdateLoadingText(QStringLiteral("Microsoft Word"));
+                splash()->UpdateLoadingText(officenames::writer());
                 links.installedSoftware.findApplication(QStringLiteral("Microsoft Word.app"),
                     QStringLiteral("com.microsoft.word"), links.settingsLoading.msWordLocation,
                     links.installedSoftware.wordExists, links.wordBridge.wordVersion,
@@ -298,7 +298,7 @@ void LaunchFacet::buildLaunchSequence()
                 fw::DesktopPopupMenu &sources = links.predictControls.cboTrainingSource;
                 sources.RemoveAllRows();
                 if (links.installedSoftware.wordExists)
-                    sources.AddRow(QStringLiteral("Microsoft Word"));
+                    sources.AddRow(officenames::writer());
                 if (links.installedSoftware.pagesExists)
                     sources.AddRow(QStringLiteral("Pages"));
                 sources.AddRow(App::strClipboard());

@@ -10,6 +10,7 @@
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
+#include "core/OfficeNames.h"
 #include "input/InputFacet.h"
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/WindowLink.h"
@@ -118,7 +119,7 @@ void PredictionTrainingFacet::btnTrain_Pressed()
 
         const QString source = links.predictControls.cboTrainingSource.SelectedRowText();
         std::optional<QString> fetched = QString();
-        if (source == QLatin1String("Microsoft Word")) {
+        if (source == officenames::writer()) {
             if (!links.wordBridge.initialisedWordScript)
                 links.wordBridge.InitWordAppleScript();
             links.input.currentApplicationType = CurrentApplications::Word;

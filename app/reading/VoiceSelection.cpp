@@ -17,7 +17,6 @@
 #include "platform/framework/Localization.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/SpecialFolder.h"
-#include "platform/macos/AppleScript.h"
 #include "reading/EngineClasses.h"
 #include "reading/ReadingFacet.h"
 #include "reading/SonwellMod.h"
@@ -317,69 +316,6 @@ bool wordHighlight(LectavoMod::HighlightTypes type)
         || type == LectavoMod::HighlightTypes::WordTrail;
 }
 
-// The script that opens the system's voice settings: the settings application at its
-// accessibility pane, a wait of at most 11 half-seconds for its window, the clicks through
-// to the voice management, each for the system that runs.
-QStringList systemVoiceSettingsScript(VoicePlatform &p)
-{
-    QStringList lines;
-    if (p.isVentura()) {
-        lines << QStringLiteral("tell application \"System Settings\" to activate")
-              << QStringLiteral("delay 0.5")
-              << QStringLiteral("do shell script \"open "
-                                "\\\"/System/Library/PreferencePanes/UniversalAccessPref.prefPane"
-                                "\\\"\"")
-              << QStringLiteral("delay 0.5");
-    } else {
-        lines << QStringLiteral("tell application \"System Preferences\"")
-              << QStringLiteral("  activate") << QStringLiteral("  delay 0.5")
-              << QStringLiteral("  reveal anchor \"TextToSpeech\" of pane id "
-                                "\"com.apple.preference.universalaccess\"")
-              << QStringLiteral("  delay 0.5") << QStringLiteral("end tell");
-    }
-    lines << QStringLiteral("set isLoading to true") << QStringLiteral("set exitCounter to 0")
-          << QStringLiteral("tell application \"System Events\"")
-          << QStringLiteral("  repeat until not isLoading or exitCounter is greater than 10");
-    if (p.isVentura())
-        lines << QStringLiteral("    set isLoading to not (exists window 1 of application "
-                                "process \"System Settings\")");
-    else
-        lines << QStringLiteral("    set isLoading to (name of window 1 of application process "
-                                "\"System Preferences\" as text) ends with \"")
-                + QChar(0x2026) + QStringLiteral("\"");
-    lines << QStringLiteral("    set exitCounter to exitCounter + 1")
-          << QStringLiteral("    delay 0.5") << QStringLiteral("  end repeat");
-    const QString splitter = QStringLiteral("of group 1 of group 2 of splitter group 1 of group 1");
-    if (p.isSequoia()) {
-        lines << QStringLiteral("  tell window 1 of application process \"System Settings\"")
-              << QStringLiteral("    click button 5 of group 2 of scroll area 1 ") + splitter
-              << QStringLiteral("    delay 0.5")
-              << QStringLiteral("    click button 1 of group 1 of scroll area 1 ") + splitter
-              << QStringLiteral("    delay 0.5")
-              << QStringLiteral("    click button 1 of group 1 of scroll area 1 of group 2 of "
-                                "splitter group 1 of group 1 of sheet 1")
-              << QStringLiteral("  end tell");
-    } else if (p.isVentura()) {
-        lines << QStringLiteral("  tell window 1 of application process \"System Settings\"")
-              << QStringLiteral("    click button 4 of group 1 of scroll area 1 ") + splitter
-              << QStringLiteral("    delay 0.1")
-              << QStringLiteral("    tell pop up button 2 of group 1 of scroll area 1 ") + splitter
-              << QStringLiteral("      click")
-              << QStringLiteral("      click last menu item of menu 1")
-              << QStringLiteral("    end tell") << QStringLiteral("  end tell");
-    } else {
-        lines << QStringLiteral("  tell window 1 of application process \"System Preferences\"")
-              << QStringLiteral("    select row 6 of table 1 of scroll area 1")
-              << QStringLiteral("    delay 0.1")
-              << QStringLiteral("    tell pop up button 1 of group 1")
-              << QStringLiteral("      click")
-              << QStringLiteral("      click last menu item of menu 1")
-              << QStringLiteral("    end tell") << QStringLiteral("  end tell");
-    }
-    lines << QStringLiteral("end tell");
-    return lines;
-}
-
 }  // namespace
 
 QString VoiceSelectionFacet::GetDefaultVoiceFromLanguage(const QString &code)
@@ -619,9 +555,8 @@ void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
             menu.AddSeparator();
             if (links.speechEngines.sonwell)
                 menu.AddRow(App::strGetOnlineVoices());
-            const int app = GlobalMod::state().currentVantraAppName;
-            if (app == 0 || app == 1)
-                menu.AddRow(App::strDownloadMoreAppleVoices());
+            // No row for more system voices: the desktop has no place to get or manage
+            // espeak-ng's voices (see ManageAppleVoices).
         });
     }
 
@@ -904,15 +839,10 @@ void VoiceSelectionFacet::ManageOnlineVoices()
 
 void VoiceSelectionFacet::ManageAppleVoices()
 {
-    fw::guard("frmMain.ManageAppleVoices", [&] {
-        links.settingsWindow.ShowHideSettings(false);
-        // Asks the user when the permission is still undecided; the script runs either way and
-        // stops at its first System Events command when it was refused.
-        macos::NSAppleScriptMBS::DeterminePermissionToAutomateTarget(
-            macos::NSAppleEventDescriptorMBS::descriptorWithBundleIdentifier(
-                QStringLiteral("com.apple.systemevents")),
-            QStringLiteral("****"), QStringLiteral("****"), true);
-        QStringList lines = systemVoiceSettingsScript(*voicePlatform);
-        GlobalMod::RunApplescript(lines);
-    });
+    // The system voices are espeak-ng's, which come whole with it: no desktop of this system
+    // has settings that get or manage them (its accessibility settings switch a screen reader
+    // on, and the speech service's voice settings are not the voices this program speaks
+    // with), so the command is not offered and does nothing when reached.
+    GlobalMod::DebugPrint(QStringLiteral(
+        "frmMain.ManageAppleVoices: the desktop has no settings for the system voices"));
 }

@@ -264,14 +264,10 @@ bool TakeScreenshot(std::int64_t x, std::int64_t y, std::int64_t width, std::int
                     title, texts::Occurrences::First);
                 d.Explanation = texts::fillPlaceholder(strUnableToScreenshot2(),
                     QStringLiteral("{0}"), title, texts::Occurrences::First);
-                d.ActionButton.Caption = strOpenSysPrefs();
-                d.CancelButton.Caption = GlobalMod::strClose();
-                d.CancelButton.Visible = true;
-                const fw::MessageDialog::Button *pressed = d.ShowModal();
-                if (pressed == &d.ActionButton)
-                    macos::Workspace::openURL(QStringLiteral(
-                        "x-apple.systempreferences:com.apple.preference.security?Privacy_"
-                        "ScreenCapture"));
+                // No settings grant screen reading here: the session decides (X11 lets every
+                // client read the screen), so the message has one button.
+                d.ActionButton.Caption = GlobalMod::strClose();
+                d.ShowModal();
             }
             return false;
         },

@@ -14,6 +14,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QStringList>
@@ -451,19 +452,35 @@ protected:
         return out;
     }
 
-    // The OCR application that the program started keeps running on the test's bus: it is
-    // found there by its name and ended.
-    void stopOcrApplication()
+    // The process of the OCR application that holds its name on the test's own bus (0: none).
+    qint64 ocrApplication()
     {
         if (!bus)
-            return;
+            return 0;
         QDBusConnection c = bus->connect(QStringLiteral("screen-scan-test-%1").arg(++connections));
         if (!c.isConnected() || !c.interface())
-            return;
+            return 0;
         const QDBusReply<uint> pid
             = c.interface()->servicePid(QStringLiteral("com.vantrasoftware.Ocravo"));
-        if (pid.isValid() && pid.value() > 0)
-            ::kill(pid_t(pid.value()), SIGTERM);
+        return pid.isValid() ? qint64(pid.value()) : 0;
+    }
+    // Gone, or a zombie that its parent has not reaped.
+    static bool processEnded(qint64 pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray text = stat.readAll();
+        const qsizetype close = text.lastIndexOf(')');
+        return close < 0 || text.mid(close + 2, 1) == "Z";
+    }
+    // A test that failed half-way may leave the OCR application that the program started on
+    // the test's bus: found there by its name and ended.
+    void stopOcrApplication()
+    {
+        const qint64 pid = ocrApplication();
+        if (pid > 0)
+            ::kill(pid_t(pid), SIGTERM);
     }
 
     static PrivateBus *bus;
@@ -712,8 +729,20 @@ TEST_P(ScreenScanProgramTest, ACapturedPageIsReadWithItsHighlightOverTheSpokenWo
         << "Escape left the reader open";
     EXPECT_TRUE(stopsDrawing(again, 500));
 
+    // The OCR application the program opened runs on the test's bus until the program quits,
+    // which ends it.
+    const qint64 ocr = ocrApplication();
+    EXPECT_GT(ocr, 0) << "no OCR application on the program's bus";
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     EXPECT_EQ(integration::cleanExit(program, 30000).toStdString(), "");
+    if (ocr > 0) {
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return processEnded(ocr);
+            },
+            15000))
+            << "the OCR application runs on after the program quit";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachHighlight, ScreenScanProgramTest, ::testing::ValuesIn(readings()),

@@ -66,11 +66,11 @@ TEST_F(LaunchSequenceTest, TheSectionsRunInOrderWithTheirSplashTexts)
     launch();
     const QString p = QStringLiteral("frmMain.LaunchMethod ");
     EXPECT_EQ(ran,
-        QStringList({ p + "(1)|<none>", p + "(2)|", p + "(3)|Loading macOS...",
+        QStringList({ p + "(1)|<none>", p + "(2)|", p + "(3)|Loading Linux...",
             p + "(5)|Loading Ocravo...", p + "(4)|Loading Ocravo...", p + "(7)|Loading Ocravo...",
             p + "(8a)|Loading toolbar...", p + "(8b)|Loading resources...",
-            p + "(6)|Loading Extras...", p + "(9)|Loading Microsoft Word...",
-            p + "(10)|Loading Microsoft Word...", p + "(11a)|Loading toolbar...",
+            p + "(6)|Loading Extras...", p + "(9)|Loading LibreOffice Writer...",
+            p + "(10)|Loading LibreOffice Writer...", p + "(11a)|Loading toolbar...",
             p + "(11b)|Loading toolbar...", p + "(12)|Loading toolbar...",
             p + "(13)|Loading toolbar...", p + "(15)|Loading toolbar...", p + "(14)|<none>",
             p + "(15)|<none>", p + "(17)|<none>" }))
@@ -548,7 +548,8 @@ TEST_F(LaunchSettingsTest, TheTrainingSourcesAreTheFoundApplicationsAndTheClipbo
         ASSERT_TRUE(facets::settingsTabs(main()).tabPredictTrainingShowing);
         fw::DesktopPopupMenu &sources = facets::predictControls(main()).cboTrainingSource;
         ASSERT_EQ(sources.RowCount(), 2);
-        EXPECT_EQ(sources.RowTextAt(0), "Microsoft Word");
+        // Word is the user's Writer here, and named so.
+        EXPECT_EQ(sources.RowTextAt(0), "LibreOffice Writer");
         EXPECT_EQ(sources.RowTextAt(1), App::strClipboard());
         EXPECT_EQ(sources.SelectedRowIndex(), c.selected);
         app.reset();

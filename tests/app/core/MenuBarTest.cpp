@@ -150,15 +150,16 @@ TEST_P(MenuAfterLaunchTest, TheStartUpSetsTheEditionsItems)
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
 }
 
+// The desktop has no settings for the system voices, so no edition offers to manage them.
 const QStringList alwaysHidden { "mnuStartupWizard", "mnuWritingTemplates", "mnuManageVoices",
-    "mnuDictionary", "mnuScanMath" };
+    "mnuDictionary", "mnuScanMath", "mnuManageAppleVoices" };
 
 INSTANTIATE_TEST_SUITE_P(Editions, MenuAfterLaunchTest,
     ::testing::Values(
         EditionCase { LectavoType::Main, true,
             { "mnuReading", "mnuPlay", "mnuStop", "mnuScan", "mnuScanFromScreen", "mnuScanFromFile",
                 "mnuScanFromPaper", "mnuCheck", "mnuPredict", "mnuExtras", "mnuDictate",
-                "mnuManageAppleVoices", "VoicesSeparator1", "mnuHomophones" },
+                "mnuHomophones" },
             // The font and spacing buttons are off in the edition's default toolbar; the
             // Homophones menu shows, since the start-up counted the shipped homophones.
             alwaysHidden + QStringList { "mnuFont", "mnuSpacing" }, "Lectavo Help" },
@@ -174,14 +175,12 @@ INSTANTIATE_TEST_SUITE_P(Editions, MenuAfterLaunchTest,
             "Lectavo SE Help" },
         EditionCase { LectavoType::Nerida, true,
             { "mnuScan", "mnuScanFromScreen", "mnuFont", "mnuCheck" },
-            alwaysHidden
-                + QStringList { "mnuScanFromFile", "mnuScanFromPaper", "mnuManageAppleVoices" },
-            "Nerida Help" },
-        EditionCase { LectavoType::Pomerel, true,
-            { "mnuCheck", "mnuScanMath", "mnuManageAppleVoices", "mnuHomophones" },
+            alwaysHidden + QStringList { "mnuScanFromFile", "mnuScanFromPaper" }, "Nerida Help" },
+        EditionCase { LectavoType::Pomerel, true, { "mnuCheck", "mnuScanMath", "mnuHomophones" },
             { "mnuStartupWizard", "mnuWritingTemplates", "mnuManageVoices", "mnuDictionary",
-                "mnuReading", "mnuHover", "mnuSelect", "mnuScan", "mnuScanFromFile",
-                "mnuScanFromPaper", "mnuSaveAudio", "mnuPlay", "mnuStop", "mnuFont", "mnuExtras" },
+                "mnuManageAppleVoices", "mnuReading", "mnuHover", "mnuSelect", "mnuScan",
+                "mnuScanFromFile", "mnuScanFromPaper", "mnuSaveAudio", "mnuPlay", "mnuStop",
+                "mnuFont", "mnuExtras" },
             "Pomerel Help" }));
 
 // Each handler and the calls it makes.

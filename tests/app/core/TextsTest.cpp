@@ -85,7 +85,7 @@ TEST_F(TextsTest, DefaultsAreExactlyAsShown)
         { App::strEditDots(), "Edit..." },
         { App::strBasicDictionary(), "(Basic dictionary only)" },
         { App::strHighlightAdvice(),
-            "Note: Synchronised highlighting works in Pages, Microsoft Word and PowerPoint" },
+            "Note: Synchronised highlighting works in LibreOffice Writer and Impress" },
         { App::strDownloadMoreVoices(), "Download more Vantra voices" },
         { App::strMathpixError(), "Error: no math was found. Please try again!" },
         { App::strVoiceLanguage_ensc(), "English (Scottish Standard English)" },

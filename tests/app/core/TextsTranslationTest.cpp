@@ -8,6 +8,7 @@
 #include "core/GlobalModTexts.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/Text.h"
+#include "scanning/OcravoMod.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -189,6 +190,7 @@ TEST_F(TextsTranslationTest, OnlyTheTextsThatAreFilledInHoldPlaceholders)
         { "App.strSaveAudioExists", { "{0}" } },
         { "GlobalMod.strQuitApp", { "{0}" } },
         { "GlobalMod.strAppHelp", { "{0}" } },
+        { "GlobalMod.strHelpAddress", { "{0}" } },
         { "OcravoMod.strUnableToScreenshot1", { "{0}" } },
         { "OcravoMod.strUnableToScreenshot2", { "{0}" } },
         { "OcravoMod.strUnableToScreenshot2Legacy", { "{0}" } },
@@ -321,18 +323,39 @@ TEST_F(TextsTranslationTest, PronunciationHeadingsCannotLookLikeANewRow)
     }
 }
 
-// On this desktop there is no Safari and no Apple voice: captions say what the option or
-// command does here (the browser rule, the desktop's own voices), in every interface language.
+// On this desktop there is no Safari, no Apple voice, no Pages, Word or PowerPoint (the office's
+// Writer and Impress stand for them) and no system settings application: captions say what
+// the option or command does here, in every interface language. Only texts that no user of
+// this desktop meets keep the original platform's names.
 TEST_F(TextsTranslationTest, NoCaptionNamesTheOriginalPlatformsThings)
 {
     // Word boundaries by Unicode letters, so that "Macédonien" is no "Mac".
     static const QRegularExpression platformWords(
-        QStringLiteral("\\b(Safari|Apple|Mac|macOS|Finder|Siri)\\b"),
+        QStringLiteral("\\b(Safari|Apple|Mac|macOS|Finder|Siri|Pages|Microsoft|PowerPoint|Keynote|"
+                       "TextEdit|iWork|Preview)\\b"),
         QRegularExpression::UseUnicodePropertiesOption);
+    // The system's settings application, as each interface language names it.
+    static const QRegularExpression settingsApplication(
+        QString::fromUtf8("System Settings|System Preferences|Systeminställningar|"
+                          "Systemindstillinger|Systemeinstellungen|Ajustes del Sistema|"
+                          "Preferencias del Sistema|Réglages Système|Préférences Système|"
+                          "Impostazioni di Sistema|Preferenze di Sistema|Systeminnstillinger|"
+                          "Systeminnstillingar|Systemvalg|Systemval|Systeeminstellingen|"
+                          "Systeemvoorkeuren|osodiadau'r System|Dewisiadau'r System"));
+    // Never shown here: the older system's screen-recording message and the settings buttons,
+    // which the failed capture no longer offers, and the partner's start-up wizard, whose
+    // menu item every edition hides.
+    const QSet<QString> neverShown = { "OcravoMod.strUnableToScreenshot2Legacy",
+        "OcravoMod.strOpenSysPrefs", "OcravoMod.strOpenSysPrefsLegacy",
+        "NeridaMod.strNRWizardOpenSysPrefs", "NeridaMod.strNRWizardSpellCheckIntro" };
     for (const QString &language : fw::interfaceLanguages()) {
         for (const texts::TextConstant &c : texts::allConstants()) {
+            if (neverShown.contains(QString::fromLatin1(c.key)))
+                continue;
             const QString text = c.read(language);
             EXPECT_FALSE(platformWords.match(text).hasMatch())
+                << language.toStdString() << ": " << c.key << " = " << text.toStdString();
+            EXPECT_FALSE(settingsApplication.match(text).hasMatch())
                 << language.toStdString() << ": " << c.key << " = " << text.toStdString();
         }
     }
@@ -346,7 +369,15 @@ TEST_F(TextsTranslationTest, NoCaptionNamesTheOriginalPlatformsThings)
         { Case { &App::strOnlySafari, "Only in web browsers", "Bara i webbläsare" },
             Case { &App::strManageAppleVoices, "Manage system voices", "Hantera systemröster" },
             Case { &App::strDownloadMoreAppleVoices, "Download more system voices",
-                "Ladda ned fler systemröster" } }) {
+                "Ladda ned fler systemröster" },
+            Case { &App::strHighlightAdvice,
+                "Note: Synchronised highlighting works in LibreOffice Writer and Impress",
+                "Obs! Synkroniserad markering fungerar i LibreOffice Writer och Impress" },
+            Case { &OcravoMod::strUnableToScreenshot2,
+                "{0} reads the screen through X11. Please make sure you are logged in to an X11 "
+                "(Xorg) session.",
+                "{0} läser skärmen via X11. Se till att du är inloggad i en X11-session "
+                "(Xorg)." } }) {
         EXPECT_EQ(c.text(QStringLiteral("en-GB")), QString::fromUtf8(c.english));
         EXPECT_EQ(c.text(QStringLiteral("sv")), QString::fromUtf8(c.swedish));
     }

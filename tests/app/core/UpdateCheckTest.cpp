@@ -1,9 +1,14 @@
 #include "ServicesTestSupport.h"
 #include "core/App.h"
+#include "core/GlobalModTexts.h"
 #include "core/frmLogging.h"
+#include "platform/framework/Clipboard.h"
+#include "platform/framework/MessageDialog.h"
 #include "platform/framework/WindowInstance.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -269,11 +274,11 @@ TEST(ManualAddress, TheQueryValuesAreLowerCaseAndEncoded)
     macos::setNetworkOfflineOverride(false);
     EXPECT_EQ(GlobalMod::ManualAddress(QStringLiteral("ABC"), QStringLiteral("en-GB"), 10),
         QStringLiteral("https://www.vantrasoftware.com/help/help_files/manuals.php"
-                       "?product=abc&os=mac&language=en-gb&version=10"));
+                       "?product=abc&os=linux&language=en-gb&version=10"));
     EXPECT_EQ(
         GlobalMod::ManualAddress(QStringLiteral("Nerida School&x=1"), QStringLiteral("sv #2"), 10),
         QStringLiteral("https://www.vantrasoftware.com/help/help_files/manuals.php"
-                       "?product=nerida%20school%26x%3D1&os=mac&language=sv%20%232&version=10"));
+                       "?product=nerida%20school%26x%3D1&os=linux&language=sv%20%232&version=10"));
     macos::setNetworkOfflineOverride(true);
     EXPECT_TRUE(GlobalMod::ManualAddress(QStringLiteral("abc"), QStringLiteral("sv"), 10)
                     .startsWith(QStringLiteral("https://127.0.0.1/help/")));
@@ -281,7 +286,49 @@ TEST(ManualAddress, TheQueryValuesAreLowerCaseAndEncoded)
 }
 
 class ShowHelpTest : public ServicesTest
-{ };
+{
+protected:
+    void TearDown() override
+    {
+        macos::setAddressOpener(QString());
+        fw::setMessageDialogResponder(nullptr);
+        ServicesTest::TearDown();
+    }
+    // The desktop's opener as a script that ends with code; it writes its arguments down.
+    void useOpener(int code)
+    {
+        const QString opener = path(QStringLiteral("opener"));
+        ASSERT_TRUE(writeFile(opener,
+            QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\nexit %2\n")
+                .arg(path(QStringLiteral("opened")))
+                .arg(code)
+                .toUtf8()));
+        ASSERT_TRUE(
+            QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        macos::setWorkspaceRecorder(nullptr);
+        macos::setAddressOpener(opener);
+    }
+    // Every message dialog shown, answered with answer.
+    void answerDialogs(fw::MessageDialog::Buttons answer)
+    {
+        fw::setMessageDialogResponder(
+            [this, answer](const fw::MessageDialog &d, fw::DesktopWindow *) {
+                shown.push_back({ d.Message, d.Explanation, d.ActionButton.Caption,
+                    d.CancelButton.Visible ? d.CancelButton.Caption : QString() });
+                return answer;
+            });
+    }
+    // The openers the desktop still runs have ended and been answered.
+    static bool openersDone()
+    {
+        return QCoreApplication::instance()->findChildren<QProcess *>().isEmpty();
+    }
+    struct Shown
+    {
+        QString message, explanation, action, cancel;
+    };
+    std::vector<Shown> shown;
+};
 
 TEST_F(ShowHelpTest, OnlineTheManualPageOpensAndTheEventFollows)
 {
@@ -326,6 +373,93 @@ TEST_F(ShowHelpTest, AHelpThatCannotOpenIsLoggedAndNoEventFollows)
     EXPECT_EQ(log().failures(),
         QStringList {
             QStringLiteral("GlobalMod.ShowHelp Error (2): The built-in help is not installed") });
+}
+
+// Without a web browser the help's address is not lost: the user is told it, and Copy puts it
+// on the clipboard.
+TEST_F(ShowHelpTest, WhenNoBrowserOpensTheManualTheUserIsToldItsAddress)
+{
+    setOnline(true);
+    const QString address
+        = GlobalMod::ManualAddress(QStringLiteral("lectavo"), QStringLiteral("en-GB"), 10);
+    struct Case
+    {
+        const char *name;
+        int exitCode;  // of the desktop's opener; -1: there is no opener at all
+        fw::MessageDialog::Buttons answer;
+        bool told;
+        bool copied;
+    };
+    for (const Case &c :
+        {
+            Case { "the opener finds no browser, the user copies", 3,
+                fw::MessageDialog::Buttons::Action, true, true },
+            Case { "the opener finds no browser, the user closes", 4,
+                fw::MessageDialog::Buttons::Cancel, true, false },
+            Case { "no opener and no browser", -1, fw::MessageDialog::Buttons::Action, true, true },
+            Case { "the browser opens it", 0, fw::MessageDialog::Buttons::Action, false, false },
+        }) {
+        SCOPED_TRACE(c.name);
+        shown.clear();
+        log().clear();
+        {
+            fw::Clipboard clipboard;
+            clipboard.setText(QStringLiteral("before"));
+            clipboard.Close();
+        }
+        answerDialogs(c.answer);
+        if (c.exitCode >= 0) {
+            useOpener(c.exitCode);
+        } else {
+            // Neither the desktop's opener nor a browser Qt knows is on the path.
+            macos::setWorkspaceRecorder(nullptr);
+            macos::setAddressOpener(QString());
+            ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("empty"))));
+            setEnv("PATH", path(QStringLiteral("empty")));
+            setEnv("BROWSER", QString());
+            setEnv("DEFAULT_BROWSER", QString());
+        }
+        GlobalMod::ShowHelp(QStringLiteral("lectavo"));
+        ASSERT_TRUE(testsupport::pumpUntil(&ShowHelpTest::openersDone));
+        if (c.exitCode >= 0) {
+            // The opener had the address as its one argument.
+            EXPECT_EQ(readAll(path(QStringLiteral("opened"))), address.toUtf8() + '\n');
+        }
+        if (!c.told) {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].message, QStringLiteral("The help could not be opened"));
+        EXPECT_TRUE(shown[0].explanation.endsWith(QStringLiteral(": ") + address))
+            << shown[0].explanation.toStdString();
+        EXPECT_EQ(shown[0].action, GlobalMod::strCopy());
+        EXPECT_EQ(shown[0].cancel, GlobalMod::strClose());
+        fw::Clipboard clipboard;
+        EXPECT_EQ(clipboard.Text(), c.copied ? address : QStringLiteral("before"));
+        clipboard.Close();
+    }
+}
+
+// The built-in help's address is told in the same way.
+TEST_F(ShowHelpTest, WhenNoBrowserOpensTheBuiltInHelpTheUserIsToldItsAddress)
+{
+    setOnline(false);
+    const QString help = path(QStringLiteral("help"));
+    ASSERT_TRUE(QDir().mkpath(help));
+    ASSERT_TRUE(writeFile(help + QStringLiteral("/index.html"), "<html></html>"));
+    macos::setHelpFolder(help);
+    useOpener(3);
+    answerDialogs(fw::MessageDialog::Buttons::Action);
+    GlobalMod::ShowHelp(QStringLiteral("abc"));
+    ASSERT_TRUE(testsupport::pumpUntil(&ShowHelpTest::openersDone));
+    ASSERT_EQ(shown.size(), 1u);
+    const QString address = QUrl::fromLocalFile(help + QStringLiteral("/index.html")).toString();
+    EXPECT_TRUE(shown[0].explanation.endsWith(address)) << shown[0].explanation.toStdString();
+    fw::Clipboard clipboard;
+    EXPECT_EQ(clipboard.Text(), address);
+    clipboard.Close();
 }
 
 }  // namespace

@@ -37,7 +37,9 @@ protected:
             rowOf(QStringLiteral("Animals")));
         facets::predictControls(main()).chkIncludeBasicDictionary.setValue(true);
         facets::predictControls(main()).cboTrainingSource.RemoveAllRows();
-        facets::predictControls(main()).cboTrainingSource.AddRow(QStringLiteral("Microsoft Word"));
+        // The rows as the launch makes them: Word is the user's Writer, and named so.
+        facets::predictControls(main()).cboTrainingSource.AddRow(
+            QStringLiteral("LibreOffice Writer"));
         facets::predictControls(main()).cboTrainingSource.AddRow(QStringLiteral("Pages"));
         facets::predictControls(main()).cboTrainingSource.AddRow(QStringLiteral("Clipboard"));
         // The learning: each piece is written into both dictionaries, as a typed word is.

@@ -347,7 +347,6 @@ TEST_F(VoiceSelectionTest, PopupRowsFromEngineAndSystemVoices)
         QStringLiteral("Klara - ") + sv + QStringLiteral(" #7"),
         QStringLiteral("-"),
         QStringLiteral("Get more online voices"),
-        QStringLiteral("Download more system voices"),
     };
     ASSERT_LT(gb.compare(us, Qt::CaseInsensitive), 0);
     ASSERT_LT(us.compare(sv, Qt::CaseInsensitive), 0);
@@ -1087,33 +1086,34 @@ TEST_F(VoicePopupSelectionTest, TheOnlineVoicesRowGoesBackToTheVoiceAndOpensTheW
     EXPECT_TRUE(scripts->compiled.isEmpty());
 }
 
-TEST_F(VoicePopupSelectionTest, TheSystemVoicesRowGoesBackToTheVoiceAndRunsTheScript)
+// The desktop has no settings for espeak-ng's voices: nothing offers more system voices, and
+// the command, reached by any road, runs no script and opens nothing.
+TEST_F(VoicePopupSelectionTest, NothingOffersToManageTheSystemVoices)
 {
+    for (int i = 0; i < popup().RowCount(); ++i)
+        EXPECT_NE(popup().RowTextAt(i), App::strDownloadMoreAppleVoices());
     facets::settingsWindow(main()).settingsShown = true;
-    popup().chooseRow(rowOf(QStringLiteral("Download more system voices")));
-    EXPECT_EQ(popup().SelectedRowIndex(), rowOf(QStringLiteral("Kate")));
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_FALSE(facets::settingsWindow(main()).settingsShown);
-    EXPECT_EQ(permissions, QStringList { QStringLiteral("com.apple.systemevents") });
-    ASSERT_EQ(scripts->compiled.size(), 1);
-    EXPECT_EQ(scripts->runs, 1);
-    EXPECT_TRUE(scripts->compiled[0].startsWith(QStringLiteral("property strtext : \"\"\n")));
-    EXPECT_EQ(logIndexOf(QStringLiteral("frmOnlineVoices opened")), -1);
+    facets::voiceSelection(main()).ManageAppleVoices();
+    EXPECT_TRUE(scripts->compiled.isEmpty());
+    EXPECT_EQ(scripts->runs, 0);
+    EXPECT_TRUE(permissions.isEmpty());
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(facets::settingsWindow(main()).settingsShown);
+    EXPECT_EQ(log().lines(),
+        QStringList { QStringLiteral(
+            "frmMain.ManageAppleVoices: the desktop has no settings for the system voices") });
 }
 
 TEST_F(VoicePopupSelectionTest, AManagementTextWhoseMenuItemIsHiddenIsNoManagementRow)
 {
     App::shared().menu().setVisible(QStringLiteral("mnuManageOnlineVoices"), false);
-    App::shared().menu().setVisible(QStringLiteral("mnuManageAppleVoices"), false);
-    for (const char *text : { "Get more online voices", "Download more system voices" }) {
-        log().clear();
-        popup().chooseRow(rowOf(QString::fromUtf8(text)));
-        // Taken for a voice row: it has no voice, so making it current fails.
-        EXPECT_EQ(popup().SelectedRowIndex(), rowOf(QString::fromUtf8(text)));
-        ASSERT_FALSE(log().failures().isEmpty()) << text;
-        EXPECT_TRUE(log().failures()[0].startsWith(QStringLiteral("frmMain.SetNewVoice Error (")))
-            << log().failures()[0].toStdString();
-    }
+    log().clear();
+    popup().chooseRow(rowOf(QStringLiteral("Get more online voices")));
+    // Taken for a voice row: it has no voice, so making it current fails.
+    EXPECT_EQ(popup().SelectedRowIndex(), rowOf(QStringLiteral("Get more online voices")));
+    ASSERT_FALSE(log().failures().isEmpty());
+    EXPECT_TRUE(log().failures()[0].startsWith(QStringLiteral("frmMain.SetNewVoice Error (")))
+        << log().failures()[0].toStdString();
     EXPECT_EQ(logIndexOf(QStringLiteral("frmOnlineVoices opened")), -1);
     EXPECT_TRUE(scripts->compiled.isEmpty());
 }
@@ -1162,98 +1162,6 @@ TEST_F(VoicePopupSelectionTest, ManagingVoicesOpensTheWindowsItShould)
         EXPECT_EQ(log().lines().contains(QStringLiteral("frmAddVoices opened")), c.downloads);
         EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
     }
-}
-
-TEST_F(VoicePopupSelectionTest, TheSystemVoiceSettingsScriptFollowsTheSystem)
-{
-    const QString common = QString::fromUtf8(R"(set isLoading to true
-set exitCounter to 0
-tell application "System Events"
-  repeat until not isLoading or exitCounter is greater than 10
-)");
-    const QString newerWait = QString::fromUtf8(
-        R"(    set isLoading to not (exists window 1 of application process "System Settings")
-)");
-    const QString waitEnd = QString::fromUtf8(R"(    set exitCounter to exitCounter + 1
-    delay 0.5
-  end repeat
-)");
-    const QString newerOpen = QString::fromUtf8(R"(tell application "System Settings" to activate
-delay 0.5
-do shell script "open \"/System/Library/PreferencePanes/UniversalAccessPref.prefPane\""
-delay 0.5
-)");
-    struct Case
-    {
-        bool ventura;
-        bool sequoia;
-        QString script;
-    };
-    const Case cases[] = {
-        { true, true,
-            newerOpen + common + newerWait + waitEnd
-                + QString::fromUtf8(R"(  tell window 1 of application process "System Settings"
-    click button 5 of group 2 of scroll area 1 of group 1 of group 2 of splitter group 1 of group 1
-    delay 0.5
-    click button 1 of group 1 of scroll area 1 of group 1 of group 2 of splitter group 1 of group 1
-    delay 0.5
-    click button 1 of group 1 of scroll area 1 of group 2 of splitter group 1 of group 1 of sheet 1
-  end tell
-end tell)") },
-        { true, false,
-            newerOpen + common + newerWait + waitEnd
-                + QString::fromUtf8(R"(  tell window 1 of application process "System Settings"
-    click button 4 of group 1 of scroll area 1 of group 1 of group 2 of splitter group 1 of group 1
-    delay 0.1
-    tell pop up button 2 of group 1 of scroll area 1 of group 1 of group 2 of splitter group 1 of group 1
-      click
-      click last menu item of menu 1
-    end tell
-  end tell
-end tell)") },
-        { false, false,
-            QString::fromUtf8(R"(tell application "System Preferences"
-  activate
-  delay 0.5
-  reveal anchor "TextToSpeech" of pane id "com.apple.preference.universalaccess"
-  delay 0.5
-end tell
-)") + common
-                + QString::fromUtf8(
-                    "    set isLoading to (name of window 1 of application process \"System "
-                    "Preferences\" as text) ends with \"\u2026\"\n")
-                + waitEnd
-                + QString::fromUtf8(R"(  tell window 1 of application process "System Preferences"
-    select row 6 of table 1 of scroll area 1
-    delay 0.1
-    tell pop up button 1 of group 1
-      click
-      click last menu item of menu 1
-    end tell
-  end tell
-end tell)") },
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "ventura " << c.ventura << " sequoia " << c.sequoia);
-        fake->ventura = c.ventura;
-        fake->sequoia = c.sequoia;
-        scripts->compiled.clear();
-        facets::voiceSelection(main()).ManageAppleVoices();
-        ASSERT_EQ(scripts->compiled.size(), 1);
-        EXPECT_EQ(scripts->compiled[0], QStringLiteral("property strtext : \"\"\n") + c.script);
-    }
-    // A script that does not compile is logged by the script runner; the command ends well.
-    scripts->compileError = [](const QString &) {
-        return std::optional<QString>(QStringLiteral("no such application"));
-    };
-    log().clear();
-    facets::voiceSelection(main()).ManageAppleVoices();
-    EXPECT_EQ(log()
-                  .lines()
-                  .filter(QStringLiteral("GlobalMod.RunApplescript Error: no such application"))
-                  .size(),
-        1);
-    EXPECT_TRUE(log().lines().filter(QStringLiteral("frmMain.ManageAppleVoices Error")).isEmpty());
 }
 
 TEST_F(VoicePopupSelectionTest, MakingAVoiceCurrentClosesTheScreenshotReader)

@@ -141,8 +141,8 @@ TEST_F(OcravoSetupTest, TheTextsHaveTheirEnglishDefaults)
         { "OcravoMod.strScanFromFile", "Scan from PDF/File" },
         { "OcravoMod.strUnableToScreenshot1", "{0} was unable to take a screenshot" },
         { "OcravoMod.strUnableToScreenshot2",
-            "Please make sure you have {0} enabled in System Settings > Privacy & Security > "
-            "Screen Recording" },
+            "{0} reads the screen through X11. Please make sure you are logged in to an X11 "
+            "(Xorg) session." },
         { "OcravoMod.strUnableToScreenshot2Legacy",
             "Please make sure you have {0} enabled in System Preferences > Security & Privacy > "
             "Privacy > Screen Recording" },

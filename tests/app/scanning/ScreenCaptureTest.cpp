@@ -2,7 +2,10 @@
 // global points with the capture at 150 dots per inch, and the ways it closes without one.
 #include "app/support/AppFixture.h"
 #include "core/GlobalMod.h"
+#include "core/GlobalModTexts.h"
+#include "platform/framework/MessageDialog.h"
 #include "platform/framework/Screens.h"
+#include "platform/macos/Workspace.h"
 #include "scanning/MyNSNotificationObserverMBS.h"
 #include "scanning/OcravoMod.h"
 #include "scanning/frmScreenCapture.h"
@@ -203,6 +206,40 @@ TEST_F(ScreenCaptureTest, AFailedCaptureNeverHandsOnAnOldPicture)
         + file.ShellPath()));
     EXPECT_FALSE(OcravoMod::state().waitingForOcravo);
     EXPECT_TRUE(noRequest());
+}
+
+// A capture that gives no picture says how the screen is read here, with one button: no
+// settings grant screen reading on this desktop, so none are offered or opened.
+TEST_F(ScreenCaptureTest, AFailedCaptureSaysHowTheScreenIsReadHere)
+{
+    std::vector<macos::WorkspaceRequest> openings;
+    macos::setWorkspaceRecorder(&openings);
+    struct Shown
+    {
+        QString message, explanation, action;
+        bool alternate, cancel;
+    };
+    std::vector<Shown> shown;
+    fw::setMessageDialogResponder([&](const fw::MessageDialog &d, fw::DesktopWindow *) {
+        shown.push_back({ d.Message, d.Explanation, d.ActionButton.Caption,
+            d.AlternateActionButton.Visible, d.CancelButton.Visible });
+        return fw::MessageDialog::Buttons::Action;
+    });
+    // A picture that cannot be written anywhere: the capture gives no file.
+    const fw::FolderItem nowhere(path("no such folder/capture.png"));
+    EXPECT_FALSE(OcravoMod::TakeScreenshot(0, 0, 10, 10, nowhere));
+    fw::setMessageDialogResponder(nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    const QString title = GlobalMod::state().appTitle;
+    EXPECT_EQ(shown[0].message, title + QStringLiteral(" was unable to take a screenshot"));
+    EXPECT_EQ(shown[0].explanation,
+        title
+            + QStringLiteral(" reads the screen through X11. Please make sure you are logged in "
+                             "to an X11 (Xorg) session."));
+    EXPECT_EQ(shown[0].action, GlobalMod::strClose());
+    EXPECT_FALSE(shown[0].alternate);
+    EXPECT_FALSE(shown[0].cancel);
+    EXPECT_TRUE(openings.empty());
 }
 
 TEST_F(ScreenCaptureTest, AMathsScanOrNoOcrApplicationHandsNothingOn)
