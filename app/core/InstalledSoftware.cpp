@@ -23,6 +23,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -54,6 +55,27 @@ std::set<std::int64_t> sessionProcessesOf(const fw::FolderItem &bundle)
     return pids;
 }
 
+// Asks every other process that runs application's program, and that chosen lets through, to
+// quit (SIGTERM); a process whose executable cannot be read is skipped, not the end of the
+// walk. Failures are logged under routine.
+void terminateRunning(const quitlist::Application &application, const char *routine,
+    const std::function<bool(std::int64_t pid)> &chosen)
+{
+    const std::int64_t ownPid = QCoreApplication::applicationPid();
+    macos::ProcessMBS process;
+    for (bool more = process.GetFirstProcess(); more; more = process.GetNextProcess()) {
+        if (process.ProcessID() == ownPid || !chosen(process.ProcessID()))
+            continue;
+        const fw::FolderItem exe = process.Path();
+        if (exe.isNull() || !application.owns(exe.NativePath()))
+            continue;
+        const int err = process.Terminate();
+        if (err != 0 && err != ESRCH)
+            GlobalMod::DebugPrint(fw::failureLine(routine, err,
+                QStringLiteral("Cannot ask process %1 to quit").arg(process.ProcessID())));
+    }
+}
+
 // Asks this session's instance of the helper to quit (SIGTERM).
 void quitSessionInstance(const fw::FolderItem &bundle)
 {
@@ -63,21 +85,11 @@ void quitSessionInstance(const fw::FolderItem &bundle)
     const std::set<std::int64_t> pids = sessionProcessesOf(bundle);
     if (pids.empty())
         return;
-    const std::int64_t ownPid = QCoreApplication::applicationPid();
-    macos::ProcessMBS process;
-    for (bool more = process.GetFirstProcess(); more; more = process.GetNextProcess()) {
-        if (process.ProcessID() == ownPid || !pids.count(process.ProcessID()))
-            continue;
-        // Only while it still runs the helper's own program: a process id is reused, and the
-        // bus name could be held by any program of the user's.
-        const fw::FolderItem exe = process.Path();
-        if (exe.isNull() || !application.owns(exe.NativePath()))
-            continue;
-        const int err = process.Terminate();
-        if (err != 0 && err != ESRCH)
-            GlobalMod::DebugPrint(fw::failureLine("frmMain.QuitAppCalled", err,
-                QStringLiteral("Cannot ask process %1 to quit").arg(process.ProcessID())));
-    }
+    // Only while it still runs the helper's own program: a process id is reused, and the bus
+    // name could be held by any program of the user's.
+    terminateRunning(application, "frmMain.QuitAppCalled", [&](std::int64_t pid) {
+        return pids.count(pid) > 0;
+    });
 }
 
 }  // namespace
@@ -205,20 +217,9 @@ void InstalledSoftwareFacet::KillProcess(const fw::FolderItem &bundle)
                 application.refusal + QStringLiteral(": nothing is asked to quit")));
             return;
         }
-        const std::int64_t ownPid = QCoreApplication::applicationPid();
-        macos::ProcessMBS process;
-        for (bool more = process.GetFirstProcess(); more; more = process.GetNextProcess()) {
-            if (process.ProcessID() == ownPid)
-                continue;
-            // A process whose executable cannot be read is skipped, not the end of the walk.
-            const fw::FolderItem exe = process.Path();
-            if (exe.isNull() || !application.owns(exe.NativePath()))
-                continue;
-            const int err = process.Terminate();
-            if (err != 0 && err != ESRCH)
-                GlobalMod::DebugPrint(fw::failureLine("frmMain.KillProcess", err,
-                    QStringLiteral("Cannot ask process %1 to quit").arg(process.ProcessID())));
-        }
+        terminateRunning(application, "frmMain.KillProcess", [](std::int64_t) {
+            return true;
+        });
     });
 }
 

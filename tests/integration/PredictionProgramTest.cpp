@@ -120,6 +120,29 @@ protected:
         }
     }
 
+    // Starts the main edition and the typing client, and brings the client to the front.
+    void startWithTypingClient()
+    {
+        ASSERT_TRUE(home.start(
+            program, desktop.display(), 60000, QStringLiteral(LECTAVO_MAIN_EDITION_PROGRAM)))
+            << program.readAllStandardError().toStdString();
+        client.setProcessEnvironment(home.environment(desktop.display()));
+        client.start(QStringLiteral(LECTAVO_TYPING_CLIENT), {});
+        ASSERT_TRUE(client.waitForStarted(10000));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                field = clientWindow();
+                return field != 0;
+            },
+            10000));
+        ASSERT_TRUE(desktop.activate(field));
+        // Keys count for another application once the program has seen the switch to it, as
+        // a person's first key after a click would. The program gives no sign of having seen
+        // it yet; typing at once leaves the suggestions of a word it forgot showing.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+
+    Window field = 0;  // the typing client's window
     Desktop desktop;
     ProgramHome home;
     QProcess program;
@@ -128,24 +151,7 @@ protected:
 
 TEST_F(PredictionProgramTest, TypingInAnotherApplicationShowsSuggestionsAndF1CompletesTheWord)
 {
-    ASSERT_TRUE(
-        home.start(program, desktop.display(), 60000, QStringLiteral(LECTAVO_MAIN_EDITION_PROGRAM)))
-        << program.readAllStandardError().toStdString();
-
-    client.setProcessEnvironment(home.environment(desktop.display()));
-    client.start(QStringLiteral(LECTAVO_TYPING_CLIENT), {});
-    ASSERT_TRUE(client.waitForStarted(10000));
-    Window field = 0;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            field = clientWindow();
-            return field != 0;
-        },
-        10000));
-    ASSERT_TRUE(desktop.activate(field));
-    // Keys count for another application once the program has seen the switch to it, as a
-    // person's first key after a click would.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_NO_FATAL_FAILURE(startWithTypingClient());
     EXPECT_EQ(predictionWindow(), 0u) << "nothing typed yet, nothing suggested";
 
     ClientText text(client);
@@ -196,22 +202,7 @@ TEST_F(PredictionProgramTest, TypingInAnotherApplicationShowsSuggestionsAndF1Com
 // it is the application's again.
 TEST_F(PredictionProgramTest, WhileSuggestionsShowF1NeverReachesTheApplicationTypedIn)
 {
-    ASSERT_TRUE(
-        home.start(program, desktop.display(), 60000, QStringLiteral(LECTAVO_MAIN_EDITION_PROGRAM)))
-        << program.readAllStandardError().toStdString();
-    client.setProcessEnvironment(home.environment(desktop.display()));
-    client.start(QStringLiteral(LECTAVO_TYPING_CLIENT), {});
-    ASSERT_TRUE(client.waitForStarted(10000));
-    Window field = 0;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            field = clientWindow();
-            return field != 0;
-        },
-        10000));
-    ASSERT_TRUE(desktop.activate(field));
-    // As above: keys count once the program has seen the switch to the client.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_NO_FATAL_FAILURE(startWithTypingClient());
 
     ClientText text(client);
     type("th");
