@@ -2,9 +2,9 @@
 
 #include "core/App.h"
 #include "core/GlobalModTexts.h"
+#include "formatting/FormattingFonts.h"
 #include "partner/NeridaMod.h"
 #include "platform/framework/Error.h"
-#include "prediction/FormattingFonts.h"
 #include "scanning/MathsMod.h"
 #include "scanning/OcravoMod.h"
 

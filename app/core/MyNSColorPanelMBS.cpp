@@ -4,6 +4,7 @@
 #include "bridges/PagesPowerPointBridgeFacet.h"
 #include "bridges/WordBridgeFacet.h"
 #include "core/App.h"
+#include "formatting/FormattingFacet.h"
 #include "mainwindow/LayoutCheck.h"
 #include "mainwindow/LayoutHighlight.h"
 #include "mainwindow/LayoutPredict.h"
@@ -11,7 +12,6 @@
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Guard.h"
-#include "prediction/FormattingFacet.h"
 #include "prediction/PredictionWindowFacet.h"
 #include "reading/ReadingClipboardFacet.h"
 

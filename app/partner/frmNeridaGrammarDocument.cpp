@@ -9,6 +9,7 @@
 #include "checking/SpellingMod.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModScripts.h"
+#include "formatting/FormattingFacet.h"
 #include "mainwindow/LayoutHighlight.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsTabsFacet.h"
@@ -17,7 +18,6 @@
 #include "partner/frmNeridaGrammar.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
-#include "prediction/FormattingFacet.h"
 
 namespace frmNeridaGrammar {
 

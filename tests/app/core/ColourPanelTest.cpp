@@ -4,13 +4,13 @@
 #include "bridges/WordBridgeFacet.h"
 #include "core/InstalledSoftwareFacet.h"
 #include "core/MyNSColorPanelMBS.h"
+#include "formatting/FormattingFacet.h"
 #include "mainwindow/LayoutCheck.h"
 #include "mainwindow/LayoutHighlight.h"
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/PredictionSettingsFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/Appearance.h"
-#include "prediction/FormattingFacet.h"
 #include "prediction/PredictionWindowFacet.h"
 
 #include <gtest/gtest.h>

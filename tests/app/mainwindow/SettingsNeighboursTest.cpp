@@ -2,9 +2,9 @@
 // profile lists by language, highlight palette names, scan result words, and the toolbar
 // buttons an edition lacks.
 #include "app/mainwindow/SettingsTestSupport.h"
+#include "formatting/FormattingFacet.h"
 #include "mainwindow/LanguagesFacet.h"
 #include "mainwindow/ToolbarChoicesFacet.h"
-#include "prediction/FormattingFacet.h"
 #include "reading/ToolbarFacet.h"
 #include "reading/VoiceSelectionFacet.h"
 

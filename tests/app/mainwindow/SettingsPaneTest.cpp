@@ -6,6 +6,7 @@
 #include "core/LaunchFacet.h"
 #include "core/LectavoMenu.h"
 #include "core/MyNSColorPanelMBS.h"
+#include "formatting/FormattingFacet.h"
 #include "mainwindow/LayoutCheck.h"
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/LayoutScan.h"
@@ -20,7 +21,6 @@
 #include "platform/framework/SpecialFolder.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "platform/macos/SystemConfigurationMBS.h"
-#include "prediction/FormattingFacet.h"
 #include "reading/ToolbarFacet.h"
 #include "reading/VoiceSelectionFacet.h"
 

@@ -9,13 +9,13 @@
 #include "core/InstalledSoftwareFacet.h"
 #include "core/LaunchFacet.h"
 #include "core/MyNSColorPanelMBS.h"
+#include "formatting/FormattingFacet.h"
 #include "input/FrontApplicationTracking.h"
 #include "input/InputFacet.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/Toolbar.h"
 #include "platform/macos/FrontApplication.h"
 #include "platform/macos/ScriptHost.h"
-#include "prediction/FormattingFacet.h"
 #include "reading/ToolbarFacet.h"
 
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "prediction/FormattingFonts.h"
+#include "formatting/FormattingFonts.h"
 
 #include "core/GlobalMod.h"
 #include "platform/framework/InstalledFonts.h"

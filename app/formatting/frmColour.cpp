@@ -1,6 +1,6 @@
 // The highlight palette window: its layout, the mode-dependent opening and closing, and what a
 // pick does in each mode.
-#include "prediction/frmColour.h"
+#include "formatting/frmColour.h"
 
 #include "analytics/GoogleAnalyticsMod.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
@@ -8,12 +8,12 @@
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
+#include "formatting/FormattingFacet.h"
 #include "mainwindow/LayoutHighlight.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/WindowInstance.h"
-#include "prediction/FormattingFacet.h"
 #include "reading/ReadingClipboardFacet.h"
 #include "reading/ReadingFacet.h"
 #include "scanning/OcravoMod.h"

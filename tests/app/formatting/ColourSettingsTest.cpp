@@ -6,6 +6,8 @@
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
 #include "core/MyNSColorPanelMBS.h"
+#include "formatting/FormattingFacet.h"
+#include "formatting/frmColour.h"
 #include "mainwindow/LayoutCheck.h"
 #include "mainwindow/LayoutHighlight.h"
 #include "mainwindow/LayoutPredict.h"
@@ -16,9 +18,7 @@
 #include "platform/framework/Menu.h"
 #include "platform/framework/Screens.h"
 #include "platform/framework/WindowInstance.h"
-#include "prediction/FormattingFacet.h"
 #include "prediction/PredictionWindowFacet.h"
-#include "prediction/frmColour.h"
 #include "reading/ToolbarFacet.h"
 
 #include <QWidget>

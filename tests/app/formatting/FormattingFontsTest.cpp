@@ -2,19 +2,19 @@
 // of its part, repeats no other entry's family, and applies that face in the document; a font
 // asked for by a name that is not installed gets the face of its part. Fonts come from the
 // tests' own configurations, never from the machine's.
-#include "prediction/FormattingFonts.h"
+#include "formatting/FormattingFonts.h"
 
 #include "app/support/AppFixture.h"
 #include "bridges/WordBridgeFacet.h"
 #include "core/App.h"
 #include "core/InstalledSoftwareFacet.h"
 #include "core/LectavoMenu.h"
+#include "formatting/FormattingFacet.h"
 #include "input/InputFacet.h"
 #include "platform/apps/docapps/WordApplication.h"
 #include "platform/framework/InstalledFonts.h"
 #include "platform/framework/Menu.h"
 #include "platform/macos/ScriptHost.h"
-#include "prediction/FormattingFacet.h"
 #include "support/TestFonts.h"
 
 #include <gtest/gtest.h>

@@ -10,14 +10,14 @@
 #include "bridges/WordBridgeFacet.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "formatting/FormattingFacet.h"
+#include "formatting/FormattingFonts.h"
+#include "formatting/frmColour.h"
 #include "input/InputFacet.h"
 #include "mainwindow/LayoutView.h"
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
 #include "platform/macos/ScriptHost.h"
-#include "prediction/FormattingFacet.h"
-#include "prediction/FormattingFonts.h"
-#include "prediction/frmColour.h"
 #include "reading/ToolbarFacet.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // and the colour value the program draws it in. None and White share their value; None, Black
 // and White carry a transparency of 1, so that the colour panel's black and white, which are
 // given that transparency too, compare equal to them.
+#include "formatting/FormattingFacet.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Text.h"
-#include "prediction/FormattingFacet.h"
 
 #include <array>
 

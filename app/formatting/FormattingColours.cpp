@@ -7,6 +7,8 @@
 #include "core/GlobalMod.h"
 #include "core/LectavoMenu.h"
 #include "core/MyNSColorPanelMBS.h"
+#include "formatting/FormattingFacet.h"
+#include "formatting/frmColour.h"
 #include "mainwindow/LayoutCheck.h"
 #include "mainwindow/LayoutHighlight.h"
 #include "mainwindow/LayoutPredict.h"
@@ -17,8 +19,6 @@
 #include "platform/framework/Guard.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/Screens.h"
-#include "prediction/FormattingFacet.h"
-#include "prediction/frmColour.h"
 #include "reading/ToolbarFacet.h"
 
 #include <QCursor>

@@ -2,7 +2,7 @@
 // back, names read whatever their letter case but nothing trimmed, and the answers for a
 // number outside the palette.
 #include "app/support/AppFixture.h"
-#include "prediction/FormattingFacet.h"
+#include "formatting/FormattingFacet.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include "core/LaunchFacet.h"
 #include "core/LectavoMenu.h"
 #include "core/MyNSColorPanelMBS.h"
+#include "formatting/FormattingFacet.h"
 #include "input/FrontApplicationTracking.h"
 #include "input/InputFacet.h"
 #include "mainwindow/LayoutCheck.h"
@@ -22,7 +23,6 @@
 #include "platform/framework/Toolbar.h"
 #include "platform/macos/FrontApplication.h"
 #include "platform/macos/ScriptHost.h"
-#include "prediction/FormattingFacet.h"
 #include "reading/ToolbarFacet.h"
 
 #include <QAction>

@@ -8,6 +8,8 @@
 #include "core/GlobalMod.h"
 #include "core/InstalledSoftwareFacet.h"
 #include "core/LaunchFacet.h"
+#include "formatting/FormattingFacet.h"
+#include "formatting/frmColour.h"
 #include "input/InputFacet.h"
 #include "mainwindow/LayoutHighlight.h"
 #include "mainwindow/LayoutView.h"
@@ -17,8 +19,6 @@
 #include "platform/framework/Screens.h"
 #include "platform/framework/WindowInstance.h"
 #include "platform/macos/ScriptHost.h"
-#include "prediction/FormattingFacet.h"
-#include "prediction/frmColour.h"
 #include "reading/ToolbarFacet.h"
 #include "scanning/OcravoMod.h"
 
