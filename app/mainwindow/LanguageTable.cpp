@@ -2,7 +2,10 @@
 
 #include "core/AppTexts.h"
 
+#include <QHash>
+
 #include <initializer_list>
+#include <string_view>
 #include <vector>
 
 namespace languages {
@@ -252,19 +255,36 @@ QString flagOf(const QString &input, bool &found)
     return r ? emoji(r->flag) : QString();
 }
 
+namespace {
+
+// The name texts by their row's suffix, gathered once: every voice of every engine asks for
+// its language's name, and a walk over all the program's texts for each was most of a start.
+const texts::TextConstant *nameText(const char *suffix)
+{
+    static const QHash<QByteArray, const texts::TextConstant *> bySuffix = [] {
+        QHash<QByteArray, const texts::TextConstant *> table;
+        static constexpr std::string_view prefix = "App.strVoiceLanguage_";
+        for (const texts::TextConstant &t : texts::appConstants()) {
+            const std::string_view key(t.key);
+            if (key.starts_with(prefix))
+                table.insert(QByteArray(t.key + prefix.size()), &t);
+        }
+        return table;
+    }();
+    return bySuffix.value(QByteArray(suffix), nullptr);
+}
+
+}  // namespace
+
 QString nameOf(const QString &input, bool &found, const QString &language)
 {
     const Row *r = find(input, false);
     found = r != nullptr;
     if (!r)
         return {};
-    const QString key = QStringLiteral("App.strVoiceLanguage_") + QLatin1String(r->suffix);
-    for (const texts::TextConstant &t : texts::appConstants()) {
-        if (key == QLatin1String(t.key))
-            return t.read(language);
-    }
-    found = false;
-    return {};
+    const texts::TextConstant *name = nameText(r->suffix);
+    found = name != nullptr;
+    return name ? name->read(language) : QString();
 }
 
 }  // namespace languages
