@@ -208,6 +208,10 @@ void frmColour::SetColour(LectavoMod::HighlightColours colour)
         }
         if (facets::formatting(w).highlightLocation != Mode::ReadingHighlight)
             return;
+        // The palette may still be open after "Show background colour" was unticked: with
+        // the box off the reading highlight has no background to take.
+        if (!facets::highlightControls(w).chkShowBackground.Value())
+            return;
         facets::settingsLoading(w).readingHighlightBackColour = colour;
         const fw::Color value = facets::formatting(w).ConvertHighlightColourToColourValue(
             facets::settingsLoading(w).readingHighlightBackColour);

@@ -30,8 +30,11 @@ void createHighlightControls(fw::DesktopWindow &window)
         AppTexts::strParagraph(), false);
     pushButton(window, "btnChangeTextColour", panel, { 265, 239, 225, 20 }, 8,
         AppTexts::strChangeTextColour());
+    // Enabled only while "Show background colour" is ticked, and the box starts unticked: a
+    // start that leaves the box off raises no change for the button to follow.
     pushButton(window, "btnChangeBackColour", panel, { 265, 270, 225, 20 }, 9,
-        AppTexts::strChangeBackColour());
+        AppTexts::strChangeBackColour())
+        .setEnabled(false);
     captionLabel(
         window, "lblHighlight", panel, { 49, 52, 204, 42 }, 0, AppTexts::strWordHighlight());
     captionLabel(window, "lblWordHighlightColour", panel, { 21, 203, 232, 59 }, 6,

@@ -13,14 +13,18 @@
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/LayoutView.h"
 #include "mainwindow/PredictionSettingsFacet.h"
+#include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/Screens.h"
 #include "platform/framework/WindowInstance.h"
+#include "platform/macos/NSUserDefaultsMBS.h"
 #include "prediction/PredictionWindowFacet.h"
 #include "reading/ToolbarFacet.h"
 
+#include <QAbstractButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -54,6 +58,17 @@ protected:
         AppTest::TearDown();
     }
     frmMain &w() { return app->mainWindow(); }
+    // The program again, of the edition whose settings have the Highlight panel, started as
+    // the user starts it: its launch loads the stored settings.
+    void restartMainEdition()
+    {
+        App::Options options;
+        options.edition = LectavoType::Main;
+        startApp(options);
+        clock().advance(1000);
+        ASSERT_TRUE(facets::settingsTabs(w()).tabHighlightShowing);
+        ASSERT_FALSE(facets::launch(w()).loading);
+    }
     MyNSColorPanelMBS &panel() { return *facets::formatting(w()).cPanel; }
     std::uint32_t textOf(fw::DesktopLabel &l) { return l.TextColor().value().value(); }
     void pick(std::uint32_t colour)
@@ -279,6 +294,69 @@ TEST_F(ColourSettingsTest, ThePanelAppliesOrRefusesEachColourByKindAndAppearance
     }
     fw::setDarkModeOverride(std::nullopt);
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+}
+
+TEST_F(ColourSettingsTest, TheBackgroundButtonAndMenuEntryFollowTheBoxFromTheStart)
+{
+    restartMainEdition();
+    frmMain &m = w();
+    LayoutHighlightControls &controls = facets::highlightControls(m);
+    auto *button = qobject_cast<QAbstractButton *>(controls.btnChangeBackColour.widget());
+    auto *box = qobject_cast<QAbstractButton *>(controls.chkShowBackground.widget());
+    ASSERT_TRUE(button && box);
+    bool entryShown = true;
+    fw::setMenuChooser([&](fw::DesktopMenuItem &menu, int, int) -> fw::DesktopMenuItem * {
+        const fw::DesktopMenuItem *bg = menu.FindItem(QStringLiteral("mnuChangeBackground"));
+        entryShown = bg && bg->Visible();
+        return nullptr;
+    });
+    auto entryOffered = [&] {
+        entryShown = !entryShown;
+        controls.rctTextColour.MouseDown(1, 1);
+        return entryShown;
+    };
+
+    // Started with the box off (nothing stored): neither the button nor the example's menu
+    // offers a background, and a click on the button opens no palette.
+    ASSERT_FALSE(controls.chkShowBackground.Value());
+    EXPECT_FALSE(controls.btnChangeBackColour.Enabled());
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_FALSE(entryOffered());
+    button->click();
+    EXPECT_EQ(frmColour::existing(), nullptr);
+    EXPECT_EQ(
+        facets::settingsLoading(m).readingHighlightBackColour, LectavoMod::HighlightColours::None);
+
+    // The user ticks the box: both offer it, and the palette opens for it.
+    box->click();
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(entryOffered());
+    ASSERT_NE(frmColour::existing(), nullptr);
+    EXPECT_EQ(
+        facets::formatting(m).highlightLocation, LectavoMod::HighlightLocations::ReadingHighlight);
+
+    // And unticks it: neither again.
+    box->click();
+    EXPECT_FALSE(controls.chkShowBackground.Value());
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_FALSE(entryOffered());
+}
+
+TEST_F(ColourSettingsTest, AStartWithTheBoxStoredOnOffersTheBackgroundAndOpensNothing)
+{
+    // Stored when the program last quit (its closing saves the settings first).
+    const std::shared_ptr<macos::NSUserDefaultsMBS> prefs = facets::settingsLoading(w()).userPrefs;
+    app.reset();
+    prefs->setBoolValue(QStringLiteral("showbackground"), true);
+    prefs->setStringValue(QStringLiteral("highlightbackcolour"), QStringLiteral("yellow"));
+    ASSERT_TRUE(prefs->synchronize());
+    restartMainEdition();
+    LayoutHighlightControls &controls = facets::highlightControls(w());
+    EXPECT_TRUE(controls.chkShowBackground.Value());
+    EXPECT_TRUE(controls.btnChangeBackColour.Enabled());
+    EXPECT_EQ(frmColour::existing(), nullptr);
+    EXPECT_EQ(facets::settingsLoading(w()).readingHighlightBackColour,
+        LectavoMod::HighlightColours::Yellow);
 }
 
 TEST_F(ColourSettingsTest, TheExampleBoxesPopUpTheirColourMenu)

@@ -359,6 +359,30 @@ TEST_F(PaletteWindowTest, ClosingTheReadingModeWithoutABackgroundTicksTheBoxOff)
     EXPECT_EQ(facets::settingsLoading(w()).readingHighlightBackColour, HC::Yellow);
 }
 
+TEST_F(PaletteWindowTest, APickAfterTheBoxWentOffWhileThePaletteStayedOpenSetsNoBackground)
+{
+    facets::wordBridge(w()).InitWordAppleScript();
+    ASSERT_TRUE(facets::wordBridge(w()).initialisedWordScript);
+    // Ticking opens the palette; the user unticks the box before choosing, then picks.
+    frmColour &p = openReadingMode();
+    facets::highlightControls(w()).chkShowBackground.setValue(false);
+    const auto library = facets::wordBridge(w()).lectavoWordScript;
+    click(p, HC::Red);
+    EXPECT_EQ(facets::settingsLoading(w()).readingHighlightBackColour, HC::None);
+    EXPECT_EQ(
+        facets::highlightControls(w()).rctTextColour.FillColor().value().value(), 0x01FFFFFFu);
+    EXPECT_EQ(OcravoMod::state().ssrHighlightColour.value(), 0xCCFFFF00u);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(facets::wordBridge(w()).lectavoWordScript, library);
+    EXPECT_FALSE(facets::wordBridge(w()).lectavoWordScript->source().contains(
+        QStringLiteral("set highlight color index of myRange to red")));
+    // The pick still closes the palette, and the box stays off.
+    clock().advance(200);
+    EXPECT_EQ(frmColour::existing(), nullptr);
+    EXPECT_FALSE(facets::highlightControls(w()).chkShowBackground.Value());
+    EXPECT_FALSE(facets::highlightControls(w()).btnChangeBackColour.Enabled());
+}
+
 TEST_F(PaletteWindowTest, APaletteReopenedInTheOtherModeKeepsItsLayoutAndActsInTheNewMode)
 {
     frmColour &p = openDocumentMode();

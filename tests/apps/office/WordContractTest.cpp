@@ -254,6 +254,37 @@ TYPED_TEST(WordContractTest, FontAndSpacingChangeTheWholeDocumentWithNoSelection
     EXPECT_EQ(this->driver->format(4).size, 12);
 }
 
+TYPED_TEST(WordContractTest, TheFontStepsFromTheSizeTheUserGaveTheSelection)
+{
+    OPEN_OR_SKIP(QStringLiteral("Some big words here."));
+    this->driver->select(5, 8);
+    this->call(QStringLiteral("increasefont"));
+    EXPECT_EQ(this->driver->format(5).size, 14);
+    struct Step
+    {
+        double byHand;  // what the user gives the selection in the application, or 0
+        const char *handler;
+        double then;
+    };
+    const Step steps[] = {
+        { 20, "increasefont", 22 },
+        { 9, "decreasefont", 7 },
+        { 16, "increasefont", 18 },
+        { 0, "increasefont", 20 },
+        { 18, "increasefont", 20 },
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.byHand);
+        if (s.byHand > 0)
+            this->driver->setFontSize({ 5, 8 }, s.byHand);
+        this->call(QLatin1String(s.handler));
+        for (qsizetype i = 5; i < 8; ++i)
+            EXPECT_EQ(this->driver->format(i).size, s.then) << i;
+        EXPECT_EQ(this->driver->format(4).size, 12);
+        EXPECT_EQ(this->driver->format(8).size, 12);
+    }
+}
+
 TYPED_TEST(WordContractTest, SpellingErrorsComeFromTheSpellCheckerAndAChangeEditsTheText)
 {
     OPEN_OR_SKIP(QStringLiteral("The dgo sat on teh mat."));

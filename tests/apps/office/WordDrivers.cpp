@@ -79,6 +79,12 @@ public:
     qsizetype undoSteps() override { return word_->document.undoDepth(); }
     void undo() override { word_->document.undo(); }
     void setColour(docapps::Span span, Rgb colour) override { word_->setColour(span, colour); }
+    void setFontSize(docapps::Span span, double points) override
+    {
+        word_->document.recordUndo(QStringLiteral("Font Size"), span);
+        for (qsizetype i = span.start; i < span.end; ++i)
+            word_->document.format(i).size = points;
+    }
     void typeText(qsizetype position, const QString &text) override
     {
         word_->typeText(position, text);
@@ -283,6 +289,12 @@ public:
         props->setPropertyValue("CharColor",
             Any(sal_Int32(
                 ((colour.red >> 8) << 16) | ((colour.green >> 8) << 8) | (colour.blue >> 8))));
+    }
+    void setFontSize(docapps::Span span, double points) override
+    {
+        const Reference<css::beans::XPropertySet> props(
+            cursorAt(span.start, span.end), UNO_QUERY_THROW);
+        props->setPropertyValue("CharHeight", Any(float(points)));
     }
 
 private:

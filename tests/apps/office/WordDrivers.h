@@ -39,6 +39,8 @@ public:
     virtual void typeText(qsizetype position, const QString &text) = 0;
     // The user colours a span in the application (a step of the user's own).
     virtual void setColour(docapps::Span span, docapps::Rgb colour) = 0;
+    // The user gives a span a font size in the application (a step of the user's own).
+    virtual void setFontSize(docapps::Span span, double points) = 0;
     // The user undoes the last step in the application.
     virtual void undo() = 0;
 };
