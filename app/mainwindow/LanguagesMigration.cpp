@@ -1,7 +1,9 @@
 // The interface-language choice, and the migration of an earlier version's files: its
 // key=value settings files into the store, and its resource files of the active profile into
-// the profile's folder. A migration step that fails keeps the legacy file, so nothing is lost
-// and the step is tried again at the next load; a step that succeeded is not repeated.
+// the profile's folder. A migration step that fails keeps the legacy file, so nothing is lost.
+// A settings file that failed is tried again at the next load, its resource files with it; the
+// resource files move only at the load that migrates a settings file, so one whose own step
+// failed then stays in the Preferences folder as it was. A step that succeeded is not repeated.
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"

@@ -42,15 +42,20 @@ bool PredictionDictionariesFacet::ConvertPredictionXMLToDB(
     try {
         if (building.Exists())
             building.Remove();
-        const QString text = fw::TextInputStream::Open(xmlFile)->ReadAll();
-        const fw::XMLDocument xml = text.isEmpty() ? fw::XMLDocument() : fw::XMLDocument(text);
+        // The parser reads the bytes, so that the file's own declaration (or byte-order mark)
+        // decides its encoding: earlier versions wrote Latin-1 and UTF-16 as well as UTF-8.
+        const QByteArray bytes = fw::readFileBytes(xmlFile);
+        const bool empty = bytes.isEmpty();
+        fw::XMLDocument xml;
+        if (!empty)
+            xml.LoadXmlBytes(bytes, xmlFile.Name());
         CreatePredictionDatabase(building);
         if (!building.Exists())
             throw fw::IOError(EIO, QStringLiteral("The dictionary could not be made"));
         db.setDatabaseFile(building);
         db.Connect();
         db.BeginTransaction();
-        const fw::XMLNode root = text.isEmpty() ? fw::XMLNode() : xml.DocumentElement();
+        const fw::XMLNode root = empty ? fw::XMLNode() : xml.DocumentElement();
         const std::vector<fw::XMLNode> words = root.isNull()
             ? std::vector<fw::XMLNode>()
             : root.ChildElements(QStringLiteral("word"));

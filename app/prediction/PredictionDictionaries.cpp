@@ -2,7 +2,8 @@
 // them (filled from the shipped ones when the profile has none, never over a file the user
 // has), and opening the chosen one and the basic one, each inside a transaction of its own
 // that is committed or rolled back by "Save dictionary on exit" when they are reopened. A
-// damaged dictionary is set aside for a fresh copy of the shipped one.
+// damaged dictionary is set aside for a fresh copy of the shipped one, or, when none is
+// shipped, for the first row of the rebuilt chooser, as a dictionary that is gone is.
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/LayoutPredict.h"
@@ -174,9 +175,11 @@ QString quoted(const fw::FolderItem &file)
 // aside and the shipped dictionary of its name opened in its place, once; the lines name the
 // file. A file that is itself a copy of a damaged shipped one is left as it is: setting it
 // aside would add one more copy at every start. Nothing when it cannot be opened; that is
-// logged.
-std::shared_ptr<fw::SQLiteDatabase> openDictionary(const fw::FolderItem &file)
+// logged. setAside tells whether the file was set aside with no shipped one to take its place,
+// so that the caller can choose another.
+std::shared_ptr<fw::SQLiteDatabase> openDictionary(const fw::FolderItem &file, bool &setAside)
 {
+    setAside = false;
     const fw::FolderItem shipped = shippedFolder().Child(file.Name());
     for (int attempt = 0;; ++attempt) {
         try {
@@ -194,9 +197,13 @@ std::shared_ptr<fw::SQLiteDatabase> openDictionary(const fw::FolderItem &file)
                     damaged + QStringLiteral("; it is the copy of the program's own dictionary"));
                 return nullptr;
             }
-            if (settingsload::setAside(file, "frmMain.LoadPrediction", e.number(), damaged).isNull()
-                || !settingsload::copyWhenMissing(shipped, file))
+            if (settingsload::setAside(file, "frmMain.LoadPrediction", e.number(), damaged)
+                    .isNull())
                 return nullptr;
+            if (!settingsload::copyWhenMissing(shipped, file)) {
+                setAside = true;
+                return nullptr;
+            }
         } catch (const fw::IOError &e) {
             fw::reportFailure("frmMain.LoadPrediction", e.number(),
                 QStringLiteral("The prediction dictionary ") + quoted(file)
@@ -313,42 +320,48 @@ void PredictionDictionariesFacet::LoadPrediction()
         frmMain &m = self();
         if (!links.settingsTabs.tabPredictShowing || !links.settingsTabs.tabPredictGeneralShowing)
             return;
+        fw::DesktopPopupMenu &chooser = links.predictControls.cboDictionaryName;
         const fw::FolderItem folder = predictionFolder(m);
         // The entries themselves: a damaged one is set aside as it stands in the folder.
         predictFileBase = settingsload::entryIn(folder, kBase);
         if (!predictFileBase.Exists()
             && settingsload::copyWhenMissing(shippedFolder().Child(kBase), predictFileBase))
             LoadPredictionFilenames();
-        if (links.predictControls.cboDictionaryName.SelectedRowIndex() < 0
-            && links.predictControls.cboDictionaryName.RowCount() > 0)
-            links.predictControls.cboDictionaryName.setSelectedRowIndex(0);
-        QString chosen = links.predictControls.cboDictionaryName.SelectedRowText();
+        if (chooser.SelectedRowIndex() < 0 && chooser.RowCount() > 0)
+            chooser.setSelectedRowIndex(0);
+        // A chosen dictionary that is gone gives way to the first row of the rebuilt chooser,
+        // so that prediction keeps a dictionary; so does one set aside as damaged below.
+        const auto firstRowInstead = [&] {
+            LoadPredictionFilenames();
+            if (chooser.RowCount() > 0)
+                chooser.setSelectedRowIndex(0);
+            return chooser.SelectedRowText();
+        };
+        QString chosen = chooser.SelectedRowText();
         if (!isBasicRow(chosen) && !chosen.isEmpty()) {
             const fw::FolderItem file = predictionfiles::dictionaryFile(folder, chosen);
             if (!file.Exists()
                 && !settingsload::copyWhenMissing(
-                    shippedFolder().Child(chosen + QStringLiteral(".db")), file)) {
-                // Gone and not shipped: the first row of the rebuilt chooser is opened instead,
-                // so that prediction keeps a dictionary.
-                LoadPredictionFilenames();
-                if (links.predictControls.cboDictionaryName.RowCount() > 0)
-                    links.predictControls.cboDictionaryName.setSelectedRowIndex(0);
-                chosen = links.predictControls.cboDictionaryName.SelectedRowText();
+                    shippedFolder().Child(chosen + QStringLiteral(".db")), file))
+                chosen = firstRowInstead();
+        }
+        // The files and the controls that follow the chosen row; whether it is the basic one.
+        const auto follow = [&](const QString &row) {
+            if (isBasicRow(row)) {
+                predictFileSubject = predictFileBase;
+                links.predictControls.chkIncludeBasicDictionary.setValue(false);
+                links.predictControls.chkIncludeBasicDictionary.setEnabled(false);
+                links.predictControls.segAddRemovePrediction.SegmentAt(1).Enabled = false;
+            } else {
+                predictFileSubject = row.isEmpty() ? fw::FolderItem()
+                                                   : predictionfiles::dictionaryFile(folder, row);
+                links.predictControls.chkIncludeBasicDictionary.setEnabled(true);
+                links.predictControls.segAddRemovePrediction.SegmentAt(1).Enabled = true;
             }
-        }
-        const bool basicOnly = isBasicRow(chosen);
-        if (basicOnly) {
-            predictFileSubject = predictFileBase;
-            links.predictControls.chkIncludeBasicDictionary.setValue(false);
-            links.predictControls.chkIncludeBasicDictionary.setEnabled(false);
-            links.predictControls.segAddRemovePrediction.SegmentAt(1).Enabled = false;
-        } else {
-            predictFileSubject = chosen.isEmpty() ? fw::FolderItem()
-                                                  : predictionfiles::dictionaryFile(folder, chosen);
-            links.predictControls.chkIncludeBasicDictionary.setEnabled(true);
-            links.predictControls.segAddRemovePrediction.SegmentAt(1).Enabled = true;
-        }
-        links.predictControls.segAddRemovePrediction.Update();
+            links.predictControls.segAddRemovePrediction.Update();
+            return isBasicRow(row);
+        };
+        bool basicOnly = follow(chosen);
 
         const bool keep = links.predictControls.chkSavePredictOnExit.Value();
         closeDictionary(predictDBSubject, keep);
@@ -356,16 +369,27 @@ void PredictionDictionariesFacet::LoadPrediction()
         learnedSinceCommit = 0;
         tmrCommitLearning.setRunMode(fw::Timer::RunModes::Off);
 
-        if (!predictFileSubject.isNull() && predictFileSubject.Exists()) {
+        // Each turn that sets a damaged file aside takes one file out of the chooser, so the
+        // turns end.
+        while (!predictFileSubject.isNull() && predictFileSubject.Exists()) {
             GlobalMod::DebugPrint(
                 QStringLiteral("Loading prediction file: ") + predictFileSubject.NativePath());
-            predictDBSubject = openDictionary(predictFileSubject);
+            bool setAside = false;
+            predictDBSubject = openDictionary(predictFileSubject, setAside);
             primeLater(predictDBSubject);
+            if (predictDBSubject || !setAside)
+                break;
+            const QString damaged = chosen;
+            chosen = firstRowInstead();
+            if (chosen.isEmpty() || fw::textEquals(chosen, damaged))
+                break;
+            basicOnly = follow(chosen);
         }
         if (!basicOnly && links.predictControls.chkIncludeBasicDictionary.Value()) {
             GlobalMod::DebugPrint(
                 QStringLiteral("Loading basic prediction file: ") + predictFileBase.NativePath());
-            predictDBBase = openDictionary(predictFileBase);
+            bool setAside = false;
+            predictDBBase = openDictionary(predictFileBase, setAside);
             primeLater(predictDBBase);
         }
 

@@ -114,6 +114,13 @@ protected:
 private:
     static constexpr int kPredictionRows = 5;
     frmMain &self();
+    // Whether the dictionaries the engine needs are open: the chosen one, and the basic one
+    // when includeBasic, which is cleared when that one is not open (the chosen one still
+    // serves). What is missing is logged under tag once, not at every key or word, until all
+    // that is needed is open again.
+    bool dictionariesOpen(const char *tag, bool &includeBasic);
+    // A missing dictionary has been logged since the last time all were open.
+    bool missingDictionaryLogged = false;
     // The prediction window as the engine uses it.
     void showPredictionWindow();
     void hidePredictionWindow();

@@ -88,11 +88,17 @@ void PredictionFacet::UpdatePredictedWordData(const QString &word)
         options.addOnlyCorrect = links.predictControls.chkSpellcheckPredict.Value();
         options.includeBasic = links.predictControls.chkIncludeBasicDictionary.Enabled()
             && links.predictControls.chkIncludeBasicDictionary.Value();
+        const bool learnWord = links.predictControls.chkLearnFreq.Value()
+            || links.predictControls.chkAutoAdd.Value() || (training && !learned.isEmpty());
+        const bool learnPair = !lastTypedWordIsEndOfSentence && !learned.isEmpty()
+            && !lastTypedWord.isEmpty() && options.wordOrder;
+        // Without a dictionary nothing is learned and the previous word stays; that is said
+        // once, not at every word.
+        if ((learnWord || learnPair)
+            && !dictionariesOpen("frmMain.UpdatePredictedWordData", options.includeBasic))
+            return;
         bool changed = false;
-        if (links.predictControls.chkLearnFreq.Value() || links.predictControls.chkAutoAdd.Value()
-            || (training && !learned.isEmpty())) {
-            if (!links.predictionDictionaries.predictDBSubject)
-                throw fw::NilObjectError(QStringLiteral("No prediction dictionary is open"));
+        if (learnWord) {
             changed = prediction::LearnWord(*links.predictionDictionaries.predictDBSubject,
                           links.predictionDictionaries.predictDBBase.get(), learned, spelledOk,
                           options, logStatementFailure,
@@ -101,10 +107,7 @@ void PredictionFacet::UpdatePredictedWordData(const QString &word)
                           })
                 != prediction::Learned::Nothing;
         }
-        if (!lastTypedWordIsEndOfSentence && !learned.isEmpty() && !lastTypedWord.isEmpty()
-            && options.wordOrder) {
-            if (!links.predictionDictionaries.predictDBSubject)
-                throw fw::NilObjectError(QStringLiteral("No prediction dictionary is open"));
+        if (learnPair) {
             changed = prediction::LearnPair(*links.predictionDictionaries.predictDBSubject,
                           links.predictionDictionaries.predictDBBase.get(), lastTypedWord.toLower(),
                           learned, spelledOk, options, logStatementFailure,

@@ -35,7 +35,7 @@ std::optional<std::vector<QString>> nextWords(
 
 void PredictionFacet::PredictNextWord(const QString &word)
 {
-    bool shown = false;
+    bool emptied = false;  // the list the window's rows came from is gone
     bool drawn = false;
     fw::guard("frmMain.PredictNextWord", [&] {
         GlobalMod::DebugPrint(QStringLiteral("frmMain.PredictNextWord : ") + word);
@@ -47,36 +47,31 @@ void PredictionFacet::PredictNextWord(const QString &word)
         }
         currentPredictPage = 0;
         predictionContenderList.clear();
-        showPredictionWindow();
-        shown = true;
+        emptied = true;
         const QString key = cleaned.toLower();
-        const auto included = [&] {
-            return links.predictControls.chkIncludeBasicDictionary.Enabled()
-                && links.predictControls.chkIncludeBasicDictionary.Value();
-        };
+        bool included = links.predictControls.chkIncludeBasicDictionary.Enabled()
+            && links.predictControls.chkIncludeBasicDictionary.Value();
+        if (!dictionariesOpen("frmMain.PredictNextWord", included))
+            return;
+        // The window comes up with the first page (ShowPredictionPage), never empty before it.
         std::vector<QString> basicWords;
-        if (included()) {
-            if (!links.predictionDictionaries.predictDBBase)
-                throw fw::NilObjectError(
-                    QStringLiteral("The basic prediction dictionary is not open"));
+        if (included) {
             std::optional<std::vector<QString>> found
                 = nextWords(*links.predictionDictionaries.predictDBBase, key, 1);
             if (!found)
                 return;
             basicWords = std::move(*found);
         }
-        if (!links.predictionDictionaries.predictDBSubject)
-            throw fw::NilObjectError(QStringLiteral("No prediction dictionary is open"));
         const std::optional<std::vector<QString>> chosen
             = nextWords(*links.predictionDictionaries.predictDBSubject, key, 2);
         if (!chosen)
             return;
         prediction::MergeWithoutDuplicates(predictionContenderList, *chosen);
-        if (included())
+        if (included)
             prediction::MergeWithoutDuplicates(predictionContenderList, basicWords);
         drawn = true;
         ShowPredictionPage(currentPredictPage);
     });
-    if (shown && !drawn)
+    if (emptied && !drawn)
         hidePredictionWindow();
 }

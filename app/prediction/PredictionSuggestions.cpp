@@ -7,11 +7,36 @@
 #include "mainwindow/PredictionSettingsFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsTabsFacet.h"
+#include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
+#include "platform/framework/SQLiteDatabase.h"
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionEngine.h"
 #include "prediction/PredictionFacet.h"
 #include "reading/TextHelpersFacet.h"
+
+bool PredictionFacet::dictionariesOpen(const char *tag, bool &includeBasic)
+{
+    const auto open = [](const std::shared_ptr<fw::SQLiteDatabase> &db) {
+        return db && db->IsConnected();
+    };
+    QString missing;
+    if (!open(links.predictionDictionaries.predictDBSubject))
+        missing = QStringLiteral("No prediction dictionary is open");
+    else if (includeBasic && !open(links.predictionDictionaries.predictDBBase))
+        missing = QStringLiteral("The basic prediction dictionary is not open");
+    if (missing.isEmpty()) {
+        missingDictionaryLogged = false;
+        return true;
+    }
+    if (!missingDictionaryLogged) {
+        fw::reportFailure(tag, fw::NilObjectError::Number,
+            missing + QStringLiteral("; prediction goes without it until one is"));
+        missingDictionaryLogged = true;
+    }
+    includeBasic = false;
+    return open(links.predictionDictionaries.predictDBSubject);
+}
 
 void PredictionFacet::RefreshPredictWindow(const QString &word)
 {
@@ -30,13 +55,19 @@ void PredictionFacet::RefreshPredictWindow(const QString &word)
         currentPredictPage = 0;
         predictionContenderList.clear();
         predictionBasicContenderList.clear();
+        bool includeBasic = links.predictControls.chkIncludeBasicDictionary.Enabled()
+            && links.predictControls.chkIncludeBasicDictionary.Value();
+        // Without a dictionary there is nothing to offer: no empty window, and no line at
+        // every key.
+        if (!dictionariesOpen("frmMain.RefreshPredictWindow", includeBasic)) {
+            hidePredictionWindow();
+            return;
+        }
         const bool leaveOutIgnored = links.predictControls.chkShowIgnored.Visible()
             && !links.predictControls.chkShowIgnored.Value();
-        if (word.size() == 1) {
-            showPredictionWindow();
-            if (leaveOutIgnored)
-                predictionIgnoreList.clear();
-        }
+        // The window comes up with the first page (ShowPredictionPage), never empty before it.
+        if (word.size() == 1 && leaveOutIgnored)
+            predictionIgnoreList.clear();
         if (word.size() >= 2 && leaveOutIgnored) {
             for (int row = 0; row < kPredictionRows; ++row) {
                 const QString shown = predictionRowText(row);
@@ -49,8 +80,7 @@ void PredictionFacet::RefreshPredictWindow(const QString &word)
         options.alphabetical = links.predictControls.optListWords.Count() > 0
             && links.predictControls.optListWords(0).Visible()
             && links.predictControls.optListWords(0).Value();
-        options.includeBasic = links.predictControls.chkIncludeBasicDictionary.Enabled()
-            && links.predictControls.chkIncludeBasicDictionary.Value();
+        options.includeBasic = includeBasic;
         const prediction::SuggestOutcome outcome = prediction::Suggest(
             links.predictionDictionaries.predictDBSubject.get(),
             links.predictionDictionaries.predictDBBase.get(), word,

@@ -465,15 +465,35 @@ void XMLDocument::LoadXml(const QString &text)
 
 void XMLDocument::LoadXml(const FolderItem &file, qint64 maxBytes)
 {
-    const QByteArray bytes = readFileBytes(file, maxBytes);
-    // A byte-order mark or a declaration of another encoding lets the parser convert;
-    // otherwise the bytes must be valid UTF-8.
-    const bool marked = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFE\xFF")
-        || bytes.startsWith("\xFF\xFE") || (bytes.size() > 1 && (bytes[0] == 0 || bytes[1] == 0));
-    const QByteArray declared = declaredEncoding(bytes).toLower();
-    if (!marked && (declared.isEmpty() || declared == "utf-8"))
-        decodeText(bytes, QStringLiteral("UTF-8"), file.Name());
-    impl_ = parse(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::encoding_auto);
+    LoadXmlBytes(readFileBytes(file, maxBytes), file.Name());
+}
+
+void XMLDocument::LoadXmlBytes(const QByteArray &bytes, const QString &sourceName)
+{
+    // UTF-16 and UTF-32 show by their byte-order mark or by the zero bytes around the first
+    // "<"; the parser converts them itself.
+    const bool wide = bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE")
+        || (bytes.size() > 1 && (bytes[0] == 0 || bytes[1] == 0));
+    if (wide) {
+        impl_ = parse(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::encoding_auto);
+        return;
+    }
+    // Otherwise a UTF-8 byte-order mark, else the declaration, names the encoding, UTF-8 when
+    // it names none (or a wide one, which these bytes cannot be). Every byte is decoded by it,
+    // so that a byte the encoding lacks is refused rather than read as some other letter; the
+    // parser knows few encodings itself and would take the rest for UTF-8.
+    QByteArray declared = declaredEncoding(bytes);
+    const QByteArray lower = declared.toLower();
+    if (bytes.startsWith("\xEF\xBB\xBF") || lower.startsWith("utf-16") || lower.startsWith("utf-32")
+        || lower.startsWith("ucs-") || lower.startsWith("iso-10646"))
+        declared.clear();
+    if (declared.isEmpty() || lower == "utf-8" || lower == "utf8") {
+        decodeText(bytes, QStringLiteral("UTF-8"), sourceName);
+        impl_ = parse(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::encoding_utf8);
+        return;
+    }
+    const QByteArray text = decodeText(bytes, QString::fromLatin1(declared), sourceName).toUtf8();
+    impl_ = parse(text.constData(), static_cast<size_t>(text.size()), pugi::encoding_utf8);
 }
 
 QString XMLDocument::ToString() const

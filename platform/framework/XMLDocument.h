@@ -11,6 +11,7 @@
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/TextStream.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <pugixml.hpp>
@@ -120,10 +121,15 @@ public:
     // Replaces the contents with the document in text. Raises XMLException; the document
     // then keeps what it held.
     void LoadXml(const QString &text);
-    // The same for a file of at most maxBytes, in the encoding its bytes or declaration give
-    // (UTF-8 when they say nothing). Raises IOError, UnsuitableFileError, TextEncodingError or
-    // XMLException.
+    // The same for a file of at most maxBytes (see LoadXmlBytes). Raises IOError,
+    // UnsuitableFileError, TextEncodingError, Error or XMLException.
     void LoadXml(const FolderItem &file, qint64 maxBytes = defaultMaxFileBytes);
+    // The same for the bytes of a file, in the encoding their byte-order mark gives, else
+    // their declaration (any the system converts: "ISO-8859-1", "UTF-16", "windows-1252"…),
+    // else UTF-8. Raises TextEncodingError for a byte the encoding does not have, Error
+    // (EINVAL) for an encoding the system does not know, or XMLException; sourceName names
+    // the bytes in those messages.
+    void LoadXmlBytes(const QByteArray &bytes, const QString &sourceName = {});
     // Writes the document as UTF-8 with a declaration, replacing file whole. Raises IOError.
     void SaveXml(const FolderItem &file) const;
     // The document as text, with its declaration.

@@ -21,6 +21,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QStringEncoder>
 #include <QWidget>
 
 namespace {
@@ -568,6 +569,39 @@ TEST_F(LegacyMigrationTest, AnEarlierVersionsFilesMigrateOnceIntoTheStoreAndTheP
                   .value(QStringLiteral("voicespeed"))
                   .toLongLong(),
         222);
+}
+
+// Earlier versions wrote their dictionaries in Latin-1 and UTF-16 as well as UTF-8, each saying
+// so in its declaration.
+TEST_F(LegacyMigrationTest, OlderDictionariesAreConvertedInTheEncodingTheyDeclare)
+{
+    makeFixture();
+    const QString words = QString::fromUtf8("<words><word score=\"4\"><text>café</text>"
+                                            "<next score=\"2\">Märchen</next></word></words>");
+    const auto written = [&](const char *declared, QStringConverter::Encoding encoding) {
+        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+        return QByteArray(encoder.encode(
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QLatin1String(declared))
+            + words));
+    };
+    legacy(".prediction.Latin.xml", written("ISO-8859-1", QStringConverter::Latin1));
+    legacy(".prediction.Wide.xml", written("UTF-16", QStringConverter::Utf16LE));
+    startUp();
+    for (const char *name : { "Latin", "Wide" }) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(legacyExists(QStringLiteral(".prediction.%1.xml").arg(QLatin1String(name))));
+        fw::SQLiteDatabase db;
+        db.setDatabaseFile(
+            fw::FolderItem(profile(QStringLiteral("Prediction/%1.db").arg(QLatin1String(name)))));
+        ASSERT_NO_THROW(db.Connect());
+        fw::RowSet r = db.SelectSQL(QStringLiteral(
+            "SELECT p.text, p.score, n.nextWord FROM tbl_Prediction p JOIN tbl_NextWord n ON "
+            "n.prevWord = p.text"));
+        ASSERT_FALSE(r.AfterLastRow());
+        EXPECT_EQ(r.ColumnAt(0).StringValue(), QString::fromUtf8("café"));
+        EXPECT_EQ(r.ColumnAt(1).IntegerValue(), 4);
+        EXPECT_EQ(r.ColumnAt(2).StringValue(), QString::fromUtf8("Märchen"));
+    }
 }
 
 TEST_F(LegacyMigrationTest, AFailedStepLosesNothingAndIsTriedAgain)

@@ -4,6 +4,8 @@
 #include "app/prediction/PredictionDictionaryFixture.h"
 #include "prediction/PredictionDictionariesFacet.h"
 
+#include <QStringEncoder>
+
 #include <iostream>
 
 namespace {
@@ -129,6 +131,77 @@ TEST_F(PredictionConvertTest, AFileAtTheTargetIsReplacedOnlyByACommittedConversi
     EXPECT_TRUE(convert("<words><word score=\"1\"><text>new</text></word></words>", false));
     EXPECT_EQ(wordsIn(dbFile), QStringList({ "new" }));
     EXPECT_TRUE(QFileInfo::exists(xmlFile)) << "its removal was not asked for";
+}
+
+// An earlier version's dictionary as it wrote it: its declaration names the encoding, a
+// byte-order mark leads when bom is set.
+QByteArray olderDictionary(const char *declared, QStringConverter::Encoding encoding, bool bom)
+{
+    const QString text
+        = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(QLatin1String(declared))
+        + QString::fromUtf8("<words><word score=\"3\"><text>café</text>"
+                            "<next score=\"2\">Märchen</next></word>"
+                            "<word score=\"1\"><text>Märchen</text></word></words>\n");
+    QStringEncoder encoder(
+        encoding, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return encoder.encode(text);
+}
+
+TEST_F(PredictionConvertTest, TheFilesOwnDeclarationDecidesItsEncoding)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray xml;
+    };
+    const Case cases[] = {
+        { "Latin-1", olderDictionary("ISO-8859-1", QStringConverter::Latin1, false) },
+        { "UTF-16 LE with its mark", olderDictionary("UTF-16", QStringConverter::Utf16LE, true) },
+        { "UTF-16 BE with its mark", olderDictionary("UTF-16", QStringConverter::Utf16BE, true) },
+        { "UTF-8", olderDictionary("UTF-8", QStringConverter::Utf8, false) },
+        { "UTF-8 with its mark", olderDictionary("UTF-8", QStringConverter::Utf8, true) },
+        { "windows-1252", olderDictionary("windows-1252", QStringConverter::Latin1, false) },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(dbFile);
+        log().clear();
+        ASSERT_TRUE(convert(c.xml));
+        EXPECT_EQ(words(dbFile),
+            QStringList({ QString::fromUtf8("café|café||3|0"),
+                QString::fromUtf8("Märchen|Märchen||1|0") }));
+        EXPECT_EQ(pairs(dbFile), QStringList({ QString::fromUtf8("café|Märchen|2") }));
+        EXPECT_FALSE(QFileInfo::exists(xmlFile));
+        EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+    }
+}
+
+// A file whose bytes its encoding does not have is no dictionary to guess at: nothing is made,
+// and the file stays as it is for another program or another try.
+TEST_F(PredictionConvertTest, BytesTheDeclaredEncodingDoesNotHaveKeepTheFile)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray xml;
+    };
+    const Case cases[] = {
+        { "Latin-1 declared UTF-8", olderDictionary("UTF-8", QStringConverter::Latin1, false) },
+        { "Latin-1 declaring nothing",
+            QByteArray("<words><word score=\"3\"><text>caf\xe9</text></word></words>") },
+        { "an encoding nobody knows",
+            olderDictionary("x-no-such", QStringConverter::Latin1, false) },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        log().clear();
+        EXPECT_FALSE(convert(c.xml));
+        EXPECT_EQ(readBytes(xmlFile), c.xml);
+        EXPECT_FALSE(QFileInfo::exists(dbFile));
+        EXPECT_FALSE(QFileInfo::exists(dbFile + QStringLiteral(".converting")));
+        EXPECT_EQ(failuresOf("frmMain.ConvertPredictionXMLToDB").size(), 1)
+            << log().failures().join(u'\n').toStdString();
+    }
 }
 
 TEST_F(PredictionConvertTest, AMissingXMLFileMakesNothing)

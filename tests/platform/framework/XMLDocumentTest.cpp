@@ -7,6 +7,8 @@
 #include "support/Fixture.h"
 
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +131,100 @@ TEST_F(XMLDocumentTest, MalformedXmlGivesANumberedErrorAndKeepsTheDocument)
 
     doc.LoadXml(fixture("latin1.xml"));  // its declaration names its encoding
     EXPECT_EQ(doc.DocumentElement().Text(), QString::fromUtf8("café"));
+}
+
+// The bytes of an XML text in an encoding: its declaration names it, a byte-order mark leads
+// when bom is set.
+QByteArray encoded(
+    const char *declared, QStringConverter::Encoding encoding, bool bom, const QString &body)
+{
+    const QString text
+        = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QLatin1String(declared))
+        + body;
+    QStringEncoder encoder(
+        encoding, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return encoder.encode(text);
+}
+
+TEST_F(XMLDocumentTest, TheBytesByteOrderMarkOrDeclarationDecidesTheirEncoding)
+{
+    const QString body = QString::fromUtf8("<w>café Märchen</w>");
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        QString text;  // the root's text
+    };
+    const Case cases[] = {
+        { "UTF-8, declared", encoded("UTF-8", QStringConverter::Utf8, false, body),
+            QString::fromUtf8("café Märchen") },
+        { "UTF-8 with its mark", encoded("UTF-8", QStringConverter::Utf8, true, body),
+            QString::fromUtf8("café Märchen") },
+        { "UTF-8, nothing said", body.toUtf8(), QString::fromUtf8("café Märchen") },
+        { "Latin-1", encoded("ISO-8859-1", QStringConverter::Latin1, false, body),
+            QString::fromUtf8("café Märchen") },
+        { "Latin-1 by another name", encoded("latin1", QStringConverter::Latin1, false, body),
+            QString::fromUtf8("café Märchen") },
+        { "UTF-16 LE with its mark", encoded("UTF-16", QStringConverter::Utf16LE, true, body),
+            QString::fromUtf8("café Märchen") },
+        { "UTF-16 BE with its mark", encoded("UTF-16", QStringConverter::Utf16BE, true, body),
+            QString::fromUtf8("café Märchen") },
+        // Encodings the parser does not know itself: read as such, never taken for UTF-8.
+        { "windows-1252",
+            QByteArray(
+                "<?xml version=\"1.0\" encoding=\"windows-1252\"?><w>\x80 caf\xe9 \x93q\x94</w>"),
+            QString::fromUtf8("€ café “q”") },
+        { "Mac OS Roman", QByteArray("<?xml version='1.0' encoding='macintosh'?><w>caf\x8e</w>"),
+            QString::fromUtf8("café") },
+        // A declaration of UTF-16 on bytes that cannot be UTF-16 is no reason to misread them.
+        { "UTF-16 declared, UTF-8 written", encoded("UTF-16", QStringConverter::Utf8, false, body),
+            QString::fromUtf8("café Märchen") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fw::XMLDocument doc;
+        try {
+            doc.LoadXmlBytes(c.bytes, QStringLiteral("words.xml"));
+        } catch (const fw::Error &e) {
+            ADD_FAILURE() << e.message().toStdString();
+            continue;
+        }
+        EXPECT_EQ(doc.DocumentElement().Text(), c.text);
+    }
+}
+
+TEST_F(XMLDocumentTest, BytesTheirEncodingDoesNotHaveAreRefusedAndTheDocumentKept)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        bool badByte;  // else an unknown encoding
+    };
+    const Case cases[] = {
+        { "Latin-1 with nothing said", QByteArray("<w>caf\xe9</w>"), true },
+        { "Latin-1 declared UTF-8",
+            QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w>caf\xe9</w>"), true },
+        { "Latin-1 after a UTF-8 mark", QByteArray("\xEF\xBB\xBF<w>caf\xe9</w>"), true },
+        { "an encoding nobody knows",
+            QByteArray("<?xml version=\"1.0\" encoding=\"x-no-such\"?><w>caf\xe9</w>"), false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fw::XMLDocument doc(QStringLiteral("<kept>yes</kept>"));
+        try {
+            doc.LoadXmlBytes(c.bytes, QStringLiteral("words.xml"));
+            ADD_FAILURE() << "read as " << doc.DocumentElement().Text().toStdString();
+        } catch (const fw::TextEncodingError &e) {
+            EXPECT_TRUE(c.badByte) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("words.xml")))
+                << e.message().toStdString();
+        } catch (const fw::Error &e) {
+            EXPECT_FALSE(c.badByte) << e.message().toStdString();
+            EXPECT_EQ(e.number(), EINVAL);
+        }
+        EXPECT_EQ(doc.DocumentElement().Text(), "yes") << "the document keeps what it held";
+    }
 }
 
 // Elements nested levels deep, each holding the next; the innermost holds a word.
