@@ -8,6 +8,7 @@
 #include "../support/XServer.h"
 #include "XErrors.h"
 
+#include <QCoreApplication>  // QEvent before X11's None
 #include <QDir>
 #include <QFile>
 #include <QProcess>

@@ -15,6 +15,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include <gtest/gtest.h>  // before X11, whose macros clash with its names
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
