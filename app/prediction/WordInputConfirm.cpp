@@ -75,16 +75,25 @@ fw::FolderItem predictionFolder()
     return folder;
 }
 
-bool isPlainDictionaryName(const QString &name)
+QString whyNotADictionaryName(const QString &name)
 {
-    if (name.isEmpty() || name.startsWith(u'.'))
-        return false;
+    if (name.isEmpty())
+        return App::strNoFilename();
+    if (name.startsWith(u'.'))
+        return App::strFilenameNotPlain();
     for (const QChar c : name) {
         if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
-            return false;
+            return App::strFilenameNotPlain();
     }
     // The file name's bytes, ".db" included, within the usual limit of 255.
-    return (name + QStringLiteral(".db")).toUtf8().size() <= 255;
+    if ((name + QStringLiteral(".db")).toUtf8().size() > 255)
+        return App::strFilenameTooLong();
+    return {};
+}
+
+bool isPlainDictionaryName(const QString &name)
+{
+    return whyNotADictionaryName(name).isEmpty();
 }
 
 bool dictionaryNameTaken(const fw::FolderItem &folder, const QString &name)
@@ -142,9 +151,11 @@ void frmInput::btnOK_Pressed()
 void frmInput::confirmNewPredictionDictionary(const QString &entry)
 {
     // A name with a separator, a leading point or a control character would name a file
-    // outside the "Prediction" folder or one the chooser never lists.
-    if (!wordinput::isPlainDictionaryName(entry)) {
-        showMessage(App::strNoFilename());
+    // outside the "Prediction" folder or one the chooser never lists: the message says which
+    // rule the name breaks.
+    const QString whyNot = wordinput::whyNotADictionaryName(entry);
+    if (!whyNot.isEmpty()) {
+        showMessage(whyNot);
         return;
     }
     const fw::FolderItem folder = wordinput::predictionFolder();

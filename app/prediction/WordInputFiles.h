@@ -15,6 +15,9 @@ fw::FolderItem predictionFolder();
 // empty, no separator, NUL or other control character, no leading point (so neither "." nor
 // ".." nor a hidden file), and short enough for the file system.
 bool isPlainDictionaryName(const QString &name);
+// Why name cannot be a dictionary's name, as the message that tells the user (no name, a
+// separator or a leading point or control character, too long); empty when it can.
+QString whyNotADictionaryName(const QString &name);
 // Whether a dictionary of that name is there, in any letter case (the chooser lists
 // "Notes.DB" as "Notes"), or the name is the basic dictionary's "base".
 bool dictionaryNameTaken(const fw::FolderItem &folder, const QString &name);
