@@ -91,11 +91,6 @@ QString whyNotADictionaryName(const QString &name)
     return {};
 }
 
-bool isPlainDictionaryName(const QString &name)
-{
-    return whyNotADictionaryName(name).isEmpty();
-}
-
 bool dictionaryNameTaken(const fw::FolderItem &folder, const QString &name)
 {
     if (fw::textEquals(name, QStringLiteral("base")))
