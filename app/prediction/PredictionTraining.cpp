@@ -66,7 +66,7 @@ void PredictionTrainingFacet::setDictionaryControlsForTraining(bool training)
             : links.predictionDictionaries.predictDBBase;
         std::int64_t words = 0;
         if (counted && counted->IsConnected()) {
-            fw::guard("frmMain.btnTrain.Pressed", [&] {
+            fw::guard("frmMain.setDictionaryControlsForTraining", [&] {
                 fw::RowSet rows
                     = counted->SelectSQL(QStringLiteral("SELECT COUNT(*) FROM `tbl_Prediction`;"));
                 words = rows.AfterLastRow() ? 0 : rows.ColumnAt(0).IntegerValue();
