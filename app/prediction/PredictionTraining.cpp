@@ -22,6 +22,7 @@
 #include "platform/framework/Text.h"
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionTrainingFacet.h"
+#include "prediction/frmEditPredictionDictionary.h"
 
 #include <cmath>
 #include <optional>
@@ -79,7 +80,9 @@ void PredictionTrainingFacet::setDictionaryControlsForTraining(bool training)
 
 void PredictionTrainingFacet::btnTrain_Pressed()
 {
-    if (isTraining)
+    // The open dictionary editor keeps its undo in the transaction a training commits; its
+    // Train button waits for it, and so does a press that comes all the same.
+    if (isTraining || frmEditPredictionDictionary::existing())
         return;
     frmMain &m = self();
     // Whatever ends the training, nothing stays as it was while it ran.

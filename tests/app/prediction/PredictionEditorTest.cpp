@@ -9,9 +9,11 @@
 #include "mainwindow/SettingsWindowFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/Appearance.h"
+#include "platform/framework/Clipboard.h"
 #include "platform/framework/WindowInstance.h"
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionFacet.h"
+#include "prediction/PredictionTrainingFacet.h"
 #include "prediction/WordInputFacet.h"
 #include "prediction/frmEditPredictionDictionary.h"
 #include "prediction/frmInput.h"
@@ -299,6 +301,57 @@ TEST_F(PredictionEditorTest, ANewWordTheDictionaryDoesNotTakeIsToldAndNotListed)
         QStringList { QStringLiteral("The word could not be stored in the dictionary.") });
     EXPECT_FALSE(w.isClosed());
     EXPECT_FALSE(listed(e).contains(QStringLiteral("emu")));
+}
+
+TEST_F(PredictionEditorTest, WhileTheEditorIsOpenNothingThatWouldEndItsUndoRuns)
+{
+    LayoutPredictControls &c = facets::predictControls(main());
+    c.cboTrainingSource.RemoveAllRows();
+    c.cboTrainingSource.AddRow(QStringLiteral("Clipboard"));
+    c.cboTrainingSource.setSelectedRowIndex(0);
+    c.chkTrainNewWords.setValue(true);
+    fw::Clipboard clipboard;
+    clipboard.setText(QStringLiteral("zebra"));
+    clipboard.Close();
+    ASSERT_TRUE(c.btnTrain.Enabled());
+    ASSERT_TRUE(c.chkIncludeBasicDictionary.Enabled());
+
+    frmEditPredictionDictionary &e = edit();
+    // A training commits the dictionary's transaction; a reload ends it.
+    EXPECT_FALSE(c.btnTrain.Enabled());
+    EXPECT_FALSE(c.chkIncludeBasicDictionary.Enabled());
+    EXPECT_FALSE(c.segAddRemovePrediction.Enabled());
+    EXPECT_FALSE(c.cboDictionaryName.Enabled());
+    c.chkTrainWordFreq.setValue(!c.chkTrainWordFreq.Value());
+    EXPECT_FALSE(c.btnTrain.Enabled()) << "a training option brought Train back";
+
+    remove(e, QStringLiteral("cat"));
+    c.btnTrain.Press();
+    facets::predictionTraining(main()).btnTrain_Pressed();  // a press that comes all the same
+    EXPECT_TRUE(messages.isEmpty()) << "a training ran";
+    e.Close();
+    EXPECT_TRUE(wordsIn(animals()).contains(QStringLiteral("cat"))) << "the close did not undo";
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+
+    EXPECT_TRUE(c.btnTrain.Enabled());
+    EXPECT_TRUE(c.chkIncludeBasicDictionary.Enabled());
+    EXPECT_TRUE(c.segAddRemovePrediction.Enabled());
+    EXPECT_TRUE(c.cboDictionaryName.Enabled());
+    // Once it has closed, training runs again, and the undone removal stays undone.
+    c.btnTrain.Press();
+    EXPECT_EQ(messages, QStringList { QStringLiteral("100% complete") });
+    EXPECT_TRUE(wordsIn(animals()).contains(QStringLiteral("cat")));
+
+    // With the basic dictionary chosen, the include box stays off after the editor, as the
+    // loading has it, and Train follows its options.
+    c.chkTrainNewWords.setValue(false);
+    c.chkTrainWordFreq.setValue(false);
+    c.chkTrainWordOrder.setValue(false);
+    c.cboDictionaryName.chooseRow(0);
+    ASSERT_FALSE(c.chkIncludeBasicDictionary.Enabled());
+    edit().Close();
+    EXPECT_FALSE(c.chkIncludeBasicDictionary.Enabled());
+    EXPECT_FALSE(c.btnTrain.Enabled());
 }
 
 TEST_F(PredictionEditorTest, TheIconsFollowTheAppearanceAtOpeningOnly)
