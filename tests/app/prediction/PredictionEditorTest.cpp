@@ -6,6 +6,8 @@
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
 #include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/Appearance.h"
@@ -301,6 +303,57 @@ TEST_F(PredictionEditorTest, ANewWordTheDictionaryDoesNotTakeIsToldAndNotListed)
         QStringList { QStringLiteral("The word could not be stored in the dictionary.") });
     EXPECT_FALSE(w.isClosed());
     EXPECT_FALSE(listed(e).contains(QStringLiteral("emu")));
+}
+
+TEST_F(PredictionEditorTest, ANewWordTypedWhileTheEditorWentIsStoredInTheEditorOpenedAgain)
+{
+    frmEditPredictionDictionary &e = edit();
+    e.segAddRemoveEntry.PressSegment(0);
+    frmInput &w = frmInput::get();
+    w.txtName.setText(QStringLiteral("zebra"));
+    // The user switches to another application: the settings pane closes, and the editor with
+    // it, while the word's window stays with what was typed.
+    facets::settingsWindow(main()).ShowHideSettings(true);
+    facets::settingsWindow(main()).ShowHideSettings(false);
+    ASSERT_EQ(frmEditPredictionDictionary::existing(), nullptr);
+    ASSERT_FALSE(w.isClosed());
+
+    w.btnOK.Press();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(w.isClosed());
+    frmEditPredictionDictionary *again = frmEditPredictionDictionary::existing();
+    ASSERT_NE(again, nullptr) << "the editor did not come back";
+    EXPECT_EQ(again->lstPredictionWords.SelectedRowText(), QStringLiteral("zebra"));
+    EXPECT_EQ(listed(*again),
+        QStringList({ "Ant", "bee", "cat", "dog", "don't", "House", "house", "zebra" }));
+    // Beside it, the settings pane at the panel of its Edit button.
+    EXPECT_TRUE(facets::settingsWindow(main()).settingsShown);
+    EXPECT_EQ(facets::windowControls(main()).tpSettings.SelectedPanelIndex(),
+        int(facets::settingsTabs(main()).settingsTabPredictIndex));
+    EXPECT_EQ(facets::predictControls(main()).tpPredict.SelectedPanelIndex(), 0);
+    EXPECT_FALSE(facets::predictControls(main()).cboDictionaryName.Enabled());
+
+    again->btnClose.Press();
+    EXPECT_TRUE(wordsIn(animals()).contains(QStringLiteral("zebra")));
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+}
+
+TEST_F(PredictionEditorTest, ANewWordWhoseEditorCannotOpenAgainIsKeptInTheWindow)
+{
+    frmEditPredictionDictionary &e = edit();
+    e.segAddRemoveEntry.PressSegment(0);
+    frmInput &w = frmInput::get();
+    w.txtName.setText(QStringLiteral("zebra"));
+    e.Close();
+    // As for a dictionary too large to edit.
+    facets::predictControls(main()).btnEditPrediction.setEnabled(false);
+    w.btnOK.Press();
+    EXPECT_EQ(messages,
+        QStringList { QStringLiteral("The word could not be stored in the dictionary.") });
+    EXPECT_FALSE(w.isClosed());
+    EXPECT_EQ(w.txtName.Text(), QStringLiteral("zebra"));
+    EXPECT_EQ(frmEditPredictionDictionary::existing(), nullptr);
+    EXPECT_FALSE(wordsIn(animals()).contains(QStringLiteral("zebra")));
 }
 
 TEST_F(PredictionEditorTest, WhileTheEditorIsOpenNothingThatWouldEndItsUndoRuns)
