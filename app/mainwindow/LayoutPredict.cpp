@@ -5,6 +5,7 @@
 #include "partner/NeridaModTexts.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/Guard.h"
+#include "prediction/frmEditPredictionDictionary.h"
 
 #include <cmath>
 #include <cstdint>
@@ -245,8 +246,11 @@ void LayoutPredictControls::connectPredictControls()
 
 void LayoutPredictControls::EnableTrainButton()
 {
+    // A training commits the chosen dictionary's transaction, which holds the open dictionary
+    // editor's undo: Train waits for the editor to close.
     btnTrain.setEnabled(
-        chkTrainNewWords.Value() || chkTrainWordFreq.Value() || chkTrainWordOrder.Value());
+        (chkTrainNewWords.Value() || chkTrainWordFreq.Value() || chkTrainWordOrder.Value())
+        && !frmEditPredictionDictionary::existing());
 }
 
 void LayoutPredictControls::chkTrainNewWords_ValueChanged()

@@ -59,10 +59,13 @@ public:
     // ("List words alphabetically") with its place and state. The set has no handler.
     fw::DesktopRadioButton &NewOptListWords();
 
-    // The training options keep btnTrain enabled exactly while one of them is ticked.
+    // The training options set btnTrain through EnableTrainButton.
     void chkTrainNewWords_ValueChanged();
     void chkTrainWordOrder_ValueChanged();
     void chkTrainWordFreq_ValueChanged();
+    // Train is enabled exactly while one of the training options is ticked and the dictionary
+    // editor is not open (a training would commit the editor's changes).
+    void EnableTrainButton();
     // The pointer is an arrow over Cancel Training while the window shows the wait cursor.
     void btnCancelTraining_MouseEnter();
     void btnCancelTraining_MouseExit();
@@ -73,7 +76,6 @@ protected:
     void connectPredictControls();
 
 private:
-    void EnableTrainButton();
     fw::DesktopWindow &window_;
 };
 

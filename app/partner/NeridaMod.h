@@ -91,7 +91,8 @@ inline constexpr qint64 maxWordDocumentBytes = qint64(64) << 20;
 // for a file that is no Word document or whose unpacked text is larger than maxBytes.
 QString ReadWordDocumentText(const fw::FolderItem &file, qint64 maxBytes = maxWordDocumentBytes);
 // The file's text: a Word document by its extension "docx" (any letter case), else text in
-// the encoding its bytes show.
+// the encoding its bytes show, a line holding bytes that are invalid there left out (and
+// logged).
 QString ReadWordListText(const fw::FolderItem &file);
 // The words of an imported text: lower-cased, without punctuation, cut at white space.
 QStringList SplitImportedWords(const QString &text);

@@ -19,6 +19,7 @@
 #include "reading/TextHelpersFacet.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <memory>
 #include <zip.h>
@@ -110,9 +111,35 @@ QString ReadWordListText(const fw::FolderItem &file)
 {
     if (file.Name().endsWith(QStringLiteral(".docx"), Qt::CaseInsensitive))
         return ReadWordDocumentText(file);
-    const std::optional<QString> encoding = GlobalMod::GetEncodingFromFile(file);
-    return fw::decodeText(fw::readFileBytes(file, maxWordListFileBytes),
-        encoding.value_or(QStringLiteral("UTF-8")), file.Name());
+    const QString encoding = GlobalMod::GetEncodingFromFile(file).value_or(QStringLiteral("UTF-8"));
+    const QByteArray bytes = fw::readFileBytes(file, maxWordListFileBytes);
+    QStringDecoder decoder(encoding.toLatin1().constData());
+    if (!decoder.isValid())
+        throw fw::Error(EINVAL, QStringLiteral("Unknown text encoding “%1”").arg(encoding));
+    // One bad byte spoils its own line only: the decoder marks it with the replacement
+    // character and goes on, and the line is left out, not the whole list.
+    const QString text = decoder.decode(bytes);
+    if (!decoder.hasError())
+        return text;
+    QStringList kept;
+    int leftOut = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text.at(i) != u'\n' && text.at(i) != u'\r')
+            continue;
+        const QString line = text.mid(start, i - start);
+        if (line.contains(QChar::ReplacementCharacter))
+            ++leftOut;
+        else
+            kept.append(line);
+        start = i + 1;
+    }
+    GlobalMod::DebugPrint(QStringLiteral("NeridaMod.ImportWordList Error (")
+        + QString::number(fw::TextEncodingError::Number)
+        + QStringLiteral("): %1 lines of “%2” are not valid %3 text and were left out")
+              .arg(leftOut)
+              .arg(file.Name(), encoding));
+    return kept.join(u'\n');
 }
 
 QStringList SplitImportedWords(const QString &text)

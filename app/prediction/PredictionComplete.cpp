@@ -4,14 +4,17 @@
 // between them. A pick by row takes the word its row of the prediction window shows. A pick
 // that arrives while a completion types is ignored: its keys would land between this one's
 // and garble the user's text. Characters are typed as they are: the key synthesis takes any
-// character the keyboard layout can produce.
+// character the keyboard layout can produce. A suggestion that can be no word (too long, or
+// holding control characters) types nothing.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "core/GlobalMod.h"
 #include "input/InputFacet.h"
 #include "input/KeystrokesFacet.h"
+#include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/macos/RemoteControlMBS.h"
+#include "prediction/DictionaryWords.h"
 #include "prediction/PredictionFacet.h"
 #include "prediction/frmPrediction.h"
 
@@ -48,6 +51,15 @@ void PredictionFacet::CompletePrediction(const QString &word, const QString &typ
     if (word.isEmpty())
         return;
     fw::guard("frmMain.CompletePrediction", [&] {
+        // A dictionary made before its words were checked may hold a whole file as one
+        // "word": typed at 25 keys a second into the user's document it would go on for days.
+        if (!dictionarywords::isDictionaryWord(word)) {
+            throw fw::Error(EINVAL,
+                QStringLiteral("the suggestion of %1 characters is longer than %2 or holds "
+                               "control characters; nothing is typed")
+                    .arg(dictionarywords::characterCount(word))
+                    .arg(dictionarywords::kLongestWord));
+        }
         GlobalMod::DebugPrint(
             QStringLiteral("frmMain.CompletePrediction: Word is \"") + word + QLatin1Char('"'));
         GlobalMod::DebugPrint(QStringLiteral("frmMain.CompletePrediction: typedString is \"")

@@ -22,6 +22,7 @@
 #include "platform/framework/Text.h"
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionTrainingFacet.h"
+#include "prediction/frmEditPredictionDictionary.h"
 
 #include <cmath>
 #include <optional>
@@ -66,7 +67,7 @@ void PredictionTrainingFacet::setDictionaryControlsForTraining(bool training)
             : links.predictionDictionaries.predictDBBase;
         std::int64_t words = 0;
         if (counted && counted->IsConnected()) {
-            fw::guard("frmMain.btnTrain.Pressed", [&] {
+            fw::guard("frmMain.setDictionaryControlsForTraining", [&] {
                 fw::RowSet rows
                     = counted->SelectSQL(QStringLiteral("SELECT COUNT(*) FROM `tbl_Prediction`;"));
                 words = rows.AfterLastRow() ? 0 : rows.ColumnAt(0).IntegerValue();
@@ -79,7 +80,9 @@ void PredictionTrainingFacet::setDictionaryControlsForTraining(bool training)
 
 void PredictionTrainingFacet::btnTrain_Pressed()
 {
-    if (isTraining)
+    // The open dictionary editor keeps its undo in the transaction a training commits; its
+    // Train button waits for it, and so does a press that comes all the same.
+    if (isTraining || frmEditPredictionDictionary::existing())
         return;
     frmMain &m = self();
     // Whatever ends the training, nothing stays as it was while it ran.

@@ -10,6 +10,7 @@
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutWindow.h"
 #include "mainwindow/SettingsLoadingFiles.h"
 #include "mainwindow/SettingsStoringFacet.h"
 #include "mainwindow/SettingsTabsFacet.h"
@@ -24,6 +25,7 @@
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionFacet.h"
 #include "prediction/PredictionFiles.h"
+#include "prediction/PredictionTrainingFacet.h"
 #include "prediction/WordInputFiles.h"
 #include "prediction/frmEditPredictionDictionary.h"
 #include "prediction/frmInput.h"
@@ -61,6 +63,26 @@ bool storedInChosenDictionary(const QString &word)
     return !rs.AfterLastRow();
 }
 
+// The dictionary editor, opened again as the Edit button opens it, with the settings pane
+// at the Predict panel beside it; nothing when it cannot open now (a training runs, or the
+// chosen dictionary is too large to edit). The editor closes with the settings pane, which
+// closes when the user switches to another application, while this window stays with the
+// word typed: the word then goes into the editor the user expects to see.
+frmEditPredictionDictionary *editorOpenedAgain()
+{
+    frmMain &m = facets::mainWindow();
+    if (facets::predictionTraining(m).isTraining
+        || !facets::predictControls(m).btnEditPrediction.Enabled())
+        return nullptr;
+    facets::settingsWindow(m).ShowHideSettings(true);
+    const auto predict = facets::settingsTabs(m).settingsTabPredictIndex;
+    if (predict >= 0 && predict < facets::windowControls(m).tpSettings.PanelCount())
+        facets::windowControls(m).tpSettings.setSelectedPanelIndex(int(predict));
+    facets::predictControls(m).tpPredict.setSelectedPanelIndex(0);
+    facets::predictControls(m).btnEditPrediction.Press();
+    return frmEditPredictionDictionary::existing();
+}
+
 }  // namespace
 
 namespace wordinput {
@@ -75,16 +97,20 @@ fw::FolderItem predictionFolder()
     return folder;
 }
 
-bool isPlainDictionaryName(const QString &name)
+QString whyNotADictionaryName(const QString &name)
 {
-    if (name.isEmpty() || name.startsWith(u'.'))
-        return false;
+    if (name.isEmpty())
+        return App::strNoFilename();
+    if (name.startsWith(u'.'))
+        return App::strFilenameNotPlain();
     for (const QChar c : name) {
         if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
-            return false;
+            return App::strFilenameNotPlain();
     }
     // The file name's bytes, ".db" included, within the usual limit of 255.
-    return (name + QStringLiteral(".db")).toUtf8().size() <= 255;
+    if ((name + QStringLiteral(".db")).toUtf8().size() > 255)
+        return App::strFilenameTooLong();
+    return {};
 }
 
 bool dictionaryNameTaken(const fw::FolderItem &folder, const QString &name)
@@ -142,9 +168,11 @@ void frmInput::btnOK_Pressed()
 void frmInput::confirmNewPredictionDictionary(const QString &entry)
 {
     // A name with a separator, a leading point or a control character would name a file
-    // outside the "Prediction" folder or one the chooser never lists.
-    if (!wordinput::isPlainDictionaryName(entry)) {
-        showMessage(App::strNoFilename());
+    // outside the "Prediction" folder or one the chooser never lists: the message says which
+    // rule the name breaks.
+    const QString whyNot = wordinput::whyNotADictionaryName(entry);
+    if (!whyNot.isEmpty()) {
+        showMessage(whyNot);
         return;
     }
     const fw::FolderItem folder = wordinput::predictionFolder();
@@ -170,7 +198,15 @@ void frmInput::confirmPredictionWord(const QString &entry)
         return;
     frmEditPredictionDictionary *editor = frmEditPredictionDictionary::existing();
     if (!editor)
-        throw fw::NilObjectError(QStringLiteral("The dictionary editor is not open"));
+        editor = editorOpenedAgain();
+    if (!editor) {
+        // The word stays in the field for another try.
+        GlobalMod::DebugPrint(QStringLiteral("frmInput.btnOK.Pressed Error (")
+            + QString::number(ENOENT)
+            + QStringLiteral("): the dictionary editor is closed and cannot open now"));
+        showMessage(App::strWordNotStored());
+        return;
+    }
     fw::DesktopListBox &list = editor->lstPredictionWords;
     for (int i = 0; i < list.RowCount(); ++i) {
         if (fw::textEquals(list.CellTextAt(i, 0), entry)) {

@@ -11,10 +11,11 @@ namespace wordinput {
 
 // The active profile's "Prediction" folder, made when it is missing.
 fw::FolderItem predictionFolder();
-// Whether name can be a dictionary's file name "<name>.db" directly in that folder: not
-// empty, no separator, NUL or other control character, no leading point (so neither "." nor
-// ".." nor a hidden file), and short enough for the file system.
-bool isPlainDictionaryName(const QString &name);
+// Why name cannot be a dictionary's file name "<name>.db" directly in that folder, as the
+// message that tells the user: it is empty, holds a separator, NUL or other control
+// character, begins with a point (so neither "." nor ".." nor a hidden file), or is too long
+// for the file system. Empty when it can be one.
+QString whyNotADictionaryName(const QString &name);
 // Whether a dictionary of that name is there, in any letter case (the chooser lists
 // "Notes.DB" as "Notes"), or the name is the basic dictionary's "base".
 bool dictionaryNameTaken(const fw::FolderItem &folder, const QString &name);

@@ -1,7 +1,11 @@
 // Import of the one-line input window: a plain-text word list, one word or phrase a line, in
 // whatever encoding it was saved in, becomes a new prediction dictionary named after the file,
 // which is then chosen. A name that is taken gets a number; the basic dictionary's name and
-// existing dictionaries are never written into.
+// existing dictionaries are never written into. A file that is no text is refused before
+// anything is made; a line that cannot be a word is left out and counted. The dictionary is
+// filled under a name of its own and takes its name only once the words are committed, so a
+// failed or killed import leaves no dictionary behind. The lines are cut and stored in slices
+// with the event loop served between them, so a long list does not freeze the program.
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/PredictionSettingsFacet.h"
@@ -9,10 +13,13 @@
 #include "mainwindow/SettingsLoadingFiles.h"
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
+#include "platform/framework/MessageDialog.h"
 #include "platform/framework/OpenFileDialog.h"
 #include "platform/framework/SQLiteDatabase.h"
+#include "platform/framework/Scheduler.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/TextStream.h"
+#include "prediction/DictionaryWords.h"
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/WordInputFiles.h"
 #include "prediction/frmInput.h"
@@ -23,26 +30,15 @@ namespace {
 
 constexpr char kTag[] = "frmInput.btnOther.Pressed";
 constexpr int kMostNumbers = 100;
+// Lines stored between two turns of the event loop: a few tens of milliseconds' work.
+constexpr int kWordsPerSlice = 2000;
 
-// The file's text in the encoding found in it; a file whose encoding is not recognised is
-// read as UTF-8 when it is valid UTF-8, else as Windows Latin-1, which takes every byte.
+// The file's text. Raises fw::TextEncodingError for a file that is no text, and the reading's
+// errors for one that cannot be read.
 QString readWordList(const fw::FolderItem &file)
 {
     const std::optional<QString> encoding = GlobalMod::GetEncodingFromFile(file);
-    const QByteArray bytes = fw::readFileBytes(file);
-    QString text;
-    if (encoding) {
-        text = fw::decodeText(bytes, *encoding);
-    } else {
-        try {
-            text = fw::decodeText(bytes, QStringLiteral("UTF-8"));
-        } catch (const fw::TextEncodingError &) {
-            text = fw::decodeText(bytes, QStringLiteral("windows-1252"));
-        }
-    }
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
+    return dictionarywords::decodeWordList(fw::readFileBytes(file), encoding, file.Name());
 }
 
 // The first free dictionary name for base: base itself, else "base [n]" for the smallest n up
@@ -59,12 +55,25 @@ std::optional<QString> freeName(const fw::FolderItem &folder, const QString &bas
     return std::nullopt;
 }
 
+// The file and its journal, if there; a failure is logged.
+void removeDictionaryFile(const fw::FolderItem &file)
+{
+    for (const QString &suffix : { QString(), QStringLiteral("-journal") }) {
+        const fw::FolderItem item = file.Parent().Child(file.Name() + suffix);
+        if (!item.Exists())
+            continue;
+        fw::guard(kTag, [&] {
+            item.Remove();
+        });
+    }
+}
+
 }  // namespace
 
 void frmInput::btnOther_Pressed()
 {
     fw::guard(kTag, [&] {
-        if (inputType != LectavoMod::InputTypes::NewPredictionDictionary)
+        if (inputType != LectavoMod::InputTypes::NewPredictionDictionary || importing_)
             return;
         Hide();
         frmMain &m = facets::mainWindow();
@@ -90,16 +99,20 @@ void frmInput::btnOther_Pressed()
         QString text;
         try {
             text = readWordList(source);
+        } catch (const fw::TextEncodingError &) {
+            fw::detail::reportCurrentException(kTag);
+            refuse(App::strWordListNotText());
+            return;
         } catch (...) {
             fw::detail::reportCurrentException(kTag);
             refuse(App::strWordListNotImported());
             return;
         }
-        const QStringList lines = text.split(u'\n');
 
         const QString base = source.NameWithoutExtension();
-        if (!wordinput::isPlainDictionaryName(base + QStringLiteral(" [100]"))) {
-            refuse(App::strNoFilename());
+        const QString whyNot = wordinput::whyNotADictionaryName(base + QStringLiteral(" [100]"));
+        if (!whyNot.isEmpty()) {
+            refuse(whyNot);
             return;
         }
         const fw::FolderItem folder = wordinput::predictionFolder();
@@ -108,16 +121,30 @@ void frmInput::btnOther_Pressed()
             refuse(App::strFileExists());
             return;
         }
-        const fw::FolderItem file = settingsload::entryIn(folder, *name + QStringLiteral(".db"));
-        facets::predictionDictionaries(m).CreatePredictionDatabase(file);
-        if (!file.Exists()) {
+        // Filled under a name the chooser does not list; one left by an import that was
+        // killed is of no use to anyone.
+        const fw::FolderItem filling
+            = settingsload::entryIn(folder, *name + QStringLiteral(".db.importing"));
+        removeDictionaryFile(filling);
+        facets::predictionDictionaries(m).CreatePredictionDatabase(filling);
+        if (!filling.Exists()) {
             refuse(App::strDictionaryNotCreated());
             return;
         }
 
+        // The openers of the window wait until the import has ended: its slices serve the
+        // event loop, and the window must keep its mode and its place meanwhile.
+        importing_ = true;
+        struct Importing
+        {
+            bool &flag;
+            ~Importing() { flag = false; }
+        } importing { importing_ };
+        bool quitting = false;
+        dictionarywords::LineCounts counts;
         try {
             fw::SQLiteDatabase db;
-            db.setDatabaseFile(file);
+            db.setDatabaseFile(filling);
             try {
                 db.Connect();
                 db.ExecuteSQL(QStringLiteral("BEGIN TRANSACTION"));
@@ -125,29 +152,89 @@ void frmInput::btnOther_Pressed()
                 GlobalMod::DebugPrint(
                     QStringLiteral("frmInput.btnOther.Pressed DB Error (1): ") + e.message());
             }
-            for (const QString &line : lines) {
-                const QString word = line.trimmed();
-                if (word.isEmpty())
+            // Line by line, so that the event loop is served while the list is cut too.
+            fw::TextInputStream lines(std::move(text));
+            int inSlice = 0;
+            while (!lines.EndOfFile()) {
+                if (++inSlice > kWordsPerSlice) {
+                    inSlice = 1;
+                    fw::doEvents();
+                    if (App::shared().isQuitting) {
+                        quitting = true;
+                        break;
+                    }
+                }
+                const std::optional<QString> found
+                    = dictionarywords::wordOfLine(lines.ReadLine(), counts);
+                if (!found)
                     continue;
+                const QString &word = *found;
                 try {
-                    db.ExecuteSQL(QStringLiteral("INSERT OR IGNORE INTO tbl_Prediction (text, "
-                                                 "matchText, pronounce, score, userWord) VALUES "
-                                                 "(?, ?, '', 1, 1)"),
+                    db.ExecuteKept(QStringLiteral("INSERT OR IGNORE INTO tbl_Prediction (text, "
+                                                  "matchText, pronounce, score, userWord) VALUES "
+                                                  "(?, ?, '', 1, 1)"),
                         { word, word });
                 } catch (const fw::Error &e) {
                     GlobalMod::DebugPrint(
                         QStringLiteral("frmInput.btnOther.Pressed DB Error (2): ") + e.message());
                 }
             }
-            db.CommitTransaction();
-            db.Close();
+            if (quitting) {
+                db.Close();
+            } else {
+                db.CommitTransaction();
+                db.Close();
+            }
         } catch (...) {
             fw::detail::reportCurrentException(kTag);
+            removeDictionaryFile(filling);
+            refuse(App::strWordListNotImported());
+            return;
+        }
+        if (quitting) {
+            // The program ends: the half-filled dictionary goes, and nobody is told.
+            GlobalMod::DebugPrint(QStringLiteral(
+                "frmInput.btnOther.Pressed: the program quits; the import is abandoned"));
+            removeDictionaryFile(filling);
+            return;
+        }
+
+        const fw::FolderItem file = settingsload::entryIn(folder, *name + QStringLiteral(".db"));
+        try {
+            // Never over a dictionary made meanwhile under the same name.
+            if (wordinput::dictionaryNameTaken(folder, *name))
+                throw fw::IOError(
+                    EEXIST, QStringLiteral("A dictionary “%1” was made meanwhile").arg(*name));
+            fw::FolderItem renamed = filling;
+            renamed.setName(file.Name());
+        } catch (...) {
+            fw::detail::reportCurrentException(kTag);
+            removeDictionaryFile(filling);
             refuse(App::strWordListNotImported());
             return;
         }
 
+        const int leftOut = counts.tooLong + counts.notText;
+        if (leftOut > 0) {
+            GlobalMod::DebugPrint(QStringLiteral("frmInput.btnOther.Pressed Error (")
+                + QString::number(EINVAL)
+                + QStringLiteral("): %1 lines of “%2” were left out: %3 longer than %4 "
+                                 "characters, %5 holding control or other non-text characters")
+                      .arg(leftOut)
+                      .arg(source.Name())
+                      .arg(counts.tooLong)
+                      .arg(dictionarywords::kLongestWord)
+                      .arg(counts.notText));
+        }
         wordinput::listAndChooseDictionary(*name);
+        if (leftOut > 0) {
+            fw::MessageDialog note;
+            note.IconType = fw::MessageDialog::IconTypes::Note;
+            note.ActionButton.Caption = QStringLiteral("OK");
+            note.Message = App::strWordListLinesLeftOut().replace(
+                QStringLiteral("%COUNT%"), QString::number(leftOut));
+            note.ShowModal();
+        }
         Close();
     });
 }

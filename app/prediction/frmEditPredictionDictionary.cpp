@@ -4,6 +4,7 @@
 #include "prediction/frmEditPredictionDictionary.h"
 
 #include "core/App.h"
+#include "core/AppTexts.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
 #include "mainwindow/LayoutPredict.h"
@@ -12,6 +13,7 @@
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
+#include "platform/framework/Text.h"
 #include "platform/framework/WindowInstance.h"
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionFacet.h"
@@ -165,9 +167,29 @@ void frmEditPredictionDictionary::Event_Opening()
 
         segAddRemoveEntry.setLeft(lstPredictionWords.Left());
         btnClose.setLeft(lstPredictionWords.Left() + lstPredictionWords.Width() - btnClose.Width());
-        facets::predictControls(m).cboDictionaryName.setEnabled(false);
+        lockDictionaryControls(m, true);
         LoadDarkModeIcons();
     });
+}
+
+void frmEditPredictionDictionary::lockDictionaryControls(frmMain &m, bool locked)
+{
+    // The editor's changes wait under its savepoint of the dictionary's open transaction.
+    // Choosing, adding or deleting a dictionary and the include box reload the dictionaries,
+    // which ends that transaction, and a training commits it: either would take the editor's
+    // undo with it, so they wait until the editor has closed.
+    LayoutPredictControls &c = facets::predictControls(m);
+    c.cboDictionaryName.setEnabled(!locked);
+    c.segAddRemovePrediction.setEnabled(!locked);
+    if (locked) {
+        c.chkIncludeBasicDictionary.setEnabled(false);
+        c.btnTrain.setEnabled(false);
+    } else {
+        // As the open dictionaries and the training options have them.
+        c.chkIncludeBasicDictionary.setEnabled(
+            !fw::textEquals(c.cboDictionaryName.SelectedRowText(), AppTexts::strBasicDictionary()));
+        c.EnableTrainButton();
+    }
 }
 
 void frmEditPredictionDictionary::Closing()
@@ -196,8 +218,8 @@ void frmEditPredictionDictionary::Event_Closing()
                     + e.message());
             }
         }
-        facets::predictControls(m).cboDictionaryName.setEnabled(true);
         facets::wordInput(m).frmEditPredictionDictionaryOpen = false;
+        lockDictionaryControls(m, false);
     });
 }
 

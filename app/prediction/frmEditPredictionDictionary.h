@@ -2,8 +2,10 @@
 // regard to case; the plus segment adds one through the one-line input window, the minus
 // segment removes the selected one with the next-word pairs that start with exactly that
 // word. Save and Close commits what the editor changed; any other close undoes it (the
-// changes wait under a savepoint of the dictionary's open transaction). While it is open the
-// dictionary chooser is disabled. One shared instance (WindowInstance). Main thread only.
+// changes wait under a savepoint of the dictionary's open transaction). While it is open
+// nothing that would end that transaction can run: the dictionary chooser, the dictionary
+// segments, the include box and Train are disabled. One shared instance (WindowInstance).
+// Main thread only.
 #pragma once
 
 #include "platform/framework/Controls.h"
@@ -13,6 +15,8 @@
 #include <QString>
 
 #include <cstdint>
+
+class frmMain;
 
 class frmEditPredictionDictionary : public fw::DesktopWindow
 {
@@ -50,6 +54,9 @@ private:
     void Event_Opening();
     void Event_Closing();
     void removeSelectedWord();
+    // Disables, or enables again as the dictionaries and options have them, the controls of
+    // m that would end the transaction holding the editor's changes.
+    static void lockDictionaryControls(frmMain &m, bool locked);
     // Set when Save and Close has committed; any other close undoes the editor's changes.
     bool saved_ = false;
 };

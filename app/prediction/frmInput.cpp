@@ -102,9 +102,25 @@ frmInput *frmInput::existing()
     return fw::WindowInstance<frmInput>::existing();
 }
 
+frmInput *frmInput::forOpener()
+{
+    frmInput *open = existing();
+    if (open && open->importing_) {
+        // The window waits, hidden, for its import, which serves the event loop while it
+        // runs: a new mode now would change what the import is for.
+        GlobalMod::DebugPrint(QStringLiteral(
+            "frmInput: a word list is being imported; the window opens when it has ended"));
+        return nullptr;
+    }
+    return &get();
+}
+
 void frmInput::OpenForNewPredictionDictionary()
 {
-    frmInput &w = get();
+    frmInput *opened = forOpener();
+    if (!opened)
+        return;
+    frmInput &w = *opened;
     w.lblName.setText(App::strName());
     w.setTitle(App::strNewDictionary());
     w.inputType = InputTypes::NewPredictionDictionary;
@@ -114,7 +130,10 @@ void frmInput::OpenForNewPredictionDictionary()
 
 void frmInput::OpenForPredictionWord()
 {
-    frmInput &w = get();
+    frmInput *opened = forOpener();
+    if (!opened)
+        return;
+    frmInput &w = *opened;
     w.lblName.setText(App::strNewWord() + u':');
     w.setTitle(App::strNewWord());
     w.inputType = InputTypes::PredictionWord;
@@ -123,7 +142,10 @@ void frmInput::OpenForPredictionWord()
 
 void frmInput::OpenForSpellingSuggestion()
 {
-    frmInput &w = get();
+    frmInput *opened = forOpener();
+    if (!opened)
+        return;
+    frmInput &w = *opened;
     w.lblName.setText(App::strNewWord() + u':');
     w.setTitle(App::strNewWord());
     w.inputType = InputTypes::SpellingSuggestion;
@@ -132,7 +154,10 @@ void frmInput::OpenForSpellingSuggestion()
 
 void frmInput::OpenForUserWordListWord()
 {
-    frmInput &w = get();
+    frmInput *opened = forOpener();
+    if (!opened)
+        return;
+    frmInput &w = *opened;
     w.lblName.setText(App::strNewWord() + u':');
     w.setTitle(App::strNewWord());
     w.inputType = InputTypes::UserWordListWord;
@@ -141,7 +166,10 @@ void frmInput::OpenForUserWordListWord()
 
 void frmInput::OpenForNewUserWordList()
 {
-    frmInput &w = get();
+    frmInput *opened = forOpener();
+    if (!opened)
+        return;
+    frmInput &w = *opened;
     w.lblName.setText(App::strName());
     QString title = fw::trim(App::strName());
     if (title.endsWith(u':'))

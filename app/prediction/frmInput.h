@@ -48,7 +48,8 @@ public:
 
     // What OK does with the text, by the mode.
     void btnOK_Pressed();
-    // Import: a word-list file becomes a new prediction dictionary (mode 0 only).
+    // Import: a word-list file becomes a new prediction dictionary (mode 0 only). Serves the
+    // event loop while the words are stored.
     void btnOther_Pressed();
     void btnCancel_Pressed();
     void lblName_MouseEnter();
@@ -70,6 +71,9 @@ protected:
     void Opening() override;
 
 private:
+    // The window for an opener: the open one or a new one, or nullptr while the open one
+    // imports a word list (its mode must stay until the import has ended).
+    static frmInput *forOpener();
     void Event_Opening();
     // The steps of OK by mode; each returns after closing the window or leaving it open.
     void confirmNewPredictionDictionary(const QString &entry);
@@ -79,4 +83,6 @@ private:
     void confirmNewUserWordList(const QString &entry);
     // A caution message over the window, with one "OK" button.
     void showMessage(const QString &message);
+
+    bool importing_ = false;  // Import is filling a dictionary (the event loop runs meanwhile)
 };

@@ -441,6 +441,24 @@ TEST_F(UserWordListsTest, ATextFileImportAddsTheUnknownWordsOnce)
     EXPECT_EQ(facets::checkControls(m).lstUserWordLists.RowCount(), 1) << "no list made";
 }
 
+TEST_F(UserWordListsTest, ALineWithBytesThatAreNoTextIsLeftOutAndTheRestImported)
+{
+    frmMain &m = main();
+    const QString target = listWith(QStringLiteral("Target"), {});
+    writeFile(QStringLiteral("bytes.txt"),
+        "\xEF\xBB\xBF"
+        "glorpish\nzib\xFF"
+        "ber wobblet\r\nsnarfle\n");
+    answerOpenDialogWith(QStringLiteral("bytes.txt"));
+    NeridaMod::ImportWordList(target);
+    EXPECT_EQ(facets::partnerSpeller(m).GetUserWordListWords(target),
+        QStringList({ "glorpish", "snarfle" }));
+    ASSERT_EQ(log().failures().size(), 1) << log().failures().join(u'\n').toStdString();
+    EXPECT_TRUE(log().failures()[0].startsWith(QStringLiteral(
+        "NeridaMod.ImportWordList Error (1004): 1 lines of “bytes.txt” are not valid ")))
+        << log().failures()[0].toStdString();
+}
+
 TEST_F(UserWordListsTest, AWordDocumentImportMakesAListNamedAfterIt)
 {
     frmMain &m = main();

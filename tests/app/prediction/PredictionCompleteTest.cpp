@@ -133,6 +133,42 @@ TEST_F(PredictionCompleteTest, APickDuringACompletionIsIgnored)
     EXPECT_EQ(typedText(), QStringLiteral("at "));
 }
 
+TEST_F(PredictionCompleteTest, ASuggestionThatCanBeNoWordTypesNothing)
+{
+    const QString hundred(100, u'h');
+    const struct
+    {
+        const char *what;
+        QString word;
+        bool typed;
+    } cases[] = {
+        { "the longest word", hundred, true },
+        { "one character longer", hundred + u'o', false },
+        { "a whole file as one word", QString(100000, u'u'), false },
+        { "a control character", QStringLiteral("ho\x01use"), false },
+        { "a line end", QStringLiteral("hou\nse"), false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        keyboard->presses.clear();
+        events.clear();
+        log().clear();
+        facets::prediction(w()).CompletePrediction(c.word, QStringLiteral("h"));
+        EXPECT_FALSE(facets::prediction(w()).completingPrediction);
+        if (c.typed) {
+            EXPECT_EQ(typedText(), c.word.mid(1) + u' ');
+            EXPECT_TRUE(log().failures().isEmpty());
+        } else {
+            EXPECT_TRUE(keyboard->presses.isEmpty()) << keyboard->presses.size() << " presses";
+            EXPECT_TRUE(events.isEmpty());
+            ASSERT_EQ(log().failures().size(), 1);
+            EXPECT_TRUE(log().failures()[0].startsWith(
+                QStringLiteral("frmMain.CompletePrediction Error (22): the suggestion of ")))
+                << log().failures()[0].toStdString();
+        }
+    }
+}
+
 TEST_F(PredictionCompleteTest, AKeyThatCannotBeSentEndsTheCompletionWithoutTheEvent)
 {
     keyboard->failOnKey = 51;

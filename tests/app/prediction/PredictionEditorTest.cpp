@@ -6,12 +6,16 @@
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
 #include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutWindow.h"
+#include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/Appearance.h"
+#include "platform/framework/Clipboard.h"
 #include "platform/framework/WindowInstance.h"
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionFacet.h"
+#include "prediction/PredictionTrainingFacet.h"
 #include "prediction/WordInputFacet.h"
 #include "prediction/frmEditPredictionDictionary.h"
 #include "prediction/frmInput.h"
@@ -299,6 +303,108 @@ TEST_F(PredictionEditorTest, ANewWordTheDictionaryDoesNotTakeIsToldAndNotListed)
         QStringList { QStringLiteral("The word could not be stored in the dictionary.") });
     EXPECT_FALSE(w.isClosed());
     EXPECT_FALSE(listed(e).contains(QStringLiteral("emu")));
+}
+
+TEST_F(PredictionEditorTest, ANewWordTypedWhileTheEditorWentIsStoredInTheEditorOpenedAgain)
+{
+    frmEditPredictionDictionary &e = edit();
+    e.segAddRemoveEntry.PressSegment(0);
+    frmInput &w = frmInput::get();
+    w.txtName.setText(QStringLiteral("zebra"));
+    // The user switches to another application: the settings pane closes, and the editor with
+    // it, while the word's window stays with what was typed.
+    facets::settingsWindow(main()).ShowHideSettings(true);
+    facets::settingsWindow(main()).ShowHideSettings(false);
+    ASSERT_EQ(frmEditPredictionDictionary::existing(), nullptr);
+    ASSERT_FALSE(w.isClosed());
+
+    w.btnOK.Press();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(w.isClosed());
+    frmEditPredictionDictionary *again = frmEditPredictionDictionary::existing();
+    ASSERT_NE(again, nullptr) << "the editor did not come back";
+    EXPECT_EQ(again->lstPredictionWords.SelectedRowText(), QStringLiteral("zebra"));
+    EXPECT_EQ(listed(*again),
+        QStringList({ "Ant", "bee", "cat", "dog", "don't", "House", "house", "zebra" }));
+    // Beside it, the settings pane at the panel of its Edit button.
+    EXPECT_TRUE(facets::settingsWindow(main()).settingsShown);
+    EXPECT_EQ(facets::windowControls(main()).tpSettings.SelectedPanelIndex(),
+        int(facets::settingsTabs(main()).settingsTabPredictIndex));
+    EXPECT_EQ(facets::predictControls(main()).tpPredict.SelectedPanelIndex(), 0);
+    EXPECT_FALSE(facets::predictControls(main()).cboDictionaryName.Enabled());
+
+    again->btnClose.Press();
+    EXPECT_TRUE(wordsIn(animals()).contains(QStringLiteral("zebra")));
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+}
+
+TEST_F(PredictionEditorTest, ANewWordWhoseEditorCannotOpenAgainIsKeptInTheWindow)
+{
+    frmEditPredictionDictionary &e = edit();
+    e.segAddRemoveEntry.PressSegment(0);
+    frmInput &w = frmInput::get();
+    w.txtName.setText(QStringLiteral("zebra"));
+    e.Close();
+    // As for a dictionary too large to edit.
+    facets::predictControls(main()).btnEditPrediction.setEnabled(false);
+    w.btnOK.Press();
+    EXPECT_EQ(messages,
+        QStringList { QStringLiteral("The word could not be stored in the dictionary.") });
+    EXPECT_FALSE(w.isClosed());
+    EXPECT_EQ(w.txtName.Text(), QStringLiteral("zebra"));
+    EXPECT_EQ(frmEditPredictionDictionary::existing(), nullptr);
+    EXPECT_FALSE(wordsIn(animals()).contains(QStringLiteral("zebra")));
+}
+
+TEST_F(PredictionEditorTest, WhileTheEditorIsOpenNothingThatWouldEndItsUndoRuns)
+{
+    LayoutPredictControls &c = facets::predictControls(main());
+    c.cboTrainingSource.RemoveAllRows();
+    c.cboTrainingSource.AddRow(QStringLiteral("Clipboard"));
+    c.cboTrainingSource.setSelectedRowIndex(0);
+    c.chkTrainNewWords.setValue(true);
+    fw::Clipboard clipboard;
+    clipboard.setText(QStringLiteral("zebra"));
+    clipboard.Close();
+    ASSERT_TRUE(c.btnTrain.Enabled());
+    ASSERT_TRUE(c.chkIncludeBasicDictionary.Enabled());
+
+    frmEditPredictionDictionary &e = edit();
+    // A training commits the dictionary's transaction; a reload ends it.
+    EXPECT_FALSE(c.btnTrain.Enabled());
+    EXPECT_FALSE(c.chkIncludeBasicDictionary.Enabled());
+    EXPECT_FALSE(c.segAddRemovePrediction.Enabled());
+    EXPECT_FALSE(c.cboDictionaryName.Enabled());
+    c.chkTrainWordFreq.setValue(!c.chkTrainWordFreq.Value());
+    EXPECT_FALSE(c.btnTrain.Enabled()) << "a training option brought Train back";
+
+    remove(e, QStringLiteral("cat"));
+    c.btnTrain.Press();
+    facets::predictionTraining(main()).btnTrain_Pressed();  // a press that comes all the same
+    EXPECT_TRUE(messages.isEmpty()) << "a training ran";
+    e.Close();
+    EXPECT_TRUE(wordsIn(animals()).contains(QStringLiteral("cat"))) << "the close did not undo";
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+
+    EXPECT_TRUE(c.btnTrain.Enabled());
+    EXPECT_TRUE(c.chkIncludeBasicDictionary.Enabled());
+    EXPECT_TRUE(c.segAddRemovePrediction.Enabled());
+    EXPECT_TRUE(c.cboDictionaryName.Enabled());
+    // Once it has closed, training runs again, and the undone removal stays undone.
+    c.btnTrain.Press();
+    EXPECT_EQ(messages, QStringList { QStringLiteral("100% complete") });
+    EXPECT_TRUE(wordsIn(animals()).contains(QStringLiteral("cat")));
+
+    // With the basic dictionary chosen, the include box stays off after the editor, as the
+    // loading has it, and Train follows its options.
+    c.chkTrainNewWords.setValue(false);
+    c.chkTrainWordFreq.setValue(false);
+    c.chkTrainWordOrder.setValue(false);
+    c.cboDictionaryName.chooseRow(0);
+    ASSERT_FALSE(c.chkIncludeBasicDictionary.Enabled());
+    edit().Close();
+    EXPECT_FALSE(c.chkIncludeBasicDictionary.Enabled());
+    EXPECT_FALSE(c.btnTrain.Enabled());
 }
 
 TEST_F(PredictionEditorTest, TheIconsFollowTheAppearanceAtOpeningOnly)

@@ -237,6 +237,26 @@ TEST_F(PredictionTrainingTest, TheWordAndPagesDocumentsAreTrainedAndAFailedFetch
     EXPECT_TRUE(wordsIn(file("Animals.db")).contains(QStringLiteral("gamma")));
 }
 
+TEST_F(PredictionTrainingTest, TheEditButtonsCountAfterATrainingIsLoggedUnderItsOwnTag)
+{
+    // The dictionary loses its word table during the training: the count that sets the Edit
+    // button afterwards fails.
+    onPiece = [this](int) {
+        facets::predictionDictionaries(main()).predictDBSubject->ExecuteSQL(
+            QStringLiteral("ALTER TABLE tbl_Prediction RENAME TO tbl_Gone"));
+    };
+    facets::input(main()).needs.UpdatePredictedWordData = [this](const QString &piece) {
+        pieces.append(piece);
+        onPiece(int(pieces.size()));
+    };
+    trainFromClipboard(QStringLiteral("word"));
+    EXPECT_EQ(failuresOf("frmMain.setDictionaryControlsForTraining").size(), 1)
+        << log().failures().join(u'\n').toStdString();
+    EXPECT_TRUE(failuresOf("frmMain.btnTrain.Pressed").isEmpty())
+        << log().failures().join(u'\n').toStdString();
+    expectIdle();
+}
+
 TEST_F(PredictionTrainingTest, QuittingDuringATrainingCommitsAndEndsWithoutAMessage)
 {
     facets::predictControls(main()).chkSavePredictOnExit.setValue(false);

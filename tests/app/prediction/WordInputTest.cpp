@@ -272,6 +272,9 @@ TEST_F(WordInputTest, RefusedDictionaryNamesKeepTheWindowOpenAndMakeNothing)
     };
     const QString noName = QStringLiteral("Please enter a filename!");
     const QString exists = QStringLiteral("This file already exists!");
+    const QString notPlain = QStringLiteral(
+        "A dictionary name cannot contain / or \\ and cannot start with a full stop.");
+    const QString tooLong = QStringLiteral("This name is too long. Please choose a shorter one.");
     const Case cases[] = {
         { QStringLiteral("   "), noName },
         { QStringLiteral(""), noName },
@@ -279,13 +282,15 @@ TEST_F(WordInputTest, RefusedDictionaryNamesKeepTheWindowOpenAndMakeNothing)
         { QStringLiteral("BASE"), exists },
         { QStringLiteral("Animals"), exists },
         { QStringLiteral("animals"), exists },
-        // Names that would put the file elsewhere than the "Prediction" folder, or hide it.
-        { QStringLiteral("../Escaped"), noName },
-        { QStringLiteral("sub/Birds"), noName },
-        { QStringLiteral(".."), noName },
-        { QStringLiteral(".hidden"), noName },
-        { QStringLiteral("tab\tinside"), noName },
-        { QString(300, u'x'), noName },
+        // Names that would put the file elsewhere than the "Prediction" folder, or hide it:
+        // the message says what the name may not hold.
+        { QStringLiteral("../Escaped"), notPlain },
+        { QStringLiteral("sub/Birds"), notPlain },
+        { QStringLiteral("back\\slash"), notPlain },
+        { QStringLiteral(".."), notPlain },
+        { QStringLiteral(".hidden"), notPlain },
+        { QStringLiteral("tab\tinside"), notPlain },
+        { QString(300, u'x'), tooLong },
     };
     const QStringList before = QDir(profile(QStringLiteral("Prediction"))).entryList(QDir::Files);
     const QStringList parentBefore = QDir(profile(QString())).entryList(QDir::AllEntries);

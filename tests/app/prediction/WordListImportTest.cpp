@@ -3,6 +3,7 @@
 // through a connection of the case's own; the names a taken name gets; and what the user
 // is told when the import cannot be done.
 #include "app/prediction/PredictionDictionaryFixture.h"
+#include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
 #include "mainwindow/LayoutPredict.h"
@@ -14,6 +15,11 @@
 #include "prediction/frmInput.h"
 
 #include <QStringEncoder>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <functional>
 
 namespace {
 
@@ -32,8 +38,12 @@ protected:
         facets::launch(main()).loading = false;
         fw::setMessageDialogResponder([this](const fw::MessageDialog &d, fw::DesktopWindow *) {
             messages << d.Message;
-            EXPECT_TRUE(frmInput::existing() && frmInput::existing()->Visible())
-                << "the window is back when the user is told";
+            // A refusal shows over the window, back for another try; the note of lines left
+            // out of a finished import stands alone.
+            if (d.IconType == fw::MessageDialog::IconTypes::Caution) {
+                EXPECT_TRUE(frmInput::existing() && frmInput::existing()->Visible())
+                    << "the window is back when the user is told";
+            }
             return fw::MessageDialog::Buttons::Action;
         });
         fw::setOpenFileDialogResponder([this](const fw::OpenFileDialog &d) {
@@ -43,6 +53,7 @@ protected:
     }
     void TearDown() override
     {
+        turn.reset();
         fw::setOpenFileDialogResponder(nullptr);
         fw::WindowInstance<frmInput>::reset();
         PredictionDictionaryTest::TearDown();
@@ -75,7 +86,39 @@ protected:
         words.sort();
         return words;
     }
+    // Every entry of the "Prediction" folder, hidden ones and those being filled included.
+    QStringList folderEntries()
+    {
+        return QDir(profile(QStringLiteral("Prediction")))
+            .entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    // Bytes of a fixed pseudo-random sequence.
+    static QByteArray randomBytes(int count, quint32 seed)
+    {
+        QByteArray out;
+        quint32 x = seed;
+        for (int i = 0; i < count; ++i) {
+            x = x * 1664525u + 1013904223u;
+            out.append(char(x >> 24));
+        }
+        return out;
+    }
+    // Calls fn at every turn of the event loop until it returns false or the case has ended:
+    // a zero timer of Qt's fires once a turn (a call that posted itself again would keep one
+    // turn going for ever).
+    void everyTurn(std::function<bool()> fn)
+    {
+        turn = std::make_unique<QTimer>();
+        turn->setInterval(0);
+        QObject::connect(turn.get(), &QTimer::timeout, [this, fn] {
+            if (!fn())
+                turn->stop();
+        });
+        turn->start();
+    }
 
+    std::unique_ptr<QTimer> turn;  // of everyTurn; its calls hold the case's locals
     fw::FolderItem picked;
     std::vector<fw::OpenFileDialog> asked;
     QStringList messages;
@@ -215,6 +258,211 @@ TEST_F(WordListImportTest, ACancelMakesNothingAndLeavesTheWindowHidden)
     frmInput::OpenForNewPredictionDictionary();
     EXPECT_EQ(&frmInput::get(), &w);
     EXPECT_TRUE(w.Visible());
+}
+
+TEST_F(WordListImportTest, AFileThatIsNoTextIsRefusedWithAMessageAndMakesNothing)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+    };
+    QByteArray noNul = randomBytes(60, 7);
+    noNul.replace('\0', '\x01');
+    const Case cases[] = {
+        { "random bytes", randomBytes(4096, 1) },
+        { "a few random bytes without a NUL", noNul },
+        { "text with a NUL byte", QByteArray("apple\nbanana\0\ncherry\n", 21) },
+        { "UTF-8 by its mark with a byte that is no UTF-8",
+            QByteArray("\xEF\xBB\xBF"
+                       "apple\n\xC3\x28pear\n") },
+        { "an archive", QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) + randomBytes(500, 3) },
+        { "control characters between letters", QByteArray("a\x01\x02\x03\x04\x05\x06") },
+    };
+    const QString chosen = facets::predictControls(main()).cboDictionaryName.SelectedRowText();
+    const QStringList before = folderEntries();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        log().clear();
+        list(QStringLiteral("Junk.txt"), c.bytes);
+        frmInput &w = import();
+        EXPECT_EQ(messages,
+            QStringList { QStringLiteral("This file is not plain text. Save the word list as a "
+                                         "plain text file (.txt) and import it again.") });
+        EXPECT_TRUE(w.Visible());
+        EXPECT_FALSE(w.isClosed());
+        EXPECT_EQ(folderEntries(), before);
+        ASSERT_EQ(log().failures().size(), 1) << log().failures().join(u'\n').toStdString();
+        EXPECT_TRUE(log().failures()[0].startsWith(
+            QStringLiteral("frmInput.btnOther.Pressed Error (1004): “Junk.txt” ")))
+            << log().failures()[0].toStdString();
+        EXPECT_EQ(facets::predictControls(main()).cboDictionaryName.SelectedRowText(), chosen);
+    }
+}
+
+TEST_F(WordListImportTest, LinesEndAtAnyLineEndAndLinesThatCanBeNoWordAreLeftOutAndCounted)
+{
+    struct Case
+    {
+        const char *what;
+        QString file;
+        QByteArray bytes;
+        QStringList words;
+        int leftOut;
+    };
+    QStringEncoder le(QStringEncoder::Utf16LE);
+    QStringEncoder be(QStringEncoder::Utf16BE);
+    const QString hundred(100, u'a');
+    QString faces;
+    for (int i = 0; i < 100; ++i)
+        faces += QString::fromUtf8("\xF0\x9F\x98\x80");
+    const Case cases[] = {
+        { "carriage returns alone", QStringLiteral("Trees.txt"),
+            QByteArray("oak\rbirch\r\r  elm\r"), { "birch", "elm", "oak" }, 0 },
+        { "every kind of line end", QStringLiteral("Fish.txt"),
+            QByteArray("cod\r\nling\nhake\rsole"), { "cod", "hake", "ling", "sole" }, 0 },
+        { "UTF-16 little-endian without a mark", QStringLiteral("Birds.txt"),
+            le.encode(QStringLiteral("robin\nowl\r\nwren")), { "owl", "robin", "wren" }, 0 },
+        { "UTF-16 big-endian without a mark", QStringLiteral("Moths.txt"),
+            be.encode(QStringLiteral("luna\natlas")), { "atlas", "luna" }, 0 },
+        { "too long, or holding control characters", QStringLiteral("Odd.txt"),
+            (QStringLiteral("fine\n") + hundred + u'\n' + QString(101, u'b')
+                + QStringLiteral("\nbad\x01word\ntab\tinside\n") + QString(10000, u'c'))
+                .toUtf8(),
+            { "fine", hundred }, 4 },
+        { "a hundred characters beyond the first plane", QStringLiteral("Faces.txt"),
+            QByteArray("\xEF\xBB\xBF") + (faces + u'\n' + faces + QStringLiteral("!")).toUtf8(),
+            { faces }, 1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        log().clear();
+        list(c.file, c.bytes);
+        frmInput &w = import();
+        EXPECT_TRUE(w.isClosed());
+        const QString name = c.file.chopped(4);
+        EXPECT_EQ(sorted(wordsIn(dictionary(name))), sorted(c.words));
+        EXPECT_EQ(facets::predictControls(main()).cboDictionaryName.SelectedRowText(), name);
+        if (c.leftOut == 0) {
+            EXPECT_TRUE(messages.isEmpty());
+            EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+        } else {
+            EXPECT_EQ(messages,
+                QStringList { QStringLiteral("Lines left out of the dictionary: %1. Each was "
+                                             "longer than 100 characters or held characters "
+                                             "that are not text.")
+                                  .arg(c.leftOut) });
+            ASSERT_EQ(log().failures().size(), 1);
+            EXPECT_TRUE(log().failures()[0].startsWith(
+                QStringLiteral("frmInput.btnOther.Pressed Error (22): %1 lines of “%2” were "
+                               "left out")
+                    .arg(c.leftOut)
+                    .arg(c.file)))
+                << log().failures()[0].toStdString();
+        }
+    }
+}
+
+TEST_F(WordListImportTest, AnImportThatFailsLeavesNoDictionaryBehind)
+{
+    // Another connection reads the dictionary being filled, so that its commit cannot be done.
+    QString words;
+    for (int i = 0; i < 5000; ++i)
+        words += QStringLiteral("word%1\n").arg(i);
+    list(QStringLiteral("Locked.txt"), words.toUtf8());
+    const QStringList before = folderEntries();
+    sqlite3 *reader = nullptr;
+    everyTurn([&] {
+        const QString filling = dictionary(QStringLiteral("Locked")) + QStringLiteral(".importing");
+        if (!QFileInfo::exists(filling))
+            return true;
+        EXPECT_EQ(
+            sqlite3_open_v2(filling.toUtf8().constData(), &reader, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM sqlite_master;", nullptr,
+                      nullptr, nullptr),
+            SQLITE_OK);
+        return false;
+    });
+    frmInput &w = import();
+    ASSERT_NE(reader, nullptr) << "the import never let the event loop run";
+    sqlite3_close(reader);
+    EXPECT_EQ(messages, QStringList { QStringLiteral("The word list could not be imported.") });
+    EXPECT_TRUE(w.Visible());
+    EXPECT_FALSE(w.isClosed());
+    EXPECT_EQ(folderEntries(), before);
+    EXPECT_FALSE(rows().contains(QStringLiteral("Locked")));
+    EXPECT_FALSE(failuresOf("frmInput.btnOther.Pressed").isEmpty());
+}
+
+TEST_F(WordListImportTest, WhatAKilledImportLeftIsClearedAndNeverListed)
+{
+    // A killed import leaves the file it was filling, under a name the chooser does not list.
+    QDir().mkpath(profile(QStringLiteral("Prediction")));
+    QFile stale(dictionary(QStringLiteral("Birds")) + QStringLiteral(".importing"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("half a database");
+    stale.close();
+    facets::predictionDictionaries(main()).LoadPredictionFilenames();
+    EXPECT_FALSE(rows().contains(QStringLiteral("Birds.db")));
+    EXPECT_FALSE(rows().contains(QStringLiteral("Birds")));
+
+    list(QStringLiteral("Birds.txt"), "robin\nwren\n");
+    EXPECT_TRUE(import().isClosed());
+    EXPECT_EQ(wordsIn(dictionary(QStringLiteral("Birds"))), QStringList({ "robin", "wren" }));
+    EXPECT_FALSE(QFileInfo::exists(stale.fileName()));
+    EXPECT_TRUE(folderEntries().filter(QStringLiteral(".importing")).isEmpty());
+}
+
+TEST_F(WordListImportTest, ALongListIsImportedInSlicesWhileTheProgramAnswers)
+{
+    QString words;
+    for (int i = 0; i < 20000; ++i)
+        words += QStringLiteral("word%1\n").arg(i);
+    list(QStringLiteral("Long.txt"), words.toUtf8());
+    const QString filling = dictionary(QStringLiteral("Long")) + QStringLiteral(".importing");
+    int turnsDuringTheImport = 0;
+    everyTurn([&] {
+        if (QFileInfo::exists(filling)) {
+            ++turnsDuringTheImport;
+            EXPECT_FALSE(QFileInfo::exists(dictionary(QStringLiteral("Long"))));
+            // Another window's opener meanwhile must not take the window from its import.
+            frmInput::OpenForPredictionWord();
+            EXPECT_EQ(frmInput::get().inputType, InputTypes::NewPredictionDictionary);
+            EXPECT_FALSE(frmInput::get().Visible());
+        }
+        return true;
+    });
+    frmInput &w = import();
+    EXPECT_GE(turnsDuringTheImport, 5) << "the event loop ran too seldom during the import";
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(w.isClosed());
+    EXPECT_EQ(wordsIn(dictionary(QStringLiteral("Long"))).size(), 20000);
+    EXPECT_FALSE(QFileInfo::exists(filling));
+    EXPECT_EQ(facets::predictControls(main()).cboDictionaryName.SelectedRowText(),
+        QStringLiteral("Long"));
+}
+
+TEST_F(WordListImportTest, QuittingDuringAnImportAbandonsItWithoutTrace)
+{
+    QString words;
+    for (int i = 0; i < 5000; ++i)
+        words += QStringLiteral("word%1\n").arg(i);
+    list(QStringLiteral("Long.txt"), words.toUtf8());
+    const QStringList before = folderEntries();
+    everyTurn([&] {
+        if (!QFileInfo::exists(dictionary(QStringLiteral("Long")) + QStringLiteral(".importing")))
+            return true;
+        App::shared().isQuitting = true;
+        return false;
+    });
+    import();
+    EXPECT_TRUE(App::shared().isQuitting) << "the import never let the event loop run";
+    App::shared().isQuitting = false;
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(folderEntries(), before);
 }
 
 TEST_F(WordListImportTest, ImportDoesNothingInTheOtherModes)
