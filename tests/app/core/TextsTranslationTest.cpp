@@ -194,6 +194,8 @@ TEST_F(TextsTranslationTest, OnlyTheTextsThatAreFilledInHoldPlaceholders)
         { "OcravoMod.strUnableToScreenshot1", { "{0}" } },
         { "OcravoMod.strUnableToScreenshot2", { "{0}" } },
         { "OcravoMod.strUnableToScreenshot2Legacy", { "{0}" } },
+        { "OcravoMod.strUnableToScreenshotWayland", { "{0}" } },
+        { "OcravoMod.strScanNotOpened2", { "{0}" } },
     };
     EXPECT_EQ(found, expected);
 }
