@@ -65,7 +65,7 @@ TEST_F(OcravoSetupTest, WithoutTheApplicationOnlyTheFileTypesAreSet)
         (OcravoMod::FileType { "TIFF", "tif;tiff", "public.data", "public.tiff" }));
     EXPECT_EQ(ocr().fileTypePDF->name, "PDF File (*.pdf)");
     EXPECT_EQ(ocr().fileTypeRTF->typeIdentifier, "public.rtf");
-    EXPECT_EQ(ocr().allScanInputFileTypes, "jpg;jpeg;pdf;png;tif;tiff");
+    // What the open dialog lists with allScanInputFileTypes is the scan commands' test's.
 }
 
 TEST_F(OcravoSetupTest, TheVersionKeepsItsMajorAndMinorNumber)
