@@ -188,6 +188,8 @@ TEST_F(TextsTranslationTest, OnlyTheTextsThatAreFilledInHoldPlaceholders)
         { "App.strLookupX", { "{0}" } },
         { "App.strNoDefinition", { "{0}" } },
         { "App.strSaveAudioExists", { "{0}" } },
+        { "App.strVoicesNeedAdministrator", { "{0}" } },
+        { "App.strVoicesRemoveFailed", { "{0}" } },
         { "GlobalMod.strQuitApp", { "{0}" } },
         { "GlobalMod.strAppHelp", { "{0}" } },
         { "GlobalMod.strHelpAddress", { "{0}" } },
