@@ -46,6 +46,7 @@
 #include "reading/ToolbarFacet.h"
 #include "reading/WordPatternsFacet.h"
 #include "scanning/OcravoMod.h"
+#include "scanning/ScreenshotReaderFacet.h"
 
 #include <QGuiApplication>
 
@@ -460,8 +461,10 @@ void LaunchFacet::buildLaunchSequence()
                 }
             } },
         { "frmMain.Closing (9)",
-            [] {
-                // The screenshot reader comes with the screen scan.
+            [this] {
+                // Its closing stops the speech of the screen scan it reads.
+                if (OcravoMod::state().screenshotReaderWindowShowing)
+                    links.screenshotReader.CloseScreenshotReader();
             } },
         { "frmMain.Closing (10)",
             [&w] {

@@ -35,6 +35,7 @@ class LayoutViewControls;
 class LayoutWindowControls;
 class PredictionFacet;
 class PredictionTrainingFacet;
+class ScreenshotReaderFacet;
 class SettingsLoadingFacet;
 class SettingsStoringFacet;
 class SettingsTabsFacet;
@@ -68,6 +69,7 @@ public:
         LayoutPredictControls &predictControls;
         PredictionFacet &prediction;
         PredictionTrainingFacet &predictionTraining;
+        ScreenshotReaderFacet &screenshotReader;
         SettingsLoadingFacet &settingsLoading;
         SettingsStoringFacet &settingsStoring;
         SettingsTabsFacet &settingsTabs;

@@ -35,6 +35,7 @@ frmMain::frmMain()
           .predictControls = *this,
           .prediction = *this,
           .predictionTraining = *this,
+          .screenshotReader = *this,
           .settingsLoading = *this,
           .settingsStoring = *this,
           .settingsTabs = *this,

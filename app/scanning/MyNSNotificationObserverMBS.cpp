@@ -2,8 +2,10 @@
 
 #include "core/App.h"
 #include "core/GlobalMod.h"
+#include "core/GlobalModTexts.h"
 #include "core/InstalledSoftwareFacet.h"
 #include "core/LaunchFacet.h"
+#include "platform/framework/Clipboard.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/MessageDialog.h"
@@ -16,7 +18,9 @@
 #include <QUrl>
 #include <QtEndian>
 
+#include <cerrno>
 #include <sys/stat.h>
+#include <vector>
 
 const QString MyNSNotificationObserverMBS::ocravoBusName
     = QStringLiteral("com.vantrasoftware.Ocravo");
@@ -35,8 +39,10 @@ const QString xmlKey = QStringLiteral("com.vantrasoftware.Ocravo.OutputXMLFilePa
 // The request's number, which the OCR application gives back with its answer.
 const QString requestKey = QStringLiteral("com.vantrasoftware.Lectavo.RequestID");
 const QString answerKey = QStringLiteral("com.vantrasoftware.Ocravo.RequestID");
-// Why the OCR application could not finish the request, in an answer without results.
+// Why the OCR application could not finish the request, in an answer without results, and
+// the kind of reason where the user is told in words of their own ("NoScanner").
 const QString errorKey = QStringLiteral("com.vantrasoftware.Ocravo.Error");
+const QString errorKindKey = QStringLiteral("com.vantrasoftware.Ocravo.ErrorKind");
 
 // A word-position file is a few kilobytes per line of text; more is no answer of ours.
 constexpr qint64 maxResultBytes = qint64(16) << 20;
@@ -89,6 +95,27 @@ fw::Picture screenPicture(const fw::FolderItem &file, double scale)
     small.setDevicePixelRatio(1.0);
     full.setDevicePixelRatio(scale);
     return fw::Picture::fromRepresentations({ small, full });
+}
+
+// Nothing opened the result of a scan: the user is told where it was saved, which Copy puts on
+// the clipboard, to open it with a program of their own.
+void tellWhereSaved(const QString &saved)
+{
+    fw::guard("MyNSNotificationObserverMBS.tellWhereSaved", [&] {
+        fw::MessageDialog d;
+        d.IconType = fw::MessageDialog::IconTypes::Caution;
+        d.Message = OcravoMod::strScanNotOpened1();
+        d.Explanation = texts::fillPlaceholder(OcravoMod::strScanNotOpened2(),
+            QStringLiteral("{0}"), saved, texts::Occurrences::First);
+        d.ActionButton.Caption = GlobalMod::strCopy();
+        d.CancelButton.Visible = true;
+        d.CancelButton.Caption = GlobalMod::strClose();
+        if (d.ShowModal() != &d.ActionButton)
+            return;
+        fw::Clipboard clipboard;
+        clipboard.setText(saved);
+        clipboard.Close();
+    });
 }
 
 bool isResultDocument(const QString &path)
@@ -207,15 +234,22 @@ bool MyNSNotificationObserverMBS::reportedFailure(const QVariantMap &userInfo)
 {
     if (!userInfo.contains(errorKey))
         return false;
-    // The earlier scan's results stay as they were: this answer has none.
-    GlobalMod::DebugPrint(QStringLiteral("The OCR application could not finish the scan: ")
-        + userInfo.value(errorKey).toString());
+    // The earlier scan's results stay as they were: this answer has none. A failure line, so
+    // that a final build, which keeps only those, still says why the user saw the message.
+    fw::reportFailure("MyNSNotificationObserverMBS.GotNotification", 0,
+        QStringLiteral("The OCR application could not finish the scan: ")
+            + userInfo.value(errorKey).toString());
     OcravoMod::state().waitingForOcravo = false;
     waitTimer_.setRunMode(fw::Timer::RunModes::Off);
     fw::MessageDialog d;
     d.IconType = fw::MessageDialog::IconTypes::Caution;
-    d.Message = OcravoMod::strScanNotAnswered1();
-    d.Explanation = OcravoMod::strScanFailed2();
+    if (userInfo.value(errorKindKey).toString() == QLatin1String("NoScanner")) {
+        d.Message = OcravoMod::strNoScanner1();
+        d.Explanation = OcravoMod::strNoScanner2();
+    } else {
+        d.Message = OcravoMod::strScanNotAnswered1();
+        d.Explanation = OcravoMod::strScanFailed2();
+    }
     d.ShowModal();
     return true;
 }
@@ -308,45 +342,64 @@ void MyNSNotificationObserverMBS::screenComplete(const QVariantMap &userInfo)
     const fw::FolderItem textFile = scanResultFile(userInfo, outputKey);
     const fw::FolderItem pictureFile = scanResultFile(userInfo, inputKey);
     const fw::FolderItem xmlFile = scanResultFile(userInfo, xmlKey);
+    // The three files are the program's to remove once read, whatever they held and whatever
+    // fails after this.
+    struct RemoveResults
+    {
+        std::vector<fw::FolderItem> files;
+        ~RemoveResults()
+        {
+            for (const fw::FolderItem &f : files)
+                fw::guard("MyNSNotificationObserverMBS.screenComplete (remove)", [&] {
+                    if (!f.isNull() && f.Exists())
+                        f.Remove();
+                });
+        }
+    } removeResults { { textFile, pictureFile, xmlFile } };
 
-    QString text;
-    try {
-        if (!textFile.isNull() && textFile.Exists())
-            text = QString::fromUtf8(fw::readFileBytes(textFile, maxResultBytes));
-    } catch (const fw::Error &) {
-        GlobalMod::DebugPrint(QStringLiteral("Error accessing file."));
-    }
-    s.ssrText = text;
+    // Each part read by itself: a damaged picture or word-position file costs only that part,
+    // and the text still reaches the reader (which reads it without boxes when it has no
+    // positions).
+    s.ssrText = fw::guard(
+        "MyNSNotificationObserverMBS.screenComplete (text)",
+        [&] {
+            if (textFile.isNull() || !textFile.Exists())
+                return QString();
+            return QString::fromUtf8(fw::readFileBytes(textFile, maxResultBytes));
+        },
+        QString());
+    const QString text = s.ssrText;
 
     // A completion without a picture or word positions must not leave the previous scan's
     // behind: its boxes would be drawn over another picture.
-    s.ssrImage = fw::Picture();
-    if (!pictureFile.isNull() && pictureFile.Exists())
-        s.ssrImage = screenPicture(pictureFile, s.screenScale);
+    s.ssrImage = fw::guard(
+        "MyNSNotificationObserverMBS.screenComplete (picture)",
+        [&] {
+            if (pictureFile.isNull() || !pictureFile.Exists())
+                return fw::Picture();
+            return screenPicture(pictureFile, s.screenScale);
+        },
+        fw::Picture());
 
-    QString xml;
-    try {
-        if (!xmlFile.isNull() && xmlFile.Exists())
-            xml = decodeUtf16LittleEndian(fw::readFileBytes(xmlFile, maxResultBytes));
-    } catch (const fw::Error &) {
-        GlobalMod::DebugPrint(QStringLiteral("Error accessing XML file."));
-    }
     s.ssrXMLCoordinates.reset();
-    if (!xml.isEmpty()) {
-        const qsizetype at
-            = xml.indexOf(QStringLiteral("encoding=\"UTF-16\""), 0, Qt::CaseInsensitive);
-        if (at >= 0)
-            xml.replace(at, 16, QStringLiteral("encoding=\"UTF-8\""));
-        s.ssrXMLCoordinates = std::make_shared<fw::XMLDocument>(xml);
-    }
+    s.ssrXMLCoordinates = fw::guard(
+        "MyNSNotificationObserverMBS.screenComplete (positions)",
+        [&]() -> std::shared_ptr<fw::XMLDocument> {
+            if (xmlFile.isNull() || !xmlFile.Exists())
+                return nullptr;
+            QString xml = decodeUtf16LittleEndian(fw::readFileBytes(xmlFile, maxResultBytes));
+            if (xml.isEmpty())
+                return nullptr;
+            const qsizetype at
+                = xml.indexOf(QStringLiteral("encoding=\"UTF-16\""), 0, Qt::CaseInsensitive);
+            if (at >= 0)
+                xml.replace(at, 16, QStringLiteral("encoding=\"UTF-8\""));
+            return std::make_shared<fw::XMLDocument>(xml);
+        },
+        std::shared_ptr<fw::XMLDocument>());
 
     s.haveScannedFromScreen = true;
     App::shared().ScanFromScreenTextReceived(text);
-
-    for (const fw::FolderItem &f : { textFile, pictureFile, xmlFile }) {
-        if (!f.isNull() && f.Exists())
-            f.Remove();
-    }
 }
 
 void MyNSNotificationObserverMBS::fileComplete(const QVariantMap &userInfo)
@@ -366,14 +419,29 @@ void MyNSNotificationObserverMBS::fileComplete(const QVariantMap &userInfo)
     // a launcher handed to it under another name.
     if (!isResultDocument(path))
         return;
+    const QString saved = info.absoluteFilePath();
     const bool pdf = s.lastSavedFileType == OcravoMod::DocumentTypes::Pdf;
-    if (!pdf || openInDefaultApp) {
-        macos::Workspace::openURL(QUrl::fromLocalFile(info.absoluteFilePath()).toString());
-        return;
-    }
-    const fw::FolderItem folivo = facets::installedSoftware(App::shared().mainWindow()).folivoFile;
-    if (folivo.isNull() || !folivo.Exists())
-        return;
-    fw::Process::StartDetached(
-        macos::Workspace::bundleExecutable(folivo).NativePath(), { info.absoluteFilePath() });
+    const bool started = fw::guard(
+        "MyNSNotificationObserverMBS.fileComplete (open)",
+        [&] {
+            if (!pdf || openInDefaultApp) {
+                // The desktop's opener may find no program for the document only after this
+                // has returned: it says so through the callback.
+                macos::Workspace::openURL(
+                    QUrl::fromLocalFile(saved).toString(), [saved](const QString &) {
+                        tellWhereSaved(saved);
+                    });
+                return true;
+            }
+            const fw::FolderItem folivo
+                = facets::installedSoftware(App::shared().mainWindow()).folivoFile;
+            if (folivo.isNull() || !folivo.Exists())
+                throw fw::IOError(ENOENT, QStringLiteral("The PDF reader is not installed"));
+            fw::Process::StartDetached(
+                macos::Workspace::bundleExecutable(folivo).NativePath(), { saved });
+            return true;
+        },
+        false);
+    if (!started)
+        tellWhereSaved(saved);
 }

@@ -140,6 +140,15 @@ fw::FolderItem screenCaptureFile();
 bool TakeScreenshot(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
     const fw::FolderItem &file);
 bool SetPictureResolution(const fw::FolderItem &file, double dpi);
+// Why a capture gave no picture, which its message explains: a Wayland session (its X server
+// shows only the windows of X programs, so nothing is captured there), no X server to read the
+// screen from, or a picture that could not be kept.
+enum class CaptureFailures { Wayland, NoXServer, NotSaved };
+// The reason in a session: the platform the program draws on ("xcb", "wayland", "offscreen")
+// and whether the desktop session is Wayland's.
+CaptureFailures captureFailureReason(const QString &platformName, bool waylandSession);
+// The desktop session is Wayland's: WAYLAND_DISPLAY is set, or the program draws through it.
+bool waylandSession();
 void StartScreenScan(const fw::FolderItem &picture);
 // Shows the capture window; installed by the capture window's module (nothing until then).
 std::function<void()> &showScreenCapture();

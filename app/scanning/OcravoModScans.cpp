@@ -240,6 +240,21 @@ fw::FolderItem screenCaptureFile()
     return folder.isNull() ? fw::FolderItem() : folder.Child(QStringLiteral("OCV_screenshot.png"));
 }
 
+CaptureFailures captureFailureReason(const QString &platformName, bool waylandSession)
+{
+    if (waylandSession || platformName.startsWith(QLatin1String("wayland")))
+        return CaptureFailures::Wayland;
+    if (platformName != QLatin1String("xcb"))
+        return CaptureFailures::NoXServer;
+    return CaptureFailures::NotSaved;
+}
+
+bool waylandSession()
+{
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 bool TakeScreenshot(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
     const fw::FolderItem &file)
 {
@@ -247,11 +262,15 @@ bool TakeScreenshot(std::int64_t x, std::int64_t y, std::int64_t width, std::int
         "OcravoMod.TakeScreenshot",
         [&] {
             State &s = state();
-            const QImage picture = grabScreens(QRect(int(x), int(y), int(width), int(height)));
+            // Under Wayland the X server shows only the windows of X programs: the capture
+            // would be black where the user's page lies, so none is taken.
+            const bool wayland = waylandSession();
+            const QImage picture
+                = wayland ? QImage() : grabScreens(QRect(int(x), int(y), int(width), int(height)));
             if (!picture.isNull() && !picture.save(file.NativePath(), "PNG"))
                 GlobalMod::DebugPrint(QStringLiteral(
                     "OcravoMod.TakeScreenshot Error (1): the picture cannot be written"));
-            if (file.Exists())
+            if (!wayland && file.Exists())
                 return true;
             ++s.screenshotWarnings;
             const bool systemPrompt = GlobalMod::IsProcessIDRunning(
@@ -262,10 +281,22 @@ bool TakeScreenshot(std::int64_t x, std::int64_t y, std::int64_t width, std::int
                 const QString title = GlobalMod::state().appTitle;
                 d.Message = texts::fillPlaceholder(strUnableToScreenshot1(), QStringLiteral("{0}"),
                     title, texts::Occurrences::First);
-                d.Explanation = texts::fillPlaceholder(strUnableToScreenshot2(),
-                    QStringLiteral("{0}"), title, texts::Occurrences::First);
+                QString why;
+                switch (captureFailureReason(QGuiApplication::platformName(), wayland)) {
+                case CaptureFailures::Wayland:
+                    why = strUnableToScreenshotWayland();
+                    break;
+                case CaptureFailures::NoXServer:
+                    why = strUnableToScreenshot2();
+                    break;
+                case CaptureFailures::NotSaved:
+                    why = strUnableToScreenshotNotSaved();
+                    break;
+                }
+                d.Explanation = texts::fillPlaceholder(
+                    why, QStringLiteral("{0}"), title, texts::Occurrences::First);
                 // No settings grant screen reading here: the session decides (X11 lets every
-                // client read the screen), so the message has one button.
+                // client read the screen, Wayland none), so the message has one button.
                 d.ActionButton.Caption = GlobalMod::strClose();
                 d.ShowModal();
             }

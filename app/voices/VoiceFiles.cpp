@@ -76,12 +76,19 @@ bool liesInside(const QString &root, const QString &path)
     return realParent == realRoot || realParent.startsWith(realRoot + QLatin1Char('/'));
 }
 
-bool removeInside(const QString &root, const QString &path, QString *why)
+bool removeInside(const QString &root, const QString &path, QString *why, int *error)
 {
+    if (error)
+        *error = 0;
     auto fail = [&](const QString &reason) {
         if (why)
             *why = reason;
         return false;
+    };
+    auto failWith = [&](int number) {
+        if (error)
+            *error = number;
+        return QString::fromLocal8Bit(std::strerror(number));
     };
     const QFileInfo info(QDir::cleanPath(path));
     if (!QFileInfo::exists(info.path()))
@@ -92,25 +99,32 @@ bool removeInside(const QString &root, const QString &path, QString *why)
     const QByteArray name = QFile::encodeName(info.fileName());
     const int parentFd = ::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parentFd < 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+        return fail(failWith(errno) + QStringLiteral(": ") + path);
     struct stat st
     { };
     bool ok = true;
     QString reason;
     if (::fstatat(parentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         ok = errno == ENOENT;
-        reason = QString::fromLocal8Bit(std::strerror(errno));
+        reason = failWith(errno);
     } else if (S_ISDIR(st.st_mode)) {
-        const int fd
-            = ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0 || !emptyFolder(fd)
-            || ::unlinkat(parentFd, name.constData(), AT_REMOVEDIR) != 0) {
+        // Moved aside first: where the parent may not be changed, nothing inside is touched.
+        const QByteArray aside = "." + name + ".removing-" + QByteArray::number(::getpid());
+        if (::renameat(parentFd, name.constData(), parentFd, aside.constData()) != 0) {
             ok = false;
-            reason = QString::fromLocal8Bit(std::strerror(errno));
+            reason = failWith(errno);
+        } else {
+            const int fd = ::openat(
+                parentFd, aside.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0 || !emptyFolder(fd)
+                || ::unlinkat(parentFd, aside.constData(), AT_REMOVEDIR) != 0) {
+                ok = false;
+                reason = failWith(errno);
+            }
         }
     } else if (::unlinkat(parentFd, name.constData(), 0) != 0 && errno != ENOENT) {
         ok = false;
-        reason = QString::fromLocal8Bit(std::strerror(errno));
+        reason = failWith(errno);
     }
     ::close(parentFd);
     return ok ? true : fail(reason + QStringLiteral(": ") + path);

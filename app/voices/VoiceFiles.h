@@ -13,9 +13,13 @@ namespace voices {
 bool liesInside(const QString &root, const QString &path);
 
 // Removes path: a file or a link is unlinked, a folder removed with all its contents (links
-// inside are unlinked, their targets left alone). A missing item counts as removed. Refuses
-// (false, why set) anything not inside root.
-bool removeInside(const QString &root, const QString &path, QString *why = nullptr);
+// inside are unlinked, their targets left alone). A folder is first moved aside in its own
+// parent, so one whose parent the user may not change is left whole. A missing item counts
+// as removed. Refuses (false, why set) anything not inside root. On failure error (when
+// given) holds the errno of the step that failed (EACCES, EPERM or EROFS: the user may not
+// change the folder), 0 for a refusal.
+bool removeInside(
+    const QString &root, const QString &path, QString *why = nullptr, int *error = nullptr);
 
 // A private new folder in parent ("<prefix>XXXXXX", mode 0700); empty on failure.
 QString makeTemporaryFolder(const QString &parent, const QString &prefix);

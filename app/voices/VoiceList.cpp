@@ -239,16 +239,24 @@ std::vector<VoiceDownload> parseVoiceList(const QString &xml)
     return list;
 }
 
-bool IsVoiceInstalled(const QString &name, const QStringList &installedVoiceArray)
+QString listedVoiceName(const QString &name)
 {
     QString rest = name;
     const qsizetype kids = rest.indexOf(QLatin1String(" Kids"), 0, Qt::CaseInsensitive);
     if (kids >= 0)
         rest.remove(kids, 5);
-    const QString last = rest.split(QLatin1Char(' ')).last();
+    const qsizetype space = rest.indexOf(QLatin1Char(' '));
+    return space < 0 ? rest : rest.mid(space + 1);
+}
+
+bool IsVoiceInstalled(const QString &name, const QStringList &installedVoiceArray)
+{
+    const QString voice = listedVoiceName(name);
+    if (voice.isEmpty())
+        return false;
     for (const QString &id : installedVoiceArray)
-        if (id.compare(last, Qt::CaseInsensitive) == 0
-            || id.compare(last + QLatin1String("-Ml"), Qt::CaseInsensitive) == 0)
+        if (id.compare(voice, Qt::CaseInsensitive) == 0
+            || id.compare(voice + QLatin1String("-Ml"), Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }

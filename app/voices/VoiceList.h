@@ -65,9 +65,13 @@ SyncAnswer syncRequest(const QString &method, const QString &url, const QByteArr
 // Throws fw::Error when the answer is not XML.
 std::vector<VoiceDownload> parseVoiceList(const QString &xml);
 
-// Whether a listed voice name counts as installed: " Kids" (first occurrence, any case) is
-// dropped, and the last word, or it followed by "-Ml", equals an installed identifier
-// (letter case ignored).
+// The voice's own name in a name of the list, which gives the voice's language in one word and
+// then its name ("English Anna Lisa", "Swedish Astrid22k_NT"): " Kids" (first occurrence, any
+// case) dropped, then everything after the first word; a name of one word is all name.
+QString listedVoiceName(const QString &name);
+// Whether a listed voice counts as installed: its whole own name, or it followed by "-Ml",
+// equals an installed identifier (letter case ignored). Two voices whose names end alike
+// ("Lisa", "Anna Lisa") are told apart.
 bool IsVoiceInstalled(const QString &name, const QStringList &installedVoiceArray);
 
 // The leading decimal number of a text ("85.3MB" gives 85.3); 0 when there is none.

@@ -1,11 +1,13 @@
 #include "voices/VoiceRemoval.h"
 
-#include "core/GlobalMod.h"
+#include "platform/framework/Guard.h"
 #include "voices/VoiceFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cerrno>
 
 namespace voices {
 
@@ -119,14 +121,20 @@ QStringList collectVoiceItems(const std::vector<VoiceToRemove> &voices,
     return items;
 }
 
-QStringList removeVoiceItems(const QStringList &items, const QString &root)
+bool needsAdministrator(const NotRemoved &failure)
 {
-    QStringList failed;
+    return failure.error == EACCES || failure.error == EPERM || failure.error == EROFS;
+}
+
+std::vector<NotRemoved> removeVoiceItems(const QStringList &items, const QString &root)
+{
+    std::vector<NotRemoved> failed;
     for (const QString &item : items) {
-        QString why;
-        if (!removeInside(root, item, &why)) {
-            failed.append(why);
-            GlobalMod::DebugPrint(QStringLiteral("Voice item not removed: ") + why);
+        NotRemoved f { item, 0, {} };
+        if (!removeInside(root, item, &f.why, &f.error)) {
+            fw::reportFailure("frmVoices.DeleteAllUsingShell", f.error,
+                QStringLiteral("A voice's item was not removed: ") + f.why);
+            failed.push_back(std::move(f));
         }
     }
     return failed;

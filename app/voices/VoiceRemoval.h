@@ -26,8 +26,19 @@ struct VoiceToRemove
 QStringList collectVoiceItems(const std::vector<VoiceToRemove> &voices,
     const QString &cerenceFolder, const QString &acapelaFolder);
 
+// An item that could not be removed: its path, the errno of the failure (0 when it was
+// refused, not being inside the root) and why, for the log.
+struct NotRemoved
+{
+    QString item;
+    int error = 0;
+    QString why;
+};
+// Whether the failure means that the user may not change the folder (an administrator may).
+bool needsAdministrator(const NotRemoved &failure);
+
 // Removes each item inside root (links unlinked, never followed); the items that could not be
-// removed, each with why, are given back and logged.
-QStringList removeVoiceItems(const QStringList &items, const QString &root);
+// removed are given back, each logged as a failure line.
+std::vector<NotRemoved> removeVoiceItems(const QStringList &items, const QString &root);
 
 }  // namespace voices

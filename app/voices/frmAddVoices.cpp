@@ -207,7 +207,9 @@ bool frmAddVoices::IsVoiceInstalled(const QString &name)
 void frmAddVoices::RecordDownload(const QString &fileName)
 {
     fw::guard("frmAddVoices.RecordDownload", [&] {
-        if (!GlobalMod::AmIOnline())
+        // A report of what the user does, like every usage event: only with their consent.
+        // The download itself does not wait for it.
+        if (!GlobalMod::state().canUseGA || !GlobalMod::AmIOnline())
             return;
         // Each value form-encoded, so a name cannot add fields of its own.
         const QByteArray body = "deviceID=" + QUrl::toPercentEncoding(machineID)

@@ -158,29 +158,37 @@ void frmVoices::segAddRemoveVoices_Pressed(int index)
 void frmVoices::RemoveSelectedVoices()
 {
     fw::guard("frmVoices.RemoveSelectedVoices", [&] {
-        std::vector<voices::VoiceToRemove> chosen;
-        QStringList names;
+        // Each chosen voice with its items in the voice root that holds them (the system's or
+        // the user's own), every count taken before anything is removed.
+        struct Chosen
+        {
+            QString name;
+            std::vector<std::pair<QString, QStringList>> itemsByRoot;
+        };
+        std::vector<Chosen> chosen;
         for (int row = 0; row < lstVoices.RowCount(); ++row) {
             if (!lstVoices.RowSelectedAt(row) || std::size_t(row) >= rowVoices_.size()
                 || !rowVoices_[std::size_t(row)])
                 continue;
             const TTSVoice &voice = *rowVoices_[std::size_t(row)];
-            chosen.push_back({ voice.voiceType, voice.voiceID });
-            names << voice.displayName;
+            Chosen c { voice.displayName, {} };
+            for (const QString &root : voices::voiceRoots()) {
+                const QStringList items
+                    = voices::collectVoiceItems({ { voice.voiceType, voice.voiceID } },
+                        root + QStringLiteral("/Cerence Voices"),
+                        root + QStringLiteral("/Acapela Voices"));
+                if (!items.isEmpty())
+                    c.itemsByRoot.emplace_back(root, items);
+            }
+            if (!c.itemsByRoot.empty())
+                chosen.push_back(std::move(c));
         }
         frmMain *main = voices::mainWindowIfAny();
         if (chosen.empty() || !main)
             return;
-        // A voice lies in the system's voice root or in the user's own.
-        std::vector<std::pair<QString, QStringList>> itemsByRoot;
-        for (const QString &root : voices::voiceRoots()) {
-            const QStringList items = voices::collectVoiceItems(chosen,
-                root + QStringLiteral("/Cerence Voices"), root + QStringLiteral("/Acapela Voices"));
-            if (!items.isEmpty())
-                itemsByRoot.emplace_back(root, items);
-        }
-        if (itemsByRoot.empty())
-            return;
+        QStringList names;
+        for (const Chosen &c : chosen)
+            names << c.name;
         // Removal cannot be undone: the user sees what goes and agrees.
         fw::MessageDialog ask;
         ask.IconType = fw::MessageDialog::IconTypes::Caution;
@@ -191,9 +199,40 @@ void frmVoices::RemoveSelectedVoices()
         ask.ShowModalWithin(*this);
         if (ask.Result() != fw::MessageDialog::Buttons::Action)
             return;
-        for (const auto &[root, items] : itemsByRoot)
-            voices::removeVoiceItems(items, root);
+        QStringList notRemoved, lockedFolders, reasons;
+        for (const Chosen &c : chosen) {
+            bool failed = false;
+            for (const auto &[root, items] : c.itemsByRoot) {
+                for (const voices::NotRemoved &f : voices::removeVoiceItems(items, root)) {
+                    failed = true;
+                    if (voices::needsAdministrator(f)) {
+                        if (!lockedFolders.contains(root))
+                            lockedFolders << root;
+                    } else if (!reasons.contains(f.why)) {
+                        reasons << f.why;
+                    }
+                }
+            }
+            if (failed)
+                notRemoved << c.name;
+        }
         facets::voiceSelection(*main).LoadVoices(QString());
         LoadVoiceList();
+        if (notRemoved.isEmpty())
+            return;
+        // The program asks for no administrator's rights itself (docs/linux.md): the user is
+        // told which voices stay, and who may remove them.
+        fw::MessageDialog told;
+        told.IconType = fw::MessageDialog::IconTypes::Caution;
+        told.Message = App::strVoicesNotRemoved() + QStringLiteral("\n\n") + notRemoved.join('\n');
+        QStringList why;
+        if (!lockedFolders.isEmpty())
+            why << texts::fillPlaceholder(App::strVoicesNeedAdministrator(), QStringLiteral("{0}"),
+                lockedFolders.join(QStringLiteral(", ")), texts::Occurrences::First);
+        if (!reasons.isEmpty())
+            why << texts::fillPlaceholder(App::strVoicesRemoveFailed(), QStringLiteral("{0}"),
+                reasons.join(QStringLiteral("; ")), texts::Occurrences::First);
+        told.Explanation = why.join(QStringLiteral("\n\n"));
+        told.ShowModalWithin(*this);
     });
 }

@@ -4,6 +4,7 @@
 #include "platform/framework/SystemLog.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
 
@@ -27,10 +28,22 @@ FolderItem showFileDialog(
     standAboveFloatingWindow(*dialog);
     if (dialog->exec() != QDialog::Accepted)
         return {};
-    const QStringList chosen = dialog->selectedFiles();
+    return chosenFile(*dialog);
+}
+
+FolderItem chosenFile(const QFileDialog &dialog)
+{
+    const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || chosen.front().isEmpty())
         return {};
-    return FolderItem(chosen.front());
+    QString file = chosen.front();
+    if (dialog.acceptMode() == QFileDialog::AcceptSave && QFileInfo(file).suffix().isEmpty()) {
+        static const QRegularExpression kind(QStringLiteral("^\\*\\.([^\\s*?]+)$"));
+        const QRegularExpressionMatch m = kind.match(dialog.selectedNameFilter());
+        if (m.hasMatch())
+            file += QLatin1Char('.') + m.captured(1);
+    }
+    return FolderItem(file);
 }
 
 }  // namespace fw::detail

@@ -252,8 +252,10 @@ QImage readInput(const QString &path)
     return image;
 }
 
-QImage scanPage(const QString &device, QString *error)
+QImage scanPage(const QString &device, QString *error, bool *noScanner)
 {
+    if (noScanner)
+        *noScanner = false;
     SANE_Int version = 0;
     if (sane_init(&version, nullptr) != SANE_STATUS_GOOD) {
         *error = QStringLiteral("SANE does not start");
@@ -270,6 +272,8 @@ QImage scanPage(const QString &device, QString *error)
         const SANE_Device **devices = nullptr;
         if (sane_get_devices(&devices, SANE_TRUE) != SANE_STATUS_GOOD || !devices || !devices[0]) {
             *error = QStringLiteral("No scanner was found");
+            if (noScanner)
+                *noScanner = true;
             return {};
         }
         name = devices[0]->name;

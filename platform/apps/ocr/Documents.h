@@ -19,8 +19,9 @@ namespace ocr {
 QImage readInput(const QString &path);
 
 // One page from the scanner named (empty: $OCRAVO_SCANNER, else the first SANE finds), at
-// 300 dpi where it offers that. A null image, with the reason in error, when none answers.
-QImage scanPage(const QString &device, QString *error);
+// 300 dpi where it offers that. A null image, with the reason in error, when none answers;
+// noScanner (when given) says whether that was because SANE found no scanner at all.
+QImage scanPage(const QString &device, QString *error, bool *noScanner = nullptr);
 
 // The largest page a scanner may give: its side in pixels or lines, and its bytes.
 constexpr std::int64_t maxPageSide = 30000;

@@ -41,6 +41,17 @@ QVariantMap answerTo(const QVariantMap &request)
     return answer;
 }
 
+// A request refused for a reason the program tells the user in words of its own: the kind
+// goes into the answer beside the reason ("NoScanner", "Unreadable").
+struct Refused : std::runtime_error
+{
+    Refused(const char *why, const char *what)
+        : std::runtime_error(what)
+        , kind(why)
+    { }
+    const char *kind;
+};
+
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QSaveFile f(path);
@@ -128,6 +139,9 @@ void Service::handle(const QString &name, const QVariantMap &userInfo, const QSt
         // The program learns at once that this request gets no result, rather than waiting.
         QVariantMap answer = answerTo(userInfo);
         answer.insert(QStringLiteral("com.vantrasoftware.Ocravo.Error"), message);
+        if (const auto *refused = dynamic_cast<const Refused *>(&e))
+            answer.insert(QStringLiteral("com.vantrasoftware.Ocravo.ErrorKind"),
+                QString::fromLatin1(refused->kind));
         centre_->postNotificationName(screenKind
                 ? QStringLiteral("com.vantrasoftware.Ocravo.ScanFromScreenComplete")
                 : QStringLiteral("com.vantrasoftware.Ocravo.ScanFromFileComplete"),
@@ -144,7 +158,7 @@ void Service::screen(const QVariantMap &info)
         throw std::runtime_error("The capture is not in a private folder");
     const QImage image = readInput(input);
     if (image.isNull())
-        throw std::runtime_error("The capture cannot be read");
+        throw Refused("Unreadable", "The capture cannot be read");
     const Recognised r = recognise(image, language(info), pictureDpi(image, 150));
     lastRecognitionMs_ = r.recognitionMs;
     const QString base = picture.absolutePath() + QLatin1Char('/') + picture.completeBaseName();
@@ -170,7 +184,7 @@ void Service::file(const QVariantMap &info, int type)
         throw std::runtime_error("A file request without its files");
     const QImage image = readInput(input);
     if (image.isNull())
-        throw std::runtime_error("The file cannot be read as a picture or PDF");
+        throw Refused("Unreadable", "The file cannot be read as a picture or PDF");
     const QString lang = language(info);
     const Recognised r = recognise(image, lang, pictureDpi(image, 300));
     lastRecognitionMs_ = r.recognitionMs;
@@ -191,7 +205,10 @@ void Service::paper(const QVariantMap &info)
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         throw std::runtime_error("A paper scan without its folder");
     QString error;
-    const QImage page = scanPage({}, &error);
+    bool noScanner = false;
+    const QImage page = scanPage({}, &error, &noScanner);
+    if (page.isNull() && noScanner)
+        throw Refused("NoScanner", error.toStdString().c_str());
     if (page.isNull())
         throw std::runtime_error(error.toStdString());
     const int type = info.value(prefix + QStringLiteral("FileType")).toInt();

@@ -1,6 +1,9 @@
 // The OCR application's side of the notification exchange with the program: it announces that
 // it is ready, takes the program's four requests (only from the program's own bus connection),
-// recognises, and answers with the two completions. Main thread only.
+// recognises, and answers with the two completions. A request it cannot do is answered at once
+// with the reason ("com.vantrasoftware.Ocravo.Error") and, where the program words it for the
+// user, its kind ("com.vantrasoftware.Ocravo.ErrorKind": "NoScanner" when SANE finds no
+// scanner, "Unreadable" when the picture or file given cannot be read). Main thread only.
 #pragma once
 
 #include "platform/macos/DistributedNotificationCenter.h"

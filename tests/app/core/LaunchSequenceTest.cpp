@@ -27,6 +27,9 @@
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "platform/macos/ScriptHost.h"
 #include "reading/VoiceSelectionFacet.h"
+#include "scanning/OcravoMod.h"
+#include "scanning/ScreenshotReaderFacet.h"
+#include "scanning/frmScreenshotReader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -288,6 +291,34 @@ TEST_F(LaunchSequenceTest, QuittingRunsTheShutdownStepsInOrderAndSavesAfterAnEar
     EXPECT_EQ(log().failures(), QStringList { "frmMain.Closing (5) Error (-1): speech stuck" });
     EXPECT_EQ(facets::window(main()).Title(), App::strSavingSettings() + "...");
     EXPECT_EQ(loopExitCode(), 0);
+}
+
+// The screenshot reader closes at its own step of the shutdown, before the pass over the
+// other windows, and its closing marks the end of its reading.
+TEST_F(LaunchSequenceTest, TheShutdownsStepForTheScreenshotReaderClosesIt)
+{
+    start(LectavoType::Main);
+    launch();
+    OcravoMod::State &ocr = OcravoMod::state();
+    ocr.ssrRect = fw::Rect { 100, 100, 200, 60 };
+    ocr.ssrImage = fw::Picture(200, 60);
+    ocr.ssrText = QStringLiteral("Scanned words.");
+    facets::screenshotReader(main()).ShowScreenshotReader();
+    ASSERT_TRUE(ocr.screenshotReaderWindowShowing);
+    ASSERT_NE(frmScreenshotReader::existing(), nullptr);
+    const auto &steps = facets::launch(main()).closingSteps;
+    const auto step = std::find_if(steps.begin(), steps.end(), [](const auto &s) {
+        return QByteArray(s.tag) == "frmMain.Closing (9)";
+    });
+    ASSERT_NE(step, steps.end());
+    step->run();
+    EXPECT_TRUE(testsupport::pumpUntil([] {
+        return frmScreenshotReader::existing() == nullptr;
+    }));
+    EXPECT_FALSE(ocr.screenshotReaderWindowShowing);
+    // Without a reader the step does nothing.
+    step->run();
+    EXPECT_EQ(frmScreenshotReader::existing(), nullptr);
 }
 
 TEST_F(LaunchSequenceTest, QuittingBeforeTheSettingsLoadedReleasesNothingAndSavesNothing)

@@ -189,12 +189,16 @@ TEST_F(TextsTranslationTest, OnlyTheTextsThatAreFilledInHoldPlaceholders)
         { "App.strNoDefinition", { "{0}" } },
         { "App.strSaveAudioExists", { "{0}" } },
         { "App.strWordListLinesLeftOut", { "%COUNT%" } },
+        { "App.strVoicesNeedAdministrator", { "{0}" } },
+        { "App.strVoicesRemoveFailed", { "{0}" } },
         { "GlobalMod.strQuitApp", { "{0}" } },
         { "GlobalMod.strAppHelp", { "{0}" } },
         { "GlobalMod.strHelpAddress", { "{0}" } },
         { "OcravoMod.strUnableToScreenshot1", { "{0}" } },
         { "OcravoMod.strUnableToScreenshot2", { "{0}" } },
         { "OcravoMod.strUnableToScreenshot2Legacy", { "{0}" } },
+        { "OcravoMod.strUnableToScreenshotWayland", { "{0}" } },
+        { "OcravoMod.strScanNotOpened2", { "{0}" } },
     };
     EXPECT_EQ(found, expected);
 }

@@ -3,6 +3,7 @@
 // check that keeps every other connection on the bus out.
 #include "Recognition.h"
 #include "app/support/AppFixture.h"
+#include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
 #include "mainwindow/LayoutScan.h"
@@ -16,6 +17,7 @@
 #include "scanning/MyNSNotificationObserverMBS.h"
 #include "scanning/OcrFacet.h"
 #include "scanning/OcravoMod.h"
+#include "scanning/frmScreenshotReader.h"
 #include "support/PrivateBus.h"
 
 #include <QDir>
@@ -361,19 +363,54 @@ TEST_F(OcrProtocolTest, ResultFilesOutsideTheScanFolderAreNeitherReadNorRemoved)
     EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
 
-TEST_F(OcrProtocolTest, AnUnreadablePositionsFileStopsBeforeTheTextIsHandedOn)
+// Damaged word positions cost only the boxes: the text still reaches the reader, which reads
+// it without them, the failure is a line of the final build's log, and the three files go.
+TEST_F(OcrProtocolTest, UnreadablePositionsStillHandTheTextOnAndTheFilesGo)
 {
     OcravoMod::State &s = OcravoMod::state();
-    s.waitingForOcravo = true;
-    const QString text = scanFile("u.txt", "words");
-    const QString xml = scanFile("u.xml", utf16("<not closed"));
-    fromOcr(screenDone, screenInfo(text, {}, xml));
-    EXPECT_EQ(s.ssrText, "words");
-    EXPECT_FALSE(s.haveScannedFromScreen);
-    EXPECT_TRUE(QFile::exists(text));
-    ASSERT_EQ(log().failures().size(), 1);
-    EXPECT_TRUE(
-        log().failures()[0].startsWith("MyNSNotificationObserverMBS.GotNotification Error ("));
+    s.useReadingWindow = true;
+    s.ocravoAppVersion = 2.0;
+    app->StageCode = App::StageFinal;
+    // Cut short, and written in UTF-8 where UTF-16 is read.
+    for (const QByteArray &damaged :
+        { utf16("<document><page><zones"), QByteArray("<document><page></page></document>") }) {
+        SCOPED_TRACE(damaged.toHex().toStdString());
+        log().clear();
+        s.waitingForOcravo = true;
+        s.haveScannedFromScreen = false;
+        s.ssrXMLCoordinates = std::make_shared<fw::XMLDocument>(QStringLiteral("<old/>"));
+        const QString text = scanFile("u.txt", "Cats sit. Dogs run.");
+        const QString pic = picture("u.png", 300, 100);
+        const QString xml = scanFile("u.xml", damaged);
+        fromOcr(screenDone, screenInfo(text, pic, xml));
+        EXPECT_FALSE(s.waitingForOcravo);
+        EXPECT_EQ(s.ssrText, "Cats sit. Dogs run.");
+        EXPECT_EQ(s.ssrXMLCoordinates, nullptr);
+        EXPECT_EQ(s.ssrImage.Width(), 300);
+        EXPECT_TRUE(s.haveScannedFromScreen);
+        ASSERT_TRUE(s.screenshotReaderWindowShowing);
+        frmScreenshotReader *reader = frmScreenshotReader::existing();
+        ASSERT_NE(reader, nullptr);
+        EXPECT_TRUE(reader->wordItemArray.empty());
+        ASSERT_EQ(reader->sentenceItemArray.size(), 2u);
+        EXPECT_EQ(reader->sentenceItemArray[0].itemText, "Cats sit.");
+        EXPECT_TRUE(reader->sentenceItemArray[0].rects().empty());
+        // The one failure of the bridge is the positions' (the reader's speech has no voice
+        // here, which is not this case's matter).
+        QStringList bridge;
+        for (const QString &line : log().failures())
+            if (line.startsWith("MyNSNotificationObserverMBS"))
+                bridge << line;
+        ASSERT_EQ(bridge.size(), 1) << log().failures().join('\n').toStdString();
+        EXPECT_TRUE(
+            bridge[0].startsWith("MyNSNotificationObserverMBS.screenComplete (positions) Error ("));
+        for (const QString &f : { text, pic, xml })
+            EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
+        reader->Close();
+        ASSERT_TRUE(testsupport::pumpUntil([] {
+            return frmScreenshotReader::existing() == nullptr;
+        }));
+    }
 }
 
 TEST_F(OcrProtocolTest, AFileCompletionOpensTheResultAsAsked)
@@ -562,8 +599,9 @@ TEST_F(OcrProtocolTest, AnAnswerThatTheScanFailedEndsTheWaitAndSaysSo)
         EXPECT_EQ(messages,
             QStringList { "The scan could not be finished / Ocravo could not read the picture or "
                           "the page. Please try the scan again." });
-        EXPECT_TRUE(loggedExactly(
-            "The OCR application could not finish the scan: The capture cannot be read"));
+        EXPECT_TRUE(loggedExactly("MyNSNotificationObserverMBS.GotNotification Error (0): The "
+                                  "OCR application could not finish the scan: The capture "
+                                  "cannot be read"));
         EXPECT_EQ(s.ssrText, "earlier");
         EXPECT_FALSE(s.haveScannedFromScreen);
         EXPECT_TRUE(openings.empty());
@@ -571,6 +609,105 @@ TEST_F(OcrProtocolTest, AnAnswerThatTheScanFailedEndsTheWaitAndSaysSo)
         clock().advance(MyNSNotificationObserverMBS::answerLimitMs(Scans::Paper) + 1000);
         EXPECT_EQ(messages.size(), 1);
     }
+}
+
+// A damaged file reaches the user as a message, and a final build, which drops the notes,
+// still logs why; no scanner at all is said in its own words.
+TEST_F(OcrProtocolTest, AFailedScanIsAFailureLineOfTheFinalBuildAndNoScannerIsSaidSo)
+{
+    app->StageCode = App::StageFinal;
+    const struct
+    {
+        const char *kind;
+        const char *error;
+        const char *message;
+    } cases[] = {
+        { nullptr, "The file cannot be read as a picture or PDF",
+            "The scan could not be finished / Ocravo could not read the picture or the page. "
+            "Please try the scan again." },
+        { "Unreadable", "The file cannot be read as a picture or PDF",
+            "The scan could not be finished / Ocravo could not read the picture or the page. "
+            "Please try the scan again." },
+        { "NoScanner", "No scanner was found",
+            "No scanner was found / Please connect the scanner, switch it on and try the scan "
+            "again." },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.error);
+        messages.clear();
+        log().clear();
+        observer().clearRequest();
+        observer().scanType
+            = c.kind && QByteArray(c.kind) == "NoScanner" ? Scans::Paper : Scans::File;
+        observer().startWaiting();
+        QVariantMap answer
+            = { { "com.vantrasoftware.Ocravo.RequestID", qlonglong(observer().requestNumber()) },
+                  { "com.vantrasoftware.Ocravo.Error", c.error } };
+        if (c.kind)
+            answer.insert("com.vantrasoftware.Ocravo.ErrorKind", c.kind);
+        fromOcr(fileDone, answer);
+        EXPECT_FALSE(OcravoMod::state().waitingForOcravo);
+        EXPECT_EQ(messages, QStringList { c.message });
+        EXPECT_EQ(log().failures(),
+            QStringList { QStringLiteral("MyNSNotificationObserverMBS.GotNotification Error (0): "
+                                         "The OCR application could not finish the scan: ")
+                + c.error });
+    }
+}
+
+// A result that nothing on the computer opens: the user is told where it was saved, and Copy
+// puts that on the clipboard.
+TEST_F(OcrProtocolTest, AResultThatCannotBeOpenedSaysWhereItWasSaved)
+{
+    macos::setWorkspaceRecorder(nullptr);
+    QDir().mkpath(path("out"));
+    for (const char *name : { "a.txt", "b.pdf" }) {
+        QFile f(path("out/") + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // The desktop's opener finds no program for it (xdg-open's exit code 3).
+    const QString opener = path("xdg-open");
+    {
+        QFile f(opener);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nexit 3\n");
+    }
+    QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const struct
+    {
+        const char *file;
+        bool inDefaultApp;
+        bool openerInstalled;
+    } cases[] = {
+        { "a.txt", true, true },  // no program takes the document
+        { "b.pdf", false, true },  // the PDF reader asked for is not installed
+        { "b.pdf", true, false },  // no desktop opener at all
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        messages.clear();
+        macos::setAddressOpener(c.openerInstalled ? opener : path("no-such-opener"));
+        fw::Clipboard().setText("before");
+        observer().clearRequest();
+        observer().scanType = Scans::File;
+        observer().openAfterScan = true;
+        observer().openInDefaultApp = c.inDefaultApp;
+        observer().startWaiting();
+        const QString result = path("out/") + c.file;
+        fromOcr(fileDone, { { "com.vantrasoftware.Ocravo.OutputFilePath", result } });
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] {
+                return !messages.isEmpty();
+            },
+            10000));
+        EXPECT_EQ(messages,
+            QStringList { "The scan result could not be opened / No program on this computer "
+                          "opened it. It was saved as "
+                + result });
+        // The responder pressed Copy.
+        EXPECT_EQ(fw::Clipboard().Text(), result);
+    }
+    macos::setAddressOpener({});
 }
 
 }  // namespace

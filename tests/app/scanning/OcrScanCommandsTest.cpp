@@ -4,6 +4,7 @@
 #include "app/support/AppFixture.h"
 #include "core/GlobalMod.h"
 #include "platform/framework/Clipboard.h"
+#include "platform/framework/FileDialogShow.h"
 #include "platform/framework/OpenFileDialog.h"
 #include "platform/framework/SaveFileDialog.h"
 #include "platform/macos/DistributedNotificationCenter.h"
@@ -13,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFont>
 #include <QPainter>
 
@@ -93,6 +96,81 @@ TEST_F(OcrScanCommandsTest, ASavedFileScanFillsTheWholeRequest)
     OcravoMod::ShowSaveScanFromFile(fw::FolderItem(path("docs/x.png")), false, false);
     EXPECT_EQ(offered.back(), "txt;pdf;docx;rtf");
     EXPECT_EQ(s.lastSavedFileType, Types::Txt);  // the cancelled dialog changed nothing
+}
+
+// The file scan's dialogs as the user sees them: Scan from PDF/File lists the pictures and
+// PDFs a scan takes (a picture scan only the pictures), and Save Scan As offers each result type
+// as a choice of its own, the last one saved first; the type chosen there is the type saved.
+TEST_F(OcrScanCommandsTest, TheFileScanDialogsListWhatAScanTakesAndOfferEachResultType)
+{
+    OcravoMod::SetupOcravo();  // the file types, also without the OCR application
+    OcravoMod::State &s = OcravoMod::state();
+    const QString docs = path("docs");
+    ASSERT_TRUE(QDir().mkpath(docs));
+    for (const char *name : { "letter.pdf", "photo.png", "picture.jpeg", "page.jpg", "scan.tiff",
+             "old.tif", "notes.txt", "essay.docx", "speech.wav" }) {
+        QFile f(docs + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name;
+    }
+    s.scanFileInputDirectory = fw::FolderItem(docs);
+    // The names the real dialog's view shows in its folder.
+    const auto listed = [](QFileDialog &dialog) {
+        QStringList names;
+        auto *model = dialog.findChild<QFileSystemModel *>();
+        if (!model)
+            return names;
+        const QModelIndex root = model->index(dialog.directory().absolutePath());
+        if (model->canFetchMore(root))
+            model->fetchMore(root);
+        for (int i = 0; i < model->rowCount(root); ++i)
+            names << model->fileName(model->index(i, 0, root));
+        names.sort();
+        return names;
+    };
+    const QStringList pictures
+        = { "old.tif", "page.jpg", "photo.png", "picture.jpeg", "scan.tiff" };
+    const QStringList scannable = QStringList { "letter.pdf" } + pictures;
+    for (const bool picturesOnly : { false, true }) {
+        SCOPED_TRACE(picturesOnly ? "pictures only" : "pictures and PDFs");
+        const QStringList expected = picturesOnly ? pictures : [&] {
+            QStringList all = scannable;
+            all.sort();
+            return all;
+        }();
+        QStringList shown;
+        QString shownTitle;
+        fw::setOpenFileDialogResponder([&](const fw::OpenFileDialog &d) {
+            const std::unique_ptr<QFileDialog> dialog = fw::detail::makeQtOpenDialog(d);
+            shownTitle = dialog->windowTitle();
+            testsupport::pumpUntil(
+                [&] {
+                    shown = listed(*dialog);
+                    return shown == expected;
+                },
+                5000);
+            return fw::FolderItem();
+        });
+        OcravoMod::ScanFromFile(false, false, picturesOnly);
+        EXPECT_EQ(shownTitle, "Scan from PDF/File");
+        EXPECT_EQ(shown, expected);
+    }
+
+    s.lastSavedFileType = Types::Rtf;
+    QStringList kinds;
+    fw::setSaveFileDialogResponder([&](const fw::SaveFileDialog &d) {
+        const std::unique_ptr<QFileDialog> dialog = fw::detail::makeQtSaveDialog(d);
+        kinds = dialog->nameFilters();
+        EXPECT_EQ(dialog->selectedNameFilter(), "*.rtf");
+        // The user picks Word and types a name without an extension.
+        dialog->selectNameFilter(QStringLiteral("*.docx"));
+        dialog->selectFile(QStringLiteral("letter"));
+        return fw::detail::chosenFile(*dialog);
+    });
+    OcravoMod::ShowSaveScanFromFile(fw::FolderItem(docs + "/photo.png"), false, false);
+    EXPECT_EQ(kinds, QStringList({ "*.rtf", "*.pdf", "*.docx", "*.txt" }));
+    EXPECT_EQ(s.lastSavedFileType, Types::Docx);
+    EXPECT_EQ(observer().documentType, Types::Docx);
+    EXPECT_EQ(observer().outputFilePath, docs + "/letter");
 }
 
 TEST_F(OcrScanCommandsTest, TheSaveDialogsOrderFollowsTheLastType)

@@ -65,7 +65,7 @@ TEST_F(OcravoSetupTest, WithoutTheApplicationOnlyTheFileTypesAreSet)
         (OcravoMod::FileType { "TIFF", "tif;tiff", "public.data", "public.tiff" }));
     EXPECT_EQ(ocr().fileTypePDF->name, "PDF File (*.pdf)");
     EXPECT_EQ(ocr().fileTypeRTF->typeIdentifier, "public.rtf");
-    EXPECT_EQ(ocr().allScanInputFileTypes, "jpg;jpeg;pdf;png;tif;tiff");
+    // What the open dialog lists with allScanInputFileTypes is the scan commands' test's.
 }
 
 TEST_F(OcravoSetupTest, TheVersionKeepsItsMajorAndMinorNumber)
@@ -143,6 +143,11 @@ TEST_F(OcravoSetupTest, TheTextsHaveTheirEnglishDefaults)
         { "OcravoMod.strUnableToScreenshot2",
             "{0} reads the screen through X11. Please make sure you are logged in to an X11 "
             "(Xorg) session." },
+        { "OcravoMod.strUnableToScreenshotWayland",
+            "This desktop session uses Wayland, which does not let {0} capture the screen. Please "
+            "log in to an X11 (Xorg) session to scan from the screen." },
+        { "OcravoMod.strUnableToScreenshotNotSaved",
+            "The picture of the screen could not be saved. Please try the scan again." },
         { "OcravoMod.strUnableToScreenshot2Legacy",
             "Please make sure you have {0} enabled in System Preferences > Security & Privacy > "
             "Privacy > Screen Recording" },
@@ -155,6 +160,12 @@ TEST_F(OcravoSetupTest, TheTextsHaveTheirEnglishDefaults)
             "Ocravo did not answer in time. Please try the scan again." },
         { "OcravoMod.strScanFailed2",
             "Ocravo could not read the picture or the page. Please try the scan again." },
+        { "OcravoMod.strNoScanner1", "No scanner was found" },
+        { "OcravoMod.strNoScanner2",
+            "Please connect the scanner, switch it on and try the scan again." },
+        { "OcravoMod.strScanNotOpened1", "The scan result could not be opened" },
+        { "OcravoMod.strScanNotOpened2",
+            "No program on this computer opened it. It was saved as {0}" },
     };
     std::map<QString, QString> actual;
     for (const texts::TextConstant &c : OcravoMod::textConstants())

@@ -242,6 +242,65 @@ TEST_F(ScreenCaptureTest, AFailedCaptureSaysHowTheScreenIsReadHere)
     EXPECT_TRUE(openings.empty());
 }
 
+// Why a capture gave nothing, by the session: Wayland lets no program read the others'
+// windows, a platform without an X server has no screen to read, and on X11 the picture could
+// not be kept.
+TEST(CaptureFailureReason, TheSessionSaysWhy)
+{
+    using Why = OcravoMod::CaptureFailures;
+    const struct
+    {
+        const char *platform;
+        bool waylandSession;
+        Why expected;
+    } cases[] = {
+        { "xcb", false, Why::NotSaved },
+        { "xcb", true, Why::Wayland },
+        { "wayland", false, Why::Wayland },
+        { "wayland-egl", false, Why::Wayland },
+        { "offscreen", false, Why::NoXServer },
+        { "minimal", false, Why::NoXServer },
+        { "", false, Why::NoXServer },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(
+            OcravoMod::captureFailureReason(QString::fromLatin1(c.platform), c.waylandSession),
+            c.expected)
+            << c.platform << " " << c.waylandSession;
+}
+
+// Under Wayland the X server the program draws on shows only X programs' windows, so a capture
+// would be black where the user's page lies: none is taken, and the user is told why.
+TEST_F(ScreenCaptureTest, UnderWaylandNoCaptureIsTakenAndTheMessageSaysWhy)
+{
+    setEnv("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
+    QStringList explained;
+    fw::setMessageDialogResponder([&](const fw::MessageDialog &d, fw::DesktopWindow *) {
+        explained << d.Explanation;
+        return fw::MessageDialog::Buttons::Action;
+    });
+    const fw::FolderItem file(path("capture.png"));
+    EXPECT_FALSE(OcravoMod::TakeScreenshot(0, 0, 10, 10, file));
+    EXPECT_FALSE(file.Exists());
+    // The scan command's probe says it once and shows no capture window.
+    bool shown = false;
+    const std::function<void()> shower = OcravoMod::showScreenCapture();
+    OcravoMod::showScreenCapture() = [&] {
+        shown = true;
+    };
+    OcravoMod::state().scanningAvailable = true;
+    OcravoMod::ScanFromScreen(false);
+    OcravoMod::showScreenCapture() = shower;
+    fw::setMessageDialogResponder(nullptr);
+    EXPECT_FALSE(shown);
+    const QString title = GlobalMod::state().appTitle;
+    const QString wayland = QStringLiteral("This desktop session uses Wayland, which does not let ")
+        + title
+        + QStringLiteral(" capture the screen. Please log in to an X11 (Xorg) session to scan from "
+                         "the screen.");
+    EXPECT_EQ(explained, QStringList({ wayland, wayland }));
+}
+
 TEST_F(ScreenCaptureTest, AMathsScanOrNoOcrApplicationHandsNothingOn)
 {
     OcravoMod::state().isMaths = true;

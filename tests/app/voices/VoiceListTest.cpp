@@ -46,9 +46,11 @@ TEST_F(VoiceListTest, AnAnswerThatIsNotXmlThrowsAndOneWithoutEntriesGivesNone)
     EXPECT_TRUE(voices::parseVoiceList(QStringLiteral("<voices/>")).empty());
 }
 
-TEST(VoiceListMatching, TheLastWordOrItWithMlMatchesAnInstalledIdentifier)
+// A listed name is the voice's language in one word and then its name: the whole name, or it
+// with "-Ml", matches an installed identifier, so voices whose names end alike stay apart.
+TEST(VoiceListMatching, TheWholeNameOrItWithMlMatchesAnInstalledIdentifier)
 {
-    const QStringList installed = { "Two", "marlow-ml", "Astrid22k_NT" };
+    const QStringList installed = { "Two", "marlow-ml", "Astrid22k_NT", "Anna Lisa" };
     const std::vector<std::pair<QString, bool>> cases = {
         { "One Two", true },
         { "One Two Kids", true },
@@ -56,14 +58,23 @@ TEST(VoiceListMatching, TheLastWordOrItWithMlMatchesAnInstalledIdentifier)
         { "one two", true },
         { "English Marlow", true },
         { "Swedish Astrid22k_NT", true },
+        { "Swedish Anna Lisa", true },
+        { "Swedish Anna Lisa Kids", true },
+        // Their last word is an installed voice's, their name is not.
+        { "Swedish Lisa", false },
+        { "English One Two", false },
+        { "Swedish Maja Astrid22k_NT", false },
         { "Two Three", false },
-        { "One Two ", false },  // the last word is empty
+        { "One Two ", false },  // a name that ends in a space is another name
+        { "Two", true },  // a name of one word is all name
         { "Ashby", false },
         { "", false },
     };
     for (const auto &[name, expected] : cases)
         EXPECT_EQ(voices::IsVoiceInstalled(name, installed), expected) << name.toStdString();
     EXPECT_FALSE(voices::IsVoiceInstalled("One Two", {}));
+    EXPECT_EQ(voices::listedVoiceName("Swedish Anna Lisa Kids"), "Anna Lisa");
+    EXPECT_EQ(voices::listedVoiceName("Anna"), "Anna");
 }
 
 TEST(VoiceListNumbers, ThePatternsRoundAndDropTheLeadingZero)

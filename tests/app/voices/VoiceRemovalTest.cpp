@@ -4,10 +4,12 @@
 #include "voices/VoiceRemoval.h"
 
 #include "app/voices/VoicePackageFixture.h"
+#include "app/voices/WithoutAdministratorRights.h"
 #include "support/Fixture.h"
 
 #include <QFile>
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace {
@@ -106,7 +108,7 @@ TEST_F(VoiceRemovalTest, RemovingTwoVoicesOfOneFolderKeepsTheFolderAndEverything
         { { VoiceTypes::Acapela, "Erik22k_NT" }, { VoiceTypes::Acapela, "Elin22k_NT" },
             { VoiceTypes::Cerence, "Ashby" }, { VoiceTypes::Cerence, "Ava" } },
         cerence, acapela);
-    EXPECT_TRUE(voices::removeVoiceItems(items, voiceRoot).isEmpty());
+    EXPECT_TRUE(voices::removeVoiceItems(items, voiceRoot).empty());
     QStringList expected = before;
     for (const char *gone : {
              "Acapela Voices/Voices/22k/NT/Duo/Erik22k_NT.acavoice",
@@ -131,7 +133,7 @@ TEST_F(VoiceRemovalTest, ALinkIsRemovedAndItsTargetKept)
     const QStringList items
         = voices::collectVoiceItems({ { VoiceTypes::Cerence, "Linked" } }, cerence, acapela);
     ASSERT_EQ(relative(items), QStringList({ "Cerence Voices/speech/en-gb/linked" }));
-    EXPECT_TRUE(voices::removeVoiceItems(items, voiceRoot).isEmpty());
+    EXPECT_TRUE(voices::removeVoiceItems(items, voiceRoot).empty());
     EXPECT_FALSE(QFileInfo(cerence + "/speech/en-gb/linked").isSymLink());
     EXPECT_TRUE(QFile::exists(path("outside/keep.txt")));
 }
@@ -146,12 +148,44 @@ TEST_F(VoiceRemovalTest, NothingOutsideTheRootIsRemoved)
         0);
     const QStringList items
         = voices::collectVoiceItems({ { VoiceTypes::Acapela, "Evil22k_xy" } }, cerence, acapela);
-    const QStringList failed = voices::removeVoiceItems(
+    const std::vector<voices::NotRemoved> failed = voices::removeVoiceItems(
         items + QStringList({ path("outside/keep.txt"), voiceRoot + "/../outside/keep.txt" }),
         voiceRoot);
-    EXPECT_EQ(failed.size(), 3) << failed.join('\n').toStdString();
+    ASSERT_EQ(failed.size(), 3u);
+    for (const voices::NotRemoved &f : failed) {
+        EXPECT_EQ(f.error, 0) << f.why.toStdString();  // refused, not tried
+        EXPECT_FALSE(voices::needsAdministrator(f));
+    }
     EXPECT_TRUE(QFile::exists(path("outside/keep.txt")));
     EXPECT_TRUE(QFile::exists(path("outside/22k/Evil/Evil22k_xy.acavoice")));
+}
+
+// A voice in a folder the user may not change stays whole (not emptied and left behind), the
+// others go, and the failure says that an administrator may remove it.
+TEST_F(VoiceRemovalTest, AVoiceInAFolderTheUserMayNotChangeStaysWhole)
+{
+    const QString language = cerence + "/speech/en-gb";
+    const QStringList before = voicetest::treeOf(voiceRoot);
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(language, readOnly));
+    std::vector<voices::NotRemoved> failed;
+    {
+        const voicetest::WithoutAdministratorRights asUser;
+        failed = voices::removeVoiceItems(
+            voices::collectVoiceItems(
+                { { VoiceTypes::Cerence, "Ashby" }, { VoiceTypes::Acapela, "Erik22k_NT" } },
+                cerence, acapela),
+            voiceRoot);
+    }
+    ASSERT_TRUE(QFile::setPermissions(language, readOnly | QFile::WriteOwner));
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(relative({ failed[0].item }), QStringList({ "Cerence Voices/speech/en-gb/ashby" }));
+    EXPECT_EQ(failed[0].error, EACCES) << failed[0].why.toStdString();
+    EXPECT_TRUE(voices::needsAdministrator(failed[0]));
+    QStringList expected = before;
+    expected.removeAll("Acapela Voices/Voices/22k/NT/Duo/Erik22k_NT.acavoice");
+    EXPECT_EQ(voicetest::treeOf(voiceRoot), expected);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // windows go to the build's screenshots folder.
 #include "app/core/ShellTestSupport.h"
 #include "app/voices/VoicePackageFixture.h"
+#include "app/voices/WithoutAdministratorRights.h"
 #include "core/GlobalMod.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/Screens.h"
@@ -42,6 +43,7 @@ protected:
         key.trustIn(voices::trustedKeysFolder());
         fw::setMessageDialogResponder([this](const fw::MessageDialog &d, fw::DesktopWindow *) {
             messages << d.Message;
+            explanations << d.Explanation;
             return answer;
         });
         start(LectavoType::Main);
@@ -76,7 +78,7 @@ protected:
     }
 
     voicetest::SigningKey key;
-    QStringList messages;
+    QStringList messages, explanations;
     fw::MessageDialog::Buttons answer = fw::MessageDialog::Buttons::Action;
 };
 
@@ -107,6 +109,8 @@ TEST_F(VoiceWindowsTest, AddVoicesListsTheVoicesNotInstalledAndDownloadsTheTicke
     list = listOf(server.base(), { "Welsh Carys", "English Bryn", "American Marlow" },
         { "0.5", "85.3", "12" });
     voices::setDownloadServerForTesting(server.base());
+    // The user agreed to usage reports: each download is reported.
+    GlobalMod::state().canUseGA = true;
     facets::voiceSelection(main()).ttsVoiceList.push_back(std::make_shared<TTSVoice>());
     facets::voiceSelection(main()).ttsVoiceList.back()->voiceID = QStringLiteral("Marlow-Ml");
 
@@ -147,6 +151,47 @@ TEST_F(VoiceWindowsTest, AddVoicesListsTheVoicesNotInstalledAndDownloadsTheTicke
         if (v && v->voiceType == VoiceTypes::Cerence)
             ids << v->voiceID;
     EXPECT_TRUE(ids.contains("Bryn") && ids.contains("Carys")) << ids.join(' ').toStdString();
+}
+
+// The download report tells the maker what the user did, as a usage event does: without the
+// user's consent to usage events it is not sent, and the download goes on all the same.
+TEST_F(VoiceWindowsTest, WithoutConsentNoDownloadIsReportedAndTheVoiceIsInstalled)
+{
+    const QByteArray bytes = voicetest::zipOf(voicetest::cerenceVoice("Bryn"), path("scratch.zip"));
+    const QByteArray signature = key.sign(bytes);
+    QByteArray list;
+    testsupport::ThreadedLoopbackServer server([&](LoopbackHttpServer &s) {
+        s.on("/partner/external/voice_downloader_cerence_mac.php", [&list](const auto &) {
+            return LoopbackHttpServer::ok(list);
+        });
+        s.on("/partner/external/download_tracker.php", [](const auto &) {
+            return LoopbackHttpServer::ok("ok");
+        });
+        s.on("/bryn.zip", [bytes](const auto &) {
+            return LoopbackHttpServer::ok(bytes);
+        });
+        s.on("/bryn.zip.sig", [signature](const auto &) {
+            return LoopbackHttpServer::ok(signature);
+        });
+    });
+    list = listOf(server.base(), { "English Bryn" }, { "1" });
+    voices::setDownloadServerForTesting(server.base());
+    GlobalMod::state().canUseGA = false;
+    frmAddVoices &w = fw::WindowInstance<frmAddVoices>::get();
+    ASSERT_EQ(w.lstVoices.RowCount(), 1);
+    w.lstVoices.setCellCheckBoxValueAt(0, 0, true);
+    w.lstVoices_CellAction(0, 0);
+    w.btnDownload_Pressed();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    server.stop();
+    QStringList paths;
+    for (const auto &r : server.requests())
+        paths << QString::fromUtf8(r.path);
+    EXPECT_FALSE(paths.contains("/partner/external/download_tracker.php"))
+        << paths.join(' ').toStdString();
+    EXPECT_TRUE(paths.contains("/bryn.zip")) << paths.join(' ').toStdString();
+    EXPECT_TRUE(
+        QFile::exists(voices::systemVoiceRoot() + "/Cerence Voices/speech/en-gb/bryn/bryn.hdr"));
 }
 
 TEST_F(VoiceWindowsTest, ClosingTheAddWindowDuringARunCancelsItAndThenCloses)
@@ -269,6 +314,48 @@ TEST_F(VoiceWindowsTest, ManageVoicesListsTheEngineVoicesAndRemovesTheChosenOneA
     EXPECT_EQ(voicetest::treeOf(cerence),
         QStringList(
             { "speech", "speech/en-gb", "speech/en-gb/bryn", "speech/en-gb/bryn/bryn.hdr" }));
+}
+
+// A voice in a folder the user may not change: the user is told which voice stays and that an
+// administrator may remove it; the voices that could go are gone.
+TEST_F(VoiceWindowsTest, AVoiceTheUserMayNotRemoveIsNamedWithWhy)
+{
+    const QString root = voices::systemVoiceRoot();
+    const QString cerence = root + "/Cerence Voices";
+    for (const char *file : { "speech/en-gb/ashby/ashby.hdr", "speech/sv-se/sixten/sixten.hdr" }) {
+        QDir().mkpath(QFileInfo(cerence + "/" + file).path());
+        QFile f(cerence + "/" + file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    facets::voiceSelection(main()).cerenceFolder = fw::FolderItem(cerence);
+    for (const char *id : { "Ashby", "Sixten" }) {
+        auto v = std::make_shared<TTSVoice>();
+        v->voiceType = VoiceTypes::Cerence;
+        v->voiceID = id;
+        v->displayName = QString::fromLatin1(id) + " - Voice";
+        facets::voiceSelection(main()).ttsVoiceList.push_back(v);
+    }
+    frmVoices &w = fw::WindowInstance<frmVoices>::get();
+    ASSERT_EQ(w.lstVoices.RowCount(), 2);
+    w.lstVoices.setRowSelectedAt(0, true);
+    w.lstVoices.setRowSelectedAt(1, true);
+    const QString english = cerence + "/speech/en-gb";
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(english, readOnly));
+    {
+        const voicetest::WithoutAdministratorRights asUser;
+        w.segAddRemoveVoices_Pressed(1);
+    }
+    ASSERT_TRUE(QFile::setPermissions(english, readOnly | QFile::WriteOwner));
+    ASSERT_EQ(messages.size(), 2) << messages.join('\n').toStdString();
+    EXPECT_EQ(messages[1], "These voices could not be removed:\n\nAshby - Voice");
+    EXPECT_EQ(explanations[1],
+        "Their files lie in " + root
+            + ", which only an administrator may change. Please ask your administrator to "
+              "remove them.");
+    EXPECT_TRUE(QFile::exists(english + "/ashby/ashby.hdr"));
+    EXPECT_FALSE(QFile::exists(cerence + "/speech/sv-se/sixten"));
 }
 
 TEST_F(VoiceWindowsTest, OnlineVoicesStoresEachChangeAndReloadsTheVoiceListOnClose)

@@ -253,13 +253,16 @@ TEST_F(OcrServiceTest, ARequestThatCannotBeDoneIsAnsweredWithItsReasonAndNumber)
     {
         qlonglong number;
         const char *error;
-    } expected[] = { { 4, "The file cannot be read as a picture or PDF" },
-        { 5, "A paper scan without its folder" } };
+        const char *kind;  // the reason the program words for the user, or none
+    } expected[] = { { 4, "The file cannot be read as a picture or PDF", "Unreadable" },
+        { 5, "A paper scan without its folder", nullptr } };
     for (std::size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(answers[i].name, "com.vantrasoftware.Ocravo.ScanFromFileComplete");
-        EXPECT_EQ(answers[i].userInfo,
-            (QVariantMap { { "com.vantrasoftware.Ocravo.RequestID", expected[i].number },
-                { "com.vantrasoftware.Ocravo.Error", expected[i].error } }));
+        QVariantMap answer { { "com.vantrasoftware.Ocravo.RequestID", expected[i].number },
+            { "com.vantrasoftware.Ocravo.Error", expected[i].error } };
+        if (expected[i].kind)
+            answer.insert("com.vantrasoftware.Ocravo.ErrorKind", expected[i].kind);
+        EXPECT_EQ(answers[i].userInfo, answer);
     }
     EXPECT_FALSE(QFile::exists(path("Result.txt")));
 }
@@ -325,6 +328,32 @@ TEST_F(OcrServiceTest, APaperScanComesFromTheScannerIntoTheFolder)
         60000));
     EXPECT_EQ(answers[0].userInfo.value("com.vantrasoftware.Ocravo.OutputFilePath").toString(),
         path("scans/Scan 2.txt"));
+}
+
+// Without any scanner the paper scan's answer says so by its kind, which the program puts in
+// words of its own.
+TEST_F(OcrServiceTest, APaperScanWithoutAnyScannerSaysNoScannerWasFound)
+{
+    // SANE with no backend at all, as on a computer without a scanner.
+    QDir().mkpath(path("sane"));
+    {
+        QFile dll(path("sane/dll.conf"));
+        ASSERT_TRUE(dll.open(QIODevice::WriteOnly));
+    }
+    setEnv("SANE_CONFIG_DIR", path("sane"));
+    setEnv("OCRAVO_SCANNER", QString());
+    QDir().mkpath(path("scans"));
+    program->postNotificationName(lectavo + "ScanFromPaper", {}, request({}, path("scans"), 0));
+    ASSERT_TRUE(PrivateBus::waitFor(
+        [&] {
+            return !answers.empty();
+        },
+        60000));
+    EXPECT_EQ(answers[0].name, "com.vantrasoftware.Ocravo.ScanFromFileComplete");
+    EXPECT_EQ(answers[0].userInfo,
+        (QVariantMap { { "com.vantrasoftware.Ocravo.Error", "No scanner was found" },
+            { "com.vantrasoftware.Ocravo.ErrorKind", "NoScanner" } }));
+    EXPECT_TRUE(QDir(path("scans")).isEmpty());
 }
 
 }  // namespace

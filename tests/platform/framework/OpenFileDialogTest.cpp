@@ -5,6 +5,7 @@
 #include "platform/framework/OpenFileDialog.h"
 
 #include "FwTestHelpers.h"
+#include "platform/framework/FileDialogShow.h"
 #include "platform/framework/SaveFileDialog.h"
 #include "support/Fixture.h"
 #include "support/Waits.h"
@@ -126,6 +127,45 @@ TEST_F(OpenFileDialogTest, TheDialogsListTheFilesOfEveryExtensionOffered)
             5000);
         EXPECT_EQ(listed(*dialog), c.expected) << c.filter;
     }
+}
+
+// The kind chosen in a save dialog is the kind saved: a name typed without an extension takes
+// the chosen kind's; a name with one keeps it; an open dialog's choice is the file as it is.
+TEST_F(OpenFileDialogTest, ASavedNameWithoutAnExtensionTakesTheKindChosen)
+{
+    const QString start = path("start");
+    ASSERT_TRUE(QDir().mkpath(start));
+    const struct
+    {
+        const char *kind;  // the name filter chosen
+        const char *typed;
+        const char *saved;
+    } cases[] = {
+        { "*.docx", "letter", "letter.docx" },
+        { "*.txt", "letter", "letter.txt" },
+        { "*.docx", "notes.rtf", "notes.rtf" },
+        { "*.pdf", "two words", "two words.pdf" },
+    };
+    for (const auto &c : cases) {
+        fw::SaveFileDialog d;
+        d.Filter = QStringLiteral("pdf;docx;rtf;txt");
+        d.InitialFolder = fw::FolderItem(start);
+        const std::unique_ptr<QFileDialog> dialog = fw::detail::makeQtSaveDialog(d);
+        dialog->selectNameFilter(QString::fromLatin1(c.kind));
+        dialog->selectFile(QString::fromLatin1(c.typed));
+        EXPECT_EQ(fw::detail::chosenFile(*dialog).NativePath(),
+            start + QLatin1Char('/') + QLatin1String(c.saved))
+            << c.typed;
+    }
+    fw::OpenFileDialog open;
+    open.Filter = QStringLiteral("pdf");
+    open.InitialFolder = fw::FolderItem(start);
+    QFile file(start + QStringLiteral("/README"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const std::unique_ptr<QFileDialog> dialog = fw::detail::makeQtOpenDialog(open);
+    dialog->selectFile(start + QStringLiteral("/README"));
+    EXPECT_EQ(fw::detail::chosenFile(*dialog).NativePath(), start + QStringLiteral("/README"));
 }
 
 TEST_F(OpenFileDialogTest, AResponderAnswersForTheUserAndANullAnswerCancels)

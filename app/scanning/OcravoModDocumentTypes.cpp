@@ -1,5 +1,5 @@
-// The least of the OCR bridge that the settings need: the words of the result types, as the
-// settings keep them.
+// The words of the OCR bridge's result types ("txt", "rtf", "docx", "pdf"), as the settings keep
+// them and a saved result's extension gives them.
 #include "platform/framework/Text.h"
 #include "scanning/OcravoMod.h"
 
