@@ -1,38 +1,57 @@
 // Word prediction typed letter by letter, beside Presage in the same run: a text is typed key by
-// key; before each letter of a word the engine is asked for its suggestions for the word so far
-// (the empty word too, after the keys between words), and the word is picked, one key, as soon
-// as it is among the first five; the pick types the rest of the word and a space, as the
-// program's completion does (a Backspace takes the space back where no space follows, but
-// before ".", "?" or "!", whose misplaced space the key monitor takes back itself). The
-// figures: time per keystroke (each suggestion query, median and p99) and keystrokes saved (the
-// text's characters less the keys pressed, as a share of the characters). A word is found
-// whatever its letter case: Presage suggests in lower case, ours in the typed word's case.
+// key; before each letter of a word the engine shows its suggestions for the word so far (the
+// empty word too, after the keys between words), and the word is picked, one key, as soon as it
+// is among the five shown; the pick types the rest of the word and a space, as the program's
+// completion does (a Backspace takes the space back where no space follows, but before ".",
+// "?" or "!", whose misplaced space the key monitor takes back itself). The figures: time per
+// keystroke (median and p99) and keystrokes saved (the text's characters less the keys
+// pressed, as a share of the characters). A word is found whatever its letter case: Presage
+// suggests in lower case, ours in the typed word's case.
 //
-// English: the program's engine over the shipped British basic dictionary, and Presage with its
-// shipped English database and Debian's default configuration (/etc/presage.xml; its user
-// database in a fresh home folder of each run), over the GPL-3 text of Debian's common licences
-// and the Debian manifesto (doc-debian). Swedish: the program's engine over the shipped Swedish
-// basic dictionary, over the Swedish introduction to user commands, intro(1) of manpages-sv.
-// Each run starts from the shipped dictionary again; both engines learn as they go, as they do
-// by default. A text file given as the first argument replaces the English texts, a second one
-// the Swedish text.
+// Ours is the program: its refresh, corrective entries, next words, learning and prediction
+// window over the shipped British or Swedish data, and what counts is what its five rows show.
+// Presage: its shipped English database and Debian's default configuration (/etc/presage.xml;
+// its user database in a fresh home folder of each run) but for five suggestions, as many as
+// ours shows. The texts: the GPL-3 text of Debian's common licences, the Debian manifesto
+// (doc-debian), the paragraphs the build held back from the English corpora it counts, and any
+// text given as an argument; in Swedish, the introduction to user commands, intro(1) of
+// manpages-sv, the Swedish paragraphs held back, and texts given as "sv:<path>". Each run
+// starts from the shipped dictionary again; both engines learn as they go, as they do by
+// default. The English run is made again over the dictionary grown to 500,000 words, the most
+// the word input's editor takes, for the time per keystroke there.
 #include "bench/Percentile.h"
+#include "checking/SpellingMod.h"
+#include "core/App.h"
+#include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
+#include "core/frmSplash.h"
+#include "mainwindow/LayoutPredict.h"
 #include "mainwindow/MapItem.h"
+#include "mainwindow/PredictionSettingsFacet.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsLoadingRules.h"
+#include "mainwindow/SettingsTabsFacet.h"
+#include "platform/framework/Appearance.h"
+#include "platform/framework/Controls.h"
 #include "platform/framework/FolderItem.h"
+#include "platform/framework/Graphics.h"
+#include "platform/framework/Localization.h"
 #include "platform/framework/SQLiteDatabase.h"
-#include "platform/framework/Text.h"
+#include "platform/framework/Scheduler.h"
+#include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionEngine.h"
-#include "reading/SegmentationText.h"
+#include "prediction/PredictionFacet.h"
+#include "prediction/frmPrediction.h"
 
+#include <QApplication>
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-
-#include <hunspell.hxx>
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -137,6 +156,9 @@ public:
         const QByteArray previous = qgetenv("HOME");
         qputenv("HOME", home_.path().toLocal8Bit());
         presage_ = std::make_unique<Presage>(this, "/etc/presage.xml");
+        // Five, as many as our window shows: the configuration's six would mark a sixth as
+        // offered, and it is not repeated while the word is typed.
+        presage_->config("Presage.Selector.SUGGESTIONS", "5");
         qputenv("HOME", previous);
     }
     bool suggest(const QString &before, const QString &word, QStringList &out) override
@@ -160,66 +182,170 @@ private:
     std::unique_ptr<Presage> presage_;
 };
 
-// The program's engine over a fresh copy of a shipped basic dictionary, chosen alone (the
-// "(Basic dictionary only)" row), with the language's phonetic rules and the default options:
-// by likelihood, next words after a word and a blank, learning of frequency, new words that the
-// spelling dictionary accepts and word order. The keys reach it as they reach the program's key
-// monitor: the word being typed is what was typed since the last word end (a space, ".", "?",
-// "!" after at least one character, or Return), so it holds the punctuation typed with it; a
-// word end learns the word (cleaned of punctuation, in lower case where the spelling dictionary
-// accepts that) and its pair with the word before, unless that one ended a sentence; a space
-// that ends a word shows the words that followed it; every other key shows the
-// suggestions for the word being typed, or none when it is empty. Return learns the word and
-// shows nothing: the refresh with the emptied word that follows hides the window. A
-// completion's keys reach the monitor too, without asking for suggestions.
+// The program itself over a fresh copy of a shipped basic dictionary, chosen alone (the
+// "(Basic dictionary only)" row), with the language's phonetic rules, spelling database and
+// spell checker, and the default options: by likelihood, ignored words shown, pictures shown,
+// next words after a word and a blank, learning of frequency, new words that the spell check
+// accepts and word order. The keys reach it as they reach the program's key monitor: the word
+// being typed is what was typed since the last word end (a space, ".", "?", "!" after at least
+// one character, or Return), so it holds the punctuation typed with it; a word end learns the
+// word (UpdatePredictedWordData); a space that ends a word shows the words that followed it
+// (PredictNextWord); every other key refreshes the suggestions for the word being typed
+// (RefreshPredictWindow: the dictionary's rows, then the corrective entries, then page 0).
+// Return learns the word and shows nothing: the refresh with the emptied word that follows
+// hides the window. A completion's keys reach the monitor too, without asking for suggestions.
+// What counts is what the prediction window's five rows show afterwards, and the time is that
+// of the routine and of the window's drawing (the events it posted, painting included).
 //
 // Beside the figures, the counters tell where the keys go: the words never among the five
 // shown, and those picked after one, two, three or more letters; LECTAVO_BENCH_LETTERS=n lists
 // the n words whose letters were typed most.
+class Program
+{
+public:
+    Program()
+    {
+        const QString r = root_.path();
+        for (const char *name : { "home", "config", "data", "cache", "tmp", "system", "runtime" })
+            QDir().mkpath(r + u'/' + QLatin1String(name));
+        QFile::setPermissions(r + QStringLiteral("/runtime"),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_CONFIG_HOME", (r + QStringLiteral("/config")).toUtf8());
+        qputenv("XDG_DATA_HOME", (r + QStringLiteral("/data")).toUtf8());
+        qputenv("XDG_CACHE_HOME", (r + QStringLiteral("/cache")).toUtf8());
+        qputenv("XDG_RUNTIME_DIR", (r + QStringLiteral("/runtime")).toUtf8());
+        qputenv("TMPDIR", (r + QStringLiteral("/tmp")).toUtf8());
+        qputenv("LECTAVO_SYSTEM_ROOT", (r + QStringLiteral("/system")).toUtf8());
+        qputenv("LECTAVO_RESOURCES", resources.toUtf8());
+        // Presage keeps its user database under $HOME: each of its runs gets a fresh one.
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", (r + QStringLiteral("/home")).toUtf8());
+        fw::setScheduler(std::make_unique<fw::ManualScheduler>());
+        fw::setInterfaceLanguage(QStringLiteral("en-GB"));
+        fw::setDarkModeOverride(false);
+        app_ = std::make_unique<App>(App::Options {});
+        app_->Start();
+        qputenv("HOME", home);
+        frmMain &w = app_->mainWindow();
+        facets::launch(w).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
+        facets::prediction(w).screenWidth = 1280;
+        facets::prediction(w).maxScreenHeight = 800;
+        fw::Picture::setResourceFolder(resources + QStringLiteral("/Pictures"));
+        // The options as a first start has them.
+        LayoutPredictControls &c = facets::predictControls(w);
+        for (fw::DesktopCheckBox *box :
+            { &c.chkAutoAdd, &c.chkSpellcheckPredict, &c.chkLearnWordOrder, &c.chkLearnFreq,
+                &c.chkShowIgnored, &c.chkPredictNextWord, &c.chkPredictShowPictures }) {
+            box->setVisible(true);
+            box->setValue(true);
+        }
+        c.chkIncludeBasicDictionary.setValue(false);
+        c.chkIncludeBasicDictionary.setEnabled(false);
+        if (c.optListWords.Count() > 1) {
+            c.optListWords(0).setVisible(true);
+            c.optListWords(1).setValue(true);
+        }
+        facets::settingsTabs(w).tabPredictWindowShowing = true;
+        facets::settingsTabs(w).tabPredictGeneralShowing = true;
+        facets::prediction(w).bPredicting = true;
+        // As the launch shows it once, then parks it until a word is typed.
+        frmPrediction::get().tmrLaunch_Action();
+    }
+    ~Program()
+    {
+        app_.reset();
+        frmSplash::reset();
+        fw::setDarkModeOverride(std::nullopt);
+        fw::setScheduler(nullptr);
+    }
+    frmMain &window() { return app_->mainWindow(); }
+
+private:
+    QTemporaryDir root_;
+    std::unique_ptr<App> app_;
+};
+
+// Made in main, inside the application object, gone before it.
+std::unique_ptr<Program> theProgram;
+
+// A copy of file in folder, opened as the program opens a dictionary: connected, inside a
+// transaction.
+std::shared_ptr<fw::SQLiteDatabase> openedCopy(
+    const QString &file, const QTemporaryDir &folder, const QString &name)
+{
+    const QString copy = folder.filePath(name);
+    QFile::remove(copy);
+    QFile::copy(file, copy);
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    auto db = std::make_shared<fw::SQLiteDatabase>();
+    db->setDatabaseFile(fw::FolderItem(copy));
+    db->Connect();
+    db->BeginTransaction();
+    return db;
+}
+
 class OurEngine final : public Engine
 {
 public:
-    OurEngine(const QString &code, const QString &hunspell)
-        : hunspell_(("/usr/share/hunspell/" + hunspell.toStdString() + ".aff").c_str(),
-            ("/usr/share/hunspell/" + hunspell.toStdString() + ".dic").c_str())
+    // dictionary: the basic dictionary to start from (the shipped one unless given).
+    OurEngine(const QString &code, const QString &dictionary = {})
     {
+        frmMain &w = theProgram->window();
         const QString folder = resources + u'/' + code + QStringLiteral(".lproj");
-        const QString copy = copy_.filePath(QStringLiteral("base.db"));
-        QFile::copy(folder + QStringLiteral("/Prediction/base.db"), copy);
-        db_.setDatabaseFile(fw::FolderItem(copy));
-        db_.Connect();
-        db_.BeginTransaction();
+        GlobalMod::state().appLanguage = code;
+        SpellingMod::SetupSpeller(true);
+        auto &dictionaries = facets::predictionDictionaries(w);
+        dictionaries.predictDBSubject = openedCopy(
+            dictionary.isEmpty() ? folder + QStringLiteral("/Prediction/base.db") : dictionary,
+            copies_, QStringLiteral("base.db"));
+        dictionaries.predictDBBase.reset();
         // As the program does once it has opened a dictionary.
-        prediction::PrimeSuggestions(db_);
-        QFile rules(folder + QStringLiteral("/phonetic_rules.txt"));
-        if (rules.open(QIODevice::ReadOnly))
+        prediction::PrimeSuggestions(*dictionaries.predictDBSubject);
+        facets::settingsLoading(w).spellingDB = openedCopy(
+            folder + QStringLiteral("/Spellings.db"), copies_, QStringLiteral("Spellings.db"));
+        std::vector<MapItem> rules;
+        QFile file(folder + QStringLiteral("/phonetic_rules.txt"));
+        if (file.open(QIODevice::ReadOnly))
             for (auto &[lookup, mapsTo] :
-                settingsload::parseSingleEqualsLines(QString::fromUtf8(rules.readAll())))
-                rules_.push_back(MapItem { lookup, mapsTo });
+                settingsload::parseSingleEqualsLines(QString::fromUtf8(file.readAll())))
+                rules.push_back(MapItem { lookup, mapsTo });
+        facets::predictionSettings(w).phoneticRules = rules;
+        facets::predictionSettings(w).picturesArray = shippedMap(folder);
+        PredictionFacet &p = facets::prediction(w);
+        p.lastTypedWord.clear();
+        p.lastTypedWordIsEndOfSentence = false;
+        p.predictionIgnoreList.clear();
+        p.predictionContenderList.clear();
+        if (frmPrediction *window = frmPrediction::existing())
+            window->HideFromUser();
+    }
+    ~OurEngine() override
+    {
+        frmMain &w = theProgram->window();
+        facets::predictionDictionaries(w).predictDBSubject.reset();
+        facets::settingsLoading(w).spellingDB.reset();
     }
     bool suggest(const QString &, const QString &, QStringList &out) override
     {
         out.clear();
-        std::vector<QString> list;
-        switch (shows_) {
-        case Shows::Nothing:
+        if (shows_ == Shows::Nothing)
             return false;
-        case Shows::NextWords: {
-            const QString cleaned = segmentation::withoutPunctuation(asked_.trimmed(), false);
-            if (cleaned.isEmpty())
-                return false;
-            list = prediction::NextWords(db_, cleaned.toLower());
-            break;
+        PredictionFacet &p = facets::prediction(theProgram->window());
+        if (shows_ == Shows::NextWords)
+            p.PredictNextWord(asked_);
+        else
+            p.RefreshPredictWindow(asked_);
+        // The window's drawing: what the routine posted (placing, showing, repainting).
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        frmPrediction *window = frmPrediction::existing();
+        if (!window || window->hiddenFromUser)
+            return true;
+        for (int row = 0; row < 5; ++row) {
+            const QString text = window->lblFSuggestion(row).Text();
+            if (!text.isEmpty())
+                out.append(text);
         }
-        case Shows::Suggestions: {
-            std::vector<QString> basicList;
-            prediction::Suggest(&db_, nullptr, asked_, prediction::CaseTypeOf(asked_), rules_, {},
-                {}, list, basicList);
-            break;
-        }
-        }
-        for (const QString &s : list)
-            out.append(s);
         return true;
     }
     void key(QChar c) override { monitor(c, false); }
@@ -242,6 +368,17 @@ public:
 private:
     enum class Shows { Nothing, NextWords, Suggestions };
 
+    static std::vector<MapItem> shippedMap(const QString &folder)
+    {
+        QFile file(folder + QStringLiteral("/pictures.ini"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        std::vector<MapItem> out;
+        for (auto &[lookup, mapsTo] :
+            settingsload::parseSingleEqualsLines(QString::fromUtf8(file.readAll())))
+            out.push_back(MapItem { lookup, mapsTo });
+        return out;
+    }
     void monitor(QChar c, bool completing)
     {
         if (c == u'\b') {
@@ -291,46 +428,13 @@ private:
     // Learns a finished word as the program does, with the default options.
     void learn(const QString &received)
     {
-        const bool sentenceEnd
-            = received.contains(u'.') || received.contains(u'!') || received.contains(u'?');
-        const QString cleaned = segmentation::withoutPunctuation(received, true);
-        QString word = received;
-        bool spelledOk = false;
-        for (const QString &form : { cleaned.toLower(), fw::titleCase(cleaned) }) {
-            if (!form.isEmpty() && hunspell_.spell(form.toStdString())) {
-                word = form;
-                spelledOk = true;
-                break;
-            }
-        }
-        prediction::LearningOptions options;
-        options.frequency = options.newWords = options.wordOrder = options.addOnlyCorrect = true;
-        const auto failed = [](int, const QString &) {};
-        if (!word.isEmpty()) {
-            prediction::LearnWord(
-                db_, nullptr, word, spelledOk, options, failed, [&](const QString &w) {
-                    prediction::InsertWord(db_, w);
-                });
-        }
-        if (!lastEndsSentence_ && !word.isEmpty() && !last_.isEmpty()) {
-            prediction::LearnPair(db_, nullptr, last_.toLower(), word, spelledOk, options, failed,
-                [&](const QString &p, const QString &n) {
-                    prediction::InsertPair(db_, p, n);
-                });
-        }
-        last_ = word;
-        lastEndsSentence_ = sentenceEnd;
+        facets::prediction(theProgram->window()).UpdatePredictedWordData(received);
     }
 
-    QTemporaryDir copy_;
-    fw::SQLiteDatabase db_;
-    std::vector<MapItem> rules_;
-    Hunspell hunspell_;
+    QTemporaryDir copies_;
     QString echo_;  // the word being typed, as the key monitor keeps it
     Shows shows_ = Shows::Nothing;
     QString asked_;  // the word the shown suggestions are for
-    QString last_;  // the word learned last
-    bool lastEndsSentence_ = false;
 };
 
 // The thread's processor time in milliseconds. The per-key figures count it rather than the
@@ -506,15 +610,81 @@ void typeWith(benchmark::State &state, const std::string &name, const Text &text
     report(state, t, name);
 }
 
+// The rows a dictionary may grow to before the word input's editor refuses it.
+constexpr int kGrownRows = 500000;
+
+// The English basic dictionary grown to kGrownRows words, as a user's imports and learning
+// grow it: the shipped words' forms with common endings, each the user's own at score 1, under
+// the beginnings real words have. Empty when it cannot be made.
+QString grownDictionary(const QTemporaryDir &folder)
+{
+    const QString shipped = resources + QStringLiteral("/en-GB.lproj/Prediction/base.db");
+    const QString grown = folder.filePath(QStringLiteral("grown.db"));
+    if (!QFile::copy(shipped, grown))
+        return {};
+    QFile::setPermissions(grown, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    fw::SQLiteDatabase db;
+    db.setDatabaseFile(fw::FolderItem(grown));
+    db.Connect();
+    std::vector<QString> words;
+    db.SelectEach(QStringLiteral("SELECT text FROM tbl_Prediction ORDER BY rowid"), {},
+        [&](sqlite3_stmt *row) {
+            words.push_back(fw::SQLiteDatabase::TextColumn(row, 0));
+            return true;
+        });
+    std::int64_t rows = std::int64_t(words.size());
+    db.BeginTransaction();
+    static const char *const endings[] = { "s", "ed", "ing", "er", "ers", "ly", "ness", "est",
+        "ful", "less", "ment", "ments", "ation", "ish", "like", "ism", "ist", "ists", "able", "al",
+        "ings", "ed-up", "wise", "ward" };
+    for (const char *ending : endings) {
+        for (const QString &word : words) {
+            if (rows >= kGrownRows)
+                break;
+            db.ExecuteKept(QStringLiteral("INSERT OR IGNORE INTO tbl_Prediction (text, "
+                                          "matchText, pronounce, score, userWord) VALUES (?, ?, "
+                                          "'', 1, 1)"),
+                { fw::SQLValue(word + QLatin1String(ending)),
+                    fw::SQLValue(word + QLatin1String(ending)) });
+            rows += db.Changes();
+        }
+    }
+    db.CommitTransaction();
+    db.Close();
+    return rows >= kGrownRows ? grown : QString();
+}
+
+void addTexts(std::vector<Text> &texts, const QString &name, const QString &path)
+{
+    texts.push_back({ name, path, {} });
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LECTAVO_AUDIO", "null");
+    qputenv("LECTAVO_OFFLINE", "1");
+    QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (argc > 1)
-        englishTexts = { { QStringLiteral("given"), QString::fromLocal8Bit(argv[1]), {} } };
-    if (argc > 2)
-        swedishTexts = { { QStringLiteral("given"), QString::fromLocal8Bit(argv[2]), {} } };
+    // The paragraphs held back from the corpora the dictionaries are counted from, written by
+    // the build beside the benchmark.
+    for (const auto &[texts, file] :
+        { std::pair { &englishTexts, QStringLiteral("held-back-en.txt") },
+            std::pair { &swedishTexts, QStringLiteral("held-back-sv.txt") } }) {
+        const QString path = QStringLiteral(LECTAVO_BUILD_DIR "/bench/data/") + file;
+        if (QFile::exists(path))
+            addTexts(*texts, QStringLiteral("held-back"), path);
+    }
+    // Any text given: English, or Swedish when its path is given as "sv:<path>".
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg.startsWith(QStringLiteral("sv:")))
+            addTexts(swedishTexts, QStringLiteral("given%1").arg(i), arg.mid(3));
+        else
+            addTexts(englishTexts, QStringLiteral("given%1").arg(i), arg);
+    }
     for (auto *texts : { &englishTexts, &swedishTexts }) {
         for (Text &text : *texts) {
             text.body = loadText(text.path);
@@ -531,6 +701,14 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    theProgram = std::make_unique<Program>();
+    QTemporaryDir grownFolder;
+    const QString grown = grownDictionary(grownFolder);
+    if (grown.isEmpty()) {
+        std::fprintf(
+            stderr, "bench_prediction: the dictionary of %d rows was not made\n", kGrownRows);
+        return 1;
+    }
     for (const Text &text : englishTexts) {
         benchmark::RegisterBenchmark(
             QString(QStringLiteral("BM_Typing_Presage/") + text.name).toStdString().c_str(),
@@ -542,27 +720,37 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)
             ->UseRealTime();
-    }
-    for (const Text &text : englishTexts) {
         benchmark::RegisterBenchmark(
             QString(QStringLiteral("BM_Typing_Ours/") + text.name).toStdString().c_str(),
             [&text](benchmark::State &state) {
                 typeWith(state, "Ours/" + text.name.toStdString(), text, [] {
-                    return std::make_unique<OurEngine>(
-                        QStringLiteral("en-GB"), QStringLiteral("en_GB"));
+                    return std::make_unique<OurEngine>(QStringLiteral("en-GB"));
                 });
             })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)
             ->UseRealTime();
     }
+    // The speed at the most rows a dictionary may have; over the first English text.
+    benchmark::RegisterBenchmark(
+        QString(QStringLiteral("BM_Typing_Ours_500k/") + englishTexts.front().name)
+            .toStdString()
+            .c_str(),
+        [&grown](benchmark::State &state) {
+            typeWith(state, "Ours_500k/" + englishTexts.front().name.toStdString(),
+                englishTexts.front(), [&grown] {
+                    return std::make_unique<OurEngine>(QStringLiteral("en-GB"), grown);
+                });
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
     for (const Text &text : swedishTexts) {
         benchmark::RegisterBenchmark(
             QString(QStringLiteral("BM_Typing_Ours_Swedish/") + text.name).toStdString().c_str(),
             [&text](benchmark::State &state) {
                 typeWith(state, "Ours_Swedish/" + text.name.toStdString(), text, [] {
-                    return std::make_unique<OurEngine>(
-                        QStringLiteral("sv"), QStringLiteral("sv_SE"));
+                    return std::make_unique<OurEngine>(QStringLiteral("sv"));
                 });
             })
             ->Unit(benchmark::kMillisecond)
@@ -571,5 +759,6 @@ int main(int argc, char **argv)
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    theProgram.reset();
     return 0;
 }

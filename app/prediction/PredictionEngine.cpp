@@ -12,6 +12,8 @@
 
 #include <QSet>
 
+#include <sqlite3.h>
+
 namespace prediction {
 
 namespace {
@@ -37,6 +39,9 @@ qsizetype fixedLength(const QString &pattern)
 
 // A pattern that fixes fewer characters matches thousands of rows.
 constexpr qsizetype kBroadPattern = 3;
+
+// The most of a dictionary file that is read through a mapping.
+constexpr qint64 kMappedBytes = 256LL * 1024 * 1024;
 
 }  // namespace
 
@@ -145,6 +150,10 @@ std::vector<QString> MatchingWords(
 
 void PrimeSuggestions(fw::SQLiteDatabase &db)
 {
+    // The look-ups of every keystroke (next words, learning) read pages all over the file: read
+    // through a mapping of the file they cost no system call and no copy into the page cache of
+    // the connection. Clean pages of a mapping belong to the system's file cache.
+    db.ExecuteSQL(QStringLiteral("PRAGMA mmap_size = %1").arg(kMappedBytes));
     SuggestionCache::of(db).prime(db);
 }
 
@@ -243,20 +252,20 @@ std::vector<QString> HomophonePieces(const QString &related)
 
 namespace {
 
-std::optional<std::int64_t> firstScore(
+std::optional<double> firstScore(
     fw::SQLiteDatabase &db, const QString &sql, const fw::SQLValues &values)
 {
-    std::optional<std::int64_t> score;
+    std::optional<double> score;
     db.SelectEach(sql, values, [&](sqlite3_stmt *row) {
-        score = fw::SQLiteDatabase::IntegerColumn(row, 0);
+        score = sqlite3_column_double(row, 0);
         return false;
     });
     return score;
 }
 
 // The lookup's score, or nothing when it failed (reported) or found no row.
-std::optional<std::int64_t> lookedUp(const StatementFailed &failed, int statement,
-    const std::function<std::optional<std::int64_t>()> &lookup)
+std::optional<double> lookedUp(const StatementFailed &failed, int statement,
+    const std::function<std::optional<double>()> &lookup)
 {
     try {
         return lookup();
@@ -287,14 +296,14 @@ bool updated(const StatementFailed &failed, int statement, const std::function<v
 
 }  // namespace
 
-std::optional<std::int64_t> WordScore(fw::SQLiteDatabase &db, const QString &word)
+std::optional<double> WordScore(fw::SQLiteDatabase &db, const QString &word)
 {
     return firstScore(db,
         QStringLiteral("SELECT score FROM tbl_Prediction WHERE text = ? AND matchText = ?"),
         { word, word });
 }
 
-void SetWordScore(fw::SQLiteDatabase &db, const QString &word, std::int64_t score)
+void SetWordScore(fw::SQLiteDatabase &db, const QString &word, double score)
 {
     db.ExecuteKept(
         QStringLiteral("UPDATE tbl_Prediction SET score = ? WHERE text = ? AND matchText = ?"),
@@ -308,7 +317,7 @@ void InsertWord(fw::SQLiteDatabase &db, const QString &word)
         { word, word });
 }
 
-std::optional<std::int64_t> PairScore(
+std::optional<double> PairScore(
     fw::SQLiteDatabase &db, const QString &prevWord, const QString &nextWord)
 {
     return firstScore(db,
@@ -317,7 +326,7 @@ std::optional<std::int64_t> PairScore(
 }
 
 void SetPairScore(
-    fw::SQLiteDatabase &db, const QString &prevWord, const QString &nextWord, std::int64_t score)
+    fw::SQLiteDatabase &db, const QString &prevWord, const QString &nextWord, double score)
 {
     db.ExecuteKept(
         QStringLiteral("UPDATE tbl_NextWord SET score = ? WHERE prevWord = ? AND nextWord = ?"),
@@ -335,10 +344,10 @@ Learned LearnWord(fw::SQLiteDatabase &chosen, fw::SQLiteDatabase *basic, const Q
     bool spelledOk, const LearningOptions &options, const StatementFailed &failed,
     const std::function<void(const QString &)> &add)
 {
-    const std::optional<std::int64_t> inChosen = lookedUp(failed, kWordLookupChosen, [&] {
+    const std::optional<double> inChosen = lookedUp(failed, kWordLookupChosen, [&] {
         return WordScore(chosen, word);
     });
-    std::optional<std::int64_t> inBasic;
+    std::optional<double> inBasic;
     if (options.includeBasic) {
         if (!basic)
             throw fw::NilObjectError(QStringLiteral("The basic prediction dictionary is not open"));
@@ -371,10 +380,10 @@ Learned LearnPair(fw::SQLiteDatabase &chosen, fw::SQLiteDatabase *basic, const Q
     const QString &word, bool spelledOk, const LearningOptions &options,
     const StatementFailed &failed, const std::function<void(const QString &, const QString &)> &add)
 {
-    const std::optional<std::int64_t> inChosen = lookedUp(failed, kPairLookupChosen, [&] {
+    const std::optional<double> inChosen = lookedUp(failed, kPairLookupChosen, [&] {
         return PairScore(chosen, prevWord, word);
     });
-    std::optional<std::int64_t> inBasic;
+    std::optional<double> inBasic;
     if (options.includeBasic) {
         if (!basic)
             throw fw::NilObjectError(QStringLiteral("The basic prediction dictionary is not open"));

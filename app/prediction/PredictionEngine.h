@@ -107,15 +107,17 @@ std::vector<QString> NextWords(fw::SQLiteDatabase &db, const QString &prevWord);
 std::vector<QString> HomophonePieces(const QString &related);
 
 // Learning. A word is looked up, raised and added under one key, the word as it is learned,
-// so a name learned with its capital is found again; a pair likewise.
-std::optional<std::int64_t> WordScore(fw::SQLiteDatabase &db, const QString &word);
-void SetWordScore(fw::SQLiteDatabase &db, const QString &word, std::int64_t score);
+// so a name learned with its capital is found again; a pair likewise. A score is a use count,
+// whole for what the user added; a shipped one may hold a fraction that keeps the shipped
+// words' order, and a use adds 1 to it.
+std::optional<double> WordScore(fw::SQLiteDatabase &db, const QString &word);
+void SetWordScore(fw::SQLiteDatabase &db, const QString &word, double score);
 // Adds word as the user's own with score 1; an existing row is left as it is.
 void InsertWord(fw::SQLiteDatabase &db, const QString &word);
-std::optional<std::int64_t> PairScore(
+std::optional<double> PairScore(
     fw::SQLiteDatabase &db, const QString &prevWord, const QString &nextWord);
 void SetPairScore(
-    fw::SQLiteDatabase &db, const QString &prevWord, const QString &nextWord, std::int64_t score);
+    fw::SQLiteDatabase &db, const QString &prevWord, const QString &nextWord, double score);
 void InsertPair(fw::SQLiteDatabase &db, const QString &prevWord, const QString &nextWord);
 
 // Which kinds of learning apply to one finished word.

@@ -48,6 +48,38 @@ bool equalNoCase(const QString &a, const QString &b)
     return a.size() == b.size() && beginsLike(a, b);
 }
 
+// text with A to Z in lower case, as LIKE and NOCASE compare it; text itself (shared) when it
+// has no capital of those.
+QString folded(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= u'A' && c <= u'Z') {
+            QString out = text;
+            for (qsizetype k = i; k < out.size(); ++k)
+                out[k] = QChar(asciiLower(out.at(k).unicode()));
+            return out;
+        }
+    }
+    return text;
+}
+
+// The first n characters of a folded text before the folded beginning b, for the range of rows
+// that begin with b in the order of folded match texts.
+bool headBefore(const QString &text, const QString &b)
+{
+    return QStringView(text).left(b.size()).compare(b) < 0;
+}
+bool beginningBefore(const QString &b, const QString &text)
+{
+    return QStringView(b).compare(QStringView(text).left(b.size())) < 0;
+}
+
+// A beginning that this many rows of its first character match or fewer is answered from
+// their range, sorted; one that more match, from the first character's rows in the query's
+// order, where its best come soon.
+constexpr std::ptrdiff_t kRangeRows = 4000;
+
 }  // namespace
 
 SuggestionCache::~SuggestionCache() = default;
@@ -153,9 +185,21 @@ bool SuggestionCache::before(const Row &a, const Row &b, bool alphabetical)
     return a.textUtf8 < b.textUtf8;
 }
 
+bool SuggestionCache::matchBefore(const Row &a, const Row &b)
+{
+    if (a.folded != b.folded)
+        return a.folded < b.folded;
+    return a.rowid < b.rowid;
+}
+
 void SuggestionCache::insert(Bucket &bucket, std::unique_ptr<Row> row)
 {
     const Row *r = row.get();
+    bucket.byMatch.insert(std::lower_bound(bucket.byMatch.begin(), bucket.byMatch.end(), r,
+                              [](const Row *x, const Row *y) {
+                                  return matchBefore(*x, *y);
+                              }),
+        r);
     for (const bool alphabetical : { false, true }) {
         std::vector<const Row *> &order = alphabetical ? bucket.alphabetical : bucket.byLikelihood;
         order.insert(std::lower_bound(order.begin(), order.end(), r,
@@ -173,6 +217,12 @@ void SuggestionCache::remove(Bucket &bucket, std::int64_t rowid)
     if (found == bucket.rows.end())
         return;
     const Row *r = found->second.get();
+    const auto inMatch = std::lower_bound(
+        bucket.byMatch.begin(), bucket.byMatch.end(), r, [](const Row *x, const Row *y) {
+            return matchBefore(*x, *y);
+        });
+    if (inMatch != bucket.byMatch.end() && *inMatch == r)
+        bucket.byMatch.erase(inMatch);
     for (const bool alphabetical : { false, true }) {
         std::vector<const Row *> &order = alphabetical ? bucket.alphabetical : bucket.byLikelihood;
         auto at = std::lower_bound(order.begin(), order.end(), r, [&](const Row *x, const Row *y) {
@@ -195,7 +245,9 @@ std::unique_ptr<SuggestionCache::Row> SuggestionCache::readRow(sqlite3_stmt *r)
     row->matchText = fw::SQLiteDatabase::TextColumn(r, 2);
     if (row->matchText == row->text)
         row->matchText = row->text;  // one copy of the characters
-    row->score = fw::SQLiteDatabase::IntegerColumn(r, 3);
+    row->folded = folded(row->matchText);
+    // A shipped score may hold a fraction that keeps the words' order within a whole number.
+    row->score = sqlite3_column_double(r, 3);
     return row;
 }
 
@@ -205,6 +257,10 @@ void SuggestionCache::fill(Bucket &b, std::vector<std::unique_ptr<Row>> rows)
     for (const std::unique_ptr<Row> &row : rows)
         b.byLikelihood.push_back(row.get());
     b.alphabetical = b.byLikelihood;
+    b.byMatch = b.byLikelihood;
+    std::sort(b.byMatch.begin(), b.byMatch.end(), [](const Row *x, const Row *y) {
+        return matchBefore(*x, *y);
+    });
     std::sort(b.byLikelihood.begin(), b.byLikelihood.end(), [](const Row *x, const Row *y) {
         return before(*x, *y, false);
     });
@@ -286,7 +342,8 @@ void SuggestionCache::catchUp(fw::SQLiteDatabase &db)
                     row->text = fw::SQLiteDatabase::TextColumn(r, 0);
                     row->textUtf8 = row->text.toUtf8();
                     row->matchText = fw::SQLiteDatabase::TextColumn(r, 1);
-                    row->score = fw::SQLiteDatabase::IntegerColumn(r, 2);
+                    row->folded = folded(row->matchText);
+                    row->score = sqlite3_column_double(r, 2);
                     return false;
                 });
             for (auto &[key, b] : buckets_)
@@ -297,11 +354,15 @@ void SuggestionCache::catchUp(fw::SQLiteDatabase &db)
             if (held == buckets_.end())
                 continue;
             if (inserted) {
-                // A row that replaced another of the same key took that one's place.
+                // A row that replaced another of the same key took that one's place; rows of one
+                // key stand together among the match texts.
                 std::vector<std::int64_t> replaced;
-                for (const auto &[id, r] : held->second.rows) {
-                    if (r->text == row->text && equalNoCase(r->matchText, row->matchText))
-                        replaced.push_back(id);
+                const std::vector<const Row *> &byMatch = held->second.byMatch;
+                const auto [from, to]
+                    = std::equal_range(byMatch.begin(), byMatch.end(), row->folded, FoldedOrder {});
+                for (auto it = from; it != to; ++it) {
+                    if ((*it)->text == row->text && equalNoCase((*it)->matchText, row->matchText))
+                        replaced.push_back((*it)->rowid);
                 }
                 for (const std::int64_t id : replaced)
                     remove(held->second, id);
@@ -329,6 +390,27 @@ std::vector<QString> SuggestionCache::words(
     std::vector<const Row *> found;
     for (const QString &beginning : beginnings) {
         const Bucket &b = bucket(db, keyOf(beginning));
+        const QString head = folded(beginning);
+        const auto from = std::lower_bound(
+            b.byMatch.begin(), b.byMatch.end(), head, [](const Row *r, const QString &h) {
+                return headBefore(r->folded, h);
+            });
+        const auto to
+            = std::upper_bound(from, b.byMatch.end(), head, [](const QString &h, const Row *r) {
+                  return beginningBefore(h, r->folded);
+              });
+        if (to - from <= kRangeRows) {
+            // Few rows begin so: all of them, in the query's order.
+            std::vector<const Row *> range(from, to);
+            const auto order = [&](const Row *x, const Row *y) {
+                return before(*x, *y, alphabetical);
+            };
+            const std::size_t keep = std::min(range.size(), std::size_t(kRowsPerQuery));
+            std::partial_sort(
+                range.begin(), range.begin() + std::ptrdiff_t(keep), range.end(), order);
+            found.insert(found.end(), range.begin(), range.begin() + std::ptrdiff_t(keep));
+            continue;
+        }
         int taken = 0;
         for (const Row *r : alphabetical ? b.alphabetical : b.byLikelihood) {
             if (!beginsLike(r->matchText, beginning))

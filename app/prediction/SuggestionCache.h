@@ -1,7 +1,8 @@
 // The rows of a dictionary by their first character, kept with each dictionary connection in
-// the suggestion query's orders. A word's first letter or two match thousands of rows, which
-// the query must all read and sort to find the hundred best; from the rows held, the best of
-// any beginning are the first that match, so a keystroke reads no table. The rows are kept true
+// the suggestion query's orders and by match text. A word's first letter or two match thousands
+// of rows, which the query must all read and sort to find the hundred best; from the rows held,
+// the best of a broad beginning are the first that match, and the few rows of a narrow one lie
+// together by match text, so a keystroke reads no table and walks few rows. The rows are kept true
 // as the connection writes (learning, new words, the editor's removals). Anything it cannot follow row by row (a rollback, another connection's commit, a
 // change of the schema, a bulk change) empties it, and the next query reads the table again.
 // Main thread only, as the connection.
@@ -59,7 +60,14 @@ private:
         QString text;
         QByteArray textUtf8;  // the order of SQLite's BINARY collation
         QString matchText;
-        std::int64_t score = 0;
+        QString folded;  // matchText with A to Z in lower case, as LIKE compares it
+        double score = 0;  // an integer but for shipped words' fractions
+    };
+    // Rows by their folded match text: a folded text against a row's.
+    struct FoldedOrder
+    {
+        bool operator()(const Row *r, const QString &f) const { return r->folded < f; }
+        bool operator()(const QString &f, const Row *r) const { return f < r->folded; }
     };
     // Every row whose match text begins with one character (A to Z in either case), in the
     // query's two orders.
@@ -68,6 +76,7 @@ private:
         std::map<std::int64_t, std::unique_ptr<Row>> rows;  // by row id
         std::vector<const Row *> byLikelihood;
         std::vector<const Row *> alphabetical;
+        std::vector<const Row *> byMatch;  // by folded match text, then row id
     };
 
     void follow(fw::SQLiteDatabase &db);
@@ -80,6 +89,7 @@ private:
     static void fill(Bucket &bucket, std::vector<std::unique_ptr<Row>> rows);
     static char16_t keyOf(const QString &matchText);
     static bool before(const Row &a, const Row &b, bool alphabetical);
+    static bool matchBefore(const Row &a, const Row &b);
 
     static void changed(
         void *self, int op, const char *database, const char *table, long long rowid);

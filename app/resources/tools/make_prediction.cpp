@@ -5,6 +5,8 @@
 //           --prose <file or folder> [--prose <file or folder>]... [--reference <words>]
 //   make_prediction language <base.db> --schema <sql> --dictionary <hunspell base>
 //           [--prose <file or folder>]... [--word <one-letter word>]... [--reference <words>]
+//   English and Swedish also take [--exclude <text the benchmark types>]... [--held-back <file>]
+//   and [--least-pair <uses>]; English takes [--prose <file or folder>]... of written prose.
 // --reference: the number of words the scores count uses in (100000 unless given).
 // English words and their counts come from the frequency list, kept where the dictionary
 // accepts them; an American spelling the dictionary rejects counts for its British form. The
@@ -15,11 +17,12 @@
 // words of one letter (Swedish: "i", "å", "ö"); a language without prose has only its word list.
 //
 // Scores are use counts on one scale with the user's learning, which adds 1 per use: a word's
-// score is how often it occurs in a hundred thousand words of the source (at least 2, so that a
-// shipped word ranks above a word the user has only just added, which starts at 1); a word only
-// in the word list scores 1. A pair's score is its uses in a hundred thousand words too; a pair
-// that comes to less than one is left out. The smaller reference lets what the user types weigh
-// within one sitting: a word used a few times passes shipped words of its beginning. English
+// score is how often it occurs in a hundred thousand words of the source, with its fraction,
+// so that words keep their real order; below 2 uses it is squeezed between 1 and 2, so that a
+// shipped word ranks above a word the user has only just added, which starts at 1. A word only
+// in the word list scores 1. A pair's score is its uses in a hundred thousand words too, a
+// fraction below one use. The smaller reference lets what the user types weigh within one
+// sitting: a word used a few times passes shipped words of its beginning. English
 // words are counted in writing and in speech, writing weighing four times as much: the
 // subtitles' list covers the words, the tagged corpus of written prose orders them for what is
 // written ("or" before "oh"). Pairs are counted only between two words of the dictionary with
@@ -48,6 +51,7 @@
 #include <unordered_set>
 #include <utility>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -342,6 +346,110 @@ private:
     std::unordered_map<std::string, std::optional<std::string>> forms;
 };
 
+// --- Which blocks of prose count ---------------------------------------------------------
+
+// A file's bytes, gunzipped when it is compressed.
+std::string readMaybeCompressed(const std::string &path)
+{
+    gzFile file = gzopen(path.c_str(), "rb");
+    if (!file)
+        throw std::runtime_error(path + ": cannot be read");
+    std::string out;
+    char buffer[65536];
+    int n = 0;
+    while ((n = gzread(file, buffer, sizeof buffer)) > 0)
+        out.append(buffer, std::size_t(n));
+    gzclose(file);
+    if (n < 0)
+        throw std::runtime_error(path + ": cannot be read");
+    return out;
+}
+
+std::vector<std::string> wordsOf(const std::string &text);
+
+// Decides which blocks of prose are counted. A block that shares a run of kRunWords words with
+// a text the benchmark types (--exclude) is left out, so that no measured text is counted,
+// even where a corpus quotes it; of the blocks that would be counted, every kHoldBackEvery-th
+// of kHeldBackWords words or more is held back: written to the held-back file (--held-back)
+// for the benchmark to type, and not counted.
+class ProseFilter
+{
+public:
+    static constexpr std::size_t kRunWords = 8;
+    static constexpr std::size_t kHoldBackEvery = 40;
+    static constexpr std::size_t kHeldBackWords = 12;
+
+    ProseFilter(const std::vector<std::string> &excluded, std::optional<std::string> heldBack)
+        : heldBackPath(std::move(heldBack))
+    {
+        for (const std::string &path : excluded) {
+            const std::vector<std::string> words = wordsOf(readMaybeCompressed(path));
+            for (std::size_t i = 0; i + kRunWords <= words.size(); ++i)
+                runs.insert(run(words, i));
+        }
+    }
+    // Whether the block (its words in order) may be counted: it shares no run with a measured
+    // text.
+    bool counts(const std::vector<std::string> &words)
+    {
+        for (std::size_t i = 0; !runs.empty() && i + kRunWords <= words.size(); ++i) {
+            if (runs.count(run(words, i))) {
+                ++excludedBlocks;
+                return false;
+            }
+        }
+        return true;
+    }
+    // Whether a block that would be counted is held back instead (then it is not counted).
+    bool holdsBack(const std::string &block, std::size_t words)
+    {
+        if (heldBackPath && words >= kHeldBackWords && ++longBlocks % kHoldBackEvery == 0) {
+            // Blanks evened out: the file's own line breaks mean nothing in prose.
+            std::string text;
+            bool blank = false;
+            for (const char c : block) {
+                const bool isBlank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+                if (isBlank && !text.empty())
+                    blank = true;
+                else if (!isBlank) {
+                    if (blank)
+                        text += ' ';
+                    blank = false;
+                    text += c;
+                }
+            }
+            held += text + "\n\n";
+            ++heldBlocks;
+            return true;
+        }
+        return false;
+    }
+    void finish() const
+    {
+        if (!heldBackPath)
+            return;
+        std::FILE *out = std::fopen(heldBackPath->c_str(), "wb");
+        if (!out || std::fwrite(held.data(), 1, held.size(), out) != held.size()
+            || std::fclose(out) != 0)
+            throw std::runtime_error(*heldBackPath + ": cannot be written");
+    }
+    std::size_t excludedBlocks = 0;
+    std::size_t heldBlocks = 0;
+
+private:
+    static std::string run(const std::vector<std::string> &words, std::size_t from)
+    {
+        std::string key;
+        for (std::size_t k = from; k < from + kRunWords; ++k)
+            key += words[k] + ' ';
+        return key;
+    }
+    std::unordered_set<std::string> runs;
+    std::optional<std::string> heldBackPath;
+    std::string held;
+    std::size_t longBlocks = 0;
+};
+
 // --- English -----------------------------------------------------------------------------
 
 // The words and counts of the frequency list: a JSON array of {"word": ..., "count": ...}.
@@ -558,6 +666,18 @@ void countTaggedCorpus(const std::string &folder, Made &made, Acceptor &acceptor
     made.pairTotal = corpusWords;
 }
 
+std::string proseOf(const std::string &html);
+std::vector<std::string> proseFiles(const std::string &place);
+void countEnglishProse(const std::string &text, Made &made,
+    std::unordered_set<std::string> &seenBlocks, ProseFilter &filter);
+
+ProseFilter proseFilter(const Options &options)
+{
+    const std::vector<std::string> heldBack = options.some("held-back");
+    return ProseFilter(
+        options.some("exclude"), heldBack.empty() ? std::nullopt : std::optional(heldBack.back()));
+}
+
 Made makeEnglish(const Options &options)
 {
     const Dictionary dictionary(options.need("dictionary"));
@@ -592,6 +712,19 @@ Made makeEnglish(const Options &options)
     std::printf("make_prediction english: %zu American spellings counted as British, "
                 "%zu contractions from the corpus of %.0f words\n",
         merged, contractions.size(), corpusWords);
+    ProseFilter filter = proseFilter(options);
+    std::unordered_set<std::string> seenBlocks;
+    std::size_t files = 0;
+    for (const std::string &place : options.some("prose")) {
+        for (const std::string &file : proseFiles(place)) {
+            countEnglishProse(proseOf(readText(file)), made, seenBlocks, filter);
+            ++files;
+        }
+    }
+    filter.finish();
+    std::printf("make_prediction english: %zu files of prose, %.0f written words in all; "
+                "%zu blocks left out as measured text, %zu held back\n",
+        files, made.writtenTotal, filter.excludedBlocks, filter.heldBlocks);
     return made;
 }
 
@@ -603,7 +736,8 @@ Made makeEnglish(const Options &options)
 std::string proseOf(const std::string &html)
 {
     static const std::set<std::string> inlineTags { "a", "span", "b", "i", "em", "strong", "u",
-        "font", "abbr", "small", "sup", "sub" };
+        "font", "abbr", "small", "sup", "sub", "acronym", "code", "tt", "q", "cite", "var", "kbd",
+        "samp", "dfn" };
     std::string out;
     out.reserve(html.size() / 2);
     std::size_t i = 0;
@@ -623,7 +757,8 @@ std::string proseOf(const std::string &html)
                 out += '\n';
                 continue;
             }
-            if ((name == "script" || name == "style") && html[i + 1] != '/') {
+            // A preformatted block is a screen or a program's text, no prose.
+            if ((name == "script" || name == "style" || name == "pre") && html[i + 1] != '/') {
                 const std::size_t end = html.find("</" + name, i);
                 i = end == std::string::npos ? html.size() : end;
                 out += '\n';
@@ -696,11 +831,21 @@ std::vector<Token> tokens(const std::string &block)
     return out;
 }
 
-// Counts the words of prose and the pairs of words that follow each other with only blanks
-// between them. A block seen before is not counted again. A block in which the dictionary rejects more than one word in five is taken
-// for another language (help pages leave passages untranslated) and skipped whole.
-void countProse(const std::string &text, Made &made, Acceptor &acceptor,
-    std::unordered_set<std::string> &seenBlocks)
+// The words of a text in lower case, punctuation left out, for comparing runs of words.
+std::vector<std::string> wordsOf(const std::string &text)
+{
+    std::vector<std::string> out;
+    for (const Token &token : tokens(text)) {
+        if (token)
+            out.push_back(lower(*token));
+    }
+    return out;
+}
+
+// The blocks of a text of prose, each with its tokens, the ones seen before left out.
+template <typename F>
+void eachBlock(const std::string &text, std::unordered_set<std::string> &seenBlocks,
+    ProseFilter &filter, F &&counted)
 {
     std::size_t from = 0;
     while (from < text.size()) {
@@ -713,34 +858,88 @@ void countProse(const std::string &text, Made &made, Acceptor &acceptor,
         if (!seenBlocks.insert(block).second)
             continue;
         const std::vector<Token> blockTokens = tokens(block);
-        std::vector<std::optional<std::string>> forms;
-        std::size_t words = 0;
-        std::size_t rejected = 0;
+        std::vector<std::string> words;
         for (const Token &token : blockTokens) {
-            if (!token) {
-                forms.emplace_back(std::nullopt);
-                continue;
-            }
-            ++words;
-            std::optional<std::string> form = acceptor.form(*token);
-            if (!form)
-                ++rejected;
-            else if (!made.vocabulary.allowed(lower(*token)))
-                form.reset();
-            forms.push_back(std::move(form));
+            if (token)
+                words.push_back(lower(*token));
         }
-        if (words == 0 || rejected * 5 > words)
+        if (words.empty() || !filter.counts(words))
             continue;
-        made.total += double(words);
-        PairCounter counter(made.pairs);
-        for (std::size_t i = 0; i < blockTokens.size(); ++i) {
-            if (!blockTokens[i])
-                counter.stop();
-            else
-                counter.word(
-                    forms[i] ? std::optional(made.vocabulary.add(*forms[i], 1)) : std::nullopt);
-        }
+        counted(block, blockTokens);
     }
+}
+
+// Counts the words of prose and the pairs of words that follow each other with only blanks
+// between them. A block seen before is not counted again. A block in which the dictionary rejects more than one word in five is taken
+// for another language (help pages leave passages untranslated) and skipped whole.
+void countProse(const std::string &text, Made &made, Acceptor &acceptor,
+    std::unordered_set<std::string> &seenBlocks, ProseFilter &filter)
+{
+    eachBlock(text, seenBlocks, filter,
+        [&](const std::string &block, const std::vector<Token> &blockTokens) {
+            std::vector<std::optional<std::string>> forms;
+            std::size_t words = 0;
+            std::size_t rejected = 0;
+            for (const Token &token : blockTokens) {
+                if (!token) {
+                    forms.emplace_back(std::nullopt);
+                    continue;
+                }
+                ++words;
+                std::optional<std::string> form = acceptor.form(*token);
+                if (!form)
+                    ++rejected;
+                else if (!made.vocabulary.allowed(lower(*token)))
+                    form.reset();
+                forms.push_back(std::move(form));
+            }
+            if (words == 0 || rejected * 5 > words || filter.holdsBack(block, words))
+                return;
+            made.total += double(words);
+            PairCounter counter(made.pairs);
+            for (std::size_t i = 0; i < blockTokens.size(); ++i) {
+                if (!blockTokens[i])
+                    counter.stop();
+                else
+                    counter.word(
+                        forms[i] ? std::optional(made.vocabulary.add(*forms[i], 1)) : std::nullopt);
+            }
+        });
+}
+
+// English prose: its words count as written uses of the words the frequency list gave (no new
+// words), and its pairs as the corpus's do.
+void countEnglishProse(const std::string &text, Made &made,
+    std::unordered_set<std::string> &seenBlocks, ProseFilter &filter)
+{
+    eachBlock(text, seenBlocks, filter,
+        [&](const std::string &block, const std::vector<Token> &blockTokens) {
+            // A block of which the word list lacks more than one word in five is a program's
+            // text, names or another language.
+            std::size_t words = 0;
+            std::size_t unknown = 0;
+            for (const Token &token : blockTokens) {
+                if (token) {
+                    ++words;
+                    unknown += made.vocabulary.find(*token) ? 0 : 1;
+                }
+            }
+            if (unknown * 5 > words || filter.holdsBack(block, words))
+                return;
+            PairCounter counter(made.pairs);
+            for (const Token &token : blockTokens) {
+                if (!token) {
+                    counter.stop();
+                    continue;
+                }
+                made.writtenTotal += 1;
+                made.pairTotal += 1;
+                const auto index = made.vocabulary.find(*token);
+                if (index)
+                    made.vocabulary.words[*index].inWriting += 1;
+                counter.word(index);
+            }
+        });
 }
 
 std::vector<std::string> proseFiles(const std::string &place)
@@ -769,12 +968,17 @@ Made makeFromProse(const Options &options, const std::string &name,
     Made made { Vocabulary(oneLetterWords), {}, 0, 0, 0 };
     std::size_t files = 0;
     std::unordered_set<std::string> seenBlocks;
+    ProseFilter filter = proseFilter(options);
     for (const std::string &place : prose) {
         for (const std::string &file : proseFiles(place)) {
-            countProse(proseOf(readText(file)), made, acceptor, seenBlocks);
+            countProse(proseOf(readText(file)), made, acceptor, seenBlocks, filter);
             ++files;
         }
     }
+    filter.finish();
+    if (filter.excludedBlocks || filter.heldBlocks)
+        std::printf("make_prediction %s: %zu blocks left out as measured text, %zu held back\n",
+            name.c_str(), filter.excludedBlocks, filter.heldBlocks);
     made.pairTotal = made.total;
     const std::size_t counted = made.vocabulary.words.size();
     for (const auto &[stem, flags] : dictionary.stems()) {
@@ -808,17 +1012,27 @@ Made makeLanguage(const Options &options)
 
 // --- The database ------------------------------------------------------------------------
 
+// A shipped word's score for its uses in the reference's words: the uses themselves from 2 on,
+// the scale the user's learning adds 1 a use to; below, squeezed between 1 and 2 in their order,
+// so that every shipped word stays above a word the user has just added (1) and rare words keep
+// their order instead of tying at one whole number (then alphabetical). Fractions are kept: the
+// score column takes them beside whole numbers.
+double shippedScore(double uses)
+{
+    return uses >= 2 ? uses : 1 + uses / 2;
+}
+
 // The written corpus's share of an English word's score; the subtitles' list has the rest.
 constexpr double kWrittenShare = 0.8;
 
-std::int64_t wordScore(const Word &word, const Made &made, double reference)
+double wordScore(const Word &word, const Made &made, double reference)
 {
     if (word.listed)
         return 1;
     double share = word.count / made.total;
     if (made.writtenTotal > 0)
         share = kWrittenShare * word.inWriting / made.writtenTotal + (1 - kWrittenShare) * share;
-    return std::max<std::int64_t>(2, std::llround(share * reference));
+    return shippedScore(share * reference);
 }
 
 struct Written
@@ -827,8 +1041,8 @@ struct Written
     std::size_t pairs = 0;
 };
 
-Written writeDatabase(
-    const std::string &target, const std::string &schemaPath, const Made &made, double reference)
+Written writeDatabase(const std::string &target, const std::string &schemaPath, const Made &made,
+    double reference, std::uint32_t leastPair)
 {
     spelling::FreshDatabase out(target, schemaPath);
     Written written;
@@ -841,16 +1055,19 @@ Written writeDatabase(
             continue;
         sqlite3_reset(word);
         sqlite3_bind_text(word, 1, row.text.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_int64(word, 2, wordScore(row, made, reference));
+        sqlite3_bind_double(word, 2, wordScore(row, made, reference));
         out.check(sqlite3_step(word), "tbl_Prediction \"" + row.text + "\"");
         ++written.words;
     }
     sqlite3_stmt *pair = out.prepare(
         "INSERT INTO tbl_NextWord (prevWord, nextWord, score) VALUES (?, ?, ?)", "tbl_NextWord");
     for (const auto &[key, count] : made.pairs) {
-        const std::int64_t score = std::llround(double(count) * reference / made.pairTotal);
-        if (score < 1)
+        // Pairs used fewer than leastPair times are left out (all are kept unless told); a
+        // pair's score is its uses in the reference's words, a fraction below one use, so that
+        // a pair the user has used once (1) comes before the rare shipped ones.
+        if (count < leastPair)
             continue;
+        const double score = double(count) * reference / made.pairTotal;
         // The previous word is stored in lower case, the form it is looked up by; the next
         // word as it is offered.
         const std::string previous = lower(made.vocabulary.words[key >> 32].text);
@@ -858,7 +1075,7 @@ Written writeDatabase(
         sqlite3_reset(pair);
         sqlite3_bind_text(pair, 1, previous.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(pair, 2, next.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_int64(pair, 3, score);
+        sqlite3_bind_double(pair, 3, score);
         out.check(sqlite3_step(pair), "tbl_NextWord \"" + previous + " " + next + "\"");
         ++written.pairs;
     }
@@ -870,9 +1087,17 @@ int run(const std::vector<std::string> &args)
 {
     const std::map<std::string, std::pair<std::set<std::string>, Made (*)(const Options &)>> kinds {
         { "english",
-            { { "schema", "frequencies", "dictionary", "corpus", "reference" }, makeEnglish } },
-        { "swedish", { { "schema", "dictionary", "prose", "reference" }, makeSwedish } },
-        { "language", { { "schema", "dictionary", "prose", "word", "reference" }, makeLanguage } }
+            { { "schema", "frequencies", "dictionary", "corpus", "reference", "prose", "exclude",
+                  "held-back", "least-pair" },
+                makeEnglish } },
+        { "swedish",
+            { { "schema", "dictionary", "prose", "reference", "exclude", "held-back",
+                  "least-pair" },
+                makeSwedish } },
+        { "language",
+            { { "schema", "dictionary", "prose", "word", "reference", "exclude", "held-back",
+                  "least-pair" },
+                makeLanguage } }
     };
     const auto kind = args.empty() ? kinds.end() : kinds.find(args[0]);
     if (args.size() < 2 || kind == kinds.end())
@@ -898,7 +1123,15 @@ int run(const std::vector<std::string> &args)
         std::filesystem::create_directories(target.parent_path(), ec);
     if (ec)
         throw std::runtime_error(target.parent_path().string() + ": " + ec.message());
-    const Written written = writeDatabase(args[1], schema, made, reference);
+    std::uint32_t leastPair = 1;
+    if (const auto given = options.some("least-pair"); !given.empty()) {
+        char *end = nullptr;
+        const unsigned long value = std::strtoul(given.back().c_str(), &end, 10);
+        if (end == given.back().c_str() || *end != '\0' || value < 1)
+            throw std::runtime_error("--least-pair needs a number of uses, 1 or more");
+        leastPair = std::uint32_t(value);
+    }
+    const Written written = writeDatabase(args[1], schema, made, reference, leastPair);
     std::printf("make_prediction %s: %zu words, %zu pairs\n", args[0].c_str(), written.words,
         written.pairs);
     return 0;

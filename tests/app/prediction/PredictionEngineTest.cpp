@@ -398,6 +398,57 @@ TEST_F(PredictionEngineTest, TheKeptRowsOfShortWordsStayTheTablesAcrossEveryChan
     }
 }
 
+TEST_F(PredictionEngineTest, FractionalScoresAndNarrowBeginningsKeepThePlainQuerysRows)
+{
+    // Shipped scores hold fractions that order words within a whole number; a first letter with
+    // thousands of rows holds beginnings that few of them share, which are answered from their
+    // own range of rows. Either way the rows and their order are the table's.
+    auto db = dictionary("Large", {});
+    const auto letters = [](int n) {
+        QString out;
+        for (int k = 0; k < 3; ++k, n /= 26)
+            out.prepend(QChar(u'a' + n % 26));
+        return out;
+    };
+    for (int i = 0; i < 6000; ++i) {
+        const QString word = u's' + letters(i);
+        // Every seventh a whole number, the rest fractions, many of them equal.
+        const double score = i % 7 == 0 ? double(1 + i % 5) : 1 + double(i * 37 % 400) / 400;
+        db->ExecuteSQL(QStringLiteral("INSERT INTO tbl_Prediction (text, matchText, pronounce, "
+                                      "score) VALUES (?, ?, '', ?)"),
+            { word, word, score });
+    }
+    db->ExecuteSQL(QStringLiteral("INSERT INTO tbl_Prediction (text, matchText, pronounce, "
+                                  "score) VALUES ('Squash', 'SQUASH', '', 1.75), "
+                                  "('squad', 'squad', '', 1.25), ('sq', 'sq', '', 3)"));
+    const std::vector<MapItem> rules { { "sk", "sq" } };
+    const auto check = [&](const char *after) {
+        for (const char *typed : { "s", "sa", "sab", "sq", "Sq", "squ", "sk", "saz", "sz" }) {
+            for (bool alphabetical : { false, true }) {
+                SCOPED_TRACE(std::string(after) + ": " + typed + (alphabetical ? " a-z" : ""));
+                const Patterns p = LikePatterns(QString::fromUtf8(typed), rules);
+                EXPECT_EQ(MatchingWords(*db, p, alphabetical), plainRows(*db, p, alphabetical));
+            }
+        }
+    };
+    check("read as typed");
+    PrimeSuggestions(*db);
+    check("primed");
+    // A use adds one to a fractional score and keeps its fraction.
+    LearningOptions options;
+    options.frequency = true;
+    EXPECT_EQ(LearnWord(*db, nullptr, QStringLiteral("squad"), true, options, {}, {}),
+        Learned::RaisedChosen);
+    EXPECT_DOUBLE_EQ(WordScore(*db, QStringLiteral("squad")).value_or(0), 2.25);
+    db->ExecuteSQL(QStringLiteral("INSERT INTO tbl_NextWord VALUES ('squad', 'sq', 0.25)"));
+    EXPECT_EQ(LearnPair(*db, nullptr, QStringLiteral("squad"), QStringLiteral("sq"), true, options,
+                  {}, {}),
+        Learned::RaisedChosen);
+    EXPECT_DOUBLE_EQ(
+        PairScore(*db, QStringLiteral("squad"), QStringLiteral("sq")).value_or(0), 1.25);
+    check("learned");
+}
+
 TEST_F(PredictionEngineTest, PassedOverWordsAreLeftOutOnlyWhenTheOptionSaysSo)
 {
     auto db = dictionary("Words", { { "house", "house", 3 }, { "hour", "hour", 2 } });

@@ -74,12 +74,12 @@ protected:
 ])");
     }
 
-    std::map<QString, std::int64_t> words(const QString &file)
+    std::map<QString, double> words(const QString &file)
     {
         fw::SQLiteDatabase db;
         db.setDatabaseFile(fw::FolderItem(file));
         db.Connect();
-        std::map<QString, std::int64_t> out;
+        std::map<QString, double> out;
         for (fw::RowSet rows
              = db.SelectSQL(QStringLiteral("SELECT text, matchText, pronounce, score, userWord "
                                            "FROM tbl_Prediction"));
@@ -88,22 +88,22 @@ protected:
             EXPECT_EQ(rows.Column(QStringLiteral("matchText")).StringValue(), text);
             EXPECT_EQ(rows.Column(QStringLiteral("pronounce")).StringValue(), QString());
             EXPECT_EQ(rows.Column(QStringLiteral("userWord")).IntegerValue(), 0);
-            out[text] = rows.Column(QStringLiteral("score")).IntegerValue();
+            out[text] = rows.Column(QStringLiteral("score")).DoubleValue();
         }
         return out;
     }
 
-    std::map<std::pair<QString, QString>, std::int64_t> pairs(const QString &file)
+    std::map<std::pair<QString, QString>, double> pairs(const QString &file)
     {
         fw::SQLiteDatabase db;
         db.setDatabaseFile(fw::FolderItem(file));
         db.Connect();
-        std::map<std::pair<QString, QString>, std::int64_t> out;
+        std::map<std::pair<QString, QString>, double> out;
         for (fw::RowSet rows
              = db.SelectSQL(QStringLiteral("SELECT prevWord, nextWord, score FROM tbl_NextWord"));
              !rows.AfterLastRow(); rows.MoveToNextRow())
             out[{ rows.ColumnAt(0).StringValue(), rows.ColumnAt(1).StringValue() }]
-                = rows.ColumnAt(2).IntegerValue();
+                = rows.ColumnAt(2).DoubleValue();
         return out;
     }
 };
@@ -120,18 +120,25 @@ constexpr double kCorpusWords = 21;
 constexpr double kListTotal = 500000 + 100000 + 90000 + 80000 + 70000 + 50000 + 40000 + 30000
     + 20000 + 10000 + 9000 + 8000 + 2000 + 1000 + 900 + 1;
 
+// A shipped word's score for its uses: the uses from 2 on, squeezed between 1 and 2 below, in
+// their order.
+double shipped(double uses)
+{
+    return uses >= 2 ? uses : 1 + uses / 2;
+}
+
 // An English word's score: its uses in a hundred thousand words (or in reference words), the
-// written corpus's share weighing four times the list's, at least 2.
-std::int64_t englishScore(double inList, double inCorpus, double reference = 1e5)
+// written corpus's share weighing four times the list's.
+double englishScore(double inList, double inCorpus, double reference = 1e5)
 {
     const double share = 0.8 * inCorpus / kCorpusWords + 0.2 * inList / kListTotal;
-    return std::max<std::int64_t>(2, std::llround(share * reference));
+    return shipped(share * reference);
 }
 
 // A pair's score: its uses in a hundred thousand words of the corpus it was counted in.
-std::int64_t pairScore(double count, double words)
+double pairScore(double count, double words, double reference = 1e5)
 {
-    return std::llround(count * 1e5 / words);
+    return count * reference / words;
 }
 
 TEST_F(MakePredictionTest, EnglishKeepsTheDictionarysWordsScoredByUse)
@@ -139,26 +146,29 @@ TEST_F(MakePredictionTest, EnglishKeepsTheDictionarysWordsScoredByUse)
     ASSERT_EQ(run(english(frequencyList())), 0) << errors.toStdString();
     const auto rows = words(path(QStringLiteral("out/base.db")));
     // "The" and "the" six times in the corpus, "cat" five ("cat's" is another token).
-    EXPECT_EQ(rows.at(QStringLiteral("the")), englishScore(500000, 6));
-    EXPECT_EQ(rows.at(QStringLiteral("cat")), englishScore(50000, 5));
-    // A word used once in a million and a half still scores above a word just added (1).
-    EXPECT_EQ(rows.at(QStringLiteral("thee")), 2);
+    EXPECT_NEAR(rows.at(QStringLiteral("the")), englishScore(500000, 6), 1e-9);
+    EXPECT_NEAR(rows.at(QStringLiteral("cat")), englishScore(50000, 5), 1e-9);
+    // A word used once in a million and a half still scores above a word just added (1), and
+    // rare words keep their order rather than tie.
+    EXPECT_DOUBLE_EQ(rows.at(QStringLiteral("thee")), englishScore(1, 0));
+    EXPECT_GT(rows.at(QStringLiteral("thee")), 1);
+
     // The dictionary lacks it.
     EXPECT_EQ(rows.count(QStringLiteral("xyzzy")), 0u);
     // A capital that starts a sentence goes, "I" and a name keep theirs.
-    EXPECT_EQ(rows.at(QStringLiteral("what")), englishScore(100000, 0));
+    EXPECT_NEAR(rows.at(QStringLiteral("what")), englishScore(100000, 0), 1e-9);
     EXPECT_EQ(rows.count(QStringLiteral("What")), 0u);
-    EXPECT_EQ(rows.at(QStringLiteral("I")), englishScore(90000, 1));
+    EXPECT_NEAR(rows.at(QStringLiteral("I")), englishScore(90000, 1), 1e-9);
     EXPECT_EQ(rows.count(QStringLiteral("i")), 0u);
-    EXPECT_EQ(rows.at(QStringLiteral("London")), englishScore(9000, 0));
+    EXPECT_NEAR(rows.at(QStringLiteral("London")), englishScore(9000, 0), 1e-9);
     EXPECT_EQ(rows.count(QStringLiteral("london")), 0u);
     // The American spellings' uses count for the British ones, in the list and in the corpus;
     // a short stem is another word.
-    EXPECT_EQ(rows.at(QStringLiteral("colour")), englishScore(30000, 1));
+    EXPECT_NEAR(rows.at(QStringLiteral("colour")), englishScore(30000, 1), 1e-9);
     EXPECT_EQ(rows.count(QStringLiteral("color")), 0u);
-    EXPECT_EQ(rows.at(QStringLiteral("realise")), englishScore(10000, 0));
+    EXPECT_NEAR(rows.at(QStringLiteral("realise")), englishScore(10000, 0), 1e-9);
     EXPECT_EQ(rows.count(QStringLiteral("realize")), 0u);
-    EXPECT_EQ(rows.at(QStringLiteral("prize")), englishScore(1000, 0));
+    EXPECT_NEAR(rows.at(QStringLiteral("prize")), englishScore(1000, 0), 1e-9);
     EXPECT_EQ(rows.count(QStringLiteral("prise")), 0u);
     // What is written outranks what is only spoken: "what" is used twice as often as "cat" in
     // the list but never in the corpus.
@@ -172,7 +182,7 @@ TEST_F(MakePredictionTest, EnglishContractionsComeWholeFromTheCorpus)
     ASSERT_EQ(run(english(frequencyList())), 0) << errors.toStdString();
     const auto rows = words(path(QStringLiteral("out/base.db")));
     // "don't" once in the corpus's 21 words; its count in the list's scale is the corpus's share.
-    EXPECT_EQ(rows.at(QStringLiteral("don't")), englishScore(kListTotal / kCorpusWords, 1));
+    EXPECT_NEAR(rows.at(QStringLiteral("don't")), englishScore(kListTotal / kCorpusWords, 1), 1e-9);
     // The list's "don" was the piece of "don't"; the corpus never has it alone.
     EXPECT_EQ(rows.count(QStringLiteral("don")), 0u);
     // A possessive is no word of its own.
@@ -183,7 +193,7 @@ TEST_F(MakePredictionTest, EnglishPairsAreCountedWithinRunsOfDictionaryWords)
 {
     ASSERT_EQ(run(english(frequencyList())), 0) << errors.toStdString();
     const auto counted = pairs(path(QStringLiteral("out/base.db")));
-    const std::map<Pair, std::int64_t> expected {
+    const std::map<Pair, double> expected {
         { pair("the", "cat"), pairScore(4, kCorpusWords) },
         { pair("cat", "sat"), pairScore(1, kCorpusWords) },
         { pair("cat", "of"), pairScore(1, kCorpusWords) },
@@ -196,26 +206,27 @@ TEST_F(MakePredictionTest, EnglishPairsAreCountedWithinRunsOfDictionaryWords)
     EXPECT_EQ(counted, expected);
 }
 
-// The reference the scores count uses in: a smaller one gives smaller scores, words still at
-// least 2, and a pair that comes to less than one use is left out, so that a pair the user has
-// just used (1) is not tied with it.
+// The reference the scores count uses in: a smaller one gives smaller scores; words below two
+// uses keep their order between 1 and 2 instead of tying at 2 (then alphabetical), and pairs
+// keep their fractions below one use, under a pair the user has just used (1).
 TEST_F(MakePredictionTest, AReferenceOfFewerWordsScalesWordsAndPairsAlike)
 {
     QStringList arguments = english(frequencyList());
     arguments << QStringLiteral("--reference") << QStringLiteral("10");
     ASSERT_EQ(run(arguments), 0) << errors.toStdString();
     const auto rows = words(path(QStringLiteral("out/base.db")));
-    EXPECT_EQ(rows.at(QStringLiteral("the")), englishScore(500000, 6, 10));
-    EXPECT_EQ(rows.at(QStringLiteral("the")), 3);
-    EXPECT_EQ(rows.at(QStringLiteral("cat")), 2);
-    EXPECT_EQ(rows.at(QStringLiteral("of")), 2);
-    EXPECT_EQ(rows.at(QStringLiteral("thee")), 2);
-    // "the cat" 4 times in 21 words, "of the" twice; once comes to 0.48 uses in ten words.
-    const std::map<Pair, std::int64_t> expected {
-        { pair("the", "cat"), 2 },
-        { pair("of", "the"), 1 },
-    };
-    EXPECT_EQ(pairs(path(QStringLiteral("out/base.db"))), expected);
+    EXPECT_NEAR(rows.at(QStringLiteral("the")), englishScore(500000, 6, 10), 1e-9);
+    EXPECT_NEAR(rows.at(QStringLiteral("cat")), englishScore(50000, 5, 10), 1e-9);
+    EXPECT_NEAR(rows.at(QStringLiteral("of")), englishScore(40000, 2, 10), 1e-9);
+    EXPECT_GT(rows.at(QStringLiteral("cat")), rows.at(QStringLiteral("of")));
+    EXPECT_GT(rows.at(QStringLiteral("of")), rows.at(QStringLiteral("thee")));
+    EXPECT_GT(rows.at(QStringLiteral("thee")), 1);
+    // "the cat" 4 times in 21 words, "of the" twice, the others once.
+    const auto counted = pairs(path(QStringLiteral("out/base.db")));
+    EXPECT_NEAR(counted.at(pair("the", "cat")), pairScore(4, kCorpusWords, 10), 1e-9);
+    EXPECT_NEAR(counted.at(pair("of", "the")), pairScore(2, kCorpusWords, 10), 1e-9);
+    EXPECT_NEAR(counted.at(pair("cat", "sat")), pairScore(1, kCorpusWords, 10), 1e-9);
+    EXPECT_LT(counted.at(pair("cat", "sat")), 1);
 }
 
 TEST_F(MakePredictionTest, AReferenceThatIsNoNumberOfWordsIsRefused)
@@ -262,15 +273,15 @@ TEST_F(MakePredictionTest, SwedishCountsProseAndAddsTheWordList)
     // "Jag", "du", "Du och jag" (3), "Hus och äng" (3); the English paragraph is not Swedish.
     // Scripts, styles and comments are no prose.
     const auto score = [](double count) {
-        return std::max<std::int64_t>(2, std::llround(count * 1e5 / 20));
+        return shipped(count * 1e5 / 20);
     };
-    EXPECT_EQ(rows.at(QStringLiteral("och")), score(4));
-    EXPECT_EQ(rows.at(QStringLiteral("du")), score(4));
-    EXPECT_EQ(rows.at(QStringLiteral("jag")), score(4));
-    EXPECT_EQ(rows.at(QString::fromUtf8("är")), score(2));
-    EXPECT_EQ(rows.at(QString::fromUtf8("innehåll")), score(1));
-    EXPECT_EQ(rows.at(QString::fromUtf8("äng")), score(1));
-    EXPECT_EQ(rows.at(QStringLiteral("hus")), score(1));
+    EXPECT_NEAR(rows.at(QStringLiteral("och")), score(4), 1e-9);
+    EXPECT_NEAR(rows.at(QStringLiteral("du")), score(4), 1e-9);
+    EXPECT_NEAR(rows.at(QStringLiteral("jag")), score(4), 1e-9);
+    EXPECT_NEAR(rows.at(QString::fromUtf8("är")), score(2), 1e-9);
+    EXPECT_NEAR(rows.at(QString::fromUtf8("innehåll")), score(1), 1e-9);
+    EXPECT_NEAR(rows.at(QString::fromUtf8("äng")), score(1), 1e-9);
+    EXPECT_NEAR(rows.at(QStringLiteral("hus")), score(1), 1e-9);
     // The word list's words that the prose lacks, at the lowest score.
     EXPECT_EQ(rows.at(QStringLiteral("bil")), 1);
     EXPECT_EQ(rows.at(QStringLiteral("cykel")), 1);
@@ -278,7 +289,7 @@ TEST_F(MakePredictionTest, SwedishCountsProseAndAddsTheWordList)
     EXPECT_EQ(rows.count(QStringLiteral("cat")), 0u);
 
     // Pairs in the same scale as the words: uses in a hundred thousand of the 20 words.
-    const std::map<Pair, std::int64_t> expected {
+    const std::map<Pair, double> expected {
         { pair("jag", "och"), pairScore(1, 20) },
         { pair("och", "du"), pairScore(1, 20) },
         { pair("du", "är"), pairScore(2, 20) },
@@ -314,12 +325,12 @@ TEST_F(MakePredictionTest, OtherLanguagesCountTheirProseWithTheirOwnOneLetterWor
     const auto rows = words(path(QStringLiteral("fr.db")));
     // 9 words counted; "a" is no word of one letter here, so it breaks no run but is left out.
     const auto score = [](double count) {
-        return std::max<std::int64_t>(2, std::llround(count * 1e5 / 9));
+        return shipped(count * 1e5 / 9);
     };
-    EXPECT_EQ(rows.at(QString::fromUtf8("œuvre")), score(2));
+    EXPECT_NEAR(rows.at(QString::fromUtf8("œuvre")), score(2), 1e-9);
     EXPECT_EQ(rows.count(QString::fromUtf8("Œuvre")), 0u);
-    EXPECT_EQ(rows.at(QString::fromUtf8("à")), score(1));
-    EXPECT_EQ(rows.at(QStringLiteral("y")), score(1));
+    EXPECT_NEAR(rows.at(QString::fromUtf8("à")), score(1), 1e-9);
+    EXPECT_NEAR(rows.at(QStringLiteral("y")), score(1), 1e-9);
     EXPECT_EQ(rows.count(QStringLiteral("a")), 0u);
     EXPECT_EQ(rows.count(QString::fromUtf8("ĳs")), 0u);
     EXPECT_EQ(pairs(path(QStringLiteral("fr.db"))).at(pair("œuvre", "à")), pairScore(1, 9));
@@ -332,7 +343,7 @@ TEST_F(MakePredictionTest, OtherLanguagesCountTheirProseWithTheirOwnOneLetterWor
         0)
         << errors.toStdString();
     EXPECT_EQ(words(path(QStringLiteral("nn.db"))),
-        (std::map<QString, std::int64_t> {
+        (std::map<QString, double> {
             { QString::fromUtf8("båt"), 1 }, { QString::fromUtf8("øy"), 1 } }));
     EXPECT_TRUE(pairs(path(QStringLiteral("nn.db"))).empty());
 }

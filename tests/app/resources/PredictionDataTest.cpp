@@ -68,16 +68,24 @@ std::int64_t number(fw::SQLiteDatabase &db, const QString &sql, const fw::SQLVal
     return rows.AfterLastRow() ? -1 : rows.ColumnAt(0).IntegerValue();
 }
 
-// The score of a word, -1 when the dictionary lacks it.
-std::int64_t score(fw::SQLiteDatabase &db, const QString &word)
+// A score: a use count with its fraction.
+double fraction(fw::SQLiteDatabase &db, const QString &sql, const fw::SQLValues &values = {})
 {
-    return number(db, QStringLiteral("SELECT score FROM tbl_Prediction WHERE text = ?"), { word });
+    fw::RowSet rows = db.SelectSQL(sql, values);
+    return rows.AfterLastRow() ? -1 : rows.ColumnAt(0).DoubleValue();
+}
+
+// The score of a word, -1 when the dictionary lacks it.
+double score(fw::SQLiteDatabase &db, const QString &word)
+{
+    return fraction(
+        db, QStringLiteral("SELECT score FROM tbl_Prediction WHERE text = ?"), { word });
 }
 
 // The score of a pair, -1 when the dictionary lacks it.
-std::int64_t pairScore(fw::SQLiteDatabase &db, const char *previous, const char *next)
+double pairScore(fw::SQLiteDatabase &db, const char *previous, const char *next)
 {
-    return number(db,
+    return fraction(db,
         QStringLiteral("SELECT score FROM tbl_NextWord WHERE prevWord = ? AND nextWord = ?"),
         { QString::fromUtf8(previous), QString::fromUtf8(next) });
 }
@@ -153,7 +161,8 @@ TEST_F(PredictionDataTest, TheBasicDictionariesHoldEnoughWordsAndPairs)
 }
 
 // Every row is in the form the program's statements rely on: the same text in `text` and
-// `matchText`, no pronunciation, not a user's word, a use count; one row for a word whatever its
+// `matchText`, no pronunciation, not a user's word, a use count (a number, with a fraction below
+// one use for a rare pair); one row for a word whatever its
 // letter case; the pairs' previous word in lower case (the look-up's form) and their next word a
 // word of the dictionary as it is offered.
 TEST_F(PredictionDataTest, EveryRowIsInTheFormTheProgramReads)
@@ -162,13 +171,14 @@ TEST_F(PredictionDataTest, EveryRowIsInTheFormTheProgramReads)
         SCOPED_TRACE(language.code);
         auto db = open(QLatin1String(language.code));
         EXPECT_EQ(number(*db,
-                      QStringLiteral("SELECT COUNT(*) FROM tbl_Prediction WHERE text <> matchText "
-                                     "COLLATE BINARY OR pronounce <> '' OR userWord IS NOT 0 OR "
-                                     "score < 1 OR text = '' OR typeof(score) <> 'integer'")),
+                      QStringLiteral(
+                          "SELECT COUNT(*) FROM tbl_Prediction WHERE text <> matchText "
+                          "COLLATE BINARY OR pronounce <> '' OR userWord IS NOT 0 OR "
+                          "score < 1 OR text = '' OR typeof(score) NOT IN ('integer', 'real')")),
             0);
         EXPECT_EQ(number(*db,
-                      QStringLiteral("SELECT COUNT(*) FROM tbl_NextWord WHERE score < 1 OR "
-                                     "prevWord = '' OR typeof(score) <> 'integer'")),
+                      QStringLiteral("SELECT COUNT(*) FROM tbl_NextWord WHERE score <= 0 OR "
+                                     "prevWord = '' OR typeof(score) NOT IN ('integer', 'real')")),
             0);
         QSet<QString> texts;
         QSet<QString> lowered;
@@ -239,16 +249,17 @@ TEST_F(PredictionDataTest, EnglishWordsAndPairsRankByUse)
             std::pair("because", "becalmed"), std::pair("people", "peopled") }) {
         SCOPED_TRACE(std::string(more) + " over " + less);
         EXPECT_GT(score(*db, QLatin1String(more)), score(*db, QLatin1String(less)));
-        EXPECT_GE(score(*db, QLatin1String(less)), 2);
+        // Above a word the user has just added.
+        EXPECT_GT(score(*db, QLatin1String(less)), 1);
     }
-    // British spellings, the American ones' uses counted for them (a rare word stands at the
-    // lowest score of a shipped word, 2).
+    // British spellings, the American ones' uses counted for them (a rare one above a word just
+    // added, 1).
     for (const auto &[british, american] :
         { std::pair("colour", "color"), std::pair("centre", "center"),
             std::pair("realise", "realize"), std::pair("organisation", "organization"),
             std::pair("travelled", "traveled"), std::pair("defence", "defense") }) {
         SCOPED_TRACE(british);
-        EXPECT_GE(score(*db, QLatin1String(british)), 2);
+        EXPECT_GT(score(*db, QLatin1String(british)), 1);
         EXPECT_EQ(score(*db, QLatin1String(american)), -1);
     }
     EXPECT_GT(score(*db, QStringLiteral("colour")), 2);
@@ -292,8 +303,8 @@ TEST_F(PredictionDataTest, SwedishWordsAndPairsRankByUse)
     // The dictionary's word list at the lowest score, below every counted word.
     EXPECT_GT(
         number(*db, QStringLiteral("SELECT COUNT(*) FROM tbl_Prediction WHERE score = 1")), 50000);
-    EXPECT_GE(
-        number(*db, QStringLiteral("SELECT MIN(score) FROM tbl_Prediction WHERE score > 1")), 2);
+    EXPECT_GT(
+        fraction(*db, QStringLiteral("SELECT MIN(score) FROM tbl_Prediction WHERE score > 1")), 1);
     // Words counted in prose, in lower case.
     for (const char *word : { "hus", "skola", "cykel" })
         EXPECT_GE(score(*db, QString::fromUtf8(word)), 1) << word;
