@@ -1,9 +1,10 @@
 // Copy and paste with the front application, bringing it back to the front, and the clipboard
 // timer that speaks what a copy left on the clipboard.
 //
-// On X11 the copy of another application's selection reads the PRIMARY selection (what the
-// user selected) and sends a Control-C only when that is empty, and never to a terminal. The
-// user's clipboard is saved whole before Play copies and put back whole by the timer.
+// On X11 the copy of the front application's selection reads the PRIMARY selection (what the
+// user selected) when that application owns it, else sends a Control-C, and never to a
+// terminal. The user's clipboard is saved whole before Play copies and put back whole by the
+// timer.
 #include "bridges/HandlerLibraries.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
 #include "bridges/WordBridgeFacet.h"
