@@ -8,6 +8,7 @@
 #include "bridges/HandlerLibraries.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
 #include "bridges/WordBridgeFacet.h"
+#include "core/FrontApplication.h"
 #include "core/GlobalMod.h"
 #include "input/DeafKeyMonitor.h"
 #include "input/InputFacet.h"
@@ -67,7 +68,9 @@ void ReadingClipboardFacet::connectReadingControls()
     links.windowControls.tmrClipboard.Action = [this] {
         tmrClipboard_Action();
     };
-    selectionSource = macos::x11SelectionSource();
+    selectionSource = macos::x11SelectionSource([] {
+        return GlobalMod::UsersApplicationName();
+    });
     // The spoken units of a Word piece come from Word's own word list of the selection, those
     // of a slide sentence from the sentence being read.
     links.segmentation.wordListFeed = [this] {

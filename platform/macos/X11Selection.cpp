@@ -11,8 +11,10 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 #include <xcb/xcb.h>
@@ -109,6 +111,10 @@ unsigned long resourceIdMask(Display *d)
 class X11SelectionSource : public SelectionSource
 {
 public:
+    explicit X11SelectionSource(std::function<QString()> usersApplication)
+        : usersApplication_(std::move(usersApplication))
+    { }
+
     QString primarySelection() override
     {
         QClipboard *board = qGuiApp ? QGuiApplication::clipboard() : nullptr;
@@ -116,7 +122,7 @@ public:
             return {};
         // Text left selected in another window (a terminal behind) is not what the user
         // means in the application they are in.
-        if (!x11FrontApplicationOwnsSelection())
+        if (!x11FrontApplicationOwnsSelection(usersApplication_ ? usersApplication_() : QString()))
             return {};
         return board->text(QClipboard::Selection);
     }
@@ -162,11 +168,15 @@ public:
         XFlush(d);
         return true;
     }
+
+private:
+    std::function<QString()> usersApplication_;
 };
 
 }  // namespace
 
-bool x11FrontApplicationOwnsSelection(Display *d, unsigned long selection)
+bool x11FrontApplicationOwnsSelection(
+    const QString &usersApplication, Display *d, unsigned long selection)
 {
     if (!d)
         d = x11Display();
@@ -177,6 +187,10 @@ bool x11FrontApplicationOwnsSelection(Display *d, unsigned long selection)
     Window front = activeWindow(d);
     if (front == None)
         front = focusWindow(d);
+    // A click on the program's own toolbar brings it to the front: the user still means the
+    // application they were in.
+    if (front != None && processOfWindow(d, front) == static_cast<unsigned long>(::getpid()))
+        front = Window(x11FrontWindowOf(usersApplication, d));
     if (owner == None || front == None)
         return false;
     if (x11WindowWithin(owner, front, d))
@@ -189,10 +203,9 @@ bool x11FrontApplicationOwnsSelection(Display *d, unsigned long selection)
     return process != 0 && process == processOfWindow(d, front);
 }
 
-std::shared_ptr<SelectionSource> x11SelectionSource()
+std::shared_ptr<SelectionSource> x11SelectionSource(std::function<QString()> usersApplication)
 {
-    static const std::shared_ptr<SelectionSource> source = std::make_shared<X11SelectionSource>();
-    return source;
+    return std::make_shared<X11SelectionSource>(std::move(usersApplication));
 }
 
 bool isOfficeWindowClass(const QString &classNames)

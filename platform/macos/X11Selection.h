@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 typedef struct _XDisplay Display;
@@ -29,14 +30,19 @@ public:
 };
 
 // The source over the program's X connection; without a display it reads and sends nothing.
-std::shared_ptr<SelectionSource> x11SelectionSource();
+// usersApplication names the application the user works in while a window of the program's
+// own is in front (a click on its toolbar), as x11FrontApplicationOwnsSelection takes it.
+std::shared_ptr<SelectionSource> x11SelectionSource(std::function<QString()> usersApplication = {});
 
-// Whether the application of the front window (the window manager's active window, else the
-// window with the keyboard) owns the selection (PRIMARY when 0): the owner window lies inside
-// the front window, was made by the same X client, or it and the front window belong to the
-// same process (_NET_WM_PID, of the window or of one it lies in). False when the selection
-// has no owner or no window is in front. d: the shared display when null.
-bool x11FrontApplicationOwnsSelection(Display *d = nullptr, unsigned long selection = 0);
+// Whether the application in front owns the selection (PRIMARY when 0): the owner window lies
+// inside the front window, was made by the same X client, or it and the front window belong
+// to the same process (_NET_WM_PID, of the window or of one it lies in). The front window is
+// the window manager's active window, else the window with the keyboard; while that is one of
+// this process's own, it is the front window of the application named usersApplication (as
+// x11ActiveApplicationName names it). False when the selection has no owner or no window is
+// in front. d: the shared display when null.
+bool x11FrontApplicationOwnsSelection(
+    const QString &usersApplication = {}, Display *d = nullptr, unsigned long selection = 0);
 
 // Whether a window of these class names (as frontWindowClass gives them) is a terminal.
 bool isTerminalWindowClass(const QString &classNames);

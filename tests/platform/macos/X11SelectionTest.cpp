@@ -1,6 +1,7 @@
 // Whose selection the PRIMARY selection is, on a private X server: the front application's when
 // its owner window lies in the front window, was made by the front window's client or belongs
-// to its process; never when another application made it, whatever lies where.
+// to its process; never when another application made it, whatever lies where. While the
+// program's own toolbar is in front, the application the user works in counts as in front.
 #include "platform/macos/X11Selection.h"
 
 #include "support/Fixture.h"
@@ -10,6 +11,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,6 +70,13 @@ protected:
         XSetInputFocus(observer, w ? w : PointerRoot, RevertToPointerRoot, CurrentTime);
         XSync(observer, False);
     }
+    // Names window w's application by its WM_CLASS.
+    void name(Window w, const char *instance, const char *windowClass)
+    {
+        XClassHint hint { const_cast<char *>(instance), const_cast<char *>(windowClass) };
+        XSetClassHint(observer, w, &hint);
+        XSync(observer, False);
+    }
     // The selection made by client x in window w; none owns it when w is 0.
     void select(Display *x, Window w)
     {
@@ -82,8 +92,9 @@ protected:
 
 TEST_F(X11SelectionTest, OnlyTheFrontApplicationsSelectionIsItsOwn)
 {
-    constexpr unsigned long frontProcess = 1001;
-    constexpr unsigned long otherProcess = 2002;
+    // Beyond any system's highest process id: no running program is named by them.
+    constexpr unsigned long frontProcess = 4194401;
+    constexpr unsigned long otherProcess = 4194402;
     // The front application: a shown window with a widget in it, and a hidden window of its
     // toolkit's that says no process.
     const Window shown = window(front, 0, frontProcess);
@@ -97,6 +108,16 @@ TEST_F(X11SelectionTest, OnlyTheFrontApplicationsSelectionIsItsOwn)
     const Window sameProcessWidget = window(other, sameProcessShown, 0, false);
     // A client that says no process at all.
     const Window silent = window(other, 0, 0, false);
+    // A window of the program's own (its toolbar), and the applications named as the window
+    // manager lists them.
+    const Window toolbar = window(observer, 0, static_cast<unsigned long>(::getpid()));
+    name(shown, "frontapp", "Frontapp");
+    name(otherShown, "otherapp", "Otherapp");
+    const Window stacking[] = { otherShown, shown, toolbar };
+    XChangeProperty(observer, DefaultRootWindow(observer),
+        XInternAtom(observer, "_NET_CLIENT_LIST_STACKING", False), XA_WINDOW, 32, PropModeReplace,
+        reinterpret_cast<const unsigned char *>(stacking), 3);
+    XSync(observer, False);
 
     struct Case
     {
@@ -106,6 +127,7 @@ TEST_F(X11SelectionTest, OnlyTheFrontApplicationsSelectionIsItsOwn)
         Window active;  // 0: the window manager says nothing
         Window keyboard;  // 0: the pointer's window has it
         bool owned;
+        const char *users = "";  // the application the user works in, as the program knows it
     };
     const Case cases[] = {
         { "nothing selected", front, 0, shown, shown, false },
@@ -119,13 +141,23 @@ TEST_F(X11SelectionTest, OnlyTheFrontApplicationsSelectionIsItsOwn)
         { "no window manager: the keyboard's window is in front", front, hidden, 0, shown, true },
         { "no window manager, another application", other, otherWidget, 0, shown, false },
         { "nothing in front at all", front, widget, 0, 0, false },
+        { "the program's toolbar in front: the user's application's", front, widget, toolbar,
+            toolbar, true, "Frontapp" },
+        { "the program's toolbar in front: another application's", other, otherWidget, toolbar,
+            toolbar, false, "Frontapp" },
+        { "the program's toolbar in front: the user's application behind it", other, otherWidget,
+            toolbar, toolbar, true, "Otherapp" },
+        { "the program's toolbar in front, no application known", front, widget, toolbar, toolbar,
+            false, "" },
     };
     for (const Case &c : cases) {
         select(front, 0);
         select(c.owner, c.selection);
         activate(c.active);
         focus(c.keyboard);
-        EXPECT_EQ(macos::x11FrontApplicationOwnsSelection(observer), c.owned) << c.what;
+        EXPECT_EQ(
+            macos::x11FrontApplicationOwnsSelection(QLatin1String(c.users), observer), c.owned)
+            << c.what;
     }
     // Another selection than PRIMARY is asked about by name.
     select(front, 0);
@@ -133,11 +165,11 @@ TEST_F(X11SelectionTest, OnlyTheFrontApplicationsSelectionIsItsOwn)
     const Atom clipboard = XInternAtom(observer, "CLIPBOARD", False);
     XSetSelectionOwner(other, clipboard, otherWidget, CurrentTime);
     XSync(other, False);
-    EXPECT_FALSE(macos::x11FrontApplicationOwnsSelection(observer, clipboard));
+    EXPECT_FALSE(macos::x11FrontApplicationOwnsSelection({}, observer, clipboard));
     XSetSelectionOwner(front, clipboard, widget, CurrentTime);
     XSync(front, False);
-    EXPECT_TRUE(macos::x11FrontApplicationOwnsSelection(observer, clipboard));
-    EXPECT_FALSE(macos::x11FrontApplicationOwnsSelection(observer)) << "PRIMARY has no owner";
+    EXPECT_TRUE(macos::x11FrontApplicationOwnsSelection({}, observer, clipboard));
+    EXPECT_FALSE(macos::x11FrontApplicationOwnsSelection({}, observer)) << "PRIMARY has no owner";
 }
 
 }  // namespace
