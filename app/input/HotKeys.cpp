@@ -36,6 +36,7 @@ void HotKeysFacet::SetHotKeys(bool on)
         if (!on) {
             // Detached keys pick nothing: none of them may be kept from other programs.
             GrabSuggestionKeys(false);
+            GrabCommandKeys(false);
             for (const Entry &e : entries) {
                 if (!*e.key)
                     continue;
@@ -69,9 +70,21 @@ void HotKeysFacet::SetHotKeys(bool on)
                 (*e.key)->KeyDown = handler;
             }
         }
+        // Taken once the keys held before are gone: releasing one gives its grab back.
+        GrabCommandKeys(true);
         // New keys while the suggestions show: they take over the old ones' grabs.
         if (suggestionKeysWanted_)
             GrabSuggestionKeys(true);
+    });
+}
+
+void HotKeysFacet::GrabCommandKeys(bool on)
+{
+    fw::guard("frmMain.GrabCommandKeys", [&] {
+        for (const auto *key : { &hotKeyF7, &hotKeyF8, &hotKeyS }) {
+            if (*key)
+                (*key)->setGrabbed(on);
+        }
     });
 }
 

@@ -44,8 +44,9 @@ public:
     std::shared_ptr<macos::HotKeyMBS> hotKeyF8;
     std::shared_ptr<macos::HotKeyMBS> hotKeyS;
 
-    // Registers (true) or detaches (false) the global hot keys; detached, F1 to F5 are
-    // given back to the other applications.
+    // Registers (true) or detaches (false) the global hot keys; detached, every key is
+    // given back to the other applications. Registering again replaces the keys and their
+    // grabs.
     void SetHotKeys(bool on);
     void HotKeyHandler(macos::HotKeyMBS &hotKey);
     // Takes F1 to F5 from every other application (on), while the prediction window shows
@@ -54,6 +55,11 @@ public:
     // Keys another program holds stay shared (logged once); without an X display nothing
     // happens.
     void GrabSuggestionKeys(bool on);
+    // Takes Control-F7, Control-F8 and Control-Alt-S from every other application (on) for as
+    // long as they are registered, or gives them back (off): the application in front would
+    // act on them too (a terminal types Control-F7 as text). Keys another program holds stay
+    // shared (logged once); without an X display nothing happens.
+    void GrabCommandKeys(bool on);
 
 protected:
     explicit HotKeysFacet(const Links &uses)

@@ -1,12 +1,14 @@
 // Copy and paste with the front application, bringing it back to the front, and the clipboard
 // timer that speaks what a copy left on the clipboard.
 //
-// On X11 the copy of another application's selection reads the PRIMARY selection (what the
-// user selected) and sends a Control-C only when that is empty, and never to a terminal. The
-// user's clipboard is saved whole before Play copies and put back whole by the timer.
+// On X11 the copy of the front application's selection reads the PRIMARY selection (what the
+// user selected) when that application owns it, else sends a Control-C, and never to a
+// terminal. The user's clipboard is saved whole before Play copies and put back whole by the
+// timer.
 #include "bridges/HandlerLibraries.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
 #include "bridges/WordBridgeFacet.h"
+#include "core/FrontApplication.h"
 #include "core/GlobalMod.h"
 #include "input/DeafKeyMonitor.h"
 #include "input/InputFacet.h"
@@ -66,7 +68,9 @@ void ReadingClipboardFacet::connectReadingControls()
     links.windowControls.tmrClipboard.Action = [this] {
         tmrClipboard_Action();
     };
-    selectionSource = macos::x11SelectionSource();
+    selectionSource = macos::x11SelectionSource([] {
+        return GlobalMod::UsersApplicationName();
+    });
     // The spoken units of a Word piece come from Word's own word list of the selection, those
     // of a slide sentence from the sentence being read.
     links.segmentation.wordListFeed = [this] {

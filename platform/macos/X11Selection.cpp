@@ -11,6 +11,13 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+#include <xcb/xcb.h>
 
 namespace macos {
 
@@ -34,13 +41,88 @@ Window activeWindow(Display *d)
     return w;
 }
 
+// The window with the keyboard, for a desktop without a window manager that says which is
+// active.
+Window focusWindow(Display *d)
+{
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    return focus == PointerRoot ? None : focus;
+}
+
+// The process that made window w as it says itself (_NET_WM_PID), or as the nearest window it
+// lies in says (a terminal's selection belongs to a window inside its top-level one); 0 when
+// none says.
+unsigned long processOfWindow(Display *d, Window w)
+{
+    const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
+    const Window root = DefaultRootWindow(d);
+    for (int depth = 0; w != None && w != root && depth < 32; ++depth) {
+        Atom actual = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char *data = nullptr;
+        unsigned long pid = 0;
+        if (XGetWindowProperty(
+                d, w, pidAtom, 0, 1, False, XA_CARDINAL, &actual, &format, &count, &after, &data)
+                == Success
+            && data && count > 0 && format == 32)
+            pid = *reinterpret_cast<unsigned long *>(data);
+        if (data)
+            XFree(data);
+        if (pid)
+            return pid;
+        Window rootReturn = None, parent = None, *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(d, w, &rootReturn, &parent, &children, &n))
+            return 0;
+        if (children)
+            XFree(children);
+        w = parent;
+    }
+    return 0;
+}
+
+// The bits of a resource id that number it within its client; the others name the client
+// that made it (the same split for every client of a server). 0 when the server cannot tell.
+unsigned long resourceIdMask(Display *d)
+{
+    // Xlib keeps the server's answer to itself; a short connection of XCB's asks again, once
+    // for each display.
+    static std::mutex mutex;
+    static std::vector<std::pair<std::string, unsigned long>> known;
+    const std::string name = DisplayString(d) ? DisplayString(d) : "";
+    const std::lock_guard lock(mutex);
+    for (const auto &[display, mask] : known)
+        if (display == name)
+            return mask;
+    unsigned long mask = 0;
+    xcb_connection_t *c = xcb_connect(name.c_str(), nullptr);
+    if (c && !xcb_connection_has_error(c))
+        mask = xcb_get_setup(c)->resource_id_mask;
+    if (c)
+        xcb_disconnect(c);
+    known.emplace_back(name, mask);
+    return mask;
+}
+
 class X11SelectionSource : public SelectionSource
 {
 public:
+    explicit X11SelectionSource(std::function<QString()> usersApplication)
+        : usersApplication_(std::move(usersApplication))
+    { }
+
     QString primarySelection() override
     {
         QClipboard *board = qGuiApp ? QGuiApplication::clipboard() : nullptr;
         if (!board || !board->supportsSelection())
+            return {};
+        // Text left selected in another window (a terminal behind) is not what the user
+        // means in the application they are in.
+        if (!x11FrontApplicationOwnsSelection(usersApplication_ ? usersApplication_() : QString()))
             return {};
         return board->text(QClipboard::Selection);
     }
@@ -86,14 +168,44 @@ public:
         XFlush(d);
         return true;
     }
+
+private:
+    std::function<QString()> usersApplication_;
 };
 
 }  // namespace
 
-std::shared_ptr<SelectionSource> x11SelectionSource()
+bool x11FrontApplicationOwnsSelection(
+    const QString &usersApplication, Display *d, unsigned long selection)
 {
-    static const std::shared_ptr<SelectionSource> source = std::make_shared<X11SelectionSource>();
-    return source;
+    if (!d)
+        d = x11Display();
+    if (!d)
+        return false;
+    const X11IgnoredErrors ignored(d);
+    const Window owner = XGetSelectionOwner(d, selection ? Atom(selection) : XA_PRIMARY);
+    Window front = activeWindow(d);
+    if (front == None)
+        front = focusWindow(d);
+    // A click on the program's own toolbar brings it to the front: the user still means the
+    // application they were in.
+    if (front != None && processOfWindow(d, front) == static_cast<unsigned long>(::getpid()))
+        front = Window(x11FrontWindowOf(usersApplication, d));
+    if (owner == None || front == None)
+        return false;
+    if (x11WindowWithin(owner, front, d))
+        return true;
+    // Toolkits own selections with a window of their own, apart from the one shown.
+    const unsigned long mask = resourceIdMask(d);
+    if (mask && (owner & ~mask) == (front & ~mask))
+        return true;
+    const unsigned long process = processOfWindow(d, owner);
+    return process != 0 && process == processOfWindow(d, front);
+}
+
+std::shared_ptr<SelectionSource> x11SelectionSource(std::function<QString()> usersApplication)
+{
+    return std::make_shared<X11SelectionSource>(std::move(usersApplication));
 }
 
 bool isOfficeWindowClass(const QString &classNames)

@@ -1,12 +1,16 @@
-// Copying another application's selection on X11. What the user selected is the PRIMARY
-// selection, read without touching the application or the clipboard; only when it is empty is
-// a Control-C sent to the front window, and never to a terminal, where it would interrupt the
-// running program. Tests put a fake source in place. Main thread only.
+// Copying the front application's selection on X11. What the user selected there is the
+// PRIMARY selection when that application owns it, read without touching the application or
+// the clipboard; otherwise a Control-C is sent to the front window, and never to a terminal,
+// where it would interrupt the running program. Tests put a fake source in place. Main thread
+// only.
 #pragma once
 
 #include <QString>
 
+#include <functional>
 #include <memory>
+
+typedef struct _XDisplay Display;
 
 namespace macos {
 
@@ -14,7 +18,9 @@ class SelectionSource
 {
 public:
     virtual ~SelectionSource() = default;
-    // The text of the PRIMARY selection; empty when nothing is selected.
+    // The text of the PRIMARY selection while the front application owns it; empty when
+    // nothing is selected there. What another application left selected is not the front
+    // one's selection, and reads as empty.
     virtual QString primarySelection() = 0;
     // The class names (WM_CLASS instance and class) of the front window, lower case and
     // joined by a space; empty when unknown.
@@ -24,7 +30,19 @@ public:
 };
 
 // The source over the program's X connection; without a display it reads and sends nothing.
-std::shared_ptr<SelectionSource> x11SelectionSource();
+// usersApplication names the application the user works in while a window of the program's
+// own is in front (a click on its toolbar), as x11FrontApplicationOwnsSelection takes it.
+std::shared_ptr<SelectionSource> x11SelectionSource(std::function<QString()> usersApplication = {});
+
+// Whether the application in front owns the selection (PRIMARY when 0): the owner window lies
+// inside the front window, was made by the same X client, or it and the front window belong
+// to the same process (_NET_WM_PID, of the window or of one it lies in). The front window is
+// the window manager's active window, else the window with the keyboard; while that is one of
+// this process's own, it is the front window of the application named usersApplication (as
+// x11ActiveApplicationName names it). False when the selection has no owner or no window is
+// in front. d: the shared display when null.
+bool x11FrontApplicationOwnsSelection(
+    const QString &usersApplication = {}, Display *d = nullptr, unsigned long selection = 0);
 
 // Whether a window of these class names (as frontWindowClass gives them) is a terminal.
 bool isTerminalWindowClass(const QString &classNames);

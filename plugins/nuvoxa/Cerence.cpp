@@ -169,6 +169,10 @@ NUAN_ERROR cerence::openSteps(
         return result;
     }
 
+    // The program opens without a voice to list the installed ones, which needs only the
+    // engine: such an opening cannot speak, and that is its answer, not a failure to log.
+    if (voice.empty())
+        return NUAN_E_INVALIDPARAM;
     VE_PARAM params[4] = { numberParam(kParamMarkerMode, VE_MRK_ON),
         numberParam(kParamTypeOfChar, VE_TYPE_OF_CHAR_UTF16) };
     result

@@ -1,6 +1,6 @@
 // The X11 input layer against a private X server: keys typed into another X client (sent
-// with XTest) reach the key-down handler while that client still receives them, a hot key
-// combination reaches its handler, F1 to F5 come to the program alone while the prediction
+// with XTest) reach the key-down handler while that client still receives them, the program's
+// hot key combinations reach their handler and not that client, F1 to F5 come to the program alone while the prediction
 // window shows suggestions, and a selection dragged in another client reaches the mouse-up
 // handler.
 #include "platform/macos/X11Input.h"
@@ -170,35 +170,87 @@ TEST_F(X11InputTest, KeysTypedInAnotherClientReachTheKeyDownHandler)
     }));
 }
 
-TEST_F(X11InputTest, AHotKeyReachesItsHandler)
+// The program's Control hot keys are its alone from their registering: the other client (a
+// terminal would type Control-F7 as text) never sees them, whatever lock key is on, also after
+// the keys are registered again; detaching them at quit, or releasing one, gives it back.
+TEST_F(X11InputTest, TheProgramsHotKeysReachItsHandlerAndNoOtherApplication)
 {
     macos::HotKeyMBS::setSystemGrabs(true);
-    facets::hotKeys(w()).SetHotKeys(true);
-    ASSERT_TRUE(facets::hotKeys(w()).hotKeyF8);
-    key(XK_Control_L, true);
-    tap(XK_F8);
-    key(XK_Control_L, false);
-    ASSERT_TRUE(waitFor([&] {
-        return calls.contains("stop frmMain.HotKeyHandler true");
-    })) << calls.join('\n').toStdString();
-    // A shared hot key is only watched: the other application gets the combination too.
-    EXPECT_TRUE(waitFor([&] {
-        return keyPressesReceivedByTheOtherClient() == 2;
-    }));
-    // Releasing the object ends the watch.
-    facets::hotKeys(w()).hotKeyF8.reset();
-    calls.clear();
-    key(XK_Control_L, true);
-    tap(XK_F8);
-    key(XK_Control_L, false);
-    XSync(typist, False);
-    EXPECT_TRUE(waitFor([&] {
-        return keyPressesReceivedByTheOtherClient() == 4;
-    }));
-    EXPECT_FALSE(calls.contains("stop frmMain.HotKeyHandler true"))
-        << calls.join('\n').toStdString();
+    HotKeysFacet &hotKeys = facets::hotKeys(w());
+    hotKeys.SetHotKeys(true);
+    ASSERT_TRUE(hotKeys.hotKeyF7 && hotKeys.hotKeyF8);
+    EXPECT_TRUE(hotKeys.hotKeyF7->grabbed());
+    EXPECT_TRUE(hotKeys.hotKeyF8->grabbed());
+    EXPECT_FALSE(hotKeys.hotKeyF1->grabbed()) << "F1 is taken only while suggestions show";
+    // Control-F8, then a letter: the other client's, after the hot key in the server's order.
+    const auto pressStop = [&] {
+        key(XK_Control_L, true);
+        tap(XK_F8);
+        key(XK_Control_L, false);
+        tap(XK_a);
+    };
+    const auto handled = [&] {
+        return int(calls.count(QStringLiteral("stop frmMain.HotKeyHandler true")));
+    };
+    const auto lettersReceived = [&] {
+        keyPressesReceivedByTheOtherClient();
+        return int(std::count(keysReceived.begin(), keysReceived.end(), KeySym(XK_a)));
+    };
 
-    // An exclusive hot key is grabbed: the other application gets only the Control key.
+    struct Lock
+    {
+        const char *name;
+        KeySym key;  // 0: none on
+    };
+    for (const Lock lock : { Lock { "no lock", 0 }, Lock { "Caps Lock", XK_Caps_Lock },
+             Lock { "Num Lock", XK_Num_Lock } }) {
+        if (lock.key)
+            tap(lock.key);
+        const int before = handled();
+        const int letters = lettersReceived();
+        pressStop();
+        ASSERT_TRUE(waitFor([&] {
+            return handled() == before + 1 && lettersReceived() == letters + 1;
+        })) << lock.name
+            << ": " << calls.join('\n').toStdString();
+        if (lock.key)
+            tap(lock.key);
+        EXPECT_FALSE(otherClientReceived(XK_F8)) << lock.name;
+    }
+
+    // Registered again, as when the keys change: the new keys hold the grabs.
+    hotKeys.SetHotKeys(true);
+    EXPECT_TRUE(hotKeys.hotKeyF8->grabbed());
+    const int letters = lettersReceived();
+    pressStop();
+    ASSERT_TRUE(waitFor([&] {
+        return handled() == 4 && lettersReceived() == letters + 1;
+    })) << calls.join('\n').toStdString();
+    EXPECT_FALSE(otherClientReceived(XK_F8));
+
+    // Detached, as at quit: the other application gets the combination, the handler nothing.
+    hotKeys.SetHotKeys(false);
+    EXPECT_FALSE(hotKeys.hotKeyF8->grabbed());
+    pressStop();
+    EXPECT_TRUE(waitFor([&] {
+        return otherClientReceived(XK_F8);
+    }));
+    EXPECT_EQ(handled(), 4) << calls.join('\n').toStdString();
+
+    // A key released while its grab is held gives the grab back with it.
+    hotKeys.SetHotKeys(true);
+    ASSERT_TRUE(hotKeys.hotKeyF7->grabbed());
+    hotKeys.hotKeyF7.reset();
+    key(XK_Control_L, true);
+    tap(XK_F7);
+    key(XK_Control_L, false);
+    EXPECT_TRUE(waitFor([&] {
+        return otherClientReceived(XK_F7);
+    }));
+
+    // An exclusive hot key is grabbed from its making: the other application gets only the
+    // Control key.
+    hotKeys.hotKeyF8.reset();
     int exclusivePresses = 0;
     {
         macos::HotKeyMBS exclusive(
@@ -206,16 +258,12 @@ TEST_F(X11InputTest, AHotKeyReachesItsHandler)
         exclusive.KeyDown = [&](macos::HotKeyMBS &) {
             ++exclusivePresses;
         };
-        key(XK_Control_L, true);
-        tap(XK_F8);
-        key(XK_Control_L, false);
-        XSync(typist, False);
+        const int f8 = int(std::count(keysReceived.begin(), keysReceived.end(), KeySym(XK_F8)));
+        pressStop();
         EXPECT_TRUE(waitFor([&] {
-            return exclusivePresses == 1;
+            return exclusivePresses == 1 && lettersReceived() > letters + 2;
         }));
-        EXPECT_TRUE(waitFor([&] {
-            return keyPressesReceivedByTheOtherClient() == 5;
-        }));
+        EXPECT_EQ(int(std::count(keysReceived.begin(), keysReceived.end(), KeySym(XK_F8))), f8);
     }
 }
 

@@ -42,9 +42,10 @@ TEST_F(CerenceClassTest, EveryTextOfTheSharedTableIsRegistered)
 
 TEST_F(CerenceClassTest, AnEmptyVoiceListsTheShippedVoices)
 {
-    // Opening without a voice is how the program lists voices: the voice step fails, the lists
-    // answer.
+    // Opening without a voice is how the program lists voices at every start: the opening
+    // cannot speak, the lists answer, and nothing is logged as a failure.
     EXPECT_EQ(open(QString()), constant(host, "NUAN_E_INVALIDPARAM"));
+    EXPECT_EQ(log().failures().join(u'\n').toStdString(), "");
     ASSERT_EQ(call<std::int64_t()>(ct::kGetLanguageCount), 3);
     struct Voice
     {

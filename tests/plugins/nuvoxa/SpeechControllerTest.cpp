@@ -160,14 +160,19 @@ TEST_F(SpeechControllerTest, AnEmptyVoiceOpensTheListsOnly)
 {
     EXPECT_EQ(speech->initVocalizerWithVoiceAndPath("", "embedded-high", shippedVoiceFolder()),
         NUAN_E_INVALIDPARAM);
-    EXPECT_TRUE(logged("openVocalizer:withVoice:andQuality: Error (vauto_ttsSetParamList: "
-                       "VAUTO_PARAM_INITMODE) : 0x80000012"));
+    // The program opens so at every start to list the voices: that is no failure to log.
+    EXPECT_EQ(lines(), std::vector<std::string>());
     const std::vector<std::string> names = speech->getVoiceNameList();
     EXPECT_EQ(names, (std::vector<std::string> { "Marlow-Ml", "Ashby", "Sixten" }));
     const std::vector<nuvoxa::CerenceVoice> voices = speech->getVoiceList();
     ASSERT_EQ(voices.size(), 3u);
     EXPECT_EQ(voices[2].voiceLanguage, "Swedish");
     EXPECT_FALSE(voices[2].isLocatedWithinApp);  // opened from another folder
+    // A voice that is named and missing is a failure, and said so.
+    EXPECT_EQ(open("Nobody"), NUAN_E_NOTFOUND);
+    EXPECT_EQ(lines(),
+        std::vector<std::string> { "openVocalizer:withVoice:andQuality: Error "
+                                   "(vauto_ttsSetParamList: VAUTO_PARAM_INITMODE) : 0x80000014" });
 }
 
 TEST_F(SpeechControllerTest, OutOfMemoryWhileOpeningIsAnsweredAndLogged)
