@@ -81,6 +81,24 @@ bool isWebEntry(const QString &url)
         || fw::textBeginsWith(url, QStringLiteral("www"));
 }
 
+EntryState entryState(const QVariant &stored)
+{
+    if (stored.typeId() != QMetaType::QVariantMap)
+        return EntryState::Malformed;
+    const QVariantMap entry = stored.toMap();
+    const QVariant url = entry.value(QStringLiteral("url"));
+    const QVariant title = entry.value(QStringLiteral("title"));
+    if (url.typeId() != QMetaType::QString || url.toString().trimmed().isEmpty()
+        || (title.isValid() && title.typeId() != QMetaType::QString))
+        return EntryState::Malformed;
+    const QString address = url.toString();
+    if (isWebEntry(address))
+        return EntryState::Usable;
+    // A relative path names nothing that can be found; it stays as it was stored.
+    const fw::FolderItem item(address);
+    return !item.isNull() && item.Exists() ? EntryState::Usable : EntryState::Missing;
+}
+
 std::optional<QString> webAddress(const QString &url)
 {
     QString address = url.trimmed();

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
 #include <vector>
@@ -24,6 +25,13 @@ class frmMain;
 namespace extras {
 
 bool isWebEntry(const QString &url);
+
+// What a stored Extras entry is good for now: Usable, a dictionary whose "url" is a web address
+// or the path of an application that is there (and whose "title", if any, is text); Missing,
+// such an entry whose application cannot be found now (a relative path never is); Malformed,
+// anything else (no dictionary, no text address).
+enum class EntryState { Usable, Missing, Malformed };
+EntryState entryState(const QVariant &stored);
 // The address a web entry opens, or nullopt when it is no http or https address with a host.
 std::optional<QString> webAddress(const QString &url);
 

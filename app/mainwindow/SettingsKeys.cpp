@@ -198,7 +198,7 @@ QVariantList variants(const std::vector<QVariant> &values)
     return QVariantList(values.begin(), values.end());
 }
 // The "url" or "title" of each Extras entry.
-QStringList entryTexts(const std::vector<QVariant> &entries, const QString &field)
+QStringList entryTexts(const QVariantList &entries, const QString &field)
 {
     QStringList out;
     for (const QVariant &entry : entries)
@@ -1260,22 +1260,23 @@ constexpr Row kRows[] = {
 
     // The Extras list: the main edition's alone. The portable file keeps the entries as two
     // lists side by side, their urls and their titles.
+    // Entries the list leaves out (an application not found now) are stored back with it.
     { "ExtrasFiles", T, Kind::List, { mainEdition, defaultExtras },
         { mainEdition,
             [](W &w) -> QVariant {
-                return variants(facets::settingsLoading(w).extrasFiles);
+                return facets::settingsLoading(w).extrasFilesToStore();
             } },
         Line::Own,
         { mainEdition,
             [](W &w) -> QVariant {
-                return portable::joinList(
-                    entryTexts(facets::settingsLoading(w).extrasFiles, QStringLiteral("url")));
+                return portable::joinList(entryTexts(
+                    facets::settingsLoading(w).extrasFilesToStore(), QStringLiteral("url")));
             } } },
     { "ExtrasFilesTitles", T, Kind::Text, {}, {}, Line::Own,
         { mainEdition,
             [](W &w) -> QVariant {
-                return portable::joinList(
-                    entryTexts(facets::settingsLoading(w).extrasFiles, QStringLiteral("title")));
+                return portable::joinList(entryTexts(
+                    facets::settingsLoading(w).extrasFilesToStore(), QStringLiteral("title")));
             } } },
     // Registered as the empty Text, not a list.
     { "ExtrasFilesOnStartup", T, Kind::List,
