@@ -67,6 +67,17 @@ QString unescapedValue(const QString &raw)
     return out;
 }
 
+// A value of several strings, each ended by ";".
+QStringList listValue(const QString &value)
+{
+    QStringList out;
+    for (const QString &item : value.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (!item.trimmed().isEmpty())
+            out.append(item.trimmed());
+    }
+    return out;
+}
+
 bool isExecutableFile(const QString &path)
 {
     const QFileInfo info(path);
@@ -156,6 +167,18 @@ std::optional<DesktopEntry> readDesktopEntry(const QString &file)
             entry.path = value;
         else if (key == QLatin1String("Terminal"))
             entry.terminal = value == QLatin1String("true");
+        else if (key == QLatin1String("NoDisplay"))
+            entry.noDisplay = value == QLatin1String("true");
+        else if (key == QLatin1String("Hidden"))
+            entry.hidden = value == QLatin1String("true");
+        else if (key == QLatin1String("Categories"))
+            entry.categories = listValue(value);
+        else if (key == QLatin1String("MimeType"))
+            entry.mimeTypes = listValue(value);
+        else if (key == QLatin1String("OnlyShowIn"))
+            entry.onlyShowIn = listValue(value);
+        else if (key == QLatin1String("NotShowIn"))
+            entry.notShowIn = listValue(value);
     }
     if (!seenGroup)
         return std::nullopt;

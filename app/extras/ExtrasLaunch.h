@@ -46,6 +46,12 @@ struct DesktopEntry
     QString icon;
     QString path;  // the working folder
     bool terminal = false;
+    bool noDisplay = false;  // left out of the desktop's menus
+    bool hidden = false;  // removed: as if there were no entry
+    QStringList categories;  // "Office", "WordProcessor"…
+    QStringList mimeTypes;
+    QStringList onlyShowIn;  // the desktops whose menus show it (empty: all)
+    QStringList notShowIn;
     QHash<QString, QString> localizedNames;  // "Name[sv]": "sv" to its value
 };
 // The entry of file; nullopt when the file is no readable desktop entry.

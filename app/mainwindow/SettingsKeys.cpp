@@ -7,6 +7,7 @@
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
+#include "extras/ExtrasDefaults.h"
 #include "formatting/FormattingFacet.h"
 #include "input/SpeechOptionsFacet.h"
 #include "input/UsageCountsFacet.h"
@@ -246,24 +247,11 @@ QVariant toolbarOrder(W &w)
     return names;
 }
 
-QVariantMap extrasEntry(const QString &url, const QString &title)
-{
-    return QVariantMap { { QStringLiteral("url"), url }, { QStringLiteral("title"), title } };
-}
-
 QVariant defaultExtras(W &)
 {
-    return QVariantList {
-        extrasEntry("/Applications/Tessaly.app", "Tessaly"),
-        extrasEntry("/Applications/Brimwold Link.app", "Brimwold Link"),
-        extrasEntry("/System/Applications/Calculator.app", App::strCalculator()),
-        extrasEntry("/Applications/Mirrik.app", "Mirrik"),
-        extrasEntry("/Applications/Tandle.app", "Tandle"),
-        extrasEntry("/Applications/Folivo.app", "Folivo"),
-        extrasEntry("/Applications/Hazen.app", "Hazen"),
-        extrasEntry("/Applications/Quenby.app", "Quenby"),
-        extrasEntry("/Applications/Lorrick.app", "Lorrick"),
-    };
+    // This desktop's office, web browser, file manager and calculator, those installed here.
+    return extras::defaultEntries(
+        extras::desktopFolders(), GlobalMod::strLanguage(), App::strCalculator());
 }
 
 // System voices that are left out of the voice list unless the user lets them in: the voice
