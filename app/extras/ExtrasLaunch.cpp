@@ -389,7 +389,10 @@ bool bringRunningToFront(const fw::FolderItem &item)
     const std::int64_t self = QCoreApplication::applicationPid();
     macos::ProcessMBS process;
     for (bool more = process.GetFirstProcess(); more; more = process.GetNextProcess()) {
-        if (process.ProcessID() == self || process.UserID() != std::int64_t(macos::currentUserID()))
+        // The same user's program on another display (a second login) is not the one to
+        // raise: this session's user would see nothing come forward.
+        if (process.ProcessID() == self || process.UserID() != std::int64_t(macos::currentUserID())
+            || !process.InThisSession())
             continue;
         const fw::FolderItem exe = process.Path();
         if (exe.isNull() || !application.owns(exe.NativePath()))

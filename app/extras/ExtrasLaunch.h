@@ -84,8 +84,9 @@ std::optional<Launch> launchFor(const fw::FolderItem &item, QString &refusal);
 // Starts the application entry and does not wait. Raises fw::Error with the refusal, or
 // when the program cannot be started.
 void startApplication(const fw::FolderItem &item);
-// When a process of the user belongs to the application the entry names (as the quit list
-// counts them: core/QuitList.h), asks the first such process to the front and answers true;
+// When a process of the user in this session (ProcessMBS::InThisSession) belongs to the
+// application the entry names (as the quit list counts them: core/QuitList.h), asks the first
+// such process to the front and answers true;
 // false when none runs, or when the entry names no program of its own (its command runs a
 // shell, an interpreter, a launcher or a script), which then starts anew.
 bool bringRunningToFront(const fw::FolderItem &item);

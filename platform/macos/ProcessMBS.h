@@ -42,6 +42,13 @@ public:
     fw::FolderItem Path() const;
     // The real user id of the process, or -1 when it cannot be read.
     std::int64_t UserID() const { return uid_; }
+    // Whether the process belongs to this program's desktop session: the environment it
+    // started with names the same display as the program's own (DISPLAY without its screen
+    // number, and the Wayland display's socket); for a program without a display, whether it
+    // has the same login session id. This program's own process always does; a process whose
+    // environment cannot be read (another user's, one that has ended) does not. The same user
+    // may be logged in on another display: that session's programs are its own.
+    bool InThisSession() const;
 
     // Brings the process's windows to the front (options 0: all of them). For this program's
     // own process its windows are raised; for another, the window system's activation
