@@ -19,8 +19,6 @@
 
 #include <QVariantMap>
 
-#include <algorithm>
-
 namespace settingsload {
 
 namespace {
@@ -207,12 +205,3 @@ void SettingsLoader::openExtrasStartupEntries()
 }
 
 }  // namespace settingsload
-
-QVariantList SettingsLoadingFacet::extrasFilesToStore() const
-{
-    QVariantList out(extrasFiles.begin(), extrasFiles.end());
-    // In the order of their places, each goes back where it was among what surrounds it.
-    for (const HeldExtrasEntry &held : extrasFilesHeldBack)
-        out.insert(std::min(qsizetype(held.index), out.size()), held.stored);
-    return out;
-}
