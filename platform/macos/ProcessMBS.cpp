@@ -134,6 +134,20 @@ std::optional<SessionDisplays> processDisplays(std::int64_t pid)
     return sessionDisplays(display, wayland, runtimeDir);
 }
 
+// The login (audit) session of the process, which every process started in a login inherits;
+// nullopt when it cannot be read or none was set (4294967295).
+std::optional<std::uint32_t> loginSession(std::int64_t pid)
+{
+    QFile file(procPath(pid, "sessionid"));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    bool ok = false;
+    const qulonglong id = file.readAll().trimmed().toULongLong(&ok);
+    if (!ok || id >= 4294967295ULL)
+        return std::nullopt;
+    return std::uint32_t(id);
+}
+
 bool processExists(std::int64_t pid)
 {
     return QFileInfo::exists(procPath(pid, "status"));
@@ -251,9 +265,12 @@ bool ProcessMBS::InThisSession() const
     const QByteArray display = qgetenv("DISPLAY");
     const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
     if (display.isEmpty() && wayland.isEmpty()) {
-        // No desktop: the login session is what the program's processes share.
-        const pid_t theirs = ::getsid(pid_t(pid_));
-        return theirs >= 0 && theirs == ::getsid(0);
+        // No desktop: the login session is what the program's processes share, also those
+        // started detached in a process session of their own.
+        const std::optional<std::uint32_t> ours = loginSession(std::int64_t(::getpid()));
+        if (!ours)
+            return true;  // no login session is known here: none can be told apart
+        return loginSession(pid_) == ours;
     }
     const std::optional<SessionDisplays> theirs = processDisplays(pid_);
     return theirs && *theirs == sessionDisplays(display, wayland, qgetenv("XDG_RUNTIME_DIR"));

@@ -45,7 +45,8 @@ public:
     // Whether the process belongs to this program's desktop session: the environment it
     // started with names the same display as the program's own (DISPLAY without its screen
     // number, and the Wayland display's socket); for a program without a display, whether it
-    // has the same login session id. This program's own process always does; a process whose
+    // has the same login session id (/proc/PID/sessionid; every process counts where none is
+    // set). This program's own process always does; a process whose
     // environment cannot be read (another user's, one that has ended) does not. The same user
     // may be logged in on another display: that session's programs are its own.
     bool InThisSession() const;

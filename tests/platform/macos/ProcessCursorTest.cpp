@@ -164,14 +164,38 @@ TEST_F(ProcessCursorTest, WithoutADisplayTheLoginSessionDecides)
 {
     setEnv("DISPLAY", QString());
     setEnv("WAYLAND_DISPLAY", QString());
-    const auto sameSession = sleeper({ QStringLiteral("DISPLAY=:5") });
-    const auto ownSession = sleeper({}, true);
-    EXPECT_TRUE(inThisSession(*sameSession));
-    EXPECT_FALSE(inThisSession(*ownSession));
-    for (QProcess *p : { sameSession.get(), ownSession.get() }) {
+    // A process with a display of its own, and one detached into a process session of its
+    // own (as helpers start): both are of this login.
+    const auto withDisplay = sleeper({ QStringLiteral("DISPLAY=:5") });
+    const auto detached = sleeper({}, true);
+    EXPECT_TRUE(inThisSession(*withDisplay));
+    EXPECT_TRUE(inThisSession(*detached));
+    for (QProcess *p : { withDisplay.get(), detached.get() }) {
         p->kill();
         p->waitForFinished(5000);
     }
+
+    // A process of another login (its login user set anew, which gives it a login session of
+    // its own) is another session's, where this program has a login session to compare with.
+    QProcess other;
+    other.start(QStringLiteral("sh"),
+        { QStringLiteral("-c"),
+            QStringLiteral("echo %1 > /proc/self/loginuid && exec sleep 30").arg(::getuid()) });
+    ASSERT_TRUE(other.waitForStarted(5000));
+    const QString sleep = QFileInfo(QStringLiteral("/bin/sleep")).canonicalFilePath();
+    const bool started = testsupport::pumpUntil([&] {
+        return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(other.processId())) == sleep
+            || other.state() == QProcess::NotRunning;
+    });
+    if (!started || other.state() == QProcess::NotRunning)
+        GTEST_SKIP() << "no login user can be set here (it needs the audit capability)";
+    QFile ownSession(QStringLiteral("/proc/self/sessionid"));
+    ASSERT_TRUE(ownSession.open(QIODevice::ReadOnly));
+    const bool ownLogin = ownSession.readAll().trimmed() != "4294967295";
+    EXPECT_EQ(inThisSession(other), !ownLogin)
+        << "without a login session of its own, the program tells none apart";
+    other.kill();
+    other.waitForFinished(5000);
 }
 
 TEST_F(ProcessCursorTest, TheFrontProcessComesFromTheWindowSystem)
