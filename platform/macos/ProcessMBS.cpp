@@ -4,6 +4,7 @@
 #include "platform/macos/ProcessMBS.h"
 
 #include "platform/macos/Bundles.h"
+#include "platform/macos/X11Connection.h"
 
 #include <QApplication>
 #include <QDir>
@@ -254,6 +255,8 @@ void ProcessMBS::SetFrontProcessWithOptions(int options)
     }
     if (state().frontActivator)
         state().frontActivator(pid_);
+    else
+        x11ActivateProcess(pid_);
 }
 
 bool ProcessMBS::InThisSession() const

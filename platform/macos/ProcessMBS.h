@@ -52,8 +52,9 @@ public:
     bool InThisSession() const;
 
     // Brings the process's windows to the front (options 0: all of them). For this program's
-    // own process its windows are raised; for another, the window system's activation
-    // (installed with setFrontProcessActivator) is asked; without one nothing happens.
+    // own process its windows are raised; for another, the activator installed with
+    // setFrontProcessActivator is asked, else the window manager is asked to activate the
+    // process's topmost window (X11: _NET_WM_PID); without a display nothing happens.
     void SetFrontProcessWithOptions(int options);
 
     // Sends SIGTERM to the process when it still runs the same executable and belongs to the
@@ -78,9 +79,9 @@ void setCurrentUserIDOverride(std::optional<std::uint32_t> uid);
 // Bundle identifiers for processes that lie in no bundle (this program registers its own).
 void registerBundleIdentifier(std::int64_t pid, const QString &bundleIdentifier);
 
-// Which process is in front, and how another process is brought to the front. The window
-// system's tracking installs them; tests too. nullptr restores the defaults: this program's
-// process while one of its windows is active, and no activation of others.
+// Which process is in front, and how another process is brought to the front (tests). nullptr
+// restores the defaults: this program's process while one of its windows is active, and the
+// window manager's activation of another process's window.
 void setFrontProcessProvider(std::function<std::optional<std::int64_t>()> provider);
 void setFrontProcessActivator(std::function<void(std::int64_t pid)> activator);
 
