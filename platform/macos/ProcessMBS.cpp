@@ -255,8 +255,8 @@ void ProcessMBS::SetFrontProcessWithOptions(int options)
     }
     if (state().frontActivator)
         state().frontActivator(pid_);
-    else
-        x11ActivateProcess(pid_);
+    else if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        x11ActivateProcess(pid_);  // without a display there is no window to bring forward
 }
 
 bool ProcessMBS::InThisSession() const
