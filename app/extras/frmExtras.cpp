@@ -327,6 +327,23 @@ void frmExtras::SaveExtraSettings()
             if (ticked(2))
                 onQuit.push_back(tag);
         }
+        // An application kept without a row keeps its ticks too: the user could not untick
+        // them.
+        auto keepHeld = [&](const std::vector<QVariant> &before, std::vector<QVariant> &after) {
+            for (const QVariant &address : before) {
+                const bool held = std::any_of(heldBack_.begin(), heldBack_.end(),
+                    [&](const SettingsLoadingFacet::HeldExtrasEntry &h) {
+                        const QString url
+                            = h.stored.toMap().value(QStringLiteral("url")).toString();
+                        return !url.isEmpty() && !extras::isWebEntry(url)
+                            && fw::textEquals(url, address.toString());
+                    });
+                if (held && !listed(after, address.toString()))
+                    after.push_back(address);
+            }
+        };
+        keepHeld(facets::settingsLoading(m).extrasFilesOnStartup, onStartup);
+        keepHeld(facets::settingsLoading(m).extrasFilesOnQuit, onQuit);
         facets::settingsLoading(m).extrasFiles = std::move(files);
         facets::settingsLoading(m).extrasFilesHeldBack = heldBack_;
         facets::settingsLoading(m).extrasFilesOnStartup = std::move(onStartup);

@@ -209,8 +209,7 @@ TEST_F(ExtrasEditorTest, TheEditCommandsBringTheOpenEditorForwardWithItsRowsInta
     EXPECT_EQ(again->lstExtras.RowTagAt(0).toString(), QStringLiteral("https://a.example"));
 }
 
-TEST_F(
-    ExtrasEditorTest, ClosingStoresTheRowsKeepsMissingApplicationsAndEmptiesTheirStartAndQuitBoxes)
+TEST_F(ExtrasEditorTest, ClosingStoresTheRowsAndKeepsMissingApplicationsWithTheirTicks)
 {
     frmMain &m = facets::mainWindow();
     const QString gone = root + QStringLiteral("/gone.desktop");
@@ -221,17 +220,18 @@ TEST_F(
         std::vector<QVariant> onStartup;
         std::vector<QVariant> onQuit;
         QStringList storedUrls;
+        QStringList storedStartAndQuit;
     };
     const Case cases[] = {
-        { "empty", {}, {}, {}, {} },
-        // The missing application gets no row, yet it is stored back: the user did not
-        // remove it.
+        { "empty", {}, {}, {}, {}, {} },
+        // The missing application gets no row, yet it is stored back with its ticks: the user
+        // could neither remove nor untick it. A site has no ticks.
         { "a missing application and a site in the start and quit lists",
             { entry(gone, QStringLiteral("Gone")),
                 entry(QStringLiteral("https://example.org"), QStringLiteral("Example")) },
             { QVariant(gone), QVariant(QStringLiteral("https://example.org")) },
             { QVariant(gone), QVariant(QStringLiteral("https://example.org")) },
-            { gone, QStringLiteral("https://example.org") } },
+            { gone, QStringLiteral("https://example.org") }, { gone } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,15 +248,17 @@ TEST_F(
         for (const QVariant &v : *stored)
             urls << v.toMap().value(QStringLiteral("url")).toString();
         EXPECT_EQ(urls, c.storedUrls);
-        // Stored as empty lists, not left out.
+        // Stored as lists, also when empty, not left out.
         EXPECT_EQ(facets::settingsLoading(m).userPrefs->stringArrayForKey(
                       QStringLiteral("ExtrasFilesOnStartup")),
-            QStringList {});
+            c.storedStartAndQuit);
         EXPECT_EQ(facets::settingsLoading(m).userPrefs->stringArrayForKey(
                       QStringLiteral("ExtrasFilesOnQuit")),
-            QStringList {});
-        EXPECT_TRUE(facets::settingsLoading(m).extrasFilesOnStartup.empty());
-        EXPECT_TRUE(facets::settingsLoading(m).extrasFilesOnQuit.empty());
+            c.storedStartAndQuit);
+        EXPECT_EQ(facets::settingsLoading(m).extrasFilesOnStartup.size(),
+            std::size_t(c.storedStartAndQuit.size()));
+        EXPECT_EQ(facets::settingsLoading(m).extrasFilesOnQuit.size(),
+            std::size_t(c.storedStartAndQuit.size()));
         fw::DesktopMenuItem *menu = facets::window(m).MenuBar()->Child(QStringLiteral("mnuExtras"));
         ASSERT_TRUE(menu);
         EXPECT_EQ(menu->Count(), 1 + facets::settingsLoading(m).extrasFiles.size())
