@@ -19,7 +19,7 @@ protected:
     {
         SettingsLoadingTest::SetUp();
         // This program's session: the display of a desktop no test ever opens.
-        setEnv("DISPLAY", QStringLiteral(":271"));
+        setEnv("DISPLAY", QStringLiteral(":59271"));
         programs = std::make_unique<processtest::DummyPrograms>(root());
         program = programs->program(QStringLiteral("Tool/tool"));
         macos::setFrontProcessActivator([this](std::int64_t pid) {
@@ -53,21 +53,21 @@ TEST_F(ExtrasSessionTest, OnlyThisSessionsRunningApplicationComesToTheFront)
         f.write(
             "[Desktop Entry]\nType=Application\nName=Tool\nExec=" + program.toUtf8() + " 100\n");
     }
-    startOn(QStringLiteral(":272"));
+    startOn(QStringLiteral(":59272"));
     EXPECT_FALSE(extras::bringRunningToFront(fw::FolderItem(entry)))
         << "another display's instance is not this session's running one";
     EXPECT_TRUE(activated.empty());
 
-    const std::int64_t ours = startOn(QStringLiteral(":271.0"));
+    const std::int64_t ours = startOn(QStringLiteral(":59271.0"));
     EXPECT_TRUE(extras::bringRunningToFront(fw::FolderItem(entry)));
     EXPECT_EQ(activated, std::vector<std::int64_t> { ours });
 }
 
 TEST_F(ExtrasSessionTest, TheQuitListEndsOnlyThisSessionsProcesses)
 {
-    const std::int64_t theirs = startOn(QStringLiteral(":272"));
-    const std::int64_t ours = startOn(QStringLiteral(":271"));
-    const std::int64_t oursToo = startOn(QStringLiteral(":271"));
+    const std::int64_t theirs = startOn(QStringLiteral(":59272"));
+    const std::int64_t ours = startOn(QStringLiteral(":59271"));
+    const std::int64_t oursToo = startOn(QStringLiteral(":59271"));
     facets::installedSoftware(main()).KillProcess(fw::FolderItem(program));
     for (const std::int64_t pid : { ours, oursToo }) {
         EXPECT_TRUE(testsupport::pumpUntil([&] {
