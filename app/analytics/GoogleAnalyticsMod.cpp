@@ -40,6 +40,28 @@ std::unique_ptr<QNetworkAccessManager> &session()
 // Set while the sender runs, failure logging included.
 bool sending = false;
 
+// Parameter values that the program's routines give in the words of the platform the program
+// was first made for, and the words for what they are here: the voices of the system's own
+// synthesizer are this system's, not that platform's. Only the value changes, never the name.
+struct ValueWord
+{
+    const char *parameter;
+    const char *given;
+    const char *sent;
+};
+constexpr ValueWord kValueWords[] = { { "speech_voice_type", "Apple", "System" } };
+
+fw::Dictionary inThisSystemsWords(fw::Dictionary parameters)
+{
+    for (const ValueWord &word : kValueWords) {
+        const QString key = QLatin1String(word.parameter);
+        const QVariant value = parameters.Lookup(key);
+        if (value.typeId() == QMetaType::QString && value.toString() == QLatin1String(word.given))
+            parameters.setValue(key, QString::fromLatin1(word.sent));
+    }
+    return parameters;
+}
+
 std::int64_t nowSeconds()
 {
     const auto &clock = state().clock;
@@ -253,8 +275,8 @@ void SendGoogleAnalytics4Event(const QString &name, const QString &category, con
             return;
         if (values.appLanguage.isEmpty())
             values.appLanguage = GlobalMod::strLanguage();
-        UsageEvent event { name, category, feature, parameters.value_or(fw::Dictionary {}),
-            values.appLanguage };
+        UsageEvent event { name, category, feature,
+            inThisSystemsWords(parameters.value_or(fw::Dictionary {})), values.appLanguage };
         if (poster())
             poster()(event);
     });

@@ -41,10 +41,12 @@ struct ModuleState
     int requestsStarted = 0;  // uploads handed to the network
 
     // Tests: the clock (seconds since 1970, UTC), the endpoint's base address in place of
-    // "https://" and the host, and the UTC offset of the time zone in seconds.
+    // "https://" and the host, the UTC offset of the time zone in seconds, and the file read
+    // in place of the system's os-release files.
     std::function<std::int64_t()> clock;
     QString endpointBase;
     std::function<int()> utcOffsetSeconds;
+    QString osReleaseFile;
 };
 ModuleState &state();
 // Every value back to its start, the network session dropped (tests).

@@ -1,5 +1,6 @@
 // The user properties of every usage event: built once a run, at the first event, and kept,
-// so a change of time zone or displays shows only after the next start.
+// so a change of time zone or displays shows only after the next start. The system is named
+// as this one is: Linux, the distribution's name and its version from its os-release file.
 #include "analytics/UsageEventCollector.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
@@ -7,8 +8,7 @@
 #include "platform/framework/Screens.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
-#include <QSysInfo>
+#include <QFile>
 #include <QTimeZone>
 
 #include <cmath>
@@ -24,17 +24,60 @@ int systemUtcOffset()
     return hook ? hook() : QDateTime::currentDateTime().offsetFromUtc();
 }
 
-// The system's version as three numbers ("6.1.0"), missing ones as 0.
-QString systemVersion()
+// The distribution as its os-release file names it.
+struct OsRelease
 {
-    const QRegularExpressionMatch m
-        = QRegularExpression(QStringLiteral("^(\\d+)(?:\\.(\\d+))?(?:\\.(\\d+))?"))
-              .match(QSysInfo::kernelVersion());
-    auto part = [&](int i) {
-        const QString s = m.captured(i);
-        return s.isEmpty() ? QStringLiteral("0") : QString::number(s.toInt());
-    };
-    return part(1) + QLatin1Char('.') + part(2) + QLatin1Char('.') + part(3);
+    QString name = QStringLiteral("Linux");  // NAME, "Linux" where the file gives none
+    QString versionId;  // VERSION_ID ("12", "24.04"); none on a rolling release
+};
+
+// A value of the file: shell-like, optionally in double or single quotes; inside double quotes
+// a backslash makes the next character ($ " \ `) plain.
+QString osReleaseValue(const QString &raw)
+{
+    const QString v = raw.trimmed();
+    if (v.size() >= 2 && v.front() == v.back() && (v.front() == u'"' || v.front() == u'\'')) {
+        const QString inner = v.mid(1, v.size() - 2);
+        if (v.front() == u'\'')
+            return inner;
+        QString out;
+        for (qsizetype i = 0; i < inner.size(); ++i) {
+            if (inner.at(i) == u'\\' && i + 1 < inner.size())
+                ++i;
+            out += inner.at(i);
+        }
+        return out;
+    }
+    return v;
+}
+
+OsRelease osRelease()
+{
+    const QString fixture = state().osReleaseFile;
+    const QStringList files = fixture.isEmpty()
+        ? QStringList { QStringLiteral("/etc/os-release"), QStringLiteral("/usr/lib/os-release") }
+        : QStringList { fixture };
+    OsRelease out;
+    for (const QString &path : files) {
+        QFile file(path);
+        // The file is a few lines; anything large is no os-release file.
+        if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024)
+            continue;
+        for (const QByteArray &raw : file.readAll().split('\n')) {
+            const QString line = QString::fromUtf8(raw).trimmed();
+            const qsizetype eq = line.indexOf(u'=');
+            if (line.startsWith(u'#') || eq <= 0)
+                continue;
+            const QString key = line.left(eq);
+            const QString value = osReleaseValue(line.mid(eq + 1));
+            if (key == QLatin1String("NAME") && !value.isEmpty())
+                out.name = value;
+            else if (key == QLatin1String("VERSION_ID"))
+                out.versionId = value;
+        }
+        return out;  // the first file that exists counts, as the system reads them
+    }
+    return out;
 }
 
 }  // namespace
@@ -73,7 +116,8 @@ std::optional<UserProperties> GetUserProperties()
                 s.userProperties->emplace_back(QString::fromLatin1(name), value);
             };
             add("timezone", QStringLiteral("UTC") + utcOffsetText(systemUtcOffset()));
-            add("platform", QStringLiteral("Mac"));
+            const OsRelease system = osRelease();
+            add("platform", QStringLiteral("Linux"));
             add("device_type", QStringLiteral("Desktop"));
             add("app_name",
                 QString(GlobalMod::state().appTitle).replace(QLatin1Char(' '), QLatin1Char('_')));
@@ -82,9 +126,9 @@ std::optional<UserProperties> GetUserProperties()
                     .arg(GlobalMod::majorVersion)
                     .arg(GlobalMod::minorVersion)
                     .arg(GlobalMod::bugVersion));
-            add("os", QStringLiteral("macOS"));
+            add("os", system.name);
             add("os_language", GlobalMod::strLanguage());
-            add("os_version", systemVersion());
+            add("os_version", system.versionId.isEmpty() ? QStringLiteral("NA") : system.versionId);
             add("browser_version", QStringLiteral("NA"));
             add("monitor_count", QString::number(fw::DesktopDisplay::DisplayCount()));
             const fw::DesktopDisplay main = fw::DesktopDisplay::DisplayAt(0);

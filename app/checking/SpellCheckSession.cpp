@@ -545,7 +545,9 @@ void PopupMessage(const QString &message, const QString &explanation, bool withG
             dialog.Message = message;
         if (!explanation.isEmpty())
             dialog.Explanation = explanation;
-        dialog.AlternateActionButton.Visible = false;
+        // The second button starts the grammar check, where the caller offers it.
+        dialog.AlternateActionButton.Caption = NeridaMod::strNRStartGrammarCheck();
+        dialog.AlternateActionButton.Visible = withGrammarButton;
         dialog.CancelButton.Visible = false;
         frmMain &m = facets::mainWindow();
         frmCheck::Window *check = overCheckWindow ? frmCheck::existing() : nullptr;
@@ -556,6 +558,8 @@ void PopupMessage(const QString &message, const QString &explanation, bool withG
             : dialog.ShowModal();
         if (pressed == &dialog.ActionButton)
             RecordSpellcheckComplete();
+        else if (withGrammarButton && pressed == &dialog.AlternateActionButton)
+            GrammarCheckWholeDocument();
     });
 }
 

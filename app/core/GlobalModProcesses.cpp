@@ -1,5 +1,6 @@
 // Scripts and processes: short scripts through the script host, the administrator test, and
-// the process walks. Processes are matched by their executable, never by their command line.
+// the process walks. Processes are matched by their executable, never by their command line,
+// and only those of this session count: the same user may be logged in on another display.
 #include "core/FrontApplication.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModScripts.h"
@@ -90,8 +91,10 @@ void KillProcessUsingShell(const QString &name)
         for (bool more = process.GetFirstProcess(); more; more = process.GetNextProcess()) {
             if (process.ProcessID() == self || !runsProgram(process, name))
                 continue;
-            // Another user's process runs the same program: it is not ours to end.
-            if (process.UserID() != std::int64_t(macos::currentUserID()))
+            // Another user's process runs the same program, or another session's of the
+            // user's: it is not ours to end.
+            if (process.UserID() != std::int64_t(macos::currentUserID())
+                || !process.InThisSession())
                 continue;
             const int err = process.Terminate();
             if (err != 0 && err != ESRCH) {
@@ -133,7 +136,9 @@ bool IsAppRunning(const fw::FolderItem &applicationFolder)
                 if (exe.isNull())
                     continue;
                 const fw::FolderItem bundle = macos::bundleOfExecutable(exe.NativePath());
-                if (!bundle.isNull() && fw::textEquals(bundle.NativePath(), wanted))
+                // Only this session's: another display's instance cannot be brought forward.
+                if (!bundle.isNull() && fw::textEquals(bundle.NativePath(), wanted)
+                    && process.InThisSession())
                     return true;
             }
             return false;
@@ -209,9 +214,13 @@ void BringProcessWithNameToFront(const QString &name)
         // Another program is brought forward by the window manager, which knows its windows.
         if (desktopDisplay() && macos::x11ActivateApplication(name))
             return;
+        // The user's own process of this session: another user's, or the same program on
+        // another display, would come forward where this user does not see it.
         macos::ProcessMBS process;
         for (bool more = process.GetFirstProcess(); more; more = process.GetNextProcess()) {
-            if (fw::textEquals(process.Name(), name)) {
+            if (fw::textEquals(process.Name(), name)
+                && process.UserID() == std::int64_t(macos::currentUserID())
+                && process.InThisSession()) {
                 process.SetFrontProcessWithOptions(0);
                 return;
             }

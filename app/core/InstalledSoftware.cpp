@@ -55,9 +55,9 @@ std::set<std::int64_t> sessionProcessesOf(const fw::FolderItem &bundle)
     return pids;
 }
 
-// Asks every other process that runs application's program, and that chosen lets through, to
-// quit (SIGTERM); a process whose executable cannot be read is skipped, not the end of the
-// walk. Failures are logged under routine.
+// Asks every other process of this session that runs application's program, and that chosen
+// lets through, to quit (SIGTERM); a process whose executable cannot be read is skipped, not the
+// end of the walk. Failures are logged under routine.
 void terminateRunning(const quitlist::Application &application, const char *routine,
     const std::function<bool(std::int64_t pid)> &chosen)
 {
@@ -67,7 +67,9 @@ void terminateRunning(const quitlist::Application &application, const char *rout
         if (process.ProcessID() == ownPid || !chosen(process.ProcessID()))
             continue;
         const fw::FolderItem exe = process.Path();
-        if (exe.isNull() || !application.owns(exe.NativePath()))
+        // Another session's instance (the same user logged in on another display) is that
+        // session's to end.
+        if (exe.isNull() || !application.owns(exe.NativePath()) || !process.InThisSession())
             continue;
         const int err = process.Terminate();
         if (err != 0 && err != ESRCH)

@@ -67,6 +67,17 @@ QString unescapedValue(const QString &raw)
     return out;
 }
 
+// A value of several strings, each ended by ";".
+QStringList listValue(const QString &value)
+{
+    QStringList out;
+    for (const QString &item : value.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (!item.trimmed().isEmpty())
+            out.append(item.trimmed());
+    }
+    return out;
+}
+
 bool isExecutableFile(const QString &path)
 {
     const QFileInfo info(path);
@@ -79,6 +90,24 @@ bool isWebEntry(const QString &url)
 {
     return fw::textBeginsWith(url, QStringLiteral("http"))
         || fw::textBeginsWith(url, QStringLiteral("www"));
+}
+
+EntryState entryState(const QVariant &stored)
+{
+    if (stored.typeId() != QMetaType::QVariantMap)
+        return EntryState::Malformed;
+    const QVariantMap entry = stored.toMap();
+    const QVariant url = entry.value(QStringLiteral("url"));
+    const QVariant title = entry.value(QStringLiteral("title"));
+    if (url.typeId() != QMetaType::QString || url.toString().trimmed().isEmpty()
+        || (title.isValid() && title.typeId() != QMetaType::QString))
+        return EntryState::Malformed;
+    const QString address = url.toString();
+    if (isWebEntry(address))
+        return EntryState::Usable;
+    // A relative path names nothing that can be found; it stays as it was stored.
+    const fw::FolderItem item(address);
+    return !item.isNull() && item.Exists() ? EntryState::Usable : EntryState::Missing;
 }
 
 std::optional<QString> webAddress(const QString &url)
@@ -138,6 +167,18 @@ std::optional<DesktopEntry> readDesktopEntry(const QString &file)
             entry.path = value;
         else if (key == QLatin1String("Terminal"))
             entry.terminal = value == QLatin1String("true");
+        else if (key == QLatin1String("NoDisplay"))
+            entry.noDisplay = value == QLatin1String("true");
+        else if (key == QLatin1String("Hidden"))
+            entry.hidden = value == QLatin1String("true");
+        else if (key == QLatin1String("Categories"))
+            entry.categories = listValue(value);
+        else if (key == QLatin1String("MimeType"))
+            entry.mimeTypes = listValue(value);
+        else if (key == QLatin1String("OnlyShowIn"))
+            entry.onlyShowIn = listValue(value);
+        else if (key == QLatin1String("NotShowIn"))
+            entry.notShowIn = listValue(value);
     }
     if (!seenGroup)
         return std::nullopt;
@@ -348,7 +389,10 @@ bool bringRunningToFront(const fw::FolderItem &item)
     const std::int64_t self = QCoreApplication::applicationPid();
     macos::ProcessMBS process;
     for (bool more = process.GetFirstProcess(); more; more = process.GetNextProcess()) {
-        if (process.ProcessID() == self || process.UserID() != std::int64_t(macos::currentUserID()))
+        // The same user's program on another display (a second login) is not the one to
+        // raise: this session's user would see nothing come forward.
+        if (process.ProcessID() == self || process.UserID() != std::int64_t(macos::currentUserID())
+            || !process.InThisSession())
             continue;
         const fw::FolderItem exe = process.Path();
         if (exe.isNull() || !application.owns(exe.NativePath()))

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
 #include <vector>
@@ -24,6 +25,13 @@ class frmMain;
 namespace extras {
 
 bool isWebEntry(const QString &url);
+
+// What a stored Extras entry is good for now: Usable, a dictionary whose "url" is a web address
+// or the path of an application that is there (and whose "title", if any, is text); Missing,
+// such an entry whose application cannot be found now (a relative path never is); Malformed,
+// anything else (no dictionary, no text address).
+enum class EntryState { Usable, Missing, Malformed };
+EntryState entryState(const QVariant &stored);
 // The address a web entry opens, or nullopt when it is no http or https address with a host.
 std::optional<QString> webAddress(const QString &url);
 
@@ -38,6 +46,12 @@ struct DesktopEntry
     QString icon;
     QString path;  // the working folder
     bool terminal = false;
+    bool noDisplay = false;  // left out of the desktop's menus
+    bool hidden = false;  // removed: as if there were no entry
+    QStringList categories;  // "Office", "WordProcessor"…
+    QStringList mimeTypes;
+    QStringList onlyShowIn;  // the desktops whose menus show it (empty: all)
+    QStringList notShowIn;
     QHash<QString, QString> localizedNames;  // "Name[sv]": "sv" to its value
 };
 // The entry of file; nullopt when the file is no readable desktop entry.
@@ -70,8 +84,9 @@ std::optional<Launch> launchFor(const fw::FolderItem &item, QString &refusal);
 // Starts the application entry and does not wait. Raises fw::Error with the refusal, or
 // when the program cannot be started.
 void startApplication(const fw::FolderItem &item);
-// When a process of the user belongs to the application the entry names (as the quit list
-// counts them: core/QuitList.h), asks the first such process to the front and answers true;
+// When a process of the user in this session (ProcessMBS::InThisSession) belongs to the
+// application the entry names (as the quit list counts them: core/QuitList.h), asks the first
+// such process to the front and answers true;
 // false when none runs, or when the entry names no program of its own (its command runs a
 // shell, an interpreter, a launcher or a script), which then starts anew.
 bool bringRunningToFront(const fw::FolderItem &item);

@@ -64,7 +64,10 @@ void ExtrasFacet::LoadExtrasMenus()
             if (extras::isWebEntry(url)) {
                 icon = fw::Picture::Named(QStringLiteral("website"), dark);
             } else {
-                const fw::FolderItem item = fw::FolderItem(url).Resolved();
+                // An address that names no file (empty, relative) gets no items, as a missing
+                // application does; the entries after it still do.
+                const fw::FolderItem named(url);
+                const fw::FolderItem item = named.isNull() ? named : named.Resolved();
                 if (item.isNull() || !item.Exists())
                     continue;
                 icon = extras::applicationIcon(item);
@@ -103,7 +106,8 @@ void extras::openEntry(frmMain &w, int index, const QString &text)
             });
         } else {
             parameters.setValue(QStringLiteral("app_opened"), extras::applicationName(url));
-            const fw::FolderItem item = fw::FolderItem(url).Resolved();
+            const fw::FolderItem named(url);
+            const fw::FolderItem item = named.isNull() ? named : named.Resolved();
             if (!item.isNull() && item.Exists()) {
                 // As the desktop opens an application: one that runs comes to the front.
                 fw::guard("extraMenuItem.MenuItemSelected", [&] {

@@ -148,8 +148,16 @@ void frmExtras::Opening()
             setLeft(facets::window(m).Left() + facets::window(m).Width() / 2 - Width() / 2);
         }
         lstExtras.RemoveAllRows();
-        for (const QVariant &value : facets::settingsLoading(m).extrasFiles) {
-            const QVariantMap entry = value.toMap();
+        heldBack_.clear();
+        // The stored list whole: an entry that gets no row (no usable address, an application
+        // not there now) is none the user could remove here, so it is stored back as it was.
+        const QVariantList stored = facets::settingsLoading(m).extrasFilesToStore();
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            if (extras::entryState(stored.at(i)) != extras::EntryState::Usable) {
+                heldBack_.push_back({ std::size_t(i), stored.at(i) });
+                continue;
+            }
+            const QVariantMap entry = stored.at(i).toMap();
             const QString url = entry.value(QStringLiteral("url")).toString();
             const QString title = entry.value(QStringLiteral("title")).toString();
             if (extras::isWebEntry(url)) {
@@ -319,7 +327,25 @@ void frmExtras::SaveExtraSettings()
             if (ticked(2))
                 onQuit.push_back(tag);
         }
+        // An application kept without a row keeps its ticks too: the user could not untick
+        // them.
+        auto keepHeld = [&](const std::vector<QVariant> &before, std::vector<QVariant> &after) {
+            for (const QVariant &address : before) {
+                const bool held = std::any_of(heldBack_.begin(), heldBack_.end(),
+                    [&](const SettingsLoadingFacet::HeldExtrasEntry &h) {
+                        const QString url
+                            = h.stored.toMap().value(QStringLiteral("url")).toString();
+                        return !url.isEmpty() && !extras::isWebEntry(url)
+                            && fw::textEquals(url, address.toString());
+                    });
+                if (held && !listed(after, address.toString()))
+                    after.push_back(address);
+            }
+        };
+        keepHeld(facets::settingsLoading(m).extrasFilesOnStartup, onStartup);
+        keepHeld(facets::settingsLoading(m).extrasFilesOnQuit, onQuit);
         facets::settingsLoading(m).extrasFiles = std::move(files);
+        facets::settingsLoading(m).extrasFilesHeldBack = heldBack_;
         facets::settingsLoading(m).extrasFilesOnStartup = std::move(onStartup);
         facets::settingsLoading(m).extrasFilesOnQuit = std::move(onQuit);
         if (App::shared().usbBuild) {
@@ -332,7 +358,7 @@ void frmExtras::SaveExtraSettings()
             return QVariantList(v.begin(), v.end());
         };
         facets::settingsLoading(m).userPrefs->setArrayValue(
-            QStringLiteral("ExtrasFiles"), list(facets::settingsLoading(m).extrasFiles));
+            QStringLiteral("ExtrasFiles"), facets::settingsLoading(m).extrasFilesToStore());
         facets::settingsLoading(m).userPrefs->setArrayValue(QStringLiteral("ExtrasFilesOnStartup"),
             list(facets::settingsLoading(m).extrasFilesOnStartup));
         facets::settingsLoading(m).userPrefs->setArrayValue(QStringLiteral("ExtrasFilesOnQuit"),

@@ -2,11 +2,13 @@
 // boxes of applications), added through the open dialog, a drop or the web address dialog, removed,
 // renamed, reordered by dragging and ticked. Nothing is stored while it is open; closing it,
 // however it closes, rebuilds the main window's three lists from the rows, stores them and
-// rebuilds the Extras menus. One shared instance (WindowInstance). Main thread only.
+// rebuilds the Extras menus; a stored entry that gets no row is stored back as it was. One
+// shared instance (WindowInstance). Main thread only.
 // Uses: ExtrasFacet (the menus), SettingsLoading (the lists), the preferences store.
 #pragma once
 
 #include "core/LectavoMenu.h"
+#include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/DesktopWindow.h"
 #include "platform/framework/DropTarget.h"
@@ -15,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class frmExtras : public fw::DesktopWindow
 {
@@ -53,4 +56,7 @@ private:
     fw::DropTarget *drops_ = nullptr;  // owned by the list's widget
     // An opening that failed part-way left rows out; storing them would lose those entries.
     bool openedWhole_ = false;
+    // The stored entries that got no row (no usable address, an application not there now):
+    // stored back with the rows, since the user could not remove them.
+    std::vector<SettingsLoadingFacet::HeldExtrasEntry> heldBack_;
 };

@@ -6,20 +6,24 @@
 #include "input/KeystrokesFacet.h"
 #include "input/MyNSEventMonitor.h"
 #include "input/SpeechOptionsFacet.h"
+#include "platform/framework/MessageDialog.h"
 #include "prediction/PredictionFacet.h"
 #include "reading/ReadingClipboardFacet.h"
 #include "reading/SpeakingFacet.h"
 
-// The least bodies of the calls into subsystems not built yet (InputNeedsLeast.cpp).
-void installLeastNeeds(InputFacet::Needs &needs);
-// The prediction window's part (PredictionWindowNeeds.cpp).
+// The prediction window's part (prediction/PredictionWindowNeeds.cpp) and the partner
+// suggestion window's (partner/PartnerWindowNeeds.cpp).
 void installPredictionWindowNeeds(InputFacet::Needs &needs);
+void installPartnerWindowNeeds(InputFacet::Needs &needs);
 
 InputFacet::InputFacet(const Links &uses)
     : links(uses)
 {
-    installLeastNeeds(needs);
     installPredictionWindowNeeds(needs);
+    installPartnerWindowNeeds(needs);
+    needs.TellUser = [](const QString &message) {
+        fw::MessageBox(message);
+    };
     needs.RefreshPredictWindow = [this](const QString &typed) {
         links.prediction.RefreshPredictWindow(typed);
     };

@@ -59,9 +59,9 @@ public:
     QString echoSentenceText;  // the sentence typed so far, for sentence echo
     QString echoWordText;  // the word typed so far, for word echo and prediction
 
-    // Calls into subsystems whose routines are not declared yet (speech, prediction, the
-    // prediction window, the Calculator result, letter sounds). Each starts as a least body
-    // that logs (InputNeedsLeast.cpp); the owner's real routine replaces it, tests record.
+    // Calls into other subsystems (speech, prediction, the prediction window and the partner
+    // suggestion window, the Calculator result, letter sounds, telling the user): the owners'
+    // routines, installed when the facet is made; tests of the input alone record them.
     struct Needs
     {
         std::function<void(const QString &text, LectavoMod::VoiceStatus status,

@@ -7,6 +7,7 @@
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
+#include "extras/ExtrasDefaults.h"
 #include "formatting/FormattingFacet.h"
 #include "input/SpeechOptionsFacet.h"
 #include "input/UsageCountsFacet.h"
@@ -198,7 +199,7 @@ QVariantList variants(const std::vector<QVariant> &values)
     return QVariantList(values.begin(), values.end());
 }
 // The "url" or "title" of each Extras entry.
-QStringList entryTexts(const std::vector<QVariant> &entries, const QString &field)
+QStringList entryTexts(const QVariantList &entries, const QString &field)
 {
     QStringList out;
     for (const QVariant &entry : entries)
@@ -246,24 +247,11 @@ QVariant toolbarOrder(W &w)
     return names;
 }
 
-QVariantMap extrasEntry(const QString &url, const QString &title)
-{
-    return QVariantMap { { QStringLiteral("url"), url }, { QStringLiteral("title"), title } };
-}
-
 QVariant defaultExtras(W &)
 {
-    return QVariantList {
-        extrasEntry("/Applications/Tessaly.app", "Tessaly"),
-        extrasEntry("/Applications/Brimwold Link.app", "Brimwold Link"),
-        extrasEntry("/System/Applications/Calculator.app", App::strCalculator()),
-        extrasEntry("/Applications/Mirrik.app", "Mirrik"),
-        extrasEntry("/Applications/Tandle.app", "Tandle"),
-        extrasEntry("/Applications/Folivo.app", "Folivo"),
-        extrasEntry("/Applications/Hazen.app", "Hazen"),
-        extrasEntry("/Applications/Quenby.app", "Quenby"),
-        extrasEntry("/Applications/Lorrick.app", "Lorrick"),
-    };
+    // This desktop's office, web browser, file manager and calculator, those installed here.
+    return extras::defaultEntries(
+        extras::desktopFolders(), GlobalMod::strLanguage(), App::strCalculator());
 }
 
 // System voices that are left out of the voice list unless the user lets them in: the voice
@@ -1260,22 +1248,23 @@ constexpr Row kRows[] = {
 
     // The Extras list: the main edition's alone. The portable file keeps the entries as two
     // lists side by side, their urls and their titles.
+    // Entries the list leaves out (an application not found now) are stored back with it.
     { "ExtrasFiles", T, Kind::List, { mainEdition, defaultExtras },
         { mainEdition,
             [](W &w) -> QVariant {
-                return variants(facets::settingsLoading(w).extrasFiles);
+                return facets::settingsLoading(w).extrasFilesToStore();
             } },
         Line::Own,
         { mainEdition,
             [](W &w) -> QVariant {
-                return portable::joinList(
-                    entryTexts(facets::settingsLoading(w).extrasFiles, QStringLiteral("url")));
+                return portable::joinList(entryTexts(
+                    facets::settingsLoading(w).extrasFilesToStore(), QStringLiteral("url")));
             } } },
     { "ExtrasFilesTitles", T, Kind::Text, {}, {}, Line::Own,
         { mainEdition,
             [](W &w) -> QVariant {
-                return portable::joinList(
-                    entryTexts(facets::settingsLoading(w).extrasFiles, QStringLiteral("title")));
+                return portable::joinList(entryTexts(
+                    facets::settingsLoading(w).extrasFilesToStore(), QStringLiteral("title")));
             } } },
     // Registered as the empty Text, not a list.
     { "ExtrasFilesOnStartup", T, Kind::List,

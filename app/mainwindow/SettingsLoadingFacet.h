@@ -45,6 +45,18 @@ public:
     std::vector<QVariant> extrasFiles;
     std::vector<QVariant> extrasFilesOnStartup;
     std::vector<QVariant> extrasFilesOnQuit;
+    // The stored Extras entries the list leaves out: an element without a text address, or an
+    // application that cannot be found now (an unmounted disk). Each keeps its place in the
+    // stored list and its stored value, in the order of their places, and is stored back with
+    // the list, so that no load or save ever stores less than was read.
+    struct HeldExtrasEntry
+    {
+        std::size_t index = 0;  // its place in the stored list
+        QVariant stored;
+    };
+    std::vector<HeldExtrasEntry> extrasFilesHeldBack;
+    // The Extras list as it is stored: extrasFiles with the held-back entries at their places.
+    QVariantList extrasFilesToStore() const;
 
     // Speech: typed letters echoed with recorded letter sounds instead of the voice, the male
     // set (false: the female set), and the two sets' folders ("letter_sounds" then "Male" or

@@ -25,12 +25,6 @@ namespace {
 
 constexpr Scope Top = Scope::TopLevel;
 
-// Web entries are not looked for on disk.
-bool isWebEntry(const QString &url)
-{
-    return extras::isWebEntry(url);
-}
-
 // Whether the menu bar shows the Dictate command (the portable build's default
 // for the Dictate button); true when the bar has no such item.
 bool dictateMenuVisible(frmMain &window)
@@ -114,30 +108,37 @@ void SettingsLoader::extrasSettings()
     if (App::shared().currentTarget != LectavoType::Main)
         return;
     const SettingsReader &r = *reader_;
+    SettingsLoadingFacet &lists = facets::settingsLoading(m_);
+    lists.extrasFiles.clear();
+    lists.extrasFilesHeldBack.clear();
     if (!r.isPortable()) {
-        // An entry whose application cannot be found now (an unmounted disk, a
-        // removed app) is left out of the menu but kept in the store, so it comes
-        // back when the app does.
-        facets::settingsLoading(m_).extrasFiles.clear();
+        // An entry whose application cannot be found now (an unmounted disk, a removed
+        // program) is left out of the menu, and so is one without a usable address; each is
+        // stored back as it was read, so it comes back with its disk and nothing is lost.
         const QVariantList stored = r.List(Top, QStringLiteral("ExtrasFiles"));
-        for (const QVariant &element : stored) {
-            if (element.typeId() != QMetaType::QVariantMap
-                || !element.toMap().contains(QStringLiteral("url"))) {
-                fw::reportFailure(r.section(), WrongKindNumber,
-                    QStringLiteral("An entry of “ExtrasFiles” is no entry with an address; it "
-                                   "is left out"));
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            const QVariant &element = stored.at(i);
+            switch (extras::entryState(element)) {
+            case extras::EntryState::Usable:
+                lists.extrasFiles.push_back(element);
                 continue;
+            case extras::EntryState::Malformed:
+                fw::reportFailure(r.section(), WrongKindNumber,
+                    QStringLiteral("Entry %1 of “ExtrasFiles” has no address that can be "
+                                   "opened; it is left out of the menus and kept as stored")
+                        .arg(i + 1));
+                break;
+            case extras::EntryState::Missing:
+                break;
             }
-            const QString url = element.toMap().value(QStringLiteral("url")).toString();
-            if (isWebEntry(url) || fw::FolderItem(url).Exists())
-                facets::settingsLoading(m_).extrasFiles.push_back(element);
+            lists.extrasFilesHeldBack.push_back({ std::size_t(i), element });
         }
-        facets::settingsLoading(m_).extrasFilesOnStartup.clear();
+        lists.extrasFilesOnStartup.clear();
         for (const QVariant &v : r.List(Top, QStringLiteral("ExtrasFilesOnStartup")))
-            facets::settingsLoading(m_).extrasFilesOnStartup.push_back(v);
-        facets::settingsLoading(m_).extrasFilesOnQuit.clear();
+            lists.extrasFilesOnStartup.push_back(v);
+        lists.extrasFilesOnQuit.clear();
         for (const QVariant &v : r.List(Top, QStringLiteral("ExtrasFilesOnQuit")))
-            facets::settingsLoading(m_).extrasFilesOnQuit.push_back(v);
+            lists.extrasFilesOnQuit.push_back(v);
     } else {
         const QString app = GlobalMod::state().appFolder.isNull()
             ? QString()
@@ -158,23 +159,22 @@ void SettingsLoader::extrasSettings()
         const QVariantList urls = r.List(Top, QStringLiteral("ExtrasFiles"), joined(defaultUrls));
         const QVariantList titles
             = r.List(Top, QStringLiteral("ExtrasFilesTitles"), joined(defaultTitles));
-        facets::settingsLoading(m_).extrasFiles.clear();
         for (qsizetype i = 0; i < urls.size(); ++i) {
-            const QString url = urls.at(i).toString();
-            if (!isWebEntry(url) && !fw::FolderItem(url).Exists())
-                continue;
             QVariantMap entry;
-            entry.insert(QStringLiteral("url"), url);
+            entry.insert(QStringLiteral("url"), urls.at(i).toString());
             entry.insert(
                 QStringLiteral("title"), i < titles.size() ? titles.at(i).toString() : QString());
-            facets::settingsLoading(m_).extrasFiles.push_back(entry);
+            if (extras::entryState(entry) == extras::EntryState::Usable)
+                lists.extrasFiles.push_back(entry);
+            else
+                lists.extrasFilesHeldBack.push_back({ std::size_t(i), entry });
         }
-        facets::settingsLoading(m_).extrasFilesOnStartup.clear();
+        lists.extrasFilesOnStartup.clear();
         for (const QVariant &v : r.List(Top, QStringLiteral("ExtrasFilesOnStartup")))
-            facets::settingsLoading(m_).extrasFilesOnStartup.push_back(v);
-        facets::settingsLoading(m_).extrasFilesOnQuit.clear();
+            lists.extrasFilesOnStartup.push_back(v);
+        lists.extrasFilesOnQuit.clear();
         for (const QVariant &v : r.List(Top, QStringLiteral("ExtrasFilesOnQuit")))
-            facets::settingsLoading(m_).extrasFilesOnQuit.push_back(v);
+            lists.extrasFilesOnQuit.push_back(v);
     }
     openExtrasStartupEntries();
 }

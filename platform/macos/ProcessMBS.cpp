@@ -4,6 +4,7 @@
 #include "platform/macos/ProcessMBS.h"
 
 #include "platform/macos/Bundles.h"
+#include "platform/macos/X11Connection.h"
 
 #include <QApplication>
 #include <QDir>
@@ -87,6 +88,65 @@ std::vector<std::int64_t> runningPids()
     }
     std::sort(pids.begin(), pids.end());
     return pids;
+}
+
+// What names a process's display session: the X display without its screen (":0.0" and ":0"
+// are one display) and the Wayland display's socket as a full path.
+struct SessionDisplays
+{
+    QByteArray x;
+    QByteArray wayland;
+    bool operator==(const SessionDisplays &) const = default;
+};
+
+SessionDisplays sessionDisplays(
+    const QByteArray &display, const QByteArray &wayland, const QByteArray &runtimeDir)
+{
+    SessionDisplays out;
+    out.x = display;
+    const qsizetype colon = display.lastIndexOf(':');
+    const qsizetype dot = colon < 0 ? -1 : display.indexOf('.', colon);
+    if (dot >= 0)
+        out.x = display.left(dot);
+    out.wayland
+        = wayland.isEmpty() || wayland.startsWith('/') ? wayland : runtimeDir + '/' + wayland;
+    return out;
+}
+
+// The displays named by the environment the process started with; nullopt when it cannot be
+// read (another user's process, a kernel thread, one that has ended).
+std::optional<SessionDisplays> processDisplays(std::int64_t pid)
+{
+    QFile file(procPath(pid, "environ"));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray all = file.readAll();
+    if (all.isEmpty())
+        return std::nullopt;
+    QByteArray display, wayland, runtimeDir;
+    for (const QByteArray &item : all.split('\0')) {
+        if (item.startsWith("DISPLAY="))
+            display = item.mid(8);
+        else if (item.startsWith("WAYLAND_DISPLAY="))
+            wayland = item.mid(16);
+        else if (item.startsWith("XDG_RUNTIME_DIR="))
+            runtimeDir = item.mid(16);
+    }
+    return sessionDisplays(display, wayland, runtimeDir);
+}
+
+// The login (audit) session of the process, which every process started in a login inherits;
+// nullopt when it cannot be read or none was set (4294967295).
+std::optional<std::uint32_t> loginSession(std::int64_t pid)
+{
+    QFile file(procPath(pid, "sessionid"));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    bool ok = false;
+    const qulonglong id = file.readAll().trimmed().toULongLong(&ok);
+    if (!ok || id >= 4294967295ULL)
+        return std::nullopt;
+    return std::uint32_t(id);
 }
 
 bool processExists(std::int64_t pid)
@@ -195,6 +255,28 @@ void ProcessMBS::SetFrontProcessWithOptions(int options)
     }
     if (state().frontActivator)
         state().frontActivator(pid_);
+    else if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        x11ActivateProcess(pid_);  // without a display there is no window to bring forward
+}
+
+bool ProcessMBS::InThisSession() const
+{
+    if (pid_ <= 0)
+        return false;
+    if (pid_ == std::int64_t(::getpid()))
+        return true;
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    if (display.isEmpty() && wayland.isEmpty()) {
+        // No desktop: the login session is what the program's processes share, also those
+        // started detached in a process session of their own.
+        const std::optional<std::uint32_t> ours = loginSession(std::int64_t(::getpid()));
+        if (!ours)
+            return true;  // no login session is known here: none can be told apart
+        return loginSession(pid_) == ours;
+    }
+    const std::optional<SessionDisplays> theirs = processDisplays(pid_);
+    return theirs && *theirs == sessionDisplays(display, wayland, qgetenv("XDG_RUNTIME_DIR"));
 }
 
 int ProcessMBS::Terminate() const

@@ -42,10 +42,19 @@ public:
     fw::FolderItem Path() const;
     // The real user id of the process, or -1 when it cannot be read.
     std::int64_t UserID() const { return uid_; }
+    // Whether the process belongs to this program's desktop session: the environment it
+    // started with names the same display as the program's own (DISPLAY without its screen
+    // number, and the Wayland display's socket); for a program without a display, whether it
+    // has the same login session id (/proc/PID/sessionid; every process counts where none is
+    // set). This program's own process always does; a process whose
+    // environment cannot be read (another user's, one that has ended) does not. The same user
+    // may be logged in on another display: that session's programs are its own.
+    bool InThisSession() const;
 
     // Brings the process's windows to the front (options 0: all of them). For this program's
-    // own process its windows are raised; for another, the window system's activation
-    // (installed with setFrontProcessActivator) is asked; without one nothing happens.
+    // own process its windows are raised; for another, the activator installed with
+    // setFrontProcessActivator is asked, else the window manager is asked to activate the
+    // process's topmost window (X11: _NET_WM_PID); without a display nothing happens.
     void SetFrontProcessWithOptions(int options);
 
     // Sends SIGTERM to the process when it still runs the same executable and belongs to the
@@ -70,9 +79,9 @@ void setCurrentUserIDOverride(std::optional<std::uint32_t> uid);
 // Bundle identifiers for processes that lie in no bundle (this program registers its own).
 void registerBundleIdentifier(std::int64_t pid, const QString &bundleIdentifier);
 
-// Which process is in front, and how another process is brought to the front. The window
-// system's tracking installs them; tests too. nullptr restores the defaults: this program's
-// process while one of its windows is active, and no activation of others.
+// Which process is in front, and how another process is brought to the front (tests). nullptr
+// restores the defaults: this program's process while one of its windows is active, and the
+// window manager's activation of another process's window.
 void setFrontProcessProvider(std::function<std::optional<std::int64_t>()> provider);
 void setFrontProcessActivator(std::function<void(std::int64_t pid)> activator);
 

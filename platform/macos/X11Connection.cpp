@@ -252,25 +252,67 @@ bool x11WindowWithin(unsigned long window, unsigned long top, Display *d)
     return false;
 }
 
+namespace {
+// Asks the window manager to make window the active one, as a task bar asks.
+void activate(Display *d, Window window)
+{
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // asked for by the user's own tool, as a task bar asks
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(
+        d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(d);
+}
+}  // namespace
+
+bool x11ActivateProcess(qint64 pid)
+{
+    Display *d = x11Display();
+    if (!d || pid <= 0)
+        return false;
+    const X11IgnoredErrors ignored(d);
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(d, DefaultRootWindow(d),
+            XInternAtom(d, "_NET_CLIENT_LIST_STACKING", False), 0, 4096, False, XA_WINDOW, &actual,
+            &format, &count, &after, &data)
+            != Success
+        || !data || format != 32) {
+        if (data)
+            XFree(data);
+        return false;
+    }
+    const auto *windows = reinterpret_cast<const unsigned long *>(data);
+    Window found = None;
+    for (unsigned long i = count; i-- > 0 && found == None;) {
+        if (cardinalProperty(d, Window(windows[i]), "_NET_WM_PID", XA_CARDINAL)
+            == static_cast<unsigned long>(pid))
+            found = Window(windows[i]);
+    }
+    XFree(data);
+    if (found == None)
+        return false;
+    activate(d, found);
+    return true;
+}
+
 bool x11ActivateApplication(const QString &name)
 {
     Display *d = x11Display();
     if (!d || name.isEmpty())
         return false;
     const X11IgnoredErrors ignored(d);
-    const Window root = DefaultRootWindow(d);
     const Window found = topmostWindowOf(d, name);
     if (found == None)
         return false;
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = found;
-    event.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 2;  // asked for by the user's own tool, as a task bar asks
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(d);
+    activate(d, found);
     return true;
 }
 

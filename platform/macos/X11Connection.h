@@ -57,6 +57,8 @@ bool x11WindowWithin(unsigned long window, unsigned long top, Display *d = nullp
 // Asks the window manager to activate the topmost window of the application named name (as
 // x11ActiveApplicationName names it, letter case ignored); false when none is found.
 bool x11ActivateApplication(const QString &name);
+// The same for the topmost window of process pid (its _NET_WM_PID); false when it has none.
+bool x11ActivateProcess(qint64 pid);
 
 // The name of process pid's program: its name as the system keeps it, whole even where the
 // system cuts it to 15 bytes (as for "gnome-calculator"); empty when the process is gone.

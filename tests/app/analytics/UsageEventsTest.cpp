@@ -51,6 +51,12 @@ protected:
         });
     }
 
+    static void writeText(const QString &file, const QByteArray &text)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
     // Consent given, online, events to the collector.
     void allowAndCollect()
     {
@@ -524,6 +530,11 @@ TEST_F(UsageEventsTest, TheTimeZoneOffsetIsWrittenInHoursAndMinutes)
 TEST_F(UsageEventsTest, TheUserPropertiesAreBuiltOnceWithTheirNamesInOrder)
 {
     GlobalMod::state().appTitle = QStringLiteral("Lectavo for Schools");
+    const QString release = path(QStringLiteral("os-release"));
+    writeText(release,
+        "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n"
+        "VERSION_ID=\"12\"\nID=debian\n");
+    GoogleAnalyticsMod::state().osReleaseFile = release;
     const auto first = GoogleAnalyticsMod::GetUserProperties();
     ASSERT_TRUE(first);
     QStringList names;
@@ -549,9 +560,9 @@ TEST_F(UsageEventsTest, TheUserPropertiesAreBuiltOnceWithTheirNamesInOrder)
             .arg(GlobalMod::majorVersion)
             .arg(GlobalMod::minorVersion)
             .arg(GlobalMod::bugVersion));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))
-                    .match(values.value(QStringLiteral("os_version")))
-                    .hasMatch());
+    EXPECT_EQ(values.value(QStringLiteral("platform")), QStringLiteral("Linux"));
+    EXPECT_EQ(values.value(QStringLiteral("os")), QStringLiteral("Debian GNU/Linux"));
+    EXPECT_EQ(values.value(QStringLiteral("os_version")), QStringLiteral("12"));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+x\\d+$"))
                     .match(values.value(QStringLiteral("screen_resolution")))
                     .hasMatch());
@@ -563,6 +574,77 @@ TEST_F(UsageEventsTest, TheUserPropertiesAreBuiltOnceWithTheirNamesInOrder)
     GlobalMod::state().appTitle = QStringLiteral("Other");
     EXPECT_EQ(GoogleAnalyticsMod::GetUserProperties(), first) << "kept for the run";
     EXPECT_EQ(offsetAsked, 1);
+}
+
+TEST_F(UsageEventsTest, TheSystemIsNamedAsItsOsReleaseFileNamesIt)
+{
+    struct Case
+    {
+        const char *text;  // nullptr: no file
+        const char *os;
+        const char *version;
+    };
+    const Case cases[] = {
+        { "NAME=\"Ubuntu\"\nVERSION_ID=\"24.04\"\n", "Ubuntu", "24.04" },
+        { "NAME=Fedora\nVERSION_ID=40", "Fedora", "40" },
+        { "# comment\nNAME='Linux Mint'\nVERSION_ID='21.3'\n", "Linux Mint", "21.3" },
+        { "NAME=\"Quoted \\\"Distro\\\" \\$1\"\nVERSION_ID=1", "Quoted \"Distro\" $1", "1" },
+        // A rolling release has no version; a file without a name is Linux.
+        { "NAME=\"Arch Linux\"\nBUILD_ID=rolling\n", "Arch Linux", "NA" },
+        { "ID=something\nVERSION_ID=3\n", "Linux", "3" },
+        { "", "Linux", "NA" },
+        { nullptr, "Linux", "NA" },
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(no file)");
+        const QString file = path(QStringLiteral("os-release-%1").arg(++n));
+        if (c.text)
+            writeText(file, c.text);
+        GoogleAnalyticsMod::state().osReleaseFile = file;
+        GoogleAnalyticsMod::state().userProperties.reset();
+        const auto properties = GoogleAnalyticsMod::GetUserProperties();
+        ASSERT_TRUE(properties);
+        QMap<QString, QString> values;
+        for (const auto &[name, value] : *properties)
+            values.insert(name, value);
+        EXPECT_EQ(values.value(QStringLiteral("platform")), QStringLiteral("Linux"));
+        EXPECT_EQ(values.value(QStringLiteral("os")), QString::fromUtf8(c.os));
+        EXPECT_EQ(values.value(QStringLiteral("os_version")), QString::fromUtf8(c.version));
+    }
+}
+
+TEST_F(UsageEventsTest, TheSystemSynthesizersVoicesAreReportedAsThisSystems)
+{
+    GlobalMod::state().canUseGA = true;
+    setOnline(true);
+    struct Case
+    {
+        QVariant given;
+        QVariant sent;
+    };
+    const Case cases[] = {
+        { QStringLiteral("Apple"), QStringLiteral("System") },
+        { QStringLiteral("Cerence"), QStringLiteral("Cerence") },
+        { QStringLiteral("Acapela"), QStringLiteral("Acapela") },
+        { QStringLiteral("Other"), QStringLiteral("Other") },
+        { QStringLiteral("apple"), QStringLiteral("apple") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.given.toString().toStdString());
+        events.clear();
+        GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("PlayStarted"),
+            QStringLiteral("Feature"), QStringLiteral("Speech"),
+            fw::Dictionary { { QStringLiteral("speech_voice"), QStringLiteral("Apple") },
+                { QStringLiteral("speech_voice_type"), c.given } });
+        ASSERT_EQ(events.size(), 1u);
+        const fw::Dictionary &p = events.front().event.parameters;
+        EXPECT_EQ(p.Keys(),
+            (QStringList { QStringLiteral("speech_voice"), QStringLiteral("speech_voice_type") }));
+        EXPECT_EQ(p.Value(QStringLiteral("speech_voice_type")), c.sent);
+        EXPECT_EQ(p.Value(QStringLiteral("speech_voice")), QStringLiteral("Apple"))
+            << "only the voice's kind is this system's word";
+    }
 }
 
 TEST_F(UsageEventsTest, AFailureInsideTheSenderSendsNoExceptionEvent)

@@ -10,10 +10,12 @@
 #include "core/InstalledSoftwareFacet.h"
 #include "input/InputFacet.h"
 #include "partner/NeridaMod.h"
+#include "partner/NeridaModTexts.h"
 #include "partner/frmNeridaGrammar.h"
 #include "partner/frmNeridaSpellPrediction.h"
 #include "platform/apps/docapps/PagesApplication.h"
 #include "platform/apps/docapps/WordApplication.h"
+#include "platform/framework/MessageDialog.h"
 #include "platform/macos/GrammarChecker.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
 #include "platform/macos/X11Selection.h"
@@ -49,6 +51,7 @@ protected:
     }
     void TearDown() override
     {
+        fw::setMessageDialogResponder(nullptr);
         macos::GrammarChecker::setFaultHook(nullptr);
         clearWindow();
         LookupTest::TearDown();
@@ -220,6 +223,62 @@ TEST_F(GrammarCheckTest, TheResultsReachTheGrammarWindowThenTheEndAndThePasteBac
     EXPECT_EQ(logged(QStringLiteral("neridaGrammarCheckDictionaries.LastIndex = ")),
         QStringList { QStringLiteral("neridaGrammarCheckDictionaries.LastIndex = 1") });
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+}
+
+TEST_F(GrammarCheckTest, TheEndMessagesSecondButtonStartsTheGrammarCheck)
+{
+    struct Shown
+    {
+        QString message;
+        bool second;
+        QString caption;
+    };
+    std::vector<Shown> shown;
+    fw::MessageDialog::Buttons answer = fw::MessageDialog::Buttons::Alternate;
+    fw::setMessageDialogResponder([&](const fw::MessageDialog &d, fw::DesktopWindow *) {
+        shown.push_back(
+            { d.Message, d.AlternateActionButton.Visible, d.AlternateActionButton.Caption });
+        // Only the first dialog is the end message; the grammar check's own gets OK.
+        return shown.size() == 1 ? answer : fw::MessageDialog::Buttons::Action;
+    });
+    SpellingMod::currentAppFocused = CurrentApplications::Other;
+    SpellingMod::checkAnywhereText = QStringLiteral("I is happy.");
+    finishTheList();
+    SpellingMod::PopupMessage(QStringLiteral("Spell check is complete"), {}, true, false);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[0].second);
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Start grammar check"));
+    EXPECT_EQ(frmNeridaSpellPrediction::hideFromUserCalls, 1) << "the grammar check started";
+    ASSERT_EQ(frmNeridaGrammar::openings.size(), 1u);
+    EXPECT_EQ(shown[1].message, NeridaMod::strNRGrammarCheckComplete());
+    EXPECT_EQ(calls(),
+        QStringLiteral("PopupMessage(Spell check is complete, , True, False)|") + kComplete + u'|'
+            + kPasteBack);
+
+    // OK ends there; without the offer there is no second button to press.
+    for (const bool offered : { true, false }) {
+        SCOPED_TRACE(offered);
+        shown.clear();
+        SpellingMod::sessionCalls.clear();
+        answer
+            = offered ? fw::MessageDialog::Buttons::Action : fw::MessageDialog::Buttons::Alternate;
+        SpellingMod::checkAnywhereText = QStringLiteral("I is happy.");
+        SpellingMod::PopupMessage(QStringLiteral("Spell check is complete"), {}, offered, false);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].second, offered);
+        EXPECT_EQ(frmNeridaGrammar::openings.size(), 1u) << "no grammar check";
+        EXPECT_EQ(frmNeridaSpellPrediction::hideFromUserCalls, 1);
+    }
+}
+
+TEST_F(GrammarCheckTest, TheButtonsCaptionHasItsTranslations)
+{
+    EXPECT_EQ(NeridaMod::strNRStartGrammarCheck(QStringLiteral("en-GB")),
+        QStringLiteral("Start grammar check"));
+    EXPECT_EQ(NeridaMod::strNRStartGrammarCheck(QStringLiteral("sv")),
+        QStringLiteral("Starta grammatikkontroll"));
+    EXPECT_EQ(NeridaMod::strNRStartGrammarCheck(QStringLiteral("de")),
+        QStringLiteral("Grammatikprüfung starten"));
 }
 
 TEST_F(GrammarCheckTest, AWindowClosedBeforeItsEndShowsNoEndMessageButThePasteBackFollows)

@@ -209,7 +209,7 @@ TEST_F(ExtrasEditorTest, TheEditCommandsBringTheOpenEditorForwardWithItsRowsInta
     EXPECT_EQ(again->lstExtras.RowTagAt(0).toString(), QStringLiteral("https://a.example"));
 }
 
-TEST_F(ExtrasEditorTest, ClosingStoresTheRowsOnlySoMissingApplicationsAndListedSitesGo)
+TEST_F(ExtrasEditorTest, ClosingStoresTheRowsAndKeepsMissingApplicationsWithTheirTicks)
 {
     frmMain &m = facets::mainWindow();
     const QString gone = root + QStringLiteral("/gone.desktop");
@@ -220,15 +220,18 @@ TEST_F(ExtrasEditorTest, ClosingStoresTheRowsOnlySoMissingApplicationsAndListedS
         std::vector<QVariant> onStartup;
         std::vector<QVariant> onQuit;
         QStringList storedUrls;
+        QStringList storedStartAndQuit;
     };
     const Case cases[] = {
-        { "empty", {}, {}, {}, {} },
+        { "empty", {}, {}, {}, {}, {} },
+        // The missing application gets no row, yet it is stored back with its ticks: the user
+        // could neither remove nor untick it. A site has no ticks.
         { "a missing application and a site in the start and quit lists",
             { entry(gone, QStringLiteral("Gone")),
                 entry(QStringLiteral("https://example.org"), QStringLiteral("Example")) },
             { QVariant(gone), QVariant(QStringLiteral("https://example.org")) },
             { QVariant(gone), QVariant(QStringLiteral("https://example.org")) },
-            { QStringLiteral("https://example.org") } },
+            { gone, QStringLiteral("https://example.org") }, { gone } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,18 +248,21 @@ TEST_F(ExtrasEditorTest, ClosingStoresTheRowsOnlySoMissingApplicationsAndListedS
         for (const QVariant &v : *stored)
             urls << v.toMap().value(QStringLiteral("url")).toString();
         EXPECT_EQ(urls, c.storedUrls);
-        // Stored as empty lists, not left out.
+        // Stored as lists, also when empty, not left out.
         EXPECT_EQ(facets::settingsLoading(m).userPrefs->stringArrayForKey(
                       QStringLiteral("ExtrasFilesOnStartup")),
-            QStringList {});
+            c.storedStartAndQuit);
         EXPECT_EQ(facets::settingsLoading(m).userPrefs->stringArrayForKey(
                       QStringLiteral("ExtrasFilesOnQuit")),
-            QStringList {});
-        EXPECT_TRUE(facets::settingsLoading(m).extrasFilesOnStartup.empty());
-        EXPECT_TRUE(facets::settingsLoading(m).extrasFilesOnQuit.empty());
+            c.storedStartAndQuit);
+        EXPECT_EQ(facets::settingsLoading(m).extrasFilesOnStartup.size(),
+            std::size_t(c.storedStartAndQuit.size()));
+        EXPECT_EQ(facets::settingsLoading(m).extrasFilesOnQuit.size(),
+            std::size_t(c.storedStartAndQuit.size()));
         fw::DesktopMenuItem *menu = facets::window(m).MenuBar()->Child(QStringLiteral("mnuExtras"));
         ASSERT_TRUE(menu);
-        EXPECT_EQ(menu->Count(), 1 + urls.size()) << "the shown entries and Edit...";
+        EXPECT_EQ(menu->Count(), 1 + facets::settingsLoading(m).extrasFiles.size())
+            << "the shown entries and Edit...";
         EXPECT_EQ(menu->MenuAt(menu->Count() - 1).Name(), QStringLiteral("mnuEditExtras"));
     }
 }
@@ -331,25 +337,28 @@ TEST_F(ExtrasEditorTest, EditsAreStoredOnCloseAndTheMenusRebuilt)
     EXPECT_EQ(menu->MenuAt(0).Text(), QStringLiteral("My notes"));
 }
 
-TEST_F(ExtrasEditorTest, AnOpeningThatFailedPartWayStoresNothingOnClose)
+TEST_F(ExtrasEditorTest, AnEntryWhoseAddressNamesNoFileGetsNoRowAndIsStoredBack)
 {
     frmMain &m = facets::mainWindow();
-    // An address that names no file ends the opening at that entry.
-    facets::settingsLoading(m).extrasFiles = { entry(tool, QStringLiteral("Tool")),
-        entry(QStringLiteral("relative/path"), QStringLiteral("Bad")),
-        entry(notes, QStringLiteral("Notes")) };
+    // Such an address once ended the opening there, and the closing then stored less.
+    const QVariant bad = entry(QStringLiteral("relative/path"), QStringLiteral("Bad"));
+    facets::settingsLoading(m).extrasFiles
+        = { entry(tool, QStringLiteral("Tool")), bad, entry(notes, QStringLiteral("Notes")) };
     facets::settingsLoading(m).extrasFilesOnQuit = { QVariant(notes) };
     frmExtras &editor = open();
-    EXPECT_EQ(editor.lstExtras.RowCount(), 1);
-    EXPECT_FALSE(log().failures().isEmpty());
+    ASSERT_EQ(editor.lstExtras.RowCount(), 2);
+    EXPECT_EQ(editor.lstExtras.RowTagAt(1).toString(), notes);
+    EXPECT_TRUE(editor.lstExtras.CellCheckBoxValueAt(1, 2));
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
     editor.Close();
-    EXPECT_EQ(facets::settingsLoading(m).extrasFiles.size(), 3u)
-        << "the entries without rows are kept";
+    EXPECT_EQ(facets::settingsLoading(m).extrasFiles.size(), 2u);
     EXPECT_EQ(
         facets::settingsLoading(m).extrasFilesOnQuit, (std::vector<QVariant> { QVariant(notes) }));
-    EXPECT_FALSE(facets::settingsLoading(m)
-                     .userPrefs->objectForKey(QStringLiteral("ExtrasFiles"))
-                     .isValid());
+    const auto stored
+        = facets::settingsLoading(m).userPrefs->arrayForKey(QStringLiteral("ExtrasFiles"));
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->size(), 3);
+    EXPECT_EQ(stored->at(1), bad) << "kept at its place";
 }
 
 TEST_F(ExtrasEditorTest, TheWebAddressDialogAddsTheAddressOrShowsItIsInvalid)

@@ -8,6 +8,7 @@
 #include "mainwindow/LayoutWindow.h"
 #include "mainwindow/ToolbarChoicesFacet.h"
 #include "mainwindow/WindowLink.h"
+#include "partner/frmNeridaSpellPrediction.h"
 #include "platform/framework/Menu.h"
 #include "prediction/PredictionFacet.h"
 #include "scanning/OcravoMod.h"
@@ -66,16 +67,25 @@ TEST_F(HotKeysAndTypingTest, OnePressOfAFunctionKeyCompletesOnce)
 
 TEST_F(HotKeysAndTypingTest, ThePartnerEditionFollowsItsOwnSuggestionWindow)
 {
+    // The program's own answer whether the partner window is hidden: the window itself.
     app->currentTarget = LectavoType::Nerida;
     facets::hotKeys(w()).SetHotKeys(true);
     facets::prediction(w()).bPredicting = true;
-    partnerHidden = true;
+    facets::prediction(w()).screenWidth = 1280;
+    frmNeridaSpellPrediction::Window &partner = frmNeridaSpellPrediction::instance();
+    clock().advance(200);  // its launch set-up parks it
+    ASSERT_TRUE(partner.hiddenFromUser);
     hotKey("F1", 0, false);
-    EXPECT_TRUE(calls.isEmpty());
-    partnerHidden = false;
-    predictionHidden = true;
+    EXPECT_TRUE(calls.isEmpty()) << "parked, it has no suggestion to complete";
+    partner.LoadUI(QString(), { QStringLiteral("house"), QStringLiteral("horse") },
+        NeridaMod::HelperWindowTypes::Prediction);
+    ASSERT_FALSE(partner.hiddenFromUser);
+    predictionHidden = true;  // the main edition's window plays no part
+    hotKey("F2", 0, false);
+    EXPECT_EQ(calls, QStringList { "complete 1" });
+    partner.HideFromUser();
     hotKey("F1", 0, false);
-    EXPECT_EQ(calls, QStringList { "complete 0" });
+    EXPECT_EQ(calls, QStringList { "complete 1" });
 }
 
 TEST_F(HotKeysAndTypingTest, TheSEEditionStepsTheSpeechRateWithF3AndF4)

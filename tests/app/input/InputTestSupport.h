@@ -86,7 +86,7 @@ protected:
         qunsetenv("DISPLAY");
         macos::HotKeyMBS::setSystemGrabs(false);
         calls.clear();
-        predictionHidden = partnerHidden = false;
+        predictionHidden = false;
         keyboard = std::make_shared<RecordingKeyboard>();
         // US-like keys: a, c, t, space, full stop, 1/!, slash/? and one key that gives "é"
         // only with Option.
@@ -136,9 +136,6 @@ protected:
         };
         n.predictionWindowHidden = [this] {
             return predictionHidden;
-        };
-        n.partnerWindowHidden = [this] {
-            return partnerHidden;
         };
         n.predictionWindowBounds = [this] {
             return predictionBounds;
@@ -233,7 +230,6 @@ protected:
     std::shared_ptr<RecordingKeyboard> keyboard;
     QStringList calls;
     bool predictionHidden = false;
-    bool partnerHidden = false;
     QRect predictionBounds { 100, 100, 200, 150 };
 };
 

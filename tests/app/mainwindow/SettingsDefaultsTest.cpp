@@ -61,10 +61,6 @@ QVariant i64(qint64 v)
 {
     return QVariant::fromValue(v);
 }
-QVariant entry(const QString &url, const QString &title)
-{
-    return QVariantMap { { "url", url }, { "title", title } };
-}
 
 struct Environment
 {
@@ -196,18 +192,8 @@ std::vector<Expected> expectedDefaults(const Environment &env)
                     "toolPredict", "toolSaveAudio" },
                 QStringList { "toolHomophones", "toolCheck" } } },
 
-        { "ExtrasFiles", Where::Top, Gate::None,
-            mainOnly(QVariantList {
-                entry("/Applications/Tessaly.app", "Tessaly"),
-                entry("/Applications/Brimwold Link.app", "Brimwold Link"),
-                entry("/System/Applications/Calculator.app", App::strCalculator()),
-                entry("/Applications/Mirrik.app", "Mirrik"),
-                entry("/Applications/Tandle.app", "Tandle"),
-                entry("/Applications/Folivo.app", "Folivo"),
-                entry("/Applications/Hazen.app", "Hazen"),
-                entry("/Applications/Quenby.app", "Quenby"),
-                entry("/Applications/Lorrick.app", "Lorrick"),
-            }) },
+        // The desktop's own applications (ExtrasDefaultsTest); the case's folders hold none.
+        { "ExtrasFiles", Where::Top, Gate::None, mainOnly(QVariantList {}) },
         // The empty Text, not a list.
         { "ExtrasFilesOnStartup", Where::Top, Gate::None, mainOnly(QString()) },
         { "ExtrasFilesOnQuit", Where::Top, Gate::None, mainOnly(QString()) },

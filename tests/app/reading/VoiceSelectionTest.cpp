@@ -1019,8 +1019,9 @@ TEST_F(VoicePopupSelectionTest, AVoiceRowMakesItsVoiceCurrentAndReportsIt)
             QStringLiteral("speech_rate") }));
     EXPECT_EQ(
         e.parameters.Value(QStringLiteral("speech_voice")).toString(), QStringLiteral("Oliver"));
+    // The system synthesizer's voices are reported as this system's.
     EXPECT_EQ(e.parameters.Value(QStringLiteral("speech_voice_type")).toString(),
-        QStringLiteral("Apple"));
+        QStringLiteral("System"));
     EXPECT_EQ(e.parameters.Value(QStringLiteral("speech_rate")).toInt(), 180);
 
     // A hidden slider leaves the rate out.
