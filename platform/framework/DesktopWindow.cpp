@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -541,6 +542,13 @@ void DesktopWindow::setMouseCursor(MouseCursors cursor)
 {
     cursor_ = cursor;
     widget_->setCursor(detail::cursorShape(cursor));
+}
+
+void DesktopWindow::setMouseCursor(const PictureCursor &cursor)
+{
+    cursor_ = MouseCursors::Standard;
+    // The picture's own scale goes with it: the hot spot is in its points.
+    widget_->setCursor(QCursor(cursor.picture().pixmap(), cursor.HotSpotX(), cursor.HotSpotY()));
 }
 
 void DesktopWindow::layoutFrame()

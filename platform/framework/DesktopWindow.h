@@ -46,6 +46,26 @@ struct Rect
 
 enum class MouseCursors { Standard, Wait, Pointer, IBeam, Cross };
 
+// A mouse cursor made from a picture. The hot spot is the point of the picture, in its points
+// from the top left, that stands where the pointer is.
+class PictureCursor
+{
+public:
+    PictureCursor(const Picture &picture, int hotSpotX, int hotSpotY)
+        : picture_(picture)
+        , hotSpotX_(hotSpotX)
+        , hotSpotY_(hotSpotY)
+    { }
+    const Picture &picture() const { return picture_; }
+    int HotSpotX() const { return hotSpotX_; }
+    int HotSpotY() const { return hotSpotY_; }
+
+private:
+    Picture picture_;
+    int hotSpotX_ = 0;
+    int hotSpotY_ = 0;
+};
+
 class DesktopWindow
 {
 public:
@@ -130,8 +150,12 @@ public:
     Picture Backdrop() const { return backdrop_; }
     void setBackdrop(const Picture &picture);
 
+    // The window's cursor, which its controls show unless they have one of their own: one of
+    // the standard shapes, or one made from a picture (the shape then reads Standard) until
+    // a standard shape is set again.
     MouseCursors MouseCursor() const { return cursor_; }
     void setMouseCursor(MouseCursors cursor);
+    void setMouseCursor(const PictureCursor &cursor);
 
     // Whether Open() shows the window: the window's own "visible when created" setting,
     // which WindowInstance::get() follows.
