@@ -72,7 +72,10 @@ public:
     enum class Kinds {
         Document,  // title bar with its buttons
         Floating,  // stays above the windows of other applications
-        FloatingNoFocus,  // floating, and never takes the keyboard focus, not even on a click
+        // A palette above the windows of every application that never takes the keyboard
+        // focus, not even on a click. Its frame is a palette's: at most a close button (the
+        // window manager offers no minimising or maximising), and an empty title stays empty.
+        GlobalFloating,
         ModalDialog,  // a dialog with a title bar; shown with ShowModal or ShowModalWithin
         FramelessBox,  // no frame, ignores the mouse; may show a backdrop picture
         // No frame, above the windows of other applications, takes the mouse and the keys
@@ -265,6 +268,8 @@ private:
 
     void adopt(std::unique_ptr<DesktopUIControl> control, const QString &name);
     void applyFlags();
+    // Tells the window manager that an empty title is empty, where the kind asks for it.
+    void keepTitleEmpty();
     void layoutFrame();
     void syncContentSize();
     void reportMoveIfChanged();

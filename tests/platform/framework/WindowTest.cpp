@@ -362,6 +362,12 @@ TEST_F(WindowTest, KindsAndFlags)
     EXPECT_TRUE(floating.widget()->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(floating.widget()->windowFlags() & Qt::WindowDoesNotAcceptFocus);
     EXPECT_TRUE(floating.widget()->testAttribute(Qt::WA_ShowWithoutActivating));
+    // A palette: a utility window with a close button and nothing to minimise or maximise.
+    EXPECT_EQ(floating.widget()->windowType(), Qt::Tool);
+    EXPECT_TRUE(floating.HasCloseButton());
+    EXPECT_FALSE(floating.HasMinimizeButton());
+    EXPECT_FALSE(floating.HasMaximizeButton());
+    EXPECT_FALSE(floating.widget()->windowFlags() & Qt::WindowMinMaxButtonsHint);
     fw::DesktopWindow box(fw::DesktopWindow::Kinds::FramelessBox);
     EXPECT_TRUE(box.widget()->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(box.widget()->windowFlags() & Qt::WindowTransparentForInput);
