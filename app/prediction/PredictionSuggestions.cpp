@@ -15,6 +15,7 @@
 
 void PredictionFacet::RefreshPredictWindow(const QString &word)
 {
+    refreshAfterCompletion = false;
     fw::guard("frmMain.RefreshPredictWindow", [&] {
         GlobalMod::DebugPrint(QStringLiteral("frmMain.RefreshPredictWindow : ")
             + QString::number(word.size()) + QStringLiteral(" characters"));
