@@ -174,8 +174,13 @@ void MyCarbonApplicationEventsMBS::handleSwitch(const QByteArray &psn)
             && CheckKeyboardLayout)
             CheckKeyboardLayout();
         if ((facets::prediction(w).bPredicting || facets::settingsLoading(w).bSpelling)
-            && !facets::prediction(w).completingPrediction && RefreshPredictWindow)
-            RefreshPredictWindow(facets::input(w).echoWordText);
+            && RefreshPredictWindow) {
+            // A completion under way brings the window up to date when it ends.
+            if (facets::prediction(w).completingPrediction)
+                facets::prediction(w).refreshAfterCompletion = true;
+            else
+                RefreshPredictWindow(facets::input(w).echoWordText);
+        }
         if (psn.size() <= 0)
             return;
 

@@ -61,6 +61,19 @@ const char *boolText(bool value)
     return value ? "True" : "False";
 }
 
+// The prediction window follows the word being typed. While a completion types, the keys that
+// come (its own, and any the user types meanwhile) leave the window alone; the completion's
+// end brings it up to date.
+void refreshUnlessCompleting(frmMain &w)
+{
+    if (!(facets::prediction(w).bPredicting || facets::settingsLoading(w).bSpelling))
+        return;
+    if (facets::prediction(w).completingPrediction)
+        facets::prediction(w).refreshAfterCompletion = true;
+    else
+        facets::input(w).needs.RefreshPredictWindow(facets::input(w).echoWordText);
+}
+
 }  // namespace
 
 MyNSEventMonitor::MyNSEventMonitor(frmMain &window)
@@ -183,9 +196,7 @@ bool MyNSEventMonitor::KeyDownMethod(
             return;
 
         const auto refresh = [&w] {
-            if ((facets::prediction(w).bPredicting || facets::settingsLoading(w).bSpelling)
-                && !facets::prediction(w).completingPrediction)
-                facets::input(w).needs.RefreshPredictWindow(facets::input(w).echoWordText);
+            refreshUnlessCompleting(w);
         };
         const auto learningAllowed = [&w](const QString &word) {
             return facets::settingsTabs(w).tabPredictGeneralShowing && !hasWildcard(word)
@@ -368,6 +379,8 @@ void MyNSEventMonitor::wordAndSentenceSteps(const QString &characters)
                         facets::input(w).needs.RefreshPredictWindow(QString());
                 } else if (!facets::prediction(w).completingPrediction) {
                     facets::input(w).needs.RefreshPredictWindow(QString());
+                } else {
+                    facets::prediction(w).refreshAfterCompletion = true;
                 }
             }
             facets::input(w).echoWordText.clear();
@@ -377,9 +390,7 @@ void MyNSEventMonitor::wordAndSentenceSteps(const QString &characters)
             facets::input(w).echoWordText = facets::input(w).echoWordText.trimmed();
             GlobalMod::DebugPrint(
                 QStringLiteral("MyNSEventMonitor.KeyDownMethod[6] echoWordText = "));
-            if ((facets::prediction(w).bPredicting || facets::settingsLoading(w).bSpelling)
-                && !facets::prediction(w).completingPrediction)
-                facets::input(w).needs.RefreshPredictWindow(facets::input(w).echoWordText);
+            refreshUnlessCompleting(w);
         }
     }
 

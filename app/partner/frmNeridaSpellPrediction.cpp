@@ -65,7 +65,7 @@ bool bothHoverOptions()
 }  // namespace
 
 Window::Window()
-    : fw::DesktopWindow(Kinds::FloatingNoFocus)
+    : fw::DesktopWindow(Kinds::GlobalFloating)
     , lstSuggestions(
           PlaceControl<fw::DesktopListBox>(QStringLiteral("lstSuggestions"), 0, 0, kWidth, kHeight))
     , rctSpellControls(PlaceControl<fw::DesktopRectangle>(

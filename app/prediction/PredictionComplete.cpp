@@ -43,11 +43,20 @@ void PredictionFacet::CompletePrediction(const QString &word, const QString &typ
         return;
     }
     completingPrediction = true;
+    refreshAfterCompletion = false;
+    // The keys typed (and any the user typed meanwhile) may reach the key monitor before the
+    // completion ends, which leaves the prediction window alone while it types: once it ends,
+    // the window follows the word typed since, as it does after any key.
     struct Done
     {
-        bool &flag;
-        ~Done() { flag = false; }
-    } done { completingPrediction };
+        PredictionFacet &facet;
+        ~Done()
+        {
+            facet.completingPrediction = false;
+            if (facet.refreshAfterCompletion)
+                facet.RefreshPredictWindow(facet.links.input.echoWordText);
+        }
+    } done { *this };
     if (word.isEmpty())
         return;
     fw::guard("frmMain.CompletePrediction", [&] {

@@ -57,6 +57,9 @@ public:
     bool bPredicting = false;
     // A chosen prediction is being typed into the front application.
     bool completingPrediction = false;
+    // A key came while a completion typed (its own or one the user typed meanwhile) and left
+    // the prediction window as it was; the completion's end brings the window up to date.
+    bool refreshAfterCompletion = false;
     // Page of suggestions shown in the prediction window, counted from 0.
     std::int64_t currentPredictPage = 0;
     // Number of displays when the screen properties were last read.

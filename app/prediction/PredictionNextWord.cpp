@@ -35,6 +35,8 @@ std::optional<std::vector<QString>> nextWords(
 
 void PredictionFacet::PredictNextWord(const QString &word)
 {
+    // What the window shows from here on is this word's: nothing is owed to a completion's end.
+    refreshAfterCompletion = false;
     bool emptied = false;  // the list the window's rows came from is gone
     bool drawn = false;
     fw::guard("frmMain.PredictNextWord", [&] {

@@ -40,6 +40,7 @@ bool PredictionFacet::dictionariesOpen(const char *tag, bool &includeBasic)
 
 void PredictionFacet::RefreshPredictWindow(const QString &word)
 {
+    refreshAfterCompletion = false;
     fw::guard("frmMain.RefreshPredictWindow", [&] {
         GlobalMod::DebugPrint(QStringLiteral("frmMain.RefreshPredictWindow : ")
             + QString::number(word.size()) + QStringLiteral(" characters"));

@@ -1,9 +1,11 @@
 // The prediction window scales with its size: a taller window gets taller rows, larger type,
-// larger pictures and a larger more-marker. The rows share the content height below the top
-// strip with a strip of three quarters of a row at the bottom, where the marker sits, so the
-// row height is that height divided by 5.75, rounded up; rounding up leaves no gap between
-// the last row and the marker. All quantities are whole pixels and whole points, computed
-// exactly in integers (5.75 = 23 / 4, 0.6 = 3 / 5, 0.75 = 3 / 4, 1.5 = 3 / 2).
+// larger pictures and a larger more-marker. The rows share the content height with a strip of
+// three quarters of a row at the bottom, where the marker sits, so the row height is that
+// height divided by 5.75, rounded up; rounding up leaves no gap between the last row and the
+// marker. The first row starts at the content's top: the window manager's title bar stands
+// above the content, not over it, so no strip is kept free for it. All quantities are whole
+// pixels and whole points, computed exactly in integers (5.75 = 23 / 4, 0.6 = 3 / 5,
+// 0.75 = 3 / 4, 1.5 = 3 / 2).
 #include "platform/framework/Graphics.h"
 #include "platform/framework/Guard.h"
 #include "prediction/frmPrediction.h"
@@ -36,13 +38,13 @@ void frmPrediction::ResizeForm()
             fw::DesktopLabel &word = lblFSuggestion(i);
             fw::DesktopCanvas &picture = cnvSuggestionPicture(i);
 
-            row.setHeight(ceilDiv(4 * (H - kTopStrip), 23));
+            row.setHeight(ceilDiv(4 * H, 23));
             const std::int64_t h = row.Height();
             key.setHeight(h);
             word.setHeight(h);
             picture.setHeight(h);
             picture.setLeft(W - h);
-            row.setTop(kTopStrip + i * h);
+            row.setTop(i * h);
             key.setTop(row.Top());
             word.setTop(row.Top());
             picture.setTop(row.Top());

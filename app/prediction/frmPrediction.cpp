@@ -29,7 +29,7 @@ T &member(const std::array<T *, frmPrediction::kRows> &set, int index, const cha
 }  // namespace
 
 frmPrediction::frmPrediction()
-    : fw::DesktopWindow(Kinds::FloatingNoFocus)
+    : fw::DesktopWindow(Kinds::GlobalFloating)
 {
     Layout();
     CreateControls();

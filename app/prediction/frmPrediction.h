@@ -29,8 +29,6 @@ public:
     static constexpr std::int64_t kMinimumWidth = 150;
     static constexpr std::int64_t kMinimumHeight = 100;
     static constexpr int kRows = 5;
-    // The strip along the top that holds no row.
-    static constexpr std::int64_t kTopStrip = 20;
     // The echo waits this long on a row before it speaks the row's word.
     static constexpr std::int64_t kEchoPeriod = 600;
     static constexpr std::int64_t kLaunchPeriod = 100;

@@ -210,7 +210,8 @@ void frmScreenCapture::paintVeil(fw::Graphics &g)
 void frmScreenCapture::MouseEnter()
 {
     fw::guard("frmScreenCapture.MouseEnter", [&] {
-        veil_.setMouseCursor(fw::MouseCursors::Cross);
+        // The window's cursor, which the veil shows: the cross's centre is the point aimed at.
+        setMouseCursor(fw::PictureCursor(GetCrosshairPicture(), 12, 12));
     });
 }
 

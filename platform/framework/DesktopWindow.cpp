@@ -7,6 +7,7 @@
 #include "platform/framework/DialogPlacement.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Menu.h"
+#include "platform/framework/PaletteWindow.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/SystemLog.h"
 #include "platform/framework/Toolbar.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -250,8 +252,10 @@ DesktopWindow::DesktopWindow(Kinds kind)
     , widget_(std::make_unique<Widget>(*this))
 {
     content_ = new Content(*this, widget_.get());
-    if (kind == Kinds::FloatingNoFocus || kind == Kinds::FramelessBox)
+    if (kind == Kinds::GlobalFloating || kind == Kinds::FramelessBox)
         widget_->setAttribute(Qt::WA_ShowWithoutActivating);
+    if (kind == Kinds::GlobalFloating)
+        hasMinimize_ = hasMaximize_ = false;
     if (kind == Kinds::FramelessBox) {
         widget_->setAttribute(Qt::WA_TransparentForMouseEvents);
         hasClose_ = hasMinimize_ = hasMaximize_ = false;
@@ -303,6 +307,16 @@ QString DesktopWindow::Title() const
 void DesktopWindow::setTitle(const QString &title)
 {
     widget_->setWindowTitle(title);
+    keepTitleEmpty();
+}
+
+void DesktopWindow::keepTitleEmpty()
+{
+    // Qt names a window without a title after the program. A document window keeps that name,
+    // where a window manager would show a name of its own ("Unnamed Window"); a palette shows
+    // none.
+    if (kind_ == Kinds::GlobalFloating && widget_->windowTitle().isEmpty())
+        detail::showNoTitle(*widget_);
 }
 
 int DesktopWindow::toolbarHeight() const
@@ -485,8 +499,12 @@ void DesktopWindow::applyFlags()
     switch (kind_) {
     case Kinds::Document:
     case Kinds::Floating:
-    case Kinds::FloatingNoFocus:
         f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        break;
+    case Kinds::GlobalFloating:
+        // A utility window, kept with the program's other windows; it shows as a toolbar
+        // (PaletteWindow.h), whose frame has no minimise and maximise buttons.
+        f = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
         break;
     case Kinds::ModalDialog:
         f = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -507,9 +525,9 @@ void DesktopWindow::applyFlags()
         if (hasMaximize_ && resizeable_)
             f |= Qt::WindowMaximizeButtonHint;
     }
-    if (kind_ == Kinds::Floating || kind_ == Kinds::FloatingNoFocus)
+    if (kind_ == Kinds::Floating || kind_ == Kinds::GlobalFloating)
         f |= Qt::WindowStaysOnTopHint;
-    if (kind_ == Kinds::FloatingNoFocus)
+    if (kind_ == Kinds::GlobalFloating)
         f |= Qt::WindowDoesNotAcceptFocus;
     if (!resizeable_)
         f |= Qt::MSWindowsFixedSizeDialogHint;
@@ -541,6 +559,13 @@ void DesktopWindow::setMouseCursor(MouseCursors cursor)
 {
     cursor_ = cursor;
     widget_->setCursor(detail::cursorShape(cursor));
+}
+
+void DesktopWindow::setMouseCursor(const PictureCursor &cursor)
+{
+    cursor_ = MouseCursors::Standard;
+    // The picture's own scale goes with it: the hot spot is in its points.
+    widget_->setCursor(QCursor(cursor.picture().pixmap(), cursor.HotSpotX(), cursor.HotSpotY()));
 }
 
 void DesktopWindow::layoutFrame()
@@ -663,11 +688,16 @@ void DesktopWindow::Show()
     if (!widget_->isVisible())
         detail::waitUntilWithdrawn(*widget_);
     const bool wasHidden = !widget_->isVisible();
+    if (wasHidden && kind_ == Kinds::GlobalFloating) {
+        // The window manager reads the window's type and name when the window maps.
+        detail::presentAsPalette(*widget_);
+        keepTitleEmpty();
+    }
     widget_->show();
     widget_->raise();
-    if (kind_ != Kinds::FloatingNoFocus && kind_ != Kinds::FramelessBox)
+    if (kind_ != Kinds::GlobalFloating && kind_ != Kinds::FramelessBox)
         widget_->activateWindow();
-    if (wasHidden && (kind_ == Kinds::Floating || kind_ == Kinds::FloatingNoFocus))
+    if (wasHidden && (kind_ == Kinds::Floating || kind_ == Kinds::GlobalFloating))
         detail::floatingWindowShown();
     reportMoveIfChanged();
 }

@@ -46,13 +46,36 @@ struct Rect
 
 enum class MouseCursors { Standard, Wait, Pointer, IBeam, Cross };
 
+// A mouse cursor made from a picture. The hot spot is the point of the picture, in its points
+// from the top left, that stands where the pointer is.
+class PictureCursor
+{
+public:
+    PictureCursor(const Picture &picture, int hotSpotX, int hotSpotY)
+        : picture_(picture)
+        , hotSpotX_(hotSpotX)
+        , hotSpotY_(hotSpotY)
+    { }
+    const Picture &picture() const { return picture_; }
+    int HotSpotX() const { return hotSpotX_; }
+    int HotSpotY() const { return hotSpotY_; }
+
+private:
+    Picture picture_;
+    int hotSpotX_ = 0;
+    int hotSpotY_ = 0;
+};
+
 class DesktopWindow
 {
 public:
     enum class Kinds {
         Document,  // title bar with its buttons
         Floating,  // stays above the windows of other applications
-        FloatingNoFocus,  // floating, and never takes the keyboard focus, not even on a click
+        // A palette above the windows of every application that never takes the keyboard
+        // focus, not even on a click. Its frame is a palette's: at most a close button (the
+        // window manager offers no minimising or maximising), and an empty title stays empty.
+        GlobalFloating,
         ModalDialog,  // a dialog with a title bar; shown with ShowModal or ShowModalWithin
         FramelessBox,  // no frame, ignores the mouse; may show a backdrop picture
         // No frame, above the windows of other applications, takes the mouse and the keys
@@ -130,8 +153,12 @@ public:
     Picture Backdrop() const { return backdrop_; }
     void setBackdrop(const Picture &picture);
 
+    // The window's cursor, which its controls show unless they have one of their own: one of
+    // the standard shapes, or one made from a picture (the shape then reads Standard) until
+    // a standard shape is set again.
     MouseCursors MouseCursor() const { return cursor_; }
     void setMouseCursor(MouseCursors cursor);
+    void setMouseCursor(const PictureCursor &cursor);
 
     // Whether Open() shows the window: the window's own "visible when created" setting,
     // which WindowInstance::get() follows.
@@ -241,6 +268,8 @@ private:
 
     void adopt(std::unique_ptr<DesktopUIControl> control, const QString &name);
     void applyFlags();
+    // Tells the window manager that an empty title is empty, where the kind asks for it.
+    void keepTitleEmpty();
     void layoutFrame();
     void syncContentSize();
     void reportMoveIfChanged();

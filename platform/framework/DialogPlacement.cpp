@@ -30,7 +30,7 @@ constexpr int kGap = 8;  // points between a dialog and the floating window it k
 bool isFloating(const DesktopWindow &w)
 {
     return w.kind() == DesktopWindow::Kinds::Floating
-        || w.kind() == DesktopWindow::Kinds::FloatingNoFocus;
+        || w.kind() == DesktopWindow::Kinds::GlobalFloating;
 }
 
 // The floating window a dialog stands above: one that takes the focus (the toolbar) before one
@@ -51,7 +51,7 @@ QWindow *floatingOwner(const QWidget &dialog, const QWindow *leaving)
         return nullptr;
     };
     QWindow *owner = lastShown(DesktopWindow::Kinds::Floating);
-    return owner ? owner : lastShown(DesktopWindow::Kinds::FloatingNoFocus);
+    return owner ? owner : lastShown(DesktopWindow::Kinds::GlobalFloating);
 }
 
 // Tells the window manager of a new owner of a dialog that already shows.

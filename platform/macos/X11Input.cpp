@@ -78,6 +78,13 @@ bool ownWindowHasKeyboard()
     return app && QGuiApplication::applicationState() == Qt::ApplicationActive
         && QGuiApplication::focusWindow();
 }
+bool isOwnWindow(Window window)
+{
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::any_of(windows.begin(), windows.end(), [window](const QWindow *w) {
+        return w->handle() && Window(w->winId()) == window;
+    });
+}
 // Whether the X server's input focus is on a window of this program now. Qt learns of a focus
 // change a moment later than the server makes it, and a key pressed just after another
 // application took the keyboard went there, not to our window.
@@ -86,12 +93,21 @@ bool xFocusIsOwn(Display *x)
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(x, &focus, &revert);
-    if (focus == None || focus == PointerRoot)
-        return false;
-    const QWindowList windows = QGuiApplication::allWindows();
-    return std::any_of(windows.begin(), windows.end(), [focus](const QWindow *w) {
-        return w->handle() && Window(w->winId()) == focus;
-    });
+    return focus != None && focus != PointerRoot && isOwnWindow(focus);
+}
+// Whether a key the server sends now goes to a window of this program: the server's focus
+// decides, not Qt's, for the reason above (the first letter typed into another application
+// just after it took the keyboard went missing, taken for a key of the program's own window).
+// Where the server gives the keys to whatever window is under the pointer, Qt's state is all
+// there is.
+bool keysGoToOwnWindow(Display *x)
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x, &focus, &revert);
+    if (focus == PointerRoot)
+        return ownWindowHasKeyboard();
+    return focus != None && isOwnWindow(focus);
 }
 bool pointerOverOwnWindow()
 {
@@ -360,7 +376,7 @@ void X11Input::deliverEvents(Display *x)
                     d_->modifiers.capsLock = (state.locked_mods & LockMask) != 0;
                 event.type = NSEventMBS::FlagsChanged;
                 event.modifierFlags = d_->modifiers.flags();
-                deliver = !ownWindowHasKeyboard();
+                deliver = !keysGoToOwnWindow(x);
             } else {
                 // The modifiers as they were at this key, not as the server has them now:
                 // the events may be read after the modifier keys are up again.
@@ -383,7 +399,7 @@ void X11Input::deliverEvents(Display *x)
                 unsigned int consumed = 0;
                 if (XkbLookupKeySym(x, KeyCode(xkey), mods, &consumed, &sym) && sym != NoSymbol)
                     event.characters = keysymText(sym);
-                deliver = !ownWindowHasKeyboard();
+                deliver = !keysGoToOwnWindow(x);
             }
             break;
         }

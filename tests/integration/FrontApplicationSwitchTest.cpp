@@ -177,19 +177,38 @@ protected:
         XTestFakeMotionEvent(display, -1, 1000, 700, CurrentTime);
         XFlush(display);
     }
-    // Opens the pane with the toolbar's last button, Settings, and gives it the moment it
-    // takes to lay itself out: a switch while it opens is turned away.
+    // Opens the pane with the toolbar's last button, Settings, and waits until the opening is
+    // over: the program turns away a switch that comes while the pane opens, as a request that
+    // comes while another one is under way.
     bool openSettingsPane(Window toolbar, int closedHeight)
     {
         const Geometry g = geometryOf(toolbar);
         click(g.x + g.width - 43, g.y + g.height / 2);
-        const bool opened = waitUntil(
+        return waitUntil(
+                   [&] {
+                       return geometryOf(toolbar).height > closedHeight + 100;
+                   },
+                   10000)
+            && settled();
+    }
+    // Whether the pane closes, and the closing is over (a click meanwhile is turned away too).
+    bool closesSettingsPane(Window toolbar, int closedHeight)
+    {
+        return waitUntil(
+                   [&] {
+                       return geometryOf(toolbar).height == closedHeight;
+                   },
+                   10000)
+            && settled();
+    }
+    // The program has done with what it was doing: it waits for events again.
+    bool settled()
+    {
+        return waitUntil(
             [&] {
-                return geometryOf(toolbar).height > closedHeight + 100;
+                return integration::waitsForEvents(program.processId());
             },
             10000);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        return opened;
     }
 
     // What the program has written to its standard error.
@@ -236,22 +255,14 @@ TEST_F(FrontApplicationSwitch, LeavingTheProgramForAnotherApplicationClosesTheSe
     const Window otherWindow = waitForWindowOf(other);
     ASSERT_NE(otherWindow, 0u);
     ASSERT_TRUE(activate(otherWindow));
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            return geometryOf(toolbar).height == closed.height;
-        },
-        10000))
+    EXPECT_TRUE(closesSettingsPane(toolbar, closed.height))
         << "the settings pane stayed open: height " << geometryOf(toolbar).height;
 
     // Back in the program the pane opens again, and closes again when the user leaves.
     ASSERT_TRUE(activate(toolbar));
     ASSERT_TRUE(openSettingsPane(toolbar, closed.height)) << "the settings pane did not open";
     ASSERT_TRUE(activate(otherWindow));
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            return geometryOf(toolbar).height == closed.height;
-        },
-        10000))
+    EXPECT_TRUE(closesSettingsPane(toolbar, closed.height))
         << "the settings pane stayed open: height " << geometryOf(toolbar).height;
 
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);

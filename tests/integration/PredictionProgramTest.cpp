@@ -6,13 +6,18 @@
 #include "RunningProgram.h"
 #include "Waiting.h"
 
+#include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QStringList>
 
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -136,10 +141,123 @@ protected:
             },
             10000));
         ASSERT_TRUE(desktop.activate(field));
-        // Keys count for another application once the program has seen the switch to it, as
-        // a person's first key after a click would. The program gives no sign of having seen
-        // it yet; typing at once leaves the suggestions of a word it forgot showing.
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        // Typing starts the moment the client has the keyboard, as a person's first key after
+        // a click does: whether the program has seen the switch yet is the program's business.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return hasKeyboard(field);
+            },
+            10000))
+            << "the typing client did not get the keyboard";
+    }
+    // Whether the X server's keyboard focus is on w or inside it.
+    bool hasKeyboard(Window w)
+    {
+        Display *x = desktop.x();
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(x, &focus, &revert);
+        while (focus != None && focus != PointerRoot) {
+            if (focus == w)
+                return true;
+            Window root = None, parent = None, *children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(x, focus, &root, &parent, &children, &count))
+                return false;
+            if (children)
+                XFree(children);
+            if (parent == root)
+                return false;
+            focus = parent;
+        }
+        return false;
+    }
+
+    // A text property of w as UTF-8 (_NET_WM_NAME, WM_NAME); nothing when w has none.
+    std::optional<QByteArray> textProperty(Window w, const char *name)
+    {
+        Display *x = desktop.x();
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(x, w, XInternAtom(x, name, False), 0, 1024, False, AnyPropertyType,
+                &type, &format, &items, &after, &data)
+                != Success
+            || type == None) {
+            if (data)
+                XFree(data);
+            return std::nullopt;
+        }
+        QByteArray out(reinterpret_cast<const char *>(data), int(items));
+        if (data)
+            XFree(data);
+        return out;
+    }
+    // Whether the window manager offers the action on w (_NET_WM_ALLOWED_ACTIONS).
+    bool allows(Window w, const char *action)
+    {
+        Display *x = desktop.x();
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char *data = nullptr;
+        bool found = false;
+        if (XGetWindowProperty(x, w, XInternAtom(x, "_NET_WM_ALLOWED_ACTIONS", False), 0, 64, False,
+                XA_ATOM, &type, &format, &items, &after, &data)
+                == Success
+            && data && format == 32) {
+            const auto *atoms = reinterpret_cast<const unsigned long *>(data);
+            found = std::find(atoms, atoms + items, XInternAtom(x, action, False)) != atoms + items;
+        }
+        if (data)
+            XFree(data);
+        return found;
+    }
+    // The window's content as the screen shows it; empty while it is not wholly on the screen
+    // (parked, say).
+    QImage grab(Window w)
+    {
+        Display *x = desktop.x();
+        XWindowAttributes a {};
+        XWindowAttributes root {};
+        int left = 0, top = 0;
+        Window child = 0;
+        if (!XGetWindowAttributes(x, w, &a) || a.map_state != IsViewable
+            || !XGetWindowAttributes(x, DefaultRootWindow(x), &root)
+            || !XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &left, &top, &child)
+            || left < 0 || top < 0 || left + a.width > root.width || top + a.height > root.height)
+            return {};
+        // From the screen itself: the window's own contents need not be kept by the server.
+        XImage *image = XGetImage(x, DefaultRootWindow(x), left, top, unsigned(a.width),
+            unsigned(a.height), AllPlanes, ZPixmap);
+        if (!image)
+            return {};
+        QImage out(a.width, a.height, QImage::Format_RGB32);
+        for (int y = 0; y < a.height; ++y)
+            for (int i = 0; i < a.width; ++i)
+                out.setPixel(i, y, QRgb(XGetPixel(image, i, y)) | 0xff000000u);
+        XDestroyImage(image);
+        return out;
+    }
+    // The bands of rows of the image holding dark pixels (the key captions and the words),
+    // each as its first and last row.
+    static std::vector<std::pair<int, int>> inkBands(const QImage &image)
+    {
+        std::vector<std::pair<int, int>> bands;
+        int first = -1;
+        for (int y = 0; y <= image.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; y < image.height() && x < image.width() / 2 && !ink; ++x)
+                ink = qGray(image.pixel(x, y)) < 128;
+            if (ink && first < 0)
+                first = y;
+            if (!ink && first >= 0) {
+                bands.emplace_back(first, y - 1);
+                first = -1;
+            }
+        }
+        return bands;
     }
 
     Window field = 0;  // the typing client's window
@@ -169,6 +287,42 @@ TEST_F(PredictionProgramTest, TypingInAnotherApplicationShowsSuggestionsAndF1Com
         10000))
         << "no prediction window came up";
     EXPECT_EQ(activeWindow(), field) << "the prediction window took the focus";
+
+    const Window suggestions = predictionWindow();
+    // The rows fill the content from its top: the first row's caption and word lie no further
+    // below the top than the rows lie apart, with no empty strip above them.
+    std::vector<std::pair<int, int>> bands;
+    QImage shown;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            shown = grab(suggestions);
+            bands = inkBands(shown);
+            return bands.size() == 5;
+        },
+        5000))
+        << bands.size() << " rows of ink in the prediction window";
+    const QString shots = QStringLiteral(LECTAVO_BUILD_DIR "/screenshots");
+    QDir().mkpath(shots);
+    shown.save(shots + QStringLiteral("/prediction-window-running.png"));
+    if (bands.size() == 5) {
+        const int gap = bands[1].first - bands[0].second;
+        EXPECT_LE(bands[0].first, gap) << "an empty strip of " << bands[0].first
+                                       << " pixels above the rows, which lie " << gap << " apart";
+    }
+    // A palette's frame: no title, nothing to minimise or maximise, a close button.
+    EXPECT_EQ(textProperty(suggestions, "_NET_WM_NAME").value_or("?"), QByteArray());
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return textProperty(suggestions, "_NET_WM_VISIBLE_NAME").value_or("?").isEmpty();
+        },
+        5000))
+        << "the title bar shows \""
+        << textProperty(suggestions, "_NET_WM_VISIBLE_NAME").value_or("(no name)").toStdString()
+        << "\"";
+    EXPECT_TRUE(allows(suggestions, "_NET_WM_ACTION_CLOSE"));
+    EXPECT_FALSE(allows(suggestions, "_NET_WM_ACTION_MINIMIZE"));
+    EXPECT_FALSE(allows(suggestions, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
+    EXPECT_FALSE(allows(suggestions, "_NET_WM_ACTION_MAXIMIZE_VERT"));
 
     // F1 picks the first suggestion: the rest of the word and a blank reach the client.
     desktop.press(XK_F1);

@@ -3,6 +3,9 @@
 
 #include "support/Fixture.h"
 
+#include <QByteArray>
+#include <QFile>
+#include <QList>
 #include <QProcess>
 
 #include <algorithm>
@@ -31,6 +34,25 @@ inline bool happensWithin(const std::function<bool()> &done, int ms)
 inline bool waitUntil(const std::function<bool()> &done, int ms = testsupport::kHangMs)
 {
     return happensWithin(done, std::max(ms, testsupport::kHangMs));
+}
+
+// Whether the program's main thread waits for events now: blocked in poll(2) (its event loop,
+// the GLib one Qt uses here) with a time-out other than 0. A routine that lets queued events
+// run in its middle polls without waiting, and one that pauses sleeps: neither counts, so this
+// holds only once the program has done with what it was doing. False where the kernel does not
+// tell (no /proc, another user's process).
+inline bool waitsForEvents(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/syscall").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // "7 <fds> <count> <time-out> ...": the system call's number and its arguments in hex.
+    const QList<QByteArray> fields = file.readAll().trimmed().split(' ');
+    if (fields.size() < 4 || fields[0] != QByteArrayLiteral("7"))
+        return false;
+    bool ok = false;
+    const auto timeout = static_cast<int>(fields[3].toULongLong(&ok, 16));
+    return ok && timeout != 0;
 }
 
 // Stops a child process: politely, then for good.

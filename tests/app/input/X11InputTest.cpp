@@ -15,10 +15,13 @@
 #include "reading/SpeakingFacet.h"
 #include "support/XServer.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <QWidget>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -395,6 +398,29 @@ TEST_F(X11InputTest, ASelectionDraggedInAnotherClientIsCopiedToBeSpoken)
         return logged("MyNSEventMonitor.MouseUpMethod") == 2;
     }));
     EXPECT_FALSE(calls.contains("copy"));
+}
+
+// The X server gives the keyboard to another application before the program learns that its
+// own window lost it (the program reads its focus events a moment later): a key typed there
+// meanwhile is typing in that application, not a key of the program's own window. Here the
+// program's window stays focused as far as it knows, while the server's focus is the other
+// client's.
+TEST_F(X11InputTest, AKeyTypedInAnotherClientBeforeTheProgramSeesItLoseTheKeyboardIsObserved)
+{
+    tick(facets::speechControls(w()).chkWords);
+    QWidget own;
+    own.show();
+    own.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QGuiApplication::focusWindow(), own.windowHandle());
+    ASSERT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
+    for (KeySym sym : { XK_c, XK_a, XK_t, XK_space })
+        tap(sym);
+    const QString spoken = "speak \"cat \" 3 true MyNSEventMonitor.KeyDownMethod [7]";
+    EXPECT_TRUE(waitFor([&] {
+        return calls.contains(spoken);
+    })) << calls.join('\n').toStdString();
+    EXPECT_EQ(keyPressesReceivedByTheOtherClient(), 4);
 }
 
 // While another client holds the keyboard (a screen locker, a password prompt) nothing typed

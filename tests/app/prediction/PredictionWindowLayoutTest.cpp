@@ -24,15 +24,16 @@ struct Sized
     std::int64_t markerFont;
 };
 
-// Worked by hand from the rules: h = (H - 20) / 5.75 rounded up, key 1.5 h and marker 0.75 h
-// with the fraction dropped, type 0.6 of each rounded up.
+// Worked by hand from the rules: h = H / 5.75 rounded up, key 1.5 h and marker 0.75 h with the
+// fraction dropped, type 0.6 of each rounded up. The rows start at the content's top.
 const Sized kSizes[] = {
-    { 178, 136, 21, 31, 13, 15, 162, 121, 9 },  // 116 / 5.75 = 20.17
-    { 150, 100, 14, 21, 9, 10, 139, 90, 6 },  // 80 / 5.75 = 13.91
-    { 300, 250, 40, 60, 24, 30, 267, 220, 18 },  // 230 / 5.75 = 40 exactly
-    { 200, 123, 18, 27, 11, 13, 186, 110, 8 },  // 103 / 5.75 = 17.91
-    { 400, 595, 100, 150, 60, 75, 318, 520, 45 },  // 575 / 5.75 = 100 exactly
-    { 260, 596, 101, 151, 61, 75, 178, 521, 45 },  // 576 / 5.75 = 100.17
+    { 178, 136, 24, 36, 15, 18, 159, 118, 11 },  // 136 / 5.75 = 23.65
+    { 150, 100, 18, 27, 11, 13, 136, 87, 8 },  // 100 / 5.75 = 17.39
+    { 300, 230, 40, 60, 24, 30, 267, 200, 18 },  // 230 / 5.75 = 40 exactly
+    { 200, 123, 22, 33, 14, 16, 183, 107, 10 },  // 123 / 5.75 = 21.39
+    { 178, 115, 20, 30, 12, 15, 162, 100, 9 },  // 115 / 5.75 = 20 exactly
+    { 400, 575, 100, 150, 60, 75, 318, 500, 45 },  // 575 / 5.75 = 100 exactly
+    { 260, 576, 101, 151, 61, 75, 178, 501, 45 },  // 576 / 5.75 = 100.17
 };
 
 class PredictionWindowLayoutTest : public PredictionWindowTest,
@@ -52,7 +53,7 @@ TEST_P(PredictionWindowLayoutTest, EveryRowAndTheMarkerTakeTheirSizeFromTheWindo
     w.ResizeForm();
     for (int i = 0; i < frmPrediction::kRows; ++i) {
         SCOPED_TRACE(i);
-        const std::int64_t top = 20 + i * s.row;
+        const std::int64_t top = i * s.row;
         EXPECT_EQ(w.rctPrediction(i).Left(), 0);
         EXPECT_EQ(w.rctPrediction(i).Width(), s.width);
         EXPECT_EQ(w.rctPrediction(i).Top(), top);
@@ -88,9 +89,11 @@ TEST_F(PredictionWindowTest, TheMarkerOverlapsTheLastRowByNoneToFivePixelsAtEver
         w.setHeight(height);
         w.ResizeForm();
         const std::int64_t h = w.rctPrediction(0).Height();
-        // Rounded up: 5.75 h reaches the height below the strip, 5.75 (h - 1) does not.
-        ASSERT_GE(23 * h, 4 * (height - 20)) << height;
-        ASSERT_LT(23 * (h - 1), 4 * (height - 20)) << height;
+        // Rounded up: 5.75 h reaches the content's height, 5.75 (h - 1) does not.
+        ASSERT_GE(23 * h, 4 * height) << height;
+        ASSERT_LT(23 * (h - 1), 4 * height) << height;
+        // No strip above the rows: the title bar lies above the content, not over it.
+        ASSERT_EQ(w.rctPrediction(0).Top(), 0) << height;
         const fw::DesktopRectangle &last = w.rctPrediction(4);
         const std::int64_t overlap = last.Top() + last.Height() - w.lblMore().Top();
         ASSERT_GE(overlap, 0) << height;
@@ -107,14 +110,14 @@ TEST_F(PredictionWindowTest, AWordRunsToTheRowsEndUnlessItsRowShowsAPicture)
 {
     frmPrediction w;
     w.ResizeForm();
-    const std::int64_t full = 178 - 31;
+    const std::int64_t full = 178 - 36;
     EXPECT_EQ(w.lblFSuggestion(0).Width(), full);
 
     // A picture stored and its canvas visible: the word ends where the picture begins.
     w.cnvSuggestionPictureFullSize(0).setBackdrop(fw::Picture(100, 100));
     w.ResizeForm();
     EXPECT_TRUE(w.RowShowsPicture(0));
-    EXPECT_EQ(w.lblFSuggestion(0).Width(), 126);
+    EXPECT_EQ(w.lblFSuggestion(0).Width(), 118);
     EXPECT_EQ(
         w.lblFSuggestion(0).Left() + w.lblFSuggestion(0).Width(), w.cnvSuggestionPicture(0).Left());
 
@@ -210,8 +213,8 @@ TEST_F(PredictionWindowTest, EachStepOfALiveResizeLaysTheRowsOutAgain)
         w.rctPrediction(4).setTop(0);
         w.lblMore().setTop(0);
         w.Event_Resizing();
-        EXPECT_EQ(w.rctPrediction(4).Top(), height == 250 ? 180 : 76);
-        EXPECT_EQ(w.lblMore().Top(), height == 250 ? 220 : 90);
+        EXPECT_EQ(w.rctPrediction(4).Top(), height == 250 ? 176 : 72);
+        EXPECT_EQ(w.lblMore().Top(), height == 250 ? 217 : 87);
     }
 }
 

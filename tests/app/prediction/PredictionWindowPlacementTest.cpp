@@ -62,8 +62,8 @@ TEST_F(PredictionWindowTest, TheLaunchPlacesColoursLaysOutShowsAndParksTheWindow
     for (int i = 0; i < frmPrediction::kRows; ++i)
         EXPECT_TRUE(w.cnvSuggestionPicture(i).Visible()) << i;
     // Laid out for its content size.
-    EXPECT_EQ(w.rctPrediction(0).Top(), 20);
-    EXPECT_EQ(w.rctPrediction(0).Height(), (4 * (w.Height() - 20) + 22) / 23);
+    EXPECT_EQ(w.rctPrediction(0).Top(), 0);
+    EXPECT_EQ(w.rctPrediction(0).Height(), (4 * w.Height() + 22) / 23);
     // The main window's remembered bounds are those it was given, not those of the parking.
     EXPECT_EQ(facets::predictionSettings(main()).frmPredictLeft, 300);
     EXPECT_EQ(facets::predictionSettings(main()).frmPredictTop, 200);
@@ -404,7 +404,7 @@ TEST_F(PredictionWindowTest, TheEndOfAResizeOnScreenRemembersTheOuterSize)
     EXPECT_EQ(facets::predictionSettings(main()).frmPredictWidth, 300);
     EXPECT_EQ(facets::predictionSettings(main()).frmPredictHeight, 250);
     EXPECT_EQ(facets::predictionSettings(main()).frmPredictWidth, std::int64_t(w.Bounds().Width));
-    EXPECT_EQ(w.rctPrediction(4).Top(), 20 + 4 * ((4 * (w.Height() - 20) + 22) / 23));
+    EXPECT_EQ(w.rctPrediction(4).Top(), 4 * ((4 * w.Height() + 22) / 23));
     // Left and top are not the resize's to store.
     EXPECT_EQ(facets::predictionSettings(main()).frmPredictLeft, 300);
 }
@@ -416,7 +416,7 @@ TEST_F(PredictionWindowTest, AResizeWhileParkedOrLoadingLaysOutButStoresNoSize)
     w.setHeight(250);
     w.rctPrediction(4).setTop(0);
     w.Event_Resized();
-    EXPECT_EQ(w.rctPrediction(4).Top(), 180);
+    EXPECT_EQ(w.rctPrediction(4).Top(), 176);
     EXPECT_EQ(facets::predictionSettings(main()).frmPredictHeight, 220);
 
     w.ShowToUser();
@@ -424,7 +424,7 @@ TEST_F(PredictionWindowTest, AResizeWhileParkedOrLoadingLaysOutButStoresNoSize)
     w.setHeight(136);
     w.Event_Resized();
     EXPECT_EQ(facets::predictionSettings(main()).frmPredictHeight, 220);
-    EXPECT_EQ(w.rctPrediction(4).Top(), 104);
+    EXPECT_EQ(w.rctPrediction(4).Top(), 96);
 }
 
 TEST_F(PredictionWindowTest, AResizeAfterTheDisplaysChangedReadsThemAgainAndParks)

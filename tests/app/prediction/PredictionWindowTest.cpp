@@ -43,7 +43,7 @@ TEST_F(PredictionWindowTest, ANewWindowIsInvisibleWithItsDefaultsAndEmptyRows)
 TEST_F(PredictionWindowTest, ItFloatsWithoutTakingTheFocusHasOnlyACloseBoxAndKeepsItsLimits)
 {
     frmPrediction w;
-    EXPECT_EQ(w.kind(), fw::DesktopWindow::Kinds::FloatingNoFocus);
+    EXPECT_EQ(w.kind(), fw::DesktopWindow::Kinds::GlobalFloating);
     EXPECT_TRUE(w.Title().isEmpty());
     EXPECT_TRUE(w.HasCloseButton());
     EXPECT_FALSE(w.HasMinimizeButton());

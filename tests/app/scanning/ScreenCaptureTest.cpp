@@ -12,7 +12,9 @@
 #include "support/Screenshots.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
@@ -122,6 +124,23 @@ TEST_F(ScreenCaptureTest, TheCrosshairIsABlackCrossWithAWhiteRim)
     EXPECT_EQ(at(0.5, 12), QColor(Qt::white));
     EXPECT_EQ(at(12, 23.5), QColor(Qt::white));
     EXPECT_EQ(at(3, 3).alpha(), 0);
+}
+
+// The pointer entering the veil, as the mouse brings it there, gives it the crosshair: the
+// crosshair picture itself, its centre on the pointer's point.
+TEST_F(ScreenCaptureTest, ThePointerOverTheVeilIsTheCrosshairWithItsCentreOnThePoint)
+{
+    frmScreenCapture &c = frmScreenCapture::shared();
+    QWidget *veil = c.ControlByName(QStringLiteral("veil"))->widget();
+    QEnterEvent enter(QPointF(50, 40), QPointF(50, 40), veil->mapToGlobal(QPointF(50, 40)));
+    QCoreApplication::sendEvent(veil, &enter);
+    const QCursor cursor = veil->cursor();
+    ASSERT_EQ(cursor.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(cursor.hotSpot(), QPoint(12, 12));
+    const QImage shown = cursor.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage cross = c.GetCrosshairPicture().image().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shown.size(), cross.size());
+    EXPECT_EQ(shown, cross);
 }
 
 TEST_F(ScreenCaptureTest, ADragHandsOnTheRectangleInEitherDirection)

@@ -1,4 +1,4 @@
-// A floating window of the no-focus kind must leave the keyboard focus with the window that
+// A window of the global floating kind must leave the keyboard focus with the window that
 // has it, when it is shown and when it is clicked: the prediction window types into the
 // application in front. Checked on a private X server with a window manager (Xvfb and
 // openbox), by this test program started again on that display; the same click on an
@@ -62,7 +62,7 @@ TEST(NoFocusChild, DISABLED_FocusStaysWithTheOtherWindow)
         5000));
     QWindow *frontWindow = front.widget()->windowHandle();
 
-    fw::DesktopWindow prediction(fw::DesktopWindow::Kinds::FloatingNoFocus);
+    fw::DesktopWindow prediction(fw::DesktopWindow::Kinds::GlobalFloating);
     prediction.setTitle(QStringLiteral("Prediction"));
     prediction.setDefaultLocation(fw::DesktopWindow::Locations::Default);
     prediction.setBounds(500, 80, 220, 120);

@@ -12,6 +12,8 @@
 #include "support/Fixture.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QImage>
 #include <QKeyEvent>
 #include <QWidget>
 #include <QWindow>
@@ -329,12 +331,43 @@ TEST_F(WindowTest, AFailingHandlerIsLoggedUnderTheControlsName)
         fwtest::logged(log(), QStringLiteral("btnTrain.Pressed Error (12): no dictionary")));
 }
 
+// A cursor made from a picture shows over the window and over its controls (they have none of
+// their own), the picture's pixels at the pointer with the hot spot on its point, until a
+// standard shape takes its place.
+TEST_F(WindowTest, APictureCursorShowsOverTheWindowAndItsControlsUntilAShapeReplacesIt)
+{
+    fw::DesktopWindow w;
+    auto &canvas = w.PlaceControl<fw::DesktopCanvas>(QStringLiteral("cnvArea"), 0, 0, 100, 80);
+    fw::Picture picture(24, 24);
+    picture.setPixelAt(3, 5, fw::Color::RGB(200, 10, 10));
+    picture.setPixelAt(20, 2, fw::Color::Black());
+    w.setMouseCursor(fw::PictureCursor(picture, 12, 7));
+    for (QWidget *over : { w.widget(), canvas.widget() }) {
+        const QCursor cursor = over->cursor();
+        ASSERT_EQ(cursor.shape(), Qt::BitmapCursor);
+        EXPECT_EQ(cursor.hotSpot(), QPoint(12, 7));
+        EXPECT_EQ(cursor.pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+            picture.image().convertToFormat(QImage::Format_ARGB32));
+    }
+    EXPECT_EQ(w.MouseCursor(), fw::MouseCursors::Standard);
+
+    w.setMouseCursor(fw::MouseCursors::Cross);
+    EXPECT_EQ(canvas.widget()->cursor().shape(), Qt::CrossCursor);
+    EXPECT_EQ(w.MouseCursor(), fw::MouseCursors::Cross);
+}
+
 TEST_F(WindowTest, KindsAndFlags)
 {
-    fw::DesktopWindow floating(fw::DesktopWindow::Kinds::FloatingNoFocus);
+    fw::DesktopWindow floating(fw::DesktopWindow::Kinds::GlobalFloating);
     EXPECT_TRUE(floating.widget()->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(floating.widget()->windowFlags() & Qt::WindowDoesNotAcceptFocus);
     EXPECT_TRUE(floating.widget()->testAttribute(Qt::WA_ShowWithoutActivating));
+    // A palette: a utility window with a close button and nothing to minimise or maximise.
+    EXPECT_EQ(floating.widget()->windowType(), Qt::Tool);
+    EXPECT_TRUE(floating.HasCloseButton());
+    EXPECT_FALSE(floating.HasMinimizeButton());
+    EXPECT_FALSE(floating.HasMaximizeButton());
+    EXPECT_FALSE(floating.widget()->windowFlags() & Qt::WindowMinMaxButtonsHint);
     fw::DesktopWindow box(fw::DesktopWindow::Kinds::FramelessBox);
     EXPECT_TRUE(box.widget()->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(box.widget()->windowFlags() & Qt::WindowTransparentForInput);

@@ -34,7 +34,7 @@ TEST(WithdrawalChild, DISABLED_AWindowHiddenAndShownAtOnceIsManagedAgain)
     // Both kinds the program hides and shows in quick turns: the prediction window, and a
     // window that takes the focus.
     for (const auto kind :
-        { fw::DesktopWindow::Kinds::FloatingNoFocus, fw::DesktopWindow::Kinds::Document }) {
+        { fw::DesktopWindow::Kinds::GlobalFloating, fw::DesktopWindow::Kinds::Document }) {
         // Shown and hidden at once, as the prediction window's launch does, then shown again
         // after a moment that varies from turn to turn.
         for (int turn = 0; turn < 25; ++turn) {

@@ -25,6 +25,7 @@
 #include <chrono>
 #include <dlfcn.h>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -179,6 +180,51 @@ public:
         if (e.size() == 4)
             frame.adjust(-int(e[0]), -int(e[2]), int(e[1]), int(e[3]));
         return frame;
+    }
+
+    // The window's own place and size on the screen, without the frame; empty when it is gone.
+    QRect placeOf(unsigned long window)
+    {
+        unsigned long root = 0;
+        int x = 0, y = 0;
+        unsigned int width = 0, height = 0, border = 0, depth = 0;
+        sync_(display_, 0);
+        if (!getGeometry_(display_, window, &root, &x, &y, &width, &height, &border, &depth))
+            return {};
+        unsigned long child = 0;
+        if (!translate_(display_, window, root, 0, 0, &x, &y, &child))
+            return {};
+        return QRect(x, y, int(width), int(height));
+    }
+
+    // A text property of the window (_NET_WM_NAME, WM_NAME) as its bytes; nothing when the
+    // window has no such property.
+    std::optional<QByteArray> text(unsigned long window, const char *name)
+    {
+        const unsigned long atom = internAtom_(display_, name, 0);
+        unsigned long type = 0, items = 0, after = 0;
+        int format = 0;
+        unsigned char *data = nullptr;
+        sync_(display_, 0);
+        const int status = getProperty_(
+            display_, window, atom, 0, 1024, 0, 0 /* any */, &type, &format, &items, &after, &data);
+        std::optional<QByteArray> out;
+        if (status == 0 && type != 0 && format == 8)
+            out = QByteArray(reinterpret_cast<const char *>(data), int(items));
+        if (data)
+            free_(data);
+        return out;
+    }
+
+    // The atom of a name, and the atoms a window's list property holds
+    // (_NET_WM_ALLOWED_ACTIONS).
+    unsigned long atom(const char *name) { return internAtom_(display_, name, 0); }
+    std::vector<unsigned long> atoms(unsigned long window, const char *name)
+    {
+        std::vector<unsigned long> out;
+        for (const long v : longs(window, name, 64))
+            out.push_back(static_cast<unsigned long>(v));
+        return out;
     }
 
     // The screen's free area as the window manager announces it (_NET_WORKAREA of the first
