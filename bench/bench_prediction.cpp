@@ -84,6 +84,8 @@ std::vector<Text> englishTexts = {
 };
 std::vector<Text> swedishTexts = {
     { QStringLiteral("intro.1"), QStringLiteral("/usr/share/man/sv/man1/intro.1.gz"), {} },
+    { QStringLiteral("everyday"), QStringLiteral(LECTAVO_SOURCE_DIR "/bench/data/everyday-sv.txt"),
+        {} },
 };
 
 // A file's bytes, gunzipped when it is compressed ("" when it cannot be read).
