@@ -84,6 +84,8 @@ std::vector<Text> englishTexts = {
 };
 std::vector<Text> swedishTexts = {
     { QStringLiteral("intro.1"), QStringLiteral("/usr/share/man/sv/man1/intro.1.gz"), {} },
+    { QStringLiteral("everyday"), QStringLiteral(LECTAVO_SOURCE_DIR "/bench/data/everyday-sv.txt"),
+        {} },
 };
 
 // A file's bytes, gunzipped when it is compressed ("" when it cannot be read).
@@ -610,6 +612,67 @@ void typeWith(benchmark::State &state, const std::string &name, const Text &text
     report(state, t, name);
 }
 
+// Words spelt by sound: each spelling of the table is typed letter by letter as a word of its
+// own (Return ends it), and what counts is whether the word meant is among the five shown,
+// and after how many letters it first is. The table: bench/data/sound-spellings-en.tsv
+// (spelling TAB word meant TAB set); set is "tune" or "held".
+struct SoundSpelling
+{
+    QString spelling;
+    QString intended;
+};
+
+std::vector<SoundSpelling> soundSpellings(const QString &path, const QString &set)
+{
+    std::vector<SoundSpelling> out;
+    for (const QString &line : QString::fromUtf8(readFile(path)).split(u'\n')) {
+        if (line.startsWith(u'#'))
+            continue;
+        const QStringList fields = line.split(u'\t');
+        if (fields.size() >= 3 && fields[2].trimmed() == set)
+            out.push_back({ fields[0].trimmed(), fields[1].trimmed() });
+    }
+    return out;
+}
+
+void typeSoundSpellings(benchmark::State &state, const std::string &name,
+    const std::vector<SoundSpelling> &table, Engine &engine)
+{
+    long shownAny = 0, shownAtEnd = 0, shownBeforeEnd = 0, letters = 0;
+    QStringList missed;
+    for (const SoundSpelling &entry : table) {
+        QStringList suggestions;
+        qsizetype first = -1;
+        bool atEnd = false;
+        for (qsizetype typed = 1; typed <= entry.spelling.size(); ++typed) {
+            engine.key(entry.spelling[typed - 1]);
+            const bool asked = engine.suggest({}, entry.spelling.left(typed), suggestions);
+            const bool here = asked && !shown(suggestions, entry.intended).isEmpty();
+            if (here && first < 0)
+                first = typed;
+            atEnd = here;
+        }
+        engine.key(u'\n');
+        if (first < 0) {
+            missed.append(entry.spelling + u'>' + entry.intended);
+            continue;
+        }
+        ++shownAny;
+        shownAtEnd += atEnd;
+        shownBeforeEnd += first < entry.spelling.size();
+        letters += long(first);
+    }
+    const double n = double(std::max<std::size_t>(1, table.size()));
+    state.counters["pairs"] = double(table.size());
+    state.counters["shown_pct"] = 100.0 * double(shownAny) / n;
+    state.counters["shown_at_end_pct"] = 100.0 * double(shownAtEnd) / n;
+    state.counters["shown_before_end_pct"] = 100.0 * double(shownBeforeEnd) / n;
+    state.counters["letters_when_shown"] = shownAny ? double(letters) / double(shownAny) : 0;
+    // LECTAVO_BENCH_MISSES=1 lists on stderr the spellings whose word was never shown.
+    if (qEnvironmentVariableIntValue("LECTAVO_BENCH_MISSES") > 0)
+        std::fprintf(stderr, "%s: never shown: %s\n", name.c_str(), qPrintable(missed.join(u' ')));
+}
+
 // The rows a dictionary may grow to before the word input's editor refuses it.
 constexpr int kGrownRows = 500000;
 
@@ -726,6 +789,38 @@ int main(int argc, char **argv)
                 typeWith(state, "Ours/" + text.name.toStdString(), text, [] {
                     return std::make_unique<OurEngine>(QStringLiteral("en-GB"));
                 });
+            })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseRealTime();
+    }
+    const QString soundTable
+        = QStringLiteral(LECTAVO_SOURCE_DIR "/bench/data/sound-spellings-en.tsv");
+    for (const QString &set : { QStringLiteral("tune"), QStringLiteral("held") }) {
+        const std::vector<SoundSpelling> table = soundSpellings(soundTable, set);
+        if (table.empty()) {
+            std::fprintf(stderr, "bench_prediction: no %s rows in %s\n", qPrintable(set),
+                qPrintable(soundTable));
+            return 1;
+        }
+        benchmark::RegisterBenchmark(
+            QString(QStringLiteral("BM_SoundSpelling_Presage/") + set).toStdString().c_str(),
+            [table, set](benchmark::State &state) {
+                for (auto _ : state) {
+                    PresageEngine engine;
+                    typeSoundSpellings(state, "Presage/" + set.toStdString(), table, engine);
+                }
+            })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(
+            QString(QStringLiteral("BM_SoundSpelling_Ours/") + set).toStdString().c_str(),
+            [table, set](benchmark::State &state) {
+                for (auto _ : state) {
+                    OurEngine engine(QStringLiteral("en-GB"));
+                    typeSoundSpellings(state, "Ours/" + set.toStdString(), table, engine);
+                }
             })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)

@@ -767,6 +767,20 @@ TEST(ShippedPhoneticRules, CommonMisspellingsFindTheWordsMeant)
         { "koras", "choras%" },
         { "wen", "when%" },
         { "erly", "early%" },
+        // Sounds after the first letters: "f" for "ph", "k" for "ch" and "c", a silent "h",
+        // "ur" for "or" and "ir", "ee" for "ea" and "ie", "u" for "o".
+        { "fizics", "physics%" },
+        { "kemist", "chemist%" },
+        { "egzam", "exam%" },
+        { "akross", "across%" },
+        { "onest", "honest%" },
+        { "wurk", "work%" },
+        { "burd", "bird%" },
+        { "hed", "head%" },
+        { "reech", "reach%" },
+        { "feeld", "field%" },
+        { "munth", "month%" },
+        { "cuntry", "country%" },
     };
     for (const auto &[typed, pattern] : english)
         EXPECT_TRUE(offers(en, typed, pattern)) << typed;

@@ -9,6 +9,8 @@
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/PredictionSettingsFacet.h"
 #include "mainwindow/ToolbarChoicesFacet.h"
+#include "platform/framework/FolderItem.h"
+#include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/Toolbar.h"
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionFacet.h"
@@ -17,6 +19,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
 
@@ -176,6 +179,53 @@ TEST_F(PredictionSuggestionsTest, AKnownMisspellingGetsItsCorrectionOnTheFirstPa
             EXPECT_EQ(l.at(5), QStringLiteral("htee"));
         }
     }
+}
+
+TEST_F(PredictionSuggestionsTest, AWordSpeltBySoundGetsTheWordMeantFromTheShippedRules)
+{
+    // The spelling database as the build makes it with the shipped sound-spelling rules, over a
+    // word list and a Hunspell dictionary of the case's own.
+    const auto write = [this](const QString &name, const QByteArray &bytes) {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << name.toStdString();
+        file.write(bytes);
+        return path(name);
+    };
+    const QByteArray words = "the\npeople\nfriend\ntable\nnation\nbecause\npepper\n";
+    write(QStringLiteral("en_GB.aff"), "SET UTF-8\n");
+    write(QStringLiteral("en_GB.dic"), "7\n" + words);
+    QByteArray counts = "[";
+    for (const QByteArray &word : words.trimmed().split('\n'))
+        counts += QByteArray(counts.size() > 1 ? "," : "") + R"({"word": ")" + word + R"("})";
+    QProcess tool;
+    tool.start(QStringLiteral(LECTAVO_MAKE_SPELLING),
+        { QStringLiteral("english"), path(QStringLiteral("made")), QStringLiteral("--schema"),
+            QStringLiteral(LECTAVO_SOURCE_DIR "/app/resources/sql/spellings-schema.sql"),
+            QStringLiteral("--pronunciations"),
+            write(QStringLiteral("cmu.js"), R"js({"the": "DH AH1"})js"),
+            QStringLiteral("--frequencies"), write(QStringLiteral("list.json"), counts + "]"),
+            QStringLiteral("--dictionary"), path(QStringLiteral("en_GB")),
+            QStringLiteral("--sound"),
+            QStringLiteral(LECTAVO_SOURCE_DIR "/app/resources/spelling/sound-spellings-en.txt") });
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+    open({ { "pepper", 9 }, { "pep", 5 }, { "tab", 4 } }, {});
+    auto db = std::make_shared<fw::SQLiteDatabase>();
+    db->setDatabaseFile(fw::FolderItem(path(QStringLiteral("made/Spellings.db"))));
+    db->Connect();
+    facets::settingsLoading(main()).spellingDB = db;
+    const std::pair<const char *, const char *> cases[] = { { "pepul", "people" },
+        { "peeple", "people" }, { "frend", "friend" }, { "tabul", "table" }, { "nashun", "nation" },
+        { "becos", "because" }, { "becuz", "because" } };
+    for (const auto &[typed, meant] : cases) {
+        facets::prediction(main()).RefreshPredictWindow(QLatin1String(typed));
+        EXPECT_TRUE(list().contains(QLatin1String(meant)))
+            << typed << ": " << list().join(u',').toStdString();
+    }
+    // Typed as it is spelt, a word gets no correction.
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("pepper"));
+    EXPECT_EQ(list(), QStringList { QStringLiteral("pepper") });
 }
 
 TEST_F(PredictionSuggestionsTest, AWordWithAWildcardIsNeverOfferedAsItself)

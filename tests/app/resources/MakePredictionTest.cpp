@@ -303,6 +303,42 @@ TEST_F(MakePredictionTest, SwedishCountsProseAndAddsTheWordList)
     EXPECT_EQ(pairs(path(QStringLiteral("out/base.db"))), expected);
 }
 
+// A list of everyday words by rank weighs beside the prose: a word's share is seven parts the
+// prose's and three parts the share its place gives (0.08 / rank), so that everyday words the
+// prose has seldom or never ("affären") are not left at the word list's score.
+TEST_F(MakePredictionTest, SwedishRanksOfEverydayWordsWeighBesideTheProse)
+{
+    write(QStringLiteral("prose.html"), "<p>Jag och du och filen och filen och menyn.</p>\n");
+    write(QStringLiteral("ranks.txt"), "jag\ndu\nAffären\nStockholm\nxyz\n");
+    const QStringList stems = { QStringLiteral("jag"), QStringLiteral("och"), QStringLiteral("du"),
+        QStringLiteral("filen"), QStringLiteral("menyn"), QString::fromUtf8("affären"),
+        QStringLiteral("Stockholm"), QStringLiteral("bil") };
+    ASSERT_EQ(run({ QStringLiteral("swedish"), path(QStringLiteral("out/base.db")),
+                  QStringLiteral("--schema"), QStringLiteral(LECTAVO_PREDICTION_SCHEMA),
+                  QStringLiteral("--dictionary"), dictionary(QStringLiteral("sv"), stems),
+                  QStringLiteral("--prose"), path(QStringLiteral("prose.html")),
+                  QStringLiteral("--ranks"), path(QStringLiteral("ranks.txt")) }),
+        0)
+        << errors.toStdString();
+    const auto rows = words(path(QStringLiteral("out/base.db")));
+    // 9 words of prose.
+    const auto score = [](double uses, double rank) {
+        return shipped((0.7 * uses / 9 + (rank > 0 ? 0.3 * 0.08 / rank : 0)) * 1e5);
+    };
+    EXPECT_NEAR(rows.at(QStringLiteral("jag")), score(1, 1), 1e-6);
+    EXPECT_NEAR(rows.at(QStringLiteral("du")), score(1, 2), 1e-6);
+    EXPECT_NEAR(rows.at(QStringLiteral("och")), score(4, 0), 1e-6);
+    EXPECT_NEAR(rows.at(QStringLiteral("filen")), score(2, 0), 1e-6);
+    // Not in the prose: in lower case as looked up, its share from its place alone.
+    EXPECT_NEAR(rows.at(QString::fromUtf8("affären")), score(0, 3), 1e-6);
+    // A name (accepted only with its capital) and a word the dictionary lacks stay out of the
+    // list's part; the word list's own words still score 1.
+    EXPECT_EQ(rows.count(QStringLiteral("stockholm")), 0u);
+    EXPECT_EQ(rows.count(QStringLiteral("xyz")), 0u);
+    EXPECT_EQ(rows.at(QStringLiteral("Stockholm")), 1);
+    EXPECT_EQ(rows.at(QStringLiteral("bil")), 1);
+}
+
 // Any other language is counted as Swedish is, with its own words of one letter; one row for a
 // word whatever its case, for letters beyond Latin-1 too ("Œuvre"); the Dutch ligature "ĳ",
 // which no one types, never comes from the word list; a language without prose has its word

@@ -212,6 +212,71 @@ TEST_F(MakeSpellingTest, EnglishMisspellingsBecomeSpellingsOrCompoundWords)
     EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/TooltipDictionary.xml")));
 }
 
+TEST_F(MakeSpellingTest, EnglishMisspellingsGrowFromCodespellAndFromSoundSpellings)
+{
+    const QString out = path(QStringLiteral("out"));
+    const QStringList words = { "the", "having", "have", "people", "seed", "said", "tabulate",
+        "table", "nation", "photo", "read", "reed", "Wednesday", "class", "which", "witch", "about",
+        "it", "a", "lot", "allot" };
+    QStringList arguments = { QStringLiteral("english"), out, QStringLiteral("--schema"), schema(),
+        QStringLiteral("--pronunciations"),
+        write(QStringLiteral("cmu.js"), R"js({"the": "DH AH1"})js"),
+        QStringLiteral("--frequencies"),
+        // Most used first: "seed" before "said", "tabulate" before "table".
+        write(QStringLiteral("list.json"),
+            R"js([{"word": "the"}, {"word": "having"}, {"word": "have"}, {"word": "people"},
+                {"word": "seed"}, {"word": "said"}, {"word": "tabulate"}, {"word": "table"},
+                {"word": "nation"}, {"word": "photo"}, {"word": "read"},
+                {"word": "wednesday"}])js"),
+        QStringLiteral("--dictionary"), dictionary(QStringLiteral("en_GB"), words),
+        QStringLiteral("--misspellings"),
+        write(QStringLiteral("misspellings.json"), R"js({"teh": "the", "alot": "a lot"})js"),
+        QStringLiteral("--codespell"),
+        write(QStringLiteral("codespell.txt"),
+            "teh->ten\n"
+            "wich->which, witch,\n"
+            "clas->class, disabled because of name clash in c++\n"
+            "aboutit->about it\n"
+            "alot->a lot, allot,\n"
+            "itabout->it about, about,\n"
+            "foto->photo\n"),
+        QStringLiteral("--sound"),
+        write(QStringLiteral("sound.txt"),
+            "# rewrites\n"
+            "eo e\n"
+            "le$ ul\n"
+            "tion shun\n"
+            "ph f\n"
+            "ea ee\n"
+            "e$ -\n"
+            "ai e\n"
+            "ee e 2\n"
+            "dnes ns\n"
+            "o u 3\n") };
+    ASSERT_EQ(run(arguments), 0) << errors.toStdString();
+    // npm's pairs, then codespell's (its reason and phrases left out, no second row for a
+    // misspelling npm has, none for words run together), then the sound spellings of the words by use, each word's in
+    // alphabetical order: "pepul" rewrites two pieces; "sed" is the cheaper of "said" and
+    // "seed"; "reed" is a word; "tabul" begins "tabulate", used more than "table", and "th",
+    // "hav", "peopl" and "tabl" begin their own words; "foto" is codespell's already; "o u"
+    // costs more than a spelling may; a word written with its capital is corrected to it.
+    EXPECT_EQ(spellings(out),
+        (std::vector<std::pair<QString, QString>> { { "teh", "the" }, { "wich", "which" },
+            { "wich", "witch" }, { "clas", "class" }, { "foto", "photo" }, { "peopul", "people" },
+            { "pepl", "people" }, { "peple", "people" }, { "pepul", "people" }, { "sed", "said" },
+            { "nashun", "nation" }, { "wensday", "Wednesday" } }));
+
+    // A rule not in the table's form fails with its file and line.
+    write(QStringLiteral("sound.txt"), "ph f\ntion\n");
+    EXPECT_EQ(run(arguments), 1);
+    EXPECT_TRUE(errors.contains(QLatin1String("sound.txt:2: not \"from to [cost]\"")))
+        << errors.toStdString();
+    write(QStringLiteral("sound.txt"), "Ph f\n");
+    EXPECT_EQ(run(arguments), 1);
+    EXPECT_TRUE(errors.contains(QLatin1String("sound.txt:1: a rule is lower-case letters")))
+        << errors.toStdString();
+}
+
 // A WordNet of a few synsets, each line at the byte offset its index gives.
 void writeWordNet(const std::function<QString(const QString &, const QByteArray &)> &write)
 {
