@@ -4,6 +4,8 @@
 
 #include "platform/framework/TextStream.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace {
