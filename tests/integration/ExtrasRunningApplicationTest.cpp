@@ -75,12 +75,18 @@ protected:
         return found;
     }
     // The processes that run program.
-    static int running(const QString &program)
+    // Copies of the program on this test's display: other tests running beside this one start
+    // the same client on displays of their own.
+    int running(const QString &executable) const
     {
+        const QByteArray ours = "DISPLAY=" + desktop.display().toLatin1();
         int n = 0;
         for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            if (QFile::symLinkTarget(QStringLiteral("/proc/") + entry + QStringLiteral("/exe"))
-                == program)
+            const QString dir = QStringLiteral("/proc/") + entry;
+            if (QFile::symLinkTarget(dir + QStringLiteral("/exe")) != executable)
+                continue;
+            QFile environ(dir + QStringLiteral("/environ"));
+            if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(ours))
                 ++n;
         }
         return n;
