@@ -15,7 +15,9 @@
 // ours shows. The texts: the GPL-3 text of Debian's common licences, the Debian manifesto
 // (doc-debian), the paragraphs the build held back from the English corpora it counts, and any
 // text given as an argument; in Swedish, the introduction to user commands, intro(1) of
-// manpages-sv, the Swedish paragraphs held back, and texts given as "sv:<path>". Each run
+// manpages-sv, an everyday Swedish text of our own (bench/data/everyday-sv.txt), the Swedish
+// paragraphs held back, and texts given as "sv:<path>". Words spelt by sound are typed from
+// bench/data/sound-spellings-en.tsv, each as a word of its own, into both engines. Each run
 // starts from the shipped dictionary again; both engines learn as they go, as they do by
 // default. The English run is made again over the dictionary grown to 500,000 words, the most
 // the word input's editor takes, for the time per keystroke there.
@@ -639,6 +641,7 @@ void typeSoundSpellings(benchmark::State &state, const std::string &name,
     const std::vector<SoundSpelling> &table, Engine &engine)
 {
     long shownAny = 0, shownAtEnd = 0, shownBeforeEnd = 0, letters = 0;
+    std::vector<double> ms;  // each keystroke's suggestions, in the thread's processor time
     QStringList missed;
     for (const SoundSpelling &entry : table) {
         QStringList suggestions;
@@ -646,7 +649,9 @@ void typeSoundSpellings(benchmark::State &state, const std::string &name,
         bool atEnd = false;
         for (qsizetype typed = 1; typed <= entry.spelling.size(); ++typed) {
             engine.key(entry.spelling[typed - 1]);
+            const double cpuStart = threadCpuMs();
             const bool asked = engine.suggest({}, entry.spelling.left(typed), suggestions);
+            ms.push_back(threadCpuMs() - cpuStart);
             const bool here = asked && !shown(suggestions, entry.intended).isEmpty();
             if (here && first < 0)
                 first = typed;
@@ -668,6 +673,8 @@ void typeSoundSpellings(benchmark::State &state, const std::string &name,
     state.counters["shown_at_end_pct"] = 100.0 * double(shownAtEnd) / n;
     state.counters["shown_before_end_pct"] = 100.0 * double(shownBeforeEnd) / n;
     state.counters["letters_when_shown"] = shownAny ? double(letters) / double(shownAny) : 0;
+    state.counters["per_key_median_ms"] = percentile(ms, 0.5);
+    state.counters["per_key_p99_ms"] = percentile(ms, 0.99);
     // LECTAVO_BENCH_MISSES=1 lists on stderr the spellings whose word was never shown.
     if (qEnvironmentVariableIntValue("LECTAVO_BENCH_MISSES") > 0)
         std::fprintf(stderr, "%s: never shown: %s\n", name.c_str(), qPrintable(missed.join(u' ')));
