@@ -333,6 +333,8 @@ void BM_FontStep_Writer(benchmark::State &state)
         return points;
     };
 
+    // The first call finds the document and reads it whole: not a font step.
+    library.call(QStringLiteral("getselectiontype"));
     std::vector<double> raw;
     std::vector<double> program;
     int failures = 0;
