@@ -1,6 +1,7 @@
 // Raw espeak-ng's real-time factor on the same text, voice, rate and pitch as an engine's, so that
-// each engine's factor is reported beside it in the same run, as a ratio. It is measured by
-// bench/peers/EspeakPeer.cpp in a process of its own, started here and waited for.
+// each engine's factor is reported beside it in the same run, as a ratio, and the time raw
+// espeak-ng takes to its first sound. Both are measured by bench/peers/EspeakPeer.cpp in a
+// process of its own, started here and waited for.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace espeakpeer {
 
@@ -19,25 +21,24 @@ struct Voice
     int pitch = 50;
 };
 
-// Seconds of work per second of speech for runs of the text; 0 when the peer failed.
-inline double realTimeFactor(const std::string &text, const Voice &voice, int runs = 3)
+// What the peer printed, run with its arguments; empty when it failed.
+inline std::string runPeer(std::vector<std::string> arguments)
 {
     int out[2];
     if (pipe(out) != 0)
-        return 0;
+        return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string program = LECTAVO_ESPEAK_PEER;
-    const std::string wpm = std::to_string(voice.wordsPerMinute);
-    const std::string pitch = std::to_string(voice.pitch);
-    const std::string count = std::to_string(runs);
-    char *argv[] = { const_cast<char *>(program.c_str()), const_cast<char *>(voice.voice.c_str()),
-        const_cast<char *>(wpm.c_str()), const_cast<char *>(pitch.c_str()),
-        const_cast<char *>(count.c_str()), const_cast<char *>(text.c_str()), nullptr };
+    arguments.insert(arguments.begin(), program);
+    std::vector<char *> argv;
+    for (std::string &a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     std::string answer;
@@ -49,11 +50,32 @@ inline double realTimeFactor(const std::string &text, const Voice &voice, int ru
     int status = 0;
     if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)
         || WEXITSTATUS(status) != 0)
-        return 0;
+        return {};
+    return answer;
+}
+
+// Seconds of work per second of speech for runs of the text; 0 when the peer failed.
+inline double realTimeFactor(const std::string &text, const Voice &voice, int runs = 3)
+{
+    const std::string answer = runPeer({ voice.voice, std::to_string(voice.wordsPerMinute),
+        std::to_string(voice.pitch), std::to_string(runs), text });
     double work = 0, speech = 0;
     if (std::sscanf(answer.c_str(), "%lf %lf", &work, &speech) != 2 || speech <= 0)
         return 0;
     return work / speech;
+}
+
+// The median time in ms from the call to the first sound of the text, over runs after one not
+// counted; 0 when the peer failed.
+inline double firstSampleMs(const std::string &text, const Voice &voice, int runs = 21)
+{
+    const std::string answer
+        = runPeer({ "--first-sample", voice.voice, std::to_string(voice.wordsPerMinute),
+            std::to_string(voice.pitch), std::to_string(runs), text });
+    double seconds = 0;
+    if (std::sscanf(answer.c_str(), "%lf", &seconds) != 1)
+        return 0;
+    return seconds * 1000;
 }
 
 // The engine's factor beside raw espeak-ng's on the same text and voice, measured now.

@@ -1,11 +1,17 @@
-// The highlight lag per word over a 300-word Writer document beside the Word model's, in one
-// run: the time from the program's word step (the Word library's "nextword" and its undo of
-// the last mark, through the script host) to the word being marked in the document. Speech is
-// the same for both, so this is what the application adds to the reading highlight. The
-// office is started headless with a private profile and pipe for the run.
+// Word over a 300-word Writer document beside the Word model, in one run:
+// - the highlight lag per word: the time from the program's word step (the Word library's
+//   "nextword" and its undo of the last mark, through the script host) to the word being marked
+//   in the document. Speech is the same for both, so this is what the application adds to the
+//   reading highlight;
+// - Increase Font and Decrease Font on a selected word, beside raw UNO on the same selection
+//   (its CharHeight read and set, one office call each), in the same document and run.
+// A step counts only when it did its work: a word step must give the next word, a font step
+// must leave the selection in the size it stepped to; any other step is a failure, reported as
+// the benchmark's error. The office is started headless with a private profile and pipe.
 #include "bench/Percentile.h"
 #include "bench/QtBenchMain.h"
 #include "bridges/HandlerLibraries.h"
+#include "platform/apps/docapps/StyledText.h"
 #include "platform/apps/docapps/WordApplication.h"
 #include "platform/apps/office/OfficeConnection.h"
 #include "platform/apps/office/OfficeSession.h"
@@ -23,15 +29,31 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/document/XUndoManagerSupplier.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <unistd.h>
 
 namespace {
 
 namespace css = com::sun::star;
 using Clock = std::chrono::steady_clock;
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+double ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 QString benchText()
 {
@@ -81,6 +103,21 @@ struct Office
         }
         return connection != nullptr;
     }
+    // A new hidden Writer document holding the benchmark's text.
+    Reference<css::text::XTextDocument> newDocument()
+    {
+        css::beans::PropertyValue hidden;
+        hidden.Name = "Hidden";
+        hidden.Value <<= true;
+        const Reference<css::frame::XComponentLoader> loader(
+            connection->session().desktop, UNO_QUERY_THROW);
+        const Reference<css::text::XTextDocument> document(
+            loader->loadComponentFromURL("private:factory/swriter", "_blank", 0,
+                css::uno::Sequence<css::beans::PropertyValue>(&hidden, 1)),
+            UNO_QUERY_THROW);
+        document->getText()->setString(office::toOUString(benchText()));
+        return document;
+    }
     ~Office()
     {
         if (connection)
@@ -91,41 +128,115 @@ struct Office
     }
 };
 
-// The median and worst time of a word step over the whole text, on application.
-void timeSteps(benchmark::State &state, const std::shared_ptr<macos::ScriptableApplication> &word)
+// The Word library over the application, through the script host, for one benchmark.
+struct Library
 {
-    macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
-    macos::registerScriptableApplication(word);
-    macos::NSAppleScriptMBS library(bridges::wordLibrarySource({}));
-    fw::Dictionary errors;
-    if (!library.compile(errors)) {
+    explicit Library(const std::shared_ptr<macos::ScriptableApplication> &word)
+        : script(bridges::wordLibrarySource({}))
+    {
+        macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
+        macos::registerScriptableApplication(word);
+        fw::Dictionary errors;
+        compiled = script.compile(errors);
+    }
+    ~Library()
+    {
+        macos::unregisterAllScriptableApplications();
+        macos::setScriptHost(nullptr);
+    }
+    // Whether the handler ran without an error the library reports. The library's handlers
+    // swallow the application's errors, so a caller checks what the handler did as well.
+    bool call(const QString &handler)
+    {
+        fw::Dictionary error;
+        script.executeSubroutine(handler, {}, error);
+        return error.LookupInteger(QLatin1String(macos::NSAppleScriptErrorNumber), 0) == 0;
+    }
+    QString strtext() const
+    {
+        return script.valueDescriptorForProperty(QStringLiteral("strtext")).stringValue();
+    }
+    macos::NSAppleScriptMBS script;
+    bool compiled = false;
+};
+
+void reportFailures(benchmark::State &state, int failures, int steps)
+{
+    state.counters["failed_steps"] = failures;
+    if (failures > 0)
+        state.SkipWithError(
+            QStringLiteral("%1 of %2 steps failed").arg(failures).arg(steps).toUtf8().constData());
+}
+
+// The same office changes as a word step and its undo, made directly over UNO: the word's
+// colour set and put back with the undo list locked, the selection moved over it and on.
+struct RawWordStep
+{
+    std::function<void(docapps::Span word)> mark;
+    std::function<void()> unmark;
+};
+
+// The median and worst time of a word step over the whole text, on application; caretAtStart
+// puts the caret at the start of the document, where the user starts reading. With raw steps,
+// the whole text is marked by them too, after the program, in the same document.
+void timeSteps(benchmark::State &state, const std::shared_ptr<macos::ScriptableApplication> &word,
+    const std::function<void()> &caretAtStart, const RawWordStep *raw = nullptr)
+{
+    Library library(word);
+    if (!library.compiled) {
         state.SkipWithError("the Word library does not compile");
         return;
     }
+    // The words each step must give, by the one word rule of the Word model and the mirror.
+    const docapps::StyledText text = [] {
+        docapps::StyledText t(QLatin1Char('\r'));
+        t.setText(benchText() + QLatin1Char('\r'));
+        return t;
+    }();
+    const auto words = text.spans(docapps::Unit::Word);
     std::vector<double> lags;
+    std::vector<double> rawLags;
+    int failures = 0;
+    int steps = 0;
     for (auto _ : state) {
-        fw::Dictionary error;
-        library.executeSubroutine(QStringLiteral("clearundo"), {}, error);
-        for (int i = 0; i < 300; ++i) {
+        caretAtStart();
+        library.call(QStringLiteral("clearundo"));
+        for (std::size_t i = 0; i < 300; ++i) {
             const auto begun = Clock::now();
-            library.executeSubroutine(QStringLiteral("nextword"), {}, error);
-            lags.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
-            library.executeSubroutine(QStringLiteral("undolasthighlightsetend"), {}, error);
+            const bool ran = library.call(QStringLiteral("nextword"));
+            const auto done = Clock::now();
+            ++steps;
+            if (ran && library.strtext() == text.mid(words[i]))
+                lags.push_back(ms(done - begun));
+            else
+                ++failures;
+            library.call(QStringLiteral("undolasthighlightsetend"));
+        }
+        for (std::size_t i = 0; raw && i < 300; ++i) {
+            const auto begun = Clock::now();
+            raw->mark(words[i]);
+            rawLags.push_back(ms(Clock::now() - begun));
+            raw->unmark();
         }
     }
     state.counters["words"] = double(lags.size()) / double(state.iterations());
     state.counters["lag_median_ms"] = percentile(lags, 0.5);
     state.counters["lag_p99_ms"] = percentile(lags, 0.99);
     state.counters["lag_max_ms"] = percentile(lags, 1.0);
-    macos::unregisterAllScriptableApplications();
-    macos::setScriptHost(nullptr);
+    if (raw) {
+        state.counters["raw_uno_median_ms"] = percentile(rawLags, 0.5);
+        state.counters["raw_uno_p99_ms"] = percentile(rawLags, 0.99);
+    }
+    reportFailures(state, failures, steps);
 }
 
 void BM_HighlightLagPerWord_Model(benchmark::State &state)
 {
     auto word = std::make_shared<docapps::WordApplication>();
     word->open(QStringLiteral("Bench"), benchText());
-    timeSteps(state, word);
+    timeSteps(state, word, [&] {
+        word->select(0, 0);
+    });
 }
 BENCHMARK(BM_HighlightLagPerWord_Model)
     ->Unit(benchmark::kMillisecond)
@@ -139,22 +250,133 @@ void BM_HighlightLagPerWord_Writer(benchmark::State &state)
         state.SkipWithError("no office could be started here");
         return;
     }
-    css::beans::PropertyValue hidden;
-    hidden.Name = "Hidden";
-    hidden.Value <<= true;
-    const css::uno::Reference<css::frame::XComponentLoader> loader(
-        office.connection->session().desktop, css::uno::UNO_QUERY_THROW);
-    const css::uno::Reference<css::text::XTextDocument> document(
-        loader->loadComponentFromURL("private:factory/swriter", "_blank", 0,
-            css::uno::Sequence<css::beans::PropertyValue>(&hidden, 1)),
-        css::uno::UNO_QUERY_THROW);
-    document->getText()->setString(office::toOUString(benchText()));
-    timeSteps(state, std::make_shared<office::WriterWordApplication>(office.connection));
+    const auto document = office.newDocument();
+    const Reference<css::view::XSelectionSupplier> selection(
+        Reference<css::frame::XModel>(document, UNO_QUERY_THROW)->getCurrentController(),
+        UNO_QUERY_THROW);
+    const auto undo = Reference<css::document::XUndoManagerSupplier>(document, UNO_QUERY_THROW)
+                          ->getUndoManager();
+    const auto cursor = document->getText()->createTextCursor();
+    const Reference<css::beans::XPropertySet> cursorProperties(cursor, UNO_QUERY_THROW);
+    const Reference<css::text::XTextRange> cursorRange(cursor, UNO_QUERY_THROW);
+    const RawWordStep raw { [&](docapps::Span word) {
+                               undo->lock();
+                               cursor->gotoStart(false);
+                               cursor->goRight(sal_Int16(word.start), false);
+                               cursor->goRight(sal_Int16(word.end - word.start), true);
+                               cursorProperties->setPropertyValue(
+                                   "CharColor", Any(sal_Int32(0x0000FF)));
+                               undo->unlock();
+                               selection->select(Any(cursorRange));
+                           },
+        [&] {
+            undo->lock();
+            cursorProperties->setPropertyValue("CharColor", Any(sal_Int32(-1)));
+            undo->unlock();
+            cursor->collapseToEnd();
+            selection->select(Any(cursorRange));
+        } };
+    timeSteps(
+        state, std::make_shared<office::WriterWordApplication>(office.connection),
+        [&] {
+            // Setting the text leaves the caret at its end.
+            cursor->gotoStart(false);
+            selection->select(Any(cursorRange));
+        },
+        &raw);
 }
 BENCHMARK(BM_HighlightLagPerWord_Writer)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
+
+// Increase Font and Decrease Font on the hundredth word, in turns, beside raw UNO setting the
+// selection's CharHeight up and down by 2 points from the size it reads there. Raw UNO and the
+// program take turns in blocks, so that both meet the same load and neither's steps are the
+// other's document changes more than once a block.
+void BM_FontStep_Writer(benchmark::State &state)
+{
+    Office office;
+    if (!office.start()) {
+        state.SkipWithError("no office could be started here");
+        return;
+    }
+    const auto document = office.newDocument();
+    auto word = std::make_shared<office::WriterWordApplication>(office.connection);
+    Library library(word);
+    if (!library.compiled) {
+        state.SkipWithError("the Word library does not compile");
+        return;
+    }
+    docapps::StyledText text(QLatin1Char('\r'));
+    text.setText(benchText() + QLatin1Char('\r'));
+    const docapps::Span target = text.spans(docapps::Unit::Word).at(100);
+    const Reference<css::view::XSelectionSupplier> selection(
+        Reference<css::frame::XModel>(document, UNO_QUERY_THROW)->getCurrentController(),
+        UNO_QUERY_THROW);
+    {
+        auto cursor = document->getText()->createTextCursor();
+        cursor->gotoStart(false);
+        cursor->goRight(sal_Int16(target.start), false);
+        cursor->goRight(sal_Int16(target.end - 1 - target.start), true);  // the word, no blank
+        selection->select(Any(Reference<css::text::XTextRange>(cursor, UNO_QUERY_THROW)));
+    }
+    // The selection's CharHeight, as the office has it.
+    const auto selected = [&] {
+        const Reference<css::container::XIndexAccess> ranges(
+            selection->getSelection(), UNO_QUERY_THROW);
+        return Reference<css::beans::XPropertySet>(ranges->getByIndex(0), UNO_QUERY_THROW);
+    };
+    const auto height = [&](const Reference<css::beans::XPropertySet> &range) {
+        float points = 0;
+        range->getPropertyValue("CharHeight") >>= points;
+        return points;
+    };
+
+    // The first call finds the document and reads it whole: not a font step.
+    library.call(QStringLiteral("getselectiontype"));
+    std::vector<double> raw;
+    std::vector<double> program;
+    int failures = 0;
+    int steps = 0;
+    for (auto _ : state) {
+        for (int block = 0; block < 4; ++block) {
+            for (int i = 0; i < 10; ++i) {
+                const float by = i % 2 == 0 ? 2 : -2;
+                const auto begun = Clock::now();
+                const auto range = selected();
+                range->setPropertyValue("CharHeight", Any(float(height(range) + by)));
+                raw.push_back(ms(Clock::now() - begun));
+            }
+            for (int i = 0; i < 10; ++i) {
+                const bool up = i % 2 == 0;
+                const float before = height(selected());
+                const auto begun = Clock::now();
+                const bool ran = library.call(
+                    up ? QStringLiteral("increasefont") : QStringLiteral("decreasefont"));
+                const auto done = Clock::now();
+                ++steps;
+                if (ran && height(selected()) == before + (up ? 2 : -2))
+                    program.push_back(ms(done - begun));
+                else
+                    ++failures;
+            }
+        }
+    }
+    state.counters["font_step_median_ms"] = percentile(program, 0.5);
+    state.counters["font_step_p99_ms"] = percentile(program, 0.99);
+    state.counters["raw_uno_median_ms"] = percentile(raw, 0.5);
+    state.counters["raw_uno_p99_ms"] = percentile(raw, 0.99);
+    const double rawMedian = percentile(raw, 0.5);
+    state.counters["vs_raw_uno"] = rawMedian > 0 ? percentile(program, 0.5) / rawMedian : 0;
+    reportFailures(state, failures, steps);
+    try {
+        Reference<css::util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
+    } catch (const css::uno::Exception &) {
+        // The office goes with the benchmark anyway.
+    }
+}
+BENCHMARK(BM_FontStep_Writer)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -2,9 +2,12 @@
 // - the time from Play in a plain application to the first sound handed to the output, not
 //   counting the clipboard timer's 200 ms (Play's own copy and the timer's speaking are);
 //   the fixed waits on the way (0.1 s after the copy and after each switch of application)
-//   are reported on their own, and the figure without them;
+//   are reported on their own, and the figure without them, beside raw espeak-ng's time from
+//   its call to its first sound on the same text, voice and rate, in a process of its own in
+//   the same run;
 // - the highlight lag per word over a 300-word Word document: from the moment the null sink
 //   reports a word's first sample heard to the document's highlight step for that word.
+#include "bench/EspeakPeer.h"
 #include "bench/Percentile.h"
 #include "bench/QtBenchMain.h"
 #include "bridges/WordBridgeFacet.h"
@@ -162,6 +165,16 @@ void BM_PlayToFirstSound(benchmark::State &state)
         state.counters["fixed_waits_ms"] = percentile(waits, 0.5);
         state.counters["without_fixed_waits_ms"] = percentile(withoutWaits, 0.5);
         state.counters["without_fixed_waits_max_ms"] = percentile(withoutWaits, 1.0);
+        // The system voice's espeak-ng voice is the last part of its identifier, its "/"
+        // written as "_".
+        const auto &nssp = facets::voiceSelection(w).nssp;
+        QString voice = nssp->voice().section(QLatin1Char('.'), -1);
+        voice.replace(voice.indexOf(QLatin1Char('_')), voice.contains(QLatin1Char('_')) ? 1 : 0,
+            QStringLiteral("/"));
+        const double peer = espeakpeer::firstSampleMs(
+            selected->text.toStdString(), { voice.toStdString(), int(nssp->Rate()), 50 });
+        state.counters["espeak_first_sample_ms"] = peer;
+        state.counters["vs_espeak"] = peer > 0 ? percentile(withoutWaits, 0.5) / peer : 0;
     }
     fw::setScheduler(std::move(previous));
 }

@@ -61,6 +61,8 @@ public:
         }
     }
 
+    bool empty() const { return byWord_.empty(); }
+
     // The new pronunciation of text, or nullptr when no row names it.
     const QString *find(QStringView text) const
     {
@@ -216,7 +218,9 @@ QString pronounceWords(const QString &cleaned, PronouncePass &pass)
         const qsizetype end = space < 0 ? cleaned.size() : space;
         const QStringView word = QStringView(cleaned).mid(from, end - from).trimmed();
         spoken.resize(0);
-        if (pass.punctuation.isPunctuated(word))
+        // Without rows a word is spoken as it is, its pieces between punctuation too: the
+        // punctuation pattern, asked for each character, is not asked.
+        if (!pass.rows.empty() && pass.punctuation.isPunctuated(word))
             appendPunctuated(spoken, word, pass);
         else
             pass.rows.appendLookup(spoken, word);

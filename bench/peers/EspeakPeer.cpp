@@ -4,21 +4,31 @@
 // the number of runs and the text (UTF-8). After one run that is not counted, it synthesises the
 // whole text in one call per run (synchronous output; the sound is counted, then dropped) and
 // prints the seconds of work and the seconds of speech, each summed over the runs.
+// With "--first-sample" before them it prints instead the median seconds from the call to the
+// first sound espeak-ng hands over, each run stopped there.
 #include <espeak-ng/speak_lib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 long long samples = 0;
+bool stopAtFirst = false;
+Clock::time_point firstSound;
 
 int onSynth(short *, int count, espeak_EVENT *)
 {
+    if (count > 0 && samples == 0)
+        firstSound = Clock::now();
     samples += count;
-    return 0;
+    return stopAtFirst && samples > 0 ? 1 : 0;
 }
 
 bool selectVoice(const char *voice)
@@ -34,8 +44,14 @@ bool selectVoice(const char *voice)
 
 int main(int argc, char **argv)
 {
+    stopAtFirst = argc == 7 && std::strcmp(argv[1], "--first-sample") == 0;
+    if (stopAtFirst) {
+        --argc;
+        ++argv;
+    }
     if (argc != 6) {
-        std::fprintf(stderr, "usage: %s voice words-a-minute pitch runs text\n", argv[0]);
+        std::fprintf(
+            stderr, "usage: %s [--first-sample] voice words-a-minute pitch runs text\n", argv[0]);
         return 2;
     }
     const int rate
@@ -51,17 +67,32 @@ int main(int argc, char **argv)
     const char *text = argv[5];
     const std::size_t size = std::strlen(text) + 1;
     double work = 0, speech = 0;
+    std::vector<double> firsts;
     for (int run = 0; run <= runs; ++run) {
         samples = 0;
-        const auto start = std::chrono::steady_clock::now();
-        if (espeak_Synth(text, size, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr)
-            != EE_OK)
+        const auto start = Clock::now();
+        const espeak_ERROR result
+            = espeak_Synth(text, size, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+        const auto end = Clock::now();
+        if (stopAtFirst)
+            espeak_Cancel();  // what the stop left of the text
+        if (result != EE_OK && !(stopAtFirst && samples > 0))
             return 1;
-        const auto end = std::chrono::steady_clock::now();
         if (run == 0)
             continue;  // the voice's data is read on the first run
+        if (stopAtFirst) {
+            if (samples == 0)
+                return 1;
+            firsts.push_back(std::chrono::duration<double>(firstSound - start).count());
+            continue;
+        }
         work += std::chrono::duration<double>(end - start).count();
         speech += static_cast<double>(samples) / rate;
+    }
+    if (stopAtFirst) {
+        std::sort(firsts.begin(), firsts.end());
+        std::printf("%.9f\n", firsts.empty() ? 0.0 : firsts[firsts.size() / 2]);
+        return 0;
     }
     std::printf("%.6f %.6f\n", work, speech);
     return 0;

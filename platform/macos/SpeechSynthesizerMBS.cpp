@@ -1,9 +1,10 @@
-// Each utterance is synthesised on a thread of its own into the object's output. The sound is
-// queued in pieces cut at each word's first sample, and the words are tied to the piece that
-// ends where they begin, so the output's report that a piece has been heard is the moment its
-// following words start to sound. Every report is posted to the main thread with the number of
-// its utterance; a stop or a new utterance moves the number on, which silences everything of
-// the old one still on its way.
+// Each utterance is synthesised on the object's own thread (made at its first utterance, then
+// woken for each: making a thread can take milliseconds on a busy machine) into the object's
+// output, as espeak-ng makes the sound. The sound is queued in pieces cut at each word's first
+// sample, and the words are tied to the piece that ends where they begin, so the output's
+// report that a piece has been heard is the moment its following words start to sound. Every
+// report is posted to the main thread with the number of its utterance; a stop or a new
+// utterance moves the number on, which silences everything of the old one still on its way.
 #include "platform/macos/SpeechSynthesizerMBS.h"
 
 #include "platform/audio/PcmOutput.h"
@@ -16,6 +17,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -333,8 +335,53 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
     std::uint64_t lastHeard = 0;
     QString text;  // of the running utterance
 
+    // The synthesis thread and the one job (an utterance) it runs or is to run next.
     std::thread worker;
+    std::mutex jobMutex;
+    std::condition_variable jobChanged;
+    std::function<void()> job;
+    bool busy = false;  // a job is waiting or running
+    bool quit = false;
     std::unique_ptr<audio::PcmOutput> output;  // made at the first utterance
+
+    // The worker thread.
+    void runJobs()
+    {
+        std::unique_lock lock(jobMutex);
+        for (;;) {
+            jobChanged.wait(lock, [&] {
+                return quit || job;
+            });
+            if (quit)
+                return;
+            const std::function<void()> next = std::move(job);
+            job = nullptr;
+            lock.unlock();
+            next();
+            lock.lock();
+            busy = false;
+            jobChanged.notify_all();
+        }
+    }
+    // Main thread, with no job waiting or running (after a silence).
+    void submit(std::function<void()> next)
+    {
+        std::lock_guard lock(jobMutex);
+        if (!worker.joinable())
+            worker = std::thread([this] {
+                runJobs();
+            });
+        job = std::move(next);
+        busy = true;
+        jobChanged.notify_all();
+    }
+    void waitUntilNoJob()
+    {
+        std::unique_lock lock(jobMutex);
+        jobChanged.wait(lock, [&] {
+            return !busy;
+        });
+    }
 
     // Main thread, when the object goes: silences the utterance and ends the worker and the
     // output here, so that neither of their threads can be the last to hold this record and
@@ -348,6 +395,11 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
         }
         if (output)
             output->stop();
+        {
+            std::lock_guard lock(jobMutex);
+            quit = true;
+            jobChanged.notify_all();
+        }
         if (worker.joinable())
             worker.join();
         output.reset();
@@ -436,10 +488,19 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
             wordsAfter.clear();
             endBuffer = 0;
         }
+        // With nothing synthesising or still to be heard there is nothing to silence: a stop
+        // waits for the output's thread, which the next utterance's first sound would wait
+        // for too.
+        bool working = false;
+        {
+            std::lock_guard lock(jobMutex);
+            working = busy;
+        }
+        if (!working && (!output || (output->isRunning() && !output->isPlaying())))
+            return gen;
         if (output)
             output->stop();
-        if (worker.joinable())
-            worker.join();
+        waitUntilNoJob();
         if (output)
             output->start();
         return gen;
@@ -545,8 +606,10 @@ bool NSSpeechSynthesizerMBS::startSpeakingString(const QString &text)
     request.text = text.toStdString();
     request.voice = voice->synthesisVoice;
     request.rateWpm = static_cast<int>(std::clamp(rate_, 80.0, 450.0));
+    // Its sink only queues: the first sound goes out as soon as espeak-ng has made it.
+    request.streamed = true;
     std::weak_ptr<Shared> weak = shared_;
-    s.worker = std::thread([weak, gen, request] {
+    s.submit([weak, gen, request] {
         const auto self = weak.lock();
         if (!self)
             return;
@@ -675,7 +738,7 @@ bool NSSpeechSynthesizerMBS::startSpeakingStringToURL(const QString &text, const
     request.voice = voice->synthesisVoice;
     request.rateWpm = static_cast<int>(std::clamp(rate_, 80.0, 450.0));
     std::weak_ptr<Shared> weak = shared_;
-    s.worker = std::thread([weak, gen, request, path] {
+    s.submit([weak, gen, request, path] {
         const auto self = weak.lock();
         if (!self)
             return;

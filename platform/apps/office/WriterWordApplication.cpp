@@ -3,6 +3,11 @@
 // equal formats. Positions are the model's: a Writer paragraph break is the model's "\r" (one
 // character in both), a line break inside a paragraph is Word's "\v", and the model's final
 // paragraph mark stands for the end of the document.
+// Each office call is a round trip to the office, and one that follows a change waits for the
+// office to lay the change out, so a call makes as few as it can: the document is read again
+// only after the office reported a change the mirror did not make, the selection is compared
+// with where the mirror left it rather than measured, and the cursor that marks the selection
+// is moved, not made anew.
 #include "platform/apps/office/WriterWordApplication.h"
 
 #include "platform/apps/office/OfficeConnection.h"
@@ -15,11 +20,14 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <com/sun/star/awt/SystemDependentXWindow.hpp>
 #include <com/sun/star/awt/XSystemDependentWindowPeer.hpp>
+#include <com/sun/star/beans/PropertyState.hpp>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -35,11 +43,17 @@
 #include <com/sun/star/style/LineSpacingMode.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/text/XTextViewCursor.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
+#include <com/sun/star/util/XModifyListener.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <cppuhelper/implbase1.hxx>
 #include <optional>
 #include <rtl/process.h>
+#include <rtl/ref.hxx>
+#include <thread>
 
 namespace office {
 
@@ -126,6 +140,15 @@ const Sequence<OUString> &paragraphPropertyNames()
     return names;
 }
 
+// The character names, then the paragraph names: still sorted.
+const Sequence<OUString> &rangePropertyNames()
+{
+    static const OUString list[] { "CharColor", "CharFontName", "CharHeight", "CharHighlight",
+        "CharKerning", "ParaBottomMargin", "ParaLineSpacing" };
+    static const Sequence<OUString> names(list, 7);
+    return names;
+}
+
 // The Writer values of one character that the model keeps only approximately.
 struct RawFormat
 {
@@ -134,10 +157,62 @@ struct RawFormat
     bool operator==(const RawFormat &) const = default;
 };
 
+ParagraphFormat paragraphFormatOf(const Any &bottomMargin, const Any &lineSpacing)
+{
+    ParagraphFormat pf;
+    pf.spaceAfter = roundTo(valueOf<sal_Int32>(bottomMargin) * pointsPerMm100, 0.1);
+    const auto spacing = valueOf<css::style::LineSpacing>(lineSpacing);
+    pf.lineSpacing = spacing.Mode == css::style::LineSpacingMode::PROP
+        ? roundTo(spacing.Height / 100.0 * 12, 0.1)
+        : roundTo(spacing.Height * pointsPerMm100, 0.1);
+    return pf;
+}
+
+bool sameSpan(docapps::Span a, docapps::Span b)
+{
+    return a.start == b.start && a.end == b.end;
+}
+
 [[noreturn]] void notRunning()
 {
     throw fw::Error(-600, QStringLiteral("Application isn’t running."));
 }
+
+// Counts the changes of a document that the mirror did not write itself: the user's typing and
+// formatting in Writer, another program's calls. The office tells it of every change, on a
+// thread of the bridge; of a change that a call of the main thread causes it tells that thread
+// itself, while the call waits for its answer, so the changes the mirror writes (while it says
+// it writes) are the ones told on the main thread meanwhile.
+class ChangeCounter : public cppu::WeakImplHelper1<css::util::XModifyListener>
+{
+public:
+    ChangeCounter()
+        : owner_(std::this_thread::get_id())
+    { }
+    void SAL_CALL modified(const css::lang::EventObject &) override { count(); }
+    void SAL_CALL disposing(const css::lang::EventObject &) override
+    {
+        closed_ = true;
+        count();
+    }
+    std::uint64_t changes() const { return changes_.load(); }
+    // The document has been closed.
+    bool closed() const { return closed_.load(); }
+    // Main thread: the mirror writes to the document from now until it says it has stopped.
+    void setWriting(bool writing) { writing_ = writing; }
+
+private:
+    void count()
+    {
+        if (writing_.load() && std::this_thread::get_id() == owner_)
+            return;
+        ++changes_;
+    }
+    const std::thread::id owner_;
+    std::atomic<bool> writing_ { false };
+    std::atomic<bool> closed_ { false };
+    std::atomic<std::uint64_t> changes_ { 0 };
+};
 
 }  // namespace
 
@@ -147,13 +222,28 @@ struct WriterWordApplication::Impl
     docapps::WordApplication mirror;
     FrontWindow frontWindow;
     Reference<css::text::XTextDocument> document;
+    Reference<css::frame::XModel> model;
     // The front window the document was found for; another in front is looked up again.
     unsigned long documentFront = 0;
     Reference<css::text::XText> text;
+    Reference<css::text::XTextRangeCompare> compare;
     Reference<css::util::XModifiable> modifiable;
     Reference<css::document::XUndoManager> undo;
+    // The view the calls act in: the front window's, else the document's current one.
+    Reference<css::frame::XController> controller;
+    Reference<css::view::XSelectionSupplier> selectionSupplier;
+    Reference<css::text::XTextViewCursor> view;
+    // Over the selection as the mirror last read or wrote it, at selectedSpan (none: unknown).
+    Reference<css::text::XTextCursor> selected;
+    std::optional<docapps::Span> selectedSpan;
+    Reference<css::text::XTextCursor> work;  // for the other spans written
+    // The document's changes, told by the office; none when it cannot tell, and then the
+    // document is compared at every call.
+    rtl::Reference<ChangeCounter> changes;
+    std::uint64_t changesSeen = 0;
     // What the document looked like after the last reading or writing back.
     bool known = false;
+    // Only asked when the office cannot tell of changes, but the modified state.
     OUString lastString;
     bool lastModified = false;
     Sequence<OUString> lastUndoTitles;
@@ -162,16 +252,23 @@ struct WriterWordApplication::Impl
     // back as they were written.
     QHash<sal_Int32, Rgb> writtenColours;
 
+    ~Impl();
     bool attach();
-    Reference<css::text::XTextDocument> documentOfWindow(unsigned long front);
-    void use(const Reference<css::text::XTextDocument> &found);
+    Reference<css::frame::XController> controllerOfWindow(unsigned long front);
+    void use(const Reference<css::text::XTextDocument> &found,
+        const Reference<css::frame::XController> &shown);
+    void forget();
     void pull();
-    void readWhole();
+    // Whether the text read differs from the mirror's.
+    bool readWhole();
     void readSelection();
+    void readSelectedFormats();
     void push(const QString &oldText, const std::vector<CharFormat> &oldFormats,
         const std::vector<ParagraphFormat> &oldParagraphs, qsizetype oldStart, qsizetype oldEnd,
         qsizetype oldUndoDepth);
     Reference<css::text::XTextCursor> cursorAt(qsizetype start, qsizetype end);
+    void moveSelected(docapps::Span to, bool nearby);
+    CharFormat charFormatOf(const Sequence<Any> &values, RawFormat &raw) const;
     qsizetype writerLength() const { return std::max<qsizetype>(0, mirror.document.size() - 1); }
 
     Rgb modelColour(sal_Int32 raw) const
@@ -200,6 +297,11 @@ struct WriterWordApplication::Impl
     }
 };
 
+WriterWordApplication::Impl::~Impl()
+{
+    forget();
+}
+
 bool WriterWordApplication::Impl::attach()
 {
     if (!connection || !connection->isConnected())
@@ -208,25 +310,29 @@ bool WriterWordApplication::Impl::attach()
     if (document.is()) {
         bool open = false;
         try {
-            const Reference<css::frame::XModel> model(document, UNO_QUERY);
-            open = model.is() && model->getCurrentController().is();
+            // The office tells of the document's closing; without that, it is asked.
+            open = changes.is() ? !changes->closed()
+                                : Reference<css::frame::XModel>(document, UNO_QUERY_THROW)
+                                      ->getCurrentController()
+                                      .is();
         } catch (const css::uno::Exception &) {
             // Closed: look for another below.
         }
         if (open && (front == 0 || front == documentFront))
             return true;
-        if (!open) {
-            document.clear();
-            known = false;
-        }
+        if (!open)
+            forget();
     }
     // The document whose window the user has in front, wherever the office's own notion of
     // its current document stands (the last one made, after a document is opened).
     if (front != 0) {
-        if (const auto found = documentOfWindow(front); found.is()) {
-            use(found);
-            documentFront = front;
-            return true;
+        if (const auto shown = controllerOfWindow(front); shown.is()) {
+            const Reference<css::text::XTextDocument> found(shown->getModel(), UNO_QUERY);
+            if (found.is()) {
+                use(found, shown);
+                documentFront = front;
+                return true;
+            }
         }
     }
     if (document.is())
@@ -240,12 +346,16 @@ bool WriterWordApplication::Impl::attach()
     }
     if (!found.is())
         return false;
-    use(found);
+    const auto shown
+        = Reference<css::frame::XModel>(found, UNO_QUERY_THROW)->getCurrentController();
+    if (!shown.is())
+        return false;
+    use(found, shown);
     documentFront = front;
     return true;
 }
 
-Reference<css::text::XTextDocument> WriterWordApplication::Impl::documentOfWindow(
+Reference<css::frame::XController> WriterWordApplication::Impl::controllerOfWindow(
     unsigned long front)
 {
     const Reference<css::container::XIndexAccess> frames(
@@ -270,26 +380,63 @@ Reference<css::text::XTextDocument> WriterWordApplication::Impl::documentOfWindo
         // The office's window may be the one the window manager knows or lie inside it.
         if (window != front && !(frontWindow.within && frontWindow.within(window, front)))
             continue;
-        const Reference<css::frame::XController> controller = frame->getController();
-        if (!controller.is())
-            return {};
-        return Reference<css::text::XTextDocument>(controller->getModel(), UNO_QUERY);
+        return frame->getController();
     }
     return {};
 }
 
-void WriterWordApplication::Impl::use(const Reference<css::text::XTextDocument> &found)
+void WriterWordApplication::Impl::use(const Reference<css::text::XTextDocument> &found,
+    const Reference<css::frame::XController> &shown)
 {
-    if (found == document)
-        return;
-    document = found;
-    text = found->getText();
-    modifiable.set(found, UNO_QUERY);
-    undo = Reference<css::document::XUndoManagerSupplier>(found, UNO_QUERY_THROW)->getUndoManager();
-    const QString url = toQString(Reference<css::frame::XModel>(found, UNO_QUERY)->getURL());
-    mirror.documentName = url.isEmpty() ? QStringLiteral("Untitled")
-                                        : QFileInfo(QUrl(url).toLocalFile()).fileName();
-    // Another document: the mirror is read afresh.
+    if (found != document) {
+        forget();
+        document = found;
+        model.set(found, UNO_QUERY_THROW);
+        text = found->getText();
+        compare.set(text, UNO_QUERY);
+        modifiable.set(found, UNO_QUERY);
+        undo = Reference<css::document::XUndoManagerSupplier>(found, UNO_QUERY_THROW)
+                   ->getUndoManager();
+        const QString url = toQString(Reference<css::frame::XModel>(found, UNO_QUERY)->getURL());
+        mirror.documentName = url.isEmpty() ? QStringLiteral("Untitled")
+                                            : QFileInfo(QUrl(url).toLocalFile()).fileName();
+        work = text->createTextCursor();
+        if (modifiable.is()) {
+            changes = new ChangeCounter;
+            try {
+                modifiable->addModifyListener(Reference<css::util::XModifyListener>(changes.get()));
+            } catch (const css::uno::RuntimeException &) {
+                changes.clear();
+            }
+        }
+        // Another document: the mirror is read afresh.
+        known = false;
+    }
+    if (shown != controller) {
+        controller = shown;
+        selectionSupplier.set(shown, UNO_QUERY_THROW);
+        view = Reference<css::text::XTextViewCursorSupplier>(shown, UNO_QUERY_THROW)
+                   ->getViewCursor();
+        selectedSpan.reset();
+    }
+}
+
+// Lets the document go; the next call looks for one again.
+void WriterWordApplication::Impl::forget()
+{
+    if (changes.is() && modifiable.is()) {
+        try {
+            modifiable->removeModifyListener(Reference<css::util::XModifyListener>(changes.get()));
+        } catch (const css::uno::Exception &) {
+            // Closed, or the office has gone: nothing is told any more.
+        }
+    }
+    changes.clear();
+    document.clear();
+    model.clear();
+    controller.clear();
+    selected.clear();
+    selectedSpan.reset();
     known = false;
 }
 
@@ -299,23 +446,68 @@ Reference<css::text::XTextCursor> WriterWordApplication::Impl::cursorAt(
     const qsizetype length = writerLength();
     start = std::clamp<qsizetype>(start, 0, length);
     end = std::clamp<qsizetype>(end, start, length);
-    auto cursor = text->createTextCursor();
-    cursor->gotoStart(false);
+    work->gotoStart(false);
     // The office counts moves in 16 bits.
     for (qsizetype left = start; left > 0;) {
         const sal_Int16 step = sal_Int16(std::min<qsizetype>(left, 0x7FFF));
-        cursor->goRight(step, false);
+        work->goRight(step, false);
         left -= step;
     }
     for (qsizetype left = end - start; left > 0;) {
         const sal_Int16 step = sal_Int16(std::min<qsizetype>(left, 0x7FFF));
-        cursor->goRight(step, true);
+        work->goRight(step, true);
         left -= step;
     }
-    return cursor;
+    return work;
 }
 
-void WriterWordApplication::Impl::readWhole()
+// Moves the selection's cursor over to. Nearby: it is still where selectedSpan says, in the
+// text as it is, so a span that begins at either end of it is one move or two away.
+void WriterWordApplication::Impl::moveSelected(docapps::Span to, bool nearby)
+{
+    const qsizetype length = writerLength();
+    to.start = std::clamp<qsizetype>(to.start, 0, length);
+    to.end = std::clamp<qsizetype>(to.end, to.start, length);
+    if (nearby && selectedSpan && sameSpan(*selectedSpan, to))
+        return;
+    if (!selected.is())
+        selected = text->createTextCursor();
+    qsizetype from = 0;
+    if (nearby && selectedSpan && selectedSpan->start == to.start) {
+        selected->collapseToStart();
+        from = to.start;
+    } else if (nearby && selectedSpan && selectedSpan->end == to.start) {
+        selected->collapseToEnd();
+        from = to.start;
+    } else {
+        selected->gotoStart(false);
+    }
+    for (qsizetype left = to.start - from; left > 0;) {
+        const sal_Int16 step = sal_Int16(std::min<qsizetype>(left, 0x7FFF));
+        selected->goRight(step, false);
+        left -= step;
+    }
+    for (qsizetype left = to.end - to.start; left > 0;) {
+        const sal_Int16 step = sal_Int16(std::min<qsizetype>(left, 0x7FFF));
+        selected->goRight(step, true);
+        left -= step;
+    }
+    selectedSpan = to;
+}
+
+CharFormat WriterWordApplication::Impl::charFormatOf(const Sequence<Any> &v, RawFormat &raw) const
+{
+    raw = { valueOf<sal_Int32>(v[0]), valueOf<sal_Int32>(v[3]) };
+    CharFormat f;
+    f.colour = modelColour(raw.colour);
+    f.highlight = highlightName(raw.highlight);
+    f.font = toQString(valueOf<OUString>(v[1]));
+    f.size = double(valueOf<float>(v[2]));
+    f.spacing = roundTo(valueOf<sal_Int16>(v[4]) * pointsPerMm100, 0.1);
+    return f;
+}
+
+bool WriterWordApplication::Impl::readWhole()
 {
     QString all;
     std::vector<CharFormat> formats;
@@ -334,15 +526,9 @@ void WriterWordApplication::Impl::readWhole()
             formats.push_back(formats.empty() ? CharFormat {} : formats.back());
             raws.push_back(raws.empty() ? RawFormat {} : raws.back());
         }
-        ParagraphFormat pf;
         const Reference<css::beans::XMultiPropertySet> paraProps(info, UNO_QUERY_THROW);
         const auto pv = paraProps->getPropertyValues(paragraphPropertyNames());
-        pf.spaceAfter = roundTo(valueOf<sal_Int32>(pv[0]) * pointsPerMm100, 0.1);
-        const auto spacing = valueOf<css::style::LineSpacing>(pv[1]);
-        pf.lineSpacing = spacing.Mode == css::style::LineSpacingMode::PROP
-            ? roundTo(spacing.Height / 100.0 * 12, 0.1)
-            : roundTo(spacing.Height * pointsPerMm100, 0.1);
-        paragraphs.push_back(pf);
+        paragraphs.push_back(paragraphFormatOf(pv[0], pv[1]));
         const auto portions = Reference<css::container::XEnumerationAccess>(info, UNO_QUERY_THROW)
                                   ->createEnumeration();
         while (portions->hasMoreElements()) {
@@ -353,15 +539,11 @@ void WriterWordApplication::Impl::readWhole()
             if (piece.isEmpty())
                 continue;
             piece.replace(QLatin1Char('\n'), QLatin1Char('\v'));
-            const auto v = Reference<css::beans::XMultiPropertySet>(portion, UNO_QUERY_THROW)
-                               ->getPropertyValues(charPropertyNames());
-            RawFormat raw { valueOf<sal_Int32>(v[0]), valueOf<sal_Int32>(v[3]) };
-            CharFormat f;
-            f.colour = modelColour(raw.colour);
-            f.highlight = highlightName(raw.highlight);
-            f.font = toQString(valueOf<OUString>(v[1]));
-            f.size = double(valueOf<float>(v[2]));
-            f.spacing = roundTo(valueOf<sal_Int16>(v[4]) * pointsPerMm100, 0.1);
+            RawFormat raw;
+            const CharFormat f
+                = charFormatOf(Reference<css::beans::XMultiPropertySet>(portion, UNO_QUERY_THROW)
+                                   ->getPropertyValues(charPropertyNames()),
+                    raw);
             all += piece;
             formats.insert(formats.end(), std::size_t(piece.size()), f);
             raws.insert(raws.end(), std::size_t(piece.size()), raw);
@@ -374,9 +556,11 @@ void WriterWordApplication::Impl::readWhole()
         paragraphs.emplace_back();
 
     auto &doc = mirror.document;
+    bool textChanged = false;
     if (!known || !mirror.hasDocument) {
         const QString name = mirror.documentName;
         mirror.open(name, all);
+        textChanged = true;
     } else if (doc.text() != all || doc.formats() != formats) {
         // The user changed the document in Writer: one step of the mirror's undo list, as
         // Word records the user's own changes.
@@ -392,6 +576,7 @@ void WriterWordApplication::Impl::readWhole()
             doc.recordUndo(QStringLiteral("Typing"), { prefix, all.size() - suffix });
             doc.replace(
                 { prefix, old.size() - suffix }, all.mid(prefix, all.size() - suffix - prefix));
+            textChanged = true;
         } else {
             doc.recordUndo(QStringLiteral("Formatting"), { 0, all.size() });
         }
@@ -402,22 +587,34 @@ void WriterWordApplication::Impl::readWhole()
         doc.paragraphFormat(p) = paragraphs[std::size_t(p)];
     base = std::move(raws);
     known = true;
+    if (textChanged)
+        selectedSpan.reset();
+    return textChanged;
 }
 
 void WriterWordApplication::Impl::readSelection()
 {
-    const Reference<css::frame::XModel> model(document, UNO_QUERY_THROW);
-    const Reference<css::frame::XController> controller = model->getCurrentController();
-    const Reference<css::view::XSelectionSupplier> selection(controller, UNO_QUERY);
-    const Reference<css::lang::XServiceInfo> selected(
-        selection.is() ? selection->getSelection() : Any(), UNO_QUERY);
-    if (selected.is() && !selected->supportsService("com.sun.star.text.TextRanges")
-        && !selected->supportsService("com.sun.star.text.TextRange")) {
+    // Where the mirror left it, in a text nobody changed since: the same positions. A view
+    // cursor with no text selection, or one outside the running text, fails to compare.
+    if (selectedSpan && mirror.selectionKind == docapps::WordApplication::SelectionKind::Text) {
+        try {
+            const Reference<css::text::XTextRange> now(view.get());
+            const Reference<css::text::XTextRange> was(selected.get());
+            if (compare->compareRegionStarts(now, was) == 0
+                && compare->compareRegionEnds(now, was) == 0)
+                return;
+        } catch (const css::uno::Exception &) {
+            // Measured below.
+        }
+    }
+    selectedSpan.reset();
+    const Reference<css::lang::XServiceInfo> selection(
+        selectionSupplier->getSelection(), UNO_QUERY);
+    if (selection.is() && !selection->supportsService("com.sun.star.text.TextRanges")
+        && !selection->supportsService("com.sun.star.text.TextRange")) {
         mirror.selectionKind = docapps::WordApplication::SelectionKind::Other;
         return;
     }
-    const Reference<css::text::XTextViewCursorSupplier> views(controller, UNO_QUERY_THROW);
-    const auto view = views->getViewCursor();
     try {
         auto cursor = text->createTextCursor();
         cursor->gotoStart(false);
@@ -426,22 +623,101 @@ void WriterWordApplication::Impl::readSelection()
         cursor->gotoRange(view->getEnd(), true);
         const qsizetype end = cursor->getString().getLength();
         mirror.select(std::min(start, end), std::max(start, end));
+        if (mirror.selectionStart == std::min(start, end)
+            && mirror.selectionEnd == std::max(start, end)) {
+            selected = text->createTextCursorByRange(Reference<css::text::XTextRange>(view.get()));
+            selectedSpan = docapps::Span { mirror.selectionStart, mirror.selectionEnd };
+        }
     } catch (const css::uno::RuntimeException &) {
         // The caret is in a table, frame or header: not in Word's running text.
         mirror.selectionKind = docapps::WordApplication::SelectionKind::Other;
     }
 }
 
+// The formats of the selection as the document has them now, for a formatting handler to step
+// from, whatever the user did in Writer a moment ago: the selection's character and paragraph
+// values when it has one of each, else the whole document read again. An insertion point
+// formats the whole document, so the whole of it is read.
+void WriterWordApplication::Impl::readSelectedFormats()
+{
+    if (mirror.selectionKind != docapps::WordApplication::SelectionKind::Text)
+        return;
+    const docapps::Span r { mirror.selectionStart, mirror.selectionEnd };
+    auto &doc = mirror.document;
+    bool uniform = r.end > r.start && selectedSpan && sameSpan(*selectedSpan, r);
+    Sequence<Any> values;
+    if (uniform) {
+        const Reference<css::beans::XPropertyState> states(selected, UNO_QUERY_THROW);
+        for (const auto state : states->getPropertyStates(rangePropertyNames()))
+            uniform = uniform && state != css::beans::PropertyState_AMBIGUOUS_VALUE;
+    }
+    if (uniform) {
+        values = Reference<css::beans::XMultiPropertySet>(selected, UNO_QUERY_THROW)
+                     ->getPropertyValues(rangePropertyNames());
+        // The text itself is the mirror's, so the values go to the same characters.
+        QString mine = doc.mid(r);
+        mine.replace(QLatin1Char('\r'), QLatin1Char('\n'))
+            .replace(QLatin1Char('\v'), QLatin1Char('\n'));
+        uniform = toQString(selected->getString()) == mine;
+    }
+    if (!uniform) {
+        if (readWhole())
+            readSelection();
+        return;
+    }
+    RawFormat raw;
+    const CharFormat f = charFormatOf(values, raw);
+    const ParagraphFormat pf = paragraphFormatOf(values[5], values[6]);
+    const qsizetype firstParagraph = doc.paragraphIndexAt(r.start);
+    const qsizetype lastParagraph = doc.paragraphIndexAt(r.end - 1);
+    bool same = true;
+    for (qsizetype i = r.start; same && i < r.end; ++i)
+        same = doc.format(i) == f;
+    for (qsizetype p = firstParagraph; same && p <= lastParagraph; ++p)
+        same = doc.paragraphFormat(p) == pf;
+    if (same)
+        return;
+    // Formatted by the user in Writer: a step of the mirror's undo list, as in Word.
+    doc.recordUndo(QStringLiteral("Formatting"), r);
+    base.resize(std::size_t(doc.size()));
+    for (qsizetype i = r.start; i < r.end; ++i) {
+        doc.format(i) = f;
+        base[std::size_t(i)] = raw;
+    }
+    for (qsizetype p = firstParagraph; p <= lastParagraph; ++p)
+        doc.paragraphFormat(p) = pf;
+}
+
 void WriterWordApplication::Impl::pull()
 {
-    const OUString now = text->getString();
-    const bool modified = modifiable.is() && modifiable->isModified();
-    const auto titles = undo.is() ? undo->getAllUndoActionTitles() : Sequence<OUString>();
-    if (!known || now != lastString || modified != lastModified || titles != lastUndoTitles)
+    // Read again after a change the office told of and the mirror did not make, such as
+    // formatting that Writer keeps no undo step for. An office that cannot tell is asked at
+    // every call for the text, the modified state and the undo titles, and the whole is read
+    // when one of them changed.
+    const bool told = changes.is();
+    const std::uint64_t seen = told ? changes->changes() : 0;
+    if (!known || (told && seen != changesSeen)) {
+        changesSeen = seen;
         readWhole();
-    lastString = now;
-    lastModified = modified;
-    lastUndoTitles = titles;
+        lastModified = modifiable.is() && modifiable->isModified();
+        if (!told) {
+            lastString = text->getString();
+            lastUndoTitles = undo.is() ? undo->getAllUndoActionTitles() : Sequence<OUString>();
+        }
+        // The text may have moved under the selection's cursor.
+        selectedSpan.reset();
+    } else if (!told) {
+        const OUString now = text->getString();
+        const bool modified = modifiable.is() && modifiable->isModified();
+        const auto titles = undo.is() ? undo->getAllUndoActionTitles() : Sequence<OUString>();
+        if (now != lastString || modified != lastModified || titles != lastUndoTitles) {
+            readWhole();
+            selectedSpan.reset();
+        }
+        lastString = now;
+        lastModified = modified;
+        lastUndoTitles = titles;
+    }
     readSelection();
 }
 
@@ -545,7 +821,41 @@ void WriterWordApplication::Impl::push(const QString &oldText,
     if (!textChanged && runs.empty() && paragraphRuns.empty() && !selectionChanged)
         return;
 
-    const bool wasModified = modifiable.is() && modifiable->isModified();
+    // Told of every change, the mirror knows the modified state; else it is asked.
+    const bool told = changes.is();
+    const bool wasModified = told ? lastModified : modifiable.is() && modifiable->isModified();
+    // The changes written from here on are the mirror's own, until the undo step is left.
+    struct Writing
+    {
+        ChangeCounter *counter;
+        explicit Writing(ChangeCounter *c)
+            : counter(c)
+        {
+            if (counter)
+                counter->setWriting(true);
+        }
+        ~Writing()
+        {
+            if (counter)
+                counter->setWriting(false);
+        }
+    } writing { changes.get() };
+    // Each call lays the document out again when it ends, unless the views are held: held,
+    // the document is laid out once, when they are let go.
+    struct Views
+    {
+        Reference<css::frame::XModel> model;
+        ~Views()
+        {
+            try {
+                model->unlockControllers();
+            } catch (const css::uno::Exception &) {
+                // The office has gone; the call itself reports it.
+            }
+        }
+    };
+    model->lockControllers();
+    const Views views { model };
     if (visible && undo.is()) {
         const QStringList labels = doc.undoLabels();
         undo->enterUndoContext(toOUString(doc.undoDepth() > oldUndoDepth && !labels.isEmpty()
@@ -573,16 +883,30 @@ void WriterWordApplication::Impl::push(const QString &oldText,
         }
     } leave { *this, visible };
 
+    // The selection's cursor is where the mirror last knew the selection, unless text moved it.
+    const bool nearby = !textChanged;
+    const docapps::Span newSelection { mirror.selectionStart, mirror.selectionEnd };
     if (textChanged) {
         auto cursor = cursorAt(prefix, oldText.size() - suffix);
         QString middle = now.mid(prefix, now.size() - suffix - prefix);
         middle.replace(QLatin1Char('\v'), QLatin1Char('\n'));
         // No handler puts a paragraph mark into the text; one would go as the CR it is.
         cursor->setString(toOUString(middle));
+        selectedSpan.reset();
     }
     for (const auto &[span, c] : runs) {
-        const Reference<css::beans::XMultiPropertySet> target(
-            cursorAt(span.start, span.end), UNO_QUERY_THROW);
+        // A run that is the selection before or after the call is written through its cursor,
+        // which is there already or has to go there anyway.
+        Reference<css::text::XTextCursor> cursor;
+        if (selectedSpan && sameSpan(*selectedSpan, span)) {
+            cursor = selected;
+        } else if (sameSpan(span, newSelection)) {
+            moveSelected(newSelection, nearby);
+            cursor = selected;
+        } else {
+            cursor = cursorAt(span.start, span.end);
+        }
+        const Reference<css::beans::XMultiPropertySet> target(cursor, UNO_QUERY_THROW);
         std::vector<OUString> names;
         std::vector<Any> values;
         if (c.colour) {
@@ -619,16 +943,18 @@ void WriterWordApplication::Impl::push(const QString &oldText,
         target->setPropertyValues(paragraphPropertyNames(), Sequence<Any>(values, 2));
     }
     if (selectionChanged || textChanged) {
-        const Reference<css::frame::XModel> model(document, UNO_QUERY_THROW);
-        const Reference<css::view::XSelectionSupplier> selection(
-            model->getCurrentController(), UNO_QUERY_THROW);
-        selection->select(Any(Reference<css::text::XTextRange>(
-            cursorAt(mirror.selectionStart, mirror.selectionEnd), UNO_QUERY_THROW)));
+        moveSelected(newSelection, nearby);
+        selectionSupplier->select(Any(Reference<css::text::XTextRange>(selected.get())));
     }
     if (!visible) {
-        // Reading colours are not the user's changes: the document stays as saved.
-        if (modifiable.is() && !wasModified && modifiable->isModified())
+        // Reading colours are not the user's changes: the document stays as saved. Any run
+        // written made it modified.
+        if (modifiable.is() && !wasModified && (told ? !runs.empty() : modifiable->isModified()))
             modifiable->setModified(false);
+        return;
+    }
+    if (told) {
+        lastModified = modifiable.is() && modifiable->isModified();
         return;
     }
     lastString = text->getString();
@@ -667,8 +993,7 @@ bool WriterWordApplication::hasWriterDocument()
         return d->attach();
     } catch (const css::lang::DisposedException &) {
         // The office has gone before its end reached us: the connection is over.
-        d->document.clear();
-        d->known = false;
+        d->forget();
         if (d->connection)
             d->connection->close();
         return false;
@@ -680,16 +1005,29 @@ bool WriterWordApplication::hasWriterDocument()
 }
 
 namespace {
+// The handlers that step the selection's formats from the values they read there.
+bool readsFormats(const QString &handler)
+{
+    return handler.startsWith(QLatin1String("increase"), Qt::CaseInsensitive)
+        || handler.compare(QLatin1String("decreasefont"), Qt::CaseInsensitive) == 0
+        || handler.compare(QLatin1String("setfont"), Qt::CaseInsensitive) == 0;
+}
+
 // Runs a call on the mirror between bringing it up to date and writing its changes back.
-template <class Call> QVariant throughMirror(WriterWordApplication::Impl &d, Call call)
+template <class Call>
+QVariant throughMirror(WriterWordApplication::Impl &d, const QString &handler, Call call)
 {
     try {
         if (!d.attach())
             notRunning();
         d.pull();
+        if (readsFormats(handler))
+            d.readSelectedFormats();
     } catch (const css::uno::Exception &e) {
         fw::systemLog(
             QStringLiteral("Office: cannot read the document (%1)").arg(toQString(e.Message)));
+        // Looked for again at the next call, in case it was closed.
+        d.forget();
         notRunning();
     }
     auto &doc = d.mirror.document;
@@ -707,7 +1045,7 @@ template <class Call> QVariant throughMirror(WriterWordApplication::Impl &d, Cal
         } catch (const css::uno::Exception &e) {
             fw::systemLog(QStringLiteral("Office: cannot change the document (%1)")
                               .arg(toQString(e.Message)));
-            d.known = false;
+            d.forget();
             notRunning();
         }
     };
@@ -726,7 +1064,7 @@ template <class Call> QVariant throughMirror(WriterWordApplication::Impl &d, Cal
 
 QVariant WriterWordApplication::runHandler(macos::HandlerInvocation &call)
 {
-    return throughMirror(*d, [&] {
+    return throughMirror(*d, call.name, [&] {
         return d->mirror.runHandler(call);
     });
 }
@@ -734,7 +1072,7 @@ QVariant WriterWordApplication::runHandler(macos::HandlerInvocation &call)
 QVariant WriterWordApplication::runStatements(
     const QStringList &lines, QHash<QString, QVariant> &properties)
 {
-    return throughMirror(*d, [&] {
+    return throughMirror(*d, QString(), [&] {
         return d->mirror.runStatements(lines, properties);
     });
 }

@@ -1,9 +1,10 @@
 // "Microsoft Word" backed by a Writer document of the user's running office. It answers the
 // Word handler library's calls and one-off scripts exactly as the Word model does, by keeping
 // a model as a mirror of the front Writer document: before each call the mirror is brought up
-// to date from Writer (its text, selection and, when the text, the modified state or the undo
-// list changed, the character and paragraph formats), the model carries out the call, and only
-// what the call changed goes back to Writer, in as few office calls as possible.
+// to date from Writer (its selection; its text and formats after a change the office tells of
+// that the mirror did not make; the selection's formats for a handler that steps them), the
+// model carries out the call, and only what the call changed goes back to Writer, in as few
+// office calls as possible.
 // Colour and highlight changes (the reading highlight, homophone colours) go back outside
 // Writer's undo list and leave the document's modified state as it was; text edits and
 // formatting go back as one Writer undo step each. Main thread only.

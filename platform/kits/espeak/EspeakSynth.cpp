@@ -36,6 +36,11 @@ struct Current
     std::size_t pieceStart = 0;
     std::int64_t samplesBefore = 0;
     std::vector<std::size_t> codePointOffsets;  // byte offset of each code point, and the end
+    // A streamed request's sink, which takes each stretch of sound as it comes; the piece's
+    // sound then holds only the marks not handed on yet (their sound is still to come).
+    const Sink *streamTo = nullptr;
+    std::int64_t streamed = 0;  // samples of the piece handed on
+    bool stopped = false;  // the sink asked to stop
 };
 Current current;
 int rate = 0;
@@ -78,6 +83,31 @@ int onSynth(short *wav, int count, espeak_EVENT *events)
         if (mark.textLength == 0)
             continue;  // an empty word at a clause end names nothing
         current.sound->marks.push_back(mark);
+    }
+    if (current.streamTo) {
+        // The words whose sound starts in this stretch go with it; a later one waits for its
+        // own.
+        auto &marks = current.sound->marks;
+        const std::int64_t end = current.samplesBefore + current.streamed + std::max(0, count);
+        const auto later = std::find_if(marks.begin(), marks.end(), [&](const WordMark &m) {
+            return m.sample >= end;
+        });
+        const std::vector<WordMark> words(marks.begin(), later);
+        marks.erase(marks.begin(), later);
+        if (count <= 0 && words.empty())
+            return 0;
+        static const std::int16_t none = 0;
+        bool goOn = false;
+        try {
+            goOn = (*current.streamTo)(
+                count > 0 ? wav : &none, static_cast<std::size_t>(std::max(0, count)), words);
+        } catch (...) {
+            goOn = false;
+        }
+        current.streamed += std::max(0, count);
+        if (!goOn)
+            current.stopped = true;
+        return goOn ? 0 : 1;
     }
     if (count > 0)
         current.sound->samples.insert(current.sound->samples.end(), wav, wav + count);
@@ -145,9 +175,10 @@ bool selectVoice(const Request &request)
     return selected;
 }
 
-// Synthesises one piece into sound, holding the engine for that time only.
-bool synthesizePiece(
-    const Request &request, const Piece &piece, std::int64_t samplesBefore, PieceSound &sound)
+// Synthesises one piece into sound, holding the engine for that time only; a streamed one
+// goes to sink as it comes instead. made: the piece's samples.
+bool synthesizePiece(const Request &request, const Piece &piece, std::int64_t samplesBefore,
+    PieceSound &sound, const Sink *sink, bool &stopped, std::int64_t &made)
 {
     std::lock_guard lock(engineMutex());
     if (!ensureInitialised()) {
@@ -168,9 +199,30 @@ bool synthesizePiece(
     current.pieceStart = piece.start;
     current.samplesBefore = samplesBefore;
     current.codePointOffsets = codePointStarts(piece.text);
+    current.streamTo = sink;
     unsigned int id = 0;
-    const espeak_ERROR result = espeak_Synth(piece.text.c_str(), piece.text.size() + 1, 0,
-        POS_CHARACTER, 0, espeakCHARS_UTF8, &id, nullptr);
+    espeak_ERROR result = espeak_Synth(piece.text.c_str(), piece.text.size() + 1, 0, POS_CHARACTER,
+        0, espeakCHARS_UTF8, &id, nullptr);
+    if (sink && !current.stopped && result == EE_OK && !sound.marks.empty()) {
+        // Words whose sound espeak-ng placed past the last stretch go with the piece's end.
+        static const std::int16_t none = 0;
+        const std::vector<WordMark> words = std::move(sound.marks);
+        sound.marks.clear();
+        bool goOn = false;
+        try {
+            goOn = (*sink)(&none, 0, words);
+        } catch (...) {
+            goOn = false;
+        }
+        current.stopped = !goOn;
+    }
+    stopped = current.stopped;
+    made = sink ? current.streamed : static_cast<std::int64_t>(sound.samples.size());
+    if (stopped) {
+        // What the stop left of the text must not come with the next synthesis.
+        espeak_Cancel();
+        result = EE_OK;
+    }
     current = Current {};
     if (result != EE_OK) {
         lastError = "espeak-ng synthesis failed (" + std::to_string(int(result)) + ")";
@@ -252,13 +304,18 @@ Result synthesize(const Request &request, const Sink &sink)
         std::int64_t samplesBefore = 0;
         for (const Piece &piece : splitIntoPieces(request.text)) {
             PieceSound sound;
-            if (!synthesizePiece(request, piece, samplesBefore, sound))
+            bool stopped = false;
+            std::int64_t made = 0;
+            if (!synthesizePiece(request, piece, samplesBefore, sound,
+                    request.streamed ? &sink : nullptr, stopped, made))
                 return Result::Failed;
+            if (stopped)
+                return Result::Stopped;
             // Delivered with the engine free, so a sink that waits for room in an audio queue
             // never holds up another engine's synthesis.
-            if (!deliver(sound, samplesBefore, sink))
+            if (!request.streamed && !deliver(sound, samplesBefore, sink))
                 return Result::Stopped;
-            samplesBefore += static_cast<std::int64_t>(sound.samples.size());
+            samplesBefore += made;
         }
         return Result::Done;
     } catch (const std::exception &e) {

@@ -1,8 +1,9 @@
 // The process's one espeak-ng synthesiser, for the stand-in engine kits: UTF-8 text in, 16-bit
 // mono PCM at sampleRate() and one mark per word out. espeak-ng keeps global state, so it is
 // used by one thread at a time: a synthesis takes it a sentence at a time and calls the sink
-// between sentences with it free, so a sink that waits never holds up another engine. A
-// synthesis runs wholly on the calling thread.
+// between sentences with it free, so a sink that waits never holds up another engine; or, for a
+// sink that never waits, as espeak-ng makes the sound (a streamed request). A synthesis runs
+// wholly on the calling thread.
 // No Qt; no exception leaves a call.
 #pragma once
 
@@ -43,6 +44,10 @@ struct Request
     int rateWpm = 175;  // words a minute, 80 to 450
     int pitch = 50;  // 0 to 100
     int volume = 100;  // 0 to 200
+    // The sink is called with each stretch of sound as soon as espeak-ng has made it (about
+    // 100 ms of sound each), with the engine held: its first sound comes without waiting for
+    // the rest of the sentence. Such a sink must not wait.
+    bool streamed = false;
 };
 
 // Receives the sound as it is made: count samples, and the words whose sound starts in them (in

@@ -177,6 +177,27 @@ TEST_F(PronounceTest, TheUnitFormKeepsWhatItStoredBeforeAFailure)
     EXPECT_EQ(log().failures().size(), 2);
 }
 
+TEST_F(PronounceTest, WithNoRowsTheWordsAreSpokenAsTheyAreWithoutAskingThePunctuation)
+{
+    rows({});
+    // Nothing to split a word at punctuation for: the pattern is not even needed.
+    facets::wordPatterns(main()).regExPunctuationIncApos.reset();
+    const std::pair<QString, QString> cases[] = {
+        { QStringLiteral("self-help, (colour) e.g. don't"),
+            QStringLiteral("self-help, (colour) e.g. don't") },
+        { QStringLiteral("colour’s “colour”"), QStringLiteral("colour's \"colour\"") },
+        { QStringLiteral("R&D  & co."), QStringLiteral("R&D  & co.") },
+    };
+    for (const auto &[text, spoken] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(facets::pronunciation(main()).ApplyPronounce(text), spoken);
+    }
+    facets::speechControls(main()).chkPause.setValue(true);
+    EXPECT_EQ(facets::pronunciation(main()).ApplyPronounce(QStringLiteral("self-help, now.")),
+        QStringLiteral("self-help,: now."));
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+}
+
 TEST_F(PronounceTest, RowsChangedByAnEventApplyToTheWordsAfterIt)
 {
     facets::segmentation(main()).loopYieldIntervalMs = 0;

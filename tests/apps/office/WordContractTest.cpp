@@ -285,6 +285,51 @@ TYPED_TEST(WordContractTest, TheFontStepsFromTheSizeTheUserGaveTheSelection)
     }
 }
 
+TYPED_TEST(WordContractTest, AColourTheUserGaveWithoutAnUndoStepComesBackAfterItsMark)
+{
+    OPEN_OR_SKIP(QStringLiteral("One two three."));
+    this->call(QStringLiteral("clearundo"));
+    this->driver->typeText(14, QStringLiteral(" Four."));  // the document has changed already
+    this->call(QStringLiteral("nextword"));
+    this->call(QStringLiteral("undolasthighlightsetend"));
+    // Between two words the user colours the next one, and the application records no step.
+    this->driver->recordUserSteps(false);
+    this->driver->setColour({ 4, 7 }, red16);
+    this->driver->recordUserSteps(true);
+    this->call(QStringLiteral("nextword"));
+    EXPECT_EQ(this->prop(QStringLiteral("strtext")), QStringLiteral("two "));
+    EXPECT_EQ(this->colours(4, 8), std::vector<Rgb>(4, blue16));
+    this->call(QStringLiteral("undolasthighlightsetend"));
+    EXPECT_EQ(this->colours(4, 7), std::vector<Rgb>(3, red16));
+    EXPECT_TRUE(this->driver->automaticColour(7));
+    EXPECT_EQ(this->driver->text(), QStringLiteral("One two three. Four.\r"));
+}
+
+TYPED_TEST(WordContractTest, TheFontStepsFromASizeGivenWithoutAnUndoStepAndChangesOnlyTheSelection)
+{
+    OPEN_OR_SKIP(QStringLiteral("Some big words here."));
+    this->driver->select(5, 8);
+    this->call(QStringLiteral("increasefont"));
+    ASSERT_EQ(this->driver->format(5).size, 14);
+    // The user gives the selection another size and colours a word elsewhere, and the
+    // application records no step for either.
+    this->driver->recordUserSteps(false);
+    this->driver->setFontSize({ 5, 8 }, 20);
+    this->driver->setColour({ 15, 19 }, red16);
+    this->driver->recordUserSteps(true);
+    this->call(QStringLiteral("increasefont"));
+    for (qsizetype i = 5; i < 8; ++i)
+        EXPECT_EQ(this->driver->format(i).size, 22) << i;
+    EXPECT_EQ(this->driver->format(4).size, 12);
+    EXPECT_EQ(this->driver->format(8).size, 12);
+    EXPECT_EQ(this->colours(15, 19), std::vector<Rgb>(4, red16));
+    EXPECT_TRUE(this->driver->automaticColour(14));
+    this->call(QStringLiteral("decreasefont"));
+    for (qsizetype i = 5; i < 8; ++i)
+        EXPECT_EQ(this->driver->format(i).size, 20) << i;
+    EXPECT_EQ(this->colours(15, 19), std::vector<Rgb>(4, red16));
+}
+
 TYPED_TEST(WordContractTest, SpellingErrorsComeFromTheSpellCheckerAndAChangeEditsTheText)
 {
     OPEN_OR_SKIP(QStringLiteral("The dgo sat on teh mat."));

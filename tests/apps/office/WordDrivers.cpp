@@ -78,10 +78,18 @@ public:
     }
     qsizetype undoSteps() override { return word_->document.undoDepth(); }
     void undo() override { word_->document.undo(); }
-    void setColour(docapps::Span span, Rgb colour) override { word_->setColour(span, colour); }
+    void recordUserSteps(bool recorded) override { recorded_ = recorded; }
+    void setColour(docapps::Span span, Rgb colour) override
+    {
+        if (recorded_)
+            word_->document.recordUndo(QStringLiteral("Font Color"), span);
+        for (qsizetype i = span.start; i < span.end; ++i)
+            word_->document.format(i).colour = colour;
+    }
     void setFontSize(docapps::Span span, double points) override
     {
-        word_->document.recordUndo(QStringLiteral("Font Size"), span);
+        if (recorded_)
+            word_->document.recordUndo(QStringLiteral("Font Size"), span);
         for (qsizetype i = span.start; i < span.end; ++i)
             word_->document.format(i).size = points;
     }
@@ -92,6 +100,7 @@ public:
 
 private:
     std::shared_ptr<docapps::WordApplication> word_;
+    bool recorded_ = true;
 };
 
 // The Writer document of the executable, made again when the office was restarted.
@@ -192,6 +201,9 @@ public:
         single.Height = 100;
         props->setPropertyValue("ParaLineSpacing", Any(single));
         props->setPropertyValue("ParaBottomMargin", Any(sal_Int32(0)));
+        // A case that failed with the user's steps unrecorded leaves none such to the next.
+        while (undoManager()->isLocked())
+            undoManager()->unlock();
         undoManager()->clear();
         Reference<css::util::XModifiable>(doc_, UNO_QUERY_THROW)->setModified(false);
         app_ = std::make_shared<office::WriterWordApplication>(shared.connection);
@@ -277,6 +289,13 @@ public:
     }
     qsizetype undoSteps() override { return undoManager()->getAllUndoActionTitles().getLength(); }
     void undo() override { undoManager()->undo(); }
+    void recordUserSteps(bool recorded) override
+    {
+        if (recorded)
+            undoManager()->unlock();
+        else
+            undoManager()->lock();
+    }
     void typeText(qsizetype position, const QString &text) override
     {
         const Reference<css::text::XTextRange> at(cursorAt(position, position), UNO_QUERY_THROW);

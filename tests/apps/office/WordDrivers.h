@@ -43,6 +43,10 @@ public:
     virtual void setFontSize(docapps::Span span, double points) = 0;
     // The user undoes the last step in the application.
     virtual void undo() = 0;
+    // Whether the user's changes above are steps of the undo list (true at first). Writer
+    // keeps none while its undo list is locked, as when it is full of steps of one name or
+    // switched off; the document is no less changed.
+    virtual void recordUserSteps(bool recorded) = 0;
 };
 
 std::unique_ptr<WordDriver> makeModelDriver();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -15,6 +16,9 @@ struct Synthesis
     espeaksynth::Result result = espeaksynth::Result::Failed;
     std::vector<espeaksynth::WordMark> marks;
     std::int64_t samples = 0;
+    std::vector<std::int16_t> sound;
+    // Where each word's mark was handed on: the samples handed on before it, and after.
+    std::vector<std::pair<std::int64_t, std::int64_t>> handedWith;
     std::vector<std::string> words(const std::string &text) const
     {
         std::vector<std::string> out;
@@ -24,16 +28,21 @@ struct Synthesis
     }
 };
 
-Synthesis run(
-    const std::string &text, const std::string &voice = "en", std::int64_t stopAfterSamples = -1)
+Synthesis run(const std::string &text, const std::string &voice = "en",
+    std::int64_t stopAfterSamples = -1, bool streamed = false)
 {
     Synthesis s;
     espeaksynth::Request request;
     request.text = text;
     request.voice = voice;
+    request.streamed = streamed;
     s.result = espeaksynth::synthesize(request,
-        [&](const std::int16_t *, std::size_t count, const std::vector<espeaksynth::WordMark> &w) {
+        [&](const std::int16_t *samples, std::size_t count,
+            const std::vector<espeaksynth::WordMark> &w) {
             s.marks.insert(s.marks.end(), w.begin(), w.end());
+            for (std::size_t i = 0; i < w.size(); ++i)
+                s.handedWith.emplace_back(s.samples, s.samples + static_cast<std::int64_t>(count));
+            s.sound.insert(s.sound.end(), samples, samples + count);
             s.samples += static_cast<std::int64_t>(count);
             return stopAfterSamples < 0 || s.samples < stopAfterSamples;
         });
@@ -93,6 +102,58 @@ TEST(EspeakSynth, SinkStopsTheSynthesis)
     EXPECT_LT(stopped.samples, whole.samples);
     // The next synthesis is not affected by the stop.
     EXPECT_EQ(run("again").result, espeaksynth::Result::Done);
+}
+
+TEST(EspeakSynth, AStreamedSynthesisGivesTheSameSoundAndWordsAsOneHandedOnBySentences)
+{
+    const struct
+    {
+        std::string text, voice;
+    } cases[] = {
+        { "Hello big world", "en" },
+        { "The first sentence is here. And a second one, with a comma! Third?", "en" },
+        { "Hej p\u00e5 dig, \u00e4lskling. Vi ses i morgon.", "sv" },
+        { "", "en" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const Synthesis whole = run(c.text, c.voice);
+        const Synthesis streamed = run(c.text, c.voice, -1, true);
+        ASSERT_EQ(streamed.result, espeaksynth::Result::Done) << espeaksynth::error();
+        EXPECT_EQ(streamed.words(c.text), whole.words(c.text));
+        // espeak-ng's noise, and what a voice keeps from the run before, make no two runs
+        // alike to the sample: a word is where the other run has it to within a fiftieth of the
+        // sound.
+        const double within = std::max(300.0, 0.02 * double(whole.samples));
+        EXPECT_NEAR(double(streamed.samples), double(whole.samples), within);
+        EXPECT_EQ(streamed.samples, std::int64_t(streamed.sound.size()));
+        ASSERT_EQ(streamed.marks.size(), whole.marks.size());
+        for (std::size_t i = 0; i < streamed.marks.size(); ++i) {
+            const std::int64_t sample = streamed.marks[i].sample;
+            EXPECT_NEAR(double(sample), double(whole.marks[i].sample), within) << "word " << i;
+            // A word never comes before its sound: with the stretch it starts in, with the one
+            // after when espeak-ng tells of it late, or at the end when it placed the word past
+            // the sound.
+            const auto [before, after] = streamed.handedWith[i];
+            EXPECT_TRUE(sample < after || before == after) << "word " << i;
+            EXPECT_GT(sample, before - espeaksynth::sampleRate() / 5) << "word " << i;
+        }
+    }
+}
+
+TEST(EspeakSynth, AStreamedSynthesisStopsAtOnceAndLeavesNothingToTheNext)
+{
+    const std::string text = "This sentence is long enough to need several buffers of sound "
+                             "before it has been spoken to its very end.";
+    const Synthesis whole = run(text, "en", -1, true);
+    const Synthesis stopped = run(text, "en", 1, true);
+    EXPECT_EQ(stopped.result, espeaksynth::Result::Stopped);
+    EXPECT_LT(stopped.samples, whole.samples / 4);
+    // Nothing of the stopped text comes with the next synthesis, streamed or not.
+    const Synthesis after = run("again", "en", -1, true);
+    EXPECT_EQ(after.result, espeaksynth::Result::Done);
+    EXPECT_EQ(after.words("again"), std::vector<std::string> { "again" });
+    EXPECT_NEAR(double(after.samples), double(run("again").samples), 0.05 * double(after.samples));
 }
 
 TEST(EspeakSynth, BadRequestsFailOrDoNothing)
