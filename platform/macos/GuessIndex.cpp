@@ -153,6 +153,55 @@ std::string plainLetters(const std::string &s)
     return out;
 }
 
+// The consonants of espeak-ng's (plain) phonemes, the vowels left out and a few sounds that
+// writers spell alike taken as one (z as s, the voiced th as th, a syllabic l as l): "shud" and
+// "should" both give Sd, "cort" and "caught" kt, "laf" and "laugh" lf, whatever vowel the
+// spelling makes espeak-ng read.
+std::string consonantsOf(std::string_view phonemes)
+{
+    std::string out;
+    for (const char c : phonemes) {
+        switch (c) {
+        case 'p':
+        case 'b':
+        case 't':
+        case 'd':
+        case 'k':
+        case 'g':
+        case 'f':
+        case 'v':
+        case 'T':
+        case 's':
+        case 'S':
+        case 'h':
+        case 'm':
+        case 'n':
+        case 'N':
+        case 'l':
+        case 'r':
+        case 'w':
+        case 'j':
+            out += c;
+            break;
+        case 'z':
+            out += 's';
+            break;
+        case 'Z':
+            out += 'S';
+            break;
+        case 'D':
+            out += 'T';
+            break;
+        case 'L':
+            out += 'l';
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
 // The prefix and every form of it with one or two letters deleted.
 void deletions(const std::string &prefix, int edits, std::vector<std::string> &out)
 {
@@ -268,7 +317,9 @@ std::string GuessIndex::plainPhonemes(const std::string &phonemes)
 std::size_t GuessIndex::bytes() const
 {
     return sizeof(*this) + voice_.capacity() + chars_.capacity() + words_.capacity() * sizeof(Word)
-        + (deletions_.capacity() + byPhonemes_.capacity() + bySoundKey_.capacity()) * sizeof(Keyed)
+        + (deletions_.capacity() + byPhonemes_.capacity() + bySoundKey_.capacity()
+              + byConsonants_.capacity())
+        * sizeof(Keyed)
         + (groupStarts_.capacity() + groupWords_.capacity()) * sizeof(std::uint32_t);
 }
 
@@ -398,16 +449,22 @@ void GuessIndex::finish()
     deletions_.erase(std::unique(deletions_.begin(), deletions_.end()), deletions_.end());
 
     byPhonemes_.reserve(words_.size());
+    byConsonants_.reserve(words_.size());
     bySoundKey_.reserve(words_.size());
     for (std::uint32_t id = 0; id < words_.size(); ++id) {
-        if (words_[id].phonemesLength > 0)
+        if (words_[id].phonemesLength > 0) {
             byPhonemes_.emplace_back(hashOf(phonemes(id)), id);
+            const std::string consonants = consonantsOf(phonemes(id));
+            if (!consonants.empty())
+                byConsonants_.emplace_back(hashOf(consonants), id);
+        }
         const std::string soundKey = englishSoundKey(lowerAscii(text(id)));
         if (!soundKey.empty())
             bySoundKey_.emplace_back(hashOf(soundKey), id);
     }
     sortByHash(byPhonemes_);
     sortByHash(bySoundKey_);
+    sortByHash(byConsonants_);
 
     chars_.shrink_to_fit();
     words_.shrink_to_fit();
@@ -416,6 +473,7 @@ void GuessIndex::finish()
     groupWords_.shrink_to_fit();
     byPhonemes_.shrink_to_fit();
     bySoundKey_.shrink_to_fit();
+    byConsonants_.shrink_to_fit();
 }
 
 std::vector<std::string_view> GuessIndex::candidates(
@@ -454,6 +512,15 @@ std::vector<std::string_view> GuessIndex::candidates(
         }
         found.insert(found.end(), sameKey.begin(), sameKey.end());
     }
+    std::vector<std::uint32_t> sameConsonants;  // ascending
+    if (const std::string consonants = consonantsOf(sound); !consonants.empty()) {
+        const auto [from, to] = keyedBy(byConsonants_, hashOf(consonants));
+        for (auto it = from; it != to; ++it) {
+            if (consonantsOf(this->phonemes(it->second)) == consonants)
+                sameConsonants.push_back(it->second);
+        }
+        found.insert(found.end(), sameConsonants.begin(), sameConsonants.end());
+    }
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
 
@@ -468,12 +535,14 @@ std::vector<std::string_view> GuessIndex::candidates(
         if (candidate == lower)
             continue;
         const double edits = spellingDistance(letters, codePoints(candidate));
-        // A word that sounds the same is as near as one edit, whatever its spelling; one whose
-        // consonants sound alike nearly so.
+        // A word that sounds the same is nearer than one edit, whatever its spelling: a writer
+        // with dyslexia spells by sound. One whose consonants sound alike, by its spelling or
+        // by espeak-ng's reading, is nearly as near as one edit.
         double distance = edits;
         if (!sound.empty() && this->phonemes(id) == sound)
-            distance = std::min(distance, 0.6);
-        else if (std::binary_search(sameKey.begin(), sameKey.end(), id))
+            distance = std::min(distance, 0.3);
+        else if (std::binary_search(sameKey.begin(), sameKey.end(), id)
+            || std::binary_search(sameConsonants.begin(), sameConsonants.end(), id))
             distance = std::min(distance, 1.4 + 0.1 * edits);
         if (distance > maxEdits)
             continue;

@@ -1,10 +1,11 @@
 // The spell checker's own guesses for a misspelt word, found fast: the words of a language's
 // frequency list and dictionary, indexed by the deletions of their first letters (words within
-// two edits), by the phonemes espeak-ng gives them (words that sound the same) and by their
-// English sound key (words that sound alike), and ranked by edit distance, sound and frequency.
-// Built once, then read-only: safe to share between checkers. Words are UTF-8. Kept compact, as
-// it lives as long as the language is checked: the words' texts and phonemes in one block of
-// characters, every index a sorted array of 32-bit numbers (about 80 bytes a word in all).
+// two edits), by the phonemes espeak-ng gives them (words that sound the same), by the
+// consonants of those phonemes and by their English sound key (words that sound alike), and
+// ranked by edit distance, sound and frequency. Built once, then read-only: safe to share
+// between checkers. Words are UTF-8. Kept compact, as it lives as long as the language is
+// checked: the words' texts and phonemes in one block of characters, every index a sorted array
+// of 32-bit numbers (80 to 90 bytes a word in all).
 #pragma once
 
 #include <cstdint>
@@ -74,6 +75,7 @@ private:
     std::vector<std::uint32_t> groupWords_;
     std::vector<Keyed> byPhonemes_;  // (hash of the phonemes, word), sorted
     std::vector<Keyed> bySoundKey_;  // (hash of the sound key, word), sorted
+    std::vector<Keyed> byConsonants_;  // (hash of the phonemes' consonants, word), sorted
 };
 
 // How far a typed word is from a word of the language, letter by letter (UTF-8): the

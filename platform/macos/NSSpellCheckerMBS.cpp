@@ -625,10 +625,19 @@ QStringList NSSpellCheckerMBS::guessesForWord(
                 = voice.empty() ? std::string() : espeaksynth::phonemes(lower, voice);
             for (const std::string_view candidate :
                 dictionary->index->candidates(lower, phonemes, maxCandidates)) {
-                const QString guess
-                    = QString::fromUtf8(candidate.data(), qsizetype(candidate.size()));
-                if (dictionary->spell(guess))
-                    take(guess);
+                QString guess = QString::fromUtf8(candidate.data(), qsizetype(candidate.size()));
+                if (!dictionary->spell(guess))
+                    continue;
+                // The frequency list writes some common words as it met them most, with a first
+                // capital ("Professor"): where the dictionary takes the word in lower case, that
+                // is the guess, re-cased as the misspelling is.
+                if (guess.size() > 1 && guess[0].isUpper()
+                    && guess.mid(1) == guess.mid(1).toLower()) {
+                    const QString lowered = guess.toLower();
+                    if (dictionary->spell(lowered))
+                        guess = lowered;
+                }
+                take(guess);
                 if (guesses.size() >= maxGuesses)
                     break;
             }
