@@ -317,10 +317,11 @@ std::string GuessIndex::plainPhonemes(const std::string &phonemes)
 std::size_t GuessIndex::bytes() const
 {
     return sizeof(*this) + voice_.capacity() + chars_.capacity() + words_.capacity() * sizeof(Word)
-        + (deletions_.capacity() + byPhonemes_.capacity() + bySoundKey_.capacity()
-              + byConsonants_.capacity())
+        + (byPhonemes_.capacity() + bySoundKey_.capacity() + byConsonants_.capacity())
         * sizeof(Keyed)
-        + (groupStarts_.capacity() + groupWords_.capacity()) * sizeof(std::uint32_t);
+        + (deletionBuckets_.capacity() + deletions_.capacity() + groupStarts_.capacity()
+              + groupWords_.capacity())
+        * sizeof(std::uint32_t);
 }
 
 std::shared_ptr<const GuessIndex> GuessIndex::build(
@@ -422,7 +423,8 @@ void GuessIndex::finish()
     }
     std::sort(prefixes.begin(), prefixes.end());
     groupWords_.reserve(words_.size());
-    deletions_.reserve(prefixes.size() * (indexedLetters + 1));
+    std::vector<Keyed> deletions;
+    deletions.reserve(prefixes.size() * (indexedLetters + 1));
     char key[indexedLetters];
     for (std::size_t i = 0; i < prefixes.size();) {
         const std::uint64_t prefix = prefixes[i].first;
@@ -433,20 +435,35 @@ void GuessIndex::finish()
         // The first letters and every form of them with one letter deleted; a key met twice
         // ("ll" less either l) is one after the sort below.
         const std::string letters = unpackedPrefix(prefix);
-        deletions_.emplace_back(hashOf(letters), group);
+        deletions.emplace_back(hashOf(letters), group);
         for (std::size_t drop = 0; drop < letters.size(); ++drop) {
             std::size_t n = 0;
             for (std::size_t k = 0; k < letters.size(); ++k) {
                 if (k != drop)
                     key[n++] = letters[k];
             }
-            deletions_.emplace_back(hashOf(std::string_view(key, n)), group);
+            deletions.emplace_back(hashOf(std::string_view(key, n)), group);
         }
     }
     groupStarts_.push_back(std::uint32_t(groupWords_.size()));
     std::vector<std::pair<std::uint64_t, std::uint32_t>>().swap(prefixes);
-    sortByHash(deletions_);
-    deletions_.erase(std::unique(deletions_.begin(), deletions_.end()), deletions_.end());
+    sortByHash(deletions);
+    deletions.erase(std::unique(deletions.begin(), deletions.end()), deletions.end());
+    // As many buckets as groups, near enough: a few entries a bucket.
+    const auto groups = std::uint32_t(groupStarts_.size() - 1);
+    groupBits_ = 1;
+    while (groupBits_ < 31 && (std::uint32_t(1) << groupBits_) <= groups)
+        ++groupBits_;
+    const std::uint32_t groupMask = (std::uint32_t(1) << groupBits_) - 1;
+    deletionBuckets_.assign((std::size_t(1) << groupBits_) + 1, 0);
+    deletions_.reserve(deletions.size());
+    for (const auto &[h, group] : deletions) {
+        ++deletionBuckets_[(h >> (32 - groupBits_)) + 1];
+        deletions_.push_back(((h << groupBits_) & ~groupMask) | group);
+    }
+    for (std::size_t b = 1; b < deletionBuckets_.size(); ++b)
+        deletionBuckets_[b] += deletionBuckets_[b - 1];
+    std::vector<Keyed>().swap(deletions);
 
     byPhonemes_.reserve(words_.size());
     byConsonants_.reserve(words_.size());
@@ -476,6 +493,20 @@ void GuessIndex::finish()
     byConsonants_.shrink_to_fit();
 }
 
+void GuessIndex::addGroupsOfKey(std::uint32_t h, std::vector<std::uint32_t> &found) const
+{
+    const std::uint32_t groupMask = (std::uint32_t(1) << groupBits_) - 1;
+    const std::uint32_t bucket = h >> (32 - groupBits_);
+    const std::uint32_t rest = (h << groupBits_) & ~groupMask;
+    for (std::uint32_t i = deletionBuckets_[bucket]; i < deletionBuckets_[bucket + 1]; ++i) {
+        if ((deletions_[i] & ~groupMask) != rest)
+            continue;
+        const std::uint32_t group = deletions_[i] & groupMask;
+        found.insert(found.end(), groupWords_.begin() + groupStarts_[group],
+            groupWords_.begin() + groupStarts_[group + 1]);
+    }
+}
+
 std::vector<std::string_view> GuessIndex::candidates(
     const std::string &word, const std::string &phonemes, std::size_t limit) const
 {
@@ -488,13 +519,8 @@ std::vector<std::string_view> GuessIndex::candidates(
     // two edits of the first letters, but for two letters missing there.
     std::vector<std::string> keys;
     deletions(plainLetters(lower).substr(0, indexedLetters), maxEdits, keys);
-    for (const std::string &key : keys) {
-        const auto [from, to] = keyedBy(deletions_, hashOf(key));
-        for (auto it = from; it != to; ++it) {
-            found.insert(found.end(), groupWords_.begin() + groupStarts_[it->second],
-                groupWords_.begin() + groupStarts_[it->second + 1]);
-        }
-    }
+    for (const std::string &key : keys)
+        addGroupsOfKey(hashOf(key), found);
     // Only the words whose phonemes or key are the word's own: a hash is no proof.
     if (!sound.empty()) {
         const auto [from, to] = keyedBy(byPhonemes_, hashOf(sound));

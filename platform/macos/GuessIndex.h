@@ -5,7 +5,7 @@
 // ranked by edit distance, sound and frequency. Built once, then read-only: safe to share
 // between checkers. Words are UTF-8. Kept compact, as it lives as long as the language is
 // checked: the words' texts and phonemes in one block of characters, every index a sorted array
-// of 32-bit numbers (80 to 90 bytes a word in all).
+// of 32-bit numbers (60 to 75 bytes a word in all).
 #pragma once
 
 #include <cstdint>
@@ -64,13 +64,20 @@ private:
         return { chars_.data() + words_[id].at + words_[id].textLength, words_[id].phonemesLength };
     }
     void finish();
+    // Adds the words of every group whose deletion key has the hash h.
+    void addGroupsOfKey(std::uint32_t h, std::vector<std::uint32_t> &found) const;
 
     std::string voice_;
     std::string chars_;
     std::vector<Word> words_;  // the frequency list's in its order, then the dictionary's
     // Words with the same first letters share their deletion keys: the keys name a group, and
     // the group's words are groupWords_[groupStarts_[g]] up to groupWords_[groupStarts_[g + 1]].
-    std::vector<Keyed> deletions_;  // (hash of a key, group), sorted
+    // A key's entry is in the bucket of its hash's first groupBits_ bits, from
+    // deletionBuckets_[bucket] up to deletionBuckets_[bucket + 1]: the hash's other bits, then the
+    // group in the last groupBits_ bits, in one 32-bit number.
+    std::uint32_t groupBits_ = 1;
+    std::vector<std::uint32_t> deletionBuckets_;
+    std::vector<std::uint32_t> deletions_;
     std::vector<std::uint32_t> groupStarts_;
     std::vector<std::uint32_t> groupWords_;
     std::vector<Keyed> byPhonemes_;  // (hash of the phonemes, word), sorted
