@@ -539,7 +539,8 @@ std::vector<std::string_view> GuessIndex::candidates(
         found.insert(found.end(), sameKey.begin(), sameKey.end());
     }
     std::vector<std::uint32_t> sameConsonants;  // ascending
-    if (const std::string consonants = consonantsOf(sound); !consonants.empty()) {
+    // Two consonants at least: one says too little ("thier" would find "the").
+    if (const std::string consonants = consonantsOf(sound); consonants.size() >= 2) {
         const auto [from, to] = keyedBy(byConsonants_, hashOf(consonants));
         for (auto it = from; it != to; ++it) {
             if (consonantsOf(this->phonemes(it->second)) == consonants)
