@@ -14,6 +14,7 @@
 #include "core/LaunchFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/MessageDialog.h"
+#include "platform/macos/NSSpellCheckerMBS.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,8 +34,25 @@ namespace {
 
 const char *const kChild = "--one-run";
 
-// In the child: ms from the check until the window is shown and painted; -1 when none opened.
-double timeCheck(frmMain &w, const QString &text)
+constexpr int kPicks = 6;
+
+// The process's resident memory in MB (VmRSS), 0 when it cannot be read.
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// In the child: ms from the check until the window is shown and painted (-1 when none opened);
+// with picks, the ms of each pick of another suggestion, as a click selects it, until the window
+// has painted it (none when the window offers fewer than two suggestions).
+double timeCheck(frmMain &w, const QString &text, std::vector<double> *picks = nullptr)
 {
     facets::checkCommands(w).copiedText = text;
     QElapsedTimer clock;
@@ -47,12 +65,22 @@ double timeCheck(frmMain &w, const QString &text)
     window->widget()->repaint();
     QCoreApplication::processEvents();
     const double ms = double(clock.nsecsElapsed()) / 1e6;
+    if (picks && window->lstAlternativesSp.RowCount() >= 2) {
+        for (int i = 0; i < kPicks; ++i) {
+            clock.restart();
+            window->lstAlternativesSp.setSelectedRowIndex(1 - i % 2);
+            window->widget()->repaint();
+            QCoreApplication::processEvents();
+            picks->push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+    }
     SpellingMod::StopCheck(false);
     return ms;
 }
 
-// The child: prints "first later" in ms, or nothing when the program did not get ready.
-int runOnce(int argc, char **argv, int waitMs)
+// The child: prints "first later memory dictionary pick..." (ms, MB, the spelling dictionary's
+// name), or nothing when the program did not get ready.
+int runOnce(int argc, char **argv, int waitMs, int edition)
 {
     QTemporaryDir root;
     const QString r = root.path();
@@ -68,7 +96,9 @@ int runOnce(int argc, char **argv, int waitMs)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    App app(App::Options {});
+    App::Options options;
+    options.edition = static_cast<LectavoType>(edition);
+    App app(options);
     app.Start();
     frmMain &w = app.mainWindow();
     QElapsedTimer clock;
@@ -83,48 +113,96 @@ int runOnce(int argc, char **argv, int waitMs)
     fw::setMessageDialogResponder([](const fw::MessageDialog &, fw::DesktopWindow *) {
         return fw::MessageDialog::Buttons::Action;
     });
-    const QString text = SpellingMod::GetDictionaryLanguage().startsWith(QLatin1String("sv"))
+    const QString language = SpellingMod::GetDictionaryLanguage();
+    const QString text = language.startsWith(QLatin1String("sv"))
         ? QStringLiteral("Hon skriver en mening med ett felstavadt ord.")
         : QStringLiteral("She writes a sentence with one mispelt word.");
-    const double first = timeCheck(w, text);
+    std::vector<double> picks;
+    const double first = timeCheck(w, text, &picks);
     const double later = timeCheck(w, text);
-    std::printf("%f %f\n", first, later);
+    const QString dictionary = macos::NSSpellCheckerMBS::dictionaryFor(
+        language, macos::NSSpellCheckerMBS().availableLanguages());
+    std::printf("%f %f %f %s", first, later, residentMb(), qPrintable(dictionary));
+    for (const double pick : picks)
+        std::printf(" %f", pick);
+    std::printf("\n");
     return 0;
+}
+
+// The floor's resident memory in MB for the dictionary, from a process of its own; 0 when it
+// did not answer.
+double floorMb(const QString &dictionary)
+{
+    QProcess floor;
+    floor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    floor.setProcessEnvironment(environment);
+    const QString base = QStringLiteral("/usr/share/hunspell/") + dictionary;
+    floor.start(QStringLiteral(LECTAVO_SPELLING_FLOOR),
+        { base + QStringLiteral(".aff"), base + QStringLiteral(".dic") });
+    if (!floor.waitForFinished(60'000)) {
+        floor.kill();
+        return 0;
+    }
+    return floor.readAllStandardOutput().trimmed().toDouble();
 }
 
 void BM_FirstCheckWindowBesideALaterOne(benchmark::State &state)
 {
     const int waitMs = int(state.range(0));
-    std::vector<double> firsts, laters;
+    const int edition = int(state.range(1));
+    std::vector<double> firsts, laters, memory, picks;
+    QString dictionary;
     for (auto _ : state) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
-            { QString::fromLatin1(kChild), QString::number(waitMs) });
+            { QString::fromLatin1(kChild), QString::number(waitMs), QString::number(edition) });
         if (!child.waitForFinished(120'000) || child.exitCode() != 0) {
             child.kill();
             state.SkipWithError("the program did not get ready or check");
             return;
         }
-        double first = -1, later = -1;
-        if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf", &first, &later) != 2
-            || first < 0 || later < 0) {
+        const QList<QByteArray> fields = child.readAllStandardOutput().simplified().split(' ');
+        const double first = fields.value(0).toDouble();
+        const double later = fields.value(1).toDouble();
+        if (fields.size() < 4 || first <= 0 || later <= 0) {
             state.SkipWithError("no Check window opened");
             return;
         }
         firsts.push_back(first);
         laters.push_back(later);
+        memory.push_back(fields.value(2).toDouble());
+        dictionary = QString::fromLatin1(fields.value(3));
+        for (qsizetype i = 4; i < fields.size(); ++i)
+            picks.push_back(fields.value(i).toDouble());
         state.SetIterationTime(first / 1000);
     }
     state.counters["first_ms"] = percentile(firsts, 0.5);
     state.counters["first_max_ms"] = percentile(firsts, 1.0);
     state.counters["later_ms"] = percentile(laters, 0.5);
     state.counters["later_max_ms"] = percentile(laters, 1.0);
+    // Each pick selects another suggestion; the window's own opening is not among them.
+    if (!picks.empty()) {
+        state.counters["pick_ms"] = percentile(picks, 0.5);
+        state.counters["pick_max_ms"] = percentile(picks, 1.0);
+    }
+    state.counters["memory_mb"] = percentile(memory, 0.5);
+    const double floor = floorMb(dictionary);
+    state.counters["floor_mb"] = floor;
+    if (floor > 0)
+        state.counters["memory_ratio"] = percentile(memory, 0.5) / floor;
+    state.SetLabel(dictionary.toStdString());
 }
-// Waits before the first check, in ms.
+// Waits before the first check, in ms, and the edition: 3 the Swedish-market one (its Swedish
+// profile), 0 the main one (English).
 BENCHMARK(BM_FirstCheckWindowBesideALaterOne)
-    ->Arg(0)
-    ->Arg(2000)
+    ->Args({ 0, 3 })
+    ->Args({ 2000, 3 })
+    ->Args({ 0, 0 })
+    ->Args({ 2000, 0 })
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
@@ -133,8 +211,8 @@ BENCHMARK(BM_FirstCheckWindowBesideALaterOne)
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], kChild) == 0)
-        return runOnce(argc, argv, std::atoi(argv[2]));
+    if (argc == 4 && std::strcmp(argv[1], kChild) == 0)
+        return runOnce(argc, argv, std::atoi(argv[2]), std::atoi(argv[3]));
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

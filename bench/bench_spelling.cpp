@@ -3,8 +3,12 @@
 // list, one word in 25 a real misspelling), the guesses for each misspelling of a table of real
 // phonetic misspellings (median and p99 per word), and how often the intended word comes first
 // and among the first five. The table is bench/data/phonetic-misspellings.tsv (misspelling TAB
-// intended word, "#" lines skipped); a file given as the first argument replaces it.
+// intended word, "#" lines skipped); a file given as the first argument replaces it, and
+// --list-misses lists on stderr each pair whose intended word is not first, with its place, the
+// checker's first five guesses and raw Hunspell's place. Beside them, the making of the guess index
+// of the British and the Swedish dictionary: its time and the heap it keeps.
 #include "bench/Percentile.h"
+#include "platform/macos/GuessIndex.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
 
 #include <QFile>
@@ -16,12 +20,16 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <fstream>
+#include <malloc.h>
 #include <random>
 
 namespace {
 
 QString tablePath = QStringLiteral(LECTAVO_SOURCE_DIR "/bench/data/phonetic-misspellings.tsv");
+bool listMisses = false;
 const QString dictionaries = QStringLiteral("/usr/share/hunspell");
 const QString frequencies = QStringLiteral(LECTAVO_BUILD_DIR "/share/lectavo/Resources/Spelling");
 
@@ -213,9 +221,13 @@ void BM_GuessQuality(benchmark::State &state)
             topFive += ours >= 0 && ours < 5;
             hunspellFirst += theirs == 0;
             hunspellTopFive += theirs >= 0 && theirs < 5;
-            if (state.range(0) && ours != 0)
-                std::fprintf(stderr, "%s -> %s: %d (Hunspell %d)\n", qPrintable(pair.misspelling),
-                    qPrintable(pair.intended), ours, theirs);
+            if (listMisses && ours != 0) {
+                const QStringList guesses = s.checker->guessesForWord(
+                    { 0, pair.misspelling.size() }, pair.misspelling, {});
+                std::fprintf(stderr, "miss: %s -> %s: place %d (Hunspell %d); guesses %s\n",
+                    qPrintable(pair.misspelling), qPrintable(pair.intended), ours, theirs,
+                    qPrintable(guesses.mid(0, 5).join(QStringLiteral(", "))));
+            }
         }
     }
     const double n = s.table.empty() ? 1 : double(s.table.size());
@@ -225,16 +237,56 @@ void BM_GuessQuality(benchmark::State &state)
     state.counters["hunspell_top5_pct"] = 100.0 * hunspellTopFive / n;
     state.counters["pairs"] = double(s.table.size());
 }
-// Arg 1 lists each pair whose intended word is not first on stderr.
-BENCHMARK(BM_GuessQuality)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_GuessQuality)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+double threadCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The guess index of a dictionary made as the checker makes it, from the shipped frequencies and
+// Hunspell's dictionary file: processor time (the machine is shared) and the heap it keeps
+// afterwards (mallinfo2, the bytes in use with the index less those before it).
+void BM_GuessIndexBuild(benchmark::State &state, const char *dictionary, const char *code)
+{
+    const std::string frequencyFile = frequencies.toStdString() + "/" + code + ".txt";
+    const std::string dictionaryFile = dictionaries.toStdString() + "/" + dictionary + ".dic";
+    std::vector<double> cpu;
+    double heapMb = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const std::size_t before = mallinfo2().uordblks;
+        const double start = threadCpuMs();
+        auto index = macos::GuessIndex::build(frequencyFile, dictionaryFile, false);
+        cpu.push_back(threadCpuMs() - start);
+        heapMb = double(mallinfo2().uordblks - before) / 1e6;
+        benchmark::DoNotOptimize(index);
+    }
+    state.counters["cpu_ms"] = percentile(cpu, 0.5);
+    state.counters["heap_mb"] = heapMb;
+}
+BENCHMARK_CAPTURE(BM_GuessIndexBuild, en_GB, "en_GB", "en")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_GuessIndexBuild, sv_SE, "sv_SE", "sv")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (argc > 1)
-        tablePath = QString::fromLocal8Bit(argv[1]);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--list-misses") == 0)
+            listMisses = true;
+        else
+            tablePath = QString::fromLocal8Bit(argv[i]);
+    }
     if (readTable(tablePath).empty()) {
         std::fprintf(stderr, "bench_spelling: no pairs in %s\n", qPrintable(tablePath));
         return 1;

@@ -3,11 +3,12 @@
 #include "platform/macos/SoundKey.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <functional>
-#include <string_view>
+#include <iterator>
+#include <limits>
+#include <sstream>
 
 namespace macos {
 
@@ -23,15 +24,33 @@ std::uint32_t hashOf(std::string_view s)
     return std::uint32_t(std::hash<std::string_view> {}(s));
 }
 
-std::string lowerAscii(const std::string &s)
+// ASCII letters only, whatever the program's locale: the bytes of other letters stay as they
+// are, so a UTF-8 text stays UTF-8.
+char lowerAscii(char c)
 {
-    std::string out = s;
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+std::string lowerAscii(std::string_view s)
+{
+    std::string out(s);
     for (char &c : out)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
+        c = lowerAscii(c);
     return out;
 }
 
-std::string latin1ToUtf8(const std::string &s)
+bool equalsLowered(std::string_view text, std::string_view lower)
+{
+    if (text.size() != lower.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (lowerAscii(text[i]) != lower[i])
+            return false;
+    }
+    return true;
+}
+
+std::string latin1ToUtf8(std::string_view s)
 {
     std::string out;
     for (const unsigned char c : s) {
@@ -43,6 +62,28 @@ std::string latin1ToUtf8(const std::string &s)
         }
     }
     return out;
+}
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return std::move(bytes).str();
+}
+
+// Calls line(text) for every line of the text, without its line end.
+template <typename Line> void forEachLine(std::string_view text, Line line)
+{
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        line(text.substr(0, end));
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
 }
 
 // The letters of a UTF-8 text; a damaged byte stands for itself.
@@ -112,6 +153,55 @@ std::string plainLetters(const std::string &s)
     return out;
 }
 
+// The consonants of espeak-ng's (plain) phonemes, the vowels left out and a few sounds that
+// writers spell alike taken as one (z as s, the voiced th as th, a syllabic l as l): "shud" and
+// "should" both give Sd, "cort" and "caught" kt, "laf" and "laugh" lf, whatever vowel the
+// spelling makes espeak-ng read.
+std::string consonantsOf(std::string_view phonemes)
+{
+    std::string out;
+    for (const char c : phonemes) {
+        switch (c) {
+        case 'p':
+        case 'b':
+        case 't':
+        case 'd':
+        case 'k':
+        case 'g':
+        case 'f':
+        case 'v':
+        case 'T':
+        case 's':
+        case 'S':
+        case 'h':
+        case 'm':
+        case 'n':
+        case 'N':
+        case 'l':
+        case 'r':
+        case 'w':
+        case 'j':
+            out += c;
+            break;
+        case 'z':
+            out += 's';
+            break;
+        case 'Z':
+            out += 'S';
+            break;
+        case 'D':
+            out += 'T';
+            break;
+        case 'L':
+            out += 'l';
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
 // The prefix and every form of it with one or two letters deleted.
 void deletions(const std::string &prefix, int edits, std::vector<std::string> &out)
 {
@@ -128,6 +218,56 @@ void deletions(const std::string &prefix, int edits, std::vector<std::string> &o
     }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+// The indexed first letters of a word, as one number: up to seven bytes and their count.
+std::uint64_t packedPrefix(const std::string &prefix)
+{
+    std::uint64_t packed = prefix.size();
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        packed |= std::uint64_t(static_cast<unsigned char>(prefix[i])) << (8 * (7 - i));
+    return packed;
+}
+
+std::string unpackedPrefix(std::uint64_t packed)
+{
+    std::string prefix(std::size_t(packed & 0xFF), '\0');
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        prefix[i] = char((packed >> (8 * (7 - i))) & 0xFF);
+    return prefix;
+}
+
+// The numbers keyed by hash h, of the sorted pairs.
+std::pair<const std::pair<std::uint32_t, std::uint32_t> *,
+    const std::pair<std::uint32_t, std::uint32_t> *>
+keyedBy(const std::vector<std::pair<std::uint32_t, std::uint32_t>> &pairs, std::uint32_t h)
+{
+    const auto from
+        = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(h, std::uint32_t(0)));
+    auto to = from;
+    while (to != pairs.end() && to->first == h)
+        ++to;
+    return { pairs.data() + (from - pairs.begin()), pairs.data() + (to - pairs.begin()) };
+}
+
+// Sorts pairs made in ascending order of their second numbers by their hashes, keeping that
+// order among equal hashes (so the pairs end sorted whole): two passes of 16 bits, some ten times
+// quicker than a comparison sort over a million pairs.
+void sortByHash(std::vector<std::pair<std::uint32_t, std::uint32_t>> &pairs)
+{
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> other(pairs.size());
+    std::vector<std::uint32_t> counts(1 << 16);
+    for (const int shift : { 0, 16 }) {
+        std::fill(counts.begin(), counts.end(), 0);
+        for (const auto &pair : pairs)
+            ++counts[(pair.first >> shift) & 0xFFFF];
+        std::uint32_t at = 0;
+        for (std::uint32_t &count : counts)
+            at += std::exchange(count, at);
+        for (const auto &pair : pairs)
+            other[counts[(pair.first >> shift) & 0xFFFF]++] = pair;
+        pairs.swap(other);
+    }
 }
 
 double spellingDistance(const std::u32string &a, const std::u32string &b)
@@ -174,87 +314,200 @@ std::string GuessIndex::plainPhonemes(const std::string &phonemes)
     return out;
 }
 
+std::size_t GuessIndex::bytes() const
+{
+    return sizeof(*this) + voice_.capacity() + chars_.capacity() + words_.capacity() * sizeof(Word)
+        + (byPhonemes_.capacity() + bySoundKey_.capacity() + byConsonants_.capacity())
+        * sizeof(Keyed)
+        + (deletionBuckets_.capacity() + deletions_.capacity() + groupStarts_.capacity()
+              + groupWords_.capacity())
+        * sizeof(std::uint32_t);
+}
+
 std::shared_ptr<const GuessIndex> GuessIndex::build(
     const std::string &frequencyFile, const std::string &dictionaryFile, bool latin1)
 {
     auto index = std::make_shared<GuessIndex>();
-    std::string line;
-    if (std::ifstream in(frequencyFile); in) {
-        while (std::getline(in, line)) {
-            const std::size_t tab1 = line.find('\t');
-            if (tab1 == std::string::npos)
+    const std::string frequencies = readFile(frequencyFile);
+    const std::string dictionary = readFile(dictionaryFile);
+    const std::size_t lines = std::size_t(std::count(frequencies.begin(), frequencies.end(), '\n')
+        + std::count(dictionary.begin(), dictionary.end(), '\n'));
+    index->words_.reserve(lines + 1);
+    index->chars_.reserve(frequencies.size() + dictionary.size());
+
+    // The words by their lower-case text while they are read (open addressing, at most half
+    // full): a word met again keeps its first text.
+    std::size_t slotCount = 16;
+    while (slotCount < 2 * (lines + 1))
+        slotCount *= 2;
+    constexpr std::uint32_t emptySlot = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> slots(slotCount, emptySlot);
+    const auto add = [&](std::string_view text, std::uint64_t count, std::string_view phonemes) {
+        if (text.size() > std::numeric_limits<std::uint16_t>::max())
+            return;  // no word; it would only cost room
+        if (phonemes.size() > std::numeric_limits<std::uint16_t>::max())
+            phonemes = {};
+        const auto count32 = std::uint32_t(
+            std::min<std::uint64_t>(count, std::numeric_limits<std::uint32_t>::max()));
+        const std::string lower = lowerAscii(text);
+        std::size_t slot = hashOf(lower) & (slotCount - 1);
+        for (; slots[slot] != emptySlot; slot = (slot + 1) & (slotCount - 1)) {
+            const std::uint32_t id = slots[slot];
+            if (!equalsLowered(index->text(id), lower))
                 continue;
-            const std::size_t tab2 = line.find('\t', tab1 + 1);
-            if (line.compare(0, tab1, "#voice") == 0) {
-                index->voice_ = line.substr(tab1 + 1);
+            // The list's own form and count win over the dictionary's stem.
+            Word &word = index->words_[id];
+            if (word.phonemesLength == 0 && !phonemes.empty()) {
+                const std::string kept(index->text(id));
+                word.at = std::uint32_t(index->chars_.size());
+                word.phonemesLength = std::uint16_t(phonemes.size());
+                index->chars_.append(kept).append(phonemes);
+            }
+            word.count = std::max(word.count, count32);
+            return;
+        }
+        slots[slot] = std::uint32_t(index->words_.size());
+        index->words_.push_back({ std::uint32_t(index->chars_.size()), std::uint16_t(text.size()),
+            std::uint16_t(phonemes.size()), count32 });
+        index->chars_.append(text).append(phonemes);
+    };
+
+    forEachLine(frequencies, [&](std::string_view line) {
+        const std::size_t tab1 = line.find('\t');
+        if (tab1 == std::string_view::npos)
+            return;
+        const std::size_t tab2 = line.find('\t', tab1 + 1);
+        if (line.substr(0, tab1) == "#voice") {
+            index->voice_ = std::string(line.substr(tab1 + 1));
+            return;
+        }
+        const std::string count(line.substr(tab1 + 1, tab2 - tab1 - 1));
+        const std::string phonemes = tab2 == std::string_view::npos
+            ? std::string()
+            : plainPhonemes(std::string(line.substr(tab2 + 1)));
+        add(line.substr(0, tab1), std::strtoull(count.c_str(), nullptr, 10), phonemes);
+    });
+    bool first = true;
+    std::string stem;
+    forEachLine(dictionary, [&](std::string_view line) {
+        if (std::exchange(first, false))
+            return;  // the number of entries
+        stem.clear();
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const char c = line[i];
+            if (c == '\\' && i + 1 < line.size()) {
+                stem += line[++i];
                 continue;
             }
-            const std::string count = line.substr(tab1 + 1, tab2 - tab1 - 1);
-            index->add(line.substr(0, tab1), std::strtoull(count.c_str(), nullptr, 10),
-                tab2 == std::string::npos ? std::string() : plainPhonemes(line.substr(tab2 + 1)));
+            if (c == '/' || c == '\t' || c == ' ' || c == '\r')
+                break;
+            stem += c;
         }
-    }
-    if (std::ifstream in(dictionaryFile); in) {
-        std::getline(in, line);  // the number of entries
-        while (std::getline(in, line)) {
-            std::string stem;
-            for (std::size_t i = 0; i < line.size(); ++i) {
-                const char c = line[i];
-                if (c == '\\' && i + 1 < line.size()) {
-                    stem += line[++i];
-                    continue;
-                }
-                if (c == '/' || c == '\t' || c == ' ' || c == '\r')
-                    break;
-                stem += c;
-            }
-            if (!stem.empty())
-                index->add(latin1 ? latin1ToUtf8(stem) : stem, 0, {});
-        }
-    }
+        if (!stem.empty())
+            add(latin1 ? latin1ToUtf8(stem) : stem, 0, {});
+    });
     if (index->words_.empty())
         return nullptr;
     index->finish();
     return index;
 }
 
-void GuessIndex::add(std::string text, std::uint64_t count, std::string phonemes)
-{
-    std::string lower = lowerAscii(text);
-    const auto [it, added] = byLower_.emplace(lower, std::uint32_t(words_.size()));
-    if (!added) {
-        // The list's own form and count win over the dictionary's stem.
-        Word &word = words_[it->second];
-        if (word.phonemes.empty())
-            word.phonemes = std::move(phonemes);
-        word.count = std::max(word.count, count);
-        return;
-    }
-    words_.push_back(Word { std::move(text), std::move(lower), std::move(phonemes), count });
-}
-
 void GuessIndex::finish()
 {
-    std::vector<std::string> keys;
-    soundKeys_.reserve(words_.size());
-    deletions_.reserve(words_.size() * (indexedLetters + 1));
+    // Groups of words with the same indexed first letters, each group's words in their order.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> prefixes;
+    prefixes.reserve(words_.size());
     for (std::uint32_t id = 0; id < words_.size(); ++id) {
-        const Word &word = words_[id];
-        keys.clear();
-        deletions(plainLetters(word.lower).substr(0, indexedLetters), 1, keys);
-        for (const std::string &key : keys)
-            deletions_.emplace_back(hashOf(key), id);
-        if (!word.phonemes.empty())
-            byPhonemes_[word.phonemes].push_back(id);
-        soundKeys_.push_back(englishSoundKey(word.lower));
-        if (!soundKeys_.back().empty())
-            bySoundKey_[soundKeys_.back()].push_back(id);
+        const std::string lower = lowerAscii(text(id));
+        prefixes.emplace_back(packedPrefix(plainLetters(lower).substr(0, indexedLetters)), id);
     }
-    std::sort(deletions_.begin(), deletions_.end());
-    deletions_.erase(std::unique(deletions_.begin(), deletions_.end()), deletions_.end());
+    std::sort(prefixes.begin(), prefixes.end());
+    groupWords_.reserve(words_.size());
+    std::vector<Keyed> deletions;
+    deletions.reserve(prefixes.size() * (indexedLetters + 1));
+    char key[indexedLetters];
+    for (std::size_t i = 0; i < prefixes.size();) {
+        const std::uint64_t prefix = prefixes[i].first;
+        const auto group = std::uint32_t(groupStarts_.size());
+        groupStarts_.push_back(std::uint32_t(groupWords_.size()));
+        for (; i < prefixes.size() && prefixes[i].first == prefix; ++i)
+            groupWords_.push_back(prefixes[i].second);
+        // The first letters and every form of them with one letter deleted; a key met twice
+        // ("ll" less either l) is one after the sort below.
+        const std::string letters = unpackedPrefix(prefix);
+        deletions.emplace_back(hashOf(letters), group);
+        for (std::size_t drop = 0; drop < letters.size(); ++drop) {
+            std::size_t n = 0;
+            for (std::size_t k = 0; k < letters.size(); ++k) {
+                if (k != drop)
+                    key[n++] = letters[k];
+            }
+            deletions.emplace_back(hashOf(std::string_view(key, n)), group);
+        }
+    }
+    groupStarts_.push_back(std::uint32_t(groupWords_.size()));
+    std::vector<std::pair<std::uint64_t, std::uint32_t>>().swap(prefixes);
+    sortByHash(deletions);
+    deletions.erase(std::unique(deletions.begin(), deletions.end()), deletions.end());
+    // As many buckets as groups, near enough: a few entries a bucket.
+    const auto groups = std::uint32_t(groupStarts_.size() - 1);
+    groupBits_ = 1;
+    while (groupBits_ < 31 && (std::uint32_t(1) << groupBits_) <= groups)
+        ++groupBits_;
+    const std::uint32_t groupMask = (std::uint32_t(1) << groupBits_) - 1;
+    deletionBuckets_.assign((std::size_t(1) << groupBits_) + 1, 0);
+    deletions_.reserve(deletions.size());
+    for (const auto &[h, group] : deletions) {
+        ++deletionBuckets_[(h >> (32 - groupBits_)) + 1];
+        deletions_.push_back(((h << groupBits_) & ~groupMask) | group);
+    }
+    for (std::size_t b = 1; b < deletionBuckets_.size(); ++b)
+        deletionBuckets_[b] += deletionBuckets_[b - 1];
+    std::vector<Keyed>().swap(deletions);
+
+    byPhonemes_.reserve(words_.size());
+    byConsonants_.reserve(words_.size());
+    bySoundKey_.reserve(words_.size());
+    for (std::uint32_t id = 0; id < words_.size(); ++id) {
+        if (words_[id].phonemesLength > 0) {
+            byPhonemes_.emplace_back(hashOf(phonemes(id)), id);
+            const std::string consonants = consonantsOf(phonemes(id));
+            if (!consonants.empty())
+                byConsonants_.emplace_back(hashOf(consonants), id);
+        }
+        const std::string soundKey = englishSoundKey(lowerAscii(text(id)));
+        if (!soundKey.empty())
+            bySoundKey_.emplace_back(hashOf(soundKey), id);
+    }
+    sortByHash(byPhonemes_);
+    sortByHash(bySoundKey_);
+    sortByHash(byConsonants_);
+
+    chars_.shrink_to_fit();
+    words_.shrink_to_fit();
+    deletions_.shrink_to_fit();
+    groupStarts_.shrink_to_fit();
+    groupWords_.shrink_to_fit();
+    byPhonemes_.shrink_to_fit();
+    bySoundKey_.shrink_to_fit();
+    byConsonants_.shrink_to_fit();
 }
 
-std::vector<const GuessIndex::Word *> GuessIndex::candidates(
+void GuessIndex::addGroupsOfKey(std::uint32_t h, std::vector<std::uint32_t> &found) const
+{
+    const std::uint32_t groupMask = (std::uint32_t(1) << groupBits_) - 1;
+    const std::uint32_t bucket = h >> (32 - groupBits_);
+    const std::uint32_t rest = (h << groupBits_) & ~groupMask;
+    for (std::uint32_t i = deletionBuckets_[bucket]; i < deletionBuckets_[bucket + 1]; ++i) {
+        if ((deletions_[i] & ~groupMask) != rest)
+            continue;
+        const std::uint32_t group = deletions_[i] & groupMask;
+        found.insert(found.end(), groupWords_.begin() + groupStarts_[group],
+            groupWords_.begin() + groupStarts_[group + 1]);
+    }
+}
+
+std::vector<std::string_view> GuessIndex::candidates(
     const std::string &word, const std::string &phonemes, std::size_t limit) const
 {
     const std::string lower = lowerAscii(word);
@@ -266,20 +519,34 @@ std::vector<const GuessIndex::Word *> GuessIndex::candidates(
     // two edits of the first letters, but for two letters missing there.
     std::vector<std::string> keys;
     deletions(plainLetters(lower).substr(0, indexedLetters), maxEdits, keys);
-    for (const std::string &key : keys) {
-        const std::uint32_t h = hashOf(key);
-        auto it = std::lower_bound(
-            deletions_.begin(), deletions_.end(), std::make_pair(h, std::uint32_t(0)));
-        for (; it != deletions_.end() && it->first == h; ++it)
-            found.push_back(it->second);
-    }
+    for (const std::string &key : keys)
+        addGroupsOfKey(hashOf(key), found);
+    // Only the words whose phonemes or key are the word's own: a hash is no proof.
     if (!sound.empty()) {
-        if (const auto it = byPhonemes_.find(sound); it != byPhonemes_.end())
-            found.insert(found.end(), it->second.begin(), it->second.end());
+        const auto [from, to] = keyedBy(byPhonemes_, hashOf(sound));
+        for (auto it = from; it != to; ++it) {
+            if (this->phonemes(it->second) == sound)
+                found.push_back(it->second);
+        }
     }
+    std::vector<std::uint32_t> sameKey;  // ascending, as the pairs are sorted
     if (!soundKey.empty()) {
-        if (const auto it = bySoundKey_.find(soundKey); it != bySoundKey_.end())
-            found.insert(found.end(), it->second.begin(), it->second.end());
+        const auto [from, to] = keyedBy(bySoundKey_, hashOf(soundKey));
+        for (auto it = from; it != to; ++it) {
+            if (englishSoundKey(lowerAscii(text(it->second))) == soundKey)
+                sameKey.push_back(it->second);
+        }
+        found.insert(found.end(), sameKey.begin(), sameKey.end());
+    }
+    std::vector<std::uint32_t> sameConsonants;  // ascending
+    // Two consonants at least: one says too little ("thier" would find "the").
+    if (const std::string consonants = consonantsOf(sound); consonants.size() >= 2) {
+        const auto [from, to] = keyedBy(byConsonants_, hashOf(consonants));
+        for (auto it = from; it != to; ++it) {
+            if (consonantsOf(this->phonemes(it->second)) == consonants)
+                sameConsonants.push_back(it->second);
+        }
+        found.insert(found.end(), sameConsonants.begin(), sameConsonants.end());
     }
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
@@ -291,30 +558,32 @@ std::vector<const GuessIndex::Word *> GuessIndex::candidates(
     };
     std::vector<Ranked> ranked;
     for (const std::uint32_t id : found) {
-        const Word &candidate = words_[id];
-        if (candidate.lower == lower)
+        const std::string candidate = lowerAscii(text(id));
+        if (candidate == lower)
             continue;
-        const double edits = spellingDistance(letters, codePoints(candidate.lower));
-        // A word that sounds the same is as near as one edit, whatever its spelling; one whose
-        // consonants sound alike nearly so.
+        const double edits = spellingDistance(letters, codePoints(candidate));
+        // A word that sounds the same is nearer than one edit, whatever its spelling: a writer
+        // with dyslexia spells by sound. One whose consonants sound alike, by its spelling or
+        // by espeak-ng's reading, is nearly as near as one edit.
         double distance = edits;
-        if (!sound.empty() && candidate.phonemes == sound)
-            distance = std::min(distance, 0.6);
-        else if (soundKeys_[id] == soundKey && !soundKey.empty())
+        if (!sound.empty() && this->phonemes(id) == sound)
+            distance = std::min(distance, 0.3);
+        else if (std::binary_search(sameKey.begin(), sameKey.end(), id)
+            || std::binary_search(sameConsonants.begin(), sameConsonants.end(), id))
             distance = std::min(distance, 1.4 + 0.1 * edits);
         if (distance > maxEdits)
             continue;
-        ranked.push_back({ distance - 0.3 * std::log10(1.0 + double(candidate.count)), id });
+        ranked.push_back({ distance - 0.3 * std::log10(1.0 + double(words_[id].count)), id });
     }
     const std::size_t n = std::min(limit, ranked.size());
     std::partial_sort(ranked.begin(), ranked.begin() + std::ptrdiff_t(n), ranked.end(),
         [](const Ranked &a, const Ranked &b) {
             return a.score < b.score || (a.score == b.score && a.id < b.id);
         });
-    std::vector<const Word *> out;
+    std::vector<std::string_view> out;
     out.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
-        out.push_back(&words_[ranked[i].id]);
+        out.push_back(text(ranked[i].id));
     return out;
 }
 

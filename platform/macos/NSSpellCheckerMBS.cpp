@@ -15,7 +15,12 @@
 
 #include <hunspell.hxx>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
+#include <cctype>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -59,8 +64,8 @@ std::mutex &hunspellLifeMutex()
     return *mutex;
 }
 
-// Guess indexes are large and the same for every checker of a dictionary: made once a run, by
-// the first thread that asks; one asked for while it is being made is waited for.
+// Guess indexes are the same for every checker of a dictionary: made once a run, by the first
+// thread that asks; one asked for while it is being made is waited for.
 std::shared_ptr<const GuessIndex> sharedIndex(
     const QString &frequencyFile, const QString &dictionaryFile, bool latin1)
 {
@@ -71,7 +76,8 @@ std::shared_ptr<const GuessIndex> sharedIndex(
         std::map<QString, Made> made;
     };
     static auto *indexes = new Indexes;
-    const QString key = frequencyFile + u'\n' + dictionaryFile;
+    const QString key
+        = frequencyFile + u'\n' + dictionaryFile + (latin1 ? QStringLiteral("\nL") : QString());
     std::promise<std::shared_ptr<const GuessIndex>> making;
     std::optional<Made> made;
     {
@@ -86,6 +92,11 @@ std::shared_ptr<const GuessIndex> sharedIndex(
     try {
         auto index = GuessIndex::build(QFile::encodeName(frequencyFile).toStdString(),
             QFile::encodeName(dictionaryFile).toStdString(), latin1);
+#ifdef __GLIBC__
+        // The making's working memory goes back to the system rather than staying with the
+        // thread that made it.
+        malloc_trim(0);
+#endif
         making.set_value(index);
         return index;
     } catch (...) {
@@ -95,6 +106,28 @@ std::shared_ptr<const GuessIndex> sharedIndex(
         indexes->made.erase(key);
         throw;
     }
+}
+
+// Whether Hunspell will read the dictionary as Latin-1, as the affix file's SET line says
+// (Hunspell's default, ISO8859-1, when it has none), so that the guess index can be made while
+// Hunspell loads; Hunspell's own answer is checked once it has.
+bool affixFileSaysLatin1(const QString &affFile)
+{
+    QFile file(affFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray encoding = "ISO8859-1";
+    for (int n = 0; n < 10'000 && !file.atEnd(); ++n) {
+        QByteArray line = file.readLine();
+        if (n == 0 && line.startsWith("\xEF\xBB\xBF"))
+            line.remove(0, 3);
+        if (line.startsWith("SET") && line.size() > 3
+            && std::isspace(static_cast<unsigned char>(line[3]))) {
+            encoding = line.mid(3).simplified().split(' ').value(0);
+            break;
+        }
+    }
+    return encoding.contains("8859-1");
 }
 
 bool isWordCharacter(QChar c)
@@ -312,6 +345,16 @@ std::unique_ptr<NSSpellCheckerMBS::Dictionary> NSSpellCheckerMBS::loadDictionary
     auto dictionary = std::make_unique<Dictionary>();
     dictionary->name = name;
     dictionary->dicFile = aff.left(aff.size() - 4) + QStringLiteral(".dic");
+    dictionary->frequencyFile = QDir(frequencies).filePath(name.left(2) + QStringLiteral(".txt"));
+    // The index is made beside Hunspell's own loading, which takes as long.
+    std::future<std::shared_ptr<const GuessIndex>> index;
+    const bool latin1Read = affixFileSaysLatin1(aff);
+    if (withIndex && QFileInfo::exists(dictionary->frequencyFile)) {
+        index = std::async(std::launch::async,
+            [frequencyFile = dictionary->frequencyFile, dicFile = dictionary->dicFile, latin1Read] {
+                return sharedIndex(frequencyFile, dicFile, latin1Read);
+            });
+    }
     {
         std::lock_guard lock(hunspellLifeMutex());
         dictionary->hunspell = std::make_unique<Hunspell>(
@@ -319,7 +362,13 @@ std::unique_ptr<NSSpellCheckerMBS::Dictionary> NSSpellCheckerMBS::loadDictionary
     }
     dictionary->latin1 = QString::fromStdString(dictionary->hunspell->get_dict_encoding())
                              .contains(QStringLiteral("8859-1"));
-    dictionary->frequencyFile = QDir(frequencies).filePath(name.left(2) + QStringLiteral(".txt"));
+    if (index.valid()) {
+        std::shared_ptr<const GuessIndex> made = index.get();
+        if (dictionary->latin1 == latin1Read) {
+            dictionary->index = std::move(made);
+            dictionary->indexLoaded = true;
+        }
+    }
     if (withIndex)
         loadIndex(*dictionary);
     {
@@ -574,11 +623,21 @@ QStringList NSSpellCheckerMBS::guessesForWord(
             const std::string &voice = dictionary->index->voice();
             const std::string phonemes
                 = voice.empty() ? std::string() : espeaksynth::phonemes(lower, voice);
-            for (const GuessIndex::Word *candidate :
+            for (const std::string_view candidate :
                 dictionary->index->candidates(lower, phonemes, maxCandidates)) {
-                const QString guess = QString::fromStdString(candidate->text);
-                if (dictionary->spell(guess))
-                    take(guess);
+                QString guess = QString::fromUtf8(candidate.data(), qsizetype(candidate.size()));
+                if (!dictionary->spell(guess))
+                    continue;
+                // The frequency list writes some common words as it met them most, with a first
+                // capital ("Professor"): where the dictionary takes the word in lower case, that
+                // is the guess, re-cased as the misspelling is.
+                if (guess.size() > 1 && guess[0].isUpper()
+                    && guess.mid(1) == guess.mid(1).toLower()) {
+                    const QString lowered = guess.toLower();
+                    if (dictionary->spell(lowered))
+                        guess = lowered;
+                }
+                take(guess);
                 if (guesses.size() >= maxGuesses)
                     break;
             }

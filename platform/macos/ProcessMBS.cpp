@@ -1,21 +1,23 @@
 // The process cursor over /proc. The list of process ids is read when the cursor is put on
-// the first process; each process's executable and owner are read as the cursor reaches it,
-// and a process that has ended by then is passed over.
+// the first process; each process's executable is read as the cursor reaches it, its owner when
+// first asked, and a process that has ended by then is passed over. A walk costs a few system
+// calls a process: the Check window walks the processes at every suggestion picked.
 #include "platform/macos/ProcessMBS.h"
 
 #include "platform/macos/Bundles.h"
 #include "platform/macos/X11Connection.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QWidget>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <unistd.h>
 
 // glibc 2.36 declares these without C linkage for C++.
@@ -79,13 +81,16 @@ std::int64_t readRealUid(std::int64_t pid)
 std::vector<std::int64_t> runningPids()
 {
     std::vector<std::int64_t> pids;
-    const QStringList names = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString &name : names) {
-        bool ok = false;
-        const qlonglong pid = name.toLongLong(&ok);
-        if (ok && pid > 0)
+    DIR *proc = ::opendir("/proc");
+    if (!proc)
+        return pids;
+    while (const dirent *entry = ::readdir(proc)) {
+        char *end = nullptr;
+        const long long pid = std::strtoll(entry->d_name, &end, 10);
+        if (end != entry->d_name && *end == '\0' && pid > 0)
             pids.push_back(pid);
     }
+    ::closedir(proc);
     std::sort(pids.begin(), pids.end());
     return pids;
 }
@@ -151,7 +156,9 @@ std::optional<std::uint32_t> loginSession(std::int64_t pid)
 
 bool processExists(std::int64_t pid)
 {
-    return QFileInfo::exists(procPath(pid, "status"));
+    char path[40];
+    std::snprintf(path, sizeof path, "/proc/%lld/status", static_cast<long long>(pid));
+    return ::access(path, F_OK) == 0;
 }
 
 }  // namespace
@@ -164,13 +171,20 @@ bool ProcessMBS::load(std::size_t from)
             continue;
         pid_ = pid;
         exe_ = readExecutable(pid);
-        uid_ = readRealUid(pid);
+        uid_.reset();
         return true;
     }
     pid_ = 0;
     exe_.clear();
     uid_ = -1;
     return false;
+}
+
+std::int64_t ProcessMBS::UserID() const
+{
+    if (!uid_)
+        uid_ = pid_ == 0 ? -1 : readRealUid(pid_);
+    return *uid_;
 }
 
 bool ProcessMBS::GetFirstProcess()
@@ -219,6 +233,10 @@ QString ProcessMBS::BundleID() const
     const QString registered = state().bundleIDs.value(pid_);
     if (!registered.isEmpty())
         return registered;
+    // Only an executable in a bundle's Contents/MacOS has a bundle: the others are told by
+    // their path alone, without a look at the disk.
+    if (!exe_.contains(QLatin1String("/Contents/MacOS/")))
+        return {};
     const fw::FolderItem bundle = bundleOfExecutable(exe_);
     if (bundle.isNull())
         return {};
@@ -283,7 +301,7 @@ int ProcessMBS::Terminate() const
 {
     if (pid_ == 0)
         return ESRCH;
-    if (exe_.isEmpty() || uid_ != std::int64_t(currentUserID()))
+    if (exe_.isEmpty() || UserID() != std::int64_t(currentUserID()))
         return EPERM;
     // The handle pins the process: if the id has been given to another program since the
     // cursor read it, the checks below see that program and refuse.
@@ -291,7 +309,7 @@ int ProcessMBS::Terminate() const
     if (fd < 0)
         return errno;
     int result = 0;
-    if (readExecutable(pid_) != exe_ || readRealUid(pid_) != uid_)
+    if (readExecutable(pid_) != exe_ || readRealUid(pid_) != UserID())
         result = EPERM;
     else if (::pidfd_send_signal(fd, SIGTERM, nullptr, 0) != 0)
         result = errno;

@@ -40,8 +40,8 @@ public:
     // The executable; nothing when it cannot be read (another user's process, a kernel
     // thread, a process that has ended).
     fw::FolderItem Path() const;
-    // The real user id of the process, or -1 when it cannot be read.
-    std::int64_t UserID() const { return uid_; }
+    // The real user id of the process, or -1 when it cannot be read; read when first asked.
+    std::int64_t UserID() const;
     // Whether the process belongs to this program's desktop session: the environment it
     // started with names the same display as the program's own (DISPLAY without its screen
     // number, and the Wayland display's socket); for a program without a display, whether it
@@ -68,7 +68,7 @@ private:
     std::vector<std::int64_t> pids_;
     std::size_t index_ = 0;
     std::int64_t pid_ = 0;
-    std::int64_t uid_ = -1;
+    mutable std::optional<std::int64_t> uid_;  // not read yet: most walks never ask
     QString exe_;
 };
 

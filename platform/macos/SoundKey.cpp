@@ -1,10 +1,15 @@
 #include "platform/macos/SoundKey.h"
 
-#include <cctype>
-
 namespace macos {
 
 namespace {
+
+// ASCII alone, whatever the locale: every word of a language's index is keyed, so the locale's
+// character tables are not consulted.
+bool isAsciiLetter(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 bool isVowel(char c)
 {
@@ -21,9 +26,10 @@ bool isFrontVowel(char c)
 std::string englishSoundKey(const std::string &word)
 {
     std::string w;
+    w.reserve(word.size());
     for (const unsigned char c : word) {
-        if (std::isalpha(c) && c < 0x80)
-            w += char(std::tolower(c));
+        if (isAsciiLetter(c))
+            w += char(c >= 'a' ? c : c - 'A' + 'a');
     }
     if (w.empty())
         return {};
@@ -120,7 +126,7 @@ std::string englishSoundKey(const std::string &word)
         case 'w':
         case 'y':
             if (isVowel(next))
-                key += char(std::toupper(c));
+                key += char(c - 'a' + 'A');
             break;
         case 'x':
             key += "KS";
@@ -129,7 +135,7 @@ std::string englishSoundKey(const std::string &word)
             key += 'S';
             break;
         default:
-            key += char(std::toupper(c));
+            key += char(c - 'a' + 'A');
             break;
         }
     }

@@ -224,6 +224,32 @@ TEST_F(SpellCheckerTest, PhoneticMisspellingsGetTheIntendedWordFirstWithoutRepea
     }
 }
 
+TEST_F(SpellCheckerTest, SoundSpellingsGetTheIntendedWordAmongTheFirstFive)
+{
+    // Spellings by sound as writers with dyslexia make them: a word that sounds the same as the
+    // misspelling comes before a more frequent one a letter away ("sign"), a word whose
+    // consonants sound the same is found with two letters missing, and a word the frequency list
+    // writes with a capital comes in the misspelling's own letter case.
+    const struct
+    {
+        const char *misspelling;
+        const char *intended;
+        qsizetype within;  // the intended word's place is below this
+    } cases[] = { { "asign", "assign", 1 }, { "professer", "professor", 1 },
+        { "ammendment", "amendment", 1 }, { "Professer", "Professor", 1 }, { "shud", "should", 5 },
+        { "cud", "could", 5 }, { "wud", "would", 5 }, { "thort", "thought", 5 } };
+    auto spell = checker();
+    for (const auto &c : cases) {
+        const QString word = QString::fromUtf8(c.misspelling);
+        const QStringList guesses = spell->guessesForWord({ 0, word.size() }, word, {});
+        const qsizetype place = guesses.indexOf(QString::fromUtf8(c.intended));
+        EXPECT_TRUE(place >= 0 && place < c.within)
+            << c.misspelling << ": " << guesses.join(u',').toStdString();
+        for (const QString &guess : guesses)
+            EXPECT_EQ(spell->checkWord(guess), SpellingVerdict::Correct) << qPrintable(guess);
+    }
+}
+
 TEST_F(SpellCheckerTest, SwedishMisspellingsGetTheIntendedWordFirst)
 {
     // A letter left out, and the dots and the ring left off, as pupils write them.
