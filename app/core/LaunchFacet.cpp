@@ -38,6 +38,7 @@
 #include "platform/macos/AccessibilityMBS.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "platform/macos/X11FrontApplicationSource.h"
+#include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionFacet.h"
 #include "prediction/PredictionTrainingFacet.h"
 #include "prediction/frmPrediction.h"
@@ -415,6 +416,8 @@ void LaunchFacet::buildLaunchSequence()
                 // The first check of the run would wait for the profile's dictionary: it loads
                 // now, beside the program, rather than in the start-up the user waits for.
                 SpellingMod::PrepareSpeller();
+                // So would the first words typed with prediction on.
+                links.predictionDictionaries.PrimeSuggestionsWhenIdle();
                 // Documents opened while the start-up ran are handled now that it is done.
                 App::shared().openPendingDocuments();
             } },

@@ -33,6 +33,7 @@ class LayoutPredictControls;
 class LayoutSpeechControls;
 class LayoutViewControls;
 class LayoutWindowControls;
+class PredictionDictionariesFacet;
 class PredictionFacet;
 class PredictionTrainingFacet;
 class SettingsLoadingFacet;
@@ -66,6 +67,7 @@ public:
         InputFacet &input;
         InstalledSoftwareFacet &installedSoftware;
         LayoutPredictControls &predictControls;
+        PredictionDictionariesFacet &predictionDictionaries;
         PredictionFacet &prediction;
         PredictionTrainingFacet &predictionTraining;
         SettingsLoadingFacet &settingsLoading;
