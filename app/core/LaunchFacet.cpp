@@ -37,6 +37,7 @@
 #include "platform/framework/StatusItem.h"
 #include "platform/macos/AccessibilityMBS.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
+#include "platform/macos/SpeechSynthesizerMBS.h"
 #include "platform/macos/X11FrontApplicationSource.h"
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionFacet.h"
@@ -88,6 +89,9 @@ void LaunchFacet::Event_Opening()
         // Nothing heavy here: the start-up runs from the timer, inside the event loop.
         links.window.Hide();
         tmrLaunch.setRunMode(fw::Timer::RunModes::Single);
+        // The engines list the voices in the settings section: they are read meanwhile, on a
+        // thread of their own, while the timer waits.
+        voicesReadAhead_ = macos::NSSpeechSynthesizerMBS::readVoicesAhead();
     });
 }
 
