@@ -1,12 +1,20 @@
 // The program's entry: builds the Qt application and the program's App, and runs it.
 #include "core/App.h"
+#include "platform/framework/InstalledFonts.h"
+#include "platform/framework/ReadAheadIcon.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
 
+#include <utility>
+#include <vector>
+
 int main(int argc, char *argv[])
 {
+    // fontconfig reads its configuration meanwhile, while the application is made: the menus'
+    // font look-ups come right after.
+    fw::readFontConfigurationAhead();
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lectavo"));
     QApplication::setApplicationVersion(QStringLiteral("10.0.7"));
@@ -14,12 +22,15 @@ int main(int argc, char *argv[])
     // which lies in the program's own tree (build or installed).
     const QString id = QStringLiteral("com.vantrasoftware.Lectavo");
     QGuiApplication::setDesktopFileName(id);
-    QIcon icon;
+    // The window system asks for the icon's bitmaps when the first window is shown, after
+    // the one-second launch timer: they are read meanwhile.
+    std::vector<std::pair<QString, QSize>> files;
     for (int pixels : { 16, 22, 24, 32, 48, 64, 128, 256 })
-        icon.addFile(QCoreApplication::applicationDirPath()
+        files.emplace_back(QCoreApplication::applicationDirPath()
                 + QStringLiteral("/../share/icons/hicolor/%1x%1/apps/").arg(pixels) + id
                 + QStringLiteral(".png"),
             QSize(pixels, pixels));
+    const QIcon icon = fw::readAheadIcon(files);
     QApplication::setWindowIcon(icon);
     App::Options options;
     options.fromProcess = true;

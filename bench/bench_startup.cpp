@@ -1,21 +1,28 @@
-// Start-up of the built program beside a minimal Qt window's (bench/peers/MinimalWindow.cpp),
-// started in turn in the same run, each a fresh process: the time from the start of the process
-// until it is ready (the program: its start-up has ended with the toolbar shown; the window:
-// shown with its event loop running), as each tells through the file named by
-// LECTAVO_READY_FILE. The program's start-up is also given without the fixed waits it is given
-// (kFixedWaits), and as a ratio to the minimal window's. The program starts with a home of its
-// own whose settings an unmeasured first start has made, as a user's second start would.
+// Start-up and idle memory of the built program, in the edition built and in the main edition,
+// beside a minimal Qt window's (bench/peers/MinimalWindow.cpp), all started in turn in the same
+// run, each start a fresh process in a fresh home (a first start, as a new user's is).
+// The program's start-up is the time from its spawn until it is ready (its start-up has ended
+// with the toolbar shown, as it tells through the file named by LECTAVO_READY_FILE), less the
+// fixed waits it is given (kFixedWaits). The floor is the minimal window's whole life, from its
+// spawn until it has exited after showing its window; the ratio is the one over the other.
+// Idle memory: once ready, each process is left until it has used no processor time for a
+// while (the program's loading beside it included), then its resident and proportional set
+// sizes are read from /proc/<pid>/smaps_rollup; the minimal window is measured the same way.
 #include "bench/Percentile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -27,98 +34,235 @@ using Clock = std::chrono::steady_clock;
 // settling before a voice is made current.
 constexpr double kFixedWaits = 1000 + 2 * 100 + 2 * 100 + 500;
 
+// A process counts as idle once it has used no more than this much processor time over the
+// window, in ms.
+constexpr double kIdleCpuMs = 5;
+constexpr auto kIdleWindow = std::chrono::milliseconds(1000);
+constexpr auto kMostIdleWait = std::chrono::seconds(30);
+
+struct Sample
+{
+    double ms = -1;  // spawn to ready, or to exit for the floor; negative: it failed
+    double rssMb = 0;  // idle, when measured
+    double pssMb = 0;
+};
+
+// The processor time of a process and all its threads so far, in ms; nullopt when it is gone.
+std::optional<double> cpuMs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray line = stat.readAll();
+    // The fields after the command's closing parenthesis: state is field 3, utime 14, stime 15.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return std::nullopt;
+    const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble();
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// Rss and Pss of a process in MB, from smaps_rollup.
+std::pair<double, double> memoryMb(qint64 pid)
+{
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return { 0, 0 };
+    double rss = 0, pss = 0;
+    for (const QByteArray &line : rollup.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() < 2)
+            continue;
+        if (parts.at(0) == "Rss:")
+            rss = parts.at(1).toDouble() / 1024;
+        else if (parts.at(0) == "Pss:")
+            pss = parts.at(1).toDouble() / 1024;
+    }
+    return { rss, pss };
+}
+
+// Waits until the process has been idle for a whole window; false when it never was.
+bool waitUntilIdle(qint64 pid)
+{
+    const auto until = Clock::now() + kMostIdleWait;
+    std::optional<double> before = cpuMs(pid);
+    while (before && Clock::now() < until) {
+        std::this_thread::sleep_for(kIdleWindow);
+        const std::optional<double> now = cpuMs(pid);
+        if (!now)
+            return false;
+        if (*now - *before <= kIdleCpuMs)
+            return true;
+        before = now;
+    }
+    return false;
+}
+
 class Starter
 {
 public:
-    explicit Starter(const QString &program)
+    Starter(const QString &program, bool quitsWhenReady)
         : program_(program)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *folder : { "home", "config", "data", "cache", "runtime", "tmp" })
-            QDir(root_.path()).mkpath(QString::fromLatin1(folder));
-        QFile::setPermissions(root_.filePath(QStringLiteral("runtime")),
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        env.insert(QStringLiteral("HOME"), root_.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root_.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), root_.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), root_.filePath(QStringLiteral("cache")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root_.filePath(QStringLiteral("runtime")));
-        env.insert(QStringLiteral("TMPDIR"), root_.filePath(QStringLiteral("tmp")));
-        if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("LECTAVO_READY_FILE"), readyFile());
-        env_ = env;
-    }
+        , quitsWhenReady_(quitsWhenReady)
+    { }
 
-    // Starts the program and ends it once it is ready; ms from the start until ready, or a
-    // negative value when it was not ready within a minute.
-    double startOnce()
+    // One start in a home of its own. Ends the process once it is ready (once measured, with
+    // memory) or, for the floor, waits for its own exit.
+    Sample startOnce(bool memory)
     {
-        QFile::remove(readyFile());
+        QTemporaryDir root;
+        const QString ready = root.filePath(QStringLiteral("ready"));
         QProcess process;
-        process.setProcessEnvironment(env_);
+        process.setProcessEnvironment(environment(root, memory));
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.setStandardOutputFile(QProcess::nullDevice());
+        Sample sample;
         const auto start = Clock::now();
         process.start(program_, {});
         if (!process.waitForStarted(10'000))
-            return -1;
+            return sample;
+        const bool timedToExit = quitsWhenReady_ && !memory;
         double took = -1;
         while (Clock::now() - start < std::chrono::minutes(1)) {
-            if (QFile::exists(readyFile())) {
+            if (!timedToExit && QFile::exists(ready)) {
                 took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
                 break;
             }
-            if (process.state() == QProcess::NotRunning)
+            if (process.state() == QProcess::NotRunning) {
+                if (timedToExit && process.exitStatus() == QProcess::NormalExit
+                    && process.exitCode() == 0 && QFile::exists(ready))
+                    took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
                 break;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            process.waitForFinished(1);
         }
-        process.terminate();
-        if (!process.waitForFinished(30'000)) {
-            process.kill();
-            process.waitForFinished(5'000);
+        if (took >= 0 && memory && process.state() == QProcess::Running) {
+            if (!waitUntilIdle(process.processId()))
+                took = -1;
+            else
+                std::tie(sample.rssMb, sample.pssMb) = memoryMb(process.processId());
         }
-        return took;
+        sample.ms = took;
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(30'000)) {
+                process.kill();
+                process.waitForFinished(5'000);
+            }
+        }
+        return sample;
     }
 
 private:
-    QString readyFile() const { return root_.filePath(QStringLiteral("ready")); }
+    QProcessEnvironment environment(const QTemporaryDir &root, bool memory) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *folder : { "home", "config", "data", "cache", "runtime", "tmp" })
+            QDir(root.path()).mkpath(QString::fromLatin1(folder));
+        QFile::setPermissions(root.filePath(QStringLiteral("runtime")),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), root.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("runtime")));
+        env.insert(QStringLiteral("TMPDIR"), root.filePath(QStringLiteral("tmp")));
+        if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("LECTAVO_READY_FILE"), root.filePath(QStringLiteral("ready")));
+        if (quitsWhenReady_ && !memory)
+            env.insert(QStringLiteral("LECTAVO_QUIT_WHEN_READY"), QStringLiteral("1"));
+        return env;
+    }
 
     QString program_;
-    QTemporaryDir root_;
-    QProcessEnvironment env_;
+    bool quitsWhenReady_ = false;
 };
+
+struct Series
+{
+    std::vector<double> ms, beyond, rss, pss;
+
+    void add(const Sample &s, bool withWaits)
+    {
+        ms.push_back(s.ms);
+        beyond.push_back(withWaits ? s.ms - kFixedWaits : s.ms);
+    }
+    void addMemory(const Sample &s)
+    {
+        rss.push_back(s.rssMb);
+        pss.push_back(s.pssMb);
+    }
+};
+
+void report(
+    benchmark::State &state, const char *name, const Series &s, double floorMs, double floorRss)
+{
+    const std::string n(name);
+    const double beyond = percentile(s.beyond, 0.5);
+    state.counters[n + "_ms"] = percentile(s.ms, 0.5);
+    state.counters[n + "_max_ms"] = percentile(s.ms, 1.0);
+    state.counters[n + "_beyond_waits_ms"] = beyond;
+    state.counters[n + "_ratio"] = floorMs > 0 ? beyond / floorMs : 0;
+    state.counters[n + "_idle_rss_mb"] = percentile(s.rss, 0.5);
+    state.counters[n + "_idle_pss_mb"] = percentile(s.pss, 0.5);
+    state.counters[n + "_rss_ratio"] = floorRss > 0 ? percentile(s.rss, 0.5) / floorRss : 0;
+}
 
 void BM_StartupBesideAMinimalWindow(benchmark::State &state)
 {
-    Starter program(QStringLiteral(LECTAVO_PROGRAM));
-    Starter window(QStringLiteral(LECTAVO_MINIMAL_WINDOW));
-    // The first start of each makes the settings and fills the caches; it is not counted.
-    if (program.startOnce() < 0 || window.startOnce() < 0) {
+    std::vector<std::pair<const char *, Starter>> programs;
+    programs.emplace_back("shipped", Starter(QStringLiteral(LECTAVO_PROGRAM), false));
+#ifdef LECTAVO_MAIN_EDITION_PROGRAM
+    if (QFileInfo::exists(QStringLiteral(LECTAVO_MAIN_EDITION_PROGRAM)))
+        programs.emplace_back("main", Starter(QStringLiteral(LECTAVO_MAIN_EDITION_PROGRAM), false));
+#endif
+    Starter window(QStringLiteral(LECTAVO_MINIMAL_WINDOW), true);
+    // The first start of each fills the page cache; it is not counted.
+    bool warm = window.startOnce(false).ms >= 0;
+    for (auto &[name, program] : programs)
+        warm = warm && program.startOnce(false).ms >= 0;
+    if (!warm) {
         state.SkipWithError("a start did not get ready within a minute");
         return;
     }
-    std::vector<double> programMs, windowMs, beyond;
+    Series floor, floorMemory;
+    std::vector<Series> series(programs.size());
+    // Turns: the floor's time, its memory, then each program with its memory, so that the
+    // machine's load weighs on all alike.
     for (auto _ : state) {
-        const double w = window.startOnce();
-        const double p = program.startOnce();
-        if (w < 0 || p < 0) {
-            state.SkipWithError("a start did not get ready within a minute");
+        const Sample f = window.startOnce(false);
+        const Sample fm = window.startOnce(true);
+        if (f.ms < 0 || fm.ms < 0) {
+            state.SkipWithError("the minimal window did not start and exit within a minute");
             return;
         }
-        windowMs.push_back(w);
-        programMs.push_back(p);
-        beyond.push_back(p - kFixedWaits);
-        state.SetIterationTime(p / 1000);
+        floor.add(f, false);
+        floorMemory.addMemory(fm);
+        for (std::size_t i = 0; i < programs.size(); ++i) {
+            const Sample p = programs[i].second.startOnce(true);
+            if (p.ms < 0) {
+                state.SkipWithError("the program did not get ready, or idle, within a minute");
+                return;
+            }
+            series[i].add(p, true);
+            series[i].addMemory(p);
+            if (i == 0)
+                state.SetIterationTime(p.ms / 1000);
+        }
     }
-    const double window50 = percentile(windowMs, 0.5);
-    state.counters["program_ms"] = percentile(programMs, 0.5);
-    state.counters["program_max_ms"] = percentile(programMs, 1.0);
+    const double floorMs = percentile(floor.ms, 0.5);
+    const double floorRss = percentile(floorMemory.rss, 0.5);
     state.counters["fixed_waits_ms"] = kFixedWaits;
-    state.counters["beyond_waits_ms"] = percentile(beyond, 0.5);
-    state.counters["window_ms"] = window50;
-    state.counters["window_max_ms"] = percentile(windowMs, 1.0);
-    state.counters["ratio"] = window50 > 0 ? percentile(beyond, 0.5) / window50 : 0;
+    state.counters["floor_spawn_to_exit_ms"] = floorMs;
+    state.counters["floor_max_ms"] = percentile(floor.ms, 1.0);
+    state.counters["floor_idle_rss_mb"] = floorRss;
+    state.counters["floor_idle_pss_mb"] = percentile(floorMemory.pss, 0.5);
+    for (std::size_t i = 0; i < programs.size(); ++i)
+        report(state, programs[i].first, series[i], floorMs, floorRss);
+    double load[3] = { 0, 0, 0 };
+    if (getloadavg(load, 3) > 0)
+        state.counters["load_average_1min"] = load[0];
 }
 BENCHMARK(BM_StartupBesideAMinimalWindow)
     ->UseManualTime()

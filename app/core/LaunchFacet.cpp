@@ -37,7 +37,9 @@
 #include "platform/framework/StatusItem.h"
 #include "platform/macos/AccessibilityMBS.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
+#include "platform/macos/SpeechSynthesizerMBS.h"
 #include "platform/macos/X11FrontApplicationSource.h"
+#include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionFacet.h"
 #include "prediction/PredictionTrainingFacet.h"
 #include "prediction/frmPrediction.h"
@@ -88,6 +90,9 @@ void LaunchFacet::Event_Opening()
         // Nothing heavy here: the start-up runs from the timer, inside the event loop.
         links.window.Hide();
         tmrLaunch.setRunMode(fw::Timer::RunModes::Single);
+        // The engines list the voices in the settings section: they are read meanwhile, on a
+        // thread of their own, while the timer waits.
+        voicesReadAhead_ = macos::NSSpeechSynthesizerMBS::readVoicesAhead();
     });
 }
 
@@ -416,6 +421,8 @@ void LaunchFacet::buildLaunchSequence()
                 // The first check of the run would wait for the profile's dictionary: it loads
                 // now, beside the program, rather than in the start-up the user waits for.
                 SpellingMod::PrepareSpeller();
+                // So would the first words typed with prediction on.
+                links.predictionDictionaries.PrimeSuggestionsWhenIdle();
                 // Documents opened while the start-up ran are handled now that it is done.
                 App::shared().openPendingDocuments();
             } },

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,7 @@ class LayoutPredictControls;
 class LayoutSpeechControls;
 class LayoutViewControls;
 class LayoutWindowControls;
+class PredictionDictionariesFacet;
 class PredictionFacet;
 class PredictionTrainingFacet;
 class ScreenshotReaderFacet;
@@ -67,6 +69,7 @@ public:
         InputFacet &input;
         InstalledSoftwareFacet &installedSoftware;
         LayoutPredictControls &predictControls;
+        PredictionDictionariesFacet &predictionDictionaries;
         PredictionFacet &prediction;
         PredictionTrainingFacet &predictionTraining;
         ScreenshotReaderFacet &screenshotReader;
@@ -153,6 +156,8 @@ private:
     void trustWaitTick();
 
     std::unique_ptr<macos::FrontApplicationSource> frontApplicationSource_;
+    // The installed voices read during the launch timer's wait; destroyed with the window.
+    std::future<void> voicesReadAhead_;
     std::size_t resumeAt_ = 0;  // the section the start-up goes on with after a wait
     bool suspended_ = false;
     int trustTries_ = 0;

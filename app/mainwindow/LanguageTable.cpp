@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -205,22 +206,57 @@ const std::vector<Row> &rows()
     return table;
 }
 
-bool accepts(const std::vector<const char16_t *> &spellings, const QString &input)
+// The text as the case-insensitive comparison sees it: each character folded on its own, so
+// that two texts fold alike exactly when they compare equal ignoring case.
+QString folded(const QString &text)
 {
-    for (const char16_t *s : spellings) {
-        if (input.compare(QString::fromUtf16(s), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() < 0x80;
+    });
+    if (ascii)
+        return text.toLower();
+    QString out;
+    out.reserve(text.size());
+    for (const uint c : text.toUcs4())
+        out += QChar::fromUcs4(QChar::toCaseFolded(char32_t(c)));
+    return out;
+}
+
+// Where each spelling is first accepted, folded: the row index for the names, and for the
+// flags, which also take the rows' flag-only spellings. Every voice of every engine asks, and a
+// walk over the rows for each was a large part of a start.
+struct Index
+{
+    QHash<QString, int> names;
+    QHash<QString, int> flags;
+};
+
+const Index &index()
+{
+    static const Index built = [] {
+        Index out;
+        const std::vector<Row> &table = rows();
+        for (int i = 0; i < int(table.size()); ++i) {
+            for (const char16_t *s : table[std::size_t(i)].spellings) {
+                const QString key = folded(QString::fromUtf16(s));
+                out.names.insert(key, out.names.value(key, i));
+                out.flags.insert(key, out.flags.value(key, i));
+            }
+            for (const char16_t *s : table[std::size_t(i)].flagOnly) {
+                const QString key = folded(QString::fromUtf16(s));
+                out.flags.insert(key, out.flags.value(key, i));
+            }
+        }
+        return out;
+    }();
+    return built;
 }
 
 const Row *find(const QString &input, bool forFlag)
 {
-    for (const Row &r : rows()) {
-        if (accepts(r.spellings, input) || (forFlag && accepts(r.flagOnly, input)))
-            return &r;
-    }
-    return nullptr;
+    const QHash<QString, int> &byKey = forFlag ? index().flags : index().names;
+    const auto found = byKey.constFind(folded(input));
+    return found == byKey.constEnd() ? nullptr : &rows()[std::size_t(*found)];
 }
 
 // A flag as emoji: two letters become their regional indicator symbols; Scotland and Wales

@@ -33,6 +33,7 @@ frmMain::frmMain()
           .input = *this,
           .installedSoftware = *this,
           .predictControls = *this,
+          .predictionDictionaries = *this,
           .prediction = *this,
           .predictionTraining = *this,
           .screenshotReader = *this,

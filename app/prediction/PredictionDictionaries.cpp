@@ -6,6 +6,7 @@
 // shipped, for the first row of the rebuilt chooser, as a dictionary that is gone is.
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/SettingsLoadingFiles.h"
 #include "mainwindow/SettingsStoringFacet.h"
@@ -18,6 +19,7 @@
 #include "prediction/PredictionArchive.h"
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionEngine.h"
+#include "prediction/PredictionFacet.h"
 #include "prediction/PredictionFiles.h"
 #include "prediction/WordInputFacet.h"
 
@@ -26,6 +28,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -135,20 +138,37 @@ std::shared_ptr<fw::SQLiteDatabase> connectDictionary(const fw::FolderItem &file
     return db;
 }
 
-// Reads the dictionary's rows for the suggestions of short beginnings once the program is idle,
-// so that no word typed later waits for them. A dictionary closed meanwhile is left alone.
-void primeLater(const std::shared_ptr<fw::SQLiteDatabase> &db)
+// Reads, once the program is idle, the rows of the next first character at or after from (in
+// the order of the match texts' index) for the suggestions of short beginnings, then goes on
+// with the next character in a later turn of the event loop: a large dictionary read at once
+// would hold the program up for a second just as the toolbar shows and the user starts to type.
+// A dictionary closed meanwhile is left alone.
+void readRowsFrom(const std::shared_ptr<fw::SQLiteDatabase> &db, const QString &from)
 {
-    if (!db)
-        return;
-    const std::weak_ptr<fw::SQLiteDatabase> weak = db;
-    fw::callLater(0, [weak] {
+    fw::callLater(0, [weak = std::weak_ptr<fw::SQLiteDatabase>(db), from] {
         fw::guard("frmMain.LoadPrediction", [&] {
             const std::shared_ptr<fw::SQLiteDatabase> open = weak.lock();
             if (!open || !open->IsConnected())
                 return;
             try {
-                prediction::PrimeSuggestions(*open);
+                std::optional<QString> next;
+                open->SelectEach(QStringLiteral("SELECT matchText FROM tbl_Prediction WHERE "
+                                                "matchText > ? ORDER BY matchText LIMIT 1"),
+                    { from }, [&](sqlite3_stmt *row) {
+                        next = fw::SQLiteDatabase::TextColumn(row, 0);
+                        return false;
+                    });
+                if (!next || next->isEmpty())
+                    return;
+                const QChar first = next->at(0);
+                // Neither a wildcard nor half a character names rows of a beginning of its own.
+                if (!first.isSurrogate() && first != u'%' && first != u'_')
+                    prediction::MatchingWords(
+                        *open, prediction::Patterns { QString(first) + u'%', {} }, false);
+                // After every text that begins with it (the greatest character last).
+                const QString after = QString(first) + QString::fromUcs4(U"\U0010FFFF", 1);
+                if (after > from)
+                    readRowsFrom(open, after);
             } catch (const fw::DatabaseException &e) {
                 GlobalMod::DebugPrint(
                     QStringLiteral("frmMain.LoadPrediction DB Error: ") + e.message());
@@ -376,7 +396,6 @@ void PredictionDictionariesFacet::LoadPrediction()
                 QStringLiteral("Loading prediction file: ") + predictFileSubject.NativePath());
             bool setAside = false;
             predictDBSubject = openDictionary(predictFileSubject, setAside);
-            primeLater(predictDBSubject);
             if (predictDBSubject || !setAside)
                 break;
             const QString damaged = chosen;
@@ -390,8 +409,8 @@ void PredictionDictionariesFacet::LoadPrediction()
                 QStringLiteral("Loading basic prediction file: ") + predictFileBase.NativePath());
             bool setAside = false;
             predictDBBase = openDictionary(predictFileBase, setAside);
-            primeLater(predictDBBase);
         }
+        PrimeSuggestionsWhenIdle();
 
         const std::shared_ptr<fw::SQLiteDatabase> &counted
             = predictDBSubject ? predictDBSubject : predictDBBase;
@@ -410,6 +429,25 @@ void PredictionDictionariesFacet::LoadPrediction()
         links.predictControls.btnEditPrediction.setEnabled(words < kEditableWords);
     });
     --reloadingPrediction;
+}
+
+void PredictionDictionariesFacet::PrimeSuggestionsWhenIdle()
+{
+    fw::guard("frmMain.LoadPrediction", [&] {
+        if (!links.prediction.bPredicting || links.launch.loading)
+            return;
+        std::erase_if(primed_, [](const std::weak_ptr<fw::SQLiteDatabase> &w) {
+            return w.expired();
+        });
+        for (const std::shared_ptr<fw::SQLiteDatabase> &db : { predictDBSubject, predictDBBase }) {
+            if (!db || std::any_of(primed_.begin(), primed_.end(), [&](const auto &w) {
+                    return w.lock() == db;
+                }))
+                continue;
+            primed_.push_back(db);
+            readRowsFrom(db, QString());
+        }
+    });
 }
 
 void PredictionDictionariesFacet::PredictionWordLearned()

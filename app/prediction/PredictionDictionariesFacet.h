@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class frmMain;
 
@@ -106,6 +107,13 @@ public:
     // Commits the open transactions of both dictionaries and begins new ones, when "Save
     // dictionary on exit" is on. Logged failures; never raises.
     void CommitLearnedPrediction();
+    // Reads the open dictionaries' rows for the suggestions of short beginnings once the
+    // program is idle, each connection once and one first character at a time (a turn of the
+    // event loop each), so that no word typed later waits for them; only while prediction is on
+    // and the start-up is over, so that neither the start-up nor a program without prediction
+    // pays for them. A suggestion asked before reads only the rows of its own beginning. Never
+    // raises.
+    void PrimeSuggestionsWhenIdle();
 
     void cboDictionaryName_SelectionChanged();
     void chkIncludeBasicDictionary_ValueChanged();
@@ -132,6 +140,8 @@ protected:
 private:
     frmMain &self();
     Links links;
+    // The connections whose rows are read or about to be.
+    std::vector<std::weak_ptr<fw::SQLiteDatabase>> primed_;
 };
 
 namespace facets {

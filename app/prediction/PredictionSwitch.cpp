@@ -1,6 +1,7 @@
 // Switching word prediction on and off with every indicator of it: the toolbar button, the
 // menu bar's and the status menu's Predict items; off also hides the prediction window. Each
-// switch is a usage event, but not the ones the settings make while loading.
+// switch is a usage event, but not the ones the settings make while loading. On, the
+// dictionaries' rows for the suggestions are read once the program is idle.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
@@ -11,6 +12,7 @@
 #include "mainwindow/ToolbarChoicesFacet.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Toolbar.h"
+#include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionFacet.h"
 #include "reading/ToolbarButtonsFacet.h"
 #include "reading/ToolbarPictures.h"
@@ -39,6 +41,8 @@ void PredictionFacet::PressPrediction(bool on)
         bPredicting = on;
         if (!on)
             hidePredictionWindow();
+        else
+            links.predictionDictionaries.PrimeSuggestionsWhenIdle();
         if (links.toolbarButtons.toolPredict)
             links.toolbarButtons.toolPredict->setIcon(toolbar::picture(
                 bPredicting ? QStringLiteral("predict_on") : QStringLiteral("predict_off")));

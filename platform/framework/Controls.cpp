@@ -559,8 +559,9 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         if (!owner_->transparent_)
             p.fillRect(rect(), palette().color(QPalette::Window));
+        // Drawn as it is, not converted to a pixmap at every repaint.
         if (!owner_->backdrop_.isNull())
-            p.drawPixmap(0, 0, owner_->backdrop_.pixmap());
+            p.drawImage(QPointF(0, 0), owner_->backdrop_.imageForScreen());
         if (owner_->Paint) {
             Graphics g(p, width(), height());
             owner_->paintNow(g);

@@ -187,8 +187,10 @@ protected:
         QPainter painter(this);
         if (owner_.hasBackground_)
             painter.fillRect(rect(), owner_.background_.value().toQColor());
+        // Drawn as it is: a pixmap made of it at every repaint (the splash repaints at each of
+        // its texts) would convert the whole picture each time.
         if (!owner_.backdrop_.isNull())
-            painter.drawPixmap(0, 0, owner_.backdrop_.pixmap());
+            painter.drawImage(QPointF(0, 0), owner_.backdrop_.imageForScreen());
         Graphics g(painter, width(), height());
         EventScope scope(&owner_);
         guard("DesktopWindow.Paint", [&] {

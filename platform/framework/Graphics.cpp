@@ -171,11 +171,17 @@ Picture Picture::Named(const QString &name, bool dark)
     auto load = [&](const QString &base) {
         std::vector<QImage> images;
         QImage one(folder.filePath(base + QStringLiteral(".png")));
+        const QString doubleFile = folder.filePath(base + QStringLiteral("@2x.png"));
         if (!one.isNull()) {
             one.setDevicePixelRatio(1);
             images.push_back(one);
+            Picture p = fromRepresentations(std::move(images));
+            // Most screens never draw it: it is read when one does.
+            if (QFile::exists(doubleFile))
+                p.data_->unreadDouble = doubleFile;
+            return p;
         }
-        QImage two(folder.filePath(base + QStringLiteral("@2x.png")));
+        QImage two(doubleFile);
         if (!two.isNull()) {
             two.setDevicePixelRatio(2);
             images.push_back(two);
@@ -243,11 +249,27 @@ void Picture::setPixelAt(int x, int y, Color color)
     data_->images.front().setPixelColor(x, y, color.toQColor());
 }
 
+void Picture::readDouble(Data &data)
+{
+    if (data.unreadDouble.isEmpty())
+        return;
+    QImage two(data.unreadDouble);
+    data.unreadDouble.clear();
+    if (two.isNull())
+        return;
+    two.setDevicePixelRatio(2);
+    data.images.push_back(std::move(two));
+    std::sort(data.images.begin(), data.images.end(), [](const QImage &a, const QImage &b) {
+        return a.devicePixelRatio() < b.devicePixelRatio();
+    });
+}
+
 Picture Picture::copy() const
 {
     Picture p;
     if (!data_)
         return p;
+    readDouble(*data_);
     p.data_ = std::make_shared<Data>();
     p.data_->isTemplate = data_->isTemplate;
     for (const QImage &i : data_->images)
@@ -260,24 +282,34 @@ QImage Picture::image() const
     return isNull() ? QImage() : data_->images.front();
 }
 
-QPixmap Picture::pixmap() const
+QImage Picture::imageForScreen() const
 {
     if (isNull())
-        return QPixmap();
+        return QImage();
     const qreal scale
         = qGuiApp && qGuiApp->primaryScreen() ? qGuiApp->primaryScreen()->devicePixelRatio() : 1.0;
+    if (!data_->unreadDouble.isEmpty() && std::abs(2 - scale) < std::abs(1 - scale))
+        readDouble(*data_);
     const QImage *best = &data_->images.front();
     for (const QImage &i : data_->images) {
         if (std::abs(i.devicePixelRatio() - scale) < std::abs(best->devicePixelRatio() - scale))
             best = &i;
     }
-    return QPixmap::fromImage(*best);
+    return *best;
+}
+
+QPixmap Picture::pixmap() const
+{
+    return isNull() ? QPixmap() : QPixmap::fromImage(imageForScreen());
 }
 
 const std::vector<QImage> &Picture::representations() const
 {
     static const std::vector<QImage> none;
-    return data_ ? data_->images : none;
+    if (!data_)
+        return none;
+    readDouble(*data_);
+    return data_->images;
 }
 
 QPixmap tinted(const QPixmap &source, const QColor &colour)

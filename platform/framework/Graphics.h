@@ -54,7 +54,9 @@ public:
     static Picture Open(const QString &path);
     // A picture of the program's resources by name ("play", "statusitem"); with dark set,
     // the "_dm" form of the name where there is one. Looked up in the resource folder as
-    // <name>.png and <name>@2x.png. A missing picture raises fw::Error.
+    // <name>.png and <name>@2x.png; beside a <name>.png the @2x bitmap, four times its size,
+    // is read only once a screen of that scale or representations() asks for it. A missing
+    // picture raises fw::Error. Main thread only, as every picture drawn on the screen.
     static Picture Named(const QString &name, bool dark = false);
     // Whether the resource picture name has a "_dm" form for the dark appearance.
     static bool hasDarkForm(const QString &name);
@@ -82,6 +84,9 @@ public:
     Picture copy() const;
 
     QImage image() const;  // the first bitmap
+    // The bitmap closest to the primary screen's scale, as pixmap() gives it; a window draws
+    // it straight onto itself without a copy.
+    QImage imageForScreen() const;
     QPixmap pixmap() const;
     const std::vector<QImage> &representations() const;
 
@@ -90,7 +95,10 @@ private:
     {
         std::vector<QImage> images;
         bool isTemplate = false;
+        QString unreadDouble;  // the @2x file of a named picture, not read yet
     };
+    // Reads the @2x bitmap that Named left unread.
+    static void readDouble(Data &data);
     void detach();
     std::shared_ptr<Data> data_;
 };

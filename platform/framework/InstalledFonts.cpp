@@ -5,6 +5,8 @@
 #include "platform/framework/SystemLog.h"
 
 #include <fontconfig/fontconfig.h>
+#include <future>
+#include <mutex>
 
 namespace fw {
 
@@ -45,6 +47,21 @@ QString familyOf(FcPattern *font, const QString &wanted)
 }
 
 }  // namespace
+
+void readFontConfigurationAhead()
+{
+    static std::future<void> reading;
+    static std::once_flag started;
+    std::call_once(started, [] {
+        try {
+            reading = std::async(std::launch::async, [] {
+                FcInit();
+            });
+        } catch (const std::exception &) {
+            // No thread to be had: the first look-up reads them.
+        }
+    });
+}
 
 QString installedFontFamily(const QString &family)
 {

@@ -21,4 +21,10 @@ QString matchedFontFamily(const QString &name);
 // system's configuration. A file that does not load is logged, and then no font is installed.
 void setFontConfigurationFile(const QString &path);
 
+// Has fontconfig read the system's configuration and font caches on a thread of its own, so
+// that the first look-up (the program's or Qt's) finds them read; one that comes sooner reads
+// them as well, and the first one read is kept. Returns at once; for a program's start, before
+// anything else. The process's end waits for the reading.
+void readFontConfigurationAhead();
+
 }  // namespace fw

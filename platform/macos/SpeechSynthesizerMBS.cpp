@@ -520,6 +520,18 @@ NSSpeechSynthesizerMBS::~NSSpeechSynthesizerMBS()
     shared_->shutDown();
 }
 
+std::future<void> NSSpeechSynthesizerMBS::readVoicesAhead()
+{
+    try {
+        return std::async(std::launch::async, [] {
+            installedVoices();
+        });
+    } catch (const std::exception &) {
+        // No thread to be had: the voices are read at their first use.
+        return {};
+    }
+}
+
 std::int64_t NSSpeechSynthesizerMBS::availableVoicesCount()
 {
     return static_cast<std::int64_t>(installedVoices().size());

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,11 @@ public:
     NSSpeechSynthesizerMBS(const NSSpeechSynthesizerMBS &) = delete;
     NSSpeechSynthesizerMBS &operator=(const NSSpeechSynthesizerMBS &) = delete;
 
+    // Starts the speech library and reads the installed voices on a thread of its own, so that
+    // their first use finds them read (a first use meanwhile waits for the rest); returns at
+    // once. The reading is done once a process; the future's destruction waits for it, so the
+    // caller keeps it until its own end. An invalid future when no thread can be had.
+    static std::future<void> readVoicesAhead();
     // The installed voices, in a fixed order (by language, then name). Identifiers stay the
     // same from version to version; names and languages may be refined.
     static std::int64_t availableVoicesCount();

@@ -90,6 +90,36 @@ TEST_F(Lifecycle, StartsBecomesReadyAndEndsOnSigterm)
     expectCleanExit(5000);
 }
 
+// The files of the libraries mapped into process pid whose names contain part.
+QStringList mappedLibraries(qint64 pid, const QString &part)
+{
+    QStringList out;
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return { QStringLiteral("<no maps>") };
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QString file = QString::fromUtf8(line.mid(line.indexOf('/')));
+        if (line.contains('/') && file.contains(part) && !out.contains(file))
+            out.append(file);
+    }
+    return out;
+}
+
+TEST_F(Lifecycle, TheReadyProgramHasNotLoadedTheHttpClientItDoesNotUse)
+{
+    program.start();
+    ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
+    ASSERT_TRUE(waitForReady(30000))
+        << QString::fromUtf8(program.readAllStandardError()).toStdString();
+    // The engine plug-ins are loaded by now; only a URL stream, which the program never
+    // opens, would load libcurl.
+    ASSERT_FALSE(mappedLibraries(program.processId(), QStringLiteral("libNuvoxa")).isEmpty());
+    const QStringList curl = mappedLibraries(program.processId(), QStringLiteral("libcurl"));
+    EXPECT_TRUE(curl.isEmpty()) << curl.join(u' ').toStdString();
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    expectCleanExit(5000);
+}
+
 // Whether the process has a handler for SIGTERM (the caught-signals mask of /proc).
 bool catchesSigterm(qint64 pid)
 {

@@ -268,8 +268,14 @@ int sampleRate()
 
 std::vector<VoiceInfo> voices()
 {
-    std::vector<VoiceInfo> out;
+    // espeak-ng reads every voice file again at each listing, and the engines ask for the list
+    // several times while the program starts; the installed voices do not change meanwhile.
+    static std::vector<VoiceInfo> listed;
+    static bool done = false;
     std::lock_guard lock(engineMutex());
+    if (done)
+        return listed;
+    std::vector<VoiceInfo> out;
     try {
         if (!ensureInitialised())
             return out;
@@ -286,8 +292,10 @@ std::vector<VoiceInfo> voices()
             out.push_back(std::move(info));
         }
     } catch (...) {
-        out.clear();
+        return {};
     }
+    listed = out;
+    done = true;
     return out;
 }
 

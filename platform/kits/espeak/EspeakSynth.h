@@ -60,7 +60,8 @@ enum class Result { Done, Stopped, Failed };
 // Samples a second of everything synthesize() delivers (22050), or 0 when espeak-ng is missing.
 LECTAVO_ESPEAK_API int sampleRate();
 
-// The voices espeak-ng offers; empty when it is missing.
+// The voices espeak-ng offers, listed once a process (espeak-ng reads every voice file for a
+// listing); empty when it is missing.
 LECTAVO_ESPEAK_API std::vector<VoiceInfo> voices();
 
 // Synthesises the whole text through sink. Failed: espeak-ng is missing, the voice is unknown or

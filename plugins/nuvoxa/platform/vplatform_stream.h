@@ -92,7 +92,8 @@ struct VPLATFORM_URL_CACHE
 struct VPLATFORM_URLSTREAM_CONTEXT
 {
     VE_HHEAP hHeap = nullptr;
-    void *hTransfer = nullptr;  // the HTTP client's transfer handle, used under the cache lock
+    // The HTTP client's transfer handle, made at the first fetch and used under the cache lock.
+    void *hTransfer = nullptr;
     VPLATFORM_URL_CACHE cache;
 };
 
@@ -104,9 +105,9 @@ struct VPLATFORM_URLSTREAM
     NUAN_ERROR lastSeek = NUAN_OK;
 };
 
-// A context for URL streams, with its transfer handle and an empty cache; the program attaches
-// none to its data objects, so its URL streams fail at open. NUAN_E_OUTOFMEMORY, or
-// NUAN_E_SYSTEM_ERROR when the HTTP client cannot be had.
+// A context for URL streams, with an empty cache; its transfer handle is made at the first
+// fetch. The program attaches none to its data objects, so its URL streams fail at open.
+// NUAN_E_OUTOFMEMORY.
 NUAN_ERROR vplatform_urlstream_CreateContext(
     VE_HHEAP hHeap, VPLATFORM_URLSTREAM_CONTEXT **ppContext);
 // Every stream of the context must be closed first.
@@ -135,8 +136,9 @@ NUAN_ERROR UrlContentAdd(
 NUAN_ERROR UrlContentRemove(VPLATFORM_URL_CACHE *pCache, const char *szUrl);
 VPLATFORM_URL_CHAINLINK *LocateChainLink(VPLATFORM_URL_CACHE *pCache, const char *szUrl);
 
-// Fetches the whole resource. NUAN_E_SYSTEM_ERROR when the transfer fails, NUAN_E_FILEREADERROR
-// for a response code of 400 or more, NUAN_E_OUTOFMEMORY for an empty content or no memory.
+// Fetches the whole resource. NUAN_E_SYSTEM_ERROR when the transfer fails or the HTTP client
+// cannot be had (libcurl is opened at the first fetch), NUAN_E_FILEREADERROR for a response
+// code of 400 or more, NUAN_E_OUTOFMEMORY for an empty content or no memory.
 NUAN_ERROR DataBufferLoadFromUrl(
     VPLATFORM_URLSTREAM_CONTEXT *pContext, const char *szUrl, VPLATFORM_URL_CONTENT **ppContent);
 void DataBufferFree(VPLATFORM_URL_CONTENT *pContent);

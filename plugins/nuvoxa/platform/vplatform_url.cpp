@@ -1,14 +1,53 @@
 // URL streams: each URL's whole content is fetched once with libcurl's easy interface and kept
 // in the context's cache while any stream of it is open. The transfer handle and the cache are
 // used only under the cache's lock, so streams of one context may be opened on any threads.
+// libcurl is opened at the first fetch, not linked: with its TLS and protocol libraries it
+// would cost every start of the program milliseconds and megabytes, and most runs fetch nothing.
 #include "plugins/nuvoxa/platform/vplatform_stream.h"
 
 #include <curl/curl.h>
 
 #include <cstring>
+#include <dlfcn.h>
 #include <new>
+#include <type_traits>
 
 namespace {
+
+// The libcurl calls used here.
+struct Curl
+{
+    CURL *(*easyInit)();
+    void (*easyCleanup)(CURL *);
+    void (*easyReset)(CURL *);
+    CURLcode (*easySetopt)(CURL *, CURLoption, ...);
+    CURLcode (*easyPerform)(CURL *);
+    CURLcode (*easyGetinfo)(CURL *, CURLINFO, ...);
+};
+
+// libcurl, opened once and kept; nullptr when it cannot be had.
+const Curl *curl()
+{
+    static const Curl *const opened = []() -> const Curl * {
+        void *library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return nullptr;
+        static Curl calls {};
+        const auto resolve = [&](auto &call, const char *name) {
+            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(library, name));
+            return call != nullptr;
+        };
+        if (!resolve(calls.easyInit, "curl_easy_init")
+            || !resolve(calls.easyCleanup, "curl_easy_cleanup")
+            || !resolve(calls.easyReset, "curl_easy_reset")
+            || !resolve(calls.easySetopt, "curl_easy_setopt")
+            || !resolve(calls.easyPerform, "curl_easy_perform")
+            || !resolve(calls.easyGetinfo, "curl_easy_getinfo"))
+            return nullptr;
+        return &calls;
+    }();
+    return opened;
+}
 
 char *copyText(VE_HHEAP heap, const char *text)
 {
@@ -38,13 +77,7 @@ NUAN_ERROR vplatform_urlstream_CreateContext(
     auto *context = new (memory) VPLATFORM_URLSTREAM_CONTEXT {};
     context->hHeap = hHeap;
     context->cache.pContext = context;
-    NUAN_ERROR result = vplatform_critsec_ObjOpen(nullptr, hHeap, &context->cache.hLock);
-    if (result == NUAN_OK) {
-        CURL *transfer = curl_easy_init();
-        if (!transfer)
-            result = NUAN_E_SYSTEM_ERROR;
-        context->hTransfer = transfer;
-    }
+    const NUAN_ERROR result = vplatform_critsec_ObjOpen(nullptr, hHeap, &context->cache.hLock);
     if (result != NUAN_OK) {
         vplatform_urlstream_DestroyContext(context);
         return result;
@@ -66,7 +99,7 @@ NUAN_ERROR vplatform_urlstream_DestroyContext(VPLATFORM_URLSTREAM_CONTEXT *pCont
         vplatform_heap_Free(pContext->hHeap, link);
     }
     if (pContext->hTransfer)
-        curl_easy_cleanup(transferOf(pContext));
+        curl()->easyCleanup(transferOf(pContext));
     vplatform_critsec_ObjClose(pContext->cache.hLock);
     const VE_HHEAP heap = pContext->hHeap;
     pContext->~VPLATFORM_URLSTREAM_CONTEXT();
@@ -259,8 +292,13 @@ std::size_t write_callback(char *pData, std::size_t cntSize, std::size_t cntItem
 NUAN_ERROR DataBufferLoadFromUrl(
     VPLATFORM_URLSTREAM_CONTEXT *pContext, const char *szUrl, VPLATFORM_URL_CONTENT **ppContent)
 {
-    if (!pContext || !pContext->hTransfer || !szUrl || !ppContent)
+    if (!pContext || !szUrl || !ppContent)
         return NUAN_E_INVALIDARG;
+    const Curl *calls = curl();
+    if (!calls)
+        return NUAN_E_SYSTEM_ERROR;
+    if (!pContext->hTransfer && !(pContext->hTransfer = calls->easyInit()))
+        return NUAN_E_SYSTEM_ERROR;
     void *memory = vplatform_heap_Calloc(pContext->hHeap, 1, sizeof(VPLATFORM_URL_CONTENT));
     if (!memory)
         return NUAN_E_OUTOFMEMORY;
@@ -268,21 +306,20 @@ NUAN_ERROR DataBufferLoadFromUrl(
     content->pContext = pContext;
 
     CURL *transfer = transferOf(pContext);
-    curl_easy_reset(transfer);
+    calls->easyReset(transfer);
     long code = 0;
     // Only the schemes that name URL streams, also after a redirect; a stalled server must not
     // hold the engine's thread for ever.
-    const bool done = curl_easy_setopt(transfer, CURLOPT_URL, szUrl) == CURLE_OK
-        && curl_easy_setopt(transfer, CURLOPT_PROTOCOLS_STR, "http,https,ftp,file") == CURLE_OK
-        && curl_easy_setopt(transfer, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp") == CURLE_OK
-        && curl_easy_setopt(transfer, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
-        && curl_easy_setopt(transfer, CURLOPT_CONNECTTIMEOUT, 10L) == CURLE_OK
-        && curl_easy_setopt(transfer, CURLOPT_TIMEOUT, 120L) == CURLE_OK
-        && curl_easy_setopt(transfer, CURLOPT_WRITEFUNCTION, &write_callback) == CURLE_OK
-        && curl_easy_setopt(transfer, CURLOPT_WRITEDATA, content) == CURLE_OK
-        && curl_easy_perform(transfer) == CURLE_OK
-        && curl_easy_getinfo(transfer, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK;
-    curl_easy_setopt(transfer, CURLOPT_WRITEDATA, nullptr);
+    const auto set = [&](CURLoption option, auto value) {
+        return calls->easySetopt(transfer, option, value) == CURLE_OK;
+    };
+    const bool done = set(CURLOPT_URL, szUrl) && set(CURLOPT_PROTOCOLS_STR, "http,https,ftp,file")
+        && set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp") && set(CURLOPT_NOSIGNAL, 1L)
+        && set(CURLOPT_CONNECTTIMEOUT, 10L) && set(CURLOPT_TIMEOUT, 120L)
+        && set(CURLOPT_WRITEFUNCTION, &write_callback) && set(CURLOPT_WRITEDATA, content)
+        && calls->easyPerform(transfer) == CURLE_OK
+        && calls->easyGetinfo(transfer, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK;
+    set(CURLOPT_WRITEDATA, static_cast<void *>(nullptr));
 
     NUAN_ERROR result = NUAN_OK;
     if (!done)

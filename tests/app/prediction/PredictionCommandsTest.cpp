@@ -195,6 +195,7 @@ TEST_F(PredictionCommandsTest, EditStaysEnabledWhenTheCountFailsOrNothingIsOpen)
 
 TEST_F(PredictionCommandsTest, AnOpenedDictionarysRowsAreReadForTheSuggestionsOnceIdle)
 {
+    facets::prediction(main()).PressPrediction(true);
     choose("Animals");
     ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
     EXPECT_EQ(

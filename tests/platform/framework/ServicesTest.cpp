@@ -18,6 +18,7 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -164,6 +165,49 @@ TEST_F(ServicesTest, NamedPicturesWithDarkFormsAndResolutions)
         fw::Picture::Named(QStringLiteral("stop"), true).pixelAt(2, 2), fw::Color::RGB(255, 0, 0))
         << "no dark form: the light one";
     EXPECT_THROW(fw::Picture::Named(QStringLiteral("predict_on")), fw::Error);
+}
+
+TEST_F(ServicesTest, ANamedPicturesDoubleSizeBitmapIsReadWhenFirstAskedFor)
+{
+    const QString folder = path(QStringLiteral("data/Pictures"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto save = [&](const QString &name, int size, QColor colour) {
+        QImage i(size, size, QImage::Format_ARGB32);
+        i.fill(colour);
+        ASSERT_TRUE(i.save(folder + QLatin1Char('/') + name));
+    };
+    save(QStringLiteral("mark.png"), 16, Qt::black);
+    save(QStringLiteral("mark@2x.png"), 32, Qt::blue);
+    save(QStringLiteral("only@2x.png"), 32, Qt::green);
+    fw::Picture::setResourceFolder(folder);
+
+    // A screen of scale 1 draws the bitmap of its size, and nothing reads the other.
+    const fw::Picture mark = fw::Picture::Named(QStringLiteral("mark"));
+    const fw::Picture same = mark;
+    EXPECT_EQ(mark.pixmap().size(), QSize(16, 16));
+    EXPECT_EQ(mark.imageForScreen().pixelColor(1, 1), QColor(Qt::black));
+    // Read when asked for, once, for every copy of the picture; its own copy reads it too.
+    const fw::Picture own = mark.copy();
+    ASSERT_EQ(mark.representations().size(), 2u);
+    EXPECT_EQ(mark.representations()[1].size(), QSize(32, 32));
+    EXPECT_EQ(mark.representations()[1].pixelColor(1, 1), QColor(Qt::blue));
+    EXPECT_DOUBLE_EQ(mark.representations()[1].devicePixelRatio(), 2.0);
+    EXPECT_EQ(same.representations().size(), 2u);
+    EXPECT_EQ(own.representations().size(), 2u);
+    EXPECT_EQ(mark.Width(), 16);
+
+    // The bitmap is taken from the file as it is when first asked for: one gone by then is
+    // none.
+    const fw::Picture later = fw::Picture::Named(QStringLiteral("mark"));
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/mark@2x.png")));
+    EXPECT_EQ(later.representations().size(), 1u);
+    EXPECT_EQ(later.pixmap().size(), QSize(16, 16));
+
+    // A picture of a double-size bitmap alone has it at once.
+    const fw::Picture only = fw::Picture::Named(QStringLiteral("only"));
+    ASSERT_EQ(only.representations().size(), 1u);
+    EXPECT_EQ(only.Width(), 16);
+    EXPECT_EQ(only.imageForScreen().pixelColor(1, 1), QColor(Qt::green));
 }
 
 TEST_F(ServicesTest, FixedTextMetricsAreTheSameEverywhere)

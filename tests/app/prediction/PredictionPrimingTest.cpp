@@ -1,0 +1,136 @@
+// When the dictionaries' rows for the suggestions of short beginnings are read: never inside the
+// start-up, and once the program is idle only while prediction is on; the first word typed
+// before they are read gets its suggestions all the same. Each case runs the real start-up of
+// the main edition over dictionaries of its own.
+#include "app/prediction/PredictionDictionaryFixture.h"
+#include "core/LaunchFacet.h"
+#include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/PredictionFacet.h"
+#include "prediction/SuggestionCache.h"
+
+#include <algorithm>
+
+namespace {
+
+using predicttest::PredictionDictionaryTest;
+
+class PredictionPrimingTest : public PredictionDictionaryTest
+{
+protected:
+    void SetUp() override
+    {
+        PredictionDictionaryTest::SetUp();
+        makeDictionary(resources(QStringLiteral("en-GB.lproj/Prediction/base.db")),
+            { "basic", "bread", "apple" });
+        makeDictionary(resources(QStringLiteral("en-GB.lproj/Prediction/Animals.db")),
+            { "cat", "cow", "dog", "eel", "älg", "Ödla" });
+        setProfile(QStringLiteral("predictdictionaryname"), QStringLiteral("Animals"));
+        setProfile(QStringLiteral("predictincbasic"), true);
+    }
+
+    // Runs the whole start-up with prediction stored on or off; heldAtReady gets the first
+    // characters whose rows each dictionary held when the start-up ended.
+    void startUp(bool predict)
+    {
+        store().setBoolValue(QStringLiteral("predict"), predict);
+        facets::launch(main()).launchSections.push_back({ "frmMain.LaunchMethod (test)", [this] {
+                                                             heldAtReady = held();
+                                                         } });
+        facets::launch(main()).LaunchMethod();
+        ASSERT_TRUE(facets::launch(main()).programLoaded);
+        ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
+        ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBBase);
+    }
+    // How many first characters' rows the chosen and the basic dictionary hold.
+    std::pair<std::size_t, std::size_t> held()
+    {
+        PredictionDictionariesFacet &d = facets::predictionDictionaries(main());
+        return { d.predictDBSubject ? prediction::SuggestionCache::of(*d.predictDBSubject).held()
+                                    : 0,
+            d.predictDBBase ? prediction::SuggestionCache::of(*d.predictDBBase).held() : 0 };
+    }
+    QStringList suggestions()
+    {
+        QStringList out;
+        for (const QString &w : facets::prediction(main()).predictionContenderList)
+            out.append(w);
+        return out;
+    }
+
+    std::pair<std::size_t, std::size_t> heldAtReady { 99, 99 };
+};
+
+using Held = std::pair<std::size_t, std::size_t>;
+
+TEST_F(PredictionPrimingTest, WithPredictionOnTheRowsAreReadOnceTheStartUpIsOverNotInIt)
+{
+    startUp(true);
+    EXPECT_TRUE(facets::prediction(main()).bPredicting);
+    EXPECT_EQ(heldAtReady, Held(0, 0)) << "read inside the start-up";
+    clock().advance(0);
+    // c, d, e, ä, Ö in the chosen dictionary; a, b in the basic one.
+    EXPECT_EQ(held(), Held(5, 2));
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+}
+
+TEST_F(PredictionPrimingTest, WithPredictionOffNothingIsReadUntilItIsSwitchedOn)
+{
+    startUp(false);
+    EXPECT_FALSE(facets::prediction(main()).bPredicting);
+    EXPECT_EQ(heldAtReady, Held(0, 0));
+    clock().advance(60'000);
+    EXPECT_EQ(held(), Held(0, 0)) << "read for a prediction that is off";
+
+    facets::prediction(main()).PressPrediction(true);
+    EXPECT_EQ(held(), Held(0, 0)) << "read at the switch, not once idle";
+    clock().advance(0);
+    EXPECT_EQ(held(), Held(5, 2));
+    // Off and on again: what is held stays, and nothing is read twice.
+    facets::prediction(main()).PressPrediction(false);
+    facets::prediction(main()).PressPrediction(true);
+    clock().advance(0);
+    EXPECT_EQ(held(), Held(5, 2));
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+}
+
+TEST_F(PredictionPrimingTest, TheFirstWordTypedBeforeTheRowsAreReadGetsItsSuggestions)
+{
+    startUp(true);
+    ASSERT_EQ(held(), Held(0, 0));
+    // Typed at once, before the program was idle: the query reads only the rows of its own
+    // beginnings, "c" and the phonetic rule's "k".
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("c"));
+    EXPECT_EQ(suggestions(), QStringList({ "cat", "cow" }));
+    EXPECT_EQ(held(), Held(2, 2));
+    clock().advance(0);
+    EXPECT_EQ(held(), Held(6, 4)) << "the rest: d, e, ä and Ö; a and b";
+    // And from the rows read: the same words, in the same order, for every beginning.
+    for (const char *typed : { "c", "d", "e", "ä", "b", "a", "x" }) {
+        SCOPED_TRACE(typed);
+        facets::prediction(main()).RefreshPredictWindow(QString::fromUtf8(typed));
+        QStringList expected;
+        for (const char *w : { "cat", "cow", "dog", "eel", "älg", "apple", "basic", "bread" }) {
+            if (QString::fromUtf8(w).startsWith(QString::fromUtf8(typed)))
+                expected.append(QString::fromUtf8(w));
+        }
+        EXPECT_EQ(suggestions(), expected);
+    }
+}
+
+TEST_F(PredictionPrimingTest, ADictionaryChosenWhilePredictionIsOnIsReadOnceIdle)
+{
+    startUp(true);
+    clock().advance(0);
+    const fw::FolderItem folder
+        = facets::predictionDictionaries(main()).predictDBSubject->DatabaseFile().Parent();
+    makeDictionary(folder.Child(QStringLiteral("Birds.db")).NativePath(), { "owl", "wren" });
+    facets::predictionDictionaries(main()).LoadPredictionFilenames();
+    facets::predictControls(main()).cboDictionaryName.chooseRow(rowOf(QStringLiteral("Birds")));
+    ASSERT_EQ(facets::predictionDictionaries(main()).predictDBSubject->DatabaseFile().Name(),
+        QStringLiteral("Birds.db"));
+    EXPECT_EQ(held().first, 0U);
+    clock().advance(0);
+    EXPECT_EQ(held().first, 2U) << "o, w";
+}
+
+}  // namespace
