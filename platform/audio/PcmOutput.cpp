@@ -156,6 +156,10 @@ void PcmOutput::run()
     std::uint64_t heardPosition = 0;  // every frame before it has been heard or dropped
     std::vector<std::pair<std::uint64_t, bool>> done;
     bool cameToStop = false;
+    // Whether the device has played everything written: a sound server that plays on through
+    // an empty buffer then runs ahead of the written position, and would skip the next sound as
+    // already past; a flush, with nothing left unheard, brings the two together again.
+    bool quiet = true;
 
     // Under the lock: what the device still holds tells how far playback has got.
     const auto heardUpTo = [&](std::uint64_t pending) {
@@ -205,6 +209,7 @@ void PcmOutput::run()
             stopRequested_ = false;
             ++stopsDone_;
             sink_->resume();
+            quiet = true;
             changed_.notify_all();
             if (quit_)
                 break;
@@ -213,6 +218,13 @@ void PcmOutput::run()
         if (quit_)
             break;
 
+        if (!queue_.empty() && quiet) {
+            quiet = false;
+            lock.unlock();
+            sink_->flush();
+            lock.lock();
+            continue;
+        }
         if (!queue_.empty()) {
             // The front buffer stays in place while it is written: only this thread removes
             // buffers, and queueing more does not move it.
@@ -258,6 +270,7 @@ void PcmOutput::run()
             continue;
         }
 
+        quiet = true;
         if (state_ == State::Draining) {
             state_ = State::Stopped;
             cameToStop = true;

@@ -28,60 +28,6 @@ using integration::ProgramHome;
 using integration::stop;
 using integration::waitUntil;
 
-// What the sound server plays, read from its output as it is played: the loud samples heard,
-// and the samples since the last loud one.
-class Heard
-{
-public:
-    explicit Heard(const QString &fifo)
-    {
-        fd_ = ::open(fifo.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK);
-        if (fd_ >= 0)
-            reader_ = std::thread([this] {
-                read();
-            });
-    }
-    ~Heard()
-    {
-        done_ = true;
-        if (reader_.joinable())
-            reader_.join();
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    bool listening() const { return fd_ >= 0; }
-    std::int64_t loud() const { return loud_; }
-    // Whether the output has been silent for at least ms (at the server's 44.1 kHz stereo).
-    bool quietFor(int ms) const { return quiet_ >= std::int64_t(ms) * 44100 * 2 / 1000; }
-
-private:
-    void read()
-    {
-        std::int16_t samples[4096];
-        while (!done_) {
-            pollfd p { fd_, POLLIN, 0 };
-            if (::poll(&p, 1, 50) <= 0)
-                continue;
-            const ssize_t got = ::read(fd_, samples, sizeof samples);
-            for (ssize_t i = 0; i < got / ssize_t(sizeof samples[0]); ++i) {
-                // Speech swings far beyond this; the server's silence is zero.
-                if (std::abs(int(samples[i])) > 1000) {
-                    ++loud_;
-                    quiet_ = 0;
-                } else {
-                    ++quiet_;
-                }
-            }
-        }
-    }
-
-    int fd_ = -1;
-    std::atomic<bool> done_ { false };
-    std::atomic<std::int64_t> loud_ { 0 };
-    std::atomic<std::int64_t> quiet_ { 0 };
-    std::thread reader_;
-};
-
 // A typing client and what it has said on its output.
 class Client
 {
@@ -125,7 +71,7 @@ protected:
         sound = std::make_unique<audiotest::PulseServer>(soundFolder.path());
         if (!sound->running())
             GTEST_SKIP() << sound->why().toStdString();
-        heard = std::make_unique<Heard>(soundFolder.filePath(QStringLiteral("sink")));
+        heard = std::make_unique<audiotest::Heard>(soundFolder.filePath(QStringLiteral("sink")));
         ASSERT_TRUE(heard->listening());
         // The program plays on the test's sound server (PULSE_SERVER), not into nothing.
         home.setVariable(QStringLiteral("LECTAVO_AUDIO"), QStringLiteral("pulse"));
@@ -170,7 +116,7 @@ protected:
     ProgramHome home;
     QTemporaryDir soundFolder;
     std::unique_ptr<audiotest::PulseServer> sound;
-    std::unique_ptr<Heard> heard;
+    std::unique_ptr<audiotest::Heard> heard;
     QProcess program;
     Client first;
     Client second;

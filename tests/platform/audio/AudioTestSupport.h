@@ -1,6 +1,6 @@
 // What the audio tests share: a generated tone, and a private PulseAudio server with a silent
 // output that a test starts for itself (never the session's), so that the PulseAudio backend
-// runs in CI too. Without the server program the PulseAudio cases are skipped.
+// runs in CI too, and a listener to what that server plays. Without the server program the PulseAudio cases are skipped.
 #pragma once
 
 #include <QDir>
@@ -10,9 +10,14 @@
 #include <QString>
 #include <QThread>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace audiotest {
@@ -128,6 +133,60 @@ private:
     QString why_;
     QByteArray saved_;
     bool running_ = false;
+};
+
+// What the sound server plays, read from its output as it is played: the loud samples heard,
+// and the samples since the last loud one.
+class Heard
+{
+public:
+    explicit Heard(const QString &fifo)
+    {
+        fd_ = ::open(fifo.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK);
+        if (fd_ >= 0)
+            reader_ = std::thread([this] {
+                read();
+            });
+    }
+    ~Heard()
+    {
+        done_ = true;
+        if (reader_.joinable())
+            reader_.join();
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool listening() const { return fd_ >= 0; }
+    std::int64_t loud() const { return loud_; }
+    // Whether the output has been silent for at least ms (at the server's 44.1 kHz stereo).
+    bool quietFor(int ms) const { return quiet_ >= std::int64_t(ms) * 44100 * 2 / 1000; }
+
+private:
+    void read()
+    {
+        std::int16_t samples[4096];
+        while (!done_) {
+            pollfd p { fd_, POLLIN, 0 };
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const ssize_t got = ::read(fd_, samples, sizeof samples);
+            for (ssize_t i = 0; i < got / ssize_t(sizeof samples[0]); ++i) {
+                // Speech swings far beyond this; the server's silence is zero.
+                if (std::abs(int(samples[i])) > 1000) {
+                    ++loud_;
+                    quiet_ = 0;
+                } else {
+                    ++quiet_;
+                }
+            }
+        }
+    }
+
+    int fd_ = -1;
+    std::atomic<bool> done_ { false };
+    std::atomic<std::int64_t> loud_ { 0 };
+    std::atomic<std::int64_t> quiet_ { 0 };
+    std::thread reader_;
 };
 
 }  // namespace audiotest

@@ -90,6 +90,12 @@ protected:
     }
     bool realTime() const { return GetParam() != Backend::NullFast; }
 
+    // What the private sound server plays; PulseAudio only.
+    std::unique_ptr<audiotest::Heard> listen()
+    {
+        return std::make_unique<audiotest::Heard>(path(QStringLiteral("pulse/sink")));
+    }
+
     std::unique_ptr<audio::PcmOutput> output;
     Reports reports;
 
@@ -194,6 +200,34 @@ TEST_P(RealTimeOutputContract, AStopIsAtOnceAndTheOutputCanStartAgain)
     ASSERT_GT(out.enqueue(audiotest::tone(2205, kRate)), 0u);
     ASSERT_TRUE(out.waitUntilIdle(10s));
     EXPECT_EQ(out.playedFrames(), after + 2205);
+}
+
+// Sound queued after the output fell quiet is heard, not only counted: a sound server that
+// plays on through an empty buffer runs ahead of what was written, and would skip what comes
+// next as already past.
+TEST_P(RealTimeOutputContract, SoundQueuedAfterAQuietSpellIsHeard)
+{
+    const std::unique_ptr<audiotest::Heard> heard
+        = GetParam() == Backend::Pulse ? listen() : nullptr;
+    ASSERT_TRUE(!heard || heard->listening());
+    audio::PcmOutput &out = open();
+    for (int round = 1; round <= 2; ++round) {
+        const std::int64_t before = heard ? heard->loud() : 0;
+        const std::uint64_t played = out.playedFrames();
+        ASSERT_GT(out.enqueue(audiotest::tone(kRate / 4, kRate)), 0u);
+        ASSERT_TRUE(out.waitUntilIdle(10s));
+        EXPECT_EQ(out.playedFrames(), played + kRate / 4) << "round " << round;
+        if (heard) {
+            // A quarter of a second of tone at the server's 44.1 kHz stereo: most of its
+            // samples are loud.
+            EXPECT_TRUE(waitFor([&] {
+                return heard->loud() - before > 44100 / 8;
+            })) << "round "
+                << round << ": " << heard->loud() - before << " loud samples";
+        }
+        // The quiet spell between two utterances.
+        std::this_thread::sleep_for(600ms);
+    }
 }
 
 TEST_P(PcmOutputContract, AStopAfterTheQueuePlaysWhatIsQueuedThenStops)

@@ -267,6 +267,27 @@ TEST_F(SpeechSynthesizerTest, ANewUtteranceReplacesTheOldWithoutItsEvents)
     EXPECT_EQ(s.ends, std::vector<bool> { true });
 }
 
+// The same voice speaks again after an utterance that came to its end, with its words and its
+// end, whatever the output does once it has nothing left to play.
+TEST_F(SpeechSynthesizerTest, AnUtteranceAfterOneThatEndedIsSpokenToo)
+{
+    for (const char *backend : { "null", "null-fast" }) {
+        qputenv("LECTAVO_AUDIO", backend);
+        RecordingSynthesizer s;
+        ASSERT_TRUE(s.setVoice(voiceOf(QStringLiteral("en-GB"))));
+        for (int round = 1; round <= 3; ++round) {
+            const std::size_t wordsBefore = s.words.size();
+            ASSERT_TRUE(s.startSpeakingString(QStringLiteral("Hello there")));
+            ASSERT_TRUE(testsupport::pumpUntil([&] {
+                return s.ends.size() == std::size_t(round);
+            })) << backend
+                << " round " << round << " never ended";
+            EXPECT_EQ(s.words.size() - wordsBefore, 2u) << backend << " round " << round;
+            EXPECT_TRUE(s.ends.back()) << backend << " round " << round;
+        }
+    }
+}
+
 TEST_F(SpeechSynthesizerTest, SpeechToAnAiffFile)
 {
     RecordingSynthesizer s;
