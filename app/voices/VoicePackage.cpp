@@ -117,7 +117,7 @@ bool unpack(
         const QString name = QString::fromUtf8(st.name);
         const bool isFolder = name.endsWith(QLatin1Char('/'));
         const QString relative = isFolder ? name.chopped(1) : name;
-        if (!acceptableEntryName(relative)) {
+        if (!acceptableEntryName(relative, isFolder)) {
             why = QStringLiteral("refused entry name: ") + name;
             return false;
         }
@@ -248,7 +248,7 @@ QStringList voiceRoots()
     return { systemVoiceRoot(), userVoiceRoot() };
 }
 
-bool acceptableEntryName(const QString &name)
+bool acceptableEntryName(const QString &name, bool isFolder)
 {
     if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
         || name.contains(QChar(0)))
@@ -257,6 +257,8 @@ bool acceptableEntryName(const QString &name)
     for (const QString &piece : pieces)
         if (piece.isEmpty() || piece == QLatin1String(".") || piece == QLatin1String(".."))
             return false;
+    if (pieces.size() == 1 && !isFolder)
+        return false;
     return engineFolderNames().contains(pieces.first());
 }
 

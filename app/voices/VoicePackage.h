@@ -64,8 +64,9 @@ bool verifyPackageSignature(const QString &packageFile, const QByteArray &signat
 InstallResult installPackage(const QString &packageFile, const QByteArray &signature,
     const QString &voiceRoot, const QString &keysFolder, const PackageLimits &limits = {});
 
-// Whether an archive entry's name may be unpacked: relative, "/"-separated, no empty, "." or
-// ".." piece, no backslash, under one of the engine folders.
-bool acceptableEntryName(const QString &name);
+// Whether an archive entry's name (without a folder's trailing "/") may be unpacked: relative,
+// "/"-separated, no empty, "." or ".." piece, no backslash, under one of the engine folders. An
+// engine folder itself may only be a folder: a file of its name would take its place.
+bool acceptableEntryName(const QString &name, bool isFolder = false);
 
 }  // namespace voices
