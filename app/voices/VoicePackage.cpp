@@ -298,6 +298,8 @@ InstallResult installPackage(const QString &packageFile, const QByteArray &signa
     const QString &voiceRoot, const QString &keysFolder, const PackageLimits &limits)
 {
     InstallResult result;
+    // Whatever this install's outcome, what killed installs left is of no use to anyone.
+    result.stale = removeStaleInstallFolders(voiceRoot);
     if (!verifyPackageSignature(packageFile, signature, keysFolder, &result.detail, limits)) {
         result.failure = PackageFailure::Signature;
         return result;
@@ -308,7 +310,9 @@ InstallResult installPackage(const QString &packageFile, const QByteArray &signa
         result.detail = QStringLiteral("cannot write into ") + voiceRoot;
         return result;
     }
-    const QString scratch = makeTemporaryFolder(voiceRoot, QStringLiteral(".install-"));
+    // Held while this install runs, and removed with all it holds at the end.
+    const InstallFolder scratchFolder(voiceRoot);
+    const QString &scratch = scratchFolder.path();
     if (scratch.isEmpty()) {
         result.failure = PackageFailure::NotWritable;
         result.detail = QStringLiteral("cannot make a folder in ") + voiceRoot;
@@ -339,7 +343,6 @@ InstallResult installPackage(const QString &packageFile, const QByteArray &signa
             result.placed.clear();
         }
     }
-    removeInside(voiceRoot, scratch);
     return result;
 }
 

@@ -6,6 +6,8 @@
 // limits), and the voice's files are moved into place only once all of them are there.
 #pragma once
 
+#include "voices/InstallFolder.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -37,6 +39,7 @@ struct InstallResult
     PackageFailure failure = PackageFailure::None;
     QString detail;  // why, for the log
     QStringList placed;  // the items moved into the voice root
+    StaleInstallFolders stale;  // folders of earlier installs that no longer run, removed first
 };
 
 // The engine folders a package may bring voices for.
@@ -59,8 +62,8 @@ QStringList voiceRoots();
 bool verifyPackageSignature(const QString &packageFile, const QByteArray &signature,
     const QString &keysFolder, QString *why = nullptr, const PackageLimits &limits = {});
 
-// Checks the signature, then unpacks and places the voice. Nothing of a refused package stays
-// in the voice root.
+// Removes what installs that no longer run left in the voice root, checks the signature, then
+// unpacks and places the voice. Nothing of a refused package stays in the voice root.
 InstallResult installPackage(const QString &packageFile, const QByteArray &signature,
     const QString &voiceRoot, const QString &keysFolder, const PackageLimits &limits = {});
 
