@@ -43,9 +43,15 @@ struct ZipFileClose
     void operator()(zip_file_t *f) const { zip_fclose(f); }
 };
 
-std::vector<std::unique_ptr<EVP_PKEY, KeyFree>> trustedKeys(const QString &folder)
+struct TrustedKey
 {
-    std::vector<std::unique_ptr<EVP_PKEY, KeyFree>> keys;
+    QString file;  // its name in the keys folder
+    std::unique_ptr<EVP_PKEY, KeyFree> key;
+};
+
+std::vector<TrustedKey> trustedKeys(const QString &folder)
+{
+    std::vector<TrustedKey> keys;
     const QDir dir(folder);
     for (const QFileInfo &info :
         dir.entryInfoList({ QStringLiteral("*.pem") }, QDir::Files, QDir::Name)) {
@@ -61,7 +67,7 @@ std::vector<std::unique_ptr<EVP_PKEY, KeyFree>> trustedKeys(const QString &folde
         std::unique_ptr<EVP_PKEY, KeyFree> key(
             PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
         if (key && EVP_PKEY_get_id(key.get()) == EVP_PKEY_ED25519)
-            keys.push_back(std::move(key));
+            keys.push_back({ info.fileName(), std::move(key) });
     }
     return keys;
 }
@@ -262,6 +268,14 @@ bool acceptableEntryName(const QString &name, bool isFolder)
     return engineFolderNames().contains(pieces.first());
 }
 
+QStringList trustedKeyFiles(const QString &keysFolder)
+{
+    QStringList files;
+    for (const TrustedKey &key : trustedKeys(keysFolder))
+        files << key.file;
+    return files;
+}
+
 bool verifyPackageSignature(const QString &packageFile, const QByteArray &signature,
     const QString &keysFolder, QString *why, const PackageLimits &limits)
 {
@@ -286,7 +300,7 @@ bool verifyPackageSignature(const QString &packageFile, const QByteArray &signat
         return fail(QStringLiteral("the package cannot be read"));
     bool good = false;
     for (const auto &key : keys)
-        if (verifyWith(key.get(), data, std::size_t(file.size()), signature)) {
+        if (verifyWith(key.key.get(), data, std::size_t(file.size()), signature)) {
             good = true;
             break;
         }

@@ -57,6 +57,9 @@ QString installVoiceRoot();
 // Both voice roots, the system's first.
 QStringList voiceRoots();
 
+// The key files of keysFolder that hold a key the check uses, by name.
+QStringList trustedKeyFiles(const QString &keysFolder);
+
 // Whether signature is an Ed25519 signature of the file's bytes by one of the keys (PEM
 // public keys, files ending ".pem") in keysFolder.
 bool verifyPackageSignature(const QString &packageFile, const QByteArray &signature,
