@@ -6,7 +6,7 @@
 // limits), and the voice's files are moved into place only once all of them are there.
 #pragma once
 
-#include "voices/InstallFolder.h"
+#include "voices/HeldFolder.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,7 +39,7 @@ struct InstallResult
     PackageFailure failure = PackageFailure::None;
     QString detail;  // why, for the log
     QStringList placed;  // the items moved into the voice root
-    StaleInstallFolders stale;  // folders of earlier installs that no longer run, removed first
+    StaleFolders stale;  // folders of earlier installs that no longer run, removed first
 };
 
 // The engine folders a package may bring voices for.

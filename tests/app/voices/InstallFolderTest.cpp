@@ -1,10 +1,10 @@
 // The folders voice packages are unpacked in: one left by an install that no longer runs (its
 // process killed) is removed before the next install; one that a running install holds, in
-// this process or in another instance, stays.
-#include "voices/InstallFolder.h"
-
+// this process or in another instance, stays. (The download folders follow the same rule:
+// VoiceWindowsTest.)
 #include "app/support/AppFixture.h"
 #include "app/voices/VoicePackageFixture.h"
+#include "voices/HeldFolder.h"
 #include "voices/VoicePackage.h"
 
 #include <QDir>
@@ -80,7 +80,7 @@ protected:
     }
     void TearDown() override
     {
-        voices::setInstallLockFaultHook(nullptr);
+        voices::setFolderLockFaultHook(nullptr);
         apptest::AppTest::TearDown();
     }
     // A folder as an install broken off leaves it: part of a voice unpacked.
@@ -129,7 +129,7 @@ TEST_F(InstallFolderTest, OnlyFoldersThatNoRunningInstallHoldsAreRemoved)
     QDir().mkpath(elsewhere + "/kept");
     ASSERT_TRUE(QFile::link(elsewhere, voiceRoot + "/.install-link"));
 
-    voices::StaleInstallFolders swept = voices::removeStaleInstallFolders(voiceRoot);
+    voices::StaleFolders swept = voices::removeStaleInstallFolders(voiceRoot);
     swept.removed.sort();
     EXPECT_EQ(swept.removed, QStringList({ halfRemoved, killed }));
     EXPECT_TRUE(swept.failed.isEmpty()) << swept.failed.join('\n').toStdString();
@@ -163,7 +163,7 @@ TEST_F(InstallFolderTest, AnInstallRemovesItsOwnFolderAtItsEnd)
 
 TEST_F(InstallFolderTest, WithoutLocksOnlyFoldersUnchangedForADayAreRemoved)
 {
-    voices::setInstallLockFaultHook([] {
+    voices::setFolderLockFaultHook([] {
         return ENOLCK;
     });
     const QString fresh = leftBehind(".install-fresh1");
@@ -175,7 +175,7 @@ TEST_F(InstallFolderTest, WithoutLocksOnlyFoldersUnchangedForADayAreRemoved)
     const voices::InstallFolder running(voiceRoot);
     ASSERT_FALSE(running.path().isEmpty());
 
-    const voices::StaleInstallFolders swept = voices::removeStaleInstallFolders(voiceRoot);
+    const voices::StaleFolders swept = voices::removeStaleInstallFolders(voiceRoot);
     EXPECT_EQ(swept.removed, QStringList({ old }));
     EXPECT_TRUE(QFileInfo::exists(fresh));
     EXPECT_TRUE(QFileInfo::exists(running.path()));

@@ -1,4 +1,4 @@
-#include "voices/InstallFolder.h"
+#include "voices/HeldFolder.h"
 
 #include "voices/VoiceFiles.h"
 
@@ -34,27 +34,28 @@ int lockFolder(int fd)
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
 }
 
-// An install folder, or one whose removal was broken off: removeInside moves a folder aside
-// as "." + its name + ".removing-<pid>" before emptying it, and the lock goes with it.
-bool isInstallFolderName(const char *name)
+// A folder of the prefix, or one whose removal was broken off: removeInside moves a folder
+// aside as "." + its name + ".removing-<pid>" before emptying it, and the lock goes with it.
+bool isFolderOf(const QByteArray &name, const QByteArray &prefix)
 {
-    return std::strncmp(name, ".install-", 9) == 0 || std::strncmp(name, "..install-", 10) == 0;
+    return name.size() > prefix.size()
+        && (name.startsWith(prefix) || (name.startsWith('.') && name.mid(1).startsWith(prefix)));
 }
 
 }  // namespace
 
-void setInstallLockFaultHook(std::function<int()> hook)
+void setFolderLockFaultHook(std::function<int()> hook)
 {
     lockFaultHook() = std::move(hook);
 }
 
-InstallFolder::InstallFolder(const QString &voiceRoot)
-    : root_(voiceRoot)
+HeldFolder::HeldFolder(const QString &parent, const QString &prefix)
+    : parent_(parent)
 {
     // Another instance's sweep may take a new folder in the moment before it is locked here:
     // that one is left to it, and another made.
     for (int attempt = 0; attempt < 8 && path_.isEmpty(); ++attempt) {
-        const QString made = makeTemporaryFolder(voiceRoot, QStringLiteral(".install-"));
+        const QString made = makeTemporaryFolder(parent, prefix);
         if (made.isEmpty())
             return;
         const QByteArray raw = QFile::encodeName(made);
@@ -80,21 +81,22 @@ InstallFolder::InstallFolder(const QString &voiceRoot)
     }
 }
 
-InstallFolder::~InstallFolder()
+HeldFolder::~HeldFolder()
 {
     // Removed while still held, so that no sweep takes it meanwhile; what a failed removal
-    // leaves, the next install's sweep takes.
+    // leaves, the next sweep takes.
     if (!path_.isEmpty())
-        removeInside(root_, path_);
+        removeInside(parent_, path_);
     if (fd_ >= 0)
         ::close(fd_);
 }
 
-StaleInstallFolders removeStaleInstallFolders(
-    const QString &voiceRoot, std::chrono::seconds unlockedAfter)
+StaleFolders removeUnheldFolders(
+    const QString &parent, const QString &prefix, std::chrono::seconds unlockedAfter)
 {
-    StaleInstallFolders result;
-    const QByteArray root = QFile::encodeName(voiceRoot);
+    StaleFolders result;
+    const QByteArray root = QFile::encodeName(parent);
+    const QByteArray ours = QFile::encodeName(prefix);
     const int rootFd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (rootFd < 0)
         return result;
@@ -106,8 +108,8 @@ StaleInstallFolders removeStaleInstallFolders(
     // The names first: removing changes the folder being read.
     std::vector<QByteArray> names;
     while (const dirent *entry = ::readdir(dir))
-        if (isInstallFolderName(entry->d_name))
-            names.emplace_back(entry->d_name);
+        if (const QByteArray name(entry->d_name); isFolderOf(name, ours))
+            names.push_back(name);
     const std::time_t now = std::time(nullptr);
     for (const QByteArray &name : names) {
         // Not a folder, a link, or another user's private folder: not ours to take.
@@ -123,10 +125,10 @@ StaleInstallFolders removeStaleInstallFolders(
             stale = ::fstat(fd, &st) == 0 && now - st.st_mtime >= unlockedAfter.count();
         }
         if (stale) {
-            // Held while it is removed, so that no install of another instance takes it.
-            const QString path = voiceRoot + QLatin1Char('/') + QFile::decodeName(name);
+            // Held while it is removed, so that no run of another instance takes it.
+            const QString path = parent + QLatin1Char('/') + QFile::decodeName(name);
             QString why;
-            if (removeInside(voiceRoot, path, &why))
+            if (removeInside(parent, path, &why))
                 result.removed << path;
             else
                 result.failed << path + QStringLiteral(": ") + why;
