@@ -98,6 +98,14 @@ void Downloader::FileReceived(const QString &, std::int64_t httpStatus, const QS
         }
         const InstallResult result
             = installPackage(localPath, signature.body, installVoiceRoot(), trustedKeysFolder());
+        for (const QString &folder : result.stale.removed)
+            GlobalMod::DebugPrint(
+                QStringLiteral("Voice install: removed the folder of an earlier install: ")
+                + folder);
+        for (const QString &failed : result.stale.failed)
+            GlobalMod::DebugPrint(
+                QStringLiteral("Voice install: cannot remove the folder of an earlier install: ")
+                + failed);
         if (result.failure != PackageFailure::None) {
             refuse(result.detail);
             return;

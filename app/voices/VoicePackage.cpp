@@ -43,9 +43,15 @@ struct ZipFileClose
     void operator()(zip_file_t *f) const { zip_fclose(f); }
 };
 
-std::vector<std::unique_ptr<EVP_PKEY, KeyFree>> trustedKeys(const QString &folder)
+struct TrustedKey
 {
-    std::vector<std::unique_ptr<EVP_PKEY, KeyFree>> keys;
+    QString file;  // its name in the keys folder
+    std::unique_ptr<EVP_PKEY, KeyFree> key;
+};
+
+std::vector<TrustedKey> trustedKeys(const QString &folder)
+{
+    std::vector<TrustedKey> keys;
     const QDir dir(folder);
     for (const QFileInfo &info :
         dir.entryInfoList({ QStringLiteral("*.pem") }, QDir::Files, QDir::Name)) {
@@ -61,7 +67,7 @@ std::vector<std::unique_ptr<EVP_PKEY, KeyFree>> trustedKeys(const QString &folde
         std::unique_ptr<EVP_PKEY, KeyFree> key(
             PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
         if (key && EVP_PKEY_get_id(key.get()) == EVP_PKEY_ED25519)
-            keys.push_back(std::move(key));
+            keys.push_back({ info.fileName(), std::move(key) });
     }
     return keys;
 }
@@ -117,7 +123,7 @@ bool unpack(
         const QString name = QString::fromUtf8(st.name);
         const bool isFolder = name.endsWith(QLatin1Char('/'));
         const QString relative = isFolder ? name.chopped(1) : name;
-        if (!acceptableEntryName(relative)) {
+        if (!acceptableEntryName(relative, isFolder)) {
             why = QStringLiteral("refused entry name: ") + name;
             return false;
         }
@@ -248,7 +254,7 @@ QStringList voiceRoots()
     return { systemVoiceRoot(), userVoiceRoot() };
 }
 
-bool acceptableEntryName(const QString &name)
+bool acceptableEntryName(const QString &name, bool isFolder)
 {
     if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
         || name.contains(QChar(0)))
@@ -257,7 +263,17 @@ bool acceptableEntryName(const QString &name)
     for (const QString &piece : pieces)
         if (piece.isEmpty() || piece == QLatin1String(".") || piece == QLatin1String(".."))
             return false;
+    if (pieces.size() == 1 && !isFolder)
+        return false;
     return engineFolderNames().contains(pieces.first());
+}
+
+QStringList trustedKeyFiles(const QString &keysFolder)
+{
+    QStringList files;
+    for (const TrustedKey &key : trustedKeys(keysFolder))
+        files << key.file;
+    return files;
 }
 
 bool verifyPackageSignature(const QString &packageFile, const QByteArray &signature,
@@ -284,7 +300,7 @@ bool verifyPackageSignature(const QString &packageFile, const QByteArray &signat
         return fail(QStringLiteral("the package cannot be read"));
     bool good = false;
     for (const auto &key : keys)
-        if (verifyWith(key.get(), data, std::size_t(file.size()), signature)) {
+        if (verifyWith(key.key.get(), data, std::size_t(file.size()), signature)) {
             good = true;
             break;
         }
@@ -296,6 +312,8 @@ InstallResult installPackage(const QString &packageFile, const QByteArray &signa
     const QString &voiceRoot, const QString &keysFolder, const PackageLimits &limits)
 {
     InstallResult result;
+    // Whatever this install's outcome, what killed installs left is of no use to anyone.
+    result.stale = removeStaleInstallFolders(voiceRoot);
     if (!verifyPackageSignature(packageFile, signature, keysFolder, &result.detail, limits)) {
         result.failure = PackageFailure::Signature;
         return result;
@@ -306,7 +324,9 @@ InstallResult installPackage(const QString &packageFile, const QByteArray &signa
         result.detail = QStringLiteral("cannot write into ") + voiceRoot;
         return result;
     }
-    const QString scratch = makeTemporaryFolder(voiceRoot, QStringLiteral(".install-"));
+    // Held while this install runs, and removed with all it holds at the end.
+    const InstallFolder scratchFolder(voiceRoot);
+    const QString &scratch = scratchFolder.path();
     if (scratch.isEmpty()) {
         result.failure = PackageFailure::NotWritable;
         result.detail = QStringLiteral("cannot make a folder in ") + voiceRoot;
@@ -337,7 +357,6 @@ InstallResult installPackage(const QString &packageFile, const QByteArray &signa
             result.placed.clear();
         }
     }
-    removeInside(voiceRoot, scratch);
     return result;
 }
 

@@ -6,6 +6,8 @@
 // limits), and the voice's files are moved into place only once all of them are there.
 #pragma once
 
+#include "voices/HeldFolder.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -37,6 +39,7 @@ struct InstallResult
     PackageFailure failure = PackageFailure::None;
     QString detail;  // why, for the log
     QStringList placed;  // the items moved into the voice root
+    StaleFolders stale;  // folders of earlier installs that no longer run, removed first
 };
 
 // The engine folders a package may bring voices for.
@@ -54,18 +57,22 @@ QString installVoiceRoot();
 // Both voice roots, the system's first.
 QStringList voiceRoots();
 
+// The key files of keysFolder that hold a key the check uses, by name.
+QStringList trustedKeyFiles(const QString &keysFolder);
+
 // Whether signature is an Ed25519 signature of the file's bytes by one of the keys (PEM
 // public keys, files ending ".pem") in keysFolder.
 bool verifyPackageSignature(const QString &packageFile, const QByteArray &signature,
     const QString &keysFolder, QString *why = nullptr, const PackageLimits &limits = {});
 
-// Checks the signature, then unpacks and places the voice. Nothing of a refused package stays
-// in the voice root.
+// Removes what installs that no longer run left in the voice root, checks the signature, then
+// unpacks and places the voice. Nothing of a refused package stays in the voice root.
 InstallResult installPackage(const QString &packageFile, const QByteArray &signature,
     const QString &voiceRoot, const QString &keysFolder, const PackageLimits &limits = {});
 
-// Whether an archive entry's name may be unpacked: relative, "/"-separated, no empty, "." or
-// ".." piece, no backslash, under one of the engine folders.
-bool acceptableEntryName(const QString &name);
+// Whether an archive entry's name (without a folder's trailing "/") may be unpacked: relative,
+// "/"-separated, no empty, "." or ".." piece, no backslash, under one of the engine folders. An
+// engine folder itself may only be a folder: a file of its name would take its place.
+bool acceptableEntryName(const QString &name, bool isFolder = false);
 
 }  // namespace voices

@@ -10,7 +10,6 @@
 #include "platform/framework/WindowInstance.h"
 #include "reading/TTSVoice.h"
 #include "reading/VoiceSelectionFacet.h"
-#include "voices/VoiceFiles.h"
 #include "voices/VoiceTexts.h"
 #include "voices/frmVoices.h"
 
@@ -105,9 +104,19 @@ void frmAddVoices::Opening()
         machineID = QUuid::createUuid().toString(QUuid::WithoutBraces);
         UpdateUI(false);
         // A private folder of this opening, so no other user can put a package in its place.
-        const fw::FolderItem temporary = fw::SpecialFolder::Temporary();
-        tempDir = voices::makeTemporaryFolder(
-            temporary.NativePath(), GlobalMod::state().appID + QStringLiteral(".Voices-"));
+        // The folders of openings whose program was killed held their packages for good.
+        const QString temporary = fw::SpecialFolder::Temporary().NativePath();
+        const QString prefix = GlobalMod::state().appID + QStringLiteral(".Voices-");
+        const voices::StaleFolders stale = voices::removeUnheldFolders(temporary, prefix);
+        for (const QString &folder : stale.removed)
+            GlobalMod::DebugPrint(
+                QStringLiteral("Voice downloads: removed the folder of an earlier run: ") + folder);
+        for (const QString &failed : stale.failed)
+            GlobalMod::DebugPrint(
+                QStringLiteral("Voice downloads: cannot remove the folder of an earlier run: ")
+                + failed);
+        downloadFolder_ = std::make_unique<voices::HeldFolder>(temporary, prefix);
+        tempDir = downloadFolder_->path();
         run.setDownloadFolder(tempDir);
         if (GlobalMod::AmIOnline()) {
             GlobalMod::DebugPrint(QStringLiteral("frmAddVoices opened"));
@@ -127,8 +136,8 @@ void frmAddVoices::Closing()
     // A run does not go on without its window: closing cancels it.
     if (run.running())
         run.Cancel();
-    if (!tempDir.isEmpty())
-        voices::removeInside(fw::SpecialFolder::Temporary().NativePath(), tempDir);
+    downloadFolder_.reset();  // removed with what it holds
+    tempDir.clear();
 }
 
 void frmAddVoices::DownloadXML(const QString &address)

@@ -7,12 +7,14 @@
 #include "platform/framework/Controls.h"
 #include "platform/framework/DesktopWindow.h"
 #include "platform/framework/ListBox.h"
+#include "voices/HeldFolder.h"
 #include "voices/VoiceDownloader.h"
 #include "voices/VoiceList.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class frmAddVoices : public fw::DesktopWindow, public voices::DownloadView
@@ -46,7 +48,7 @@ public:
     QStringList installedVoiceArray;
     QString machineID;
     double sizeCount = 0;
-    QString tempDir;
+    QString tempDir;  // the download folder of this opening (downloadFolder_'s)
     voices::DownloadRun run;
 
     fw::DesktopLabel &lblIntro;
@@ -65,6 +67,8 @@ protected:
     void Closing() override;
 
 private:
+    // Held while the window is open, so that another instance's opening leaves it alone.
+    std::unique_ptr<voices::HeldFolder> downloadFolder_;
     // The voice of a row: the first of voiceArray with the row's name.
     const voices::VoiceDownload *voiceOfRow(int row) const;
 };

@@ -37,14 +37,22 @@ public:
     void trustIn(const QString &keysFolder) const
     {
         QDir().mkpath(keysFolder);
-        BIO *bio = BIO_new(BIO_s_mem());
-        PEM_write_bio_PUBKEY(bio, key_.get());
-        char *data = nullptr;
-        const long size = BIO_get_mem_data(bio, &data);
         QFile out(keysFolder + QStringLiteral("/test.pem"));
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(data, size);
-        BIO_free(bio);
+        out.write(publicPem());
+    }
+    // The public half, and the private key, in PEM form.
+    QByteArray publicPem() const
+    {
+        return pem([this](BIO *bio) {
+            PEM_write_bio_PUBKEY(bio, key_.get());
+        });
+    }
+    QByteArray privatePem() const
+    {
+        return pem([this](BIO *bio) {
+            PEM_write_bio_PrivateKey(bio, key_.get(), nullptr, nullptr, 0, nullptr, nullptr);
+        });
     }
     QByteArray sign(const QByteArray &bytes) const
     {
@@ -59,6 +67,16 @@ public:
     }
 
 private:
+    static QByteArray pem(const std::function<void(BIO *)> &write)
+    {
+        BIO *bio = BIO_new(BIO_s_mem());
+        write(bio);
+        char *data = nullptr;
+        const long size = BIO_get_mem_data(bio, &data);
+        const QByteArray text(data, qsizetype(size));
+        BIO_free(bio);
+        return text;
+    }
     struct Free
     {
         void operator()(EVP_PKEY *k) const { EVP_PKEY_free(k); }

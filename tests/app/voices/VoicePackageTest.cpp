@@ -7,6 +7,7 @@
 #include "app/voices/VoicePackageFixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -68,6 +69,17 @@ TEST_F(VoicePackageTest, ASecondVoiceOfALanguageJoinsItsFolder)
     EXPECT_TRUE(QFile::exists(voiceRoot + "/Cerence Voices/speech/en-gb/bryn/bryn.hdr"));
 }
 
+TEST_F(VoicePackageTest, EngineFoldersMayComeAsFolderEntries)
+{
+    std::vector<Entry> entries = { { "Cerence Voices/", "" }, { "Cerence Voices/speech/", "" } };
+    for (const Entry &e : voicetest::cerenceVoice("Ashby"))
+        entries.push_back(e);
+    const voices::InstallResult result = install(entries);
+    EXPECT_EQ(result.failure, voices::PackageFailure::None) << result.detail.toStdString();
+    EXPECT_TRUE(QFileInfo(voiceRoot + "/Cerence Voices").isDir());
+    EXPECT_TRUE(QFile::exists(voiceRoot + "/Cerence Voices/speech/en-gb/ashby/ashby.hdr"));
+}
+
 TEST_F(VoicePackageTest, RefusedPackagesLeaveTheVoiceRootAsItWas)
 {
     const QStringList before = voicetest::treeOf(voiceRoot);
@@ -93,6 +105,14 @@ TEST_F(VoicePackageTest, RefusedPackagesLeaveTheVoiceRootAsItWas)
         { "zip slip", slipLate, voices::PackageFailure::Archive },
         { "absolute", { { "/tmp/absolute.txt", "x" } }, voices::PackageFailure::Archive },
         { "outside the engines", { { "Other/x.txt", "x" } }, voices::PackageFailure::Archive },
+        // A file in place of an engine folder, one the voice root lacks or one it has.
+        { "a file named as an engine folder", { { "Acapela Voices", "x" } },
+            voices::PackageFailure::Archive },
+        { "a file over an engine folder", { { "Cerence Voices", "x" } },
+            voices::PackageFailure::Archive },
+        { "a file as an engine folder after a voice",
+            { voicetest::cerenceVoice("Ashby")[0], { "CereProc Voices", "x" } },
+            voices::PackageFailure::Archive },
         { "backslash", { { "Cerence Voices\\..\\x", "x" } }, voices::PackageFailure::Archive },
         { "link", withLink, voices::PackageFailure::Archive },
         { "entry too large", voicetest::cerenceVoice("Ashby"), voices::PackageFailure::Archive,
@@ -148,12 +168,36 @@ TEST_F(VoicePackageTest, OnlyTheTrustedKeysCount)
 
 TEST(VoicePackageNames, EntryNamesStayInsideAnEngineFolder)
 {
-    for (const char *name : { "Cerence Voices/speech/en-gb/a/a.hdr", "Acapela Voices/Voices",
-             "CereProc Voices/x.voice" })
-        EXPECT_TRUE(voices::acceptableEntryName(QString::fromUtf8(name))) << name;
-    for (const char *name : { "", "/Cerence Voices/x", "Cerence Voices/../x", "Cerence Voices//x",
-             "Cerence Voices/./x", "..", "x", "cerence voices/x", "Cerence Voices\\x" })
-        EXPECT_FALSE(voices::acceptableEntryName(QString::fromUtf8(name))) << name;
+    struct Case
+    {
+        const char *name;
+        bool asFile;  // accepted as the name of a file
+        bool asFolder;  // accepted as the name of a folder
+    };
+    const Case cases[] = {
+        { "Cerence Voices/speech/en-gb/a/a.hdr", true, true },
+        { "Acapela Voices/Voices", true, true },
+        { "CereProc Voices/x.voice", true, true },
+        // An engine folder itself is a folder, never a file.
+        { "Acapela Voices", false, true },
+        { "Cerence Voices", false, true },
+        { "CereProc Voices", false, true },
+        { "", false, false },
+        { "/Cerence Voices/x", false, false },
+        { "Cerence Voices/../x", false, false },
+        { "Cerence Voices//x", false, false },
+        { "Cerence Voices/./x", false, false },
+        { "..", false, false },
+        { "x", false, false },
+        { "cerence voices/x", false, false },
+        { "cerence voices", false, false },
+        { "Cerence Voices\\x", false, false },
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(voices::acceptableEntryName(name), c.asFile) << c.name;
+        EXPECT_EQ(voices::acceptableEntryName(name, true), c.asFolder) << c.name;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/GlobalMod.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/Screens.h"
+#include "platform/framework/SpecialFolder.h"
 #include "platform/framework/WindowInstance.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "platform/macos/SystemConfigurationMBS.h"
@@ -19,11 +20,15 @@
 #include "reading/VoiceSelectionFacet.h"
 #include "support/Screenshots.h"
 #include "support/ThreadedLoopbackServer.h"
+#include "voices/HeldFolder.h"
 #include "voices/VoicePackage.h"
 #include "voices/frmAddVoices.h"
 #include "voices/frmOnlineVoices.h"
 #include "voices/frmVoices.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace {
@@ -235,6 +240,39 @@ TEST_F(VoiceWindowsTest, ClosingTheAddWindowDuringARunCancelsItAndThenCloses)
     EXPECT_EQ(fw::WindowInstance<frmAddVoices>::existing(), nullptr);
     // The private download folder went with the window.
     EXPECT_FALSE(QFileInfo::exists(download));
+}
+
+// Each opening downloads into a folder of its own, which it holds while it is open: one left
+// by a program that was killed (its package still in it) goes at the next opening, one that
+// another running instance holds stays, and the window's own goes when it closes.
+TEST_F(VoiceWindowsTest, TheAddWindowRemovesTheDownloadFoldersOfRunsThatNoLongerGoOn)
+{
+    testsupport::ThreadedLoopbackServer server([](LoopbackHttpServer &s) {
+        s.on("/partner/external/voice_downloader_cerence_mac.php", [](const auto &) {
+            return LoopbackHttpServer::ok("<voices/>");
+        });
+    });
+    voices::setDownloadServerForTesting(server.base());
+    const QString temporary = fw::SpecialFolder::Temporary().NativePath();
+    const QString prefix = GlobalMod::state().appID + ".Voices-";
+    const QString killed = temporary + '/' + prefix + "Killed";
+    ASSERT_TRUE(QDir().mkpath(killed));
+    QFile package(killed + "/zed.zip");
+    ASSERT_TRUE(package.open(QIODevice::WriteOnly));
+    package.write("a package downloaded before the program was killed");
+    package.close();
+    const voices::HeldFolder othersOpening(temporary, prefix);
+    ASSERT_FALSE(othersOpening.path().isEmpty());
+
+    frmAddVoices &w = fw::WindowInstance<frmAddVoices>::get();
+    const QString own = w.tempDir;
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_TRUE(QFileInfo(own).isDir());
+    EXPECT_TRUE(own.startsWith(temporary + '/' + prefix)) << own.toStdString();
+    EXPECT_TRUE(QFileInfo(othersOpening.path()).isDir());
+    w.Close();
+    EXPECT_FALSE(QFileInfo::exists(own));
+    EXPECT_TRUE(QFileInfo(othersOpening.path()).isDir());
 }
 
 TEST_F(VoiceWindowsTest, TheAddWindowsSizesAndProgressFollowThePatterns)

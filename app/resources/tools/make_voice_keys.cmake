@@ -1,0 +1,58 @@
+# Puts the public keys trusted to sign voice packages into the keys folder of the program tree:
+#   cmake -DKEYS=<files, separated by "|"> -DREADME=<file> -DDEST=<folder> -P make_voice_keys.cmake
+# Each key is an Ed25519 public key in a PEM file named "<name>.pem". The folder holds exactly
+# the keys given and the README: a key no longer given is no longer trusted. Anything else
+# than one Ed25519 public key (a private key above all) fails the build and changes nothing.
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT DEFINED DEST OR DEST STREQUAL "" OR NOT DEFINED README)
+    message(FATAL_ERROR "make_voice_keys.cmake: DEST and README must be given")
+endif()
+string(REPLACE "|" ";" _keys "${KEYS}")
+
+# The DER head of every Ed25519 public key (SubjectPublicKeyInfo, algorithm 1.3.101.112),
+# base64: the key's 32 bytes follow in 44 characters.
+set(_ed25519_head "MCowBQYDK2VwAyEA")
+set(_names)
+foreach(_key IN LISTS _keys)
+    if(_key STREQUAL "")
+        continue()
+    endif()
+    get_filename_component(_name "${_key}" NAME)
+    if(NOT EXISTS "${_key}" OR IS_DIRECTORY "${_key}")
+        message(FATAL_ERROR "Voice package key not found: ${_key}")
+    endif()
+    if(NOT _name MATCHES "^[A-Za-z0-9][A-Za-z0-9._-]*\\.pem$")
+        message(FATAL_ERROR "Voice package key not named <name>.pem: ${_key}")
+    endif()
+    if(_name IN_LIST _names)
+        message(FATAL_ERROR "Two voice package keys named ${_name}")
+    endif()
+    file(SIZE "${_key}" _size)
+    if(_size GREATER 16384)
+        message(FATAL_ERROR "Voice package key too large: ${_key}")
+    endif()
+    file(READ "${_key}" _text)
+    if(_text MATCHES "PRIVATE KEY")
+        message(FATAL_ERROR "A private key must never be shipped: ${_key}")
+    endif()
+    if(NOT _text MATCHES "^[\r\n]*-----BEGIN PUBLIC KEY-----\r?\n${_ed25519_head}[A-Za-z0-9+/]+=*\r?\n-----END PUBLIC KEY-----[\r\n]*$")
+        message(FATAL_ERROR "Not one Ed25519 public key in PEM form: ${_key}")
+    endif()
+    list(APPEND _names "${_name}")
+endforeach()
+
+file(MAKE_DIRECTORY "${DEST}")
+file(GLOB _present RELATIVE "${DEST}" "${DEST}/*.pem")
+foreach(_name IN LISTS _present)
+    if(NOT _name IN_LIST _names)
+        file(REMOVE "${DEST}/${_name}")
+    endif()
+endforeach()
+foreach(_key IN LISTS _keys)
+    if(NOT _key STREQUAL "")
+        get_filename_component(_name "${_key}" NAME)
+        file(COPY_FILE "${_key}" "${DEST}/${_name}" ONLY_IF_DIFFERENT)
+    endif()
+endforeach()
+file(COPY_FILE "${README}" "${DEST}/README")
