@@ -203,7 +203,7 @@ private:
 //
 // Beside the figures, the counters tell where the keys go: the words never among the five
 // shown, and those picked after one, two, three or more letters; LECTAVO_BENCH_LETTERS=n lists
-// the n words whose letters were typed most.
+// the n words whose letters were typed most, LECTAVO_BENCH_MISSES=1 the words never shown.
 class Program
 {
 public:
@@ -299,16 +299,19 @@ public:
         GlobalMod::state().appLanguage = code;
         SpellingMod::SetupSpeller(true);
         auto &dictionaries = facets::predictionDictionaries(w);
-        dictionaries.predictDBSubject = openedCopy(
-            dictionary.isEmpty() ? folder + QStringLiteral("/Prediction/base.db") : dictionary,
-            copies_, QStringLiteral("base.db"));
+        QString start = dictionary;
+        if (start.isEmpty())
+            start = overridden(
+                "LECTAVO_BENCH_DICTIONARY_", code, folder + QStringLiteral("/Prediction/base.db"));
+        dictionaries.predictDBSubject = openedCopy(start, copies_, QStringLiteral("base.db"));
         dictionaries.predictDBBase.reset();
         // As the program does once it has opened a dictionary.
         prediction::PrimeSuggestions(*dictionaries.predictDBSubject);
         facets::settingsLoading(w).spellingDB = openedCopy(
             folder + QStringLiteral("/Spellings.db"), copies_, QStringLiteral("Spellings.db"));
         std::vector<MapItem> rules;
-        QFile file(folder + QStringLiteral("/phonetic_rules.txt"));
+        QFile file(overridden(
+            "LECTAVO_BENCH_RULES_", code, folder + QStringLiteral("/phonetic_rules.txt")));
         if (file.open(QIODevice::ReadOnly))
             for (auto &[lookup, mapsTo] :
                 settingsload::parseSingleEqualsLines(QString::fromUtf8(file.readAll())))
@@ -371,6 +374,16 @@ public:
 
 private:
     enum class Shows { Nothing, NextWords, Suggestions };
+
+    // A file to try in place of a shipped one: LECTAVO_BENCH_DICTIONARY_<code> (the basic
+    // dictionary) and LECTAVO_BENCH_RULES_<code> (the phonetic rules), "-" and "_" alike in the
+    // code ("LECTAVO_BENCH_RULES_en_GB"); shipped unless set.
+    static QString overridden(const char *variable, const QString &code, const QString &shipped)
+    {
+        const QByteArray name = QByteArray(variable) + code.toLatin1().replace('-', '_');
+        const QString given = qEnvironmentVariable(name.constData());
+        return given.isEmpty() ? shipped : given;
+    }
 
     static std::vector<MapItem> shippedMap(const QString &folder)
     {
@@ -473,6 +486,8 @@ struct Typing
     long lettersBeforePick = 0;
     // Letters typed of each word (in lower case), whether picked or not.
     std::map<QString, long> typedOf;
+    // Times each word (in lower case) was typed in full, never among the five shown.
+    std::map<QString, long> neverShownOf;
 };
 
 // The suggestion that is word, whatever its letter case, among the first five; "" when none.
@@ -527,6 +542,7 @@ Typing type(Engine &engine, const QString &text)
                 ++t.neverShown;
                 t.neverShownLetters += long(word.size());
                 t.typedOf[word.toLower()] += long(word.size());
+                ++t.neverShownOf[word.toLower()];
                 break;
             }
             const QString pick = asked ? shown(suggestions, word) : QString();
@@ -594,6 +610,19 @@ void report(benchmark::State &state, const Typing &t, const std::string &name)
         std::fprintf(stderr, "%s: letters typed, by word:", name.c_str());
         for (std::size_t k = 0; k < std::min(most.size(), std::size_t(n)); ++k)
             std::fprintf(stderr, " %s %ld", qPrintable(most[k].second), most[k].first);
+        std::fprintf(stderr, "\n");
+    }
+    // LECTAVO_BENCH_MISSES=1 lists on stderr the words never among the five, most often first.
+    if (qEnvironmentVariableIntValue("LECTAVO_BENCH_MISSES") > 0) {
+        std::vector<std::pair<long, QString>> misses;
+        for (const auto &[word, times] : t.neverShownOf)
+            misses.emplace_back(times, word);
+        std::sort(misses.begin(), misses.end(), [](const auto &a, const auto &b) {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        });
+        std::fprintf(stderr, "%s: never shown:", name.c_str());
+        for (const auto &[times, word] : misses)
+            std::fprintf(stderr, " %s %ld", qPrintable(word), times);
         std::fprintf(stderr, "\n");
     }
     state.counters["next_p99_ms"] = percentile(t.nextMs, 0.99);

@@ -839,4 +839,25 @@ TEST(ShippedPhoneticRules, NoRuleAppliesToAFirstLetterAlone)
     }
 }
 
+TEST(ShippedPhoneticRules, ASilentLetterTypedKeepsItsWords)
+{
+    // A writer who types "wh", "kn" or "wr" has the spelling already: an alternative without
+    // the letter ("w%" for "wh") would put the most used words of the shorter beginning
+    // ("with", "we") before "which" and "what".
+    const std::vector<MapItem> en = shippedRules("en-GB");
+    for (const char *typed : { "wh", "whi", "kn", "kno", "gn", "pn", "wr", "wri", "rh", "ps" }) {
+        const Patterns p = LikePatterns(QString::fromUtf8(typed), en);
+        for (const QString &alternative : p.alternatives) {
+            const QString beginning = alternative.chopped(1);
+            EXPECT_FALSE(QString::fromUtf8(typed).startsWith(beginning)
+                || QString::fromUtf8(typed).endsWith(beginning))
+                << typed << " " << alternative.toStdString();
+        }
+    }
+    // The other way round stays: the plain letters find the spelling.
+    EXPECT_TRUE(offers(en, "wich", "which%"));
+    EXPECT_TRUE(offers(en, "nock", "knock%"));
+    EXPECT_TRUE(offers(en, "rite", "write%"));
+}
+
 }  // namespace

@@ -262,22 +262,25 @@ TEST_F(PredictionDataTest, EnglishWordsAndPairsRankByUse)
         EXPECT_GT(score(*db, QLatin1String(british)), 1);
         EXPECT_EQ(score(*db, QLatin1String(american)), -1);
     }
-    EXPECT_GT(score(*db, QStringLiteral("colour")), 2);
-    EXPECT_GT(score(*db, QStringLiteral("defence")), 2);
-    // Uses in a hundred thousand words, writing weighing more than speech: "or" before "oh".
-    EXPECT_GT(score(*db, QStringLiteral("the")), 3000);
+    // The rare ones keep their order above the rarest words, squeezed between 1 and 2.
+    EXPECT_GT(score(*db, QStringLiteral("colour")), score(*db, QStringLiteral("becalmed")));
+    EXPECT_GT(score(*db, QStringLiteral("defence")), score(*db, QStringLiteral("becalmed")));
+    // Uses in a thousand words, writing weighing more than speech: "or" before "oh".
+    EXPECT_GT(score(*db, QStringLiteral("the")), 30);
+    EXPECT_LT(score(*db, QStringLiteral("the")), 100);
     EXPECT_GT(score(*db, QStringLiteral("or")), score(*db, QStringLiteral("oh")));
     // A word in its usual case: "I" and names with a capital, a sentence's first word not.
-    EXPECT_GT(score(*db, QStringLiteral("I")), 100);
+    EXPECT_GT(score(*db, QStringLiteral("I")), 5);
     EXPECT_EQ(score(*db, QStringLiteral("i")), -1);
-    EXPECT_GT(score(*db, QStringLiteral("London")), 2);
+    EXPECT_GT(score(*db, QStringLiteral("London")), 1);
     EXPECT_EQ(score(*db, QStringLiteral("london")), -1);
-    EXPECT_GT(score(*db, QStringLiteral("what")), 100);
+    EXPECT_GT(score(*db, QStringLiteral("what")), 2);
     EXPECT_EQ(score(*db, QStringLiteral("What")), -1);
     // Contractions are whole words; the pieces a split leaves ("don" of "don't", the letters)
     // are not counted as words.
-    EXPECT_GT(score(*db, QStringLiteral("don't")), 10);
-    EXPECT_LT(score(*db, QStringLiteral("don")), score(*db, QStringLiteral("don't")) / 4);
+    // Below two uses a score is 1 + uses / 2: "don" has under a quarter of the uses of "don't".
+    EXPECT_GT(score(*db, QStringLiteral("don't")), 1.1);
+    EXPECT_LT(score(*db, QStringLiteral("don")) - 1, (score(*db, QStringLiteral("don't")) - 1) / 4);
     for (const char *piece : { "s", "t", "m", "d", "ll", "ve" })
         EXPECT_EQ(score(*db, QLatin1String(piece)), -1) << piece;
     // Next words, best first.
@@ -286,9 +289,12 @@ TEST_F(PredictionDataTest, EnglishWordsAndPairsRankByUse)
     EXPECT_EQ(nextWords(*db, QStringLiteral("Of"), 1), QStringList { QStringLiteral("the") });
     EXPECT_TRUE(nextWords(*db, QStringLiteral("I")).contains(QStringLiteral("don't")));
     EXPECT_GT(pairScore(*db, "of", "the"), pairScore(*db, "of", "a"));
-    EXPECT_GT(pairScore(*db, "of", "a"), 50);
+    EXPECT_GT(pairScore(*db, "of", "a"), 0.5);
+    // Only the most used pairs stay above a pair the user has just used (1).
+    EXPECT_LT(
+        number(*db, QStringLiteral("SELECT COUNT(*) FROM tbl_NextWord WHERE score >= 1")), 100);
     // The corpus's American spellings count for the British words.
-    EXPECT_GT(pairScore(*db, "the", "colour"), 1);
+    EXPECT_GT(pairScore(*db, "the", "colour"), 0);
     EXPECT_EQ(pairScore(*db, "the", "color"), -1);
 }
 
