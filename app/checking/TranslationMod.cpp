@@ -14,6 +14,10 @@
 #include "platform/framework/TextStream.h"
 #include "platform/framework/XMLDocument.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -149,6 +153,11 @@ State &state()
         LoadTranslationXML();
         LoadRulesXML();
         loading = nullptr;
+#ifdef __GLIBC__
+        // The parsed documents are gone, but in the middle of the heap, under what the
+        // program made since the start-up: their pages go back to the system.
+        malloc_trim(0);
+#endif
     }
     return rawState();
 }
