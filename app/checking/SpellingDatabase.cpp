@@ -80,6 +80,7 @@ void SpellingDataFacet::AddMisspelling(const QString &misspelling, const QString
             || !links.spellingLists.spellingsListLoaded)
             return;
         links.checkControls.lstSpellings.AddRow(QStringList { error, right });
+        links.spellingLists.SpellingPairListed(error, right);
         links.checkControls.lstSpellings.setSortingColumn(1);
         links.checkControls.lstSpellings.Sort();
     });

@@ -2,9 +2,13 @@
 // spelling database, and editing them. Main thread only.
 #pragma once
 
+#include <QMetaObject>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 class frmMain;
@@ -61,8 +65,15 @@ public:
     void RefreshCheckTab();
     // The lists from the spelling database: the spelling pairs by correction (letter case
     // ignored), then error; the homophones by key. Empty without a database. Never raise.
+    // The spelling list is read a page at a time: the first page here, the next each time
+    // the user scrolls to within a screen of the rows read so far.
     void LoadSpellingList();
     void LoadHomophoneList();
+    // A pair stored from outside the list's reading (added by a check, or typed into the list)
+    // that the list shows already: the page that reaches it leaves it out.
+    void SpellingPairListed(const QString &error, const QString &correction);
+    // Every stored pair has been read into the spelling list.
+    bool spellingListComplete() const { return spellingsListLoaded && !nextSpellingPage_; }
     // Binds the handlers below to the Check panel's controls.
     void connectSpellingListControls();
     // Unbinds them: the window's teardown takes controls down while others still raise events.
@@ -102,6 +113,21 @@ private:
     std::int64_t heldSpellingTag_ = 0;
     std::int64_t heldHomophoneTag_ = 0;
     std::int64_t lastHeldTag_ = 0;
+    // Where the spelling list's next page begins, in the list's order: after the last pair
+    // read (its correction, its misspelling and its row id); none once every pair is read.
+    struct SpellingPageStart
+    {
+        QString correction;
+        QString error;
+        std::int64_t rowId = 0;
+    };
+    std::optional<SpellingPageStart> nextSpellingPage_;
+    std::set<std::pair<QString, QString>> spellingsListedAhead_;
+    QMetaObject::Connection spellingsScrolled_;
+    // Reads the next page into the spelling list; false after a database failure.
+    bool readSpellingPage();
+    // Reads the next page when the list shows its last rows.
+    void spellingListScrolled();
     Links links;
 };
 

@@ -22,6 +22,9 @@
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/Text.h"
 
+#include <QAbstractScrollArea>
+#include <QScrollBar>
+
 namespace {
 
 using CellTypes = fw::DesktopListBox::CellTypes;
@@ -162,6 +165,13 @@ void SpellingListsFacet::connectSpellingListControls()
         = [this](fw::Graphics &g, int row, int column) {
               return lstDictionaries_PaintCellBackground(g, row, column);
           };
+    if (auto *area
+        = qobject_cast<QAbstractScrollArea *>(links.checkControls.lstSpellings.widget())) {
+        QScrollBar *bar = area->verticalScrollBar();
+        spellingsScrolled_ = QObject::connect(bar, &QScrollBar::valueChanged, bar, [this] {
+            spellingListScrolled();
+        });
+    }
 }
 
 void SpellingListsFacet::disconnectSpellingListControls()
@@ -179,6 +189,7 @@ void SpellingListsFacet::disconnectSpellingListControls()
     links.checkControls.segAddRemoveDialect.Pressed = nullptr;
     links.checkControls.btnReport.Pressed = nullptr;
     links.checkControls.chkCorrectDialect.ValueChanged = nullptr;
+    QObject::disconnect(spellingsScrolled_);
 }
 
 void SpellingListsFacet::RefreshCheckTab()
@@ -220,33 +231,92 @@ void SpellingListsFacet::LoadSpellingList()
     fw::guard("frmMain.LoadSpellingList", [&] {
         links.checkControls.waitSpellings.setVisible(true);
         list.RemoveAllRows();
+        spellingsListedAhead_.clear();
+        nextSpellingPage_.reset();
         if (!links.settingsLoading.spellingDB || !links.settingsLoading.spellingDB->IsConnected()) {
             spellingsListLoaded = true;
             finish();
             return;
         }
-        QString sql = QStringLiteral("SELECT error, correction FROM tbl_Spelling WHERE "
-                                     "subLanguage IS NULL OR subLanguage = ''");
-        fw::SQLValues values;
-        if (const std::optional<QString> sub = spellingdb::subLanguage()) {
-            sql += QStringLiteral(" OR subLanguage = ?");
-            values.emplace_back(*sub);
-        }
-        sql += QStringLiteral(" ORDER BY correction COLLATE NOCASE, error");
-        std::vector<QStringList> rows;
-        const bool read = statement("frmMain.LoadSpellingList", 1, [&] {
-            fw::RowSet set = links.settingsLoading.spellingDB->SelectSQL(sql, values);
-            for (; !set.AfterLastRow(); set.MoveToNextRow())
-                rows.push_back({ set.ColumnAt(0).StringValue(), set.ColumnAt(1).StringValue() });
-        });
-        for (const QStringList &row : rows)
-            list.AddRow(row);
         // A list that could not be read is read again the next time it is shown.
-        spellingsListLoaded = read;
+        spellingsListLoaded = readSpellingPage();
         finish();
     });
     // After a failure too: the columns stay editable and the wheel goes.
     fw::guard("frmMain.LoadSpellingList", finish);
+}
+
+bool SpellingListsFacet::readSpellingPage()
+{
+    // The shipped lists hold tens of thousands of pairs: the rows a user scrolls to are read
+    // when they are reached, each page from where the last ended (rowid keeps pairs that sort
+    // alike apart), rather than all of them, and all their rows made, when the panel is shown.
+    constexpr int kPageRows = 500;
+    QString sql = QStringLiteral("SELECT error, correction, rowid FROM tbl_Spelling WHERE "
+                                 "(subLanguage IS NULL OR subLanguage = ''");
+    fw::SQLValues values;
+    if (const std::optional<QString> sub = spellingdb::subLanguage()) {
+        sql += QStringLiteral(" OR subLanguage = ?");
+        values.emplace_back(*sub);
+    }
+    sql += u')';
+    if (nextSpellingPage_) {
+        sql += QStringLiteral(" AND (correction COLLATE NOCASE, error, rowid) > (?, ?, ?)");
+        values.emplace_back(nextSpellingPage_->correction);
+        values.emplace_back(nextSpellingPage_->error);
+        values.emplace_back(nextSpellingPage_->rowId);
+    }
+    sql += QStringLiteral(" ORDER BY correction COLLATE NOCASE, error, rowid LIMIT %1")
+               .arg(kPageRows);
+    std::vector<SpellingPageStart> rows;
+    const bool read = statement("frmMain.LoadSpellingList", 1, [&] {
+        fw::RowSet set = links.settingsLoading.spellingDB->SelectSQL(sql, values);
+        for (; !set.AfterLastRow(); set.MoveToNextRow()) {
+            rows.push_back({ set.ColumnAt(1).StringValue(), set.ColumnAt(0).StringValue(),
+                set.ColumnAt(2).IntegerValue() });
+        }
+    });
+    if (!read) {
+        nextSpellingPage_.reset();
+        return false;
+    }
+    if (int(rows.size()) == kPageRows)
+        nextSpellingPage_ = rows.back();
+    else
+        nextSpellingPage_.reset();
+    fw::DesktopListBox &list = links.checkControls.lstSpellings;
+    for (const SpellingPageStart &row : rows) {
+        if (spellingsListedAhead_.erase({ row.error, row.correction }) == 0)
+            list.AddRow(QStringList { row.error, row.correction });
+    }
+    if (!nextSpellingPage_)
+        spellingsListedAhead_.clear();
+    return true;
+}
+
+void SpellingListsFacet::spellingListScrolled()
+{
+    fw::guard("frmMain.lstSpellings.Scrolled", [&] {
+        if (!spellingsListLoaded || !nextSpellingPage_ || !links.settingsLoading.spellingDB
+            || !links.settingsLoading.spellingDB->IsConnected())
+            return;
+        const auto *area
+            = qobject_cast<const QAbstractScrollArea *>(links.checkControls.lstSpellings.widget());
+        if (!area)
+            return;
+        const QScrollBar *bar = area->verticalScrollBar();
+        if (bar->value() < bar->maximum() - bar->pageStep())
+            return;
+        // After a failure the list is read afresh the next time it is shown.
+        if (!readSpellingPage())
+            spellingsListLoaded = false;
+    });
+}
+
+void SpellingListsFacet::SpellingPairListed(const QString &error, const QString &correction)
+{
+    if (spellingsListLoaded && nextSpellingPage_)
+        spellingsListedAhead_.insert({ error, correction });
 }
 
 void SpellingListsFacet::lstSpellings_CellFocusReceived(int row, int column)
@@ -326,6 +396,7 @@ void SpellingListsFacet::lstSpellings_CellAction(int row, int column)
             selectedSpellingEntry = { error, correction };
             list.setCellTextAt(row, 0, error);
             list.setCellTextAt(row, 1, correction);
+            SpellingPairListed(error, correction);
             return;
         }
         if (!complete)
@@ -348,6 +419,7 @@ void SpellingListsFacet::lstSpellings_CellAction(int row, int column)
             // The row shows the pair as it is stored.
             list.setCellTextAt(row, 0, error);
             list.setCellTextAt(row, 1, correction);
+            SpellingPairListed(error, correction);
         }
     });
 }

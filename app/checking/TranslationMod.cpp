@@ -14,21 +14,46 @@
 #include "platform/framework/TextStream.h"
 #include "platform/framework/XMLDocument.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace TranslationMod {
 
 namespace {
 
+State &rawState()
+{
+    static State s;
+    return s;
+}
+
+// The languages of a load that LoadXMLWhenNeeded put off, while it is put off; a load runs
+// with them in place of the current ones.
+struct DeferredLoad
+{
+    QString writing;
+    QString interface;
+};
+std::optional<DeferredLoad> &deferred()
+{
+    static std::optional<DeferredLoad> d;
+    return d;
+}
+const DeferredLoad *loading = nullptr;
+
 QString writingLanguage()
 {
-    return GlobalMod::state().appLanguage;
+    return loading ? loading->writing : GlobalMod::state().appLanguage;
 }
 
 QString interfaceLanguage()
 {
-    return GlobalMod::strLanguage();
+    return loading ? loading->interface : GlobalMod::strLanguage();
 }
 
 // Resource files are named by the first two characters of a language's code, as they stand.
@@ -109,7 +134,7 @@ void readRuleFile(const fw::FolderItem &file, const QString &recordName,
 // The table's first entry whose key is word, letter case ignored; nullptr when none is.
 const TranslationItem *findEntry(const QString &word)
 {
-    for (const TranslationItem &item : state().translationDictionary) {
+    for (const TranslationItem &item : rawState().translationDictionary) {
         if (fw::textEquals(item.key, word))
             return &item;
     }
@@ -120,19 +145,34 @@ const TranslationItem *findEntry(const QString &word)
 
 State &state()
 {
-    static State s;
-    return s;
+    if (deferred()) {
+        const DeferredLoad languages = *deferred();
+        deferred().reset();
+        loading = &languages;
+        // The table first: the rules are read only while its file was found.
+        LoadTranslationXML();
+        LoadRulesXML();
+        loading = nullptr;
+#ifdef __GLIBC__
+        // The parsed documents are gone, but in the middle of the heap, under what the
+        // program made since the start-up: their pages go back to the system.
+        malloc_trim(0);
+#endif
+    }
+    return rawState();
 }
 
 void resetState()
 {
-    state() = State {};
+    deferred().reset();
+    rawState() = State {};
 }
 
 void LoadXML()
 {
     fw::guard("TranslationMod.LoadXML", [] {
-        State &s = state();
+        deferred().reset();
+        State &s = rawState();
         s.translationsEnabled = translationOffered(writingLanguage(), interfaceLanguage());
         if (!s.translationsEnabled)
             return;
@@ -142,9 +182,23 @@ void LoadXML()
     });
 }
 
+void LoadXMLWhenNeeded()
+{
+    fw::guard("TranslationMod.LoadXML", [] {
+        const bool offered = translationOffered(writingLanguage(), interfaceLanguage());
+        if (!offered) {
+            // As LoadXML: the lists keep what the last load read, one put off included.
+            state().translationsEnabled = false;
+            return;
+        }
+        rawState().translationsEnabled = true;
+        deferred() = DeferredLoad { writingLanguage(), interfaceLanguage() };
+    });
+}
+
 void LoadTranslationXML()
 {
-    State &s = state();
+    State &s = rawState();
     const bool read = fw::guard(
         "TranslationMod.LoadTranslationXML",
         [&s] {
@@ -190,7 +244,7 @@ void LoadTranslationXML()
 
 void LoadRulesXML()
 {
-    State &s = state();
+    State &s = rawState();
     const bool emptied = fw::guard(
         "TranslationMod.LoadRulesXML",
         [&s] {

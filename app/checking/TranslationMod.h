@@ -42,6 +42,7 @@ struct State
     std::vector<IrregularWord> irregularWords;  // the writing language's irregular forms
 };
 
+// The module's state; a load deferred by LoadXMLWhenNeeded is finished first.
 State &state();
 void resetState();
 
@@ -50,6 +51,12 @@ void resetState();
 // writing language's rule files. With translation off the lists keep what an earlier load
 // left. Never raises: a failure is logged as "TranslationMod.LoadXML Error (".
 void LoadXML();
+
+// LoadXML as the settings load calls it: the decision is taken now, the table and the rule
+// files are read at the first use of the module's state (a lookup, or state()), with the
+// languages of this call. Reading them costs the start-up some milliseconds that a user who
+// never opens a Check window would wait for in vain. Never raises.
+void LoadXMLWhenNeeded();
 
 // Refills the table from "Translations/words/Translations_<ww>_<ii>.xml" among the program's
 // resources (ww, ii: the first two characters of the writing and the interface language's

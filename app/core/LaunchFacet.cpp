@@ -252,6 +252,11 @@ void LaunchFacet::buildLaunchSequence()
                 links.settingsTabs.LoadSettingsTabs();
                 links.settingsLoading.LoadSettings();
                 settingsLoaded = true;
+                // The profile's dictionary is known now: it loads on its own thread during the
+                // rest of the start-up, its pauses included, so that a check right after the
+                // start finds it ready. The end of the start-up asks again, in case a later
+                // section changed the profile.
+                SpellingMod::PrepareSpeller();
                 SendGAStartupEvents();
             } },
         { "frmMain.LaunchMethod (6)",
@@ -418,8 +423,8 @@ void LaunchFacet::buildLaunchSequence()
                 programLoaded = true;
                 GlobalMod::DebugPrint(QStringLiteral("frmMain Loaded"));
                 fw::announceReady();
-                // The first check of the run would wait for the profile's dictionary: it loads
-                // now, beside the program, rather than in the start-up the user waits for.
+                // The first check of the run would wait for the profile's dictionary: it is
+                // loading since the settings were read (nothing when it is that language).
                 SpellingMod::PrepareSpeller();
                 // So would the first words typed with prediction on.
                 links.predictionDictionaries.PrimeSuggestionsWhenIdle();

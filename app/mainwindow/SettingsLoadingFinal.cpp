@@ -100,7 +100,7 @@ void SettingsLoader::misc()
     }
     splash(AppTexts::strLoadingResources());
     facets::spellingData(m_).LoadDictionaryXML();
-    TranslationMod::LoadXML();
+    TranslationMod::LoadXMLWhenNeeded();
 }
 
 }  // namespace settingsload

@@ -5,6 +5,7 @@
 // or a placeholder is never stored.
 #include "LookupFixture.h"
 #include "app/checking/SpellingTestSupport.h"
+#include "checking/SpellingDataFacet.h"
 #include "checking/SpellingDatabase.h"
 #include "checking/SpellingListsFacet.h"
 #include "core/GlobalModTexts.h"
@@ -289,6 +290,63 @@ TEST_F(SpellingListsTest, TheRefreshReadsAListThatHasRowsButWasNeverRead)
         QStringList { QStringLiteral("zz"), QStringLiteral("zzz") });
     facets::spellingLists(main()).RefreshCheckTab();
     EXPECT_EQ(facets::checkControls(main()).lstSpellings.RowCount(), 4);
+}
+
+// Many pairs, as the shipped lists hold: "e<n>" for "w<n mod 500>", with corrections that
+// differ in letter case only ("W7" and "w7") and misspellings that sort alike by correction.
+const char *const kManyPairs
+    = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2199) "
+      "INSERT INTO tbl_Spelling (error, correction) SELECT 'e' || i, "
+      "CASE WHEN i % 7 = 0 THEN 'W' ELSE 'w' END || (i % 500) FROM n";
+
+TEST_F(SpellingListsTest, AListOfManyPairsIsReadAsItIsScrolledInTheOrderOfAllOfThem)
+{
+    useSpellings(QString::fromLatin1(kManyPairs));
+    fw::DesktopListBox &list = facets::checkControls(main()).lstSpellings;
+    const QStringList all = stored(
+        "SELECT error, correction FROM tbl_Spelling ORDER BY correction COLLATE NOCASE, error");
+    ASSERT_EQ(all.size(), 2200);
+    ASSERT_GT(list.RowCount(), 20) << "the first rows are there to be seen";
+    EXPECT_LT(list.RowCount(), all.size()) << "the rows out of sight are not all made at once";
+    EXPECT_EQ(shown(list), all.mid(0, list.RowCount()));
+    EXPECT_FALSE(facets::spellingLists(main()).spellingListComplete());
+
+    // Scrolling within the rows read reads nothing more.
+    const int firstPage = list.RowCount();
+    list.setScrollPosition(1);
+    settle();
+    EXPECT_EQ(list.RowCount(), firstPage);
+
+    // While it is read in part, a check adds a pair that sorts last, and an edit moves a row
+    // read to the end: each is shown once.
+    facets::spellingData(main()).AddMisspelling(QStringLiteral("zzzz"), QStringLiteral("zzz"));
+    ASSERT_EQ(list.RowCount(), firstPage + 1);
+    type(list, 0, 1, QStringLiteral("zz"));
+
+    // The user scrolls to the end of what is shown, again and again.
+    for (int turn = 0; turn < 100 && !facets::spellingLists(main()).spellingListComplete();
+         ++turn) {
+        list.setScrollPosition(list.LastRowIndex());
+        settle();
+    }
+    EXPECT_TRUE(facets::spellingLists(main()).spellingListComplete());
+    const QStringList now = stored(
+        "SELECT error, correction FROM tbl_Spelling ORDER BY correction COLLATE NOCASE, error");
+    QStringList listed = shown(list);
+    EXPECT_EQ(listed.size(), now.size());
+    EXPECT_EQ(listed.removeDuplicates(), 0);
+    listed.sort();
+    QStringList expected = now;
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+    EXPECT_TRUE(failures().isEmpty()) << failures().join(u'\n').toStdString();
+
+    // A profile change empties the list; showing it again reads it from its first page.
+    facets::checkControls(main()).lstSpellings.RemoveAllRows();
+    facets::spellingLists(main()).spellingsListLoaded = false;
+    facets::spellingLists(main()).RefreshCheckTab();
+    EXPECT_EQ(list.RowCount(), firstPage);
+    EXPECT_EQ(shown(list), now.mid(0, firstPage));
 }
 
 const char *const kHomophones

@@ -532,4 +532,66 @@ TEST_F(TranslationTest, ALookupWhileTranslationIsOffFindsNothing)
     EXPECT_EQ(TranslationMod::GetTranslation(QStringLiteral("children")), QString());
 }
 
+// --- The load the settings load puts off ------------------------------------------------------
+
+TEST_F(TranslationTest, APutOffLoadReadsTheFilesAtTheFirstUseWithTheLanguagesOfTheLoad)
+{
+    writePair();
+    TranslationMod::LoadXMLWhenNeeded();
+    // Files changed after the load and before the first use: the first use reads them.
+    write(kTable, tableDocument(entry("house", "villa")));
+    setLanguages(QStringLiteral("de"), QStringLiteral("sv"));
+    EXPECT_EQ(TranslationMod::GetTranslation(QStringLiteral("houses")), QStringLiteral("villa"))
+        << "the English table and rules, as the load was made for";
+    EXPECT_TRUE(mod().translationsEnabled);
+    EXPECT_EQ(mod().translationDictionary.size(), 1u);
+    EXPECT_TRUE(failures().isEmpty()) << failures().join(u'\n').toStdString();
+}
+
+TEST_F(TranslationTest, APutOffLoadTurnsThePairOffAndLogsAsTheLoadWould)
+{
+    const struct
+    {
+        const char *what;
+        QByteArray table;  // empty: no file
+        int failures;
+    } cases[] = {
+        { "no table", {}, 0 },
+        { "a table that is no XML", "<translations><entry>", 1 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TranslationMod::resetState();
+        log().clear();
+        QFile::remove(path(QStringLiteral("Resources/") + kTable));
+        if (!c.table.isEmpty())
+            write(kTable, c.table);
+        TranslationMod::LoadXMLWhenNeeded();
+        EXPECT_EQ(failures().size(), 0) << "nothing is read by the load itself";
+        EXPECT_FALSE(mod().translationsEnabled);
+        EXPECT_EQ(TranslationMod::GetTranslation(QStringLiteral("house")), QString());
+        EXPECT_EQ(
+            failuresTagged(QStringLiteral("TranslationMod.LoadTranslationXML")).size(), c.failures);
+    }
+}
+
+TEST_F(TranslationTest, APairNotOfferedAfterAPutOffLoadKeepsWhatThatLoadReads)
+{
+    writePair();
+    TranslationMod::LoadXMLWhenNeeded();
+    setLanguages(QStringLiteral("en-GB"), QStringLiteral("en-GB"));
+    TranslationMod::LoadXMLWhenNeeded();
+    EXPECT_FALSE(mod().translationsEnabled);
+    EXPECT_FALSE(mod().translationDictionary.empty());
+    EXPECT_FALSE(mod().wordRules.empty());
+    EXPECT_EQ(TranslationMod::GetTranslation(QStringLiteral("house")), QString());
+    // An eager load drops a put-off one.
+    setLanguages(QStringLiteral("en-GB"), QStringLiteral("sv"));
+    TranslationMod::LoadXMLWhenNeeded();
+    write(kTable, tableDocument(entry("house", "villa")));
+    TranslationMod::LoadXML();
+    write(kTable, tableDocument(entry("house", "stuga")));
+    EXPECT_EQ(TranslationMod::GetTranslation(QStringLiteral("house")), QStringLiteral("villa"));
+}
+
 }  // namespace
