@@ -243,6 +243,33 @@ std::shared_ptr<fw::SQLiteDatabase> openDictionary(const fw::FolderItem &file, b
     }
 }
 
+// How often a message waiting for the end of the start-up looks again, in ms.
+constexpr std::int64_t kStartUpLookMs = 250;
+
+// Tells the user that the dictionary file can only be read, once the start-up is over: the
+// splash screen stays above every window, so a message during it would be hidden and the
+// start-up would wait for an answer the user cannot give.
+void tellReadOnlyOnceLoaded(LaunchFacet &launch, fw::DesktopWindow &window, fw::FolderItem file)
+{
+    if (launch.loading) {
+        fw::callLater(kStartUpLookMs, [&launch, &window, file] {
+            tellReadOnlyOnceLoaded(launch, window, file);
+        });
+        return;
+    }
+    fw::guard("frmMain.LoadPrediction", [&] {
+        fw::MessageDialog d;
+        d.IconType = fw::MessageDialog::IconTypes::Caution;
+        d.Message = AppTexts::strPredictionReadOnly().replace(
+            QStringLiteral("{0}"), file.NameWithoutExtension());
+        d.Explanation = AppTexts::strPredictionReadOnlyFile() + u'\n' + file.NativePath();
+        if (window.Visible())
+            d.ShowModalWithin(window);
+        else
+            d.ShowModal();
+    });
+}
+
 // The profile's "Prediction" folder, made when missing.
 fw::FolderItem predictionFolder(frmMain &m)
 {
@@ -474,15 +501,7 @@ void PredictionDictionariesFacet::tellReadOnly(const fw::SQLiteDatabase &db)
     if (toldReadOnly_.contains(file.NativePath()))
         return;
     toldReadOnly_.insert(file.NativePath());
-    fw::MessageDialog d;
-    d.IconType = fw::MessageDialog::IconTypes::Caution;
-    d.Message = AppTexts::strPredictionReadOnly().replace(
-        QStringLiteral("%NAME%"), file.NameWithoutExtension());
-    d.Explanation = AppTexts::strPredictionReadOnlyFile() + u'\n' + file.NativePath();
-    if (links.window.Visible())
-        d.ShowModalWithin(links.window);
-    else
-        d.ShowModal();
+    tellReadOnlyOnceLoaded(links.launch, links.window, file);
 }
 
 void PredictionDictionariesFacet::PredictionWordLearned()

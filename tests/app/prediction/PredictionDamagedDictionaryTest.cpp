@@ -338,8 +338,13 @@ TEST_F(PredictionDamagedDictionaryTest, ADictionaryThatCanOnlyBeReadIsToldOnce)
         GTEST_SKIP() << "the file can be written all the same here";
     }
     setProfile(QStringLiteral("predictdictionaryname"), QStringLiteral("Mine"));
+    // Told once the start-up is over, never above it behind the splash screen.
+    facets::launch(main()).loading = true;
     load();
+    clock().advance(2000);
+    EXPECT_TRUE(told.empty());
     facets::launch(main()).loading = false;
+    clock().advance(2000);
     App::shared().StageCode = App::StageFinal;  // what a user's build keeps
     ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
     ASSERT_EQ(told.size(), 1u);
