@@ -4,7 +4,10 @@
 #include "platform/framework/DateTime.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
+#include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/TextStream.h"
+
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
@@ -143,6 +146,27 @@ bool sameContents(const fw::FolderItem &a, const fw::FolderItem &b)
         if (std::memcmp(blockA.data(), blockB.data(), std::size_t(n)) != 0)
             return false;
     }
+}
+
+bool hasTables(fw::SQLiteDatabase &db, std::initializer_list<TableShape> tables)
+{
+    for (const TableShape &table : tables) {
+        // Names as SQLite compares them: letter case ignored. A table that is not there has no
+        // columns.
+        QSet<QString> held;
+        db.SelectEach(QStringLiteral("SELECT name FROM pragma_table_info(?)"),
+            { QString::fromUtf8(table.name) }, [&](sqlite3_stmt *row) {
+                held.insert(fw::SQLiteDatabase::TextColumn(row, 0).toCaseFolded());
+                return true;
+            });
+        if (held.isEmpty())
+            return false;
+        for (const char *column : table.columns) {
+            if (!held.contains(QString::fromUtf8(column).toCaseFolded()))
+                return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace settingsload

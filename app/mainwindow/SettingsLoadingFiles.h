@@ -1,12 +1,18 @@
 // Files of the settings loading: the per-language copies a profile gets from the program's
 // resources on first use, and setting aside a file that cannot serve (damaged or of the wrong
 // kind) under a new name beside it, so that the user's data is never deleted and a fresh copy
-// can take its place. Main thread only.
+// can take its place, and the check of a database's tables. Main thread only.
 #pragma once
 
 #include "platform/framework/FolderItem.h"
 
 #include <QString>
+
+#include <initializer_list>
+
+namespace fw {
+class SQLiteDatabase;
+}
 
 namespace settingsload {
 
@@ -37,5 +43,18 @@ QString readText(const fw::FolderItem &file, qint64 maxBytes = maxTextFileBytes)
 // Whether the two are regular files with the same bytes: a profile's file that is still the
 // copy it got of the shipped one holds nothing of the user's. False when either cannot be read.
 bool sameContents(const fw::FolderItem &a, const fw::FolderItem &b);
+
+// A table a database of the profile must hold, and the columns it must have (it may have more).
+struct TableShape
+{
+    const char *name;
+    std::initializer_list<const char *> columns;
+};
+
+// Whether db holds every one of tables with at least its columns, names compared as SQLite
+// compares them (letter case ignored): a database without them (an empty file is one) cannot
+// serve, as a damaged one cannot. Raises DatabaseException for a file that is no database or a
+// damaged one, DatabaseIOError when it cannot be read.
+bool hasTables(fw::SQLiteDatabase &db, std::initializer_list<TableShape> tables);
 
 }  // namespace settingsload

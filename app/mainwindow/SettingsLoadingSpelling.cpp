@@ -27,15 +27,6 @@ constexpr Scope Top = Scope::TopLevel;
 constexpr Scope Profile = Scope::Profile;
 const QString kDatabaseName = QStringLiteral("Spellings.db");
 
-// Whether the database holds the two tables every user of it reads.
-bool hasSpellingTables(fw::SQLiteDatabase &db)
-{
-    fw::RowSet rows = db.SelectSQL(QStringLiteral("SELECT count(*) AS n FROM sqlite_master WHERE "
-                                                  "type = 'table' AND name IN (?, ?)"),
-        { QStringLiteral("tbl_Spelling"), QStringLiteral("tbl_HPhones") });
-    return !rows.AfterLastRow() && rows.ColumnAt(0).IntegerValue() == 2;
-}
-
 // A file that is no database, a damaged one, or one without the spelling
 // tables.
 bool isDamagedDatabase(const fw::DatabaseException &e)
@@ -84,7 +75,8 @@ bool SettingsLoader::connectSpellingDatabase(
         int number = 0;
         try {
             db->Connect();
-            if (hasSpellingTables(*db)) {
+            // The two tables every user of it reads.
+            if (hasTables(*db, { { "tbl_Spelling", {} }, { "tbl_HPhones", {} } })) {
                 facets::settingsLoading(m_).spellingDB = db;
                 return true;
             }

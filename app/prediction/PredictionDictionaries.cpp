@@ -9,9 +9,11 @@
 #include "core/LaunchFacet.h"
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/SettingsLoadingFiles.h"
+#include "mainwindow/SettingsLoadingValues.h"
 #include "mainwindow/SettingsStoringFacet.h"
 #include "mainwindow/SettingsTabsFacet.h"
 #include "platform/framework/Guard.h"
+#include "platform/framework/MessageDialog.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/SpecialFolder.h"
@@ -129,15 +131,6 @@ void closeDictionary(std::shared_ptr<fw::SQLiteDatabase> &db, bool keep)
     db.reset();
 }
 
-std::shared_ptr<fw::SQLiteDatabase> connectDictionary(const fw::FolderItem &file)
-{
-    auto db = std::make_shared<fw::SQLiteDatabase>();
-    db->setDatabaseFile(file);
-    db->Connect();
-    db->BeginTransaction();
-    return db;
-}
-
 // Reads, once the program is idle, the rows of the next first character at or after from (in
 // the order of the match texts' index) for the suggestions of short beginnings, then goes on
 // with the next character in a later turn of the event loop: a large dictionary read at once
@@ -171,10 +164,12 @@ void readRowsFrom(const std::shared_ptr<fw::SQLiteDatabase> &db, const QString &
                     readRowsFrom(open, after);
             } catch (const fw::DatabaseException &e) {
                 GlobalMod::DebugPrint(
-                    QStringLiteral("frmMain.LoadPrediction DB Error: ") + e.message());
+                    QStringLiteral("frmMain.LoadPrediction DB Error (%1): ").arg(e.number())
+                    + e.message());
             } catch (const fw::DatabaseIOError &e) {
                 GlobalMod::DebugPrint(
-                    QStringLiteral("frmMain.LoadPrediction DB Error: ") + e.message());
+                    QStringLiteral("frmMain.LoadPrediction DB Error (%1): ").arg(e.number())
+                    + e.message());
             }
         });
     });
@@ -191,46 +186,88 @@ QString quoted(const fw::FolderItem &file)
     return QStringLiteral("“") + (file.isNull() ? QString() : file.Name()) + QStringLiteral("”");
 }
 
-// Opens a dictionary of the profile. One that is damaged (no database, or a damaged one) is set
-// aside and the shipped dictionary of its name opened in its place, once; the lines name the
-// file. A file that is itself a copy of a damaged shipped one is left as it is: setting it
-// aside would add one more copy at every start. Nothing when it cannot be opened; that is
-// logged. setAside tells whether the file was set aside with no shipped one to take its place,
-// so that the caller can choose another.
+// Opens a dictionary of the profile. One that is damaged (no database, a damaged one, or one
+// without the tables and columns the engine reads: an empty file is a database without them) is
+// set aside and the shipped dictionary of its name opened in its place, once; the lines name the
+// file. A file that is itself a copy of a damaged shipped one is left as it is: setting it aside
+// would add one more copy at every start. Nothing when it cannot be opened; that is logged.
+// setAside tells whether the file was set aside with no shipped one to take its place, so that
+// the caller can choose another.
 std::shared_ptr<fw::SQLiteDatabase> openDictionary(const fw::FolderItem &file, bool &setAside)
 {
     setAside = false;
     const fw::FolderItem shipped = shippedFolder().Child(file.Name());
+    const QString named = QStringLiteral("The prediction dictionary ") + quoted(file);
     for (int attempt = 0;; ++attempt) {
+        int number = 0;
+        QString damaged;
         try {
-            return connectDictionary(file);
+            auto db = std::make_shared<fw::SQLiteDatabase>();
+            db->setDatabaseFile(file);
+            db->Connect();
+            if (settingsload::hasTables(*db,
+                    { { "tbl_Prediction",
+                          { "text", "matchText", "pronounce", "score", "userWord" } },
+                        { "tbl_NextWord", { "prevWord", "nextWord", "score" } },
+                        { "tbl_Pronunciation", { "match", "phonemes", "score" } } })) {
+                db->BeginTransaction();
+                return db;
+            }
+            db->Close();
+            number = settingsload::WrongKindNumber;
+            damaged = named + QStringLiteral(" lacks the tables or columns of a dictionary");
         } catch (const fw::DatabaseException &e) {
-            const QString why = QStringLiteral("The prediction dictionary ") + quoted(file);
             if (!isDamaged(e)) {
                 fw::reportFailure("frmMain.LoadPrediction", e.number(),
-                    why + QStringLiteral(" cannot be opened: ") + e.message());
+                    named + QStringLiteral(" cannot be opened: ") + e.message());
                 return nullptr;
             }
-            const QString damaged = why + QStringLiteral(" is damaged: ") + e.message();
-            if (attempt > 0 || settingsload::sameContents(file, shipped)) {
-                fw::reportFailure("frmMain.LoadPrediction", e.number(),
-                    damaged + QStringLiteral("; it is the copy of the program's own dictionary"));
-                return nullptr;
-            }
-            if (settingsload::setAside(file, "frmMain.LoadPrediction", e.number(), damaged)
-                    .isNull())
-                return nullptr;
-            if (!settingsload::copyWhenMissing(shipped, file)) {
-                setAside = true;
-                return nullptr;
-            }
+            number = e.number();
+            damaged = named + QStringLiteral(" is damaged: ") + e.message();
         } catch (const fw::IOError &e) {
             fw::reportFailure("frmMain.LoadPrediction", e.number(),
-                QStringLiteral("The prediction dictionary ") + quoted(file)
-                    + QStringLiteral(" cannot be opened: ") + e.message());
+                named + QStringLiteral(" cannot be opened: ") + e.message());
+            return nullptr;
+        }
+        if (attempt > 0 || settingsload::sameContents(file, shipped)) {
+            fw::reportFailure("frmMain.LoadPrediction", number,
+                damaged + QStringLiteral("; it is the copy of the program's own dictionary"));
+            return nullptr;
+        }
+        if (settingsload::setAside(file, "frmMain.LoadPrediction", number, damaged).isNull())
+            return nullptr;
+        if (!settingsload::copyWhenMissing(shipped, file)) {
+            setAside = true;
             return nullptr;
         }
     }
+}
+
+// How often a message waiting for the end of the start-up looks again, in ms.
+constexpr std::int64_t kStartUpLookMs = 250;
+
+// Tells the user that the dictionary file can only be read, once the start-up is over: the
+// splash screen stays above every window, so a message during it would be hidden and the
+// start-up would wait for an answer the user cannot give.
+void tellReadOnlyOnceLoaded(LaunchFacet &launch, fw::DesktopWindow &window, fw::FolderItem file)
+{
+    if (launch.loading) {
+        fw::callLater(kStartUpLookMs, [&launch, &window, file] {
+            tellReadOnlyOnceLoaded(launch, window, file);
+        });
+        return;
+    }
+    fw::guard("frmMain.LoadPrediction", [&] {
+        fw::MessageDialog d;
+        d.IconType = fw::MessageDialog::IconTypes::Caution;
+        d.Message = AppTexts::strPredictionReadOnly().replace(
+            QStringLiteral("{0}"), file.NameWithoutExtension());
+        d.Explanation = AppTexts::strPredictionReadOnlyFile() + u'\n' + file.NativePath();
+        if (window.Visible())
+            d.ShowModalWithin(window);
+        else
+            d.ShowModal();
+    });
 }
 
 // The profile's "Prediction" folder, made when missing.
@@ -410,6 +447,10 @@ void PredictionDictionariesFacet::LoadPrediction()
             bool setAside = false;
             predictDBBase = openDictionary(predictFileBase, setAside);
         }
+        for (const std::shared_ptr<fw::SQLiteDatabase> &db : { predictDBSubject, predictDBBase }) {
+            if (db && sqlite3_db_readonly(db->NativeHandle(), "main") == 1)
+                tellReadOnly(*db);
+        }
         PrimeSuggestionsWhenIdle();
 
         const std::shared_ptr<fw::SQLiteDatabase> &counted
@@ -448,6 +489,19 @@ void PredictionDictionariesFacet::PrimeSuggestionsWhenIdle()
             readRowsFrom(db, QString());
         }
     });
+}
+
+void PredictionDictionariesFacet::tellReadOnly(const fw::SQLiteDatabase &db)
+{
+    // Learning would fail at every word, and the user would lose every word learned unawares.
+    const fw::FolderItem &file = db.DatabaseFile();
+    fw::reportFailure("frmMain.LoadPrediction", SQLITE_READONLY,
+        QStringLiteral("The prediction dictionary ") + quoted(file)
+            + QStringLiteral(" can only be read: the words typed are not learned into it"));
+    if (toldReadOnly_.contains(file.NativePath()))
+        return;
+    toldReadOnly_.insert(file.NativePath());
+    tellReadOnlyOnceLoaded(links.launch, links.window, file);
 }
 
 void PredictionDictionariesFacet::PredictionWordLearned()

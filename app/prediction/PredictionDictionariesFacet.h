@@ -8,6 +8,7 @@
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/Timer.h"
 
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -142,6 +143,10 @@ private:
     Links links;
     // The connections whose rows are read or about to be.
     std::vector<std::weak_ptr<fw::SQLiteDatabase>> primed_;
+    // Tells the user, once a run for each file, that the dictionary db has just opened can
+    // only be read, so the words typed are not learned into it; logged each time.
+    void tellReadOnly(const fw::SQLiteDatabase &db);
+    QSet<QString> toldReadOnly_;  // the files' paths
 };
 
 namespace facets {

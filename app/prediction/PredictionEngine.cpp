@@ -128,8 +128,11 @@ QString Recased(const QString &text, CaseType caseType)
 std::vector<QString> MatchingWords(
     fw::SQLiteDatabase &db, const Patterns &patterns, bool alphabetical)
 {
-    if (SuggestionCache::answers(patterns))
-        return SuggestionCache::of(db).words(db, patterns, alphabetical);
+    if (SuggestionCache::answers(patterns)) {
+        if (std::optional<std::vector<QString>> held
+            = SuggestionCache::of(db).words(db, patterns, alphabetical))
+            return std::move(*held);
+    }
     fw::SQLValues values;
     values.reserve(1 + patterns.alternatives.size());
     values.emplace_back(patterns.main);

@@ -66,8 +66,8 @@ QString SuggestionQuery(
 std::vector<QString> MatchingWords(
     fw::SQLiteDatabase &db, const Patterns &patterns, bool alphabetical);
 
-// Reads every row of one dictionary into the rows kept with its connection for the
-// suggestions of short beginnings, so that no keystroke waits for them; for a dictionary just
+// Reads the rows of one dictionary that its connection keeps for the suggestions of short
+// beginnings (see SuggestionCache), so that no keystroke waits for them; for a dictionary just
 // opened.
 void PrimeSuggestions(fw::SQLiteDatabase &db);
 

@@ -35,6 +35,13 @@ void logStatementFailure(int statement, const QString &message)
         QStringLiteral("frmMain.UpdatePredictedWordData DB Error (%1): ").arg(statement) + message);
 }
 
+// A failure line with its number, which a final build keeps.
+void logAddFailure(const char *tag, int number, const QString &message)
+{
+    GlobalMod::DebugPrint(
+        QLatin1String(tag) + QStringLiteral(" DB Error (%1): ").arg(number) + message);
+}
+
 // Runs one insert of an add operation under its failure lines.
 template <typename F> void addingUnder(const char *tag, F &&insert)
 {
@@ -42,9 +49,9 @@ template <typename F> void addingUnder(const char *tag, F &&insert)
         try {
             insert();
         } catch (const fw::DatabaseException &e) {
-            GlobalMod::DebugPrint(QLatin1String(tag) + QStringLiteral(" DB Error: ") + e.message());
+            logAddFailure(tag, e.number(), e.message());
         } catch (const fw::DatabaseIOError &e) {
-            GlobalMod::DebugPrint(QLatin1String(tag) + QStringLiteral(" DB Error: ") + e.message());
+            logAddFailure(tag, e.number(), e.message());
         }
     });
 }

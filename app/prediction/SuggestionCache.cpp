@@ -84,6 +84,14 @@ constexpr std::ptrdiff_t kRangeRows = 4000;
 
 SuggestionCache::~SuggestionCache() = default;
 
+std::size_t SuggestionCache::rowsHeld() const
+{
+    std::size_t rows = 0;
+    for (const auto &[key, b] : buckets_)
+        rows += b.rows.size();
+    return rows;
+}
+
 SuggestionCache &SuggestionCache::of(fw::SQLiteDatabase &db)
 {
     std::shared_ptr<void> &slot = db.Attachment();
@@ -211,6 +219,26 @@ void SuggestionCache::insert(Bucket &bucket, std::unique_ptr<Row> row)
     bucket.rows[r->rowid] = std::move(row);
 }
 
+void SuggestionCache::insertBounded(Bucket &bucket, std::unique_ptr<Row> row)
+{
+    const Row *r = row.get();
+    bool kept = false;
+    for (const bool alphabetical : { false, true }) {
+        std::vector<const Row *> &order = alphabetical ? bucket.alphabetical : bucket.byLikelihood;
+        // After the last row held, rows not held may come first.
+        if (order.empty() || !before(*r, *order.back(), alphabetical))
+            continue;
+        order.insert(std::lower_bound(order.begin(), order.end(), r,
+                         [&](const Row *x, const Row *y) {
+                             return before(*x, *y, alphabetical);
+                         }),
+            r);
+        kept = true;
+    }
+    if (kept)
+        bucket.rows[r->rowid] = std::move(row);
+}
+
 void SuggestionCache::remove(Bucket &bucket, std::int64_t rowid)
 {
     const auto found = bucket.rows.find(rowid);
@@ -278,10 +306,24 @@ SuggestionCache::Bucket &SuggestionCache::bucket(fw::SQLiteDatabase &db, char16_
     const auto found = buckets_.find(key);
     if (found != buckets_.end())
         return found->second;
+    const fw::SQLValues beginning { QString(QString(QChar(key)) + u'%') };
+    // Counted from the index of match texts alone, without reading the table.
+    std::int64_t count = 0;
+    db.SelectEach(QStringLiteral("SELECT count(*) FROM tbl_Prediction WHERE matchText LIKE ?"),
+        beginning, [&](sqlite3_stmt *r) {
+            count = fw::SQLiteDatabase::IntegerColumn(r, 0);
+            return false;
+        });
+    if (count > kWholeRows) {
+        Bucket &b = buckets_[key];
+        b.whole = false;
+        readFirstRows(db, b, key, false);
+        return b;
+    }
     std::vector<std::unique_ptr<Row>> rows;
     db.SelectEach(QStringLiteral("SELECT rowid, text, matchText, score FROM tbl_Prediction WHERE "
                                  "matchText LIKE ?"),
-        { QString(QString(QChar(key)) + u'%') }, [&](sqlite3_stmt *r) {
+        beginning, [&](sqlite3_stmt *r) {
             rows.push_back(readRow(r));
             return true;
         });
@@ -290,23 +332,68 @@ SuggestionCache::Bucket &SuggestionCache::bucket(fw::SQLiteDatabase &db, char16_
     return b;
 }
 
+void SuggestionCache::readFirstRows(
+    fw::SQLiteDatabase &db, Bucket &b, char16_t key, bool alphabetical)
+{
+    // By likelihood, the score of the last row kept is found first from the index of match
+    // texts and scores alone, so that only the rows that reach it are read from the table.
+    const QString sql = alphabetical
+        ? QStringLiteral("SELECT rowid, text, matchText, score FROM tbl_Prediction WHERE "
+                         "matchText LIKE ?1 ORDER BY text ASC, score DESC LIMIT %1")
+              .arg(kFirstRows)
+        : QStringLiteral("SELECT rowid, text, matchText, score FROM tbl_Prediction WHERE "
+                         "matchText LIKE ?1 AND score >= coalesce((SELECT score FROM "
+                         "tbl_Prediction WHERE matchText LIKE ?1 ORDER BY score DESC LIMIT 1 "
+                         "OFFSET %2), -9223372036854775807 - 1) ORDER BY score DESC, text ASC "
+                         "LIMIT %1")
+              .arg(kFirstRows)
+              .arg(kFirstRows - 1);
+    std::vector<const Row *> &order = alphabetical ? b.alphabetical : b.byLikelihood;
+    order.clear();
+    db.SelectEach(sql, { QString(QString(QChar(key)) + u'%') }, [&](sqlite3_stmt *r) {
+        // A row of both orders is held once.
+        const std::int64_t id = fw::SQLiteDatabase::IntegerColumn(r, 0);
+        const auto held = b.rows.find(id);
+        if (held != b.rows.end()) {
+            order.push_back(held->second.get());
+        } else {
+            std::unique_ptr<Row> row = readRow(r);
+            order.push_back(row.get());
+            b.rows.emplace(id, std::move(row));
+        }
+        return true;
+    });
+    if (alphabetical)
+        b.alphabeticalRead = true;
+}
+
 void SuggestionCache::prime(fw::SQLiteDatabase &db)
 {
     if (db.NativeHandle() != handle_)
         follow(db);
     catchUp(db);
-    std::map<char16_t, std::vector<std::unique_ptr<Row>>> byKey;
-    db.SelectEach(QStringLiteral("SELECT rowid, text, matchText, score FROM tbl_Prediction"), {},
-        [&](sqlite3_stmt *r) {
-            std::unique_ptr<Row> row = readRow(r);
-            const char16_t key = keyOf(row->matchText);
-            // Rows of no beginning the cache answers for, or of one held already.
-            if (key != 0 && !QChar::isSurrogate(key) && !buckets_.count(key))
-                byKey[key].push_back(std::move(row));
-            return true;
-        });
-    for (auto &[key, rows] : byKey)
-        fill(buckets_[key], std::move(rows));
+    // The first characters, from the index of match texts: the next one after every text that
+    // begins with the one before (the greatest character last).
+    QString from;
+    for (;;) {
+        std::optional<QString> next;
+        db.SelectEach(QStringLiteral("SELECT matchText FROM tbl_Prediction WHERE matchText > ? "
+                                     "ORDER BY matchText LIMIT 1"),
+            { from }, [&](sqlite3_stmt *row) {
+                next = fw::SQLiteDatabase::TextColumn(row, 0);
+                return false;
+            });
+        if (!next || next->isEmpty())
+            return;
+        const QChar first = next->at(0);
+        // Neither a wildcard nor half a character names rows of a beginning of its own.
+        if (!first.isSurrogate() && first != u'%' && first != u'_')
+            bucket(db, keyOf(*next));
+        const QString after = QString(first) + QString::fromUcs4(U"\U0010FFFF", 1);
+        if (after <= from)
+            return;
+        from = after;
+    }
 }
 
 void SuggestionCache::catchUp(fw::SQLiteDatabase &db)
@@ -353,21 +440,35 @@ void SuggestionCache::catchUp(fw::SQLiteDatabase &db)
             const auto held = buckets_.find(keyOf(row->matchText));
             if (held == buckets_.end())
                 continue;
+            Bucket &b = held->second;
             if (inserted) {
                 // A row that replaced another of the same key took that one's place; rows of one
-                // key stand together among the match texts.
+                // key stand together among the match texts (of a whole bucket; the few rows of
+                // a bounded one are looked through).
                 std::vector<std::int64_t> replaced;
-                const std::vector<const Row *> &byMatch = held->second.byMatch;
-                const auto [from, to]
-                    = std::equal_range(byMatch.begin(), byMatch.end(), row->folded, FoldedOrder {});
-                for (auto it = from; it != to; ++it) {
-                    if ((*it)->text == row->text && equalNoCase((*it)->matchText, row->matchText))
-                        replaced.push_back((*it)->rowid);
+                const auto same = [&](const Row &other) {
+                    return other.text == row->text && equalNoCase(other.matchText, row->matchText);
+                };
+                if (b.whole) {
+                    const auto [from, to] = std::equal_range(
+                        b.byMatch.begin(), b.byMatch.end(), row->folded, FoldedOrder {});
+                    for (auto it = from; it != to; ++it) {
+                        if (same(**it))
+                            replaced.push_back((*it)->rowid);
+                    }
+                } else {
+                    for (const auto &[id, other] : b.rows) {
+                        if (same(*other))
+                            replaced.push_back(id);
+                    }
                 }
                 for (const std::int64_t id : replaced)
-                    remove(held->second, id);
+                    remove(b, id);
             }
-            insert(held->second, std::move(row));
+            if (b.whole)
+                insert(b, std::move(row));
+            else
+                insertBounded(b, std::move(row));
         }
     } catch (...) {
         buckets_.clear();
@@ -377,7 +478,7 @@ void SuggestionCache::catchUp(fw::SQLiteDatabase &db)
     pending_.clear();
 }
 
-std::vector<QString> SuggestionCache::words(
+std::optional<std::vector<QString>> SuggestionCache::words(
     fw::SQLiteDatabase &db, const Patterns &patterns, bool alphabetical)
 {
     if (db.NativeHandle() != handle_)
@@ -389,7 +490,24 @@ std::vector<QString> SuggestionCache::words(
     // The best rows of each beginning; together they hold the best of all.
     std::vector<const Row *> found;
     for (const QString &beginning : beginnings) {
-        const Bucket &b = bucket(db, keyOf(beginning));
+        Bucket &b = bucket(db, keyOf(beginning));
+        if (!b.whole) {
+            if (alphabetical && !b.alphabeticalRead)
+                readFirstRows(db, b, keyOf(beginning), true);
+            // The first rows held answer when as many as are offered begin so: they are the
+            // first of the beginning's own order. Fewer tell nothing of the rows not held.
+            int taken = 0;
+            for (const Row *r : alphabetical ? b.alphabetical : b.byLikelihood) {
+                if (!beginsLike(r->matchText, beginning))
+                    continue;
+                found.push_back(r);
+                if (++taken == kRowsPerQuery)
+                    break;
+            }
+            if (taken < kRowsPerQuery)
+                return std::nullopt;
+            continue;
+        }
         const QString head = folded(beginning);
         const auto from = std::lower_bound(
             b.byMatch.begin(), b.byMatch.end(), head, [](const Row *r, const QString &h) {

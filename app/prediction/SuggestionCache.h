@@ -2,9 +2,13 @@
 // the suggestion query's orders and by match text. A word's first letter or two match thousands
 // of rows, which the query must all read and sort to find the hundred best; from the rows held,
 // the best of a broad beginning are the first that match, and the few rows of a narrow one lie
-// together by match text, so a keystroke reads no table and walks few rows. The rows are kept true
-// as the connection writes (learning, new words, the editor's removals). Anything it cannot follow row by row (a rollback, another connection's commit, a
-// change of the schema, a bulk change) empties it, and the next query reads the table again.
+// together by match text, so a keystroke reads no table and walks few rows. A character that
+// begins very many rows (a dictionary of millions of words) keeps only the first rows of each
+// order, read by a bounded query: they answer its broad beginnings, and the query answers the
+// narrow ones. The rows are kept true as the connection writes (learning, new words, the
+// editor's removals). Anything it cannot follow row by row (a rollback, another connection's
+// commit, a change of the schema, a bulk change) empties it, and the next query reads the table
+// again.
 // Main thread only, as the connection.
 #pragma once
 
@@ -38,14 +42,25 @@ public:
     static bool answers(const Patterns &patterns);
 
     // The texts the suggestion query gives for patterns (which answers() accepts), from the
-    // rows held or, for a first character not held yet, from the table.
-    std::vector<QString> words(fw::SQLiteDatabase &db, const Patterns &patterns, bool alphabetical);
+    // rows held (a first character not held yet is read first); nothing when the rows held of
+    // a first character with very many cannot tell (a beginning that few of its best rows
+    // share), for the query to answer.
+    std::optional<std::vector<QString>> words(
+        fw::SQLiteDatabase &db, const Patterns &patterns, bool alphabetical);
 
-    // Reads the rows of every first character not held yet, in one pass over the table.
+    // Reads the rows of every first character not held yet, one first character at a time.
     void prime(fw::SQLiteDatabase &db);
 
-    // How many first characters' rows are held; for the tests.
+    // A first character that begins more rows than kWholeRows (in a dictionary of a million
+    // words or more) keeps only its first kFirstRows rows of each order: holding and sorting
+    // every row of a dictionary of millions cost a gigabyte, and reading them seconds of the
+    // main thread. The editor's largest dictionary (500,000 words) holds its characters whole.
+    static constexpr int kWholeRows = 80000;
+    static constexpr int kFirstRows = 5000;
+
+    // How many first characters' rows are held, and how many rows; for the tests.
     std::size_t held() const { return buckets_.size(); }
+    std::size_t rowsHeld() const;
 
     ~SuggestionCache();
     SuggestionCache(const SuggestionCache &) = delete;
@@ -69,14 +84,17 @@ private:
         bool operator()(const Row *r, const QString &f) const { return r->folded < f; }
         bool operator()(const QString &f, const Row *r) const { return f < r->folded; }
     };
-    // Every row whose match text begins with one character (A to Z in either case), in the
-    // query's two orders.
+    // The rows whose match text begins with one character (A to Z in either case), in the
+    // query's two orders: every one, or, for a character that begins very many, only the first
+    // rows of each order (so that a large dictionary is neither sorted nor held whole).
     struct Bucket
     {
         std::map<std::int64_t, std::unique_ptr<Row>> rows;  // by row id
         std::vector<const Row *> byLikelihood;
         std::vector<const Row *> alphabetical;
-        std::vector<const Row *> byMatch;  // by folded match text, then row id
+        std::vector<const Row *> byMatch;  // by folded match text, then row id; whole only
+        bool whole = true;  // every row of the character, else the first of each order
+        bool alphabeticalRead = false;  // of a bucket not whole: its alphabetical order's
     };
 
     void follow(fw::SQLiteDatabase &db);
@@ -84,6 +102,12 @@ private:
     Bucket &bucket(fw::SQLiteDatabase &db, char16_t key);
     void remove(Bucket &bucket, std::int64_t rowid);
     static void insert(Bucket &bucket, std::unique_ptr<Row> row);
+    // Where the bucket holds only the first rows of each order: row goes into an order where
+    // it comes before the last row held, and is dropped when it comes in neither.
+    static void insertBounded(Bucket &bucket, std::unique_ptr<Row> row);
+    // Reads the first kFirstRows rows of the order into a bucket not whole; the alphabetical
+    // order is read only once a query asks for it.
+    static void readFirstRows(fw::SQLiteDatabase &db, Bucket &b, char16_t key, bool alphabetical);
     static std::unique_ptr<Row> readRow(sqlite3_stmt *r);
     // Fills bucket with rows, in both orders.
     static void fill(Bucket &bucket, std::vector<std::unique_ptr<Row>> rows);

@@ -3,6 +3,7 @@
 #include "platform/framework/AtomicFile.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/SystemLog.h"
+#include "platform/framework/TextStream.h"
 #include "platform/kits/espeak/EspeakSynth.h"
 #include "platform/macos/GrammarChecker.h"
 #include "platform/macos/GuessIndex.h"
@@ -21,10 +22,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <future>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace macos {
 
@@ -34,6 +38,30 @@ constexpr int maxGuesses = 10;
 // Candidates the index ranks before Hunspell has accepted maxGuesses of them.
 constexpr std::size_t maxCandidates = 60;
 const QByteArray personalHeader = "# Lectavo personal words 1\n";
+// The most a personal word file may hold: some hundred thousand words.
+constexpr qint64 maxPersonalBytes = qint64(4) << 20;
+
+// Sets the personal word file at path aside as path + suffix (numbered when taken) and logs
+// what is wrong with it.
+// Kept beside, not lost: the user may want the words back from it. The entry itself is renamed
+// (a pipe is never opened, a link is moved, not what it names).
+void setPersonalAside(const QString &path, const QString &suffix, const QString &why)
+{
+    const auto taken = [](const QString &name) {
+        struct stat st
+        { };
+        return ::lstat(QFile::encodeName(name).constData(), &st) == 0;
+    };
+    QString aside = path + suffix;
+    for (int n = 2; taken(aside); ++n)
+        aside = path + suffix + QStringLiteral("-%1").arg(n);
+    const bool moved
+        = ::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0;
+    fw::systemLog(QStringLiteral("Spell checker: the personal word list %1 %2; %3")
+                      .arg(path, why,
+                          moved ? QStringLiteral("set aside as ") + aside
+                                : QStringLiteral("it could not be set aside")));
+}
 
 NSSpellCheckerMBS::FaultHook &faultHook()
 {
@@ -441,16 +469,23 @@ void NSSpellCheckerMBS::loadPersonal(Dictionary &dictionary)
         return;
     dictionary.personalLoaded = true;
     const QString path = QDir(folders_.personal).filePath(dictionary.name);
-    QFile file(path);
-    if (!file.exists())
+    QByteArray bytes;
+    try {
+        // Read as every user file is: a pipe or a device (a link to one) would block or never
+        // end, and a huge file would cost many times its size in memory.
+        bytes = fw::readFileBytes(fw::FolderItem(path), maxPersonalBytes);
+    } catch (const fw::UnsuitableFileError &e) {
+        setPersonalAside(path,
+            e.number() == EFBIG ? QStringLiteral(".too-large") : QStringLiteral(".not-a-file"),
+            QStringLiteral("cannot be used (") + e.message() + u')');
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        fw::systemLog(QStringLiteral("Spell checker: cannot read the personal word list %1 (%2)")
-                          .arg(path, file.errorString()));
+    } catch (const fw::IOError &e) {
+        if (e.number() != ENOENT)
+            fw::systemLog(
+                QStringLiteral("Spell checker: cannot read the personal word list %1 (%2)")
+                    .arg(path, e.message()));
         return;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8(bytes);
     bool damaged = utf8.hasError() || !bytes.startsWith(personalHeader);
@@ -469,15 +504,7 @@ void NSSpellCheckerMBS::loadPersonal(Dictionary &dictionary)
         dictionary.learned = words;
         return;
     }
-    // Kept beside, not lost: the user may want the words back from it.
-    QString aside = path + QStringLiteral(".damaged");
-    for (int n = 2; QFile::exists(aside); ++n)
-        aside = path + QStringLiteral(".damaged-%1").arg(n);
-    const bool moved = QFile::rename(path, aside);
-    fw::systemLog(QStringLiteral("Spell checker: the personal word list %1 is damaged; %2")
-                      .arg(path,
-                          moved ? QStringLiteral("set aside as ") + aside
-                                : QStringLiteral("it could not be set aside")));
+    setPersonalAside(path, QStringLiteral(".damaged"), QStringLiteral("is damaged"));
 }
 
 bool NSSpellCheckerMBS::savePersonal(Dictionary &dictionary)

@@ -221,7 +221,9 @@ protected:
         ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
         QByteArray sql = "PRAGMA synchronous = OFF; BEGIN; CREATE TABLE tbl_Prediction (text TEXT, "
                          "matchText TEXT, pronounce TEXT, "
-                         "score INT, userWord INTEGER DEFAULT 0);";
+                         "score INT, userWord INTEGER DEFAULT 0);"
+                         "CREATE TABLE tbl_NextWord (prevWord TEXT, nextWord TEXT, score INT);"
+                         "CREATE TABLE tbl_Pronunciation (match TEXT, phonemes TEXT, score INT);";
         for (int i = 0; i < words; ++i)
             sql += "INSERT INTO tbl_Prediction VALUES ('w" + QByteArray::number(i)
                 + "', 'w', '', 1, 0);";

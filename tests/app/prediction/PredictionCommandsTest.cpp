@@ -165,9 +165,11 @@ TEST_F(PredictionCommandsTest, EditIsEnabledBelowHalfAMillionWords)
         QFile::remove(big);
         sqlite3 *db = nullptr;
         ASSERT_EQ(sqlite3_open(big.toUtf8().constData(), &db), SQLITE_OK);
-        // A table without keys: only the count matters here.
+        // Tables without keys: only the count matters here.
         const QByteArray sql = "PRAGMA synchronous = OFF; BEGIN; CREATE TABLE tbl_Prediction "
                                "(text, matchText, pronounce, score, userWord);"
+                               "CREATE TABLE tbl_NextWord (prevWord, nextWord, score);"
+                               "CREATE TABLE tbl_Pronunciation (match, phonemes, score);"
                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                                "WHERE i < "
             + QByteArray::number(c.words)
@@ -184,7 +186,16 @@ TEST_F(PredictionCommandsTest, EditIsEnabledBelowHalfAMillionWords)
 
 TEST_F(PredictionCommandsTest, EditStaysEnabledWhenTheCountFailsOrNothingIsOpen)
 {
-    writeBytes(file("Broken.db"), QByteArray());  // an empty file is an empty database
+    // Its schema is sound, the pages of its tables and indexes are not: it opens, and its
+    // rows cannot be counted.
+    makeDictionary(file("Broken.db"), { "one", "two", "three" });
+    {
+        QFile broken(file("Broken.db"));
+        ASSERT_TRUE(broken.open(QIODevice::ReadWrite));
+        ASSERT_GT(broken.size(), 2 * 4096);
+        ASSERT_TRUE(broken.seek(4096));
+        broken.write(QByteArray(int(broken.size() - 4096), '\xff'));
+    }
     facets::predictionDictionaries(main()).LoadPredictionFilenames();
     facets::predictControls(main()).btnEditPrediction.setEnabled(false);
     facets::predictControls(main()).cboDictionaryName.chooseRow(rowOf(QStringLiteral("Broken")));

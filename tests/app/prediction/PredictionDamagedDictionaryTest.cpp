@@ -1,7 +1,8 @@
-// A chosen dictionary of the user's own that turns out damaged: it is set aside, and the first
-// row of the rebuilt chooser is chosen and opened in the same run, so that the next word typed
+// A chosen dictionary of the user's own that turns out damaged, or without the tables and
+// columns of a dictionary (an empty file): it is set aside, and the shipped one of its name or
+// the first row of the rebuilt chooser is opened in the same run, so that the next word typed
 // gets suggestions. With no dictionary left at all, typing shows no empty window and logs one
-// line, not one at every key.
+// line, not one at every key. A dictionary that can only be read is told once.
 #include "app/prediction/PredictionMainFixture.h"
 #include "core/LaunchFacet.h"
 #include "mainwindow/LayoutPredict.h"
@@ -11,9 +12,55 @@
 
 #include <QRandomGenerator>
 
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace {
 
 using predicttest::PredictionMainTest;
+
+// Root writes to a file of mode 0444 all the same: without the override capability (of this
+// thread only, given back at the end) the modes hold for it as for any user.
+class FileModesHold
+{
+public:
+    FileModesHold()
+    {
+        if (::geteuid() != 0 || ::syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct dropped[2] = { saved_[0], saved_[1] };
+        dropped[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        active_ = ::syscall(SYS_capset, &header_, dropped) == 0;
+    }
+    ~FileModesHold()
+    {
+        if (active_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+    FileModesHold(const FileModesHold &) = delete;
+    FileModesHold &operator=(const FileModesHold &) = delete;
+
+private:
+    __user_cap_header_struct header_ { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct saved_[2] {};
+    bool active_ = false;
+};
+
+// A database file made by hand with the statements given.
+void makeDatabase(const QString &file, const char *sql)
+{
+    QDir().mkpath(QFileInfo(file).path());
+    QFile::remove(file);
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(db);
+}
 
 class PredictionDamagedDictionaryTest : public PredictionMainTest
 {
@@ -167,6 +214,162 @@ TEST_F(PredictionDamagedDictionaryTest, WithNoDictionaryLeftTypingShowsNothingAn
     type(QStringLiteral("hello"));
     EXPECT_EQ(engineFailures().size(), 2) << log().failures().join(u'\n').toStdString();
     EXPECT_FALSE(windowShown());
+}
+
+TEST_F(PredictionDamagedDictionaryTest, ADictionaryWithoutItsTablesOrColumnsIsSetAsideOnce)
+{
+    // What stays of a copy that failed, or of another program's database of the same name:
+    // kept open, each of them failed at every word typed.
+    const char *full = "CREATE TABLE tbl_NextWord (prevWord, nextWord, score);"
+                       "CREATE TABLE tbl_Pronunciation (match, phonemes, score);";
+    const struct
+    {
+        const char *what;
+        const char *sql;  // nullptr: an empty file
+    } cases[] = {
+        { "an empty file", nullptr },
+        { "another program's database", "CREATE TABLE notes (id, body);" },
+        { "no pairs table",
+            "CREATE TABLE tbl_Prediction (text, matchText, pronounce, score, "
+            "userWord); CREATE TABLE tbl_Pronunciation (match, phonemes, score);" },
+        { "no pronunciation table",
+            "CREATE TABLE tbl_Prediction (text, matchText, pronounce, "
+            "score, userWord); CREATE TABLE tbl_NextWord (prevWord, "
+            "nextWord, score);" },
+        { "a column missing", "CREATE TABLE tbl_Prediction (text, matchText, pronounce, score);" },
+        { "a pairs column missing",
+            "CREATE TABLE tbl_Prediction (text, matchText, pronounce, "
+            "score, userWord); CREATE TABLE tbl_NextWord (prevWord, "
+            "score); CREATE TABLE tbl_Pronunciation (match, phonemes, "
+            "score);" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        startApp(LectavoType::Main);
+        QDir(profile(QString())).removeRecursively();
+        fill(profile(QStringLiteral("Prediction/Spare.db")),
+            { { "house", 9 }, { "horse", 4 }, { "dog", 2 } }, {});
+        const QString mine = profile(QStringLiteral("Prediction/Mine.db"));
+        if (c.sql) {
+            QByteArray sql(c.sql);
+            if (!sql.contains("tbl_NextWord") && !sql.contains("tbl_Pronunciation")
+                && sql.contains("tbl_Prediction"))
+                sql += full;
+            makeDatabase(mine, sql.constData());
+        } else {
+            writeBytes(mine, {});
+        }
+        const QByteArray before = readBytes(mine);
+        setProfile(QStringLiteral("predictdictionaryname"), QStringLiteral("Mine"));
+        log().clear();
+        load();
+        facets::launch(main()).loading = false;
+
+        const QStringList copies = setAsideCopies(QStringLiteral("Mine.db"));
+        ASSERT_EQ(copies.size(), 1);
+        EXPECT_EQ(readBytes(profile(QStringLiteral("Prediction/") + copies.at(0))), before);
+        EXPECT_FALSE(QFileInfo::exists(mine));
+        EXPECT_EQ(facets::predictControls(main()).cboDictionaryName.SelectedRowText(),
+            QStringLiteral("Spare"));
+        const QStringList lines = failuresOf("frmMain.LoadPrediction");
+        ASSERT_EQ(lines.size(), 1) << log().failures().join(u'\n').toStdString();
+        EXPECT_TRUE(lines.at(0).contains(QStringLiteral("“Mine.db” lacks the tables")));
+
+        // The words typed next find their dictionary, are learned into it and log nothing.
+        facets::prediction(main()).bPredicting = true;
+        facets::predictControls(main()).chkAutoAdd.setValue(true);
+        facets::predictControls(main()).chkSpellcheckPredict.setValue(false);
+        log().clear();
+        type(QStringLiteral("zebra"));
+        facets::prediction(main()).RefreshPredictWindow(QStringLiteral("h"));
+        EXPECT_EQ(list(), (QStringList { "house", "horse" }));
+        const std::shared_ptr<fw::SQLiteDatabase> &open
+            = facets::predictionDictionaries(main()).predictDBSubject;
+        ASSERT_TRUE(open);
+        EXPECT_EQ(textsIn(open), (QStringList { "dog", "horse", "house", "zebra" }));
+        EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+    }
+}
+
+TEST_F(PredictionDamagedDictionaryTest, AnEmptyBasicDictionaryGivesWayToTheShippedOneOnce)
+{
+    makeDictionary(resources(QStringLiteral("en-GB.lproj/Prediction/base.db")),
+        { QStringLiteral("shipped"), QStringLiteral("words") });
+    QDir(profile(QString())).removeRecursively();
+    writeBytes(profile(QStringLiteral("Prediction/base.db")), {});
+    load();
+    facets::launch(main()).loading = false;
+    EXPECT_EQ(setAsideCopies(QStringLiteral("base.db")).size(), 1);
+    const std::shared_ptr<fw::SQLiteDatabase> &open
+        = facets::predictionDictionaries(main()).predictDBSubject;
+    ASSERT_TRUE(open);
+    EXPECT_EQ(textsIn(open), (QStringList { "shipped", "words" }));
+    EXPECT_EQ(failuresOf("frmMain.LoadPrediction").size(), 1);
+
+    // A shipped one that lacks them too is the program's own: its copy stays, with one line.
+    facets::predictionDictionaries(main()).predictDBSubject.reset();
+    writeBytes(resources(QStringLiteral("en-GB.lproj/Prediction/base.db")), {});
+    writeBytes(profile(QStringLiteral("Prediction/base.db")), {});
+    log().clear();
+    facets::predictionDictionaries(main()).LoadPrediction();
+    EXPECT_EQ(setAsideCopies(QStringLiteral("base.db")).size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(profile(QStringLiteral("Prediction/base.db"))));
+    const QStringList lines = failuresOf("frmMain.LoadPrediction");
+    ASSERT_EQ(lines.size(), 1) << log().failures().join(u'\n').toStdString();
+    EXPECT_TRUE(lines.at(0).contains(QStringLiteral("the copy of the program's own")));
+}
+
+TEST_F(PredictionDamagedDictionaryTest, ADictionaryThatCanOnlyBeReadIsToldOnce)
+{
+    std::vector<QString> told;
+    fw::setMessageDialogResponder([&](const fw::MessageDialog &d, fw::DesktopWindow *) {
+        told.push_back(d.Message + u'|' + d.Explanation);
+        return fw::MessageDialog::Buttons::Action;
+    });
+    QDir(profile(QString())).removeRecursively();
+    fill(profile(QStringLiteral("Prediction/base.db")), { { "house", 9 } }, {});
+    const QString mine = profile(QStringLiteral("Prediction/Mine.db"));
+    fill(mine, { { "hello", 5 } }, {});
+    ASSERT_EQ(::chmod(QFile::encodeName(mine).constData(), 0444), 0);
+    const FileModesHold modes;
+    const int writable = ::open(QFile::encodeName(mine).constData(), O_RDWR);
+    if (writable >= 0) {
+        ::close(writable);
+        GTEST_SKIP() << "the file can be written all the same here";
+    }
+    setProfile(QStringLiteral("predictdictionaryname"), QStringLiteral("Mine"));
+    // Told once the start-up is over, never above it behind the splash screen.
+    facets::launch(main()).loading = true;
+    load();
+    clock().advance(2000);
+    EXPECT_TRUE(told.empty());
+    facets::launch(main()).loading = false;
+    clock().advance(2000);
+    App::shared().StageCode = App::StageFinal;  // what a user's build keeps
+    ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told.at(0).contains(QStringLiteral("“Mine” can only be read")));
+    EXPECT_TRUE(told.at(0).contains(mine));
+    EXPECT_EQ(failuresOf("frmMain.LoadPrediction").size(), 1);
+
+    // Typing goes on with the words it holds; each failure to learn is a line with its number.
+    facets::prediction(main()).bPredicting = true;
+    facets::predictControls(main()).chkAutoAdd.setValue(true);
+    facets::predictControls(main()).chkSpellcheckPredict.setValue(false);
+    log().clear();
+    type(QStringLiteral("zebra"));
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("h"));
+    EXPECT_TRUE(list().contains(QStringLiteral("hello")));
+    // The framework's number of a write to a file that can only be read.
+    const QStringList adds
+        = linesStarting(QStringLiteral("frmMain.AddPredictionWord DB Error (%1): ").arg(EROFS));
+    ASSERT_EQ(adds.size(), 1) << log().lines().join(u'\n').toStdString();
+    EXPECT_TRUE(adds.at(0).contains(QStringLiteral("readonly")));
+
+    // Opened again (another profile, the chooser): logged, but not told again.
+    facets::predictionDictionaries(main()).LoadPrediction();
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(failuresOf("frmMain.LoadPrediction").size(), 1);
 }
 
 }  // namespace

@@ -449,6 +449,65 @@ TEST_F(PredictionEngineTest, FractionalScoresAndNarrowBeginningsKeepThePlainQuer
     check("learned");
 }
 
+TEST_F(PredictionEngineTest, AFirstLetterOfVeryManyRowsKeepsOnlyItsBestAndStillGivesTheTablesRows)
+{
+    // A dictionary of millions of words: a first letter with more rows than a letter is held
+    // whole for keeps only the first rows of each order, and a beginning those cannot answer
+    // goes to the table. Either way the rows and their order are the table's, through every
+    // change that learning and the editor make.
+    const int many = SuggestionCache::kWholeRows + 5000;
+    auto db = dictionary("Huge", { { "tea", "tea", 3 }, { "Tom", "tom", 7 } });
+    // Four letters after "s" from the row's number, in an order of their own; scores of many
+    // ties, some fractions.
+    db->ExecuteSQL(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        "INSERT INTO tbl_Prediction (text, matchText, pronounce, score) SELECT w, w, '', "
+        "CASE WHEN i % 3 = 0 THEN (i * 37) % 1000 ELSE ((i * 37) % 1000) + 0.5 END FROM (SELECT "
+        "i, 's' || char(97 + (j % 26)) || char(97 + (j / 26) % 26) || char(97 + (j / 676) % 26) "
+        "|| char(97 + (j / 17576) % 26) AS w FROM (SELECT i, (i * 7919) % 456976 AS j FROM n))")
+                       .arg(many - 1));
+    ASSERT_EQ(count(*db, "tbl_Prediction"), many + 2);
+    const auto check = [&](const char *after) {
+        for (const char *typed : { "s", "S", "sa", "Sq", "sab", "sabc", "sz", "szz", "t", "x" }) {
+            for (bool alphabetical : { false, true }) {
+                SCOPED_TRACE(std::string(after) + ": " + typed + (alphabetical ? " a-z" : ""));
+                const Patterns p = LikePatterns(QString::fromUtf8(typed), {});
+                EXPECT_EQ(MatchingWords(*db, p, alphabetical), plainRows(*db, p, alphabetical));
+            }
+        }
+    };
+    PrimeSuggestions(*db);
+    EXPECT_EQ(SuggestionCache::of(*db).held(), 2U);
+    // The two orders' first rows of "s", and both rows of "t".
+    EXPECT_LE(
+        SuggestionCache::of(*db).rowsHeld(), std::size_t(2 * SuggestionCache::kFirstRows + 2));
+    check("primed");
+
+    // The best word of all, one lowered from the best to the least, one raised from the
+    // least into the best, a new word among the best and one below them, one removed from
+    // the best, and a row replaced under its own key.
+    const std::vector<QString> best
+        = MatchingWords(*db, LikePatterns(QStringLiteral("s"), {}), false);
+    ASSERT_EQ(best.size(), std::size_t(kRowsPerQuery));
+    const std::vector<QString> first
+        = MatchingWords(*db, LikePatterns(QStringLiteral("s"), {}), true);
+    SetWordScore(*db, best.at(0), -5);
+    SetWordScore(*db, QStringLiteral("szzz"), 5000);
+    db->ExecuteSQL(QStringLiteral("UPDATE tbl_Prediction SET score = 2000 WHERE text = ?"),
+        { plainRows(*db, LikePatterns(QStringLiteral("sq"), {}), false).back() });
+    InsertWord(*db, QStringLiteral("saaaaa"));
+    SetWordScore(*db, QStringLiteral("saaaaa"), 3000);
+    InsertWord(*db, QStringLiteral("sb"));
+    db->ExecuteSQL(QStringLiteral("DELETE FROM tbl_Prediction WHERE text = ?"), { best.at(5) });
+    db->ExecuteSQL(QStringLiteral("DELETE FROM tbl_Prediction WHERE text = ?"), { first.at(1) });
+    db->ExecuteSQL(QStringLiteral("INSERT OR REPLACE INTO tbl_Prediction (text, matchText, "
+                                  "pronounce, score) VALUES (?, ?, '', 4000)"),
+        { best.at(9), best.at(9).toUpper() });
+    check("changed");
+    db->RollbackTransaction();
+    check("rolled back");
+}
+
 TEST_F(PredictionEngineTest, PassedOverWordsAreLeftOutOnlyWhenTheOptionSaysSo)
 {
     auto db = dictionary("Words", { { "house", "house", 3 }, { "hour", "hour", 2 } });

@@ -237,15 +237,23 @@ TEST_F(PredictionLearningTest, AddingAWordIgnoresNoWordsAndKnownWords)
         lastFailure().startsWith(QStringLiteral("frmMain.AddPredictionWord Error (1001): ")));
 }
 
-TEST_F(PredictionLearningTest, ADatabaseFailureOfAnAddIsItsOwnLine)
+TEST_F(PredictionLearningTest, ADatabaseFailureOfAnAddIsItsOwnNumberedLineInAFinalBuildToo)
 {
     openWords();
+    // A final build keeps only the lines that carry a number.
+    App::shared().StageCode = App::StageFinal;
     chosen()->ExecuteSQL(QStringLiteral("DROP TABLE tbl_Prediction"));
     facets::prediction(main()).AddPredictionWord(QStringLiteral("tree"));
-    EXPECT_EQ(linesStarting(QStringLiteral("frmMain.AddPredictionWord DB Error: ")).size(), 1);
+    EXPECT_EQ(linesStarting(QStringLiteral("frmMain.AddPredictionWord DB Error (1): no such table"))
+                  .size(),
+        1)
+        << log().lines().join(u'\n').toStdString();
     chosen()->ExecuteSQL(QStringLiteral("DROP TABLE tbl_NextWord"));
     facets::prediction(main()).AddPredictionNextWord(QStringLiteral("the"), QStringLiteral("tree"));
-    EXPECT_EQ(linesStarting(QStringLiteral("frmMain.AddPredictionNextWord DB Error: ")).size(), 1);
+    EXPECT_EQ(
+        linesStarting(QStringLiteral("frmMain.AddPredictionNextWord DB Error (1): no such table"))
+            .size(),
+        1);
 }
 
 TEST_F(PredictionLearningTest, WhatIsLearnedIsCommittedByTheIntervalWhenSavingIsOn)

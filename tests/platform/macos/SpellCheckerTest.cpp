@@ -1,18 +1,25 @@
 // The system spell checker over the installed Hunspell dictionaries: the language names it
 // takes, verdicts in British and American English, languages without a dictionary, the user's
-// learned words (kept across checkers, and a damaged word file set aside), ignored words, the
-// guesses for phonetic misspellings in English and for Swedish ones, and a failing dictionary.
+// learned words (kept across checkers; a damaged word file, or one that is no small regular file,
+// set aside), ignored words, the guesses for phonetic misspellings in English and for Swedish
+// ones, and a failing dictionary.
 #include "platform/macos/NSSpellCheckerMBS.h"
 #include "support/Fixture.h"
 #include "support/Waits.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -179,6 +186,110 @@ TEST_F(SpellCheckerTest, ADamagedWordFileIsSetAsideAndANewOneStarted)
 
     EXPECT_TRUE(spell->learnWord(QStringLiteral("Lectavoish")));
     EXPECT_EQ(checker()->checkWord(QStringLiteral("Lectavoish")), SpellingVerdict::Correct);
+}
+
+TEST_F(SpellCheckerTest, AWordFileThatIsNoSmallRegularFileIsSetAsideWithoutBeingRead)
+{
+    // What was once read whole: a pipe waited for a writer for ever, the zero device until
+    // memory ran out, a huge file cost several times its size.
+    const QByteArray words = QByteArray("# Lectavo personal words 1\n") + "Lectavoish\n";
+    enum class Kind { Pipe, ZeroDevice, Huge };
+    const struct
+    {
+        Kind kind;
+        const char *suffix;
+    } cases[] = { { Kind::Pipe, ".not-a-file" }, { Kind::ZeroDevice, ".not-a-file" },
+        { Kind::Huge, ".too-large" } };
+    QDir().mkpath(path(QStringLiteral("Spelling")));
+    const QByteArray file = QFile::encodeName(personalFile());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.suffix);
+        log().clear();
+        QFile::remove(personalFile());
+        QFile::remove(personalFile() + QString::fromUtf8(c.suffix));
+        switch (c.kind) {
+        case Kind::Pipe:
+            ASSERT_EQ(::mkfifo(file.constData(), 0600), 0);
+            break;
+        case Kind::ZeroDevice:
+            ASSERT_EQ(::symlink("/dev/zero", file.constData()), 0);
+            break;
+        case Kind::Huge: {
+            // The user's words, then a hole: past the bound without taking the disk.
+            QFile huge(personalFile());
+            ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+            huge.write(words);
+            ASSERT_TRUE(huge.resize(qint64(64) << 20));
+            break;
+        }
+        }
+        auto spell = checker();
+        auto verdict = std::async(std::launch::async, [&] {
+            return spell->checkWord(QStringLiteral("Lectavoish"));
+        });
+        if (verdict.wait_for(std::chrono::milliseconds(testsupport::kHangMs))
+            != std::future_status::ready) {
+            // A reader blocked on the pipe: a writer that comes and goes lets it end.
+            const int writer = ::open(file.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            verdict.wait();
+            ADD_FAILURE() << "the spell check waited on the word file";
+            continue;
+        }
+        EXPECT_EQ(verdict.get(), SpellingVerdict::Misspelt);
+        EXPECT_EQ(spell->checkWord(QStringLiteral("colour")), SpellingVerdict::Correct);
+        EXPECT_EQ(log()
+                      .lines()
+                      .filter(QStringLiteral("set aside as ") + personalFile()
+                          + QString::fromUtf8(c.suffix))
+                      .size(),
+            1)
+            << log().lines().join(u'\n').toStdString();
+
+        // Set aside as it stood, never read nor removed.
+        const QByteArray aside = file + c.suffix;
+        struct stat st
+        { };
+        ASSERT_EQ(::lstat(aside.constData(), &st), 0);
+        switch (c.kind) {
+        case Kind::Pipe:
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+            break;
+        case Kind::ZeroDevice:
+            EXPECT_TRUE(S_ISLNK(st.st_mode));
+            EXPECT_EQ(QFile::symLinkTarget(QString::fromUtf8(aside)), QStringLiteral("/dev/zero"));
+            break;
+        case Kind::Huge: {
+            EXPECT_EQ(st.st_size, qint64(64) << 20);
+            QFile kept(QString::fromUtf8(aside));
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.read(words.size()), words);
+            break;
+        }
+        }
+        // A new word file in its place.
+        EXPECT_TRUE(spell->learnWord(QStringLiteral("Lectavoish")));
+        EXPECT_EQ(checker()->checkWord(QStringLiteral("Lectavoish")), SpellingVerdict::Correct);
+        ASSERT_EQ(::lstat(file.constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+    }
+}
+
+TEST_F(SpellCheckerTest, AFileSetAsideNeverTakesTheNameOfOneSetAsideBefore)
+{
+    QDir().mkpath(path(QStringLiteral("Spelling")));
+    for (int round = 0; round < 2; ++round) {
+        QFile huge(personalFile());
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        huge.write("# Lectavo personal words 1\n");
+        ASSERT_TRUE(huge.resize(qint64(8 + round) << 20));
+        huge.close();
+        EXPECT_EQ(checker()->checkWord(QStringLiteral("colour")), SpellingVerdict::Correct);
+    }
+    EXPECT_EQ(QFileInfo(personalFile() + QStringLiteral(".too-large")).size(), qint64(8) << 20);
+    EXPECT_EQ(QFileInfo(personalFile() + QStringLiteral(".too-large-2")).size(), qint64(9) << 20);
+    EXPECT_EQ(log().lines().filter(QStringLiteral("set aside as ")).size(), 2);
 }
 
 TEST_F(SpellCheckerTest, IgnoredWordsLastOnlyForTheRun)
