@@ -212,6 +212,9 @@ struct NSSpellCheckerMBS::Dictionary
     QString dicFile;
     QSet<QString> learned;
     bool personalLoaded = false;
+    // The word file is there but could not be read: writing it would replace the user's words
+    // with this run's.
+    bool personalUnreadable = false;
 
     Dictionary() = default;
     Dictionary(const Dictionary &) = delete;
@@ -480,10 +483,13 @@ void NSSpellCheckerMBS::loadPersonal(Dictionary &dictionary)
             QStringLiteral("cannot be used (") + e.message() + u')');
         return;
     } catch (const fw::IOError &e) {
-        if (e.number() != ENOENT)
-            fw::systemLog(
-                QStringLiteral("Spell checker: cannot read the personal word list %1 (%2)")
-                    .arg(path, e.message()));
+        if (e.number() != ENOENT) {
+            dictionary.personalUnreadable = true;
+            fw::systemLog(QStringLiteral("Spell checker: cannot read the personal word list %1 "
+                                         "(%2); it is kept as it is, and words learnt in this run "
+                                         "last for the run only")
+                              .arg(path, e.message()));
+        }
         return;
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -509,6 +515,8 @@ void NSSpellCheckerMBS::loadPersonal(Dictionary &dictionary)
 
 bool NSSpellCheckerMBS::savePersonal(Dictionary &dictionary)
 {
+    if (dictionary.personalUnreadable)
+        return false;
     QStringList words(dictionary.learned.begin(), dictionary.learned.end());
     words.sort();
     QByteArray contents = personalHeader;

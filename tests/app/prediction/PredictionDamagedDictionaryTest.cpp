@@ -9,6 +9,7 @@
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionFacet.h"
 #include "prediction/frmPrediction.h"
+#include "support/WithoutAdministratorRights.h"
 
 #include <QRandomGenerator>
 
@@ -16,40 +17,11 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
 
 using predicttest::PredictionMainTest;
-
-// Root writes to a file of mode 0444 all the same: without the override capability (of this
-// thread only, given back at the end) the modes hold for it as for any user.
-class FileModesHold
-{
-public:
-    FileModesHold()
-    {
-        if (::geteuid() != 0 || ::syscall(SYS_capget, &header_, saved_) != 0)
-            return;
-        __user_cap_data_struct dropped[2] = { saved_[0], saved_[1] };
-        dropped[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        active_ = ::syscall(SYS_capset, &header_, dropped) == 0;
-    }
-    ~FileModesHold()
-    {
-        if (active_)
-            ::syscall(SYS_capset, &header_, saved_);
-    }
-    FileModesHold(const FileModesHold &) = delete;
-    FileModesHold &operator=(const FileModesHold &) = delete;
-
-private:
-    __user_cap_header_struct header_ { _LINUX_CAPABILITY_VERSION_3, 0 };
-    __user_cap_data_struct saved_[2] {};
-    bool active_ = false;
-};
 
 // A database file made by hand with the statements given.
 void makeDatabase(const QString &file, const char *sql)
@@ -331,7 +303,8 @@ TEST_F(PredictionDamagedDictionaryTest, ADictionaryThatCanOnlyBeReadIsToldOnce)
     const QString mine = profile(QStringLiteral("Prediction/Mine.db"));
     fill(mine, { { "hello", 5 } }, {});
     ASSERT_EQ(::chmod(QFile::encodeName(mine).constData(), 0444), 0);
-    const FileModesHold modes;
+    // Root writes to a file of mode 0444 all the same; without its override the mode holds.
+    const testsupport::WithoutAdministratorRights modes;
     const int writable = ::open(QFile::encodeName(mine).constData(), O_RDWR);
     if (writable >= 0) {
         ::close(writable);

@@ -4,8 +4,8 @@
 #include "voices/VoiceRemoval.h"
 
 #include "app/voices/VoicePackageFixture.h"
-#include "app/voices/WithoutAdministratorRights.h"
 #include "support/Fixture.h"
+#include "support/WithoutAdministratorRights.h"
 
 #include <QFile>
 
@@ -171,7 +171,7 @@ TEST_F(VoiceRemovalTest, AVoiceInAFolderTheUserMayNotChangeStaysWhole)
     ASSERT_TRUE(QFile::setPermissions(language, readOnly));
     std::vector<voices::NotRemoved> failed;
     {
-        const voicetest::WithoutAdministratorRights asUser;
+        const testsupport::WithoutAdministratorRights asUser;
         failed = voices::removeVoiceItems(
             voices::collectVoiceItems(
                 { { VoiceTypes::Cerence, "Ashby" }, { VoiceTypes::Acapela, "Erik22k_NT" } },

@@ -6,7 +6,6 @@
 // windows go to the build's screenshots folder.
 #include "app/core/ShellTestSupport.h"
 #include "app/voices/VoicePackageFixture.h"
-#include "app/voices/WithoutAdministratorRights.h"
 #include "core/GlobalMod.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/Screens.h"
@@ -20,6 +19,7 @@
 #include "reading/VoiceSelectionFacet.h"
 #include "support/Screenshots.h"
 #include "support/ThreadedLoopbackServer.h"
+#include "support/WithoutAdministratorRights.h"
 #include "voices/HeldFolder.h"
 #include "voices/VoicePackage.h"
 #include "voices/frmAddVoices.h"
@@ -382,7 +382,7 @@ TEST_F(VoiceWindowsTest, AVoiceTheUserMayNotRemoveIsNamedWithWhy)
         | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
     ASSERT_TRUE(QFile::setPermissions(english, readOnly));
     {
-        const voicetest::WithoutAdministratorRights asUser;
+        const testsupport::WithoutAdministratorRights asUser;
         w.segAddRemoveVoices_Pressed(1);
     }
     ASSERT_TRUE(QFile::setPermissions(english, readOnly | QFile::WriteOwner));

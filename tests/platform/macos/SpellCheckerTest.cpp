@@ -6,6 +6,7 @@
 #include "platform/macos/NSSpellCheckerMBS.h"
 #include "support/Fixture.h"
 #include "support/Waits.h"
+#include "support/WithoutAdministratorRights.h"
 
 #include <QDir>
 #include <QFile>
@@ -274,6 +275,42 @@ TEST_F(SpellCheckerTest, AWordFileThatIsNoSmallRegularFileIsSetAsideWithoutBeing
         ASSERT_EQ(::lstat(file.constData(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
     }
+}
+
+// A word file that is there but cannot be read is never written over with only the words of
+// this run: the user's words stay in it for a later run that can read it.
+TEST_F(SpellCheckerTest, AWordFileThatCannotBeReadIsKeptAsItIs)
+{
+    const QByteArray words = QByteArray("# Lectavo personal words 1\n") + "Lectavoish\n";
+    QDir().mkpath(path(QStringLiteral("Spelling")));
+    {
+        QFile file(personalFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(words);
+    }
+    const QByteArray name = QFile::encodeName(personalFile());
+    ASSERT_EQ(::chmod(name.constData(), 0), 0);
+    {
+        const testsupport::WithoutAdministratorRights asUser;
+        const int readable = ::open(name.constData(), O_RDONLY);
+        if (readable >= 0) {
+            ::close(readable);
+            ::chmod(name.constData(), 0600);
+            GTEST_SKIP() << "the file can be read all the same here";
+        }
+        auto spell = checker();
+        EXPECT_EQ(spell->checkWord(QStringLiteral("Lectavoish")), SpellingVerdict::Misspelt);
+        EXPECT_FALSE(spell->learnWord(QStringLiteral("Zorblax")));
+        EXPECT_EQ(spell->checkWord(QStringLiteral("Zorblax")), SpellingVerdict::Correct)
+            << "the word lasts for the run";
+        EXPECT_EQ(
+            log().lines().filter(QStringLiteral("cannot read the personal word list")).size(), 1)
+            << log().lines().join(u'\n').toStdString();
+    }
+    ASSERT_EQ(::chmod(name.constData(), 0600), 0);
+    QFile kept(personalFile());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), words);
 }
 
 TEST_F(SpellCheckerTest, AFileSetAsideNeverTakesTheNameOfOneSetAsideBefore)

@@ -9,7 +9,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-namespace voicetest {
+namespace testsupport {
 
 class WithoutAdministratorRights
 {
@@ -40,4 +40,4 @@ private:
     bool lowered_ = false;
 };
 
-}  // namespace voicetest
+}  // namespace testsupport
