@@ -123,6 +123,9 @@ TEST_F(DistributedNotificationCenterTest, AWatchedOwnerFollowsTheBus)
     auto holder = std::make_unique<macos::DistributedNotificationCenter>(
         bus_->connect(QStringLiteral("holder")));
     ASSERT_TRUE(holder->registerName(name));
+    // The bus has given the name; the centre learns it from the change signal when events
+    // run, not by asking (a question per message is what a flood must not cost).
+    EXPECT_EQ(centre->ownerOf(name), QString());
     ASSERT_TRUE(PrivateBus::waitFor([&] {
         return centre->ownerOf(name) == holder->uniqueName();
     }));
