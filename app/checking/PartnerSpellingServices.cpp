@@ -3,6 +3,7 @@
 #include "checking/SpellingMod.h"
 #include "core/GlobalMod.h"
 #include "platform/framework/Guard.h"
+#include "platform/framework/Scheduler.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/TextStream.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
@@ -35,6 +36,8 @@ std::optional<QDBusConnection> &chosenBus()
     return connection;
 }
 
+const std::string reloadKey = "PartnerSpellingServices.reload";
+
 fw::FolderItem &configuration()
 {
     static fw::FolderItem file;
@@ -48,7 +51,11 @@ class ChangeListener : public QObject
 {
     Q_OBJECT
 public slots:
-    void changed() { reload(); }
+    void changed()
+    {
+        ++mutableState().changeSignals;
+        scheduleReload();
+    }
 };
 
 namespace {
@@ -109,6 +116,21 @@ void listen()
     });
 }
 
+void scheduleReload()
+{
+    State &s = mutableState();
+    if (s.reloadScheduled)
+        return;
+    s.reloadScheduled = true;
+    fw::callLater(
+        reloadDelayMs,
+        [] {
+            mutableState().reloadScheduled = false;
+            reload();
+        },
+        reloadKey);
+}
+
 void reload()
 {
     State &s = mutableState();
@@ -155,6 +177,7 @@ const State &state()
 
 void resetState()
 {
+    fw::cancelCallLater(reloadKey);
     mutableState() = State {};
     listener().reset();
     chosenBus().reset();

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 
 namespace partnerservices {
@@ -37,9 +38,16 @@ void listen();
 // checker. Every failure is logged; the services then accept no dialect words.
 void reload();
 
+// Anyone on the bus may send the change signal, as often as they like: the signals heard
+// within reloadDelayMs make one reload, at the end of that time.
+constexpr std::int64_t reloadDelayMs = 1000;
+void scheduleReload();
+
 struct State
 {
     int reloads = 0;  // how often the services read their configuration
+    int changeSignals = 0;  // change signals heard on the bus
+    bool reloadScheduled = false;  // a reload is due after the change signals heard
     bool dialectSupport = false;
     QStringList locations;  // "GeoLocalizationIdentifiers" as last read
     QSet<QString> dialectWords;

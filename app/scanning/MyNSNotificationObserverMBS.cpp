@@ -15,6 +15,7 @@
 #include "platform/macos/Workspace.h"
 
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QUrl>
 #include <QtEndian>
 
@@ -132,6 +133,53 @@ bool isResultDocument(const QString &path)
     return false;
 }
 
+// Copies a result out of the scan folder over the destination (which the user chose to
+// replace in the save dialog), then removes it. Raises IOError; the destination then stays as
+// it was.
+void moveResult(const QString &from, const QString &to)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        throw fw::IOError(EIO, QStringLiteral("Cannot read the scan result: ") + in.errorString());
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly))
+        throw fw::IOError(EIO, QStringLiteral("Cannot save the scan result: ") + out.errorString());
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(qint64(1) << 20);
+        if (chunk.isEmpty() || out.write(chunk) != chunk.size())
+            throw fw::IOError(
+                EIO, QStringLiteral("Cannot save the scan result: ") + out.errorString());
+    }
+    if (!out.commit())
+        throw fw::IOError(EIO, QStringLiteral("Cannot save the scan result: ") + out.errorString());
+    in.close();
+    QFile::remove(from);
+}
+
+// Where the OCR application writes a file or paper scan: results go only into a private
+// folder, the program's own scan folder ("" when it cannot be made).
+QString stagingPath(OcravoMod::ScanTypes type)
+{
+    const fw::FolderItem folder = OcravoMod::scanFolder();
+    if (folder.isNull())
+        return {};
+    return type == OcravoMod::ScanTypes::Paper ? folder.NativePath()
+                                               : folder.NativePath() + QStringLiteral("/OCV_file");
+}
+
+// Where the user chose to have a result: the chosen file with the result's extension, or for a
+// paper scan "Scan" in the chosen folder, numbered when that is taken.
+QString destinationFor(OcravoMod::ScanTypes type, const QString &chosen, const QString &result)
+{
+    const QString extension = QFileInfo(result).suffix();
+    if (type != OcravoMod::ScanTypes::Paper)
+        return chosen + QLatin1Char('.') + extension;
+    QString base = chosen + QStringLiteral("/Scan");
+    for (int n = 2; QFileInfo::exists(base + QLatin1Char('.') + extension); ++n)
+        base = chosen + QStringLiteral("/Scan %1").arg(n);
+    return base + QLatin1Char('.') + extension;
+}
+
 }  // namespace
 
 MyNSNotificationObserverMBS::MyNSNotificationObserverMBS()
@@ -159,10 +207,17 @@ bool MyNSNotificationObserverMBS::listen()
             QStringLiteral("The OCR application cannot be reached: there is no session bus."));
         return false;
     }
-    // The OCR application takes requests only from this name's owner.
+    // Each answer is checked against the OCR application's name: its owner is followed, not
+    // asked for per notification.
+    centre_->watchOwner(ocravoBusName);
+    // The OCR application takes requests only from this name's owner. Another process that
+    // holds it may be posing as this program: a failure line, which a final build keeps.
     if (!centre_->registerName(lectavoBusName))
-        GlobalMod::DebugPrint(QStringLiteral("The bus name ") + lectavoBusName
-            + QStringLiteral(" is taken: the OCR application will not answer this program."));
+        fw::reportFailure("MyNSNotificationObserverMBS.listen", EBUSY,
+            QStringLiteral("The bus name ") + lectavoBusName
+                + QStringLiteral(" is taken by another process (%1): the OCR application will "
+                                 "not answer this program.")
+                      .arg(centre_->processOf(centre_->ownerOf(lectavoBusName))));
     return true;
 }
 
@@ -304,7 +359,10 @@ void MyNSNotificationObserverMBS::postRequest()
     const OcravoMod::State &s = OcravoMod::state();
     QVariantMap info;
     info.insert(QStringLiteral("com.vantrasoftware.Lectavo.InputFilePath"), inputFilePath);
-    info.insert(QStringLiteral("com.vantrasoftware.Lectavo.OutputFilePath"), outputFilePath);
+    // A file or paper scan is written into the scan folder, and moved from there to where the
+    // user chose once it is done.
+    info.insert(QStringLiteral("com.vantrasoftware.Lectavo.OutputFilePath"),
+        scanType == OcravoMod::ScanTypes::Screen ? outputFilePath : stagingPath(scanType));
     info.insert(QStringLiteral("com.vantrasoftware.Lectavo.FileType"),
         qlonglong(static_cast<std::int64_t>(documentType)));
     info.insert(QStringLiteral("com.vantrasoftware.Lectavo.ScanLanguage"),
@@ -407,17 +465,26 @@ void MyNSNotificationObserverMBS::fileComplete(const QVariantMap &userInfo)
     OcravoMod::State &s = OcravoMod::state();
     s.waitingForOcravo = false;
     waitTimer_.setRunMode(fw::Timer::RunModes::Off);
-    if (!openAfterScan || userInfo.isEmpty())
+    if (userInfo.isEmpty())
         return;
-    const QString path = userInfo.value(outputKey).toString();
-    if (path.isEmpty())
+    const QString reported = userInfo.value(outputKey).toString();
+    if (reported.isEmpty() || scanType == OcravoMod::ScanTypes::Screen || outputFilePath.isEmpty())
+        return;
+    // The OCR application wrote into the scan folder; the program itself puts the result where
+    // the user chose, whether or not it is opened.
+    const fw::FolderItem staged = scanResultFile(userInfo, outputKey);
+    const bool delivered = !staged.isNull() && isResultDocument(staged.NativePath());
+    const QString path = destinationFor(scanType, outputFilePath, reported);
+    if (delivered)
+        moveResult(staged.NativePath(), path);
+    if (!openAfterScan)
         return;
     const QFileInfo info(path);
     s.scanFileOutputDirectory = fw::FolderItem(info.absolutePath());
     s.lastSavedFileType = OcravoMod::GetDocumentTypeFromText(info.suffix());
     // Only a document of the four result kinds is opened: the desktop would run a program or
     // a launcher handed to it under another name.
-    if (!isResultDocument(path))
+    if (!delivered || !isResultDocument(path))
         return;
     const QString saved = info.absoluteFilePath();
     const bool pdf = s.lastSavedFileType == OcravoMod::DocumentTypes::Pdf;
@@ -427,8 +494,8 @@ void MyNSNotificationObserverMBS::fileComplete(const QVariantMap &userInfo)
             if (!pdf || openInDefaultApp) {
                 // The desktop's opener may find no program for the document only after this
                 // has returned: it says so through the callback.
-                macos::Workspace::openURL(
-                    QUrl::fromLocalFile(saved).toString(), [saved](const QString &) {
+                macos::Workspace::openURL(QUrl::fromLocalFile(saved).toString(QUrl::FullyEncoded),
+                    [saved](const QString &) {
                         tellWhereSaved(saved);
                     });
                 return true;

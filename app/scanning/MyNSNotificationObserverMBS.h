@@ -1,8 +1,9 @@
 // The program's one observer of the OCR application's notifications: it holds the prepared
 // scan request, posts it when the OCR application is ready, and takes in the results. It takes
 // notifications only from the OCR application's own bus connection (the owner of its
-// well-known name), and result files of a screen scan only from the program's private scan
-// folder. Main thread only.
+// well-known name, followed from the bus's change signals), and result files only from the
+// program's private scan folder: a file or paper scan is written there and moved to where the
+// user chose. Main thread only.
 #pragma once
 
 #include "platform/framework/Timer.h"

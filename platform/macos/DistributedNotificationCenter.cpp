@@ -1,12 +1,17 @@
 #include "platform/macos/DistributedNotificationCenter.h"
 
+#include "platform/framework/SystemLog.h"
+
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
 #include <QObject>
 
+#include <algorithm>
+#include <dbus/dbus.h>
 #include <optional>
 
 namespace macos {
@@ -36,6 +41,9 @@ const QString DistributedNotificationCenter::member = QStringLiteral("Post");
 
 namespace {
 
+// A notification's arguments: its name, its object and its dictionary.
+const QLatin1String notificationSignature("ssa{sv}");
+
 std::optional<QDBusConnection> &installedBus()
 {
     static std::optional<QDBusConnection> bus;
@@ -56,7 +64,16 @@ QVariant plain(const QVariant &value)
 DistributedNotificationCenter::DistributedNotificationCenter(QDBusConnection bus)
     : bus_(std::move(bus))
     , receiver_(std::make_unique<detail::NotificationReceiver>(*this))
-{ }
+{
+    // libdbus stops reading a connection that holds more than 63 MB of messages not yet
+    // freed, and turns reading on again from the thread that frees the last of them: here the
+    // main thread, from which Qt cannot turn its socket watch on, so a flood of large signals
+    // left the connection deaf for good. Reading stays on; the bus daemon bounds what waits.
+    if (bus_.isConnected()) {
+        if (auto *connection = static_cast<DBusConnection *>(bus_.internalPointer()))
+            dbus_connection_set_max_received_size(connection, long(1) << 30);
+    }
+}
 
 DistributedNotificationCenter::~DistributedNotificationCenter()
 {
@@ -137,8 +154,31 @@ bool DistributedNotificationCenter::registerName(const QString &wellKnown)
     return ok;
 }
 
+void DistributedNotificationCenter::watchOwner(const QString &wellKnown)
+{
+    if (!bus_.isConnected() || !bus_.interface() || watchedOwners_.contains(wellKnown))
+        return;
+    if (!ownerWatcher_) {
+        ownerWatcher_ = std::make_unique<QDBusServiceWatcher>(
+            QString(), bus_, QDBusServiceWatcher::WatchForOwnerChange);
+        QObject::connect(ownerWatcher_.get(), &QDBusServiceWatcher::serviceOwnerChanged,
+            ownerWatcher_.get(),
+            [this](const QString &name, const QString &, const QString &newOwner) {
+                if (watchedOwners_.contains(name))
+                    watchedOwners_[name] = newOwner;
+            });
+    }
+    // The watch is in place before the question, so a change after the answer is not missed.
+    ownerWatcher_->addWatchedService(wellKnown);
+    const QDBusReply<QString> reply = bus_.interface()->serviceOwner(wellKnown);
+    watchedOwners_.insert(wellKnown, reply.isValid() ? reply.value() : QString());
+}
+
 QString DistributedNotificationCenter::ownerOf(const QString &wellKnown) const
 {
+    const auto watched = watchedOwners_.constFind(wellKnown);
+    if (watched != watchedOwners_.constEnd())
+        return *watched;
     if (!bus_.isConnected() || !bus_.interface())
         return {};
     const QDBusReply<QString> reply = bus_.interface()->serviceOwner(wellKnown);
@@ -155,14 +195,28 @@ qint64 DistributedNotificationCenter::processOf(const QString &busName) const
 
 void DistributedNotificationCenter::received(const QDBusMessage &message)
 {
-    const QList<QVariant> args = message.arguments();
-    if (args.size() != 3)
+    // Any process on the bus may send a signal of this name with arguments of any kind; only
+    // the one shape is read, so a wrong one cannot be taken apart as if it were a dictionary.
+    if (message.signature() != notificationSignature) {
+        fw::systemLog(QStringLiteral("DistributedNotificationCenter: a notification of the "
+                                     "wrong shape (%1) from %2 is ignored")
+                          .arg(message.signature().isEmpty() ? QStringLiteral("no arguments")
+                                                             : message.signature(),
+                              message.service()));
         return;
+    }
+    const QList<QVariant> args = message.arguments();
     DistributedNotification n;
-    n.name = args[0].toString();
-    n.object = args[1].toString();
+    n.name = args.value(0).toString();
+    // A notification that no one observes is not unpacked: the dictionary may be large.
+    const bool observed = std::any_of(handlers_.begin(), handlers_.end(), [&](const auto &h) {
+        return h.first.compare(n.name, Qt::CaseInsensitive) == 0;
+    });
+    if (!observed)
+        return;
+    n.object = args.value(1).toString();
     n.sender = message.service();
-    const QVariant info = args[2];
+    const QVariant info = args.value(2);
     if (info.userType() == qMetaTypeId<QDBusArgument>()) {
         const QDBusArgument argument = info.value<QDBusArgument>();
         QVariantMap map;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QHash>
 #include <QString>
 #include <QVariantMap>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 class QDBusMessage;
+class QDBusServiceWatcher;
 
 namespace macos {
 
@@ -57,7 +59,12 @@ public:
     QString uniqueName() const;
     // Takes the well-known name for this connection; false when another owns it.
     bool registerName(const QString &wellKnown);
-    // The unique name that owns the well-known name now ("" when none).
+    // Follows the owner of the well-known name from the bus's own change signals, so that
+    // ownerOf answers for it without asking the bus each time (a flood of messages that each
+    // waited for a reply would stall the process). Asks the bus once, now.
+    void watchOwner(const QString &wellKnown);
+    // The unique name that owns the well-known name now ("" when none): the followed owner
+    // for a watched name, else the bus's answer (a call that blocks until it comes).
     QString ownerOf(const QString &wellKnown) const;
     // The process id behind a bus name (0 when unknown).
     qint64 processOf(const QString &busName) const;
@@ -77,6 +84,8 @@ private:
     std::unique_ptr<detail::NotificationReceiver> receiver_;
     bool connected_ = false;
     std::vector<std::pair<QString, Handler>> handlers_;
+    std::unique_ptr<QDBusServiceWatcher> ownerWatcher_;
+    QHash<QString, QString> watchedOwners_;
     QStringList ownedNames_;
 };
 

@@ -3,6 +3,7 @@
 #include "Documents.h"
 #include "Recognition.h"
 
+#include <QDBusArgument>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -52,6 +53,41 @@ struct Refused : std::runtime_error
     const char *kind;
 };
 
+// A request names a few paths and a title: far below this. A larger one is no request of the
+// program's, and is dropped before anything is read or asked.
+constexpr qsizetype maxRequestChars = 64 * 1024;
+
+qsizetype requestChars(const QVariantMap &info)
+{
+    qsizetype total = 0;
+    for (auto it = info.begin(); it != info.end(); ++it) {
+        total += it.key().size();
+        const QVariant &v = it.value();
+        if (v.typeId() == QMetaType::QString)
+            total += v.toString().size();
+        else if (v.typeId() == QMetaType::QByteArray)
+            total += v.toByteArray().size();
+        else if (v.typeId() == qMetaTypeId<QDBusArgument>())
+            return maxRequestChars + 1;  // a nested container: no part of any request
+        else
+            total += 8;
+    }
+    return total;
+}
+
+// A request names where its result goes, and any process may have taken the program's name
+// while it was not running: results go only into a folder the user's own process made private
+// (as the program's scan folder is), and never through a link to somewhere else.
+void checkOutput(const QString &folder, const QString &result)
+{
+    if (!isPrivateFolder(folder))
+        throw std::runtime_error("The output is not in a private folder");
+    struct stat st
+    { };
+    if (::lstat(QFile::encodeName(result).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw std::runtime_error("The output is not a plain file");
+}
+
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QSaveFile f(path);
@@ -82,6 +118,9 @@ bool Service::start(QString *error)
         *error = QStringLiteral("The OCR application is running already");
         return false;
     }
+    // Every request is checked against the program's name: its owner is followed, not asked
+    // for per request.
+    centre_->watchOwner(programBusName);
     // Anyone may ask: the answer only says that the application is ready, and it takes
     // requests from the program alone.
     centre_->addObserver(reopenRequest, [this](const macos::DistributedNotification &) {
@@ -121,6 +160,10 @@ void Service::handle(const QString &name, const QVariantMap &userInfo, const QSt
     const QString owner = centre_->ownerOf(programBusName);
     if (sender.isEmpty() || sender != owner) {
         fail(QStringLiteral("A request not from the program is ignored"));
+        return;
+    }
+    if (requestChars(userInfo) > maxRequestChars) {
+        fail(QStringLiteral("An oversized request is ignored"));
         return;
     }
     const bool screenKind = name.compare(screenRequest, Qt::CaseInsensitive) == 0;
@@ -164,6 +207,8 @@ void Service::screen(const QVariantMap &info)
     const QString base = picture.absolutePath() + QLatin1Char('/') + picture.completeBaseName();
     const QString textPath = base + QStringLiteral(".txt");
     const QString xmlPath = base + QStringLiteral(".xml");
+    checkOutput(picture.absolutePath(), textPath);
+    checkOutput(picture.absolutePath(), xmlPath);
     if (!writeBytes(textPath, screenText(r).toUtf8())
         || !writeBytes(xmlPath, utf16LittleEndian(positionsXml(r))))
         throw std::runtime_error("The results cannot be written");
@@ -182,6 +227,7 @@ void Service::file(const QVariantMap &info, int type)
     const QString output = info.value(prefix + QStringLiteral("OutputFilePath")).toString();
     if (input.isEmpty() || output.isEmpty())
         throw std::runtime_error("A file request without its files");
+    checkOutput(QFileInfo(output).absolutePath(), output + QLatin1Char('.') + extensionOf(type));
     const QImage image = readInput(input);
     if (image.isNull())
         throw Refused("Unreadable", "The file cannot be read as a picture or PDF");
@@ -204,6 +250,8 @@ void Service::paper(const QVariantMap &info)
     const QString folder = info.value(prefix + QStringLiteral("OutputFilePath")).toString();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         throw std::runtime_error("A paper scan without its folder");
+    if (!isPrivateFolder(folder))
+        throw std::runtime_error("The output is not in a private folder");
     QString error;
     bool noScanner = false;
     const QImage page = scanPage({}, &error, &noScanner);
@@ -215,6 +263,7 @@ void Service::paper(const QVariantMap &info)
     QString base = folder + QStringLiteral("/Scan");
     for (int n = 2; QFileInfo::exists(base + QLatin1Char('.') + extensionOf(type)); ++n)
         base = folder + QStringLiteral("/Scan %1").arg(n);
+    checkOutput(folder, base + QLatin1Char('.') + extensionOf(type));
     const QString lang = language(info);
     const Recognised r = recognise(page, lang, pictureDpi(page, 300));
     const QString written = writeResult(base, type, page, r, lang, &error);

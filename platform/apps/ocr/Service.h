@@ -1,6 +1,8 @@
 // The OCR application's side of the notification exchange with the program: it announces that
-// it is ready, takes the program's four requests (only from the program's own bus connection),
-// recognises, and answers with the two completions. A request it cannot do is answered at once
+// it is ready, takes the program's four requests (only from the program's own bus connection,
+// and none larger than a request can be), recognises, and answers with the two completions. It
+// writes results only into a private folder (the user's own, mode 0700), never through a link:
+// any process may hold the program's name while the program is not running. A request it cannot do is answered at once
 // with the reason ("com.vantrasoftware.Ocravo.Error") and, where the program words it for the
 // user, its kind ("com.vantrasoftware.Ocravo.ErrorKind": "NoScanner" when SANE finds no
 // scanner, "Unreadable" when the picture or file given cannot be read). Main thread only.

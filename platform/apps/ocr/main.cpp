@@ -3,13 +3,30 @@
 // asks it to quit or its session ends. A second start finds the first running, has it announce
 // that it is ready again, and ends.
 #include "Service.h"
+#include "platform/framework/SystemLog.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
+
+namespace {
+
+int termPipe[2] = { -1, -1 };
+
+// Only a write is safe in a signal handler: the event loop reads the pipe and quits, however
+// many bus messages are queued before it.
+void onTerm(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(termPipe[1], &byte, 1);
+}
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -23,9 +40,20 @@ int main(int argc, char **argv)
         std::perror("Ocravo: it runs on with Tesseract's threads");
     }
     QCoreApplication app(argc, argv);
-    std::signal(SIGTERM, [](int) {
-        QCoreApplication::quit();
+    fw::openSystemLog("Ocravo", true);
+    if (::pipe2(termPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        std::perror("Ocravo: no pipe for the end signal");
+        return 1;
+    }
+    QSocketNotifier term(termPipe[0], QSocketNotifier::Read);
+    QObject::connect(&term, &QSocketNotifier::activated, &app, [] {
+        QCoreApplication::exit(0);
     });
+    struct sigaction action
+    { };
+    action.sa_handler = onTerm;
+    ::sigemptyset(&action.sa_mask);
+    ::sigaction(SIGTERM, &action, nullptr);
     ocr::Service service;
     QString error;
     if (!service.start(&error)) {

@@ -25,6 +25,7 @@
 #include "support/Screenshots.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -407,11 +408,47 @@ TEST_F(PartnerSpellerTest, TheChangeSignalOnTheBusReloadsTheServices)
         GTEST_SKIP() << "no dbus-daemon";
     partnerservices::listen();
     EXPECT_EQ(partnerservices::state().reloads, 0);
-    NeridaMod::PostNeridaNotification(kChanged, QStringLiteral("no.korvan.WendrikConfig"));
-    EXPECT_TRUE(testsupport::pumpUntil([] {
-        return partnerservices::state().reloads == 1;
+    // Sent as another program of the partner's sends it (the program's own posting also
+    // reloads at once).
+    QDBusConnection other = bus_->connect(QStringLiteral("k38-other"));
+    const QString object = QStringLiteral("no.korvan.WendrikConfig");
+    ASSERT_TRUE(other.send(
+        QDBusMessage::createSignal(partnerservices::objectPath(object), object, kChanged)));
+    ASSERT_TRUE(testsupport::pumpUntil([] {
+        return partnerservices::state().changeSignals == 1;
     })) << "the services heard the signal";
+    EXPECT_EQ(partnerservices::state().reloads, 0) << "not before its time";
+    clock().advance(partnerservices::reloadDelayMs);
+    EXPECT_EQ(partnerservices::state().reloads, 1);
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+}
+
+// Anyone on the bus may send the change signal: a flood of them makes one reload, not one per
+// signal (each reads the configuration and every dialect list).
+TEST_F(PartnerSpellerTest, AFloodOfChangeSignalsMakesOneReload)
+{
+    if (!startBus())
+        GTEST_SKIP() << "no dbus-daemon";
+    partnerservices::listen();
+    QDBusConnection other = bus_->connect(QStringLiteral("k38-flood"));
+    const QString object = QStringLiteral("no.korvan.WendrikConfig");
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(other.send(
+            QDBusMessage::createSignal(partnerservices::objectPath(object), object, kChanged)));
+    }
+    ASSERT_TRUE(testsupport::pumpUntil([] {
+        return partnerservices::state().changeSignals == 200;
+    }));
+    clock().advance(partnerservices::reloadDelayMs);
+    EXPECT_EQ(partnerservices::state().reloads, 1);
+    // A later signal is a later change: it makes a reload of its own.
+    ASSERT_TRUE(other.send(
+        QDBusMessage::createSignal(partnerservices::objectPath(object), object, kChanged)));
+    ASSERT_TRUE(testsupport::pumpUntil([] {
+        return partnerservices::state().changeSignals == 201;
+    }));
+    clock().advance(partnerservices::reloadDelayMs);
+    EXPECT_EQ(partnerservices::state().reloads, 2);
 }
 
 TEST_F(PartnerSpellerTest, TheServicesAcceptTheChosenDialectsWordsWhereAListShips)

@@ -196,6 +196,7 @@ TEST_F(OcrProtocolTest, ANotificationFromAnotherConnectionIsIgnored)
 TEST_F(OcrProtocolTest, RequestNamesFollowTheScanAndDocumentType)
 {
     OcravoMod::state().waitingForOcravo = true;
+    observer().outputFilePath = path("chosen");
     const struct
     {
         Scans scan;
@@ -219,6 +220,14 @@ TEST_F(OcrProtocolTest, RequestNamesFollowTheScanAndDocumentType)
         EXPECT_EQ(requests[0].name, c.name);
         EXPECT_EQ(requests[0].userInfo.value("com.vantrasoftware.Lectavo.FileType").toLongLong(),
             qint64(c.type));
+        // A file or paper scan is written into the private scan folder, never straight where
+        // the user chose: the program moves it there.
+        const QString folder = OcravoMod::scanFolder().NativePath();
+        const QString expected = c.scan == Scans::Screen ? path("chosen")
+            : c.scan == Scans::File                      ? folder + "/OCV_file"
+                                                         : folder;
+        EXPECT_EQ(
+            requests[0].userInfo.value("com.vantrasoftware.Lectavo.OutputFilePath"), expected);
     }
     // An unknown kind posts nothing; two ready notifications post twice.
     requests.clear();
@@ -413,48 +422,86 @@ TEST_F(OcrProtocolTest, UnreadablePositionsStillHandTheTextOnAndTheFilesGo)
     }
 }
 
-TEST_F(OcrProtocolTest, AFileCompletionOpensTheResultAsAsked)
+// The OCR application writes a file or paper scan into the private scan folder; the program
+// moves it to where the user chose, then opens it as asked.
+TEST_F(OcrProtocolTest, AFileCompletionMovesTheResultWhereTheUserChoseAndOpensItAsAsked)
 {
     OcravoMod::State &s = OcravoMod::state();
     QDir().mkpath(path("out"));
-    const auto make = [&](const QString &name) {
-        QFile f(path("out/" + name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        return path("out/" + name);
-    };
-    const auto complete = [&](const QString &file, bool open, bool inDefault) {
+    const auto complete = [&](const QString &staged, bool open, bool inDefault) {
         openings.clear();
         s.waitingForOcravo = true;
         observer().openAfterScan = open;
         observer().openInDefaultApp = inDefault;
-        fromOcr(fileDone, { { "com.vantrasoftware.Ocravo.OutputFilePath", file } });
+        fromOcr(fileDone, { { "com.vantrasoftware.Ocravo.OutputFilePath", staged } });
         EXPECT_FALSE(s.waitingForOcravo);
     };
-    // Not to be opened: nothing remembered either.
+    observer().clearRequest();
+    observer().scanType = Scans::File;
+    observer().outputFilePath = path("out/letter");
+    // Not to be opened: moved all the same, nothing remembered.
     s.lastSavedFileType = Types::Txt;
-    complete(make("a.pdf"), false, true);
+    const QString first = scanFile("OCV_file.pdf", "%PDF-1.4 first");
+    complete(first, false, true);
     EXPECT_TRUE(openings.empty());
     EXPECT_EQ(s.lastSavedFileType, Types::Txt);
+    EXPECT_FALSE(QFile::exists(first));
+    QFile moved(path("out/letter.pdf"));
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(moved.readAll(), "%PDF-1.4 first");
 
-    complete(make("Scan.PDF"), true, true);
+    complete(scanFile("Scan.PDF", "%PDF"), true, true);
     ASSERT_EQ(openings.size(), 1u);
-    EXPECT_EQ(openings[0].target, QUrl::fromLocalFile(path("out/Scan.PDF")).toString());
+    EXPECT_EQ(openings[0].target, QUrl::fromLocalFile(path("out/letter.PDF")).toString());
     EXPECT_EQ(s.lastSavedFileType, Types::Pdf);
     EXPECT_EQ(s.scanFileOutputDirectory.NativePath(), path("out"));
 
-    complete(make("b.docx"), true, false);
+    complete(scanFile("OCV_file.docx", "PK"), true, false);
     ASSERT_EQ(openings.size(), 1u);
+    EXPECT_EQ(openings[0].target, QUrl::fromLocalFile(path("out/letter.docx")).toString());
     EXPECT_EQ(s.lastSavedFileType, Types::Docx);
 
-    // Another kind counts as a PDF but is not handed to the desktop.
-    complete(make("c.desktop"), true, true);
+    // Another kind counts as a PDF but is neither moved nor handed to the desktop.
+    complete(scanFile("c.desktop", "[Desktop Entry]"), true, true);
     EXPECT_TRUE(openings.empty());
     EXPECT_EQ(s.lastSavedFileType, Types::Pdf);
+    EXPECT_FALSE(QFile::exists(path("out/letter.desktop")));
 
     // A missing result: remembered, not opened.
-    complete(path("out/gone.txt"), true, true);
+    complete(OcravoMod::scanFolder().NativePath() + "/gone.txt", true, true);
     EXPECT_TRUE(openings.empty());
     EXPECT_EQ(s.lastSavedFileType, Types::Txt);
+    EXPECT_FALSE(QFile::exists(path("out/letter.txt")));
+
+    // A result named outside the scan folder is no result of this scan: it stays where it is,
+    // and neither it nor the user's file of that name is opened.
+    QDir().mkpath(path("elsewhere"));
+    {
+        QFile f(path("elsewhere/x.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("someone else's");
+    }
+    complete(path("elsewhere/x.txt"), true, true);
+    EXPECT_TRUE(openings.empty());
+    EXPECT_TRUE(QFile::exists(path("elsewhere/x.txt")));
+    EXPECT_FALSE(QFile::exists(path("out/letter.txt")));
+    EXPECT_TRUE(loggedExactly("A scan result outside the scan folder is ignored."));
+
+    // A paper scan goes into the chosen folder as "Scan", numbered when that is taken.
+    observer().scanType = Scans::Paper;
+    observer().outputFilePath = path("out");
+    complete(scanFile("Scan.txt", "page one"), true, true);
+    complete(scanFile("Scan.txt", "page two"), true, true);
+    for (const auto &[file, text] :
+        { std::pair { "out/Scan.txt", "page one" }, std::pair { "out/Scan 2.txt", "page two" } }) {
+        QFile f(path(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file;
+        EXPECT_EQ(f.readAll(), text);
+    }
+    // A name with a space is handed over as a well-formed address.
+    ASSERT_EQ(openings.size(), 1u);
+    EXPECT_EQ(openings[0].target,
+        QUrl::fromLocalFile(path("out/Scan 2.txt")).toString(QUrl::FullyEncoded));
 }
 
 // The bounded wait for an answer: what the user is told, and a late answer to the request given
@@ -558,26 +605,44 @@ TEST_F(OcrProtocolTest, ALateAnswerToARequestGivenUpIsIgnored)
 TEST_F(OcrProtocolTest, AFileAnswerOfAnotherRequestOpensNothing)
 {
     QDir().mkpath(path("out"));
-    QFile f(path("out/a.txt"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
+    const QString staged = scanFile("a.txt", "text");
     observer().clearRequest();
     observer().scanType = Scans::File;
+    observer().outputFilePath = path("out/a");
     observer().openAfterScan = true;
     observer().openInDefaultApp = true;
     observer().startWaiting();
     fromOcr(fileDone,
-        { { "com.vantrasoftware.Ocravo.OutputFilePath", path("out/a.txt") },
+        { { "com.vantrasoftware.Ocravo.OutputFilePath", staged },
             { "com.vantrasoftware.Ocravo.RequestID", qlonglong(observer().requestNumber() + 1) } });
     EXPECT_TRUE(openings.empty());
     EXPECT_TRUE(OcravoMod::state().waitingForOcravo);
+    EXPECT_FALSE(QFile::exists(path("out/a.txt")));
     fromOcr(fileDone,
-        { { "com.vantrasoftware.Ocravo.OutputFilePath", path("out/a.txt") },
+        { { "com.vantrasoftware.Ocravo.OutputFilePath", staged },
             { "com.vantrasoftware.Ocravo.RequestID", qlonglong(observer().requestNumber()) } });
     EXPECT_EQ(openings.size(), 1u);
     EXPECT_FALSE(OcravoMod::state().waitingForOcravo);
     clock().advance(MyNSNotificationObserverMBS::answerLimitMs(Scans::File) + 1000);
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// The program's name held by another process (one posing as the program while it did not run):
+// the OCR application would take that one's requests, so a final build, which keeps only
+// failure lines, says so.
+TEST_F(OcrProtocolTest, AProgramNameTakenByAnotherProcessIsAFailureLineOfTheFinalBuild)
+{
+    app->StageCode = App::StageFinal;
+    log().clear();
+    macos::DistributedNotificationCenter::setDefaultBus(bus_->connect("second-program"));
+    MyNSNotificationObserverMBS second;
+    EXPECT_TRUE(second.listen());
+    const QString holder
+        = QString::number(second.centre().processOf(observer().centre().uniqueName()));
+    EXPECT_EQ(log().lines(),
+        QStringList { "MyNSNotificationObserverMBS.listen Error (16): The bus name "
+                      "com.vantrasoftware.Lectavo is taken by another process ("
+            + holder + "): the OCR application will not answer this program." });
 }
 
 TEST_F(OcrProtocolTest, AnAnswerThatTheScanFailedEndsTheWaitAndSaysSo)
@@ -661,10 +726,6 @@ TEST_F(OcrProtocolTest, AResultThatCannotBeOpenedSaysWhereItWasSaved)
 {
     macos::setWorkspaceRecorder(nullptr);
     QDir().mkpath(path("out"));
-    for (const char *name : { "a.txt", "b.pdf" }) {
-        QFile f(path("out/") + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
     // The desktop's opener finds no program for it (xdg-open's exit code 3).
     const QString opener = path("xdg-open");
     {
@@ -692,9 +753,11 @@ TEST_F(OcrProtocolTest, AResultThatCannotBeOpenedSaysWhereItWasSaved)
         observer().scanType = Scans::File;
         observer().openAfterScan = true;
         observer().openInDefaultApp = c.inDefaultApp;
+        observer().outputFilePath = path("out/") + QFileInfo(c.file).completeBaseName();
         observer().startWaiting();
         const QString result = path("out/") + c.file;
-        fromOcr(fileDone, { { "com.vantrasoftware.Ocravo.OutputFilePath", result } });
+        fromOcr(fileDone,
+            { { "com.vantrasoftware.Ocravo.OutputFilePath", scanFile(c.file, "result") } });
         ASSERT_TRUE(testsupport::pumpUntil(
             [&] {
                 return !messages.isEmpty();

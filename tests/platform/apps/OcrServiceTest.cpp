@@ -6,7 +6,10 @@
 #include "support/Fixture.h"
 #include "support/PrivateBus.h"
 
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
 #include <QPainter>
@@ -51,8 +54,7 @@ protected:
                 [this](const macos::DistributedNotification &d) {
                     answers.push_back(d);
                 });
-        QDir().mkpath(path("private"));
-        ::chmod(QFile::encodeName(path("private")).constData(), 0700);
+        privateFolder("private");
     }
     void TearDown() override
     {
@@ -83,6 +85,13 @@ protected:
         p.end();
         EXPECT_TRUE(image.save(file, "PNG"));
         return file;
+    }
+    // A folder of the case's own that only its owner can reach, as the program's scan folder.
+    QString privateFolder(const QString &name)
+    {
+        QDir().mkpath(path(name));
+        ::chmod(QFile::encodeName(path(name)).constData(), 0700);
+        return path(name);
     }
     static QByteArray read(const QString &file)
     {
@@ -191,7 +200,7 @@ TEST_F(OcrServiceTest, AnAnswerGivesBackTheRequestsNumber)
     QVariantMap numbered = request(capture, {}, 0);
     numbered.insert(lectavo + "RequestID", qlonglong(7));
     program->postNotificationName(lectavo + "ScanFromScreen", {}, numbered);
-    QDir().mkpath(path("out"));
+    privateFolder("out");
     QVariantMap file = request(capture, path("out/Result"), 0);
     file.insert(lectavo + "RequestID", qlonglong(8));
     program->postNotificationName(lectavo + "ScanFromFileToTextFile", {}, file);
@@ -307,7 +316,7 @@ TEST_F(OcrServiceTest, APaperScanComesFromTheScannerIntoTheFolder)
     }
     setEnv("SANE_CONFIG_DIR", path("sane"));
     setEnv("OCRAVO_SCANNER", "test");
-    QDir().mkpath(path("scans"));
+    privateFolder("scans");
     program->postNotificationName(lectavo + "ScanFromPaper", {}, request({}, path("scans"), 0));
     ASSERT_TRUE(PrivateBus::waitFor(
         [&] {
@@ -342,7 +351,7 @@ TEST_F(OcrServiceTest, APaperScanWithoutAnyScannerSaysNoScannerWasFound)
     }
     setEnv("SANE_CONFIG_DIR", path("sane"));
     setEnv("OCRAVO_SCANNER", QString());
-    QDir().mkpath(path("scans"));
+    privateFolder("scans");
     program->postNotificationName(lectavo + "ScanFromPaper", {}, request({}, path("scans"), 0));
     ASSERT_TRUE(PrivateBus::waitFor(
         [&] {
@@ -354,6 +363,119 @@ TEST_F(OcrServiceTest, APaperScanWithoutAnyScannerSaysNoScannerWasFound)
         (QVariantMap { { "com.vantrasoftware.Ocravo.Error", "No scanner was found" },
             { "com.vantrasoftware.Ocravo.ErrorKind", "NoScanner" } }));
     EXPECT_TRUE(QDir(path("scans")).isEmpty());
+}
+
+// Any process may have taken the program's name while it was not running: results go only into
+// a folder its owner alone can reach, and never through a link, whatever the request names.
+TEST_F(OcrServiceTest, ResultsGoOnlyIntoAPrivateFolderAndNeverThroughALink)
+{
+    const QString input = page(path("private/letter.png"), "Dear reader");
+    for (const auto &[name, mode] : { std::pair { "shared", 0755 }, std::pair { "open", 0777 } }) {
+        QDir().mkpath(path(name));
+        ::chmod(QFile::encodeName(path(name)).constData(), mode_t(mode));
+    }
+    ASSERT_TRUE(QFile::link(path("private"), path("linked")));
+    {
+        QFile mine(path("mine.txt"));
+        ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+        mine.write("the user's own");
+    }
+    ASSERT_TRUE(QFile::link(path("mine.txt"), path("private/trap.txt")));
+    const QString notPrivate = QStringLiteral("The output is not in a private folder");
+    const struct
+    {
+        const char *request;
+        QString output;
+        int type;
+        QString error;
+        QString untouched;  // where nothing may be written
+    } cases[] = {
+        { "ScanFromFileToTextFile", path("shared/Result"), 0, notPrivate,
+            path("shared/Result.txt") },
+        { "ScanFromFileToPDFFile", path("open/Result"), 3, notPrivate, path("open/Result.pdf") },
+        { "ScanFromFileToTextFile", path("linked/Result"), 0, notPrivate,
+            path("private/Result.txt") },
+        { "ScanFromFileToTextFile", path("private/trap"), 0,
+            QStringLiteral("The output is not a plain file"), path("mine.txt") },
+        { "ScanFromPaper", path("shared"), 0, notPrivate, path("shared/Scan.txt") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.output.toStdString());
+        answers.clear();
+        program->postNotificationName(lectavo + c.request, {}, request(input, c.output, c.type));
+        ASSERT_TRUE(PrivateBus::waitFor(
+            [&] {
+                return !answers.empty();
+            },
+            30000));
+        EXPECT_EQ(answers[0].name, "com.vantrasoftware.Ocravo.ScanFromFileComplete");
+        EXPECT_EQ(
+            answers[0].userInfo, (QVariantMap { { "com.vantrasoftware.Ocravo.Error", c.error } }));
+        if (c.untouched == path("mine.txt"))
+            EXPECT_EQ(read(c.untouched), "the user's own");
+        else
+            EXPECT_FALSE(QFile::exists(c.untouched));
+    }
+}
+
+// A flood of large requests from anyone costs the application no wait on the bus per request:
+// it answers at once after it, and ends on the end signal. Without that, 300 requests held it
+// for minutes.
+TEST_F(OcrServiceTest, AFloodOfLargeRequestsLeavesItAnsweringAndItEndsOnTheEndSignal)
+{
+    service.reset();  // the started application takes the name
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", bus_->address());
+    QProcess ocravo;
+    ocravo.setProcessEnvironment(environment);
+    ocravo.start(QStringLiteral(LECTAVO_OCRAVO), {});
+    ASSERT_TRUE(ocravo.waitForStarted(5000));
+    ASSERT_TRUE(PrivateBus::waitFor([&] {
+        return !answers.empty();
+    })) << ocravo.readAllStandardError().toStdString();
+    answers.clear();
+
+    // A raw connection: the flood is not also delivered back to a centre of the test's.
+    QDBusConnection flooder = bus_->connect(QStringLiteral("flooder"));
+    const QString huge(1 << 20, QLatin1Char('x'));
+    for (int i = 0; i < 300; ++i) {
+        QDBusMessage m = QDBusMessage::createSignal(macos::DistributedNotificationCenter::path,
+            macos::DistributedNotificationCenter::interfaceName,
+            macos::DistributedNotificationCenter::member);
+        m.setArguments({ QString(lectavo + "ScanFromFileToTextFile"), QString(),
+            request(huge, path("private/out"), 0) });
+        ASSERT_TRUE(flooder.send(m));
+        // A call answered means the message before it has left: a message this large does
+        // not go out at once.
+        flooder.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus"));
+    }
+    // From the program's own name, too large to be one of its requests: dropped unanswered.
+    for (int i = 0; i < 20; ++i) {
+        program->postNotificationName(
+            lectavo + "ScanFromFileToTextFile", {}, request(huge, path("private/out"), 0));
+        program->ownerOf(ocr::Service::busName);
+    }
+    QElapsedTimer since;
+    since.start();
+    program->postNotificationName(ocr::Service::reopenRequest, {}, {});
+    ASSERT_TRUE(PrivateBus::waitFor([&] {
+        return !answers.empty();
+    })) << "it never answered after the flood";
+    const qint64 readyMs = since.elapsed();
+    PrivateBus::settle(500);
+    ASSERT_EQ(answers.size(), 1u) << "only the ready answer: the rest were dropped";
+    EXPECT_EQ(answers[0].name, "com.vantrasoftware.Ocravo.ReadyToScan");
+    // A bound far above what it takes (well under a second once the flood is through the bus)
+    // and far below the minutes of a wait per request.
+    EXPECT_LT(readyMs, 20000) << "the ready answer took " << readyMs << " ms";
+    EXPECT_FALSE(QFile::exists(path("private/out.txt")));
+
+    since.restart();
+    ocravo.terminate();
+    ASSERT_TRUE(ocravo.waitForFinished(testsupport::kHangMs));
+    EXPECT_LT(since.elapsed(), 20000) << "the end signal took " << since.elapsed() << " ms";
+    EXPECT_EQ(ocravo.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ocravo.exitCode(), 0);
 }
 
 }  // namespace
