@@ -17,6 +17,7 @@
 #include "input/FrontApplicationTracking.h"
 #include "input/HotKeysFacet.h"
 #include "input/InputFacet.h"
+#include "input/MyNSEventMonitor.h"
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/LayoutWindow.h"
 #include "mainwindow/SettingsLoadingFacet.h"
@@ -35,6 +36,7 @@
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/StatusItem.h"
+#include "platform/framework/SystemLog.h"
 #include "platform/macos/AccessibilityMBS.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "platform/macos/SpeechSynthesizerMBS.h"
@@ -51,6 +53,10 @@
 #include "scanning/ScreenshotReaderFacet.h"
 
 #include <QGuiApplication>
+
+#include <QFile>
+#include <unistd.h>
+static void dbgLine(const QString &l) { QFile f(QStringLiteral("/tmp/strut/dbg.txt")); if (f.open(QIODevice::Append)) { f.write((QString::number(::getpid()) + QStringLiteral(" ") + l + QStringLiteral("\n")).toUtf8()); } }
 
 namespace {
 // The trust is asked for at most this many times, once a second, before the start-up goes on.
@@ -535,7 +541,12 @@ void LaunchFacet::Event_Closing()
 
 void LaunchFacet::Event_Moved()
 {
-    windowHasMoved = true;
+    // Only a drag by the user arms the docking test: the window manager placing the window at
+    // its first showing, or the program placing it, must not take the user's next release
+    // (a selection to speak, say) for the end of a drag.
+    if (links.input.eventMonitor && links.input.eventMonitor->toolbarDrag.moved())
+        windowHasMoved = true;
+    dbgLine(QStringLiteral("DBG moved %1 bounds %2,%3 vis %4").arg(windowHasMoved).arg(links.window.Bounds().Left).arg(links.window.Bounds().Top).arg(links.window.Visible()));
 }
 
 void LaunchFacet::tmrRestart_Action()

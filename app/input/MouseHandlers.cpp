@@ -16,6 +16,8 @@
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/Screens.h"
+#include "platform/framework/StatusItem.h"
+#include "platform/framework/SystemLog.h"
 #include "prediction/PredictionFacet.h"
 #include "reading/ReadingClipboardFacet.h"
 #include "reading/ReadingFacet.h"
@@ -23,6 +25,11 @@
 #include "scanning/OcravoMod.h"
 
 #include <cmath>
+#include <utility>
+
+#include <QFile>
+#include <unistd.h>
+static void dbgLine(const QString &l) { QFile f(QStringLiteral("/tmp/strut/dbg.txt")); if (f.open(QIODevice::Append)) { f.write((QString::number(::getpid()) + QStringLiteral(" ") + l + QStringLiteral("\n")).toUtf8()); } }
 
 namespace {
 
@@ -78,8 +85,20 @@ bool MyNSEventMonitor::MouseDownMethod(float x, float y, bool isLocal)
             + QLatin1String(isLocal ? "True" : "False"));
         MouseDownX = double(x);
         MouseDownY = double(y);
-        if (isLocal)
+        dbgLine(QStringLiteral("DBG down local %1 at %2,%3").arg(isLocal).arg(x).arg(y));
+        if (isLocal) {
+            toolbarDrag.pressedInOwnWindow();
             return;
+        }
+        // A global press on the toolbar window is on its frame (one on its content is local):
+        // the start of a drag that may dock it.
+        const fw::Rect frame = facets::window(w).Bounds();
+        const double top = topDown(double(y));
+        toolbarDrag.pressed(facets::window(w).Visible() && double(x) >= frame.Left
+            && double(x) < frame.Left + frame.Width && top >= frame.Top
+            && top < frame.Top + frame.Height);
+        if (toolbarDrag.movedInDrag())
+            facets::launch(w).windowHasMoved = true;
         OcravoMod::state().haveScannedFromScreen = false;
         if (facets::speaking(w).currentVoiceStatus == Status::ReadingDocument
             || facets::speaking(w).currentVoiceStatus == Status::ClipboardText)
@@ -129,6 +148,17 @@ bool MyNSEventMonitor::MouseUpMethod(float x, float y)
         if (isQuitting())
             return;
         GlobalMod::DebugPrint(QStringLiteral("MyNSEventMonitor.MouseUpMethod"));
+        dbgLine(QStringLiteral("DBG up at %1,%2 down %3,%4 dict %5 local %6 status %7 moved %8 focus %9 app %10 sel %11").arg(x).arg(y).arg(MouseDownX).arg(MouseDownY).arg(facets::dictation(w_).isDictating).arg(App::shared().localWindowMoved).arg(int(facets::speaking(w_).currentVoiceStatus)).arg(facets::launch(w_).windowHasMoved).arg(facets::input(w_).lectavoHasFocus).arg(int(facets::input(w_).currentApplicationType)).arg(facets::speechControls(w_).chkSelects.Visible() && facets::speechControls(w_).chkSelects.Value()));
+        // The window manager may report where a drag of the toolbar put it only after this
+        // release, so the docking test waits for the drag's place to settle.
+        dockWhenDragEnds_ = false;
+        const bool toolbarsRelease = toolbarDrag.released(
+            double(x) != MouseDownX || double(y) != MouseDownY, [this](bool moved) {
+                if (moved)
+                    toolbarDragEnded();
+            });
+        if (toolbarDrag.movedInDrag())
+            facets::launch(w).windowHasMoved = true;
         if (facets::dictation(w).isDictating) {
             facets::dictation(w).DictateEndSetText();
             return;
@@ -140,20 +170,13 @@ bool MyNSEventMonitor::MouseUpMethod(float x, float y)
         }
         if (facets::speaking(w).currentVoiceStatus == Status::ReadingDocument)
             return;
+        dockWhenDragEnds_ = true;
+        dbgLine(QStringLiteral("DBG release claimed %1 hasMoved %2").arg(toolbarsRelease).arg(facets::launch(w).windowHasMoved));
+        if (toolbarsRelease)
+            return;
         if (facets::launch(w).windowHasMoved) {
-            const fw::Rect bounds = facets::window(w).Bounds();
-            const std::int64_t screen = GlobalMod::WhichScreen(
-                std::int64_t(std::trunc(bounds.Left)), std::int64_t(std::trunc(bounds.Top)));
-            const int usableTop = fw::DesktopDisplay::DisplayAt(int(screen)).AvailableTop;
-            if (bounds.Top < usableTop) {
-                facets::window(w).Hide();
-                app.CreateStatusItem(true);
-                fw::Dictionary parameters;
-                parameters.setValue(QStringLiteral("docked"), true);
-                GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("ToolbarDocked"),
-                    QStringLiteral("Controls"), QStringLiteral("View"), parameters);
-            }
-            facets::launch(w).windowHasMoved = false;
+            // A drag that ended while a dictation or a reading kept this test back.
+            DockingTest();
             return;
         }
         if (facets::speechControls(w).chkSelects.Visible()
@@ -197,4 +220,57 @@ bool MyNSEventMonitor::MouseUpMethod(float x, float y)
         }
     });
     return true;
+}
+
+void MyNSEventMonitor::toolbarDragEnded()
+{
+    fw::guard("MyNSEventMonitor.MouseUpMethod", [&] {
+        // The window moved in the drag, though the move may have been read before the press.
+        facets::launch(w_).windowHasMoved = true;
+        if (!std::exchange(dockWhenDragEnds_, false) || isQuitting())
+            return;
+        DockingTest();
+    });
+}
+
+void MyNSEventMonitor::DockingTest()
+{
+    frmMain &w = w_;
+    if (!facets::launch(w).windowHasMoved)
+        return;
+    facets::launch(w).windowHasMoved = false;
+    const fw::Rect bounds = facets::window(w).Bounds();
+    const std::int64_t screen = GlobalMod::WhichScreen(
+        std::int64_t(std::trunc(bounds.Left)), std::int64_t(std::trunc(bounds.Top)));
+    const fw::DesktopDisplay display = fw::DesktopDisplay::DisplayAt(int(screen));
+    if (bounds.Top >= display.AvailableTop)
+        return;
+    App &app = App::shared();
+    if (fw::StatusItem::isAvailable()) {
+        facets::window(w).Hide();
+        app.CreateStatusItem(true);
+        if (app.mainStatusItem && app.mainStatusItem->isCreated()) {
+            fw::Dictionary parameters;
+            parameters.setValue(QStringLiteral("docked"), true);
+            GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("ToolbarDocked"),
+                QStringLiteral("Controls"), QStringLiteral("View"), parameters);
+            return;
+        }
+        // The tray went away meanwhile: nothing would show the status item.
+        app.predictStatusMenuItem = nullptr;
+        app.mainStatusItem.reset();
+        if (app.playStatusItem) {
+            app.playStatusItem->Close();
+            app.playStatusItem.reset();
+        }
+    }
+    // Docked where no tray can show the status item, the toolbar could not be reached again:
+    // it stays, whole below the band as undocking would put it, so that the next start does
+    // not begin docked either. Logged in every build: the user sees only that it stays.
+    fw::systemLog(QStringLiteral("Docking the toolbar: no system tray to show its status item "
+                                 "(no StatusNotifierItem host on the session bus, no XEmbed "
+                                 "tray on the display); the toolbar stays"));
+    facets::window(w).setBounds(
+        fw::Rect { bounds.Left, double(display.AvailableTop + 15), bounds.Width, bounds.Height });
+    facets::window(w).Show();
 }
