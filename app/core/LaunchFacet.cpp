@@ -36,7 +36,6 @@
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/StatusItem.h"
-#include "platform/framework/SystemLog.h"
 #include "platform/macos/AccessibilityMBS.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "platform/macos/SpeechSynthesizerMBS.h"
@@ -53,10 +52,6 @@
 #include "scanning/ScreenshotReaderFacet.h"
 
 #include <QGuiApplication>
-
-#include <QFile>
-#include <unistd.h>
-static void dbgLine(const QString &l) { QFile f(QStringLiteral("/tmp/strut/dbg.txt")); if (f.open(QIODevice::Append)) { f.write((QString::number(::getpid()) + QStringLiteral(" ") + l + QStringLiteral("\n")).toUtf8()); } }
 
 namespace {
 // The trust is asked for at most this many times, once a second, before the start-up goes on.
@@ -546,7 +541,6 @@ void LaunchFacet::Event_Moved()
     // (a selection to speak, say) for the end of a drag.
     if (links.input.eventMonitor && links.input.eventMonitor->toolbarDrag.moved())
         windowHasMoved = true;
-    dbgLine(QStringLiteral("DBG moved %1 bounds %2,%3 vis %4").arg(windowHasMoved).arg(links.window.Bounds().Left).arg(links.window.Bounds().Top).arg(links.window.Visible()));
 }
 
 void LaunchFacet::tmrRestart_Action()

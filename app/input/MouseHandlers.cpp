@@ -27,10 +27,6 @@
 #include <cmath>
 #include <utility>
 
-#include <QFile>
-#include <unistd.h>
-static void dbgLine(const QString &l) { QFile f(QStringLiteral("/tmp/strut/dbg.txt")); if (f.open(QIODevice::Append)) { f.write((QString::number(::getpid()) + QStringLiteral(" ") + l + QStringLiteral("\n")).toUtf8()); } }
-
 namespace {
 
 using Status = LectavoMod::VoiceStatus;
@@ -85,18 +81,13 @@ bool MyNSEventMonitor::MouseDownMethod(float x, float y, bool isLocal)
             + QLatin1String(isLocal ? "True" : "False"));
         MouseDownX = double(x);
         MouseDownY = double(y);
-        dbgLine(QStringLiteral("DBG down local %1 at %2,%3").arg(isLocal).arg(x).arg(y));
         if (isLocal) {
             toolbarDrag.pressedInOwnWindow();
             return;
         }
         // A global press on the toolbar window is on its frame (one on its content is local):
         // the start of a drag that may dock it.
-        const fw::Rect frame = facets::window(w).Bounds();
-        const double top = topDown(double(y));
-        toolbarDrag.pressed(facets::window(w).Visible() && double(x) >= frame.Left
-            && double(x) < frame.Left + frame.Width && top >= frame.Top
-            && top < frame.Top + frame.Height);
+        toolbarDrag.pressed(onToolbarFrame(x, y));
         if (toolbarDrag.movedInDrag())
             facets::launch(w).windowHasMoved = true;
         OcravoMod::state().haveScannedFromScreen = false;
@@ -148,15 +139,15 @@ bool MyNSEventMonitor::MouseUpMethod(float x, float y)
         if (isQuitting())
             return;
         GlobalMod::DebugPrint(QStringLiteral("MyNSEventMonitor.MouseUpMethod"));
-        dbgLine(QStringLiteral("DBG up at %1,%2 down %3,%4 dict %5 local %6 status %7 moved %8 focus %9 app %10 sel %11").arg(x).arg(y).arg(MouseDownX).arg(MouseDownY).arg(facets::dictation(w_).isDictating).arg(App::shared().localWindowMoved).arg(int(facets::speaking(w_).currentVoiceStatus)).arg(facets::launch(w_).windowHasMoved).arg(facets::input(w_).lectavoHasFocus).arg(int(facets::input(w_).currentApplicationType)).arg(facets::speechControls(w_).chkSelects.Visible() && facets::speechControls(w_).chkSelects.Value()));
         // The window manager may report where a drag of the toolbar put it only after this
         // release, so the docking test waits for the drag's place to settle.
         dockWhenDragEnds_ = false;
-        const bool toolbarsRelease = toolbarDrag.released(
-            double(x) != MouseDownX || double(y) != MouseDownY, [this](bool moved) {
-                if (moved)
-                    toolbarDragEnded();
-            });
+        const bool toolbarsRelease
+            = toolbarDrag.released(double(x) != MouseDownX || double(y) != MouseDownY,
+                onToolbarFrame(x, y), [this](bool moved) {
+                    if (moved)
+                        toolbarDragEnded();
+                });
         if (toolbarDrag.movedInDrag())
             facets::launch(w).windowHasMoved = true;
         if (facets::dictation(w).isDictating) {
@@ -171,7 +162,6 @@ bool MyNSEventMonitor::MouseUpMethod(float x, float y)
         if (facets::speaking(w).currentVoiceStatus == Status::ReadingDocument)
             return;
         dockWhenDragEnds_ = true;
-        dbgLine(QStringLiteral("DBG release claimed %1 hasMoved %2").arg(toolbarsRelease).arg(facets::launch(w).windowHasMoved));
         if (toolbarsRelease)
             return;
         if (facets::launch(w).windowHasMoved) {
@@ -220,6 +210,15 @@ bool MyNSEventMonitor::MouseUpMethod(float x, float y)
         }
     });
     return true;
+}
+
+bool MyNSEventMonitor::onToolbarFrame(float x, float y) const
+{
+    const fw::DesktopWindow &window = facets::window(w_);
+    const fw::Rect frame = window.Bounds();
+    const double top = topDown(double(y));
+    return window.Visible() && double(x) >= frame.Left && double(x) < frame.Left + frame.Width
+        && top >= frame.Top && top < frame.Top + frame.Height;
 }
 
 void MyNSEventMonitor::toolbarDragEnded()

@@ -42,6 +42,8 @@ protected:
     macos::NSEventMBS LocalEvent(const macos::NSEventMBS &event) override;
 
 private:
+    // The pointer at (x, y), in the monitor's points, lies on the shown toolbar window.
+    bool onToolbarFrame(float x, float y) const;
     // The drag that the last release ended has settled, and the toolbar window moved in it:
     // its docking test, when the release got that far in its handling.
     void toolbarDragEnded();

@@ -20,7 +20,9 @@ void ToolbarDrag::pressed(bool onToolbar)
         end();
     state_ = State::Pressed;
     onToolbar_ = onToolbar;
-    moved_ = movedJustBefore();
+    // A move read just before a press elsewhere is the window system's (the toolbar placed as
+    // it shows, say, as the user starts a selection in another application).
+    moved_ = onToolbar && movedJustBefore();
     idleMoveAtMs_ = -1;
 }
 
@@ -42,16 +44,17 @@ bool ToolbarDrag::moved()
         return false;
     case State::Pressed:
         moved_ = true;
-        return true;
+        return onToolbar_;
     case State::Settling:
         moved_ = true;
         settleIn(kQuietMs);
-        return true;
+        return onToolbar_;
     }
     return false;
 }
 
-bool ToolbarDrag::released(bool pointerTravelled, std::function<void(bool moved)> ended)
+bool ToolbarDrag::released(
+    bool pointerTravelled, bool onToolbar, std::function<void(bool moved)> ended)
 {
     if (state_ == State::Settling)
         end();
@@ -59,16 +62,20 @@ bool ToolbarDrag::released(bool pointerTravelled, std::function<void(bool moved)
     // the program's own windows, as it may when it is read late. Its moves may still come.
     if (state_ == State::Idle) {
         onToolbar_ = false;
-        moved_ = movedJustBefore();
+        moved_ = onToolbar && movedJustBefore();
         idleMoveAtMs_ = -1;
     }
+    // Read late, a drag's press may lie off the toolbar while its release lies on the frame
+    // where the window went.
+    if (onToolbar && moved_)
+        onToolbar_ = true;
     state_ = State::Settling;
     ended_ = std::move(ended);
     // A move seen already may be the last one. Without any, the window manager may still
     // report one: after a drag that took the pointer along, or after a press that was read
     // late (the pointer had left the toolbar by then, and it seems to have stayed put).
     settleIn(moved_ || (onToolbar_ && !pointerTravelled) ? kQuietMs : kReportMs);
-    return onToolbar_ || moved_;
+    return onToolbar_;
 }
 
 void ToolbarDrag::settleIn(std::int64_t ms)

@@ -364,19 +364,24 @@ TEST_F(ModifierAndMouseTest, OnlyTheUsersDragArmsTheDockingTest)
     facets::window(m).setBounds(600, display.AvailableTop + 40, 300, 40);
     facets::window(m).setBounds(610, display.AvailableTop + 30, 300, 40);
     EXPECT_FALSE(facets::launch(m).windowHasMoved);
-    // The user's press comes a moment later (one read at once after a move may be the drag
-    // that made it: the two come on separate connections).
-    const auto aMomentLater = [&] {
-        clock().advance(ToolbarDrag::kQuietMs + 1);
-    };
-    aMomentLater();
     const auto selectElsewhere = [&] {
         calls.clear();
         mouse(macos::NSEventMBS::LeftMouseDown, 100, 500);
         mouse(macos::NSEventMBS::LeftMouseUp, 180, 500);
         return calls.contains("copy");
     };
+    // At once: a move read just before a press elsewhere is not a drag of the toolbar.
     EXPECT_TRUE(selectElsewhere()) << "the first selection after the window was placed";
+    // Nor is one while the selection is made.
+    calls.clear();
+    mouse(macos::NSEventMBS::LeftMouseDown, 100, 500);
+    facets::window(m).setBounds(612, display.AvailableTop + 30, 300, 40);
+    EXPECT_FALSE(facets::launch(m).windowHasMoved);
+    mouse(macos::NSEventMBS::LeftMouseUp, 180, 500);
+    EXPECT_TRUE(calls.contains("copy")) << "the selection while the window was placed";
+    clock().advance(ToolbarDrag::kQuietMs);
+    EXPECT_FALSE(facets::launch(m).windowHasMoved);
+    EXPECT_TRUE(facets::window(m).Visible());
 
     // A drag of the toolbar that stays below the band, reported after the release.
     mouse(macos::NSEventMBS::LeftMouseDown, 700, display.AvailableTop + 35);
@@ -389,7 +394,6 @@ TEST_F(ModifierAndMouseTest, OnlyTheUsersDragArmsTheDockingTest)
     EXPECT_TRUE(facets::window(m).Visible());
     // The window manager's later word on the place arms nothing either.
     facets::window(m).setBounds(661, display.AvailableTop + 131, 300, 40);
-    aMomentLater();
     EXPECT_TRUE(selectElsewhere()) << "the first selection after the toolbar was moved";
     EXPECT_TRUE(facets::window(m).Visible());
 }

@@ -15,8 +15,9 @@ namespace {
 using ToolbarDragTest = testsupport::LectavoTest;
 
 // One step: "press" (on the toolbar's frame), "press elsewhere", "press own" (on the content
-// of one of the program's windows), "move", "release" (the pointer travelled), "release
-// still" (it did not), or "wait N" (ms of the clock).
+// of one of the program's windows), "move", "release" (elsewhere, the pointer travelled),
+// "release on" (on the toolbar's frame, travelled), "release still" (it did not travel), or
+// "wait N" (ms of the clock).
 struct Case
 {
     const char *name;
@@ -46,11 +47,16 @@ TEST_F(ToolbarDragTest, OnlyTheUsersDragCountsAndItEndsOnceThePlaceHasSettled)
         { "never reported", { "press", "release" }, {}, true, report, false },
         // A click on the title bar moves nothing and is over soon.
         { "a click on the frame", { "press", "release still" }, {}, true, quiet, false },
-        // A press read once the pointer had left the toolbar: its moves still tell.
+        // A press read once the pointer had left the toolbar: its moves still end in a docking
+        // test, but they are not the user's, and its release is not the toolbar's: the window
+        // manager placing the toolbar while the user makes a selection elsewhere looks alike.
         { "moved while a press elsewhere was held", { "press elsewhere", "move", "release" },
-            { true }, true, quiet, true },
+            { false }, false, quiet, true },
         { "a drag read late, reported after the release",
-            { "press elsewhere", "release", "wait 40", "move" }, { true }, false, quiet, true },
+            { "press elsewhere", "release", "wait 40", "move" }, { false }, false, quiet, true },
+        // Its release, read on the frame where the window went, is the toolbar's.
+        { "a drag read late, released on the moved frame",
+            { "press elsewhere", "move", "release on" }, { false }, true, quiet, true },
         // A selection in another application: its release is not the toolbar's, and no
         // report comes.
         { "a selection elsewhere", { "press elsewhere", "release" }, {}, false, report, false },
@@ -60,14 +66,20 @@ TEST_F(ToolbarDragTest, OnlyTheUsersDragCountsAndItEndsOnceThePlaceHasSettled)
         { "a press on an own window", { "press own", "move" }, { false }, false, -1, false },
         // A release whose press was not seen (read where the pointer seemed to be over the
         // program's own window) is watched all the same.
-        { "a release with no press seen", { "release", "wait 40", "move" }, { true }, false, quiet,
+        { "a release with no press seen", { "release", "wait 40", "move" }, { false }, false, quiet,
             true },
         // The window system's events and the monitor's are read in either order: a move read
-        // just before the press or the release is the drag's, one long before is not.
-        { "a move read just before the press", { "move", "wait 40", "press elsewhere", "release" },
-            { false }, true, quiet, true },
-        { "a move read just before the release", { "move", "wait 40", "release" }, { false }, true,
-            quiet, true },
+        // just before a press or a release on the toolbar's frame is the drag's, one long
+        // before is not, nor one before a press or a release elsewhere (the window manager's
+        // first placing of the toolbar as the user starts a selection in another program).
+        { "a move read just before the press", { "move", "wait 40", "press", "release" }, { false },
+            true, quiet, true },
+        { "a move read just before the release", { "move", "wait 40", "release on" }, { false },
+            true, quiet, true },
+        { "a move just before a press elsewhere",
+            { "move", "wait 40", "press elsewhere", "release" }, { false }, false, report, false },
+        { "a move just before a release elsewhere", { "move", "wait 40", "release" }, { false },
+            false, report, false },
         { "a move long before the press", { "move", "wait 1000", "press elsewhere", "release" },
             { false }, false, report, false },
         // Once the drag has ended, the window manager's later moves count no more.
@@ -94,10 +106,11 @@ TEST_F(ToolbarDragTest, OnlyTheUsersDragCountsAndItEndsOnceThePlaceHasSettled)
             } else if (step == "move") {
                 counted.push_back(drag.moved());
             } else if (step.rfind("release", 0) == 0) {
-                releaseAnswer = drag.released(step == "release", [&](bool moved) {
-                    ++ends;
-                    endMoved = moved;
-                });
+                releaseAnswer
+                    = drag.released(step != "release still", step == "release on", [&](bool moved) {
+                          ++ends;
+                          endMoved = moved;
+                      });
                 EXPECT_EQ(ends, 0) << "the end ran inside the release";
             } else if (step.rfind("wait ", 0) == 0) {
                 clock().advance(std::stoll(step.substr(5)));
@@ -128,7 +141,7 @@ TEST_F(ToolbarDragTest, EveryMoveWhileItSettlesPutsTheEndOff)
     ToolbarDrag drag;
     int ends = 0;
     drag.pressed(true);
-    ASSERT_TRUE(drag.released(true, [&](bool) {
+    ASSERT_TRUE(drag.released(true, false, [&](bool) {
         ++ends;
     }));
     for (int i = 0; i < 5; ++i) {
@@ -149,22 +162,22 @@ TEST_F(ToolbarDragTest, ANewPressEndsTheDragThatSettlesAndMayStartAnother)
     };
     drag.pressed(true);
     EXPECT_TRUE(drag.moved());
-    ASSERT_TRUE(drag.released(true, record));
+    ASSERT_TRUE(drag.released(true, false, record));
     // The user presses again at once: the first drag ends there, moved.
     drag.pressed(true);
     EXPECT_EQ(ends, std::vector<bool> { true });
     EXPECT_TRUE(drag.underWay());
-    ASSERT_TRUE(drag.released(false, record));
+    ASSERT_TRUE(drag.released(false, false, record));
     clock().advance(ToolbarDrag::kQuietMs);
     EXPECT_EQ(ends, (std::vector<bool> { true, false }));
     // A press elsewhere while a drag settles ends it too, and starts another.
     drag.pressed(true);
-    ASSERT_TRUE(drag.released(true, record));
+    ASSERT_TRUE(drag.released(true, false, record));
     drag.pressed(false);
     EXPECT_EQ(ends, (std::vector<bool> { true, false, false }));
     EXPECT_TRUE(drag.underWay());
     // So does a press on the program's own window, which starts none.
-    ASSERT_FALSE(drag.released(true, record));
+    ASSERT_FALSE(drag.released(true, false, record));
     drag.pressedInOwnWindow();
     EXPECT_EQ(ends, (std::vector<bool> { true, false, false, false }));
     EXPECT_FALSE(drag.underWay());
@@ -177,7 +190,7 @@ TEST_F(ToolbarDragTest, ADragDestroyedWhileItSettlesEndsNothingLater)
     {
         ToolbarDrag drag;
         drag.pressed(true);
-        ASSERT_TRUE(drag.released(true, [&](bool) {
+        ASSERT_TRUE(drag.released(true, false, [&](bool) {
             ++ends;
         }));
     }
