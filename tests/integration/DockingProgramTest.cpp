@@ -165,6 +165,14 @@ protected:
             },
             30000))
             << "the toolbar is not on the screen";
+        // As a person, who acts once the program has come up: its start-up has run to its
+        // end and the window manager's placing of the toolbar has reached it.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return integration::waitsForEvents(program.processId());
+            },
+            30000))
+            << "the program does not come to rest after its start";
     }
 
     // The program's framed window: its toolbar, or 0 while it shows none.
@@ -407,24 +415,34 @@ TEST_F(DockingProgramTest, WithoutATrayADragIntoTheBandLeavesTheToolbarShown)
             return frame && frame->top >= bandHeight;
         },
         20000));
+    // First an ordinary move, down: then only the program's own placing of a toolbar that may
+    // not dock brings it back to just below the band (it is in the band too briefly to be seen
+    // there for sure).
+    const int startTop = frame->top;
+    dragToolbarBy(0, 100);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            frame = toolbarFrame();
+            return frame && frame->top >= startTop + 80;
+        },
+        20000))
+        << "the drag did not move the toolbar";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return integration::waitsForEvents(program.processId());
+        },
+        30000));
     const int left = frame->left;
     dragToolbarBy(0, -(frame->top + 10));
-    // The drag took it into the band; it comes back below it, and stays shown.
     ASSERT_TRUE(waitUntil(
         [&] {
             frame = toolbarFrame();
-            return frame && frame->top < bandHeight;
+            return frame && frame->top == bandHeight + 15;
         },
         20000))
-        << "the drag did not take the toolbar into the band";
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            frame = toolbarFrame();
-            return frame && frame->top >= bandHeight;
-        },
-        20000))
-        << (toolbar() ? "the toolbar stays in the band"
-                      : "the toolbar went where none can reach it");
+        << (toolbar() ? "the toolbar was not put back below the band (its top at "
+                       + std::to_string(frame ? frame->top : -1) + ")"
+                      : std::string("the toolbar went where none can reach it"));
     EXPECT_NEAR(frame->left, left, 2);
     EXPECT_FALSE(happensWithin(
         [&] {
