@@ -16,10 +16,12 @@
 #include <QStandardPaths>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <fcntl.h>
 #include <poll.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -570,9 +572,18 @@ TEST_F(DockingProgramTest, TheFirstSelectionAfterTheStartAndAfterAToolbarMoveIsS
         XTestFakeMotionEvent(x, -1, page.left + 30, y, 0);
         XTestFakeButtonEvent(x, 1, True, 0);
         XSync(x, False);
+        // The program reads where the pointer is when it reads the press: it has read it once
+        // it waits for events again. Then the hand moves on, at a hand's pace.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return integration::waitsForEvents(program.processId());
+            },
+            30000))
+            << when;
         for (int step = 1; step <= 10; ++step) {
             XTestFakeMotionEvent(x, -1, page.left + 30 + step * 25, y, 0);
             XSync(x, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         XTestFakeButtonEvent(x, 1, False, 0);
         XSync(x, False);
