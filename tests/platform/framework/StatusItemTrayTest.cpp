@@ -102,12 +102,20 @@ TEST(StatusItemTrayChild, DISABLED_ACommandOfItsOwnMenuMayEndTheItem)
             << "the tray shows no icon";
         // The other button opens the menu as trays do; so does a click, as on a menu bar.
         const unsigned int button = round % 2 ? 3 : 1;
-        x.click(int(icon->Left + icon->Width / 2), int(icon->Top + icon->Height / 2), button);
         menuLivedOn = false;
+        // A click that comes before the tray has mapped the icon reaches nothing: as a person
+        // does, click again while no menu opens.
+        const auto menuOpens = [&] {
+            shown = shownMenu();
+            return shown != nullptr;
+        };
         ASSERT_TRUE(waitFor(
             [&] {
-                shown = shownMenu();
-                return shown != nullptr;
+                if (const std::optional<fw::Rect> at = item->Place())
+                    icon = at;
+                x.click(
+                    int(icon->Left + icon->Width / 2), int(icon->Top + icon->Height / 2), button);
+                return testsupport::pumpEventsUntil(menuOpens, 2000);
             },
             10000))
             << "a click of button " << button << " on the icon opened no menu";
