@@ -3,6 +3,7 @@
 #include "analytics/UsageEventCollector.h"
 #include "core/AppShellFacet.h"
 #include "core/GlobalMod.h"
+#include "core/GlobalModTexts.h"
 #include "core/LectavoMenu.h"
 #include "core/ShellCommands.h"
 #include "mainwindow/frmMain.h"
@@ -204,6 +205,10 @@ void App::Opening()
         installPreferencesStore();
         // The framework's own dialogs speak the interface language too.
         fw::installFrameworkTranslations(fw::interfaceLanguage());
+        // The application menu and its Quit go by the edition's name, as the windows do.
+        menu().setApplicationMenuTitle(GlobalMod::shownTitle());
+        menu().setQuitText(
+            GlobalMod::strQuitApp().replace(QStringLiteral("{0}"), GlobalMod::shownTitle()));
         if (currentTarget == LectavoType::Pomerel) {
             const QString title = GlobalMod::state().appTitle;
             if (title.contains(QStringLiteral("svenska"), Qt::CaseInsensitive)) {

@@ -78,7 +78,7 @@ void App::CreateStatusItem(bool showDockingHint)
         if (!mainStatusItem->CreateMenu())
             return;
         mainStatusItem->setImage(LectavoMenu::picture(QStringLiteral("statusitem")));
-        mainStatusItem->setToolTip(GlobalMod::state().appTitle);
+        mainStatusItem->setToolTip(GlobalMod::shownTitle());
 
         frmMain &w = mainWindow();
         auto m = std::make_unique<fw::DesktopMenuItem>();
@@ -131,7 +131,7 @@ void App::CreateStatusItem(bool showDockingHint)
         m->AddMenu(MyCocoaMenuItemMBS::separator());
         add(strShowToolbar(), 19, "exitmenubar");
         m->AddMenu(MyCocoaMenuItemMBS::separator());
-        add(GlobalMod::strQuitApp().replace(QStringLiteral("{0}"), GlobalMod::state().appTitle), 20,
+        add(GlobalMod::strQuitApp().replace(QStringLiteral("{0}"), GlobalMod::shownTitle()), 20,
             "quit");
         // The desktop has no Dock: its menu is offered at the foot of the tray menu.
         if (appDel) {
@@ -150,8 +150,7 @@ void App::CreateStatusItem(bool showDockingHint)
             if (!playStatusItem->CreateMenu())
                 return;
             playStatusItem->setImage(LectavoMenu::picture(QStringLiteral("play_small")));
-            playStatusItem->setToolTip(
-                GlobalMod::state().appTitle + QStringLiteral(": ") + strPlay());
+            playStatusItem->setToolTip(GlobalMod::shownTitle() + QStringLiteral(": ") + strPlay());
             playStatusItem->Action = [this] {
                 playStatusItemAction();
             };
@@ -306,8 +305,8 @@ void App::ShowPopover()
         if (!mainStatusItem || !mainStatusItem->isCreated())
             throw fw::Error(0, QStringLiteral("no status item to show the docking hint at"));
         HidePopover();
-        const QString title = texts::fillPlaceholder(strDocked(), QStringLiteral("{0}"),
-            GlobalMod::state().appTitle, texts::Occurrences::All);
+        const QString title = texts::fillPlaceholder(
+            strDocked(), QStringLiteral("{0}"), GlobalMod::shownTitle(), texts::Occurrences::All);
         const QString description = strDockedDescription();
         constexpr std::int64_t margin = 8;
         constexpr std::int64_t iconSize = 32;

@@ -130,6 +130,14 @@ ProgramIdentity identityOf(const QString &executablePath, const QString &running
     return { bundle.Parent(), bundle.Name(), withoutDebug(runningName) };
 }
 
+QString shownTitle()
+{
+    const App *app = App::existing();
+    if (app && app->currentTarget == LectavoType::Pomerel)
+        return QStringLiteral("Pomerel");
+    return state().appTitle;
+}
+
 void AppStartup()
 {
     fw::guard("GlobalMod.AppStartup", [] {

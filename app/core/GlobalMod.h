@@ -104,6 +104,12 @@ struct ProgramIdentity
 // Raises fw::Error (EINVAL) for a path that lies in neither.
 ProgramIdentity identityOf(const QString &executablePath, const QString &runningName);
 
+// The name the user knows the program by, wherever it is shown (window titles, the menus, the
+// tray, the docking hint, the About window): its edition's, Pomerel in the Swedish-market
+// edition, else appTitle. appTitle stays the running process's own name, by which the program
+// knows itself among the running processes.
+QString shownTitle();
+
 // Fills the identity values from the running process, in order: appFolder,
 // applicationsDirectory, the row colours, appID, appName, appTitle. A failure stops there.
 void AppStartup();

@@ -42,7 +42,7 @@ void ShowAbout(const QString &extra, fw::DesktopWindow *parent)
         const bool editWasVisible = editMenu && editMenu->Visible();
 
         auto &s = state();
-        s.aboutTitle = s.appTitle + QLatin1Char(' ') + QString::number(majorVersion)
+        s.aboutTitle = shownTitle() + QLatin1Char(' ') + QString::number(majorVersion)
             + QLatin1Char('.') + QString::number(minorVersion) + QLatin1Char('.')
             + QString::number(bugVersion);
         if (!extra.isEmpty())

@@ -178,8 +178,8 @@ void InstalledSoftwareFacet::askAboutOlderVoices()
     dialog.AlternateActionButton.Caption = GlobalMod::strNo();
     dialog.CancelButton.Visible = true;
     dialog.CancelButton.Caption = App::strNever();
-    dialog.Message = fw::replaceAll(
-        App::strLegacyVoices1(), QStringLiteral("{0}"), GlobalMod::state().appTitle);
+    dialog.Message
+        = fw::replaceAll(App::strLegacyVoices1(), QStringLiteral("{0}"), GlobalMod::shownTitle());
     dialog.Explanation = App::strLegacyVoices2();
     const fw::MessageDialog::Button *answer
         = links.window.Visible() ? dialog.ShowModalWithin(facets::window(w)) : dialog.ShowModal();

@@ -17,6 +17,7 @@
 #include "input/FrontApplicationTracking.h"
 #include "input/HotKeysFacet.h"
 #include "input/InputFacet.h"
+#include "input/MyNSEventMonitor.h"
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/LayoutWindow.h"
 #include "mainwindow/SettingsLoadingFacet.h"
@@ -540,7 +541,11 @@ void LaunchFacet::Event_Closing()
 
 void LaunchFacet::Event_Moved()
 {
-    windowHasMoved = true;
+    // Only a drag by the user arms the docking test: the window manager placing the window at
+    // its first showing, or the program placing it, must not take the user's next release
+    // (a selection to speak, say) for the end of a drag.
+    if (links.input.eventMonitor && links.input.eventMonitor->toolbarDrag.moved())
+        windowHasMoved = true;
 }
 
 void LaunchFacet::tmrRestart_Action()

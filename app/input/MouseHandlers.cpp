@@ -16,6 +16,8 @@
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/Screens.h"
+#include "platform/framework/StatusItem.h"
+#include "platform/framework/SystemLog.h"
 #include "prediction/PredictionFacet.h"
 #include "reading/ReadingClipboardFacet.h"
 #include "reading/ReadingFacet.h"
@@ -23,6 +25,7 @@
 #include "scanning/OcravoMod.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -78,8 +81,15 @@ bool MyNSEventMonitor::MouseDownMethod(float x, float y, bool isLocal)
             + QLatin1String(isLocal ? "True" : "False"));
         MouseDownX = double(x);
         MouseDownY = double(y);
-        if (isLocal)
+        if (isLocal) {
+            toolbarDrag.pressedInOwnWindow();
             return;
+        }
+        // A global press on the toolbar window is on its frame (one on its content is local):
+        // the start of a drag that may dock it.
+        toolbarDrag.pressed(onToolbarFrame(x, y));
+        if (toolbarDrag.movedInDrag())
+            facets::launch(w).windowHasMoved = true;
         OcravoMod::state().haveScannedFromScreen = false;
         if (facets::speaking(w).currentVoiceStatus == Status::ReadingDocument
             || facets::speaking(w).currentVoiceStatus == Status::ClipboardText)
@@ -129,6 +139,17 @@ bool MyNSEventMonitor::MouseUpMethod(float x, float y)
         if (isQuitting())
             return;
         GlobalMod::DebugPrint(QStringLiteral("MyNSEventMonitor.MouseUpMethod"));
+        // The window manager may report where a drag of the toolbar put it only after this
+        // release, so the docking test waits for the drag's place to settle.
+        dockWhenDragEnds_ = false;
+        const bool toolbarsRelease
+            = toolbarDrag.released(double(x) != MouseDownX || double(y) != MouseDownY,
+                onToolbarFrame(x, y), [this](bool moved) {
+                    if (moved)
+                        toolbarDragEnded();
+                });
+        if (toolbarDrag.movedInDrag())
+            facets::launch(w).windowHasMoved = true;
         if (facets::dictation(w).isDictating) {
             facets::dictation(w).DictateEndSetText();
             return;
@@ -140,20 +161,12 @@ bool MyNSEventMonitor::MouseUpMethod(float x, float y)
         }
         if (facets::speaking(w).currentVoiceStatus == Status::ReadingDocument)
             return;
+        dockWhenDragEnds_ = true;
+        if (toolbarsRelease)
+            return;
         if (facets::launch(w).windowHasMoved) {
-            const fw::Rect bounds = facets::window(w).Bounds();
-            const std::int64_t screen = GlobalMod::WhichScreen(
-                std::int64_t(std::trunc(bounds.Left)), std::int64_t(std::trunc(bounds.Top)));
-            const int usableTop = fw::DesktopDisplay::DisplayAt(int(screen)).AvailableTop;
-            if (bounds.Top < usableTop) {
-                facets::window(w).Hide();
-                app.CreateStatusItem(true);
-                fw::Dictionary parameters;
-                parameters.setValue(QStringLiteral("docked"), true);
-                GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("ToolbarDocked"),
-                    QStringLiteral("Controls"), QStringLiteral("View"), parameters);
-            }
-            facets::launch(w).windowHasMoved = false;
+            // A drag that ended while a dictation or a reading kept this test back.
+            DockingTest();
             return;
         }
         if (facets::speechControls(w).chkSelects.Visible()
@@ -197,4 +210,66 @@ bool MyNSEventMonitor::MouseUpMethod(float x, float y)
         }
     });
     return true;
+}
+
+bool MyNSEventMonitor::onToolbarFrame(float x, float y) const
+{
+    const fw::DesktopWindow &window = facets::window(w_);
+    const fw::Rect frame = window.Bounds();
+    const double top = topDown(double(y));
+    return window.Visible() && double(x) >= frame.Left && double(x) < frame.Left + frame.Width
+        && top >= frame.Top && top < frame.Top + frame.Height;
+}
+
+void MyNSEventMonitor::toolbarDragEnded()
+{
+    fw::guard("MyNSEventMonitor.MouseUpMethod", [&] {
+        // The window moved in the drag, though the move may have been read before the press.
+        facets::launch(w_).windowHasMoved = true;
+        if (!std::exchange(dockWhenDragEnds_, false) || isQuitting())
+            return;
+        DockingTest();
+    });
+}
+
+void MyNSEventMonitor::DockingTest()
+{
+    frmMain &w = w_;
+    if (!facets::launch(w).windowHasMoved)
+        return;
+    facets::launch(w).windowHasMoved = false;
+    const fw::Rect bounds = facets::window(w).Bounds();
+    const std::int64_t screen = GlobalMod::WhichScreen(
+        std::int64_t(std::trunc(bounds.Left)), std::int64_t(std::trunc(bounds.Top)));
+    const fw::DesktopDisplay display = fw::DesktopDisplay::DisplayAt(int(screen));
+    if (bounds.Top >= display.AvailableTop)
+        return;
+    App &app = App::shared();
+    if (fw::StatusItem::isAvailable()) {
+        facets::window(w).Hide();
+        app.CreateStatusItem(true);
+        if (app.mainStatusItem && app.mainStatusItem->isCreated()) {
+            fw::Dictionary parameters;
+            parameters.setValue(QStringLiteral("docked"), true);
+            GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("ToolbarDocked"),
+                QStringLiteral("Controls"), QStringLiteral("View"), parameters);
+            return;
+        }
+        // The tray went away meanwhile: nothing would show the status item.
+        app.predictStatusMenuItem = nullptr;
+        app.mainStatusItem.reset();
+        if (app.playStatusItem) {
+            app.playStatusItem->Close();
+            app.playStatusItem.reset();
+        }
+    }
+    // Docked where no tray can show the status item, the toolbar could not be reached again:
+    // it stays, whole below the band as undocking would put it, so that the next start does
+    // not begin docked either. Logged in every build: the user sees only that it stays.
+    fw::systemLog(QStringLiteral("Docking the toolbar: no system tray to show its status item "
+                                 "(no StatusNotifierItem host on the session bus, no XEmbed "
+                                 "tray on the display); the toolbar stays"));
+    facets::window(w).setBounds(
+        fw::Rect { bounds.Left, double(display.AvailableTop + 15), bounds.Width, bounds.Height });
+    facets::window(w).Show();
 }

@@ -3,6 +3,7 @@
 // program's own windows. Main thread only.
 #pragma once
 
+#include "input/ToolbarDrag.h"
 #include "platform/macos/NSEventMonitorMBS.h"
 
 #include <QString>
@@ -32,13 +33,26 @@ public:
     double MouseDownY = 0.0;
     double MouseX = 0.0;
     double MouseY = 0.0;
+    // The user's drag of the toolbar window: only a move in it arms the docking test (the
+    // window's Moved event asks it), and the test runs once the drag's place has settled.
+    ToolbarDrag toolbarDrag;
 
 protected:
     void GlobalEvent(const macos::NSEventMBS &event) override;
     macos::NSEventMBS LocalEvent(const macos::NSEventMBS &event) override;
 
 private:
+    // The pointer at (x, y), in the monitor's points, lies on the shown toolbar window.
+    bool onToolbarFrame(float x, float y) const;
+    // The drag that the last release ended has settled, and the toolbar window moved in it:
+    // its docking test, when the release got that far in its handling.
+    void toolbarDragEnded();
+    // After a move by the user: the window's top above the usable top of its display docks
+    // the toolbar in the tray; where no tray can show the status item it stays. Clears
+    // windowHasMoved.
+    void DockingTest();
     void letterEcho(const QString &characters);
     void wordAndSentenceSteps(const QString &characters);
     frmMain &w_;
+    bool dockWhenDragEnds_ = false;
 };

@@ -1,6 +1,7 @@
 #include "mainwindow/LayoutFacet.h"
 
 #include "core/App.h"
+#include "core/GlobalMod.h"
 #include "core/LectavoMenu.h"
 #include "platform/framework/DesktopWindow.h"
 #include "platform/framework/Guard.h"
@@ -41,7 +42,7 @@ void LayoutFacet::Layout(fw::DesktopWindow &window)
     window.setMinimumHeight(0);
     window.setMaximumWidth(32000);
     window.setMaximumHeight(32000);
-    window.setTitle(QStringLiteral("Lectavo"));
+    window.setTitle(GlobalMod::shownTitle());
     window.setHasCloseButton(true);
     window.setHasMinimizeButton(true);
     window.setHasMaximizeButton(false);

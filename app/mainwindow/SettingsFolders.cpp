@@ -95,9 +95,7 @@ void SettingsStoringFacet::SetGlobals()
             prefFileStart = stem + u'.' + global.appLanguage;
             prefFileStartNoLang = stem;
         }
-        global.appWindowTitle = app.currentTarget == LectavoType::Pomerel
-            ? QStringLiteral("Pomerel")
-            : global.appTitle;
+        global.appWindowTitle = GlobalMod::shownTitle();
         if (app.StageCode != App::StageFinal)
             global.appWindowTitle += QStringLiteral(" Dev Build");
         GlobalMod::DebugPrint(QStringLiteral("APP TITLE = ") + global.appTitle);

@@ -208,7 +208,7 @@ void SettingsWindowFacet::SetWindowTitle()
         };
         fw::sleepMs(settlePauseMs);
         const QString full = GlobalMod::state().appWindowTitle;
-        const QString brief = GlobalMod::state().appTitle;
+        const QString brief = GlobalMod::shownTitle();
         if (fits(full)) {
             links.window.setTitle(full);
             GlobalMod::DebugPrint(QStringLiteral("frmMain.SetWindowTitle APPTITLE: ") + full);

@@ -378,26 +378,53 @@ void DesktopWindow::setHeight(std::int64_t height)
     syncContentSize();
 }
 
+QMargins DesktopWindow::frameMarginsNow() const
+{
+    // Withdrawn, the window has no frame that the window system knows of (Qt then takes a
+    // place given with the frame for the content's), but the window manager frames it again as
+    // before when it shows.
+    if (!widget_->isVisible() && shownOnce_ && !frameMargins_.isNull())
+        return frameMargins_;
+    const QRect frame = widget_->frameGeometry();
+    const QRect inner = widget_->geometry();
+    return QMargins(inner.x() - frame.x(), inner.y() - frame.y(), frame.right() - inner.right(),
+        frame.bottom() - inner.bottom());
+}
+
+void DesktopWindow::noteFrameMargins()
+{
+    if (!widget_->isVisible())
+        return;
+    const QRect frame = widget_->frameGeometry();
+    const QRect inner = widget_->geometry();
+    const QMargins m(inner.x() - frame.x(), inner.y() - frame.y(), frame.right() - inner.right(),
+        frame.bottom() - inner.bottom());
+    if (!m.isNull())
+        frameMargins_ = m;
+}
+
 Rect DesktopWindow::Bounds() const
 {
-    const QRect f = widget_->frameGeometry();
+    const QRect f = widget_->geometry().marginsAdded(frameMarginsNow());
     return Rect { double(f.x()), double(f.y()), double(f.width()), double(f.height()) };
 }
 
 void DesktopWindow::setBounds(const Rect &bounds)
 {
-    const QRect frame = widget_->frameGeometry();
-    const QRect inner = widget_->geometry();
-    const int ml = inner.x() - frame.x();
-    const int mt = inner.y() - frame.y();
-    const int mr = frame.right() - inner.right();
-    const int mb = frame.bottom() - inner.bottom();
+    const QMargins m = frameMarginsNow();
+    const bool withdrawn = !widget_->isVisible() && shownOnce_ && !frameMargins_.isNull();
     notePlacedByCode();
     // A move places the frame: with its margins once the window system has reported them, and
     // before the first showing by asking the window manager to put the frame there (the
-    // margins are not known yet, so adding them here would be adding nothing).
-    resizeWidget(QSize(int(bounds.Width) - ml - mr, int(bounds.Height) - mt - mb));
-    widget_->move(int(bounds.Left), int(bounds.Top));
+    // margins are not known yet, so adding them here would be adding nothing). A withdrawn
+    // window's content goes where its frame's margins put it.
+    resizeWidget(
+        QSize(int(bounds.Width) - m.left() - m.right(), int(bounds.Height) - m.top() - m.bottom()));
+    if (withdrawn)
+        widget_->setGeometry(
+            QRect(QPoint(int(bounds.Left) + m.left(), int(bounds.Top) + m.top()), widget_->size()));
+    else
+        widget_->move(int(bounds.Left), int(bounds.Top));
     layoutFrame();
     syncContentSize();
     reportMoveIfChanged();
@@ -626,6 +653,7 @@ void DesktopWindow::syncContentSize()
 
 void DesktopWindow::reportMoveIfChanged()
 {
+    noteFrameMargins();
     const int l = int(Left());
     const int t = int(Top());
     if (positionKnown_ && l == lastLeft_ && t == lastTop_)
@@ -706,6 +734,7 @@ void DesktopWindow::Show()
 
 void DesktopWindow::Hide()
 {
+    noteFrameMargins();
     widget_->hide();
     endModalLoops();
 }

@@ -10,6 +10,7 @@
 #include "platform/framework/Color.h"
 #include "platform/framework/Graphics.h"
 
+#include <QMargins>
 #include <QSize>
 #include <QString>
 
@@ -112,7 +113,9 @@ public:
 
     // The whole window (frame, title bar and toolbar included), in global points. Setting it
     // keeps the frame's margins as the window system reports them; before they are known (the
-    // first showing) the window manager puts the frame there. Fractions are dropped, toward 0.
+    // first showing) the window manager puts the frame there. A window hidden after it showed
+    // keeps the margins it had, which it gets back at its next showing. Fractions are dropped,
+    // toward 0.
     Rect Bounds() const;
     void setBounds(const Rect &bounds);
     void setBounds(double left, double top, double width, double height);
@@ -273,6 +276,9 @@ private:
     void layoutFrame();
     void syncContentSize();
     void reportMoveIfChanged();
+    // The frame's margins now (see Bounds), and noting them while the window shows.
+    QMargins frameMarginsNow() const;
+    void noteFrameMargins();
     void placeOnFirstShow();
     void notePlacedByCode();
     void applyTabOrder();
@@ -320,6 +326,7 @@ private:
     int lastLeft_ = 0;
     int lastTop_ = 0;
     bool positionKnown_ = false;
+    QMargins frameMargins_;  // the frame's margins when the window last showed with a frame
     int busy_ = 0;
     int modalDepth_ = 0;
     std::vector<QEventLoop *> modalLoops_;

@@ -348,6 +348,19 @@ void DesktopMenuBar::setQuitText(const QString &text)
     notifyChanged();
 }
 
+QString DesktopMenuBar::ApplicationMenuTitle() const
+{
+    if (!appMenuTitle_.isEmpty())
+        return appMenuTitle_;
+    return QCoreApplication::applicationName();
+}
+
+void DesktopMenuBar::setApplicationMenuTitle(const QString &title)
+{
+    appMenuTitle_ = title;
+    notifyChanged();
+}
+
 void DesktopMenuBar::notifyChanged()
 {
     ++version_;
@@ -571,7 +584,7 @@ void fillBarLike(Target &target, DesktopMenuBar &bar, const Choose *choose = nul
 {
     std::vector<DesktopMenuItem *> appItems;
     collectApplicationItems(bar, appItems);
-    QMenu *app = target.addMenu(QCoreApplication::applicationName());
+    QMenu *app = target.addMenu(bar.ApplicationMenuTitle());
     for (DesktopMenuItem *item : appItems) {
         if (!item->isShown())
             continue;

@@ -145,6 +145,9 @@ public:
     // application's name unless set.
     QString QuitText() const;
     void setQuitText(const QString &text);
+    // The title of the application menu (the first one); the application's name unless set.
+    QString ApplicationMenuTitle() const;
+    void setApplicationMenuTitle(const QString &title);
 
 private:
     friend class DesktopMenuItem;
@@ -154,6 +157,7 @@ private:
     int nextListener_ = 1;
     std::shared_ptr<void> alive_ = std::make_shared<int>(0);
     QString quitText_;
+    QString appMenuTitle_;
 };
 
 // Handlers of menu choices by item name; true marks the choice as handled. A null handler

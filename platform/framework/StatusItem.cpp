@@ -3,37 +3,96 @@
 #include "platform/framework/StatusItem.h"
 
 #include "platform/framework/Guard.h"
+#include "platform/framework/Scheduler.h"
 
+#include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
+#include <utility>
+#include <vector>
+
 namespace fw {
 
-// The tray icon and the menu it shows, rebuilt from the model when it opens.
-class StatusItem::Tray
+// The tray icon and the menu it shows, rebuilt from the model when it opens. A QObject, so that
+// one its item left while its own menu's command ran can go once that command has returned.
+class StatusItem::Tray : public QObject
 {
 public:
     QSystemTrayIcon icon;
     QMenu menu;
+    std::vector<QMetaObject::Connection> connections;  // ours, cut when the item lets go
 };
+
+namespace {
+std::optional<bool> modelTray;
+std::optional<Rect> modelTrayPlace;
+int itemsInTray = 0;
+
+// A command of a status item's menu may close or destroy the very item it came from ("Show
+// toolbar" undocks, a language profile builds the menu anew). While it runs, the entry being
+// carried out lies in that item's menu model, and the tray's Qt menu is inside its own
+// triggered signal: freeing either then corrupts the heap. So what an item lets go of while a
+// command runs is kept here, and freed by a posted call once the outermost command has
+// returned.
+int commandsRunning = 0;
+struct Retired
+{
+    std::vector<std::unique_ptr<QObject>> trays;
+    std::vector<std::unique_ptr<DesktopMenuItem>> menus;
+};
+Retired &retired()
+{
+    static Retired r;
+    return r;
+}
+
+void releaseRetired()
+{
+    if (commandsRunning > 0)
+        return;  // a new command runs: its end posts the release again
+    Retired gone = std::exchange(retired(), Retired {});
+    for (auto &tray : gone.trays)
+        tray.reset();
+    gone.menus.clear();
+}
+
+// Marks a command of a status item's menu as running.
+class CommandScope
+{
+public:
+    CommandScope() { ++commandsRunning; }
+    ~CommandScope()
+    {
+        if (--commandsRunning == 0 && (!retired().trays.empty() || !retired().menus.empty()))
+            post(releaseRetired);
+    }
+    CommandScope(const CommandScope &) = delete;
+    CommandScope &operator=(const CommandScope &) = delete;
+};
+
+void letGo(std::unique_ptr<DesktopMenuItem> &menu)
+{
+    if (menu && commandsRunning > 0)
+        retired().menus.push_back(std::move(menu));
+    menu.reset();
+}
+}  // namespace
 
 StatusItem::StatusItem() = default;
 
 StatusItem::~StatusItem()
 {
     Close();
+    letGo(menu_);
 }
-
-namespace {
-std::optional<bool> modelTray;
-std::optional<Rect> modelTrayPlace;
-int itemsInTray = 0;
-}  // namespace
 
 bool StatusItem::isAvailable()
 {
     if (modelTray)
         return *modelTray;
+    // Qt's answer follows the desktop: a StatusNotifierWatcher on the session bus with a host
+    // registered, else an owner of the XEmbed tray selection _NET_SYSTEM_TRAY_S<screen>.
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
@@ -76,20 +135,33 @@ bool StatusItem::CreateMenu()
         return true;
     }
     tray_ = std::make_unique<Tray>();
-    QObject::connect(&tray_->menu, &QMenu::aboutToShow, &tray_->menu, [this] {
-        tray_->menu.clear();
-        if (menu_)
-            detail::fillQMenu(tray_->menu, *menu_);
-    });
-    QObject::connect(&tray_->menu, &QMenu::triggered, &tray_->menu, [this](QAction *a) {
-        if (DesktopMenuItem *item = detail::itemForAction(a))
-            dispatchMenuChoice(*item);
-    });
-    QObject::connect(&tray_->icon, &QSystemTrayIcon::activated, &tray_->icon,
+    Tray &tray = *tray_;
+    tray.connections.push_back(
+        QObject::connect(&tray.menu, &QMenu::aboutToShow, &tray.menu, [this] {
+            tray_->menu.clear();
+            if (menu_)
+                detail::fillQMenu(tray_->menu, *menu_);
+        }));
+    // The command may end this item: nothing of it is touched once the choice has run.
+    tray.connections.push_back(
+        QObject::connect(&tray.menu, &QMenu::triggered, &tray.menu, [](QAction *a) {
+            CommandScope scope;
+            if (DesktopMenuItem *item = detail::itemForAction(a))
+                dispatchMenuChoice(*item);
+        }));
+    tray.connections.push_back(QObject::connect(&tray.icon, &QSystemTrayIcon::activated, &tray.icon,
         [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger && !menu_ && Action)
-                guard("StatusItem.Action", Action);
-        });
+            if (reason != QSystemTrayIcon::Trigger)
+                return;
+            // A click opens the menu, as the other button does; an item without one acts.
+            if (menu_) {
+                tray_->menu.popup(QCursor::pos());
+            } else if (Action) {
+                CommandScope scope;
+                std::function<void()> action = Action;  // the action may end this item
+                guard("StatusItem.Action", action);
+            }
+        }));
     created_ = true;
     ++itemsInTray;
     setImage(image_);
@@ -105,8 +177,14 @@ void StatusItem::Close()
         return;
     created_ = false;
     --itemsInTray;
-    if (tray_)
-        tray_->icon.hide();
+    if (!tray_)
+        return;
+    for (const QMetaObject::Connection &c : tray_->connections)
+        QObject::disconnect(c);
+    tray_->connections.clear();
+    tray_->icon.hide();
+    if (commandsRunning > 0)
+        retired().trays.push_back(std::move(tray_));
     tray_.reset();
 }
 
@@ -126,6 +204,7 @@ void StatusItem::setToolTip(const QString &text)
 
 void StatusItem::setMenu(std::unique_ptr<DesktopMenuItem> menu)
 {
+    letGo(menu_);
     menu_ = std::move(menu);
     if (tray_)
         tray_->icon.setContextMenu(menu_ ? &tray_->menu : nullptr);
@@ -135,6 +214,7 @@ DesktopMenuItem *StatusItem::ShowMenu(int x, int y)
 {
     if (!menu_)
         return nullptr;
+    CommandScope scope;
     return menu_->PopUp(x, y);
 }
 

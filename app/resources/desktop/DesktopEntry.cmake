@@ -8,6 +8,16 @@ set(LECTAVO_DESKTOP_MIME_TYPES "application/pdf;image/jpeg;image/png;image/tiff;
 set(LECTAVO_DESKTOP_ICON "com.vantrasoftware.Lectavo")
 set(LECTAVO_DESKTOP_TEMPLATE "${CMAKE_CURRENT_LIST_DIR}/com.vantrasoftware.Lectavo.desktop.in")
 
+# The name the desktop's menus show: the edition's, as the program's own windows and menus give
+# it (the Swedish-market edition is Pomerel). LECTAVO_EDITION is the edition built.
+function(lectavo_desktop_name edition output)
+    if("${edition}" STREQUAL "3")
+        set(${output} "Pomerel" PARENT_SCOPE)
+    else()
+        set(${output} "Lectavo" PARENT_SCOPE)
+    endif()
+endfunction()
+
 function(lectavo_write_desktop_entry program output)
     # An Exec argument with a space or another reserved character is quoted, and the four
     # characters that stay special inside the quotes are escaped.
@@ -23,5 +33,6 @@ function(lectavo_write_desktop_entry program output)
     # In a string value a backslash is itself escaped.
     string(REPLACE "\\" "\\\\" LECTAVO_DESKTOP_EXEC "${_exec}")
     string(REPLACE "\\" "\\\\" LECTAVO_DESKTOP_TRY_EXEC "${program}")
+    lectavo_desktop_name("${LECTAVO_EDITION}" LECTAVO_DESKTOP_NAME)
     configure_file("${LECTAVO_DESKTOP_TEMPLATE}" "${output}" @ONLY)
 endfunction()

@@ -58,13 +58,16 @@ TEST_P(ApplicationMenuTest, ThePopUpBarOpensWithTheApplicationMenuEndingInQuit)
     ASSERT_FALSE(bar.actions().isEmpty());
     QMenu *first = bar.actions().first()->menu();
     ASSERT_NE(first, nullptr) << "the first entry is no menu";
-    EXPECT_EQ(first->title(), QCoreApplication::applicationName());
+    // Titled with the edition's name, as the window is (the Swedish-market edition is
+    // Pomerel).
+    const QString name = GetParam() == LectavoType::Pomerel ? QStringLiteral("Pomerel")
+                                                            : QStringLiteral("Lectavo");
+    EXPECT_EQ(first->title().toStdString(), name.toStdString());
     const QStringList shown = entries(*first);
     EXPECT_TRUE(shown.contains(QStringLiteral("About|Ctrl+B"))) << shown.join(' ').toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Settings|Ctrl+,"))) << shown.join(' ').toStdString();
     ASSERT_GE(shown.size(), 2);
-    EXPECT_EQ(
-        shown.last(), QStringLiteral("Quit ") + QCoreApplication::applicationName() + "|Ctrl+Q");
+    EXPECT_EQ(shown.last().toStdString(), QString("Quit " + name + "|Ctrl+Q").toStdString());
     EXPECT_EQ(shown.at(shown.size() - 2), QStringLiteral("-"));
     EXPECT_FALSE(shown.contains(QStringLiteral("Play|Ctrl+F7")))
         << "Reading items stay in their own menu";

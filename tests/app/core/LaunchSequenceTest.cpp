@@ -410,7 +410,7 @@ TEST_F(LaunchSequenceTest, TheStatusMenuFollowsTheEditionTheToolbarAndTheProfile
         = facets::toolbarChoices(main()).toolPlayShowing = false;
     app->CreateStatusItem(false);
     EXPECT_EQ(entries(*app->mainStatusItem->Menu()),
-        QStringList({ "Settings|18", "-|0", "Show toolbar|19", "-|0", "Quit Lectavo|20" }));
+        QStringList({ "Settings|18", "-|0", "Show toolbar|19", "-|0", "Quit Pomerel|20" }));
     EXPECT_FALSE(app->playStatusItem);
 }
 

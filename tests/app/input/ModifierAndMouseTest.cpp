@@ -6,11 +6,13 @@
 #include "input/FrontApplicationTracking.h"
 #include "input/HoverSpeechFacet.h"
 #include "input/InputFacet.h"
+#include "input/ToolbarDrag.h"
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/LayoutWindow.h"
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Screens.h"
+#include "platform/framework/StatusItem.h"
 #include "platform/macos/FrontApplication.h"
 #include "prediction/PredictionFacet.h"
 #include "reading/ReadingClipboardFacet.h"
@@ -296,22 +298,136 @@ TEST_F(ModifierAndMouseTest, AReleaseOutsideThePredictionWindowForgetsTheTypedWo
     EXPECT_EQ(facets::input(m).echoWordText, "ca");
 }
 
-TEST_F(ModifierAndMouseTest, DraggingTheToolbarAboveTheUsableTopDocksIt)
+// The toolbar window dragged by its frame (a press on it that the global monitor sees), with
+// the window manager's report of the new place before the release or only after it, as
+// openbox gives it.
+TEST_F(ModifierAndMouseTest, DraggingTheToolbarAboveTheUsableTopDocksItOnceThePlaceSettles)
 {
     frmMain &m = w();
+    fw::StatusItem::setModelTrayForTesting(true);
     tick(facets::speechControls(m).chkSelects, false);
     const fw::DesktopDisplay display = fw::DesktopDisplay::DisplayAt(0);
-    facets::window(m).setBounds(200, display.AvailableTop + 20, 300, 40);
-    facets::launch(m).windowHasMoved = true;
-    mouse(macos::NSEventMBS::LeftMouseUp, 10, 10);
+    struct Case
+    {
+        const char *name;
+        int top;  // where the drag puts the window's top, from the usable top
+        bool reportedAfterRelease;
+        bool pressSeenOnTheWindow;  // false: read once the pointer had left it
+        bool docks;
+    };
+    const Case cases[] = {
+        { "below the band", 20, false, true, false },
+        { "into the band", -5, false, true, true },
+        { "into the band, reported late", -5, true, true, true },
+        { "into the band, the press read late", -5, false, false, true },
+        { "into the band, the press read late, reported late", -5, true, false, true },
+        { "to the usable top itself", 0, true, true, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        app->mainStatusItem.reset();
+        facets::window(m).setBounds(200, display.AvailableTop + 40, 300, 40);
+        facets::window(m).Show();
+        calls.clear();
+        const fw::Rect to { 200, double(display.AvailableTop + c.top), 300, 40 };
+        mouse(macos::NSEventMBS::LeftMouseDown, 350,
+            display.AvailableTop + (c.pressSeenOnTheWindow ? 45 : c.top + 5));
+        if (!c.reportedAfterRelease)
+            facets::window(m).setBounds(to);
+        mouse(macos::NSEventMBS::LeftMouseUp, 350, display.AvailableTop + c.top + 5);
+        if (c.reportedAfterRelease) {
+            clock().advance(40);
+            facets::window(m).setBounds(to);
+        }
+        // The test waits for the window manager to have said where the window went.
+        EXPECT_TRUE(facets::window(m).Visible());
+        EXPECT_FALSE(app->mainStatusItem);
+        clock().advance(ToolbarDrag::kQuietMs);
+        EXPECT_EQ(bool(app->mainStatusItem), c.docks);
+        EXPECT_EQ(facets::window(m).Visible(), !c.docks);
+        EXPECT_FALSE(facets::launch(m).windowHasMoved);
+        EXPECT_TRUE(calls.isEmpty()) << calls.join(", ").toStdString();
+        facets::window(m).Show();
+    }
+}
+
+// The window manager placing the toolbar at its first showing, or the program placing it, is
+// no drag: the user's first selection in another application is spoken, and so is the first
+// after a drag of the toolbar that the window manager reported late.
+TEST_F(ModifierAndMouseTest, OnlyTheUsersDragArmsTheDockingTest)
+{
+    frmMain &m = w();
+    fw::StatusItem::setModelTrayForTesting(true);
+    tick(facets::speechControls(m).chkSelects);
+    const fw::DesktopDisplay display = fw::DesktopDisplay::DisplayAt(0);
+    facets::window(m).Show();
+    facets::window(m).setBounds(600, display.AvailableTop + 40, 300, 40);
+    facets::window(m).setBounds(610, display.AvailableTop + 30, 300, 40);
     EXPECT_FALSE(facets::launch(m).windowHasMoved);
-    EXPECT_FALSE(app->mainStatusItem);
+    const auto selectElsewhere = [&] {
+        calls.clear();
+        mouse(macos::NSEventMBS::LeftMouseDown, 100, 500);
+        mouse(macos::NSEventMBS::LeftMouseUp, 180, 500);
+        return calls.contains("copy");
+    };
+    // At once: a move read just before a press elsewhere is not a drag of the toolbar.
+    EXPECT_TRUE(selectElsewhere()) << "the first selection after the window was placed";
+    // Nor is one while the selection is made.
+    calls.clear();
+    mouse(macos::NSEventMBS::LeftMouseDown, 100, 500);
+    facets::window(m).setBounds(612, display.AvailableTop + 30, 300, 40);
+    EXPECT_FALSE(facets::launch(m).windowHasMoved);
+    mouse(macos::NSEventMBS::LeftMouseUp, 180, 500);
+    EXPECT_TRUE(calls.contains("copy")) << "the selection while the window was placed";
+    clock().advance(ToolbarDrag::kQuietMs);
+    EXPECT_FALSE(facets::launch(m).windowHasMoved);
+    EXPECT_TRUE(facets::window(m).Visible());
+
+    // A drag of the toolbar that stays below the band, reported after the release.
+    mouse(macos::NSEventMBS::LeftMouseDown, 700, display.AvailableTop + 35);
+    mouse(macos::NSEventMBS::LeftMouseUp, 750, display.AvailableTop + 135);
+    clock().advance(30);
+    facets::window(m).setBounds(660, display.AvailableTop + 130, 300, 40);
+    EXPECT_TRUE(facets::launch(m).windowHasMoved);
+    clock().advance(ToolbarDrag::kQuietMs);
+    EXPECT_FALSE(facets::launch(m).windowHasMoved);
+    EXPECT_TRUE(facets::window(m).Visible());
+    // The window manager's later word on the place arms nothing either.
+    facets::window(m).setBounds(661, display.AvailableTop + 131, 300, 40);
+    EXPECT_TRUE(selectElsewhere()) << "the first selection after the toolbar was moved";
+    EXPECT_TRUE(facets::window(m).Visible());
+}
+
+// Where no tray can show the status item, docking would leave the user no way back: the
+// toolbar stays, whole below the band, and the log says why.
+TEST_F(ModifierAndMouseTest, WithoutATrayADragIntoTheBandLeavesTheToolbarShown)
+{
+    frmMain &m = w();
+    fw::StatusItem::setModelTrayForTesting(false);
+    tick(facets::speechControls(m).chkSelects, false);
+    const fw::DesktopDisplay display = fw::DesktopDisplay::DisplayAt(0);
+    facets::window(m).Show();
+    facets::window(m).setBounds(200, display.AvailableTop + 40, 300, 40);
+    log().clear();
+    mouse(macos::NSEventMBS::LeftMouseDown, 350, display.AvailableTop + 45);
     facets::window(m).setBounds(200, display.AvailableTop - 5, 300, 40);
-    facets::launch(m).windowHasMoved = true;
-    mouse(macos::NSEventMBS::LeftMouseUp, 10, 10);
-    EXPECT_TRUE(app->mainStatusItem);
-    EXPECT_FALSE(facets::window(m).Visible());
+    mouse(macos::NSEventMBS::LeftMouseUp, 350, display.AvailableTop);
+    clock().advance(ToolbarDrag::kQuietMs);
+    EXPECT_TRUE(facets::window(m).Visible());
+    EXPECT_FALSE(app->mainStatusItem);
+    EXPECT_EQ(facets::window(m).Bounds().Top, display.AvailableTop + 15);
+    EXPECT_EQ(facets::window(m).Bounds().Left, 200);
     EXPECT_FALSE(facets::launch(m).windowHasMoved);
+    EXPECT_EQ(log().lines().filter("no system tray").size(), 1)
+        << log().lines().join("\n").toStdString();
+    // Moving it back was the program's own placing: the next release, a moment later, is
+    // nobody's drag.
+    clock().advance(ToolbarDrag::kQuietMs + 1);
+    calls.clear();
+    tick(facets::speechControls(m).chkSelects);
+    mouse(macos::NSEventMBS::LeftMouseDown, 100, 500);
+    mouse(macos::NSEventMBS::LeftMouseUp, 180, 500);
+    EXPECT_TRUE(calls.contains("copy"));
 }
 
 }  // namespace

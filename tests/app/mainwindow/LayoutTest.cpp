@@ -41,7 +41,9 @@ TEST_F(LayoutTest, TheWindowIsMadeHiddenAtItsDesignedSizeWithTheProgramsMenuBar)
     EXPECT_EQ(facets::window(w).MinimumHeight(), 0);
     EXPECT_EQ(facets::window(w).MaximumWidth(), 32000);
     EXPECT_EQ(facets::window(w).MaximumHeight(), 32000);
-    EXPECT_EQ(text(facets::window(w).Title()), "Lectavo");
+    // The edition's own name (the Swedish-market edition is Pomerel).
+    EXPECT_EQ(text(facets::window(w).Title()),
+        static_cast<LectavoType>(LECTAVO_EDITION) == LectavoType::Pomerel ? "Pomerel" : "Lectavo");
     EXPECT_TRUE(facets::window(w).HasCloseButton());
     EXPECT_TRUE(facets::window(w).HasMinimizeButton());
     EXPECT_FALSE(facets::window(w).HasMaximizeButton());

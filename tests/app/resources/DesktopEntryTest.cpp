@@ -125,7 +125,9 @@ void expectEntry(const QString &share, const QString &program, const QString &fo
 
     const QMap<QString, QString> entry = readEntry(file);
     EXPECT_EQ(entry.value("Type"), "Application");
-    EXPECT_EQ(entry.value("Name"), "Lectavo");
+    // The menus of the desktop give the name the program's windows and menus give: its
+    // edition's (the Swedish-market edition is Pomerel).
+    EXPECT_EQ(entry.value("Name"), LECTAVO_EDITION == 3 ? "Pomerel" : "Lectavo");
 
     // Every document the program opens from the desktop (the inputs of a scan from a file)
     // is offered to it, by the desktop's own reading of the file names.

@@ -437,6 +437,67 @@ TEST_F(MenuTest, TheStatusItemsMenuIsAModelWhereNoTrayExists)
     status.Close();  // not created: nothing to do
 }
 
+// "Show toolbar" closes and destroys the status item whose menu it came from, and choosing a
+// language profile replaces the item with a new one: the chosen entry lives on until its
+// command has returned, and goes after that.
+TEST_F(MenuTest, ACommandOfTheStatusMenuMayEndTheItemThatShowsIt)
+{
+    class Entry : public fw::DesktopMenuItem
+    {
+    public:
+        Entry(std::function<void()> command, bool &gone)
+            : fw::DesktopMenuItem(QStringLiteral("Show toolbar"))
+            , command_(std::move(command))
+            , gone_(gone)
+        { }
+        ~Entry() override { gone_ = true; }
+        bool MenuItemSelected() override
+        {
+            command_();
+            return true;
+        }
+
+    protected:
+        bool handlesSelection() const override { return true; }
+
+    private:
+        std::function<void()> command_;
+        bool &gone_;
+    };
+    fw::StatusItem::setModelTrayForTesting(true);
+    fw::setMenuChooser([](fw::DesktopMenuItem &m, int, int) {
+        return &m.MenuAt(0);
+    });
+    for (const bool replaced : { false, true }) {
+        SCOPED_TRACE(replaced ? "replaced" : "closed and destroyed");
+        std::unique_ptr<fw::StatusItem> status = std::make_unique<fw::StatusItem>();
+        ASSERT_TRUE(status->CreateMenu());
+        bool gone = false;
+        bool goneDuringTheCommand = true;
+        auto menu = std::make_unique<fw::DesktopMenuItem>();
+        menu->AddMenu(std::make_unique<Entry>(
+            [&] {
+                if (replaced) {
+                    status = std::make_unique<fw::StatusItem>();
+                    status->CreateMenu();
+                } else {
+                    status->Close();
+                    status.reset();
+                }
+                goneDuringTheCommand = gone;
+            },
+            gone));
+        status->setMenu(std::move(menu));
+        EXPECT_NE(status->ShowMenu(10, 0), nullptr);
+        EXPECT_FALSE(goneDuringTheCommand) << "the entry went while its command ran";
+        EXPECT_EQ(fw::StatusItem::createdCount(), replaced ? 1 : 0);
+        clock().pumpOnce();
+        EXPECT_TRUE(gone) << "the old menu was kept for good";
+    }
+    fw::setMenuChooser(nullptr);
+    fw::StatusItem::setModelTrayForTesting(std::nullopt);
+}
+
 }  // namespace
 
 namespace {

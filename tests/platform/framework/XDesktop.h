@@ -296,12 +296,13 @@ public:
         }
     }
 
-    // A real click of the left button at a point of the screen, as the user's mouse gives it.
-    void click(int x, int y)
+    // A real click of a button (1 the left, 3 the right) at a point of the screen, as the
+    // user's mouse gives it.
+    void click(int x, int y, unsigned int button = 1)
     {
         motion_(display_, -1, x, y, 0);
-        button_(display_, 1, 1, 0);
-        button_(display_, 1, 0, 0);
+        button_(display_, button, 1, 0);
+        button_(display_, button, 0, 0);
         sync_(display_, 0);
     }
 
