@@ -167,7 +167,10 @@ bool StatusItem::CreateMenu()
     setImage(image_);
     setToolTip(toolTip_);
     setMenu(std::move(menu_));
-    tray_->icon.show();
+    // A tray icon shows once it has a picture (callers set it just after making the item): an
+    // empty one would be an empty slot in the tray, and Qt warns of it.
+    if (!image_.isNull())
+        tray_->icon.show();
     return true;
 }
 
@@ -191,8 +194,11 @@ void StatusItem::Close()
 void StatusItem::setImage(const Picture &picture)
 {
     image_ = picture;
-    if (tray_)
-        tray_->icon.setIcon(picture.isNull() ? QIcon() : QIcon(picture.pixmap()));
+    if (!tray_)
+        return;
+    tray_->icon.setIcon(picture.isNull() ? QIcon() : QIcon(picture.pixmap()));
+    if (!picture.isNull() && !tray_->icon.isVisible())
+        tray_->icon.show();
 }
 
 void StatusItem::setToolTip(const QString &text)

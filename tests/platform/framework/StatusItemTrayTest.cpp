@@ -148,9 +148,44 @@ TEST(StatusItemTrayChild, DISABLED_ACommandOfItsOwnMenuMayEndTheItem)
     fw::clearMenuHandlers();
 }
 
+// The program makes its item first and gives it its picture after: the icon then shows, with
+// no empty slot in between (Qt warns of one).
+QStringList trayWarnings;
+void keepTrayWarnings(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    if (text.contains(QLatin1String("QSystemTrayIcon")))
+        trayWarnings.append(text);
+}
+
+TEST(StatusItemTrayChild, DISABLED_APictureGivenAfterTheItemIsMadeShowsIt)
+{
+    ASSERT_TRUE(waitFor(
+        [] {
+            return fw::StatusItem::isAvailable();
+        },
+        10000))
+        << "trayer took no tray on the display";
+    const QtMessageHandler before = qInstallMessageHandler(keepTrayWarnings);
+    fw::StatusItem item;
+    ASSERT_TRUE(item.CreateMenu());
+    QImage dot(16, 16, QImage::Format_ARGB32);
+    dot.fill(Qt::darkGreen);
+    item.setImage(fw::Picture(dot));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const std::optional<fw::Rect> icon = item.Place();
+            return icon && icon->Width > 0;
+        },
+        10000))
+        << "the tray shows no icon";
+    item.Close();
+    qInstallMessageHandler(before);
+    EXPECT_TRUE(trayWarnings.isEmpty()) << trayWarnings.join(u'\n').toStdString();
+}
+
 using StatusItemTrayTest = testsupport::LectavoTest;
 
-TEST_F(StatusItemTrayTest, ACommandOfItsOwnMenuMayEndTheItemTenTimesOver)
+TEST_F(StatusItemTrayTest, InARealTrayTheItemShowsAndItsMenuMayEndIt)
 {
     const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
     if (trayer.isEmpty())
@@ -168,7 +203,7 @@ TEST_F(StatusItemTrayTest, ACommandOfItsOwnMenuMayEndTheItemTenTimesOver)
             QStringLiteral("--height"), QStringLiteral("24") });
     ASSERT_TRUE(tray.waitForStarted(5000));
 
-    xdesktop::runChildCases(desktop, QStringLiteral("StatusItemTrayChild.*"), 1);
+    xdesktop::runChildCases(desktop, QStringLiteral("StatusItemTrayChild.*"), 2);
 
     tray.terminate();
     if (!tray.waitForFinished(3000))
