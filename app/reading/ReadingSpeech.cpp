@@ -219,8 +219,9 @@ void SpeakingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status
             = status == Status::ReadingDocument && isWordHighlight(links.reading.highlightType);
         text = text.trimmed();
 
-        // The text of Word is converted twice; a fault of its maths is told once.
-        const MathsMod::MessagePass mathsMessages;
+        // The text is converted for its word list and again for the engine: its maths costs
+        // one engine run, and a fault of it is told once.
+        const MathsMod::ConversionPass maths;
         if (links.reading.currentSpeakingApplication == Apps::Word) {
             const QString converted = MathsMod::GetLanguageTextFromMathsCode(
                 text, isWordHighlight(links.reading.highlightType));
