@@ -21,6 +21,7 @@
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Text.h"
+#include "platform/macos/AppleScript.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
 #include "reading/ReadingFacet.h"
 #include "reading/SegmentationFacet.h"
@@ -75,7 +76,7 @@ QStringList wordChangeScript(const QString &word, QString newWord)
     // Error K's range holds the word alone, without the blank after it.
     if (checkHasSpaceAfter && (previousPair || nextPair || hyphenated || !checkAll))
         newWord += u' ';
-    const QString literal = AppleScriptLiteral(newWord);
+    const QString literal = macos::scriptTextLiteral(newWord);
     const auto line = [](const QString &text) -> QString {
         return QStringLiteral("    ") + text;
     };
@@ -122,8 +123,8 @@ QStringList pagesChangeScript(const QString &newWord)
 {
     const frmMain &m = facets::mainWindow();
     const std::int64_t i = facets::pagesReadingCursor(m).pages_currentwordindex;
-    const QString literal = AppleScriptLiteral(newWord);
-    const QString empty = AppleScriptLiteral(QString());
+    const QString literal = macos::scriptTextLiteral(newWord);
+    const QString empty = macos::scriptTextLiteral(QString());
     QStringList body;
     if (facets::spellingData(m).useCompoundWords && wordAndPrevIsCompWord)
         body << pagesSetWord(i, literal) << pagesSetWord(i - 1, empty);

@@ -164,19 +164,4 @@ QString TitlecaseSuggestion(const QString &suggestion)
         return suggestion;  // "McDonald", "iPhone": lower-casing them would misspell them
     return TitlecaseFirstWord(suggestion);
 }
-
-QString AppleScriptLiteral(const QString &text)
-{
-    QString out;
-    out.reserve(text.size() + 2);
-    out += u'"';
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'"')
-            out += u'\\';
-        out += c;
-    }
-    out += u'"';
-    return out;
-}
-
 }  // namespace SpellingMod

@@ -200,9 +200,6 @@ void LoadSpellingInfo(const QString &word, bool highlight);
 // suggestions joined by "*", "@misspelt@" (misspelt without suggestions) or "@unknown@" (Word
 // could not read the word's spelling errors); "" when the script did not get that far.
 QStringList WordSuggestionScript(const QString &word, bool movesAroundSelection);
-// The text as an AppleScript string literal: in double quotes, with a backslash before each
-// backslash and double quote.
-QString AppleScriptLiteral(const QString &text);
 
 // ---- Homophones ----
 

@@ -9,6 +9,7 @@
 #include "core/InstalledSoftwareFacet.h"
 #include "core/LaunchFacet.h"
 #include "platform/framework/Guard.h"
+#include "platform/macos/AppleScript.h"
 #include "platform/macos/DictionaryServiceMBS.h"
 
 namespace SpellingMod {
@@ -19,7 +20,8 @@ namespace {
 QString synonymInfoLine(const QString &word)
 {
     return QStringLiteral("      set synInfo to get synonym info object item to check ")
-        + AppleScriptLiteral(word) + QStringLiteral(" language ID (language ID of selection)");
+        + macos::scriptTextLiteral(word)
+        + QStringLiteral(" language ID (language ID of selection)");
 }
 
 // The lines that return strtext, joined by "*" when it is a list, indented by indent blanks.

@@ -11,6 +11,7 @@
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
+#include "platform/macos/AppleScript.h"
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionTrainingFacet.h"
 
@@ -286,10 +287,10 @@ QStringList WordSuggestionScript(const QString &word, bool movesAroundSelection)
                 lines.append(text);
             break;
         case Word:
-            lines.append(text + AppleScriptLiteral(word + u' '));
+            lines.append(text + macos::scriptTextLiteral(word + u' '));
             break;
         case TrimmedWord:
-            lines.append(text + AppleScriptLiteral(word) + u')');
+            lines.append(text + macos::scriptTextLiteral(word) + u')');
             break;
         }
     }

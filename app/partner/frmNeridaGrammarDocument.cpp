@@ -18,6 +18,7 @@
 #include "partner/frmNeridaGrammar.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
+#include "platform/macos/AppleScript.h"
 
 namespace frmNeridaGrammar {
 
@@ -151,7 +152,7 @@ QStringList Window::UndoScript() const
 
 QStringList Window::ChangeScript(const QString &replacement) const
 {
-    const QString literal = SpellingMod::AppleScriptLiteral(replacement);
+    const QString literal = macos::scriptTextLiteral(replacement);
     switch (SpellingMod::currentAppFocused) {
     case CurrentApplications::Word:
         return { QStringLiteral("try"), tellWord(),

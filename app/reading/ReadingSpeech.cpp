@@ -18,6 +18,7 @@
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/StatusItem.h"
 #include "platform/framework/Toolbar.h"
+#include "platform/macos/AppleScript.h"
 #include "plugins/common/ClassTexts.h"
 #include "reading/EngineClasses.h"
 #include "reading/PronunciationFacet.h"
@@ -67,15 +68,6 @@ bool swedishLetter(frmMain &w, const QString &text)
 QString boolWord(bool value)
 {
     return value ? QStringLiteral("True") : QStringLiteral("False");
-}
-
-// AppleScript string literal of text.
-QString appleScriptString(const QString &text)
-{
-    QString out = text;
-    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    out.replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
 void callWord(frmMain &w, const char *handler)
@@ -219,8 +211,9 @@ void SpeakingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status
             = status == Status::ReadingDocument && isWordHighlight(links.reading.highlightType);
         text = text.trimmed();
 
-        // The text of Word is converted twice; a fault of its maths is told once.
-        const MathsMod::MessagePass mathsMessages;
+        // The text is converted for its word list and again for the engine: its maths costs
+        // one engine run, and a fault of it is told once.
+        const MathsMod::ConversionPass maths;
         if (links.reading.currentSpeakingApplication == Apps::Word) {
             const QString converted = MathsMod::GetLanguageTextFromMathsCode(
                 text, isWordHighlight(links.reading.highlightType));
@@ -400,7 +393,7 @@ void SpeakingFacet::restoreDocumentAfterStop()
         QStringList script { QStringLiteral("tell application \"Microsoft Word\""),
             QStringLiteral("try"),
             QStringLiteral("activate object document ")
-                + appleScriptString(links.reading.currentWordDocumentName),
+                + macos::scriptTextLiteral(links.reading.currentWordDocumentName),
             QStringLiteral("end try"), QStringLiteral("end tell") };
         GlobalMod::RunApplescript(script);
         if (focus || isWordHighlight(links.reading.highlightType)) {

@@ -160,17 +160,14 @@ std::optional<QStringList> TextHelpersFacet::SplitOnSpace(const QString &text)
             QStringList words;
             if (joined.isEmpty())
                 return words;
+            words = joined.split(QLatin1Char(' '));
+            // The words' formulas go to the engine in one run, not one run a word.
+            const MathsMod::ConversionPass maths;
+            MathsMod::ConvertAhead(words);
             YieldPoint yield(links.segmentation.loopYieldIntervalMs);
-            qsizetype from = 0;
-            for (;;) {
-                const qsizetype space = joined.indexOf(QLatin1Char(' '), from);
-                const qsizetype end = space < 0 ? joined.size() : space;
-                words.append(
-                    MathsMod::GetLanguageTextFromMathsCode(joined.mid(from, end - from), true));
+            for (QString &word : words) {
+                word = MathsMod::GetLanguageTextFromMathsCode(word, true);
                 yield();
-                if (space < 0)
-                    break;
-                from = space + 1;
             }
             return words;
         },

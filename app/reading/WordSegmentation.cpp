@@ -51,8 +51,10 @@ void SegmentationFacet::splitWordDocument(
     if (!wordList.isEmpty() && wordList.last() == QStringLiteral("\n"))
         wordList.removeLast();
 
-    // Each word becomes its entry in place.
+    // Each word becomes its entry in place; the words' formulas go to the engine in one run.
     QStringList &entries = wordList;
+    const MathsMod::ConversionPass maths;
+    MathsMod::ConvertAhead(entries);
     for (QString &word : entries) {
         word = MathsMod::GetLanguageTextFromMathsCode(word, true);
         yield();

@@ -14,11 +14,13 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSysInfo>
 #include <QUrl>
 
 #include <algorithm>
 #include <cerrno>
+#include <vector>
 
 namespace MathsMod {
 
@@ -28,6 +30,12 @@ namespace {
 // the Word handlers let through as maths besides the others.
 const char *const kLatexMarkers[] = { "~equation", "~numoran", "~handwriting", "~graph", "~null",
     "~companion", "~latex", "~speech" };
+
+struct Formula
+{
+    QString text;
+    bool isLatex = false;
+};
 
 const QString kOpenTag = QStringLiteral("<math");
 const QString kCloseTag = QStringLiteral("</math>");
@@ -45,16 +53,15 @@ QString withoutLineFeedsAtEnds(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-// Base64 in lines of 76 characters, as the engine takes it.
-QString base64Lines(const QString &formula)
+// The engine's input: each formula as a record, its kind and its length in bytes on a line,
+// then its UTF-8 as it stands, so that no formula text can be taken for framing.
+QByteArray records(const std::vector<Formula> &formulas)
 {
-    const QByteArray encoded = formula.toUtf8().toBase64();
-    QString out;
-    out.reserve(encoded.size() + encoded.size() / 76 + 1);
-    for (qsizetype at = 0; at < encoded.size(); at += 76) {
-        if (at > 0)
-            out += QLatin1Char('\n');
-        out += QString::fromLatin1(encoded.mid(at, 76));
+    QByteArray out;
+    for (const Formula &f : formulas) {
+        const QByteArray bytes = f.text.toUtf8();
+        out += (f.isLatex ? QByteArrayLiteral("latex ") : QByteArrayLiteral("mathml "))
+            + QByteArray::number(bytes.size()) + '\n' + bytes;
     }
     return out;
 }
@@ -91,13 +98,91 @@ QString memberText(const QJsonObject &answer, const QString &name)
 // The user sees a fault of the maths once per text being read, not once per formula.
 void tell(const QString &message)
 {
-    auto &shown = state().messagesThisPass;
-    if (shown) {
-        if (shown->contains(message))
+    auto &pass = state().pass;
+    if (pass) {
+        if (pass->messages.contains(message))
             return;
-        shown->push_back(message);
+        pass->messages.push_back(message);
     }
     fw::MessageBox(GlobalMod::strError() + QStringLiteral(": ") + message);
+}
+
+QString answerKey(const Formula &f, const QString &locale)
+{
+    return (f.isLatex ? QStringLiteral("L") : QStringLiteral("M")) + locale + QLatin1Char('\n')
+        + f.text;
+}
+
+// One line of the engine's output: its answer to one formula. Raises fw::Error when it is not
+// a JSON object.
+Answer answerOf(const QString &line)
+{
+    QJsonParseError parseError {};
+    const QJsonDocument answer = QJsonDocument::fromJson(line.toUtf8(), &parseError);
+    if (!answer.isObject()) {
+        throw fw::Error(EBADMSG,
+            QStringLiteral("The maths speech engine's answer is not a JSON object: ")
+                + (parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                                : QStringLiteral("another value")));
+    }
+    Answer out;
+    out.error = memberText(answer.object(), QStringLiteral("error"));
+    if (out.error.isEmpty())
+        out.speech = memberText(answer.object(), QStringLiteral("speech"));
+    return out;
+}
+
+// The engine's answers to the formulas (none empty), in one run; a formula it could not
+// answer gets an empty answer. A missing engine is told; an engine that cannot start or stays
+// silent raises fw::Error, an answer that cannot be read or is missing is logged.
+std::optional<std::vector<Answer>> runEngine(const std::vector<Formula> &formulas)
+{
+    auto &s = state();
+    if (s.speechEngineEXE.isNull())
+        s.speechEngineEXE = speechEngineLocation();
+    if (s.speechEngineEXE.isNull() || !s.speechEngineEXE.Exists()) {
+        tell(QStringLiteral("(02) Can't locate speech-rule-engine"));
+        return std::nullopt;
+    }
+    const QStringList arguments = { QStringLiteral("--domain=mathspeak"),
+        QStringLiteral("--locale=") + engineLocale(), QStringLiteral("--input=records") };
+    const fw::ProcessResult run = fw::Process::RunWhileAnswering(
+        s.speechEngineEXE.NativePath(), arguments, records(formulas), s.engineTimeoutMs);
+    if (run.TimedOut) {
+        throw fw::Error(ETIMEDOUT,
+            QStringLiteral("The maths speech engine gave no answer in %1 ms and was ended")
+                .arg(s.engineTimeoutMs));
+    }
+    std::vector<Answer> answers;
+    answers.reserve(formulas.size());
+    for (const QStringView line : QStringView(run.Output).split(QLatin1Char('\n'))) {
+        if (answers.size() == formulas.size())
+            break;
+        if (line.trimmed().isEmpty())
+            continue;
+        answers.push_back(fw::guard(
+            "MathsMod.ConvertMathToWritten",
+            [&] {
+                return answerOf(line.toString());
+            },
+            Answer {}));
+    }
+    if (answers.size() < formulas.size()) {
+        fw::reportFailure("MathsMod.ConvertMathToWritten", EBADMSG,
+            QStringLiteral("The maths speech engine answered %1 of %2 formulas")
+                .arg(answers.size())
+                .arg(formulas.size()));
+        answers.resize(formulas.size());
+    }
+    return answers;
+}
+
+// The spoken form of an answer, its error told.
+QString spokenOf(const Answer &answer)
+{
+    if (!answer.error.isEmpty())
+        tell(QStringLiteral("(01) ") + answer.error);
+    return answer.speech;
 }
 
 QString spoken(const QString &formula, bool isLatex, bool asOneWord)
@@ -110,9 +195,11 @@ QString spoken(const QString &formula, bool isLatex, bool asOneWord)
     return words;
 }
 
+using Speaker = std::function<QString(const QString &formula, bool isLatex)>;
+
 // Blocks are replaced by position over the text as given, so a spoken form that itself holds
 // "<math" … "</math>" is never taken for a further block.
-QString replaceMathML(const QString &text, bool asOneWord)
+QString replaceMathML(const QString &text, const Speaker &speak)
 {
     QString out;
     qsizetype from = 0;
@@ -127,7 +214,7 @@ QString replaceMathML(const QString &text, bool asOneWord)
         formula.replace(kWordSplit, QStringLiteral(" "));
         formula.replace(kFullStop, QStringLiteral("."));
         out += QStringView(text).mid(from, open - from);
-        out += spoken(formula, false, asOneWord);
+        out += speak(formula, false);
         from = end;
     }
     out += QStringView(text).mid(from);
@@ -143,6 +230,66 @@ bool endsWithLatexMarker(const QString &piece)
     return false;
 }
 
+// The text without its line feeds at both ends, and whether it holds maths of either kind.
+struct MathsText
+{
+    QString text;
+    bool hasMathML = false;
+    bool hasTilde = false;
+};
+
+MathsText mathsText(const QString &text)
+{
+    MathsText t { withoutLineFeedsAtEnds(text) };
+    t.hasTilde = t.text.contains(QLatin1Char('~'));
+    // Most words hold no "<" at all; the test for the tags is the costly one.
+    t.hasMathML = t.text.contains(QLatin1Char('<')) && fw::textContains(t.text, kOpenTag)
+        && fw::textContains(t.text, kCloseTag);
+    return t;
+}
+
+// The text with each formula replaced by what speak gives for it: the blocks first, then the
+// marker words of the result.
+QString converted(const MathsText &t, const Speaker &speak)
+{
+    QString out = t.hasMathML ? replaceMathML(fw::trim(t.text), speak) : t.text;
+    if (!t.hasTilde)
+        return out;
+    QStringList pieces = fw::split(fw::trim(out), QStringLiteral(" "));
+    for (QString &piece : pieces) {
+        if (!endsWithLatexMarker(piece))
+            continue;
+        const QString latex
+            = QUrl::fromPercentEncoding(piece.left(piece.indexOf(QLatin1Char('~'))).toUtf8());
+        piece = speak(latex, true);
+    }
+    return pieces.join(QLatin1Char(' '));
+}
+
+// The formulas of the texts, in order, each once, leaving out those the pass has answered.
+// A spoken form that itself looks like maths is not met here; it is converted where it is.
+std::vector<Formula> formulasToConvert(const QStringList &texts)
+{
+    std::vector<Formula> found;
+    QSet<QString> seen;
+    const QString locale = engineLocale();
+    const Speaker collect = [&](const QString &formula, bool isLatex) {
+        const Formula f { formula, isLatex };
+        const QString key = answerKey(f, locale);
+        if (!formula.isEmpty() && !state().pass->answers.contains(key) && !seen.contains(key)) {
+            seen.insert(key);
+            found.push_back(f);
+        }
+        return QString();
+    };
+    for (const QString &text : texts) {
+        const MathsText t = mathsText(text);
+        if (t.hasMathML || t.hasTilde)
+            converted(t, collect);
+    }
+    return found;
+}
+
 }  // namespace
 
 State &state()
@@ -156,17 +303,17 @@ void resetState()
     state() = State {};
 }
 
-MessagePass::MessagePass()
-    : outermost_(!state().messagesThisPass)
+ConversionPass::ConversionPass()
+    : outermost_(!state().pass)
 {
     if (outermost_)
-        state().messagesThisPass.emplace();
+        state().pass.emplace();
 }
 
-MessagePass::~MessagePass()
+ConversionPass::~ConversionPass()
 {
     if (outermost_)
-        state().messagesThisPass.reset();
+        state().pass.reset();
 }
 
 QString speechEngineName()
@@ -193,73 +340,67 @@ fw::FolderItem speechEngineLocation()
 QString ConvertMathToWritten(const QString &formula, bool isLatex)
 {
     return fw::guard("MathsMod.ConvertMathToWritten", [&]() -> QString {
-        const QString base64 = base64Lines(formula);
-        if (base64.isEmpty())
+        if (formula.isEmpty())
             return {};
         auto &s = state();
         if (s.spokenForm)
             return s.spokenForm(formula, isLatex);
-        if (s.speechEngineEXE.isNull())
-            s.speechEngineEXE = speechEngineLocation();
-        if (s.speechEngineEXE.isNull() || !s.speechEngineEXE.Exists()) {
-            tell(QStringLiteral("(02) Can't locate speech-rule-engine"));
+        const Formula f { formula, isLatex };
+        if (s.pass) {
+            const auto known = s.pass->answers.constFind(answerKey(f, engineLocale()));
+            if (known != s.pass->answers.cend())
+                return spokenOf(*known);
+        }
+        const std::optional<std::vector<Answer>> answers = runEngine({ f });
+        if (!answers)
             return {};
+        if (s.pass)
+            s.pass->answers.insert(answerKey(f, engineLocale()), answers->front());
+        return spokenOf(answers->front());
+    });
+}
+
+void ConvertAhead(const QStringList &texts)
+{
+    auto &s = state();
+    if (!s.pass || s.spokenForm)
+        return;
+    fw::guard("MathsMod.ConvertMathToWritten", [&] {
+        const std::vector<Formula> formulas = formulasToConvert(texts);
+        if (formulas.empty())
+            return;
+        const QString locale = engineLocale();
+        // Whatever happens to the run, its formulas are not sent again in this pass: an
+        // engine that failed over them would fail again, once for each.
+        std::vector<Answer> answers(formulas.size());
+        const auto keep = [&] {
+            for (std::size_t i = 0; i < formulas.size(); ++i)
+                s.pass->answers.insert(answerKey(formulas[i], locale), answers[i]);
+        };
+        try {
+            if (auto given = runEngine(formulas))
+                answers = std::move(*given);
+        } catch (...) {
+            keep();
+            throw;
         }
-        const QStringList arguments = { QStringLiteral("--domain=mathspeak"),
-            (isLatex ? QStringLiteral("--latex=") : QStringLiteral("--mathML=")) + base64,
-            QStringLiteral("--locale=") + engineLocale() };
-        const fw::ProcessResult run
-            = fw::Process::Run(s.speechEngineEXE.NativePath(), arguments, s.engineTimeoutMs);
-        if (run.TimedOut) {
-            throw fw::Error(ETIMEDOUT,
-                QStringLiteral("The maths speech engine gave no answer in %1 ms and was ended")
-                    .arg(s.engineTimeoutMs));
-        }
-        const QString output = run.Output.trimmed();
-        if (output.isEmpty())
-            return {};
-        QJsonParseError parseError {};
-        const QJsonDocument answer = QJsonDocument::fromJson(output.toUtf8(), &parseError);
-        if (!answer.isObject()) {
-            throw fw::Error(EBADMSG,
-                QStringLiteral("The maths speech engine's answer is not a JSON object: ")
-                    + (parseError.error != QJsonParseError::NoError
-                            ? parseError.errorString()
-                            : QStringLiteral("another value")));
-        }
-        const QString error = memberText(answer.object(), QStringLiteral("error"));
-        if (error.isEmpty())
-            return memberText(answer.object(), QStringLiteral("speech"));
-        tell(QStringLiteral("(01) ") + error);
-        return {};
+        keep();
     });
 }
 
 QString GetLanguageTextFromMathsCode(const QString &text, bool asOneWord)
 {
-    const QString trimmed = withoutLineFeedsAtEnds(text);
-    const bool hasTilde = trimmed.contains(QLatin1Char('~'));
-    // Most words hold no "<" at all; the test for the tags is the costly one.
-    const bool hasMathML = trimmed.contains(QLatin1Char('<')) && fw::textContains(trimmed, kOpenTag)
-        && fw::textContains(trimmed, kCloseTag);
-    if (!hasMathML && !hasTilde)
-        return trimmed;
+    const MathsText t = mathsText(text);
+    if (!t.hasMathML && !t.hasTilde)
+        return t.text;
     return fw::guard(
         "MathsMod.GetLanguageTextFromMathsCode",
         [&]() -> QString {
-            const MessagePass pass;
-            QString out = hasMathML ? replaceMathML(fw::trim(trimmed), asOneWord) : trimmed;
-            if (!hasTilde)
-                return out;
-            QStringList pieces = fw::split(fw::trim(out), QStringLiteral(" "));
-            for (QString &piece : pieces) {
-                if (!endsWithLatexMarker(piece))
-                    continue;
-                const QString latex = QUrl::fromPercentEncoding(
-                    piece.left(piece.indexOf(QLatin1Char('~'))).toUtf8());
-                piece = spoken(latex, true, asOneWord);
-            }
-            return pieces.join(QLatin1Char(' '));
+            const ConversionPass pass;
+            ConvertAhead({ t.text });
+            return converted(t, [asOneWord](const QString &formula, bool isLatex) {
+                return spoken(formula, isLatex, asOneWord);
+            });
         },
         text);
 }

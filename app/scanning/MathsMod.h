@@ -1,13 +1,15 @@
 // Mathematics in a text turned into spoken words: MathML blocks ("<math" … "</math>") and the
 // LaTeX of inline objects (a word ending in "~latex" and the like), each replaced by the spoken
 // form the maths speech engine gives. The engine is a program of the program tree's helper
-// folder, started once per formula from an argument list and ended when it takes too long.
-// A text without maths comes back at once, so the call is cheap for ordinary words. Module
-// state in one struct (resetState() for tests). Main thread.
+// folder; it takes its formulas as records on its standard input, so a text's formulas are
+// converted in one run, and is ended when it stays silent too long. A text without maths
+// comes back at once, so the call is cheap for ordinary words. Module state in one struct
+// (resetState() for tests). Main thread.
 #pragma once
 
 #include "platform/framework/FolderItem.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -16,34 +18,49 @@
 
 namespace MathsMod {
 
+// What the engine answered for one formula: its spoken form, or the engine's error.
+struct Answer
+{
+    QString speech;
+    QString error;  // empty: none
+};
+
 struct State
 {
     // The engine program: looked up on the first conversion and kept for the run, also when
     // it is missing (each conversion tests again that it exists).
     fw::FolderItem speechEngineEXE;
-    // How long one formula may take before its engine is ended and the formula left unspoken.
+    // How long the engine may go without answering its next formula before it is ended and
+    // the formulas it has not answered are left unspoken.
     int engineTimeoutMs = 10000;
     // Stands in for the engine where only the word lists are under test: the spoken form of
-    // one formula, MathML or (isLatex) LaTeX. Unset: the engine program runs.
+    // one formula, MathML or (isLatex) LaTeX, asked for each formula where it is met. Unset:
+    // the engine program runs.
     std::function<QString(const QString &formula, bool isLatex)> spokenForm;
-    // The messages already shown during the conversion of one text, so that a text of many
-    // formulas with the same fault shows it once. Unset outside such a conversion.
-    std::optional<QStringList> messagesThisPass;
+    // The conversion of one text (a ConversionPass lives): the messages already shown, so
+    // that a text of many formulas with the same fault shows it once, and the engine's
+    // answers so far, by kind, locale and formula, so that each formula costs the engine once.
+    struct Pass
+    {
+        QStringList messages;
+        QHash<QString, Answer> answers;
+    };
+    std::optional<Pass> pass;
 };
 
 State &state();
 void resetState();
 
-// While one lives, each fault of the maths is shown once, however many formulas or
-// conversions of the same text meet it. GetLanguageTextFromMathsCode holds one; a caller that
-// converts a text twice holds one round both.
-class MessagePass
+// While one lives, each fault of the maths is shown once and each formula converted once,
+// however many conversions of the same text meet it. GetLanguageTextFromMathsCode holds one;
+// a caller that converts a text twice, or word by word, holds one round all of it.
+class ConversionPass
 {
 public:
-    MessagePass();
-    ~MessagePass();
-    MessagePass(const MessagePass &) = delete;
-    MessagePass &operator=(const MessagePass &) = delete;
+    ConversionPass();
+    ~ConversionPass();
+    ConversionPass(const ConversionPass &) = delete;
+    ConversionPass &operator=(const ConversionPass &) = delete;
 
 private:
     bool outermost_;
@@ -57,9 +74,13 @@ fw::FolderItem speechEngineLocation();
 // The spoken form of one formula (isLatex: LaTeX, else MathML); empty when nothing could be
 // converted. A missing engine shows "(02) Can't locate speech-rule-engine" and an engine's
 // error "(01) " and its text, each after GlobalMod's error word; other failures (an answer
-// that is not a JSON object, an engine that cannot start or does not end) are logged as
-// "MathsMod.ConvertMathToWritten Error (".
+// that is not a JSON object, an engine that cannot start, stays silent or answers too few)
+// are logged as "MathsMod.ConvertMathToWritten Error (".
 QString ConvertMathToWritten(const QString &formula, bool isLatex);
+// Within a ConversionPass: converts the formulas of all the texts in one engine run, so that
+// the conversions of these texts that follow in the pass start no engine. Outside a pass, or
+// with the stand-in spokenForm, it does nothing.
+void ConvertAhead(const QStringList &texts);
 // The text with its line feeds at both ends removed and its maths replaced by spoken words.
 // With asOneWord the spaces of an inserted spoken form become "__altTextWordSplit__" and its
 // full stops "__altTextFullStop__", so spoken maths stays one word of a list. A text holding

@@ -4,6 +4,7 @@
 
 #include "platform/framework/Error.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -29,12 +30,9 @@ QString findProgram(const QString &program)
     return path;
 }
 
-}  // namespace
-
-ProcessResult Process::Run(
-    const QString &program, const QStringList &arguments, int timeoutMs, const QByteArray &input)
+void start(QProcess &process, const QString &program, const QStringList &arguments,
+    const QByteArray &input)
 {
-    QProcess process;
     process.setProgram(findProgram(program));
     process.setArguments(arguments);
     process.setChildProcessModifier([] {
@@ -48,14 +46,62 @@ ProcessResult Process::Run(
     if (!input.isEmpty())
         process.write(input);
     process.closeWriteChannel();
+}
+
+void endGroup(QProcess &process)
+{
+    ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
+    process.waitForFinished(-1);
+}
+
+}  // namespace
+
+ProcessResult Process::Run(
+    const QString &program, const QStringList &arguments, int timeoutMs, const QByteArray &input)
+{
+    QProcess process;
+    start(process, program, arguments, input);
 
     ProcessResult result;
     if (!process.waitForFinished(timeoutMs)) {
         result.TimedOut = true;
-        ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
-        process.waitForFinished(-1);
+        endGroup(process);
     }
     result.Output = QString::fromUtf8(process.readAllStandardOutput());
+    result.ErrorOutput = QString::fromUtf8(process.readAllStandardError());
+    if (!result.TimedOut && process.exitStatus() == QProcess::NormalExit)
+        result.ExitCode = process.exitCode();
+    return result;
+}
+
+ProcessResult Process::RunWhileAnswering(const QString &program, const QStringList &arguments,
+    const QByteArray &input, int idleTimeoutMs)
+{
+    QProcess process;
+    start(process, program, arguments, input);
+
+    ProcessResult result;
+    QByteArray output;
+    QElapsedTimer silence;
+    silence.start();
+    // waitForReadyRead also writes the input as the program takes it.
+    while (process.state() != QProcess::NotRunning) {
+        const qint64 left = idleTimeoutMs - silence.elapsed();
+        if (left <= 0) {
+            result.TimedOut = true;
+            endGroup(process);
+            break;
+        }
+        if (process.waitForReadyRead(int(left))) {
+            output += process.readAllStandardOutput();
+            silence.restart();
+        } else if (process.state() != QProcess::NotRunning && silence.elapsed() < idleTimeoutMs) {
+            // Its output closed while it runs on: wait for its end within the same limit.
+            process.waitForFinished(int(idleTimeoutMs - silence.elapsed()));
+        }
+    }
+    output += process.readAllStandardOutput();
+    result.Output = QString::fromUtf8(output);
     result.ErrorOutput = QString::fromUtf8(process.readAllStandardError());
     if (!result.TimedOut && process.exitStatus() == QProcess::NormalExit)
         result.ExitCode = process.exitCode();

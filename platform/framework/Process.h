@@ -26,6 +26,11 @@ struct Process
     // Raises IOError when it cannot be started (ENOENT, EACCES).
     static ProcessResult Run(const QString &program, const QStringList &arguments,
         int timeoutMs = 30000, const QByteArray &input = {});
+    // Like Run, but the limit is on silence: the program is ended (TimedOut) when it writes
+    // nothing to its standard output for idleTimeoutMs, however long it runs while it keeps
+    // answering. For a program that answers many requests of one input, one answer at a time.
+    static ProcessResult RunWhileAnswering(const QString &program, const QStringList &arguments,
+        const QByteArray &input, int idleTimeoutMs);
     // Starts program without waiting; it goes on after this program ends. Returns its process
     // id. Raises IOError when it cannot be started.
     static std::int64_t StartDetached(

@@ -51,6 +51,35 @@ std::unique_ptr<ScriptHost> setScriptHost(std::unique_ptr<ScriptHost> host)
     return host;
 }
 
+QString scriptTextLiteral(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += u'"';
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\':
+        case u'"':
+            out += u'\\';
+            out += c;
+            break;
+        case u'\n':
+            out += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            out += QStringLiteral("\\r");
+            break;
+        case u'\t':
+            out += QStringLiteral("\\t");
+            break;
+        default:
+            out += c;
+        }
+    }
+    out += u'"';
+    return out;
+}
+
 NSAppleEventDescriptorMBS::NSAppleEventDescriptorMBS(QVariant value)
     : value_(std::move(value))
 { }

@@ -62,6 +62,12 @@ ScriptHost &scriptHost();
 // the host that made them.
 std::unique_ptr<ScriptHost> setScriptHost(std::unique_ptr<ScriptHost> host);
 
+// The script text literal of text, in double quotes: a quote or backslash escaped with a
+// backslash, a line feed, return or tab written as \n, \r or \t, which AppleScript and the
+// hosts read back as those characters. A literal so never spans lines of its source, which is
+// read a statement a line. Every text the program puts into a script is quoted through this.
+QString scriptTextLiteral(const QString &text);
+
 // A value passed to or answered by a script: a text, a number, a Boolean, or nothing.
 class NSAppleEventDescriptorMBS
 {

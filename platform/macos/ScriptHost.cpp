@@ -130,8 +130,16 @@ QVariant scriptLiteral(const QString &text)
         QString out;
         for (qsizetype i = 1; i + 1 < text.size(); ++i) {
             QChar c = text.at(i);
-            if (c == QLatin1Char('\\') && i + 2 < text.size())
+            if (c == QLatin1Char('\\') && i + 2 < text.size()) {
                 c = text.at(++i);
+                // The escapes scriptTextLiteral writes for line breaks and tabs.
+                if (c == QLatin1Char('n'))
+                    c = QLatin1Char('\n');
+                else if (c == QLatin1Char('r'))
+                    c = QLatin1Char('\r');
+                else if (c == QLatin1Char('t'))
+                    c = QLatin1Char('\t');
+            }
             out += c;
         }
         return out;

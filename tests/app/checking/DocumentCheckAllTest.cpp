@@ -333,6 +333,18 @@ TEST_F(DocumentCheckAllTest, APagesChangeListReplacementTakesTheLetterCaseOfTheW
     EXPECT_EQ(messages, QStringList { "Spell check is complete / No mistakes found!" });
 }
 
+TEST_F(DocumentCheckAllTest, APagesChangeIntoTextHoldingALineBreakReachesTheDocument)
+{
+    openPages(QStringLiteral("A colur here."), 0);
+    launch(CurrentApplications::Pages);
+    ASSERT_EQ(shownWords(), QStringList { "colur" });
+    SpellingMod::ChangeWord("colur", "col\r\nour", CheckItemTypes::Spelling);
+    EXPECT_EQ(ran(pagesChangeScript(
+                  { "      set word 2 of body text of front document to \"col\\r\\nour\"" })),
+        1);
+    EXPECT_EQ(pages->body.text(), QStringLiteral("A col\r\nour here."));
+}
+
 TEST_F(DocumentCheckAllTest, AWordChangeKeepsTheUsersOwnColourOnTheWord)
 {
     const Rgb green { 0, 40000, 0 };
@@ -483,6 +495,11 @@ TEST_F(DocumentCheckAllTest, WordChangeScriptsReplaceOnlyTheTextOfTheirWords)
             { "    set myRange to text object of selection",
                 "    set word 1 of myRange to \"\\\"col\\\\our\\\" \"" },
             "a \"col\\our\" here\r" },
+        // The script's source is read a statement a line: the break travels as an escape.
+        { "a word holding a line break", "a colur here", 2, "colur", "col\nour", Plain,
+            { "    set myRange to text object of selection",
+                "    set word 1 of myRange to \"col\\nour \"" },
+            "a col\nour here\r" },
     };
     facets::spellingData(main()).useCompoundWords = true;
     for (const Case &c : cases) {

@@ -8,6 +8,7 @@
 #include "core/InstalledSoftwareFacet.h"
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/SettingsLoadingFacet.h"
+#include "platform/apps/docapps/StyledText.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
 #include "platform/macos/ScriptHost.h"
 #include "prediction/PredictionDictionariesFacet.h"
@@ -313,14 +314,21 @@ TEST_F(SpellingSuggestionTest, TheWordScriptIsWrittenLineForLine)
     }
 }
 
-TEST_F(SpellingSuggestionTest, AWordBecomesAnAppleScriptTextThatReadsBackAsTheWord)
+TEST_F(SpellingSuggestionTest, AWordBecomesAScriptTextThatReadsBackAsTheWord)
 {
-    for (const char *word :
-        { "teh", "", "say \"hi\"", "back\\slash", "\\\"", "don't", "end\"", "\\" }) {
+    for (const char *word : { "teh", "", "say \"hi\"", "back\\slash", "\\\"", "don't", "end\"",
+             "\\", "two\nlines", "\r\n", "a\rb", "tab\tbed", "\\n", "\"\n\"", "end\n" }) {
         const QString text = QString::fromUtf8(word);
-        const QString literal = SpellingMod::AppleScriptLiteral(text);
+        const QString literal = macos::scriptTextLiteral(text);
+        // On one line of its source, read back whole by the host and by the applications.
+        EXPECT_FALSE(literal.contains(u'\n') || literal.contains(u'\r')) << literal.toStdString();
         EXPECT_EQ(macos::scriptLiteral(literal).toString(), text) << literal.toStdString();
+        EXPECT_EQ(docapps::wholeScriptLiteral(literal), std::optional<QString>(text))
+            << literal.toStdString();
         EXPECT_NO_THROW(macos::CompiledScriptSource(QStringLiteral("set x to ") + literal)) << word;
+        const macos::CompiledScriptSource property(QStringLiteral("property p : ") + literal);
+        ASSERT_EQ(property.properties().size(), 1u);
+        EXPECT_EQ(property.properties()[0].initialValue.toString(), text);
     }
 }
 

@@ -36,6 +36,10 @@
 #include "reading/WordPatternsFacet.h"
 #include "scanning/MathsMod.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -869,6 +873,24 @@ TEST_F(OtherApplicationTest, MathsInTheTextIsSpokenAsTheEngineReadsIt)
     ASSERT_EQ(speech->spoken.size(), 1u);
     EXPECT_EQ(
         speech->spoken[0].text, QStringLiteral("The area is pi r squared and x squared is more."));
+}
+
+TEST_F(OtherApplicationTest, ATextOfManyFormulasCostsOneEngineRun)
+{
+    // The stand-in engine counts its runs; the text is split into words and converted whole.
+    MathsMod::state().speechEngineEXE = fw::FolderItem(QStringLiteral(LECTAVO_FAKE_MATHS_ENGINE));
+    const QString record = path(QStringLiteral("engine-record.json"));
+    setEnv("LECTAVO_FAKE_ENGINE_ANSWER", QStringLiteral("{\"speech\":\"s\"}"));
+    setEnv("LECTAVO_FAKE_ENGINE_RECORD", record);
+    QString text;
+    for (int i = 0; i < 100; ++i)
+        text += QStringLiteral("a <math><mn>%1</mn></math> b %1~latex ").arg(i);
+    facets::speaking(w()).SpeakIt(text, Status::ClipboardText, true, QStringLiteral("test"));
+    ASSERT_EQ(speech->spoken.size(), 1u);
+    EXPECT_EQ(speech->spoken[0].text, QStringLiteral("a s b s ").repeated(100).trimmed());
+    QFile f(record);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(f.readAll()).object().value("runs").toInteger(), 1);
 }
 
 TEST_F(OtherApplicationTest, AFaultOfTheMathsInWordsTextIsToldOnce)

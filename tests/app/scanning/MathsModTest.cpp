@@ -75,6 +75,27 @@ protected:
                                            : QJsonObject();
     }
 
+    // The formulas of the last run's input, as "mathml <formula>" or "latex <formula>", read
+    // by their records' lengths.
+    QStringList recordedFormulas() const
+    {
+        const QByteArray input
+            = QByteArray::fromBase64(record().value(QStringLiteral("input")).toString().toLatin1());
+        QStringList out;
+        qsizetype at = 0;
+        while (at < input.size()) {
+            const qsizetype lineEnd = input.indexOf('\n', at);
+            const QList<QByteArray> header = input.mid(at, lineEnd - at).split(' ');
+            if (lineEnd < 0 || header.size() != 2)
+                return out << QStringLiteral("(damaged input)");
+            const qsizetype length = header[1].toLongLong();
+            out << QString::fromUtf8(header[0] + ' ' + input.mid(lineEnd + 1, length));
+            at = lineEnd + 1 + length;
+        }
+        return out;
+    }
+    qint64 runs() const { return record().value(QStringLiteral("runs")).toInteger(); }
+
     QStringList messages;
 };
 
@@ -221,33 +242,81 @@ TEST_F(MathsModTest, TheEngineIsLookedUpInTheProgramTreeOnceAndTestedEachTime)
     EXPECT_EQ(messages.size(), 1);
 }
 
-TEST_F(MathsModTest, TheEngineGetsTheFormulaAsOneArgumentInBase64Lines)
+TEST_F(MathsModTest, TheEngineGetsTheFormulasAsRecordsOnItsInput)
 {
     useFakeEngine(QStringLiteral("{\"speech\":\"spoken\"}"));
-    // Shell syntax and a formula long enough for several lines of Base64.
+    // Shell syntax, line breaks and what looks like a record's header stay inside the formula.
     const QString formula = QStringLiteral("<math><mtext>$(touch x) `id` \"q\" 'a' ; | &amp; "
-                                           "ÅÄÖ</mtext>")
+                                           "ÅÄÖ\nlatex 3\nabc\r\n</mtext>")
         + QStringLiteral("<mi>x</mi>").repeated(10) + QStringLiteral("</math>");
     GlobalMod::state().appLanguage = QStringLiteral("sv");
     EXPECT_EQ(MathsMod::ConvertMathToWritten(formula, false), QStringLiteral("spoken"));
-    const QJsonArray arguments = record().value(QStringLiteral("arguments")).toArray();
-    ASSERT_EQ(arguments.size(), 3);
-    EXPECT_EQ(arguments[0].toString(), QStringLiteral("--domain=mathspeak"));
-    const QString data = arguments[1].toString();
-    ASSERT_TRUE(data.startsWith(QStringLiteral("--mathML=")));
-    const QStringList lines = data.mid(9).split(QLatin1Char('\n'));
-    ASSERT_GT(lines.size(), 2);
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
-        EXPECT_EQ(lines[i].size(), 76);
-    EXPECT_LE(lines.back().size(), 76);
-    EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(lines.join(QString()).toLatin1())), formula);
-    EXPECT_EQ(arguments[2].toString(), QStringLiteral("--locale=sv"));
+    EXPECT_EQ(record().value(QStringLiteral("arguments")).toArray(),
+        QJsonArray({ "--domain=mathspeak", "--locale=sv", "--input=records" }));
+    EXPECT_EQ(recordedFormulas(), QStringList({ QStringLiteral("mathml ") + formula }));
 
     EXPECT_EQ(
         MathsMod::ConvertMathToWritten(QStringLiteral("x^2"), true), QStringLiteral("spoken"));
-    EXPECT_EQ(record().value(QStringLiteral("arguments")).toArray()[1].toString(),
-        QStringLiteral("--latex=eF4y"));
+    EXPECT_EQ(recordedFormulas(), QStringList({ "latex x^2" }));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("x"))));
+}
+
+TEST_F(MathsModTest, ATextsFormulasGoToTheEngineInOneRunEachOnce)
+{
+    useFakeEngine(QStringLiteral("{\"speech\":\"s\"}"));
+    QString text;
+    QStringList expected;
+    for (int i = 0; i < 150; ++i) {
+        const QString n = QString::number(i);
+        text += QStringLiteral("a <math><mn>%1</mn></math> b %1%5E2~latex ").arg(n);
+        expected << QStringLiteral("mathml <math><mn>%1</mn></math>").arg(n);
+    }
+    for (int i = 0; i < 150; ++i)
+        expected << QStringLiteral("latex %1^2").arg(i);
+    // The same formula again costs nothing more.
+    text += QStringLiteral("<math><mn>0</mn></math> 0%5E2~latex");
+    const QString spoken = MathsMod::GetLanguageTextFromMathsCode(text, false);
+    EXPECT_EQ(spoken, QStringLiteral("a s b s ").repeated(150) + QStringLiteral("s s"));
+    EXPECT_EQ(runs(), 1);
+    EXPECT_EQ(recordedFormulas(), expected);
+
+    // Word by word and then as a whole, in one pass: still one run.
+    {
+        const MathsMod::ConversionPass pass;
+        QStringList words = text.split(u' ');
+        MathsMod::ConvertAhead(words);
+        for (QString &word : words)
+            word = MathsMod::GetLanguageTextFromMathsCode(word, true);
+        EXPECT_EQ(words.count(QStringLiteral("s")), 302);
+        EXPECT_EQ(MathsMod::GetLanguageTextFromMathsCode(text, false), spoken);
+    }
+    EXPECT_EQ(runs(), 2);
+    // Outside a pass there is nothing to convert ahead for.
+    MathsMod::ConvertAhead({ text });
+    EXPECT_EQ(runs(), 2);
+}
+
+TEST_F(MathsModTest, FormulasThatLookLikeFramingReachTheEngineWhole)
+{
+    useRealEngine();
+    // Each is read in company as the engine reads it alone, in a run of its own.
+    const QString latex = QStringLiteral("\\frac{a}{b}\nlatex 4\n+x");
+    const QString mathML[] = { QStringLiteral("<math><mtext>mathml 9\nlatex 1\n</mtext></math>"),
+        QStringLiteral("<math><mi>y</mi>\r\n<mo>+</mo><mn>2</mn></math>") };
+    const QString text
+        = QStringLiteral("%1 and %2 and %3")
+              .arg(mathML[0],
+                  QString::fromLatin1(QUrl::toPercentEncoding(latex)) + QStringLiteral("~latex"),
+                  mathML[1]);
+    QStringList alone;
+    alone << MathsMod::ConvertMathToWritten(mathML[0], false)
+          << MathsMod::ConvertMathToWritten(latex, true)
+          << MathsMod::ConvertMathToWritten(mathML[1], false);
+    EXPECT_FALSE(alone.contains(QString()));
+    EXPECT_EQ(
+        MathsMod::GetLanguageTextFromMathsCode(text, false), alone.join(QStringLiteral(" and ")));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
 }
 
 TEST_F(MathsModTest, TheLocaleIsTheProfilesTwoLettersOrEnglish)
@@ -263,7 +332,7 @@ TEST_F(MathsModTest, TheLocaleIsTheProfilesTwoLettersOrEnglish)
         SCOPED_TRACE(c.appLanguage);
         GlobalMod::state().appLanguage = QString::fromUtf8(c.appLanguage);
         ASSERT_EQ(MathsMod::ConvertMathToWritten(QStringLiteral("x"), true), QStringLiteral("s"));
-        EXPECT_EQ(record().value(QStringLiteral("arguments")).toArray()[2].toString(),
+        EXPECT_EQ(record().value(QStringLiteral("arguments")).toArray()[1].toString(),
             QStringLiteral("--locale=") + QString::fromLatin1(c.locale));
     }
 }
@@ -293,8 +362,12 @@ TEST_F(MathsModTest, TheEnginesAnswers)
         { "an empty error", "{\"error\":\"\",\"speech\":\"y\"}", "y", "", "" },
         { "a number", "{\"speech\":12}", "12", "", "" },
         { "no members", "{}", "", "", "" },
-        { "nothing", "", "", "", "" },
-        { "only white space", " \n\t", "", "", "" },
+        { "nothing", "", "", "",
+            "MathsMod.ConvertMathToWritten Error (74): The maths speech engine answered 0 of 1 "
+            "formulas" },
+        { "only white space", " \n\t", "", "",
+            "MathsMod.ConvertMathToWritten Error (74): The maths speech engine answered 0 of 1 "
+            "formulas" },
         { "an error", "{\"error\":\"bad formula\",\"speech\":\"z\"}", "", "Error: (01) bad formula",
             "" },
         { "an error number", "{\"error\":5}", "", "Error: (01) 5", "" },
@@ -348,21 +421,27 @@ TEST_F(MathsModTest, AHangingEngineIsEndedWithinTheLimit)
     EXPECT_EQ(errno, ESRCH);
 }
 
-TEST_F(MathsModTest, AFormulaTooLongForTheEngineIsLeftOutWithoutAHang)
+TEST_F(MathsModTest, AFormulaUpToTheEnginesBoundIsReadAndALongerOneGetsItsMessage)
 {
     useRealEngine();
-    // Longer than one argument of a command line may be.
+    // Just under the engine's bound, and longer than one argument of a command line may be
+    // once in Base64.
+    const QString longest = QStringLiteral("<math>") + QStringLiteral("<mi>x</mi>").repeated(9800)
+        + QStringLiteral("</math>");
+    ASSERT_GT(longest.size(), 95 * 1024);
+    ASSERT_LT(longest.size(), 96 * 1024);
+    const QString spoken
+        = MathsMod::GetLanguageTextFromMathsCode(QStringLiteral("a ") + longest, false);
+    EXPECT_EQ(spoken, QStringLiteral("a ") + QStringLiteral("x ").repeated(9800).trimmed());
+
     const QString huge = QStringLiteral("<math>") + QStringLiteral("<mi>x</mi>").repeated(15000)
         + QStringLiteral("</math>");
-    EXPECT_EQ(MathsMod::GetLanguageTextFromMathsCode(QStringLiteral("a ") + huge, false),
-        QStringLiteral("a "));
-    ASSERT_EQ(log().failures().size(), 1);
-    // The system refuses the command line; that is logged and the text read on.
-    EXPECT_TRUE(log().failures()[0].startsWith(
-        QStringLiteral("MathsMod.ConvertMathToWritten Error (5): Cannot start ")))
-        << log().failures()[0].toStdString();
-    EXPECT_TRUE(log().failures()[0].endsWith(QStringLiteral("Argument list too long")));
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(
+        MathsMod::GetLanguageTextFromMathsCode(
+            QStringLiteral("a ") + huge + QStringLiteral(" b <math><mi>y</mi></math>"), false),
+        QStringLiteral("a  b y"));
+    EXPECT_EQ(messages, QStringList({ "Error: (01) The formula is longer than the engine reads" }));
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
 }
 
 TEST_F(MathsModTest, TheMarkerTokensOfTheText)
@@ -407,9 +486,7 @@ TEST_F(MathsModTest, TheBlockIsConvertedBeforeTheToken)
     EXPECT_EQ(MathsMod::GetLanguageTextFromMathsCode(
                   QStringLiteral("y~latex <math><mi>x</mi></math>"), false),
         QStringLiteral("s s"));
-    // The last run was the token's.
-    EXPECT_EQ(record().value(QStringLiteral("arguments")).toArray()[1].toString(),
-        QStringLiteral("--latex=eQ=="));
+    EXPECT_EQ(recordedFormulas(), QStringList({ "mathml <math><mi>x</mi></math>", "latex y" }));
 }
 
 TEST_F(MathsModTest, SpeechThatLooksLikeMathMLIsNotConvertedAgain)

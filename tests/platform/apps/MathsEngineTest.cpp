@@ -1,11 +1,13 @@
-// The maths speech engine: run as the program runs it (an argument list, the formula in Base64
-// lines), and its answer routine in-process for the faults of the input.
+// The maths speech engine: run as the program runs it (its formulas as records on standard
+// input), on the command line (the formula in Base64 lines), and its answer routines
+// in-process for the faults of the input and of the records' framing.
 #include "EngineAnswer.h"
 #include "platform/framework/Process.h"
 #include "support/Fixture.h"
 #include "support/MathsSpeechCases.h"
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace {
 
@@ -52,6 +54,11 @@ std::pair<std::string, QString> inProcess(
 std::pair<std::string, QString> speech(const QString &text)
 {
     return { "speech", text };
+}
+
+std::pair<std::string, QString> failure(const char *text)
+{
+    return { "error", QString::fromUtf8(text) };
 }
 
 class MathsEngineTest : public testsupport::LectavoTest
@@ -216,6 +223,165 @@ TEST_F(MathsEngineTest, EveryCutOfAFormulaIsAnsweredWithoutAFault)
             EXPECT_TRUE(member == "error" || member == "speech") << c.name << " " << cut;
         }
     }
+}
+
+QByteArray recordOf(const QByteArray &bytes, bool isLatex)
+{
+    return (isLatex ? QByteArrayLiteral("latex ") : QByteArrayLiteral("mathml "))
+        + QByteArray::number(bytes.size()) + '\n' + bytes;
+}
+
+const QStringList kRecordsCommandLine = { QStringLiteral("--domain=mathspeak"),
+    QStringLiteral("--locale=en"), QStringLiteral("--input=records") };
+
+// The answers of a run over records, one a line, and its exit status.
+std::pair<std::vector<std::string>, int> overRecords(
+    const QByteArray &input, const QStringList &arguments = kRecordsCommandLine)
+{
+    std::istringstream in(input.toStdString());
+    std::ostringstream out;
+    const int status = maths::answerRecords(arguments, in, out);
+    std::vector<std::string> lines;
+    std::istringstream answers(out.str());
+    for (std::string line; std::getline(answers, line);)
+        lines.push_back(line);
+    return { lines, status };
+}
+
+std::string alone(const QByteArray &bytes, bool isLatex)
+{
+    return maths::answerFormula(QString::fromUtf8(bytes), isLatex, maths::Language::English);
+}
+
+TEST_F(MathsEngineTest, TheProgramReadsItsFormulasAsRecordsOnItsInput)
+{
+    QByteArray input;
+    std::vector<std::pair<std::string, QString>> expected;
+    for (const MathsSpeechCase &c : testsupport::kMathMLCases) {
+        input += recordOf(c.formula, false);
+        expected.push_back(speech(QString::fromUtf8(c.swedish)));
+    }
+    for (const MathsSpeechCase &c : testsupport::kLatexCases) {
+        input += recordOf(c.formula, true);
+        expected.push_back(speech(QString::fromUtf8(c.swedish)));
+    }
+    const fw::ProcessResult run = fw::Process::Run(kEngine,
+        { QStringLiteral("--domain=mathspeak"), QStringLiteral("--locale=sv"),
+            QStringLiteral("--input=records") },
+        20000, input);
+    EXPECT_EQ(run.ExitCode, 0) << run.ErrorOutput.toStdString();
+    std::vector<std::pair<std::string, QString>> answers;
+    for (const QString &line : run.Output.split(u'\n', Qt::SkipEmptyParts))
+        answers.push_back(parsed(line.toStdString()));
+    EXPECT_EQ(answers, expected);
+}
+
+TEST_F(MathsEngineTest, NoFormulaTextBreaksTheFraming)
+{
+    // Header-like text, line breaks of every kind, NULs and bytes that are not UTF-8, each
+    // answered as that formula alone is, and the records after it still in step.
+    const QByteArray formulas[] = {
+        "<math><mtext>latex 3\nabc\nmathml 2\n</mtext></math>",
+        QByteArray("x\0y", 3),
+        "\\frac{a}{b}\r\nlatex 99999999\n",
+        "<math><mi>\xff</mi></math>",
+        "",
+        "\n\n\n",
+        "mathml 5\n<mi>",
+        "\\sqrt{2}",
+    };
+    QByteArray input;
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < std::size(formulas); ++i) {
+        const bool isLatex = i % 2 == 1;
+        input += recordOf(formulas[i], isLatex);
+        expected.push_back(
+            i == 3 ? R"({"error":"The formula is not valid UTF-8"})" : alone(formulas[i], isLatex));
+    }
+    const auto [answers, status] = overRecords(input);
+    EXPECT_EQ(answers, expected);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(parsed(answers.back()), speech(QStringLiteral("the square root of 2")));
+}
+
+TEST_F(MathsEngineTest, ARecordLongerThanTheEngineReadsIsSkippedAndAnswered)
+{
+    const QByteArray longest = "<math>" + QByteArray("<mi>x</mi>").repeated(9800) + "</math>";
+    const QByteArray huge = "<math>" + QByteArray("<mi>x</mi>").repeated(15000) + "</math>";
+    const auto [answers, status] = overRecords(
+        recordOf(longest, false) + recordOf(huge, false) + recordOf("\\sqrt{2}", true));
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(parsed(answers[0]).first, "speech");
+    EXPECT_EQ(parsed(answers[1]), failure("The formula is longer than the engine reads"));
+    EXPECT_EQ(parsed(answers[2]), speech(QStringLiteral("the square root of 2")));
+    EXPECT_EQ(status, 1);
+}
+
+TEST_F(MathsEngineTest, InputThatCannotBeFramedEndsTheRunWithOneError)
+{
+    const QByteArray good = recordOf("x", true);
+    struct Case
+    {
+        const char *name;
+        QByteArray input;
+        std::size_t spoken;  // answers before the error
+        const char *error;  // "" none
+    };
+    const Case cases[] = {
+        { "nothing", "", 0, "" },
+        { "records only", good + good, 2, "" },
+        { "unknown kind", good + "tex 1\nx", 1, "The input is not a formula record" },
+        { "no length", good + "latex \nx", 1, "The input is not a formula record" },
+        { "a sign", "latex -1\nx", 0, "The input is not a formula record" },
+        { "a header without its line end", good + "latex 1", 1,
+            "The input is not a formula record" },
+        { "an endless header", QByteArray("latex ") + QByteArray("1").repeated(100000), 0,
+            "The input is not a formula record" },
+        { "a length past the end", good + "latex 5\nab", 1, "The input ends inside a formula" },
+        { "a huge length past the end", "mathml 999999999999\nab", 0,
+            "The input ends inside a formula" },
+        { "a stray line end", good + "\n" + good, 1, "The input is not a formula record" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [answers, status] = overRecords(c.input);
+        ASSERT_EQ(answers.size(), c.spoken + (*c.error ? 1 : 0));
+        for (std::size_t i = 0; i < c.spoken; ++i)
+            EXPECT_EQ(parsed(answers[i]), speech(QStringLiteral("x")));
+        if (*c.error) {
+            EXPECT_EQ(parsed(answers.back()), failure(c.error));
+        }
+        EXPECT_EQ(status, *c.error ? 1 : 0);
+    }
+}
+
+TEST_F(MathsEngineTest, TheOptionsOfARunOverRecords)
+{
+    const QByteArray input = recordOf("<math><msqrt><mn>2</mn></msqrt></math>", false);
+    EXPECT_EQ(
+        overRecords(input, { QStringLiteral("--locale=sv"), QStringLiteral("--input=records") })
+            .first,
+        std::vector<std::string>({ R"({"speech":"kvadratroten ur 2"})" }));
+    const struct
+    {
+        QStringList arguments;
+        const char *error;
+    } cases[] = {
+        { { QStringLiteral("--input=records"), QStringLiteral("--latex=eA==") },
+            "Give the formula on the command line or as records, not both" },
+        { { QStringLiteral("--input=records"), QStringLiteral("--domain=clearspeak") },
+            "Unknown domain: clearspeak" },
+        { { QStringLiteral("--input=lines") }, "Unknown option: --input" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.error);
+        const auto [answers, status] = overRecords(input, c.arguments);
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(parsed(answers[0]), failure(c.error));
+        EXPECT_EQ(status, 1);
+    }
+    // The command line's road refuses records.
+    EXPECT_EQ(parsed(maths::answer(kRecordsCommandLine)).first, "error");
 }
 
 }  // namespace

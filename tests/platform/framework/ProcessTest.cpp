@@ -99,6 +99,33 @@ TEST_F(ProcessTest, ATimeOutEndsTheProgramAndItsChildren)
     EXPECT_LT(timer.elapsed(), 10000);
 }
 
+TEST_F(ProcessTest, AProgramThatKeepsAnsweringRunsPastTheLimitOfSilence)
+{
+    // Ten answers 0.3 s apart: three seconds in all, never two seconds silent.
+    QByteArray input;
+    for (int i = 0; i < 10; ++i)
+        input += QByteArray::number(i) + '\n';
+    const fw::ProcessResult r = fw::Process::RunWhileAnswering(
+        "/bin/sh", { "-c", "while read l; do sleep 0.3; echo \"$l\"; done; exit 4" }, input, 2000);
+    EXPECT_FALSE(r.TimedOut);
+    EXPECT_EQ(r.ExitCode, 4);
+    EXPECT_EQ(r.Output, QString::fromLatin1(input));
+}
+
+TEST_F(ProcessTest, ASilentProgramIsEndedWithItsChildrenAndKeepsWhatItSaid)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const fw::ProcessResult r = fw::Process::RunWhileAnswering(
+        "/bin/sh", { "-c", "echo first; sleep 30 & wait" }, {}, 300);
+    EXPECT_TRUE(r.TimedOut);
+    EXPECT_EQ(r.ExitCode, -1);
+    EXPECT_EQ(r.Output, "first\n");
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_THROW(
+        fw::Process::RunWhileAnswering("no-such-program-lectavo", {}, {}, 300), fw::IOError);
+}
+
 TEST_F(ProcessTest, DetachedProgramsRunOn)
 {
     const QString marker = path("detached-ran");
