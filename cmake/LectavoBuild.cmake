@@ -12,6 +12,16 @@ set(LECTAVO_QT_DEFINES
     QT_USE_QSTRINGBUILDER QT_NO_FOREACH QT_NO_JAVA_STYLE_ITERATORS QT_NO_URL_CAST_FROM_STRING
     QT_DISABLE_DEPRECATED_BEFORE=0x060400)
 
+if(LECTAVO_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "LECTAVO_FUZZ needs clang (CC=clang CXX=clang++)")
+    endif()
+    # Coverage for libFuzzer in every target; the harnesses link its runtime. The sanitizers
+    # and their defaults are those of the sanitizer build.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+    set(LECTAVO_SANITIZE ON)
+endif()
+
 if(LECTAVO_SANITIZE)
     # Applies to every target, third-party test libraries compiled here included.
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
