@@ -12,6 +12,25 @@ set(LECTAVO_QT_DEFINES
     QT_USE_QSTRINGBUILDER QT_NO_FOREACH QT_NO_JAVA_STYLE_ITERATORS QT_NO_URL_CAST_FROM_STRING
     QT_DISABLE_DEPRECATED_BEFORE=0x060400)
 
+if(LECTAVO_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "LECTAVO_FUZZ needs clang (CC=clang CXX=clang++)")
+    endif()
+    # Coverage for libFuzzer in every target; the harnesses link its runtime. The sanitizers
+    # and their defaults are those of the sanitizer build.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+    set(LECTAVO_SANITIZE ON)
+endif()
+
+# Shared libraries must not leave symbols undefined, except in the fuzz build: clang links the
+# sanitizers' and libFuzzer's runtimes into executables only, and a library takes their symbols
+# from the program that loads it.
+if(LECTAVO_FUZZ)
+    set(LECTAVO_NO_UNDEFINED)
+else()
+    set(LECTAVO_NO_UNDEFINED -Wl,--no-undefined)
+endif()
+
 if(LECTAVO_SANITIZE)
     # Applies to every target, third-party test libraries compiled here included.
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
@@ -132,7 +151,7 @@ function(lectavo_plugin name)
     set_target_properties(${name} PROPERTIES
         LIBRARY_OUTPUT_DIRECTORY ${_output}
         C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    target_link_options(${name} PRIVATE ${LECTAVO_NO_UNDEFINED})
     lectavo_target_defaults(${name})
 endfunction()
 
@@ -212,7 +231,7 @@ function(lectavo_engine_library name)
         OUTPUT_NAME ${ARG_OUTPUT_NAME}
         LIBRARY_OUTPUT_DIRECTORY ${LECTAVO_ENGINE_DIR}
         C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    target_link_options(${name} PRIVATE ${LECTAVO_NO_UNDEFINED})
     lectavo_target_defaults(${name})
     set_property(GLOBAL APPEND PROPERTY LECTAVO_ENGINE_LIBRARIES ${name})
 endfunction()

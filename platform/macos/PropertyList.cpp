@@ -135,41 +135,77 @@ private:
     struct References
     {
         bool container = false;  // an array, a set or a dictionary
+        bool dictionary = false;
         std::uint64_t first = 0;  // offset of the first reference
         std::uint64_t count = 0;
     };
 
-    // The references an object holds (none for a value that is no container).
-    References references(std::uint64_t object) const
+    // The offset of an object's marker byte.
+    std::uint64_t offsetOf(std::uint64_t object) const
     {
         const std::uint64_t offset = number(tableOffset_ + object * offsetSize_, offsetSize_);
         if (offset < 8 || offset >= tableOffset_)
             damaged(name_);
-        const unsigned marker = data_[offset];
-        const unsigned kind = marker >> 4;
+        return offset;
+    }
+
+    // The count of the object at offset (its marker's low half, or when that is 0xF the
+    // integer object that follows: 0x1n and 2^n bytes) and where its contents begin.
+    void counted(std::uint64_t offset, std::uint64_t &first, std::uint64_t &count) const
+    {
+        first = offset + 1;
+        count = data_[offset] & 0xF;
+        if (count != 0xF)
+            return;
+        if (first >= tableOffset_ || (data_[first] >> 4) != 0x1 || (data_[first] & 0xF) > 3)
+            damaged(name_);
+        const unsigned width = 1u << (data_[first] & 0xF);
+        if (first + 1 + width > tableOffset_)
+            damaged(name_);
+        count = number(first + 1, width);
+        first += 1 + width;
+    }
+
+    // The references an object holds (none for a value that is no container).
+    References references(std::uint64_t object) const
+    {
+        const std::uint64_t offset = offsetOf(object);
+        const unsigned kind = data_[offset] >> 4;
         References r;
         if (kind != 0xA && kind != 0xC && kind != 0xD)
             return r;
         r.container = true;
-        r.first = offset + 1;
-        r.count = marker & 0xF;
-        if (r.count == 0xF) {
-            // The count follows as an integer object: 0x1n and 2^n bytes.
-            if (r.first >= tableOffset_ || (data_[r.first] >> 4) != 0x1
-                || (data_[r.first] & 0xF) > 3)
-                damaged(name_);
-            const unsigned width = 1u << (data_[r.first] & 0xF);
-            if (r.first + 1 + width > tableOffset_)
-                damaged(name_);
-            r.count = number(r.first + 1, width);
-            r.first += 1 + width;
-        }
+        r.dictionary = kind == 0xD;
+        counted(offset, r.first, r.count);
         const std::uint64_t room = (tableOffset_ - r.first) / refSize_;
         if (r.count > room || (kind == 0xD && r.count > room / 2))
             damaged(name_);
         if (kind == 0xD)
             r.count *= 2;  // the keys, then the values
         return r;
+    }
+
+    // Whether the object is a text (ASCII or UTF-16) holding a NUL character. libplist keeps
+    // such a dictionary key whole, then aborts the process on an assertion when the key is
+    // read, as every walk over a dictionary does.
+    bool textWithNul(std::uint64_t object) const
+    {
+        const std::uint64_t offset = offsetOf(object);
+        const unsigned kind = data_[offset] >> 4;
+        if (kind != 0x5 && kind != 0x6)
+            return false;
+        std::uint64_t first = 0;
+        std::uint64_t count = 0;
+        counted(offset, first, count);
+        const std::uint64_t unit = kind == 0x6 ? 2 : 1;
+        if (count > (tableOffset_ - first) / unit)
+            damaged(name_);
+        for (std::uint64_t i = 0; i < count; ++i) {
+            const std::uint64_t at = first + i * unit;
+            if (data_[at] == 0 && (unit == 1 || data_[at + 1] == 0))
+                return true;
+        }
+        return false;
     }
 
     std::uint64_t reference(const References &r, std::uint64_t i) const
@@ -184,6 +220,7 @@ private:
         std::vector<State> state(objects_, State::New);
         std::vector<int> height(objects_, 0);  // containers from the object down, itself included
         std::vector<std::int64_t> total(objects_, 1);  // values from the object down
+        std::vector<bool> keyChecked(objects_, false);
         std::vector<Frame> stack;
         const auto open = [&](std::uint64_t object) {
             state[object] = State::Open;
@@ -196,9 +233,15 @@ private:
             if (r.container && stack.size() > std::size_t(limits_.maxDepth))
                 tooDeep(name_, limits_);
             if (frame.next < r.count) {
+                const bool key = r.dictionary && frame.next < r.count / 2;
                 const std::uint64_t child = reference(r, frame.next++);
                 if (child >= objects_ || state[child] == State::Open)
                     damaged(name_);  // a reference past the table, or a value inside itself
+                if (key && !keyChecked[child]) {
+                    keyChecked[child] = true;
+                    if (textWithNul(child))
+                        refuse(name_, QStringLiteral("has a key that holds a NUL character"));
+                }
                 if (state[child] == State::New)
                     open(child);
                 continue;

@@ -30,8 +30,8 @@ struct PlistFree
 using PlistPtr = std::unique_ptr<void, PlistFree>;
 
 // Parses bytes in either form. Raises fw::Error (EINVAL) naming name for bytes that are no
-// property list (empty, damaged, truncated, a binary list that refers to itself) or that pass
-// a limit; the message says which.
+// property list (empty, damaged, truncated, a binary list that refers to itself or has a
+// dictionary key holding a NUL character) or that pass a limit; the message says which.
 PlistPtr parsePropertyList(
     const QByteArray &bytes, const QString &name, const PropertyListLimits &limits = {});
 

@@ -210,4 +210,41 @@ TEST(PropertyListTest, EachReaderSetsItsOwnBounds)
     plist_free(list);
 }
 
+// libplist keeps a binary dictionary key with a NUL character whole and aborts the process
+// when the key is read, as every walk over a dictionary does: such a list is refused. A text
+// value may hold one (libplist gives it with its length).
+TEST(PropertyListTest, BinaryKeysWithANulCharacterAreRefused)
+{
+    const auto dictOf = [](const QByteArray &key, const QByteArray &value) {
+        return binaryByHand({ QByteArray("\xD1\x01\x02", 3), key, value }, 0);
+    };
+    const QByteArray ascii("\x53\x61\x00\x62", 4);  // "a\0b"
+    const QByteArray utf16("\x63\x00\x61\x00\x00\x00\x62", 7);  // "a\0b"
+    const QByteArray plain("\x52\x61\x62", 3);  // "ab"
+    const QByteArray utf16Plain("\x62\x00\x61\x01\x00", 5);  // "a\u0100": a zero byte, no NUL
+    const std::string nulKey = "has a key that holds a NUL character";
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        { "ASCII key with a NUL", dictOf(ascii, trueObject), nulKey },
+        { "UTF-16 key with a NUL", dictOf(utf16, trueObject), nulKey },
+        { "ASCII key", dictOf(plain, trueObject), "parsed" },
+        { "UTF-16 key with a zero byte", dictOf(utf16Plain, trueObject), "parsed" },
+        { "text value with a NUL", dictOf(plain, ascii), "parsed" },
+        { "key in a dictionary inside an array",
+            binaryByHand({ arrayOf({ 1 }), QByteArray("\xD1\x02\x03", 3), ascii, trueObject }, 0),
+            nulKey },
+        { "key longer than the objects", dictOf(QByteArray("\x5F\x10\x7F\x61", 4), trueObject),
+            "is no property list, or a damaged one" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(outcome(c.bytes), c.outcome);
+    }
+}
+
 }  // namespace
