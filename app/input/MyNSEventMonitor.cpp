@@ -17,6 +17,7 @@
 #include "mainwindow/ToolbarChoicesFacet.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
+#include "platform/macos/FrontApplication.h"
 #include "platform/macos/HotKeyMBS.h"
 #include "platform/macos/KeyCodes.h"
 #include "platform/macos/RemoteControlMBS.h"
@@ -139,6 +140,9 @@ bool MyNSEventMonitor::KeyDownMethod(
         const App *app = App::existing();
         if (!facets::input(w).listenForKeyPresses || (app && app->isQuitting))
             return;
+        // The application the key went to is the front one before the key counts: a switch
+        // not handled yet would otherwise come after it and forget the word it begins.
+        macos::FrontApplicationSource::catchUpAll();
         // Nothing typed into a password field is logged, echoed, learned or acted on; what
         // was collected before it is dropped, so no part of it is spoken later.
         if (macos::SecureInput::focusedFieldIsSecure() == macos::SecureField::Yes) {

@@ -12,9 +12,23 @@ namespace macos {
 class FrontApplicationSource
 {
 public:
-    virtual ~FrontApplicationSource() = default;
+    FrontApplicationSource();
+    virtual ~FrontApplicationSource();
+    FrontApplicationSource(const FrontApplicationSource &) = delete;
+    FrontApplicationSource &operator=(const FrontApplicationSource &) = delete;
+
     // Called with the new front process's name (empty when it cannot be told).
     std::function<void(const QString &processName)> Switched;
+
+    // Has every source report, now, a switch the window system has made and the source has not
+    // reported yet. A key is read on a connection of its own and may be handled before the
+    // switch to the application it was typed into: handled the other way round, the switch
+    // would forget the word just begun there.
+    static void catchUpAll();
+
+protected:
+    // Reports a switch not reported yet; nothing by default.
+    virtual void catchUp() { }
 };
 
 // A source that switches when told to.

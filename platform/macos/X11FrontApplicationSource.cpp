@@ -54,6 +54,12 @@ X11FrontApplicationSource::~X11FrontApplicationSource()
     }
 }
 
+void X11FrontApplicationSource::catchUp()
+{
+    if (notifier_ && !state_->reporting)
+        poll();
+}
+
 void X11FrontApplicationSource::poll()
 {
     const QString name = activeApplication ? activeApplication() : x11ActiveApplicationName();

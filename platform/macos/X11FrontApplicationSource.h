@@ -24,6 +24,10 @@ public:
     // Where poll reads the active application (x11ActiveApplicationName; tests give theirs).
     std::function<QString()> activeApplication;
 
+protected:
+    // Polls, unless a report is under way (it is then caught up already).
+    void catchUp() override;
+
 private:
     // Shared with the event handler, which outlives the source when a report ends the
     // program: the handler then stops, and the notifier goes once its event is over.

@@ -2,11 +2,15 @@
 // editing keys, the Calculator, the correction of a space before a sentence mark, and the
 // keys the program sends itself.
 #include "InputTestSupport.h"
+#include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
 #include "input/DictationFacet.h"
+#include "input/FrontApplicationTracking.h"
 #include "input/InputFacet.h"
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/SettingsLoadingFacet.h"
+#include "platform/macos/FrontApplication.h"
 #include "prediction/PredictionFacet.h"
 
 #include <QDir>
@@ -41,6 +45,42 @@ TEST_F(KeyDownTest, AWordEndedBySpaceIsLearnedSpokenAndFollowedByNextWordSuggest
     EXPECT_EQ(logged("Space pressed, now updating prediction for: "), 1);
     // The key handler's log never carries what was typed.
     EXPECT_EQ(log().lines().filter("cat").size(), 0);
+}
+
+// A switch the window system has made, reported only when the source gets to it: the keys
+// typed into the new application are read on a connection of their own and may come first.
+class LateSwitch : public macos::FrontApplicationSource
+{
+public:
+    QString pending;
+    void arrive()
+    {
+        if (!pending.isEmpty() && Switched)
+            Switched(std::exchange(pending, QString()));
+    }
+
+protected:
+    void catchUp() override { arrive(); }
+};
+
+TEST_F(KeyDownTest, KeysReadBeforeTheSwitchToTheirApplicationBeginItsWord)
+{
+    predictingWithEcho();
+    LateSwitch source;
+    InputFacet &input = facets::input(w());
+    if (!input.aEvents) {
+        input.aEvents = std::make_shared<MyCarbonApplicationEventsMBS>(w());
+        input.ConnectApplicationEvents(*input.aEvents);
+    }
+    facets::launch(w()).loading = false;
+    input.aEvents->Listen(source);
+    source.pending = QStringLiteral("mousepad");
+    type("th");
+    source.arrive();  // the report, late: the switch was handled before the keys
+    EXPECT_EQ(GlobalMod::state().currentApplicationName, "mousepad");
+    EXPECT_EQ(facets::input(w()).echoWordText, "th");
+    ASSERT_FALSE(calls.isEmpty());
+    EXPECT_EQ(calls.back(), "refresh \"th\"") << calls.join(u'|').toStdString();
 }
 
 TEST_F(KeyDownTest, KeySequencesGiveTheirEchoAndPredictionCalls)
