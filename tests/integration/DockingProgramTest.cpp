@@ -215,8 +215,10 @@ protected:
         XTestFakeMotionEvent(x, -1, fromX, fromY, 0);
         XTestFakeButtonEvent(x, 1, True, 0);
         XSync(x, False);
+        // At a hand's pace: a drag of a fifth of a second, not twelve moves at one instant.
         constexpr int steps = 12;
         for (int i = 1; i <= steps; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
             XTestFakeMotionEvent(x, -1, fromX + dx * i / steps, fromY + dy * i / steps, 0);
             XSync(x, False);
         }
@@ -347,6 +349,14 @@ TEST_F(DockingProgramTest, DockedByADragAndBroughtBackFromTheTrayMenuTenTimes)
             },
             20000))
             << "the toolbar is not shown below the band";
+        // As a person, who drags the toolbar once it has come back and the program has done
+        // with showing it.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return integration::waitsForEvents(program.processId());
+            },
+            30000))
+            << "the program does not come to rest after showing the toolbar";
         // Up until the frame's top lies well inside the band: the release that ends the drag
         // docks the toolbar, with no other click.
         dragToolbarBy(0, -(frame->top + 10));
@@ -364,11 +374,24 @@ TEST_F(DockingProgramTest, DockedByADragAndBroughtBackFromTheTrayMenuTenTimes)
 
         // A click on the icon opens its menu; "Show toolbar" is the last but one entry of the
         // shipped edition's menu, above Quit.
-        const Box icon = trayIcons().front();
-        clickAt(icon.left + icon.width / 2, icon.top + icon.height / 2);
+        // A click that comes before the tray has mapped the icon reaches nothing: as a person
+        // does, click again while no menu opens.
+        auto clicked = std::chrono::steady_clock::now();
+        const auto clickIcon = [&] {
+            const std::vector<Box> icons = trayIcons();
+            if (!icons.empty())
+                clickAt(icons.front().left + icons.front().width / 2,
+                    icons.front().top + icons.front().height / 2);
+            clicked = std::chrono::steady_clock::now();
+        };
+        clickIcon();
         ASSERT_TRUE(waitUntil(
             [&] {
-                return menuShown();
+                if (menuShown())
+                    return true;
+                if (std::chrono::steady_clock::now() - clicked > std::chrono::seconds(2))
+                    clickIcon();
+                return false;
             },
             20000))
             << "a click on the tray icon opened no menu";
