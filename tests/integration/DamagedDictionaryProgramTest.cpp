@@ -227,9 +227,14 @@ TEST_F(DamagedDictionaryProgramTest, ADamagedChosenDictionaryGivesWayToTheFirstO
         },
         10000));
     ASSERT_TRUE(desktop.activate(field));
-    // Keys count for another application once the program has seen the switch to it; it gives
-    // no sign of that (see PredictionProgramTest).
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Typing starts the moment the client has the keyboard, as a person's first key after a
+    // click does: whether the program has seen the switch yet is the program's business.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return desktop.hasKeyboard(field);
+        },
+        10000))
+        << "the typing client did not get the keyboard";
 
     // The damaged file is kept aside as it was, and no longer in the dictionaries' folder.
     const QStringList copies

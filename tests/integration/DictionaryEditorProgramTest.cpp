@@ -150,7 +150,13 @@ TEST_F(DictionaryEditorProgramTest, ANewWordTypedBeforeASwitchAwayIsStoredWhenTh
         },
         10000))
         << "the settings pane did not open";
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // As a person, who clicks in the pane once it has come up whole.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return integration::waitsForEvents(program.processId());
+        },
+        30000))
+        << "the program does not come to rest with the settings pane open";
     ASSERT_FALSE(basicDictionaryHolds(kWord)) << "the case needs a word no dictionary holds";
     click(toolbar->left + 304, toolbar->top + 73);
     click(toolbar->left + 596, toolbar->top + 181);
@@ -187,7 +193,14 @@ TEST_F(DictionaryEditorProgramTest, ANewWordTypedBeforeASwitchAwayIsStoredWhenTh
 
     // Back in the word's window, OK (Return): the editor comes back beside the pane.
     ASSERT_TRUE(desktop.activate(newWord->window));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Return once the word's window has the keyboard and the program has done with the switch.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return desktop.hasKeyboard(newWord->window)
+                && integration::waitsForEvents(program.processId());
+        },
+        30000))
+        << "the New Word window did not get the keyboard back";
     desktop.press(XK_Return);
     const auto again = waitForWindow("Edit");
     ASSERT_TRUE(again) << "OK did not bring the editor back; the word was lost";

@@ -145,34 +145,11 @@ protected:
         // a click does: whether the program has seen the switch yet is the program's business.
         ASSERT_TRUE(waitUntil(
             [&] {
-                return hasKeyboard(field);
+                return desktop.hasKeyboard(field);
             },
             10000))
             << "the typing client did not get the keyboard";
     }
-    // Whether the X server's keyboard focus is on w or inside it.
-    bool hasKeyboard(Window w)
-    {
-        Display *x = desktop.x();
-        Window focus = None;
-        int revert = 0;
-        XGetInputFocus(x, &focus, &revert);
-        while (focus != None && focus != PointerRoot) {
-            if (focus == w)
-                return true;
-            Window root = None, parent = None, *children = nullptr;
-            unsigned int count = 0;
-            if (!XQueryTree(x, focus, &root, &parent, &children, &count))
-                return false;
-            if (children)
-                XFree(children);
-            if (parent == root)
-                return false;
-            focus = parent;
-        }
-        return false;
-    }
-
     // A text property of w as UTF-8 (_NET_WM_NAME, WM_NAME); nothing when w has none.
     std::optional<QByteArray> textProperty(Window w, const char *name)
     {

@@ -158,6 +158,28 @@ public:
         return false;
     }
 
+    // Whether the X server's keyboard focus is on w or inside it.
+    bool hasKeyboard(Window w)
+    {
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(x_, &focus, &revert);
+        while (focus != None && focus != PointerRoot) {
+            if (focus == w)
+                return true;
+            Window root = None, parent = None, *children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(x_, focus, &root, &parent, &children, &count))
+                return false;
+            if (children)
+                XFree(children);
+            if (parent == root)
+                return false;
+            focus = parent;
+        }
+        return false;
+    }
+
     // Presses and releases key, with Control held when control is set, through the X
     // server's test extension, as the keyboard would.
     void press(KeySym key, bool control = false)

@@ -11,9 +11,10 @@
 #include "support/XServer.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 
 #include <csignal>
 #include <iostream>
@@ -25,6 +26,19 @@ namespace {
 using macos::AccessibilityMBS;
 
 // A helper program in a process group of its own, so that what it starts ends with it.
+// Whether the accessibility bus launcher has taken its name on the bus at address, waited for:
+// a client started before it would find no accessibility bus.
+bool launcherAnswers(const QString &address)
+{
+    QDBusConnection bus
+        = QDBusConnection::connectToBus(address, QStringLiteral("accessibility-launcher-wait"));
+    const bool up = bus.isConnected() && testsupport::pumpUntil([&] {
+        return bus.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")).value();
+    });
+    QDBusConnection::disconnectFromBus(QStringLiteral("accessibility-launcher-wait"));
+    return up;
+}
+
 class Helper
 {
 public:
@@ -151,7 +165,8 @@ TEST_F(AccessibilityBusTest, AnotherApplicationsButtonAndPasswordFieldAnswerOver
     Helper accessibilityBus;
     ASSERT_TRUE(
         accessibilityBus.start(launcher, { QStringLiteral("--launch-immediately") }, environment));
-    QThread::msleep(1000);
+    ASSERT_TRUE(launcherAnswers(QString::fromUtf8(address)))
+        << "the accessibility bus launcher took no name on the private bus";
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     Helper client;
@@ -178,10 +193,10 @@ TEST_F(AccessibilityBusTest, AnotherApplicationsButtonAndPasswordFieldAnswerOver
     };
     // The client registers with the bus a moment after it shows.
     macos::AccessibleRef button;
-    for (int i = 0; i < 50 && !(button && title(button) == QLatin1String("Save document")); ++i) {
-        QThread::msleep(200);
+    testsupport::pumpUntil([&] {
         button = backend->elementAtPosition(centres["button"].first, centres["button"].second);
-    }
+        return button && title(button) == QLatin1String("Save document");
+    });
     ASSERT_TRUE(button);
     EXPECT_EQ(title(button), QStringLiteral("Save document"));
     const macos::CFValue role
@@ -219,7 +234,8 @@ TEST_F(AccessibilityBusTest, TheCaretOfAnotherApplicationsFocusedTextIsToldOverA
     Helper accessibilityBus;
     ASSERT_TRUE(
         accessibilityBus.start(launcher, { QStringLiteral("--launch-immediately") }, environment));
-    QThread::msleep(1000);
+    ASSERT_TRUE(launcherAnswers(QString::fromUtf8(address)))
+        << "the accessibility bus launcher took no name on the private bus";
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     Helper client;
@@ -244,10 +260,10 @@ TEST_F(AccessibilityBusTest, TheCaretOfAnotherApplicationsFocusedTextIsToldOverA
     const auto backend = macos::makeAtspiAccessibilityBackend();
     // The client registers with the bus a moment after it shows.
     std::optional<QRect> caret;
-    for (int i = 0; i < 50 && !caret; ++i) {
-        QThread::msleep(200);
+    testsupport::pumpUntil([&] {
         caret = backend->focusedCaretRect();
-    }
+        return caret.has_value();
+    });
     ASSERT_TRUE(caret);
     EXPECT_EQ(backend->focusedIsPasswordField(), std::optional<bool>(false));
     // At the left edge of the blank after "Hello", on the field's line.
