@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <csignal>
 #include <functional>
@@ -90,6 +92,33 @@ private:
     QProcess process_;
     QString address_;
     QStringList names_;
+};
+
+// A test base (the fixture Base below it) whose suite shares one private bus, started for the
+// suite; each test is skipped where no dbus-daemon runs, so a SetUp of its own returns when
+// IsSkipped(). Connections get names unique in the process: their role and a running number.
+template <typename Base> class WithSuiteBus : public Base
+{
+protected:
+    static void SetUpTestSuite() { bus_ = PrivateBus::startForSuite(); }
+    static void TearDownTestSuite()
+    {
+        delete bus_;
+        bus_ = nullptr;
+    }
+    void SetUp() override
+    {
+        Base::SetUp();
+        if (!bus_)
+            GTEST_SKIP() << "no dbus-daemon";
+    }
+    static QDBusConnection connection(const QString &role)
+    {
+        static int n = 0;
+        return bus_->connect(QStringLiteral("%1-%2").arg(role).arg(++n));
+    }
+
+    static inline PrivateBus *bus_ = nullptr;
 };
 
 }  // namespace testsupport

@@ -37,29 +37,20 @@ const QString ready = QStringLiteral("com.vantrasoftware.Ocravo.ReadyToScan");
 const QString screenDone = QStringLiteral("com.vantrasoftware.Ocravo.ScanFromScreenComplete");
 const QString fileDone = QStringLiteral("com.vantrasoftware.Ocravo.ScanFromFileComplete");
 
-class OcrProtocolTest : public apptest::AppTest
+class OcrProtocolTest : public testsupport::WithSuiteBus<apptest::AppTest>
 {
 protected:
-    static void SetUpTestSuite() { bus_ = PrivateBus::startForSuite(); }
-    static void TearDownTestSuite()
-    {
-        delete bus_;
-        bus_ = nullptr;
-    }
     void SetUp() override
     {
-        AppTest::SetUp();
-        if (!bus_)
-            GTEST_SKIP() << "no dbus-daemon";
-        static int n = 0;
-        ++n;
-        macos::DistributedNotificationCenter::setDefaultBus(
-            bus_->connect(QStringLiteral("program-%1").arg(n)));
+        WithSuiteBus::SetUp();
+        if (IsSkipped())
+            return;
+        macos::DistributedNotificationCenter::setDefaultBus(connection(QStringLiteral("program")));
         ocr = std::make_unique<macos::DistributedNotificationCenter>(
-            bus_->connect(QStringLiteral("ocr-%1").arg(n)));
+            connection(QStringLiteral("ocr")));
         ASSERT_TRUE(ocr->registerName(MyNSNotificationObserverMBS::ocravoBusName));
         stranger = std::make_unique<macos::DistributedNotificationCenter>(
-            bus_->connect(QStringLiteral("stranger-%1").arg(n)));
+            connection(QStringLiteral("stranger")));
         for (const char *name : { "ScanFromScreen", "ScanFromFileToPDFFile",
                  "ScanFromFileToTextFile", "ScanFromPaper" }) {
             ocr->addObserver(QStringLiteral("com.vantrasoftware.Lectavo.") + QLatin1String(name),
@@ -131,14 +122,11 @@ protected:
     }
     bool loggedExactly(const QString &line) { return log().lines().contains(line); }
 
-    static PrivateBus *bus_;
     std::unique_ptr<macos::DistributedNotificationCenter> ocr, stranger;
     std::vector<macos::DistributedNotification> requests;
     std::vector<macos::WorkspaceRequest> openings;
     QStringList messages;
 };
-
-PrivateBus *OcrProtocolTest::bus_ = nullptr;
 
 TEST_F(OcrProtocolTest, ReadyOverTheBusPostsTheRequestWithItsEntriesAndNumber)
 {

@@ -25,28 +25,20 @@ using testsupport::PrivateBus;
 
 const QString lectavo = QStringLiteral("com.vantrasoftware.Lectavo.");
 
-class OcrServiceTest : public testsupport::LectavoTest
+class OcrServiceTest : public testsupport::WithSuiteBus<testsupport::LectavoTest>
 {
 protected:
-    static void SetUpTestSuite() { bus_ = PrivateBus::startForSuite(); }
-    static void TearDownTestSuite()
-    {
-        delete bus_;
-        bus_ = nullptr;
-    }
     void SetUp() override
     {
-        LectavoTest::SetUp();
-        if (!bus_)
-            GTEST_SKIP() << "no dbus-daemon";
-        static int n = 0;
-        ++n;
+        WithSuiteBus::SetUp();
+        if (IsSkipped())
+            return;
         program = std::make_unique<macos::DistributedNotificationCenter>(
-            bus_->connect(QStringLiteral("program-%1").arg(n)));
+            connection(QStringLiteral("program")));
         ASSERT_TRUE(program->registerName(ocr::Service::programBusName));
         stranger = std::make_unique<macos::DistributedNotificationCenter>(
-            bus_->connect(QStringLiteral("stranger-%1").arg(n)));
-        service = std::make_unique<ocr::Service>(bus_->connect(QStringLiteral("ocr-%1").arg(n)));
+            connection(QStringLiteral("stranger")));
+        service = std::make_unique<ocr::Service>(connection(QStringLiteral("ocr")));
         QString error;
         ASSERT_TRUE(service->start(&error)) << error.toStdString();
         for (const char *name : { "ReadyToScan", "ScanFromScreenComplete", "ScanFromFileComplete" })
@@ -99,13 +91,10 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    static PrivateBus *bus_;
     std::unique_ptr<macos::DistributedNotificationCenter> program, stranger;
     std::unique_ptr<ocr::Service> service;
     std::vector<macos::DistributedNotification> answers;
 };
-
-PrivateBus *OcrServiceTest::bus_ = nullptr;
 
 TEST_F(OcrServiceTest, ItAnnouncesThatItIsReadyAndASecondCopyStandsBack)
 {

@@ -18,25 +18,17 @@ using testsupport::PrivateBus;
 
 const QString probe = QStringLiteral("com.example.Probe");
 
-class DistributedNotificationCenterTest : public testsupport::LectavoTest
+class DistributedNotificationCenterTest : public testsupport::WithSuiteBus<testsupport::LectavoTest>
 {
 protected:
-    static void SetUpTestSuite() { bus_ = PrivateBus::startForSuite(); }
-    static void TearDownTestSuite()
-    {
-        delete bus_;
-        bus_ = nullptr;
-    }
     void SetUp() override
     {
-        LectavoTest::SetUp();
-        if (!bus_)
-            GTEST_SKIP() << "no dbus-daemon";
-        static int n = 0;
-        ++n;
+        WithSuiteBus::SetUp();
+        if (IsSkipped())
+            return;
         centre = std::make_unique<macos::DistributedNotificationCenter>(
-            bus_->connect(QStringLiteral("centre-%1").arg(n)));
-        sender = bus_->connect(QStringLiteral("sender-%1").arg(n));
+            connection(QStringLiteral("centre")));
+        sender = connection(QStringLiteral("sender"));
         ASSERT_TRUE(centre->addObserver(probe, [this](const macos::DistributedNotification &d) {
             received.push_back(d);
         }));
@@ -62,13 +54,10 @@ protected:
                 out.append(line);
         return out;
     }
-    static PrivateBus *bus_;
     std::unique_ptr<macos::DistributedNotificationCenter> centre;
     QDBusConnection sender { QString() };
     std::vector<macos::DistributedNotification> received;
 };
-
-PrivateBus *DistributedNotificationCenterTest::bus_ = nullptr;
 
 TEST_F(DistributedNotificationCenterTest, AMessageOfAnyOtherShapeIsDroppedWithOneLogLine)
 {
