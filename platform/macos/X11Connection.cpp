@@ -141,17 +141,26 @@ QString applicationNameOfWindow(Display *d, Window w)
 }
 }  // namespace
 
+unsigned long x11ActiveWindow(Display *d)
+{
+    if (!d)
+        d = x11Display();
+    if (!d)
+        return 0;
+    const X11IgnoredErrors ignored(d);
+    return cardinalProperty(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+}
+
 QString x11ActiveApplicationName(Display *d)
 {
     if (!d)
         d = x11Display();
     if (!d)
         return {};
-    const X11IgnoredErrors ignored(d);
-    const Window active
-        = Window(cardinalProperty(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW", XA_WINDOW));
+    const Window active = Window(x11ActiveWindow(d));
     if (active == None)
         return {};
+    const X11IgnoredErrors ignored(d);
     return applicationNameOfWindow(d, active);
 }
 

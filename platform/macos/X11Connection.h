@@ -41,6 +41,8 @@ QString applicationOfWindowClass(const QString &instance, const QString &windowC
 // (applicationOfWindowClass), else the active window's process name (_NET_WM_PID, read from
 // /proc), else its WM_CLASS class; empty when unknown. d: the shared display when null.
 QString x11ActiveApplicationName(Display *d = nullptr);
+// The window manager's active window (_NET_ACTIVE_WINDOW), or 0 when none is set.
+unsigned long x11ActiveWindow(Display *d = nullptr);
 
 // The application that has the keyboard (the X input focus), named as
 // x11ActiveApplicationName names it; empty when no window of an application has it. The

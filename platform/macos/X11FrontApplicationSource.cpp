@@ -56,8 +56,17 @@ X11FrontApplicationSource::~X11FrontApplicationSource()
 
 void X11FrontApplicationSource::catchUp()
 {
-    if (notifier_ && !state_->reporting)
-        poll();
+    if (!notifier_ || state_->reporting)
+        return;
+    // Asked at every key: one question to the server, and the application's name only when
+    // the active window is another than at the last report.
+    if (!activeApplication) {
+        const unsigned long active = x11ActiveWindow();
+        if (active == lastWindow_)
+            return;
+        lastWindow_ = active;
+    }
+    poll();
 }
 
 void X11FrontApplicationSource::poll()

@@ -39,6 +39,7 @@ private:
     std::shared_ptr<State> state_ = std::make_shared<State>();
     std::unique_ptr<QSocketNotifier> notifier_;
     QString last_;
+    unsigned long lastWindow_ = 0;  // the active window when a key last caught up
 };
 
 }  // namespace macos
