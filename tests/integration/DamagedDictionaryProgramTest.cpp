@@ -86,29 +86,13 @@ protected:
         plist_dict_set_item(root, "predict", plist_new_bool(1));
         ASSERT_TRUE(home.writePreferences(root));
         plist_free(root);
-        plist_t shared = plist_new_dict();
-        plist_dict_set_item(shared, "AllowAnonymousUsageTracking", plist_new_bool(1));
-        ASSERT_TRUE(writePlist(shared,
-            QFileInfo(home.preferencesPath()).absolutePath()
-                + QStringLiteral("/com.vantrasoftware.Shared.plist")));
-        plist_free(shared);
+        ASSERT_TRUE(home.allowUsageStatistics());
         home.setVariable(QStringLiteral("LECTAVO_ANALYTICS_COLLECTOR"), collector.base());
     }
     void TearDown() override
     {
         stop(client);
         stop(program);
-    }
-
-    static bool writePlist(plist_t root, const QString &file)
-    {
-        char *xml = nullptr;
-        uint32_t length = 0;
-        plist_to_xml(root, &xml, &length);
-        QFile out(file);
-        const bool ok = xml && out.open(QIODevice::WriteOnly) && out.write(xml, length) == length;
-        plist_to_xml_free(xml);
-        return ok;
     }
 
     // The events from the from-th on.

@@ -11,6 +11,7 @@
 #include <QCoreApplication>  // QEvent before X11's None
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -344,16 +345,33 @@ public:
         plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
         return root;
     }
-    bool writePreferences(plist_t root) const
+    bool writePreferences(plist_t root) const { return writePlist(root, preferencesPath()); }
+    // The preferences the editions share (the usage statistics' consent and identifier).
+    QString sharedPreferencesPath() const
+    {
+        return QFileInfo(preferencesPath()).absolutePath()
+            + QStringLiteral("/com.vantrasoftware.Shared.plist");
+    }
+    // The user's consent to the usage statistics.
+    bool allowUsageStatistics() const
+    {
+        plist_t root = plist_new_dict();
+        plist_dict_set_item(root, "AllowAnonymousUsageTracking", plist_new_bool(1));
+        const bool ok = writePlist(root, sharedPreferencesPath());
+        plist_free(root);
+        return ok;
+    }
+    // Writes root to file as an XML property list.
+    static bool writePlist(plist_t root, const QString &file)
     {
         char *xml = nullptr;
         uint32_t length = 0;
         plist_to_xml(root, &xml, &length);
         if (!xml)
             return false;
-        QFile file(preferencesPath());
-        const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            && file.write(xml, length) == qint64(length);
+        QFile out(file);
+        const bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            && out.write(xml, length) == qint64(length);
         plist_to_xml_free(xml);
         return ok;
     }

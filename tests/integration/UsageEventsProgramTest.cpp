@@ -43,26 +43,11 @@ private:
     QByteArray old_;
 };
 
-bool writeConsent(const QString &file)
-{
-    plist_t root = plist_new_dict();
-    plist_dict_set_item(root, "AllowAnonymousUsageTracking", plist_new_bool(1));
-    char *xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(root, &xml, &length);
-    plist_free(root);
-    QFile out(file);
-    const bool ok = xml && out.open(QIODevice::WriteOnly) && out.write(xml, length) == length;
-    plist_to_xml_free(xml);
-    return ok;
-}
-
 TEST(UsageEventsOfTheProgram, WithConsentTheStartEventsReachTheCollector)
 {
     integration::ProgramHome home;
     ASSERT_TRUE(home.valid());
-    const QString config = QFileInfo(home.preferencesPath()).absolutePath();
-    ASSERT_TRUE(writeConsent(config + QStringLiteral("/com.vantrasoftware.Shared.plist")));
+    ASSERT_TRUE(home.allowUsageStatistics());
     testsupport::ThreadedLoopbackServer collector([](LoopbackHttpServer &s) {
         s.on("/mp/collect", [](const LoopbackHttpServer::Request &) {
             return LoopbackHttpServer::ok("");
@@ -102,7 +87,7 @@ TEST(UsageEventsOfTheProgram, WithConsentTheStartEventsReachTheCollector)
     EXPECT_EQ(userID.size(), 36);
 
     // The machine identifier stays for the next run.
-    QFile shared(config + QStringLiteral("/com.vantrasoftware.Shared.plist"));
+    QFile shared(home.sharedPreferencesPath());
     ASSERT_TRUE(shared.open(QIODevice::ReadOnly));
     const QByteArray bytes = shared.readAll();
     EXPECT_TRUE(bytes.contains(userID.toUtf8())) << bytes.constData();
