@@ -1,5 +1,6 @@
 #include "platform/kits/espeak/EspeakSynth.h"
 
+#include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
 #include <algorithm>
@@ -16,6 +17,13 @@ std::mutex &engineMutex()
 }
 
 thread_local std::string lastError;
+
+// espeak-ng hands its sound over in stretches of this many milliseconds.
+constexpr int kStretchMs = 100;
+// A streamed synthesis's first stretch, shorter, so that its first sound comes sooner: espeak-ng
+// makes a stretch whole before it hands any of it over, and raises this to its own least
+// (about 50 ms).
+constexpr int kFirstStretchMs = 20;
 
 // A stretch of the text synthesised in one go, and its sound.
 struct Piece
@@ -45,6 +53,18 @@ struct Current
 Current current;
 int rate = 0;
 bool initialised = false;
+int stretchMs = kStretchMs;  // espeak-ng's stretch now
+
+// Call with engineMutex held. espeak-ng reads its buffer afresh before each stretch, so the
+// length may change between two stretches of one synthesis, from inside its callback too
+// (once the stretch it handed over is no longer used).
+void setStretch(int ms)
+{
+    if (ms == stretchMs)
+        return;
+    if (espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, ms, nullptr) == ENS_OK)
+        stretchMs = ms;
+}
 
 // espeak-ng counts text positions in characters, from 1.
 std::vector<std::size_t> codePointStarts(const std::string &utf8)
@@ -107,6 +127,9 @@ int onSynth(short *wav, int count, espeak_EVENT *events)
         current.streamed += std::max(0, count);
         if (!goOn)
             current.stopped = true;
+        // The first sound is out: the rest comes in the usual stretches.
+        if (current.streamed > 0)
+            setStretch(kStretchMs);
         return goOn ? 0 : 1;
     }
     if (count > 0)
@@ -120,7 +143,8 @@ bool ensureInitialised()
     if (initialised)
         return rate > 0;
     initialised = true;
-    rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr, espeakINITIALIZE_DONT_EXIT);
+    rate = espeak_Initialize(
+        AUDIO_OUTPUT_SYNCHRONOUS, kStretchMs, nullptr, espeakINITIALIZE_DONT_EXIT);
     if (rate <= 0) {
         rate = 0;
         return false;
@@ -176,7 +200,8 @@ bool selectVoice(const Request &request)
 }
 
 // Synthesises one piece into sound, holding the engine for that time only; a streamed one
-// goes to sink as it comes instead. made: the piece's samples.
+// goes to sink as it comes instead, the first piece's first stretch short. made: the piece's
+// samples.
 bool synthesizePiece(const Request &request, const Piece &piece, std::int64_t samplesBefore,
     PieceSound &sound, const Sink *sink, bool &stopped, std::int64_t &made)
 {
@@ -200,6 +225,8 @@ bool synthesizePiece(const Request &request, const Piece &piece, std::int64_t sa
     current.samplesBefore = samplesBefore;
     current.codePointOffsets = codePointStarts(piece.text);
     current.streamTo = sink;
+    // Until a streamed synthesis has made its first sound, its stretches are short.
+    setStretch(sink && samplesBefore == 0 ? kFirstStretchMs : kStretchMs);
     unsigned int id = 0;
     espeak_ERROR result = espeak_Synth(piece.text.c_str(), piece.text.size() + 1, 0, POS_CHARACTER,
         0, espeakCHARS_UTF8, &id, nullptr);

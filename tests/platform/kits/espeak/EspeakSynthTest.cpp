@@ -156,6 +156,48 @@ TEST(EspeakSynth, AStreamedSynthesisStopsAtOnceAndLeavesNothingToTheNext)
     EXPECT_NEAR(double(after.samples), double(run("again").samples), 0.05 * double(after.samples));
 }
 
+TEST(EspeakSynth, AStreamedSynthesisHandsItsFirstSoundOverInAShortStretch)
+{
+    // espeak-ng makes a stretch whole before any of it is handed over: the first sound of a
+    // streamed synthesis comes in a short one, the rest in stretches of a tenth of a second,
+    // as a synthesis that is not streamed has them all, and its next one starts short again.
+    const std::string text = "This sentence is long enough to need several stretches of sound. "
+                             "And so is this second one, which follows it.";
+    const int rate = espeaksynth::sampleRate();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        std::vector<std::size_t> stretches;
+        espeaksynth::Request request;
+        request.text = text;
+        request.streamed = true;
+        ASSERT_EQ(espeaksynth::synthesize(request,
+                      [&](const std::int16_t *, std::size_t count,
+                          const std::vector<espeaksynth::WordMark> &) {
+                          if (count > 0)
+                              stretches.push_back(count);
+                          return true;
+                      }),
+            espeaksynth::Result::Done);
+        ASSERT_GE(stretches.size(), 4u);
+        EXPECT_LE(stretches.front(), std::size_t(rate * 6 / 100));
+        EXPECT_GE(stretches[1], std::size_t(rate * 9 / 100));
+        EXPECT_LE(
+            *std::max_element(stretches.begin(), stretches.end()), std::size_t(rate / 10 + 1));
+    }
+    std::vector<std::size_t> whole;
+    espeaksynth::Request plain;
+    plain.text = text;
+    ASSERT_EQ(espeaksynth::synthesize(plain,
+                  [&](const std::int16_t *, std::size_t count,
+                      const std::vector<espeaksynth::WordMark> &) {
+                      whole.push_back(count);
+                      return true;
+                  }),
+        espeaksynth::Result::Done);
+    ASSERT_GE(whole.size(), 2u);
+    EXPECT_EQ(whole.front(), std::size_t(rate / 10));
+}
+
 TEST(EspeakSynth, BadRequestsFailOrDoNothing)
 {
     const Synthesis unknown = run("word", "zz-no-such-voice");
