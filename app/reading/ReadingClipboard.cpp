@@ -157,6 +157,7 @@ QString ReadingClipboardFacet::PressCopy()
 
 QString ReadingClipboardFacet::PressCopyKeepingClipboard()
 {
+    GiveClipboardBack();
     const ClipboardContents saved = SaveClipboard();
     const QString text = PressCopy();
     RestoreClipboard(saved);
@@ -209,6 +210,22 @@ void ReadingClipboardFacet::PressCommandTab()
     });
 }
 
+void ReadingClipboardFacet::GiveClipboardBack()
+{
+    if (!givingBack_)
+        return;
+    const GivingBack back = std::move(*givingBack_);
+    givingBack_.reset();
+    fw::guard("frmMain.tmrClipboard.Action", [&] {
+        if (back.contents) {
+            RestoreClipboard(*back.contents);
+        } else {
+            fw::Clipboard board;
+            board.setText(back.text);
+        }
+    });
+}
+
 void ReadingClipboardFacet::tmrClipboard_Action()
 {
     fw::guard("frmMain.tmrClipboard.Action", [&] {
@@ -221,15 +238,15 @@ void ReadingClipboardFacet::tmrClipboard_Action()
             text = MathsMod::RemoveMathMLFromString(text);
         }
         // Play saved the user's whole clipboard before it copied; anyone else left the text
-        // to write back in oldClipBoardText.
-        if (clipboardToRestore) {
-            const ClipboardContents saved = std::move(*clipboardToRestore);
-            clipboardToRestore.reset();
-            RestoreClipboard(saved);
-        } else {
-            fw::Clipboard board;
-            board.setText(oldClipBoardText);
-        }
+        // to write back in oldClipBoardText. It is given back once the voice has the text, so
+        // that the first sound waits for nothing of it, and also when speaking fails.
+        givingBack_ = GivingBack { std::move(clipboardToRestore), oldClipBoardText };
+        clipboardToRestore.reset();
+        struct GiveBack
+        {
+            ReadingClipboardFacet &facet;
+            ~GiveBack() { facet.GiveClipboardBack(); }
+        } giveBack { *this };
         if (!text.isEmpty())
             links.speaking.SpeakIt(text, LectavoMod::VoiceStatus::ClipboardText, true,
                 QStringLiteral("frmMain.tmrClipboard.Action"));

@@ -65,6 +65,9 @@ public:
     std::optional<ClipboardContents> clipboardToRestore;
     static ClipboardContents SaveClipboard();
     static void RestoreClipboard(const ClipboardContents &contents);
+    // Gives back now what the clipboard timer is about to give back (it does so once the voice
+    // has its text): a copy made meanwhile must find the user's clipboard, not the last copy.
+    void GiveClipboardBack();
 
 protected:
     explicit ReadingClipboardFacet(const Links &uses)
@@ -76,6 +79,14 @@ protected:
 
 private:
     Links links;
+    // What the clipboard timer gives back once the voice has its text: the user's whole
+    // clipboard, or else oldClipBoardText.
+    struct GivingBack
+    {
+        std::optional<ClipboardContents> contents;
+        QString text;
+    };
+    std::optional<GivingBack> givingBack_;
 };
 
 namespace facets {

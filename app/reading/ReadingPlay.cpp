@@ -120,7 +120,9 @@ void ReadingFacet::PressPlay(const QString &caller)
         default:
             if (!OcravoMod::state().haveScannedFromScreen) {
                 // The copy replaces the clipboard; the clipboard timer puts all of it back.
-                // A copy still waiting for its timer already holds the user's clipboard.
+                // A copy still waiting for its timer already holds the user's clipboard; one
+                // whose timer is speaking gives it back first.
+                links.readingClipboard.GiveClipboardBack();
                 if (!links.readingClipboard.clipboardToRestore)
                     links.readingClipboard.clipboardToRestore
                         = links.readingClipboard.SaveClipboard();

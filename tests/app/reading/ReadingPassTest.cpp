@@ -45,6 +45,7 @@
 #include <functional>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -801,19 +802,31 @@ INSTANTIATE_TEST_SUITE_P(EveryEngineAndHighlight, PowerPointPassTest,
 class RecordingSpeech : public ReadingSpeech
 {
 public:
-    void cerenceSpeak(frmMain &w, const QString &text) override
-    {
-        spoken.push_back({ text, facets::speaking(w).currentVoiceStatus, fw::nowMs() });
-    }
+    void cerenceSpeak(frmMain &w, const QString &text) override { record(w, text); }
     bool cerenceIsSpeaking(frmMain &) override { return false; }
     void cerenceStop(frmMain &) override { }
+    void systemSpeak(frmMain &w, const QString &text) override { record(w, text); }
+    bool systemIsSpeaking(frmMain &) override { return false; }
+    void systemStop(frmMain &) override { }
     struct Spoken
     {
         QString text;
         Status status;
         std::int64_t atMs;
+        QString clipboard;  // its text as the voice was called
     };
     std::vector<Spoken> spoken;
+    bool fail = false;  // the engine call fails
+
+private:
+    void record(frmMain &w, const QString &text)
+    {
+        if (fail)
+            throw std::runtime_error("the engine failed");
+        fw::Clipboard board;
+        spoken.push_back(
+            { text, facets::speaking(w).currentVoiceStatus, fw::nowMs(), board.Text() });
+    }
 };
 
 class OtherApplicationTest : public ReadingPassTest
@@ -860,6 +873,61 @@ TEST_F(OtherApplicationTest, TheSelectionIsSpokenLaterWithStatusFourAndTheClipbo
     EXPECT_EQ(board.Text(), QStringLiteral("the user's own"));
     EXPECT_EQ(board.RawData(QStringLiteral("image/png")), QByteArray("\x89PNG-data", 9));
     EXPECT_FALSE(facets::readingClipboard(w()).clipboardToRestore.has_value());
+}
+
+TEST_F(OtherApplicationTest, TheUsersClipboardIsGivenBackOnceTheVoiceHasTheTextEvenIfItFails)
+{
+    for (const bool fails : { false, true }) {
+        SCOPED_TRACE(fails);
+        speech->spoken.clear();
+        speech->fail = fails;
+        {
+            fw::Clipboard board;
+            board.setText(QStringLiteral("the user's own"));
+        }
+        selection->primary = QStringLiteral("Selected words.");
+        play(Apps::Other);
+        clock().advance(200);
+        if (!fails) {
+            // The first sound waits for nothing of the giving back.
+            ASSERT_EQ(speech->spoken.size(), 1u);
+            EXPECT_EQ(speech->spoken[0].clipboard, QStringLiteral("Selected words."));
+        }
+        fw::Clipboard board;
+        EXPECT_EQ(board.Text(), QStringLiteral("the user's own"));
+        EXPECT_FALSE(facets::readingClipboard(w()).clipboardToRestore.has_value());
+    }
+}
+
+TEST_F(OtherApplicationTest, APlayPressedWhileTheTimerHandsOnItsTextFindsTheUsersClipboard)
+{
+    // The system voice lets queued events run as it silences what it was saying: a Play
+    // pressed then copies while the clipboard timer is handing its text to the voice.
+    facets::voiceSelection(w()).currentVoice->voiceType = VoiceTypes::System;
+    facets::voiceSelection(w()).nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
+    {
+        fw::Clipboard board;
+        board.setText(QStringLiteral("the user's own"));
+    }
+    selection->primary = QStringLiteral("First.");
+    bool pressAgain = true;
+    facets::windowControls(w()).tmrClipboard.Action = [&] {
+        if (std::exchange(pressAgain, false))
+            fw::post([&] {
+                selection->primary = QStringLiteral("Second.");
+                play(Apps::Other);
+            });
+        facets::readingClipboard(w()).tmrClipboard_Action();
+    };
+    play(Apps::Other);
+    for (int i = 0; i < 10 && speech->spoken.size() < 2; ++i)
+        clock().advance(200);
+    ASSERT_EQ(speech->spoken.size(), 2u);
+    EXPECT_FALSE(pressAgain);
+    EXPECT_EQ(speech->spoken[0].text, QStringLiteral("First."));
+    EXPECT_EQ(speech->spoken[1].text, QStringLiteral("Second."));
+    fw::Clipboard board;
+    EXPECT_EQ(board.Text(), QStringLiteral("the user's own"));
 }
 
 TEST_F(OtherApplicationTest, MathsInTheTextIsSpokenAsTheEngineReadsIt)
