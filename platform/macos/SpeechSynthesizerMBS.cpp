@@ -1,6 +1,7 @@
 // Each utterance is synthesised on the object's own thread (made at its first utterance, then
-// woken for each: making a thread can take milliseconds on a busy machine) into the object's
-// output, as espeak-ng makes the sound. The sound is queued in pieces cut at each word's first
+// woken for each, or told ahead that one is coming: making a thread can take milliseconds on a
+// busy machine, waking one a tenth of a millisecond) into the object's output, as espeak-ng
+// makes the sound. The sound is queued in pieces cut at each word's first
 // sample, and the words are tied to the piece that ends where they begin, so the output's
 // report that a piece has been heard is the moment its following words start to sound. Every
 // report is posted to the main thread with the number of its utterance; a stop or a new
@@ -17,6 +18,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -304,6 +306,18 @@ QByteArray aiffFile(const std::vector<std::int16_t> &samples, int sampleRate)
     return out;
 }
 
+// How long a thread told that an utterance is coming waits awake for it.
+constexpr auto kAwakeFor = std::chrono::milliseconds(5);
+
+void relax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
 struct PendingWord
 {
     std::int64_t position = 0;
@@ -342,6 +356,10 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
     std::function<void()> job;
     bool busy = false;  // a job is waiting or running
     bool quit = false;
+    bool comingSoon = false;  // an utterance is on its way: wait for it awake
+    // Moved on by each job and by the quit, so that a thread waiting awake sees them without the
+    // lock.
+    std::atomic<std::uint64_t> jobsPosted { 0 };
     std::unique_ptr<audio::PcmOutput> output;  // made at the first utterance
 
     // The worker thread.
@@ -350,12 +368,23 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
         std::unique_lock lock(jobMutex);
         for (;;) {
             jobChanged.wait(lock, [&] {
-                return quit || job;
+                return quit || job || comingSoon;
             });
             if (quit)
                 return;
+            if (!job) {
+                comingSoon = false;
+                const std::uint64_t posted = jobsPosted.load();
+                lock.unlock();
+                const auto until = std::chrono::steady_clock::now() + kAwakeFor;
+                while (jobsPosted.load() == posted && std::chrono::steady_clock::now() < until)
+                    relax();
+                lock.lock();
+                continue;
+            }
             const std::function<void()> next = std::move(job);
             job = nullptr;
+            comingSoon = false;
             lock.unlock();
             next();
             lock.lock();
@@ -363,16 +392,30 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
             jobChanged.notify_all();
         }
     }
-    // Main thread, with no job waiting or running (after a silence).
-    void submit(std::function<void()> next)
+    // Main thread, with jobMutex held.
+    void ensureWorker()
     {
-        std::lock_guard lock(jobMutex);
         if (!worker.joinable())
             worker = std::thread([this] {
                 runJobs();
             });
+    }
+    // Main thread, with no job waiting or running (after a silence).
+    void submit(std::function<void()> next)
+    {
+        std::lock_guard lock(jobMutex);
+        ensureWorker();
         job = std::move(next);
         busy = true;
+        ++jobsPosted;
+        jobChanged.notify_all();
+    }
+    // Main thread.
+    void wake()
+    {
+        std::lock_guard lock(jobMutex);
+        ensureWorker();
+        comingSoon = true;
         jobChanged.notify_all();
     }
     void waitUntilNoJob()
@@ -398,6 +441,7 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
         {
             std::lock_guard lock(jobMutex);
             quit = true;
+            ++jobsPosted;
             jobChanged.notify_all();
         }
         if (worker.joinable())
@@ -595,6 +639,15 @@ bool NSSpeechSynthesizerMBS::isSpeaking() const
     return shared_->speaking;
 }
 
+void NSSpeechSynthesizerMBS::prepareToSpeak()
+{
+    try {
+        shared_->wake();
+    } catch (const std::exception &) {
+        // No thread to be had now: the utterance makes it, or says why it cannot.
+    }
+}
+
 void NSSpeechSynthesizerMBS::stopSpeaking()
 {
     if (!shared_->speaking)
@@ -647,8 +700,14 @@ bool NSSpeechSynthesizerMBS::startSpeakingString(const QString &text)
             const std::uint64_t id = self->output->enqueue(samples, count);
             if (id == 0)
                 return false;
-            if (lastBuffer == 0 && timingProbe())
-                timingProbe()(TimingMark::FirstSound, 0, 0);
+            if (lastBuffer == 0) {
+                if (timingProbe())
+                    timingProbe()(TimingMark::FirstSound, 0, 0);
+                // Words that sound from the very first sample are due as the sound begins,
+                // before any word tied to a piece can be heard.
+                postHeard(std::move(atStart));
+                atStart.clear();
+            }
             {
                 std::lock_guard lock(self->mutex);
                 if (self->generation != gen)
@@ -694,14 +753,6 @@ bool NSSpeechSynthesizerMBS::startSpeakingString(const QString &text)
                     atStart.push_back(pw);
                 }
             }
-            // Words that sound from the very first sample are due as the sound begins.
-            for (PendingWord &w : atStart) {
-                w.heardAtNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                    std::chrono::steady_clock::now().time_since_epoch())
-                                  .count();
-                self->postWord(gen, w);
-            }
-            atStart.clear();
             if (count > from && !queue(samples + from, count - from, {}))
                 return false;
             chunkStart += static_cast<std::int64_t>(count);

@@ -288,6 +288,51 @@ TEST_F(SpeechSynthesizerTest, AnUtteranceAfterOneThatEndedIsSpokenToo)
     }
 }
 
+TEST_F(SpeechSynthesizerTest, AnUtteranceToldOfAheadIsSpokenAndAStopInItsFirstSoundStillStops)
+{
+    qputenv("LECTAVO_AUDIO", "null");
+    {
+        // Told, and gone at once.
+        RecordingSynthesizer gone;
+        gone.prepareToSpeak();
+    }
+    RecordingSynthesizer s;
+    ASSERT_TRUE(s.setVoice(voiceOf(QStringLiteral("en-GB"))));
+    // Told and given nothing: nothing happens.
+    s.prepareToSpeak();
+    testsupport::pumpFor(20);
+    EXPECT_TRUE(s.ends.empty());
+    EXPECT_FALSE(s.isSpeaking());
+    // Told, then given one, at once and after the thread has gone back to sleep.
+    for (const int later : { 0, 20 }) {
+        const std::size_t ends = s.ends.size();
+        s.prepareToSpeak();
+        testsupport::pumpFor(later);
+        ASSERT_TRUE(s.startSpeakingString(QStringLiteral("Hello there")));
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            return s.ends.size() > ends;
+        }));
+        EXPECT_TRUE(s.ends.back()) << later;
+    }
+    ASSERT_EQ(s.words.size(), 4u);
+    // Stopped at once, in its first stretch of sound: it ends with the flag false and says
+    // none of its words, and the next one is spoken whole.
+    s.prepareToSpeak();
+    ASSERT_TRUE(s.startSpeakingString(QStringLiteral("One two three four five six seven.")));
+    s.stopSpeaking();
+    testsupport::pumpFor(300);
+    EXPECT_EQ(s.ends, (std::vector<bool> { true, true, false }));
+    EXPECT_EQ(s.words.size(), 4u);
+    s.prepareToSpeak();
+    ASSERT_TRUE(s.startSpeakingString(QStringLiteral("Again")));
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        return s.ends.size() == 4;
+    }));
+    EXPECT_TRUE(s.ends.back());
+    ASSERT_EQ(s.words.size(), 5u);
+    EXPECT_EQ(s.words.back().text, QStringLiteral("Again"));
+}
+
 TEST_F(SpeechSynthesizerTest, SpeechToAnAiffFile)
 {
     RecordingSynthesizer s;
