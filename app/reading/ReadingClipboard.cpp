@@ -229,6 +229,7 @@ void ReadingClipboardFacet::GiveClipboardBack()
 void ReadingClipboardFacet::tmrClipboard_Action()
 {
     fw::guard("frmMain.tmrClipboard.Action", [&] {
+        links.speaking.PrepareVoice();  // what the copy left is spoken now
         QString text;
         {
             fw::Clipboard board;

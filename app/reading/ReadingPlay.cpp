@@ -27,6 +27,9 @@
 #include "scanning/OcravoMod.h"
 #include "scanning/frmScreenshotReader.h"
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 using Apps = LectavoMod::CurrentApplications;
@@ -66,6 +69,22 @@ void ReadingFacet::PressPlay(const QString &caller)
         if (links.speaking.currentVoiceStatus == Status::ReadingDocument)
             return;
 
+        // The usage event tells what was so as Play was pressed, and goes out on the next turn
+        // of the loop, once the piece is on its way: the first sound waits for nothing of it.
+        std::function<void()> sendUsage;
+        struct SendLater
+        {
+            std::function<void()> &send;
+            ~SendLater()
+            {
+                try {
+                    if (send)
+                        fw::post(std::move(send));
+                } catch (...) {
+                    // No memory left to queue it: the event is lost, not Play.
+                }
+            }
+        } sendLater { sendUsage };
         const auto usage = [&](const QString &screen) {
             fw::Dictionary parameters;
             parameters.setValue(QStringLiteral("screen"), screen);
@@ -78,8 +97,11 @@ void ReadingFacet::PressPlay(const QString &caller)
             if (links.speechControls.sldSpeed.Visible())
                 parameters.setValue(
                     QStringLiteral("speech_rate"), links.speechControls.sldSpeed.Value());
-            GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("PlayStarted"),
-                QStringLiteral("Feature"), QStringLiteral("Speech"), parameters);
+            sendUsage = [parameters, alive = std::weak_ptr<int>(lifeToken_)] {
+                if (!alive.expired())
+                    GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("PlayStarted"),
+                        QStringLiteral("Feature"), QStringLiteral("Speech"), parameters);
+            };
         };
 
         if (OcravoMod::state().screenshotReaderWindowShowing) {

@@ -198,6 +198,7 @@ void SpeakingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status
         if (!links.voiceSelection.currentVoice)
             throw fw::NilObjectError(QStringLiteral("currentVoice is nil"));
         const VoiceTypes type = links.voiceSelection.currentVoice->voiceType;
+        PrepareVoice();  // its thread wakes while the text is made ready for it
         if (type != VoiceTypes::CereProc)
             ShutUp(QStringLiteral("frmMain.SpeakIt"));
         // Whatever was running is replaced: its end event is no longer the pass's business.
@@ -214,14 +215,32 @@ void SpeakingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status
         // The text is converted for its word list and again for the engine: its maths costs
         // one engine run, and a fault of it is told once.
         const MathsMod::ConversionPass maths;
-        if (links.reading.currentSpeakingApplication == Apps::Word) {
-            const QString converted = MathsMod::GetLanguageTextFromMathsCode(
-                text, isWordHighlight(links.reading.highlightType));
-            links.reading.wordsToSpeak = links.segmentation.SplitWords(converted);
+        const QString toSplit = text;
+        const auto splitWords = [&] {
+            const std::uint64_t serial = utteranceSerial;
+            std::optional<WordItemList> units;
+            if (links.reading.currentSpeakingApplication == Apps::Word) {
+                const QString converted = MathsMod::GetLanguageTextFromMathsCode(
+                    toSplit, isWordHighlight(links.reading.highlightType));
+                units = links.segmentation.SplitWords(converted);
+            } else {
+                units = links.segmentation.SplitWords(toSplit);
+            }
+            // A long split lets events run: an utterance started meanwhile keeps its own list.
+            if (utteranceSerial == serial)
+                links.reading.wordsToSpeak = std::move(units);
+        };
+        // Before the first sound only the word highlight (its units and the text's alternative
+        // texts) and the online voice (which reads by units) need the word list. Otherwise it
+        // is made once the engine has the text: nothing reads it before, and it may be long
+        // (a Word document's list is fetched from Word).
+        const bool listFirst = wordHighlight || type == VoiceTypes::Sonwell;
+        if (listFirst)
+            splitWords();
+        else
+            links.reading.wordsToSpeak.reset();
+        if (links.reading.currentSpeakingApplication == Apps::Word)
             links.speechEvents.undoMonitor = 1;
-        } else {
-            links.reading.wordsToSpeak = links.segmentation.SplitWords(text);
-        }
         links.reading.wordsToSpeakIndex = -1;
         links.speechEvents.wordHighlightsMade = 0;
         text = MathsMod::GetLanguageTextFromMathsCode(text, wordHighlight);
@@ -261,6 +280,8 @@ void SpeakingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status
             text = links.textHelpers.RemoveReferences(text);
 
         if (text.isEmpty()) {
+            if (!listFirst)
+                splitWords();
             ShutUp(QStringLiteral("frmMain.SpeakIt"));
             return;
         }
@@ -294,7 +315,20 @@ void SpeakingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status
                                                                      : text);
             break;
         }
+        // Its events come on a later turn of the loop, with the list made.
+        if (!listFirst)
+            splitWords();
     });
+}
+
+void SpeakingFacet::PrepareVoice()
+{
+    const auto &voice = links.voiceSelection.currentVoice;
+    if (!voice || !links.voiceSelection.nssp || voice->voiceType == VoiceTypes::Cerence
+        || voice->voiceType == VoiceTypes::Acapela || voice->voiceType == VoiceTypes::CereProc
+        || voice->voiceType == VoiceTypes::Sonwell)
+        return;
+    links.voiceSelection.nssp->prepareToSpeak();
 }
 
 void SpeakingFacet::ShutUp(const QString &caller)

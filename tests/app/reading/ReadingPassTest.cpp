@@ -1,6 +1,7 @@
 // Whole reading passes over the document applications' models through the script host, with
 // the system voice on the null sink and the speaking test plug-ins through the host; the ways
 // a pass ends; copied text from any other application; the engine call per voice type.
+#include "analytics/GoogleAnalyticsMod.h"
 #include "app/support/AppFixture.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
 #include "bridges/WordBridgeFacet.h"
@@ -24,6 +25,7 @@
 #include "platform/framework/PluginHost.h"
 #include "platform/macos/RemoteControlMBS.h"
 #include "platform/macos/ScriptHost.h"
+#include "platform/macos/SystemConfigurationMBS.h"
 #include "platform/macos/X11Selection.h"
 #include "plugins/common/ClassTexts.h"
 #include "reading/EngineClasses.h"
@@ -814,6 +816,7 @@ public:
         Status status;
         std::int64_t atMs;
         QString clipboard;  // its text as the voice was called
+        bool listMade = false;  // the word list was made before the call
     };
     std::vector<Spoken> spoken;
     bool fail = false;  // the engine call fails
@@ -824,8 +827,8 @@ private:
         if (fail)
             throw std::runtime_error("the engine failed");
         fw::Clipboard board;
-        spoken.push_back(
-            { text, facets::speaking(w).currentVoiceStatus, fw::nowMs(), board.Text() });
+        spoken.push_back({ text, facets::speaking(w).currentVoiceStatus, fw::nowMs(), board.Text(),
+            facets::reading(w).wordsToSpeak.has_value() });
     }
 };
 
@@ -928,6 +931,88 @@ TEST_F(OtherApplicationTest, APlayPressedWhileTheTimerHandsOnItsTextFindsTheUser
     EXPECT_EQ(speech->spoken[1].text, QStringLiteral("Second."));
     fw::Clipboard board;
     EXPECT_EQ(board.Text(), QStringLiteral("the user's own"));
+}
+
+TEST_F(OtherApplicationTest, TheWordListIsMadeOnceTheEngineHasTheTextUnlessTheHighlightNeedsIt)
+{
+    const struct
+    {
+        Status status;
+        Highlight highlight;
+        bool listFirst;
+    } cases[] = {
+        { Status::ClipboardText, Highlight::Word, false },
+        { Status::ReadingDocument, Highlight::Sentence, false },
+        { Status::ReadingDocument, Highlight::Word, true },
+        { Status::ReadingDocument, Highlight::WordTrail, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.highlight));
+        speech->spoken.clear();
+        facets::reading(w()).highlightType = c.highlight;
+        facets::speaking(w()).SpeakIt(
+            QStringLiteral("One two three."), c.status, true, QStringLiteral("test"));
+        ASSERT_EQ(speech->spoken.size(), 1u);
+        EXPECT_EQ(speech->spoken[0].listMade, c.listFirst);
+        // Made either way, before any word event can come.
+        const auto &units = facets::reading(w()).wordsToSpeak;
+        ASSERT_TRUE(units.has_value());
+        ASSERT_EQ(units->size(), 3u);
+        EXPECT_EQ(units->front()->contentString.trimmed(), QStringLiteral("One"));
+        EXPECT_EQ(facets::reading(w()).wordsToSpeakIndex, -1);
+    }
+}
+
+TEST_F(OtherApplicationTest, PlaysUsageEventGoesOutOnceThePieceIsOnItsWay)
+{
+    GlobalMod::state().canUseGA = true;
+    macos::setReachabilityResponder([](const QString &) {
+        return std::optional<std::uint32_t>(2);
+    });
+    struct Sent
+    {
+        QString screen;
+        std::size_t spokenBefore;
+    };
+    std::vector<Sent> sent;
+    GoogleAnalyticsMod::setEventPoster([&](const GoogleAnalyticsMod::UsageEvent &e) {
+        if (e.name == QLatin1String("PlayStarted"))
+            sent.push_back(
+                { e.parameters.Value(QStringLiteral("screen")).toString(), speech->spoken.size() });
+    });
+    struct Restore
+    {
+        ~Restore()
+        {
+            GoogleAnalyticsMod::setEventPoster(nullptr);
+            macos::setReachabilityResponder(nullptr);
+        }
+    } restore;
+
+    // Copied text: the event goes out during the clipboard timer's wait, once.
+    GlobalMod::state().currentApplicationNameNotOurselves = QStringLiteral("gedit");
+    selection->primary = QStringLiteral("Selected words.");
+    play(Apps::Other);
+    EXPECT_TRUE(sent.empty());
+    clock().advance(200);
+    ASSERT_EQ(speech->spoken.size(), 1u);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].screen, QStringLiteral("gedit"));
+    EXPECT_EQ(sent[0].spokenBefore, 0u);
+
+    // A Word document: its piece is handed to the voice within Play, the event after it, with
+    // the application Play was pressed in.
+    GlobalMod::state().currentApplicationNameNotOurselves = QStringLiteral("Microsoft Word");
+    facets::reading(w()).highlightType = Highlight::Sentence;
+    word->open(QStringLiteral("Doc"), QStringLiteral("One two three. Four five."));
+    play(Apps::Word);
+    ASSERT_EQ(speech->spoken.size(), 2u);
+    EXPECT_EQ(sent.size(), 1u);
+    GlobalMod::state().currentApplicationNameNotOurselves = QStringLiteral("Finder");
+    clock().advance(1);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].screen, QStringLiteral("Microsoft Word"));
+    EXPECT_EQ(sent[1].spokenBefore, 2u);
 }
 
 TEST_F(OtherApplicationTest, MathsInTheTextIsSpokenAsTheEngineReadsIt)
