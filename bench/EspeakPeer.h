@@ -66,12 +66,14 @@ inline double realTimeFactor(const std::string &text, const Voice &voice, int ru
 }
 
 // The median time in ms from the call to the first sound of the text, over runs after one not
-// counted; 0 when the peer failed.
-inline double firstSampleMs(const std::string &text, const Voice &voice, int runs = 21)
+// counted, back to back or each after a pause of 0.3 s; 0 when the peer failed.
+inline double firstSampleMs(
+    const std::string &text, const Voice &voice, int runs = 21, bool afterPause = false)
 {
     const std::string answer
-        = runPeer({ "--first-sample", voice.voice, std::to_string(voice.wordsPerMinute),
-            std::to_string(voice.pitch), std::to_string(runs), text });
+        = runPeer({ afterPause ? "--first-sample-after-pause" : "--first-sample", voice.voice,
+            std::to_string(voice.wordsPerMinute), std::to_string(voice.pitch), std::to_string(runs),
+            text });
     double seconds = 0;
     if (std::sscanf(answer.c_str(), "%lf", &seconds) != 1)
         return 0;

@@ -4,7 +4,7 @@
 //   the fixed waits on the way (0.1 s after the copy and after each switch of application)
 //   are reported on their own, and the figure without them, beside raw espeak-ng's time from
 //   its call to its first sound on the same text, voice and rate, in a process of its own in
-//   the same run;
+//   the same run (and, for comparison, the same after a pause as long as the fixed waits);
 // - the highlight lag per word over a 300-word Word document: from the moment the null sink
 //   reports a word's first sample heard to the document's highlight step for that word.
 #include "bench/EspeakPeer.h"
@@ -175,6 +175,10 @@ void BM_PlayToFirstSound(benchmark::State &state)
             selected->text.toStdString(), { voice.toStdString(), int(nssp->Rate()), 50 });
         state.counters["espeak_first_sample_ms"] = peer;
         state.counters["vs_espeak"] = peer > 0 ? percentile(withoutWaits, 0.5) / peer : 0;
+        // For comparison only: raw espeak-ng's first sample when each call comes after a pause
+        // as long as the program's fixed waits (its data no longer in the caches then).
+        state.counters["espeak_first_sample_after_pause_ms"] = espeakpeer::firstSampleMs(
+            selected->text.toStdString(), { voice.toStdString(), int(nssp->Rate()), 50 }, 11, true);
     }
     fw::setScheduler(std::move(previous));
 }

@@ -5,7 +5,8 @@
 // whole text in one call per run (synchronous output; the sound is counted, then dropped) and
 // prints the seconds of work and the seconds of speech, each summed over the runs.
 // With "--first-sample" before them it prints instead the median seconds from the call to the
-// first sound espeak-ng hands over, each run stopped there.
+// first sound espeak-ng hands over, each run stopped there; with "--first-sample-after-pause"
+// the same, each run after a pause of 0.3 s, as the program's Play waits before it speaks.
 #include <espeak-ng/speak_lib.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -44,14 +46,17 @@ bool selectVoice(const char *voice)
 
 int main(int argc, char **argv)
 {
-    stopAtFirst = argc == 7 && std::strcmp(argv[1], "--first-sample") == 0;
+    const bool afterPause = argc == 7 && std::strcmp(argv[1], "--first-sample-after-pause") == 0;
+    stopAtFirst = afterPause || (argc == 7 && std::strcmp(argv[1], "--first-sample") == 0);
     if (stopAtFirst) {
         --argc;
         ++argv;
     }
     if (argc != 6) {
-        std::fprintf(
-            stderr, "usage: %s [--first-sample] voice words-a-minute pitch runs text\n", argv[0]);
+        std::fprintf(stderr,
+            "usage: %s [--first-sample | --first-sample-after-pause] voice words-a-minute pitch "
+            "runs text\n",
+            argv[0]);
         return 2;
     }
     const int rate
@@ -70,6 +75,8 @@ int main(int argc, char **argv)
     std::vector<double> firsts;
     for (int run = 0; run <= runs; ++run) {
         samples = 0;
+        if (afterPause)
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const auto start = Clock::now();
         const espeak_ERROR result
             = espeak_Synth(text, size, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
