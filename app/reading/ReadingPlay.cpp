@@ -428,6 +428,8 @@ void ReadingFacet::Play()
                     links.readingClipboard.oldClipBoardText = board.Text();
                 }
                 links.windowControls.tmrClipboard.setRunMode(fw::Timer::RunModes::Single);
+                // The timer speaks what was copied: the voice is awake by then.
+                links.speaking.PrepareVoice(links.windowControls.tmrClipboard.Period());
                 links.speaking.Stop();
                 return;
             }

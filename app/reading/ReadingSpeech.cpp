@@ -321,14 +321,14 @@ void SpeakingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status
     });
 }
 
-void SpeakingFacet::PrepareVoice()
+void SpeakingFacet::PrepareVoice(std::int64_t inMs)
 {
     const auto &voice = links.voiceSelection.currentVoice;
     if (!voice || !links.voiceSelection.nssp || voice->voiceType == VoiceTypes::Cerence
         || voice->voiceType == VoiceTypes::Acapela || voice->voiceType == VoiceTypes::CereProc
         || voice->voiceType == VoiceTypes::Sonwell)
         return;
-    links.voiceSelection.nssp->prepareToSpeak();
+    links.voiceSelection.nssp->prepareToSpeak(inMs);
 }
 
 void SpeakingFacet::ShutUp(const QString &caller)

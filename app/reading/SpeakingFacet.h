@@ -86,9 +86,10 @@ public:
     // The one door to the speech engines.
     void SpeakIt(const QString &text, LectavoMod::VoiceStatus status, bool applyPronunciation,
         const QString &caller);
-    // Text for the current voice is on its way: the system voice's thread wakes now, so that
-    // the synthesis starts as soon as SpeakIt hands the text on. Nothing else changes.
-    void PrepareVoice();
+    // Text for the current voice is on its way, now or in about inMs: the system voice's thread
+    // is awake by then, so that the synthesis starts as soon as SpeakIt hands the text on.
+    // Nothing else changes.
+    void PrepareVoice(std::int64_t inMs = 0);
     // Silences the current engine; Stop ends a reading pass and gives the document back.
     void ShutUp(const QString &caller);
     void Stop();

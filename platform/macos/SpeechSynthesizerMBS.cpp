@@ -22,6 +22,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -306,8 +307,10 @@ QByteArray aiffFile(const std::vector<std::int16_t> &samples, int sampleRate)
     return out;
 }
 
-// How long a thread told that an utterance is coming waits awake for it.
+// How long a thread told that an utterance is coming waits awake for it, and how long before
+// the time it was told it wakes.
 constexpr auto kAwakeFor = std::chrono::milliseconds(5);
+constexpr auto kAwakeAhead = std::chrono::milliseconds(2);
 
 void relax()
 {
@@ -357,6 +360,10 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
     bool busy = false;  // a job is waiting or running
     bool quit = false;
     bool comingSoon = false;  // an utterance is on its way: wait for it awake
+    // When to wake for an utterance expected later, and the voice to have ready then.
+    std::optional<std::chrono::steady_clock::time_point> wakeAt;
+    espeaksynth::Request warmUp;
+    bool warmUpDue = false;
     // Moved on by each job and by the quit, so that a thread waiting awake sees them without the
     // lock.
     std::atomic<std::uint64_t> jobsPosted { 0 };
@@ -366,14 +373,42 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
     void runJobs()
     {
         std::unique_lock lock(jobMutex);
+        const auto due = [&] {
+            return quit || job || comingSoon;
+        };
         for (;;) {
-            jobChanged.wait(lock, [&] {
-                return quit || job || comingSoon;
-            });
+            if (wakeAt && !due()) {
+                if (!jobChanged.wait_until(lock, *wakeAt, due)) {
+                    wakeAt.reset();
+                    comingSoon = true;
+                    warmUpDue = true;
+                }
+            } else {
+                jobChanged.wait(lock, [&] {
+                    return due() || wakeAt;
+                });
+            }
             if (quit)
                 return;
             if (!job) {
+                if (!comingSoon)
+                    continue;  // told a time to wake
                 comingSoon = false;
+                if (std::exchange(warmUpDue, false)) {
+                    // There is time before the utterance: a word of the voice, dropped at its
+                    // first sound, brings the voice and the engine's data back into the
+                    // caches, which the wait before has left to others.
+                    const espeaksynth::Request request = warmUp;
+                    lock.unlock();
+                    espeaksynth::synthesize(request,
+                        [](const std::int16_t *, std::size_t count,
+                            const std::vector<espeaksynth::WordMark> &) {
+                            return count == 0;
+                        });
+                    lock.lock();
+                    if (job || quit)
+                        continue;
+                }
                 const std::uint64_t posted = jobsPosted.load();
                 lock.unlock();
                 const auto until = std::chrono::steady_clock::now() + kAwakeFor;
@@ -385,6 +420,8 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
             const std::function<void()> next = std::move(job);
             job = nullptr;
             comingSoon = false;
+            wakeAt.reset();
+            warmUpDue = false;
             lock.unlock();
             next();
             lock.lock();
@@ -411,11 +448,16 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
         jobChanged.notify_all();
     }
     // Main thread.
-    void wake()
+    void wake(std::chrono::milliseconds in, espeaksynth::Request voice)
     {
         std::lock_guard lock(jobMutex);
         ensureWorker();
-        comingSoon = true;
+        if (in > kAwakeAhead) {
+            wakeAt = std::chrono::steady_clock::now() + in - kAwakeAhead;
+            warmUp = std::move(voice);
+        } else {
+            comingSoon = true;
+        }
         jobChanged.notify_all();
     }
     void waitUntilNoJob()
@@ -639,10 +681,16 @@ bool NSSpeechSynthesizerMBS::isSpeaking() const
     return shared_->speaking;
 }
 
-void NSSpeechSynthesizerMBS::prepareToSpeak()
+void NSSpeechSynthesizerMBS::prepareToSpeak(std::int64_t inMs)
 {
     try {
-        shared_->wake();
+        const VoiceEntry *voice = findVoice(voice_);
+        espeaksynth::Request warmUp;
+        warmUp.text = "a";
+        warmUp.voice = voice ? voice->synthesisVoice : std::string("en");
+        warmUp.rateWpm = static_cast<int>(std::clamp(rate_, 80.0, 450.0));
+        warmUp.streamed = true;
+        shared_->wake(std::chrono::milliseconds(std::max<std::int64_t>(0, inMs)), warmUp);
     } catch (const std::exception &) {
         // No thread to be had now: the utterance makes it, or says why it cannot.
     }

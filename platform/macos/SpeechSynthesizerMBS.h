@@ -75,10 +75,11 @@ public:
     // Stops what is being spoken, then speaks text. False when no voice is installed; the end
     // event follows every utterance that was started, also an empty one.
     bool startSpeakingString(const QString &text);
-    // Says that an utterance is about to be started: the object's thread wakes now and waits
-    // awake for a short while, so that the utterance's synthesis starts as soon as it comes
-    // (waking a thread can take a tenth of a millisecond). Nothing else changes.
-    void prepareToSpeak();
+    // Says that an utterance is about to be started, now or in about inMs: the object's thread
+    // wakes now, or shortly before then, and waits awake for a few milliseconds, so that the
+    // utterance's synthesis starts as soon as it comes (waking a thread that has slept can take
+    // a tenth of a millisecond). Nothing else changes.
+    void prepareToSpeak(std::int64_t inMs = 0);
     // Writes the speech of text to an AIFF file at path (replaced only when all of it could be
     // written); no word events, then the end event with whether the file was written.
     bool startSpeakingStringToURL(const QString &text, const QString &path);

@@ -333,6 +333,44 @@ TEST_F(SpeechSynthesizerTest, AnUtteranceToldOfAheadIsSpokenAndAStopInItsFirstSo
     EXPECT_EQ(s.words.back().text, QStringLiteral("Again"));
 }
 
+TEST_F(SpeechSynthesizerTest, AnUtteranceToldOfForLaterIsSpokenAsAnyAndTheWaitSaysNothing)
+{
+    {
+        // Told, and gone before the time.
+        RecordingSynthesizer gone;
+        gone.prepareToSpeak(50);
+    }
+    RecordingSynthesizer s;
+    ASSERT_TRUE(s.setVoice(voiceOf(QStringLiteral("en-GB"))));
+    // The thread wakes shortly before the time and has the voice ready: no sound, no event.
+    s.prepareToSpeak(20);
+    testsupport::pumpFor(60);
+    EXPECT_TRUE(s.words.empty());
+    EXPECT_TRUE(s.ends.empty());
+    EXPECT_FALSE(s.isSpeaking());
+    // Given its text about when it was told, and also before.
+    for (const int after : { 30, 0 }) {
+        const std::size_t ends = s.ends.size();
+        s.prepareToSpeak(30);
+        testsupport::pumpFor(after);
+        ASSERT_TRUE(s.startSpeakingString(QStringLiteral("Hello there")));
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            return s.ends.size() > ends;
+        }));
+        EXPECT_TRUE(s.ends.back()) << after;
+    }
+    ASSERT_EQ(s.words.size(), 4u);
+    EXPECT_EQ(s.words[2].text, QStringLiteral("Hello there"));
+    // A time told while it speaks neither cuts nor repeats what it says.
+    ASSERT_TRUE(s.startSpeakingString(QStringLiteral("One two three four.")));
+    s.prepareToSpeak(5);
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        return s.ends.size() == 3;
+    }));
+    EXPECT_TRUE(s.ends.back());
+    EXPECT_EQ(s.words.size(), 8u);
+}
+
 TEST_F(SpeechSynthesizerTest, SpeechToAnAiffFile)
 {
     RecordingSynthesizer s;
