@@ -1,11 +1,11 @@
 // Each utterance is synthesised on the object's own thread (made at its first utterance, then
 // woken for each, or told ahead that one is coming: making a thread can take milliseconds on a
 // busy machine, waking one a tenth of a millisecond) into the object's output, as espeak-ng
-// makes the sound. The sound is queued in pieces cut at each word's first
-// sample, and the words are tied to the piece that ends where they begin, so the output's
-// report that a piece has been heard is the moment its following words start to sound. Every
-// report is posted to the main thread with the number of its utterance; a stop or a new
-// utterance moves the number on, which silences everything of the old one still on its way.
+// makes the sound. The sound is queued in pieces cut at each word's first sample, and the
+// words are tied to the piece that ends where they begin, so the output's report that a piece
+// has been heard is the moment its following words start to sound. Every report is posted to
+// the main thread with the number of its utterance; a stop or a new utterance moves the number
+// on, which silences everything of the old one still on its way.
 #include "platform/macos/SpeechSynthesizerMBS.h"
 
 #include "platform/audio/PcmOutput.h"
