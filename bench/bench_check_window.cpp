@@ -1,9 +1,13 @@
 // The Check window of the first spell check after the start beside a later one's: the time from
-// the check of a copied text until its window is shown and painted. Each sample is a fresh
-// process of this benchmark (a first check is first only once): the program starts there with
-// its start-up run to its end on the real clock, in a home of its own, then waits as a user
-// would before the first check (none, or two seconds), checks the text, ends the check, and
-// checks it again. The text holds one misspelt word of the profile's language.
+// the Check command (the toolbar's button, pressed while another application's text is
+// selected) until its window is shown and painted, less the command's fixed pauses (the return
+// to that application and the copy, kCheckPausesMs; the whole time is reported beside it).
+// Each sample is a fresh process of this benchmark (a first check is first only once): the
+// program starts there with its start-up run to its end on the real clock, in a home of its
+// own, then waits as a user would before the first check (none, or two seconds), checks the
+// text, ends the check, and checks it again. The text holds one misspelt word of the profile's
+// language; the other application's selection reaches the program as the X server gives it
+// (PRIMARY, owned by the application in front).
 #include "bench/Percentile.h"
 #include "checking/CheckCommandsFacet.h"
 #include "checking/CheckWindowFacet.h"
@@ -12,9 +16,12 @@
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
+#include "input/InputFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
+#include "platform/macos/X11Selection.h"
+#include "reading/ReadingClipboardFacet.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,6 +43,20 @@ const char *const kChild = "--one-run";
 
 constexpr int kPicks = 6;
 
+// The Check command's fixed pauses before it looks at the text, in ms: the return to the
+// user's application (the button took the focus) and the copy's wait for the selection.
+constexpr double kCheckPausesMs = 100 + 100;
+
+// The selection of the application in front.
+class FrontSelection : public macos::SelectionSource
+{
+public:
+    QString primarySelection() override { return text; }
+    QString frontWindowClass() override { return QStringLiteral("mousepad mousepad"); }
+    bool sendControlC() override { return false; }
+    QString text;
+};
+
 // The process's resident memory in MB (VmRSS), 0 when it cannot be read.
 double residentMb()
 {
@@ -49,16 +70,20 @@ double residentMb()
     return 0;
 }
 
-// In the child: ms from the check until the window is shown and painted (-1 when none opened);
-// with picks, the ms of each pick of another suggestion, as a click selects it, until the window
-// has painted it (none when the window offers fewer than two suggestions).
+// In the child: ms from the Check command until the window is shown and painted, its pauses
+// included (-1 when none opened); with picks, the ms of each pick of another suggestion, as a
+// click selects it, until the window has painted it (none when the window offers fewer than two
+// suggestions).
 double timeCheck(frmMain &w, const QString &text, std::vector<double> *picks = nullptr)
 {
-    facets::checkCommands(w).copiedText = text;
+    auto selection = std::make_shared<FrontSelection>();
+    selection->text = text;
+    facets::readingClipboard(w).selectionSource = selection;
+    // The toolbar's button was clicked: the program has the focus.
+    facets::input(w).lectavoHasFocus = true;
     QElapsedTimer clock;
     clock.start();
-    SpellingMod::LaunchCheck(
-        SpellingMod::CheckModes::SpellingAll, LectavoMod::CurrentApplications::Other);
+    facets::checkCommands(w).PressCheck(false);
     frmCheck::Window *window = frmCheck::existing();
     if (!window)
         return -1;
@@ -78,8 +103,8 @@ double timeCheck(frmMain &w, const QString &text, std::vector<double> *picks = n
     return ms;
 }
 
-// The child: prints "first later memory dictionary pick..." (ms, MB, the spelling dictionary's
-// name), or nothing when the program did not get ready.
+// The child: prints "first later memory dictionary pick..." (ms with the pauses, MB, the
+// spelling dictionary's name), or nothing when the program did not get ready.
 int runOnce(int argc, char **argv, int waitMs, int edition)
 {
     QTemporaryDir root;
@@ -172,14 +197,17 @@ void BM_FirstCheckWindowBesideALaterOne(benchmark::State &state)
             state.SkipWithError("no Check window opened");
             return;
         }
-        firsts.push_back(first);
-        laters.push_back(later);
+        firsts.push_back(first - kCheckPausesMs);
+        laters.push_back(later - kCheckPausesMs);
         memory.push_back(fields.value(2).toDouble());
         dictionary = QString::fromLatin1(fields.value(3));
         for (qsizetype i = 4; i < fields.size(); ++i)
             picks.push_back(fields.value(i).toDouble());
         state.SetIterationTime(first / 1000);
     }
+    // Beyond the command's pauses, and with them, as the user waits.
+    state.counters["check_pauses_ms"] = kCheckPausesMs;
+    state.counters["first_with_pauses_ms"] = percentile(firsts, 0.5) + kCheckPausesMs;
     state.counters["first_ms"] = percentile(firsts, 0.5);
     state.counters["first_max_ms"] = percentile(firsts, 1.0);
     state.counters["later_ms"] = percentile(laters, 0.5);

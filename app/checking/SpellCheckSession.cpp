@@ -269,6 +269,9 @@ const ChangePair *parts::changePairFor(const QString &word)
 void LaunchCheck(CheckModes mode, CurrentApplications app)
 {
     fw::guard("SpellingMod.LaunchCheck", [&] {
+        // Where the check did not start from the Check command, the guesses still load beside
+        // the dictionary rather than after it.
+        PrepareSpeller();
         checkLoading = true;
         wordAndPrevIsCompWord = false;
         wordAndNextIsCompWord = false;

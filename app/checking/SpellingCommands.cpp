@@ -37,6 +37,9 @@ QString selectionOf(frmMain &w, const std::shared_ptr<macos::NSAppleScriptMBS> &
 void CheckCommandsFacet::PressCheck(bool homophones)
 {
     fw::guard("frmMain.PressCheck", [&] {
+        // The profile's dictionary and its guesses load on their own threads while the
+        // selection is copied (the copy's pauses); the first word's answer waits for them.
+        SpellingMod::PrepareSpeller();
         frmMain &w = self();
         CurrentApplications app = links.input.currentApplicationType;
         if (app == CurrentApplications::Word || app == CurrentApplications::Pages) {

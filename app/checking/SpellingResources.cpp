@@ -14,6 +14,10 @@
 #include "platform/framework/TextStream.h"
 #include "platform/framework/XMLDocument.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 fw::FolderItem languageResources()
@@ -80,6 +84,20 @@ void SpellingDataFacet::LoadDictionaryXML()
         dictionaryXMLdoc = std::make_shared<fw::XMLDocument>();
         if (text.isEmpty())
             return;
+        // Only the entries are looked up, in tooltipDictionaryList: the parsed document (some
+        // 1.5 MB for the English one) is let go once they are read, however the reading ends,
+        // and its pages go back to the system.
+        struct Release
+        {
+            std::shared_ptr<fw::XMLDocument> &document;
+            ~Release()
+            {
+                document.reset();
+#ifdef __GLIBC__
+                malloc_trim(0);
+#endif
+            }
+        } release { dictionaryXMLdoc };
         dictionaryXMLdoc->LoadXml(text);
         const fw::XMLNode root = dictionaryXMLdoc->DocumentElement();
         for (const fw::XMLNode &entry : root.ChildElements(QStringLiteral("entry"))) {

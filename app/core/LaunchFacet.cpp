@@ -253,11 +253,14 @@ void LaunchFacet::buildLaunchSequence()
                 links.settingsTabs.LoadSettingsTabs();
                 links.settingsLoading.LoadSettings();
                 settingsLoaded = true;
-                // The profile's dictionary is known now: it loads on its own thread during the
-                // rest of the start-up, its pauses included, so that a check right after the
-                // start finds it ready. The end of the start-up asks again, in case a later
-                // section changed the profile.
-                SpellingMod::PrepareSpeller();
+                // The profile's dictionary is known now. Prediction asks it about the word being
+                // typed at every key, so with prediction on it loads on its own thread during
+                // the rest of the start-up; otherwise only a check needs it, and a check starts
+                // its loading before the pauses of its copy (it stays out of the idle program's
+                // memory). The end of the start-up asks again, in case a later section changed
+                // the profile or the switch.
+                if (links.prediction.bPredicting)
+                    SpellingMod::PrepareSpeller();
                 SendGAStartupEvents();
             } },
         { "frmMain.LaunchMethod (6)",
@@ -424,10 +427,12 @@ void LaunchFacet::buildLaunchSequence()
                 programLoaded = true;
                 GlobalMod::DebugPrint(QStringLiteral("frmMain Loaded"));
                 fw::announceReady();
-                // The first check of the run would wait for the profile's dictionary: it is
-                // loading since the settings were read (nothing when it is that language).
-                SpellingMod::PrepareSpeller();
-                // So would the first words typed with prediction on.
+                // The first words typed with prediction on would wait for the profile's
+                // dictionary: it is loading since the settings were read (nothing when it is
+                // that language).
+                if (links.prediction.bPredicting)
+                    SpellingMod::PrepareSpeller();
+                // So would they for the dictionaries' rows.
                 links.predictionDictionaries.PrimeSuggestionsWhenIdle();
                 // Documents opened while the start-up ran are handled now that it is done.
                 App::shared().openPendingDocuments();

@@ -4,7 +4,6 @@
 
 #include "analytics/GoogleAnalyticsMod.h"
 #include "checking/CheckCommandsFacet.h"
-#include "checking/SpellingMod.h"
 #include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
@@ -297,9 +296,9 @@ void LanguagesFacet::ChangeLanguage(const QString &code)
             links.settingsLoading.usbSettingsDictionary->setValue(kActive, code);
         }
         fw::doEventsFor(20);
+        // The new language's dictionary loads beside the program from the prediction switch
+        // when prediction is on (it asks at every key), else at the start of the first check.
         links.settingsLoading.LoadSettings();
-        // The new language's dictionary loads beside the program, not at the first check.
-        SpellingMod::PrepareSpeller();
         links.checkCommands.CheckHomophoneStatus();
         ConfigureLanguageButton();
         links.settingsWindow.SetWindowTitle();

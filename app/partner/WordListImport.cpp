@@ -5,6 +5,7 @@
 #include "checking/CheckCommandsFacet.h"
 #include "checking/SpellingListsFacet.h"
 #include "core/GlobalMod.h"
+#include "core/OpenedLibraries.h"
 #include "mainwindow/WindowLink.h"
 #include "partner/NeridaMod.h"
 #include "partner/PartnerSpellerFacet.h"
@@ -22,17 +23,16 @@
 #include <QStringDecoder>
 
 #include <memory>
-#include <zip.h>
 
 namespace {
 
 struct ArchiveCloser
 {
-    void operator()(zip_t *z) const { zip_discard(z); }
+    void operator()(zip_t *z) const { openedlibraries::zip()->discard(z); }
 };
 struct EntryCloser
 {
-    void operator()(zip_file_t *f) const { zip_fclose(f); }
+    void operator()(zip_file_t *f) const { openedlibraries::zip()->fclose(f); }
 };
 
 // The text of the paragraphs below node, one carriage return after each paragraph, a tab for
@@ -65,18 +65,22 @@ namespace NeridaMod {
 
 QString ReadWordDocumentText(const fw::FolderItem &file, qint64 maxBytes)
 {
+    const openedlibraries::Zip *const zip = openedlibraries::zip();
+    if (!zip)
+        throw fw::UnsuitableFileError(EINVAL,
+            QStringLiteral("“%1” cannot be unpacked: libzip cannot be opened").arg(file.Name()));
     int error = 0;
     std::unique_ptr<zip_t, ArchiveCloser> z(
-        zip_open(QFile::encodeName(file.NativePath()).constData(), ZIP_RDONLY, &error));
+        zip->open(QFile::encodeName(file.NativePath()).constData(), ZIP_RDONLY, &error));
     if (!z) {
         zip_error_t e;
-        zip_error_init_with_code(&e, error);
-        const QString why = QString::fromUtf8(zip_error_strerror(&e));
-        zip_error_fini(&e);
+        zip->errorInitWithCode(&e, error);
+        const QString why = QString::fromUtf8(zip->errorStrerror(&e));
+        zip->errorFini(&e);
         throw fw::UnsuitableFileError(
             EINVAL, QStringLiteral("“%1” is no Word document: %2").arg(file.Name(), why));
     }
-    std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen(z.get(), "word/document.xml", 0));
+    std::unique_ptr<zip_file_t, EntryCloser> entry(zip->fopen(z.get(), "word/document.xml", 0));
     if (!entry)
         throw fw::UnsuitableFileError(EINVAL,
             QStringLiteral("“%1” is no Word document: it has no word/document.xml")
@@ -85,11 +89,11 @@ QString ReadWordDocumentText(const fw::FolderItem &file, qint64 maxBytes)
     QByteArray bytes;
     char buffer[64 * 1024];
     for (;;) {
-        const zip_int64_t got = zip_fread(entry.get(), buffer, sizeof buffer);
+        const zip_int64_t got = zip->fread(entry.get(), buffer, sizeof buffer);
         if (got < 0)
             throw fw::UnsuitableFileError(EINVAL,
                 QStringLiteral("“%1” cannot be unpacked: %2")
-                    .arg(file.Name(), QString::fromUtf8(zip_file_strerror(entry.get()))));
+                    .arg(file.Name(), QString::fromUtf8(zip->fileStrerror(entry.get()))));
         if (got == 0)
             break;
         if (bytes.size() + got > maxBytes)

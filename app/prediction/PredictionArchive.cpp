@@ -2,6 +2,7 @@
 // are taken, so no entry can name a place outside the folder it is unpacked into.
 #include "prediction/PredictionArchive.h"
 
+#include "core/OpenedLibraries.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Text.h"
 
@@ -9,7 +10,6 @@
 
 #include <cerrno>
 #include <memory>
-#include <zip.h>
 
 namespace predictionarchive {
 
@@ -17,11 +17,11 @@ namespace {
 
 struct ArchiveCloser
 {
-    void operator()(zip_t *z) const { zip_discard(z); }
+    void operator()(zip_t *z) const { openedlibraries::zip()->discard(z); }
 };
 struct EntryCloser
 {
-    void operator()(zip_file_t *f) const { zip_fclose(f); }
+    void operator()(zip_file_t *f) const { openedlibraries::zip()->fclose(f); }
 };
 
 // The file name of an entry "Prediction/<name>.db", or nothing.
@@ -41,29 +41,34 @@ QString dictionaryName(const QString &entry)
 
 QStringList extractDictionaries(const QString &archive, const QString &folder)
 {
+    const openedlibraries::Zip *const zip = openedlibraries::zip();
+    if (!zip)
+        throw fw::IOError(EIO,
+            QStringLiteral("The archive ") + archive
+                + QStringLiteral(" cannot be read: libzip cannot be opened"));
     int error = 0;
     std::unique_ptr<zip_t, ArchiveCloser> z(
-        zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error));
+        zip->open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error));
     if (!z) {
         zip_error_t e;
-        zip_error_init_with_code(&e, error);
-        const QString why = QString::fromUtf8(zip_error_strerror(&e));
-        zip_error_fini(&e);
+        zip->errorInitWithCode(&e, error);
+        const QString why = QString::fromUtf8(zip->errorStrerror(&e));
+        zip->errorFini(&e);
         throw fw::IOError(EIO,
             QStringLiteral("The archive ") + archive + QStringLiteral(" cannot be read: ") + why);
     }
     QStringList written;
-    const zip_int64_t count = zip_get_num_entries(z.get(), 0);
+    const zip_int64_t count = zip->getNumEntries(z.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const QString name = dictionaryName(QString::fromUtf8(zip_get_name(z.get(), i, 0)));
+        const QString name = dictionaryName(QString::fromUtf8(zip->getName(z.get(), i, 0)));
         if (name.isEmpty())
             continue;
-        std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(z.get(), i, 0));
+        std::unique_ptr<zip_file_t, EntryCloser> entry(zip->fopenIndex(z.get(), i, 0));
         if (!entry)
             throw fw::IOError(EIO,
                 QStringLiteral("The entry ") + name
                     + QStringLiteral(" of the archive cannot be read: ")
-                    + QString::fromUtf8(zip_strerror(z.get())));
+                    + QString::fromUtf8(zip->strerror(z.get())));
         QFile out(folder + u'/' + name);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw fw::IOError(EIO,
@@ -71,12 +76,12 @@ QStringList extractDictionaries(const QString &archive, const QString &folder)
                     + out.errorString());
         char buffer[1 << 16];
         for (;;) {
-            const zip_int64_t got = zip_fread(entry.get(), buffer, sizeof buffer);
+            const zip_int64_t got = zip->fread(entry.get(), buffer, sizeof buffer);
             if (got < 0)
                 throw fw::IOError(EIO,
                     QStringLiteral("The entry ") + name
                         + QStringLiteral(" of the archive is damaged: ")
-                        + QString::fromUtf8(zip_file_strerror(entry.get())));
+                        + QString::fromUtf8(zip->fileStrerror(entry.get())));
             if (got == 0)
                 break;
             if (out.write(buffer, got) != got)

@@ -458,9 +458,15 @@ void PredictionDictionariesFacet::LoadPrediction()
         std::int64_t words = 0;
         if (counted) {
             try {
-                fw::RowSet rows
-                    = counted->SelectSQL(QStringLiteral("SELECT COUNT(*) FROM `tbl_Prediction`;"));
-                words = rows.AfterLastRow() ? 0 : rows.ColumnAt(0).IntegerValue();
+                {
+                    fw::RowSet rows = counted->SelectSQL(
+                        QStringLiteral("SELECT COUNT(*) FROM `tbl_Prediction`;"));
+                    words = rows.AfterLastRow() ? 0 : rows.ColumnAt(0).IntegerValue();
+                }
+                // The count went through every page of the table, and the connection would
+                // keep them cached for the run (1.2 MB of the shipped English one) though
+                // the suggestions read only their own rows, and only while prediction is on.
+                sqlite3_db_release_memory(counted->NativeHandle());
             } catch (const fw::Error &e) {
                 GlobalMod::DebugPrint(QStringLiteral("frmMain.LoadPrediction DB Error (1): ")
                     + quoted(counted->DatabaseFile()) + QStringLiteral(": ") + e.message());

@@ -1,8 +1,10 @@
 // Switching word prediction on and off with every indicator of it: the toolbar button, the
 // menu bar's and the status menu's Predict items; off also hides the prediction window. Each
 // switch is a usage event, but not the ones the settings make while loading. On, the
-// dictionaries' rows for the suggestions are read once the program is idle.
+// dictionaries' rows for the suggestions are read once the program is idle, and the profile's
+// spelling dictionary is made ready.
 #include "analytics/GoogleAnalyticsMod.h"
+#include "checking/SpellingMod.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
@@ -39,10 +41,16 @@ void PredictionFacet::PressPrediction(bool on)
         App &app = App::shared();
         app.menu().item(QStringLiteral("mnuPredict")).setHasCheckMark(on);
         bPredicting = on;
-        if (!on)
+        if (!on) {
             hidePredictionWindow();
-        else
+        } else {
             links.predictionDictionaries.PrimeSuggestionsWhenIdle();
+            // Every key typed asks the spell checker about its word: the profile's dictionary
+            // loads on its own thread now, not at the first key. The start-up asks once it has
+            // read the profile.
+            if (!links.launch.loading)
+                SpellingMod::PrepareSpeller();
+        }
         if (links.toolbarButtons.toolPredict)
             links.toolbarButtons.toolPredict->setIcon(toolbar::picture(
                 bPredicting ? QStringLiteral("predict_on") : QStringLiteral("predict_off")));

@@ -1,5 +1,6 @@
 #include "voices/VoicePackage.h"
 
+#include "core/OpenedLibraries.h"
 #include "platform/framework/SpecialFolder.h"
 #include "voices/VoiceFiles.h"
 
@@ -11,12 +12,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-#include <zip.h>
 
 namespace voices {
 
@@ -24,23 +22,23 @@ namespace {
 
 struct KeyFree
 {
-    void operator()(EVP_PKEY *k) const { EVP_PKEY_free(k); }
+    void operator()(EVP_PKEY *k) const { openedlibraries::crypto()->pkeyFree(k); }
 };
 struct MdFree
 {
-    void operator()(EVP_MD_CTX *c) const { EVP_MD_CTX_free(c); }
+    void operator()(EVP_MD_CTX *c) const { openedlibraries::crypto()->mdCtxFree(c); }
 };
 struct BioFree
 {
-    void operator()(BIO *b) const { BIO_free(b); }
+    void operator()(BIO *b) const { openedlibraries::crypto()->bioFree(b); }
 };
 struct ZipClose
 {
-    void operator()(zip_t *z) const { zip_discard(z); }
+    void operator()(zip_t *z) const { openedlibraries::zip()->discard(z); }
 };
 struct ZipFileClose
 {
-    void operator()(zip_file_t *f) const { zip_fclose(f); }
+    void operator()(zip_file_t *f) const { openedlibraries::zip()->fclose(f); }
 };
 
 struct TrustedKey
@@ -52,6 +50,10 @@ struct TrustedKey
 std::vector<TrustedKey> trustedKeys(const QString &folder)
 {
     std::vector<TrustedKey> keys;
+    // Without libcrypto no key is trusted, and so no package.
+    const openedlibraries::Crypto *const crypto = openedlibraries::crypto();
+    if (!crypto)
+        return keys;
     const QDir dir(folder);
     for (const QFileInfo &info :
         dir.entryInfoList({ QStringLiteral("*.pem") }, QDir::Files, QDir::Name)) {
@@ -61,12 +63,12 @@ std::vector<TrustedKey> trustedKeys(const QString &folder)
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const QByteArray pem = file.readAll();
-        std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())));
+        std::unique_ptr<BIO, BioFree> bio(crypto->bioNewMemBuf(pem.constData(), int(pem.size())));
         if (!bio)
             continue;
         std::unique_ptr<EVP_PKEY, KeyFree> key(
-            PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
-        if (key && EVP_PKEY_get_id(key.get()) == EVP_PKEY_ED25519)
+            crypto->pemReadBioPubkey(bio.get(), nullptr, nullptr, nullptr));
+        if (key && crypto->pkeyGetId(key.get()) == EVP_PKEY_ED25519)
             keys.push_back({ info.fileName(), std::move(key) });
     }
     return keys;
@@ -74,19 +76,25 @@ std::vector<TrustedKey> trustedKeys(const QString &folder)
 
 bool verifyWith(EVP_PKEY *key, const uchar *data, std::size_t size, const QByteArray &signature)
 {
-    std::unique_ptr<EVP_MD_CTX, MdFree> ctx(EVP_MD_CTX_new());
-    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key) != 1)
+    const openedlibraries::Crypto *const crypto = openedlibraries::crypto();
+    if (!crypto)
         return false;
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const uchar *>(signature.constData()),
+    std::unique_ptr<EVP_MD_CTX, MdFree> ctx(crypto->mdCtxNew());
+    if (!ctx || crypto->digestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key) != 1)
+        return false;
+    return crypto->digestVerify(ctx.get(), reinterpret_cast<const uchar *>(signature.constData()),
                std::size_t(signature.size()), data, size)
         == 1;
 }
 
 bool isLinkOrSpecial(zip_t *archive, zip_uint64_t index)
 {
+    const openedlibraries::Zip *const zip = openedlibraries::zip();
+    if (!zip)
+        return true;
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
+    if (zip->fileGetExternalAttributes(archive, index, 0, &system, &attributes) != 0)
         return true;
     if (system != ZIP_OPSYS_UNIX)
         return false;
@@ -99,14 +107,19 @@ bool isLinkOrSpecial(zip_t *archive, zip_uint64_t index)
 bool unpack(
     const QString &packageFile, const QString &folder, const PackageLimits &limits, QString &why)
 {
+    const openedlibraries::Zip *const zip = openedlibraries::zip();
+    if (!zip) {
+        why = QStringLiteral("libzip cannot be opened");
+        return false;
+    }
     int error = 0;
     std::unique_ptr<zip_t, ZipClose> archive(
-        zip_open(QFile::encodeName(packageFile).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+        zip->open(QFile::encodeName(packageFile).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!archive) {
         why = QStringLiteral("not a zip archive (") + QString::number(error) + QLatin1Char(')');
         return false;
     }
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    const zip_int64_t count = zip->getNumEntries(archive.get(), 0);
     if (count <= 0 || count > limits.maxEntries) {
         why = QStringLiteral("the archive holds ") + QString::number(count) + " entries";
         return false;
@@ -115,8 +128,8 @@ bool unpack(
     std::vector<char> buffer(64 * 1024);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &st) != 0 || !st.name) {
+        zip->statInit(&st);
+        if (zip->statIndex(archive.get(), zip_uint64_t(i), 0, &st) != 0 || !st.name) {
             why = QStringLiteral("an entry cannot be read");
             return false;
         }
@@ -149,7 +162,7 @@ bool unpack(
             return false;
         }
         std::unique_ptr<zip_file_t, ZipFileClose> in(
-            zip_fopen_index(archive.get(), zip_uint64_t(i), 0));
+            zip->fopenIndex(archive.get(), zip_uint64_t(i), 0));
         QFile out(target);
         // A name repeated in the archive, or one that met a link, is refused: O_EXCL semantics.
         if (!in || QFileInfo::exists(target) || QFileInfo(target).isSymLink()
@@ -159,7 +172,7 @@ bool unpack(
         }
         std::int64_t written = 0;
         for (;;) {
-            const zip_int64_t got = zip_fread(in.get(), buffer.data(), buffer.size());
+            const zip_int64_t got = zip->fread(in.get(), buffer.data(), buffer.size());
             if (got < 0) {
                 why = QStringLiteral("damaged entry: ") + name;
                 return false;

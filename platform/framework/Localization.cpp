@@ -16,6 +16,7 @@ struct Table
 {
     QString language;  // as installed
     QHash<QString, QString> texts;
+    TranslationFinder find;  // where set, the texts are asked of it instead
 };
 
 struct LocalizationState
@@ -47,16 +48,16 @@ QString baseOf(const QString &normalisedCode)
     return normalisedCode.section(QLatin1Char('-'), 0, 0);
 }
 
-const QHash<QString, QString> *tableFor(const QString &language)
+const Table *tableFor(const QString &language)
 {
     const auto &tables = state().tables;
     const QString code = normalised(language);
     if (auto it = tables.constFind(code); it != tables.constEnd())
-        return &it->texts;
+        return &*it;
     if (code == normalised(developmentLanguage()))
         return nullptr;
     if (auto it = tables.constFind(baseOf(code)); it != tables.constEnd())
-        return &it->texts;
+        return &*it;
     return nullptr;
 }
 
@@ -95,9 +96,21 @@ QString developmentLanguage()
 QString GetLocalizedString(const char *key, const QString &englishDefault, const QString &language)
 {
     const QString lang = language.isEmpty() ? interfaceLanguage() : language;
-    if (const auto *table = tableFor(lang)) {
-        if (auto it = table->constFind(QLatin1String(key)); it != table->constEnd())
+    if (const Table *table = tableFor(lang)) {
+        if (table->find) {
+            // A copy: the finder may install tables while it runs.
+            const TranslationFinder find = table->find;
+            if (std::optional<QString> text = guard(
+                    "Localization.FindTranslation",
+                    [&] {
+                        return find(key);
+                    },
+                    std::optional<QString>()))
+                return *text;
+        } else if (auto it = table->texts.constFind(QLatin1String(key));
+                   it != table->texts.constEnd()) {
             return it.value();
+        }
     }
     return englishDefault;
 }
@@ -108,7 +121,17 @@ void setTranslations(const QString &language, QHash<QString, QString> table)
     const QString code = normalised(language);
     if (!s.tables.contains(code))
         s.order.append(code);
-    s.tables.insert(code, Table { language, std::move(table) });
+    s.tables.insert(code, Table { language, std::move(table), {} });
+    forgetResolution();
+}
+
+void setTranslationFinder(const QString &language, TranslationFinder find)
+{
+    auto &s = state();
+    const QString code = normalised(language);
+    if (!s.tables.contains(code))
+        s.order.append(code);
+    s.tables.insert(code, Table { language, {}, std::move(find) });
     forgetResolution();
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace fw {
 
@@ -30,6 +31,12 @@ QString GetLocalizedString(
 // installs its tables before its first text; the interface language is resolved again after
 // an installation.
 void setTranslations(const QString &language, QHash<QString, QString> table);
+// As setTranslations, with the texts kept by the caller and asked for one key at a time: find
+// gives the key's text in that language, or nullopt where it has none. Nothing is copied, so an
+// interface language costs only what find keeps. Called on the main thread; a failure is
+// logged and counts as no text.
+using TranslationFinder = std::function<std::optional<QString>(const char *key)>;
+void setTranslationFinder(const QString &language, TranslationFinder find);
 
 // The interface languages offered: the development language, then every language with
 // translations, in the order installed, spelled as installed.

@@ -466,6 +466,12 @@ void NSSpellCheckerMBS::prepareLanguage(const QString &language)
     }
 }
 
+bool NSSpellCheckerMBS::holdsDictionary(const QString &language)
+{
+    const QString name = dictionaryName(language);
+    return !name.isEmpty() && (dictionaries_.count(name) || preparing_.count(name));
+}
+
 void NSSpellCheckerMBS::loadPersonal(Dictionary &dictionary)
 {
     if (dictionary.personalLoaded)

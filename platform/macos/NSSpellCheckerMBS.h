@@ -82,6 +82,9 @@ public:
     // without a dictionary, or one already loaded or under way, is left alone. The checker's
     // destruction waits for a loading under way.
     void prepareLanguage(const QString &language = {});
+    // Whether the language's dictionary ("" language: Language()) is loaded or being loaded;
+    // false for a language without one.
+    bool holdsDictionary(const QString &language = {});
 
     // One word ("" language: Language()). Ignored and learned words are correct.
     SpellingVerdict checkWord(const QString &word, const QString &language = {});

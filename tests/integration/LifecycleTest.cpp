@@ -105,17 +105,21 @@ QStringList mappedLibraries(qint64 pid, const QString &part)
     return out;
 }
 
-TEST_F(Lifecycle, TheReadyProgramHasNotLoadedTheHttpClientItDoesNotUse)
+TEST_F(Lifecycle, TheReadyProgramHasNotLoadedTheLibrariesOfFeaturesNotUsed)
 {
     program.start();
     ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
     ASSERT_TRUE(waitForReady(30000))
         << QString::fromUtf8(program.readAllStandardError()).toStdString();
     // The engine plug-ins are loaded by now; only a URL stream, which the program never
-    // opens, would load libcurl.
+    // opens, would load libcurl; only a voice package, a prediction archive or a Word
+    // document's import libzip, and a voice package's signature libcrypto.
     ASSERT_FALSE(mappedLibraries(program.processId(), QStringLiteral("libNuvoxa")).isEmpty());
-    const QStringList curl = mappedLibraries(program.processId(), QStringLiteral("libcurl"));
-    EXPECT_TRUE(curl.isEmpty()) << curl.join(u' ').toStdString();
+    for (const char *library : { "libcurl", "libzip", "libcrypto" }) {
+        const QStringList mapped
+            = mappedLibraries(program.processId(), QString::fromLatin1(library));
+        EXPECT_TRUE(mapped.isEmpty()) << mapped.join(u' ').toStdString();
+    }
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     expectCleanExit(5000);
 }

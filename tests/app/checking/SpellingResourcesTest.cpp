@@ -35,6 +35,14 @@ protected:
             out << item.word + u'=' + item.description;
         return out;
     }
+    // Whether the definitions' parsed document is gone once its entries are read: they are
+    // all that is looked up.
+    bool parsedDocumentLetGo()
+    {
+        const std::shared_ptr<fw::XMLDocument> &document
+            = facets::spellingData(main()).dictionaryXMLdoc;
+        return !document || document->DocumentElement().isNull();
+    }
     QStringList compounds()
     {
         QStringList out;
@@ -96,6 +104,7 @@ TEST_F(SpellingResourcesTest, DefinitionsAreReadEntryByEntryUntilOneLacksItsKeyO
                       : QStringList());
         EXPECT_TRUE(logged(QStringLiteral("Reading tooltip dictionary file: ")
             + resources(QStringLiteral("en-GB.lproj/TooltipDictionary.xml"))));
+        EXPECT_TRUE(parsedDocumentLetGo());
     }
 
     // Text that is not XML gives none, and is logged.
@@ -106,6 +115,7 @@ TEST_F(SpellingResourcesTest, DefinitionsAreReadEntryByEntryUntilOneLacksItsKeyO
     ASSERT_EQ(log().failures().size(), 1);
     EXPECT_TRUE(
         log().failures().at(0).startsWith(QStringLiteral("frmMain.LoadDictionaryXML Error (")));
+    EXPECT_TRUE(parsedDocumentLetGo());
 }
 
 TEST_F(SpellingResourcesTest, ALanguageWithoutDefinitionsHasNoneAfterOneThatHad)

@@ -2,6 +2,7 @@
 // profile menu and the language button, switching profiles, the profiles window, the
 // interface-language choice with its relaunch, and the migration of an earlier version's files.
 #include "app/mainwindow/SettingsLoadingFixture.h"
+#include "checking/SpellingMod.h"
 #include "core/AppTexts.h"
 #include "core/LaunchFacet.h"
 #include "core/LectavoMenu.h"
@@ -16,6 +17,7 @@
 #include "platform/framework/Menu.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/TextStream.h"
+#include "platform/macos/NSSpellCheckerMBS.h"
 #include "reading/VoiceSelectionFacet.h"
 #include "support/Screenshots.h"
 
@@ -49,6 +51,18 @@ protected:
     {
         load();
         facets::launch(main()).loading = false;
+    }
+    // Whether a switch to the Swedish profile, with prediction stored on or off, left the spell
+    // checker holding (loaded or loading) the Swedish dictionary.
+    bool switchHoldsTheNewDictionary(bool predict)
+    {
+        keep({ "en-GB", "sv" });
+        store().setBoolValue(QStringLiteral("predict"), predict);
+        startUp();
+        facets::languages(main()).ChangeLanguage(QStringLiteral("sv"));
+        EXPECT_EQ(GlobalMod::state().appLanguage, QStringLiteral("sv"));
+        return SpellingMod::spellChecker
+            && SpellingMod::spellChecker->holdsDictionary(QStringLiteral("sv"));
     }
     fw::DesktopMenuItem &profileMenu()
     {
@@ -225,6 +239,16 @@ TEST_F(LanguagesTest, AnEmptyListOrTheSwedishMarketEditionHideTheProfileMenu)
         EXPECT_EQ(profileMenu().Count(), 1) << "no profile items";
         EXPECT_FALSE(facets::languages(main()).languageButton);
     }
+}
+
+TEST_F(LanguagesTest, WithPredictionOnASwitchMakesTheNewProfilesDictionaryReady)
+{
+    EXPECT_TRUE(switchHoldsTheNewDictionary(true));
+}
+
+TEST_F(LanguagesTest, WithPredictionOffASwitchLeavesTheDictionaryToTheFirstCheck)
+{
+    EXPECT_FALSE(switchHoldsTheNewDictionary(false));
 }
 
 TEST_F(LanguagesTest, SwitchingThereAndBackGivesEachProfileItsSettingsAndPronunciations)

@@ -1,12 +1,15 @@
 // When the dictionaries' rows for the suggestions of short beginnings are read: never inside the
 // start-up, and once the program is idle only while prediction is on; the first word typed
-// before they are read gets its suggestions all the same. Each case runs the real start-up of
-// the main edition over dictionaries of its own.
+// before they are read gets its suggestions all the same; the start-up's count of a dictionary's
+// words keeps none of its pages. Each case runs the real start-up of the main edition over
+// dictionaries of its own.
 #include "app/prediction/PredictionDictionaryFixture.h"
 #include "core/LaunchFacet.h"
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionFacet.h"
 #include "prediction/SuggestionCache.h"
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -91,6 +94,22 @@ TEST_F(PredictionPrimingTest, WithPredictionOffNothingIsReadUntilItIsSwitchedOn)
     clock().advance(0);
     EXPECT_EQ(held(), Held(5, 2));
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+}
+
+TEST_F(PredictionPrimingTest, TheWordCountLeavesNoPagesCachedWhilePredictionIsOff)
+{
+    // Enough words for the table to fill many pages: the count reads them all.
+    QStringList words;
+    for (int i = 0; i < 20'000; ++i)
+        words << QStringLiteral("word%1").arg(i);
+    makeDictionary(resources(QStringLiteral("en-GB.lproj/Prediction/Animals.db")), words);
+    startUp(false);
+    sqlite3 *db = facets::predictionDictionaries(main()).predictDBSubject->NativeHandle();
+    int cached = 0;
+    int most = 0;
+    ASSERT_EQ(sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_USED, &cached, &most, 0), SQLITE_OK);
+    EXPECT_LT(cached, 64 * 1024) << "bytes of pages kept";
+    EXPECT_EQ(facets::predictControls(main()).btnEditPrediction.Enabled(), true);
 }
 
 TEST_F(PredictionPrimingTest, TheFirstWordTypedBeforeTheRowsAreReadGetsItsSuggestions)

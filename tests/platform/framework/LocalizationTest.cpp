@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -111,6 +112,40 @@ TEST_F(LocalizationTest, OffersTheDevelopmentLanguageAndEveryInstalledOne)
     fw::setTranslations("sv", { { "GlobalMod.strLanguage", "sv" } });  // replaced, not added
     EXPECT_EQ(fw::interfaceLanguages(), (QStringList { "en-GB", "sv", "de" }));
     EXPECT_EQ(fw::GetLocalizedString("App.strPlay", "Play", "sv"), "Play");
+}
+
+TEST_F(LocalizationTest, AFinderIsAskedForEachTextOfItsLanguageAndNothingElse)
+{
+    QStringList asked;
+    const auto finder = [&asked](const char *language, const char *text) {
+        return [&asked, language, text](const char *key) -> std::optional<QString> {
+            asked << QString::fromLatin1(language) + u' ' + QString::fromLatin1(key);
+            if (std::strcmp(key, "App.strPlay") != 0)
+                return std::nullopt;
+            return QString::fromUtf8(text);
+        };
+    };
+    fw::setTranslationFinder("sv", finder("sv", "Läs upp"));
+    fw::setTranslationFinder("de", finder("de", "Vorlesen"));
+    fw::setInterfaceLanguage("en-GB");
+    // Offered, and the interface language resolved, without a question.
+    EXPECT_EQ(fw::interfaceLanguages(), (QStringList { "en-GB", "sv", "de" }));
+    EXPECT_EQ(fw::GetLocalizedString("App.strPlay", "Play"), "Play");
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(fw::GetLocalizedString("App.strPlay", "Play", "sv-SE"), QString::fromUtf8("Läs upp"));
+    EXPECT_EQ(fw::GetLocalizedString("App.strStop", "Stop", "sv"), "Stop");
+    EXPECT_EQ(fw::GetLocalizedString("App.strPlay", "Play", "DE"), "Vorlesen");
+    EXPECT_EQ(asked, (QStringList { "sv App.strPlay", "sv App.strStop", "de App.strPlay" }));
+    // A table installed later for the language replaces the finder.
+    fw::setTranslations("de", { { "App.strPlay", "Abspielen" } });
+    EXPECT_EQ(fw::GetLocalizedString("App.strPlay", "Play", "de"), "Abspielen");
+    EXPECT_EQ(asked.size(), 3);
+    // A finder that fails gives the default, logged.
+    fw::setTranslationFinder("fr", [](const char *) -> std::optional<QString> {
+        throw std::runtime_error("no table");
+    });
+    EXPECT_EQ(fw::GetLocalizedString("App.strPlay", "Play", "fr"), "Play");
+    EXPECT_EQ(log().failures().size(), 1);
 }
 
 TEST_F(LocalizationTest, ChoosesTheFirstPreferredLanguageThatIsServed)
