@@ -15,6 +15,7 @@
 #include "platform/framework/FrameworkTranslations.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Localization.h"
+#include "platform/framework/MessageDialog.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/StatusItem.h"
 #include "platform/framework/SystemLog.h"
@@ -207,6 +208,7 @@ void App::Opening()
         fw::installFrameworkTranslations(fw::interfaceLanguage());
         // The application menu and its Quit go by the edition's name, as the windows do.
         menu().setApplicationMenuTitle(GlobalMod::shownTitle());
+        fw::setProgramTitle(GlobalMod::shownTitle());
         menu().setQuitText(
             GlobalMod::strQuitApp().replace(QStringLiteral("{0}"), GlobalMod::shownTitle()));
         if (currentTarget == LectavoType::Pomerel) {

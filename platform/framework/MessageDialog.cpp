@@ -20,6 +20,12 @@ MessageDialogResponder &responder()
     return r;
 }
 
+QString &namedTitle()
+{
+    static QString title;
+    return title;
+}
+
 QMessageBox::Icon qtIcon(MessageDialog::IconTypes t)
 {
     switch (t) {
@@ -40,7 +46,18 @@ void setMessageDialogResponder(MessageDialogResponder r)
     responder() = std::move(r);
 }
 
+void setProgramTitle(const QString &title)
+{
+    namedTitle() = title;
+}
+
+QString programTitle()
+{
+    return namedTitle().isEmpty() ? QCoreApplication::applicationName() : namedTitle();
+}
+
 MessageDialog::MessageDialog()
+    : Title(programTitle())
 {
     // The framework's own captions, in the interface language once its texts are installed.
     ActionButton.Caption = QCoreApplication::translate("QPlatformTheme", "OK");

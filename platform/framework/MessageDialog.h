@@ -32,7 +32,7 @@ public:
     MessageDialog();
 
     IconTypes IconType = IconTypes::Note;
-    QString Title;
+    QString Title;  // programTitle() unless set
     QString Message;
     QString Explanation;
     Button ActionButton { QString(), true, true };
@@ -61,5 +61,10 @@ void setMessageDialogResponder(MessageDialogResponder responder);
 
 // A message with one OK button.
 void MessageBox(const QString &message);
+
+// The title of a message dialog that names none: the program's name as its user knows it
+// (an edition's own name), once the program has said it; the application's name before.
+void setProgramTitle(const QString &title);
+QString programTitle();
 
 }  // namespace fw

@@ -1,10 +1,11 @@
 // The name the program shows for itself is its edition's wherever the user reads it: the window
 // title, the application menu and its Quit entry, the tray icon's tool tip and its menu's Quit
-// entry, and the docking hint.
+// entry, the docking hint and the title of the program's messages.
 #include "ShellTestSupport.h"
 #include "mainwindow/LayoutWindow.h"
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/Controls.h"
+#include "platform/framework/MessageDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,16 @@ TEST_F(EditionNameTest, EveryPlaceShowsTheEditionsName)
             = dynamic_cast<fw::DesktopLabel *>(app->dockingPopover->ControlByName("lblTitle"));
         ASSERT_NE(hintTitle, nullptr);
         EXPECT_EQ(hintTitle->Text().toStdString(), std::string(c.name) + " is docked here");
+
+        // A message names no title of its own ("There is no text selected").
+        QString messageTitle;
+        fw::setMessageDialogResponder([&](const fw::MessageDialog &d, fw::DesktopWindow *) {
+            messageTitle = d.Title;
+            return fw::MessageDialog::Buttons::Action;
+        });
+        fw::MessageBox(QStringLiteral("A message"));
+        fw::setMessageDialogResponder(nullptr);
+        EXPECT_EQ(messageTitle.toStdString(), c.name);
 
         app.reset();
         GlobalMod::resetState();
