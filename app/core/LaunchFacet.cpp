@@ -28,6 +28,7 @@
 #include "mainwindow/WindowLink.h"
 #include "partner/frmNeridaSpellPrediction.h"
 #include "platform/apps/office/OfficeApplications.h"
+#include "platform/audio/Sink.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
@@ -429,6 +430,9 @@ void LaunchFacet::buildLaunchSequence()
                 SpellingMod::PrepareSpeller();
                 // So would the first words typed with prediction on.
                 links.predictionDictionaries.PrimeSuggestionsWhenIdle();
+                // And the first sound, for the sound library, which no part of the start-up
+                // needs.
+                audio::openPulseLibraryAhead();
                 // Documents opened while the start-up ran are handled now that it is done.
                 App::shared().openPendingDocuments();
             } },
