@@ -336,7 +336,8 @@ QString LectavoMenu::helpItemText(int edition)
 fw::Picture LectavoMenu::picture(const QString &name)
 {
     try {
-        fw::Picture p = fw::Picture::Named(name);
+        // Read when the menu first opens: the start-up makes every menu and shows none.
+        fw::Picture p = fw::Picture::namedOnFirstUse(name);
         // One drawing for both appearances: menus and the tray draw it in their own colour.
         if (!name.endsWith(QLatin1String("_dm")) && !fw::Picture::hasDarkForm(name))
             p.setTemplate(true);
