@@ -1,5 +1,6 @@
 // The program's entry: builds the Qt application and the program's App, and runs it.
 #include "core/App.h"
+#include "formatting/FormattingFonts.h"
 #include "platform/framework/InstalledFonts.h"
 #include "platform/framework/ReadAheadIcon.h"
 
@@ -12,9 +13,11 @@
 
 int main(int argc, char *argv[])
 {
-    // fontconfig reads its configuration meanwhile, while the application is made: the menus'
-    // font look-ups come right after.
+    // fontconfig reads its configuration meanwhile, while the application is made, and the
+    // font menus' faces are looked up after it: the menus take them once the main window is
+    // made.
     fw::readFontConfigurationAhead();
+    fontchoices::lookUpAhead();
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lectavo"));
     QApplication::setApplicationVersion(QStringLiteral("10.0.7"));

@@ -6,6 +6,7 @@
 #include "core/GlobalModTexts.h"
 #include "core/LectavoMenu.h"
 #include "core/ShellCommands.h"
+#include "formatting/FormattingFonts.h"
 #include "mainwindow/frmMain.h"
 #include "partner/frmNeridaDictionary.h"
 #include "partner/frmNeridaSpellPrediction.h"
@@ -84,7 +85,8 @@ App::App(Options options)
     });
     // The menu bar exists before the Opening event; a failure while building it is the
     // construction's own.
-    menu_ = std::make_unique<LectavoMenu>();
+    // Its font entries are named at the end of Start, when the look-up made ahead is done.
+    menu_ = std::make_unique<LectavoMenu>(LectavoMenu::FontEntries::Later);
     theApp = this;
     registerMenuHandlers();
 }
@@ -156,6 +158,8 @@ void App::Start()
     mainWindow_ = std::make_unique<frmMain>();
     mainWindow_->setMenuBar(menu_.get());
     mainWindow_->Open();
+    // Before any window shows: no menu can open sooner.
+    fontchoices::applyToMenu(*menu_);
     if (!appearanceListener_)
         appearanceListener_ = fw::addAppearanceChangedListener([this] {
             AppearanceChanged();

@@ -209,7 +209,7 @@ void build(LectavoMenu &bar, const char *title, const QString &text, bool visibl
 
 }  // namespace
 
-LectavoMenu::LectavoMenu()
+LectavoMenu::LectavoMenu(FontEntries fonts)
 {
     // The platform's own entry at the foot of the application menu, in the interface language.
     setQuitText(GlobalMod::strQuitApp().replace(
@@ -226,7 +226,8 @@ LectavoMenu::LectavoMenu()
     mnuPopupScan();
     mnuPopupForeBackColours();
     // The font entries name the faces installed here.
-    fontchoices::applyToMenu(*this);
+    if (fonts == FontEntries::Now)
+        fontchoices::applyToMenu(*this);
 }
 
 LectavoMenu::~LectavoMenu() = default;

@@ -113,6 +113,36 @@ TEST_F(FormattingFontsTest, EachEntryOffersAndAppliesTheInstalledFaceOfItsPart)
     }
 }
 
+// The program looks the faces up on a thread of its own from its first line; the menus, named
+// once the main window is made, show what it found, and a look-up after forget() looks again.
+TEST_F(FormattingFontsTest, TheFacesLookedUpAheadAreTheOnesTheMenusShow)
+{
+    QString why;
+    const QString configuration = testsupport::makeFontConfiguration(
+        path(QStringLiteral("fonts")), { TestFont::OpenDyslexic, TestFont::DejaVuSans }, &why);
+    ASSERT_FALSE(configuration.isEmpty()) << why.toStdString();
+    app.reset();
+    fw::setFontConfigurationFile(configuration);
+    fontchoices::forget();
+    EXPECT_TRUE(fontchoices::lookUpAhead());
+    EXPECT_FALSE(fontchoices::lookUpAhead()) << "one look-up at a time";
+    startApp();
+    QStringList shown;
+    for (int i = 0; i < fontchoices::kEntries; ++i)
+        shown.append(entry(i));
+    EXPECT_EQ(shown.join('|').toStdString(), "OpenDyslexic|DejaVu Sans|-");
+    EXPECT_FALSE(fontchoices::lookUpAhead()) << "looked up already";
+    // Its log lines are written as the menus take the answer.
+    EXPECT_EQ(log().lines().filter(QStringLiteral("Fonts: none of Arial")).size(), 1)
+        << log().lines().join('\n').toStdString();
+
+    startWith({ TestFont::ComicNeue, TestFont::DejaVuSans, TestFont::LiberationSans });
+    shown.clear();
+    for (int i = 0; i < fontchoices::kEntries; ++i)
+        shown.append(entry(i));
+    EXPECT_EQ(shown.join('|').toStdString(), "Comic Neue|DejaVu Sans|Liberation Sans");
+}
+
 // A name from before (a stored choice, a command given by name) still applies: as itself where
 // it is installed, as the installed face of its part where not; any other name as it is.
 TEST_F(FormattingFontsTest, ANameNotInstalledGetsTheInstalledFaceOfItsPart)
