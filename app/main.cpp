@@ -1,6 +1,5 @@
 // The program's entry: builds the Qt application and the program's App, and runs it.
 #include "core/App.h"
-#include "formatting/FormattingFonts.h"
 #include "platform/framework/InstalledFonts.h"
 #include "platform/framework/ReadAheadIcon.h"
 
@@ -13,11 +12,9 @@
 
 int main(int argc, char *argv[])
 {
-    // fontconfig reads its configuration meanwhile, while the application is made, and the
-    // font menus' faces are looked up after it: the menus take them once the main window is
-    // made.
+    // fontconfig reads its configuration meanwhile, while the application is made: the menus'
+    // font look-ups come later, during the launch timer's wait.
     fw::readFontConfigurationAhead();
-    fontchoices::lookUpAhead();
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lectavo"));
     QApplication::setApplicationVersion(QStringLiteral("10.0.7"));
@@ -37,6 +34,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(icon);
     App::Options options;
     options.fromProcess = true;
+    options.fontsDuringLaunch = true;
 #ifdef LECTAVO_PROGRAM_EDITION
     // The tests' build of another edition from the same parts.
     options.edition = static_cast<LectavoType>(LECTAVO_PROGRAM_EDITION);

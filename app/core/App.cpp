@@ -85,7 +85,7 @@ App::App(Options options)
     });
     // The menu bar exists before the Opening event; a failure while building it is the
     // construction's own.
-    // Its font entries are named at the end of Start, when the look-up made ahead is done.
+    // Its font entries are named once the main window is made, or by the launch.
     menu_ = std::make_unique<LectavoMenu>(LectavoMenu::FontEntries::Later);
     theApp = this;
     registerMenuHandlers();
@@ -158,8 +158,10 @@ void App::Start()
     mainWindow_ = std::make_unique<frmMain>();
     mainWindow_->setMenuBar(menu_.get());
     mainWindow_->Open();
-    // Before any window shows: no menu can open sooner.
-    fontchoices::applyToMenu(*menu_);
+    // Either way before any window shows: no menu can open sooner. On its thread the look-up
+    // meets neither the main window's making nor its text measuring.
+    if (!options_.fontsDuringLaunch || !fontchoices::lookUpAhead())
+        fontchoices::applyToMenu(*menu_);
     if (!appearanceListener_)
         appearanceListener_ = fw::addAppearanceChangedListener([this] {
             AppearanceChanged();

@@ -14,6 +14,7 @@
 #include "core/frmSplash.h"
 #include "extras/ExtrasFacet.h"
 #include "formatting/FormattingFacet.h"
+#include "formatting/FormattingFonts.h"
 #include "input/FrontApplicationTracking.h"
 #include "input/HotKeysFacet.h"
 #include "input/InputFacet.h"
@@ -107,6 +108,8 @@ void LaunchFacet::LaunchMethod()
 {
     fw::guard("frmMain.LaunchMethod", [&] {
         loading = true;
+        // The faces looked up during the timer's wait, when the program started so.
+        fontchoices::applyToMenu(App::shared().menu());
         fw::pluginHost().loadEnginePlugins();
         runSectionsFrom(0);
     });

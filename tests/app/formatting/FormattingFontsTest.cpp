@@ -8,6 +8,7 @@
 #include "bridges/WordBridgeFacet.h"
 #include "core/App.h"
 #include "core/InstalledSoftwareFacet.h"
+#include "core/LaunchFacet.h"
 #include "core/LectavoMenu.h"
 #include "formatting/FormattingFacet.h"
 #include "input/InputFacet.h"
@@ -113,9 +114,10 @@ TEST_F(FormattingFontsTest, EachEntryOffersAndAppliesTheInstalledFaceOfItsPart)
     }
 }
 
-// The program looks the faces up on a thread of its own from its first line; the menus, named
-// once the main window is made, show what it found, and a look-up after forget() looks again.
-TEST_F(FormattingFontsTest, TheFacesLookedUpAheadAreTheOnesTheMenusShow)
+// The program looks the faces up on a thread of its own during the launch timer's wait, when
+// its main thread idles, and its launch names the entries, before any window shows; a look-up
+// after forget() looks again.
+TEST_F(FormattingFontsTest, TheFacesLookedUpDuringTheLaunchWaitAreTheOnesTheMenusShow)
 {
     QString why;
     const QString configuration = testsupport::makeFontConfiguration(
@@ -124,15 +126,20 @@ TEST_F(FormattingFontsTest, TheFacesLookedUpAheadAreTheOnesTheMenusShow)
     app.reset();
     fw::setFontConfigurationFile(configuration);
     fontchoices::forget();
-    EXPECT_TRUE(fontchoices::lookUpAhead());
+    App::Options options;
+    options.fontsDuringLaunch = true;
+    startApp(options);
     EXPECT_FALSE(fontchoices::lookUpAhead()) << "one look-up at a time";
-    startApp();
+    EXPECT_TRUE(log().lines().filter(QStringLiteral("Fonts: none of Arial")).isEmpty())
+        << "not taken before the launch";
+    clock().advance(1000);  // the launch timer
+    ASSERT_TRUE(facets::launch(main()).programLoaded);
     QStringList shown;
     for (int i = 0; i < fontchoices::kEntries; ++i)
         shown.append(entry(i));
     EXPECT_EQ(shown.join('|').toStdString(), "OpenDyslexic|DejaVu Sans|-");
     EXPECT_FALSE(fontchoices::lookUpAhead()) << "looked up already";
-    // Its log lines are written as the menus take the answer.
+    // Its log lines are written as the launch takes the answer.
     EXPECT_EQ(log().lines().filter(QStringLiteral("Fonts: none of Arial")).size(), 1)
         << log().lines().join('\n').toStdString();
 
