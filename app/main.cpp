@@ -13,7 +13,7 @@
 int main(int argc, char *argv[])
 {
     // fontconfig reads its configuration meanwhile, while the application is made: the menus'
-    // font look-ups come right after.
+    // font look-ups come later, during the launch timer's wait.
     fw::readFontConfigurationAhead();
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lectavo"));
@@ -34,6 +34,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(icon);
     App::Options options;
     options.fromProcess = true;
+    options.fontsDuringLaunch = true;
 #ifdef LECTAVO_PROGRAM_EDITION
     // The tests' build of another edition from the same parts.
     options.edition = static_cast<LectavoType>(LECTAVO_PROGRAM_EDITION);

@@ -6,6 +6,7 @@
 #include "core/GlobalModTexts.h"
 #include "core/LectavoMenu.h"
 #include "core/ShellCommands.h"
+#include "formatting/FormattingFonts.h"
 #include "mainwindow/frmMain.h"
 #include "partner/frmNeridaDictionary.h"
 #include "partner/frmNeridaSpellPrediction.h"
@@ -85,7 +86,8 @@ App::App(Options options)
     });
     // The menu bar exists before the Opening event; a failure while building it is the
     // construction's own.
-    menu_ = std::make_unique<LectavoMenu>();
+    // Its font entries are named once the main window is made, or by the launch.
+    menu_ = std::make_unique<LectavoMenu>(LectavoMenu::FontEntries::Later);
     theApp = this;
     registerMenuHandlers();
 }
@@ -157,6 +159,10 @@ void App::Start()
     mainWindow_ = std::make_unique<frmMain>();
     mainWindow_->setMenuBar(menu_.get());
     mainWindow_->Open();
+    // Either way before any window shows: no menu can open sooner. On its thread the look-up
+    // meets neither the main window's making nor its text measuring.
+    if (!options_.fontsDuringLaunch || !fontchoices::lookUpAhead())
+        fontchoices::applyToMenu(*menu_);
     if (!appearanceListener_)
         appearanceListener_ = fw::addAppearanceChangedListener([this] {
             AppearanceChanged();

@@ -57,6 +57,9 @@ public:
         // The program proper (not a test): the Opening event reads the identity from the
         // running process and runs the weekly update check.
         bool fromProcess = false;
+        // The font menus' faces are looked up on a thread during the launch timer's wait, and
+        // the launch names the entries (the program); else as the main window is made.
+        bool fontsDuringLaunch = false;
         // The portable build keeps its settings in one file beside the program.
         bool usbBuild = LECTAVO_USB_BUILD;
         // Documents given on the command line; they reach DocumentOpened at the start.

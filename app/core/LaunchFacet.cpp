@@ -14,6 +14,7 @@
 #include "core/frmSplash.h"
 #include "extras/ExtrasFacet.h"
 #include "formatting/FormattingFacet.h"
+#include "formatting/FormattingFonts.h"
 #include "input/FrontApplicationTracking.h"
 #include "input/HotKeysFacet.h"
 #include "input/InputFacet.h"
@@ -28,6 +29,7 @@
 #include "mainwindow/WindowLink.h"
 #include "partner/frmNeridaSpellPrediction.h"
 #include "platform/apps/office/OfficeApplications.h"
+#include "platform/audio/Sink.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
@@ -106,6 +108,8 @@ void LaunchFacet::LaunchMethod()
 {
     fw::guard("frmMain.LaunchMethod", [&] {
         loading = true;
+        // The faces looked up during the timer's wait, when the program started so.
+        fontchoices::applyToMenu(App::shared().menu());
         fw::pluginHost().loadEnginePlugins();
         runSectionsFrom(0);
     });
@@ -434,6 +438,9 @@ void LaunchFacet::buildLaunchSequence()
                     SpellingMod::PrepareSpeller();
                 // So would they for the dictionaries' rows.
                 links.predictionDictionaries.PrimeSuggestionsWhenIdle();
+                // And the first sound, for the sound library, which no part of the start-up
+                // needs.
+                audio::openPulseLibraryAhead();
                 // Documents opened while the start-up ran are handled now that it is done.
                 App::shared().openPendingDocuments();
             } },

@@ -209,7 +209,7 @@ void build(LectavoMenu &bar, const char *title, const QString &text, bool visibl
 
 }  // namespace
 
-LectavoMenu::LectavoMenu()
+LectavoMenu::LectavoMenu(FontEntries fonts)
 {
     // The platform's own entry at the foot of the application menu, in the interface language.
     setQuitText(GlobalMod::strQuitApp().replace(
@@ -226,7 +226,8 @@ LectavoMenu::LectavoMenu()
     mnuPopupScan();
     mnuPopupForeBackColours();
     // The font entries name the faces installed here.
-    fontchoices::applyToMenu(*this);
+    if (fonts == FontEntries::Now)
+        fontchoices::applyToMenu(*this);
 }
 
 LectavoMenu::~LectavoMenu() = default;
@@ -336,7 +337,8 @@ QString LectavoMenu::helpItemText(int edition)
 fw::Picture LectavoMenu::picture(const QString &name)
 {
     try {
-        fw::Picture p = fw::Picture::Named(name);
+        // Read when the menu first opens: the start-up makes every menu and shows none.
+        fw::Picture p = fw::Picture::namedOnFirstUse(name);
         // One drawing for both appearances: menus and the tray draw it in their own colour.
         if (!name.endsWith(QLatin1String("_dm")) && !fw::Picture::hasDarkForm(name))
             p.setTemplate(true);

@@ -12,8 +12,11 @@
 class LectavoMenu : public fw::DesktopMenuBar
 {
 public:
+    // When the font entries get the installed faces' names: as the menus are built, or later
+    // by their owner (fontchoices::applyToMenu), once the faces are looked up.
+    enum class FontEntries { Now, Later };
     // Builds the menus in order; a builder's failure (a parent not found) raises fw::Error.
-    LectavoMenu();
+    explicit LectavoMenu(FontEntries fonts = FontEntries::Now);
     ~LectavoMenu() override;
 
     // The item of that name anywhere in the bar; raises fw::Error (ENOENT) when there is none.

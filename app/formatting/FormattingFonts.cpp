@@ -7,6 +7,7 @@
 #include "platform/framework/Text.h"
 
 #include <array>
+#include <future>
 #include <optional>
 
 namespace fontchoices {
@@ -39,13 +40,24 @@ struct Found
     bool offered = true;
 };
 
-std::optional<std::array<Found, kEntries>> found;
+using Founds = std::array<Found, kEntries>;
 
-const std::array<Found, kEntries> &lookUp()
+// A look-up's answer and its log lines, written by the main thread once it takes the answer.
+struct LookedUp
 {
-    if (found)
-        return *found;
-    std::array<Found, kEntries> result;
+    Founds found;
+    QStringList debugLines;  // for GlobalMod.DebugPrint
+    QStringList systemLines;  // kept in every build
+};
+
+std::optional<Founds> found;
+std::future<LookedUp> ahead;  // the look-up under way on its thread, until taken
+
+// Touches no state of the program: it may run on any thread.
+LookedUp lookUpNow()
+{
+    LookedUp out;
+    Founds &result = out.found;
     QString fallback;
     bool fallbackLooked = false;
     for (int i = 0; i < kEntries; ++i) {
@@ -58,7 +70,7 @@ const std::array<Found, kEntries> &lookUp()
         }
         if (result[std::size_t(i)].own) {
             if (!fw::textEquals(result[std::size_t(i)].family, partFaces(i).constFirst()))
-                GlobalMod::DebugPrint(QStringLiteral("Fonts: ") + partFaces(i).constFirst()
+                out.debugLines.append(QStringLiteral("Fonts: ") + partFaces(i).constFirst()
                     + QStringLiteral(" is not installed; its entry offers ")
                     + result[std::size_t(i)].family);
             continue;
@@ -86,10 +98,23 @@ const std::array<Found, kEntries> &lookUp()
             outcome = f.offered ? QStringLiteral("its entry offers ") + f.family
                                 : QStringLiteral("its entry is not offered");
         // Kept in every build: it tells which font packages the computer lacks.
-        fw::systemLog(QStringLiteral("Fonts: none of ") + partFaces(i).join(QStringLiteral(", "))
-            + QStringLiteral(" is installed; ") + outcome);
+        out.systemLines.append(QStringLiteral("Fonts: none of ")
+            + partFaces(i).join(QStringLiteral(", ")) + QStringLiteral(" is installed; ")
+            + outcome);
     }
-    found = result;
+    return out;
+}
+
+const Founds &lookUp()
+{
+    if (found)
+        return *found;
+    const LookedUp answer = ahead.valid() ? ahead.get() : lookUpNow();
+    for (const QString &line : answer.debugLines)
+        GlobalMod::DebugPrint(line);
+    for (const QString &line : answer.systemLines)
+        fw::systemLog(line);
+    found = answer.found;
     return *found;
 }
 
@@ -160,8 +185,24 @@ void applyToMenu(fw::DesktopMenuBar &menu)
     }
 }
 
+bool lookUpAhead()
+{
+    if (found || ahead.valid())
+        return false;
+    try {
+        ahead = std::async(std::launch::async, lookUpNow);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 void forget()
 {
+    // A look-up under way asked the configuration it was started in.
+    if (ahead.valid())
+        ahead.wait();
+    ahead = {};
     found.reset();
 }
 

@@ -4,7 +4,9 @@
 // Linux, and fontconfig would put a chancery hand in Comic Sans MS's place; so each entry offers
 // the first installed face of its own part (Comic Neue, DejaVu Sans, Liberation Sans on Debian
 // with the set-up's fonts), and a font asked for by one of those names goes to the document as
-// that installed face. Looked up once, at the first question after forget(). Main thread only.
+// that installed face. Looked up once, at the first question after forget(), or ahead on a
+// thread of its own (lookUpAhead), whose answer the first question then waits for. Main thread
+// only, but for that thread.
 #pragma once
 
 #include <QString>
@@ -35,6 +37,11 @@ bool offered(int entry);
 // the entry whose part names it when not (a stored "Arial" gives Liberation Sans), any other
 // name as it is.
 QString installedFontFor(const QString &name);
+
+// Starts the look-up on a thread of its own, unless it is done or under way; the first question
+// takes its answer (waiting for it when it is not there yet). false when no thread could be had:
+// the first question then looks the faces up itself.
+bool lookUpAhead();
 
 // Gives the entries' items the applied families as their texts, and hides those not offered.
 void applyToMenu(fw::DesktopMenuBar &menu);

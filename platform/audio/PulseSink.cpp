@@ -1,25 +1,78 @@
 // The PulseAudio sink, on the simple API. Its buffer is kept short (about 50 ms) so that a
 // stop is heard at once and the played position is close to the truth; it starts playing
-// with the first frame and never holds frames back after an underrun.
+// with the first frame and never holds frames back after an underrun. The PulseAudio library
+// is opened at the first sink, not linked: with the libraries it brings (libsndfile and its
+// codecs among them) it would cost every start of the program milliseconds before its first
+// line runs, and a run on the null sink never needs it.
 #include "platform/audio/Sink.h"
 
 #include <atomic>
 #include <cstdint>
+#include <dlfcn.h>
 #include <pulse/error.h>
 #include <pulse/simple.h>
+#include <type_traits>
 
 namespace audio {
 
 namespace {
 
+// The calls of the simple API used here.
+struct Pulse
+{
+    decltype(&pa_simple_new) simpleNew = nullptr;
+    decltype(&pa_simple_free) simpleFree = nullptr;
+    decltype(&pa_simple_write) simpleWrite = nullptr;
+    decltype(&pa_simple_get_latency) simpleGetLatency = nullptr;
+    decltype(&pa_simple_flush) simpleFlush = nullptr;
+    decltype(&pa_strerror) strerror = nullptr;
+};
+
+// The library, opened once (on whichever thread asks first) and kept; nullptr when it cannot
+// be had, with why saying why.
+const Pulse *pulse(std::string &why)
+{
+    static std::string problem;
+    static const Pulse *const opened = []() -> const Pulse * {
+        void *simple = dlopen("libpulse-simple.so.0", RTLD_NOW | RTLD_LOCAL);
+        // pa_strerror is the main library's: it comes with the simple one.
+        void *main = simple ? dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL) : nullptr;
+        if (!simple || !main) {
+            const char *error = dlerror();
+            problem = std::string("the PulseAudio library cannot be opened: ")
+                + (error ? error : "not found");
+            return nullptr;
+        }
+        static Pulse calls;
+        const auto resolve = [](void *library, auto &call, const char *name) {
+            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(library, name));
+            return call != nullptr;
+        };
+        if (!resolve(simple, calls.simpleNew, "pa_simple_new")
+            || !resolve(simple, calls.simpleFree, "pa_simple_free")
+            || !resolve(simple, calls.simpleWrite, "pa_simple_write")
+            || !resolve(simple, calls.simpleGetLatency, "pa_simple_get_latency")
+            || !resolve(simple, calls.simpleFlush, "pa_simple_flush")
+            || !resolve(main, calls.strerror, "pa_strerror")) {
+            problem = "the PulseAudio library lacks the calls this program makes";
+            return nullptr;
+        }
+        return &calls;
+    }();
+    if (!opened)
+        why = problem;
+    return opened;
+}
+
 class PulseSink : public Sink
 {
 public:
-    PulseSink(pa_simple *stream, const Format &format)
-        : stream_(stream)
+    PulseSink(const Pulse &calls, pa_simple *stream, const Format &format)
+        : pa_(calls)
+        , stream_(stream)
         , format_(format)
     { }
-    ~PulseSink() override { pa_simple_free(stream_); }
+    ~PulseSink() override { pa_.simpleFree(stream_); }
 
     Backend backend() const override { return Backend::Pulse; }
 
@@ -29,8 +82,8 @@ public:
             return false;
         int error = 0;
         const std::size_t bytes = frames * static_cast<std::size_t>(format_.channels) * 2;
-        if (pa_simple_write(stream_, samples, bytes, &error) < 0) {
-            error_ = pa_strerror(error);
+        if (pa_.simpleWrite(stream_, samples, bytes, &error) < 0) {
+            error_ = pa_.strerror(error);
             return false;
         }
         return true;
@@ -39,7 +92,7 @@ public:
     std::uint64_t pendingFrames() override
     {
         int error = 0;
-        const pa_usec_t latency = pa_simple_get_latency(stream_, &error);
+        const pa_usec_t latency = pa_.simpleGetLatency(stream_, &error);
         if (latency == static_cast<pa_usec_t>(-1))
             return 0;
         return latency * static_cast<std::uint64_t>(format_.sampleRate) / 1'000'000;
@@ -48,7 +101,7 @@ public:
     void flush() override
     {
         int error = 0;
-        pa_simple_flush(stream_, &error);
+        pa_.simpleFlush(stream_, &error);
     }
 
     // A write to PulseAudio waits at most for the room of one short buffer, so it is left to
@@ -57,6 +110,7 @@ public:
     void resume() override { interrupted_.store(false); }
 
 private:
+    const Pulse &pa_;
     pa_simple *stream_;
     const Format format_;
     std::atomic<bool> interrupted_ { false };
@@ -64,9 +118,17 @@ private:
 
 }  // namespace
 
+bool openPulseLibrary(std::string &why)
+{
+    return pulse(why) != nullptr;
+}
+
 std::unique_ptr<Sink> makePulseSink(
     const Format &format, const std::string &streamName, std::string &why)
 {
+    const Pulse *calls = pulse(why);
+    if (!calls)
+        return nullptr;
     pa_sample_spec spec {};
     spec.format = PA_SAMPLE_S16LE;
     spec.rate = static_cast<std::uint32_t>(format.sampleRate);
@@ -80,13 +142,13 @@ std::unique_ptr<Sink> makePulseSink(
     attributes.minreq = static_cast<std::uint32_t>(-1);
     attributes.fragsize = static_cast<std::uint32_t>(-1);
     int error = 0;
-    pa_simple *stream = pa_simple_new(nullptr, "Lectavo", PA_STREAM_PLAYBACK, nullptr,
+    pa_simple *stream = calls->simpleNew(nullptr, "Lectavo", PA_STREAM_PLAYBACK, nullptr,
         streamName.c_str(), &spec, nullptr, &attributes, &error);
     if (!stream) {
-        why = pa_strerror(error);
+        why = calls->strerror(error);
         return nullptr;
     }
-    return std::make_unique<PulseSink>(stream, format);
+    return std::make_unique<PulseSink>(*calls, stream, format);
 }
 
 }  // namespace audio

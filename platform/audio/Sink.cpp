@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <future>
 #include <mutex>
 
 namespace audio {
@@ -102,6 +103,30 @@ private:
 std::unique_ptr<Sink> makeNullSink(const Format &format, bool fast)
 {
     return std::make_unique<NullSink>(format, fast);
+}
+
+bool openPulseLibraryAhead()
+{
+    const char *env = std::getenv("LECTAVO_AUDIO");
+    const std::optional<Backend> asked = requestedBackend(env ? env : "");
+    if (asked == Backend::Null || asked == Backend::NullFast)
+        return false;
+    // Kept until the process ends, whose exit then waits for the opening to finish.
+    static std::future<void> opening;
+    static std::once_flag started;
+    bool began = false;
+    std::call_once(started, [&] {
+        try {
+            opening = std::async(std::launch::async, [] {
+                std::string why;
+                openPulseLibrary(why);
+            });
+            began = true;
+        } catch (const std::exception &) {
+            // No thread to be had: the first output opens it.
+        }
+    });
+    return began;
 }
 
 std::unique_ptr<Sink> openSink(const Format &format, std::optional<Backend> backend,

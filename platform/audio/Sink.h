@@ -44,6 +44,16 @@ std::unique_ptr<Sink> makeNullSink(const Format &format, bool fast);
 std::unique_ptr<Sink> makePulseSink(
     const Format &format, const std::string &streamName, std::string &why);
 
+// Opens the PulseAudio library now, on the calling thread, when it is not open yet: true when
+// it could be had, else false with why. Any thread; makePulseSink opens it too.
+bool openPulseLibrary(std::string &why);
+
+// Opens the PulseAudio library on a thread of its own, unless LECTAVO_AUDIO asks for the null
+// sink, so that the first output later made does not wait for the opening. Returns at once:
+// true when this call began the opening; false when the null sink is asked for, when there is
+// no thread to be had, or when an earlier call began it. The thread ends before the process.
+bool openPulseLibraryAhead();
+
 // Opens the sink for an output: `backend` when given, else the one LECTAVO_AUDIO asks for,
 // else PulseAudio when a server answers, else the null sink. Never fails: when PulseAudio
 // does not answer, `note` says why and the null sink plays instead.

@@ -199,6 +199,61 @@ Picture Picture::Named(const QString &name, bool dark)
     return p;
 }
 
+Picture Picture::namedOnFirstUse(const QString &name, bool dark)
+{
+    const QDir folder(resourceFolder());
+    auto later = [&](const QString &base) {
+        const QString single = folder.filePath(base + QStringLiteral(".png"));
+        const QString twice = folder.filePath(base + QStringLiteral("@2x.png"));
+        const bool hasSingle = QFile::exists(single);
+        const bool hasDouble = QFile::exists(twice);
+        Picture p;
+        if (!hasSingle && !hasDouble)
+            return p;
+        p.data_ = std::make_shared<Data>();
+        if (hasSingle)
+            p.data_->unreadSingle = single;
+        if (hasDouble)
+            p.data_->unreadDouble = twice;
+        return p;
+    };
+    if (dark) {
+        Picture p = later(name + QStringLiteral("_dm"));
+        if (p.data_)
+            return p;
+    }
+    Picture p = later(name);
+    if (!p.data_)
+        throw Error(0, QStringLiteral("No picture named ") + name);
+    return p;
+}
+
+void Picture::readSingle(Data &data)
+{
+    if (data.unreadSingle.isEmpty())
+        return;
+    QImage one(data.unreadSingle);
+    data.unreadSingle.clear();
+    if (!one.isNull()) {
+        one.setDevicePixelRatio(1);
+        data.images.insert(data.images.begin(), std::move(one));
+    } else {
+        // As Named: without a readable 1x bitmap the @2x one is the picture.
+        readDouble(data);
+    }
+}
+
+bool Picture::isNull() const
+{
+    if (!data_)
+        return true;
+    if (!data_->unreadSingle.isEmpty())
+        readSingle(*data_);
+    else if (data_->images.empty())
+        readDouble(*data_);  // a picture named for its first use with only the @2x bitmap
+    return data_->images.empty();
+}
+
 int Picture::Width() const
 {
     if (isNull())
@@ -269,6 +324,7 @@ Picture Picture::copy() const
     Picture p;
     if (!data_)
         return p;
+    readSingle(*data_);
     readDouble(*data_);
     p.data_ = std::make_shared<Data>();
     p.data_->isTemplate = data_->isTemplate;
@@ -308,6 +364,7 @@ const std::vector<QImage> &Picture::representations() const
     static const std::vector<QImage> none;
     if (!data_)
         return none;
+    readSingle(*data_);
     readDouble(*data_);
     return data_->images;
 }

@@ -58,13 +58,19 @@ public:
     // is read only once a screen of that scale or representations() asks for it. A missing
     // picture raises fw::Error. Main thread only, as every picture drawn on the screen.
     static Picture Named(const QString &name, bool dark = false);
+    // As Named, but only the files' presence is looked up now: the bitmap is read at the
+    // picture's first use (its size, its drawing, its pixels), by every copy at once. A menu's
+    // pictures are made with its entries and drawn only when it opens. A bitmap that turns out
+    // unreadable then makes an empty picture. A missing picture raises fw::Error. Main thread
+    // only.
+    static Picture namedOnFirstUse(const QString &name, bool dark = false);
     // Whether the resource picture name has a "_dm" form for the dark appearance.
     static bool hasDarkForm(const QString &name);
     // Where Named looks; by default share/lectavo/Resources/Pictures beside the program.
     static void setResourceFolder(const QString &folder);
     static QString resourceFolder();
 
-    bool isNull() const { return !data_ || data_->images.empty(); }
+    bool isNull() const;
     int Width() const;
     int Height() const;
 
@@ -96,9 +102,12 @@ private:
         std::vector<QImage> images;
         bool isTemplate = false;
         QString unreadDouble;  // the @2x file of a named picture, not read yet
+        QString unreadSingle;  // the 1x file of a picture named for its first use, not read yet
     };
     // Reads the @2x bitmap that Named left unread.
     static void readDouble(Data &data);
+    // Reads the bitmap that namedOnFirstUse left unread (the @2x one when there is no other).
+    static void readSingle(Data &data);
     void detach();
     std::shared_ptr<Data> data_;
 };

@@ -6,6 +6,7 @@
 #include "platform/framework/Appearance.h"
 #include "platform/framework/Error.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QToolButton>
 
@@ -17,6 +18,21 @@ namespace fw {
 namespace {
 constexpr int margin = 4;  // before the first item and around each
 constexpr int spacing = 4;  // between items
+
+// A caption's width in a font, measured once: the layout asks for every item's width at each
+// button added, removed or changed, and shaping the text is most of its cost. Main thread only.
+double captionWidth(const QString &caption, const QFont &font)
+{
+    static QHash<QString, double> widths;
+    const QString key = (TextMetrics::isFixed() ? QStringLiteral("fixed ") : QString()) + font.key()
+        + u'\n' + caption;
+    const auto found = widths.constFind(key);
+    if (found != widths.constEnd())
+        return *found;
+    const double width = TextMetrics::width(caption, font);
+    widths.insert(key, width);
+    return width;
+}
 
 // The bar's colours by appearance. Captions and template pictures keep a contrast of well
 // over 4.5:1 against the bar, disabled ones included, so that every button stays readable.
@@ -211,7 +227,7 @@ int DesktopToolbar::itemWidth(const DesktopToolbarButton &item) const
     const int icon = iconSize() + 2 * margin;
     if (displayMode_ == DisplayModes::IconOnly || item.Caption().isEmpty())
         return icon;
-    const double text = TextMetrics::width(item.Caption(), captionFont());
+    const double text = captionWidth(item.Caption(), captionFont());
     return std::max(icon, int(std::ceil(text)) + 3 * margin);
 }
 

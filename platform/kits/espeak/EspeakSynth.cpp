@@ -1,10 +1,16 @@
+// espeak-ng is opened at the first call that needs it, not linked: with the sound libraries it
+// brings (PulseAudio, ALSA, libsndfile and its codecs) it would cost every start of the program
+// milliseconds before its first line runs, where the first call comes on the voices' reading
+// thread.
 #include "platform/kits/espeak/EspeakSynth.h"
 
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
 #include <algorithm>
+#include <dlfcn.h>
 #include <mutex>
+#include <type_traits>
 
 namespace espeaksynth {
 
@@ -55,6 +61,23 @@ int rate = 0;
 bool initialised = false;
 int stretchMs = kStretchMs;  // espeak-ng's stretch now
 
+// The espeak-ng calls used here, resolved when the library is opened.
+struct Api
+{
+    decltype(&espeak_Initialize) Initialize = nullptr;
+    decltype(&espeak_SetSynthCallback) SetSynthCallback = nullptr;
+    decltype(&espeak_SetVoiceByName) SetVoiceByName = nullptr;
+    decltype(&espeak_SetVoiceByProperties) SetVoiceByProperties = nullptr;
+    decltype(&espeak_SetParameter) SetParameter = nullptr;
+    decltype(&espeak_Synth) Synth = nullptr;
+    decltype(&espeak_Cancel) Cancel = nullptr;
+    decltype(&espeak_ListVoices) ListVoices = nullptr;
+    decltype(&espeak_TextToPhonemes) TextToPhonemes = nullptr;
+    decltype(&espeak_ng_InitializeOutput) InitializeOutput = nullptr;
+};
+Api api;
+std::string libraryProblem;  // why the library could not be had; empty while it could
+
 // Call with engineMutex held. espeak-ng reads its buffer afresh before each stretch, so the
 // length may change between two stretches of one synthesis, from inside its callback too
 // (once the stretch it handed over is no longer used).
@@ -62,8 +85,42 @@ void setStretch(int ms)
 {
     if (ms == stretchMs)
         return;
-    if (espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, ms, nullptr) == ENS_OK)
+    if (api.InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, ms, nullptr) == ENS_OK)
         stretchMs = ms;
+}
+
+// Call with engineMutex held. Opens the library once and keeps it; false when it or one of its
+// calls is missing, which is then espeak-ng missing.
+bool openLibrary()
+{
+    void *library = dlopen("libespeak-ng.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char *why = dlerror();
+        libraryProblem = std::string("espeak-ng cannot be opened: ") + (why ? why : "not found");
+        return false;
+    }
+    const auto resolve = [&](auto &call, const char *name) {
+        call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(library, name));
+        return call != nullptr;
+    };
+    if (resolve(api.Initialize, "espeak_Initialize")
+        && resolve(api.SetSynthCallback, "espeak_SetSynthCallback")
+        && resolve(api.SetVoiceByName, "espeak_SetVoiceByName")
+        && resolve(api.SetVoiceByProperties, "espeak_SetVoiceByProperties")
+        && resolve(api.SetParameter, "espeak_SetParameter") && resolve(api.Synth, "espeak_Synth")
+        && resolve(api.Cancel, "espeak_Cancel") && resolve(api.ListVoices, "espeak_ListVoices")
+        && resolve(api.TextToPhonemes, "espeak_TextToPhonemes")
+        && resolve(api.InitializeOutput, "espeak_ng_InitializeOutput"))
+        return true;
+    libraryProblem = "espeak-ng lacks the calls this program makes";
+    return false;
+}
+
+// Why ensureInitialised failed. Call with engineMutex held.
+std::string startFailure()
+{
+    return libraryProblem.empty() ? "espeak-ng could not start (is espeak-ng-data installed?)"
+                                  : libraryProblem;
 }
 
 // espeak-ng counts text positions in characters, from 1.
@@ -143,13 +200,15 @@ bool ensureInitialised()
     if (initialised)
         return rate > 0;
     initialised = true;
-    rate = espeak_Initialize(
-        AUDIO_OUTPUT_SYNCHRONOUS, kStretchMs, nullptr, espeakINITIALIZE_DONT_EXIT);
+    if (!openLibrary())
+        return false;
+    rate
+        = api.Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kStretchMs, nullptr, espeakINITIALIZE_DONT_EXIT);
     if (rate <= 0) {
         rate = 0;
         return false;
     }
-    espeak_SetSynthCallback(onSynth);
+    api.SetSynthCallback(onSynth);
     return true;
 }
 
@@ -188,11 +247,11 @@ bool selectVoice(const Request &request)
     if (!selectedVoice.empty() && selectedVoice == request.voice)
         return true;
     selectedVoice.clear();
-    bool selected = espeak_SetVoiceByName(request.voice.c_str()) == EE_OK;
+    bool selected = api.SetVoiceByName(request.voice.c_str()) == EE_OK;
     if (!selected) {
         espeak_VOICE wanted = {};
         wanted.languages = request.voice.c_str();
-        selected = espeak_SetVoiceByProperties(&wanted) == EE_OK;
+        selected = api.SetVoiceByProperties(&wanted) == EE_OK;
     }
     if (selected)
         selectedVoice = request.voice;
@@ -207,7 +266,7 @@ bool synthesizePiece(const Request &request, const Piece &piece, std::int64_t sa
 {
     std::lock_guard lock(engineMutex());
     if (!ensureInitialised()) {
-        lastError = "espeak-ng could not start (is espeak-ng-data installed?)";
+        lastError = startFailure();
         return false;
     }
     // Every piece sets the voice again: another engine may have used espeak-ng in between.
@@ -215,9 +274,9 @@ bool synthesizePiece(const Request &request, const Piece &piece, std::int64_t sa
         lastError = "unknown voice: " + request.voice;
         return false;
     }
-    espeak_SetParameter(espeakRATE, std::clamp(request.rateWpm, 80, 450), 0);
-    espeak_SetParameter(espeakPITCH, std::clamp(request.pitch, 0, 100), 0);
-    espeak_SetParameter(espeakVOLUME, std::clamp(request.volume, 0, 200), 0);
+    api.SetParameter(espeakRATE, std::clamp(request.rateWpm, 80, 450), 0);
+    api.SetParameter(espeakPITCH, std::clamp(request.pitch, 0, 100), 0);
+    api.SetParameter(espeakVOLUME, std::clamp(request.volume, 0, 200), 0);
 
     current = Current {};
     current.sound = &sound;
@@ -228,8 +287,8 @@ bool synthesizePiece(const Request &request, const Piece &piece, std::int64_t sa
     // Until a streamed synthesis has made its first sound, its stretches are short.
     setStretch(sink && samplesBefore == 0 ? kFirstStretchMs : kStretchMs);
     unsigned int id = 0;
-    espeak_ERROR result = espeak_Synth(piece.text.c_str(), piece.text.size() + 1, 0, POS_CHARACTER,
-        0, espeakCHARS_UTF8, &id, nullptr);
+    espeak_ERROR result = api.Synth(piece.text.c_str(), piece.text.size() + 1, 0, POS_CHARACTER, 0,
+        espeakCHARS_UTF8, &id, nullptr);
     if (sink && !current.stopped && result == EE_OK && !sound.marks.empty()) {
         // Words whose sound espeak-ng placed past the last stretch go with the piece's end.
         static const std::int16_t none = 0;
@@ -247,7 +306,7 @@ bool synthesizePiece(const Request &request, const Piece &piece, std::int64_t sa
     made = sink ? current.streamed : static_cast<std::int64_t>(sound.samples.size());
     if (stopped) {
         // What the stop left of the text must not come with the next synthesis.
-        espeak_Cancel();
+        api.Cancel();
         result = EE_OK;
     }
     current = Current {};
@@ -306,7 +365,7 @@ std::vector<VoiceInfo> voices()
     try {
         if (!ensureInitialised())
             return out;
-        const espeak_VOICE **list = espeak_ListVoices(nullptr);
+        const espeak_VOICE **list = api.ListVoices(nullptr);
         for (; list && *list; ++list) {
             const espeak_VOICE *v = *list;
             VoiceInfo info;
@@ -333,7 +392,7 @@ Result synthesize(const Request &request, const Sink &sink)
             std::lock_guard lock(engineMutex());
             if (ensureInitialised())
                 return Result::Done;
-            lastError = "espeak-ng could not start (is espeak-ng-data installed?)";
+            lastError = startFailure();
             return Result::Failed;
         }
         std::int64_t samplesBefore = 0;
@@ -366,7 +425,7 @@ std::string phonemes(const std::string &text, const std::string &voice)
     try {
         std::lock_guard lock(engineMutex());
         if (!ensureInitialised()) {
-            lastError = "espeak-ng could not start (is espeak-ng-data installed?)";
+            lastError = startFailure();
             return {};
         }
         Request request;
@@ -379,7 +438,7 @@ std::string phonemes(const std::string &text, const std::string &voice)
         const void *next = text.c_str();
         // espeak-ng moves next on clause by clause and sets it to null at the end.
         while (next) {
-            const char *clause = espeak_TextToPhonemes(&next, espeakCHARS_UTF8, 0);
+            const char *clause = api.TextToPhonemes(&next, espeakCHARS_UTF8, 0);
             if (!clause)
                 break;
             if (!out.empty() && *clause)

@@ -7,6 +7,9 @@
 #include "reading/ToolbarFacet.h"
 #include "support/Screenshots.h"
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QPalette>
 
@@ -99,6 +102,44 @@ TEST_F(MenuPicturesTest, EveryEntryOfThePopUpMenusButTheSeparatorsHasItsPicture)
         EXPECT_TRUE(menu().item(QStringLiteral("mnuPopupFont1")).Icon().isTemplate());
         app.reset();
     }
+}
+
+TEST_F(MenuPicturesTest, AMenuOpenedRightAfterTheStartUpShowsItsPicturesReadThen)
+{
+    // The program's pictures, copied where the test can change one after the start-up.
+    const QString shipped = fw::Picture::resourceFolder();
+    const QString folder = root() + QStringLiteral("/Pictures");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString &name : QDir(shipped).entryList({ QStringLiteral("*.png") }, QDir::Files))
+        ASSERT_TRUE(QFile::copy(shipped + u'/' + name, folder + u'/' + name));
+    fw::Picture::setResourceFolder(folder);
+    start(LectavoType::Main);
+    launch();
+    // The Check entry's picture, drawn in one colour after the start-up.
+    QImage marked(
+        QImage(folder + QStringLiteral("/check_small.png")).size(), QImage::Format_ARGB32);
+    ASSERT_FALSE(marked.isNull());
+    marked.fill(QColor(0, 200, 0));
+    ASSERT_TRUE(marked.save(folder + QStringLiteral("/check_small.png")));
+
+    // The menu as its opening fills it.
+    fw::DesktopMenuItem &homophones = menu().item(QStringLiteral("mnuPopupHomophones"));
+    for (int i = 0; i < homophones.Count(); ++i)
+        homophones.MenuAt(i).setVisible(true);
+    QMenu shown;
+    fw::detail::fillQMenu(shown, homophones);
+    int withPictures = 0;
+    for (QAction *action : shown.actions()) {
+        if (action->isSeparator())
+            continue;
+        EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+        withPictures += action->icon().isNull() ? 0 : 1;
+    }
+    EXPECT_EQ(withPictures, homophones.Count());
+    const fw::Picture check = menu().item(QStringLiteral("mnuPopupHomophonesCheck")).Icon();
+    EXPECT_EQ(check.image().pixelColor(1, 1).rgb(), QColor(0, 200, 0).rgb())
+        << "read as the file was when the menu opened, not when the menus were made";
+    app.reset();
 }
 
 TEST_F(MenuPicturesTest, EveryEntryOfTheTrayMenuButTheProfilesHasItsPicture)

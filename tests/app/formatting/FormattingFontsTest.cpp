@@ -8,6 +8,7 @@
 #include "bridges/WordBridgeFacet.h"
 #include "core/App.h"
 #include "core/InstalledSoftwareFacet.h"
+#include "core/LaunchFacet.h"
 #include "core/LectavoMenu.h"
 #include "formatting/FormattingFacet.h"
 #include "input/InputFacet.h"
@@ -111,6 +112,42 @@ TEST_F(FormattingFontsTest, EachEntryOffersAndAppliesTheInstalledFaceOfItsPart)
         EXPECT_EQ(applied.join('|').toStdString(), c.applied.join('|').toStdString());
         EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
     }
+}
+
+// The program looks the faces up on a thread of its own during the launch timer's wait, when
+// its main thread idles, and its launch names the entries, before any window shows; a look-up
+// after forget() looks again.
+TEST_F(FormattingFontsTest, TheFacesLookedUpDuringTheLaunchWaitAreTheOnesTheMenusShow)
+{
+    QString why;
+    const QString configuration = testsupport::makeFontConfiguration(
+        path(QStringLiteral("fonts")), { TestFont::OpenDyslexic, TestFont::DejaVuSans }, &why);
+    ASSERT_FALSE(configuration.isEmpty()) << why.toStdString();
+    app.reset();
+    fw::setFontConfigurationFile(configuration);
+    fontchoices::forget();
+    App::Options options;
+    options.fontsDuringLaunch = true;
+    startApp(options);
+    EXPECT_FALSE(fontchoices::lookUpAhead()) << "one look-up at a time";
+    EXPECT_TRUE(log().lines().filter(QStringLiteral("Fonts: none of Arial")).isEmpty())
+        << "not taken before the launch";
+    clock().advance(1000);  // the launch timer
+    ASSERT_TRUE(facets::launch(main()).programLoaded);
+    QStringList shown;
+    for (int i = 0; i < fontchoices::kEntries; ++i)
+        shown.append(entry(i));
+    EXPECT_EQ(shown.join('|').toStdString(), "OpenDyslexic|DejaVu Sans|-");
+    EXPECT_FALSE(fontchoices::lookUpAhead()) << "looked up already";
+    // Its log lines are written as the launch takes the answer.
+    EXPECT_EQ(log().lines().filter(QStringLiteral("Fonts: none of Arial")).size(), 1)
+        << log().lines().join('\n').toStdString();
+
+    startWith({ TestFont::ComicNeue, TestFont::DejaVuSans, TestFont::LiberationSans });
+    shown.clear();
+    for (int i = 0; i < fontchoices::kEntries; ++i)
+        shown.append(entry(i));
+    EXPECT_EQ(shown.join('|').toStdString(), "Comic Neue|DejaVu Sans|Liberation Sans");
 }
 
 // A name from before (a stored choice, a command given by name) still applies: as itself where

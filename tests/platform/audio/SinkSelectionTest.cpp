@@ -1,12 +1,16 @@
 // Which sink an output plays on: LECTAVO_AUDIO's choice, else PulseAudio when a server
 // answers, else the null sink, with the reason kept.
 #include "platform/audio/PcmOutput.h"
+#include "platform/audio/Sink.h"
 #include "support/Fixture.h"
+#include "support/Waits.h"
 #include "tests/platform/audio/AudioTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -59,6 +63,26 @@ TEST_F(SinkSelectionTest, TheEnvironmentNamesTheBackend)
     };
     for (const auto &c : cases)
         EXPECT_EQ(audio::requestedBackend(c.value), c.backend) << c.value;
+}
+
+// The program opens the library once its start-up is done, so that its first sound does not
+// wait for the opening; the null sink needs none.
+TEST_F(SinkSelectionTest, ThePulseAudioLibraryIsOpenedAheadOnAThreadUnlessTheNullSinkIsAsked)
+{
+    for (const char *value : { "null", "null-fast" }) {
+        const ScopedEnv env("LECTAVO_AUDIO", value);
+        EXPECT_FALSE(audio::openPulseLibraryAhead()) << value;
+    }
+    const ScopedEnv env("LECTAVO_AUDIO", nullptr);
+    EXPECT_TRUE(audio::openPulseLibraryAhead());
+    EXPECT_FALSE(audio::openPulseLibraryAhead()) << "opened once";
+    const auto mapped = [] {
+        return dlopen("libpulse-simple.so.0", RTLD_NOW | RTLD_NOLOAD) != nullptr;
+    };
+    EXPECT_TRUE(testsupport::pumpEventsUntil(mapped, 10'000));
+    std::string why;
+    EXPECT_TRUE(audio::openPulseLibrary(why)) << why;
+    EXPECT_TRUE(why.empty());
 }
 
 TEST_F(SinkSelectionTest, TheTestsRunOnTheNullSink)

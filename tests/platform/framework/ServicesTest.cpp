@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using ServicesTest = testsupport::LectavoTest;
@@ -208,6 +210,96 @@ TEST_F(ServicesTest, ANamedPicturesDoubleSizeBitmapIsReadWhenFirstAskedFor)
     ASSERT_EQ(only.representations().size(), 1u);
     EXPECT_EQ(only.Width(), 16);
     EXPECT_EQ(only.imageForScreen().pixelColor(1, 1), QColor(Qt::green));
+}
+
+TEST_F(ServicesTest, APictureNamedForItsFirstUseIsReadThenAsTheFilesAreThen)
+{
+    const QString folder = path(QStringLiteral("data/Pictures"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto save = [&](const QString &name, int size, QColor colour) {
+        QImage i(size, size, QImage::Format_ARGB32);
+        i.fill(colour);
+        ASSERT_TRUE(i.save(folder + QLatin1Char('/') + name));
+    };
+    fw::Picture::setResourceFolder(folder);
+    struct Case
+    {
+        const char *name;
+        bool dark;
+        // The files when the picture is made, and how they change before its first use.
+        std::function<void()> before, meanwhile;
+        int width;  // at the first use; 0: an empty picture
+        QColor colour;
+        std::size_t representations;
+    };
+    const Case cases[] = {
+        { "plain", false,
+            [&] {
+                save(QStringLiteral("plain.png"), 16, Qt::black);
+            },
+            [&] {
+                save(QStringLiteral("plain.png"), 20, Qt::red);
+            },
+            20, Qt::red, 1 },
+        { "both", false,
+            [&] {
+                save(QStringLiteral("both.png"), 16, Qt::black);
+                save(QStringLiteral("both@2x.png"), 32, Qt::black);
+            },
+            [&] {
+                save(QStringLiteral("both.png"), 16, Qt::blue);
+            },
+            16, Qt::blue, 2 },
+        { "twice", false,
+            [&] {
+                save(QStringLiteral("twice@2x.png"), 32, Qt::black);
+            },
+            [&] {
+                save(QStringLiteral("twice@2x.png"), 32, Qt::green);
+            },
+            16, Qt::green, 1 },
+        { "shade", true,
+            [&] {
+                save(QStringLiteral("shade.png"), 16, Qt::black);
+                save(QStringLiteral("shade_dm.png"), 16, Qt::white);
+            },
+            [] {}, 16, Qt::white, 1 },
+        { "light", true,
+            [&] {
+                save(QStringLiteral("light.png"), 16, Qt::red);
+            },
+            [] {}, 16, Qt::red, 1 },
+        { "spoilt", false,
+            [&] {
+                save(QStringLiteral("spoilt.png"), 16, Qt::black);
+            },
+            [&] {
+                QFile file(folder + QStringLiteral("/spoilt.png"));
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write("no picture");
+            },
+            0, QColor(), 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        const fw::Picture picture
+            = fw::Picture::namedOnFirstUse(QString::fromLatin1(c.name), c.dark);
+        const fw::Picture copy = picture;
+        c.meanwhile();
+        EXPECT_EQ(copy.Width(), c.width);
+        EXPECT_EQ(picture.isNull(), c.width == 0);
+        EXPECT_EQ(picture.representations().size(), c.representations);
+        if (c.width > 0) {
+            EXPECT_EQ(picture.imageForScreen().pixelColor(1, 1), c.colour);
+        }
+        // Read once: a later change of the file is not seen.
+        c.meanwhile();
+        save(QString::fromLatin1(c.name) + QStringLiteral(".png"), 24, Qt::yellow);
+        EXPECT_EQ(picture.Width(), c.width);
+    }
+    EXPECT_THROW(fw::Picture::namedOnFirstUse(QStringLiteral("none")), fw::Error);
+    EXPECT_THROW(fw::Picture::namedOnFirstUse(QStringLiteral("none"), true), fw::Error);
 }
 
 TEST_F(ServicesTest, FixedTextMetricsAreTheSameEverywhere)
