@@ -43,7 +43,7 @@ protected:
                 messages << d.Message;
                 EXPECT_EQ(d.IconType, fw::MessageDialog::IconTypes::Caution);
                 EXPECT_EQ(d.ActionButton.Caption, QStringLiteral("OK"));
-                EXPECT_TRUE(d.Title.isEmpty());
+                EXPECT_EQ(d.Title, fw::programTitle()) << "no title of its own";
                 EXPECT_EQ(parent, frmInput::existing()) << "over the input window";
                 return fw::MessageDialog::Buttons::Action;
             });
