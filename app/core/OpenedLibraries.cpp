@@ -1,13 +1,12 @@
-// Opening libzip and libcrypto at their first use: RTLD_LOCAL, so that nothing else in the
-// process binds to them by chance, and never closed, so the calls stay valid for the run.
+// Opening libzip and libcrypto at their first use (platform/OpenedLibrary.h).
 #include "core/OpenedLibraries.h"
 
+#include "platform/OpenedLibrary.h"
 #include "platform/framework/SystemLog.h"
 
 #include <QString>
 
-#include <dlfcn.h>
-#include <type_traits>
+#include <string>
 
 namespace openedlibraries {
 
@@ -16,23 +15,17 @@ namespace {
 // Opens the library and fills every call of table from it; false (logged) when one is missing.
 template <typename Table, typename Fill> bool open(const char *library, Table &table, Fill fill)
 {
-    void *handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char *why = dlerror();
-        fw::systemLog(QStringLiteral("Cannot open %1 (%2)")
-                          .arg(QString::fromLatin1(library), QString::fromUtf8(why ? why : "")));
-        return false;
-    }
-    bool all = true;
+    std::string why;
+    void *handle = openedlibrary::open(library, why);
+    bool all = handle != nullptr;
     const auto resolve = [&](auto &call, const char *name) {
-        call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(handle, name));
-        if (!call) {
-            fw::systemLog(QStringLiteral("%1 has no %2")
-                              .arg(QString::fromLatin1(library), QString::fromLatin1(name)));
-            all = false;
-        }
+        all = all && openedlibrary::resolve(handle, call, name, why);
     };
-    fill(table, resolve);
+    if (handle)
+        fill(table, resolve);
+    if (!all)
+        fw::systemLog(QStringLiteral("%1: %2").arg(
+            QString::fromLatin1(library), QString::fromStdString(why)));
     return all;
 }
 

@@ -4,14 +4,13 @@
 // is opened at the first sink, not linked: with the libraries it brings (libsndfile and its
 // codecs among them) it would cost every start of the program milliseconds before its first
 // line runs, and a run on the null sink never needs it.
+#include "platform/OpenedLibrary.h"
 #include "platform/audio/Sink.h"
 
 #include <atomic>
 #include <cstdint>
-#include <dlfcn.h>
 #include <pulse/error.h>
 #include <pulse/simple.h>
-#include <type_traits>
 
 namespace audio {
 
@@ -34,27 +33,18 @@ const Pulse *pulse(std::string &why)
 {
     static std::string problem;
     static const Pulse *const opened = []() -> const Pulse * {
-        void *simple = dlopen("libpulse-simple.so.0", RTLD_NOW | RTLD_LOCAL);
+        void *simple = openedlibrary::open("libpulse-simple.so.0", problem);
         // pa_strerror is the main library's: it comes with the simple one.
-        void *main = simple ? dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL) : nullptr;
-        if (!simple || !main) {
-            const char *error = dlerror();
-            problem = std::string("the PulseAudio library cannot be opened: ")
-                + (error ? error : "not found");
-            return nullptr;
-        }
+        void *main = simple ? openedlibrary::open("libpulse.so.0", problem) : nullptr;
         static Pulse calls;
-        const auto resolve = [](void *library, auto &call, const char *name) {
-            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(library, name));
-            return call != nullptr;
-        };
-        if (!resolve(simple, calls.simpleNew, "pa_simple_new")
-            || !resolve(simple, calls.simpleFree, "pa_simple_free")
-            || !resolve(simple, calls.simpleWrite, "pa_simple_write")
-            || !resolve(simple, calls.simpleGetLatency, "pa_simple_get_latency")
-            || !resolve(simple, calls.simpleFlush, "pa_simple_flush")
-            || !resolve(main, calls.strerror, "pa_strerror")) {
-            problem = "the PulseAudio library lacks the calls this program makes";
+        if (!main || !openedlibrary::resolve(simple, calls.simpleNew, "pa_simple_new", problem)
+            || !openedlibrary::resolve(simple, calls.simpleFree, "pa_simple_free", problem)
+            || !openedlibrary::resolve(simple, calls.simpleWrite, "pa_simple_write", problem)
+            || !openedlibrary::resolve(
+                simple, calls.simpleGetLatency, "pa_simple_get_latency", problem)
+            || !openedlibrary::resolve(simple, calls.simpleFlush, "pa_simple_flush", problem)
+            || !openedlibrary::resolve(main, calls.strerror, "pa_strerror", problem)) {
+            problem = "the PulseAudio library cannot be used: " + problem;
             return nullptr;
         }
         return &calls;

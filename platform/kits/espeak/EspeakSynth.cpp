@@ -4,13 +4,13 @@
 // thread.
 #include "platform/kits/espeak/EspeakSynth.h"
 
+#include "platform/OpenedLibrary.h"
+
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
 #include <algorithm>
-#include <dlfcn.h>
 #include <mutex>
-#include <type_traits>
 
 namespace espeaksynth {
 
@@ -93,17 +93,12 @@ void setStretch(int ms)
 // calls is missing, which is then espeak-ng missing.
 bool openLibrary()
 {
-    void *library = dlopen("libespeak-ng.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char *why = dlerror();
-        libraryProblem = std::string("espeak-ng cannot be opened: ") + (why ? why : "not found");
-        return false;
-    }
+    std::string why;
+    void *library = openedlibrary::open("libespeak-ng.so.1", why);
     const auto resolve = [&](auto &call, const char *name) {
-        call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(library, name));
-        return call != nullptr;
+        return openedlibrary::resolve(library, call, name, why);
     };
-    if (resolve(api.Initialize, "espeak_Initialize")
+    if (library && resolve(api.Initialize, "espeak_Initialize")
         && resolve(api.SetSynthCallback, "espeak_SetSynthCallback")
         && resolve(api.SetVoiceByName, "espeak_SetVoiceByName")
         && resolve(api.SetVoiceByProperties, "espeak_SetVoiceByProperties")
@@ -112,7 +107,7 @@ bool openLibrary()
         && resolve(api.TextToPhonemes, "espeak_TextToPhonemes")
         && resolve(api.InitializeOutput, "espeak_ng_InitializeOutput"))
         return true;
-    libraryProblem = "espeak-ng lacks the calls this program makes";
+    libraryProblem = "espeak-ng cannot be used: " + why;
     return false;
 }
 
