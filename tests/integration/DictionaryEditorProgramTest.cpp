@@ -38,7 +38,7 @@ protected:
             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         testsupport::setPrivateFolders(env, root);
-        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        testsupport::withoutSessionBus(env);
         env.insert(QStringLiteral("LECTAVO_READY_FILE"), root.filePath(QStringLiteral("ready")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("DISPLAY"), desktop.display());

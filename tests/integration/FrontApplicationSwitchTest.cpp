@@ -67,7 +67,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), server.display());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        testsupport::withoutSessionBus(env);
         testsupport::setPrivateFolders(env, root);
         env.insert(QStringLiteral("LECTAVO_READY_FILE"), root.filePath(QStringLiteral("ready")));
         for (QProcess *p : { &manager, &program, &other }) {

@@ -134,7 +134,7 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         testsupport::setPrivateFolders(env, home);
         env.insert(QStringLiteral("LECTAVO_READY_FILE"), home.filePath(QStringLiteral("ready")));
-        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        testsupport::withoutSessionBus(env);
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(home.path());
     }

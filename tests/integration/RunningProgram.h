@@ -300,7 +300,7 @@ public:
         testsupport::setPrivateFolders(env, root_);
         env.insert(QStringLiteral("LECTAVO_READY_FILE"), readyFile());
         // The desktop's own session bus and accessibility bus belong to no test.
-        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        testsupport::withoutSessionBus(env);
         env.insert(extra_);
         if (display.isEmpty()) {
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

@@ -17,6 +17,16 @@ inline void withoutLeakCheckAtExit(QProcessEnvironment &env)
 
 // A run with its home, special folders and temporary folder under root (folders "home",
 // "config", "data", "runtime" and "tmp"), no sound, no network and no exit leak check.
+// No session bus unless the test gives one: a dead address rather than none, as without an
+// address libdbus starts a bus of its own for the display (autolaunch), forking from Qt's bus
+// thread, and under the sanitizer that child can hang in the allocator for good, the program
+// waiting for it.
+inline void withoutSessionBus(QProcessEnvironment &env)
+{
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+        QStringLiteral("unix:path=/nonexistent/lectavo-test-no-session-bus"));
+}
+
 template <typename Root> void setPrivateFolders(QProcessEnvironment &env, const Root &root)
 {
     env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
@@ -27,6 +37,7 @@ template <typename Root> void setPrivateFolders(QProcessEnvironment &env, const 
     env.insert(QStringLiteral("LECTAVO_AUDIO"), QStringLiteral("null"));
     env.insert(QStringLiteral("LECTAVO_OFFLINE"), QStringLiteral("1"));
     withoutLeakCheckAtExit(env);
+    withoutSessionBus(env);
 }
 
 }  // namespace testsupport

@@ -9,6 +9,7 @@
 #include "platform/macos/DistributedNotificationCenter.h"
 #include "platform/macos/Workspace.h"
 #include "support/PrivateBus.h"
+#include "support/ProgramLeakCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,7 +88,7 @@ protected:
     {
         const QString file = record();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        testsupport::withoutSessionBus(env);
         if (onTheBus)
             env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus->address());
         if (holdsName)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "support/Isolation.h"
+#include "support/ProgramLeakCheck.h"
 #include "support/Waits.h"
 
 #include <QApplication>
@@ -451,7 +452,7 @@ inline void runChildCases(const Desktop &desktop, const QString &filter, int exp
     QProcessEnvironment env = testsupport::childCasesEnvironment();
     env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(desktop.display()));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    testsupport::withoutSessionBus(env);
     EXPECT_EQ(testsupport::childCasesFailure(filter, env, expectedPasses), "");
 }
 
