@@ -3,6 +3,7 @@
 // system voice on the null sink, from the call to the voice being given the spoken text, and
 // the time one conversion of that text takes. Both run the real maths engine program of the
 // build tree, as the program runs it.
+#include "bench/SystemVoiceProgram.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
@@ -43,32 +44,17 @@ QString textWithFormulas()
     return sentences.join(QLatin1Char(' '));
 }
 
-struct Program
+struct Program : SystemVoiceProgram
 {
     Program()
     {
-        GlobalMod::resetState();
-        app = std::make_unique<App>();
-        app->Start();
         frmMain &w = app->mainWindow();
-        // The rest of start-up is not what is measured.
-        facets::launch(w).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
-        auto voice = std::make_shared<TTSVoice>();
-        voice->voiceType = VoiceTypes::System;
-        facets::voiceSelection(w).currentVoice = voice;
-        facets::voiceSelection(w).nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
         facets::input(w).currentApplicationType = LectavoMod::CurrentApplications::Other;
         GlobalMod::state().appLanguage = QStringLiteral("en");
         MathsMod::state().speechEngineEXE
             = fw::FolderItem(QStringLiteral(LECTAVO_BUILD_DIR "/lib/lectavo/helpers/")
                 + MathsMod::speechEngineName());
     }
-    ~Program()
-    {
-        facets::voiceSelection(app->mainWindow()).nssp.reset();
-        app.reset();
-    }
-    std::unique_ptr<App> app;
 };
 
 Program *program = nullptr;

@@ -10,6 +10,7 @@
 #include "bench/EspeakPeer.h"
 #include "bench/Percentile.h"
 #include "bench/QtBenchMain.h"
+#include "bench/SystemVoiceProgram.h"
 #include "bridges/WordBridgeFacet.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
@@ -83,29 +84,13 @@ public:
     Clock::duration waited {};
 };
 
-struct Program
+struct Program : SystemVoiceProgram
 {
     Program()
     {
-        GlobalMod::resetState();
-        app = std::make_unique<App>();
-        app->Start();
         frmMain &w = app->mainWindow();
-        // The start-up is not what is measured: left on, its timer would run the whole launch
-        // inside the first iteration that pumps past its second.
-        facets::launch(w).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
-        auto voice = std::make_shared<TTSVoice>();
-        voice->voiceType = VoiceTypes::System;
-        facets::voiceSelection(w).currentVoice = voice;
-        facets::voiceSelection(w).nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
         facets::input(w).lectavoHasFocus = false;
     }
-    ~Program()
-    {
-        facets::voiceSelection(app->mainWindow()).nssp.reset();
-        app.reset();
-    }
-    std::unique_ptr<App> app;
 };
 
 void BM_PlayToFirstSound(benchmark::State &state)
