@@ -7,6 +7,7 @@
 #include "platform/macos/KeyCodes.h"
 #include "platform/macos/NSEventMonitorMBS.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -205,6 +206,7 @@ struct X11Input::State
     bool failureLogged = false;
     std::unique_ptr<QSocketNotifier> notifier;
     std::unique_ptr<QSocketNotifier> pointerNotifier;
+    QMetaObject::Connection beforeWaiting;
     std::shared_ptr<KeyboardBackend> keyboard;
     keys::ModifierKeys modifiers;
 };
@@ -327,6 +329,22 @@ void X11Input::watchConnection()
     };
     watch(d_->notifier, d_->display);
     watch(d_->pointerNotifier, d_->pointerDisplay);
+    // Any round trip on a connection (the pointer's place asked on a timer, a grab's sync)
+    // reads what the server has sent so far into Xlib's own queue, and the socket then has
+    // nothing to wake the loop for: a key typed elsewhere would wait there for the next one.
+    // So whatever is queued is read before the loop waits.
+    if (!d_->beforeWaiting) {
+        if (QAbstractEventDispatcher *loop = QAbstractEventDispatcher::instance()) {
+            d_->beforeWaiting
+                = QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, [this] {
+                      const auto queued = [](Display *x) {
+                          return x && XEventsQueued(x, QueuedAlready) > 0;
+                      };
+                      if (queued(d_->display) || queued(d_->pointerDisplay))
+                          processPending();
+                  });
+        }
+    }
 }
 
 void X11Input::processPending()
@@ -436,6 +454,8 @@ void X11Input::close()
 {
     d_->notifier.reset();
     d_->pointerNotifier.reset();
+    QObject::disconnect(d_->beforeWaiting);
+    d_->beforeWaiting = {};
     d_->keyboard.reset();
     if (d_->pointerDisplay)
         XCloseDisplay(d_->pointerDisplay);

@@ -17,10 +17,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <X11/Xlib.h>
@@ -451,3 +453,30 @@ TEST_F(X11InputTest, KeysTypedWhileAnotherClientHoldsTheKeyboardAreNotObserved)
 }
 
 }  // namespace
+
+// A round trip on the input layer's connection (the pointer's place, asked for on a timer) reads
+// whatever the server had sent by then, a key typed elsewhere with it, off the socket into the
+// connection's own queue: the socket then has nothing to wake the event loop for. The key is
+// still seen at once, not at the next key, which a user may never type.
+TEST_F(X11InputTest, AKeyReadOffTheConnectionByARoundTripIsStillObserved)
+{
+    tick(facets::speechControls(w()).chkWords);
+    for (KeySym sym : { XK_c, XK_a, XK_t, XK_space })
+        tap(sym);
+    XSync(typist, False);
+    // The server has sent the raw keys before it answers the query below.
+    ASSERT_TRUE(macos::X11Input::shared().pointer().has_value());
+    const QString spoken = "speak \"cat \" 3 true MyNSEventMonitor.KeyDownMethod [7]";
+    // Only the event loop runs, waiting as an idle program does: nothing reads the connection
+    // for the test.
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (calls.contains(spoken))
+            loop.quit();
+    });
+    check.start(20);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(calls.contains(spoken)) << calls.join('\n').toStdString();
+}
