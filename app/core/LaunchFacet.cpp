@@ -430,7 +430,7 @@ void LaunchFacet::buildLaunchSequence()
                 loading = false;
                 programLoaded = true;
                 GlobalMod::DebugPrint(QStringLiteral("frmMain Loaded"));
-                fw::announceReady();
+                fw::announceReadyOnceShown(links.window.widget());
                 // The first words typed with prediction on would wait for the profile's
                 // dictionary: it is loading since the settings were read (nothing when it is
                 // that language).

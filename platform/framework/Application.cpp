@@ -11,8 +11,11 @@
 #include "platform/framework/SystemLog.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QSocketNotifier>
+#include <QWidget>
+#include <QWindow>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -135,6 +138,46 @@ void announceReady()
         return;
     }
     file.write("ready\n");
+}
+
+namespace {
+// Announces the start's end at the window's first exposure, or once it is hidden unexposed.
+class ReadyOnExposure : public QObject
+{
+public:
+    explicit ReadyOnExposure(QWindow *window)
+        : QObject(window)
+        , window_(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == window_
+            && ((event->type() == QEvent::Expose && window_->isExposed())
+                || event->type() == QEvent::Hide)) {
+            window_->removeEventFilter(this);
+            announceReady();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWindow *window_;
+};
+}  // namespace
+
+void announceReadyOnceShown(QWidget *window)
+{
+    QWindow *handle = window ? window->windowHandle() : nullptr;
+    if (!handle || !window->isVisible() || handle->isExposed()) {
+        announceReady();
+        return;
+    }
+    new ReadyOnExposure(handle);
 }
 
 void resetApplicationState()

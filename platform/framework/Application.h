@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace fw {
 
 // Asks the program to quit: closes every open window in turn (their Closing events run), then
@@ -26,6 +28,10 @@ void installTerminationHandler();
 // Writes the file named by LECTAVO_READY_FILE, if set, once start-up has finished, so that
 // scripts and tests that start the program know when it is ready.
 void announceReady();
+// The same, once window is on the screen when it is being shown. The window manager maps a
+// shown window a little later, and Qt activates it only then: a switch to another application
+// before that would be undone by it. A window hidden meanwhile, or none, announces at once.
+void announceReadyOnceShown(QWidget *window);
 
 // Back to the starting state (tests): no quit asked, closed windows destroyed, no menu
 // handlers or test answerers, the desktop's appearance, real text metrics.

@@ -24,6 +24,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <chrono>
+#include <csignal>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -57,6 +58,31 @@ public:
                 return QStringLiteral("openbox did not take the display");
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        // It names itself before it has taken over the mapping of windows: a window mapped
+        // once it has gets its frame. One mapped just before passes it by, so it is mapped
+        // again until it is framed.
+        const Window root = DefaultRootWindow(x_);
+        const Window probe = XCreateSimpleWindow(x_, root, 0, 0, 10, 10, 0, 0, 0);
+        bool framed = false;
+        for (int turn = 0; !framed && std::chrono::steady_clock::now() < end; ++turn) {
+            if (turn % 10 == 0) {
+                XUnmapWindow(x_, probe);
+                XMapWindow(x_, probe);
+                XSync(x_, False);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            Window top = None, parent = None, *children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree(x_, probe, &top, &parent, &children, &count)) {
+                if (children)
+                    XFree(children);
+                framed = parent != root;
+            }
+        }
+        XDestroyWindow(x_, probe);
+        XSync(x_, False);
+        if (!framed)
+            return QStringLiteral("openbox frames no window");
         return {};
     }
     ~Desktop()
@@ -64,6 +90,7 @@ public:
         if (x_)
             XCloseDisplay(x_);
         if (manager_.state() != QProcess::NotRunning) {
+            holdWindowManager(false);
             manager_.terminate();
             if (!manager_.waitForFinished(3000))
                 manager_.kill();
@@ -72,6 +99,12 @@ public:
     }
     QString display() const { return server_.display(); }
     Display *x() const { return x_; }
+    // Holds the window manager still, as a busy machine may, or lets it go on: meanwhile no
+    // window is mapped or activated.
+    void holdWindowManager(bool hold)
+    {
+        ::kill(static_cast<pid_t>(manager_.processId()), hold ? SIGSTOP : SIGCONT);
+    }
 
     // The managed windows of process pid that are mapped, with a frame of the window manager's
     // own (the splash asks for none).
@@ -316,11 +349,7 @@ public:
     bool start(QProcess &program, const QString &display = {}, int ms = 60000,
         const QString &executable = QStringLiteral(LECTAVO_BUILD_DIR "/bin/Lectavo"))
     {
-        QFile::remove(readyFile());
-        program.setProcessEnvironment(environment(display));
-        program.setWorkingDirectory(root_.filePath(QStringLiteral("work")));
-        program.start(executable, QStringList());
-        if (!program.waitForStarted(10000))
+        if (!launch(program, display, executable))
             return false;
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < end) {
@@ -332,6 +361,19 @@ public:
         }
         return false;
     }
+
+    // Starts the program without waiting for it to be ready; false when it did not start.
+    bool launch(QProcess &program, const QString &display = {},
+        const QString &executable = QStringLiteral(LECTAVO_BUILD_DIR "/bin/Lectavo"))
+    {
+        QFile::remove(readyFile());
+        program.setProcessEnvironment(environment(display));
+        program.setWorkingDirectory(root_.filePath(QStringLiteral("work")));
+        program.start(executable, QStringList());
+        return program.waitForStarted(10000);
+    }
+    // Whether the program started last has said it is ready.
+    bool ready() const { return QFile::exists(readyFile()); }
 
     // The program's preferences file, as a property list (nullptr when missing or damaged).
     // The caller frees it with plist_free.
