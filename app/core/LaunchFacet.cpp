@@ -219,8 +219,11 @@ void LaunchFacet::buildLaunchSequence()
             [this] {
                 links.input.InstallInputMonitors();
                 frontApplicationSource_ = makeFrontApplicationSource();
-                if (frontApplicationSource_)
+                if (frontApplicationSource_) {
                     links.input.aEvents->Listen(*frontApplicationSource_);
+                    // The application in front now is the one the user came from.
+                    macos::FrontApplicationSource::catchUpAll();
+                }
                 links.hotKeys.SetHotKeys(true);
             } },
         { "frmMain.LaunchMethod (7)",
@@ -429,6 +432,8 @@ void LaunchFacet::buildLaunchSequence()
             [this] {
                 loading = false;
                 programLoaded = true;
+                if (links.input.aEvents)
+                    links.input.aEvents->StartUpEnded();
                 GlobalMod::DebugPrint(QStringLiteral("frmMain Loaded"));
                 fw::announceReadyOnceShown(links.window.widget());
                 // The first words typed with prediction on would wait for the profile's

@@ -139,6 +139,18 @@ MyCarbonApplicationEventsMBS::~MyCarbonApplicationEventsMBS()
     *alive_ = false;
 }
 
+void MyCarbonApplicationEventsMBS::StartUpEnded()
+{
+    std::vector<QByteArray> switches;
+    switches.swap(duringStartUp_);
+    const std::shared_ptr<bool> alive = alive_;
+    for (const QByteArray &psn : switches) {
+        ApplicationSwitched(psn);
+        if (!*alive)
+            return;
+    }
+}
+
 void MyCarbonApplicationEventsMBS::ApplicationSwitched(const QByteArray &psn)
 {
     // Closing the settings pane and building a handler library let events run, and the next
@@ -164,8 +176,18 @@ void MyCarbonApplicationEventsMBS::handleSwitch(const QByteArray &psn)
     fw::guard("MyCarbonApplicationEventsMBS.ApplicationSwitched", [&] {
         frmMain &w = window_;
         const App *app = App::existing();
-        if (facets::launch(w).loading || (app && app->isQuitting))
+        if (app && app->isQuitting)
             return;
+        if (facets::launch(w).loading) {
+            // The parts a switch reaches are not all made yet; it waits for the start-up's end.
+            if (!psn.isEmpty() && (duringStartUp_.empty() || duringStartUp_.back() != psn)) {
+                // A few are enough: what counts is which came last.
+                if (duringStartUp_.size() == 8)
+                    duringStartUp_.erase(duringStartUp_.begin());
+                duringStartUp_.push_back(psn);
+            }
+            return;
+        }
         if (facets::dictation(w).isDictating && DictateEndSetText)
             DictateEndSetText();
         facets::input(w).echoSentenceText.clear();

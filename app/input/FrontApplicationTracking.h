@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class frmMain;
 
@@ -33,6 +34,9 @@ public:
     // Writer came within reach or went out of it while it is the front application: its
     // kind follows (Word, or any other application's until the office can be reached).
     void WordReachChanged();
+    // Handles, in their order, the switches that came while the start-up ran: the
+    // application in front as the program started is the one its commands then act on.
+    void StartUpEnded();
 
     // The input handling's part in a switch; InputFacet::ConnectApplicationEvents sets them,
     // and each does nothing until set. The settings pane and the toolbar are the window's own
@@ -46,6 +50,7 @@ private:
 
     frmMain &window_;
     std::deque<QByteArray> pending_;  // switches not handled yet, oldest first
+    std::vector<QByteArray> duringStartUp_;  // switches kept for the start-up's end
     bool handling_ = false;
     // Cleared when the listener goes, which may happen while a switch is handled.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

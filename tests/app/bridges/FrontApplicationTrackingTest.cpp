@@ -258,6 +258,29 @@ TEST_F(FrontApplicationTrackingTest, StartUpAndEmptySwitchesAndOldPages)
     EXPECT_EQ(facets::pagesPowerPointBridge(w()).lectavoPowerpointScript, nullptr);
 }
 
+// The application in front as the program starts, and the program's own window coming up over
+// it, are switches of the start-up: handled at its end, in their order, they make that
+// application the one the toolbar's commands act on.
+TEST_F(FrontApplicationTrackingTest, TheStartUpsSwitchesAreHandledAtItsEnd)
+{
+    facets::launch(w()).loading = true;
+    for (const char *name : { "xterm", "mousepad", "mousepad", "Lectavo" })
+        source.switchTo(QString::fromLatin1(name));
+    const auto &g = GlobalMod::state();
+    EXPECT_EQ(g.currentApplicationName, "");
+    facets::launch(w()).loading = false;
+    tracker->StartUpEnded();
+    EXPECT_EQ(g.currentApplicationName, "Lectavo");
+    EXPECT_EQ(g.lastApplicationName, "mousepad");
+    EXPECT_EQ(g.currentApplicationNameNotOurselves, "mousepad");
+    EXPECT_TRUE(facets::input(w()).lectavoHasFocus);
+    // Each was handled once, and none is handled again.
+    EXPECT_EQ(log().lines().filter("currentApplicationName = \"mousepad\"").size(), 1);
+    tracker->StartUpEnded();
+    EXPECT_EQ(log().lines().filter("currentApplicationName = \"mousepad\"").size(), 1);
+    EXPECT_EQ(g.currentApplicationName, "Lectavo");
+}
+
 TEST_F(FrontApplicationTrackingTest, ARefusedPermissionIsLogged)
 {
     host->refusePermission(QStringLiteral("com.microsoft.Word"));
