@@ -428,8 +428,10 @@ void ReadingFacet::Play()
                     links.readingClipboard.oldClipBoardText = board.Text();
                 }
                 links.windowControls.tmrClipboard.setRunMode(fw::Timer::RunModes::Single);
-                // The timer speaks what was copied: the voice is awake by then.
-                links.speaking.PrepareVoice(links.windowControls.tmrClipboard.Period());
+                // The timer speaks what was copied: the voice is awake by then, with its first
+                // sound made.
+                links.speaking.PrepareVoice(links.windowControls.tmrClipboard.Period(),
+                    links.speaking.LikelyClipboardSpeech(links.readingClipboard.oldClipBoardText));
                 links.speaking.Stop();
                 return;
             }
