@@ -389,6 +389,8 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
     // Moved on by each job and by the quit, so that a thread waiting awake sees them without the
     // lock.
     std::atomic<std::uint64_t> jobsPosted { 0 };
+    // The worker waits awake for a job now: telling it again that one is coming changes nothing.
+    std::atomic<bool> awake { false };
     std::unique_ptr<audio::PcmOutput> output;  // made at the first utterance
 
     // The worker thread.
@@ -445,8 +447,10 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
                 const std::uint64_t posted = jobsPosted.load();
                 lock.unlock();
                 const auto until = std::chrono::steady_clock::now() + kAwakeFor;
+                awake = true;
                 while (jobsPosted.load() == posted && std::chrono::steady_clock::now() < until)
                     relax();
+                awake = false;
                 lock.lock();
                 continue;
             }
@@ -485,8 +489,10 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
             if (timingProbe())
                 timingProbe()(TimingMark::SoundMadeAhead, std::int64_t(kept.size()), 0);
             const auto until = std::chrono::steady_clock::now() + kAwakeFor;
+            awake = true;
             while (jobsPosted.load() == postedBefore && std::chrono::steady_clock::now() < until)
                 relax();
+            awake = false;
             {
                 std::lock_guard lock(jobMutex);
                 if (quit || !job || !speech || !sameUtterance(speech->request, likely))
@@ -770,6 +776,8 @@ bool NSSpeechSynthesizerMBS::isSpeaking() const
 
 void NSSpeechSynthesizerMBS::prepareToSpeak(std::int64_t inMs, const QString &likelyText)
 {
+    if (inMs <= 0 && shared_->awake.load())
+        return;  // it would see a job at once
     try {
         const VoiceEntry *voice = findVoice(voice_);
         if (!voice)
