@@ -977,12 +977,16 @@ TEST_F(OtherApplicationTest, PlaysUsageEventGoesOutOnceThePieceIsOnItsWay)
     {
         QString screen;
         std::size_t spokenBefore;
+        QString voice;
+        QString voiceType;
     };
     std::vector<Sent> sent;
     GoogleAnalyticsMod::setEventPoster([&](const GoogleAnalyticsMod::UsageEvent &e) {
         if (e.name == QLatin1String("PlayStarted"))
             sent.push_back(
-                { e.parameters.Value(QStringLiteral("screen")).toString(), speech->spoken.size() });
+                { e.parameters.Value(QStringLiteral("screen")).toString(), speech->spoken.size(),
+                    e.parameters.Value(QStringLiteral("speech_voice")).toString(),
+                    e.parameters.Value(QStringLiteral("speech_voice_type")).toString() });
     });
     struct Restore
     {
@@ -993,16 +997,22 @@ TEST_F(OtherApplicationTest, PlaysUsageEventGoesOutOnceThePieceIsOnItsWay)
         }
     } restore;
 
-    // Copied text: the event goes out during the clipboard timer's wait, once.
+    // Copied text: the event goes out during the clipboard timer's wait, once, with the voice
+    // as it was when Play was pressed.
     GlobalMod::state().currentApplicationNameNotOurselves = QStringLiteral("gedit");
+    const auto voice = facets::voiceSelection(w()).currentVoice;
+    voice->voiceName = QStringLiteral("Pressed with");
     selection->primary = QStringLiteral("Selected words.");
     play(Apps::Other);
     EXPECT_TRUE(sent.empty());
+    voice->voiceName = QStringLiteral("Chosen later");
     clock().advance(200);
     ASSERT_EQ(speech->spoken.size(), 1u);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].screen, QStringLiteral("gedit"));
     EXPECT_EQ(sent[0].spokenBefore, 0u);
+    EXPECT_EQ(sent[0].voice, QStringLiteral("Pressed with"));
+    EXPECT_EQ(sent[0].voiceType, voice->GetVoiceTypeString());
 
     // A Word document: its piece is handed to the voice within Play, the event after it, with
     // the application Play was pressed in.
