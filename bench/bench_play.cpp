@@ -4,7 +4,8 @@
 //   the fixed waits on the way (0.1 s after the copy and after each switch of application)
 //   are reported on their own, and the figure without them, beside raw espeak-ng's time from
 //   its call to its first sound on the same text, voice and rate, in a process of its own in
-//   the same run (and, for comparison, the same after a pause as long as the fixed waits);
+//   the same run (and, for comparison, the same after a pause as long as the fixed waits), and
+//   the share of Plays whose first sound the voice made ahead, during the clipboard timer's wait;
 // - the highlight lag per word over a 300-word Word document: from the moment the null sink
 //   reports a word's first sample heard to the document's highlight step for that word.
 #include "bench/EspeakPeer.h"
@@ -108,10 +109,13 @@ void BM_PlayToFirstSound(benchmark::State &state)
         facets::input(w).currentApplicationType = LectavoMod::CurrentApplications::Other;
 
         std::atomic<Clock::rep> firstSound { 0 };
+        std::atomic<int> madeAhead { 0 };
         NSSpeechSynthesizerMBS::setTimingProbe(
             [&](NSSpeechSynthesizerMBS::TimingMark mark, std::int64_t, std::int64_t) {
                 if (mark == NSSpeechSynthesizerMBS::TimingMark::FirstSound)
                     firstSound = Clock::now().time_since_epoch().count();
+                else if (mark == NSSpeechSynthesizerMBS::TimingMark::SoundAheadUsed)
+                    ++madeAhead;
             });
         Clock::time_point timerFired;
         facets::windowControls(w).tmrClipboard.Action = [&] {
@@ -150,6 +154,9 @@ void BM_PlayToFirstSound(benchmark::State &state)
         state.counters["fixed_waits_ms"] = percentile(waits, 0.5);
         state.counters["without_fixed_waits_ms"] = percentile(withoutWaits, 0.5);
         state.counters["without_fixed_waits_max_ms"] = percentile(withoutWaits, 1.0);
+        // Of the Plays, those whose first sound the voice made during the wait.
+        state.counters["first_sound_made_ahead"]
+            = totals.empty() ? 0 : double(madeAhead.load()) / double(totals.size());
         // The system voice's espeak-ng voice is the last part of its identifier, its "/"
         // written as "_".
         const auto &nssp = facets::voiceSelection(w).nssp;

@@ -29,6 +29,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -85,22 +87,28 @@ void ReadingFacet::PressPlay(const QString &caller)
                 }
             }
         } sendLater { sendUsage };
+        // The values are taken now and the event's parameters made when it goes out.
         const auto usage = [&](const QString &screen) {
-            fw::Dictionary parameters;
-            parameters.setValue(QStringLiteral("screen"), screen);
-            if (links.voiceSelection.currentVoice) {
-                parameters.setValue(
-                    QStringLiteral("speech_voice"), links.voiceSelection.currentVoice->voiceName);
-                parameters.setValue(QStringLiteral("speech_voice_type"),
+            std::optional<std::pair<QString, QString>> voice;
+            if (links.voiceSelection.currentVoice)
+                voice.emplace(links.voiceSelection.currentVoice->voiceName,
                     links.voiceSelection.currentVoice->GetVoiceTypeString());
-            }
+            std::optional<int> rate;
             if (links.speechControls.sldSpeed.Visible())
-                parameters.setValue(
-                    QStringLiteral("speech_rate"), links.speechControls.sldSpeed.Value());
-            sendUsage = [parameters, alive = std::weak_ptr<int>(lifeToken_)] {
-                if (!alive.expired())
-                    GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("PlayStarted"),
-                        QStringLiteral("Feature"), QStringLiteral("Speech"), parameters);
+                rate = links.speechControls.sldSpeed.Value();
+            sendUsage = [screen, voice, rate, alive = std::weak_ptr<int>(lifeToken_)] {
+                if (alive.expired())
+                    return;
+                fw::Dictionary parameters;
+                parameters.setValue(QStringLiteral("screen"), screen);
+                if (voice) {
+                    parameters.setValue(QStringLiteral("speech_voice"), voice->first);
+                    parameters.setValue(QStringLiteral("speech_voice_type"), voice->second);
+                }
+                if (rate)
+                    parameters.setValue(QStringLiteral("speech_rate"), *rate);
+                GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("PlayStarted"),
+                    QStringLiteral("Feature"), QStringLiteral("Speech"), parameters);
             };
         };
 
@@ -428,8 +436,10 @@ void ReadingFacet::Play()
                     links.readingClipboard.oldClipBoardText = board.Text();
                 }
                 links.windowControls.tmrClipboard.setRunMode(fw::Timer::RunModes::Single);
-                // The timer speaks what was copied: the voice is awake by then.
-                links.speaking.PrepareVoice(links.windowControls.tmrClipboard.Period());
+                // The timer speaks what was copied: the voice is awake by then, with its first
+                // sound made.
+                links.speaking.PrepareVoice(links.windowControls.tmrClipboard.Period(),
+                    links.speaking.LikelyClipboardSpeech(links.readingClipboard.oldClipBoardText));
                 links.speaking.Stop();
                 return;
             }

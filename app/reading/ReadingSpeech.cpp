@@ -48,6 +48,9 @@ using Apps = LectavoMod::CurrentApplications;
 using engines::call;
 using engines::need;
 
+// The longest copied text whose speech is worked out ahead, in UTF-16 units: about a paragraph.
+constexpr qsizetype kLikelySpeechMost = 600;
+
 bool isWordHighlight(Highlight h)
 {
     return h == Highlight::Word || h == Highlight::WordTrail;
@@ -321,14 +324,50 @@ void SpeakingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status
     });
 }
 
-void SpeakingFacet::PrepareVoice(std::int64_t inMs)
+// The clipboard timer's and SpeakIt's steps for copied text, in their order, for a system voice;
+// a step that differs from theirs costs only the head start.
+QString SpeakingFacet::LikelyClipboardSpeech(const QString &copied)
+{
+    frmMain &w = self();
+    return fw::guard(
+        "frmMain.LikelyClipboardSpeech",
+        [&]() -> QString {
+            const auto &voice = links.voiceSelection.currentVoice;
+            if (!voice || !links.voiceSelection.nssp || voice->voiceType == VoiceTypes::Cerence
+                || voice->voiceType == VoiceTypes::Acapela
+                || voice->voiceType == VoiceTypes::CereProc
+                || voice->voiceType == VoiceTypes::Sonwell)
+                return {};
+            QString text = copied;
+            text.replace(QChar(13), QLatin1Char(' '));
+            text = MathsMod::RemoveMathMLFromString(text);
+            if (text == QLatin1String(". "))
+                text = QStringLiteral(" ");
+            text = text.trimmed();
+            // A long text's pronunciation step, made here and again by SpeakIt, would hold up
+            // the timer by more than the head start gives.
+            if (text.isEmpty() || text.size() > kLikelySpeechMost
+                || text.contains(QLatin1Char('~')))
+                return {};
+            text = links.pronunciation.ApplyPronounce(text);
+            if (links.speechControls.chkSkipReferences.Visible()
+                && links.speechControls.chkSkipReferences.Value())
+                text = links.textHelpers.RemoveReferences(text);
+            if (voice->voiceType == VoiceTypes::System && swedishLetter(w, text))
+                text += QLatin1Char('.');
+            return text;
+        },
+        QString());
+}
+
+void SpeakingFacet::PrepareVoice(std::int64_t inMs, const QString &likelyText)
 {
     const auto &voice = links.voiceSelection.currentVoice;
     if (!voice || !links.voiceSelection.nssp || voice->voiceType == VoiceTypes::Cerence
         || voice->voiceType == VoiceTypes::Acapela || voice->voiceType == VoiceTypes::CereProc
         || voice->voiceType == VoiceTypes::Sonwell)
         return;
-    links.voiceSelection.nssp->prepareToSpeak(inMs);
+    links.voiceSelection.nssp->prepareToSpeak(inMs, likelyText);
 }
 
 void SpeakingFacet::ShutUp(const QString &caller)

@@ -87,9 +87,15 @@ public:
     void SpeakIt(const QString &text, LectavoMod::VoiceStatus status, bool applyPronunciation,
         const QString &caller);
     // Text for the current voice is on its way, now or in about inMs: the system voice's thread
-    // is awake by then, so that the synthesis starts as soon as SpeakIt hands the text on.
-    // Nothing else changes.
-    void PrepareVoice(std::int64_t inMs = 0);
+    // is awake by then, so that the synthesis starts as soon as SpeakIt hands the text on. With
+    // likelyText (what the engine will most likely be given), the system voice makes its first
+    // sound ahead, used only if SpeakIt hands on exactly that. Nothing else changes.
+    void PrepareVoice(std::int64_t inMs = 0, const QString &likelyText = QString());
+    // What SpeakIt will give the system voice when the clipboard timer reads copied text aloud,
+    // as far as it can be known now: empty for another voice, for maths (an engine run converts
+    // it) and for nothing to say. Main thread; pumps events only as SpeakIt's pronunciation
+    // step does.
+    QString LikelyClipboardSpeech(const QString &copied);
     // Silences the current engine; Stop ends a reading pass and gives the document back.
     void ShutUp(const QString &caller);
     void Stop();

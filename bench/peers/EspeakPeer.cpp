@@ -6,7 +6,12 @@
 // prints the seconds of work and the seconds of speech, each summed over the runs.
 // With "--first-sample" before them it prints instead the median seconds from the call to the
 // first sound espeak-ng hands over, each run stopped there; with "--first-sample-after-pause"
-// the same, each run after a pause of 0.3 s, as the program's Play waits before it speaks.
+// the same, each run after a pause of 0.3 s, as the program's Play waits before it speaks; for
+// the first sound espeak-ng is asked for as short a first stretch as the program's streamed
+// synthesis asks for, so that both make the same length of sound before their first hand-over.
+#include "platform/kits/espeak/EspeakSynth.h"
+
+#include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
 #include <algorithm>
@@ -66,6 +71,14 @@ int main(int argc, char **argv)
         return 1;
     }
     espeak_SetSynthCallback(onSynth);
+    if (stopAtFirst
+        && espeak_ng_InitializeOutput(
+               ENOUTPUT_MODE_SYNCHRONOUS, espeaksynth::kStreamedFirstStretchMs, nullptr)
+            != ENS_OK) {
+        std::fprintf(stderr, "espeak-ng could not take a first stretch of %d ms\n",
+            espeaksynth::kStreamedFirstStretchMs);
+        return 1;
+    }
     espeak_SetParameter(espeakRATE, std::atoi(argv[2]), 0);
     espeak_SetParameter(espeakPITCH, std::atoi(argv[3]), 0);
     const int runs = std::atoi(argv[4]);

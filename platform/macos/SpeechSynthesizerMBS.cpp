@@ -233,6 +233,17 @@ const std::vector<VoiceEntry> &installedVoices()
     return list;
 }
 
+// What espeak-ng is asked to say for text in the voice at the rate, as it comes.
+espeaksynth::Request streamedRequest(const QString &text, const VoiceEntry &voice, double rate)
+{
+    espeaksynth::Request request;
+    request.text = text.toStdString();
+    request.voice = voice.synthesisVoice;
+    request.rateWpm = static_cast<int>(std::clamp(rate, 80.0, 450.0));
+    request.streamed = true;
+    return request;
+}
+
 const VoiceEntry *findVoice(const QString &identifier)
 {
     for (const VoiceEntry &e : installedVoices())
@@ -312,13 +323,12 @@ QByteArray aiffFile(const std::vector<std::int16_t> &samples, int sampleRate)
 constexpr auto kAwakeFor = std::chrono::milliseconds(5);
 constexpr auto kAwakeAhead = std::chrono::milliseconds(2);
 
+// A thread waiting awake gives its core to any other thread that wants it at each turn: a
+// thread that only spun kept the main thread, woken on the same core at the end of its wait,
+// from running for the whole 5 ms, and the clipboard timer with it.
 void relax()
 {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#else
     std::this_thread::yield();
-#endif
 }
 
 struct PendingWord
@@ -364,9 +374,23 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
     std::optional<std::chrono::steady_clock::time_point> wakeAt;
     espeaksynth::Request warmUp;
     bool warmUpDue = false;
+    // warmUp is the utterance most likely to come, not a word to drop: its first sound is made
+    // and held for an utterance of exactly that.
+    bool warmUpIsLikely = false;
+    // A streamed utterance in two halves, so that a first sound made ahead can be handed to it
+    // and its synthesis go on from there.
+    struct Speech
+    {
+        espeaksynth::Request request;
+        espeaksynth::Sink sink;  // the worker thread
+        std::function<void(espeaksynth::Result)> finish;  // the worker thread, after the sink
+    };
+    std::shared_ptr<Speech> speech;  // of the waiting job, when it speaks a streamed utterance
     // Moved on by each job and by the quit, so that a thread waiting awake sees them without the
     // lock.
     std::atomic<std::uint64_t> jobsPosted { 0 };
+    // The worker waits awake for a job now: telling it again that one is coming changes nothing.
+    std::atomic<bool> awake { false };
     std::unique_ptr<audio::PcmOutput> output;  // made at the first utterance
 
     // The worker thread.
@@ -397,14 +421,25 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
                 if (std::exchange(warmUpDue, false)) {
                     // There is time before the utterance: a word of the voice, dropped at its
                     // first sound, brings the voice and the engine's data back into the
-                    // caches, which the wait before has left to others.
+                    // caches, which the wait before has left to others; the utterance's own
+                    // first sound, when it is known, is made and kept for it.
                     const espeaksynth::Request request = warmUp;
+                    const bool likely = std::exchange(warmUpIsLikely, false);
                     lock.unlock();
-                    espeaksynth::synthesize(request,
-                        [](const std::int16_t *, std::size_t count,
-                            const std::vector<espeaksynth::WordMark> &) {
-                            return count == 0;
-                        });
+                    if (likely) {
+                        if (speakAhead(request)) {
+                            lock.lock();
+                            busy = false;
+                            jobChanged.notify_all();
+                            continue;
+                        }
+                    } else {
+                        espeaksynth::synthesize(request,
+                            [](const std::int16_t *, std::size_t count,
+                                const std::vector<espeaksynth::WordMark> &) {
+                                return count == 0;
+                            });
+                    }
                     lock.lock();
                     if (job || quit)
                         continue;
@@ -412,13 +447,16 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
                 const std::uint64_t posted = jobsPosted.load();
                 lock.unlock();
                 const auto until = std::chrono::steady_clock::now() + kAwakeFor;
+                awake = true;
                 while (jobsPosted.load() == posted && std::chrono::steady_clock::now() < until)
                     relax();
+                awake = false;
                 lock.lock();
                 continue;
             }
             const std::function<void()> next = std::move(job);
             job = nullptr;
+            speech.reset();
             comingSoon = false;
             wakeAt.reset();
             warmUpDue = false;
@@ -429,6 +467,57 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
             jobChanged.notify_all();
         }
     }
+    // The worker thread, jobMutex not held. Makes the first sound of the likely utterance and
+    // holds it, with the engine, until a job comes or the time to wait awake is over; a job that
+    // speaks exactly that utterance takes the sound over, and its synthesis goes on from there.
+    // True when an utterance was spoken so; otherwise what was made is dropped and the job, if
+    // any, is run as it came.
+    bool speakAhead(const espeaksynth::Request &likely)
+    {
+        const std::uint64_t postedBefore = jobsPosted.load();
+        std::shared_ptr<Speech> taken;
+        std::vector<std::int16_t> kept;
+        std::vector<espeaksynth::WordMark> keptWords;
+        const auto sink = [&](const std::int16_t *samples, std::size_t count,
+                              const std::vector<espeaksynth::WordMark> &words) -> bool {
+            if (taken)
+                return taken->sink(samples, count, words);
+            kept.insert(kept.end(), samples, samples + count);
+            keptWords.insert(keptWords.end(), words.begin(), words.end());
+            if (kept.empty())
+                return true;  // words that sound from the first sample come before it
+            if (timingProbe())
+                timingProbe()(TimingMark::SoundMadeAhead, std::int64_t(kept.size()), 0);
+            const auto until = std::chrono::steady_clock::now() + kAwakeFor;
+            awake = true;
+            while (jobsPosted.load() == postedBefore && std::chrono::steady_clock::now() < until)
+                relax();
+            awake = false;
+            {
+                std::lock_guard lock(jobMutex);
+                if (quit || !job || !speech || !sameUtterance(speech->request, likely))
+                    return false;
+                taken = std::move(speech);
+                job = nullptr;
+                comingSoon = false;
+                wakeAt.reset();
+                warmUpDue = false;
+            }
+            if (timingProbe())
+                timingProbe()(TimingMark::SoundAheadUsed, std::int64_t(kept.size()), 0);
+            return taken->sink(kept.data(), kept.size(), keptWords);
+        };
+        const espeaksynth::Result result = espeaksynth::synthesize(likely, sink);
+        if (!taken)
+            return false;
+        taken->finish(result);
+        return true;
+    }
+    static bool sameUtterance(const espeaksynth::Request &a, const espeaksynth::Request &b)
+    {
+        return a.text == b.text && a.voice == b.voice && a.rateWpm == b.rateWpm
+            && a.pitch == b.pitch && a.volume == b.volume && a.streamed == b.streamed;
+    }
     // Main thread, with jobMutex held.
     void ensureWorker()
     {
@@ -438,23 +527,27 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
             });
     }
     // Main thread, with no job waiting or running (after a silence).
-    void submit(std::function<void()> next)
+    // spoken: what next speaks, when it is a streamed utterance.
+    void submit(std::function<void()> next, std::shared_ptr<Speech> spoken = nullptr)
     {
         std::lock_guard lock(jobMutex);
         ensureWorker();
         job = std::move(next);
+        speech = std::move(spoken);
         busy = true;
         ++jobsPosted;
         jobChanged.notify_all();
     }
     // Main thread.
-    void wake(std::chrono::milliseconds in, espeaksynth::Request voice)
+    // likely: voice is the utterance to come, not a word of its voice.
+    void wake(std::chrono::milliseconds in, espeaksynth::Request voice, bool likely)
     {
         std::lock_guard lock(jobMutex);
         ensureWorker();
         if (in > kAwakeAhead) {
             wakeAt = std::chrono::steady_clock::now() + in - kAwakeAhead;
             warmUp = std::move(voice);
+            warmUpIsLikely = likely;
         } else {
             comingSoon = true;
         }
@@ -681,16 +774,18 @@ bool NSSpeechSynthesizerMBS::isSpeaking() const
     return shared_->speaking;
 }
 
-void NSSpeechSynthesizerMBS::prepareToSpeak(std::int64_t inMs)
+void NSSpeechSynthesizerMBS::prepareToSpeak(std::int64_t inMs, const QString &likelyText)
 {
+    if (inMs <= 0 && shared_->awake.load())
+        return;  // it would see a job at once
     try {
         const VoiceEntry *voice = findVoice(voice_);
-        espeaksynth::Request warmUp;
-        warmUp.text = "a";
-        warmUp.voice = voice ? voice->synthesisVoice : std::string("en");
-        warmUp.rateWpm = static_cast<int>(std::clamp(rate_, 80.0, 450.0));
-        warmUp.streamed = true;
-        shared_->wake(std::chrono::milliseconds(std::max<std::int64_t>(0, inMs)), warmUp);
+        if (!voice)
+            return;  // nothing can be spoken
+        // Without the text, a word of the voice.
+        const bool known = !likelyText.isEmpty();
+        shared_->wake(std::chrono::milliseconds(std::max<std::int64_t>(0, inMs)),
+            streamedRequest(known ? likelyText : QStringLiteral("a"), *voice, rate_), known);
     } catch (const std::exception &) {
         // No thread to be had now: the utterance makes it, or says why it cannot.
     }
@@ -715,37 +810,51 @@ bool NSSpeechSynthesizerMBS::startSpeakingString(const QString &text)
     s.speaking = true;
     s.text = text;
 
-    espeaksynth::Request request;
-    request.text = text.toStdString();
-    request.voice = voice->synthesisVoice;
-    request.rateWpm = static_cast<int>(std::clamp(rate_, 80.0, 450.0));
     // Its sink only queues: the first sound goes out as soon as espeak-ng has made it.
-    request.streamed = true;
-    std::weak_ptr<Shared> weak = shared_;
-    s.submit([weak, gen, request] {
-        const auto self = weak.lock();
-        if (!self)
-            return;
-        const std::vector<std::int64_t> at = utf16Positions(request.text);
+    const espeaksynth::Request request = streamedRequest(text, *voice, rate_);
+    // The worker thread's, from the utterance's first sound (made now, or ahead) to its end.
+    struct Run
+    {
+        std::shared_ptr<Shared> self;  // while it runs
+        std::vector<std::int64_t> at;  // UTF-16 position of each byte of the text
         std::uint64_t lastBuffer = 0;
         std::vector<PendingWord> atStart;
+        std::int64_t chunkStart = 0;  // sample position of the chunk's first sample
+    };
+    const auto run = std::make_shared<Run>();
+    std::weak_ptr<Shared> weak = shared_;
+    auto speech = std::make_shared<Shared::Speech>();
+    speech->request = request;
+    speech->sink = [weak, gen, request, run](const std::int16_t *samples, std::size_t count,
+                       const std::vector<espeaksynth::WordMark> &words) -> bool {
+        if (!run->self) {
+            run->self = weak.lock();
+            if (!run->self)
+                return false;
+            run->at = utf16Positions(request.text);
+        }
+        const std::shared_ptr<Shared> &self = run->self;
+        const std::vector<std::int64_t> &at = run->at;
+        std::uint64_t &lastBuffer = run->lastBuffer;
+        std::vector<PendingWord> &atStart = run->atStart;
+        std::int64_t &chunkStart = run->chunkStart;
         const auto current = [&] {
             return self->currentGeneration() == gen;
         };
-        const auto postHeard = [&](std::vector<PendingWord> words) {
+        const auto postHeard = [&](std::vector<PendingWord> due) {
             const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                 std::chrono::steady_clock::now().time_since_epoch())
                                          .count();
-            for (PendingWord &w : words) {
+            for (PendingWord &w : due) {
                 w.heardAtNs = now;
                 self->postWord(gen, w);
             }
         };
-        const auto queue = [&](const std::int16_t *samples, std::size_t count,
+        const auto queue = [&](const std::int16_t *piece, std::size_t length,
                                std::vector<PendingWord> wordsAfterIt) -> bool {
-            if (count == 0)
+            if (length == 0)
                 return true;
-            const std::uint64_t id = self->output->enqueue(samples, count);
+            const std::uint64_t id = self->output->enqueue(piece, length);
             if (id == 0)
                 return false;
             if (lastBuffer == 0) {
@@ -770,43 +879,49 @@ bool NSSpeechSynthesizerMBS::startSpeakingString(const QString &text)
             postHeard(wordsAfterIt);
             return true;
         };
-        std::int64_t chunkStart = 0;  // sample position of the chunk's first sample
-        const auto sink = [&](const std::int16_t *samples, std::size_t count,
-                              const std::vector<espeaksynth::WordMark> &words) -> bool {
-            if (!current())
-                return false;
-            std::size_t from = 0;
-            for (const espeaksynth::WordMark &w : words) {
-                const std::size_t end = std::min(w.textOffset + w.textLength, request.text.size());
-                const PendingWord pw { at[std::min(w.textOffset, request.text.size())],
-                    at[end] - at[std::min(w.textOffset, request.text.size())], w.sample };
-                const auto cut
-                    = static_cast<std::size_t>(std::clamp<std::int64_t>(w.sample - chunkStart,
-                        static_cast<std::int64_t>(from), static_cast<std::int64_t>(count)));
-                if (cut > from) {
-                    if (!queue(samples + from, cut - from, { pw }))
-                        return false;
-                    from = cut;
-                } else if (lastBuffer != 0) {
-                    bool heard = false;
-                    {
-                        std::lock_guard lock(self->mutex);
-                        heard = lastBuffer <= self->lastHeard;
-                        if (!heard)
-                            self->wordsAfter[lastBuffer].push_back(pw);
-                    }
-                    if (heard)
-                        postHeard({ pw });
-                } else {
-                    atStart.push_back(pw);
+        if (!current())
+            return false;
+        std::size_t from = 0;
+        for (const espeaksynth::WordMark &w : words) {
+            const std::size_t end = std::min(w.textOffset + w.textLength, request.text.size());
+            const PendingWord pw { at[std::min(w.textOffset, request.text.size())],
+                at[end] - at[std::min(w.textOffset, request.text.size())], w.sample };
+            const auto cut
+                = static_cast<std::size_t>(std::clamp<std::int64_t>(w.sample - chunkStart,
+                    static_cast<std::int64_t>(from), static_cast<std::int64_t>(count)));
+            if (cut > from) {
+                if (!queue(samples + from, cut - from, { pw }))
+                    return false;
+                from = cut;
+            } else if (lastBuffer != 0) {
+                bool heard = false;
+                {
+                    std::lock_guard lock(self->mutex);
+                    heard = lastBuffer <= self->lastHeard;
+                    if (!heard)
+                        self->wordsAfter[lastBuffer].push_back(pw);
                 }
+                if (heard)
+                    postHeard({ pw });
+            } else {
+                atStart.push_back(pw);
             }
-            if (count > from && !queue(samples + from, count - from, {}))
-                return false;
-            chunkStart += static_cast<std::int64_t>(count);
-            return true;
+        }
+        if (count > from && !queue(samples + from, count - from, {}))
+            return false;
+        chunkStart += static_cast<std::int64_t>(count);
+        return true;
+    };
+    speech->finish = [weak, gen, run](espeaksynth::Result result) {
+        // An empty text ends without a sound, so without the sink's call.
+        const std::shared_ptr<Shared> self = run->self ? std::move(run->self) : weak.lock();
+        if (!self)
+            return;
+        const std::uint64_t lastBuffer = run->lastBuffer;
+        const std::vector<PendingWord> atStart = std::move(run->atStart);
+        const auto current = [&] {
+            return self->currentGeneration() == gen;
         };
-        const espeaksynth::Result result = espeaksynth::synthesize(request, sink);
         if (!current())
             return;
         for (const PendingWord &w : atStart)
@@ -831,7 +946,12 @@ bool NSSpeechSynthesizerMBS::startSpeakingString(const QString &text)
             self->output->waitUntilIdle(std::chrono::seconds(60));
             self->postEnd(gen, result == espeaksynth::Result::Done, false);
         }
-    });
+    };
+    s.submit(
+        [speech] {
+            speech->finish(espeaksynth::synthesize(speech->request, speech->sink));
+        },
+        speech);
     return true;
 }
 

@@ -78,8 +78,11 @@ public:
     // Says that an utterance is about to be started, now or in about inMs: the object's thread
     // wakes now, or shortly before then, and waits awake for a few milliseconds, so that the
     // utterance's synthesis starts as soon as it comes (waking a thread that has slept can take
-    // a tenth of a millisecond). Nothing else changes.
-    void prepareToSpeak(std::int64_t inMs = 0);
+    // a tenth of a millisecond). With likelyText and a time ahead, the thread then also makes
+    // that text's first sound and holds it, and the speech engine with it, for those few
+    // milliseconds: an utterance of exactly that text in the same voice and rate, started
+    // meanwhile, begins with it and goes on from there; any other drops it. Nothing else changes.
+    void prepareToSpeak(std::int64_t inMs = 0, const QString &likelyText = QString());
     // Writes the speech of text to an AIFF file at path (replaced only when all of it could be
     // written); no word events, then the end event with whether the file was written.
     bool startSpeakingStringToURL(const QString &text, const QString &path);
@@ -88,11 +91,12 @@ public:
     // Silences the utterance at once; its end event follows with the flag false.
     void stopSpeaking();
 
-    // For the benchmark: told when an utterance's first sound is handed to the output, and when
-    // a word event reaches the main thread, with the word's first sample and the steady clock's
-    // time (ns) at which the output reported that sample heard. Any thread; set it while nothing
-    // speaks.
-    enum class TimingMark { FirstSound, WordDelivered };
+    // For the benchmark and tests: told when an utterance's first sound is handed to the output,
+    // when a word event reaches the main thread, with the word's first sample and the steady
+    // clock's time (ns) at which the output reported that sample heard, and when a likely text's
+    // first sound has been made ahead and when an utterance took it over, with its samples. Any
+    // thread; set it while nothing speaks.
+    enum class TimingMark { FirstSound, WordDelivered, SoundMadeAhead, SoundAheadUsed };
     using TimingProbe
         = std::function<void(TimingMark mark, std::int64_t sample, std::int64_t heardAtNs)>;
     static void setTimingProbe(TimingProbe probe);

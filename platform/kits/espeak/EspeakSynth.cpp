@@ -10,6 +10,7 @@
 #include <espeak-ng/speak_lib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace espeaksynth {
@@ -26,10 +27,8 @@ thread_local std::string lastError;
 
 // espeak-ng hands its sound over in stretches of this many milliseconds.
 constexpr int kStretchMs = 100;
-// A streamed synthesis's first stretch, shorter, so that its first sound comes sooner: espeak-ng
-// makes a stretch whole before it hands any of it over, and raises this to its own least
-// (about 50 ms).
-constexpr int kFirstStretchMs = 20;
+// A streamed synthesis's first stretch, shorter, so that its first sound comes sooner.
+constexpr int kFirstStretchMs = kStreamedFirstStretchMs;
 
 // A stretch of the text synthesised in one go, and its sound.
 struct Piece
@@ -59,6 +58,8 @@ struct Current
 Current current;
 int rate = 0;
 bool initialised = false;
+// The rate once espeak-ng has started, read without the engine: a synthesis may hold it a while.
+std::atomic<int> knownRate { 0 };
 int stretchMs = kStretchMs;  // espeak-ng's stretch now
 
 // The espeak-ng calls used here, resolved when the library is opened.
@@ -204,6 +205,7 @@ bool ensureInitialised()
         return false;
     }
     api.SetSynthCallback(onSynth);
+    knownRate = rate;
     return true;
 }
 
@@ -343,6 +345,8 @@ bool deliver(const PieceSound &sound, std::int64_t samplesBefore, const Sink &si
 
 int sampleRate()
 {
+    if (const int r = knownRate.load())
+        return r;
     std::lock_guard lock(engineMutex());
     return ensureInitialised() ? rate : 0;
 }

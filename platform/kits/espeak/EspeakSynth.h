@@ -50,6 +50,11 @@ struct Request
     bool streamed = false;
 };
 
+// The length of sound espeak-ng is asked to make before a streamed synthesis's first hand-over,
+// in ms: espeak-ng makes a stretch whole before it hands any of it over, and raises a length
+// this short to its own least (about 50 ms). The later stretches are about 100 ms each.
+inline constexpr int kStreamedFirstStretchMs = 20;
+
 // Receives the sound as it is made: count samples, and the words whose sound starts in them (in
 // text order). Returns false to stop the synthesis at once.
 using Sink = std::function<bool(

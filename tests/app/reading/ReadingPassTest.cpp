@@ -25,6 +25,7 @@
 #include "platform/framework/PluginHost.h"
 #include "platform/macos/RemoteControlMBS.h"
 #include "platform/macos/ScriptHost.h"
+#include "platform/macos/SpeechSynthesizerMBS.h"
 #include "platform/macos/SystemConfigurationMBS.h"
 #include "platform/macos/X11Selection.h"
 #include "plugins/common/ClassTexts.h"
@@ -44,7 +45,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -973,12 +977,16 @@ TEST_F(OtherApplicationTest, PlaysUsageEventGoesOutOnceThePieceIsOnItsWay)
     {
         QString screen;
         std::size_t spokenBefore;
+        QString voice;
+        QString voiceType;
     };
     std::vector<Sent> sent;
     GoogleAnalyticsMod::setEventPoster([&](const GoogleAnalyticsMod::UsageEvent &e) {
         if (e.name == QLatin1String("PlayStarted"))
             sent.push_back(
-                { e.parameters.Value(QStringLiteral("screen")).toString(), speech->spoken.size() });
+                { e.parameters.Value(QStringLiteral("screen")).toString(), speech->spoken.size(),
+                    e.parameters.Value(QStringLiteral("speech_voice")).toString(),
+                    e.parameters.Value(QStringLiteral("speech_voice_type")).toString() });
     });
     struct Restore
     {
@@ -989,16 +997,22 @@ TEST_F(OtherApplicationTest, PlaysUsageEventGoesOutOnceThePieceIsOnItsWay)
         }
     } restore;
 
-    // Copied text: the event goes out during the clipboard timer's wait, once.
+    // Copied text: the event goes out during the clipboard timer's wait, once, with the voice
+    // as it was when Play was pressed.
     GlobalMod::state().currentApplicationNameNotOurselves = QStringLiteral("gedit");
+    const auto voice = facets::voiceSelection(w()).currentVoice;
+    voice->voiceName = QStringLiteral("Pressed with");
     selection->primary = QStringLiteral("Selected words.");
     play(Apps::Other);
     EXPECT_TRUE(sent.empty());
+    voice->voiceName = QStringLiteral("Chosen later");
     clock().advance(200);
     ASSERT_EQ(speech->spoken.size(), 1u);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].screen, QStringLiteral("gedit"));
     EXPECT_EQ(sent[0].spokenBefore, 0u);
+    EXPECT_EQ(sent[0].voice, QStringLiteral("Pressed with"));
+    EXPECT_EQ(sent[0].voiceType, voice->GetVoiceTypeString());
 
     // A Word document: its piece is handed to the voice within Play, the event after it, with
     // the application Play was pressed in.
@@ -1081,6 +1095,107 @@ TEST_F(OtherApplicationTest, ControlCIsTheFallbackAndNeverReachesATerminal)
     EXPECT_EQ(selection->controlCs, 1);
     clock().advance(200);
     EXPECT_EQ(speech->spoken.size(), 1u);  // nothing copied, nothing spoken
+}
+
+// What Play tells the system voice it will most likely speak is what the clipboard timer then
+// hands it, for the texts whose speech can be known ahead; for others it tells nothing.
+TEST_F(OtherApplicationTest, TheLikelySpeechOfCopiedTextIsWhatTheTimerHandsTheSystemVoice)
+{
+    facets::voiceSelection(w()).currentVoice->voiceType = VoiceTypes::System;
+    facets::voiceSelection(w()).nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
+    const QString cases[] = {
+        QStringLiteral("Selected words."),
+        QStringLiteral("  Lines\r\nof text\rand more  "),
+        QStringLiteral("A <math><mi>x</mi></math> left out."),
+        QStringLiteral("Nothing but. "),
+    };
+    for (const QString &copied : cases) {
+        SCOPED_TRACE(copied.toStdString());
+        speech->spoken.clear();
+        selection->primary = copied;
+        play(Apps::Other);
+        const QString likely = facets::speaking(w()).LikelyClipboardSpeech(
+            facets::readingClipboard(w()).oldClipBoardText);
+        clock().advance(200);
+        ASSERT_EQ(speech->spoken.size(), 1u);
+        EXPECT_FALSE(likely.isEmpty());
+        EXPECT_EQ(likely, speech->spoken[0].text);
+    }
+    // Nothing for a text the maths engine converts, nor for one too long to work out ahead.
+    EXPECT_TRUE(facets::speaking(w())
+                    .LikelyClipboardSpeech(QStringLiteral("x%5E2~latex is more."))
+                    .isEmpty());
+    EXPECT_TRUE(facets::speaking(w())
+                    .LikelyClipboardSpeech(QStringLiteral("Word ").repeated(200))
+                    .isEmpty());
+    EXPECT_FALSE(facets::speaking(w())
+                     .LikelyClipboardSpeech(QStringLiteral("Word ").repeated(100))
+                     .isEmpty());
+    // Another engine is told nothing.
+    facets::voiceSelection(w()).currentVoice->voiceType = VoiceTypes::Cerence;
+    EXPECT_TRUE(
+        facets::speaking(w()).LikelyClipboardSpeech(QStringLiteral("Selected words.")).isEmpty());
+}
+
+// The system voice makes the copied text's first sound during the clipboard timer's wait and
+// starts the timer's utterance with it; the words are all heard and the pass ends.
+TEST_F(ReadingPassTest, CopiedTextsFirstSoundIsMadeDuringTheClipboardTimersWait)
+{
+    qputenv("LECTAVO_AUDIO", "null-fast");
+    useVoice(Engine::System);
+    std::mutex m;
+    std::condition_variable changed;
+    bool made = false, released = false;
+    std::atomic<int> used { 0 };
+    macos::NSSpeechSynthesizerMBS::setTimingProbe(
+        [&](macos::NSSpeechSynthesizerMBS::TimingMark mark, std::int64_t, std::int64_t) {
+            if (mark == macos::NSSpeechSynthesizerMBS::TimingMark::SoundAheadUsed)
+                ++used;
+            if (mark != macos::NSSpeechSynthesizerMBS::TimingMark::SoundMadeAhead)
+                return;
+            // Held until the timer has handed its text on, however slow the machine is.
+            std::unique_lock lock(m);
+            made = true;
+            changed.notify_all();
+            changed.wait(lock, [&] {
+                return released;
+            });
+        });
+    const auto release = [&] {
+        std::lock_guard lock(m);
+        released = true;
+        changed.notify_all();
+    };
+    int words = 0;
+    facets::speechEvents(w()).speechEventObserver = [&](const SpeechEventsFacet::SpeechEvent &e) {
+        words += e.kind == SpeechEventsFacet::SpeechEvent::Kind::Word;
+    };
+    struct Restore
+    {
+        std::function<void()> release;
+        frmMain &window;
+        ~Restore()
+        {
+            release();
+            facets::speechEvents(window).speechEventObserver = nullptr;
+            macos::NSSpeechSynthesizerMBS::setTimingProbe(nullptr);
+        }
+    } restore { release, w() };
+    selection->primary = QStringLiteral("Selected words to read.");
+    play(Apps::Other);
+    {
+        std::unique_lock lock(m);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] {
+            return made;
+        }));
+    }
+    clock().advance(200);
+    release();
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        return !facets::voiceSelection(w()).nssp->isSpeaking();
+    }));
+    EXPECT_EQ(used.load(), 1);
+    EXPECT_EQ(words, 4);
 }
 
 TEST_F(OtherApplicationTest, NothingSelectedSpeaksNothingAndTheClipboardIsKept)

@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -369,6 +372,192 @@ TEST_F(SpeechSynthesizerTest, AnUtteranceToldOfForLaterIsSpokenAsAnyAndTheWaitSa
     }));
     EXPECT_TRUE(s.ends.back());
     EXPECT_EQ(s.words.size(), 8u);
+}
+
+// Holds the voice's thread where it reports a likely text's first sound made ahead, until the
+// test has done what it does while that sound is held; and tells whether an utterance took it.
+class HeldAhead
+{
+public:
+    HeldAhead()
+    {
+        NSSpeechSynthesizerMBS::setTimingProbe(
+            [this](NSSpeechSynthesizerMBS::TimingMark mark, std::int64_t samples, std::int64_t) {
+                if (mark == NSSpeechSynthesizerMBS::TimingMark::SoundAheadUsed)
+                    ++used;
+                if (mark != NSSpeechSynthesizerMBS::TimingMark::SoundMadeAhead)
+                    return;
+                EXPECT_GT(samples, 0);
+                std::unique_lock lock(m_);
+                made_ = true;
+                changed_.notify_all();
+                changed_.wait(lock, [&] {
+                    return released_;
+                });
+            });
+    }
+    ~HeldAhead()
+    {
+        release();
+        NSSpeechSynthesizerMBS::setTimingProbe(nullptr);
+    }
+    // Whether the first sound was made within 10 s; the thread stays held.
+    bool waitUntilMade()
+    {
+        std::unique_lock lock(m_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [&] {
+            return made_;
+        });
+    }
+    void release()
+    {
+        std::lock_guard lock(m_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    std::atomic<int> used { 0 };
+
+private:
+    std::mutex m_;
+    std::condition_variable changed_;
+    bool made_ = false;
+    bool released_ = false;
+};
+
+// The words and end an utterance of text has when nothing was made ahead: the oracle.
+std::vector<std::pair<std::int64_t, std::int64_t>> rangesOf(const RecordingSynthesizer &s)
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> out;
+    for (const auto &word : s.words)
+        out.emplace_back(word.position, word.length);
+    return out;
+}
+
+TEST_F(SpeechSynthesizerTest, ALikelyTextsFirstSoundMadeAheadStartsThatUtteranceOnlyAndWhole)
+{
+    const QString text = QStringLiteral("The quick brown fox jumps over the lazy dog.");
+    std::vector<std::pair<std::int64_t, std::int64_t>> fresh;
+    {
+        RecordingSynthesizer s;
+        ASSERT_TRUE(s.setVoice(voiceOf(QStringLiteral("en-GB"))));
+        ASSERT_TRUE(s.startSpeakingString(text));
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            return !s.ends.empty();
+        }));
+        fresh = rangesOf(s);
+        ASSERT_EQ(fresh.size(), 9u);
+    }
+    const struct
+    {
+        const char *name;
+        QString spoken;
+        double rate;  // set after the text was told
+        bool takesIt;
+    } cases[] = {
+        { "the same text", text, 175, true },
+        { "another text", QStringLiteral("The quick brown cat."), 175, false },
+        { "the same text at another rate", text, 250, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSynthesizer s;
+        ASSERT_TRUE(s.setVoice(voiceOf(QStringLiteral("en-GB"))));
+        HeldAhead held;
+        s.prepareToSpeak(10, text);
+        ASSERT_TRUE(held.waitUntilMade());
+        s.setRate(c.rate);
+        ASSERT_TRUE(s.startSpeakingString(c.spoken));
+        held.release();
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            return !s.ends.empty();
+        }));
+        EXPECT_EQ(held.used.load(), c.takesIt ? 1 : 0);
+        EXPECT_EQ(s.ends, std::vector<bool> { true });
+        if (c.spoken == text) {
+            // Every word once, in order, with its range: nothing of the sound made ahead is
+            // lost or said twice.
+            EXPECT_EQ(rangesOf(s), fresh);
+        } else {
+            ASSERT_EQ(s.words.size(), 4u);
+            EXPECT_EQ(s.words[3].position, 16);
+            EXPECT_EQ(s.words[3].text, c.spoken);
+        }
+    }
+}
+
+TEST_F(SpeechSynthesizerTest, ASoundMadeAheadThatNoUtteranceTakesIsDroppedAndTheEngineFreed)
+{
+    const QString text = QStringLiteral("Hello there");
+    RecordingSynthesizer s;
+    ASSERT_TRUE(s.setVoice(voiceOf(QStringLiteral("en-GB"))));
+    {
+        HeldAhead held;
+        s.prepareToSpeak(10, text);
+        ASSERT_TRUE(held.waitUntilMade());
+        held.release();
+        // Another voice on the same engine speaks meanwhile, and nothing of the held sound
+        // comes out of either.
+        RecordingSynthesizer other;
+        ASSERT_TRUE(other.setVoice(voiceOf(QStringLiteral("en-GB"))));
+        ASSERT_TRUE(other.startSpeakingString(QStringLiteral("Good day")));
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            return !other.ends.empty();
+        }));
+        EXPECT_EQ(other.words.size(), 2u);
+        EXPECT_TRUE(s.words.empty());
+        EXPECT_TRUE(s.ends.empty());
+        EXPECT_FALSE(s.isSpeaking());
+        // Given its text long after, it is spoken afresh.
+        testsupport::pumpFor(30);
+        ASSERT_TRUE(s.startSpeakingString(text));
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            return !s.ends.empty();
+        }));
+        EXPECT_EQ(held.used.load(), 0);
+    }
+    EXPECT_EQ(s.ends, std::vector<bool> { true });
+    EXPECT_EQ(s.words.size(), 2u);
+}
+
+TEST_F(SpeechSynthesizerTest, AStopInTheFirstSoundMadeAheadStopsAndGoingWhileItIsHeldIsSafe)
+{
+    qputenv("LECTAVO_AUDIO", "null");  // heard at real-time pace, so the stop comes mid-way
+    const QString text
+        = QStringLiteral("One two three four five six seven eight nine ten eleven twelve.");
+    {
+        RecordingSynthesizer s;
+        ASSERT_TRUE(s.setVoice(voiceOf(QStringLiteral("en-GB"))));
+        HeldAhead held;
+        s.prepareToSpeak(10, text);
+        ASSERT_TRUE(held.waitUntilMade());
+        ASSERT_TRUE(s.startSpeakingString(text));
+        held.release();
+        s.stopSpeaking();
+        testsupport::pumpFor(300);
+        EXPECT_EQ(s.ends, std::vector<bool> { false });
+        EXPECT_LT(s.words.size(), 12u);
+        EXPECT_FALSE(s.isSpeaking());
+        // The next utterance is spoken whole.
+        ASSERT_TRUE(s.startSpeakingString(QStringLiteral("Again")));
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            return s.ends.size() == 2;
+        }));
+        EXPECT_TRUE(s.ends.back());
+        ASSERT_FALSE(s.words.empty());
+        EXPECT_EQ(s.words.back().text, QStringLiteral("Again"));
+    }
+    EventCounts counts;
+    {
+        HeldAhead held;
+        auto gone = std::make_unique<CountingSynthesizer>(counts);
+        gone->prepareToSpeak(10, text);
+        ASSERT_TRUE(held.waitUntilMade());
+        held.release();
+        gone.reset();  // while its thread holds the sound: it ends, and says nothing
+    }
+    testsupport::pumpFor(20);
+    EXPECT_EQ(counts.words, 0);
+    EXPECT_EQ(counts.ends, 0);
 }
 
 TEST_F(SpeechSynthesizerTest, SpeechToAnAiffFile)
