@@ -12,6 +12,11 @@ set_target_properties(Lectavo PROPERTIES
     INSTALL_RPATH "$ORIGIN/../${_lib};${LECTAVO_OFFICE_PROGRAM_DIR}")
 install(TARGETS Lectavo RUNTIME DESTINATION bin COMPONENT program)
 install(TARGETS lectavo_espeak LIBRARY DESTINATION ${_lib} COMPONENT program)
+# The modules the program opens at a feature's first use, beside it.
+get_property(_modules GLOBAL PROPERTY LECTAVO_MODULES)
+if(_modules)
+    install(TARGETS ${_modules} LIBRARY DESTINATION ${_lib} COMPONENT program)
+endif()
 
 get_property(_plugins GLOBAL PROPERTY LECTAVO_ENGINE_PLUGINS)
 get_property(_engines GLOBAL PROPERTY LECTAVO_ENGINE_LIBRARIES)

@@ -1,458 +1,94 @@
-// The accessibility backend over the AT-SPI bus of the desktop. Every call is a bus round
-// trip bounded by a short timeout, so a dead bus costs at most that and never blocks the
-// program; without a reachable bus (no X display, a Wayland session, no bus address, a bus
-// that does not answer) every question answers nothing, and one log line says why. The
-// program's own windows are never asked: they answer on this same thread, which is waiting.
+// The desktop's accessibility backend as the program holds it: the AT-SPI module, opened at the
+// first question this desktop could answer (a display and a bus address are there). Until
+// then, and for good when the desktop or the module is missing, every question answers nothing,
+// and one log line says why.
+#include "platform/OpenedLibrary.h"
 #include "platform/framework/SystemLog.h"
-#include "platform/macos/AccessibilityMBS.h"
+#include "platform/macos/AccessibilityAtspiModule.h"
 
-#include <QByteArray>
-
-#include <atspi/atspi.h>
-#include <unistd.h>
+#include <QCoreApplication>
 
 namespace macos {
 
 namespace {
 
-// A bus call that takes longer is given up (milliseconds); the first may take longer, while
-// the bus starts.
-constexpr int CallTimeoutMs = 250;
-constexpr int StartTimeoutMs = 1000;
-// Searching a window for its focused object without the collection interface stops here.
-constexpr int MostNodesSearched = 2000;
-constexpr int DeepestDescent = 64;
-// Failed desktop lookups in a row before the bus counts as gone.
-constexpr int FailuresBeforeGivingUp = 3;
-
-template <typename T> struct Owned
+void logLine(const QString &line)
 {
-    T *p = nullptr;
-    explicit Owned(T *object = nullptr)
-        : p(object)
-    { }
-    Owned(const Owned &) = delete;
-    Owned &operator=(const Owned &) = delete;
-    ~Owned()
-    {
-        if (p)
-            g_object_unref(p);
-    }
-    T *release()
-    {
-        T *q = p;
-        p = nullptr;
-        return q;
-    }
-    explicit operator bool() const { return p != nullptr; }
-};
-
-// True when the call failed; the error is released.
-bool failed(GError *&error)
-{
-    if (!error)
-        return false;
-    g_clear_error(&error);
-    return true;
+    fw::systemLog(line);
 }
 
-QString takeText(gchar *text)
+std::shared_ptr<AXUIElementMBS> makeElement(AccessibleRef handle)
 {
-    if (!text)
-        return {};
-    QString result = QString::fromUtf8(text);
-    g_free(text);
-    return result;
+    return std::make_shared<AXUIElementMBS>(nullptr, std::move(handle));
 }
 
-AccessibleRef wrap(AtspiAccessible *object)
+const atspimodule::Host kHost { &logLine, &makeElement };
+
+// lib/lectavo beside the program's bin folder, in the build tree as installed. By its full
+// path: a name alone would be looked for along the run-time path of whoever calls dlopen, and
+// under the sanitizer that is its runtime, which has none.
+std::string modulePath()
 {
-    if (!object)
-        return nullptr;
-    return AccessibleRef(object, [](const void *p) {
-        g_object_unref(const_cast<void *>(p));
-    });
+    if (!QCoreApplication::instance())
+        return atspimodule::kLibrary;
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/lectavo/")
+        + QLatin1String(atspimodule::kLibrary);
+    return path.toStdString();
 }
 
-AtspiAccessible *raw(const AccessibleRef &ref)
-{
-    return static_cast<AtspiAccessible *>(const_cast<void *>(ref.get()));
-}
-
-bool hasState(AtspiAccessible *object, AtspiStateType state)
-{
-    Owned<AtspiStateSet> states(atspi_accessible_get_state_set(object));
-    return states && atspi_state_set_contains(states.p, state);
-}
-
-bool isPasswordText(AtspiAccessible *object)
-{
-    GError *error = nullptr;
-    const AtspiRole role = atspi_accessible_get_role(object, &error);
-    return !failed(error) && role == ATSPI_ROLE_PASSWORD_TEXT;
-}
-
-// A rectangle the bus answered; nothing for an empty one (what a toolkit answers for an offset
-// it has no character at).
-std::optional<QRect> takeRect(AtspiRect *rect)
-{
-    if (!rect)
-        return std::nullopt;
-    const QRect r(rect->x, rect->y, rect->width, rect->height);
-    g_free(rect);
-    if (r.height() <= 0)
-        return std::nullopt;
-    return r;
-}
-
-// The caret of a text object: before the character at the caret, or after the last one at the
-// end of the text; in an empty text, at the start of the object itself.
-std::optional<QRect> caretOf(AtspiAccessible *object)
-{
-    Owned<AtspiText> text(atspi_accessible_get_text_iface(object));
-    if (!text)
-        return std::nullopt;
-    GError *error = nullptr;
-    const gint offset = atspi_text_get_caret_offset(text.p, &error);
-    if (failed(error) || offset < 0)
-        return std::nullopt;
-    const gint count = atspi_text_get_character_count(text.p, &error);
-    if (failed(error))
-        return std::nullopt;
-    const auto extents = [&](gint at) -> std::optional<QRect> {
-        AtspiRect *rect
-            = atspi_text_get_character_extents(text.p, at, ATSPI_COORD_TYPE_SCREEN, &error);
-        if (failed(error)) {
-            g_free(rect);
-            return std::nullopt;
-        }
-        return takeRect(rect);
-    };
-    if (offset < count) {
-        if (const std::optional<QRect> r = extents(offset))
-            return QRect(r->x(), r->y(), 1, r->height());
-    }
-    if (offset > 0) {
-        if (const std::optional<QRect> r = extents(offset - 1))
-            return QRect(r->x() + r->width(), r->y(), 1, r->height());
-    }
-    if (count > 0)
-        return std::nullopt;
-    Owned<AtspiComponent> component(atspi_accessible_get_component_iface(object));
-    if (!component)
-        return std::nullopt;
-    AtspiRect *rect = atspi_component_get_extents(component.p, ATSPI_COORD_TYPE_SCREEN, &error);
-    if (failed(error)) {
-        g_free(rect);
-        return std::nullopt;
-    }
-    const std::optional<QRect> r = takeRect(rect);
-    if (!r || r->width() <= 0)
-        return std::nullopt;
-    return QRect(r->x(), r->y(), 1, r->height());
-}
-
-class AtspiBackend final : public AccessibilityBackend
+class OpenedAtspiBackend final : public AccessibilityBackend
 {
 public:
-    AccessibleRef elementAtPosition(float x, float y) override;
-    CFValue attributeValue(const AccessibleRef &element, const QString &name) override;
-    std::optional<bool> focusedIsPasswordField() override;
-    std::optional<QRect> focusedCaretRect() override;
+    AccessibleRef elementAtPosition(float x, float y) override
+    {
+        AccessibilityBackend *b = backend();
+        return b ? b->elementAtPosition(x, y) : nullptr;
+    }
+    CFValue attributeValue(const AccessibleRef &element, const QString &name) override
+    {
+        // An element came from the module, so it is open already.
+        return element && backend_ ? backend_->attributeValue(element, name) : CFValue {};
+    }
+    std::optional<bool> focusedIsPasswordField() override
+    {
+        AccessibilityBackend *b = backend();
+        return b ? b->focusedIsPasswordField() : std::nullopt;
+    }
+    std::optional<QRect> focusedCaretRect() override
+    {
+        AccessibilityBackend *b = backend();
+        return b ? b->focusedCaretRect() : std::nullopt;
+    }
 
 private:
-    enum class State { Untried, Ready, Unavailable };
-    State state_ = State::Untried;
-    int failures_ = 0;
+    AccessibilityBackend *backend();
+    void giveUp(const QString &why)
+    {
+        unavailable_ = true;
+        logLine(atspimodule::noAnswersLine(why));
+    }
 
-    bool ready();
-    void giveUp(const QString &why);
-    // The windows of the other applications, with whether each is the active one; false
-    // when the desktop cannot be read.
-    template <typename F> bool forEachWindow(F &&visit);
-    AtspiAccessible *findFocused(AtspiAccessible *window);
+    bool unavailable_ = false;
+    std::unique_ptr<AccessibilityBackend> backend_;
 };
 
-void AtspiBackend::giveUp(const QString &why)
+AccessibilityBackend *OpenedAtspiBackend::backend()
 {
-    state_ = State::Unavailable;
-    fw::systemLog(QStringLiteral("AccessibilityMBS: no accessibility answers (%1)").arg(why));
-}
-
-bool AtspiBackend::ready()
-{
-    if (state_ == State::Ready)
-        return true;
-    if (state_ == State::Unavailable)
-        return false;
-    if (qgetenv("DISPLAY").isEmpty()) {
-        giveUp(qgetenv("WAYLAND_DISPLAY").isEmpty()
-                ? QStringLiteral("no X display")
-                : QStringLiteral("a Wayland session: the element under the pointer needs X11"));
-        return false;
-    }
-    if (qgetenv("AT_SPI_BUS_ADDRESS").isEmpty() && qgetenv("DBUS_SESSION_BUS_ADDRESS").isEmpty()) {
-        giveUp(QStringLiteral("no session bus"));
-        return false;
-    }
-    atspi_set_timeout(CallTimeoutMs, StartTimeoutMs);
-    if (atspi_init() > 1) {
-        giveUp(QStringLiteral("the accessibility bus cannot be joined"));
-        return false;
-    }
-    Owned<AtspiAccessible> desktop(atspi_get_desktop(0));
-    GError *error = nullptr;
-    if (!desktop) {
-        giveUp(QStringLiteral("no desktop on the accessibility bus"));
-        return false;
-    }
-    atspi_accessible_get_child_count(desktop.p, &error);
-    if (failed(error)) {
-        giveUp(QStringLiteral("the accessibility bus does not answer"));
-        return false;
-    }
-    state_ = State::Ready;
-    return true;
-}
-
-template <typename F> bool AtspiBackend::forEachWindow(F &&visit)
-{
-    Owned<AtspiAccessible> desktop(atspi_get_desktop(0));
-    GError *error = nullptr;
-    const gint applications = desktop ? atspi_accessible_get_child_count(desktop.p, &error) : -1;
-    if (failed(error) || applications < 0) {
-        if (++failures_ >= FailuresBeforeGivingUp)
-            giveUp(QStringLiteral("the accessibility bus stopped answering"));
-        return false;
-    }
-    failures_ = 0;
-    const guint ownProcess = guint(getpid());
-    // The applications started last come last: they are asked first.
-    for (gint i = applications - 1; i >= 0; --i) {
-        Owned<AtspiAccessible> app(atspi_accessible_get_child_at_index(desktop.p, i, &error));
-        if (failed(error) || !app)
-            continue;
-        const guint pid = atspi_accessible_get_process_id(app.p, &error);
-        if (failed(error) || pid == ownProcess)
-            continue;
-        const gint windows = atspi_accessible_get_child_count(app.p, &error);
-        if (failed(error))
-            continue;
-        for (gint j = 0; j < windows; ++j) {
-            Owned<AtspiAccessible> window(atspi_accessible_get_child_at_index(app.p, j, &error));
-            if (failed(error) || !window)
-                continue;
-            if (!hasState(window.p, ATSPI_STATE_SHOWING))
-                continue;
-            if (visit(window.p, hasState(window.p, ATSPI_STATE_ACTIVE)))
-                return true;
-        }
-    }
-    return true;
-}
-
-AccessibleRef AtspiBackend::elementAtPosition(float x, float y)
-{
-    if (!ready())
+    if (backend_ || unavailable_)
+        return backend_.get();
+    if (const QString why = atspimodule::desktopMissing(); !why.isEmpty()) {
+        giveUp(why);
         return nullptr;
-    const gint px = gint(x);
-    const gint py = gint(y);
-    AtspiAccessible *chosen = nullptr;
-    bool chosenActive = false;
-    forEachWindow([&](AtspiAccessible *window, bool active) {
-        Owned<AtspiComponent> component(atspi_accessible_get_component_iface(window));
-        if (!component)
-            return false;
-        GError *error = nullptr;
-        const gboolean inside
-            = atspi_component_contains(component.p, px, py, ATSPI_COORD_TYPE_SCREEN, &error);
-        if (failed(error) || !inside)
-            return false;
-        // The active window lies on top; otherwise the first found.
-        if (!chosen || (active && !chosenActive)) {
-            if (chosen)
-                g_object_unref(chosen);
-            chosen = ATSPI_ACCESSIBLE(g_object_ref(window));
-            chosenActive = active;
-        }
-        return active;
-    });
-    if (!chosen)
+    }
+    std::string why;
+    void *module = openedlibrary::open(modulePath().c_str(), why);
+    atspimodule::MakeBackend make = nullptr;
+    if (!module || !openedlibrary::resolve(module, make, atspimodule::kEntry, why)) {
+        giveUp(QString::fromStdString(why));
         return nullptr;
-    AtspiAccessible *current = chosen;
-    for (int depth = 0; depth < DeepestDescent; ++depth) {
-        Owned<AtspiComponent> component(atspi_accessible_get_component_iface(current));
-        if (!component)
-            break;
-        GError *error = nullptr;
-        AtspiAccessible *child = atspi_component_get_accessible_at_point(
-            component.p, px, py, ATSPI_COORD_TYPE_SCREEN, &error);
-        if (failed(error) || !child)
-            break;
-        if (child == current) {
-            g_object_unref(child);
-            break;
-        }
-        g_object_unref(current);
-        current = child;
     }
-    return wrap(current);
-}
-
-CFValue AtspiBackend::attributeValue(const AccessibleRef &element, const QString &name)
-{
-    AtspiAccessible *object = raw(element);
-    if (!object || !ready())
-        return {};
-    GError *error = nullptr;
-    if (name == AccessibilityMBS::kAXTitleAttribute) {
-        const QString title = takeText(atspi_accessible_get_name(object, &error));
-        if (failed(error))
-            return {};
-        // A text field shows its value, not a title: it has none.
-        if (title.isEmpty()) {
-            Owned<AtspiText> text(atspi_accessible_get_text_iface(object));
-            if (text)
-                return {};
-        }
-        return title;
-    }
-    if (name == AccessibilityMBS::kAXTitleUIElementAttribute) {
-        GArray *relations = atspi_accessible_get_relation_set(object, &error);
-        if (failed(error) || !relations)
-            return {};
-        CFValue result;
-        for (guint i = 0; i < relations->len; ++i) {
-            AtspiRelation *relation = g_array_index(relations, AtspiRelation *, i);
-            if (std::holds_alternative<std::monostate>(result)
-                && atspi_relation_get_relation_type(relation) == ATSPI_RELATION_LABELLED_BY
-                && atspi_relation_get_n_targets(relation) > 0) {
-                AtspiAccessible *label = atspi_relation_get_target(relation, 0);
-                if (label)
-                    result = std::make_shared<AXUIElementMBS>(nullptr, wrap(label));
-            }
-            g_object_unref(relation);
-        }
-        g_array_free(relations, TRUE);
-        return result;
-    }
-    if (name == AccessibilityMBS::kAXValueAttribute) {
-        // A password field's text is never read.
-        if (isPasswordText(object))
-            return {};
-        Owned<AtspiText> text(atspi_accessible_get_text_iface(object));
-        if (text) {
-            const gint count = atspi_text_get_character_count(text.p, &error);
-            if (failed(error))
-                return {};
-            QString value = takeText(atspi_text_get_text(text.p, 0, count, &error));
-            if (failed(error))
-                return {};
-            return value;
-        }
-        Owned<AtspiValue> number(atspi_accessible_get_value_iface(object));
-        if (number) {
-            const gdouble value = atspi_value_get_current_value(number.p, &error);
-            if (failed(error))
-                return {};
-            return double(value);
-        }
-        return {};
-    }
-    if (name == AccessibilityMBS::kAXRoleDescriptionAttribute) {
-        QString role = takeText(atspi_accessible_get_localized_role_name(object, &error));
-        if (failed(error))
-            return {};
-        return role;
-    }
-    return {};
-}
-
-AtspiAccessible *AtspiBackend::findFocused(AtspiAccessible *window)
-{
-    GError *error = nullptr;
-    Owned<AtspiCollection> collection(atspi_accessible_get_collection_iface(window));
-    if (collection) {
-        Owned<AtspiStateSet> states(atspi_state_set_new(nullptr));
-        atspi_state_set_add(states.p, ATSPI_STATE_FOCUSED);
-        Owned<AtspiMatchRule> rule(atspi_match_rule_new(states.p, ATSPI_Collection_MATCH_ALL,
-            nullptr, ATSPI_Collection_MATCH_NONE, nullptr, ATSPI_Collection_MATCH_NONE, nullptr,
-            ATSPI_Collection_MATCH_NONE, FALSE));
-        GArray *matches = atspi_collection_get_matches(
-            collection.p, rule.p, ATSPI_Collection_SORT_ORDER_CANONICAL, 1, TRUE, &error);
-        if (!failed(error) && matches) {
-            AtspiAccessible *found = nullptr;
-            for (guint i = 0; i < matches->len; ++i) {
-                AtspiAccessible *match = g_array_index(matches, AtspiAccessible *, i);
-                if (!found)
-                    found = match;
-                else
-                    g_object_unref(match);
-            }
-            g_array_free(matches, TRUE);
-            return found;
-        }
-        if (matches)
-            g_array_free(matches, TRUE);
-    }
-    // No collection: a bounded walk of the window's tree.
-    std::vector<AtspiAccessible *> pending { ATSPI_ACCESSIBLE(g_object_ref(window)) };
-    AtspiAccessible *found = nullptr;
-    int searched = 0;
-    while (!pending.empty()) {
-        AtspiAccessible *node = pending.back();
-        pending.pop_back();
-        if (!found && searched < MostNodesSearched) {
-            ++searched;
-            if (hasState(node, ATSPI_STATE_FOCUSED)) {
-                found = node;
-                continue;
-            }
-            const gint children = atspi_accessible_get_child_count(node, &error);
-            if (!failed(error))
-                for (gint i = children - 1; i >= 0; --i) {
-                    AtspiAccessible *child = atspi_accessible_get_child_at_index(node, i, &error);
-                    if (!failed(error) && child)
-                        pending.push_back(child);
-                }
-        }
-        g_object_unref(node);
-    }
-    return found;
-}
-
-std::optional<bool> AtspiBackend::focusedIsPasswordField()
-{
-    if (!ready())
-        return std::nullopt;
-    std::optional<bool> answer;
-    forEachWindow([&](AtspiAccessible *window, bool active) {
-        if (!active)
-            return false;
-        AtspiAccessible *focused = findFocused(window);
-        answer = focused && isPasswordText(focused);
-        if (focused)
-            g_object_unref(focused);
-        return true;
-    });
-    return answer;
-}
-
-std::optional<QRect> AtspiBackend::focusedCaretRect()
-{
-    if (!ready())
-        return std::nullopt;
-    std::optional<QRect> caret;
-    forEachWindow([&](AtspiAccessible *window, bool active) {
-        if (!active)
-            return false;
-        Owned<AtspiAccessible> focused(findFocused(window));
-        // A password field's caret would tell how long the password is.
-        if (focused && !isPasswordText(focused.p))
-            caret = caretOf(focused.p);
-        return true;
-    });
-    return caret;
+    backend_.reset(make(kHost));
+    return backend_.get();
 }
 
 }  // namespace
@@ -465,7 +101,7 @@ std::shared_ptr<AccessibilityBackend> atspiAccessibilityBackend()
 
 std::shared_ptr<AccessibilityBackend> makeAtspiAccessibilityBackend()
 {
-    return std::make_shared<AtspiBackend>();
+    return std::make_shared<OpenedAtspiBackend>();
 }
 
 }  // namespace macos

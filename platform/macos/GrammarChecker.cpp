@@ -1,5 +1,6 @@
 #include "platform/macos/GrammarChecker.h"
 
+#include "platform/OpenedLibrary.h"
 #include "platform/framework/SystemLog.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <string>
 
+// Only the declarations: the library is opened at its first use.
 extern "C" {
 #include <link-grammar/link-includes.h>
 }
@@ -14,6 +16,86 @@ extern "C" {
 namespace macos {
 
 namespace {
+
+// link-grammar, opened at the first English check and kept, not linked: a start that checks no
+// grammar does not map it. Its functions by name, all or none.
+struct LinkGrammar
+{
+    decltype(&::dictionary_create_lang) dictionary_create_lang = nullptr;
+    decltype(&::dictionary_delete) dictionary_delete = nullptr;
+    decltype(&::lg_error_set_handler) lg_error_set_handler = nullptr;
+    decltype(&::linkage_create) linkage_create = nullptr;
+    decltype(&::linkage_delete) linkage_delete = nullptr;
+    decltype(&::linkage_get_link_lword) linkage_get_link_lword = nullptr;
+    decltype(&::linkage_get_link_rword) linkage_get_link_rword = nullptr;
+    decltype(&::linkage_get_num_links) linkage_get_num_links = nullptr;
+    decltype(&::linkage_get_num_words) linkage_get_num_words = nullptr;
+    decltype(&::linkage_get_word_byte_end) linkage_get_word_byte_end = nullptr;
+    decltype(&::linkage_get_word_byte_start) linkage_get_word_byte_start = nullptr;
+    decltype(&::parse_options_create) parse_options_create = nullptr;
+    decltype(&::parse_options_delete) parse_options_delete = nullptr;
+    decltype(&::parse_options_set_islands_ok) parse_options_set_islands_ok = nullptr;
+    decltype(&::parse_options_set_linkage_limit) parse_options_set_linkage_limit = nullptr;
+    decltype(&::parse_options_set_max_null_count) parse_options_set_max_null_count = nullptr;
+    decltype(&::parse_options_set_max_parse_time) parse_options_set_max_parse_time = nullptr;
+    decltype(&::parse_options_set_min_null_count) parse_options_set_min_null_count = nullptr;
+    decltype(&::parse_options_set_verbosity) parse_options_set_verbosity = nullptr;
+    decltype(&::sentence_create) sentence_create = nullptr;
+    decltype(&::sentence_delete) sentence_delete = nullptr;
+    decltype(&::sentence_length) sentence_length = nullptr;
+    decltype(&::sentence_parse) sentence_parse = nullptr;
+    decltype(&::sentence_split) sentence_split = nullptr;
+    bool loaded = false;
+};
+
+const LinkGrammar &lg()
+{
+    static const LinkGrammar library = [] {
+        LinkGrammar l;
+        std::string why;
+        void *handle = openedlibrary::open("liblink-grammar.so.5", why);
+        l.loaded = handle
+            && openedlibrary::resolve(
+                handle, l.dictionary_create_lang, "dictionary_create_lang", why)
+            && openedlibrary::resolve(handle, l.dictionary_delete, "dictionary_delete", why)
+            && openedlibrary::resolve(handle, l.lg_error_set_handler, "lg_error_set_handler", why)
+            && openedlibrary::resolve(handle, l.linkage_create, "linkage_create", why)
+            && openedlibrary::resolve(handle, l.linkage_delete, "linkage_delete", why)
+            && openedlibrary::resolve(
+                handle, l.linkage_get_link_lword, "linkage_get_link_lword", why)
+            && openedlibrary::resolve(
+                handle, l.linkage_get_link_rword, "linkage_get_link_rword", why)
+            && openedlibrary::resolve(handle, l.linkage_get_num_links, "linkage_get_num_links", why)
+            && openedlibrary::resolve(handle, l.linkage_get_num_words, "linkage_get_num_words", why)
+            && openedlibrary::resolve(
+                handle, l.linkage_get_word_byte_end, "linkage_get_word_byte_end", why)
+            && openedlibrary::resolve(
+                handle, l.linkage_get_word_byte_start, "linkage_get_word_byte_start", why)
+            && openedlibrary::resolve(handle, l.parse_options_create, "parse_options_create", why)
+            && openedlibrary::resolve(handle, l.parse_options_delete, "parse_options_delete", why)
+            && openedlibrary::resolve(
+                handle, l.parse_options_set_islands_ok, "parse_options_set_islands_ok", why)
+            && openedlibrary::resolve(
+                handle, l.parse_options_set_linkage_limit, "parse_options_set_linkage_limit", why)
+            && openedlibrary::resolve(
+                handle, l.parse_options_set_max_null_count, "parse_options_set_max_null_count", why)
+            && openedlibrary::resolve(
+                handle, l.parse_options_set_max_parse_time, "parse_options_set_max_parse_time", why)
+            && openedlibrary::resolve(
+                handle, l.parse_options_set_min_null_count, "parse_options_set_min_null_count", why)
+            && openedlibrary::resolve(
+                handle, l.parse_options_set_verbosity, "parse_options_set_verbosity", why)
+            && openedlibrary::resolve(handle, l.sentence_create, "sentence_create", why)
+            && openedlibrary::resolve(handle, l.sentence_delete, "sentence_delete", why)
+            && openedlibrary::resolve(handle, l.sentence_length, "sentence_length", why)
+            && openedlibrary::resolve(handle, l.sentence_parse, "sentence_parse", why)
+            && openedlibrary::resolve(handle, l.sentence_split, "sentence_split", why);
+        if (!l.loaded)
+            fw::systemLog(QStringLiteral("Grammar checker: ") + QString::fromStdString(why));
+        return l;
+    }();
+    return library;
+}
 
 // A parse that takes longer gives up: the user waits for every sentence in turn.
 constexpr int maxParseSeconds = 3;
@@ -40,19 +122,22 @@ struct English
 
     English()
     {
-        lg_error_set_handler(libraryMessage, nullptr);
+        // Without the library every check answers nothing; its opening has said why.
+        if (!lg().loaded)
+            return;
+        lg().lg_error_set_handler(libraryMessage, nullptr);
         // The library may set the program's character locale to its dictionary's own.
         const char *current = std::setlocale(LC_CTYPE, nullptr);
         const std::string saved = current ? current : "";
-        dictionary = dictionary_create_lang("en");
+        dictionary = lg().dictionary_create_lang("en");
         if (!saved.empty())
             std::setlocale(LC_CTYPE, saved.c_str());
-        options = parse_options_create();
+        options = lg().parse_options_create();
         if (options) {
-            parse_options_set_verbosity(options, 0);
-            parse_options_set_max_parse_time(options, maxParseSeconds);
-            parse_options_set_linkage_limit(options, maxLinkages);
-            parse_options_set_islands_ok(options, false);
+            lg().parse_options_set_verbosity(options, 0);
+            lg().parse_options_set_max_parse_time(options, maxParseSeconds);
+            lg().parse_options_set_linkage_limit(options, maxLinkages);
+            lg().parse_options_set_islands_ok(options, false);
         }
         if (!dictionary)
             fw::systemLog(QStringLiteral("Grammar checker: the English dictionary of link-grammar "
@@ -61,9 +146,9 @@ struct English
     ~English()
     {
         if (options)
-            parse_options_delete(options);
+            lg().parse_options_delete(options);
         if (dictionary)
-            dictionary_delete(dictionary);
+            lg().dictionary_delete(dictionary);
     }
     English(const English &) = delete;
     English &operator=(const English &) = delete;
@@ -78,11 +163,11 @@ English &english()
 
 struct SentenceDeleter
 {
-    void operator()(Sentence_s *sentence) const { sentence_delete(sentence); }
+    void operator()(Sentence_s *sentence) const { lg().sentence_delete(sentence); }
 };
 struct LinkageDeleter
 {
-    void operator()(Linkage_s *linkage) const { linkage_delete(linkage); }
+    void operator()(Linkage_s *linkage) const { lg().linkage_delete(linkage); }
 };
 
 // UTF-16 length of the first bytes of a UTF-8 text.
@@ -119,22 +204,22 @@ std::optional<std::vector<GrammarProblem>> GrammarChecker::check(
 
     const QByteArray utf8 = sentence.toUtf8();
     std::unique_ptr<Sentence_s, SentenceDeleter> parsed(
-        sentence_create(utf8.constData(), parser.dictionary));
-    if (!parsed || sentence_split(parsed.get(), parser.options) < 0)
+        lg().sentence_create(utf8.constData(), parser.dictionary));
+    if (!parsed || lg().sentence_split(parsed.get(), parser.options) < 0)
         return std::nullopt;
 
     // A complete parse first: most sentences have one, and then there is nothing to report.
-    parse_options_set_min_null_count(parser.options, 0);
-    parse_options_set_max_null_count(parser.options, 0);
-    int found = sentence_parse(parsed.get(), parser.options);
+    lg().parse_options_set_min_null_count(parser.options, 0);
+    lg().parse_options_set_max_null_count(parser.options, 0);
+    int found = lg().sentence_parse(parsed.get(), parser.options);
     if (found < 0)
         return std::nullopt;
     if (found > 0)
         return problems;
 
-    parse_options_set_min_null_count(parser.options, 1);
-    parse_options_set_max_null_count(parser.options, sentence_length(parsed.get()));
-    found = sentence_parse(parsed.get(), parser.options);
+    lg().parse_options_set_min_null_count(parser.options, 1);
+    lg().parse_options_set_max_null_count(parser.options, lg().sentence_length(parsed.get()));
+    found = lg().sentence_parse(parsed.get(), parser.options);
     if (found < 0)
         return std::nullopt;
     if (found == 0) {
@@ -143,16 +228,16 @@ std::optional<std::vector<GrammarProblem>> GrammarChecker::check(
         return problems;
     }
     std::unique_ptr<Linkage_s, LinkageDeleter> linkage(
-        linkage_create(0, parsed.get(), parser.options));
+        lg().linkage_create(0, parsed.get(), parser.options));
     if (!linkage)
         return std::nullopt;
 
-    const std::size_t words = linkage_get_num_words(linkage.get());
+    const std::size_t words = lg().linkage_get_num_words(linkage.get());
     std::vector<bool> linked(words, false);
-    const std::size_t links = linkage_get_num_links(linkage.get());
+    const std::size_t links = lg().linkage_get_num_links(linkage.get());
     for (std::size_t link = 0; link < links; ++link) {
-        const std::size_t left = linkage_get_link_lword(linkage.get(), link);
-        const std::size_t right = linkage_get_link_rword(linkage.get(), link);
+        const std::size_t left = lg().linkage_get_link_lword(linkage.get(), link);
+        const std::size_t right = lg().linkage_get_link_rword(linkage.get(), link);
         if (left < words)
             linked[left] = true;
         if (right < words)
@@ -175,8 +260,8 @@ std::optional<std::vector<GrammarProblem>> GrammarChecker::check(
             close();
             continue;
         }
-        const int start = linkage_get_word_byte_start(linkage.get(), word);
-        const int end = linkage_get_word_byte_end(linkage.get(), word);
+        const int start = lg().linkage_get_word_byte_start(linkage.get(), word);
+        const int end = lg().linkage_get_word_byte_end(linkage.get(), word);
         if (start < 0 || end <= start || end > utf8.size())
             continue;
         if (runStart < 0)

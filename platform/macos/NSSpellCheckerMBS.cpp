@@ -1,5 +1,6 @@
 #include "platform/macos/NSSpellCheckerMBS.h"
 
+#include "platform/OpenedLibrary.h"
 #include "platform/framework/AtomicFile.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/SystemLog.h"
@@ -14,7 +15,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#include <hunspell.hxx>
+// Only the declarations: Hunspell is opened at the first dictionary's loading.
+#include <hunspell.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -82,6 +84,39 @@ LoadHookState &loadHook()
 {
     static auto *state = new LoadHookState;
     return *state;
+}
+
+// Hunspell's C interface, opened at the first dictionary's loading and kept, not linked: a
+// start that checks no spelling (prediction off) does not map it.
+struct HunspellLibrary
+{
+    decltype(&::Hunspell_create) create = nullptr;
+    decltype(&::Hunspell_destroy) destroy = nullptr;
+    decltype(&::Hunspell_spell) spell = nullptr;
+    decltype(&::Hunspell_get_dic_encoding) encoding = nullptr;
+    decltype(&::Hunspell_suggest) suggest = nullptr;
+    decltype(&::Hunspell_free_list) freeList = nullptr;
+    bool loaded = false;
+};
+
+const HunspellLibrary &hunspellLibrary()
+{
+    static const HunspellLibrary library = [] {
+        HunspellLibrary l;
+        std::string why;
+        void *handle = openedlibrary::open("libhunspell-1.7.so.0", why);
+        l.loaded = handle && openedlibrary::resolve(handle, l.create, "Hunspell_create", why)
+            && openedlibrary::resolve(handle, l.destroy, "Hunspell_destroy", why)
+            && openedlibrary::resolve(handle, l.spell, "Hunspell_spell", why)
+            && openedlibrary::resolve(handle, l.encoding, "Hunspell_get_dic_encoding", why)
+            && openedlibrary::resolve(handle, l.suggest, "Hunspell_suggest", why)
+            && openedlibrary::resolve(handle, l.freeList, "Hunspell_free_list", why);
+        if (!l.loaded)
+            fw::systemLog(QStringLiteral("Spell checker: no words can be checked (%1)")
+                              .arg(QString::fromStdString(why)));
+        return l;
+    }();
+    return library;
 }
 
 // Hunspell counts the users of a table that all its objects share, without a lock: its objects
@@ -204,7 +239,7 @@ bool hasDigit(QStringView word)
 struct NSSpellCheckerMBS::Dictionary
 {
     QString name;  // "en_GB"
-    std::unique_ptr<Hunspell> hunspell;
+    Hunhandle *hunspell = nullptr;  // none when Hunspell cannot be opened
     bool latin1 = false;  // the dictionary's encoding, else UTF-8
     std::shared_ptr<const GuessIndex> index;
     bool indexLoaded = false;
@@ -222,7 +257,8 @@ struct NSSpellCheckerMBS::Dictionary
     ~Dictionary()
     {
         std::lock_guard lock(hunspellLifeMutex());
-        hunspell.reset();
+        if (hunspell)
+            hunspellLibrary().destroy(hunspell);
     }
 
     std::string encode(const QString &word) const
@@ -248,7 +284,22 @@ struct NSSpellCheckerMBS::Dictionary
     {
         if (faultHook() && faultHook()(name))
             throw std::runtime_error("the dictionary failed");
-        return hunspell->spell(encode(word));
+        if (!hunspell)
+            throw std::runtime_error("Hunspell cannot be opened");
+        return hunspellLibrary().spell(hunspell, encode(word).c_str()) != 0;
+    }
+    std::vector<std::string> suggest(const QString &word) const
+    {
+        if (!hunspell)
+            throw std::runtime_error("Hunspell cannot be opened");
+        const HunspellLibrary &library = hunspellLibrary();
+        char **list = nullptr;
+        const int count = library.suggest(hunspell, &list, encode(word).c_str());
+        std::vector<std::string> out;
+        for (int i = 0; i < count; ++i)
+            out.emplace_back(list[i]);
+        library.freeList(hunspell, &list, count);
+        return out;
     }
 };
 
@@ -386,13 +437,15 @@ std::unique_ptr<NSSpellCheckerMBS::Dictionary> NSSpellCheckerMBS::loadDictionary
                 return sharedIndex(frequencyFile, dicFile, latin1Read);
             });
     }
-    {
+    const HunspellLibrary &library = hunspellLibrary();
+    if (library.loaded) {
         std::lock_guard lock(hunspellLifeMutex());
-        dictionary->hunspell = std::make_unique<Hunspell>(
+        dictionary->hunspell = library.create(
             QFile::encodeName(aff).constData(), QFile::encodeName(dictionary->dicFile).constData());
     }
-    dictionary->latin1 = QString::fromStdString(dictionary->hunspell->get_dict_encoding())
-                             .contains(QStringLiteral("8859-1"));
+    const char *encoding = dictionary->hunspell ? library.encoding(dictionary->hunspell) : nullptr;
+    dictionary->latin1
+        = encoding ? QString::fromLatin1(encoding).contains(QStringLiteral("8859-1")) : latin1Read;
     if (index.valid()) {
         std::shared_ptr<const GuessIndex> made = index.get();
         if (dictionary->latin1 == latin1Read) {
@@ -686,8 +739,7 @@ QStringList NSSpellCheckerMBS::guessesForWord(
         if (guesses.isEmpty()) {
             if (faultHook() && faultHook()(dictionary->name))
                 throw std::runtime_error("the dictionary failed");
-            for (const std::string &guess :
-                dictionary->hunspell->suggest(dictionary->encode(target)))
+            for (const std::string &guess : dictionary->suggest(target))
                 take(dictionary->decode(guess));
         }
         return guesses;

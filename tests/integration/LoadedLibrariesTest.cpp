@@ -1,6 +1,8 @@
 // The libraries the dynamic loader maps before the program's first line runs: the program and
 // its engine plug-ins leave espeak-ng and PulseAudio (with the sound libraries each brings) to
-// be opened at their first use, the voices' reading on its thread and the first sound.
+// be opened at their first use, the voices' reading on its thread and the first sound,
+// AT-SPI (with GObject) to its module, opened at the first accessibility question,
+// link-grammar to the first English grammar check and Hunspell to the first dictionary.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -41,7 +43,8 @@ TEST(LoadedLibraries, TheProgramAndItsPlugInsOpenSpeechAndSoundLibrariesWhenFirs
         // The loader answers for each: an empty answer would make the checks below pass.
         ASSERT_TRUE(loaded.contains(QLatin1String("libc.so.6"))) << loaded.toStdString();
         for (const char *later : { "libespeak-ng.so", "libpulse-simple.so", "libpulse.so",
-                 "libpcaudio.so", "libsndfile.so" })
+                 "libpcaudio.so", "libsndfile.so", "libatspi.so", "libgobject-2.0.so",
+                 "liblink-grammar.so", "libhunspell" })
             EXPECT_FALSE(loaded.contains(QLatin1String(later)))
                 << later << " is mapped at the start:\n"
                 << loaded.toStdString();

@@ -4,7 +4,18 @@
 #include "platform/macos/SecureInput.h"
 #include "support/Fixture.h"
 
+#include <dlfcn.h>
+
 namespace {
+
+// Whether the process has the library mapped, without mapping it.
+bool mapped(const char *library)
+{
+    void *handle = dlopen(library, RTLD_NOW | RTLD_NOLOAD);
+    if (handle)
+        dlclose(handle);
+    return handle != nullptr;
+}
 
 using macos::AccessibilityMBS;
 
@@ -71,6 +82,9 @@ TEST_F(AccessibilityTest, WithoutADisplayTheBusIsNotAskedAndOneLineSaysWhy)
             wayland.isEmpty() ? qunsetenv("WAYLAND_DISPLAY") : qputenv("WAYLAND_DISPLAY", wayland);
         }
     } restore { display, wayland };
+    // A bus test earlier in this process may have opened the module; otherwise nothing here
+    // may map AT-SPI.
+    const bool openedBefore = mapped("liblectavo_atspi.so");
     const auto backend = macos::makeAtspiAccessibilityBackend();
     AccessibilityMBS::setBackendForTesting(backend);
     EXPECT_EQ(backend->elementAtPosition(10, 10), nullptr);
@@ -79,6 +93,9 @@ TEST_F(AccessibilityTest, WithoutADisplayTheBusIsNotAskedAndOneLineSaysWhy)
     EXPECT_EQ(AccessibilityMBS::SystemWideAXUIElement()->ElementAtPosition(1, 1), nullptr);
     EXPECT_EQ(log().lines().filter(QStringLiteral("no accessibility answers")).size(), 1);
     EXPECT_EQ(log().lines().filter(QStringLiteral("Wayland")).size(), 1);
+    if (!openedBefore) {
+        EXPECT_FALSE(mapped("libatspi.so.0")) << "AT-SPI is mapped though no question reached it";
+    }
 }
 
 }  // namespace
