@@ -67,6 +67,12 @@ public:
     // tooltipDictionaryList. An entry without its key or definition ends the reading, the
     // entries before it kept. Failures are logged, never raised.
     void LoadDictionaryXML();
+    // Begins reading the file the next LoadDictionaryXML reads, on a thread, so that it takes
+    // the entries read (and any failure, logged then) instead of reading: the settings load
+    // asks during the voices' wait. A later LoadDictionaryXML of another file reads its own.
+    void ReadDictionaryXMLAhead();
+    // Whether a reading begun ahead has ended and waits to be taken.
+    bool DictionaryXMLReadAheadDone() const;
     // Adds an earlier version's spelling list ("error=correction" lines) or homophone list
     // (XML) to a spelling database, on a connection of its own and in one transaction, each
     // entry unless the database holds it; true when it was committed (a list that does not
@@ -95,6 +101,12 @@ public:
     bool SaveSpellingsReport(const char *tag = "frmMain.SaveSpellingsReport");
 
 protected:
+    struct DictionaryReading;
+    // The reading begun by ReadDictionaryXMLAhead, until LoadDictionaryXML takes it.
+    std::shared_ptr<DictionaryReading> dictionaryReadAhead_;
+    // The definitions file LoadDictionaryXML reads.
+    fw::FolderItem definitionsFile() const;
+
     explicit SpellingDataFacet(const Links &uses)
         : links(uses)
     { }

@@ -14,6 +14,12 @@
 #include "platform/framework/TextStream.h"
 #include "platform/framework/XMLDocument.h"
 
+#include <chrono>
+#include <exception>
+#include <future>
+#include <optional>
+#include <utility>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -65,31 +71,32 @@ bool SpellingDataFacet::LoadCompWordXML()
         false);
 }
 
-void SpellingDataFacet::LoadDictionaryXML()
+namespace {
+
+// The entries of a definitions file as far as they could be read, and what ended the reading
+// early; whether the file had any text. Touches nothing shared: it runs on a thread too.
+struct DefinitionsRead
 {
-    fw::guard("frmMain.LoadDictionaryXML", [&] {
-        tooltipDictionaryList.clear();
-        dictionaryXMLdoc.reset();
-        const QString name = QStringLiteral("TooltipDictionary.xml");
-        dictionaryFile = links.settingsLoading.usePomerel
-                && !links.settingsLoading.pomerelFolder.isNull()
-                && links.settingsLoading.pomerelFolder.Child(name).Exists()
-            ? links.settingsLoading.pomerelFolder.Child(name)
-            : languageResources().Child(name);
-        if (!dictionaryFile.Exists())
-            return;
-        GlobalMod::DebugPrint(
-            QStringLiteral("Reading tooltip dictionary file: ") + dictionaryFile.NativePath());
-        const QString text = settingsload::readText(dictionaryFile, fw::defaultMaxFileBytes);
-        dictionaryXMLdoc = std::make_shared<fw::XMLDocument>();
-        if (text.isEmpty())
-            return;
-        // Only the entries are looked up, in tooltipDictionaryList: the parsed document (some
-        // 1.5 MB for the English one) is let go once they are read, however the reading ends,
-        // and its pages go back to the system.
+    std::vector<TooltipDictionaryItem> entries;
+    std::exception_ptr failure;
+    bool empty = false;
+};
+
+DefinitionsRead readDefinitions(const fw::FolderItem &file)
+{
+    DefinitionsRead read;
+    try {
+        const QString text = settingsload::readText(file, fw::defaultMaxFileBytes);
+        if (text.isEmpty()) {
+            read.empty = true;
+            return read;
+        }
+        // Only the entries are looked up: the parsed document (some 1.5 MB for the English
+        // one) is let go once they are read, however the reading ends, and its pages go back
+        // to the system.
         struct Release
         {
-            std::shared_ptr<fw::XMLDocument> &document;
+            std::optional<fw::XMLDocument> document;
             ~Release()
             {
                 document.reset();
@@ -97,9 +104,10 @@ void SpellingDataFacet::LoadDictionaryXML()
                 malloc_trim(0);
 #endif
             }
-        } release { dictionaryXMLdoc };
-        dictionaryXMLdoc->LoadXml(text);
-        const fw::XMLNode root = dictionaryXMLdoc->DocumentElement();
+        } release;
+        release.document.emplace();
+        release.document->LoadXml(text);
+        const fw::XMLNode root = release.document->DocumentElement();
         for (const fw::XMLNode &entry : root.ChildElements(QStringLiteral("entry"))) {
             const std::vector<fw::XMLNode> keys = entry.ChildElements(QStringLiteral("key"));
             const std::vector<fw::XMLNode> definitions
@@ -111,12 +119,73 @@ void SpellingDataFacet::LoadDictionaryXML()
             if (item.word.isEmpty() || definitions.empty()) {
                 throw fw::NilObjectError(
                     QStringLiteral("Entry %1 of the dictionary has no %2")
-                        .arg(tooltipDictionaryList.size() + 1)
+                        .arg(read.entries.size() + 1)
                         .arg(item.word.isEmpty() ? QStringLiteral("key")
                                                  : QStringLiteral("definition")));
             }
             item.description = firstChildValue(definitions.front());
-            tooltipDictionaryList.push_back(item);
+            read.entries.push_back(item);
         }
+    } catch (...) {
+        read.failure = std::current_exception();
+    }
+    return read;
+}
+
+}  // namespace
+
+struct SpellingDataFacet::DictionaryReading
+{
+    fw::FolderItem file;
+    std::future<DefinitionsRead> read;
+};
+
+fw::FolderItem SpellingDataFacet::definitionsFile() const
+{
+    const QString name = QStringLiteral("TooltipDictionary.xml");
+    return links.settingsLoading.usePomerel && !links.settingsLoading.pomerelFolder.isNull()
+            && links.settingsLoading.pomerelFolder.Child(name).Exists()
+        ? links.settingsLoading.pomerelFolder.Child(name)
+        : languageResources().Child(name);
+}
+
+void SpellingDataFacet::ReadDictionaryXMLAhead()
+{
+    fw::guard("frmMain.LoadDictionaryXML", [&] {
+        auto reading = std::make_shared<DictionaryReading>();
+        reading->file = definitionsFile();
+        if (!reading->file.Exists())
+            return;
+        reading->read = std::async(std::launch::async, readDefinitions, reading->file);
+        dictionaryReadAhead_ = std::move(reading);
+    });
+}
+
+bool SpellingDataFacet::DictionaryXMLReadAheadDone() const
+{
+    return dictionaryReadAhead_
+        && dictionaryReadAhead_->read.wait_for(std::chrono::seconds(0))
+        == std::future_status::ready;
+}
+
+void SpellingDataFacet::LoadDictionaryXML()
+{
+    fw::guard("frmMain.LoadDictionaryXML", [&] {
+        tooltipDictionaryList.clear();
+        dictionaryXMLdoc.reset();
+        const std::shared_ptr<DictionaryReading> ahead = std::exchange(dictionaryReadAhead_, {});
+        dictionaryFile = definitionsFile();
+        if (!dictionaryFile.Exists())
+            return;
+        GlobalMod::DebugPrint(
+            QStringLiteral("Reading tooltip dictionary file: ") + dictionaryFile.NativePath());
+        DefinitionsRead read = ahead && ahead->file.path() == dictionaryFile.path()
+            ? ahead->read.get()
+            : readDefinitions(dictionaryFile);
+        if (read.empty)
+            dictionaryXMLdoc = std::make_shared<fw::XMLDocument>();
+        tooltipDictionaryList = std::move(read.entries);
+        if (read.failure)
+            std::rethrow_exception(read.failure);
     });
 }

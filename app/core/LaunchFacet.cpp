@@ -21,7 +21,9 @@
 #include "input/MyNSEventMonitor.h"
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/LayoutWindow.h"
+#include "mainwindow/SettingsLoading.h"
 #include "mainwindow/SettingsLoadingFacet.h"
+#include "mainwindow/SettingsLoadingFiles.h"
 #include "mainwindow/SettingsStoringFacet.h"
 #include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/SettingsWindowFacet.h"
@@ -256,6 +258,9 @@ void LaunchFacet::buildLaunchSequence()
                     links.settingsLoading.userPrefs
                         = macos::NSUserDefaultsMBS::standardUserDefaults();
                 }
+                // A profile's first start copies some tens of megabytes of the program's
+                // dictionaries: they are copied meanwhile, during the title's pauses.
+                settingsload::copyFirstStartFilesAhead(self());
                 links.settingsWindow.SetWindowTitle();
                 links.settingsTabs.LoadSettingsTabs();
                 links.settingsLoading.LoadSettings();
@@ -436,6 +441,8 @@ void LaunchFacet::buildLaunchSequence()
                     links.input.aEvents->StartUpEnded();
                 GlobalMod::DebugPrint(QStringLiteral("frmMain Loaded"));
                 fw::announceReadyOnceShown(links.window.widget());
+                // Copies made ahead for a profile the settings load did not take.
+                settingsload::dropCopiesAhead();
                 // The first words typed with prediction on would wait for the profile's
                 // dictionary: it is loading since the settings were read (nothing when it is
                 // that language).
@@ -544,6 +551,7 @@ void LaunchFacet::Event_Closing()
         // A window that closes before its start-up ran must not start up afterwards.
         tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
         tmrTrustWait.setRunMode(fw::Timer::RunModes::Off);
+        settingsload::dropCopiesAhead();
         GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("ApplicationClosed"),
             QStringLiteral("Application"), QStringLiteral("NA"));
     });

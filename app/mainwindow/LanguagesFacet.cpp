@@ -189,6 +189,36 @@ void LanguagesFacet::LoadLanguageProfiles()
     });
 }
 
+QString LanguagesFacet::profileAtNextLoad() const
+{
+    const App &app = App::shared();
+    if (app.usbBuild || app.currentTarget == LectavoType::Pomerel
+        || !links.settingsLoading.userPrefs)
+        return {};
+    const SettingsStoringFacet &storing = links.settingsStoring;
+    if (!storing.preferencesFolder.isNull()) {
+        for (const QString &legacy :
+            { QString(storing.prefFileStartNoLang + QStringLiteral(".languageProfiles.ini")),
+                QString(storing.prefFileStart + QStringLiteral(".settings")),
+                QString(storing.prefFileStartNoLang + QStringLiteral(".settings")) }) {
+            if (storing.preferencesFolder.Child(legacy).Exists())
+                return {};
+        }
+    }
+    // As LoadLanguageProfiles chooses.
+    const QStringList stored
+        = links.settingsLoading.userPrefs->stringArrayForKey(kList).value_or(QStringList());
+    const QString wanted = links.settingsLoading.userPrefs->stringForKey(kActive);
+    if (std::none_of(stored.begin(), stored.end(), isLanguageCode)) {
+        // The interface language's profile, which a stored one may sway: told only without.
+        return wanted.isEmpty() ? GlobalMod::strLanguage() : QString();
+    }
+    if (!wanted.isEmpty() && isLanguageCode(wanted))
+        return wanted;
+    const QString &active = GlobalMod::state().appLanguage;
+    return active.isEmpty() ? GlobalMod::strLanguage() : active;
+}
+
 void LanguagesFacet::storeProfileList()
 {
     if (!App::shared().usbBuild) {

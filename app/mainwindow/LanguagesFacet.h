@@ -89,6 +89,10 @@ public:
     // choice. The Swedish-market edition has no profiles: "sv" (or "en-GB" for its English
     // variant), the menu hidden.
     void LoadLanguageProfiles();
+    // The profile code the next LoadLanguageProfiles makes active, read from the store alone
+    // (nothing changes); empty when that depends on more than the store: the portable build,
+    // the Swedish-market edition, older profile or settings files still to convert.
+    QString profileAtNextLoad() const;
     // The profiles a user of this interface language starts with, as comma-separated codes
     // ("da" gives "da,en-GB,de"); a code with no list of its own gives itself.
     QString GetDefaultLanguageListFromLanguage(const QString &languageCode);

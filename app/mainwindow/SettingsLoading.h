@@ -30,6 +30,12 @@ struct Hooks
 };
 Hooks &hooks();
 
+// Begins on a thread the copies of the program's files that the next run makes for a
+// profile's first start (its spelling database and prediction dictionaries), so that they go
+// on during the pauses before it; that run takes them (see copyAhead). Asks the store only; a
+// profile it cannot tell from the store gets its copies in the run itself. Never raises.
+void copyFirstStartFilesAhead(frmMain &window);
+
 class SettingsLoader
 {
 public:

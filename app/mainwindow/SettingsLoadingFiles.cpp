@@ -9,14 +9,106 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace settingsload {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CopyAhead
+{
+    fs::path source, target, part;
+    std::future<bool> done;  // whether part holds the whole copy
+};
+
+std::vector<CopyAhead> &copiesAhead()
+{
+    static std::vector<CopyAhead> copies;
+    return copies;
+}
+
+// The whole copy in part, or nothing there; copied as FolderItem::CopyTo copies (a link as
+// a link).
+bool copyToPart(const fs::path &source, const fs::path &part)
+{
+    std::error_code ec;
+    fs::create_directories(part.parent_path(), ec);
+    if (ec)
+        return false;
+    fs::remove_all(part, ec);
+    fs::copy(source, part, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove_all(part, ignored);
+        return false;
+    }
+    return true;
+}
+
+// Takes the copy begun ahead of source to target, when there is one: whether target is it now.
+bool takeCopyAhead(const fs::path &source, const fs::path &target)
+{
+    std::vector<CopyAhead> &copies = copiesAhead();
+    const auto it = std::find_if(copies.begin(), copies.end(), [&](const CopyAhead &c) {
+        return c.source == source.lexically_normal() && c.target == target.lexically_normal();
+    });
+    if (it == copies.end())
+        return false;
+    CopyAhead copy = std::move(*it);
+    copies.erase(it);
+    const bool whole = copy.done.get();
+    // Never over a file that came meanwhile.
+    if (whole
+        && ::renameat2(AT_FDCWD, copy.part.c_str(), AT_FDCWD, copy.target.c_str(), RENAME_NOREPLACE)
+            == 0)
+        return true;
+    std::error_code ignored;
+    fs::remove_all(copy.part, ignored);
+    return false;
+}
+
+}  // namespace
+
+void copyAhead(const std::vector<std::pair<fw::FolderItem, fw::FolderItem>> &copies)
+{
+    for (const auto &[source, target] : copies) {
+        CopyAhead copy;
+        copy.source = source.path().lexically_normal();
+        copy.target = target.path().lexically_normal();
+        copy.part = copy.target.parent_path() / ("." + copy.target.filename().native() + ".part");
+        copy.done = std::async(std::launch::async, copyToPart, copy.source, copy.part);
+        copiesAhead().push_back(std::move(copy));
+    }
+}
+
+void dropCopiesAhead()
+{
+    for (CopyAhead &copy : copiesAhead()) {
+        copy.done.wait();
+        std::error_code ignored;
+        fs::remove_all(copy.part, ignored);
+    }
+    copiesAhead().clear();
+}
+
+bool copiesAheadDone()
+{
+    return std::all_of(copiesAhead().begin(), copiesAhead().end(), [](const CopyAhead &c) {
+        return c.done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+}
 
 bool copyWhenMissing(const fw::FolderItem &source, const fw::FolderItem &target)
 {
@@ -24,7 +116,8 @@ bool copyWhenMissing(const fw::FolderItem &source, const fw::FolderItem &target)
         return true;
     if (source.isNull() || !source.Exists())
         return false;
-    source.CopyTo(target);
+    if (!takeCopyAhead(source.path(), target.path()))
+        source.CopyTo(target);
     return target.Exists();
 }
 

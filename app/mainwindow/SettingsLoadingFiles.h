@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace fw {
 class SQLiteDatabase;
@@ -19,6 +21,16 @@ namespace settingsload {
 // Copies source to target when target is missing and source exists; whether target exists
 // afterwards. Raises IOError when the copy fails (a failed copy leaves no part of the file).
 bool copyWhenMissing(const fw::FolderItem &source, const fw::FolderItem &target);
+
+// Copies begun ahead on a thread, each (source, target) pair into a hidden ".<name>.part"
+// beside target (its folders made): a later copyWhenMissing of the same pair waits for its copy
+// and renames it into place instead of copying, so that the copies a profile's first start
+// makes run while the start-up pauses. A copy that failed is made again by copyWhenMissing;
+// dropCopiesAhead removes what none took (the start-up's end does).
+void copyAhead(const std::vector<std::pair<fw::FolderItem, fw::FolderItem>> &copies);
+void dropCopiesAhead();
+// Whether every copy begun ahead has ended (taken or not).
+bool copiesAheadDone();
 
 // The item named name in folder as it stands there: a link itself, not what it names (which
 // FolderItem::Child gives). Files are set aside, and written, by this item.

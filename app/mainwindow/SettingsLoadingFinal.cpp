@@ -82,6 +82,8 @@ void SettingsLoader::scanning()
 void SettingsLoader::voices()
 {
     splash(AppTexts::strLoadingVoices());
+    // The definitions that the last section reads are read meanwhile, on a thread.
+    facets::spellingData(m_).ReadDictionaryXMLAhead();
     facets::voiceSelection(m_).LoadVoices(requestedVoiceName_);
     // The engines settle before a voice is made current; the main thread waits
     // meanwhile.

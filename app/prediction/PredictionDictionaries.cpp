@@ -243,6 +243,36 @@ std::shared_ptr<fw::SQLiteDatabase> openDictionary(const fw::FolderItem &file, b
     }
 }
 
+// Whether db's dictionary holds fewer than limit words. Each row has a rowid of its own, so
+// rowids from 1 up to one below limit bound the count: read at the ends of the table's tree,
+// that spares counting every row (every page of the shipped English dictionary, some
+// milliseconds of each start). Otherwise the rows are counted. Raises DatabaseException.
+bool fewerWordsThan(fw::SQLiteDatabase &db, std::int64_t limit)
+{
+    try {
+        // Each in a query of its own: together they would scan the table.
+        fw::RowSet ends = db.SelectSQL(QStringLiteral("SELECT (SELECT min(rowid) FROM "
+                                                      "`tbl_Prediction`), (SELECT max(rowid) FROM "
+                                                      "`tbl_Prediction`);"));
+        if (ends.AfterLastRow() || ends.ColumnAt(1).IsNull())
+            return true;  // no rows
+        if (ends.ColumnAt(0).IntegerValue() >= 1 && ends.ColumnAt(1).IntegerValue() < limit)
+            return true;
+    } catch (const fw::DatabaseException &) {
+        // A table without rowids, or pages that cannot be read: the count tells.
+    }
+    std::int64_t words = 0;
+    {
+        fw::RowSet rows = db.SelectSQL(QStringLiteral("SELECT COUNT(*) FROM `tbl_Prediction`;"));
+        words = rows.AfterLastRow() ? 0 : rows.ColumnAt(0).IntegerValue();
+    }
+    // The count went through every page of the table, and the connection would keep them
+    // cached for the run, though the suggestions read only their own rows, and only while
+    // prediction is on.
+    sqlite3_db_release_memory(db.NativeHandle());
+    return words < limit;
+}
+
 // How often a message waiting for the end of the start-up looks again, in ms.
 constexpr std::int64_t kStartUpLookMs = 250;
 
@@ -455,25 +485,16 @@ void PredictionDictionariesFacet::LoadPrediction()
 
         const std::shared_ptr<fw::SQLiteDatabase> &counted
             = predictDBSubject ? predictDBSubject : predictDBBase;
-        std::int64_t words = 0;
+        bool editable = true;
         if (counted) {
             try {
-                {
-                    fw::RowSet rows = counted->SelectSQL(
-                        QStringLiteral("SELECT COUNT(*) FROM `tbl_Prediction`;"));
-                    words = rows.AfterLastRow() ? 0 : rows.ColumnAt(0).IntegerValue();
-                }
-                // The count went through every page of the table, and the connection would
-                // keep them cached for the run (1.2 MB of the shipped English one) though
-                // the suggestions read only their own rows, and only while prediction is on.
-                sqlite3_db_release_memory(counted->NativeHandle());
+                editable = fewerWordsThan(*counted, kEditableWords);
             } catch (const fw::Error &e) {
                 GlobalMod::DebugPrint(QStringLiteral("frmMain.LoadPrediction DB Error (1): ")
                     + quoted(counted->DatabaseFile()) + QStringLiteral(": ") + e.message());
-                words = 0;
             }
         }
-        links.predictControls.btnEditPrediction.setEnabled(words < kEditableWords);
+        links.predictControls.btnEditPrediction.setEnabled(editable);
     });
     --reloadingPrediction;
 }

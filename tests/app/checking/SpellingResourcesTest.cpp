@@ -4,6 +4,7 @@
 #include "checking/SpellingDataFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/XMLDocument.h"
+#include "support/Waits.h"
 
 namespace {
 
@@ -92,20 +93,28 @@ TEST_F(SpellingResourcesTest, DefinitionsAreReadEntryByEntryUntilOneLacksItsKeyO
             { "a=1" }, "Entry 2 of the dictionary has no definition" },
         { "an empty file holds none", "", {}, nullptr },
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        writeBytes(resources(QStringLiteral("en-GB.lproj/TooltipDictionary.xml")), c.file);
-        log().clear();
-        facets::spellingData(main()).LoadDictionaryXML();
-        EXPECT_EQ(definitions(), c.read);
-        EXPECT_EQ(log().failures(),
-            c.failure ? QStringList { QStringLiteral("frmMain.LoadDictionaryXML Error (1001): ")
-                + QString::fromUtf8(c.failure) }
-                      : QStringList());
-        EXPECT_TRUE(logged(QStringLiteral("Reading tooltip dictionary file: ")
-            + resources(QStringLiteral("en-GB.lproj/TooltipDictionary.xml"))));
-        EXPECT_TRUE(parsedDocumentLetGo());
-    }
+    // Each read in the call, and read ahead on a thread (as the settings load does during the
+    // voices' wait) and taken by the call: the same entries, the same failure logged by it.
+    for (const bool ahead : { false, true })
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(ahead ? "read ahead" : "read in the call");
+            writeBytes(resources(QStringLiteral("en-GB.lproj/TooltipDictionary.xml")), c.file);
+            log().clear();
+            if (ahead) {
+                facets::spellingData(main()).ReadDictionaryXMLAhead();
+                EXPECT_TRUE(log().failures().isEmpty());
+            }
+            facets::spellingData(main()).LoadDictionaryXML();
+            EXPECT_EQ(definitions(), c.read);
+            EXPECT_EQ(log().failures(),
+                c.failure ? QStringList { QStringLiteral("frmMain.LoadDictionaryXML Error (1001): ")
+                    + QString::fromUtf8(c.failure) }
+                          : QStringList());
+            EXPECT_TRUE(logged(QStringLiteral("Reading tooltip dictionary file: ")
+                + resources(QStringLiteral("en-GB.lproj/TooltipDictionary.xml"))));
+            EXPECT_TRUE(parsedDocumentLetGo());
+        }
 
     // Text that is not XML gives none, and is logged.
     writeBytes(resources(QStringLiteral("en-GB.lproj/TooltipDictionary.xml")), "<d><entry>");
@@ -115,6 +124,35 @@ TEST_F(SpellingResourcesTest, DefinitionsAreReadEntryByEntryUntilOneLacksItsKeyO
     ASSERT_EQ(log().failures().size(), 1);
     EXPECT_TRUE(
         log().failures().at(0).startsWith(QStringLiteral("frmMain.LoadDictionaryXML Error (")));
+    EXPECT_TRUE(parsedDocumentLetGo());
+}
+
+TEST_F(SpellingResourcesTest, DefinitionsReadAheadAreTakenOnlyForTheFileTheLoadReads)
+{
+    const QString file = resources(QStringLiteral("en-GB.lproj/TooltipDictionary.xml"));
+    writeBytes(file, "<d><entry><key>early</key><definition>first</definition></entry></d>");
+    facets::spellingData(main()).ReadDictionaryXMLAhead();
+    ASSERT_TRUE(testsupport::pumpEventsUntil(
+        [&] {
+            return facets::spellingData(main()).DictionaryXMLReadAheadDone();
+        },
+        testsupport::kHangMs));
+    // What the thread read is what the load gives: the file is not read again.
+    writeBytes(file, "<d><entry><key>late</key><definition>second</definition></entry></d>");
+    facets::spellingData(main()).LoadDictionaryXML();
+    EXPECT_EQ(definitions(), QStringList { "early=first" });
+    // Taken once: the next load reads the file.
+    facets::spellingData(main()).LoadDictionaryXML();
+    EXPECT_EQ(definitions(), QStringList { "late=second" });
+
+    // Read ahead for one file, loaded for another (the Swedish-market folder's): that one is
+    // read, and the entries read ahead are dropped.
+    facets::spellingData(main()).ReadDictionaryXMLAhead();
+    usePomerelFolder();
+    writeBytes(pomerel(QStringLiteral("TooltipDictionary.xml")),
+        "<d><entry><key>own</key><definition>third</definition></entry></d>");
+    facets::spellingData(main()).LoadDictionaryXML();
+    EXPECT_EQ(definitions(), QStringList { "own=third" });
     EXPECT_TRUE(parsedDocumentLetGo());
 }
 

@@ -184,6 +184,36 @@ TEST_F(PredictionCommandsTest, EditIsEnabledBelowHalfAMillionWords)
     }
 }
 
+TEST_F(PredictionCommandsTest, EditFollowsTheWordsNotTheirRowidsWhenRowsWereRemoved)
+{
+    // Two words left of a dictionary whose rowids went past half a million, and half a million
+    // words whose rowids start below one: each is counted.
+    for (const EditCase &c : { EditCase { 2, true }, EditCase { 500000, false } }) {
+        SCOPED_TRACE(c.words);
+        const QString big = file("Big.db");
+        QFile::remove(big);
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(big.toUtf8().constData(), &db), SQLITE_OK);
+        const QByteArray rows = c.words == 2
+            ? QByteArray("INSERT INTO tbl_Prediction (rowid, text, matchText, pronounce, score, "
+                         "userWord) VALUES (1, 'a', 'a', '', 1, 1), (600000, 'b', 'b', '', 1, 1);")
+            : QByteArray("WITH RECURSIVE n(i) AS (SELECT -1 UNION ALL SELECT i + 1 FROM n WHERE i "
+                         "< 499998) INSERT INTO tbl_Prediction (rowid, text, matchText, pronounce, "
+                         "score, userWord) SELECT i, 'w', 'w', '', 1, 1 FROM n;");
+        const QByteArray sql = "PRAGMA synchronous = OFF; BEGIN; CREATE TABLE tbl_Prediction "
+                               "(text, matchText, pronounce, score, userWord);"
+                               "CREATE TABLE tbl_NextWord (prevWord, nextWord, score);"
+                               "CREATE TABLE tbl_Pronunciation (match, phonemes, score);"
+            + rows + "COMMIT;";
+        ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        facets::predictionDictionaries(main()).LoadPredictionFilenames();
+        facets::predictControls(main()).cboDictionaryName.chooseRow(rowOf(QStringLiteral("Big")));
+        EXPECT_EQ(facets::predictControls(main()).btnEditPrediction.Enabled(), c.editable);
+        facets::predictControls(main()).cboDictionaryName.chooseRow(0);
+    }
+}
+
 TEST_F(PredictionCommandsTest, EditStaysEnabledWhenTheCountFailsOrNothingIsOpen)
 {
     // Its schema is sound, the pages of its tables and indexes are not: it opens, and its

@@ -112,6 +112,30 @@ TEST_F(PredictionPrimingTest, TheWordCountLeavesNoPagesCachedWhilePredictionIsOf
     EXPECT_EQ(facets::predictControls(main()).btnEditPrediction.Enabled(), true);
 }
 
+TEST_F(PredictionPrimingTest, ALargeDictionaryIsNotReadWholeToEnableItsEditButton)
+{
+    QStringList words;
+    for (int i = 0; i < 20'000; ++i)
+        words << QStringLiteral("word%1").arg(i);
+    makeDictionary(resources(QStringLiteral("en-GB.lproj/Prediction/Animals.db")), words);
+    startUp(false);
+    fw::SQLiteDatabase &dictionary = *facets::predictionDictionaries(main()).predictDBSubject;
+    int pages = 0;
+    {
+        fw::RowSet rows = dictionary.SelectSQL(QStringLiteral("PRAGMA page_count;"));
+        pages = int(rows.ColumnAt(0).IntegerValue());
+    }
+    ASSERT_GT(pages, 200);
+    // The pages read from the file since it was opened: its schema and the ends of the table.
+    int read = 0;
+    int most = 0;
+    ASSERT_EQ(
+        sqlite3_db_status(dictionary.NativeHandle(), SQLITE_DBSTATUS_CACHE_MISS, &read, &most, 0),
+        SQLITE_OK);
+    EXPECT_LT(read, 20) << "of " << pages << " pages";
+    EXPECT_TRUE(facets::predictControls(main()).btnEditPrediction.Enabled());
+}
+
 TEST_F(PredictionPrimingTest, TheFirstWordTypedBeforeTheRowsAreReadGetsItsSuggestions)
 {
     startUp(true);
