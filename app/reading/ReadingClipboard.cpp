@@ -226,6 +226,12 @@ void ReadingClipboardFacet::GiveClipboardBack()
     });
 }
 
+QString ReadingClipboardFacet::TextToSpeak(QString clipboardText)
+{
+    clipboardText.replace(QChar(13), QLatin1Char(' '));
+    return MathsMod::RemoveMathMLFromString(clipboardText);
+}
+
 void ReadingClipboardFacet::tmrClipboard_Action()
 {
     fw::guard("frmMain.tmrClipboard.Action", [&] {
@@ -234,9 +240,7 @@ void ReadingClipboardFacet::tmrClipboard_Action()
         {
             fw::Clipboard board;
             links.windowControls.tmrClipboard.setRunMode(fw::Timer::RunModes::Off);
-            text = board.Text();
-            text.replace(QChar(13), QLatin1Char(' '));
-            text = MathsMod::RemoveMathMLFromString(text);
+            text = TextToSpeak(board.Text());
         }
         // Play saved the user's whole clipboard before it copied; anyone else left the text
         // to write back in oldClipBoardText. It is given back once the voice has the text, so

@@ -52,6 +52,9 @@ public:
     void SwitchToApp(const QString &name);
     void PressCommandTab();
     void tmrClipboard_Action();
+    // What the timer hands SpeakIt of the clipboard's text: line ends as spaces, MathML read as
+    // its text.
+    static QString TextToSpeak(QString clipboardText);
 
     // Where the copy of another application's selection comes from (X11 on Linux).
     std::shared_ptr<macos::SelectionSource> selectionSource;

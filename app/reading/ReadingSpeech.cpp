@@ -22,6 +22,7 @@
 #include "plugins/common/ClassTexts.h"
 #include "reading/EngineClasses.h"
 #include "reading/PronunciationFacet.h"
+#include "reading/ReadingClipboardFacet.h"
 #include "reading/ReadingFacet.h"
 #include "reading/ReadingNeighbours.h"
 #include "reading/SegmentationFacet.h"
@@ -338,9 +339,7 @@ QString SpeakingFacet::LikelyClipboardSpeech(const QString &copied)
                 || voice->voiceType == VoiceTypes::CereProc
                 || voice->voiceType == VoiceTypes::Sonwell)
                 return {};
-            QString text = copied;
-            text.replace(QChar(13), QLatin1Char(' '));
-            text = MathsMod::RemoveMathMLFromString(text);
+            QString text = ReadingClipboardFacet::TextToSpeak(copied);
             if (text == QLatin1String(". "))
                 text = QStringLiteral(" ");
             text = text.trimmed();

@@ -54,42 +54,33 @@ const LinkGrammar &lg()
         LinkGrammar l;
         std::string why;
         void *handle = openedlibrary::open("liblink-grammar.so.5", why);
-        l.loaded = handle
-            && openedlibrary::resolve(
-                handle, l.dictionary_create_lang, "dictionary_create_lang", why)
-            && openedlibrary::resolve(handle, l.dictionary_delete, "dictionary_delete", why)
-            && openedlibrary::resolve(handle, l.lg_error_set_handler, "lg_error_set_handler", why)
-            && openedlibrary::resolve(handle, l.linkage_create, "linkage_create", why)
-            && openedlibrary::resolve(handle, l.linkage_delete, "linkage_delete", why)
-            && openedlibrary::resolve(
-                handle, l.linkage_get_link_lword, "linkage_get_link_lword", why)
-            && openedlibrary::resolve(
-                handle, l.linkage_get_link_rword, "linkage_get_link_rword", why)
-            && openedlibrary::resolve(handle, l.linkage_get_num_links, "linkage_get_num_links", why)
-            && openedlibrary::resolve(handle, l.linkage_get_num_words, "linkage_get_num_words", why)
-            && openedlibrary::resolve(
-                handle, l.linkage_get_word_byte_end, "linkage_get_word_byte_end", why)
-            && openedlibrary::resolve(
-                handle, l.linkage_get_word_byte_start, "linkage_get_word_byte_start", why)
-            && openedlibrary::resolve(handle, l.parse_options_create, "parse_options_create", why)
-            && openedlibrary::resolve(handle, l.parse_options_delete, "parse_options_delete", why)
-            && openedlibrary::resolve(
-                handle, l.parse_options_set_islands_ok, "parse_options_set_islands_ok", why)
-            && openedlibrary::resolve(
-                handle, l.parse_options_set_linkage_limit, "parse_options_set_linkage_limit", why)
-            && openedlibrary::resolve(
-                handle, l.parse_options_set_max_null_count, "parse_options_set_max_null_count", why)
-            && openedlibrary::resolve(
-                handle, l.parse_options_set_max_parse_time, "parse_options_set_max_parse_time", why)
-            && openedlibrary::resolve(
-                handle, l.parse_options_set_min_null_count, "parse_options_set_min_null_count", why)
-            && openedlibrary::resolve(
-                handle, l.parse_options_set_verbosity, "parse_options_set_verbosity", why)
-            && openedlibrary::resolve(handle, l.sentence_create, "sentence_create", why)
-            && openedlibrary::resolve(handle, l.sentence_delete, "sentence_delete", why)
-            && openedlibrary::resolve(handle, l.sentence_length, "sentence_length", why)
-            && openedlibrary::resolve(handle, l.sentence_parse, "sentence_parse", why)
-            && openedlibrary::resolve(handle, l.sentence_split, "sentence_split", why);
+        const auto resolve = [&](auto &call, const char *name) {
+            return openedlibrary::resolve(handle, call, name, why);
+        };
+        l.loaded = handle && resolve(l.dictionary_create_lang, "dictionary_create_lang")
+            && resolve(l.dictionary_delete, "dictionary_delete")
+            && resolve(l.lg_error_set_handler, "lg_error_set_handler")
+            && resolve(l.linkage_create, "linkage_create")
+            && resolve(l.linkage_delete, "linkage_delete")
+            && resolve(l.linkage_get_link_lword, "linkage_get_link_lword")
+            && resolve(l.linkage_get_link_rword, "linkage_get_link_rword")
+            && resolve(l.linkage_get_num_links, "linkage_get_num_links")
+            && resolve(l.linkage_get_num_words, "linkage_get_num_words")
+            && resolve(l.linkage_get_word_byte_end, "linkage_get_word_byte_end")
+            && resolve(l.linkage_get_word_byte_start, "linkage_get_word_byte_start")
+            && resolve(l.parse_options_create, "parse_options_create")
+            && resolve(l.parse_options_delete, "parse_options_delete")
+            && resolve(l.parse_options_set_islands_ok, "parse_options_set_islands_ok")
+            && resolve(l.parse_options_set_linkage_limit, "parse_options_set_linkage_limit")
+            && resolve(l.parse_options_set_max_null_count, "parse_options_set_max_null_count")
+            && resolve(l.parse_options_set_max_parse_time, "parse_options_set_max_parse_time")
+            && resolve(l.parse_options_set_min_null_count, "parse_options_set_min_null_count")
+            && resolve(l.parse_options_set_verbosity, "parse_options_set_verbosity")
+            && resolve(l.sentence_create, "sentence_create")
+            && resolve(l.sentence_delete, "sentence_delete")
+            && resolve(l.sentence_length, "sentence_length")
+            && resolve(l.sentence_parse, "sentence_parse")
+            && resolve(l.sentence_split, "sentence_split");
         if (!l.loaded)
             fw::systemLog(QStringLiteral("Grammar checker: ") + QString::fromStdString(why));
         return l;

@@ -33,6 +33,27 @@ protected:
     {
         facets::predictControls(main()).cboDictionaryName.chooseRow(rowOf(QLatin1String(row)));
     }
+    // Whether Edit is enabled with "Big" chosen, a dictionary whose tbl_Prediction insertRows
+    // fills (tables without keys: only the rows matter here); the basic row is chosen after.
+    bool editableWith(const QByteArray &insertRows)
+    {
+        const QString big = file("Big.db");
+        QFile::remove(big);
+        sqlite3 *db = nullptr;
+        EXPECT_EQ(sqlite3_open(big.toUtf8().constData(), &db), SQLITE_OK);
+        const QByteArray sql = "PRAGMA synchronous = OFF; BEGIN; CREATE TABLE tbl_Prediction "
+                               "(text, matchText, pronounce, score, userWord);"
+                               "CREATE TABLE tbl_NextWord (prevWord, nextWord, score);"
+                               "CREATE TABLE tbl_Pronunciation (match, phonemes, score);"
+            + insertRows + "COMMIT;";
+        EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        facets::predictionDictionaries(main()).LoadPredictionFilenames();
+        choose("Big");
+        const bool editable = facets::predictControls(main()).btnEditPrediction.Enabled();
+        facets::predictControls(main()).cboDictionaryName.chooseRow(0);
+        return editable;
+    }
 };
 
 TEST_F(PredictionCommandsTest, ChoosingAnotherDictionaryKeepsOrUndoesWhatWasLearnedByTheOption)
@@ -161,25 +182,11 @@ TEST_F(PredictionCommandsTest, EditIsEnabledBelowHalfAMillionWords)
 {
     for (const EditCase &c : { EditCase { 499999, true }, EditCase { 500000, false } }) {
         SCOPED_TRACE(c.words);
-        const QString big = file("Big.db");
-        QFile::remove(big);
-        sqlite3 *db = nullptr;
-        ASSERT_EQ(sqlite3_open(big.toUtf8().constData(), &db), SQLITE_OK);
-        // Tables without keys: only the count matters here.
-        const QByteArray sql = "PRAGMA synchronous = OFF; BEGIN; CREATE TABLE tbl_Prediction "
-                               "(text, matchText, pronounce, score, userWord);"
-                               "CREATE TABLE tbl_NextWord (prevWord, nextWord, score);"
-                               "CREATE TABLE tbl_Pronunciation (match, phonemes, score);"
-                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+        EXPECT_EQ(editableWith("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                                "WHERE i < "
-            + QByteArray::number(c.words)
-            + ") INSERT INTO tbl_Prediction SELECT 'w', 'w', '', 1, 1 FROM n; COMMIT;";
-        ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
-        facets::predictionDictionaries(main()).LoadPredictionFilenames();
-        facets::predictControls(main()).cboDictionaryName.chooseRow(rowOf(QStringLiteral("Big")));
-        EXPECT_EQ(facets::predictControls(main()).btnEditPrediction.Enabled(), c.editable);
-        facets::predictControls(main()).cboDictionaryName.chooseRow(0);
+                      + QByteArray::number(c.words)
+                      + ") INSERT INTO tbl_Prediction SELECT 'w', 'w', '', 1, 1 FROM n;"),
+            c.editable);
         EXPECT_TRUE(facets::predictControls(main()).btnEditPrediction.Enabled());
     }
 }
@@ -190,27 +197,13 @@ TEST_F(PredictionCommandsTest, EditFollowsTheWordsNotTheirRowidsWhenRowsWereRemo
     // words whose rowids start below one: each is counted.
     for (const EditCase &c : { EditCase { 2, true }, EditCase { 500000, false } }) {
         SCOPED_TRACE(c.words);
-        const QString big = file("Big.db");
-        QFile::remove(big);
-        sqlite3 *db = nullptr;
-        ASSERT_EQ(sqlite3_open(big.toUtf8().constData(), &db), SQLITE_OK);
         const QByteArray rows = c.words == 2
             ? QByteArray("INSERT INTO tbl_Prediction (rowid, text, matchText, pronounce, score, "
                          "userWord) VALUES (1, 'a', 'a', '', 1, 1), (600000, 'b', 'b', '', 1, 1);")
             : QByteArray("WITH RECURSIVE n(i) AS (SELECT -1 UNION ALL SELECT i + 1 FROM n WHERE i "
                          "< 499998) INSERT INTO tbl_Prediction (rowid, text, matchText, pronounce, "
                          "score, userWord) SELECT i, 'w', 'w', '', 1, 1 FROM n;");
-        const QByteArray sql = "PRAGMA synchronous = OFF; BEGIN; CREATE TABLE tbl_Prediction "
-                               "(text, matchText, pronounce, score, userWord);"
-                               "CREATE TABLE tbl_NextWord (prevWord, nextWord, score);"
-                               "CREATE TABLE tbl_Pronunciation (match, phonemes, score);"
-            + rows + "COMMIT;";
-        ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
-        facets::predictionDictionaries(main()).LoadPredictionFilenames();
-        facets::predictControls(main()).cboDictionaryName.chooseRow(rowOf(QStringLiteral("Big")));
-        EXPECT_EQ(facets::predictControls(main()).btnEditPrediction.Enabled(), c.editable);
-        facets::predictControls(main()).cboDictionaryName.chooseRow(0);
+        EXPECT_EQ(editableWith(rows), c.editable);
     }
 }
 
