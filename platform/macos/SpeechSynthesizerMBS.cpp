@@ -530,11 +530,15 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
     // spoken: what next speaks, when it is a streamed utterance.
     void submit(std::function<void()> next, std::shared_ptr<Speech> spoken = nullptr)
     {
-        std::lock_guard lock(jobMutex);
-        ensureWorker();
-        job = std::move(next);
-        speech = std::move(spoken);
-        busy = true;
+        {
+            std::lock_guard lock(jobMutex);
+            ensureWorker();
+            job = std::move(next);
+            speech = std::move(spoken);
+            busy = true;
+        }
+        // Told once the lock is free: a worker waiting awake then takes the job at once, where
+        // it would otherwise sleep on the lock until this thread let it go.
         ++jobsPosted;
         jobChanged.notify_all();
     }
