@@ -7,13 +7,10 @@
 #include "core/GlobalModTexts.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
+#include "platform/framework/Http.h"
 #include "platform/macos/SystemConfigurationMBS.h"
 
 #include <QDateTime>
-#include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QUrl>
 
@@ -30,10 +27,17 @@ EventPoster &poster()
     return p;
 }
 
-// The upload session, made by the preparation; dropped with the module's state.
-std::unique_ptr<QNetworkAccessManager> &session()
+// The upload session, made at the first upload after the preparation, so that a start which
+// sends nothing leaves the HTTP module unopened; dropped with the module's state.
+struct UploadSession
 {
-    static std::unique_ptr<QNetworkAccessManager> s;
+    bool wanted = false;  // the preparation has run
+    std::unique_ptr<fw::httpmodule::Session> session;
+};
+
+UploadSession &session()
+{
+    static UploadSession s;
     return s;
 }
 
@@ -237,9 +241,8 @@ QString offlineCollector()
     if (!macos::networkOffline())
         return {};
     const QUrl url(qEnvironmentVariable("LECTAVO_ANALYTICS_COLLECTOR"), QUrl::StrictMode);
-    const QHostAddress host(url.host());
-    if (!url.isValid() || url.scheme() != QLatin1String("http") || host.isNull()
-        || !host.isLoopback())
+    if (!url.isValid() || url.scheme() != QLatin1String("http")
+        || !fw::http::isLoopbackAddress(url.host()))
         return {};
     return url.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::StripTrailingSlash);
 }
@@ -258,7 +261,7 @@ ModuleState &state()
 void resetState()
 {
     state() = ModuleState {};
-    session().reset();
+    session() = UploadSession {};
 }
 
 void SendGoogleAnalytics4Event(const QString &name, const QString &category, const QString &feature,
@@ -348,9 +351,7 @@ void InitGoogle()
         ModuleState &s = state();
         if (s.prepared)
             return;
-        session() = std::make_unique<QNetworkAccessManager>();
-        // The answer is never read, so nothing is followed elsewhere.
-        session()->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        session().wanted = true;
         s.useDevGA = false;
         GlobalMod::SetupSharedSettingsFile();
         const auto &shared = GlobalMod::state().sharedDefaults;
@@ -440,8 +441,15 @@ void SendDataGA4(const QByteArray &body)
 {
     fw::guard("GoogleAnalyticsMod.SendDataGA4", [&] {
         ModuleState &s = state();
-        if (!session())
+        UploadSession &upload = session();
+        if (!upload.wanted)
             throw fw::Error(ENOTCONN, QStringLiteral("No network session"));
+        if (!upload.session) {
+            QString why;
+            upload.session.reset(fw::http::newSession(nullptr, why));
+            if (!upload.session)
+                throw fw::Error(ENOTCONN, why);
+        }
         QString base = s.endpointBase.isEmpty() ? offlineCollector() : s.endpointBase;
         // Offline nothing leaves the computer: the host resolves to the loopback address.
         if (base.isEmpty())
@@ -452,16 +460,30 @@ void SendDataGA4(const QByteArray &body)
             + QString::fromLatin1(QUrl::toPercentEncoding(s.measurementID))
             + QStringLiteral("&api_secret=")
             + QString::fromLatin1(QUrl::toPercentEncoding(s.apiKey));
-        QNetworkRequest request { QUrl(address, QUrl::StrictMode) };
-        request.setRawHeader("content-type", "application/json");
-        request.setRawHeader("HOST", collectionHost().toUtf8());
-        request.setRawHeader("Content-Length", QByteArray::number(body.size()));
-        QNetworkReply *reply = session()->post(request, body);
+        fw::httpmodule::Request request;
+        request.url = QUrl(address, QUrl::StrictMode);
+        request.method = "POST";
+        request.formPost = true;
+        request.body = body;
+        // The answer is never read, so nothing is followed elsewhere.
+        request.redirects = fw::httpmodule::Redirects::Never;
+        request.headers
+            = { { "content-type", "application/json" }, { "HOST", collectionHost().toUtf8() },
+                  { "Content-Length", QByteArray::number(body.size()) } };
+        // Fire and forget: the answer, and any failure, are dropped. The exchange ends with
+        // the session at the latest.
+        auto held = std::make_shared<QPointer<fw::httpmodule::Exchange>>();
+        fw::httpmodule::Handlers handlers;
+        handlers.finished = [held](const fw::httpmodule::Answer &) {
+            if (*held)
+                (*held)->deleteLater();
+        };
+        fw::httpmodule::Exchange *reply = upload.session->send(request, std::move(handlers));
         if (!reply)
             throw fw::Error(EIO, QStringLiteral("The upload could not be started"));
+        reply->setParent(upload.session.get());
+        *held = reply;
         ++s.requestsStarted;
-        // Fire and forget: the answer, and any failure, are dropped.
-        QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
     });
 }
 

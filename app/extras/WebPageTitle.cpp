@@ -4,12 +4,10 @@
 #include "core/AppTexts.h"
 #include "extras/ExtrasLaunch.h"
 #include "platform/framework/Guard.h"
+#include "platform/framework/Http.h"
 #include "platform/macos/SystemConfigurationMBS.h"
 
 #include <QEventLoop>
-#include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -29,8 +27,7 @@ bool isLoopback(const QUrl &url)
     const QString host = url.host();
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
+    return fw::http::isLoopbackAddress(host);
 }
 
 bool allowedScheme(const QUrl &url)
@@ -45,47 +42,58 @@ struct Fetched
     QByteArray body;
 };
 
-// Runs on the fetch thread: one GET with its own network session and event loop.
+// Runs on the fetch thread: one GET with its own network session and event loop. Without the
+// HTTP module nothing is answered, as with the network down.
 Fetched fetch(const QUrl &url, int timeoutMs)
 {
     Fetched result;
+    QString why;
+    std::unique_ptr<fw::httpmodule::Session> session(fw::http::newSession(nullptr, why));
+    if (!session)
+        return result;
     QEventLoop loop;
-    QNetworkAccessManager session;
-    session.setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
-    QNetworkRequest request(url);
-    request.setMaximumRedirectsAllowed(5);
-    QNetworkReply *reply = session.get(request);
+    fw::httpmodule::Request request;
+    request.url = url;
+    request.redirects = fw::httpmodule::Redirects::AskEach;
+    request.maxRedirects = 5;
     bool cut = false;
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [&, reply](const QUrl &to) {
+    bool done = false;
+    fw::httpmodule::Exchange *reply = nullptr;
+    fw::httpmodule::Handlers handlers;
+    handlers.redirect = [&](const QUrl &to) {
         const bool downgrade
             = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
             && to.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0;
-        if (allowedScheme(to) && !downgrade && (!macos::networkOffline() || isLoopback(to)))
-            emit reply->redirectAllowed();
-        else
-            reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&, reply] {
+        return allowedScheme(to) && !downgrade && (!macos::networkOffline() || isLoopback(to));
+    };
+    handlers.readyRead = [&] {
         const std::int64_t room = titleFetchMaxBytes - result.body.size();
         result.body += reply->read(std::max<std::int64_t>(room, 0));
         if (result.body.size() >= titleFetchMaxBytes) {
             cut = true;
             reply->abort();
         }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    };
+    int status = 0;
+    handlers.finished = [&](const fw::httpmodule::Answer &answer) {
+        status = answer.status;
+        done = true;
+        loop.quit();
+    };
+    reply = session->send(request, std::move(handlers));
+    const std::unique_ptr<fw::httpmodule::Exchange> owned(reply);
     // The whole answer within the limit, however slowly it trickles in.
     QTimer::singleShot(timeoutMs, reply, [reply] {
         reply->abort();
     });
-    loop.exec();
+    if (!done)
+        loop.exec();
     if (!cut)
         result.body += reply->read(titleFetchMaxBytes - result.body.size());
     // Whatever the status: an error page answers with its own title. A time-out before any
     // answer, a refused connection or an unknown host leave no status.
-    result.answered = cut || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    result.answered = cut || status != 0;
     bytesRead = result.body.size();
-    delete reply;
     return result;
 }
 

@@ -12,6 +12,7 @@
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
+#include "platform/framework/Http.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/macos/SystemConfigurationMBS.h"
@@ -21,7 +22,6 @@
 #include "reading/VoiceSelectionFacet.h"
 
 #include <QFile>
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -571,7 +571,7 @@ bool MySonwellClass::isServiceAddress(const QString &url, bool mp3) const
     if (!address.isValid() || address.host().compare(service.host(), Qt::CaseInsensitive) != 0)
         return false;
     const QString scheme = address.scheme().toLower();
-    const bool loopback = QHostAddress(address.host()).isLoopback();
+    const bool loopback = fw::http::isLoopbackAddress(address.host());
     if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && loopback))
         return false;
     return !mp3 || address.path().endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive);

@@ -2,13 +2,11 @@
 
 #include "core/GlobalMod.h"
 #include "platform/framework/Error.h"
+#include "platform/framework/Http.h"
 #include "platform/framework/XMLDocument.h"
 #include "platform/macos/SystemConfigurationMBS.h"
 
 #include <QEventLoop>
-#include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -37,8 +35,7 @@ bool isLoopbackHost(const QString &host)
 {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
+    return fw::http::isLoopbackAddress(host);
 }
 
 bool webScheme(const QUrl &url)
@@ -128,47 +125,60 @@ SyncAnswer syncRequest(const QString &method, const QString &url, const QByteArr
         return answer;
     }
     std::unique_ptr<QThread> worker(QThread::create([&] {
+        QString why;
+        std::unique_ptr<fw::httpmodule::Session> session(fw::http::newSession(nullptr, why));
+        if (!session) {
+            answer.error = why;
+            return;
+        }
         QEventLoop loop;
-        QNetworkAccessManager session;
-        session.setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
-        QNetworkRequest request(address);
-        request.setMaximumRedirectsAllowed(5);
+        fw::httpmodule::Request request;
+        request.url = address;
+        request.method = method.toLatin1();
+        request.body = formBody;
+        request.redirects = fw::httpmodule::Redirects::AskEach;
+        request.maxRedirects = 5;
         if (!formBody.isEmpty())
-            request.setHeader(QNetworkRequest::ContentTypeHeader,
-                QStringLiteral("application/x-www-form-urlencoded"));
-        QNetworkReply *reply = session.sendCustomRequest(request, method.toLatin1(), formBody);
-        QObject::connect(reply, &QNetworkReply::redirected, reply, [&, reply](const QUrl &to) {
+            request.headers.append({ QByteArrayLiteral("Content-Type"),
+                QByteArrayLiteral("application/x-www-form-urlencoded") });
+        fw::httpmodule::Exchange *reply = nullptr;
+        fw::httpmodule::Handlers handlers;
+        handlers.redirect = [&](const QUrl &to) {
             const bool downgrade
                 = address.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
                 && to.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0;
-            if (webScheme(to) && !downgrade
-                && (!macos::networkOffline() || isLoopbackHost(to.host())))
-                emit reply->redirectAllowed();
-            else
-                reply->abort();
-        });
+            return webScheme(to) && !downgrade
+                && (!macos::networkOffline() || isLoopbackHost(to.host()));
+        };
         bool cut = false;
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, [&, reply] {
+        handlers.readyRead = [&] {
             answer.body += reply->read(std::max<std::int64_t>(maxBytes - answer.body.size(), 0));
             if (answer.body.size() >= maxBytes) {
                 cut = true;
                 reply->abort();
             }
-        });
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        };
+        bool done = false;
+        fw::httpmodule::Answer ended;
+        handlers.finished = [&](const fw::httpmodule::Answer &a) {
+            ended = a;
+            done = true;
+            loop.quit();
+        };
+        reply = session->send(request, std::move(handlers));
+        const std::unique_ptr<fw::httpmodule::Exchange> owned(reply);
         QTimer::singleShot(timeoutSeconds * 1000, reply, [reply] {
             reply->abort();
         });
-        loop.exec();
+        if (!done)
+            loop.exec();
         if (!cut)
             answer.body += reply->read(std::max<std::int64_t>(maxBytes - answer.body.size(), 0));
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         // Any status is an answer: the list's body is kept whatever the status says.
-        answer.answered = status.isValid() && !cut;
-        answer.status = status.toInt();
+        answer.answered = ended.status != 0 && !cut;
+        answer.status = ended.status;
         if (!answer.answered)
-            answer.error = reply->errorString();
-        delete reply;
+            answer.error = ended.errorString;
     }));
     worker->start();
     worker->wait();

@@ -1,56 +1,12 @@
 #include "platform/framework/URLConnection.h"
 
+#include "platform/framework/Http.h"
 #include "platform/framework/Scheduler.h"
 
-#include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
 #include <QSaveFile>
 #include <QUrl>
 
 namespace fw {
-
-namespace {
-
-QNetworkAccessManager &manager()
-{
-    // One per application object, gone with it.
-    static QPointer<QNetworkAccessManager> m;
-    if (!m)
-        m = new QNetworkAccessManager(QCoreApplication::instance());
-    return *m;
-}
-
-std::int64_t errorNumber(QNetworkReply::NetworkError e)
-{
-    switch (e) {
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError:  // the transfer time-out ends a reply so
-        return URLErrors::TimedOut;
-    case QNetworkReply::HostNotFoundError:
-        return URLErrors::CannotFindHost;
-    case QNetworkReply::ConnectionRefusedError:
-        return URLErrors::CannotConnectToHost;
-    case QNetworkReply::RemoteHostClosedError:
-        return URLErrors::NetworkConnectionLost;
-    case QNetworkReply::SslHandshakeFailedError:
-        return URLErrors::SecureConnectionFailed;
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
-        return URLErrors::NotConnectedToInternet;
-    case QNetworkReply::ProtocolUnknownError:
-    case QNetworkReply::InsecureRedirectError:
-    case QNetworkReply::TooManyRedirectsError:
-        return URLErrors::UnsupportedURL;
-    default:
-        return URLErrors::Unknown;
-    }
-}
-
-}  // namespace
 
 struct URLConnection::Download
 {
@@ -66,11 +22,7 @@ URLConnection::URLConnection() = default;
 
 URLConnection::~URLConnection()
 {
-    if (reply_) {
-        QObject::disconnect(reply_, nullptr, nullptr, nullptr);
-        reply_->abort();
-        delete reply_;
-    }
+    delete reply_;  // silently: its handlers run no more
 }
 
 void URLConnection::SetRequestContent(const QByteArray &content, const QString &mimeType)
@@ -103,17 +55,15 @@ void URLConnection::start(const QString &method, const QString &url, std::int64_
     const QString scheme = address.scheme().toLower();
     if (!address.isValid() || address.host().isEmpty()
         || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        // Reported like any failure: after Send has returned.
-        std::weak_ptr<URLConnection> weak = keepAlive_;
         const bool bad = !address.isValid() || address.host().isEmpty();
-        post([weak, bad, url] {
-            const auto self = weak.lock();
-            if (!self || !self->keepAlive_)
-                return;
-            const auto hold = std::move(self->keepAlive_);
-            self->Error(bad ? URLErrors::BadURL : URLErrors::UnsupportedURL,
-                QStringLiteral("The address is not supported: ") + url);
-        });
+        failLater(bad ? URLErrors::BadURL : URLErrors::UnsupportedURL,
+            QStringLiteral("The address is not supported: ") + url);
+        return;
+    }
+    QString why;
+    httpmodule::Session *session = http::mainSession(why);
+    if (!session) {
+        failLater(URLErrors::NotConnectedToInternet, why);
         return;
     }
     if (toFile_) {
@@ -121,66 +71,73 @@ void URLConnection::start(const QString &method, const QString &url, std::int64_
         if (!download_->file.open(QIODevice::WriteOnly))
             download_->writeFailed = true;
     }
-    QNetworkRequest request(address);
-    request.setMaximumRedirectsAllowed(5);
-    request.setAttribute(
-        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(static_cast<int>(std::max<std::int64_t>(1, timeoutSeconds) * 1000));
+    httpmodule::Request request;
+    request.url = address;
+    request.redirects = httpmodule::Redirects::NoLessSafe;
+    request.maxRedirects = 5;
+    request.transferTimeoutMs = static_cast<int>(std::max<std::int64_t>(1, timeoutSeconds) * 1000);
     if (!contentType_.isEmpty())
-        request.setHeader(QNetworkRequest::ContentTypeHeader, contentType_);
-    QNetworkReply *reply = nullptr;
-    const QByteArray verb = method.toUpper().toLatin1();
-    if (content_.isEmpty() && (verb == "GET" || verb == "HEAD"))
-        reply = manager().sendCustomRequest(request, verb);
-    else
-        reply = manager().sendCustomRequest(request, verb, content_);
-    reply_ = reply;
+        request.headers.append({ QByteArrayLiteral("Content-Type"), contentType_.toUtf8() });
+    request.method = method.toUpper().toLatin1();
+    if (!content_.isEmpty() || (request.method != "GET" && request.method != "HEAD"))
+        request.body = content_;
+    httpmodule::Handlers handlers;
     if (toFile_) {
-        QObject::connect(reply, &QIODevice::readyRead, reply, [this, reply] {
-            if (reply != reply_ || !download_)
+        handlers.readyRead = [this] {
+            if (!reply_ || !download_)
                 return;
-            const QByteArray chunk = reply->readAll();
+            const QByteArray chunk = reply_->readAll();
             if (download_->head.size() < 16)
                 download_->head.append(chunk.left(16 - download_->head.size()));
             if (!download_->writeFailed && download_->file.write(chunk) != chunk.size())
                 download_->writeFailed = true;
-        });
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-            [this, reply](qint64 received, qint64 total) {
-                if (reply == reply_ && download_)
-                    ReceivingProgressed(received, total);
-            });
+        };
+        handlers.progress = [this](std::int64_t received, std::int64_t total) {
+            if (reply_ && download_)
+                ReceivingProgressed(received, total);
+        };
     }
-    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
-        if (reply == reply_)
-            finished();
+    handlers.finished = [this](const httpmodule::Answer &answer) {
+        if (reply_)
+            finished(answer);
+    };
+    // The handlers run only while reply_ holds the exchange: Disconnect deletes it first.
+    reply_ = session->send(request, std::move(handlers));
+}
+
+void URLConnection::failLater(std::int64_t number, const QString &message)
+{
+    // Reported like any failure: after Send has returned.
+    std::weak_ptr<URLConnection> weak = keepAlive_;
+    post([weak, number, message] {
+        const auto self = weak.lock();
+        if (!self || !self->keepAlive_)
+            return;
+        const auto hold = std::move(self->keepAlive_);
+        self->Error(number, message);
     });
 }
 
-void URLConnection::finished()
+void URLConnection::finished(const httpmodule::Answer &answer)
 {
-    QNetworkReply *reply = reply_;
+    httpmodule::Exchange *reply = reply_;
     reply_ = nullptr;
     const auto hold = std::move(keepAlive_);  // this lives until the event has been handled
     reply->deleteLater();
-    for (const auto &pair : reply->rawHeaderPairs())
-        headers_.append(pair);
-    const QString url = reply->url().toString();
-    const auto status = static_cast<std::int64_t>(
-        reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
-    const QNetworkReply::NetworkError e = reply->error();
+    headers_.append(answer.headers);
+    const QString url = answer.url.toString();
+    const auto status = static_cast<std::int64_t>(answer.status);
     // An HTTP status other than success is an answer, not a failure of the request.
-    if (e != QNetworkReply::NoError && status == 0) {
+    if (answer.error != 0 && status == 0) {
         download_.reset();  // the file is left as it was
-        Error(errorNumber(e), reply->errorString());
+        Error(answer.error, answer.errorString);
         return;
     }
     // An answer that broke off after its status (the connection closed or timed out mid-body)
     // is a failed download: the part that came never replaces the file.
-    if (toFile_ && e != QNetworkReply::NoError
-        && int(e) < int(QNetworkReply::ProxyConnectionRefusedError)) {
+    if (toFile_ && answer.connectionFailed) {
         download_.reset();
-        Error(errorNumber(e), reply->errorString());
+        Error(answer.error, answer.errorString);
         return;
     }
     if (!toFile_) {
@@ -212,11 +169,10 @@ void URLConnection::Disconnect()
 {
     download_.reset();
     if (reply_) {
-        QNetworkReply *reply = reply_;
+        httpmodule::Exchange *reply = reply_;
         reply_ = nullptr;
-        QObject::disconnect(reply, nullptr, nullptr, nullptr);
-        reply->abort();
-        // Never inside the reply's own signal: the connection's handlers run with reply_ cleared.
+        // Never inside the exchange's own handler: the connection's handlers run with reply_
+        // cleared.
         delete reply;
     }
     const auto hold = std::move(keepAlive_);

@@ -1,9 +1,12 @@
-// An asynchronous URL connection over Qt Network: one request at a time, its answer in memory
+// An asynchronous URL connection over the HTTP module (Http.h): one request at a time, its answer in memory
 // or written into a file, and exactly one event when the request ends, on the main thread after
 // Send has returned. A disconnected request raises nothing. Only http and https addresses are
 // fetched; redirects keep to the same or a safer scheme, five at most. A connection keeps itself
-// alive while its request runs, so it is made with std::make_shared. Main thread only.
+// alive while its request runs, so it is made with std::make_shared. Without the HTTP module a
+// request fails as with the network down (Error with NotConnectedToInternet). Main thread only.
 #pragma once
+
+#include "platform/framework/URLErrors.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,24 +16,12 @@
 #include <cstdint>
 #include <memory>
 
-class QNetworkReply;
-
 namespace fw {
 
-// Error numbers of a failed request, as the URL system of the platform names them.
-namespace URLErrors {
-inline constexpr std::int64_t Unknown = -1;
-inline constexpr std::int64_t Cancelled = -999;
-inline constexpr std::int64_t BadURL = -1000;
-inline constexpr std::int64_t TimedOut = -1001;
-inline constexpr std::int64_t UnsupportedURL = -1002;
-inline constexpr std::int64_t CannotFindHost = -1003;
-inline constexpr std::int64_t CannotConnectToHost = -1004;
-inline constexpr std::int64_t NetworkConnectionLost = -1005;
-inline constexpr std::int64_t NotConnectedToInternet = -1009;
-inline constexpr std::int64_t CannotWriteToFile = -3003;
-inline constexpr std::int64_t SecureConnectionFailed = -1200;
-}  // namespace URLErrors
+namespace httpmodule {
+class Exchange;
+struct Answer;
+}  // namespace httpmodule
 
 class URLConnection : public std::enable_shared_from_this<URLConnection>
 {
@@ -68,13 +59,14 @@ protected:
 
 private:
     void start(const QString &method, const QString &url, std::int64_t timeoutSeconds);
-    void finished();
+    void finished(const httpmodule::Answer &answer);
+    void failLater(std::int64_t number, const QString &message);
 
     QByteArray content_;
     QString contentType_;
     QString file_;
     bool toFile_ = false;
-    QNetworkReply *reply_ = nullptr;
+    httpmodule::Exchange *reply_ = nullptr;
     struct Download;
     std::unique_ptr<Download> download_;
     QList<QPair<QByteArray, QByteArray>> headers_;

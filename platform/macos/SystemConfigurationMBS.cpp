@@ -1,22 +1,28 @@
-// Reachability over the kernel's routing table. Name look-ups run on detached worker threads
-// that share their result through a small record, so a look-up that outlives its caller's
-// wait (or the caller) finishes harmlessly and leaves its answer for the next query.
+// Reachability over the kernel's routing table, with the C library's resolver and interface
+// list (Qt Network stays unmapped until a request needs it). Name look-ups run on detached
+// worker threads that share their result through a small record, so a look-up that outlives
+// its caller's wait (or the caller) finishes harmlessly and leaves its answer for the next query.
 #include "platform/macos/SystemConfigurationMBS.h"
 
-#include <QHash>
-#include <QHostInfo>
-#include <QNetworkInterface>
+#include "platform/framework/Http.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <ifaddrs.h>
 #include <memory>
 #include <mutex>
+#include <net/if.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace macos {
 
@@ -25,12 +31,103 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto lookupLifetime = std::chrono::seconds(60);
 
+// A numeric address as the socket calls take it.
+struct Address
+{
+    int family = AF_INET;
+    std::uint8_t bytes[16] {};  // 4 used for IPv4
+
+    bool operator==(const Address &other) const
+    {
+        return family == other.family
+            && std::memcmp(bytes, other.bytes, family == AF_INET ? 4 : 16) == 0;
+    }
+};
+
+// Dotted decimal (one to four parts, as host names in addresses take them) or IPv6 text,
+// brackets and a zone allowed; nullopt for anything else, a name included.
+std::optional<Address> numericAddress(const QString &text)
+{
+    QByteArray bytes = text.toLatin1();
+    Address a;
+    const bool dotted = !bytes.isEmpty() && std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '.';
+    });
+    in_addr v4 {};
+    if (dotted && inet_aton(bytes.constData(), &v4) == 1) {
+        std::memcpy(a.bytes, &v4, 4);
+        return a;
+    }
+    if (bytes.startsWith('[') && bytes.endsWith(']'))
+        bytes = bytes.mid(1, bytes.size() - 2);
+    if (const qsizetype zone = bytes.indexOf('%'); zone >= 0)
+        bytes.truncate(zone);
+    in6_addr v6 {};
+    if (inet_pton(AF_INET6, bytes.constData(), &v6) != 1)
+        return std::nullopt;
+    a.family = AF_INET6;
+    std::memcpy(a.bytes, &v6, 16);
+    return a;
+}
+
+// The addresses of this computer's interfaces that are up.
+std::vector<Address> localAddresses()
+{
+    std::vector<Address> local;
+    ifaddrs *list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return local;
+    for (const ifaddrs *i = list; i; i = i->ifa_next) {
+        if (!i->ifa_addr || !(i->ifa_flags & IFF_UP))
+            continue;
+        Address a;
+        if (i->ifa_addr->sa_family == AF_INET) {
+            std::memcpy(a.bytes, &reinterpret_cast<const sockaddr_in *>(i->ifa_addr)->sin_addr, 4);
+        } else if (i->ifa_addr->sa_family == AF_INET6) {
+            a.family = AF_INET6;
+            std::memcpy(
+                a.bytes, &reinterpret_cast<const sockaddr_in6 *>(i->ifa_addr)->sin6_addr, 16);
+        } else {
+            continue;
+        }
+        local.push_back(a);
+    }
+    freeifaddrs(list);
+    return local;
+}
+
+// The host's addresses by the system's resolver, as numeric text; none when it does not
+// resolve. Blocks: worker threads only.
+QStringList systemLookup(const QString &host)
+{
+    QStringList addresses;
+    addrinfo hints {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_DGRAM;  // one entry per address, not one per socket type
+    addrinfo *found = nullptr;
+    if (getaddrinfo(host.toUtf8().constData(), nullptr, &hints, &found) != 0)
+        return addresses;
+    for (const addrinfo *i = found; i; i = i->ai_next) {
+        char text[INET6_ADDRSTRLEN] {};
+        const void *raw = nullptr;
+        if (i->ai_family == AF_INET)
+            raw = &reinterpret_cast<const sockaddr_in *>(i->ai_addr)->sin_addr;
+        else if (i->ai_family == AF_INET6)
+            raw = &reinterpret_cast<const sockaddr_in6 *>(i->ai_addr)->sin6_addr;
+        if (raw && inet_ntop(i->ai_family, raw, text, sizeof text))
+            addresses.append(QString::fromLatin1(text));
+    }
+    freeaddrinfo(found);
+    addresses.removeDuplicates();
+    return addresses;
+}
+
 struct Lookup
 {
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
-    QList<QHostAddress> addresses;
+    QStringList addresses;
     Clock::time_point finishedAt;
 };
 
@@ -38,7 +135,7 @@ struct ReachabilityState
 {
     std::optional<bool> offlineOverride;
     std::function<std::optional<std::uint32_t>(const QString &)> responder;
-    std::function<QList<QHostAddress>(const QString &)> resolver;
+    std::function<QStringList(const QString &)> resolver;
     QHash<QString, std::shared_ptr<Lookup>> lookups;  // by lower-case host name
 };
 
@@ -53,14 +150,7 @@ std::shared_ptr<Lookup> startLookup(const QString &host)
     auto lookup = std::make_shared<Lookup>();
     auto resolver = state().resolver;
     std::thread([lookup, host, resolver] {
-        QList<QHostAddress> addresses;
-        if (resolver) {
-            addresses = resolver(host);
-        } else {
-            const QHostInfo info = QHostInfo::fromName(host);
-            if (info.error() == QHostInfo::NoError)
-                addresses = info.addresses();
-        }
+        const QStringList addresses = resolver ? resolver(host) : systemLookup(host);
         std::lock_guard lock(lookup->mutex);
         lookup->addresses = addresses;
         lookup->finished = true;
@@ -72,7 +162,7 @@ std::shared_ptr<Lookup> startLookup(const QString &host)
 
 // The host's addresses, waiting at most lookupWaitMs; nullopt when the look-up has not
 // finished in that time.
-std::optional<QList<QHostAddress>> resolve(const QString &host)
+std::optional<QStringList> resolve(const QString &host)
 {
     const QString key = host.toLower();
     auto &lookups = state().lookups;
@@ -96,31 +186,24 @@ std::optional<QList<QHostAddress>> resolve(const QString &host)
 
 // Whether the kernel has a route to address; connecting a datagram socket picks the route
 // and sends nothing.
-bool hasRoute(const QHostAddress &address)
+bool hasRoute(const Address &address)
 {
     sockaddr_storage storage {};
     socklen_t length = 0;
-    int family = AF_INET;
-    if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+    if (address.family == AF_INET6) {
         auto *in6 = reinterpret_cast<sockaddr_in6 *>(&storage);
         in6->sin6_family = AF_INET6;
         in6->sin6_port = htons(443);
-        const Q_IPV6ADDR bytes = address.toIPv6Address();
-        std::memcpy(&in6->sin6_addr, &bytes, sizeof bytes);
+        std::memcpy(&in6->sin6_addr, address.bytes, 16);
         length = sizeof *in6;
-        family = AF_INET6;
     } else {
-        bool ok = false;
-        const quint32 v4 = address.toIPv4Address(&ok);
-        if (!ok)
-            return false;
         auto *in4 = reinterpret_cast<sockaddr_in *>(&storage);
         in4->sin_family = AF_INET;
         in4->sin_port = htons(443);
-        in4->sin_addr.s_addr = htonl(v4);
+        std::memcpy(&in4->sin_addr, address.bytes, 4);
         length = sizeof *in4;
     }
-    const int fd = ::socket(family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(address.family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
     const bool routed = ::connect(fd, reinterpret_cast<sockaddr *>(&storage), length) == 0;
@@ -128,14 +211,20 @@ bool hasRoute(const QHostAddress &address)
     return routed;
 }
 
-std::uint32_t flagsFor(const QList<QHostAddress> &addresses)
+std::uint32_t flagsFor(const QStringList &texts)
 {
     using namespace ReachabilityFlags;
-    const QList<QHostAddress> local = QNetworkInterface::allAddresses();
-    for (const QHostAddress &a : addresses) {
-        if (a.isLoopback() || local.contains(a))
+    std::optional<std::vector<Address>> local;
+    for (const QString &text : texts) {
+        const auto a = numericAddress(text);
+        if (!a)
+            continue;
+        if (!local)
+            local = localAddresses();
+        if (fw::http::isLoopbackAddress(text)
+            || std::find(local->begin(), local->end(), *a) != local->end())
             return Reachable | IsLocalAddress | IsDirect;
-        if (hasRoute(a))
+        if (hasRoute(*a))
             return Reachable;
     }
     return 0;
@@ -154,9 +243,8 @@ bool SystemConfigurationMBS::NetworkCheckReachabilityByName(
         return true;
     }
     const QString target = effectiveHost(host);
-    QHostAddress numeric;
-    if (numeric.setAddress(target)) {
-        flags = flagsFor({ numeric });
+    if (numericAddress(target)) {
+        flags = flagsFor({ target });
         return true;
     }
     const auto addresses = resolve(target);
@@ -189,7 +277,7 @@ void setReachabilityResponder(std::function<std::optional<std::uint32_t>(const Q
     state().responder = std::move(r);
 }
 
-void setHostResolver(std::function<QList<QHostAddress>(const QString &host)> resolver)
+void setHostResolver(std::function<QStringList(const QString &host)> resolver)
 {
     state().resolver = std::move(resolver);
 }

@@ -1,6 +1,6 @@
 // Network reachability by host name, as the kit's system-configuration class asks it: whether
 // the computer has a route to the host, as the platform's flag word. Nothing is sent to the
-// host: the name is resolved (QHostInfo, on a worker thread) and the kernel is asked for a
+// host: the name is resolved (getaddrinfo, on a worker thread) and the kernel is asked for a
 // route by connecting a datagram socket, which sends no packet. The caller waits at most
 // lookupWaitMs for a name look-up; one that takes longer answers "no flags" now, goes on, and
 // its result serves the queries of the next minute. In offline mode (CI or LECTAVO_OFFLINE=1,
@@ -8,9 +8,8 @@
 // Main thread only.
 #pragma once
 
-#include <QHostAddress>
-#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -48,9 +47,10 @@ void setNetworkOfflineOverride(std::optional<bool> offline);
 QString effectiveHost(const QString &hostSetting);
 
 // Tests. A responder answers every query by host setting (nullopt: the query fails) in place
-// of the system; a resolver replaces the name look-up (it runs on the worker thread).
+// of the system; a resolver replaces the name look-up (it runs on the worker thread) and gives
+// numeric addresses ("192.0.2.1", "2001:db8::1"), as getaddrinfo would.
 void setReachabilityResponder(std::function<std::optional<std::uint32_t>(const QString &host)> r);
-void setHostResolver(std::function<QList<QHostAddress>(const QString &host)> resolver);
+void setHostResolver(std::function<QStringList(const QString &host)> resolver);
 // Back to the starting state: no overrides, no remembered look-ups.
 void resetReachability();
 

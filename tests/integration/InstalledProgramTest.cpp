@@ -194,13 +194,16 @@ TEST_F(InstalledProgram, OpensADocumentFromItsDesktopEntryAndHandsItToTheDefault
     }
     // The modules the program opens at a feature's first use lie where its run-time path finds
     // them, beside its libraries, and what they link is found.
-    const QString module = prefix() + QStringLiteral("/lib/lectavo/liblectavo_atspi.so");
-    ASSERT_TRUE(QFile::exists(module)) << "the AT-SPI module is not installed";
-    const QString needed = run(
-        QStringLiteral("/lib64/ld-linux-x86-64.so.2"), { QStringLiteral("--list"), module }, &code);
-    EXPECT_EQ(code, 0) << needed.toStdString();
-    EXPECT_TRUE(needed.contains(QLatin1String("libatspi.so"))) << needed.toStdString();
-    EXPECT_FALSE(needed.contains(QLatin1String("not found"))) << needed.toStdString();
+    for (const auto &[file, library] : { std::pair { "liblectavo_atspi.so", "libatspi.so" },
+             std::pair { "liblectavo_net.so", "libQt6Network.so" } }) {
+        const QString module = prefix() + QStringLiteral("/lib/lectavo/") + QLatin1String(file);
+        ASSERT_TRUE(QFile::exists(module)) << file << " is not installed";
+        const QString needed = run(QStringLiteral("/lib64/ld-linux-x86-64.so.2"),
+            { QStringLiteral("--list"), module }, &code);
+        EXPECT_EQ(code, 0) << needed.toStdString();
+        EXPECT_TRUE(needed.contains(QLatin1String(library))) << needed.toStdString();
+        EXPECT_FALSE(needed.contains(QLatin1String("not found"))) << needed.toStdString();
+    }
 
     // The entry names the installed program; a launcher puts the document's path for %F.
     ASSERT_EQ(entryValue(QStringLiteral("Exec")), prefix() + QStringLiteral("/bin/Lectavo %F"));

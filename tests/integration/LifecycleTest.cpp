@@ -113,9 +113,12 @@ TEST_F(Lifecycle, TheReadyProgramHasNotLoadedTheLibrariesOfFeaturesNotUsed)
         << QString::fromUtf8(program.readAllStandardError()).toStdString();
     // The engine plug-ins are loaded by now; only a URL stream, which the program never
     // opens, would load libcurl; only a voice package, a prediction archive or a Word
-    // document's import libzip, and a voice package's signature libcrypto.
+    // document's import libzip, and a voice package's signature libcrypto; only an HTTP
+    // request the HTTP module, and with it Qt Network and Kerberos (the start-up's online test
+    // asks the C library).
     ASSERT_FALSE(mappedLibraries(program.processId(), QStringLiteral("libNuvoxa")).isEmpty());
-    for (const char *library : { "libcurl", "libzip", "libcrypto" }) {
+    for (const char *library : { "libcurl", "libzip", "libcrypto", "liblectavo_net",
+             "libQt6Network", "libkrb5", "libgssapi_krb5" }) {
         const QStringList mapped
             = mappedLibraries(program.processId(), QString::fromLatin1(library));
         EXPECT_TRUE(mapped.isEmpty()) << mapped.join(u' ').toStdString();

@@ -2,7 +2,9 @@
 // its engine plug-ins leave espeak-ng and PulseAudio (with the sound libraries each brings) to
 // be opened at their first use, the voices' reading on its thread and the first sound,
 // AT-SPI (with GObject) to its module, opened at the first accessibility question,
-// link-grammar to the first English grammar check and Hunspell to the first dictionary.
+// link-grammar to the first English grammar check, Hunspell to the first dictionary, and Qt
+// Network (with Kerberos and the proxy resolver under it) to the HTTP module, opened at the
+// first request.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -44,7 +46,8 @@ TEST(LoadedLibraries, TheProgramAndItsPlugInsOpenSpeechAndSoundLibrariesWhenFirs
         ASSERT_TRUE(loaded.contains(QLatin1String("libc.so.6"))) << loaded.toStdString();
         for (const char *later : { "libespeak-ng.so", "libpulse-simple.so", "libpulse.so",
                  "libpcaudio.so", "libsndfile.so", "libatspi.so", "libgobject-2.0.so",
-                 "liblink-grammar.so", "libhunspell" })
+                 "liblink-grammar.so", "libhunspell", "libQt6Network.so", "libkrb5.so",
+                 "libgssapi_krb5.so", "libproxy.so" })
             EXPECT_FALSE(loaded.contains(QLatin1String(later)))
                 << later << " is mapped at the start:\n"
                 << loaded.toStdString();

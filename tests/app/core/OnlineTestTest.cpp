@@ -92,7 +92,7 @@ TEST_F(AmIOnlineTest, OfflineModeAsksTheLoopbackAndNeverAName)
     bool looked = false;
     macos::setHostResolver([&](const QString &) {
         looked = true;
-        return QList<QHostAddress> {};
+        return QStringList {};
     });
     EXPECT_TRUE(GlobalMod::AmIOnline());
     EXPECT_FALSE(looked);

@@ -5,6 +5,7 @@
 
 #include "app/support/AppFixture.h"
 #include "core/AppTexts.h"
+#include "platform/framework/Http.h"
 #include "platform/macos/SystemConfigurationMBS.h"
 #include "support/ThreadedLoopbackServer.h"
 
@@ -71,6 +72,29 @@ TEST_F(WebPageTitleTest, APageGivesItsTitleThroughOneGet)
         QStringLiteral("Not here"))
         << "an error page answers with its own title";
     EXPECT_EQ(methods(server), (QStringList { "GET", "GET", "GET" }));
+}
+
+TEST_F(WebPageTitleTest, WithoutTheHttpModuleTheAddressStandsAndNothingIsFetched)
+{
+    testsupport::ThreadedLoopbackServer server([](LoopbackHttpServer &s) {
+        s.on("/page", [](const LoopbackHttpServer::Request &) {
+            return LoopbackHttpServer::ok("<html><title>Example</title></html>");
+        });
+    });
+    fw::http::setModuleFileForTesting(QStringLiteral("/nonexistent/liblectavo_net.so"));
+    const QString address = server.base() + QStringLiteral("/page");
+    const QString title = extras::GetHTMLTitleFromURL(address);
+    fw::http::setModuleFileForTesting({});
+    EXPECT_EQ(title, address);
+    EXPECT_TRUE(methods(server).isEmpty());
+    // With the module back the same page gives its title.
+    testsupport::ThreadedLoopbackServer again([](LoopbackHttpServer &s) {
+        s.on("/page", [](const LoopbackHttpServer::Request &) {
+            return LoopbackHttpServer::ok("<html><title>Example</title></html>");
+        });
+    });
+    EXPECT_EQ(extras::GetHTMLTitleFromURL(again.base() + QStringLiteral("/page")),
+        QStringLiteral("Example"));
 }
 
 TEST_F(WebPageTitleTest, AnAddressThatIsNoWebAddressIsInvalidAndNothingIsFetched)

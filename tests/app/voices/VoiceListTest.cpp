@@ -3,6 +3,7 @@
 #include "voices/VoiceList.h"
 
 #include "app/support/AppFixture.h"
+#include "platform/framework/Http.h"
 #include "support/ThreadedLoopbackServer.h"
 
 namespace {
@@ -149,6 +150,25 @@ TEST_F(VoiceListTest, ARequestOffTheComputerIsNotSentOffline)
         = voices::syncRequest("POST", "https://example.org/list.php", "pword=x", 1, 100);
     EXPECT_FALSE(answer.answered);
     EXPECT_FALSE(answer.error.isEmpty());
+}
+
+TEST_F(VoiceListTest, WithoutTheHttpModuleNothingIsSentAndTheAnswerSaysWhy)
+{
+    testsupport::ThreadedLoopbackServer server([](LoopbackHttpServer &s) {
+        s.on("/list", [](const auto &) {
+            return LoopbackHttpServer::ok("<voices/>");
+        });
+    });
+    const QString missing = QStringLiteral("/nonexistent/liblectavo_net.so");
+    fw::http::setModuleFileForTesting(missing);
+    const voices::SyncAnswer answer
+        = voices::syncRequest("POST", server.base() + QStringLiteral("/list"), "pword=x", 5, 100);
+    fw::http::setModuleFileForTesting({});
+    server.stop();
+    EXPECT_FALSE(answer.answered);
+    EXPECT_TRUE(answer.body.isEmpty());
+    EXPECT_TRUE(answer.error.contains(missing)) << answer.error.toStdString();
+    EXPECT_TRUE(server.requests().empty());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "platform/macos/SystemConfigurationMBS.h"
 #include "support/Fixture.h"
 
+#include <QNetworkInterface>
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -36,7 +38,7 @@ TEST_F(ReachabilityTest, OfflineEveryHostIsTheLoopbackAndNoNameIsLookedUp)
     std::atomic<int> lookups { 0 };
     macos::setHostResolver([&](const QString &) {
         ++lookups;
-        return QList<QHostAddress> {};
+        return QStringList {};
     });
     EXPECT_EQ(
         macos::effectiveHost(QStringLiteral("download.example.com")), QStringLiteral("127.0.0.1"));
@@ -64,7 +66,7 @@ TEST_F(ReachabilityTest, ASlowLookUpAnswersNothingNowAndItsResultLater)
         cv.wait(lock, [&] {
             return release;
         });
-        return QList<QHostAddress> { QHostAddress(QStringLiteral("127.0.0.1")) };
+        return QStringList { QStringLiteral("127.0.0.1") };
     });
     macos::SystemConfigurationMBS query;
     std::uint32_t flags = 7;
@@ -86,12 +88,62 @@ TEST_F(ReachabilityTest, ANameThatDoesNotResolveGivesNoFlags)
 {
     macos::setNetworkOfflineOverride(false);
     macos::setHostResolver([](const QString &) {
-        return QList<QHostAddress> {};
+        return QStringList {};
     });
     macos::SystemConfigurationMBS query;
     std::uint32_t flags = 5;
     EXPECT_FALSE(query.NetworkCheckReachabilityByName(QStringLiteral("nowhere.invalid"), flags));
     EXPECT_EQ(flags, 5u);
+}
+
+TEST_F(ReachabilityTest, TheSystemResolverFindsThisComputersOwnName)
+{
+    // localhost is answered from the hosts file: nothing leaves the computer.
+    macos::setNetworkOfflineOverride(false);
+    macos::SystemConfigurationMBS query;
+    std::uint32_t flags = 0;
+    // The first query may return before the look-up's thread has answered; a later one has it.
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        return query.NetworkCheckReachabilityByName(QStringLiteral("localhost"), flags);
+    }));
+    EXPECT_EQ(flags, Reachable | IsLocalAddress | IsDirect);
+}
+
+TEST_F(ReachabilityTest, AnAddressOfThisComputersInterfacesIsLocalAndDirect)
+{
+    // Qt Network's list of the interfaces' addresses is the oracle for the C library's.
+    QString own;
+    for (const QHostAddress &a : QNetworkInterface::allAddresses()) {
+        if (!a.isLoopback() && a.scopeId().isEmpty()) {
+            own = a.toString();
+            break;
+        }
+    }
+    if (own.isEmpty())
+        GTEST_SKIP() << "this computer has no address but the loopback";
+    macos::setNetworkOfflineOverride(false);
+    macos::setHostResolver([&](const QString &) {
+        return QStringList { own };
+    });
+    macos::SystemConfigurationMBS query;
+    std::uint32_t flags = 0;
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        return query.NetworkCheckReachabilityByName(QStringLiteral("me.example"), flags);
+    }));
+    EXPECT_EQ(flags, Reachable | IsLocalAddress | IsDirect) << own.toStdString();
+    flags = 0;
+    ASSERT_TRUE(query.NetworkCheckReachabilityByName(own, flags));
+    EXPECT_EQ(flags, Reachable | IsLocalAddress | IsDirect) << own.toStdString();
+}
+
+TEST_F(ReachabilityTest, AnAddressWithoutARouteIsNotReachable)
+{
+    // A link-local address without its interface has no route: the kernel cannot pick one.
+    macos::setNetworkOfflineOverride(false);
+    macos::SystemConfigurationMBS query;
+    std::uint32_t flags = 99;
+    ASSERT_TRUE(query.NetworkCheckReachabilityByName(QStringLiteral("fe80::1234:5678"), flags));
+    EXPECT_EQ(flags, 0u);
 }
 
 TEST_F(ReachabilityTest, AResponderAnswersInPlaceOfTheSystem)
