@@ -113,9 +113,11 @@ TEST_F(Lifecycle, TheReadyProgramHasNotLoadedTheLibrariesOfFeaturesNotUsed)
         << QString::fromUtf8(program.readAllStandardError()).toStdString();
     // The engine plug-ins are loaded by now; only a URL stream, which the program never
     // opens, would load libcurl; only a voice package, a prediction archive or a Word
-    // document's import libzip, and a voice package's signature libcrypto.
+    // document's import libzip, and a voice package's signature libcrypto; only speech
+    // espeak-ng and the sound libraries it links (a helper program lists the voices).
     ASSERT_FALSE(mappedLibraries(program.processId(), QStringLiteral("libNuvoxa")).isEmpty());
-    for (const char *library : { "libcurl", "libzip", "libcrypto" }) {
+    for (const char *library : { "libcurl", "libzip", "libcrypto", "libespeak-ng", "libpcaudio",
+             "libpulse", "libsndfile" }) {
         const QStringList mapped
             = mappedLibraries(program.processId(), QString::fromLatin1(library));
         EXPECT_TRUE(mapped.isEmpty()) << mapped.join(u' ').toStdString();
