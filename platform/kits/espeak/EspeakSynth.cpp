@@ -549,6 +549,8 @@ bool runVoiceLister(const std::vector<std::string> &argv, std::chrono::milliseco
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    // Nothing else of the program's (its display connection, its pipes) goes with it.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     // A thread of the program may block signals, or the program ignore some: the lister starts
     // with none blocked and each at its default.
     posix_spawnattr_t attributes;

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -240,6 +242,23 @@ TEST_F(FakeListers, ItsArgumentsReachItAsTheyAreWithNoShell)
     espeaksynth::VoiceListing listing;
     std::string why;
     EXPECT_TRUE(espeaksynth::runVoiceLister({ path, "a b", "*" }, 20s, listing, why)) << why;
+}
+
+TEST_F(FakeListers, NoOpenFileOfTheProgramGoesWithIt)
+{
+    // Open for good, as a display connection or a pipe of the program may be.
+    const int kept = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(kept, 3);
+    const std::string fd = std::to_string(kept);
+    const std::string path = lister("fds",
+        "[ -e /proc/$$/fd/" + fd
+            + " ] && exit 9\n"
+              "[ -e /proc/$$/fd/1 ] || exit 8\n"
+              "printf 'lectavo-espeak-voices 1\\nrate 22050\\nend\\n'");
+    espeaksynth::VoiceListing listing;
+    std::string why;
+    EXPECT_TRUE(espeaksynth::runVoiceLister({ path }, 20s, listing, why)) << why;
+    ::close(kept);
 }
 
 TEST_F(FakeListers, AListerThatHangsIsKilledAtTheBound)
