@@ -120,6 +120,7 @@ void Window::queueHoverText(const QString &text, const char *caller)
         return;
     facets::speaking().ShutUp(QLatin1String(caller));
     speakHoverText = text;
+    facets::speaking().OpenVoiceAhead();  // within the rest before the text is spoken
     armOnce(tmrSpeak);
 }
 
@@ -155,6 +156,7 @@ void Window::ListboxMouseMove(fw::DesktopListBox &list, int x, int y)
             facets::speaking().ShutUp(QStringLiteral("frmCheck.ListboxMouseMove"));
             spokenRow = row;
             speakHoverText = list.CellTextAt(row, 0);
+            facets::speaking().OpenVoiceAhead();  // within the rest before the row is spoken
             armOnce(tmrSpeak);
         } else if (row == -1) {
             // Over the empty part of the list: the same row, reached again, is spoken again;

@@ -20,6 +20,7 @@
 #include "input/InputFacet.h"
 #include "input/MyNSEventMonitor.h"
 #include "mainwindow/LayoutPredict.h"
+#include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/LayoutWindow.h"
 #include "mainwindow/SettingsLoading.h"
 #include "mainwindow/SettingsLoadingFacet.h"
@@ -31,7 +32,6 @@
 #include "mainwindow/WindowLink.h"
 #include "partner/frmNeridaSpellPrediction.h"
 #include "platform/apps/office/OfficeApplications.h"
-#include "platform/audio/Sink.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
@@ -61,6 +61,14 @@ namespace {
 // The trust is asked for at most this many times, once a second, before the start-up goes on.
 constexpr int trustTries = 60;
 }  // namespace
+
+bool LaunchFacet::speechWithoutWaitIsOn() const
+{
+    // A typed letter is echoed as its key goes down. Every other speech has a wait before it
+    // (a word's typing, the pointer's rest, a command's pauses), in which it opens the voice.
+    return links.speechControls.chkCharacters.Visible()
+        && links.speechControls.chkCharacters.Value();
+}
 
 LaunchFacet::LaunchFacet(const Links &uses)
     : links(uses)
@@ -450,9 +458,12 @@ void LaunchFacet::buildLaunchSequence()
                     SpellingMod::PrepareSpeller();
                 // So would they for the dictionaries' rows.
                 links.predictionDictionaries.PrimeSuggestionsWhenIdle();
-                // And the first sound, for the sound library, which no part of the start-up
-                // needs.
-                audio::openPulseLibraryAhead();
+                // Speech with no wait before it would wait for the voice's libraries at its
+                // first word: with such a feature on they are opened now. Every other speech
+                // opens them in the wait before it (a command's pauses, a word's typing, the
+                // pointer's rest); until then the idle program does without them.
+                if (speechWithoutWaitIsOn())
+                    links.speaking.OpenVoiceAhead();
                 // Documents opened while the start-up ran are handled now that it is done.
                 App::shared().openPendingDocuments();
             } },

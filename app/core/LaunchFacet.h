@@ -158,6 +158,8 @@ private:
     std::unique_ptr<macos::FrontApplicationSource> frontApplicationSource_;
     // The installed voices read during the launch timer's wait; destroyed with the window.
     std::future<void> voicesReadAhead_;
+    // Whether a speech feature that speaks with no wait before it is on in the settings.
+    bool speechWithoutWaitIsOn() const;
     std::size_t resumeAt_ = 0;  // the section the start-up goes on with after a wait
     bool suspended_ = false;
     int trustTries_ = 0;

@@ -123,6 +123,9 @@ bool MyNSEventMonitor::MouseMovedMethod(float x, float y)
         MouseY = std::floor(topDown(pointer.Y));
         if (std::abs(facets::hoverSpeech(w).HoverMouseX - MouseX) > 10
             || std::abs(facets::hoverSpeech(w).HoverMouseY - MouseY) > 10) {
+            // What comes under the pointer is spoken once it has rested: the voice opens
+            // meanwhile.
+            facets::speaking(w).OpenVoiceAhead();
             facets::windowControls(w).tmrHover.Reset();
             facets::windowControls(w).tmrHover.setRunMode(fw::Timer::RunModes::Single);
         } else {
@@ -185,6 +188,7 @@ bool MyNSEventMonitor::MouseUpMethod(float x, float y)
                 facets::readingClipboard(w).oldClipBoardText = clipboard.Text();
                 clipboard.setText(QString());
             }
+            facets::speaking(w).OpenVoiceAhead();  // during the copy's waits
             facets::input(w).needs.PressCopy();
             facets::windowControls(w).tmrClipboard.setRunMode(fw::Timer::RunModes::Single);
             fw::sleepMs(100);

@@ -23,6 +23,7 @@
 #include "platform/macos/RemoteControlMBS.h"
 #include "platform/macos/SecureInput.h"
 #include "prediction/PredictionFacet.h"
+#include "reading/SpeakingFacet.h"
 
 #include <QFileInfo>
 
@@ -273,6 +274,13 @@ bool MyNSEventMonitor::KeyDownMethod(
                 QStringLiteral("MyNSEventMonitor.KeyDownMethod[3] echoWordText = "));
             refresh();
         } else {
+            // A word's or a sentence's echo comes at its end, so its first key opens the
+            // voice; a letter's echo comes at once, and the start-up opened the voice for it.
+            if (facets::speechControls(w).chkCharacters.Value()
+                || facets::speechControls(w).chkWords.Value()
+                || facets::speechControls(w).chkSentences.Value()
+                || facets::input(w).currentApplicationType == Kind::Calculator)
+                facets::speaking(w).OpenVoiceAhead();
             letterEcho(characters);
             wordAndSentenceSteps(characters);
         }

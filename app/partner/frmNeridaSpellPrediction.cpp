@@ -22,6 +22,7 @@
 #include "platform/framework/SpecialFolder.h"
 #include "prediction/PredictionFacet.h"
 #include "prediction/PredictionWindowFacet.h"
+#include "reading/SpeakingFacet.h"
 
 #include <memory>
 
@@ -396,6 +397,7 @@ void Window::lstSuggestions_MouseMove(int x, int y)
             if (facets::speechControls(m).chkHover.Visible()
                 && facets::speechControls(m).chkHover.Value()) {
                 textToEcho = lstSuggestions.CellTextAt(row, 1);
+                facets::speaking(m).OpenVoiceAhead();  // within the rest before it is spoken
                 tmrEcho.setRunMode(fw::Timer::RunModes::Single);
             }
         } else if (row == -1) {

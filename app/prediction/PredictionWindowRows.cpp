@@ -14,6 +14,7 @@
 #include "platform/framework/Guard.h"
 #include "prediction/PredictionFacet.h"
 #include "prediction/frmPrediction.h"
+#include "reading/SpeakingFacet.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ void frmPrediction::rctPrediction_MouseEnter(fw::DesktopRectangle &row)
         lblFSuggestion(n).setTextColor(fw::ColorGroup(fw::Color::White()));
         if (HoverSpeechOn()) {
             textToEcho = lblFSuggestion(n).Text();
+            facets::speaking().OpenVoiceAhead();  // within the rest before the row is spoken
             tmrEcho().setRunMode(fw::Timer::RunModes::Off);
             tmrEcho().setRunMode(fw::Timer::RunModes::Single);
         }

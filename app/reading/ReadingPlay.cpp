@@ -171,6 +171,8 @@ void ReadingFacet::Play()
         try {
             fw::doEvents();
             GlobalMod::DebugPrint(QStringLiteral("Play"));
+            // Opened while the document is asked for its text, or during the copy's waits.
+            links.speaking.OpenVoiceAhead();
             naturalStop = true;
             currentSpeakingApplication = links.input.currentApplicationType;
             const std::uint64_t before = links.speaking.utteranceSerial;

@@ -359,8 +359,16 @@ QString SpeakingFacet::LikelyClipboardSpeech(const QString &copied)
         QString());
 }
 
+void SpeakingFacet::OpenVoiceAhead()
+{
+    const auto &voice = links.voiceSelection.currentVoice;
+    macos::NSSpeechSynthesizerMBS::openSpeechAhead(
+        !voice || voice->voiceType != VoiceTypes::Sonwell);
+}
+
 void SpeakingFacet::PrepareVoice(std::int64_t inMs, const QString &likelyText)
 {
+    OpenVoiceAhead();
     const auto &voice = links.voiceSelection.currentVoice;
     if (!voice || !links.voiceSelection.nssp || voice->voiceType == VoiceTypes::Cerence
         || voice->voiceType == VoiceTypes::Acapela || voice->voiceType == VoiceTypes::CereProc

@@ -89,8 +89,13 @@ public:
     // Text for the current voice is on its way, now or in about inMs: the system voice's thread
     // is awake by then, so that the synthesis starts as soon as SpeakIt hands the text on. With
     // likelyText (what the engine will most likely be given), the system voice makes its first
-    // sound ahead, used only if SpeakIt hands on exactly that. Nothing else changes.
+    // sound ahead, used only if SpeakIt hands on exactly that. Opens the voice as OpenVoiceAhead
+    // does; nothing else changes.
     void PrepareVoice(std::int64_t inMs = 0, const QString &likelyText = QString());
+    // The libraries the current voice speaks with (espeak-ng for all but the online voice, and
+    // the sound library) are opened on a thread of their own unless they are, so that its
+    // first speech does not wait for them. Returns at once; called as a spoken command starts.
+    void OpenVoiceAhead();
     // What SpeakIt will give the system voice when the clipboard timer reads copied text aloud,
     // as far as it can be known now: empty for another voice, for maths (an engine run converts
     // it) and for nothing to say. Main thread; pumps events only as SpeakIt's pronunciation

@@ -9,7 +9,9 @@
 #include "platform/macos/SpeechSynthesizerMBS.h"
 
 #include "platform/audio/PcmOutput.h"
+#include "platform/audio/Sink.h"
 #include "platform/framework/Scheduler.h"
+#include "platform/framework/SystemLog.h"
 #include "platform/kits/espeak/EspeakSynth.h"
 
 #include <QByteArray>
@@ -197,7 +199,13 @@ const std::vector<VoiceEntry> &installedVoices()
 {
     static const std::vector<VoiceEntry> list = [] {
         std::vector<VoiceEntry> out;
-        for (const espeaksynth::VoiceInfo &v : espeaksynth::voices()) {
+        const std::vector<espeaksynth::VoiceInfo> listed = espeaksynth::voices();
+        if (listed.empty()) {
+            const std::string why = espeaksynth::error();
+            fw::systemLog(QStringLiteral("NSSpeechSynthesizerMBS: no voices: ")
+                + QString::fromStdString(why.empty() ? "espeak-ng lists none" : why));
+        }
+        for (const espeaksynth::VoiceInfo &v : listed) {
             // MBROLA voices need data that is rarely installed; they would only fail to speak.
             if (v.identifier.rfind("mb/", 0) == 0 || v.language.empty() || !offered(v.identifier))
                 continue;
@@ -713,6 +721,32 @@ std::future<void> NSSpeechSynthesizerMBS::readVoicesAhead()
         // No thread to be had: the voices are read at their first use.
         return {};
     }
+}
+
+namespace {
+std::atomic<bool> synthesizerOpening { false };
+}  // namespace
+
+void NSSpeechSynthesizerMBS::openSpeechAhead(bool synthesizer)
+{
+    // The sound library opens on its own thread; one call a process starts it.
+    audio::openPulseLibraryAhead();
+    if (!synthesizer || synthesizerOpening.exchange(true))
+        return;
+    // Kept until the process ends, whose exit then waits for the opening to finish.
+    static std::future<void> opening;
+    try {
+        opening = std::async(std::launch::async, [] {
+            espeaksynth::open();
+        });
+    } catch (const std::exception &) {
+        // No thread to be had: the first synthesis opens it.
+    }
+}
+
+bool NSSpeechSynthesizerMBS::speechLibraryOpening()
+{
+    return synthesizerOpening.load();
 }
 
 std::int64_t NSSpeechSynthesizerMBS::availableVoicesCount()

@@ -46,11 +46,20 @@ public:
     NSSpeechSynthesizerMBS(const NSSpeechSynthesizerMBS &) = delete;
     NSSpeechSynthesizerMBS &operator=(const NSSpeechSynthesizerMBS &) = delete;
 
-    // Starts the speech library and reads the installed voices on a thread of its own, so that
-    // their first use finds them read (a first use meanwhile waits for the rest); returns at
-    // once. The reading is done once a process; the future's destruction waits for it, so the
-    // caller keeps it until its own end. An invalid future when no thread can be had.
+    // Reads the installed voices on a thread of its own, so that their first use finds them
+    // read (a first use meanwhile waits for the rest); returns at once. The speech library is
+    // not opened in this process by it (a helper program lists the voices). The reading is
+    // done once a process; the future's destruction waits for it, so the caller keeps it until
+    // its own end. An invalid future when no thread can be had.
     static std::future<void> readVoicesAhead();
+    // Opens, on a thread of its own, what a first speech would otherwise wait for: the speech
+    // library (espeak-ng, which every engine but the online voice speaks with) when
+    // synthesizer, and the sound library (unless LECTAVO_AUDIO asks for the null sink). Each
+    // is opened once a process; later calls return at once, as this one does. A failure is
+    // reported by the speech that meets it, as without this call. Any thread.
+    static void openSpeechAhead(bool synthesizer);
+    // Whether openSpeechAhead has begun opening the speech library in this process.
+    static bool speechLibraryOpening();
     // The installed voices, in a fixed order (by language, then name). Identifiers stay the
     // same from version to version; names and languages may be refined.
     static std::int64_t availableVoicesCount();

@@ -115,10 +115,12 @@ TEST_F(Lifecycle, TheReadyProgramHasNotLoadedTheLibrariesOfFeaturesNotUsed)
     // opens, would load libcurl; only a voice package, a prediction archive or a Word
     // document's import libzip, and a voice package's signature libcrypto; only an HTTP
     // request the HTTP module, and with it Qt Network and Kerberos (the start-up's online test
-    // asks the C library).
+    // asks the C library); only speech espeak-ng and the sound libraries it links (a helper
+    // program lists the voices).
     ASSERT_FALSE(mappedLibraries(program.processId(), QStringLiteral("libNuvoxa")).isEmpty());
     for (const char *library : { "libcurl", "libzip", "libcrypto", "liblectavo_net",
-             "libQt6Network", "libkrb5", "libgssapi_krb5" }) {
+             "libQt6Network", "libkrb5", "libgssapi_krb5", "libespeak-ng", "libpcaudio",
+             "libpulse", "libsndfile" }) {
         const QStringList mapped
             = mappedLibraries(program.processId(), QString::fromLatin1(library));
         EXPECT_TRUE(mapped.isEmpty()) << mapped.join(u' ').toStdString();

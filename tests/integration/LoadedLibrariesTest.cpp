@@ -1,6 +1,6 @@
 // The libraries the dynamic loader maps before the program's first line runs: the program and
 // its engine plug-ins leave espeak-ng and PulseAudio (with the sound libraries each brings) to
-// be opened at their first use, the voices' reading on its thread and the first sound,
+// be opened at their first use, the first speech (a helper program lists the voices),
 // AT-SPI (with GObject) to its module, opened at the first accessibility question,
 // link-grammar to the first English grammar check, Hunspell to the first dictionary, and Qt
 // Network (with Kerberos and the proxy resolver under it) to the HTTP module, opened at the

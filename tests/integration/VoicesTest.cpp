@@ -1,12 +1,18 @@
 // The voices of the built program as a user gets them: started headless with a fresh home, it
 // offers voices of each of its three engine plug-ins. A voice stored as the user's choice is
 // taken at the next start only when the voice list has it; otherwise the start falls back to
-// the language's default and saves that.
+// the language's default and saves that. The voices are listed without espeak-ng in the program,
+// which opens it (and the sound libraries it links) at the start only to echo typed letters.
 #include "RunningProgram.h"
+#include "Waiting.h"
+
+#include <QFile>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 
 namespace {
 
@@ -84,6 +90,68 @@ TEST(Voices, TheProgramOffersVoicesOfEachOfItsThreeEngines)
         EXPECT_TRUE(storedVoice(home).startsWith(QLatin1String(voice) + QStringLiteral(" - ")))
             << "the voice list lacks it: the run chose " << storedVoice(home).toStdString();
     }
+}
+
+// The files mapped into process pid whose names contain part.
+QStringList mappedFiles(qint64 pid, const char *part)
+{
+    QStringList out;
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return { QStringLiteral("<no maps>") };
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QString file = QString::fromUtf8(line.mid(line.indexOf('/')));
+        if (line.contains('/') && file.contains(QLatin1String(part)) && !out.contains(file))
+            out.append(file);
+    }
+    return out;
+}
+
+// espeak-ng and the sound libraries it links: once PulseAudio is in, it stays for the run.
+constexpr const char *kVoiceLibraries[]
+    = { "libespeak-ng.so", "libpcaudio.so", "libpulse.so", "libpulse-simple.so", "libsndfile.so" };
+
+// The main edition, which offers the echo of typed letters.
+TEST(Voices, TheVoiceIsOpenedAtTheStartOnlyWhenTypedLettersAreEchoed)
+{
+    const QString mainEdition = QStringLiteral(LECTAVO_MAIN_EDITION_PROGRAM);
+    ProgramHome home;
+    ASSERT_TRUE(home.valid());
+    QProcess program;
+    ASSERT_TRUE(home.start(program, {}, 60000, mainEdition))
+        << program.readAllStandardError().toStdString();
+    // A new user's settings echo no typed letter: the voices are listed, and nothing of the
+    // voice is in the ready program.
+    for (const char *library : kVoiceLibraries) {
+        const QStringList mapped = mappedFiles(program.processId(), library);
+        EXPECT_TRUE(mapped.isEmpty()) << mapped.join(u' ').toStdString();
+    }
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_EQ(integration::cleanExit(program, 15000), QString());
+    ASSERT_FALSE(storedVoice(home).isEmpty()) << "the run listed no voice";
+
+    plist_t root = home.preferences();
+    plist_t profile = voiceProfile(root);
+    ASSERT_NE(profile, nullptr);
+    // A run stores what the user changed: the letter echo is the default's, off.
+    if (plist_t echo = plist_dict_get_item(profile, "echocharacters")) {
+        std::uint8_t on = 1;
+        plist_get_bool_val(echo, &on);
+        EXPECT_EQ(on, 0) << "a new user's letters are echoed";
+    }
+    plist_dict_set_item(profile, "echocharacters", plist_new_bool(1));
+    ASSERT_TRUE(home.writePreferences(root));
+    plist_free(root);
+
+    // A typed letter is spoken as its key goes down: the voice is opened once the start-up is
+    // done, not at the first key.
+    ASSERT_TRUE(home.start(program, {}, 60000, mainEdition))
+        << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(integration::waitUntil([&] {
+        return !mappedFiles(program.processId(), "libespeak-ng.so").isEmpty();
+    })) << "the voice was not opened";
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    EXPECT_EQ(integration::cleanExit(program, 15000), QString());
 }
 
 }  // namespace

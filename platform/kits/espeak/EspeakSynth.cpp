@@ -1,7 +1,7 @@
 // espeak-ng is opened at the first call that needs it, not linked: with the sound libraries it
 // brings (PulseAudio, ALSA, libsndfile and its codecs) it would cost every start of the program
-// milliseconds before its first line runs, where the first call comes on the voices' reading
-// thread.
+// milliseconds before its first line runs. The voices are listed by a helper program instead,
+// so a program that has not spoken yet never maps it: PulseAudio, once loaded, stays for good.
 #include "platform/kits/espeak/EspeakSynth.h"
 
 #include "platform/OpenedLibrary.h"
@@ -11,7 +11,20 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <optional>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
 
 namespace espeaksynth {
 
@@ -341,47 +354,319 @@ bool deliver(const PieceSound &sound, std::int64_t samplesBefore, const Sink &si
     return true;
 }
 
+// How long the voice lister may take: it reads every voice file, tens of milliseconds on a
+// quiet machine; one that takes this long hangs.
+constexpr auto kListerBound = std::chrono::seconds(10);
+
+// The text fields of a "voice" line, split at tabs.
+std::vector<std::string> splitTabs(const std::string &line)
+{
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', from);
+        out.push_back(line.substr(from, tab == std::string::npos ? tab : tab - from));
+        if (tab == std::string::npos)
+            return out;
+        from = tab + 1;
+    }
+}
+
+// A whole decimal number in [least, most], or nothing.
+std::optional<int> number(const std::string &text, int least, int most)
+{
+    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) {
+            return c >= '0' && c <= '9';
+        }))
+        return std::nullopt;
+    const int value = std::stoi(text);
+    if (value < least || value > most)
+        return std::nullopt;
+    return value;
+}
+
+std::int64_t msLeft(std::chrono::steady_clock::time_point until)
+{
+    return std::max<std::int64_t>(0,
+        std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now())
+            .count());
+}
+
+// Waits for pid to end, until the deadline; then kills it. The exit status, or nothing when
+// it was killed (or could not be had).
+std::optional<int> reap(pid_t pid, std::chrono::steady_clock::time_point until)
+{
+    int status = 0;
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    for (;;) {
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid)
+            break;
+        if (ended < 0 && errno != EINTR) {
+            if (pidfd >= 0)
+                close(pidfd);
+            return std::nullopt;  // reaped elsewhere
+        }
+        if (ended == 0 && msLeft(until) == 0) {
+            kill(pid, SIGKILL);
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+            if (pidfd >= 0)
+                close(pidfd);
+            return std::nullopt;
+        }
+        if (ended == 0) {
+            if (pidfd >= 0) {
+                pollfd p { pidfd, POLLIN, 0 };
+                poll(&p, 1, static_cast<int>(msLeft(until)));
+            } else {
+                // No pidfd (an old kernel): look again shortly.
+                pollfd none {};
+                poll(&none, 0, 5);
+            }
+        }
+    }
+    if (pidfd >= 0)
+        close(pidfd);
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return std::nullopt;
+}
+
+// The listing, made once a process; why it failed when it did.
+struct Listed
+{
+    std::once_flag once;
+    bool ok = false;
+    VoiceListing listing;
+    std::string problem;
+};
+Listed &listed()
+{
+    static Listed l;
+    return l;
+}
+
+const Listed &listOnce()
+{
+    Listed &l = listed();
+    std::call_once(l.once, [&] {
+        try {
+            const std::string lister = voiceListerPath();
+            if (lister.empty()) {
+                l.problem = "the voice lister cannot be found";
+                return;
+            }
+            std::string why;
+            l.ok = runVoiceLister({ lister }, kListerBound, l.listing, why);
+            if (!l.ok) {
+                l.listing = {};
+                l.problem = "the voices cannot be listed: " + why;
+                return;
+            }
+            // The same library and data as this process's: the rate it reports is the one a
+            // synthesis here runs at, known without opening espeak-ng here.
+            int none = 0;
+            knownRate.compare_exchange_strong(none, l.listing.sampleRate);
+        } catch (const std::exception &e) {
+            l.ok = false;
+            l.listing = {};
+            l.problem = std::string("the voices cannot be listed: ") + e.what();
+        }
+    });
+    return l;
+}
+
 }  // namespace
+
+bool parseVoiceListing(const std::string &text, VoiceListing &listing, std::string &why)
+{
+    listing = {};
+    const auto fail = [&](std::string reason) {
+        listing = {};
+        why = std::move(reason);
+        return false;
+    };
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t end = text.find('\n', from);
+        if (end == std::string::npos)
+            return fail(lines.empty() && text.rfind("error ", 0) == 0
+                    ? text.substr(6)
+                    : std::string("the voice listing is cut off"));
+        lines.push_back(text.substr(from, end - from));
+        from = end + 1;
+    }
+    if (!lines.empty() && lines.front().rfind("error ", 0) == 0)
+        return fail(lines.front().substr(6));
+    if (lines.empty() || lines.front() != "lectavo-espeak-voices 1")
+        return fail("not a voice listing");
+    if (lines.back() != "end")
+        return fail("the voice listing is cut off");
+    bool haveRate = false;
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+        const std::string &line = lines[i];
+        const std::string where = " (line " + std::to_string(i + 1) + ")";
+        if (line.rfind("rate ", 0) == 0 && !haveRate) {
+            const auto rate = number(line.substr(5), 8000, 192000);
+            if (!rate)
+                return fail("a sample rate out of range" + where);
+            listing.sampleRate = *rate;
+            haveRate = true;
+            continue;
+        }
+        const std::vector<std::string> fields = splitTabs(line);
+        const auto gender = fields.size() == 5 ? number(fields[4], 0, 2) : std::nullopt;
+        if (fields.size() != 5 || fields[0] != "voice" || fields[2].empty() || !gender)
+            return fail("a line that names no voice" + where);
+        VoiceInfo info;
+        info.name = fields[1];
+        info.identifier = fields[2];
+        info.language = fields[3];
+        info.gender = *gender;
+        listing.voices.push_back(std::move(info));
+    }
+    if (!haveRate)
+        return fail("the voice listing gives no sample rate");
+    return true;
+}
+
+bool runVoiceLister(const std::vector<std::string> &argv, std::chrono::milliseconds bound,
+    VoiceListing &listing, std::string &why)
+{
+    listing = {};
+    if (argv.empty()) {
+        why = "no voice lister";
+        return false;
+    }
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        why = std::string("no pipe: ") + std::strerror(errno);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    // Nothing else of the program's (its display connection, its pipes) goes with it.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    // A thread of the program may block signals, or the program ignore some: the lister starts
+    // with none blocked and each at its default.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    std::vector<char *> args;
+    for (const std::string &a : argv)
+        args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned
+        = posix_spawn(&pid, argv[0].c_str(), &actions, &attributes, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        why = "cannot start " + argv[0] + " (" + std::strerror(spawned) + ")";
+        return false;
+    }
+    const auto until = std::chrono::steady_clock::now() + bound;
+    std::string text;
+    bool timedOut = false;
+    for (;;) {
+        pollfd p { out[0], POLLIN, 0 };
+        const int ready = poll(&p, 1, static_cast<int>(msLeft(until)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            timedOut = ready == 0;
+            break;
+        }
+        char buffer[4096];
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        // A listing of many megabytes is no listing.
+        if (text.size() > 4'000'000) {
+            why = argv[0] + " writes too much";
+            kill(pid, SIGKILL);
+            reap(pid, until);
+            close(out[0]);
+            return false;
+        }
+    }
+    close(out[0]);
+    if (timedOut)
+        kill(pid, SIGKILL);
+    const std::optional<int> status = reap(pid, until);
+    if (timedOut || !status) {
+        why = argv[0] + (timedOut ? " did not answer in time" : " was killed");
+        return false;
+    }
+    std::string problem;
+    const bool parsed = parseVoiceListing(text, listing, problem);
+    if (*status != 0 || !parsed) {
+        listing = {};
+        why = argv[0] + (*status != 0 ? " ended with " + std::to_string(*status) : std::string())
+            + (problem.empty() ? std::string() : ": " + problem);
+        return false;
+    }
+    return true;
+}
+
+std::string voiceListerPath()
+{
+    Dl_info info {};
+    if (!dladdr(reinterpret_cast<void *>(&voiceListerPath), &info) || !info.dli_fname)
+        return {};
+    const std::string self = info.dli_fname;
+    const std::size_t slash = self.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    return self.substr(0, slash) + "/helpers/lectavo-espeak-voices";
+}
+
+std::vector<VoiceInfo> voices()
+{
+    // Listed once a process: the engines ask for the list several times while the program
+    // starts, and the installed voices do not change meanwhile.
+    const Listed &l = listOnce();
+    if (!l.ok)
+        lastError = l.problem;
+    return l.listing.voices;
+}
 
 int sampleRate()
 {
     if (const int r = knownRate.load())
         return r;
+    // The voice lister reports it without opening espeak-ng here.
+    if (listOnce().ok)
+        return knownRate.load();
     std::lock_guard lock(engineMutex());
     return ensureInitialised() ? rate : 0;
 }
 
-std::vector<VoiceInfo> voices()
+bool open()
 {
-    // espeak-ng reads every voice file again at each listing, and the engines ask for the list
-    // several times while the program starts; the installed voices do not change meanwhile.
-    static std::vector<VoiceInfo> listed;
-    static bool done = false;
-    std::lock_guard lock(engineMutex());
-    if (done)
-        return listed;
-    std::vector<VoiceInfo> out;
     try {
-        if (!ensureInitialised())
-            return out;
-        const espeak_VOICE **list = api.ListVoices(nullptr);
-        for (; list && *list; ++list) {
-            const espeak_VOICE *v = *list;
-            VoiceInfo info;
-            info.name = v->name ? v->name : "";
-            info.identifier = v->identifier ? v->identifier : "";
-            // languages: a priority byte, then a zero-ended name, repeated.
-            if (v->languages && v->languages[0])
-                info.language = v->languages + 1;
-            info.gender = v->gender;
-            out.push_back(std::move(info));
-        }
+        std::lock_guard lock(engineMutex());
+        if (ensureInitialised())
+            return true;
+        lastError = startFailure();
     } catch (...) {
-        return {};
+        lastError = "unknown failure";
     }
-    listed = out;
-    done = true;
-    return out;
+    return false;
 }
 
 Result synthesize(const Request &request, const Sink &sink)

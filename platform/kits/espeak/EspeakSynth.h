@@ -7,6 +7,7 @@
 // No Qt; no exception leaves a call.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -63,11 +64,45 @@ using Sink = std::function<bool(
 enum class Result { Done, Stopped, Failed };
 
 // Samples a second of everything synthesize() delivers (22050), or 0 when espeak-ng is missing.
+// Once the voices are listed, known without opening espeak-ng in this process.
 LECTAVO_ESPEAK_API int sampleRate();
 
-// The voices espeak-ng offers, listed once a process (espeak-ng reads every voice file for a
-// listing); empty when it is missing.
+// The voices espeak-ng offers, listed once a process by the voice lister, a helper program
+// (espeak-ng reads every voice file for a listing, and opening it here would map its sound
+// libraries for good); empty when espeak-ng is missing or the lister fails, hangs or writes no
+// listing: error() then says why, at each call. May block for the listing (bounded); any
+// thread.
 LECTAVO_ESPEAK_API std::vector<VoiceInfo> voices();
+
+// Opens espeak-ng in this process now, unless it is open: what the first synthesis would do
+// otherwise, so that a caller with time to spare before its first speech can take the cost
+// then. false, with error(), when espeak-ng is missing. Any thread; may wait for a synthesis.
+LECTAVO_ESPEAK_API bool open();
+
+// What the voice lister reports.
+struct VoiceListing
+{
+    int sampleRate = 0;  // samples a second
+    std::vector<VoiceInfo> voices;
+};
+
+// Reads the voice lister's whole output: a line "lectavo-espeak-voices 1", a line "rate <n>",
+// one line a voice (tab-separated: "voice", name, identifier, language, gender 0 to 2), and
+// the line "end". false, with why, for anything else: a cut-off listing, a line of another
+// kind, a field missing or out of range, or the lister's own "error <why>" line.
+LECTAVO_ESPEAK_API bool parseVoiceListing(
+    const std::string &text, VoiceListing &listing, std::string &why);
+
+// Runs argv (argv[0] a path; no shell; stdin from /dev/null) and reads its listing, waiting at
+// most bound, after which the program is killed. false, with why, when it could not be
+// started, ended with a failure, was killed or wrote no listing; listing is then empty.
+// Blocks the calling thread.
+LECTAVO_ESPEAK_API bool runVoiceLister(const std::vector<std::string> &argv,
+    std::chrono::milliseconds bound, VoiceListing &listing, std::string &why);
+
+// The voice lister this library runs: helpers/lectavo-espeak-voices beside it, in the build
+// tree as installed; "" when this library's own place cannot be had.
+LECTAVO_ESPEAK_API std::string voiceListerPath();
 
 // Synthesises the whole text through sink. Failed: espeak-ng is missing, the voice is unknown or
 // synthesis failed (error() says why). An empty text is Done with no sound.

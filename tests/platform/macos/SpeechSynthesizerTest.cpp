@@ -1,6 +1,7 @@
 // The system speech synthesizer over espeak-ng: its voices and their identifiers, one word event
 // per word with the word's UTF-16 range and the whole text, then the end event; a stop ends
 // with the flag false and nothing of the stopped utterance after it; speech to an AIFF file.
+// The voices are listed without espeak-ng in the process, which is opened ahead when asked.
 #include "platform/macos/SpeechSynthesizerMBS.h"
 #include "support/Fixture.h"
 
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -115,6 +117,39 @@ protected:
 private:
     QByteArray saved_;
 };
+
+// Whether a file whose name contains part is mapped into this process.
+bool mapped(const char *part)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(part);
+}
+
+// Run in a process of its own, where nothing has spoken: exits with 0 when the voices are
+// listed without espeak-ng in the process and the opening ahead brings it in; else with the
+// number of the step that went otherwise.
+[[noreturn]] void listThenOpenAhead()
+{
+    if (mapped("libespeak-ng.so"))
+        std::_Exit(1);
+    if (NSSpeechSynthesizerMBS::availableVoicesCount() <= 0)
+        std::_Exit(2);
+    if (mapped("libespeak-ng.so") || mapped("libpulse"))
+        std::_Exit(3);
+    NSSpeechSynthesizerMBS::openSpeechAhead(true);
+    const auto until
+        = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::kHangMs);
+    while (!mapped("libespeak-ng.so") && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::_Exit(mapped("libespeak-ng.so") ? 0 : 4);
+}
+
+TEST(SpeechLibraryOpening, TheVoicesAreListedWithoutItAndItOpensAheadWhenAsked)
+{
+    // A fresh process: another test here may have spoken already.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(listThenOpenAhead(), ::testing::ExitedWithCode(0), "");
+}
 
 TEST_F(SpeechSynthesizerTest, VoicesCarryTheIdentifiersOfTheSystemsOwnVoices)
 {
