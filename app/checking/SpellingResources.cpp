@@ -129,8 +129,6 @@ DefinitionsRead readDefinitions(const fw::FolderItem &file)
     } catch (...) {
         read.failure = std::current_exception();
     }
-    // Kept until the next settings load: without the room its growth left (up to half).
-    read.entries.shrink_to_fit();
     return read;
 }
 

@@ -127,34 +127,6 @@ TEST_F(SpellingResourcesTest, DefinitionsAreReadEntryByEntryUntilOneLacksItsKeyO
     EXPECT_TRUE(parsedDocumentLetGo());
 }
 
-// The entries are held until the next load, read ahead or not: without the spare room their
-// growth left.
-TEST_F(SpellingResourcesTest, TheDefinitionsKeptHoldNoSpareRoom)
-{
-    QByteArray file = "<d>";
-    for (int i = 0; i < 5; ++i)
-        file
-            += "<entry><key>w" + QByteArray::number(i) + "</key><definition>d</definition></entry>";
-    file += "</d>";
-    writeBytes(resources(QStringLiteral("en-GB.lproj/TooltipDictionary.xml")), file);
-    for (const bool ahead : { false, true }) {
-        SCOPED_TRACE(ahead ? "read ahead" : "read by the load");
-        if (ahead) {
-            facets::spellingData(main()).ReadDictionaryXMLAhead();
-            ASSERT_TRUE(testsupport::pumpEventsUntil(
-                [&] {
-                    return facets::spellingData(main()).DictionaryXMLReadAheadDone();
-                },
-                testsupport::kHangMs));
-        }
-        facets::spellingData(main()).LoadDictionaryXML();
-        const auto &kept = facets::spellingData(main()).tooltipDictionaryList;
-        ASSERT_EQ(kept.size(), 5u);
-        EXPECT_EQ(kept.capacity(), kept.size());
-        EXPECT_EQ(definitions().last(), QStringLiteral("w4=d"));
-    }
-}
-
 TEST_F(SpellingResourcesTest, DefinitionsReadAheadAreTakenOnlyForTheFileTheLoadReads)
 {
     const QString file = resources(QStringLiteral("en-GB.lproj/TooltipDictionary.xml"));
