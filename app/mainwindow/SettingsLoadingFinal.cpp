@@ -43,8 +43,11 @@ void SettingsLoader::pictures()
     if (!file.Exists())
         return;
     GlobalMod::DebugPrint(QStringLiteral("Reading pictures file: ") + file.NativePath());
-    for (auto &[lookup, mapsTo] : parseSingleEqualsLines(readText(file)))
-        facets::predictionSettings(m_).picturesArray.push_back(MapItem { lookup, mapsTo });
+    // Most pictures are named as their word: the entry then holds one text for both.
+    for (auto &[lookup, mapsTo] : parseSingleEqualsLines(readText(file))) {
+        facets::predictionSettings(m_).picturesArray.push_back(
+            MapItem { lookup, mapsTo == lookup ? lookup : mapsTo });
+    }
 }
 
 void SettingsLoader::scanning()

@@ -63,18 +63,27 @@ QString WordPictureMap::keyOf(const QString &word)
 {
     // Folded by code point, as the comparison folds a surrogate pair as one character; a lone
     // surrogate stays as it is.
+    // Most words fold to themselves: their key then shares the word's text instead of a copy
+    // per entry (the map holds some 1,500 of them from the start).
     QString key;
-    key.reserve(word.size());
     const qsizetype n = word.size();
     for (qsizetype i = 0; i < n; ++i) {
         char32_t c = word[i].unicode();
+        const qsizetype at = i;
         if (word[i].isHighSurrogate() && i + 1 < n && word[i + 1].isLowSurrogate()) {
             c = QChar::surrogateToUcs4(word[i], word[i + 1]);
             ++i;
         }
-        key.append(QChar::fromUcs4(QChar::toCaseFolded(c)));
+        const char32_t folded = QChar::toCaseFolded(c);
+        if (key.isNull()) {
+            if (folded == c)
+                continue;
+            key.reserve(n);
+            key.append(QStringView(word).first(at));
+        }
+        key.append(QChar::fromUcs4(folded));
     }
-    return key;
+    return key.isNull() ? word : key;
 }
 
 void WordPictureMap::index(std::size_t i)

@@ -1,6 +1,9 @@
 // The colour panel over Qt's colour dialog, kept as one non-modal window for the program.
 // Continuous reporting is the dialog with OK alone, where every colour counts at once and OK
 // only confirms and closes; otherwise it has OK and Cancel, and the colour counts on OK.
+// The dialog is made when the panel is first used beyond its title and kind: the program makes
+// its panel at the start and the user may never open it (the dialog's controls, pictures and
+// colour-name check cost some hundred KB that would stay).
 #include "platform/framework/ColorPanel.h"
 
 #include "platform/framework/Guard.h"
@@ -12,64 +15,107 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace fw {
 
-class ColorPanel::Dialog : public QColorDialog
+namespace {
+
+// Continuous: every colour counts at once, so there is nothing to cancel; OK confirms.
+void showButtons(QColorDialog &dialog, bool continuous)
+{
+    dialog.setOption(QColorDialog::NoButtons, false);
+    auto *buttons = dialog.findChild<QDialogButtonBox *>();
+    if (QPushButton *cancel = buttons ? buttons->button(QDialogButtonBox::Cancel) : nullptr)
+        cancel->setVisible(!continuous);
+}
+
+}  // namespace
+
+class ColorPanel::Dialog
 {
 public:
-    Dialog()
+    explicit Dialog(ColorPanel &panel)
+        : panel_(panel)
+    { }
+
+    QColorDialog *ifMade() const { return dialog_.get(); }
+    QColorDialog &made()
     {
-        setOption(QColorDialog::DontUseNativeDialog);
-        setWindowFlag(Qt::WindowStaysOnTopHint);
+        if (!dialog_)
+            make();
+        return *dialog_;
+    }
+
+    std::optional<QString> title;  // set before the dialog was made
+
+private:
+    void make()
+    {
+        dialog_ = std::make_unique<QColorDialog>();
+        QColorDialog *d = dialog_.get();
+        d->setOption(QColorDialog::DontUseNativeDialog);
+        d->setWindowFlag(Qt::WindowStaysOnTopHint);
         // The dialog's own layout fixes its size; the program sizes the panel to its main
         // window, so the controls only set the least size.
-        if (QLayout *l = layout())
+        if (QLayout *l = d->layout())
             l->setSizeConstraint(QLayout::SetMinimumSize);
+        if (title)
+            d->setWindowTitle(*std::exchange(title, std::nullopt));
+        ColorPanel &panel = panel_;
+        QObject::connect(d, &QColorDialog::currentColorChanged, d, [&panel] {
+            if (panel.continuous_ && panel.Changed)
+                guard("ColorPanel.Changed", panel.Changed);
+        });
+        QObject::connect(d, &QColorDialog::colorSelected, d, [&panel] {
+            if (!panel.continuous_ && panel.Changed)
+                guard("ColorPanel.Changed", panel.Changed);
+        });
+        QObject::connect(d, &QDialog::accepted, d, [&panel] {
+            if (panel.Confirmed)
+                guard("ColorPanel.Confirmed", panel.Confirmed);
+        });
+        showButtons(*d, panel.continuous_);
     }
+
+    ColorPanel &panel_;
+    std::unique_ptr<QColorDialog> dialog_;
 };
 
 ColorPanel::ColorPanel()
-    : dialog_(std::make_unique<Dialog>())
-{
-    setContinuous(true);
-    QObject::connect(dialog_.get(), &QColorDialog::currentColorChanged, dialog_.get(), [this] {
-        if (continuous_ && Changed)
-            guard("ColorPanel.Changed", Changed);
-    });
-    QObject::connect(dialog_.get(), &QColorDialog::colorSelected, dialog_.get(), [this] {
-        if (!continuous_ && Changed)
-            guard("ColorPanel.Changed", Changed);
-    });
-    QObject::connect(dialog_.get(), &QDialog::accepted, dialog_.get(), [this] {
-        if (Confirmed)
-            guard("ColorPanel.Confirmed", Confirmed);
-    });
-}
+    : dialog_(std::make_unique<Dialog>(*this))
+{ }
 
 ColorPanel::~ColorPanel() = default;
 
 QString ColorPanel::Title() const
 {
-    return dialog_->windowTitle();
+    if (!dialog_->ifMade() && dialog_->title)
+        return *dialog_->title;
+    return dialog_->made().windowTitle();
 }
 
 void ColorPanel::setTitle(const QString &title)
 {
-    dialog_->setWindowTitle(title);
+    if (QColorDialog *d = dialog_->ifMade())
+        d->setWindowTitle(title);
+    else
+        dialog_->title = title;
 }
 
 Color ColorPanel::color() const
 {
-    return Color::fromQColor(dialog_->currentColor());
+    return Color::fromQColor(dialog_->made().currentColor());
 }
 
 void ColorPanel::setColor(Color c)
 {
     const QColor q = c.toQColor();
-    if (dialog_->currentColor() == q)
+    QColorDialog &d = dialog_->made();
+    if (d.currentColor() == q)
         return;
-    dialog_->setCurrentColor(q);
+    d.setCurrentColor(q);
     if (!continuous_ && Changed)
         guard("ColorPanel.Changed", Changed);
 }
@@ -77,47 +123,47 @@ void ColorPanel::setColor(Color c)
 void ColorPanel::setContinuous(bool on)
 {
     continuous_ = on;
-    // Continuous: every colour counts at once, so there is nothing to cancel; OK confirms.
-    dialog_->setOption(QColorDialog::NoButtons, false);
-    auto *buttons = dialog_->findChild<QDialogButtonBox *>();
-    if (QPushButton *cancel = buttons ? buttons->button(QDialogButtonBox::Cancel) : nullptr)
-        cancel->setVisible(!on);
+    if (QColorDialog *d = dialog_->ifMade())
+        showButtons(*d, on);
 }
 
 bool ColorPanel::Visible() const
 {
-    return dialog_->isVisible();
+    return dialog_->ifMade() && dialog_->ifMade()->isVisible();
 }
 
 void ColorPanel::Show()
 {
-    dialog_->show();
-    dialog_->raise();
+    QColorDialog &d = dialog_->made();
+    d.show();
+    d.raise();
 }
 
 void ColorPanel::Close()
 {
-    dialog_->hide();
+    if (QColorDialog *d = dialog_->ifMade())
+        d->hide();
 }
 
 void ColorPanel::setPosition(int left, int top)
 {
-    dialog_->move(left, top);
+    dialog_->made().move(left, top);
 }
 
 int ColorPanel::Left() const
 {
-    return dialog_->x();
+    return dialog_->made().x();
 }
 
 int ColorPanel::Top() const
 {
-    return dialog_->y();
+    return dialog_->made().y();
 }
 
 void ColorPanel::setLeft(int left)
 {
-    dialog_->move(left, dialog_->y());
+    QColorDialog &d = dialog_->made();
+    d.move(left, d.y());
 }
 
 namespace {
@@ -132,37 +178,42 @@ void settleSize(QWidget &dialog)
 
 int ColorPanel::Width() const
 {
-    settleSize(*dialog_);
-    return dialog_->width();
+    QColorDialog &d = dialog_->made();
+    settleSize(d);
+    return d.width();
 }
 
 int ColorPanel::Height() const
 {
-    settleSize(*dialog_);
-    return dialog_->height();
+    QColorDialog &d = dialog_->made();
+    settleSize(d);
+    return d.height();
 }
 
 void ColorPanel::setHeight(int height)
 {
-    dialog_->resize(dialog_->width(), std::max(height, dialog_->minimumSizeHint().height()));
+    QColorDialog &d = dialog_->made();
+    d.resize(d.width(), std::max(height, d.minimumSizeHint().height()));
 }
 
 void ColorPanel::setTopFromBottom(int top)
 {
     const int screenHeight = DesktopDisplay::DisplayAt(0).Height;
-    dialog_->move(dialog_->x(), screenHeight - top - Height());
+    QColorDialog &d = dialog_->made();
+    d.move(d.x(), screenHeight - top - Height());
 }
 
 QWidget *ColorPanel::widget() const
 {
-    return dialog_.get();
+    return &dialog_->made();
 }
 
 void ColorPanel::pick(Color c)
 {
-    dialog_->setCurrentColor(c.toQColor());
+    QColorDialog &d = dialog_->made();
+    d.setCurrentColor(c.toQColor());
     if (!continuous_)
-        emit dialog_->colorSelected(c.toQColor());
+        emit d.colorSelected(c.toQColor());
 }
 
 }  // namespace fw

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <mutex>
 #include <set>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -433,8 +434,25 @@ sqlite3 *SQLiteDatabase::handle() const
     return connection_->db;
 }
 
+namespace {
+
+// SQLite gives each connection a block for 20 pages of cache at its first read, and writes into
+// every page of it: some 90 KB per open database, held while it is open, where a connection
+// that reads a few pages needs a few. Without the block, pages are allocated as they are read.
+// Set before SQLite's first use in the process; after it, SQLite refuses it and keeps its own.
+void configureOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, static_cast<void *>(nullptr), 0, 0);
+    });
+}
+
+}  // namespace
+
 void SQLiteDatabase::open(int flags)
 {
+    configureOnce();
     Close();
     const std::filesystem::path &path = file_.path();
     // SQLite would wait for ever reading a named pipe, and take a device for a database.

@@ -13,6 +13,9 @@
 #include "platform/framework/Appearance.h"
 #include "prediction/PredictionWindowFacet.h"
 
+#include <QApplication>
+#include <QColorDialog>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,6 +76,12 @@ TEST_F(ColourPanelTest, TheStartUpMakesAContinuousCrayonPanel)
     EXPECT_TRUE(panel().isContinuous());
     EXPECT_EQ(panel().PickerMode(), 7);
     EXPECT_FALSE(panel().Visible());
+    // Its window is made when it is first opened, not by the start-up.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<QColorDialog *>(w), nullptr) << "a colour dialog at the start";
+    panel().Show();
+    EXPECT_TRUE(panel().Visible());
+    EXPECT_NE(qobject_cast<QColorDialog *>(panel().widget()), nullptr);
 }
 
 TEST_F(ColourPanelTest, AHighlightTextColourIsStoredReportedAndNormalised)

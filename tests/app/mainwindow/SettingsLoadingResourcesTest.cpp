@@ -302,6 +302,27 @@ TEST_F(SettingsLoadingTest, PhoneticRulesAndPicturesAreReadFromTheLanguagesFiles
     EXPECT_TRUE(facets::predictionSettings(main()).picturesArray.empty());
 }
 
+// The map is held from the start: an entry whose picture is named as its word keeps one text.
+TEST_F(SettingsLoadingTest, APictureNamedAsItsWordHoldsOneTextForBoth)
+{
+    writeBytes(
+        resources(QStringLiteral("en-GB.lproj/pictures.ini")), "cat=cat\nDog=dog\nkitten=cat\n");
+    load();
+    const WordPictureMap &pictures = facets::predictionSettings(main()).picturesArray;
+    ASSERT_EQ(pictures.size(), 3u);
+    EXPECT_EQ(pictures[0].mapsTo, QStringLiteral("cat"));
+    EXPECT_EQ(pictures[0].mapsTo.constData(), pictures[0].lookup.constData());
+    EXPECT_EQ(pictures[1].lookup, QStringLiteral("Dog"));
+    EXPECT_EQ(pictures[1].mapsTo, QStringLiteral("dog"));
+    EXPECT_EQ(pictures[2].lookup, QStringLiteral("kitten"));
+    EXPECT_EQ(pictures[2].mapsTo, QStringLiteral("cat"));
+    // Found without regard to letter case, as before.
+    ASSERT_NE(pictures.find(QStringLiteral("CAT")), nullptr);
+    EXPECT_EQ(pictures.find(QStringLiteral("CAT"))->mapsTo, QStringLiteral("cat"));
+    ASSERT_NE(pictures.find(QStringLiteral("dog")), nullptr);
+    EXPECT_EQ(pictures.find(QStringLiteral("dog"))->mapsTo, QStringLiteral("dog"));
+}
+
 TEST_F(SettingsLoadingTest, APhoneticFileThatCannotBeReadCostsOnlyTheRules)
 {
     writeBytes(resources(QStringLiteral("en-GB.lproj/phonetic_rules.txt")), "ph=\xff\n");

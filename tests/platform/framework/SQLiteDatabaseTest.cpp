@@ -84,6 +84,28 @@ TEST_F(SQLiteDatabaseTest, ValuesAreStoredAndReadBackUnchanged)
     EXPECT_EQ(count.Column("n").IntegerValue(), kAwkward.size());  // the table is still there
 }
 
+// An open database holds the cache pages it has read, not a block for twenty of them (some
+// 90 KB each) from its first read: the program keeps several open from its start.
+TEST_F(SQLiteDatabaseTest, AnOpenDatabaseHoldsOnlyThePagesItRead)
+{
+    {
+        fw::SQLiteDatabase made;
+        createWords(made);
+        made.ExecuteSQL("INSERT INTO words (text, score) VALUES ('one', 1)");
+    }
+    const sqlite3_int64 before = sqlite3_memory_used();
+    fw::SQLiteDatabase db;
+    db.setDatabaseFile(file("words.db"));
+    db.Connect();
+    fw::RowSet rows = db.SelectSQL("SELECT score FROM words WHERE text = 'one'");
+    ASSERT_FALSE(rows.AfterLastRow());
+    EXPECT_EQ(rows.Column("score").IntegerValue(), 1);
+    const sqlite3_int64 used = sqlite3_memory_used() - before;
+    ASSERT_GT(used, 0) << "SQLite counts its memory";
+    // The schema, the statement and the two pages read (4 KB each) take well under 40 KB.
+    EXPECT_LT(used, 40 * 1024);
+}
+
 TEST_F(SQLiteDatabaseTest, LikePrefixesMatchOnlyWhatBeginsWithThem)
 {
     fw::SQLiteDatabase db;

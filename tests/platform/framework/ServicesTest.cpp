@@ -384,6 +384,58 @@ TEST_F(ServicesTest, TheColourPanelReportsEveryColourWhileContinuous)
     EXPECT_EQ(seen, std::vector<std::uint32_t> { 0x000000FFu }) << "once, when chosen";
 }
 
+int colourDialogs()
+{
+    int n = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        n += qobject_cast<QColorDialog *>(w) != nullptr;
+    return n;
+}
+
+// A panel the user never opens costs no dialog: it is made at the first use beyond the title
+// and the kind, with them.
+TEST_F(ServicesTest, TheColourPanelsDialogIsMadeAtItsFirstUseWithWhatWasSetBefore)
+{
+    for (const bool continuous : { true, false }) {
+        SCOPED_TRACE(continuous ? "continuous" : "once");
+        const int before = colourDialogs();
+        auto panel = std::make_unique<fw::ColorPanel>();
+        int reported = 0;
+        panel->Changed = [&] {
+            ++reported;
+        };
+        panel->setTitle(QStringLiteral("Text Colour"));
+        panel->setContinuous(!continuous);
+        panel->setContinuous(continuous);
+        panel->setPickerMode(7);
+        panel->Close();
+        EXPECT_FALSE(panel->Visible());
+        EXPECT_EQ(panel->Title(), QStringLiteral("Text Colour"));
+        EXPECT_EQ(panel->isContinuous(), continuous);
+        EXPECT_EQ(colourDialogs(), before) << "made before its first use";
+
+        panel->Show();
+        QApplication::processEvents();
+        ASSERT_EQ(colourDialogs(), before + 1);
+        auto *dialog = qobject_cast<QColorDialog *>(panel->widget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(panel->Visible());
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Text Colour"));
+        EXPECT_TRUE(dialog->testOption(QColorDialog::DontUseNativeDialog));
+        EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        ASSERT_NE(buttons, nullptr);
+        QPushButton *cancel = buttons->button(QDialogButtonBox::Cancel);
+        EXPECT_EQ(cancel && cancel->isVisible(), !continuous);
+        panel->pick(fw::Color::RGB(1, 2, 3));
+        EXPECT_EQ(reported, 1) << "its reports reach the panel's handler";
+        panel->setTitle(QStringLiteral("Highlight"));
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Highlight"));
+        panel.reset();
+        EXPECT_EQ(colourDialogs(), before) << "gone with its panel";
+    }
+}
+
 // The panel's OK confirms: it closes the panel and says so once. A continuous panel offers no
 // Cancel (its colours have counted already); the other kind offers one, which confirms nothing
 // and reports no colour.
