@@ -73,43 +73,6 @@ bool SpellingDataFacet::LoadCompWordXML()
 
 namespace {
 
-// The entries are held from the start until the next settings load: some 6,700 short texts for
-// English, each a block of its own with its header and the allocator's rounding (a third more
-// than the text). They become parts of one text instead, each followed by a null character as
-// a text of its own is; a part that is changed gets a block of its own then, as any shared
-// text does.
-void shareOneText(std::vector<TooltipDictionaryItem> &entries)
-{
-    qsizetype total = 0;
-    for (const TooltipDictionaryItem &item : entries)
-        total += item.word.size() + item.description.size() + 2;
-    QString all;
-    all.reserve(total);
-    std::vector<qsizetype> starts;
-    starts.reserve(entries.size() * 2);
-    for (const TooltipDictionaryItem &item : entries) {
-        for (const QString *text : { &item.word, &item.description }) {
-            starts.push_back(all.size());
-            all.append(*text);
-            all.append(QChar(0));
-        }
-    }
-    const auto partOf = [&all](qsizetype start, const QString &text) {
-        // An empty text keeps what it is (null or empty): nothing to share.
-        if (text.isEmpty())
-            return text;
-        QString::DataPointer part = all.data_ptr();  // takes a reference to the whole
-        part.ptr += start;
-        part.size = text.size();
-        return QString(std::move(part));
-    };
-    std::size_t next = 0;
-    for (TooltipDictionaryItem &item : entries) {
-        item.word = partOf(starts[next++], item.word);
-        item.description = partOf(starts[next++], item.description);
-    }
-}
-
 // The entries of a definitions file as far as they could be read, and what ended the reading
 // early; whether the file had any text. Touches nothing shared: it runs on a thread too.
 struct DefinitionsRead
@@ -166,10 +129,6 @@ DefinitionsRead readDefinitions(const fw::FolderItem &file)
     } catch (...) {
         read.failure = std::current_exception();
     }
-    shareOneText(read.entries);
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
     return read;
 }
 

@@ -2,7 +2,6 @@
 // entries are taken, and that a load builds its compound words only from what it read itself.
 #include "app/mainwindow/SettingsLoadingFixture.h"
 #include "checking/SpellingDataFacet.h"
-#include "checking/SpellingMod.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/XMLDocument.h"
 #include "support/Waits.h"
@@ -126,45 +125,6 @@ TEST_F(SpellingResourcesTest, DefinitionsAreReadEntryByEntryUntilOneLacksItsKeyO
     EXPECT_TRUE(
         log().failures().at(0).startsWith(QStringLiteral("frmMain.LoadDictionaryXML Error (")));
     EXPECT_TRUE(parsedDocumentLetGo());
-}
-
-// The entries are held from the start: their texts are parts of one text, each ending as a
-// text of its own does, and a part changed is changed alone.
-TEST_F(SpellingResourcesTest, TheDefinitionsShareOneTextAndEachPartStandsAlone)
-{
-    writeBytes(resources(QStringLiteral("en-GB.lproj/TooltipDictionary.xml")),
-        "<d><entry><key>bare</key><definition>uncovered</definition></entry>"
-        "<entry><key>bear</key><definition/></entry>"
-        "<entry><key>b\xc3\xa4r</key><definition>a berry</definition></entry></d>");
-    facets::spellingData(main()).LoadDictionaryXML();
-    ASSERT_EQ(definitions(),
-        (QStringList { "bare=uncovered", "bear=", QString::fromUtf8("b\u00e4r=a berry") }));
-    std::vector<TooltipDictionaryItem> &kept = facets::spellingData(main()).tooltipDictionaryList;
-    const QChar *first = kept[0].word.constData();
-    EXPECT_EQ(kept[0].description.constData(), first + 5) << "after the word and its end";
-    EXPECT_EQ(kept[1].word.constData(), first + 15);
-    EXPECT_EQ(kept[2].word.constData(), first + 21) << "after the empty definition's end";
-    for (const TooltipDictionaryItem &item : kept) {
-        for (const QString &text : { item.word, item.description }) {
-            if (!text.isEmpty()) {
-                EXPECT_EQ(text.utf16()[text.size()], 0) << text.toStdString();
-            }
-        }
-    }
-    EXPECT_EQ(SpellingMod::GetDefinition(QStringLiteral("BARE")), QStringLiteral("uncovered"));
-
-    // A changed part takes a text of its own; the others stay as they were.
-    kept[0].description.append(QStringLiteral(" and open"));
-    kept[2].word[0] = u'B';
-    EXPECT_EQ(definitions(),
-        (QStringList {
-            "bare=uncovered and open", "bear=", QString::fromUtf8("B\u00e4r=a berry") }));
-    // The last reference to the whole, changed, writes into it: nothing else sees it.
-    std::vector<TooltipDictionaryItem> alone = { kept[1] };
-    kept.clear();
-    alone[0].word.append(QStringLiteral("ing"));
-    EXPECT_EQ(alone[0].word, QStringLiteral("bearing"));
-    EXPECT_TRUE(alone[0].description.isEmpty());
 }
 
 TEST_F(SpellingResourcesTest, DefinitionsReadAheadAreTakenOnlyForTheFileTheLoadReads)
