@@ -385,11 +385,11 @@ std::optional<int> number(const std::string &text, int least, int most)
     return value;
 }
 
+// Rounded up: a wait of this length never ends before the deadline.
 std::int64_t msLeft(std::chrono::steady_clock::time_point until)
 {
     return std::max<std::int64_t>(0,
-        std::chrono::duration_cast<std::chrono::milliseconds>(
-            until - std::chrono::steady_clock::now())
+        std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now())
             .count());
 }
 
