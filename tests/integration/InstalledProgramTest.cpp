@@ -204,6 +204,15 @@ TEST_F(InstalledProgram, OpensADocumentFromItsDesktopEntryAndHandsItToTheDefault
         EXPECT_TRUE(needed.contains(QLatin1String(library))) << needed.toStdString();
         EXPECT_FALSE(needed.contains(QLatin1String("not found"))) << needed.toStdString();
     }
+    // The voice lister, which the program runs from beside its libraries, lists under the
+    // prefix.
+    const QString listing
+        = run(prefix() + QStringLiteral("/lib/lectavo/helpers/lectavo-espeak-voices"), {}, &code);
+    EXPECT_EQ(code, 0) << listing.toStdString();
+    EXPECT_TRUE(listing.startsWith(QLatin1String("lectavo-espeak-voices 1\n")))
+        << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QLatin1String("\nvoice\t"))) << listing.toStdString();
+    EXPECT_TRUE(listing.endsWith(QLatin1String("\nend\n"))) << listing.toStdString();
 
     // The entry names the installed program; a launcher puts the document's path for %F.
     ASSERT_EQ(entryValue(QStringLiteral("Exec")), prefix() + QStringLiteral("/bin/Lectavo %F"));
