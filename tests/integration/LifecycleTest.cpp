@@ -118,9 +118,9 @@ TEST_F(Lifecycle, TheReadyProgramHasNotLoadedTheLibrariesOfFeaturesNotUsed)
     // asks the C library); only speech espeak-ng and the sound libraries it links (a helper
     // program lists the voices).
     ASSERT_FALSE(mappedLibraries(program.processId(), QStringLiteral("libNuvoxa")).isEmpty());
-    for (const char *library : { "libcurl", "libzip", "libcrypto", "liblectavo_net",
-             "libQt6Network", "libkrb5", "libgssapi_krb5", "libespeak-ng", "libpcaudio",
-             "libpulse", "libsndfile" }) {
+    for (const char *library :
+        { "libcurl", "libzip", "libcrypto", "liblectavo_net", "libQt6Network", "libkrb5",
+            "libgssapi_krb5", "libespeak-ng", "libpcaudio", "libpulse", "libsndfile" }) {
         const QStringList mapped
             = mappedLibraries(program.processId(), QString::fromLatin1(library));
         EXPECT_TRUE(mapped.isEmpty()) << mapped.join(u' ').toStdString();
