@@ -2,6 +2,7 @@
 // it starts, becomes ready and ends cleanly (exit status 0, no sanitizer report).
 #include "../support/ProgramLeakCheck.h"
 #include "../support/XServer.h"
+#include "RunningProgram.h"
 #include "XErrors.h"
 
 #include <QDir>
@@ -90,21 +91,6 @@ TEST_F(Lifecycle, StartsBecomesReadyAndEndsOnSigterm)
     expectCleanExit(5000);
 }
 
-// The files of the libraries mapped into process pid whose names contain part.
-QStringList mappedLibraries(qint64 pid, const QString &part)
-{
-    QStringList out;
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-    if (!maps.open(QIODevice::ReadOnly))
-        return { QStringLiteral("<no maps>") };
-    for (const QByteArray &line : maps.readAll().split('\n')) {
-        const QString file = QString::fromUtf8(line.mid(line.indexOf('/')));
-        if (line.contains('/') && file.contains(part) && !out.contains(file))
-            out.append(file);
-    }
-    return out;
-}
-
 TEST_F(Lifecycle, TheReadyProgramHasNotLoadedTheLibrariesOfFeaturesNotUsed)
 {
     program.start();
@@ -117,12 +103,13 @@ TEST_F(Lifecycle, TheReadyProgramHasNotLoadedTheLibrariesOfFeaturesNotUsed)
     // request the HTTP module, and with it Qt Network and Kerberos (the start-up's online test
     // asks the C library); only speech espeak-ng and the sound libraries it links (a helper
     // program lists the voices).
-    ASSERT_FALSE(mappedLibraries(program.processId(), QStringLiteral("libNuvoxa")).isEmpty());
+    ASSERT_FALSE(
+        integration::mappedFiles(program.processId(), QStringLiteral("libNuvoxa")).isEmpty());
     for (const char *library :
         { "libcurl", "libzip", "libcrypto", "liblectavo_net", "libQt6Network", "libkrb5",
             "libgssapi_krb5", "libespeak-ng", "libpcaudio", "libpulse", "libsndfile" }) {
         const QStringList mapped
-            = mappedLibraries(program.processId(), QString::fromLatin1(library));
+            = integration::mappedFiles(program.processId(), QString::fromLatin1(library));
         EXPECT_TRUE(mapped.isEmpty()) << mapped.join(u' ').toStdString();
     }
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);

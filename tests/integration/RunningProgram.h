@@ -447,4 +447,19 @@ inline QString cleanExit(QProcess &program, int ms)
     return {};
 }
 
+// The files mapped into process pid whose names contain part, each once.
+inline QStringList mappedFiles(qint64 pid, const QString &part)
+{
+    QStringList out;
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return { QStringLiteral("<no maps>") };
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QString file = QString::fromUtf8(line.mid(line.indexOf('/')));
+        if (line.contains('/') && file.contains(part) && !out.contains(file))
+            out.append(file);
+    }
+    return out;
+}
+
 }  // namespace integration

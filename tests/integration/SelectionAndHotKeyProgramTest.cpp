@@ -155,21 +155,6 @@ TEST_F(SelectionAndHotKeyProgramTest, PlayKeyReadsTheFrontSelectionAndNeverReach
     EXPECT_EQ(integration::cleanExit(program, 20000), QString());
 }
 
-// The files mapped into process pid whose names contain part.
-QStringList mappedFiles(qint64 pid, const char *part)
-{
-    QStringList out;
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-    if (!maps.open(QIODevice::ReadOnly))
-        return { QStringLiteral("<no maps>") };
-    for (const QByteArray &line : maps.readAll().split('\n')) {
-        const QString file = QString::fromUtf8(line.mid(line.indexOf('/')));
-        if (line.contains('/') && file.contains(QLatin1String(part)) && !out.contains(file))
-            out.append(file);
-    }
-    return out;
-}
-
 TEST_F(SelectionAndHotKeyProgramTest, ThePlayKeyOpensTheVoiceThatTheIdleProgramLeftOut)
 {
     const Window window = startClient(first);
@@ -178,15 +163,18 @@ TEST_F(SelectionAndHotKeyProgramTest, ThePlayKeyOpensTheVoiceThatTheIdleProgramL
     ASSERT_TRUE(first.select(QStringLiteral("Good morning")));
     // Ready and idle, the program has neither espeak-ng nor the sound server's library.
     for (const char *library : { "libespeak-ng.so", "libpulse.so", "libpulse-simple.so" }) {
-        const QStringList mapped = mappedFiles(program.processId(), library);
+        const QStringList mapped
+            = integration::mappedFiles(program.processId(), QString::fromLatin1(library));
         EXPECT_TRUE(mapped.isEmpty()) << mapped.join(u' ').toStdString();
     }
 
     const std::int64_t before = heard->loud();
     pressPlay();
     ASSERT_TRUE(heardAfter(before)) << "the first Play read nothing aloud";
-    EXPECT_FALSE(mappedFiles(program.processId(), "libespeak-ng.so").isEmpty());
-    EXPECT_FALSE(mappedFiles(program.processId(), "libpulse-simple.so").isEmpty());
+    EXPECT_FALSE(
+        integration::mappedFiles(program.processId(), QStringLiteral("libespeak-ng.so")).isEmpty());
+    EXPECT_FALSE(integration::mappedFiles(program.processId(), QStringLiteral("libpulse-simple.so"))
+                     .isEmpty());
     EXPECT_TRUE(first.lines().contains(QStringLiteral("text Good morning")));
 
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);

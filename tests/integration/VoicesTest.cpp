@@ -92,21 +92,6 @@ TEST(Voices, TheProgramOffersVoicesOfEachOfItsThreeEngines)
     }
 }
 
-// The files mapped into process pid whose names contain part.
-QStringList mappedFiles(qint64 pid, const char *part)
-{
-    QStringList out;
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-    if (!maps.open(QIODevice::ReadOnly))
-        return { QStringLiteral("<no maps>") };
-    for (const QByteArray &line : maps.readAll().split('\n')) {
-        const QString file = QString::fromUtf8(line.mid(line.indexOf('/')));
-        if (line.contains('/') && file.contains(QLatin1String(part)) && !out.contains(file))
-            out.append(file);
-    }
-    return out;
-}
-
 // espeak-ng and the sound libraries it links: once PulseAudio is in, it stays for the run.
 constexpr const char *kVoiceLibraries[]
     = { "libespeak-ng.so", "libpcaudio.so", "libpulse.so", "libpulse-simple.so", "libsndfile.so" };
@@ -123,7 +108,8 @@ TEST(Voices, TheVoiceIsOpenedAtTheStartOnlyWhenTypedLettersAreEchoed)
     // A new user's settings echo no typed letter: the voices are listed, and nothing of the
     // voice is in the ready program.
     for (const char *library : kVoiceLibraries) {
-        const QStringList mapped = mappedFiles(program.processId(), library);
+        const QStringList mapped
+            = integration::mappedFiles(program.processId(), QString::fromLatin1(library));
         EXPECT_TRUE(mapped.isEmpty()) << mapped.join(u' ').toStdString();
     }
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
@@ -148,7 +134,8 @@ TEST(Voices, TheVoiceIsOpenedAtTheStartOnlyWhenTypedLettersAreEchoed)
     ASSERT_TRUE(home.start(program, {}, 60000, mainEdition))
         << program.readAllStandardError().toStdString();
     EXPECT_TRUE(integration::waitUntil([&] {
-        return !mappedFiles(program.processId(), "libespeak-ng.so").isEmpty();
+        return !integration::mappedFiles(program.processId(), QStringLiteral("libespeak-ng.so"))
+                    .isEmpty();
     })) << "the voice was not opened";
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     EXPECT_EQ(integration::cleanExit(program, 15000), QString());
