@@ -86,28 +86,40 @@ httpmodule::Session *mainSession(QString &why)
     return session;
 }
 
-bool isLoopbackAddress(const QString &host)
+std::optional<NumericAddress> numericAddress(const QString &text)
 {
-    const QByteArray text = host.toLatin1();
-    // Dotted decimal only, one to four parts as in URLs: inet_aton alone would also take hex,
-    // octal and anything after a space.
-    const bool dotted = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) {
+    QByteArray bytes = text.toLatin1();
+    NumericAddress a;
+    const bool dotted = !bytes.isEmpty() && std::all_of(bytes.begin(), bytes.end(), [](char c) {
         return (c >= '0' && c <= '9') || c == '.';
     });
     in_addr v4 {};
-    if (dotted && inet_aton(text.constData(), &v4) == 1)
-        return (ntohl(v4.s_addr) >> 24) == 127;
-    QByteArray bare = text;
-    if (bare.startsWith('[') && bare.endsWith(']'))
-        bare = bare.mid(1, bare.size() - 2);
-    if (const qsizetype scope = bare.indexOf('%'); scope >= 0)
-        bare.truncate(scope);
+    if (dotted && inet_aton(bytes.constData(), &v4) == 1) {
+        std::memcpy(a.bytes, &v4, 4);
+        return a;
+    }
+    if (bytes.startsWith('[') && bytes.endsWith(']'))
+        bytes = bytes.mid(1, bytes.size() - 2);
+    if (const qsizetype zone = bytes.indexOf('%'); zone >= 0)
+        bytes.truncate(zone);
     in6_addr v6 {};
-    if (inet_pton(AF_INET6, bare.constData(), &v6) != 1)
+    if (inet_pton(AF_INET6, bytes.constData(), &v6) != 1)
+        return std::nullopt;
+    a.family = AF_INET6;
+    std::memcpy(a.bytes, &v6, 16);
+    return a;
+}
+
+bool isLoopbackAddress(const QString &host)
+{
+    const std::optional<NumericAddress> a = numericAddress(host);
+    if (!a)
         return false;
-    if (IN6_IS_ADDR_LOOPBACK(&v6))
-        return true;
-    return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
+    if (a->family == AF_INET)
+        return a->bytes[0] == 127;
+    in6_addr v6 {};
+    std::memcpy(&v6, a->bytes, 16);
+    return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
 }
 
 void setModuleFileForTesting(const QString &file)

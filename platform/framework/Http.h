@@ -9,6 +9,11 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <sys/socket.h>
+
 namespace fw::http {
 
 // A new session for the calling thread, a child of parent (null: the caller's to delete), or
@@ -17,6 +22,24 @@ httpmodule::Session *newSession(QObject *parent, QString &why);
 // The main thread's session, gone with the application object; nullptr as newSession. Main
 // thread only.
 httpmodule::Session *mainSession(QString &why);
+
+// A numeric address as the socket calls take it.
+struct NumericAddress
+{
+    int family = AF_INET;
+    std::uint8_t bytes[16] {};  // 4 used for IPv4
+
+    bool operator==(const NumericAddress &other) const
+    {
+        return family == other.family
+            && std::memcmp(bytes, other.bytes, family == AF_INET ? 4 : 16) == 0;
+    }
+};
+
+// Dotted decimal (one to four parts, as in URLs: inet_aton alone would also take hex, octal and
+// anything after a space) or IPv6 text, brackets and a zone allowed; nullopt for anything else,
+// a name included.
+std::optional<NumericAddress> numericAddress(const QString &text);
 
 // Whether host is a numeric loopback address: 127.0.0.0/8, ::1, or 127.x mapped into IPv6.
 // A name (even "localhost") is not.

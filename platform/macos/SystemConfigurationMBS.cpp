@@ -31,44 +31,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto lookupLifetime = std::chrono::seconds(60);
 
-// A numeric address as the socket calls take it.
-struct Address
-{
-    int family = AF_INET;
-    std::uint8_t bytes[16] {};  // 4 used for IPv4
-
-    bool operator==(const Address &other) const
-    {
-        return family == other.family
-            && std::memcmp(bytes, other.bytes, family == AF_INET ? 4 : 16) == 0;
-    }
-};
-
-// Dotted decimal (one to four parts, as host names in addresses take them) or IPv6 text,
-// brackets and a zone allowed; nullopt for anything else, a name included.
-std::optional<Address> numericAddress(const QString &text)
-{
-    QByteArray bytes = text.toLatin1();
-    Address a;
-    const bool dotted = !bytes.isEmpty() && std::all_of(bytes.begin(), bytes.end(), [](char c) {
-        return (c >= '0' && c <= '9') || c == '.';
-    });
-    in_addr v4 {};
-    if (dotted && inet_aton(bytes.constData(), &v4) == 1) {
-        std::memcpy(a.bytes, &v4, 4);
-        return a;
-    }
-    if (bytes.startsWith('[') && bytes.endsWith(']'))
-        bytes = bytes.mid(1, bytes.size() - 2);
-    if (const qsizetype zone = bytes.indexOf('%'); zone >= 0)
-        bytes.truncate(zone);
-    in6_addr v6 {};
-    if (inet_pton(AF_INET6, bytes.constData(), &v6) != 1)
-        return std::nullopt;
-    a.family = AF_INET6;
-    std::memcpy(a.bytes, &v6, 16);
-    return a;
-}
+using Address = fw::http::NumericAddress;
+using fw::http::numericAddress;
 
 // The addresses of this computer's interfaces that are up.
 std::vector<Address> localAddresses()
