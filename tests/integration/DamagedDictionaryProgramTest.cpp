@@ -244,7 +244,8 @@ TEST_F(DamagedDictionaryProgramTest, ADamagedChosenDictionaryGivesWayToTheFirstO
             return predictionWindow() != 0;
         },
         10000))
-        << "no suggestions came up";
+        << "no suggestions came up; the program said:\n"
+        << QString::fromUtf8(program.readAllStandardError()).toStdString();
     desktop.press(XK_F1);
     ASSERT_TRUE(waitUntil(
         [&] {
