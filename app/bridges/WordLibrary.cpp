@@ -131,8 +131,12 @@ QStringList wordLibrarySource(const WordLibrarySettings &s)
         close(name);
     }
 
-    if (s.tabHighlightShowing) {
-        open(QStringLiteral("nextword()"));
+    // nextwords marks several words as one, for a word the engine speaks that the document
+    // holds as several ("3.5", "Anna-Karin").
+    for (const bool several : { false, true }) {
+        if (!s.tabHighlightShowing)
+            break;
+        open(several ? QStringLiteral("nextwords(numberofwords)") : QStringLiteral("nextword()"));
         l(3, fromSelection);
         if (background) {
             l(3, QStringLiteral("if selection start of selection is not 0 then"));
@@ -146,13 +150,16 @@ QStringList wordLibrarySource(const WordLibrarySettings &s)
             l(4, QStringLiteral("end if"));
             l(3, QStringLiteral("end if"));
         }
-        l(3, QStringLiteral("set myRange to move end of range myRange by a word item"));
+        l(3,
+            several ? QStringLiteral(
+                "set myRange to move end of range myRange by a word item count numberofwords")
+                    : QStringLiteral("set myRange to move end of range myRange by a word item"));
         remember(3, steps);
         l(3, QStringLiteral("set color of font object of myRange to ") + reading);
         if (background)
             l(3, QStringLiteral("set highlight color index of myRange to ") + back);
         l(3, QStringLiteral("set strtext to (content of myRange)"));
-        close(QStringLiteral("nextword"));
+        close(several ? QStringLiteral("nextwords") : QStringLiteral("nextword"));
     }
 
     open(QStringLiteral("movewords(numberofwords)"));

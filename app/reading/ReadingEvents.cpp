@@ -23,6 +23,7 @@
 #include "reading/SpeechEventsFacet.h"
 #include "reading/TextHelpersFacet.h"
 #include "reading/VoiceSelectionFacet.h"
+#include "reading/WordEventPlaces.h"
 #include "scanning/OcravoMod.h"
 #include "scanning/frmScreenshotReader.h"
 
@@ -115,6 +116,12 @@ void SpeechEventsFacet::VoiceWillSpeakWord(
             if (pause && word == QLatin1String(":"))
                 return;
         }
+        if (links.reading.currentSpeakingApplication == Apps::Word && length > 0
+            && !unitStarts.empty() && text == unitStartsText && links.reading.wordsToSpeak
+            && unitStarts.size() == links.reading.wordsToSpeak->size()) {
+            wordEventAt(position, length);
+            return;
+        }
         if (ignoreCount > 0) {
             --ignoreCount;
             return;
@@ -156,16 +163,23 @@ void SpeechEventsFacet::VoiceWillSpeakWord(
                 else {
                     callHandler(links.wordBridge.lectavoWordScript, "nextword");
                     ++wordHighlightsMade;
+                    ++wordUnitsCovered;
                 }
                 ++links.reading.wordsToSpeakIndex;
             }
-            if (n > 0 && ignoreCount == 0)
+            if (n > 0 && ignoreCount == 0) {
                 callHandler(links.wordBridge.lectavoWordScript, "movewords", { textArgument(n) });
+                // The caret after the words passed over: the highlight then takes in only its
+                // own word, not the comma and space before it.
+                callHandler(links.wordBridge.lectavoWordScript, "undolasthighlightsetend");
+                wordUnitsCovered += n;
+            }
             if (passed)
                 landed();
             if (inRange()) {
                 callHandler(links.wordBridge.lectavoWordScript, "nextword");
                 ++wordHighlightsMade;
+                ++wordUnitsCovered;
             }
             return;
         }
@@ -234,6 +248,60 @@ void SpeechEventsFacet::VoiceWillSpeakWord(
             return;
         }
     });
+}
+
+void SpeechEventsFacet::wordEventAt(std::int64_t position, std::int64_t length)
+{
+    const WordItemList &units = *links.reading.wordsToSpeak;
+    const std::int64_t reached = links.reading.wordsToSpeakIndex;
+    const std::int64_t first = wordplaces::unitAt(unitStarts, position, reached);
+    // Further events of a word spoken as several, or of a mark spoken with its word: the
+    // highlight stays where it is.
+    if (first <= reached || first >= std::int64_t(units.size())
+        || !wordplaces::isWord(units[std::size_t(first)]->contentString))
+        return;
+    // A word the document holds as several ("3.5", "Anna-Karin", "12/05/2024") is highlighted
+    // whole, to the white space after it and back to its last word of letters or digits.
+    std::int64_t last
+        = std::max(first, wordplaces::lastUnitBefore(unitStarts, position + length));
+    last = std::min(last, std::int64_t(units.size()) - 1);
+    while (last + 1 < std::int64_t(units.size())
+        && wordplaces::joinsNext(units[std::size_t(last)]->contentString))
+        ++last;
+    while (last > first && !wordplaces::isWord(units[std::size_t(last)]->contentString))
+        --last;
+
+    const auto &script = links.wordBridge.lectavoWordScript;
+    const bool trail = links.reading.highlightType == Highlight::WordTrail;
+    if (!trail && wordHighlightsMade > 0)
+        callHandler(script, "undolasthighlightsetend");
+    const std::int64_t passed = first - (reached + 1);
+    if (passed > 0) {
+        if (trail) {
+            // The trail covers the words passed over too.
+            for (std::int64_t i = 0; i < passed; ++i) {
+                callHandler(script, "nextword");
+                ++wordHighlightsMade;
+            }
+        } else {
+            callHandler(script, "movewords", { textArgument(passed) });
+            callHandler(script, "undolasthighlightsetend");
+        }
+        wordUnitsCovered += passed;
+    }
+    const std::int64_t count = last - first + 1;
+    if (trail) {
+        for (std::int64_t i = 0; i < count; ++i)
+            callHandler(script, "nextword");
+    } else if (count == 1) {
+        callHandler(script, "nextword");
+    } else {
+        callHandler(script, "nextwords", { textArgument(count) });
+    }
+    ++wordHighlightsMade;
+    wordUnitsCovered += count;
+    links.reading.wordsToSpeakIndex = last;
+    ignoreCount = 0;
 }
 
 QString SpeechEventsFacet::HighlightNextWord()
@@ -529,18 +597,15 @@ void SpeechEventsFacet::continueWordByWord()
     // The last word's highlight is taken off, which leaves the caret after it: the next piece
     // starts after what was spoken, not at its last word again.
     callHandler(links.wordBridge.lectavoWordScript, "undolasthighlightsetend");
+    // The caret is moved over the piece's words it has not been moved over yet: those the
+    // highlight passed without an event of their own, or all of them when nothing was
+    // highlighted. Words already passed are not passed again, or the next piece would begin
+    // a word late.
     std::int64_t n = 0;
-    if (wordHighlightsMade == 0) {
-        // Nothing was highlighted (the piece had no units, or no word event came): the caret
-        // still stands where the piece began, so it is moved over the piece's words.
+    if (links.reading.wordsToSpeak && !links.reading.wordsToSpeak->empty())
+        n = std::int64_t(links.reading.wordsToSpeak->size()) - wordUnitsCovered;
+    else if (wordHighlightsMade == 0)
         n = links.textHelpers.GetWordCountFromString(links.reading.stringToSpeak);
-    } else if (links.voiceSelection.currentVoice->voiceType != VoiceTypes::Acapela
-        && links.reading.wordsToSpeak && !links.reading.wordsToSpeak->empty()
-        && links.reading.wordsToSpeak->back()->highlightWordCount == 0) {
-        for (auto it = links.reading.wordsToSpeak->rbegin();
-             it != links.reading.wordsToSpeak->rend() && (*it)->highlightWordCount == 0; ++it)
-            ++n;
-    }
     if (n > 0) {
         callHandler(links.wordBridge.lectavoWordScript, "movewords", { textArgument(n) });
         // With no highlight left to undo this only puts the caret at the range's end.

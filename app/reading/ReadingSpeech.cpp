@@ -33,6 +33,7 @@
 #include "reading/TextHelpersFacet.h"
 #include "reading/ToolbarButtonsFacet.h"
 #include "reading/VoiceSelectionFacet.h"
+#include "reading/WordEventPlaces.h"
 #include "scanning/MathsMod.h"
 #include "scanning/OcravoMod.h"
 #include "scanning/frmScreenshotReader.h"
@@ -247,6 +248,9 @@ void SpeakingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status
             links.speechEvents.undoMonitor = 1;
         links.reading.wordsToSpeakIndex = -1;
         links.speechEvents.wordHighlightsMade = 0;
+        links.speechEvents.wordUnitsCovered = 0;
+        links.speechEvents.unitStarts.clear();
+        links.speechEvents.unitStartsText.clear();
         text = MathsMod::GetLanguageTextFromMathsCode(text, wordHighlight);
 
         static const QString split = QStringLiteral("__altTextWordSplit__");
@@ -290,6 +294,17 @@ void SpeakingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status
             return;
         }
         UpdatePlayButton(false);
+
+        // The system synthesizer says where each word event is in its text: the events are
+        // placed on the units by that, not counted.
+        const bool placesWords = type != VoiceTypes::Cerence && type != VoiceTypes::Acapela
+            && type != VoiceTypes::CereProc && type != VoiceTypes::Sonwell;
+        if (wordHighlight && placesWords && links.reading.wordsToSpeak
+            && links.reading.currentSpeakingApplication == Apps::Word) {
+            links.speechEvents.unitStarts
+                = wordplaces::unitStarts(*links.reading.wordsToSpeak, text);
+            links.speechEvents.unitStartsText = text;
+        }
 
         ++utteranceSerial;
         ReadingSpeech &engines = *readingSpeech;

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class frmMain;
 
@@ -48,6 +49,13 @@ public:
     std::int64_t undoMonitor = 0;  // balance of Word highlight steps and undos
     // Word highlights made for the utterance being spoken; none means the caret has not moved.
     std::int64_t wordHighlightsMade = 0;
+    // Units of the utterance that Word's caret has been moved over, highlighted or passed: the
+    // piece's end moves it over the rest, no more, so the next piece starts after the last.
+    std::int64_t wordUnitsCovered = 0;
+    // Where each unit of the utterance begins in unitStartsText, the text the engine was given,
+    // for an engine whose word events say where they are; empty for any other.
+    std::vector<std::int64_t> unitStarts;
+    QString unitStartsText;
     double mLast = 0.0;  // time of the last highlight step, in microseconds; 0 before the first
     QString lastword;  // the document word highlighted last
     // Word texts kept from one engine word event to the next.
@@ -95,6 +103,8 @@ private:
     std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
     bool endBelongsToLiveUtterance();
     void continueWordByWord();
+    // A Word word event placed by its position: the highlight moves to the unit spoken.
+    void wordEventAt(std::int64_t position, std::int64_t length);
     Links links;
 };
 

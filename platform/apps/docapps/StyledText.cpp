@@ -18,6 +18,11 @@ bool isSentenceEnd(QChar c)
 {
     return c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('?');
 }
+bool isClosing(QChar c)
+{
+    return c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QLatin1Char(')')
+        || c == QLatin1Char(']') || c == QChar(0x201D) || c == QChar(0x2019);
+}
 }  // namespace
 
 StyledText::StyledText(QChar paragraphMark)
@@ -75,8 +80,18 @@ std::vector<Span> StyledText::spans(Unit unit) const
             } else
                 j = blanks(i + 1);
             break;
-        case Unit::Sentence:
-            while (j < n && text_.at(j) != mark_ && !isSentenceEnd(text_.at(j)))
+        case Unit::Sentence: {
+            // A full stop inside a word ("3.5", "\u00a325.99", "example.org") ends no
+            // sentence: only one followed by white space or the end of the paragraph does.
+            const auto endsSentence = [&](qsizetype k) {
+                if (!isSentenceEnd(text_.at(k)))
+                    return false;
+                qsizetype m = k + 1;
+                while (m < n && (isSentenceEnd(text_.at(m)) || isClosing(text_.at(m))))
+                    ++m;
+                return m >= n || text_.at(m) == mark_ || text_.at(m).isSpace();
+            };
+            while (j < n && text_.at(j) != mark_ && !endsSentence(j))
                 ++j;
             if (j < n && text_.at(j) == mark_)
                 ++j;
@@ -88,6 +103,7 @@ std::vector<Span> StyledText::spans(Unit unit) const
                     ++j;
             }
             break;
+        }
         case Unit::Paragraph:
             while (j < n && text_.at(j) != mark_)
                 ++j;

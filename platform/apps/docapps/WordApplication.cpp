@@ -295,7 +295,15 @@ QVariant WordApplication::runHandler(HandlerInvocation &call)
             selectionEnd = selectionStart;
         selectionKind = SelectionKind::Text;
         moveSelection({ selectionStart, selectionEnd });
-    } else if (name == QLatin1String("nextword")) {
+    } else if (name == QLatin1String("nextword") || name == QLatin1String("nextwords")) {
+        // nextwords marks as many words as its argument says, as one mark.
+        int count = 1;
+        if (name == QLatin1String("nextwords")) {
+            bool ok = false;
+            count = call.arguments.value(0).toString().trimmed().toInt(&ok);
+            if (!ok || count < 1)
+                throw fw::Error(-1700, QStringLiteral("Can’t make the text into type number."));
+        }
         Span r = selection;
         setRange(r);
         if (!lineWith(body, QStringLiteral("if selection start of selection is not 0")).isEmpty()
@@ -307,7 +315,7 @@ QVariant WordApplication::runHandler(HandlerInvocation &call)
                 r.start += 1;
             setRange(r);
         }
-        r = moveEnd(r, Unit::Word, 1);
+        r = moveEnd(r, Unit::Word, count);
         mark(r, QStringLiteral("set color of font object of myRange to "));
         moveSelection(r);
         return text(doc.mid(r));

@@ -16,6 +16,7 @@
 #include "reading/ReadingClipboardFacet.h"
 #include "reading/ReadingFacet.h"
 #include "reading/SpeakingFacet.h"
+#include "reading/SpeechEventsFacet.h"
 #include "reading/VoiceSelectionFacet.h"
 #include "reading/WordPatternsFacet.h"
 
@@ -41,9 +42,11 @@ public:
     {
         const QVariant result = inner_->runHandler(call);
         calls.append(call.name.toLower());
-        if (call.name.toLower() == QLatin1String("nextword")) {
+        if (call.name.toLower().startsWith(QLatin1String("nextword"))) {
             Step step;
             step.spoken = result.toString();
+            step.event = lastEvent;
+            step.start = driver_.selection().first;
             const auto [start, end] = driver_.selection();
             step.marked = driver_.text().mid(start, end - start);
             for (qsizetype i = 0; i < driver_.text().size() - 1; ++i)
@@ -63,7 +66,10 @@ public:
         QString spoken;  // the word the handler gave to speak
         QString marked;  // Writer's selection
         QString blue;  // the characters Writer shows in the reading colour
+        QString event;  // the words of the utterance the engine was saying then
+        qsizetype start = 0;  // where the marked text begins in the document
     };
+    QString lastEvent;
     std::vector<Step> steps;
     QStringList calls;
 
@@ -102,10 +108,10 @@ protected:
         AppTest::TearDown();
     }
     frmMain &w() { return app->mainWindow(); }
-    bool openAndStart(const QString &text)
+    bool openAndStart(const QString &text, const QString &voiceName = QStringLiteral("Test"))
     {
         QString why;
-        if (!driver->open(text, why)) {
+        if (!driver || !driver->open(text, why)) {
             skipWhy = why;
             return false;
         }
@@ -122,7 +128,7 @@ protected:
         facets::input(w()).lectavoHasFocus = false;
         facets::readingClipboard(w()).selectionSource = std::make_shared<NoSelection>();
         auto v = std::make_shared<TTSVoice>();
-        v->voiceName = QStringLiteral("Test");
+        v->voiceName = voiceName;
         v->voiceType = VoiceTypes::System;
         facets::voiceSelection(w()).nssp = std::make_shared<MyNSSpeechSynthesizerMBS>();
         facets::voiceSelection(w()).currentVoice = v;
@@ -142,6 +148,135 @@ protected:
     std::shared_ptr<Watched> watched;
     QString skipWhy;
 };
+
+// Sentences with numbers, dates, amounts and addresses that espeak-ng speaks as several words
+// each, and a sentence after each: read with the Word highlight through the real synthesizer.
+struct WordEventCase
+{
+    const char *name;
+    const char *voice;  // the synthesizer's voice
+    const char *text;
+};
+
+const WordEventCase kWordEventCases[] = {
+    { "Year", "en-GB", "It opened in 1895. Gamma delta." },
+    { "Date", "en-GB", "On 12/05/2024 we met. Alpha beta." },
+    { "PageRange", "en-GB", "Pages 12-14 were read. Epsilon zeta." },
+    { "Pounds", "en-GB", "It cost \u00a325 today. Eta theta." },
+    { "TitleAfterYear", "en-GB", "We met 12 boys in 1650. Dr. Jones said hi." },
+    { "Decimal", "en-GB", "It was 3.5 metres long. Iota kappa." },
+    { "Pence", "en-GB", "It cost \u00a325.99 and 50p, then. Lambda mu." },
+    { "Address", "en-GB", "Write to anna@example.org today. Nu xi." },
+    { "SwedishName", "sv", "Vi m\u00f6ter Anna-Karin, kl. 9 i morgon. Omikron pi." },
+    { "SwedishDate", "sv", "Det h\u00e4nde den 12/05/2024 i Lund. Rho sigma." },
+    { "SwedishYear", "sv", "Huset byggdes 1895 och kostade 3,5 miljoner. Tau ypsilon." },
+};
+
+class WriterWordEventTest : public WriterReadingPassTest,
+                            public ::testing::WithParamInterface<WordEventCase>
+{ };
+
+// A word of letters, as the user reads it in the document.
+QStringList lettersWords(const QString &text)
+{
+    QStringList words;
+    QString word;
+    for (const QChar c : text) {
+        if (c.isLetter()) {
+            word += c;
+        } else if (!word.isEmpty()) {
+            words.append(word);
+            word.clear();
+        }
+    }
+    if (!word.isEmpty())
+        words.append(word);
+    return words;
+}
+
+TEST_P(WriterWordEventTest, EveryWordIsSpokenOnceWithTheBoxOnTheWordSpoken)
+{
+    const WordEventCase &c = GetParam();
+    const QString text = QString::fromUtf8(c.text);
+    if (!openAndStart(text))
+        GTEST_SKIP() << skipWhy.toStdString();
+    auto &nssp = *facets::voiceSelection(w()).nssp;
+    QString voice;
+    for (std::int64_t i = 0; i < macos::NSSpeechSynthesizerMBS::availableVoicesCount(); ++i) {
+        const QString id = macos::NSSpeechSynthesizerMBS::availableVoice(i);
+        const auto attributes = macos::NSSpeechSynthesizerMBS::attributesForVoice(id);
+        if (attributes
+            && attributes->Language.startsWith(QString::fromLatin1(c.voice), Qt::CaseInsensitive)) {
+            voice = id;
+            break;
+        }
+    }
+    if (voice.isEmpty())
+        GTEST_SKIP() << "no espeak-ng voice for " << c.voice;
+    ASSERT_TRUE(nssp.setVoice(voice));
+
+    // The utterances as the engine is given them (one per finished piece), and the word the
+    // engine says at each event.
+    QStringList utterances;
+    bool pieceEnded = true;
+    facets::speechEvents(w()).speechEventObserver
+        = [&](const SpeechEventsFacet::SpeechEvent &e) {
+              if (e.kind == SpeechEventsFacet::SpeechEvent::Kind::Finish) {
+                  pieceEnded = true;
+              } else if (e.kind == SpeechEventsFacet::SpeechEvent::Kind::Word) {
+                  if (pieceEnded)
+                      utterances.append(e.text);
+                  pieceEnded = false;
+                  watched->lastEvent = e.text.mid(qsizetype(e.position), qsizetype(e.length));
+              }
+          };
+
+    facets::reading(w()).highlightType = Highlight::Word;
+    facets::input(w()).currentApplicationType = Apps::Word;
+    facets::reading(w()).PressPlay(QStringLiteral("test"));
+    ASSERT_TRUE(runPass()) << watched->calls.join(QLatin1Char('\n')).toStdString();
+
+    // Each piece went to the engine once, and together they are the whole document.
+    EXPECT_EQ(utterances.join(QLatin1Char(' ')).simplified().toStdString(),
+        text.simplified().toStdString())
+        << utterances.join(QStringLiteral(" | ")).toStdString();
+
+    QStringList boxes;
+    qsizetype after = -1;
+    for (const auto &step : watched->steps) {
+        const QString box = step.marked.trimmed();
+        const std::string trace = "box \"" + box.toStdString() + "\" at \""
+            + step.event.toStdString() + "\"";
+        boxes.append(box);
+        // A word of the document, not the comma and space before it nor a lone full stop.
+        ASSERT_FALSE(box.isEmpty()) << trace;
+        EXPECT_TRUE(box.front().isLetterOrNumber()) << trace;
+        EXPECT_TRUE(box.back().isLetterOrNumber()) << trace;
+        // On the word the engine is saying.
+        const QString said = step.event.trimmed();
+        EXPECT_TRUE(!said.isEmpty()
+            && (said.contains(box, Qt::CaseInsensitive) || box.contains(said, Qt::CaseInsensitive)))
+            << trace;
+        // Moving on through the document, never back.
+        EXPECT_GT(step.start, after) << trace;
+        after = step.start;
+    }
+    // No word of the document is passed over by the box.
+    const QStringList expected = lettersWords(text);
+    EXPECT_EQ(lettersWords(boxes.join(QLatin1Char(' '))).join(QLatin1Char(' ')).toStdString(),
+        expected.join(QLatin1Char(' ')).toStdString())
+        << boxes.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(driver->text(), text + QLatin1Char('\r'));
+    for (qsizetype i = 0; i < text.size(); ++i)
+        EXPECT_TRUE(driver->automaticColour(i)) << i;
+    EXPECT_TRUE(log().failures().isEmpty())
+        << log().failures().join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sentences, WriterWordEventTest, ::testing::ValuesIn(kWordEventCases),
+    [](const ::testing::TestParamInfo<WordEventCase> &row) {
+        return std::string(row.param.name);
+    });
 
 TEST_F(WriterReadingPassTest, EachSpokenWordIsTheOneMarkedInWriterAndTheColoursComeBack)
 {
