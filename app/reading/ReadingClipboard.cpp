@@ -8,6 +8,7 @@
 #include "bridges/HandlerLibraries.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
 #include "bridges/WordBridgeFacet.h"
+#include "core/App.h"
 #include "core/FrontApplication.h"
 #include "core/GlobalMod.h"
 #include "input/DeafKeyMonitor.h"
@@ -252,9 +253,17 @@ void ReadingClipboardFacet::tmrClipboard_Action()
             ReadingClipboardFacet &facet;
             ~GiveBack() { facet.GiveClipboardBack(); }
         } giveBack { *this };
-        if (!text.isEmpty())
+        if (!text.trimmed().isEmpty()) {
             links.speaking.SpeakIt(text, LectavoMod::VoiceStatus::ClipboardText, true,
                 QStringLiteral("frmMain.tmrClipboard.Action"));
+        } else {
+            // Play found nothing to read (nothing selected, or the application gave no text):
+            // it says so rather than stay silent.
+            GlobalMod::DebugPrint(QStringLiteral("frmMain.tmrClipboard.Action: nothing to read"));
+            links.speaking.SpeakIt(App::strErrorNoTextSelected(),
+                LectavoMod::VoiceStatus::ClipboardText, false,
+                QStringLiteral("frmMain.tmrClipboard.Action"));
+        }
         GlobalMod::DebugPrint(QStringLiteral("oldClipBoardText = ")
             + QString::number(oldClipBoardText.size()) + QStringLiteral(" characters"));
     });

@@ -262,8 +262,7 @@ void SpeechEventsFacet::wordEventAt(std::int64_t position, std::int64_t length)
         return;
     // A word the document holds as several ("3.5", "Anna-Karin", "12/05/2024") is highlighted
     // whole, to the white space after it and back to its last word of letters or digits.
-    std::int64_t last
-        = std::max(first, wordplaces::lastUnitBefore(unitStarts, position + length));
+    std::int64_t last = std::max(first, wordplaces::lastUnitBefore(unitStarts, position + length));
     last = std::min(last, std::int64_t(units.size()) - 1);
     while (last + 1 < std::int64_t(units.size())
         && wordplaces::joinsNext(units[std::size_t(last)]->contentString))

@@ -330,6 +330,10 @@ QByteArray aiffFile(const std::vector<std::int16_t> &samples, int sampleRate)
 // the time it was told it wakes.
 constexpr auto kAwakeFor = std::chrono::milliseconds(5);
 constexpr auto kAwakeAhead = std::chrono::milliseconds(2);
+// How long a likely text's first sound made ahead is kept, with the engine, for an utterance
+// that comes later than told (the clipboard it reads is another program's, which may answer
+// late): dropped, its text would go to the engine a second time.
+constexpr auto kHeldFor = std::chrono::milliseconds(150);
 
 // A thread waiting awake gives its core to any other thread that wants it at each turn: a
 // thread that only spun kept the main thread, woken on the same core at the end of its wait,
@@ -427,10 +431,11 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
                     continue;  // told a time to wake
                 comingSoon = false;
                 if (std::exchange(warmUpDue, false)) {
-                    // There is time before the utterance: a word of the voice, dropped at its
-                    // first sound, brings the voice and the engine's data back into the
-                    // caches, which the wait before has left to others; the utterance's own
-                    // first sound, when it is known, is made and kept for it.
+                    // There is time before the utterance: the phonemes of a word of the voice
+                    // bring the voice and the engine's data back into the caches, which the
+                    // wait before has left to others, and make no sound that could be heard;
+                    // the utterance's own first sound, when it is known, is made and kept for
+                    // it.
                     const espeaksynth::Request request = warmUp;
                     const bool likely = std::exchange(warmUpIsLikely, false);
                     lock.unlock();
@@ -442,11 +447,7 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
                             continue;
                         }
                     } else {
-                        espeaksynth::synthesize(request,
-                            [](const std::int16_t *, std::size_t count,
-                                const std::vector<espeaksynth::WordMark> &) {
-                                return count == 0;
-                            });
+                        espeaksynth::phonemes(request.text, request.voice);
                     }
                     lock.lock();
                     if (job || quit)
@@ -502,7 +503,10 @@ struct NSSpeechSynthesizerMBS::Shared : std::enable_shared_from_this<Shared>
                 relax();
             awake = false;
             {
-                std::lock_guard lock(jobMutex);
+                std::unique_lock lock(jobMutex);
+                jobChanged.wait_for(lock, kHeldFor, [&] {
+                    return quit || job;
+                });
                 if (quit || !job || !speech || !sameUtterance(speech->request, likely))
                     return false;
                 taken = std::move(speech);

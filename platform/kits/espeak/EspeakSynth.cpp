@@ -67,6 +67,10 @@ struct Current
     const Sink *streamTo = nullptr;
     std::int64_t streamed = 0;  // samples of the piece handed on
     bool stopped = false;  // the sink asked to stop
+    // The characters of the last word marked (espeak-ng's positions, from 1): the further
+    // words espeak-ng says for it ("1895", "12.5", "£25") start inside it.
+    int wordFrom = 0;
+    int wordTo = 0;
 };
 Current current;
 int rate = 0;
@@ -160,6 +164,12 @@ int onSynth(short *wav, int count, espeak_EVENT *events)
         // word, and passing it on would move a highlight one word too far.
         if (e->type != espeakEVENT_WORD || e->length <= 0 || e->text_position <= 0)
             continue;
+        // One mark a written word: a number spoken as several words is one word of the text,
+        // as the engines' callers count them.
+        if (e->text_position > current.wordFrom && e->text_position < current.wordTo)
+            continue;
+        current.wordFrom = e->text_position;
+        current.wordTo = e->text_position + e->length;
         WordMark mark;
         mark.textOffset = current.pieceStart + byteOffset(e->text_position);
         mark.textLength
@@ -669,9 +679,24 @@ bool open()
     return false;
 }
 
+namespace {
+InputProbe &inputProbe()
+{
+    static InputProbe probe;
+    return probe;
+}
+}  // namespace
+
+void setInputProbe(InputProbe probe)
+{
+    inputProbe() = std::move(probe);
+}
+
 Result synthesize(const Request &request, const Sink &sink)
 {
     try {
+        if (inputProbe() && !request.text.empty())
+            inputProbe()(request.text);
         if (request.text.empty()) {
             std::lock_guard lock(engineMutex());
             if (ensureInitialised())

@@ -113,6 +113,11 @@ LECTAVO_ESPEAK_API Result synthesize(const Request &request, const Sink &sink);
 // engine for the call only; a later synthesis sets its own voice again.
 LECTAVO_ESPEAK_API std::string phonemes(const std::string &text, const std::string &voice);
 
+// For tests: told the text of each synthesis as it begins, on the thread that synthesises;
+// nullptr for none. Set it while nothing speaks.
+using InputProbe = std::function<void(const std::string &text)>;
+LECTAVO_ESPEAK_API void setInputProbe(InputProbe probe);
+
 // Why the last failing call on this thread failed.
 LECTAVO_ESPEAK_API std::string error();
 

@@ -15,6 +15,7 @@ const std::vector<std::pair<QString, char>> wordHandlers {
     { "undolasthighlightsetend()", 0 },
     { "undolasthighlightsetstart()", 0 },
     { "nextword()", 'H' },
+    { "nextwords(numberofwords)", 'H' },
     { "movewords(numberofwords)", 0 },
     { "getactiveworddocumentname()", 0 },
     { "nextsentence()", 'H' },
@@ -74,7 +75,7 @@ protected:
 
 TEST_F(WordLibraryTest, EachBuildHoldsTheHandlersOfItsConditionsAndCompiles)
 {
-    EXPECT_EQ(wordHandlers.size(), 45u);
+    EXPECT_EQ(wordHandlers.size(), 46u);
     for (double version : { 15.0, 16.0 })
         for (std::int64_t back : { 0, 15 })
             for (bool tab : { false, true })
@@ -99,7 +100,7 @@ TEST_F(WordLibraryTest, EachBuildHoldsTheHandlersOfItsConditionsAndCompiles)
                     EXPECT_EQ(
                         source.filter(QStringLiteral("highlight color index of myRange to yellow"))
                             .size(),
-                        back && tab ? 4 : 0);
+                        back && tab ? 5 : 0);
                     EXPECT_EQ(bridges::wordLibrarySource(s), source);  // the same on a rebuild
                 }
 }

@@ -443,8 +443,9 @@ TEST_F(ReadingPassTest, EventsSkippedAfterPassingOverAUnitAreThoseOfTheUnitLande
     facets::speaking(w()).currentVoiceStatus = Status::ReadingDocument;
     const QStringList expected[] = {
         { "nextword" },  // A
-        { "undolasthighlightsetend", "movewords 1", "nextword" },  // C's first, B passed over
-        {}, {},  // C's own two further events
+        // C's first, B passed over: the caret put after B, so that C's box is C alone.
+        { "undolasthighlightsetend", "movewords 1", "undolasthighlightsetend", "nextword" }, {},
+        {},  // C's own two further events
         { "undolasthighlightsetend", "nextword" },  // D
     };
     for (const QStringList &calls : expected) {
@@ -1198,7 +1199,7 @@ TEST_F(ReadingPassTest, CopiedTextsFirstSoundIsMadeDuringTheClipboardTimersWait)
     EXPECT_EQ(words, 4);
 }
 
-TEST_F(OtherApplicationTest, NothingSelectedSpeaksNothingAndTheClipboardIsKept)
+TEST_F(OtherApplicationTest, NothingSelectedSaysSoAndTheClipboardIsKept)
 {
     {
         fw::Clipboard board;
@@ -1206,7 +1207,9 @@ TEST_F(OtherApplicationTest, NothingSelectedSpeaksNothingAndTheClipboardIsKept)
     }
     play(Apps::Other);
     clock().advance(200);
-    EXPECT_TRUE(speech->spoken.empty());
+    // Play reads or says why not: nothing of the user's clipboard, only the reason.
+    ASSERT_EQ(speech->spoken.size(), 1u);
+    EXPECT_EQ(speech->spoken.front().text, App::strErrorNoTextSelected());
     EXPECT_EQ(fw::Clipboard().Text(), QStringLiteral("kept"));
 }
 

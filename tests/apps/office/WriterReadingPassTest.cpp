@@ -219,17 +219,16 @@ TEST_P(WriterWordEventTest, EveryWordIsSpokenOnceWithTheBoxOnTheWordSpoken)
     // engine says at each event.
     QStringList utterances;
     bool pieceEnded = true;
-    facets::speechEvents(w()).speechEventObserver
-        = [&](const SpeechEventsFacet::SpeechEvent &e) {
-              if (e.kind == SpeechEventsFacet::SpeechEvent::Kind::Finish) {
-                  pieceEnded = true;
-              } else if (e.kind == SpeechEventsFacet::SpeechEvent::Kind::Word) {
-                  if (pieceEnded)
-                      utterances.append(e.text);
-                  pieceEnded = false;
-                  watched->lastEvent = e.text.mid(qsizetype(e.position), qsizetype(e.length));
-              }
-          };
+    facets::speechEvents(w()).speechEventObserver = [&](const SpeechEventsFacet::SpeechEvent &e) {
+        if (e.kind == SpeechEventsFacet::SpeechEvent::Kind::Finish) {
+            pieceEnded = true;
+        } else if (e.kind == SpeechEventsFacet::SpeechEvent::Kind::Word) {
+            if (pieceEnded)
+                utterances.append(e.text);
+            pieceEnded = false;
+            watched->lastEvent = e.text.mid(qsizetype(e.position), qsizetype(e.length));
+        }
+    };
 
     facets::reading(w()).highlightType = Highlight::Word;
     facets::input(w()).currentApplicationType = Apps::Word;
@@ -245,8 +244,8 @@ TEST_P(WriterWordEventTest, EveryWordIsSpokenOnceWithTheBoxOnTheWordSpoken)
     qsizetype after = -1;
     for (const auto &step : watched->steps) {
         const QString box = step.marked.trimmed();
-        const std::string trace = "box \"" + box.toStdString() + "\" at \""
-            + step.event.toStdString() + "\"";
+        const std::string trace
+            = "box \"" + box.toStdString() + "\" at \"" + step.event.toStdString() + "\"";
         boxes.append(box);
         // A word of the document, not the comma and space before it nor a lone full stop.
         ASSERT_FALSE(box.isEmpty()) << trace;

@@ -2,6 +2,7 @@
 // per word with the word's UTF-16 range and the whole text, then the end event; a stop ends
 // with the flag false and nothing of the stopped utterance after it; speech to an AIFF file.
 // The voices are listed without espeak-ng in the process, which is opened ahead when asked.
+#include "platform/kits/espeak/EspeakSynth.h"
 #include "platform/macos/SpeechSynthesizerMBS.h"
 #include "support/Fixture.h"
 
@@ -518,6 +519,59 @@ TEST_F(SpeechSynthesizerTest, ALikelyTextsFirstSoundMadeAheadStartsThatUtterance
             EXPECT_EQ(s.words[3].text, c.spoken);
         }
     }
+}
+
+// The texts the engine is given to synthesise, in order.
+class EngineInput
+{
+public:
+    EngineInput()
+    {
+        espeaksynth::setInputProbe([this](const std::string &text) {
+            std::lock_guard lock(m_);
+            texts_.push_back(text);
+        });
+    }
+    ~EngineInput() { espeaksynth::setInputProbe(nullptr); }
+    std::vector<std::string> texts()
+    {
+        std::lock_guard lock(m_);
+        return texts_;
+    }
+
+private:
+    std::mutex m_;
+    std::vector<std::string> texts_;
+};
+
+TEST_F(SpeechSynthesizerTest, TheWaitForAnUtteranceGivesTheEngineNoTextAndALateOneIsMadeOnce)
+{
+    const QString text = QStringLiteral("Hello there, my friend.");
+    RecordingSynthesizer s;
+    ASSERT_TRUE(s.setVoice(voiceOf(QStringLiteral("en-GB"))));
+    EngineInput input;
+    // Told of an utterance without its text: the voice is made ready, and nothing the engine
+    // could make heard is asked of it.
+    s.prepareToSpeak(10);
+    testsupport::pumpFor(60);
+    EXPECT_TRUE(input.texts().empty()) << input.texts().front();
+    EXPECT_TRUE(s.words.empty());
+    // Told with its text, and given it well after the time told (as a clipboard that another
+    // program is slow to give): the sound made ahead starts it, and its text went to the
+    // engine once.
+    HeldAhead held;
+    s.prepareToSpeak(10, text);
+    ASSERT_TRUE(held.waitUntilMade());
+    held.release();
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    ASSERT_TRUE(s.startSpeakingString(text));
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        return !s.ends.empty();
+    }));
+    EXPECT_EQ(held.used.load(), 1);
+    EXPECT_EQ(input.texts(), std::vector<std::string> { text.toStdString() });
+    EXPECT_EQ(s.ends, std::vector<bool> { true });
+    EXPECT_EQ(s.words.size(), 4u);
 }
 
 TEST_F(SpeechSynthesizerTest, ASoundMadeAheadThatNoUtteranceTakesIsDroppedAndTheEngineFreed)
