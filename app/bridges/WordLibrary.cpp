@@ -162,10 +162,13 @@ QStringList wordLibrarySource(const WordLibrarySettings &s)
         close(several ? QStringLiteral("nextwords") : QStringLiteral("nextword"));
     }
 
+    // The range ends collapsed after the words: the words passed over never show selected,
+    // and the next word's highlight starts after them.
     open(QStringLiteral("movewords(numberofwords)"));
     l(3,
         QStringLiteral(
             "set myRange to move end of range myRange by a word item count numberofwords"));
+    l(3, QStringLiteral("set myRange to collapse range myRange direction collapse end"));
     close(QStringLiteral("movewords"));
 
     open(QStringLiteral("getactiveworddocumentname()"));

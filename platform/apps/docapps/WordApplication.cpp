@@ -324,7 +324,10 @@ QVariant WordApplication::runHandler(HandlerInvocation &call)
         const int n = call.arguments.value(0).toString().trimmed().toInt(&ok);
         if (!ok)
             throw fw::Error(-1700, QStringLiteral("Can’t make the text into type number."));
-        const Span r = moveEnd(rangeOf(p), Unit::Word, n);
+        Span r = moveEnd(rangeOf(p), Unit::Word, n);
+        if (!lineWith(body, QStringLiteral("collapse range myRange direction collapse end"))
+                 .isEmpty())
+            r.start = r.end;
         if (p.value(bound).toBool())
             moveSelection(r);
         else

@@ -18,6 +18,7 @@
 #include "reading/SpeakingFacet.h"
 #include "reading/SpeechEventsFacet.h"
 #include "reading/VoiceSelectionFacet.h"
+#include "reading/WordEventPlaces.h"
 #include "reading/WordPatternsFacet.h"
 
 namespace {
@@ -42,6 +43,11 @@ public:
     {
         const QVariant result = inner_->runHandler(call);
         calls.append(call.name.toLower());
+        {
+            const auto [start, end] = driver_.selection();
+            if (end > start)
+                selections.append(driver_.text().mid(start, end - start));
+        }
         if (call.name.toLower().startsWith(QLatin1String("nextword"))) {
             Step step;
             step.spoken = result.toString();
@@ -72,6 +78,7 @@ public:
     QString lastEvent;
     std::vector<Step> steps;
     QStringList calls;
+    QStringList selections;  // what Writer showed selected after each call
 
 private:
     std::shared_ptr<macos::ScriptableApplication> inner_;
@@ -260,6 +267,12 @@ TEST_P(WriterWordEventTest, EveryWordIsSpokenOnceWithTheBoxOnTheWordSpoken)
         EXPECT_GT(step.start, after) << trace;
         after = step.start;
     }
+    // Nothing but words ever shows selected, not even for a moment: no lone mark.
+    for (const QString &selected : watched->selections)
+        EXPECT_TRUE(selected.trimmed().isEmpty()
+            || (selected.trimmed().front().isLetterOrNumber()
+                && selected.trimmed().back().isLetterOrNumber()))
+            << "selected \"" << selected.toStdString() << "\"";
     // No word of the document is passed over by the box.
     const QStringList expected = lettersWords(text);
     EXPECT_EQ(lettersWords(boxes.join(QLatin1Char(' '))).join(QLatin1Char(' ')).toStdString(),
