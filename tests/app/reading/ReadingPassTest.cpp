@@ -423,6 +423,40 @@ TEST_F(ReadingPassTest, AnEndEventOfAnEarlierUtteranceDoesNotEndTheOneBeingSpoke
     EXPECT_GE(logged(QStringLiteral("an earlier utterance")), 1);
 }
 
+TEST_F(ReadingPassTest, APieceWithMoreEventsThanItsUnitsExpectEndsAfterItsLastWordNotBeyond)
+{
+    // An engine that speaks a piece's words as more words than its units expect (espeak-ng
+    // speaks a date as one word a part) passes over the piece's full stop with its last
+    // event: the piece's end must not pass it again, or the next one begins a word late.
+    useVoice(Engine::Cerence);
+    word->open(QStringLiteral("Doc"), QStringLiteral("A B. C D."));
+    WordItemList units;
+    for (const auto &[text, count] :
+        std::vector<std::pair<const char *, int>> { { "A ", 1 }, { "B", 1 }, { ". ", 0 } }) {
+        auto u = std::make_shared<WordItem>();
+        u->contentString = QString::fromLatin1(text);
+        u->highlightWordCount = count;
+        units.push_back(u);
+    }
+    auto &reading = facets::reading(w());
+    reading.wordsToSpeak = units;
+    reading.wordsToSpeakIndex = -1;
+    reading.stringToSpeak = QStringLiteral("A B. ");
+    reading.highlightType = Highlight::Word;
+    reading.currentSpeakingApplication = Apps::Word;
+    reading.naturalStop = true;
+    reading.wordTextSelected = false;
+    facets::input(w()).currentApplicationType = Apps::Word;
+    facets::speaking(w()).currentVoiceStatus = Status::ReadingDocument;
+    for (int event = 0; event < 4; ++event)
+        facets::speechEvents(w()).VoiceWillSpeakWord(0, 0, QString());
+    facets::speechEvents(w()).VoiceDidFinishSpeaking();
+    // The next piece is the whole next sentence.
+    EXPECT_EQ(reading.stringToSpeak.trimmed(), QStringLiteral("C D."));
+    EXPECT_EQ(word->count(QStringLiteral("movewords 1")), 1) << word->calls.join(' ').toStdString();
+    facets::speaking(w()).Stop();
+}
+
 TEST_F(ReadingPassTest, EventsSkippedAfterPassingOverAUnitAreThoseOfTheUnitLandedOn)
 {
     useVoice(Engine::Cerence);
