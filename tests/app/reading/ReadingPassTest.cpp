@@ -1129,7 +1129,9 @@ TEST_F(OtherApplicationTest, ControlCIsTheFallbackAndNeverReachesATerminal)
     play(Apps::Other);
     EXPECT_EQ(selection->controlCs, 1);
     clock().advance(200);
-    EXPECT_EQ(speech->spoken.size(), 1u);  // nothing copied, nothing spoken
+    // Nothing copied: only the reason is spoken.
+    ASSERT_EQ(speech->spoken.size(), 2u);
+    EXPECT_EQ(speech->spoken[1].text, App::strErrorNoTextSelected());
 }
 
 // What Play tells the system voice it will most likely speak is what the clipboard timer then
