@@ -76,6 +76,10 @@ TEST(EspeakSynth, OneMarkPerWordAtItsPlaceInTheTextAndTheSound)
         { "Hello big world", "en", { "Hello", "big", "world" } },
         { "Hej p\u00e5 dig, \u00e4lskling", "sv", { "Hej", "p\u00e5", "dig", "\u00e4lskling" } },
         { "One. Two! Three?", "en", { "One", "Two", "Three" } },
+        // A number spoken as several words is one word of the text, and so one mark.
+        { "It opened in 1895.", "en", { "It", "opened", "in", "1895" } },
+        { "It was 3.5 metres", "en", { "It", "was", "3.5", "metres" } },
+        { "Huset kostade 3,5 miljoner", "sv", { "Huset", "kostade", "3,5", "miljoner" } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
