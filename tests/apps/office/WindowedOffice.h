@@ -4,10 +4,13 @@
 #pragma once
 
 #include "platform/apps/office/OfficeConnection.h"
+#include "support/Isolation.h"
 #include "support/Waits.h"
 #include "support/XServer.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -23,6 +26,7 @@
 #include <functional>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace officetest {
@@ -62,12 +66,13 @@ public:
                 [&] {
                     return supportingWindowManager();
                 },
-                20000))
+                testsupport::kHangMs))
             return QStringLiteral("openbox did not take the display");
         return startOffice(pipeName, documents);
     }
     QString startOffice(const QString &pipeName, const QStringList &documents)
     {
+        pipeName_ = pipeName;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), server_.display());
         env.insert(QStringLiteral("HOME"), home_.path());
@@ -102,9 +107,11 @@ public:
                     return !documents.isEmpty()
                         && qsizetype(writerWindows().size()) >= documents.size();
                 },
-                120000);
-            if (ready && office_.state() == QProcess::Running)
+                testsupport::kHangMs);
+            if (ready && office_.state() == QProcess::Running) {
+                testsupport::noteOfficeSockets(office_.processId());
                 return {};
+            }
             if (office_.exitCode() != 81)
                 break;
         }
@@ -119,6 +126,12 @@ public:
             if (!office_.waitForFinished(20000))
                 office_.kill();
             office_.waitForFinished(5000);
+        }
+        // An office that is ended leaves its pipe's socket behind.
+        if (!pipeName_.isEmpty()) {
+            const QString socket = office::officePipeSocketPath(pipeName_);
+            if (QFileInfo(socket).ownerId() == ::getuid())
+                QFile::remove(socket);
         }
     }
     void stopDesktop()
@@ -193,6 +206,7 @@ public:
     }
 
 private:
+    QString pipeName_;
     std::vector<unsigned long> windowList(const char *property) const
     {
         std::vector<unsigned long> windows;
@@ -232,7 +246,8 @@ private:
     testsupport::XServer server_;
     QProcess manager_;
     QProcess office_;
-    QTemporaryDir home_ { QStringLiteral("/tmp/lectavo-office-desktop-XXXXXX") };
+    QTemporaryDir home_ { QString::fromStdString(testsupport::processRoot())
+        + QStringLiteral("/office-desktop-XXXXXX") };
     Display *x_ = nullptr;
 };
 
