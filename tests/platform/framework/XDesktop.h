@@ -396,17 +396,28 @@ inline bool waitFor(const std::function<bool()> &done, int ms)
 // A drag of the user's mouse from one point of the screen to another. The window manager takes
 // a press before the moves that follow it make a drag of it, so the moves wait until taken()
 // holds (the pressed window became the active one, say) and the window manager holds the
-// pointer. False when it never did.
+// pointer, its sign that it has the press; a press it did not take is let go and given again.
+// False when none was taken within the hang bound.
 inline bool drag(XClient &x, QPoint from, QPoint to, const std::function<bool()> &taken)
 {
-    x.press(from);
-    const bool wasTaken = waitFor(
-        [&] {
-            return taken() && x.pointerHeldByAnother();
-        },
-        5000);
-    x.dragTo(from, to);
-    return wasTaken;
+    // Long enough for a loaded window manager to take a press it has, short enough to give a
+    // lost one again well within the hang bound.
+    constexpr int pressMs = 10000;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        x.press(from);
+        const bool held = testsupport::pumpEventsUntil(
+            [&] {
+                return taken() && x.pointerHeldByAnother();
+            },
+            pressMs);
+        if (held || clock.elapsed() >= testsupport::kHangMs) {
+            x.dragTo(from, to);
+            return held;
+        }
+        x.release();
+    }
 }
 
 // A drag that must resize or move a window, done again while done() does not come to hold:
