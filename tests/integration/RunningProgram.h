@@ -63,8 +63,10 @@ public:
                     .arg(testsupport::kHangMs);
             }
             if (manager_.state() == QProcess::NotRunning || manager_.waitForFinished(0)) {
-                return QStringLiteral("openbox ended before it took the display: ")
-                    + QString::fromLocal8Bit(manager_.readAll());
+                return QStringLiteral("openbox ended (exit %1) before it took the display: ")
+                           .arg(manager_.exitCode())
+                    + QString::fromLocal8Bit(
+                        manager_.readAllStandardError() + manager_.readAllStandardOutput());
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }

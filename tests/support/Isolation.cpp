@@ -103,8 +103,15 @@ void removeListedSockets(const std::string &root)
 void watchOverTheEnd(const std::string &root, const std::string &pipe)
 {
     const bool inTerminal = ::isatty(0) && ::tcgetpgrp(0) == ::getpgrp();
-    if (!inTerminal && ::getpgrp() != ::getpid())
+    if (!inTerminal && ::getpgrp() != ::getpid()) {
+        // Out of its starter's group, a key such as Control-C no longer reaches it: it ends
+        // with its starter instead (ctest, the shell of a job).
+        const pid_t starter = ::getppid();
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != starter)
+            ::raise(SIGTERM);
         ::setpgid(0, 0);
+    }
     const pid_t group = ::getpgrp() == ::getpid() ? ::getpid() : 0;
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
@@ -208,8 +215,15 @@ void isolateProcess()
     }
     QFile::setPermissions(
         root + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    // Temporary files of every case and program go with the process's folder.
+    // Temporary files of every case and program go with the process's folder. Another user (a
+    // case's program run as nobody) may pass through to a case's folder, as through /tmp, but
+    // not list what is there.
     QDir().mkpath(root + QStringLiteral("/tmp"));
+    for (const QString &folder : { root, QString(root + QStringLiteral("/tmp")) }) {
+        QFile::setPermissions(folder,
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup
+                | QFile::ExeOther);
+    }
     qputenv("TMPDIR", QFile::encodeName(root + QStringLiteral("/tmp")));
     // An office of the user's listens on the user's own pipe; this run's offices on its own.
     const QByteArray pipe = "lectavo-office-test-" + QByteArray::number(::getpid());
