@@ -655,8 +655,13 @@ TEST_P(ScreenScanProgramTest, ACapturedPageIsReadWithItsHighlightOverTheSpokenWo
     keepScreen(QStringLiteral("reader-") + reading.name);
 
     // Copy puts the recognised text on the clipboard: the page's words in their order.
+    // The clipboard had no owner before: it holds text once the program has taken the click.
     click(reader.left + 24 + 10, reader.top + 12);
-    QString copied = clipboard();
+    QString copied;
+    EXPECT_TRUE(waitUntil([&] {
+        copied = clipboard();
+        return !copied.isEmpty();
+    })) << "Copy put nothing on the clipboard";
     copied.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     QStringList pageWords;
     for (const PageWord &w : words)

@@ -24,6 +24,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <functional>
+#include <memory>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -118,6 +119,25 @@ public:
         return QStringLiteral("the office did not come up");
     }
     ~WindowedOffice() { stopDesktop(); }
+    // A connection to the office on its pipe. A busy office refuses a connection now and then
+    // while it is still setting up after its pipe appeared: it is tried again up to the hang
+    // bound, and the reason is shown when it never comes.
+    std::unique_ptr<office::OfficeConnection> connect(const QString &pipeName) const
+    {
+        QString why;
+        std::unique_ptr<office::OfficeConnection> connection;
+        waitFor(
+            [&] {
+                connection = office::OfficeConnection::connect(
+                    pipeName, std::chrono::milliseconds(20000), &why);
+                if (!connection)
+                    QThread::msleep(200);
+                return connection != nullptr;
+            },
+            testsupport::kHangMs);
+        EXPECT_TRUE(connection) << "cannot connect to the windowed office: " << why.toStdString();
+        return connection;
+    }
     // Ends the office (the user quits it).
     void stop()
     {
