@@ -57,9 +57,9 @@ class CaptureCursorProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A desktop that does not come up is a failure with its reason, never a skip.
         const QString problem = desktop.start();
-        if (!problem.isEmpty())
-            GTEST_SKIP() << problem.toStdString();
+        ASSERT_TRUE(problem.isEmpty()) << "the desktop did not come up: " << problem.toStdString();
         int event = 0, error = 0, major = 0, minor = 0;
         if (!XFixesQueryExtension(desktop.x(), &event, &error)
             || !XFixesQueryVersion(desktop.x(), &major, &minor) || major < 1)

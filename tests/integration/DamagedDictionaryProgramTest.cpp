@@ -77,9 +77,9 @@ class DamagedDictionaryProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A desktop that does not come up is a failure with its reason, never a skip.
         const QString problem = desktop.start();
-        if (!problem.isEmpty())
-            GTEST_SKIP() << problem.toStdString();
+        ASSERT_TRUE(problem.isEmpty()) << "the desktop did not come up: " << problem.toStdString();
         ASSERT_TRUE(home.valid());
         // Prediction on, and consent to the usage statistics, which carry the failure lines.
         plist_t root = plist_new_dict();

@@ -28,9 +28,9 @@ class DictionaryEditorProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A desktop that does not come up is a failure with its reason, never a skip.
         const QString problem = desktop.start();
-        if (!problem.isEmpty())
-            GTEST_SKIP() << problem.toStdString();
+        ASSERT_TRUE(problem.isEmpty()) << "the desktop did not come up: " << problem.toStdString();
         ASSERT_TRUE(root.isValid());
         for (const char *f : { "home", "config", "data", "runtime", "tmp", "work" })
             ASSERT_TRUE(QDir().mkpath(root.filePath(QLatin1String(f))));

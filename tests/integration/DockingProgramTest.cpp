@@ -46,9 +46,9 @@ class DockingProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A desktop that does not come up is a failure with its reason, never a skip.
         const QString problem = desktop.start();
-        if (!problem.isEmpty())
-            GTEST_SKIP() << problem.toStdString();
+        ASSERT_TRUE(problem.isEmpty()) << "the desktop did not come up: " << problem.toStdString();
         ASSERT_TRUE(home.valid());
         x = desktop.x();
         waitUntilTheWindowManagerManages();
@@ -269,6 +269,18 @@ protected:
         return false;
     }
 
+    // Whether another client holds the keyboard now (a pop-up menu does while it is open): a
+    // grab of the test's own that did succeed is let go at once.
+    bool keyboardHeldByAnother()
+    {
+        const int status = XGrabKeyboard(
+            x, DefaultRootWindow(x), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        if (status == GrabSuccess)
+            XUngrabKeyboard(x, CurrentTime);
+        XSync(x, False);
+        return status == AlreadyGrabbed;
+    }
+
     // A pop-up menu of the program on the screen.
     bool menuShown()
     {
@@ -395,6 +407,11 @@ TEST_F(DockingProgramTest, DockedByADragAndBroughtBackFromTheTrayMenuTenTimes)
             },
             20000))
             << "a click on the tray icon opened no menu";
+        // The keys go once the menu holds the keyboard: before, they would reach the window
+        // with the focus, and the menu would wait for keys already gone.
+        EXPECT_TRUE(waitUntil([&] {
+            return keyboardHeldByAnother();
+        })) << "the tray menu did not take the keyboard";
         // Away from the menu, so that no entry is under the pointer: the keys choose.
         XTestFakeMotionEvent(x, -1, 200, 600, 0);
         XSync(x, False);

@@ -64,9 +64,9 @@ class PredictionProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A desktop that does not come up is a failure with its reason, never a skip.
         const QString problem = desktop.start();
-        if (!problem.isEmpty())
-            GTEST_SKIP() << problem.toStdString();
+        ASSERT_TRUE(problem.isEmpty()) << "the desktop did not come up: " << problem.toStdString();
         ASSERT_TRUE(home.valid());
         // Prediction on, as the user left it.
         plist_t root = plist_new_dict();
@@ -117,11 +117,18 @@ protected:
         }
         return active;
     }
-    void type(const char *letters)
+    // Types the letters one by one, as a person does: each key once the client shows the one
+    // before it (the program hears the keys in the X server's order, whatever their pace).
+    void type(ClientText &text, const char *letters)
     {
+        QString expected = text.now();
         for (const char *c = letters; *c; ++c) {
             desktop.press(XStringToKeysym(std::string(1, *c).c_str()));
-            std::this_thread::sleep_for(std::chrono::milliseconds(120));
+            expected += QLatin1Char(*c);
+            ASSERT_TRUE(waitUntil([&] {
+                return text.now() == expected;
+            })) << "the client has "
+                << text.now().toStdString() << " after typing " << *c;
         }
     }
 
@@ -250,7 +257,7 @@ TEST_F(PredictionProgramTest, TypingInAnotherApplicationShowsSuggestionsAndF1Com
     EXPECT_EQ(predictionWindow(), 0u) << "nothing typed yet, nothing suggested";
 
     ClientText text(client);
-    type("th");
+    ASSERT_NO_FATAL_FAILURE(type(text, "th"));
     ASSERT_TRUE(waitUntil(
         [&] {
             return text.now() == QStringLiteral("th");
@@ -316,7 +323,7 @@ TEST_F(PredictionProgramTest, TypingInAnotherApplicationShowsSuggestionsAndF1Com
     EXPECT_EQ(activeWindow(), field);
 
     // The next word is typed after it as usual.
-    type("a");
+    ASSERT_NO_FATAL_FAILURE(type(text, "a"));
     EXPECT_TRUE(waitUntil(
         [&] {
             return text.now() == completed + QStringLiteral("a");
@@ -336,7 +343,7 @@ TEST_F(PredictionProgramTest, WhileSuggestionsShowF1NeverReachesTheApplicationTy
     ASSERT_NO_FATAL_FAILURE(startWithTypingClient());
 
     ClientText text(client);
-    type("th");
+    ASSERT_NO_FATAL_FAILURE(type(text, "th"));
     ASSERT_TRUE(waitUntil(
         [&] {
             return predictionWindow() != 0;
@@ -355,7 +362,7 @@ TEST_F(PredictionProgramTest, WhileSuggestionsShowF1NeverReachesTheApplicationTy
 
     // Letters no word begins with: no suggestion, the window goes, and F1 is the client's.
     const QString completed = text.now();
-    type("qxz");
+    ASSERT_NO_FATAL_FAILURE(type(text, "qxz"));
     ASSERT_TRUE(waitUntil(
         [&] {
             return text.now() == completed + QStringLiteral("qxz") && predictionWindow() == 0;

@@ -23,9 +23,9 @@ class ReadyOnTheScreen : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A desktop that does not come up is a failure with its reason, never a skip.
         const QString problem = desktop.start();
-        if (!problem.isEmpty())
-            GTEST_SKIP() << problem.toStdString();
+        ASSERT_TRUE(problem.isEmpty()) << "the desktop did not come up: " << problem.toStdString();
         ASSERT_TRUE(home.valid());
     }
     void TearDown() override

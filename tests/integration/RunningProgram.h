@@ -5,6 +5,7 @@
 #pragma once
 
 #include "../support/ProgramLeakCheck.h"
+#include "../support/Waits.h"
 #include "../support/XServer.h"
 #include "XErrors.h"
 
@@ -35,7 +36,8 @@ namespace integration {
 class Desktop
 {
 public:
-    // An explanation when it could not start, else empty.
+    // An explanation when it could not start, else empty. A case fails with it: the tools are
+    // all installed by scripts/setup, and a slow machine only makes the start slower.
     QString start()
     {
         if (!server_.start())
@@ -47,15 +49,25 @@ public:
         env.insert(QStringLiteral("DISPLAY"), server_.display());
         manager_.setProcessEnvironment(env);
         manager_.start(openbox, { QStringLiteral("--sm-disable") });
-        if (!manager_.waitForStarted(5000))
-            return QStringLiteral("openbox did not start");
+        // A loaded machine may take long over each step: the waits end as each is done.
+        if (!manager_.waitForStarted(testsupport::kHangMs))
+            return QStringLiteral("openbox did not start: ") + manager_.errorString();
         x_ = XOpenDisplay(server_.display().toLatin1().constData());
         if (!x_)
             return QStringLiteral("cannot open the display");
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end
+            = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::kHangMs);
         while (!windowManagerRunning()) {
-            if (std::chrono::steady_clock::now() > end)
-                return QStringLiteral("openbox did not take the display");
+            if (std::chrono::steady_clock::now() > end) {
+                return QStringLiteral("openbox did not take the display within %1 ms")
+                    .arg(testsupport::kHangMs);
+            }
+            if (manager_.state() == QProcess::NotRunning || manager_.waitForFinished(0)) {
+                return QStringLiteral("openbox ended (exit %1) before it took the display: ")
+                           .arg(manager_.exitCode())
+                    + QString::fromLocal8Bit(
+                        manager_.readAllStandardError() + manager_.readAllStandardOutput());
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         // It names itself before it has taken over the mapping of windows: a window mapped
@@ -81,8 +93,10 @@ public:
         }
         XDestroyWindow(x_, probe);
         XSync(x_, False);
-        if (!framed)
-            return QStringLiteral("openbox frames no window");
+        if (!framed) {
+            return QStringLiteral("openbox framed no window within %1 ms")
+                .arg(testsupport::kHangMs);
+        }
         return {};
     }
     ~Desktop()

@@ -126,9 +126,9 @@ protected:
             GTEST_SKIP() << "xdotool is not installed (scripts/debian-packages.txt lists it)";
         if (!bus)
             GTEST_SKIP() << "no dbus-daemon for a session bus";
+        // A desktop that does not come up is a failure with its reason, never a skip.
         const QString problem = desktop.start();
-        if (!problem.isEmpty())
-            GTEST_SKIP() << problem.toStdString();
+        ASSERT_TRUE(problem.isEmpty()) << "the desktop did not come up: " << problem.toStdString();
         ASSERT_TRUE(home.valid());
         home.setVariable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus->address());
         plist_t root = plist_new_dict();
@@ -237,6 +237,17 @@ protected:
         return false;
     }
 
+    // Whether the picture is of the capture window's veil over the page: the veil dims the
+    // page's white paper, so no pixel is white any more (before the window has drawn, the
+    // page itself shows).
+    static bool isVeiled(const QImage &picture)
+    {
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (qGray(picture.pixel(x, y)) >= 250)
+                    return false;
+        return !picture.isNull();
+    }
     QImage grab(const Box &b)
     {
         XImage *x = XGetImage(desktop.x(), DefaultRootWindow(desktop.x()), b.left, b.top,
@@ -596,22 +607,24 @@ TEST_P(ScreenScanProgramTest, ACapturedPageIsReadWithItsHighlightOverTheSpokenWo
         },
         15000))
         << "the scan key brought up no capture window";
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    keepScreen(QStringLiteral("capture"));
     {
         // The page shows through the veil, dark ink on light paper, so the user sees what to
-        // drag over.
-        const QImage veiled = grab(captured);
-        int light = 0, dark = 0;
-        for (int y = 0; y < veiled.height(); ++y)
-            for (int x = 0; x < veiled.width(); ++x) {
-                const int v = qGray(veiled.pixel(x, y));
-                light += v > 170;
-                dark += v < 90;
-            }
+        // drag over: once the window has drawn it, which a loaded machine may take long over.
         const int area = captured.width * captured.height;
-        EXPECT_GT(light, area / 2) << "the capture window hides the page";
-        EXPECT_GT(dark, area / 50) << "the capture window hides the page's words";
+        int light = 0, dark = 0;
+        EXPECT_TRUE(waitUntil([&] {
+            const QImage veiled = grab(captured);
+            light = dark = 0;
+            for (int y = 0; y < veiled.height(); ++y)
+                for (int x = 0; x < veiled.width(); ++x) {
+                    const int v = qGray(veiled.pixel(x, y));
+                    light += v > 170;
+                    dark += v < 90;
+                }
+            return isVeiled(veiled) && light > area / 2 && dark > area / 50;
+        })) << "the capture window hides the page ("
+            << light << " light and " << dark << " dark pixels of " << area << ")";
+        keepScreen(QStringLiteral("capture"));
     }
     xdo({ QStringLiteral("mousemove"), QString::number(captured.left),
         QString::number(captured.top) });
@@ -642,8 +655,13 @@ TEST_P(ScreenScanProgramTest, ACapturedPageIsReadWithItsHighlightOverTheSpokenWo
     keepScreen(QStringLiteral("reader-") + reading.name);
 
     // Copy puts the recognised text on the clipboard: the page's words in their order.
+    // The clipboard had no owner before: it holds text once the program has taken the click.
     click(reader.left + 24 + 10, reader.top + 12);
-    QString copied = clipboard();
+    QString copied;
+    EXPECT_TRUE(waitUntil([&] {
+        copied = clipboard();
+        return !copied.isEmpty();
+    })) << "Copy put nothing on the clipboard";
     copied.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     QStringList pageWords;
     for (const PageWord &w : words)
@@ -680,19 +698,29 @@ TEST_P(ScreenScanProgramTest, ACapturedPageIsReadWithItsHighlightOverTheSpokenWo
         },
         3000))
         << "the first reader stays open over a new scan";
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    keepScreen(QStringLiteral("second-capture"));
     {
         // Under the veil the page shows as it is now, without the reader just closed: where
-        // the reader's button strip lay over the paper, paper shows.
-        const QImage under
-            = grab({ reader.left + 70, words.front().box.top - 28, reader.width - 80, 10 });
+        // the reader's button strip lay over the paper, paper shows, once the window has drawn
+        // the veil over the page (first the whole veil, then the strip).
+        const Box strip { reader.left + 70, words.front().box.top - 28, reader.width - 80, 10 };
+        const int area = captured.width * captured.height;
         int light = 0;
-        for (int y = 0; y < under.height(); ++y)
-            for (int x = 0; x < under.width(); ++x)
-                light += qGray(under.pixel(x, y)) > 170;
-        EXPECT_GT(light, under.width() * under.height() * 9 / 10)
-            << "the capture window shows the reader that the new scan closed";
+        EXPECT_TRUE(waitUntil([&] {
+            const QImage veiled = grab(captured);
+            int lightOfPage = 0;
+            for (int y = 0; y < veiled.height(); ++y)
+                for (int x = 0; x < veiled.width(); ++x)
+                    lightOfPage += qGray(veiled.pixel(x, y)) > 170;
+            const QImage under = grab(strip);
+            light = 0;
+            for (int y = 0; y < under.height(); ++y)
+                for (int x = 0; x < under.width(); ++x)
+                    light += qGray(under.pixel(x, y)) > 170;
+            return isVeiled(veiled) && lightOfPage > area / 2
+                && light > strip.width * strip.height * 9 / 10;
+        })) << "the capture window shows the reader that the new scan closed ("
+            << light << " light pixels of " << strip.width * strip.height << ")";
+        keepScreen(QStringLiteral("second-capture"));
     }
     xdo({ QStringLiteral("mousemove"), QString::number(again.left), QString::number(again.top) });
     xdo({ QStringLiteral("mousedown"), QStringLiteral("1") });

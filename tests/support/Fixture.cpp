@@ -76,6 +76,9 @@ void LectavoTest::TearDown()
             qunsetenv(name.c_str());
     }
     savedEnv_.clear();
+    // Also what a case made unwritable goes.
+    if (root_)
+        removeTree(root_->path().toStdString());
     root_.reset();
 }
 

@@ -23,8 +23,18 @@ void isolateProcess();
 std::string processRoot();
 // The office pipe of this process's own (never the user's).
 QString processOfficePipe();
-// Removes the process's folders; last thing in main.
+// Removes the process's folders and the sockets its offices left; last thing in main. A process
+// that ends otherwise (a time-out's kill) has them removed by a watcher of its own, which also
+// ends the programs it started and left running.
 void endIsolation();
+
+// Notes the sockets an office (process pid) listens on in the shared temporary folders (its
+// own single-instance pipe among them), which it leaves there when it is ended; they go with
+// this process. Call once the office is up.
+void noteOfficeSockets(qint64 pid);
+
+// Removes a folder with all it holds, also folders in it that were made unwritable.
+void removeTree(const std::string &path);
 
 // A check run after every case: each text it returns is a thing of the user's that was reached
 // since the last run of the checks. Register from a static initialiser or a test's set-up.

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -31,8 +32,11 @@ public:
         const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         if (daemon.isEmpty())
             return false;
+        // A group of its own, which its end takes along; out of this process group, so it ends
+        // with this process by the signal asked for here, also when a time-out kills it.
         process_.setChildProcessModifier([] {
             ::setsid();
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         });
         process_.start(daemon,
             { QStringLiteral("--session"), QStringLiteral("--nofork"),

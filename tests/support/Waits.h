@@ -11,7 +11,19 @@
 
 namespace testsupport {
 
-constexpr int kHangMs = 180000;
+// Set for a process started by a test (a child run of the same executable): its waits give up
+// before its parent's wait for it does, so that the child itself names the step that hung.
+constexpr const char *kHangVariable = "LECTAVO_TEST_HANG_MS";
+constexpr int kDefaultHangMs = 180000;
+
+inline int hangMsOfThisProcess()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue(kHangVariable, &ok);
+    return ok && ms > 0 ? ms : kDefaultHangMs;
+}
+
+inline const int kHangMs = hangMsOfThisProcess();
 
 // Pumps Qt's events until done() holds or ms of real time have passed; whether it held.
 inline bool pumpEventsUntil(const std::function<bool()> &done, int ms)

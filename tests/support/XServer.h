@@ -1,6 +1,8 @@
 // A private X server (Xvfb) for one test, on a display number it picks itself.
 #pragma once
 
+#include "support/Waits.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QStandardPaths>
@@ -20,10 +22,11 @@ public:
         server_.start(xvfb,
             { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                 QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), screen });
-        if (!server_.waitForStarted(5000))
+        // A loaded machine may take long over each step: the waits end as each is done.
+        if (!server_.waitForStarted(kHangMs))
             return false;
         QByteArray number;
-        while (!number.contains('\n') && server_.waitForReadyRead(10000))
+        while (!number.contains('\n') && server_.waitForReadyRead(kHangMs))
             number += server_.readAllStandardOutput();
         display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
         return !number.trimmed().isEmpty();
@@ -31,6 +34,8 @@ public:
     ~XServer()
     {
         server_.terminate();
+        if (!server_.waitForFinished(5000))
+            server_.kill();
         server_.waitForFinished(5000);
     }
     QString display() const { return display_; }

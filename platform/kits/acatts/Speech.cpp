@@ -289,6 +289,12 @@ void Utterance::sendMessages()
 {
     std::unique_lock lock(mutex_);
     while (!cancelled_.load()) {
+        // While paused nothing is sent, not even a word whose sound had been played already
+        // when the pause came: the pause holds the words where it found them.
+        if (paused_) {
+            changed_.wait_for(lock, kMessagePoll);
+            continue;
+        }
         if (!words_.empty()) {
             if (output_->played() >= words_.front().sample) {
                 const Word w = words_.front();
@@ -316,8 +322,14 @@ bool Utterance::active() const
 
 void Utterance::setPaused(bool paused)
 {
+    // Held before the sound stops and let go after it goes on, so no word overtakes its sound.
+    if (paused) {
+        std::lock_guard lock(mutex_);
+        paused_ = true;
+    }
     output_->setPaused(paused);
     std::lock_guard lock(mutex_);
+    paused_ = paused;
     changed_.notify_all();
 }
 

@@ -68,6 +68,8 @@ public:
 
     // Speaking or paused, not yet ended or cancelled.
     bool active() const;
+    // Once paused, no message is sent until the speech goes on again (but the one that was
+    // being sent as the pause came).
     void setPaused(bool paused);
     // Stops the sound and every later message at once; does not wait.
     void cancel();
@@ -106,6 +108,7 @@ private:
     bool synthesised_ = false;
     bool ended_ = false;
     bool inCallback_ = false;
+    bool paused_ = false;
     bool synthesisReturned_ = false;
     bool messagesReturned_ = false;
     std::thread synthesis_;

@@ -18,6 +18,11 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 namespace {
 
 using Kind = LectavoMod::CurrentApplications;
@@ -55,6 +60,21 @@ protected:
         source.switchTo(powerPoint);
         EXPECT_EQ(facets::input(w()).currentApplicationType, Kind::PowerPoint);
     }
+    static bool impressRunning()
+    {
+        return dynamic_cast<office::ImpressApplication *>(
+                   macos::runningScriptableApplication(powerPoint).get())
+            != nullptr;
+    }
+    // PowerPoint brought to the front until the office's answer is the one wanted: each switch
+    // is a look-up, and a slow office may let one pass without an answer (the next asks again).
+    bool untilImpressRunningIs(bool running)
+    {
+        return testsupport::pumpUntil([&] {
+            bringPowerPointToTheFront();
+            return impressRunning() == running;
+        });
+    }
 
     macos::ManualFrontApplicationSource source;
     std::unique_ptr<MyCarbonApplicationEventsMBS> tracker;
@@ -75,14 +95,41 @@ TEST_F(OfficePowerPointTest, ImpressIsPowerPointWhileAPresentationIsOpen)
         << "no presentation is open";
 
     document = officetest::openPresentation(connection->session(), { { QStringLiteral("One.") } });
-    bringPowerPointToTheFront();
-    const auto running = macos::runningScriptableApplication(powerPoint);
-    EXPECT_NE(dynamic_cast<office::ImpressApplication *>(running.get()), nullptr);
+    EXPECT_TRUE(untilImpressRunningIs(true)) << "the open presentation made no PowerPoint";
     EXPECT_TRUE(facets::pagesPowerPointBridge(w()).initialisedPowerPointScript);
 
     officetest::closePresentation(document);
+    EXPECT_TRUE(untilImpressRunningIs(false)) << "PowerPoint stays after its presentation closed";
+}
+
+// An office that does not answer a look-up in time (stopped, as a hung or very busy one is) is
+// asked again at the next one, and its presentation is PowerPoint once it answers.
+TEST_F(OfficePowerPointTest, AnOfficeThatDidNotAnswerInTimeIsAskedAgain)
+{
+    LECTAVO_NEED_OFFICE();
+    office::OfficeApplications::shared().setPipeName(
+        officetest::SharedOffice::instance().pipeName());
+    connection = officetest::SharedOffice::instance().connect();
+    ASSERT_TRUE(connection);
+    document = officetest::openPresentation(connection->session(), { { QStringLiteral("One.") } });
+    const auto office = static_cast<pid_t>(officetest::SharedOffice::instance().processId());
+    ASSERT_GT(office, 0);
+
+    ASSERT_EQ(::kill(office, SIGSTOP), 0);
+    // Let go from another thread once the look-up has had its time, in case it waits on.
+    std::atomic<bool> lookedUp { false };
+    std::thread letGo([&] {
+        for (int i = 0; i < 1500 && !lookedUp.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ::kill(office, SIGCONT);
+    });
     bringPowerPointToTheFront();
-    EXPECT_EQ(macos::runningScriptableApplication(powerPoint), nullptr);
+    const bool runningWhileStopped = impressRunning();
+    lookedUp = true;
+    letGo.join();
+    EXPECT_FALSE(runningWhileStopped) << "a stopped office answered";
+
+    EXPECT_TRUE(untilImpressRunningIs(true)) << "the office was not asked again once it answered";
 }
 
 TEST_F(OfficePowerPointTest, WithNoOfficeListeningPowerPointIsNotRunning)

@@ -2,6 +2,7 @@
 #include "OfficeFixture.h"
 
 #include "support/Fixture.h"
+#include "support/Isolation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,7 +70,9 @@ bool SharedOffice::ensureRunning(QString &why)
             + QStringLiteral("/soffice.bin); the office tests are skipped");
         return false;
     }
-    home_ = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/lectavo-office-test-XXXXXX"));
+    // In the process's own folder, which outlives the case and goes when the process ends.
+    home_ = std::make_unique<QTemporaryDir>(
+        QString::fromStdString(testsupport::processRoot()) + QStringLiteral("/office-XXXXXX"));
     process_ = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home_->path());
@@ -100,8 +103,10 @@ bool SharedOffice::ensureRunning(QString &why)
         }
         for (int i = 0; i < 600 && process_->state() == QProcess::Running; ++i) {
             if (office::unsafePipeReason(office::officePipeSocketPath(pipeName_)).isEmpty()
-                && office::OfficeConnection::connect(pipeName_))
+                && office::OfficeConnection::connect(pipeName_)) {
+                testsupport::noteOfficeSockets(process_->processId());
                 return true;
+            }
             process_->waitForFinished(100);
         }
         if (process_->state() == QProcess::Running || process_->exitCode() != 81)

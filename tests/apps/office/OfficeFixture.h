@@ -26,6 +26,8 @@ public:
     std::unique_ptr<office::OfficeConnection> connect();
     // Ends the office (the tests of a dropped connection); the next ensureRunning starts one.
     void stop();
+    // The running office's process (0: none), to hold it still as a slow machine may.
+    qint64 processId() const { return process_ ? process_->processId() : 0; }
 
 private:
     SharedOffice();

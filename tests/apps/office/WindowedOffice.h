@@ -4,10 +4,13 @@
 #pragma once
 
 #include "platform/apps/office/OfficeConnection.h"
+#include "support/Isolation.h"
 #include "support/Waits.h"
 #include "support/XServer.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -21,8 +24,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <functional>
+#include <memory>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace officetest {
@@ -62,12 +67,13 @@ public:
                 [&] {
                     return supportingWindowManager();
                 },
-                20000))
+                testsupport::kHangMs))
             return QStringLiteral("openbox did not take the display");
         return startOffice(pipeName, documents);
     }
     QString startOffice(const QString &pipeName, const QStringList &documents)
     {
+        pipeName_ = pipeName;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), server_.display());
         env.insert(QStringLiteral("HOME"), home_.path());
@@ -102,15 +108,36 @@ public:
                     return !documents.isEmpty()
                         && qsizetype(writerWindows().size()) >= documents.size();
                 },
-                120000);
-            if (ready && office_.state() == QProcess::Running)
+                testsupport::kHangMs);
+            if (ready && office_.state() == QProcess::Running) {
+                testsupport::noteOfficeSockets(office_.processId());
                 return {};
+            }
             if (office_.exitCode() != 81)
                 break;
         }
         return QStringLiteral("the office did not come up");
     }
     ~WindowedOffice() { stopDesktop(); }
+    // A connection to the office on its pipe. A busy office refuses a connection now and then
+    // while it is still setting up after its pipe appeared: it is tried again up to the hang
+    // bound, and the reason is shown when it never comes.
+    std::unique_ptr<office::OfficeConnection> connect(const QString &pipeName) const
+    {
+        QString why;
+        std::unique_ptr<office::OfficeConnection> connection;
+        waitFor(
+            [&] {
+                connection = office::OfficeConnection::connect(
+                    pipeName, std::chrono::milliseconds(20000), &why);
+                if (!connection)
+                    QThread::msleep(200);
+                return connection != nullptr;
+            },
+            testsupport::kHangMs);
+        EXPECT_TRUE(connection) << "cannot connect to the windowed office: " << why.toStdString();
+        return connection;
+    }
     // Ends the office (the user quits it).
     void stop()
     {
@@ -119,6 +146,12 @@ public:
             if (!office_.waitForFinished(20000))
                 office_.kill();
             office_.waitForFinished(5000);
+        }
+        // An office that is ended leaves its pipe's socket behind.
+        if (!pipeName_.isEmpty()) {
+            const QString socket = office::officePipeSocketPath(pipeName_);
+            if (QFileInfo(socket).ownerId() == ::getuid())
+                QFile::remove(socket);
         }
     }
     void stopDesktop()
@@ -193,6 +226,7 @@ public:
     }
 
 private:
+    QString pipeName_;
     std::vector<unsigned long> windowList(const char *property) const
     {
         std::vector<unsigned long> windows;
@@ -232,7 +266,8 @@ private:
     testsupport::XServer server_;
     QProcess manager_;
     QProcess office_;
-    QTemporaryDir home_ { QStringLiteral("/tmp/lectavo-office-desktop-XXXXXX") };
+    QTemporaryDir home_ { QString::fromStdString(testsupport::processRoot())
+        + QStringLiteral("/office-desktop-XXXXXX") };
     Display *x_ = nullptr;
 };
 

@@ -58,8 +58,7 @@ TEST_F(WriterDesktopTest, WordActsOnTheWriterWindowInFront)
     const QString problem = desktop.start(pipe);
     if (!problem.isEmpty())
         GTEST_SKIP() << problem.toStdString();
-    std::shared_ptr<office::OfficeConnection> connection
-        = office::OfficeConnection::connect(pipe, std::chrono::milliseconds(20000));
+    std::shared_ptr<office::OfficeConnection> connection = desktop.connect(pipe);
     ASSERT_TRUE(connection);
     const Reference<css::frame::XComponentLoader> loader(
         connection->session().desktop, UNO_QUERY_THROW);

@@ -140,7 +140,7 @@ TEST_F(WriterFontSizeTest, TheCommandsStepFromTheSizeTheUserSetInWriter)
     const QString problem = desktop.start(pipe);
     if (!problem.isEmpty())
         GTEST_SKIP() << problem.toStdString();
-    connection = office::OfficeConnection::connect(pipe, std::chrono::milliseconds(20000));
+    connection = desktop.connect(pipe);
     ASSERT_TRUE(connection);
 
     // A new document in its own window, in 12 points throughout.

@@ -254,18 +254,25 @@ TEST(FixedSizeChild, DISABLED_TheWindowManagerHoldsAFixedSizeWindowAtTheSizeTheP
     EXPECT_TRUE(xdesktop::drag(x, fixedCorner, fixedCorner - QPoint(200, 150), [&] {
         return x.activeWindow() == xid(fixed) && fixed.widget()->isActiveWindow();
     })) << "the window manager took no press on the corner";
-    const QPoint ownCorner = frameCorner(resizeable);
-    EXPECT_TRUE(xdesktop::drag(x, ownCorner, ownCorner - QPoint(80, 60), [&] {
-        return x.activeWindow() == xid(resizeable) && resizeable.widget()->isActiveWindow();
-    })) << "the window manager took no press on the corner";
-    EXPECT_TRUE(waitFor(
+    // A drag that the window manager let pass is seen by the size it leaves, and done again.
+    const QPoint ownTarget = frameCorner(resizeable) - QPoint(80, 60);
+    std::string attempts;
+    EXPECT_TRUE(xdesktop::dragUntil(
+        x,
+        [&] {
+            return frameCorner(resizeable);
+        },
+        ownTarget,
+        [&] {
+            return x.activeWindow() == xid(resizeable) && resizeable.widget()->isActiveWindow();
+        },
         [&] {
             return x.windowSize(xid(resizeable)) == QSize(220, 140)
                 && resizeable.widget()->size() == QSize(220, 140);
         },
-        5000))
+        &attempts))
         << "no drag resizes, so the check below proves nothing: the resizeable window is "
-        << testing::PrintToString(x.windowSize(xid(resizeable)));
+        << testing::PrintToString(x.windowSize(xid(resizeable))) << " after " << attempts;
     EXPECT_EQ(x.windowSize(xid(fixed)), QSize(689, 400));
     EXPECT_EQ(fixed.widget()->size(), QSize(689, 400));
     EXPECT_EQ(fixed.Width(), 689);

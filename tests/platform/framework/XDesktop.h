@@ -27,6 +27,7 @@
 #include <dlfcn.h>
 #include <functional>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -61,10 +62,13 @@ public:
         load(xlib_, "XQueryPointer", queryPointer_);
         load(xlib_, "XGetGeometry", getGeometry_);
         load(xlib_, "XTranslateCoordinates", translate_);
+        load(xlib_, "XGrabPointer", grabPointer_);
+        load(xlib_, "XUngrabPointer", ungrabPointer_);
         load(xtst_, "XTestFakeMotionEvent", motion_);
         load(xtst_, "XTestFakeButtonEvent", button_);
         if (open_ && close_ && sync_ && internAtom_ && root_ && getProperty_ && free_
-            && queryPointer_ && getGeometry_ && translate_ && motion_ && button_)
+            && queryPointer_ && getGeometry_ && translate_ && grabPointer_ && ungrabPointer_
+            && motion_ && button_)
             display_ = open_(display.constData());
     }
     ~XClient()
@@ -262,6 +266,27 @@ public:
         sync_(display_, 0);
     }
 
+    // Whether another client holds the pointer now: the window manager does from a press on its
+    // frame until the release, which is its sign that it has the press. A grab of this client's
+    // own that did succeed is let go at once.
+    bool pointerHeldByAnother()
+    {
+        constexpr int alreadyGrabbed = 1;
+        const int status
+            = grabPointer_(display_, root_(display_), 0, 0, 1 /* async */, 1 /* async */, 0, 0, 0);
+        if (status == 0)
+            ungrabPointer_(display_, 0);
+        sync_(display_, 0);
+        return status == alreadyGrabbed;
+    }
+
+    // The held button released where the pointer is.
+    void release()
+    {
+        button_(display_, 1, 0, 0);
+        sync_(display_, 0);
+    }
+
     // The held button moved from one point to another in small steps and released there.
     void dragTo(QPoint from, QPoint to)
     {
@@ -354,6 +379,10 @@ private:
         = nullptr;
     int (*translate_)(void *, unsigned long, unsigned long, int, int, int *, int *, unsigned long *)
         = nullptr;
+    int (*grabPointer_)(void *, unsigned long, int, unsigned int, int, int, unsigned long,
+        unsigned long, unsigned long)
+        = nullptr;
+    int (*ungrabPointer_)(void *, unsigned long) = nullptr;
     int (*motion_)(void *, int, int, int, unsigned long) = nullptr;
     int (*button_)(void *, unsigned int, int, unsigned long) = nullptr;
 };
@@ -366,13 +395,55 @@ inline bool waitFor(const std::function<bool()> &done, int ms)
 
 // A drag of the user's mouse from one point of the screen to another. The window manager takes
 // a press before the moves that follow it make a drag of it, so the moves wait until taken()
-// holds (the pressed window became the active one, say). False when it never did.
+// holds (the pressed window became the active one, say) and the window manager holds the
+// pointer, its sign that it has the press; a press it did not take is let go and given again.
+// False when none was taken within the hang bound.
 inline bool drag(XClient &x, QPoint from, QPoint to, const std::function<bool()> &taken)
 {
-    x.press(from);
-    const bool wasTaken = waitFor(taken, 5000);
-    x.dragTo(from, to);
-    return wasTaken;
+    // Long enough for a loaded window manager to take a press it has, short enough to give a
+    // lost one again well within the hang bound.
+    constexpr int pressMs = 10000;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        x.press(from);
+        const bool held = testsupport::pumpEventsUntil(
+            [&] {
+                return taken() && x.pointerHeldByAnother();
+            },
+            pressMs);
+        if (held || clock.elapsed() >= testsupport::kHangMs) {
+            x.dragTo(from, to);
+            return held;
+        }
+        x.release();
+    }
+}
+
+// A drag that must resize or move a window, done again while done() does not come to hold:
+// on a loaded machine the window manager now and then lets a drag pass although it took the
+// press. corner() is where the drag starts now (a drag half taken moved it), to the point to
+// is where it ends, each time. Whether done() came to hold; every attempt is told in the
+// failure's trace.
+inline bool dragUntil(XClient &x, const std::function<QPoint()> &corner, QPoint to,
+    const std::function<bool()> &taken, const std::function<bool()> &done,
+    std::string *attempts = nullptr)
+{
+    constexpr int tries = 5;
+    // Long enough for a window manager that has the drag to have answered it: a slow one is
+    // waited for again after the next drag, whose moves end at the same point.
+    constexpr int answerMs = 10000;
+    for (int attempt = 1; attempt <= tries; ++attempt) {
+        const QPoint from = corner();
+        const bool wasTaken = drag(x, from, to, taken);
+        if (attempts) {
+            *attempts += "drag " + std::to_string(attempt) + " from " + std::to_string(from.x())
+                + "," + std::to_string(from.y()) + (wasTaken ? " taken" : " not taken") + "; ";
+        }
+        if (testsupport::pumpEventsUntil(done, attempt == tries ? testsupport::kHangMs : answerMs))
+            return true;
+    }
+    return false;
 }
 
 inline void pumpFor(int ms)
@@ -410,10 +481,11 @@ public:
             { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                 QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
                 QStringLiteral("1280x800x24") });
-        if (!server_.waitForStarted(5000))
-            return QStringLiteral("Xvfb did not start");
+        // A loaded machine may take long over each step: the waits end as each is done.
+        if (!server_.waitForStarted(testsupport::kHangMs))
+            return QStringLiteral("Xvfb did not start: ") + server_.errorString();
         QByteArray number;
-        while (!number.contains('\n') && server_.waitForReadyRead(10000))
+        while (!number.contains('\n') && server_.waitForReadyRead(testsupport::kHangMs))
             number += server_.readAllStandardOutput();
         if (number.trimmed().isEmpty())
             return QStringLiteral("Xvfb gave no display");
@@ -422,16 +494,24 @@ public:
         env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display_));
         manager_.setProcessEnvironment(env);
         manager_.start(openbox, { QStringLiteral("--sm-disable") });
-        if (!manager_.waitForStarted(5000))
-            return QStringLiteral("openbox did not start");
+        if (!manager_.waitForStarted(testsupport::kHangMs))
+            return QStringLiteral("openbox did not start: ") + manager_.errorString();
         XClient x(display_);
         if (!x.ok())
             return QStringLiteral("cannot reach the display (libX11, libXtst)");
         QElapsedTimer t;
         t.start();
         while (!x.windowManagerRunning()) {
-            if (t.elapsed() > 10000)
-                return QStringLiteral("openbox did not take the display");
+            if (t.elapsed() > testsupport::kHangMs) {
+                return QStringLiteral("openbox did not take the display within %1 ms")
+                    .arg(testsupport::kHangMs);
+            }
+            if (manager_.state() == QProcess::NotRunning) {
+                return QStringLiteral("openbox ended (exit %1) before it took the display: ")
+                           .arg(manager_.exitCode())
+                    + QString::fromLocal8Bit(
+                        manager_.readAllStandardError() + manager_.readAllStandardOutput());
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return {};

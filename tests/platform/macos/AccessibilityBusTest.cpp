@@ -19,6 +19,7 @@
 #include <csignal>
 #include <iostream>
 #include <map>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -46,8 +47,11 @@ public:
         const QProcessEnvironment &environment)
     {
         process_.setProcessEnvironment(environment);
+        // A group of its own, which its end takes along; out of this process group, so it ends
+        // with this process by the signal asked for here, also when a time-out kills it.
         process_.setChildProcessModifier([] {
             ::setsid();
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         });
         process_.start(program, arguments);
         return process_.waitForStarted(5000);

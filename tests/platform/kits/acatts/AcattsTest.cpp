@@ -114,7 +114,9 @@ public:
             }));
     }
 
-    bool waitFor(std::uint32_t message, std::size_t n = 1, std::chrono::milliseconds limit = 10s)
+    // Whether n messages of the kind came, waiting up to the hang bound.
+    bool waitFor(std::uint32_t message, std::size_t n = 1,
+        std::chrono::milliseconds limit = std::chrono::milliseconds(testsupport::kHangMs))
     {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, limit, [&] {
@@ -539,14 +541,25 @@ TEST_F(AcattsRealTimeTest, PauseHoldsTheWordsAndResumeGoesOn)
 {
     BabTtsInstance *h = open();
     const std::string text = "one two three four five six";
+    // Paused as the first word is told, so that no message is on its way as the pause comes,
+    // however late the threads run.
+    std::promise<std::int32_t> pausedAt;
+    std::atomic<bool> first { true };
+    recorder.hook = [&](const Message &m) {
+        if (m.message == BABTTS_MSG_WORD && first.exchange(false))
+            pausedAt.set_value(api.BabTTS_Pause(h));
+    };
     ASSERT_EQ(api.BabTTS_Speak(h, text.c_str(), kSpeakFlags), E_BABTTS_NOERROR);
-    ASSERT_TRUE(recorder.waitFor(BABTTS_MSG_WORD));
-    ASSERT_EQ(api.BabTTS_Pause(h), E_BABTTS_NOERROR);
-    std::this_thread::sleep_for(30ms);  // a word being sent as the pause came may still arrive
+    auto paused = pausedAt.get_future();
+    ASSERT_EQ(paused.wait_for(std::chrono::milliseconds(testsupport::kHangMs)),
+        std::future_status::ready);
+    ASSERT_EQ(paused.get(), E_BABTTS_NOERROR);
+    ASSERT_TRUE(recorder.waitFor(BABTTS_MSG_WORD));  // the word is kept after its hook
     const std::size_t held = recorder.messages().size();
-    std::this_thread::sleep_for(400ms);
+    // Unpaused, the next words would come in this span.
+    std::this_thread::sleep_for(1000ms);
     EXPECT_EQ(recorder.messages().size(), held);
-    EXPECT_LT(recorder.count(BABTTS_MSG_WORD), 6u);
+    EXPECT_EQ(recorder.count(BABTTS_MSG_WORD), 1u);
     EXPECT_EQ(api.BabTTS_Speak(h, "Not while paused", kSpeakFlags), E_BABTTS_ISPLAYING);
     ASSERT_EQ(api.BabTTS_Resume(h), E_BABTTS_NOERROR);
     ASSERT_TRUE(recorder.waitFor(BABTTS_MSG_END));
