@@ -5,7 +5,9 @@
 // that arrives while a completion types is ignored: its keys would land between this one's
 // and garble the user's text. Characters are typed as they are: the key synthesis takes any
 // character the keyboard layout can produce. A suggestion that can be no word (too long, or
-// holding control characters) types nothing.
+// holding control characters) types nothing. Nothing is typed while the function key that
+// picked the word is still down: its grab would take the keys, and the Backspaces lost
+// there left the start of the word typed before the chosen one ("bbecause").
 #include "analytics/GoogleAnalyticsMod.h"
 #include "core/GlobalMod.h"
 #include "input/InputFacet.h"
@@ -23,6 +25,9 @@ namespace {
 // The Backspace key: its character and the virtual key code of the Delete key.
 constexpr int kBackspaceChar = 8;
 constexpr std::int64_t kBackspaceKey = 51;
+// How long a completion waits for the key that picked the word to come up, in ms; a key held
+// longer loses its grab, and its release goes to the front application.
+constexpr std::int64_t kKeysUpMs = 1000;
 
 // The characters of text, a surrogate pair kept together.
 QStringList characters(const QString &text)
@@ -35,8 +40,11 @@ QStringList characters(const QString &text)
 
 }  // namespace
 
-void PredictionFacet::CompletePrediction(const QString &word, const QString &typed)
+void PredictionFacet::CompletePrediction(const QString &word, const QString &typedAtPick)
 {
+    // The word in progress as it was at the pick: typed is often the key monitor's own, which
+    // the events run below change.
+    const QString typed = typedAtPick;
     if (completingPrediction) {
         GlobalMod::DebugPrint(QStringLiteral(
             "frmMain.CompletePrediction: a completion is typing; the pick is ignored"));
@@ -73,6 +81,9 @@ void PredictionFacet::CompletePrediction(const QString &word, const QString &typ
             QStringLiteral("frmMain.CompletePrediction: Word is \"") + word + QLatin1Char('"'));
         GlobalMod::DebugPrint(QStringLiteral("frmMain.CompletePrediction: typedString is \"")
             + typed + QLatin1Char('"'));
+        if (!macos::RemoteControlMBS::WaitForKeysUp(kKeysUpMs))
+            GlobalMod::DebugPrint(QStringLiteral(
+                "frmMain.CompletePrediction: a key is still held; its grab is ended"));
         const QStringList wordChars = characters(word);
         const QStringList typedChars = characters(typed);
         const qsizetype n = typedChars.size();

@@ -19,6 +19,9 @@ protected:
         keyboard->keys[31] = { "o", "O", "ø", "Ø", "\x0f" };
         keyboard->keys[32] = { "u", "U", "¨", "¨", "\x15" };
         keyboard->keys[1] = { "s", "S", "ß", "Í", "\x13" };
+        keyboard->keys[11] = { "b", "B", "∫", "ı", "\x02" };
+        keyboard->keys[35] = { "p", "P", "π", "∏", "\x10" };
+        keyboard->keys[37] = { "l", "L", "¬", "Ò", "\x0c" };
         facets::keystrokes(w()).MapKeycodes();
         GlobalMod::state().canUseGA = true;
         GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
@@ -97,6 +100,46 @@ TEST_F(PredictionCompleteTest, TheMissingLettersOrTheWholeWordAreTypedWithASpace
     keyboard->presses.clear();
     facets::prediction(w()).CompletePrediction(QStringLiteral("House"), QString());
     EXPECT_EQ(keyboard->presses.mid(0, 3), (QStringList { "Shift down", "key 72/4", "Shift up" }));
+}
+
+// F1 picks on its press, and while it is down its grab takes every key sent: the Backspaces
+// lost there left "b" before "because". Nothing is sent until the key is up, and a key held
+// past the wait has its grab ended before the first key goes.
+TEST_F(PredictionCompleteTest, NothingIsSentWhileThePickingKeyIsHeld)
+{
+    const struct
+    {
+        const char *typed;
+        const char *word;
+        const char *keys;
+        std::int64_t heldMs;
+        bool loggedHeld;
+    } cases[] = {
+        { "becuz", "because", "<<<<<because ", 150, false },
+        { "pepul", "people", "<<<<<people ", 120, false },
+        { "hou", "house", "se ", 80, false },
+        { "becuz", "because", "<<<<<because ", 5000, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " held " + std::to_string(c.heldMs) + " ms");
+        keyboard->presses.clear();
+        keyboard->pressesWhileHeld = 0;
+        keyboard->pressesAtGrabRelease = -1;
+        log().clear();
+        const std::int64_t pressed = fw::nowMs();
+        keyboard->heldUntilMs = pressed + c.heldMs;
+        facets::prediction(w()).CompletePrediction(
+            QString::fromUtf8(c.word), QString::fromUtf8(c.typed));
+        EXPECT_EQ(typedText().toStdString(), c.keys);
+        EXPECT_EQ(keyboard->pressesAtGrabRelease, 0) << "a key went before the grab was released";
+        if (c.loggedHeld) {
+            EXPECT_EQ(linesWith(QStringLiteral("a key is still held")).size(), 1);
+        } else {
+            EXPECT_EQ(keyboard->pressesWhileHeld, 0);
+            EXPECT_TRUE(linesWith(QStringLiteral("a key is still held")).isEmpty());
+        }
+        keyboard->heldUntilMs = -1;
+    }
 }
 
 TEST_F(PredictionCompleteTest, AnEmptyWordTypesLogsAndSendsNothing)
