@@ -129,6 +129,15 @@ protected:
         XDestroyImage(image);
         return out;
     }
+    // Whether the image holds dark pixels (a caption or a word).
+    static bool hasInk(const QImage &image)
+    {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    }
     // The whole screen, for a person to look at afterwards.
     void screenshot(const QString &name)
     {
@@ -175,13 +184,16 @@ TEST_F(PredictionInMousepadTest, F1GivesTheWordMeantOnceHoweverLongItIsHeld)
         ++n;
         SCOPED_TRACE(std::string(c.typed) + ", " + c.f1);
         tools.type(QString::fromUtf8(c.typed), 120);
+        // The window drawn: shown, with its rows' ink, and alike at two looks in a row.
         Window suggestions = 0;
         QImage suggested;
         ASSERT_TRUE(waitUntil(
             [&] {
                 suggestions = predictionWindow();
-                suggested = suggestions ? grab(suggestions) : QImage();
-                return !suggested.isNull();
+                const QImage now = suggestions ? grab(suggestions) : QImage();
+                const bool drawn = !now.isNull() && now == suggested && hasInk(now);
+                suggested = now;
+                return drawn;
             },
             20000))
             << "no suggestions for " << c.typed;
@@ -198,7 +210,7 @@ TEST_F(PredictionInMousepadTest, F1GivesTheWordMeantOnceHoweverLongItIsHeld)
             << "the suggestions stayed as they were";
         expected += QString::fromUtf8(c.word) + u' ';
         QString now;
-        EXPECT_TRUE(waitUntil(
+        ASSERT_TRUE(waitUntil(
             [&] {
                 now = saved();
                 return now == expected;
