@@ -7,7 +7,9 @@
 // character the keyboard layout can produce. A suggestion that can be no word (too long, or
 // holding control characters) types nothing. Nothing is typed while the function key that
 // picked the word is still down: its grab would take the keys, and the Backspaces lost
-// there left the start of the word typed before the chosen one ("bbecause").
+// there left the start of the word typed before the chosen one ("bbecause"). Where the
+// application tells what stands before its caret, the Backspaces go only when that is the
+// word typed.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "core/GlobalMod.h"
 #include "input/InputFacet.h"
@@ -15,6 +17,7 @@
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
+#include "platform/macos/AccessibilityMBS.h"
 #include "platform/macos/RemoteControlMBS.h"
 #include "prediction/DictionaryWords.h"
 #include "prediction/PredictionFacet.h"
@@ -91,6 +94,21 @@ void PredictionFacet::CompletePrediction(const QString &word, const QString &typ
         if (wordChars.mid(0, n).join(QString()).compare(typed, Qt::CaseInsensitive) == 0) {
             rest = wordChars.mid(n).join(QString());
         } else {
+            // What is removed is checked first where the application tells what stands
+            // before its caret: the word typed, whole (no letter or digit just before it, as
+            // when the key monitor missed the word's first letter), or nothing is replaced.
+            const std::optional<QString> before
+                = macos::AccessibilityMBS::backend()->focusedTextBeforeCaret(int(n) + 1);
+            if (before) {
+                const qsizetype start = before->size() - typed.size();
+                const bool whole = before->endsWith(typed, Qt::CaseInsensitive)
+                    && (start == 0 || !before->at(start - 1).isLetterOrNumber());
+                if (!whole)
+                    throw fw::Error(EINVAL,
+                        QStringLiteral("the %1 characters before the caret are not the word "
+                                       "typed, whole; nothing is replaced")
+                            .arg(n));
+            }
             for (qsizetype i = 0; i < n; ++i) {
                 macos::RemoteControlMBS::MacPressKey(kBackspaceChar, kBackspaceKey);
                 fw::doEventsFor(20);

@@ -5,6 +5,7 @@
 #include "app/input/InputTestSupport.h"
 #include "input/InputFacet.h"
 #include "input/KeystrokesFacet.h"
+#include "platform/macos/AccessibilityFake.h"
 #include "prediction/PredictionFacet.h"
 
 namespace {
@@ -140,6 +141,54 @@ TEST_F(PredictionCompleteTest, NothingIsSentWhileThePickingKeyIsHeld)
         }
         keyboard->heldUntilMs = -1;
     }
+}
+
+// Where the application tells what stands before its caret, the Backspaces go only when it is
+// the word typed, whole: a word the key monitor has without its first letter ("ecuz" of
+// "becuz") would leave that letter before the chosen word, and text that is not the word
+// would be lost.
+TEST_F(PredictionCompleteTest, TheBackspacesGoOnlyWhenTheTextBeforeTheCaretIsTheWordTyped)
+{
+    auto accessibility = std::make_shared<macos::FakeAccessibility>();
+    macos::AccessibilityMBS::setBackendForTesting(accessibility);
+    const struct
+    {
+        const char *before;  // nullptr: not told
+        const char *typed;
+        const char *word;
+        const char *keys;  // nullptr: nothing, and the failure logged
+    } cases[] = {
+        { "I said becuz", "becuz", "because", "<<<<<because " },
+        { "becuz", "becuz", "because", "<<<<<because " },
+        { "(\nPepul", "Pepul", "people", "<<<<<people " },
+        { nullptr, "pepul", "people", "<<<<<people " },
+        { "becuz", "ecuz", "because", nullptr },
+        { "I said becu", "becuz", "because", nullptr },
+        // Letters that begin the word are typed on, with nothing to check.
+        { "xyz", "hou", "house", "se " },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.before ? c.before : "(not told)") + " / " + c.typed);
+        keyboard->presses.clear();
+        events.clear();
+        log().clear();
+        accessibility->textBeforeCaret
+            = c.before ? std::optional<QString>(QString::fromUtf8(c.before)) : std::nullopt;
+        facets::prediction(w()).CompletePrediction(
+            QString::fromUtf8(c.word), QString::fromUtf8(c.typed));
+        EXPECT_FALSE(facets::prediction(w()).completingPrediction);
+        if (c.keys) {
+            EXPECT_EQ(typedText().toStdString(), c.keys);
+            EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+        } else {
+            EXPECT_TRUE(keyboard->presses.isEmpty()) << typedText().toStdString();
+            EXPECT_TRUE(events.isEmpty());
+            ASSERT_EQ(log().failures().size(), 1);
+            EXPECT_TRUE(log().failures()[0].contains(QStringLiteral("nothing is replaced")))
+                << log().failures()[0].toStdString();
+        }
+    }
+    macos::AccessibilityMBS::setBackendForTesting(nullptr);
 }
 
 TEST_F(PredictionCompleteTest, AnEmptyWordTypesLogsAndSendsNothing)
