@@ -20,6 +20,7 @@
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionFacet.h"
 #include "prediction/PredictionWindowFacet.h"
+#include "prediction/WordInputFiles.h"
 
 namespace settingsload {
 
@@ -62,6 +63,8 @@ void SettingsLoader::prediction()
             facets::prediction(m_).maxScreenHeight);
 
     if (facets::settingsTabs(m_).tabPredictGeneralShowing) {
+        // What an import the program was killed in left behind: nothing else would remove it.
+        wordinput::clearUnfinishedImports(wordinput::predictionFolder());
         facets::predictionDictionaries(m_).LoadPredictionFilenames();
         selectPredictionDictionary();
         facets::predictionDictionaries(m_).LoadPrediction();

@@ -5,7 +5,11 @@
 // that arrives while a completion types is ignored: its keys would land between this one's
 // and garble the user's text. Characters are typed as they are: the key synthesis takes any
 // character the keyboard layout can produce. A suggestion that can be no word (too long, or
-// holding control characters) types nothing.
+// holding control characters) types nothing. Nothing is typed while the function key that
+// picked the word is still down: its grab would take the keys, and the Backspaces lost
+// there left the start of the word typed before the chosen one ("bbecause"). Where the
+// application tells what stands before its caret, the Backspaces go only when that is the
+// word typed.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "core/GlobalMod.h"
 #include "input/InputFacet.h"
@@ -13,6 +17,7 @@
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
+#include "platform/macos/AccessibilityMBS.h"
 #include "platform/macos/RemoteControlMBS.h"
 #include "prediction/DictionaryWords.h"
 #include "prediction/PredictionFacet.h"
@@ -23,6 +28,9 @@ namespace {
 // The Backspace key: its character and the virtual key code of the Delete key.
 constexpr int kBackspaceChar = 8;
 constexpr std::int64_t kBackspaceKey = 51;
+// How long a completion waits for the key that picked the word to come up, in ms; a key held
+// longer loses its grab, and its release goes to the front application.
+constexpr std::int64_t kKeysUpMs = 1000;
 
 // The characters of text, a surrogate pair kept together.
 QStringList characters(const QString &text)
@@ -35,8 +43,11 @@ QStringList characters(const QString &text)
 
 }  // namespace
 
-void PredictionFacet::CompletePrediction(const QString &word, const QString &typed)
+void PredictionFacet::CompletePrediction(const QString &word, const QString &typedAtPick)
 {
+    // The word in progress as it was at the pick: typed is often the key monitor's own, which
+    // the events run below change.
+    const QString typed = typedAtPick;
     if (completingPrediction) {
         GlobalMod::DebugPrint(QStringLiteral(
             "frmMain.CompletePrediction: a completion is typing; the pick is ignored"));
@@ -73,6 +84,9 @@ void PredictionFacet::CompletePrediction(const QString &word, const QString &typ
             QStringLiteral("frmMain.CompletePrediction: Word is \"") + word + QLatin1Char('"'));
         GlobalMod::DebugPrint(QStringLiteral("frmMain.CompletePrediction: typedString is \"")
             + typed + QLatin1Char('"'));
+        if (!macos::RemoteControlMBS::WaitForKeysUp(kKeysUpMs))
+            GlobalMod::DebugPrint(QStringLiteral(
+                "frmMain.CompletePrediction: a key is still held; its grab is ended"));
         const QStringList wordChars = characters(word);
         const QStringList typedChars = characters(typed);
         const qsizetype n = typedChars.size();
@@ -80,6 +94,21 @@ void PredictionFacet::CompletePrediction(const QString &word, const QString &typ
         if (wordChars.mid(0, n).join(QString()).compare(typed, Qt::CaseInsensitive) == 0) {
             rest = wordChars.mid(n).join(QString());
         } else {
+            // What is removed is checked first where the application tells what stands
+            // before its caret: the word typed, whole (no letter or digit just before it, as
+            // when the key monitor missed the word's first letter), or nothing is replaced.
+            const std::optional<QString> before
+                = macos::AccessibilityMBS::backend()->focusedTextBeforeCaret(int(n) + 1);
+            if (before) {
+                const qsizetype start = before->size() - typed.size();
+                const bool whole = before->endsWith(typed, Qt::CaseInsensitive)
+                    && (start == 0 || !before->at(start - 1).isLetterOrNumber());
+                if (!whole)
+                    throw fw::Error(EINVAL,
+                        QStringLiteral("the %1 characters before the caret are not the word "
+                                       "typed, whole; nothing is replaced")
+                            .arg(n));
+            }
             for (qsizetype i = 0; i < n; ++i) {
                 macos::RemoteControlMBS::MacPressKey(kBackspaceChar, kBackspaceKey);
                 fw::doEventsFor(20);

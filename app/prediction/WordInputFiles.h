@@ -22,5 +22,10 @@ bool dictionaryNameTaken(const fw::FolderItem &folder, const QString &name);
 // Refills the chooser and selects its first row equal to name without regard to case,
 // which opens that dictionary; true when a row matched.
 bool listAndChooseDictionary(const QString &name);
+// Removes what word-list imports that never ended (the program killed meanwhile) left in the
+// folder: the regular files "<name>.db.importing" and their "-journal", 28-57 MB each, which
+// nothing lists or opens. No dictionary is touched ("<name>.db" and its journal), nor a link.
+// Nothing is removed while this program's import fills its file. The number removed.
+int clearUnfinishedImports(const fw::FolderItem &folder);
 
 }  // namespace wordinput

@@ -4,7 +4,8 @@
 // existing dictionaries are never written into. A file that is no text is refused before
 // anything is made; a line that cannot be a word is left out and counted. The dictionary is
 // filled under a name of its own and takes its name only once the words are committed, so a
-// failed or killed import leaves no dictionary behind. The lines are cut and stored in slices
+// failed or killed import leaves no dictionary behind; what a killed one leaves under that
+// name is removed at the next start or import. The lines are cut and stored in slices
 // with the event loop served between them, so a long list does not freeze the program.
 #include "core/App.h"
 #include "core/GlobalMod.h"
@@ -23,6 +24,9 @@
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/WordInputFiles.h"
 #include "prediction/frmInput.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <optional>
 
@@ -69,6 +73,45 @@ void removeDictionaryFile(const fw::FolderItem &file)
 }
 
 }  // namespace
+
+namespace wordinput {
+
+int clearUnfinishedImports(const fw::FolderItem &folder)
+{
+    return fw::guard(
+        kTag,
+        [&] {
+            const frmInput *input = frmInput::existing();
+            if ((input && input->importing()) || folder.isNull())
+                return 0;
+            const QDir dir(folder.NativePath());
+            int removed = 0;
+            const QStringList names = dir.entryList(
+                { QStringLiteral("*.db.importing"), QStringLiteral("*.db.importing-journal") },
+                QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+            for (const QString &name : names) {
+                // The patterns ignore case on some systems; the suffix counts as it is.
+                if (!name.endsWith(QLatin1String(".db.importing"))
+                    && !name.endsWith(QLatin1String(".db.importing-journal")))
+                    continue;
+                if (QFile::remove(dir.filePath(name)))
+                    ++removed;
+                else
+                    GlobalMod::DebugPrint(QStringLiteral("frmInput.btnOther.Pressed Error (")
+                        + QString::number(EACCES)
+                        + QStringLiteral("): a file left by an unfinished import cannot be "
+                                         "removed"));
+            }
+            if (removed > 0)
+                GlobalMod::DebugPrint(QStringLiteral("frmInput.btnOther.Pressed: %1 files left by "
+                                                     "imports that never ended were removed")
+                                          .arg(removed));
+            return removed;
+        },
+        0);
+}
+
+}  // namespace wordinput
 
 void frmInput::btnOther_Pressed()
 {
@@ -121,11 +164,11 @@ void frmInput::btnOther_Pressed()
             refuse(App::strFileExists());
             return;
         }
-        // Filled under a name the chooser does not list; one left by an import that was
-        // killed is of no use to anyone.
+        // Filled under a name the chooser does not list; those left by imports that were
+        // killed are of no use to anyone.
+        wordinput::clearUnfinishedImports(folder);
         const fw::FolderItem filling
             = settingsload::entryIn(folder, *name + QStringLiteral(".db.importing"));
-        removeDictionaryFile(filling);
         facets::predictionDictionaries(m).CreatePredictionDatabase(filling);
         if (!filling.Exists()) {
             refuse(App::strDictionaryNotCreated());

@@ -58,6 +58,9 @@ public:
     // Once, shortly after opening: Import for mode 0, and the width fitted to the label.
     void tmrLoad_Action();
 
+    // Whether Import is filling a dictionary now.
+    bool importing() const { return importing_; }
+
     LectavoMod::InputTypes inputType = LectavoMod::InputTypes::NewPredictionDictionary;
 
     fw::DesktopLabel &lblName;

@@ -115,9 +115,15 @@ fw::FolderItem ocravoBundle();
 // The dialog filter of several file types: their extensions, separated by ";".
 QString combinedFilter(const std::vector<FileType> &types);
 // The user's private folder (mode 0700, the user's own, no link) for the files handed to and
-// from the OCR application: $XDG_RUNTIME_DIR/lectavo-scans, else "Scans" in the program's
-// application data. Made when missing; a null item when no such folder can be had (logged).
+// from the OCR application: scanFolderPath(), made when missing with the folders above it
+// (each 0700). Whatever else stands in its place (a link, to itself or elsewhere, a file,
+// another user's folder) is set aside beside it under "<name>.set-aside" and a folder made
+// anew. A null item when no such folder can be had (logged).
 fw::FolderItem scanFolder();
+// $XDG_RUNTIME_DIR/lectavo-scans, else Lectavo/Scans in the user's application data.
+QString scanFolderPath();
+// Tells the user that a scan cannot start because scanFolder() could not be had.
+void TellScanFolderMissing();
 // The scan commands. Each fills the observer's request afresh and, with the OCR application
 // installed, sets waitingForOcravo and starts it; none waits for it.
 void ScanFromFile(bool openResult, bool openInDefaultApp, bool picturesOnly);

@@ -158,6 +158,11 @@ void ShowSaveScanFromFile(const fw::FolderItem &file, bool openResult, bool open
         parameters.setValue(QStringLiteral("destination_file_extension"), result.suffix());
         GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("ScanFromFileSelected"),
             QStringLiteral("Feature"), QStringLiteral("Scan or Screen Capture"), parameters);
+        // The result is written into the scan folder first.
+        if (scanFolder().isNull()) {
+            TellScanFolderMissing();
+            return;
+        }
         o.startWaiting();
         OpenOcravo();
     });
@@ -183,6 +188,10 @@ void ScanFromPaper(bool openResult, bool openInDefaultApp)
             QStringLiteral("screen"), GlobalMod::state().currentApplicationNameNotOurselves);
         GoogleAnalyticsMod::SendGoogleAnalytics4Event(QStringLiteral("ScanFromPaperSelected"),
             QStringLiteral("Feature"), QStringLiteral("Scan or Screen Capture"), parameters);
+        if (scanFolder().isNull()) {
+            TellScanFolderMissing();
+            return;
+        }
         o.startWaiting();
         OpenOcravo();
     });
@@ -196,8 +205,10 @@ void ScanFromScreen(bool maths)
         if (!s.scanningAvailable)
             return;
         const fw::FolderItem folder = scanFolder();
-        if (folder.isNull())
+        if (folder.isNull()) {
+            TellScanFolderMissing();
             return;
+        }
         const fw::FolderItem probe = folder.Child(QStringLiteral("OCV_Temp.png"));
         if (!TakeScreenshot(0, 0, 1, 1, probe))
             return;
@@ -225,6 +236,18 @@ void StartScreenScan(const fw::FolderItem &picture)
             return;
         o.startWaiting();
         OpenOcravo();
+    });
+}
+
+void TellScanFolderMissing()
+{
+    fw::guard("OcravoMod.TellScanFolderMissing", [] {
+        fw::MessageDialog d;
+        d.IconType = fw::MessageDialog::IconTypes::Caution;
+        d.Message = strScanNotStarted1();
+        d.Explanation = texts::fillPlaceholder(strScanNotStarted2(), QStringLiteral("{0}"),
+            scanFolderPath(), texts::Occurrences::First);
+        d.ShowModal();
     });
 }
 

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +55,54 @@ std::optional<std::int64_t> storedScanLanguage()
     return number;
 }
 
+// Moves what stands at path in the folder's place (a link, to itself or elsewhere; a file;
+// a folder of another user's) aside under a free name beside it, so that nothing of it is
+// lost and a folder of the user's own can be made there.
+void setAside(const QString &path)
+{
+    QString aside = path + QStringLiteral(".set-aside");
+    for (int n = 2; QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++n)
+        aside = path + QStringLiteral(".set-aside-%1").arg(n);
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
+        throw fw::IOError(
+            errno, QStringLiteral("Cannot set aside what stands in the scan folder's place"));
+    GlobalMod::DebugPrint(
+        QStringLiteral("OcravoMod.scanFolder: what stood in the scan folder's place "
+                       "was not the user's own folder; it was set aside as ")
+        + aside);
+}
+
+// Makes every missing folder of path, each for the user alone (0700); one that is there
+// (through a link too: a home folder may be one) is left as it is.
+void makeMissingFolders(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return;
+    const QString parent = QFileInfo(path).absolutePath();
+    if (parent != path)
+        makeMissingFolders(parent);
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST)
+        throw fw::IOError(errno, QStringLiteral("Cannot make the scan folder"));
+}
+
+// Makes path a folder of the user's alone (0700), with the folders above it. Anything else
+// in its place is set aside first.
+void makePrivateFolder(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st
+    { };
+    if (::lstat(native.constData(), &st) == 0 && !(S_ISDIR(st.st_mode) && st.st_uid == ::getuid()))
+        setAside(path);
+    makeMissingFolders(QFileInfo(path).absolutePath());
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        throw fw::IOError(errno, QStringLiteral("Cannot make the scan folder"));
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        throw fw::IOError(EPERM, QStringLiteral("The scan folder is not the user's own"));
+    if ((st.st_mode & 0077) != 0 && ::chmod(native.constData(), 0700) != 0)
+        throw fw::IOError(errno, QStringLiteral("Cannot make the scan folder private"));
+}
+
 void defineFileTypes(State &s)
 {
     const QString data = QStringLiteral("public.data");
@@ -91,26 +140,19 @@ fw::FolderItem scanFolder()
     return fw::guard(
         "OcravoMod.scanFolder",
         []() -> fw::FolderItem {
-            const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-            QString path;
-            if (!runtime.isEmpty() && runtime.startsWith('/'))
-                path = QFile::decodeName(runtime) + QStringLiteral("/lectavo-scans");
-            else
-                path = fw::SpecialFolder::ApplicationData().NativePath()
-                    + QStringLiteral("/Lectavo/Scans");
-            const QByteArray native = QFile::encodeName(path);
-            if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-                throw fw::IOError(errno, QStringLiteral("Cannot make the scan folder"));
-            struct stat st
-            { };
-            if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode)
-                || st.st_uid != ::getuid())
-                throw fw::IOError(EPERM, QStringLiteral("The scan folder is not the user's own"));
-            if ((st.st_mode & 0077) != 0 && ::chmod(native.constData(), 0700) != 0)
-                throw fw::IOError(errno, QStringLiteral("Cannot make the scan folder private"));
+            const QString path = scanFolderPath();
+            makePrivateFolder(path);
             return fw::FolderItem(QFileInfo(path).canonicalFilePath());
         },
         fw::FolderItem());
+}
+
+QString scanFolderPath()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && runtime.startsWith('/'))
+        return QFile::decodeName(runtime) + QStringLiteral("/lectavo-scans");
+    return fw::SpecialFolder::ApplicationData().NativePath() + QStringLiteral("/Lectavo/Scans");
 }
 
 fw::FolderItem ocravoBundle()

@@ -59,6 +59,11 @@ public:
         AccessibilityBackend *b = backend();
         return b ? b->focusedCaretRect() : std::nullopt;
     }
+    std::optional<QString> focusedTextBeforeCaret(int count) override
+    {
+        AccessibilityBackend *b = backend();
+        return b ? b->focusedTextBeforeCaret(count) : std::nullopt;
+    }
 
 private:
     AccessibilityBackend *backend();

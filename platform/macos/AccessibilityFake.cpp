@@ -54,4 +54,12 @@ std::optional<QRect> FakeAccessibility::focusedCaretRect()
     return focusedCaret;
 }
 
+std::optional<QString> FakeAccessibility::focusedTextBeforeCaret(int count)
+{
+    asked << QStringLiteral("text before caret");
+    if (!textBeforeCaret)
+        return std::nullopt;
+    return textBeforeCaret->right(count);
+}
+
 }  // namespace macos

@@ -30,10 +30,14 @@ public:
     CFValue attributeValue(const AccessibleRef &element, const QString &name) override;
     std::optional<bool> focusedIsPasswordField() override;
     std::optional<QRect> focusedCaretRect() override;
+    std::optional<QString> focusedTextBeforeCaret(int count) override;
 
     std::vector<std::shared_ptr<Element>> elements;
     std::optional<bool> focusedPassword;  // the focused field's answer
     std::optional<QRect> focusedCaret;  // the focused text's caret
+    // The focused text's characters before its caret, all of them; each question gets its last
+    // count. nullopt: none is known.
+    std::optional<QString> textBeforeCaret;
     // "at 10,20", "AXTitle", "focus", "caret" in the order asked.
     QStringList asked;
 };

@@ -42,6 +42,14 @@ public:
     // pixels (top-left origin): one pixel wide, as tall as the line. nullopt when none is known:
     // no text has the focus, or the application tells no caret.
     virtual std::optional<QRect> focusedCaretRect() { return std::nullopt; }
+    // The count characters just before the caret of the object with the keyboard focus in
+    // another application (fewer at the start of its text). nullopt when they are not known: no
+    // text has the focus, it is a password field, or the application tells no caret.
+    virtual std::optional<QString> focusedTextBeforeCaret(int count)
+    {
+        (void)count;
+        return std::nullopt;
+    }
 };
 
 // A reference to one Core Foundation value; an object may hold none.

@@ -1,6 +1,7 @@
 // Keystroke synthesis through the installed backend.
 #include "platform/macos/RemoteControlMBS.h"
 
+#include "platform/framework/Scheduler.h"
 #include "platform/macos/X11Input.h"
 
 namespace macos {
@@ -67,6 +68,21 @@ bool RemoteControlMBS::MacPressControlKey(bool down)
 bool RemoteControlMBS::MacPressCommandKey(bool down)
 {
     return pressModifier(KeyboardBackend::Modifier::Command, down);
+}
+
+bool RemoteControlMBS::WaitForKeysUp(std::int64_t ms)
+{
+    const auto b = backend();
+    if (!b)
+        return true;
+    const std::int64_t end = fw::nowMs() + ms;
+    bool up = !b->nonModifierKeyHeld();
+    while (!up && fw::nowMs() < end) {
+        fw::doEventsFor(10);
+        up = !b->nonModifierKeyHeld();
+    }
+    b->releaseKeyboardGrab();
+    return up;
 }
 
 void RemoteControlMBS::setBackendForTesting(std::shared_ptr<KeyboardBackend> backend)

@@ -23,6 +23,11 @@ public:
     // Presses and releases the key; false when it cannot be sent.
     virtual bool pressKey(int charCode, std::int64_t keyCode) = 0;
     virtual bool pressModifier(Modifier modifier, bool down) = 0;
+    // Whether a key other than a modifier or lock key is held down now; false when that
+    // cannot be told.
+    virtual bool nonModifierKeyHeld() { return false; }
+    // Ends the keyboard grab of this program's that a held hot key began, if any.
+    virtual void releaseKeyboardGrab() { }
 };
 
 struct RemoteControlMBS
@@ -35,6 +40,11 @@ struct RemoteControlMBS
     static bool MacPressOptionKey(bool down);
     static bool MacPressControlKey(bool down);
     static bool MacPressCommandKey(bool down);
+    // Waits, with events running, until no key but modifiers is held, for at most ms, then
+    // ends any keyboard grab of this program's. A hot key held down keeps the keyboard grabbed
+    // for this program until it is released, and the keys sent meanwhile would come back
+    // here instead of reaching the front application. True when the keys were up in time.
+    static bool WaitForKeysUp(std::int64_t ms);
 
     // Tests: the backend in place of the X server's (nullptr: the X server's again).
     static void setBackendForTesting(std::shared_ptr<KeyboardBackend> backend);

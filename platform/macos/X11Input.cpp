@@ -189,6 +189,26 @@ public:
         XFlush(d_);
         return true;
     }
+    bool nonModifierKeyHeld() override
+    {
+        char held[32] = {};
+        XQueryKeymap(d_, held);
+        for (int code = 8; code < 256; ++code) {
+            if (!(held[code / 8] & (1 << (code % 8))))
+                continue;
+            const KeySym sym = XkbKeycodeToKeysym(d_, KeyCode(code), 0, 0);
+            if (!IsModifierKey(sym))
+                return true;
+        }
+        return false;
+    }
+    void releaseKeyboardGrab() override
+    {
+        // The hot keys' grabs are this connection's; a grab of the program's windows is
+        // Qt's, on a connection of its own, and stays.
+        XUngrabKeyboard(d_, CurrentTime);
+        XFlush(d_);
+    }
 
 private:
     Display *d_;

@@ -7,6 +7,7 @@
 // is waiting.
 #include "platform/macos/AccessibilityAtspiModule.h"
 
+#include <algorithm>
 #include <atspi/atspi.h>
 #include <unistd.h>
 
@@ -161,6 +162,7 @@ public:
     CFValue attributeValue(const AccessibleRef &element, const QString &name) override;
     std::optional<bool> focusedIsPasswordField() override;
     std::optional<QRect> focusedCaretRect() override;
+    std::optional<QString> focusedTextBeforeCaret(int count) override;
 
 private:
     enum class State { Untried, Ready, Unavailable };
@@ -451,6 +453,35 @@ std::optional<QRect> AtspiBackend::focusedCaretRect()
         return true;
     });
     return caret;
+}
+
+std::optional<QString> AtspiBackend::focusedTextBeforeCaret(int count)
+{
+    if (!ready() || count <= 0)
+        return std::nullopt;
+    std::optional<QString> before;
+    forEachWindow([&](AtspiAccessible *window, bool active) {
+        if (!active)
+            return false;
+        Owned<AtspiAccessible> focused(findFocused(window));
+        // What a password field holds is never read.
+        if (!focused || isPasswordText(focused.p))
+            return true;
+        Owned<AtspiText> text(atspi_accessible_get_text_iface(focused.p));
+        if (!text)
+            return true;
+        GError *error = nullptr;
+        const gint caret = atspi_text_get_caret_offset(text.p, &error);
+        if (failed(error) || caret < 0)
+            return true;
+        // Offsets count characters; a surrogate pair may make the answer longer than count.
+        const gint start = std::max(0, caret - count);
+        QString got = takeText(atspi_text_get_text(text.p, start, caret, &error));
+        if (!failed(error))
+            before = std::move(got);
+        return true;
+    });
+    return before;
 }
 
 }  // namespace

@@ -200,6 +200,7 @@ TEST_F(TextsTranslationTest, OnlyTheTextsThatAreFilledInHoldPlaceholders)
         { "OcravoMod.strUnableToScreenshot2Legacy", { "{0}" } },
         { "OcravoMod.strUnableToScreenshotWayland", { "{0}" } },
         { "OcravoMod.strScanNotOpened2", { "{0}" } },
+        { "OcravoMod.strScanNotStarted2", { "{0}" } },
     };
     EXPECT_EQ(found, expected);
 }

@@ -11,6 +11,7 @@
 #include "input/KeystrokesFacet.h"
 #include "input/MyNSEventMonitor.h"
 #include "platform/framework/Controls.h"
+#include "platform/framework/Scheduler.h"
 #include "platform/macos/HotKeyMBS.h"
 #include "platform/macos/KeyCodes.h"
 #include "platform/macos/RemoteControlMBS.h"
@@ -36,6 +37,12 @@ public:
     // Runs after each key press is recorded (for example: the monitor sees it).
     std::function<void(int charCode, std::int64_t keyCode)> afterPress;
     std::int64_t failOnKey = -1;  // a press of this key fails
+    // A key other than a modifier is held until this time of the test's clock (a hot key
+    // the user has not let go of yet); presses meanwhile would go to its grab.
+    std::int64_t heldUntilMs = -1;
+    int pressesWhileHeld = 0;
+    // The presses recorded when the keyboard grab was first released; -1 before.
+    qsizetype pressesAtGrabRelease = -1;
 
     QString keyboardName() override { return name; }
     QString textForKeyCode(std::int64_t keyCode, int state) override
@@ -61,6 +68,8 @@ public:
         if (keyCode == failOnKey)
             throw std::runtime_error("the key could not be sent");
         presses << QStringLiteral("key %1/%2").arg(charCode).arg(keyCode);
+        if (nonModifierKeyHeld())
+            ++pressesWhileHeld;
         if (afterPress)
             afterPress(charCode, keyCode);
         return true;
@@ -71,6 +80,12 @@ public:
         presses << QStringLiteral("%1 %2").arg(
             QLatin1String(names[int(modifier)]), QLatin1String(down ? "down" : "up"));
         return true;
+    }
+    bool nonModifierKeyHeld() override { return fw::nowMs() < heldUntilMs; }
+    void releaseKeyboardGrab() override
+    {
+        if (pressesAtGrabRelease < 0)
+            pressesAtGrabRelease = presses.size();
     }
 };
 

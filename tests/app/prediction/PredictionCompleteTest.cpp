@@ -5,6 +5,7 @@
 #include "app/input/InputTestSupport.h"
 #include "input/InputFacet.h"
 #include "input/KeystrokesFacet.h"
+#include "platform/macos/AccessibilityFake.h"
 #include "prediction/PredictionFacet.h"
 
 namespace {
@@ -19,6 +20,9 @@ protected:
         keyboard->keys[31] = { "o", "O", "ø", "Ø", "\x0f" };
         keyboard->keys[32] = { "u", "U", "¨", "¨", "\x15" };
         keyboard->keys[1] = { "s", "S", "ß", "Í", "\x13" };
+        keyboard->keys[11] = { "b", "B", "∫", "ı", "\x02" };
+        keyboard->keys[35] = { "p", "P", "π", "∏", "\x10" };
+        keyboard->keys[37] = { "l", "L", "¬", "Ò", "\x0c" };
         facets::keystrokes(w()).MapKeycodes();
         GlobalMod::state().canUseGA = true;
         GoogleAnalyticsMod::setEventPoster([this](const GoogleAnalyticsMod::UsageEvent &e) {
@@ -97,6 +101,94 @@ TEST_F(PredictionCompleteTest, TheMissingLettersOrTheWholeWordAreTypedWithASpace
     keyboard->presses.clear();
     facets::prediction(w()).CompletePrediction(QStringLiteral("House"), QString());
     EXPECT_EQ(keyboard->presses.mid(0, 3), (QStringList { "Shift down", "key 72/4", "Shift up" }));
+}
+
+// F1 picks on its press, and while it is down its grab takes every key sent: the Backspaces
+// lost there left "b" before "because". Nothing is sent until the key is up, and a key held
+// past the wait has its grab ended before the first key goes.
+TEST_F(PredictionCompleteTest, NothingIsSentWhileThePickingKeyIsHeld)
+{
+    const struct
+    {
+        const char *typed;
+        const char *word;
+        const char *keys;
+        std::int64_t heldMs;
+        bool loggedHeld;
+    } cases[] = {
+        { "becuz", "because", "<<<<<because ", 150, false },
+        { "pepul", "people", "<<<<<people ", 120, false },
+        { "hou", "house", "se ", 80, false },
+        { "becuz", "because", "<<<<<because ", 5000, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " held " + std::to_string(c.heldMs) + " ms");
+        keyboard->presses.clear();
+        keyboard->pressesWhileHeld = 0;
+        keyboard->pressesAtGrabRelease = -1;
+        log().clear();
+        const std::int64_t pressed = fw::nowMs();
+        keyboard->heldUntilMs = pressed + c.heldMs;
+        facets::prediction(w()).CompletePrediction(
+            QString::fromUtf8(c.word), QString::fromUtf8(c.typed));
+        EXPECT_EQ(typedText().toStdString(), c.keys);
+        EXPECT_EQ(keyboard->pressesAtGrabRelease, 0) << "a key went before the grab was released";
+        if (c.loggedHeld) {
+            EXPECT_EQ(linesWith(QStringLiteral("a key is still held")).size(), 1);
+        } else {
+            EXPECT_EQ(keyboard->pressesWhileHeld, 0);
+            EXPECT_TRUE(linesWith(QStringLiteral("a key is still held")).isEmpty());
+        }
+        keyboard->heldUntilMs = -1;
+    }
+}
+
+// Where the application tells what stands before its caret, the Backspaces go only when it is
+// the word typed, whole: a word the key monitor has without its first letter ("ecuz" of
+// "becuz") would leave that letter before the chosen word, and text that is not the word
+// would be lost.
+TEST_F(PredictionCompleteTest, TheBackspacesGoOnlyWhenTheTextBeforeTheCaretIsTheWordTyped)
+{
+    auto accessibility = std::make_shared<macos::FakeAccessibility>();
+    macos::AccessibilityMBS::setBackendForTesting(accessibility);
+    const struct
+    {
+        const char *before;  // nullptr: not told
+        const char *typed;
+        const char *word;
+        const char *keys;  // nullptr: nothing, and the failure logged
+    } cases[] = {
+        { "I said becuz", "becuz", "because", "<<<<<because " },
+        { "becuz", "becuz", "because", "<<<<<because " },
+        { "(\nPepul", "Pepul", "people", "<<<<<people " },
+        { nullptr, "pepul", "people", "<<<<<people " },
+        { "becuz", "ecuz", "because", nullptr },
+        { "I said becu", "becuz", "because", nullptr },
+        // Letters that begin the word are typed on, with nothing to check.
+        { "xyz", "hou", "house", "se " },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.before ? c.before : "(not told)") + " / " + c.typed);
+        keyboard->presses.clear();
+        events.clear();
+        log().clear();
+        accessibility->textBeforeCaret
+            = c.before ? std::optional<QString>(QString::fromUtf8(c.before)) : std::nullopt;
+        facets::prediction(w()).CompletePrediction(
+            QString::fromUtf8(c.word), QString::fromUtf8(c.typed));
+        EXPECT_FALSE(facets::prediction(w()).completingPrediction);
+        if (c.keys) {
+            EXPECT_EQ(typedText().toStdString(), c.keys);
+            EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+        } else {
+            EXPECT_TRUE(keyboard->presses.isEmpty()) << typedText().toStdString();
+            EXPECT_TRUE(events.isEmpty());
+            ASSERT_EQ(log().failures().size(), 1);
+            EXPECT_TRUE(log().failures()[0].contains(QStringLiteral("nothing is replaced")))
+                << log().failures()[0].toStdString();
+        }
+    }
+    macos::AccessibilityMBS::setBackendForTesting(nullptr);
 }
 
 TEST_F(PredictionCompleteTest, AnEmptyWordTypesLogsAndSendsNothing)

@@ -12,6 +12,7 @@
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/WindowInstance.h"
 #include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/WordInputFiles.h"
 #include "prediction/frmInput.h"
 
 #include <QStringEncoder>
@@ -414,6 +415,75 @@ TEST_F(WordListImportTest, WhatAKilledImportLeftIsClearedAndNeverListed)
     EXPECT_EQ(wordsIn(dictionary(QStringLiteral("Birds"))), QStringList({ "robin", "wren" }));
     EXPECT_FALSE(QFileInfo::exists(stale.fileName()));
     EXPECT_TRUE(folderEntries().filter(QStringLiteral(".importing")).isEmpty());
+}
+
+// Imports killed under other names leave their files (28-57 MB) and journals too: the next
+// start (the settings' load) clears them, and so does the next import of any list. The real
+// dictionaries, one whose own name ends in ".db.importing" among them, and a link stay.
+TEST_F(WordListImportTest, WhatKilledImportsOfOtherNamesLeftIsClearedAtTheNextStartOrImport)
+{
+    const QString folder = profile(QStringLiteral("Prediction"));
+    const auto write = [&](const QString &name) {
+        QFile f(folder + u'/' + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half a database");
+    };
+    makeDictionary(dictionary(QStringLiteral("Notes.db.importing")), { "note" });
+    ASSERT_TRUE(QFile::link(
+        dictionary(QStringLiteral("Animals")), folder + QStringLiteral("/Link.db.importing")));
+    const QStringList kept = folderEntries();
+    const QStringList leftovers { QStringLiteral("Fish.db.importing"),
+        QStringLiteral("Fish.db.importing-journal"), QStringLiteral("Trees [1].db.importing") };
+    const struct
+    {
+        const char *when;
+        std::function<void()> act;
+    } cases[] = {
+        { "the next start",
+            [&] {
+                load();
+            } },
+        { "the next import",
+            [&] {
+                list(QStringLiteral("Birds.txt"), "robin\nwren\n");
+                EXPECT_TRUE(import().isClosed());
+                EXPECT_EQ(
+                    wordsIn(dictionary(QStringLiteral("Birds"))), QStringList({ "robin", "wren" }));
+                QFile::remove(dictionary(QStringLiteral("Birds")));
+            } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.when);
+        for (const QString &name : leftovers)
+            write(name);
+        c.act();
+        EXPECT_EQ(folderEntries(), kept);
+        EXPECT_EQ(
+            wordsIn(dictionary(QStringLiteral("Notes.db.importing"))), QStringList({ "note" }));
+        EXPECT_EQ(wordsIn(dictionary(QStringLiteral("Animals"))), QStringList({ "cat" }));
+    }
+}
+
+// A load of the settings while an import fills its file (a profile's reload) leaves it alone.
+TEST_F(WordListImportTest, TheFileAnImportFillsIsNotClearedWhileItIsFilled)
+{
+    QString words;
+    for (int i = 0; i < 5000; ++i)
+        words += QStringLiteral("word%1\n").arg(i);
+    list(QStringLiteral("Long.txt"), words.toUtf8());
+    const QString filling = dictionary(QStringLiteral("Long")) + QStringLiteral(".importing");
+    bool cleared = false;
+    everyTurn([&] {
+        if (!QFileInfo::exists(filling))
+            return true;
+        cleared = wordinput::clearUnfinishedImports(
+                      fw::FolderItem(profile(QStringLiteral("Prediction"))))
+            > 0;
+        return false;
+    });
+    EXPECT_TRUE(import().isClosed());
+    EXPECT_FALSE(cleared);
+    EXPECT_EQ(wordsIn(dictionary(QStringLiteral("Long"))).size(), 5000);
 }
 
 TEST_F(WordListImportTest, ALongListIsImportedInSlicesWhileTheProgramAnswers)

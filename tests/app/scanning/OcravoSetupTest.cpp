@@ -10,10 +10,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -166,6 +169,9 @@ TEST_F(OcravoSetupTest, TheTextsHaveTheirEnglishDefaults)
         { "OcravoMod.strScanNotOpened1", "The scan result could not be opened" },
         { "OcravoMod.strScanNotOpened2",
             "No program on this computer opened it. It was saved as {0}" },
+        { "OcravoMod.strScanNotStarted1", "The scan could not start" },
+        { "OcravoMod.strScanNotStarted2",
+            "The folder for scans could not be made: {0}. Please try the scan again." },
     };
     std::map<QString, QString> actual;
     for (const texts::TextConstant &c : OcravoMod::textConstants())
@@ -190,13 +196,93 @@ TEST_F(OcravoSetupTest, TheScanFolderIsPrivate)
     EXPECT_FALSE(OcravoMod::scanFolder().isNull());
     ASSERT_EQ(::stat(QFile::encodeName(folder.NativePath()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
 
-    // A link in its place (to a folder others can read) is no scan folder.
-    setEnv("XDG_RUNTIME_DIR", path("other"));
-    ASSERT_TRUE(QDir().mkpath(path("other")));
+// What stands in the scan folder's place and is no folder of the user's own would stop every
+// scan: it is set aside beside it, with what it holds or points to untouched, and a private
+// folder made anew.
+TEST_F(OcravoSetupTest, WhatStandsInTheScanFolderPlaceIsSetAsideAndAFolderMade)
+{
     ASSERT_TRUE(QDir().mkpath(path("elsewhere")));
-    ASSERT_TRUE(QFile::link(path("elsewhere"), path("other/lectavo-scans")));
-    EXPECT_TRUE(OcravoMod::scanFolder().isNull());
+    QFile kept(path("elsewhere/kept.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    const struct
+    {
+        const char *what;
+        std::function<bool(const QString &place)> make;
+        int setAside;  // earlier ones set aside there already
+    } cases[] = {
+        { "a link to a folder others can read",
+            [&](const QString &place) {
+                return QFile::link(path("elsewhere"), place);
+            },
+            0 },
+        { "a link to itself",
+            [](const QString &place) {
+                return ::symlink(QFile::encodeName(place).constData(),
+                           QFile::encodeName(place).constData())
+                    == 0;
+            },
+            0 },
+        { "a link to nothing",
+            [&](const QString &place) {
+                return QFile::link(path("nowhere"), place);
+            },
+            0 },
+        { "a file",
+            [](const QString &place) {
+                QFile file(place);
+                return file.open(QIODevice::WriteOnly);
+            },
+            0 },
+        { "a second link where one was set aside",
+            [&](const QString &place) {
+                return QFile::link(path("elsewhere"), place + QStringLiteral(".set-aside"))
+                    && QFile::link(path("elsewhere"), place);
+            },
+            1 },
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString run = path(QStringLiteral("run%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(run));
+        setEnv("XDG_RUNTIME_DIR", run);
+        const QString place = run + QStringLiteral("/lectavo-scans");
+        ASSERT_TRUE(c.make(place));
+        const fw::FolderItem folder = OcravoMod::scanFolder();
+        ASSERT_FALSE(folder.isNull());
+        EXPECT_EQ(folder.NativePath(), QDir(run).canonicalPath() + "/lectavo-scans");
+        struct stat st
+        { };
+        ASSERT_EQ(::lstat(QFile::encodeName(place).constData(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        const QString aside = c.setAside ? place + QStringLiteral(".set-aside-2")
+                                         : place + QStringLiteral(".set-aside");
+        EXPECT_TRUE(QFileInfo(aside).isSymLink() || QFileInfo(aside).isFile())
+            << "nothing at " << aside.toStdString();
+        EXPECT_TRUE(QFile::exists(path("elsewhere/kept.txt")));
+    }
+}
+
+// Without XDG_RUNTIME_DIR the folder lies in the application data, whose "Lectavo" folder may
+// not be there yet: every missing folder of the path is made, each for the user alone.
+TEST_F(OcravoSetupTest, WithoutARuntimeFolderTheWholePathIsMadePrivate)
+{
+    setEnv("XDG_RUNTIME_DIR", QString());
+    setEnv("XDG_DATA_HOME", path("fresh/data"));
+    const fw::FolderItem folder = OcravoMod::scanFolder();
+    ASSERT_FALSE(folder.isNull()) << "no scan folder";
+    EXPECT_EQ(folder.NativePath(), QDir(path("fresh/data")).canonicalPath() + "/Lectavo/Scans");
+    for (const char *made : { "fresh/data/Lectavo", "fresh/data/Lectavo/Scans" }) {
+        struct stat st
+        { };
+        ASSERT_EQ(::stat(QFile::encodeName(path(made)).constData(), &st), 0) << made;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << made;
+    }
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
 }
 
 }  // namespace

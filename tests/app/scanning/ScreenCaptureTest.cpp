@@ -320,6 +320,38 @@ TEST_F(ScreenCaptureTest, UnderWaylandNoCaptureIsTakenAndTheMessageSaysWhy)
     EXPECT_EQ(explained, QStringList({ wayland, wayland }));
 }
 
+// With no private folder to be had for the capture (here a file stands where a folder above
+// it should be), the scan does not start and the user is told, where it once ended unseen.
+TEST_F(ScreenCaptureTest, WithoutAScanFolderTheUserIsToldTheScanCannotStart)
+{
+    QFile file(path("afile"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    setEnv("XDG_RUNTIME_DIR", path("afile/run"));
+    QStringList shown;
+    fw::setMessageDialogResponder([&](const fw::MessageDialog &d, fw::DesktopWindow *) {
+        shown << d.Message + QStringLiteral(" / ") + d.Explanation;
+        return fw::MessageDialog::Buttons::Action;
+    });
+    bool captureShown = false;
+    const std::function<void()> shower = OcravoMod::showScreenCapture();
+    OcravoMod::showScreenCapture() = [&] {
+        captureShown = true;
+    };
+    OcravoMod::state().scanningAvailable = true;
+    OcravoMod::ScanFromScreen(false);
+    OcravoMod::showScreenCapture() = shower;
+    fw::setMessageDialogResponder(nullptr);
+    EXPECT_FALSE(captureShown);
+    EXPECT_EQ(shown,
+        QStringList({ QStringLiteral("The scan could not start / The folder for scans could not "
+                                     "be made: ")
+            + path("afile/run/lectavo-scans") + QStringLiteral(". Please try the scan again.") }));
+    ASSERT_FALSE(log().failures().isEmpty());
+    EXPECT_TRUE(log().failures()[0].startsWith(QStringLiteral("OcravoMod.scanFolder Error (")))
+        << log().failures()[0].toStdString();
+}
+
 TEST_F(ScreenCaptureTest, AMathsScanOrNoOcrApplicationHandsNothingOn)
 {
     OcravoMod::state().isMaths = true;
