@@ -77,7 +77,13 @@ TEST_F(OfficePowerPointTest, ImpressIsPowerPointWhileAPresentationIsOpen)
     document = officetest::openPresentation(connection->session(), { { QStringLiteral("One.") } });
     bringPowerPointToTheFront();
     const auto running = macos::runningScriptableApplication(powerPoint);
-    EXPECT_NE(dynamic_cast<office::ImpressApplication *>(running.get()), nullptr);
+    // The office's, reached through the office's thread: it reads the presentation.
+    ASSERT_NE(running, nullptr);
+    QHash<QString, QVariant> properties;
+    const macos::CompiledScriptSource script { QString() };
+    macos::HandlerInvocation call { QStringLiteral("getSlideText"), {}, {}, {}, properties,
+        script };
+    EXPECT_EQ(running->runHandler(call).toString(), QStringLiteral("One."));
     EXPECT_TRUE(facets::pagesPowerPointBridge(w()).initialisedPowerPointScript);
 
     officetest::closePresentation(document);
