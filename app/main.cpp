@@ -2,6 +2,7 @@
 #include "core/App.h"
 #include "platform/framework/InstalledFonts.h"
 #include "platform/framework/ReadAheadIcon.h"
+#include "platform/framework/StallProbe.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,5 +43,6 @@ int main(int argc, char *argv[])
     options.documents
         = App::documentsFromArguments(QCoreApplication::arguments().mid(1), QDir::currentPath());
     App app(options);
+    fw::startStallProbeFromEnvironment();
     return app.Run();
 }

@@ -5,8 +5,9 @@
 // shown slide's shapes, read a text portion at a time), the model runs the call, and only what
 // the call changed goes back (the colours of the characters it changed, the slide shown). The
 // presentation's undo list is kept out of the colouring, and a colour given back is the
-// character's own as the office had it (also "automatic"). Main thread only; each call makes
-// round trips to the office and can block until it answers.
+// character's own as the office had it (also "automatic"). Used on one thread, the
+// connection's (OfficeApplications runs it on the office's thread); each call makes round trips
+// to the office and can block until it answers.
 #pragma once
 
 #include "platform/apps/docapps/PowerPointApplication.h"

@@ -1,15 +1,12 @@
 // Registering the office's PowerPoint while a presentation is open.
 #include "platform/apps/office/ImpressRegistration.h"
 
-#include "platform/apps/office/ImpressApplication.h"
-#include "platform/apps/office/OfficeConnection.h"
 #include "platform/macos/ScriptHost.h"
 
 namespace office {
 
-ImpressRegistration::ImpressRegistration(OfficeConnection &connection)
-    : connection_(connection)
-    , application_(std::make_shared<ImpressApplication>(connection))
+ImpressRegistration::ImpressRegistration(std::shared_ptr<macos::ScriptableApplication> application)
+    : application_(std::move(application))
 { }
 
 ImpressRegistration::~ImpressRegistration()
@@ -19,10 +16,9 @@ ImpressRegistration::~ImpressRegistration()
         macos::unregisterScriptableApplication(application_->applicationName());
 }
 
-bool ImpressRegistration::refresh()
+bool ImpressRegistration::refresh(bool open)
 {
     const QString name = application_->applicationName();
-    const bool open = connection_.isConnected() && application_->hasPresentation();
     if (open && !registered_) {
         // Another PowerPoint registered otherwise (a test's model) stays the one scripts reach.
         if (macos::runningScriptableApplication(name))

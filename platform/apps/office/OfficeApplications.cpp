@@ -1,16 +1,188 @@
-// Registering the office's Word and PowerPoint while its documents are there.
+// Registering the office's Word and PowerPoint while its documents are there. The office side
+// (the connection and the applications over it) lives on the connection's thread and is only
+// touched there; the main thread holds stand-ins that hand each call over with a bound.
 #include "platform/apps/office/OfficeApplications.h"
 
+#include "platform/apps/office/ImpressApplication.h"
 #include "platform/apps/office/ImpressRegistration.h"
 #include "platform/apps/office/OfficeConnection.h"
 #include "platform/apps/office/OfficeListening.h"
+#include "platform/apps/office/OfficeThread.h"
 #include "platform/apps/office/WriterWordApplication.h"
+#include "platform/framework/Error.h"
 #include "platform/framework/SystemLog.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QTimer>
 
+#include <exception>
+#include <mutex>
+#include <optional>
+
 namespace office {
+
+namespace {
+void logLine(const QString &line)
+{
+    fw::systemLog(QStringLiteral("Office: ") + line);
+}
+
+[[noreturn]] void notRunning()
+{
+    throw fw::Error(-600, QStringLiteral("Application isn’t running."));
+}
+}  // namespace
+
+// What a look-up found.
+struct OfficeApplications::Answer
+{
+    quint64 generation = 0;
+    quint64 request = 0;  // the look-up's number
+    bool connected = false;
+    bool writer = false;
+    bool presentation = false;
+    QString refusal;  // why no connection was made
+};
+
+// The office side of one connection: made, used and let go on its thread only, but for the
+// answer box and the means to end the bridge, which the main thread reaches under the lock.
+struct OfficeApplications::Link
+{
+    QString pipeName;
+    std::shared_ptr<OfficeConnection> connection;
+    std::shared_ptr<WriterWordApplication> word;
+    std::shared_ptr<ImpressApplication> impress;
+    WriterWordApplication::FrontWindow frontWindow;
+    // Posts a look-up to the main thread (any thread may call it): the office has gone.
+    std::function<void()> dropped;
+
+    std::mutex mutex;
+    std::optional<Answer> answer;
+    std::function<void()> abort;
+
+    void lookUp(quint64 generation, quint64 request);
+};
+
+void OfficeApplications::Link::lookUp(quint64 generation, quint64 request)
+{
+    Answer found;
+    found.generation = generation;
+    found.request = request;
+    if (!connection || !connection->isConnected()) {
+        word.reset();
+        impress.reset();
+        if (connection)
+            connection->close();
+        connection.reset();
+        {
+            std::lock_guard lock(mutex);
+            abort = nullptr;
+        }
+        QString why;
+        connection = OfficeConnection::connect(pipeName, std::chrono::milliseconds(2000), &why);
+        if (!connection) {
+            found.refusal = why;
+            std::lock_guard lock(mutex);
+            answer = found;
+            return;
+        }
+        connection->setDropNotice(dropped);
+        {
+            std::lock_guard lock(mutex);
+            abort = connection->aborter();
+        }
+        word = std::make_shared<WriterWordApplication>(connection);
+        word->setFrontWindow(frontWindow);
+        impress = std::make_shared<ImpressApplication>(*connection);
+    }
+    found.writer = word->hasWriterDocument();
+    found.presentation = connection->isConnected() && impress->hasPresentation();
+    found.connected = connection->isConnected();
+    std::lock_guard lock(mutex);
+    answer = found;
+}
+
+// Word or PowerPoint as the script host sees it: each call is run by the application on the
+// office's thread, on a copy of the script's properties that is given back when it ends.
+class OfficeApplications::Proxy : public macos::ScriptableApplication
+{
+public:
+    Proxy(QString name, std::shared_ptr<OfficeThread> thread, std::shared_ptr<Link> link, bool word)
+        : name_(std::move(name))
+        , thread_(std::move(thread))
+        , link_(std::move(link))
+        , word_(word)
+    { }
+    QString applicationName() const override { return name_; }
+    QVariant runHandler(macos::HandlerInvocation &call) override
+    {
+        return run(call.properties,
+            [call = &call](
+                macos::ScriptableApplication &application, QHash<QString, QVariant> &properties) {
+                macos::HandlerInvocation copy { call->name, call->parameters, call->arguments,
+                    call->body, properties, call->script };
+                return application.runHandler(copy);
+            });
+    }
+    QVariant runStatements(const QStringList &lines, QHash<QString, QVariant> &properties) override
+    {
+        return run(properties,
+            [lines](macos::ScriptableApplication &application, QHash<QString, QVariant> &copy) {
+                return application.runStatements(lines, copy);
+            });
+    }
+    // The office did not answer: every call fails at once from now on.
+    void abandon() { abandoned_ = true; }
+    // Called on the main thread after a call that ran out of its bound, outside the call.
+    std::function<void()> onNoAnswer;
+
+private:
+    template <class Call> QVariant run(QHash<QString, QVariant> &properties, Call call)
+    {
+        if (abandoned_)
+            notRunning();
+        struct Box
+        {
+            QHash<QString, QVariant> properties;
+            QVariant result;
+            std::exception_ptr error;
+        };
+        auto box = std::make_shared<Box>();
+        box->properties = properties;
+        const auto outcome = thread_->call(
+            [box, link = link_.get(), word = word_, call] {
+                try {
+                    macos::ScriptableApplication *application = word
+                        ? static_cast<macos::ScriptableApplication *>(link->word.get())
+                        : link->impress.get();
+                    if (!application || !link->connection || !link->connection->isConnected())
+                        notRunning();
+                    box->result = call(*application, box->properties);
+                } catch (...) {
+                    box->error = std::current_exception();
+                }
+            },
+            callBound);
+        if (outcome != OfficeThread::Outcome::Done) {
+            abandoned_ = true;
+            if (onNoAnswer)
+                QTimer::singleShot(0, onNoAnswer);
+            notRunning();
+        }
+        properties = box->properties;
+        if (box->error)
+            std::rethrow_exception(box->error);
+        return box->result;
+    }
+
+    const QString name_;
+    const std::shared_ptr<OfficeThread> thread_;
+    const std::shared_ptr<Link> link_;
+    const bool word_;
+    bool abandoned_ = false;
+};
 
 OfficeApplications &OfficeApplications::shared()
 {
@@ -45,22 +217,18 @@ void OfficeApplications::start()
         timer_ = std::make_unique<QTimer>();
         timer_->setInterval(2000);
         QObject::connect(timer_.get(), &QTimer::timeout, [this] {
-            refresh();
+            refreshConnection(false);
         });
     }
     timer_->start();
-    refresh();
+    refreshConnection(false);
 }
 
 void OfficeApplications::stop()
 {
     if (timer_)
         timer_->stop();
-    unregisterAll();
-    word_.reset();
-    if (connection_)
-        connection_->close();
-    connection_.reset();
+    endConnection();
 }
 
 bool OfficeApplications::looking() const
@@ -85,26 +253,63 @@ bool OfficeApplications::powerPointRegistered() const
     return powerPoint_ && powerPoint_->registered();
 }
 
-void OfficeApplications::unregisterAll()
-{
-    unregisterWord();
-    // Unregisters its own on the way out; the connection it holds on to goes after it.
-    powerPoint_.reset();
-}
-
-void OfficeApplications::unregisterWord()
-{
-    if (wordRegistered())
-        macos::unregisterScriptableApplication(word_->applicationName());
-}
-
 void OfficeApplications::refresh()
 {
+    refreshConnection(true);
+}
+
+void OfficeApplications::setRegistered(bool word, bool powerPoint)
+{
     const bool before = wordRegistered();
-    refreshConnection();
+    if (word && word_ && !wordRegistered()
+        && !macos::runningScriptableApplication(word_->applicationName()))
+        // Another Word registered otherwise stays the one scripts reach.
+        macos::registerScriptableApplication(word_);
+    else if (!word && wordRegistered())
+        macos::unregisterScriptableApplication(word_->applicationName());
+    if (powerPoint_)
+        powerPoint_->refresh(powerPoint);
     const bool after = wordRegistered();
     if (before != after && onWordChanged)
         onWordChanged(after);
+}
+
+void OfficeApplications::endConnection()
+{
+    setRegistered(false, false);
+    powerPoint_.reset();
+    if (word_)
+        word_->abandon();
+    if (powerPointProxy_)
+        powerPointProxy_->abandon();
+    word_.reset();
+    powerPointProxy_.reset();
+    // The office side goes with the thread, on it, once the call it may run is over.
+    link_.reset();
+    thread_.reset();
+    lookupPending_ = false;
+    answering_ = false;
+    // The look-ups asked of it get no answer now.
+    lookUpsAnswered_ = lookUpsAsked_;
+}
+
+void OfficeApplications::abandon()
+{
+    if (!thread_)
+        return;
+    if (!toldNotAnswering_)
+        logLine(QStringLiteral("the office on %1 does not answer; it is looked for again")
+                    .arg(pipeName_));
+    toldNotAnswering_ = true;
+    std::function<void()> abort;
+    {
+        std::lock_guard lock(link_->mutex);
+        abort = link_->abort;
+    }
+    // Ending the bridge ends the call that waits for the office, so the thread can end.
+    if (abort)
+        abort();
+    endConnection();
 }
 
 void OfficeApplications::askRunningOfficeToListen()
@@ -119,63 +324,131 @@ void OfficeApplications::askRunningOfficeToListen()
         return;
     // Its pipe comes within a moment: looked for soon, not at the next round.
     QTimer::singleShot(400, timer_.get(), [this] {
-        refresh();
+        refreshConnection(false);
     });
 }
 
-void OfficeApplications::refreshConnection()
+void OfficeApplications::refreshConnection(bool wait)
 {
-    if (!connection_ || !connection_->isConnected()) {
-        unregisterAll();
-        word_.reset();
-        connection_.reset();
+    takeAnswer();
+    if (thread_ && thread_->stuck())
+        abandon();
+    if (!thread_) {
         const QString socket = officePipeSocketPath(pipeName_);
         // No office listening is the usual case, and no news.
         if (!QFileInfo::exists(socket) && !QFileInfo(socket).isSymLink()) {
+            lookUpsAnswered_ = ++lookUpsAsked_;
             lastRefusal_.clear();
             askRunningOfficeToListen();
             return;
         }
-        QString why;
-        connection_ = OfficeConnection::connect(pipeName_, std::chrono::milliseconds(2000), &why);
-        if (!connection_) {
-            if (why != lastRefusal_)
-                fw::systemLog(QStringLiteral("Office: ") + why);
-            lastRefusal_ = why;
-            // The socket an office left when it was ended: the one running now (started from
-            // the menu after it) listens on no pipe of the program's yet.
-            askRunningOfficeToListen();
-            return;
-        }
-        lastRefusal_.clear();
-        // Called on the main thread once the office has gone; the next look tidies up.
-        connection_->onDropped = [this] {
-            const bool before = wordRegistered();
-            unregisterWord();
-            if (powerPoint_)
-                powerPoint_->refresh();
-            if (before && onWordChanged)
-                onWordChanged(false);
+        thread_ = std::make_shared<OfficeThread>();
+        link_ = std::make_shared<Link>();
+        link_->pipeName = pipeName_;
+        // The front window is the main thread's to look up: asked while a call waits for it.
+        const auto gate = thread_->callerGate();
+        const WriterWordApplication::FrontWindow front
+            = frontWindow.front ? frontWindow : WriterWordApplication::displayFrontWindow();
+        link_->frontWindow.front = [gate, front] {
+            unsigned long window = 0;
+            gate([&] {
+                window = front.front();
+            });
+            return window;
         };
-        word_ = std::make_shared<WriterWordApplication>(connection_);
-        if (frontWindow.front)
-            word_->setFrontWindow(frontWindow);
-        powerPoint_ = std::make_unique<ImpressRegistration>(*connection_);
+        link_->frontWindow.within = [gate, front](unsigned long window, unsigned long top) {
+            bool inside = false;
+            gate([&] {
+                inside = front.within && front.within(window, top);
+            });
+            return inside;
+        };
+        link_->dropped = [this, alive = std::weak_ptr<bool>(alive_)] {
+            if (QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [alive, this] {
+                        if (alive.lock())
+                            refreshConnection(false);
+                    },
+                    Qt::QueuedConnection);
+        };
+        // Kept by the thread: let go on it when it ends.
+        thread_->keep(link_);
+        ++generation_;
+        word_ = std::make_shared<Proxy>(QStringLiteral("Microsoft Word"), thread_, link_, true);
+        powerPointProxy_ = std::make_shared<Proxy>(
+            QStringLiteral("Microsoft PowerPoint"), thread_, link_, false);
+        for (Proxy *proxy : { word_.get(), powerPointProxy_.get() })
+            proxy->onNoAnswer = [this, alive = std::weak_ptr<bool>(alive_), proxy] {
+                if (alive.lock() && (proxy == word_.get() || proxy == powerPointProxy_.get()))
+                    abandon();
+            };
+        powerPoint_ = std::make_unique<ImpressRegistration>(powerPointProxy_);
     }
-    powerPoint_->refresh();
-    if (word_->hasWriterDocument()) {
-        // Another Word registered otherwise stays the one scripts reach.
-        if (!wordRegistered() && !macos::runningScriptableApplication(word_->applicationName()))
-            macos::registerScriptableApplication(word_);
+    lookUp(wait);
+    if (wait && !toldNotAnswering_ && thread_ && thread_->waitIdle(refreshWait))
+        takeAnswer();
+}
+
+void OfficeApplications::lookUp(bool again)
+{
+    if (lookupPending_ && !again)
+        return;
+    const bool connecting = !answering_;
+    const quint64 request = ++lookUpsAsked_;
+    lookupPending_ = thread_->post(
+        [link = link_.get(), generation = generation_, request, alive = std::weak_ptr<bool>(alive_),
+            this] {
+            link->lookUp(generation, request);
+            // Taken on the main thread at once, not only at the next round.
+            if (QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [alive, this] {
+                        if (alive.lock())
+                            takeAnswer();
+                    },
+                    Qt::QueuedConnection);
+        },
+        connecting ? connectBound : lookupBound);
+}
+
+void OfficeApplications::takeAnswer()
+{
+    if (!link_)
+        return;
+    std::optional<Answer> answer;
+    {
+        std::lock_guard lock(link_->mutex);
+        answer.swap(link_->answer);
+    }
+    if (answer && answer->generation == generation_)
+        apply(*answer);
+}
+
+void OfficeApplications::apply(const Answer &answer)
+{
+    lookupPending_ = false;
+    lookUpsAnswered_ = answer.request;
+    answering_ = answer.connected;
+    if (answer.connected) {
+        lastRefusal_.clear();
+        if (toldNotAnswering_)
+            logLine(QStringLiteral("the office on %1 answers again").arg(pipeName_));
+        toldNotAnswering_ = false;
+    } else {
+        if (answer.refusal != lastRefusal_)
+            logLine(answer.refusal);
+        lastRefusal_ = answer.refusal;
+        // The socket an office left when it was ended: the one running now (started from the
+        // menu after it) listens on no pipe of the program's yet.
+        askRunningOfficeToListen();
+        // The next look starts anew, with the socket: an office that has quit is no news.
+        endConnection();
         return;
     }
-    unregisterWord();
-    // An office that quit and one started since: connect to the new one at once.
-    if (!connection_->isConnected() && !retrying_) {
-        retrying_ = true;
-        refreshConnection();
-        retrying_ = false;
-    }
+    setRegistered(answer.connected && answer.writer, answer.connected && answer.presentation);
 }
 
 }  // namespace office

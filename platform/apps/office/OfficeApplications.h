@@ -9,13 +9,20 @@
 // the front): a Qt timer, not the program's scheduler, so that the look-ups of this one object,
 // kept for the whole process, never meet a scheduler a test has replaced. An office of the
 // user's on this display that does not listen (started from the desktop's menu) is asked to,
-// once per office process (OfficeListening.h). Main thread only.
+// once per office process (OfficeListening.h).
+// Every office call runs on the connection's own thread (OfficeThread.h): a look-up never holds
+// the main thread, which takes the last answer that thread has; a handler call waits for its
+// answer at most callBound. An office that does not answer within a bound (loading a large
+// document, stopped) is taken as not running: its connection is ended, the applications are
+// unregistered, calls fail at once, and it is looked for again at the next round. Main thread
+// only.
 #pragma once
 
 #include "platform/apps/office/WriterWordApplication.h"
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -24,12 +31,20 @@ class QTimer;
 namespace office {
 
 class ImpressRegistration;
-class OfficeConnection;
-class WriterWordApplication;
+class OfficeThread;
 
 class OfficeApplications
 {
 public:
+    // How long a look-up may take on the office's thread before the office counts as not
+    // answering: one of a connection, and the question which documents are open.
+    static constexpr std::chrono::milliseconds connectBound { 3000 };
+    static constexpr std::chrono::milliseconds lookupBound { 1500 };
+    // How long refresh waits for the look-up it asks for, when the office answered the last.
+    static constexpr std::chrono::milliseconds refreshWait { 250 };
+    // How long a handler call (reading or writing a document) waits for the office.
+    static constexpr std::chrono::milliseconds callBound { 3000 };
+
     // The program's own, kept to the end of the process.
     static OfficeApplications &shared();
     explicit OfficeApplications(QString pipeName);
@@ -40,11 +55,19 @@ public:
     void stop();
     // Whether the look-ups every two seconds are running.
     bool looking() const;
-    // Looks for the office, its Writer document and its presentation now; registers or
-    // unregisters Word and PowerPoint.
+    // Asks the office's thread to look for the office, its Writer document and its
+    // presentation, and registers or unregisters Word and PowerPoint by what it last answered;
+    // waits for the answer at most refreshWait, and not at all while the office does not
+    // answer.
     void refresh();
     bool wordRegistered() const;
     bool powerPointRegistered() const;
+    // Whether the office answered the last look-up within its bound.
+    bool answering() const { return answering_; }
+    // The number of the last look-up asked for, and of the last one answered (or that found no
+    // office): tests wait for the answer to the one they asked for.
+    quint64 lookUpsAsked() const { return lookUpsAsked_; }
+    quint64 lookUpsAnswered() const { return lookUpsAnswered_; }
     // The pipe the office is looked for on; setting another (tests) ends the connection.
     QString pipeName() const { return pipeName_; }
     void setPipeName(const QString &pipeName);
@@ -53,26 +76,45 @@ public:
     // can be reached, or no longer), with whether it is registered now.
     std::function<void(bool registered)> onWordChanged;
     // How Word finds the Writer window in front (tests give their own display's); empty: the
-    // program's own display.
+    // program's own display. Called on the main thread only.
     WriterWordApplication::FrontWindow frontWindow;
 
     // Whether Writer is installed here: what stands in for Word being installed.
     static bool writerInstalled();
     static QString officeProgram();
 
+    struct Link;
+    struct Answer;
+    class Proxy;
+
 private:
-    void refreshConnection();
+    void refreshConnection(bool wait);
+    // Asks the office's thread to look; again, even when a look-up is under way, when asked.
+    void lookUp(bool again);
+    void takeAnswer();
+    void apply(const Answer &answer);
+    // The office did not answer within a bound: its connection is ended and looked for anew.
+    void abandon();
+    void endConnection();
+    void setRegistered(bool word, bool powerPoint);
     void askRunningOfficeToListen();
-    void unregisterWord();
-    void unregisterAll();
 
     QString pipeName_;
     std::unique_ptr<QTimer> timer_;
-    std::shared_ptr<OfficeConnection> connection_;
-    std::shared_ptr<WriterWordApplication> word_;
+    // The connection's thread and what runs on it; none between connections.
+    std::shared_ptr<OfficeThread> thread_;
+    std::shared_ptr<Link> link_;
+    std::shared_ptr<Proxy> word_;
+    std::shared_ptr<Proxy> powerPointProxy_;
     std::unique_ptr<ImpressRegistration> powerPoint_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    bool lookupPending_ = false;
+    bool answering_ = false;
+    quint64 generation_ = 0;
+    quint64 lookUpsAsked_ = 0;
+    quint64 lookUpsAnswered_ = 0;
     QString lastRefusal_;
-    bool retrying_ = false;
+    bool toldNotAnswering_ = false;
     qint64 askedOffice_ = 0;  // the office process last asked to listen
 };
 

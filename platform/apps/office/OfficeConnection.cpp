@@ -58,12 +58,21 @@ public:
     {
         std::lock_guard lock(mutex_);
         owner_ = nullptr;
+        notice_ = nullptr;
+    }
+    void setNotice(std::function<void()> notice)
+    {
+        std::lock_guard lock(mutex_);
+        notice_ = std::move(notice);
     }
     void SAL_CALL disposing(const css::lang::EventObject &) override
     {
         std::lock_guard lock(mutex_);
         if (!owner_)
             return;
+        owner_->connected_ = false;
+        if (notice_)
+            notice_();
         QMetaObject::invokeMethod(
             owner_,
             [owner = owner_] {
@@ -75,6 +84,7 @@ public:
 private:
     std::mutex mutex_;
     OfficeConnection *owner_;
+    std::function<void()> notice_;
 };
 
 namespace {
@@ -285,6 +295,7 @@ std::unique_ptr<OfficeConnection> OfficeConnection::connect(
         auto listener = rtl::Reference<DropListener>(new DropListener(connection.get()));
         bridgeComponent->addEventListener(Reference<css::lang::XEventListener>(listener.get()));
         connection->listener_ = std::make_shared<ListenerHolder>(ListenerHolder { listener });
+        connection->connected_ = true;
     } catch (const css::uno::Exception &e) {
         report(QStringLiteral("cannot connect on %1 (%2)").arg(pipeName, toQString(e.Message)));
         return nullptr;
@@ -292,13 +303,32 @@ std::unique_ptr<OfficeConnection> OfficeConnection::connect(
     return connection;
 }
 
-bool OfficeConnection::isConnected() const
+void OfficeConnection::setDropNotice(std::function<void()> notice)
 {
-    return session_ && session_->bridge.is();
+    if (listener_)
+        static_cast<ListenerHolder *>(listener_.get())->listener->setNotice(std::move(notice));
+}
+
+std::function<void()> OfficeConnection::aborter() const
+{
+    if (!session_ || !session_->bridge.is())
+        return {};
+    const Reference<css::lang::XComponent> bridge(session_->bridge, UNO_QUERY);
+    return [bridge] {
+        // The bridge may block in its ending while the office is stopped: not this thread.
+        std::thread([bridge] {
+            try {
+                bridge->dispose();
+            } catch (const css::uno::Exception &) {
+                // Gone already.
+            }
+        }).detach();
+    };
 }
 
 void OfficeConnection::close()
 {
+    connected_ = false;
     if (listener_)
         static_cast<ListenerHolder *>(listener_.get())->listener->detach();
     listener_.reset();

@@ -2,13 +2,16 @@
 // is the one the launcher starts the office with; before connecting, the pipe's socket must be
 // a socket of the current user that no one else can write to, so the program never talks to
 // another user's office. With no office listening a connection attempt fails at once; one that
-// does not answer within the timeout is given up. Main thread only, but the dropped-connection
-// notice arrives on the office bridge's thread and is passed on to the main thread.
+// does not answer within the timeout is given up. A connection is used on one thread, the one
+// that made it (the office applications' own thread, or a test's main thread), but for
+// isConnected and the aborter, which any thread may use. The dropped-connection notice arrives
+// on the office bridge's thread and is passed on to the thread that made the connection.
 #pragma once
 
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -53,7 +56,8 @@ QString unsafePipeReason(const QString &path);
 class OfficeSession;
 
 // One live connection. Closing it (or the office quitting) ends it; onDropped is called once,
-// on the main thread, when the office goes away by itself.
+// on the thread that made it (when that thread runs an event loop), when the office goes away
+// by itself.
 class OfficeConnection : public QObject
 {
     Q_OBJECT
@@ -66,7 +70,15 @@ public:
         std::chrono::milliseconds timeout = std::chrono::milliseconds(3000),
         QString *why = nullptr);
 
-    bool isConnected() const;
+    // Any thread.
+    bool isConnected() const { return connected_.load(); }
+    // Something any thread may call to end the bridge at once, without waiting (it is ended on
+    // a thread of its own): a call that waits for an office that does not answer then fails,
+    // and the connection counts as ended. The connection itself is tidied up on its thread.
+    std::function<void()> aborter() const;
+    // Called on the bridge's thread when the office goes away by itself, before onDropped is
+    // posted: for a connection whose thread runs no event loop. It must not block.
+    void setDropNotice(std::function<void()> notice);
     // Ends the connection without calling onDropped.
     void close();
     // The office's side, for the applications built on the connection.
@@ -81,6 +93,7 @@ private:
 
     std::unique_ptr<OfficeSession> session_;
     std::shared_ptr<void> listener_;  // the bridge's listener, detached on close
+    std::atomic<bool> connected_ { false };
 };
 
 }  // namespace office

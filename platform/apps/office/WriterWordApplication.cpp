@@ -966,12 +966,17 @@ WriterWordApplication::WriterWordApplication(std::shared_ptr<OfficeConnection> c
     : d(std::make_unique<Impl>())
 {
     d->connection = std::move(connection);
-    d->frontWindow.front = [] {
-        return macos::x11FrontWindowOf(QStringLiteral("Microsoft Word"));
-    };
-    d->frontWindow.within = [](unsigned long window, unsigned long top) {
-        return macos::x11WindowWithin(window, top);
-    };
+    d->frontWindow = displayFrontWindow();
+}
+
+WriterWordApplication::FrontWindow WriterWordApplication::displayFrontWindow()
+{
+    return { [] {
+                return macos::x11FrontWindowOf(QStringLiteral("Microsoft Word"));
+            },
+        [](unsigned long window, unsigned long top) {
+            return macos::x11WindowWithin(window, top);
+        } };
 }
 
 void WriterWordApplication::setFrontWindow(FrontWindow lookup)

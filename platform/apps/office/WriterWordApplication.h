@@ -7,7 +7,9 @@
 // office calls as possible.
 // Colour and highlight changes (the reading highlight, homophone colours) go back outside
 // Writer's undo list and leave the document's modified state as it was; text edits and
-// formatting go back as one Writer undo step each. Main thread only.
+// formatting go back as one Writer undo step each. Used on one thread, the connection's
+// (OfficeApplications runs it on the office's thread); its front-window look-ups are the
+// caller's to make safe there.
 #pragma once
 
 #include "platform/apps/docapps/WordApplication.h"
@@ -45,6 +47,8 @@ public:
         std::function<bool(unsigned long window, unsigned long top)> within;
     };
     void setFrontWindow(FrontWindow lookup);
+    // The program's own display's: the X window of Word in front and the window tree there.
+    static FrontWindow displayFrontWindow();
     // The model the calls run on: its spell checker, thesaurus and language are the program's.
     docapps::WordApplication &mirror();
 

@@ -12,7 +12,6 @@
 #include "input/FrontApplicationTracking.h"
 #include "input/InputFacet.h"
 #include "platform/apps/docapps/PowerPointApplication.h"
-#include "platform/apps/office/ImpressApplication.h"
 #include "platform/apps/office/OfficeApplications.h"
 #include "platform/macos/ScriptHost.h"
 
@@ -60,11 +59,11 @@ protected:
         source.switchTo(powerPoint);
         EXPECT_EQ(facets::input(w()).currentApplicationType, Kind::PowerPoint);
     }
+    // The office's Impress registered as PowerPoint (not a model a test registered).
     static bool impressRunning()
     {
-        return dynamic_cast<office::ImpressApplication *>(
-                   macos::runningScriptableApplication(powerPoint).get())
-            != nullptr;
+        return office::OfficeApplications::shared().powerPointRegistered()
+            && macos::runningScriptableApplication(powerPoint) != nullptr;
     }
     // PowerPoint brought to the front until the office's answer is the one wanted: each switch
     // is a look-up, and a slow office may let one pass without an answer (the next asks again).
@@ -96,6 +95,14 @@ TEST_F(OfficePowerPointTest, ImpressIsPowerPointWhileAPresentationIsOpen)
 
     document = officetest::openPresentation(connection->session(), { { QStringLiteral("One.") } });
     EXPECT_TRUE(untilImpressRunningIs(true)) << "the open presentation made no PowerPoint";
+    const auto running = macos::runningScriptableApplication(powerPoint);
+    // The office's, reached through the office's thread: it reads the presentation.
+    ASSERT_NE(running, nullptr);
+    QHash<QString, QVariant> properties;
+    const macos::CompiledScriptSource script { QString() };
+    macos::HandlerInvocation call { QStringLiteral("getSlideText"), {}, {}, {}, properties,
+        script };
+    EXPECT_EQ(running->runHandler(call).toString(), QStringLiteral("One."));
     EXPECT_TRUE(facets::pagesPowerPointBridge(w()).initialisedPowerPointScript);
 
     officetest::closePresentation(document);

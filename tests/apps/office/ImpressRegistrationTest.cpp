@@ -18,13 +18,31 @@ using ImpressRegistrationTest = testsupport::LectavoTest;
 
 const QString powerPoint = QStringLiteral("Microsoft PowerPoint");
 
+// The registration of an Impress over a connection, refreshed by what the office has open, as
+// the office's thread finds it.
+struct Registered
+{
+    explicit Registered(office::OfficeConnection &c)
+        : connection(c)
+        , application(std::make_shared<office::ImpressApplication>(c))
+        , registration(application)
+    { }
+    bool refresh()
+    {
+        return registration.refresh(connection.isConnected() && application->hasPresentation());
+    }
+    office::OfficeConnection &connection;
+    std::shared_ptr<office::ImpressApplication> application;
+    office::ImpressRegistration registration;
+};
+
 TEST_F(ImpressRegistrationTest, PowerPointRunsWhileThePresentationIsOpen)
 {
     LECTAVO_NEED_OFFICE();
     auto connection = officetest::SharedOffice::instance().connect();
     ASSERT_TRUE(connection);
     {
-        office::ImpressRegistration registration(*connection);
+        Registered registration(*connection);
         EXPECT_FALSE(registration.refresh()) << "no presentation is open yet";
         EXPECT_EQ(macos::runningScriptableApplication(powerPoint), nullptr);
 
@@ -49,7 +67,7 @@ TEST_F(ImpressRegistrationTest, PowerPointRunsWhileThePresentationIsOpen)
         {
             auto ending = officetest::SharedOffice::instance().connect();
             ASSERT_TRUE(ending);
-            office::ImpressRegistration third(*ending);
+            Registered third(*ending);
             EXPECT_TRUE(third.refresh());
             ending->close();
             EXPECT_FALSE(third.refresh());
@@ -61,7 +79,7 @@ TEST_F(ImpressRegistrationTest, PowerPointRunsWhileThePresentationIsOpen)
         auto again
             = officetest::openPresentation(connection->session(), { { QStringLiteral("Four.") } });
         {
-            office::ImpressRegistration second(*connection);
+            Registered second(*connection);
             EXPECT_TRUE(second.refresh());
         }
         EXPECT_EQ(macos::runningScriptableApplication(powerPoint), nullptr);

@@ -3,10 +3,12 @@
 // program's listening argument is asked to listen, and one that quit and came back is reached
 // again.
 #include "WindowedOffice.h"
+#include "bridges/HandlerLibraries.h"
 #include "platform/apps/office/OfficeApplications.h"
 #include "platform/apps/office/OfficeListening.h"
 #include "platform/apps/office/OfficeSession.h"
 #include "platform/apps/office/WriterWordApplication.h"
+#include "platform/macos/AppleScript.h"
 #include "platform/macos/ScriptHost.h"
 #include "platform/macos/X11Connection.h"
 #include "support/Fixture.h"
@@ -14,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,7 @@
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <signal.h>
 
 namespace {
 
@@ -193,6 +197,119 @@ TEST_F(WriterDesktopTest, AnOfficeStartedWithoutListeningIsAskedToAndReachedAgai
         60000))
         << "the restarted office was not reached again";
     applications.stop();
+    QFile::remove(document);
+}
+
+// The office stopped as a hung one is (SIGSTOP) and let go on (SIGCONT).
+class Stopped
+{
+public:
+    explicit Stopped(qint64 pid)
+        : pid_(pid_t(pid))
+    {
+        stopped_ = pid_ > 0 && ::kill(pid_, SIGSTOP) == 0;
+    }
+    ~Stopped() { go(); }
+    bool stopped() const { return stopped_; }
+    void go()
+    {
+        if (stopped_)
+            ::kill(pid_, SIGCONT);
+        stopped_ = false;
+    }
+
+private:
+    pid_t pid_;
+    bool stopped_ = false;
+};
+
+TEST_F(WriterDesktopTest, AStoppedOfficeCostsAFailedCallAndIsReachedAgainWhenItGoesOn)
+{
+    const QString document = QDir::temp().filePath(
+        QStringLiteral("lectavo-stopped-%1.txt").arg(QCoreApplication::applicationPid()));
+    {
+        QFile file(document);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Stopped and let go on.\n");
+    }
+    const QString pipe = privatePipe("stopped");
+    const QString problem = desktop.start(pipe, { document });
+    if (!problem.isEmpty()) {
+        QFile::remove(document);
+        GTEST_SKIP() << problem.toStdString();
+    }
+    macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
+    macos::NSAppleScriptMBS library(bridges::wordLibrarySource({}));
+    fw::Dictionary errors;
+    ASSERT_TRUE(library.compile(errors));
+    auto allText = [&] {
+        fw::Dictionary error;
+        library.executeSubroutine(QStringLiteral("getalltext"), {}, error);
+        return std::make_pair(
+            int(error.LookupInteger(QLatin1String(macos::NSAppleScriptErrorNumber), 0)),
+            bridges::libraryProperty(&library, QStringLiteral("strtext")));
+    };
+    const auto read = std::make_pair(0, QStringLiteral("Stopped and let go on.\r"));
+
+    office::OfficeApplications applications(pipe);
+    applications.frontWindow = { [] {
+                                    return 0ul;
+                                },
+        {} };
+    applications.start();
+    ASSERT_TRUE(testsupport::pumpEventsUntil(
+        [&] {
+            return applications.wordRegistered();
+        },
+        60000));
+    EXPECT_EQ(allText(), read);
+
+    {
+        Stopped stopped(desktop.processId());
+        ASSERT_TRUE(stopped.stopped());
+        // A call that finds the office stopped comes back (its handler's own guard takes the
+        // failure), and Word is taken as gone; the program's own timers go on meanwhile.
+        allText();
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            ++ticks;
+        });
+        ticker.start(10);
+        EXPECT_TRUE(testsupport::pumpEventsUntil(
+            [&] {
+                return !applications.wordRegistered() && !applications.answering() && ticks > 20;
+            },
+            60000))
+            << "a stopped office still counts as running";
+        EXPECT_EQ(allText().first, -600);
+        // Looking again, and starting to look anew, while it is stopped.
+        applications.refresh();
+        office::OfficeApplications starting(pipe);
+        starting.frontWindow = applications.frontWindow;
+        starting.start();
+        EXPECT_FALSE(starting.wordRegistered());
+        const quint64 before = ticks;
+        EXPECT_TRUE(testsupport::pumpEventsUntil(
+            [&] {
+                return quint64(ticks) > before + 20;
+            },
+            60000));
+        starting.stop();
+
+        // Let go on, it is reached again, with no new start.
+        stopped.go();
+        EXPECT_TRUE(testsupport::pumpEventsUntil(
+            [&] {
+                return applications.wordRegistered();
+            },
+            60000))
+            << "the office let go on was not reached again";
+        EXPECT_EQ(allText(), read);
+    }
+    applications.stop();
+    macos::unregisterAllScriptableApplications();
+    macos::setScriptHost(nullptr);
     QFile::remove(document);
 }
 
