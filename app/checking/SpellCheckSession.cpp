@@ -7,6 +7,8 @@
 // or the change list take are passed on the way, never by calling back into the walk, so a
 // long run of them costs no stack.
 #include "analytics/GoogleAnalyticsMod.h"
+#include "bridges/HandlerLibraries.h"
+#include "bridges/WordBridgeFacet.h"
 #include "checking/CheckCommandsFacet.h"
 #include "checking/CheckWindowFacet.h"
 #include "checking/SpellingDataFacet.h"
@@ -234,6 +236,14 @@ private:
     bool command_ = false;
     bool option_ = false;
 };
+
+// Whether the Word library holds a mark it has not taken off yet.
+bool wordMarkOutstanding()
+{
+    const auto &library = facets::wordBridge().lectavoWordScript;
+    return library
+        && bridges::libraryProperty(library.get(), QStringLiteral("markedsteps")).toLongLong() > 0;
+}
 
 }  // namespace
 
@@ -572,6 +582,10 @@ void StopCheck(bool fullEnd)
 {
     trace(QStringLiteral("StopCheck(") + yesNo(fullEnd) + u')');
     fw::guard("SpellingMod.StopCheck", [&] {
+        // A word the session marked in Word gets its colours back however the session ends:
+        // one that never opened its window, or ended on a failure, would leave it coloured.
+        if (!fullEnd && currentAppFocused == CurrentApplications::Word && wordMarkOutstanding())
+            UnhighlightCurrentWord();
         if (fullEnd) {
             if (currentAppFocused == CurrentApplications::Word
                 || currentAppFocused == CurrentApplications::Pages)
