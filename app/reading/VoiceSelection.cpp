@@ -334,6 +334,14 @@ QString VoiceSelectionFacet::GetDefaultSystemVoiceFromLanguage(const QString &co
     return d ? QString::fromUtf8(d->name) : QStringLiteral("Daniel");
 }
 
+void VoiceSelectionFacet::ReloadVoices()
+{
+    const QString inUse = currentVoice ? currentVoice->voiceID : QString();
+    keptVoiceID_ = inUse;
+    LoadVoices(QString());
+    keptVoiceID_.clear();
+}
+
 void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
 {
     VoicePlatform &p = *voicePlatform;
@@ -572,7 +580,9 @@ void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
         const auto selectFirst = [&](const QString &name) {
             select(firstRowBeginningWith(menu, name));
         };
-        if (!voiceName.isEmpty())
+        if (!keptVoiceID_.isEmpty())
+            select(rowOfVoice(menu, ttsVoiceList, keptVoiceID_));
+        if (!found && !voiceName.isEmpty())
             selectFirst(voiceName);
         // A system voice stored under the row text of an earlier build, or of another interface
         // language, is still the voice the user chose.
