@@ -647,6 +647,8 @@ void CompleteCheckAnywhere()
             fw::Clipboard board;
             board.setText(text);
             board.Close();
+            // The window would show the old word behind the message until its OK.
+            frmCheck::Close();
             PopupMessage(App::strCorrectedTextNotPasted(), QString(), false, false);
         }
     });

@@ -77,8 +77,10 @@ void FormattingFacet::ShowColourPicker(
         if (type == Type::DocumentFont)
             top -= 10;
         cPanel->setTopFromBottom(top);
-        if (type != Type::DocumentFont)
-            cPanel->setColor(startColour);
+        // The start colour set on a panel still showing would count as the user's pick.
+        if (cPanel->Visible())
+            cPanel->Close();
+        cPanel->setColor(type == Type::DocumentFont ? lastFontColour : startColour);
         cPanel->Show();
     });
 }
