@@ -336,10 +336,13 @@ QString VoiceSelectionFacet::GetDefaultSystemVoiceFromLanguage(const QString &co
 
 void VoiceSelectionFacet::ReloadVoices()
 {
-    const QString inUse = currentVoice ? currentVoice->voiceID : QString();
-    keptVoiceID_ = inUse;
+    keptVoiceID_ = currentVoice ? currentVoice->voiceID : QString();
+    // A failure of the loading's frame reaches the caller; the voice is kept for this loading
+    // only.
+    const std::unique_ptr<QString, void (*)(QString *)> forget(&keptVoiceID_, [](QString *id) {
+        id->clear();
+    });
     LoadVoices(QString());
-    keptVoiceID_.clear();
 }
 
 void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
