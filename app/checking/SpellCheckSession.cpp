@@ -293,6 +293,7 @@ void LaunchCheck(CheckModes mode, CurrentApplications app)
         sameWordCount = 0;
         previousCheckedWord.clear();
         needToClose = false;
+        problemsFound = false;
         currentCheckItem = std::make_shared<CheckItem>();
         if (isAllMode(mode)) {
             CheckAll();
@@ -365,12 +366,14 @@ void LoadCheckAllError(std::int64_t number)
                     QStringLiteral("SpellingMod.LoadCheckAllError Incorrect: ") + w);
                 spellingError = true;
                 if (StringIsEqualToAnyOfArray(w, spellCheckIgnoreList)) {
+                    problemsFound = true;
                     checkAnywhereTextIndex = i + 1;
                     continue;
                 }
                 if (const ChangePair *pair = parts::changePairFor(w)) {
                     // Changed here and passed: the next turn takes the entry after it, so
                     // a pair is applied once at each position.
+                    problemsFound = true;
                     const QString newWord = RecaseLike(pair->replacement, w);
                     const CopiedChange change
                         = changeCopiedText(i, w, newWord, CheckItemTypes::Spelling);
@@ -538,6 +541,7 @@ void LoadCheckUI()
         if (currentCheckItem)
             LoadContextText(currentCheckItem->word);
         checkingAWord = true;
+        problemsFound = true;
         frmCheck::Show();
     });
 }
