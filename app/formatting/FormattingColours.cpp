@@ -59,7 +59,6 @@ void FormattingFacet::ShowColourPicker(
         const fw::Rect main = links.window.Bounds();
         // What the panel's last reports left waiting belongs to the colour it was open for.
         cPanel->flushPending();
-        cPanel->opened();
         textColourType = type;
         // The panel is about to take the front: the document meant is the one in front now.
         if (type == Type::DocumentFont)
@@ -81,6 +80,7 @@ void FormattingFacet::ShowColourPicker(
         if (cPanel->Visible())
             cPanel->Close();
         cPanel->setColor(type == Type::DocumentFont ? lastFontColour : startColour);
+        cPanel->opened();
         cPanel->Show();
     });
 }
