@@ -188,14 +188,14 @@ bool changeDocumentWord(const QString &word, const QString &newWord, CheckItemTy
     return true;
 }
 
-void showEndMessage(bool errorsLeft)
+// The walk runs only when the count found errors, so its end has problems to report even
+// when the user corrected every one: "No mistakes found!" belongs to a document with none.
+void showEndMessage()
 {
     if (countFailed)
         PopupMessage(App::strErrorNoTextFound(), QString(), false, false);
-    else if (errorsLeft)
-        PopupMessage(App::strEndOfDocument(), App::strSpellCheckComplete(), false, false);
     else
-        PopupMessage(App::strSpellCheckComplete(), App::strNoMistakesFound(), false, false);
+        PopupMessage(App::strEndOfDocument(), App::strSpellCheckComplete(), false, false);
 }
 
 void endWalk()
@@ -206,7 +206,7 @@ void endWalk()
             GrammarCheckWholeDocument();
             return;
         }
-        showEndMessage(GetDocumentSpellCheckErrorCount() > 0);
+        showEndMessage();
         return;
     }
     // The Check window closes and the session ends before the grammar check, as in Word.
@@ -215,7 +215,7 @@ void endWalk()
         GrammarCheckWholeDocument();
         return;
     }
-    showEndMessage(GetDocumentSpellCheckErrorCount() >= 0);
+    showEndMessage();
 }
 
 // The Pages errors of the body text as the checker finds them, without those whose first
@@ -291,7 +291,7 @@ void parts::checkAllDocument()
     }
     StopCheck(false);
     if (countFailed)
-        showEndMessage(false);
+        PopupMessage(App::strErrorNoTextFound(), QString(), false, false);
     else if (parts::grammarOption())
         GrammarCheckWholeDocument();
     else

@@ -7,6 +7,8 @@
 // or the change list take are passed on the way, never by calling back into the walk, so a
 // long run of them costs no stack.
 #include "analytics/GoogleAnalyticsMod.h"
+#include "bridges/HandlerLibraries.h"
+#include "bridges/WordBridgeFacet.h"
 #include "checking/CheckCommandsFacet.h"
 #include "checking/CheckWindowFacet.h"
 #include "checking/SpellingDataFacet.h"
@@ -235,6 +237,14 @@ private:
     bool option_ = false;
 };
 
+// Whether the Word library holds a mark it has not taken off yet.
+bool wordMarkOutstanding()
+{
+    const auto &library = facets::wordBridge().lectavoWordScript;
+    return library
+        && bridges::libraryProperty(library.get(), QStringLiteral("markedsteps")).toLongLong() > 0;
+}
+
 }  // namespace
 
 bool parts::grammarOption()
@@ -283,6 +293,7 @@ void LaunchCheck(CheckModes mode, CurrentApplications app)
         sameWordCount = 0;
         previousCheckedWord.clear();
         needToClose = false;
+        problemsFound = false;
         currentCheckItem = std::make_shared<CheckItem>();
         if (isAllMode(mode)) {
             CheckAll();
@@ -355,12 +366,14 @@ void LoadCheckAllError(std::int64_t number)
                     QStringLiteral("SpellingMod.LoadCheckAllError Incorrect: ") + w);
                 spellingError = true;
                 if (StringIsEqualToAnyOfArray(w, spellCheckIgnoreList)) {
+                    problemsFound = true;
                     checkAnywhereTextIndex = i + 1;
                     continue;
                 }
                 if (const ChangePair *pair = parts::changePairFor(w)) {
                     // Changed here and passed: the next turn takes the entry after it, so
                     // a pair is applied once at each position.
+                    problemsFound = true;
                     const QString newWord = RecaseLike(pair->replacement, w);
                     const CopiedChange change
                         = changeCopiedText(i, w, newWord, CheckItemTypes::Spelling);
@@ -528,6 +541,7 @@ void LoadCheckUI()
         if (currentCheckItem)
             LoadContextText(currentCheckItem->word);
         checkingAWord = true;
+        problemsFound = true;
         frmCheck::Show();
     });
 }
@@ -572,6 +586,10 @@ void StopCheck(bool fullEnd)
 {
     trace(QStringLiteral("StopCheck(") + yesNo(fullEnd) + u')');
     fw::guard("SpellingMod.StopCheck", [&] {
+        // A word the session marked in Word gets its colours back however the session ends:
+        // one that never opened its window, or ended on a failure, would leave it coloured.
+        if (!fullEnd && currentAppFocused == CurrentApplications::Word && wordMarkOutstanding())
+            UnhighlightCurrentWord();
         if (fullEnd) {
             if (currentAppFocused == CurrentApplications::Word
                 || currentAppFocused == CurrentApplications::Pages)
@@ -633,6 +651,8 @@ void CompleteCheckAnywhere()
             fw::Clipboard board;
             board.setText(text);
             board.Close();
+            // The window would show the old word behind the message until its OK.
+            frmCheck::Close();
             PopupMessage(App::strCorrectedTextNotPasted(), QString(), false, false);
         }
     });

@@ -24,6 +24,7 @@ void resetState()
     checkAnywhereTextIndex = 0;
     checkAnywhereText.clear();
     mistakesCorrected = false;
+    problemsFound = false;
     currentCheckMode = CheckModes::SpellingAtCaret;
     currentAppFocused = LectavoMod::CurrentApplications::Other;
     currentCheckItem.reset();

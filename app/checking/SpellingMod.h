@@ -74,6 +74,9 @@ inline std::int64_t checkAnywhereTextIndex = 0;
 // The copied text as it is to be pasted back, and whether a change was made in it.
 inline QString checkAnywhereText;
 inline bool mistakesCorrected = false;
+// Whether this session has met a problem (shown, or passed by the ignore or change list): its
+// end then says where it stopped, never "No mistakes found!", even when all were corrected.
+inline bool problemsFound = false;
 
 inline CheckModes currentCheckMode = CheckModes::SpellingAtCaret;
 inline LectavoMod::CurrentApplications currentAppFocused = LectavoMod::CurrentApplications::Other;

@@ -171,8 +171,12 @@ void LoadSpellingInfo(const QString &word, bool highlight)
                     StopCheck(true);
                 } else {
                     StopCheck(true);
-                    PopupMessage(
-                        App::strSpellCheckComplete(), App::strNoMistakesFound(), false, false);
+                    if (problemsFound)
+                        PopupMessage(
+                            App::strEndOfSelection(), App::strSpellCheckComplete(), false, false);
+                    else
+                        PopupMessage(
+                            App::strSpellCheckComplete(), App::strNoMistakesFound(), false, false);
                 }
             } else {
                 FindNextSpellingError();

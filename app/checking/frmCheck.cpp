@@ -306,8 +306,12 @@ Window::Window()
     txtDescriptionHp.setHasVerticalScrollbar(true);
     btnChangeHp.setEnabled(false);
     // The button hands the word to the desktop's dictionary application; without one that
-    // takes dict: addresses it could do nothing.
-    btnDictionary.setEnabled(DesktopHasDictionaryHandler());
+    // takes dict: addresses it could do nothing. It names its word once a lookup gives it one:
+    // until then its caption would show the placeholder, and a press would open the word an
+    // earlier window looked up.
+    dictionaryHandler_ = DesktopHasDictionaryHandler();
+    btnDictionary.setCaption(QString());
+    btnDictionary.setEnabled(false);
 
     gbExtra.setCaption(QStringLiteral(" "));
     progWheelDefWaiting.setParent(&gbExtra);

@@ -166,6 +166,7 @@ protected:
     bool CancelClosing(bool appQuitting) override;
 
 private:
+    bool dictionaryHandler_ = false;  // a desktop application opens dict: addresses
     // Close, Escape and the window manager's close: the session's end, one at a time.
     void endSession();
     void Layout();

@@ -118,6 +118,7 @@ void Window::UpdateLookup(const QString &word)
         const QString &lookup = SpellingMod::currentselectedword;
         btnDictionary.setCaption(texts::fillPlaceholder(App::strLookupX(), QStringLiteral("{0}"),
             u'"' + lookup + u'"', texts::Occurrences::All));
+        btnDictionary.setEnabled(dictionaryHandler_);
 
         qsizetype bold = -1;
         txtContext.setText(contextSentence(lookup, bold));

@@ -27,6 +27,15 @@ MyNSColorPanelMBS::MyNSColorPanelMBS()
     Confirmed = [this] {
         onConfirmed();
     };
+    Cancelled = [this] {
+        onCancelled();
+    };
+}
+
+void MyNSColorPanelMBS::opened()
+{
+    documentColoured_ = false;
+    openedColour_ = normalise(color());
 }
 
 void MyNSColorPanelMBS::flushPending()
@@ -94,6 +103,37 @@ void MyNSColorPanelMBS::onConfirmed()
     });
 }
 
+void MyNSColorPanelMBS::onCancelled()
+{
+    fw::guard("MyNSColorPanelMBS.Cancelled", [&] {
+        // A pick still waiting never reaches its colour.
+        tmrSettle_.setRunMode(fw::Timer::RunModes::Off);
+        pending_ = false;
+        App *app = App::existing();
+        if (!app)
+            return;
+        frmMain &w = app->mainWindow();
+        FormattingFacet &formatting = facets::formatting(w);
+        const bool changed = normalise(color()) != openedColour_;
+        // The panel shows the colour put back when it opens again; hidden, it applies nothing.
+        setColor(openedColour_);
+        if (formatting.textColourType != LectavoMod::ColourType::DocumentFont) {
+            if (changed) {
+                apply(openedColour_);
+                flushPending();
+            }
+            return;
+        }
+        const FormattingFacet::DocumentApplication &target = formatting.fontColourApplication;
+        if (documentColoured_) {
+            documentColoured_ = false;
+            formatting.FontColour(openedColour_, target);
+        }
+        if (!target.name.isEmpty())
+            facets::readingClipboard(w).SwitchToApp(target.name);
+    });
+}
+
 fw::Color MyNSColorPanelMBS::normalise(fw::Color picked)
 {
     switch (picked.value()) {
@@ -109,12 +149,17 @@ fw::Color MyNSColorPanelMBS::normalise(fw::Color picked)
 
 void MyNSColorPanelMBS::onChanged()
 {
+    // The opener sets the start colour while the panel may still be hidden.
+    if (Visible())
+        apply(normalise(color()));
+}
+
+void MyNSColorPanelMBS::apply(fw::Color picked)
+{
     fw::guard("MyNSColorPanelMBS.Changed", [&] {
-        // The opener sets the start colour while the panel may still be hidden.
         App *app = App::existing();
-        if (!Visible() || !app)
+        if (!app)
             return;
-        const fw::Color picked = normalise(color());
         frmMain &w = app->mainWindow();
         using Type = LectavoMod::ColourType;
         // Work left from reports for another colour is done first.

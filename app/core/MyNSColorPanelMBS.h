@@ -9,8 +9,10 @@
 // libraries) waits until the reports have settled for kSettleMs, so that one drag is one
 // change in the document, one event and one rebuild; the panel's OK does it at once. For the
 // document's font colour OK also gives the document the colour shown when none has gone to it
-// since the panel opened (the panel keeps its last colour, and choosing it again reports no
-// change), then gives the keyboard back to the document's application.
+// since the panel opened (choosing the colour it opened on reports no change), then gives the
+// keyboard back to the document's application. Cancel (Esc, the window's close button) drops
+// what waits and puts back the colour the panel opened on: in the document only when a pick
+// went to it, in the setting when a pick changed it.
 #pragma once
 
 #include "core/LectavoMod.h"
@@ -31,16 +33,21 @@ public:
     // Does now what the last reports left waiting (the panel reopens for another colour).
     void flushPending();
     bool hasPending() const { return pending_; }
-    // The panel opens anew (after flushPending): no colour has gone to the document since.
-    void opened() { documentColoured_ = false; }
+    // The panel opens anew on its start colour (after flushPending and setColor): no colour has
+    // gone to the document since, and Cancel puts this one back.
+    void opened();
 
 private:
     void onChanged();
     void onConfirmed();
+    void onCancelled();
+    // Gives the colour the panel is open for the colour picked (normalised), as a report does.
+    void apply(fw::Color picked);
 
     fw::Timer tmrSettle_ { kSettleMs };
     bool pending_ = false;
     LectavoMod::ColourType pendingType_ = LectavoMod::ColourType::DocumentFont;
     fw::Color pendingColour_;
     bool documentColoured_ = false;  // a font colour went to the document since opened()
+    fw::Color openedColour_;  // normalised
 };

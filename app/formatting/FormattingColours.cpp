@@ -59,7 +59,6 @@ void FormattingFacet::ShowColourPicker(
         const fw::Rect main = links.window.Bounds();
         // What the panel's last reports left waiting belongs to the colour it was open for.
         cPanel->flushPending();
-        cPanel->opened();
         textColourType = type;
         // The panel is about to take the front: the document meant is the one in front now.
         if (type == Type::DocumentFont)
@@ -77,8 +76,11 @@ void FormattingFacet::ShowColourPicker(
         if (type == Type::DocumentFont)
             top -= 10;
         cPanel->setTopFromBottom(top);
-        if (type != Type::DocumentFont)
-            cPanel->setColor(startColour);
+        // The start colour set on a panel still showing would count as the user's pick.
+        if (cPanel->Visible())
+            cPanel->Close();
+        cPanel->setColor(type == Type::DocumentFont ? lastFontColour : startColour);
+        cPanel->opened();
         cPanel->Show();
     });
 }

@@ -152,6 +152,7 @@ void FormattingFacet::FontColour(fw::Color colour)
 void FormattingFacet::FontColour(fw::Color colour, const DocumentApplication &target)
 {
     fw::guard("frmMain.FontColour", [&] {
+        lastFontColour = colour;
         sendEvent("FontColourSelected", "Font", "colour_value", hexColour(colour));
         const std::uint32_t v = colour.value();
         const QString r = QString::number(((v >> 16) & 0xFF) * 257);

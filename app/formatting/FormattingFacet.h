@@ -76,6 +76,10 @@ public:
     // Where the colour panel's font colour goes: the document application in front when Font
     // Colour was chosen, since the panel, a window of this program's, takes the front itself.
     DocumentApplication fontColourApplication;
+    // The font colour last given to a document, which the panel opens on for the next one:
+    // the panel's own colour may be white or another target's, and OK at once would give the
+    // text that colour.
+    fw::Color lastFontColour = fw::Color::Black();
 
     // The palette: a name to its member (the whole text, letter case ignored; None for any
     // other text), a member to its colour value (0 outside the palette; 0x01FFFFFF on a
@@ -105,8 +109,9 @@ public:
     void ShowHighlightColour();
 
     // The colour panel, placed beside the main window (under the Font button for the
-    // document's font colour), titled and showing startColour (but for the font colour). For
-    // the font colour it keeps the front document application as fontColourApplication.
+    // document's font colour), titled and showing startColour (the font colour last chosen for
+    // the document's font colour). For the font colour it keeps the front document application
+    // as fontColourApplication.
     void ShowColourPicker(LectavoMod::ColourType type, const QString &title, fw::Color startColour);
     void ShowFontColour();
     void ChangeHighlightTextColour();

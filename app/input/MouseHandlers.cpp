@@ -18,6 +18,7 @@
 #include "platform/framework/Screens.h"
 #include "platform/framework/StatusItem.h"
 #include "platform/framework/SystemLog.h"
+#include "platform/macos/FrontApplication.h"
 #include "prediction/PredictionFacet.h"
 #include "reading/ReadingClipboardFacet.h"
 #include "reading/ReadingFacet.h"
@@ -82,6 +83,11 @@ bool MyNSEventMonitor::MouseDownMethod(float x, float y, bool isLocal)
         MouseDownX = double(x);
         MouseDownY = double(y);
         if (isLocal) {
+            // The press may have brought the program's own window to the front, and the switch
+            // may not be reported yet: the command it presses must know the program holds the
+            // focus, or it acts on the program's own window in place of the user's
+            // application.
+            macos::FrontApplicationSource::catchUpAll();
             toolbarDrag.pressedInOwnWindow();
             return;
         }

@@ -76,9 +76,19 @@ bool isMp3Head(const QByteArray &head)
         && (static_cast<unsigned char>(head[1]) & 0xE0) == 0xE0;
 }
 
+// A failure of the online voice, with the caution sign: the information sign under an
+// "Error" line would say the opposite of its text.
+void errorBox(const QString &text)
+{
+    fw::MessageDialog box;
+    box.IconType = fw::MessageDialog::IconTypes::Caution;
+    box.Message = text;
+    box.ShowModal();
+}
+
 void showError(const QString &text)
 {
-    fw::MessageBox(GlobalMod::strError() + QStringLiteral(": ") + text);
+    errorBox(GlobalMod::strError() + QStringLiteral(": ") + text);
 }
 
 // Failures that mean the service could not be reached at all: no network, no name server, nobody
@@ -171,7 +181,7 @@ void MySonwellConnection::ContentReceived(
                     + QStringLiteral("the service refused the request (")
                     + QString::number(content.size()) + QStringLiteral(" bytes)"));
             } else {
-                fw::MessageBox(
+                errorBox(
                     QStringLiteral("Online voice server error ") + QString::number(httpStatus));
             }
         }
@@ -195,6 +205,7 @@ void MySonwellConnection::Error(std::int64_t number, const QString &message)
             : unreachable ? App::strOnlineVoiceUnreachable()
                           : message;
         fw::MessageDialog box;
+        box.IconType = fw::MessageDialog::IconTypes::Caution;
         box.Message = GlobalMod::strError() + QStringLiteral(" (") + QString::number(number)
             + QStringLiteral(")\n\n") + detail;
         // Without the internet the system's voices still read: one press gives the user one.
@@ -228,8 +239,7 @@ void MySonwellConnection::FileReceived(const QString &, std::int64_t httpStatus,
                 QStringLiteral("SonwellMod.MySonwellConnection.FileReceived Error (")
                 + QString::number(httpStatus)
                 + QStringLiteral("): the download was no MP3 audio; the file was not replaced"));
-            fw::MessageBox(
-                QStringLiteral("Online voice server error ") + QString::number(httpStatus));
+            errorBox(QStringLiteral("Online voice server error ") + QString::number(httpStatus));
         }
     });
 }

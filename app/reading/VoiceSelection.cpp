@@ -334,6 +334,17 @@ QString VoiceSelectionFacet::GetDefaultSystemVoiceFromLanguage(const QString &co
     return d ? QString::fromUtf8(d->name) : QStringLiteral("Daniel");
 }
 
+void VoiceSelectionFacet::ReloadVoices()
+{
+    keptVoiceID_ = currentVoice ? currentVoice->voiceID : QString();
+    // A failure of the loading's frame reaches the caller; the voice is kept for this loading
+    // only.
+    const std::unique_ptr<QString, void (*)(QString *)> forget(&keptVoiceID_, [](QString *id) {
+        id->clear();
+    });
+    LoadVoices(QString());
+}
+
 void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
 {
     VoicePlatform &p = *voicePlatform;
@@ -572,7 +583,9 @@ void VoiceSelectionFacet::LoadVoices(const QString &voiceName)
         const auto selectFirst = [&](const QString &name) {
             select(firstRowBeginningWith(menu, name));
         };
-        if (!voiceName.isEmpty())
+        if (!keptVoiceID_.isEmpty())
+            select(rowOfVoice(menu, ttsVoiceList, keptVoiceID_));
+        if (!found && !voiceName.isEmpty())
             selectFirst(voiceName);
         // A system voice stored under the row text of an earlier build, or of another interface
         // language, is still the voice the user chose.

@@ -84,6 +84,9 @@ public:
     // Rebuilds the engine objects, the voice list and the voice pop-up, then selects the row of
     // voiceName or, failing it, of the language's default voice.
     void LoadVoices(const QString &voiceName);
+    // LoadVoices after voices were installed, removed or chosen online: the voice in use stays
+    // when the new list still holds it, else the language's default voice is chosen.
+    void ReloadVoices();
     // Makes the pop-up's selected voice row the current voice and prepares its engine.
     void SetNewVoice();
     // Selects the system's voice of the interface language in the voice pop-up, the one a user
@@ -122,6 +125,7 @@ protected:
 private:
     frmMain &self();
     Links links;
+    QString keptVoiceID_;  // while ReloadVoices runs: the voice in use, chosen again if listed
 };
 
 namespace facets {

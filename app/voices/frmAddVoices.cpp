@@ -191,7 +191,7 @@ void frmAddVoices::LoadInstalledVoices(bool reload)
         frmMain *main = voices::mainWindowIfAny();
         if (reload) {
             if (main)
-                facets::voiceSelection(*main).LoadVoices(QString());
+                facets::voiceSelection(*main).ReloadVoices();
             fw::WindowInstance<frmVoices>::get().LoadVoiceList();
         }
         if (main)

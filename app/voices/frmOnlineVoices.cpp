@@ -135,7 +135,7 @@ void frmOnlineVoices::Closing()
         if (!voicesChanged)
             return;
         if (frmMain *main = voices::mainWindowIfAny())
-            facets::voiceSelection(*main).LoadVoices(QString());
+            facets::voiceSelection(*main).ReloadVoices();
         if (frmProgressWheel *wait = fw::WindowInstance<frmProgressWheel>::existing())
             wait->Close();
     });

@@ -216,7 +216,7 @@ void frmVoices::RemoveSelectedVoices()
             if (failed)
                 notRemoved << c.name;
         }
-        facets::voiceSelection(*main).LoadVoices(QString());
+        facets::voiceSelection(*main).ReloadVoices();
         LoadVoiceList();
         if (notRemoved.isEmpty())
             return;

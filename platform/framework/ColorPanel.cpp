@@ -1,37 +1,22 @@
-// The colour panel over Qt's colour dialog, kept as one non-modal window for the program.
-// Continuous reporting is the dialog with OK alone, where every colour counts at once and OK
-// only confirms and closes; otherwise it has OK and Cancel, and the colour counts on OK.
-// The dialog is made when the panel is first used beyond its title and kind: the program makes
-// its panel at the start and the user may never open it (the dialog's controls, pictures and
-// colour-name check cost some hundred KB that would stay).
+// The colour panel over Qt's colour dialog, kept as one non-modal window for the program, with
+// OK and Cancel. Continuous reporting is the dialog whose every colour counts at once: OK
+// confirms and closes, Cancel lets the owner put its colour back; otherwise the colour counts
+// on OK. The dialog is made when the panel is first used beyond its title and kind: the program
+// makes its panel at the start and the user may never open it (the dialog's controls, pictures
+// and colour-name check cost some hundred KB that would stay).
 #include "platform/framework/ColorPanel.h"
 
 #include "platform/framework/Guard.h"
 #include "platform/framework/Screens.h"
 
 #include <QColorDialog>
-#include <QDialogButtonBox>
 #include <QLayout>
-#include <QPushButton>
 
 #include <algorithm>
 #include <optional>
 #include <utility>
 
 namespace fw {
-
-namespace {
-
-// Continuous: every colour counts at once, so there is nothing to cancel; OK confirms.
-void showButtons(QColorDialog &dialog, bool continuous)
-{
-    dialog.setOption(QColorDialog::NoButtons, false);
-    auto *buttons = dialog.findChild<QDialogButtonBox *>();
-    if (QPushButton *cancel = buttons ? buttons->button(QDialogButtonBox::Cancel) : nullptr)
-        cancel->setVisible(!continuous);
-}
-
-}  // namespace
 
 class ColorPanel::Dialog
 {
@@ -76,7 +61,12 @@ private:
             if (panel.Confirmed)
                 guard("ColorPanel.Confirmed", panel.Confirmed);
         });
-        showButtons(*d, panel.continuous_);
+        // Cancel, Esc and the window's close button all reject the dialog.
+        QObject::connect(d, &QDialog::rejected, d, [&panel] {
+            if (panel.Cancelled)
+                guard("ColorPanel.Cancelled", panel.Cancelled);
+        });
+        d->setOption(QColorDialog::NoButtons, false);
     }
 
     ColorPanel &panel_;
@@ -123,8 +113,6 @@ void ColorPanel::setColor(Color c)
 void ColorPanel::setContinuous(bool on)
 {
     continuous_ = on;
-    if (QColorDialog *d = dialog_->ifMade())
-        showButtons(*d, on);
 }
 
 bool ColorPanel::Visible() const

@@ -1,9 +1,10 @@
 // The colour panel: one non-modal window in which the user picks a colour. With continuous
 // reporting on, every colour passed while dragging raises Changed; a colour set by code
 // raises it too when it differs, as the system panel does (handlers test Visible to tell).
-// Its OK button confirms the colour and closes the panel (Confirmed); a continuous panel has
-// no Cancel, since its colours have counted already, the other kind reports its colour on OK.
-// Main thread only.
+// Its OK button confirms the colour and closes the panel (Confirmed); Cancel, Esc and the
+// window's close button close it as cancelled (Cancelled), for a continuous panel too, whose
+// owner puts back what its picks changed; the other kind reports its colour on OK alone.
+// Close() from code is neither. Main thread only.
 #pragma once
 
 #include "platform/framework/Color.h"
@@ -54,6 +55,8 @@ public:
     std::function<void()> Changed;
     // Raised when the user has confirmed the colour with OK, once the panel has closed.
     std::function<void()> Confirmed;
+    // Raised when the user has cancelled the panel, once it has closed.
+    std::function<void()> Cancelled;
 
     // Picks a colour as the user does in the panel (tests).
     void pick(Color color);

@@ -108,6 +108,14 @@ void WordApplication::select(qsizetype start, qsizetype end)
 {
     selectionStart = std::clamp<qsizetype>(start, 0, document.size());
     selectionEnd = std::clamp<qsizetype>(end, selectionStart, document.size());
+    // As in Word, the caret never stands after the final paragraph mark: a range that took it
+    // in and is collapsed at its end leaves the caret before it, where the end of the document
+    // is.
+    if (selectionStart == selectionEnd && selectionStart == document.size() && document.size() > 0
+        && document.text().endsWith(QLatin1Char('\r'))) {
+        selectionStart = document.size() - 1;
+        selectionEnd = selectionStart;
+    }
     selectionKind = SelectionKind::Text;
 }
 
@@ -289,11 +297,8 @@ QVariant WordApplication::runHandler(HandlerInvocation &call)
         if (keepCaret)
             selectionStart
                 = std::min(p.value(QStringLiteral("currentposition")).toLongLong(), selectionEnd);
-        if (name.endsWith(QLatin1String("end")))
-            selectionStart = selectionEnd;
-        else
-            selectionEnd = selectionStart;
-        selectionKind = SelectionKind::Text;
+        const qsizetype at = name.endsWith(QLatin1String("end")) ? selectionEnd : selectionStart;
+        select(at, at);
         moveSelection({ selectionStart, selectionEnd });
     } else if (name == QLatin1String("nextword") || name == QLatin1String("nextwords")) {
         // nextwords marks as many words as its argument says, as one mark.

@@ -1113,9 +1113,9 @@ QVariant WordApplication::runStatements(
             case Op::CollapseSelection:
                 doc();
                 if (s.atEnd)
-                    selectionStart = selectionEnd;
+                    select(selectionEnd, selectionEnd);
                 else
-                    selectionEnd = selectionStart;
+                    select(selectionStart, selectionStart);
                 break;
             }
         } catch (const fw::Error &) {

@@ -9,6 +9,7 @@
 #include "bridges/WordBridgeFacet.h"
 #include "checking/SpellingDataFacet.h"
 #include "platform/macos/SystemConfigurationMBS.h"
+#include "reading/ReadingFacet.h"
 #include "reading/WordPatternsFacet.h"
 
 namespace {
@@ -393,6 +394,40 @@ TEST_F(CaretSessionTest, AtTheEndOfTheDocumentTheLastWordIsChecked)
         launch(CheckModes::SpellingAtCaret, CurrentApplications::Word);
         EXPECT_EQ(shownWords(), QStringList { QString::fromUtf8(c.shown) });
     }
+}
+
+// However the session ends (a failure, the program quitting, a window that never opened), the
+// word it marked gets its colours back; a session that marked nothing leaves the caret alone.
+TEST_F(CaretSessionTest, ASessionEndedAnyWayTakesItsMarkOff)
+{
+    openWord(QStringLiteral("Teh cat sat."), 0);
+    launch(CheckModes::SpellingAtCaret, CurrentApplications::Word);
+    ASSERT_EQ(colouredRuns(word->document), QStringList { "Teh" });
+    SpellingMod::StopCheck(false);
+    EXPECT_TRUE(colouredRuns(word->document).isEmpty());
+    EXPECT_EQ(word->document.undoDepth(), 0);
+    EXPECT_EQ(word->document.text(), QStringLiteral("Teh cat sat.\r"));
+
+    frmCheck::reset();
+    openWord(QStringLiteral("One two."), 2);
+    word->select(1, 3);
+    SpellingMod::currentAppFocused = CurrentApplications::Word;
+    SpellingMod::StopCheck(false);
+    EXPECT_EQ(word->selectionStart, 1);
+    EXPECT_EQ(word->selectionEnd, 3);
+}
+
+// Word's caret never stands after the document's final paragraph mark: a range collapsed at
+// the document's end leaves it before the mark, where the end of the document is.
+TEST_F(CaretSessionTest, TheCaretNeverStandsAfterTheFinalParagraphMark)
+{
+    openWord(QStringLiteral("The cat sat."), 0);
+    const qsizetype size = word->document.size();
+    word->select(size, size);
+    EXPECT_EQ(word->selectionStart, size - 1);
+    EXPECT_TRUE(facets::reading(main()).AtEndOfDoc(CurrentApplications::Word));
+    word->select(0, size);  // the whole document, its final mark with it
+    EXPECT_EQ(word->selectionEnd, size);
 }
 
 TEST_F(CaretSessionTest, AWordThatNeedsNothingAtTheEndOfTheDocumentEndsTheHomophoneCheck)

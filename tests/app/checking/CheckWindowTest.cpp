@@ -281,6 +281,14 @@ TEST_F(CheckWindowTest, TheSpellingTabShowsSuggestionsNoSuggestionsOrARepeatedWo
         // Without suggestions, and neither a homophone nor a meaning, nothing is looked up.
         EXPECT_EQ(SpellingMod::currentselectedword,
             c.lists ? QStringLiteral("colour") : QStringLiteral("untouched"));
+        // The Dictionary button never shows its placeholder, and without a lookup it names no
+        // word and cannot open one that an earlier window looked up.
+        EXPECT_FALSE(w.btnDictionary.Caption().contains(QStringLiteral("{0}")))
+            << w.btnDictionary.Caption().toStdString();
+        if (!c.lists) {
+            EXPECT_TRUE(w.btnDictionary.Caption().isEmpty());
+            EXPECT_FALSE(w.btnDictionary.Enabled());
+        }
     }
 }
 

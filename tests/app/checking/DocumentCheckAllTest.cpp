@@ -225,18 +225,51 @@ TEST_F(DocumentCheckAllTest, ADocumentWithoutErrorsSaysSo)
     }
 }
 
-TEST_F(DocumentCheckAllTest, AllCorrectedSaysNoMistakesAtTheEnd)
+TEST_F(DocumentCheckAllTest, TheEndSaysNoMistakesOnlyWhenTheCheckFoundNone)
 {
+    // What the user does with each error shown.
+    enum class Answer { Change, IgnoreAll, Next };
+    struct Case
+    {
+        const char *what;
+        const char *body;
+        Answer answer;
+        const char *end;
+    };
+    const Case cases[] = {
+        { "nothing found", "The cat sat on the mat.", Answer::Next,
+            "Spell check is complete / No mistakes found!" },
+        { "found and all corrected", "A colur and a colur.", Answer::Change,
+            "End of document / Spell check is complete" },
+        { "found and left", "A colur and a colur.", Answer::Next,
+            "End of document / Spell check is complete" },
+        // Last: the spell checker keeps a word ignored for the rest of its run.
+        { "found and ignored", "A colur and a colur.", Answer::IgnoreAll,
+            "End of document / Spell check is complete" },
+    };
     for (const CurrentApplications kind : bothApps) {
-        SCOPED_TRACE(appName(kind));
-        messages.clear();
-        frmCheck::reset();
-        open(kind, QStringLiteral("A colur here."));
-        launch(kind);
-        ASSERT_EQ(shownWords(), QStringList { "colur" });
-        SpellingMod::ChangeWord("colur", "colour", CheckItemTypes::Spelling);
-        EXPECT_EQ(text(kind).trimmed(), QStringLiteral("A colour here."));
-        EXPECT_EQ(messages, QStringList { "Spell check is complete / No mistakes found!" });
+        for (const Case &c : cases) {
+            SCOPED_TRACE(appName(kind) + ": " + c.what);
+            messages.clear();
+            frmCheck::reset();
+            SpellingMod::spellCheckIgnoreList.clear();
+            open(kind, QString::fromUtf8(c.body));
+            launch(kind);
+            for (int turn = 0; SpellingMod::checkingAWord && turn < 4; ++turn) {
+                ASSERT_EQ(shownWords().size(), turn + 1);
+                if (c.answer == Answer::Change)
+                    SpellingMod::ChangeWord("colur", "colour", CheckItemTypes::Spelling);
+                else if (c.answer == Answer::IgnoreAll)
+                    SpellingMod::IgnoreAllSpelling("colur");
+                else
+                    SpellingMod::MoveToNextError(true);
+            }
+            EXPECT_FALSE(SpellingMod::checkingAWord);
+            EXPECT_EQ(messages, QStringList { QString::fromUtf8(c.end) });
+            if (c.answer == Answer::Change) {
+                EXPECT_EQ(text(kind).trimmed(), QStringLiteral("A colour and a colour."));
+            }
+        }
     }
 }
 
@@ -281,7 +314,7 @@ TEST_F(DocumentCheckAllTest, ChangeAllOverManyRepeatsRunsInConstantStackDepth)
             ASSERT_NE(messageStack, nullptr);
             depths[run] = here - messageStack;
             EXPECT_EQ(shownWords(), QStringList { "teh" });
-            EXPECT_EQ(messages, QStringList { "Spell check is complete / No mistakes found!" });
+            EXPECT_EQ(messages, QStringList { "End of document / Spell check is complete" });
             EXPECT_EQ(text(kind).trimmed(), words.join(u' ').replace("teh", "the"));
             EXPECT_EQ(reportEntries().size() - entriesBefore, repeats[run])
                 << "one report entry a change";
@@ -330,7 +363,8 @@ TEST_F(DocumentCheckAllTest, APagesChangeListReplacementTakesTheLetterCaseOfTheW
     launch(CurrentApplications::Pages);
     EXPECT_TRUE(frmCheck::showings.empty());
     EXPECT_EQ(pages->body.text(), QStringLiteral("The cat and the dog, THE END"));
-    EXPECT_EQ(messages, QStringList { "Spell check is complete / No mistakes found!" });
+    // Corrected by the change list, yet found: the end says so.
+    EXPECT_EQ(messages, QStringList { "End of document / Spell check is complete" });
 }
 
 TEST_F(DocumentCheckAllTest, APagesChangeIntoTextHoldingALineBreakReachesTheDocument)

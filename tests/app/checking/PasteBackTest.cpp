@@ -57,6 +57,7 @@ protected:
         fw::setMessageDialogResponder([this](const fw::MessageDialog &dialog, fw::DesktopWindow *) {
             messages << dialog.Message;
             icons << dialog.IconType;
+            checkWindowBehind << (frmCheck::existing() && frmCheck::existing()->Visible());
             return fw::MessageDialog::Buttons::Action;
         });
         fw::Clipboard().setText(QStringLiteral("the user's own"));
@@ -87,6 +88,7 @@ protected:
     std::shared_ptr<Selection> selection;
     QStringList messages;
     QList<fw::MessageDialog::IconTypes> icons;
+    QList<bool> checkWindowBehind;  // at each message: whether the Check window showed
 };
 
 TEST_F(PasteBackTest, TheUsersClipboardIsTheirsDuringAndAfterACheck)
@@ -131,6 +133,7 @@ TEST_F(PasteBackTest, ASelectionTheUserChangedDuringTheCheckIsNotPastedOver)
         SCOPED_TRACE(c.name);
         keys->pasted.clear();
         messages.clear();
+        checkWindowBehind.clear();
         fw::Clipboard().setText(QStringLiteral("the user's own"));
         frmCheck::Window *w = check(QStringLiteral("Teh cat sat."));
         ASSERT_NE(w, nullptr);
@@ -139,8 +142,10 @@ TEST_F(PasteBackTest, ASelectionTheUserChangedDuringTheCheckIsNotPastedOver)
         EXPECT_TRUE(keys->pasted.isEmpty()) << "a paste at the caret would duplicate the text";
         EXPECT_EQ(fw::Clipboard().Text(), QStringLiteral("The cat sat."))
             << "the corrections wait on the clipboard";
-        EXPECT_TRUE(messages.contains(App::strCorrectedTextNotPasted()))
-            << messages.join(u'|').toStdString();
+        const qsizetype refused = messages.indexOf(App::strCorrectedTextNotPasted());
+        ASSERT_GE(refused, 0) << messages.join(u'|').toStdString();
+        // The message stands alone: no Check window behind it still shows the old word.
+        EXPECT_FALSE(checkWindowBehind.value(refused));
         EXPECT_FALSE(SpellingMod::checkingAWord);
     }
 }

@@ -429,6 +429,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadSpellingInfoTest,
         LoadCase { "misspelt copied text", CurrentApplications::Other, "colur", "", false, 1, false,
             true, false, { "<the checker's guesses>" }, { "LoadCheckUI" }, false }));
 
+TEST_F(SpellingSuggestionTest, ACorrectLastWordAfterAnErrorShownEndsAtTheSelectionNotNoMistakes)
+{
+    SpellingMod::LaunchCheck(SpellingMod::CheckModes::SpellingAll, CurrentApplications::Other);
+    SpellingMod::currentAppFocused = CurrentApplications::Other;
+    SpellingMod::currentCheckMode = SpellingMod::CheckModes::SpellingAll;
+    SpellingMod::checkAnywhereTextArray = { "colur", "colour" };
+    SpellingMod::checkAnywhereText = SpellingMod::checkAnywhereTextArray.join(u' ');
+    // The first word was shown to the user, who went on.
+    item().word = QStringLiteral("colur");
+    SpellingMod::LoadCheckUI();
+    SpellingMod::checkAnywhereTextIndex = 1;
+    SpellingMod::sessionCalls.clear();
+    SpellingMod::LoadSpellingInfo("colour", false);
+    EXPECT_TRUE(SpellingMod::sessionCalls.contains(
+        "PopupMessage(End of Selection, Spell check is complete, False, False)"))
+        << SpellingMod::sessionCalls.join(u'|').toStdString();
+    EXPECT_FALSE(SpellingMod::sessionCalls.contains(kNoMistakes));
+}
+
 TEST_F(SpellingSuggestionTest, ALookupThatCannotTellShowsNothingAndNeverEndsWithNoMistakes)
 {
     SpellingMod::currentAppFocused = CurrentApplications::Other;

@@ -15,6 +15,9 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +231,104 @@ TEST_F(ColourPanelTest, ReopeningForAnotherColourAppliesTheWaitingChangeFirst)
     EXPECT_EQ(events[0].parameters.Value(QStringLiteral("colour_value")).toString(),
         QStringLiteral("#336699"));
     EXPECT_EQ(facets::formatting(w).textColourType, Type::Homophone);
+}
+
+// Cancel, Esc and the window's close button put back the colour the panel opened on: in the
+// document only when a pick went to it, in a setting when a pick changed it; OK keeps the pick.
+TEST_F(ColourPanelTest, CancelPutsBackTheColourThePanelOpenedOnAndOkKeepsThePick)
+{
+    enum class Leave { Ok, Cancel, Escape, CloseButton };
+    struct Case
+    {
+        const char *what;
+        Type type;
+        std::uint32_t picked;  // 0: no pick
+        bool settled;  // the pick's wait is over before the panel is left
+        Leave leave;
+        QStringList fontEvents;  // the colours the document was given, in order
+        std::uint32_t setting;  // the setting's colour afterwards (not the font)
+    };
+    const Case cases[] = {
+        { "font: pick, Cancel", Type::DocumentFont, 0x00FF0000u, true, Leave::Cancel,
+            { "#FF0000", "#000000" }, 0 },
+        { "font: no pick, Cancel", Type::DocumentFont, 0, true, Leave::Cancel, {}, 0 },
+        { "font: pick still waiting, Cancel", Type::DocumentFont, 0x00FF0000u, false, Leave::Cancel,
+            {}, 0 },
+        { "font: pick, Esc", Type::DocumentFont, 0x00FF0000u, true, Leave::Escape,
+            { "#FF0000", "#000000" }, 0 },
+        { "font: pick, close button", Type::DocumentFont, 0x00FF0000u, true, Leave::CloseButton,
+            { "#FF0000", "#000000" }, 0 },
+        { "font: pick, OK", Type::DocumentFont, 0x00FF0000u, true, Leave::Ok, { "#FF0000" }, 0 },
+        { "homophone: pick, Cancel", Type::Homophone, 0x00FF0000u, true, Leave::Cancel, {},
+            0x00445566u },
+        { "homophone: pick still waiting, Esc", Type::Homophone, 0x00FF0000u, false, Leave::Escape,
+            {}, 0x00445566u },
+        { "homophone: no pick, Cancel", Type::Homophone, 0, true, Leave::Cancel, {}, 0x00445566u },
+        { "homophone: pick, OK", Type::Homophone, 0x00FF0000u, true, Leave::Ok, {}, 0x00FF0000u },
+        { "prediction back: pick, Cancel", Type::PredictBack, 0x00FF0000u, true, Leave::Cancel, {},
+            0x00020202u },
+        { "prediction back: pick, OK", Type::PredictBack, 0x00FF0000u, true, Leave::Ok, {},
+            0x00FF0000u },
+    };
+    frmMain &w = main();
+    fw::setDarkModeOverride(false);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        facets::formatting(w).lastFontColour = fw::Color::Black();
+        facets::checkControls(w).lblHomophoneExample.setTextColor(fw::Color(0x00445566u));
+        facets::predictionSettings(w).predictionForegroundColour = fw::Color(0x00010101u);
+        facets::predictionSettings(w).predictionBackgroundColour = fw::Color(0x00020202u);
+        facets::predictControls(w).rctPredictColour.setFillColor(fw::Color(0x00020202u));
+        panel().Close();
+        if (c.type == Type::DocumentFont)
+            facets::formatting(w).ShowFontColour();
+        else if (c.type == Type::Homophone)
+            facets::formatting(w).ChangeHomophoneColour();
+        else
+            facets::formatting(w).ChangePredictBackColour();
+        ASSERT_TRUE(panel().Visible());
+        events.clear();
+        if (c.picked)
+            panel().pick(fw::Color(c.picked));
+        if (c.settled)
+            clock().advance(MyNSColorPanelMBS::kSettleMs);
+        auto *buttons = panel().widget()->findChild<QDialogButtonBox *>();
+        ASSERT_NE(buttons, nullptr);
+        switch (c.leave) {
+        case Leave::Ok:
+            buttons->button(QDialogButtonBox::Ok)->click();
+            break;
+        case Leave::Cancel:
+            buttons->button(QDialogButtonBox::Cancel)->click();
+            break;
+        case Leave::Escape: {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(panel().widget(), &escape);
+        } break;
+        case Leave::CloseButton:
+            panel().widget()->close();
+            break;
+        }
+        EXPECT_FALSE(panel().Visible());
+        // Nothing is left waiting to reach a colour later.
+        clock().advance(MyNSColorPanelMBS::kSettleMs);
+        QStringList fontEvents;
+        for (const GoogleAnalyticsMod::UsageEvent &e : events)
+            if (e.name == QLatin1String("FontColourSelected"))
+                fontEvents << e.parameters.Value(QStringLiteral("colour_value")).toString();
+        EXPECT_EQ(fontEvents, c.fontEvents);
+        if (c.type == Type::DocumentFont) {
+            const std::uint32_t kept = c.leave == Leave::Ok && c.picked ? c.picked : 0x00000000u;
+            EXPECT_EQ(facets::formatting(w).lastFontColour.value() & 0xFFFFFFu, kept);
+        } else if (c.type == Type::Homophone) {
+            EXPECT_EQ(textOf(facets::checkControls(w).lblHomophoneExample), c.setting);
+        } else {
+            EXPECT_EQ(facets::predictionSettings(w).predictionBackgroundColour.value(), c.setting);
+            EXPECT_EQ(
+                facets::predictControls(w).rctPredictColour.FillColor().value().value(), c.setting);
+        }
+    }
+    fw::setDarkModeOverride(std::nullopt);
 }
 
 TEST_F(ColourPanelTest, TheClosingClosesThePanel)

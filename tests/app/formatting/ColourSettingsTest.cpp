@@ -130,11 +130,18 @@ TEST_F(ColourSettingsTest, EachButtonOpensThePanelForItsColour)
     EXPECT_FALSE(facets::checkControls(m).rctHomophoneExample.MouseDown(2, 2));
     EXPECT_TRUE(panel().Visible());
     EXPECT_EQ(facets::formatting(m).textColourType, Type::Homophone);
-    // The font colour: "Colour", and the panel keeps the colour it shows.
-    panel().setColor(fw::Color(0x00ABCDEFu));
+    // The font colour: "Colour", on black before any font colour was chosen, whatever the
+    // panel showed last (white at first, or another colour's): OK at once must not make the
+    // text invisible.
+    panel().setColor(fw::Color(0x00FFFFFFu));
     facets::formatting(m).ShowFontColour();
     EXPECT_EQ(facets::formatting(m).textColourType, Type::DocumentFont);
     EXPECT_EQ(panel().Title(), QStringLiteral("Colour"));
+    EXPECT_EQ(panel().color().value() & 0xFFFFFFu, 0u);
+    // Then on the font colour last chosen.
+    facets::formatting(m).FontColour(fw::Color(0x00ABCDEFu));
+    facets::formatting(m).ChangeHomophoneColour();
+    facets::formatting(m).ShowFontColour();
     EXPECT_EQ(panel().color().value() & 0xFFFFFFu, 0x00ABCDEFu);
     // The background button opens the palette in its reading mode.
     facets::highlightControls(m).btnChangeBackColour.setEnabled(true);

@@ -2,6 +2,7 @@
 // editing keys, the Calculator, the correction of a space before a sentence mark, and the
 // keys the program sends itself.
 #include "InputTestSupport.h"
+#include "core/FrontApplication.h"
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
 #include "input/DictationFacet.h"
@@ -81,6 +82,32 @@ TEST_F(KeyDownTest, KeysReadBeforeTheSwitchToTheirApplicationBeginItsWord)
     EXPECT_EQ(facets::input(w()).echoWordText, "th");
     ASSERT_FALSE(calls.isEmpty());
     EXPECT_EQ(calls.back(), "refresh \"th\"") << calls.join(u'|').toStdString();
+}
+
+// A press into the program's toolbar that has brought it to the front, the switch not reported
+// yet: the command pressed knows the program holds the focus, and the user's application is
+// still the one before it.
+TEST_F(KeyDownTest, APressIntoTheProgramsOwnWindowCatchesUpTheSwitchToIt)
+{
+    LateSwitch source;
+    InputFacet &input = facets::input(w());
+    if (!input.aEvents) {
+        input.aEvents = std::make_shared<MyCarbonApplicationEventsMBS>(w());
+        input.ConnectApplicationEvents(*input.aEvents);
+    }
+    facets::launch(w()).loading = false;
+    input.aEvents->Listen(source);
+    source.pending = QStringLiteral("mousepad");
+    source.arrive();
+    ASSERT_FALSE(input.lectavoHasFocus);
+    source.pending = GlobalMod::state().appTitle;
+    ASSERT_FALSE(source.pending.isEmpty());
+    macos::NSEventMBS press;
+    press.type = macos::NSEventMBS::LeftMouseDown;
+    macos::NSEventMonitorMBS::deliverLocal(press);
+    EXPECT_TRUE(source.pending.isEmpty()) << "the switch was not caught up";
+    EXPECT_TRUE(input.lectavoHasFocus);
+    EXPECT_EQ(GlobalMod::UsersApplicationName(), "mousepad");
 }
 
 TEST_F(KeyDownTest, KeySequencesGiveTheirEchoAndPredictionCalls)

@@ -337,6 +337,8 @@ TEST_F(OnlineVoiceTest, AServiceNobodyAnswersSaysTheInternetIsNeededAndOffersASy
         messages.clear();
         fw::setMessageDialogResponder([&](const fw::MessageDialog &d, fw::DesktopWindow *) {
             messages.push_back(d.Message);
+            // An error under the information sign would contradict itself.
+            EXPECT_EQ(d.IconType, fw::MessageDialog::IconTypes::Caution) << c.what;
             if (d.AlternateActionButton.Visible)
                 offers.push_back(d.AlternateActionButton);
             return fw::MessageDialog::Buttons::Action;

@@ -7,6 +7,7 @@
 #include "app/core/ShellTestSupport.h"
 #include "app/voices/VoicePackageFixture.h"
 #include "core/GlobalMod.h"
+#include "mainwindow/LayoutSpeech.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/Screens.h"
 #include "platform/framework/SpecialFolder.h"
@@ -436,6 +437,38 @@ TEST_F(VoiceWindowsTest, OnlineVoicesStoresEachChangeAndReloadsTheVoiceListOnClo
     w.Close();
     EXPECT_NE(facets::speechEngines(main()).sonwell, before);
     EXPECT_EQ(fw::WindowInstance<frmProgressWheel>::existing(), nullptr);
+}
+
+// Closing Online Voices after a change rebuilds the voice list; the voice the user reads with
+// stays when the list still holds it, rather than the language's default voice coming back.
+TEST_F(VoiceWindowsTest, ClosingOnlineVoicesKeepsTheVoiceInUse)
+{
+    VoiceSelectionFacet &voices = facets::voiceSelection(main());
+    fw::DesktopPopupMenu &menu = facets::speechControls(main()).cboVoiceName;
+    const QString before = voices.currentVoice ? voices.currentVoice->voiceID : QString();
+    // Another voice than the one the start chose, as the user picks it in the pop-up.
+    int other = -1;
+    for (int row = 0; row <= menu.LastRowIndex() && other < 0; ++row) {
+        bool ok = false;
+        const qlonglong index = menu.RowTagAt(row).toLongLong(&ok);
+        if (ok && index >= 0 && index < qlonglong(voices.ttsVoiceList.size())
+            && voices.ttsVoiceList[std::size_t(index)]->voiceID != before)
+            other = row;
+    }
+    ASSERT_GE(other, 0) << "one voice only";
+    menu.setSelectedRowIndex(other);
+    ASSERT_TRUE(voices.currentVoice);
+    const QString chosen = voices.currentVoice->voiceID;
+    ASSERT_NE(chosen, before);
+
+    frmOnlineVoices &w = fw::WindowInstance<frmOnlineVoices>::get();
+    w.voicesChanged = true;  // a voice ticked
+    w.Close();
+    ASSERT_TRUE(voices.currentVoice);
+    EXPECT_EQ(voices.currentVoice->voiceID.toStdString(), chosen.toStdString());
+    EXPECT_EQ(voices.ttsVoiceList[std::size_t(menu.RowTagAt(menu.SelectedRowIndex()).toLongLong())]
+                  ->voiceID,
+        chosen);
 }
 
 TEST_F(VoiceWindowsTest, ThePleaseWaitWindowStands200PointsBelowTheCentre)

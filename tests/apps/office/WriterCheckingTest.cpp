@@ -75,8 +75,8 @@ TEST_F(WriterCheckingTest, ASpellCheckChangesTheMisspeltWordInWriter)
     EXPECT_TRUE(frmCheck::showings[0].alternativesSp.contains(QStringLiteral("The")));
     SpellingMod::ChangeWord("Teh", "The", CheckItemTypes::Spelling);
     EXPECT_EQ(driver->text(), QStringLiteral("The cat sat on the mat.\r"));
-    // Every error corrected: the end is the one of a document with no mistakes, as in Word.
-    EXPECT_EQ(messages, QStringList { "Spell check is complete / No mistakes found!" });
+    // Every error corrected, yet one was found: the end says where the check stopped.
+    EXPECT_EQ(messages, QStringList { "End of document / Spell check is complete" });
     // The changed word is left in the document's own colour.
     for (qsizetype i = 0; i < 3; ++i)
         EXPECT_TRUE(driver->automaticColour(i)) << i;

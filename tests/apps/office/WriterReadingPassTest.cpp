@@ -4,6 +4,10 @@
 #include "WordDrivers.h"
 #include "app/support/AppFixture.h"
 #include "bridges/WordBridgeFacet.h"
+#include "checking/CheckCommandsFacet.h"
+#include "checking/CheckWindowFacet.h"
+#include "checking/SpellingMod.h"
+#include "checking/frmCheck.h"
 #include "core/App.h"
 #include "core/InstalledSoftwareFacet.h"
 #include "input/InputFacet.h"
@@ -320,6 +324,38 @@ TEST_F(WriterReadingPassTest, EachSpokenWordIsTheOneMarkedInWriterAndTheColoursC
     EXPECT_EQ(driver->text(), text + QLatin1Char('\r'));
     EXPECT_TRUE(log().failures().isEmpty())
         << log().failures().join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The user reads the document to its end and presses Check at once, without a click into it:
+// the check is of the document's last word, and its mark is gone when the window is closed.
+TEST_F(WriterReadingPassTest, CheckRightAfterPlayToTheEndOpensOnTheLastWordAndLeavesNoColour)
+{
+    const QString text = QStringLiteral("We went to the park today.\rThe dog had fun.");
+    if (!openAndStart(text))
+        GTEST_SKIP() << skipWhy.toStdString();
+    facets::reading(w()).highlightType = Highlight::Sentence;
+    facets::input(w()).currentApplicationType = Apps::Word;
+    driver->select(11, 11);
+    facets::reading(w()).PressPlay(QStringLiteral("test"));
+    ASSERT_TRUE(runPass()) << watched->calls.join(QLatin1Char('\n')).toStdString();
+    // Word's end of the document: the caret before the final paragraph mark, not after it.
+    EXPECT_TRUE(facets::reading(w()).AtEndOfDoc(Apps::Word));
+
+    facets::checkCommands(w()).PressCheck(false);
+    frmCheck::Window *check = frmCheck::existing();
+    ASSERT_NE(check, nullptr) << "no Check window; log: "
+                              << log().failures().join(u'\n').toStdString();
+    EXPECT_EQ(SpellingMod::currentCheckItem ? SpellingMod::currentCheckItem->word : QString(),
+        QStringLiteral("fun"));
+    check->PressClose();
+    EXPECT_EQ(frmCheck::existing(), nullptr);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        EXPECT_TRUE(driver->automaticColour(i)) << i;
+    EXPECT_EQ(driver->text(), text + QLatin1Char('\r'));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -426,7 +427,7 @@ TEST_F(ServicesTest, TheColourPanelsDialogIsMadeAtItsFirstUseWithWhatWasSetBefor
         auto *buttons = dialog->findChild<QDialogButtonBox *>();
         ASSERT_NE(buttons, nullptr);
         QPushButton *cancel = buttons->button(QDialogButtonBox::Cancel);
-        EXPECT_EQ(cancel && cancel->isVisible(), !continuous);
+        EXPECT_TRUE(cancel && cancel->isVisible());
         panel->pick(fw::Color::RGB(1, 2, 3));
         EXPECT_EQ(reported, 1) << "its reports reach the panel's handler";
         panel->setTitle(QStringLiteral("Highlight"));
@@ -436,36 +437,48 @@ TEST_F(ServicesTest, TheColourPanelsDialogIsMadeAtItsFirstUseWithWhatWasSetBefor
     }
 }
 
-// The panel's OK confirms: it closes the panel and says so once. A continuous panel offers no
-// Cancel (its colours have counted already); the other kind offers one, which confirms nothing
-// and reports no colour.
-TEST_F(ServicesTest, TheColourPanelsOkConfirmsAndClosesIt)
+// The panel's OK confirms: it closes the panel and says so once. Both kinds offer Cancel, and
+// Esc and the window's close button act as it: the panel closes, says it was cancelled, and
+// confirms nothing; the kind whose colour counts on OK reports none. Closed from code, it is
+// neither confirmed nor cancelled.
+TEST_F(ServicesTest, TheColourPanelsOkConfirmsAndItsCancelEscAndCloseCancel)
 {
+    enum class Press { Ok, Cancel, Escape, CloseButton, Code };
     struct Case
     {
+        const char *what;
         bool continuous;
-        QDialogButtonBox::StandardButton pressed;
+        Press press;
         std::vector<std::uint32_t> reported;  // by Changed, in order
         int confirmed;
+        int cancelled;
     };
     const Case cases[] = {
-        { true, QDialogButtonBox::Ok, { 0x00FF0000u }, 1 },
-        { false, QDialogButtonBox::Ok, { 0x00FF0000u }, 1 },
-        { false, QDialogButtonBox::Cancel, {}, 0 },
+        { "continuous OK", true, Press::Ok, { 0x00FF0000u }, 1, 0 },
+        { "once OK", false, Press::Ok, { 0x00FF0000u }, 1, 0 },
+        { "continuous Cancel", true, Press::Cancel, { 0x00FF0000u }, 0, 1 },
+        { "once Cancel", false, Press::Cancel, {}, 0, 1 },
+        { "continuous Esc", true, Press::Escape, { 0x00FF0000u }, 0, 1 },
+        { "continuous close button", true, Press::CloseButton, { 0x00FF0000u }, 0, 1 },
+        { "continuous closed by the program", true, Press::Code, { 0x00FF0000u }, 0, 0 },
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.continuous ? "continuous " : "once ")
-            + (c.pressed == QDialogButtonBox::Ok ? "OK" : "Cancel"));
+        SCOPED_TRACE(c.what);
         fw::ColorPanel panel;
         panel.setContinuous(c.continuous);
         std::vector<std::uint32_t> reported;
         int confirmed = 0;
+        int cancelled = 0;
         panel.Changed = [&] {
             reported.push_back(panel.color().value());
         };
         panel.Confirmed = [&] {
             EXPECT_FALSE(panel.Visible()) << "closed first";
             ++confirmed;
+        };
+        panel.Cancelled = [&] {
+            EXPECT_FALSE(panel.Visible()) << "closed first";
+            ++cancelled;
         };
         panel.Show();
         QApplication::processEvents();
@@ -474,17 +487,36 @@ TEST_F(ServicesTest, TheColourPanelsOkConfirmsAndClosesIt)
         QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
         QPushButton *cancel = buttons->button(QDialogButtonBox::Cancel);
         ASSERT_NE(ok, nullptr);
+        ASSERT_NE(cancel, nullptr);
         EXPECT_TRUE(ok->isVisible());
-        EXPECT_EQ(cancel && cancel->isVisible(), !c.continuous);
-        // Red comes into the dialog, as from its colour fields; then the button is pressed.
+        EXPECT_TRUE(cancel->isVisible());
+        // Red comes into the dialog, as from its colour fields; then the panel is left.
         auto *dialog = qobject_cast<QColorDialog *>(panel.widget());
         ASSERT_NE(dialog, nullptr);
         dialog->setCurrentColor(QColor(255, 0, 0));
-        buttons->button(c.pressed)->click();
+        switch (c.press) {
+        case Press::Ok:
+            ok->click();
+            break;
+        case Press::Cancel:
+            cancel->click();
+            break;
+        case Press::Escape: {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(dialog, &escape);
+        } break;
+        case Press::CloseButton:
+            dialog->close();
+            break;
+        case Press::Code:
+            panel.Close();
+            break;
+        }
         QApplication::processEvents();
         EXPECT_FALSE(panel.Visible());
         EXPECT_EQ(reported, c.reported);
         EXPECT_EQ(confirmed, c.confirmed);
+        EXPECT_EQ(cancelled, c.cancelled);
     }
 }
 
