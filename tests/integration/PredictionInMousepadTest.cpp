@@ -40,9 +40,9 @@ protected:
                          << " is not installed (scripts/debian-packages.txt lists it)";
         if (!bus)
             GTEST_SKIP() << "no dbus-daemon for a session bus";
+        // A desktop that does not come up is a failure with its reason, never a skip.
         const QString problem = desktop.start();
-        if (!problem.isEmpty())
-            GTEST_SKIP() << problem.toStdString();
+        ASSERT_TRUE(problem.isEmpty()) << "the desktop did not come up: " << problem.toStdString();
         ASSERT_TRUE(home.valid());
         // Mousepad, like any GTK program of the desktop, wants a session bus.
         home.setVariable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus->address());

@@ -112,6 +112,22 @@ protected:
             return heard->loud() > before;
         });
     }
+    // Presses Play and gives how much was heard from it to the end of its speech (loud
+    // samples), or 0 when nothing came.
+    std::int64_t heardOfOnePlay()
+    {
+        EXPECT_TRUE(waitUntil([&] {
+            return heard->quietFor(1500);
+        })) << "the speech before did not end";
+        const std::int64_t before = heard->loud();
+        pressPlay();
+        if (!heardAfter(before))
+            return 0;
+        EXPECT_TRUE(waitUntil([&] {
+            return heard->quietFor(1500);
+        })) << "the speech did not end";
+        return heard->loud() - before;
+    }
 
     Desktop desktop;
     ProgramHome home;
@@ -183,32 +199,36 @@ TEST_F(SelectionAndHotKeyProgramTest, ThePlayKeyOpensTheVoiceThatTheIdleProgramL
 
 TEST_F(SelectionAndHotKeyProgramTest, TextSelectedInAnotherApplicationIsNotRead)
 {
-    // The user selected words in one application and then went to another, where nothing is
-    // selected: the first still holds the PRIMARY selection.
+    // Play where nothing is selected says so: what that sounds like, to tell it from a reading.
     const Window behind = startClient(first);
     ASSERT_NE(behind, 0UL) << "the first typing client showed no window";
     ASSERT_TRUE(desktop.activate(behind));
+    const std::int64_t reason = heardOfOnePlay();
+    ASSERT_GT(reason, 0) << "Play with nothing selected said nothing";
+    ASSERT_TRUE(waitUntil([&] {
+        return first.presses("Ctrl+C") == 1;
+    })) << "no copy reached the application in front";
+
+    // The user selected words in one application and then went to another, where nothing is
+    // selected: the first still holds the PRIMARY selection.
     ASSERT_TRUE(first.select(QStringLiteral("The quick brown fox")));
     const Window inFront = startClient(second);
     ASSERT_NE(inFront, 0UL) << "the second typing client showed no window";
     ASSERT_TRUE(desktop.activate(inFront));
     ASSERT_NE(XGetSelectionOwner(desktop.x(), XA_PRIMARY), 0UL);
 
-    const std::int64_t before = heard->loud();
-    pressPlay();
+    const std::int64_t heardNow = heardOfOnePlay();
     // The copy is asked of the application in front, as for any application ...
     EXPECT_TRUE(waitUntil([&] {
         return second.presses("Ctrl+C") == 1;
     })) << "no copy reached the application in front";
-    EXPECT_EQ(first.presses("Ctrl+C"), 0);
-    // ... which has nothing selected, so nothing is read.
-    EXPECT_FALSE(integration::happensWithin(
-        [&] {
-            return heard->loud() > before;
-        },
-        3000))
+    EXPECT_EQ(first.presses("Ctrl+C"), 1);
+    // ... which has nothing selected, so what is heard is the same reason again, not the other
+    // application's selection (the same voice speaks the same text to the same samples).
+    EXPECT_NEAR(double(heardNow), double(reason), double(reason) * 0.05)
         << "the other application's selection was read";
 
+    const std::int64_t before = heard->loud();
     // Once the user selects in the application in front, that is read.
     ASSERT_TRUE(second.select(QStringLiteral("Jumps over")))
         << second.lines().join(u'|').toStdString();

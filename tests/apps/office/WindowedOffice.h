@@ -35,6 +35,13 @@ namespace officetest {
 class WindowedOffice
 {
 public:
+    // Whether start's explanation is of a program missing here (the case is skipped), not of a
+    // desktop or office that did not come up (the case fails with it).
+    static bool notInstalled(const QString &problem)
+    {
+        return problem.startsWith(QStringLiteral("no office is installed"))
+            || problem.contains(QStringLiteral("is not installed"));
+    }
     // Starts the desktop and the office; an explanation when either cannot run here, else "".
     // pipeName: the pipe it listens on, or "" for an office that listens on none; documents:
     // files it opens. Started again after stop(), on the same desktop and profile.

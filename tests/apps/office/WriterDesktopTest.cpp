@@ -60,8 +60,9 @@ TEST_F(WriterDesktopTest, WordActsOnTheWriterWindowInFront)
 {
     const QString pipe = privatePipe("front");
     const QString problem = desktop.start(pipe);
-    if (!problem.isEmpty())
+    if (officetest::WindowedOffice::notInstalled(problem))
         GTEST_SKIP() << problem.toStdString();
+    ASSERT_TRUE(problem.isEmpty()) << "the desktop did not come up: " << problem.toStdString();
     std::shared_ptr<office::OfficeConnection> connection = desktop.connect(pipe);
     ASSERT_TRUE(connection);
     const Reference<css::frame::XComponentLoader> loader(
@@ -151,7 +152,9 @@ TEST_F(WriterDesktopTest, AnOfficeStartedWithoutListeningIsAskedToAndReachedAgai
     const QString problem = desktop.start(QString(), { document });
     if (!problem.isEmpty()) {
         QFile::remove(document);
-        GTEST_SKIP() << problem.toStdString();
+        if (officetest::WindowedOffice::notInstalled(problem))
+            GTEST_SKIP() << problem.toStdString();
+        FAIL() << "the desktop did not come up: " << problem.toStdString();
     }
     const QString pipe = privatePipe("menu");
 
@@ -236,7 +239,9 @@ TEST_F(WriterDesktopTest, AStoppedOfficeCostsAFailedCallAndIsReachedAgainWhenItG
     const QString problem = desktop.start(pipe, { document });
     if (!problem.isEmpty()) {
         QFile::remove(document);
-        GTEST_SKIP() << problem.toStdString();
+        if (officetest::WindowedOffice::notInstalled(problem))
+            GTEST_SKIP() << problem.toStdString();
+        FAIL() << "the desktop did not come up: " << problem.toStdString();
     }
     macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
     macos::NSAppleScriptMBS library(bridges::wordLibrarySource({}));

@@ -138,8 +138,9 @@ TEST_F(WriterFontSizeTest, TheCommandsStepFromTheSizeTheUserSetInWriter)
     const QString pipe
         = QStringLiteral("lectavo-office-test-%1-fontsize").arg(QCoreApplication::applicationPid());
     const QString problem = desktop.start(pipe);
-    if (!problem.isEmpty())
+    if (officetest::WindowedOffice::notInstalled(problem))
         GTEST_SKIP() << problem.toStdString();
+    ASSERT_TRUE(problem.isEmpty()) << "the desktop did not come up: " << problem.toStdString();
     connection = desktop.connect(pipe);
     ASSERT_TRUE(connection);
 
