@@ -3,16 +3,10 @@
 // Change in the Check window, or close it from its title bar. The corrected text replaces the
 // selection once, its tab kept, and the user's own clipboard is theirs again; a selection the
 // user gave up meanwhile is not pasted over.
-#include "../support/PrivateBus.h"
-#include "RunningProgram.h"
-#include "Waiting.h"
+#include "InMousepad.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
-
-#include <map>
-#include <string>
 
 namespace {
 
@@ -20,7 +14,6 @@ using integration::Desktop;
 using integration::ProgramHome;
 using integration::stop;
 using integration::waitUntil;
-using testsupport::PrivateBus;
 
 // The Check button's middle in the toolbar window (the first button: the test puts it there),
 // and the Change button's in the Check window, from each window's top left.
@@ -31,81 +24,29 @@ constexpr int kChangeButtonY = 143;
 
 const QString kTyped = QStringLiteral("Teh\tcat sat.\n");
 
-class CheckInMousepadTest : public ::testing::Test
+class CheckInMousepadTest : public integration::InMousepad
 {
 protected:
-    static void SetUpTestSuite() { bus = PrivateBus::startForSuite(); }
-    static void TearDownTestSuite()
-    {
-        delete bus;
-        bus = nullptr;
-    }
-
     void SetUp() override
     {
-        for (const char *tool : { "mousepad", "xdotool", "xclip" }) {
-            paths[tool] = QStandardPaths::findExecutable(QLatin1String(tool));
-            if (paths[tool].isEmpty())
-                GTEST_SKIP() << tool << " is not installed (scripts/debian-packages.txt lists it)";
-        }
-        if (!bus)
-            GTEST_SKIP() << "no dbus-daemon for a session bus";
-        // A desktop that does not come up is a failure with its reason, never a skip.
-        const QString problem = desktop.start();
-        ASSERT_TRUE(problem.isEmpty()) << "the desktop did not come up: " << problem.toStdString();
-        ASSERT_TRUE(home.valid());
-        // Mousepad, like any GTK program of the desktop, wants a session bus.
-        home.setVariable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus->address());
         // Check first on the toolbar, where the test finds it.
         plist_t root = plist_new_dict();
         plist_t order = plist_new_array();
         plist_array_append_item(order, plist_new_string("toolCheck"));
         plist_dict_set_item(root, "ToolbarOrder", order);
-        ASSERT_TRUE(home.writePreferences(root));
-        plist_free(root);
-        ASSERT_TRUE(home.start(
-            program, desktop.display(), 90000, QStringLiteral(LECTAVO_MAIN_EDITION_PROGRAM)))
-            << program.readAllStandardError().toStdString();
-
-        document = home.environment().value(QStringLiteral("HOME")) + QStringLiteral("/doc.txt");
-        QFile file(document);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kTyped.toUtf8());
-        file.close();
-        editor.setProcessEnvironment(home.environment(desktop.display()));
-        editor.start(paths["mousepad"], { document });
-        ASSERT_TRUE(editor.waitForStarted(10000));
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                editorWindow = titled(editor.processId(), QStringLiteral("Mousepad"));
-                return editorWindow != 0;
-            },
-            30000))
-            << "Mousepad showed no window";
+        startBesideMousepad(
+            { "xdotool", "xclip" }, root, QStringLiteral("doc.txt"), kTyped.toUtf8());
+        if (IsSkipped() || HasFatalFailure())
+            return;
         toolbar = titled(program.processId(), QStringLiteral("Lectavo"));
         ASSERT_NE(toolbar, 0UL) << "the program's toolbar window is not on the screen";
     }
     void TearDown() override
     {
-        stop(editor);
-        stop(program);
+        InMousepad::TearDown();
         stop(clipboardOwner);
     }
 
-    // A framed window of process pid whose title holds part, or 0.
-    Window titled(qint64 pid, const QString &part)
-    {
-        for (const Window w : desktop.framedWindowsOf(pid)) {
-            char *name = nullptr;
-            const bool match = XFetchName(desktop.x(), w, &name) && name
-                && QString::fromUtf8(name).contains(part);
-            if (name)
-                XFree(name);
-            if (match)
-                return w;
-        }
-        return 0;
-    }
     // A window of the program that its window manager shows as a dialog (a message box).
     Window messageBox()
     {
@@ -140,39 +81,24 @@ protected:
         return {};
     }
 
-    QString run(const char *tool, const QStringList &arguments, const QByteArray &input = {})
-    {
-        QProcess p;
-        p.setProcessEnvironment(home.environment(desktop.display()));
-        p.start(paths[tool], arguments);
-        if (!p.waitForStarted(10000))
-            return {};
-        if (!input.isNull()) {
-            p.write(input);
-            p.waitForBytesWritten(10000);
-            p.closeWriteChannel();
-        }
-        p.waitForFinished(20000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
     void click(int x, int y)
     {
-        run("xdotool",
+        tools.run("xdotool",
             { QStringLiteral("mousemove"), QString::number(x), QString::number(y),
                 QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("click"),
                 QStringLiteral("1") });
     }
-    void key(const QString &keys) { run("xdotool", { QStringLiteral("key"), keys }); }
+    void key(const QString &keys) { tools.key(keys); }
     QString selection(const char *which)
     {
-        return run(
+        return tools.run(
             "xclip", { QStringLiteral("-o"), QStringLiteral("-selection"), QLatin1String(which) });
     }
     // The user's own clipboard, served by xclip as any application serves what it copied.
     void userCopies(const QString &text)
     {
         clipboardOwner.setProcessEnvironment(home.environment(desktop.display()));
-        clipboardOwner.start(paths["xclip"],
+        clipboardOwner.start(tools.path("xclip"),
             { QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
                 QStringLiteral("-quiet") });
         ASSERT_TRUE(clipboardOwner.waitForStarted(10000));
@@ -235,19 +161,9 @@ protected:
         });
     }
 
-    static PrivateBus *bus;
-    std::map<std::string, QString> paths;
-    Desktop desktop;
-    ProgramHome home;
-    QProcess program;
-    QProcess editor;
     QProcess clipboardOwner;
-    QString document;
-    Window editorWindow = 0;
     Window toolbar = 0;
 };
-
-PrivateBus *CheckInMousepadTest::bus = nullptr;
 
 TEST_F(CheckInMousepadTest, TheCorrectionReplacesTheSelectionOnceWithItsTabAndTheClipboardIsKept)
 {
@@ -310,7 +226,7 @@ TEST_F(CheckInMousepadTest, ATitleBarCloseEndsTheCheckAsCloseDoes)
     // Two errors: the window is still up after the first is changed.
     desktop.activate(editorWindow);
     key(QStringLiteral("ctrl+a"));
-    run("xdotool",
+    tools.run("xdotool",
         { QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
             QStringLiteral("Teh\tcat sat on teh mat.") });
     userCopies(QStringLiteral("the user's own"));

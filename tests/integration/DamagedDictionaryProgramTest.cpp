@@ -140,18 +140,7 @@ protected:
         return w.empty() ? 0 : w.front();
     }
     // The program's shown prediction window: a viewable window of its own without a title.
-    Window predictionWindow()
-    {
-        for (const Window w : desktop.framedWindowsOf(program.processId())) {
-            char *name = nullptr;
-            const bool titled = XFetchName(desktop.x(), w, &name) && name && *name;
-            if (name)
-                XFree(name);
-            if (!titled)
-                return w;
-        }
-        return 0;
-    }
+    Window predictionWindow() { return desktop.untitledFramedWindowOf(program.processId()); }
 
     testsupport::ThreadedLoopbackServer collector { [](LoopbackHttpServer &s) {
         s.on("/mp/collect", [](const LoopbackHttpServer::Request &) {

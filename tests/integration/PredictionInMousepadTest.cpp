@@ -3,10 +3,7 @@
 // suggestion it brings, F1. The word typed is replaced by the chosen one once, however long F1
 // is held: while it is down its grab takes the keys the program sends, and the Backspaces lost
 // there once left the first letter before the word ("bbecause").
-#include "../support/PrivateBus.h"
-#include "DesktopTools.h"
-#include "RunningProgram.h"
-#include "Waiting.h"
+#include "InMousepad.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,92 +18,25 @@ using integration::Desktop;
 using integration::ProgramHome;
 using integration::stop;
 using integration::waitUntil;
-using testsupport::PrivateBus;
 
-class PredictionInMousepadTest : public ::testing::Test
+class PredictionInMousepadTest : public integration::InMousepad
 {
 protected:
-    static void SetUpTestSuite() { bus = PrivateBus::startForSuite(); }
-    static void TearDownTestSuite()
-    {
-        delete bus;
-        bus = nullptr;
-    }
-
     void SetUp() override
     {
-        if (const QString missing = tools.find({ "mousepad", "xdotool" }); !missing.isEmpty())
-            GTEST_SKIP() << missing.toStdString()
-                         << " is not installed (scripts/debian-packages.txt lists it)";
-        if (!bus)
-            GTEST_SKIP() << "no dbus-daemon for a session bus";
-        // A desktop that does not come up is a failure with its reason, never a skip.
-        const QString problem = desktop.start();
-        ASSERT_TRUE(problem.isEmpty()) << "the desktop did not come up: " << problem.toStdString();
-        ASSERT_TRUE(home.valid());
-        // Mousepad, like any GTK program of the desktop, wants a session bus.
-        home.setVariable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus->address());
         plist_t root = plist_new_dict();
         plist_dict_set_item(root, "predict", plist_new_bool(1));
-        ASSERT_TRUE(home.writePreferences(root));
-        plist_free(root);
-        ASSERT_TRUE(home.start(
-            program, desktop.display(), 90000, QStringLiteral(LECTAVO_MAIN_EDITION_PROGRAM)))
-            << program.readAllStandardError().toStdString();
-
-        document = home.environment().value(QStringLiteral("HOME")) + QStringLiteral("/answer.txt");
-        QFile file(document);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.close();
-        tools.setEnvironment(home.environment(desktop.display()));
-        editor.setProcessEnvironment(home.environment(desktop.display()));
-        editor.start(tools.path("mousepad"), { document });
-        ASSERT_TRUE(editor.waitForStarted(10000));
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                editorWindow = titled(editor.processId(), QStringLiteral("Mousepad"));
-                return editorWindow != 0;
-            },
-            30000))
-            << "Mousepad showed no window";
+        startBesideMousepad({ "xdotool" }, root, QStringLiteral("answer.txt"), QByteArray());
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(desktop.activate(editorWindow));
         ASSERT_TRUE(waitUntil([&] {
             return desktop.hasKeyboard(editorWindow);
         })) << "Mousepad did not get the keyboard";
     }
-    void TearDown() override
-    {
-        stop(editor);
-        stop(program);
-    }
 
-    // A framed window of process pid whose title holds part, or 0.
-    Window titled(qint64 pid, const QString &part)
-    {
-        for (const Window w : desktop.framedWindowsOf(pid)) {
-            char *name = nullptr;
-            const bool match = XFetchName(desktop.x(), w, &name) && name
-                && QString::fromUtf8(name).contains(part);
-            if (name)
-                XFree(name);
-            if (match)
-                return w;
-        }
-        return 0;
-    }
     // The prediction window: a framed window of the program without a title.
-    Window predictionWindow()
-    {
-        for (const Window w : desktop.framedWindowsOf(program.processId())) {
-            char *name = nullptr;
-            const bool titledWindow = XFetchName(desktop.x(), w, &name) && name && *name;
-            if (name)
-                XFree(name);
-            if (!titledWindow)
-                return w;
-        }
-        return 0;
-    }
+    Window predictionWindow() { return desktop.untitledFramedWindowOf(program.processId()); }
     // What the screen shows of a window (the whole screen when w is the root); null while w
     // is not viewable.
     QImage grab(Window w)
@@ -152,18 +82,7 @@ protected:
         QFile file(document);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
-
-    static PrivateBus *bus;
-    integration::DesktopTools tools;
-    Desktop desktop;
-    ProgramHome home;
-    QProcess program;
-    QProcess editor;
-    QString document;
-    Window editorWindow = 0;
 };
-
-PrivateBus *PredictionInMousepadTest::bus = nullptr;
 
 TEST_F(PredictionInMousepadTest, F1GivesTheWordMeantOnceHoweverLongItIsHeld)
 {

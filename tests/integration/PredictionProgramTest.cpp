@@ -87,18 +87,7 @@ protected:
     }
     // The program's shown prediction window: a viewable window of its own other than the
     // toolbar window, on the screen.
-    Window predictionWindow()
-    {
-        for (const Window w : desktop.framedWindowsOf(program.processId())) {
-            char *name = nullptr;
-            const bool titled = XFetchName(desktop.x(), w, &name) && name && *name;
-            if (name)
-                XFree(name);
-            if (!titled)
-                return w;
-        }
-        return 0;
-    }
+    Window predictionWindow() { return desktop.untitledFramedWindowOf(program.processId()); }
     Window activeWindow()
     {
         Atom type = None;

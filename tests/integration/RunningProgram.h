@@ -137,6 +137,34 @@ public:
         return out;
     }
 
+    // A framed window of process pid without a title (the prediction window), or 0.
+    Window untitledFramedWindowOf(qint64 pid)
+    {
+        for (const Window w : framedWindowsOf(pid)) {
+            char *name = nullptr;
+            const bool titled = XFetchName(x_, w, &name) && name && *name;
+            if (name)
+                XFree(name);
+            if (!titled)
+                return w;
+        }
+        return 0;
+    }
+    // A framed window of process pid whose title holds part, or 0.
+    Window framedWindowTitled(qint64 pid, const QString &part)
+    {
+        for (const Window w : framedWindowsOf(pid)) {
+            char *name = nullptr;
+            const bool match
+                = XFetchName(x_, w, &name) && name && QString::fromUtf8(name).contains(part);
+            if (name)
+                XFree(name);
+            if (match)
+                return w;
+        }
+        return 0;
+    }
+
     // The managed windows of process pid that are mapped, framed or not, with their places
     // on the screen (of the content, without any frame).
     struct Mapped

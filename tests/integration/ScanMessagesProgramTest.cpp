@@ -119,16 +119,7 @@ protected:
     // A framed window of the program whose title holds part, or 0.
     Window titled(const QString &part)
     {
-        for (const Window w : desktop.framedWindowsOf(program.processId())) {
-            char *name = nullptr;
-            const bool match = XFetchName(desktop.x(), w, &name) && name
-                && QString::fromUtf8(name).contains(part);
-            if (name)
-                XFree(name);
-            if (match)
-                return w;
-        }
-        return 0;
+        return desktop.framedWindowTitled(program.processId(), part);
     }
     // A window of the program that the window manager shows as a dialog and whose title is
     // not a file dialog's: a message box.

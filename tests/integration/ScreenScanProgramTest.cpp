@@ -272,11 +272,12 @@ protected:
         return out;
     }
     // The whole screen into the build's screenshots folder, for a person to look at.
-    void keepScreen(const QString &name)
+    void keepScreen(const QString &name) { keepPicture(grab({ 0, 0, 1280, 800 }), name); }
+    static void keepPicture(const QImage &screen, const QString &name)
     {
         const QString folder = QStringLiteral(LECTAVO_BUILD_DIR "/screenshots");
         QDir().mkpath(folder);
-        grab({ 0, 0, 1280, 800 }).save(folder + QStringLiteral("/screen-scan-") + name + ".png");
+        screen.save(folder + QStringLiteral("/screen-scan-") + name + ".png");
     }
 
     // The highlight boxes drawn over the area: tinted pixels (the yellow highlight over white
@@ -374,6 +375,9 @@ protected:
     Seen watch(const Box &area, int ms, int quietMs = 2000)
     {
         Seen seen;
+        // Saved once the reading is over: writing a picture takes long enough on a loaded
+        // machine for a word's box to come and go unseen.
+        QImage kept;
         const auto start = std::chrono::steady_clock::now();
         auto lastDrawn = start;
         bool drawn = false;
@@ -390,7 +394,7 @@ protected:
                     if (!why.empty())
                         seen.misfits.push_back(wordsText(boxed) + ": " + why);
                     if (seen.boxed.size() == 2)
-                        keepScreen(QStringLiteral("reading-") + GetParam().name);
+                        kept = grab({ 0, 0, 1280, 800 });
                 }
             } else if (drawn && now - lastDrawn > std::chrono::milliseconds(quietMs)) {
                 seen.ended = true;
@@ -398,6 +402,8 @@ protected:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(15));
         }
+        if (!kept.isNull())
+            keepPicture(kept, QStringLiteral("reading-") + GetParam().name);
         return seen;
     }
     bool drawsSomething(const Box &area, int ms)
