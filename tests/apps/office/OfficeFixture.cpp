@@ -137,6 +137,8 @@ void SharedOffice::stop()
     if (!process_)
         return;
     if (process_->state() == QProcess::Running) {
+        // Its sockets once more: some appear only after it first listened.
+        testsupport::noteOfficeSockets(process_->processId());
         process_->terminate();
         if (!process_->waitForFinished(10000)) {
             process_->kill();

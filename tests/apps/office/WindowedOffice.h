@@ -149,6 +149,8 @@ public:
     void stop()
     {
         if (office_.state() != QProcess::NotRunning) {
+            // Its sockets once more: some appear only after it first listened.
+            testsupport::noteOfficeSockets(office_.processId());
             office_.terminate();
             if (!office_.waitForFinished(20000))
                 office_.kill();
