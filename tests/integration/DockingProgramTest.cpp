@@ -396,22 +396,44 @@ TEST_F(DockingProgramTest, DockedByADragAndBroughtBackFromTheTrayMenuTenTimes)
                     icons.front().top + icons.front().height / 2);
             clicked = std::chrono::steady_clock::now();
         };
-        clickIcon();
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                if (menuShown())
-                    return true;
-                if (std::chrono::steady_clock::now() - clicked > std::chrono::seconds(2))
-                    clickIcon();
-                return false;
-            },
-            20000))
-            << "a click on the tray icon opened no menu";
         // The keys go once the menu holds the keyboard: before, they would reach the window
-        // with the focus, and the menu would wait for keys already gone.
-        EXPECT_TRUE(waitUntil([&] {
-            return keyboardHeldByAnother();
-        })) << "the tray menu did not take the keyboard";
+        // with the focus, and the menu would wait for keys already gone. A menu that came up
+        // without the keyboard (its grab refused, as a loaded machine may let another grab
+        // stand at that moment: this test's own look at the keyboard grabs it an instant) is
+        // closed with a click beside it and opened again.
+        bool held = false;
+        for (int attempt = 0; attempt < 5 && !held; ++attempt) {
+            clickIcon();
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    if (menuShown())
+                        return true;
+                    if (std::chrono::steady_clock::now() - clicked > std::chrono::seconds(2))
+                        clickIcon();
+                    return false;
+                },
+                20000))
+                << "a click on the tray icon opened no menu";
+            // The menu asks for the keyboard as it comes up: looked at after that, not during.
+            const auto shown = std::chrono::steady_clock::now();
+            waitUntil([&] {
+                return std::chrono::steady_clock::now() - shown > std::chrono::milliseconds(300);
+            });
+            held = waitUntil(
+                [&] {
+                    return keyboardHeldByAnother();
+                },
+                5000);
+            if (!held) {
+                clickAt(640, 400);
+                waitUntil(
+                    [&] {
+                        return !menuShown();
+                    },
+                    5000);
+            }
+        }
+        EXPECT_TRUE(held) << "the tray menu did not take the keyboard";
         // Away from the menu, so that no entry is under the pointer: the keys choose.
         XTestFakeMotionEvent(x, -1, 200, 600, 0);
         XSync(x, False);
