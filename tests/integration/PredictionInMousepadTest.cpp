@@ -39,26 +39,7 @@ protected:
     Window predictionWindow() { return desktop.untitledFramedWindowOf(program.processId()); }
     // What the screen shows of a window (the whole screen when w is the root); null while w
     // is not viewable.
-    QImage grab(Window w)
-    {
-        Display *x = desktop.x();
-        XWindowAttributes a {};
-        int left = 0, top = 0;
-        Window child = 0;
-        if (!XGetWindowAttributes(x, w, &a) || a.map_state != IsViewable
-            || !XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &left, &top, &child))
-            return {};
-        XImage *image = XGetImage(x, DefaultRootWindow(x), left, top, unsigned(a.width),
-            unsigned(a.height), AllPlanes, ZPixmap);
-        if (!image)
-            return {};
-        QImage out(a.width, a.height, QImage::Format_RGB32);
-        for (int y = 0; y < a.height; ++y)
-            for (int i = 0; i < a.width; ++i)
-                out.setPixel(i, y, QRgb(XGetPixel(image, i, y)) | 0xff000000u);
-        XDestroyImage(image);
-        return out;
-    }
+    QImage grab(Window w) { return desktop.shown(w); }
     // Whether the image holds dark pixels (a caption or a word).
     static bool hasInk(const QImage &image)
     {

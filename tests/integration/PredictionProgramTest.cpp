@@ -189,30 +189,7 @@ protected:
     }
     // The window's content as the screen shows it; empty while it is not wholly on the screen
     // (parked, say).
-    QImage grab(Window w)
-    {
-        Display *x = desktop.x();
-        XWindowAttributes a {};
-        XWindowAttributes root {};
-        int left = 0, top = 0;
-        Window child = 0;
-        if (!XGetWindowAttributes(x, w, &a) || a.map_state != IsViewable
-            || !XGetWindowAttributes(x, DefaultRootWindow(x), &root)
-            || !XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &left, &top, &child)
-            || left < 0 || top < 0 || left + a.width > root.width || top + a.height > root.height)
-            return {};
-        // From the screen itself: the window's own contents need not be kept by the server.
-        XImage *image = XGetImage(x, DefaultRootWindow(x), left, top, unsigned(a.width),
-            unsigned(a.height), AllPlanes, ZPixmap);
-        if (!image)
-            return {};
-        QImage out(a.width, a.height, QImage::Format_RGB32);
-        for (int y = 0; y < a.height; ++y)
-            for (int i = 0; i < a.width; ++i)
-                out.setPixel(i, y, QRgb(XGetPixel(image, i, y)) | 0xff000000u);
-        XDestroyImage(image);
-        return out;
-    }
+    QImage grab(Window w) { return desktop.shown(w); }
     // The bands of rows of the image holding dark pixels (the key captions and the words),
     // each as its first and last row.
     static std::vector<std::pair<int, int>> inkBands(const QImage &image)

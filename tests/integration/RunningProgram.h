@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <chrono>
@@ -134,6 +136,33 @@ public:
             if (cardinals<long>(w, "_NET_FRAME_EXTENTS").size() == 4 && decorated(w))
                 out.push_back(w);
         }
+        return out;
+    }
+
+    // What the screen shows of a window (the whole screen for the root): null while it is not
+    // viewable or not wholly on the screen.
+    QImage shown(Window w)
+    {
+        Display *x = x_;
+        XWindowAttributes a {};
+        XWindowAttributes root {};
+        int left = 0, top = 0;
+        Window child = 0;
+        if (!XGetWindowAttributes(x, w, &a) || a.map_state != IsViewable
+            || !XGetWindowAttributes(x, DefaultRootWindow(x), &root)
+            || !XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &left, &top, &child)
+            || left < 0 || top < 0 || left + a.width > root.width || top + a.height > root.height)
+            return {};
+        // From the screen itself: the window's own contents need not be kept by the server.
+        XImage *image = XGetImage(x, DefaultRootWindow(x), left, top, unsigned(a.width),
+            unsigned(a.height), AllPlanes, ZPixmap);
+        if (!image)
+            return {};
+        QImage out(a.width, a.height, QImage::Format_RGB32);
+        for (int y = 0; y < a.height; ++y)
+            for (int i = 0; i < a.width; ++i)
+                out.setPixel(i, y, QRgb(XGetPixel(image, i, y)) | 0xff000000u);
+        XDestroyImage(image);
         return out;
     }
 
