@@ -13,10 +13,12 @@
 #include "platform/framework/SystemLog.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QTimer>
 
+#include <atomic>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -44,6 +46,7 @@ struct OfficeApplications::Answer
     bool writer = false;
     bool presentation = false;
     QString refusal;  // why no connection was made
+    bool held = false;  // the office process is stopped: not connected to now
 };
 
 // The office side of one connection: made, used and let go on its thread only, but for the
@@ -57,6 +60,10 @@ struct OfficeApplications::Link
     WriterWordApplication::FrontWindow frontWindow;
     // Posts a look-up to the main thread (any thread may call it): the office has gone.
     std::function<void()> dropped;
+    // The office process the connection reaches (0 until known), for any thread to ask
+    // whether it is stopped.
+    std::atomic<qint64> officePid { 0 };
+    bool officeHeld() const { return processHeld(officePid.load()); }
 
     std::mutex mutex;
     std::optional<Answer> answer;
@@ -80,8 +87,17 @@ void OfficeApplications::Link::lookUp(quint64 generation, quint64 request)
             std::lock_guard lock(mutex);
             abort = nullptr;
         }
+        officePid = officePipeListener(pipeName);
+        if (officeHeld()) {
+            // A connection would wait for it to go on: not tried until it does.
+            found.refusal = QStringLiteral("the office on %1 is stopped").arg(pipeName);
+            found.held = true;
+            std::lock_guard lock(mutex);
+            answer = found;
+            return;
+        }
         QString why;
-        connection = OfficeConnection::connect(pipeName, std::chrono::milliseconds(2000), &why);
+        connection = OfficeConnection::connect(pipeName, connectBound, &why);
         if (!connection) {
             found.refusal = why;
             std::lock_guard lock(mutex);
@@ -133,15 +149,19 @@ public:
                 return application.runStatements(lines, copy);
             });
     }
-    // The office did not answer: every call fails at once from now on.
+    // The connection has ended: every call fails at once from now on.
     void abandon() { abandoned_ = true; }
     // Called on the main thread after a call that ran out of its bound, outside the call.
     std::function<void()> onNoAnswer;
+    // Whether the office is known not to answer now (stopped, or a look-up long unanswered):
+    // a call then fails at once instead of waiting out its bound.
+    std::function<bool()> unreachable;
+    std::chrono::milliseconds bound = callBound;
 
 private:
     template <class Call> QVariant run(QHash<QString, QVariant> &properties, Call call)
     {
-        if (abandoned_)
+        if (abandoned_ || (unreachable && unreachable()))
             notRunning();
         struct Box
         {
@@ -164,9 +184,13 @@ private:
                     box->error = std::current_exception();
                 }
             },
-            callBound);
+            bound,
+            // An office stopped meanwhile answers nothing until it goes on: not waited for.
+            [link = link_] {
+                return link->officeHeld();
+            });
         if (outcome != OfficeThread::Outcome::Done) {
-            abandoned_ = true;
+            // The call may still run; until it ends, the thread refuses the next ones at once.
             if (onNoAnswer)
                 QTimer::singleShot(0, onNoAnswer);
             notRunning();
@@ -231,6 +255,15 @@ void OfficeApplications::stop()
     endConnection();
 }
 
+void OfficeApplications::setBounds(std::chrono::milliseconds call, std::chrono::milliseconds answer)
+{
+    callBound_ = call;
+    answerBound_ = answer;
+    for (Proxy *proxy : { word_.get(), powerPointProxy_.get() })
+        if (proxy)
+            proxy->bound = call;
+}
+
 bool OfficeApplications::looking() const
 {
     return timer_ && timer_->isActive();
@@ -284,6 +317,16 @@ void OfficeApplications::endConnection()
         powerPointProxy_->abandon();
     word_.reset();
     powerPointProxy_.reset();
+    if (thread_ && !thread_->idle()) {
+        // Ending the bridge ends a call that waits for the office, so the thread can end.
+        std::function<void()> abort;
+        {
+            std::lock_guard lock(link_->mutex);
+            abort = link_->abort;
+        }
+        if (abort)
+            abort();
+    }
     // The office side goes with the thread, on it, once the call it may run is over.
     link_.reset();
     thread_.reset();
@@ -293,23 +336,25 @@ void OfficeApplications::endConnection()
     lookUpsAnswered_ = lookUpsAsked_;
 }
 
-void OfficeApplications::abandon()
+bool OfficeApplications::unreachable() const
 {
     if (!thread_)
-        return;
+        return false;
+    return link_->officeHeld() || thread_->stuck()
+        || (lookupPending_ && lookupWaiting_.isValid()
+            && lookupWaiting_.elapsed() > answerBound_.count());
+}
+
+void OfficeApplications::notAnswering()
+{
     if (!toldNotAnswering_)
-        logLine(QStringLiteral("the office on %1 does not answer; it is looked for again")
-                    .arg(pipeName_));
+        logLine(
+            QStringLiteral("the office on %1 does not answer; it is asked again").arg(pipeName_));
     toldNotAnswering_ = true;
-    std::function<void()> abort;
-    {
-        std::lock_guard lock(link_->mutex);
-        abort = link_->abort;
-    }
-    // Ending the bridge ends the call that waits for the office, so the thread can end.
-    if (abort)
-        abort();
-    endConnection();
+    // Its connection is kept: once the office goes on, the next look-up it answers brings its
+    // applications back.
+    answering_ = false;
+    setRegistered(false, false);
 }
 
 void OfficeApplications::askRunningOfficeToListen()
@@ -331,8 +376,16 @@ void OfficeApplications::askRunningOfficeToListen()
 void OfficeApplications::refreshConnection(bool wait)
 {
     takeAnswer();
-    if (thread_ && thread_->stuck())
-        abandon();
+    if (thread_ && processGone(link_->officePid.load()))
+        // Its bridge may not have told yet: looked for afresh.
+        endConnection();
+    if (thread_ && unreachable()) {
+        notAnswering();
+        // A stopped office is not asked until it goes on; a busy one keeps the look-up it has.
+        if (!link_->officeHeld())
+            lookUp(false);
+        return;
+    }
     if (!thread_) {
         const QString socket = officePipeSocketPath(pipeName_);
         // No office listening is the usual case, and no news.
@@ -382,8 +435,14 @@ void OfficeApplications::refreshConnection(bool wait)
         for (Proxy *proxy : { word_.get(), powerPointProxy_.get() })
             proxy->onNoAnswer = [this, alive = std::weak_ptr<bool>(alive_), proxy] {
                 if (alive.lock() && (proxy == word_.get() || proxy == powerPointProxy_.get()))
-                    abandon();
+                    notAnswering();
             };
+        for (Proxy *proxy : { word_.get(), powerPointProxy_.get() }) {
+            proxy->unreachable = [this] {
+                return unreachable();
+            };
+            proxy->bound = callBound_;
+        }
         powerPoint_ = std::make_unique<ImpressRegistration>(powerPointProxy_);
     }
     lookUp(wait);
@@ -397,6 +456,8 @@ void OfficeApplications::lookUp(bool again)
         return;
     const bool connecting = !answering_;
     const quint64 request = ++lookUpsAsked_;
+    if (!lookupPending_)
+        lookupWaiting_.start();
     lookupPending_ = thread_->post(
         [link = link_.get(), generation = generation_, request, alive = std::weak_ptr<bool>(alive_),
             this] {
@@ -411,7 +472,10 @@ void OfficeApplications::lookUp(bool again)
                     },
                     Qt::QueuedConnection);
         },
-        connecting ? connectBound : lookupBound);
+        connecting ? connectBound : answerBound_);
+    if (!lookupPending_)
+        // Refused: a call still holds the thread; asked again at the next round.
+        lookUpsAnswered_ = lookUpsAsked_;
 }
 
 void OfficeApplications::takeAnswer()

@@ -12,14 +12,16 @@
 // once per office process (OfficeListening.h).
 // Every office call runs on the connection's own thread (OfficeThread.h): a look-up never holds
 // the main thread, which takes the last answer that thread has; a handler call waits for its
-// answer at most callBound. An office that does not answer within a bound (loading a large
-// document, stopped) is taken as not running: its connection is ended, the applications are
-// unregistered, calls fail at once, and it is looked for again at the next round. Main thread
-// only.
+// answer at most callBound. An office that does not answer (stopped, as the kernel tells at
+// once, or busy loading a large document past a bound) is taken as not running: the
+// applications are unregistered and calls fail at once, while its connection is kept and asked
+// again, so that it is back as soon as it answers. A slow machine only makes the answers later.
+// Main thread only.
 #pragma once
 
 #include "platform/apps/office/WriterWordApplication.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <chrono>
@@ -36,14 +38,20 @@ class OfficeThread;
 class OfficeApplications
 {
 public:
-    // How long a look-up may take on the office's thread before the office counts as not
-    // answering: one of a connection, and the question which documents are open.
-    static constexpr std::chrono::milliseconds connectBound { 3000 };
-    static constexpr std::chrono::milliseconds lookupBound { 1500 };
+    // How long a connection may take on the office's thread before it is given up (nobody
+    // waits for it), and how long a look-up may stay unanswered before the office counts as
+    // not answering.
+    static constexpr std::chrono::milliseconds connectBound { 10000 };
+    static constexpr std::chrono::milliseconds answerBound { 3000 };
     // How long refresh waits for the look-up it asks for, when the office answered the last.
     static constexpr std::chrono::milliseconds refreshWait { 250 };
     // How long a handler call (reading or writing a document) waits for the office.
     static constexpr std::chrono::milliseconds callBound { 3000 };
+
+    // Tests give far longer bounds, so that a case that waited one out would not end.
+    void setBounds(std::chrono::milliseconds call, std::chrono::milliseconds answer);
+    // The number of connections made to the office so far.
+    quint64 connectionsMade() const { return generation_; }
 
     // The program's own, kept to the end of the process.
     static OfficeApplications &shared();
@@ -93,8 +101,10 @@ private:
     void lookUp(bool again);
     void takeAnswer();
     void apply(const Answer &answer);
-    // The office did not answer within a bound: its connection is ended and looked for anew.
-    void abandon();
+    // Whether the office is stopped, or a call or look-up has gone unanswered past its bound.
+    bool unreachable() const;
+    // The office does not answer now: its applications go until it answers a look-up.
+    void notAnswering();
     void endConnection();
     void setRegistered(bool word, bool powerPoint);
     void askRunningOfficeToListen();
@@ -108,7 +118,10 @@ private:
     std::shared_ptr<Proxy> powerPointProxy_;
     std::unique_ptr<ImpressRegistration> powerPoint_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::chrono::milliseconds callBound_ = callBound;
+    std::chrono::milliseconds answerBound_ = answerBound;
     bool lookupPending_ = false;
+    QElapsedTimer lookupWaiting_;  // since the oldest look-up unanswered was asked
     bool answering_ = false;
     quint64 generation_ = 0;
     quint64 lookUpsAsked_ = 0;

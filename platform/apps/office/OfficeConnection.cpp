@@ -7,6 +7,7 @@
 #include "platform/apps/office/OfficeSession.h"
 #include "platform/framework/SystemLog.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
@@ -19,12 +20,15 @@
 #include <com/sun/star/lang/XEventListener.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
+#include <fcntl.h>
 #include <future>
 #include <mutex>
 #include <rtl/bootstrap.hxx>
 #include <rtl/ref.hxx>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -244,6 +248,65 @@ OfficeConnection::OfficeConnection()
 OfficeConnection::~OfficeConnection()
 {
     close();
+}
+
+qint64 officePipeListener(const QString &pipeName)
+{
+    const QString socketPath = officePipeSocketPath(pipeName);
+    if (!unsafePipeReason(socketPath).isEmpty())
+        return 0;
+    const QByteArray path = QFile::encodeName(socketPath);
+    sockaddr_un address {};
+    if (path.size() >= qsizetype(sizeof address.sun_path))
+        return 0;
+    address.sun_family = AF_UNIX;
+    std::copy(path.begin(), path.end(), address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return 0;
+    // A connection to a listening socket is made by the kernel, also while the office is
+    // stopped, and names the process that listens; it is closed before anything is said on it.
+    qint64 pid = 0;
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) {
+        ucred peer {};
+        socklen_t size = sizeof peer;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid())
+            pid = peer.pid;
+    }
+    ::close(fd);
+    return pid;
+}
+
+namespace {
+// The state letter of a process's status ('R', 'S', 'T', 'Z', ...); 0 when it is not there.
+char processStateLetter(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    // "pid (name) S ...": the name may hold anything, so the state follows its last ')'.
+    const QByteArray line = status.read(512);
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0 || close + 2 >= line.size())
+        return '?';
+    return line.at(close + 2);
+}
+}  // namespace
+
+bool processHeld(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+    const char state = processStateLetter(pid);
+    return state == 'T' || state == 't';
+}
+
+bool processGone(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+    const char state = processStateLetter(pid);
+    return state == 0 || state == 'Z' || state == 'X';
 }
 
 std::unique_ptr<OfficeConnection> OfficeConnection::connect(

@@ -3,6 +3,7 @@
 // thread left behind (stuck in a call at its owner's end) still has it.
 #include "platform/apps/office/OfficeThread.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -106,7 +107,8 @@ OfficeThread::~OfficeThread()
     state_->changed.notify_all();
 }
 
-OfficeThread::Outcome OfficeThread::call(std::function<void()> job, std::chrono::milliseconds bound)
+OfficeThread::Outcome OfficeThread::call(
+    std::function<void()> job, std::chrono::milliseconds bound, const std::function<bool()> &giveUp)
 {
     const auto until = Clock::now() + bound;
     auto ticket = std::make_shared<Ticket>();
@@ -116,9 +118,23 @@ OfficeThread::Outcome OfficeThread::call(std::function<void()> job, std::chrono:
         return Outcome::Refused;
     state_->queue.push_back({ std::move(job), bound, ticket });
     state_->changed.notify_all();
-    const bool done = state_->changed.wait_until(lock, until, [&] {
-        return ticket->done;
-    });
+    bool done = false;
+    for (;;) {
+        const auto slice
+            = giveUp ? std::min(until, Clock::now() + std::chrono::milliseconds(20)) : until;
+        done = state_->changed.wait_until(lock, slice, [&] {
+            return ticket->done;
+        });
+        if (done || Clock::now() >= until)
+            break;
+        lock.unlock();
+        const bool stop = giveUp();
+        lock.lock();
+        if (stop) {
+            done = ticket->done;
+            break;
+        }
+    }
     ticket->waiting = false;
     ticket->givenUp = !done;
     return done ? Outcome::Done : Outcome::TimedOut;

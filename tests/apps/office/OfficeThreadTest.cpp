@@ -121,6 +121,40 @@ TEST(OfficeThreadTest, ACallPastItsBoundFailsAndTheNextAreRefusedUntilItEnds)
     EXPECT_TRUE(ran);
 }
 
+// A caller that is told the office cannot answer (it is stopped) stops waiting long before its
+// bound, and the call it left counts as past its bound.
+TEST(OfficeThreadTest, ACallerToldToGiveUpStopsWaitingBeforeItsBound)
+{
+    OfficeThread thread;
+    Latch latch;
+    std::promise<void> started;
+    std::atomic<bool> held { false };
+    std::atomic<int> asked { 0 };
+    std::thread holder([&] {
+        started.get_future().wait();
+        held = true;
+    });
+    // Past the hang bound only if the caller ignored what it was told.
+    EXPECT_EQ(thread.call(
+                  [&] {
+                      started.set_value();
+                      latch.wait();
+                  },
+                  24h,
+                  [&] {
+                      ++asked;
+                      return held.load();
+                  }),
+        OfficeThread::Outcome::TimedOut);
+    holder.join();
+    EXPECT_GT(asked.load(), 0);
+    EXPECT_TRUE(thread.stuck());
+    EXPECT_EQ(thread.call([] {}, hang), OfficeThread::Outcome::Refused);
+    latch.open();
+    ASSERT_TRUE(thread.waitIdle(hang));
+    EXPECT_FALSE(thread.stuck());
+}
+
 TEST(OfficeThreadTest, APostedCallPastItsBoundMakesTheThreadStuck)
 {
     OfficeThread thread;

@@ -261,6 +261,8 @@ TEST_F(WriterDesktopTest, AStoppedOfficeCostsAFailedCallAndIsReachedAgainWhenItG
                                     return 0ul;
                                 },
         {} };
+    // Were a stopped office waited for, the case would not end.
+    applications.setBounds(std::chrono::hours(24), std::chrono::hours(24));
     applications.start();
     ASSERT_TRUE(testsupport::pumpEventsUntil(
         [&] {
@@ -268,6 +270,7 @@ TEST_F(WriterDesktopTest, AStoppedOfficeCostsAFailedCallAndIsReachedAgainWhenItG
         },
         60000));
     EXPECT_EQ(allText(), read);
+    const quint64 connections = applications.connectionsMade();
 
     {
         Stopped stopped(desktop.processId());
@@ -311,6 +314,8 @@ TEST_F(WriterDesktopTest, AStoppedOfficeCostsAFailedCallAndIsReachedAgainWhenItG
             60000))
             << "the office let go on was not reached again";
         EXPECT_EQ(allText(), read);
+        EXPECT_EQ(applications.connectionsMade(), connections)
+            << "the connection was given up while the office was stopped";
     }
     applications.stop();
     macos::unregisterAllScriptableApplications();
