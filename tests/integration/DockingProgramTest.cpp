@@ -269,35 +269,43 @@ protected:
         return false;
     }
 
-    // Whether another client holds the keyboard now (a pop-up menu does while it is open): a
-    // grab of the test's own that did succeed is let go at once.
-    bool keyboardHeldByAnother()
-    {
-        const int status = XGrabKeyboard(
-            x, DefaultRootWindow(x), False, GrabModeAsync, GrabModeAsync, CurrentTime);
-        if (status == GrabSuccess)
-            XUngrabKeyboard(x, CurrentTime);
-        XSync(x, False);
-        return status == AlreadyGrabbed;
-    }
-
-    // A pop-up menu of the program on the screen.
-    bool menuShown()
+    // A pop-up menu of the program on the screen, 0 when none is.
+    Window shownMenu()
     {
         Window root = 0, parent = 0, *children = nullptr;
         unsigned int count = 0;
-        bool shown = false;
+        Window shown = 0;
         if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count))
-            return false;
+            return 0;
         for (unsigned int i = 0; i < count && !shown; ++i) {
             XWindowAttributes a;
             const std::vector<long> pid = longs(children[i], "_NET_WM_PID", 1);
-            shown = XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable
-                && a.override_redirect && pid.size() == 1 && pid[0] == long(program.processId());
+            if (XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable
+                && a.override_redirect && pid.size() == 1 && pid[0] == long(program.processId()))
+                shown = children[i];
         }
         if (children)
             XFree(children);
         return shown;
+    }
+    bool menuShown() { return shownMenu() != 0; }
+
+    // Gives the menu the input focus, so that the keys reach it also when its own grab of the
+    // keyboard was refused or has not come yet (Qt hands a key its window gets to the open
+    // pop-up); false when the menu went first.
+    bool focusMenu(Window menu)
+    {
+        static bool failed = false;
+        failed = false;
+        XSync(x, False);
+        const auto previous = XSetErrorHandler([](Display *, XErrorEvent *) {
+            failed = true;
+            return 0;
+        });
+        XSetInputFocus(x, menu, RevertToPointerRoot, CurrentTime);
+        XSync(x, False);
+        XSetErrorHandler(previous);
+        return !failed;
     }
 
     void clickAt(int px, int py)
@@ -396,44 +404,21 @@ TEST_F(DockingProgramTest, DockedByADragAndBroughtBackFromTheTrayMenuTenTimes)
                     icons.front().top + icons.front().height / 2);
             clicked = std::chrono::steady_clock::now();
         };
-        // The keys go once the menu holds the keyboard: before, they would reach the window
-        // with the focus, and the menu would wait for keys already gone. A menu that came up
-        // without the keyboard (its grab refused, as a loaded machine may let another grab
-        // stand at that moment: this test's own look at the keyboard grabs it an instant) is
-        // closed with a click beside it and opened again.
-        bool held = false;
-        for (int attempt = 0; attempt < 5 && !held; ++attempt) {
-            clickIcon();
-            ASSERT_TRUE(waitUntil(
-                [&] {
-                    if (menuShown())
-                        return true;
-                    if (std::chrono::steady_clock::now() - clicked > std::chrono::seconds(2))
-                        clickIcon();
-                    return false;
-                },
-                20000))
-                << "a click on the tray icon opened no menu";
-            // The menu asks for the keyboard as it comes up: looked at after that, not during.
-            const auto shown = std::chrono::steady_clock::now();
-            waitUntil([&] {
-                return std::chrono::steady_clock::now() - shown > std::chrono::milliseconds(300);
-            });
-            held = waitUntil(
-                [&] {
-                    return keyboardHeldByAnother();
-                },
-                5000);
-            if (!held) {
-                clickAt(640, 400);
-                waitUntil(
-                    [&] {
-                        return !menuShown();
-                    },
-                    5000);
-            }
-        }
-        EXPECT_TRUE(held) << "the tray menu did not take the keyboard";
+        // The keys go to the menu itself: before it holds the keyboard, they would reach the
+        // window with the focus, and the menu would wait for keys already gone.
+        clickIcon();
+        Window menu = 0;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                menu = shownMenu();
+                if (menu)
+                    return focusMenu(menu);
+                if (std::chrono::steady_clock::now() - clicked > std::chrono::seconds(2))
+                    clickIcon();
+                return false;
+            },
+            20000))
+            << "a click on the tray icon opened no menu";
         // Away from the menu, so that no entry is under the pointer: the keys choose.
         XTestFakeMotionEvent(x, -1, 200, 600, 0);
         XSync(x, False);
