@@ -362,7 +362,8 @@ void OfficeApplications::askRunningOfficeToListen()
     if (!connectionAllowed(pipeName_))
         return;
     const auto office = runningOfficeOnThisDisplay();
-    if (!office || office->pid == askedOffice_)
+    // A stopped office could not take the request: its asker would wait on it.
+    if (!office || office->pid == askedOffice_ || processHeld(office->pid))
         return;
     askedOffice_ = office->pid;
     if (!askOfficeToListen(*office, pipeName_, officeProgram()) || !timer_)
@@ -506,8 +507,9 @@ void OfficeApplications::apply(const Answer &answer)
             logLine(answer.refusal);
         lastRefusal_ = answer.refusal;
         // The socket an office left when it was ended: the one running now (started from the
-        // menu after it) listens on no pipe of the program's yet.
-        askRunningOfficeToListen();
+        // menu after it) listens on no pipe of the program's yet. A stopped one listens still.
+        if (!answer.held)
+            askRunningOfficeToListen();
         // The next look starts anew, with the socket: an office that has quit is no news.
         endConnection();
         return;
