@@ -35,9 +35,16 @@ constexpr int kPasteCharCode = 118;
 constexpr std::int64_t kPasteKeyCode = 9;
 
 // A synthesised Control key combination never goes to a terminal: Control-C interrupts the
-// program running there and Control-V quotes the next key the user types.
-bool frontWindowIsTerminal(macos::SelectionSource *source, const char *caller, const char *key)
+// program running there and Control-V quotes the next key the user types. Nor to an application
+// that is stopped.
+bool frontWindowTakesNoKeys(macos::SelectionSource *source, const char *caller, const char *key)
 {
+    if (source && source->frontApplicationStopped()) {
+        // It would copy or paste once it goes on, after the clipboard was given back.
+        GlobalMod::DebugPrint(QLatin1String(caller) + QStringLiteral(": no ") + QLatin1String(key)
+            + QStringLiteral(" to a stopped application"));
+        return true;
+    }
     const QString windowClass = source ? source->frontWindowClass() : QString();
     if (!macos::isTerminalWindowClass(windowClass))
         return false;
@@ -134,7 +141,7 @@ QString ReadingClipboardFacet::PressCopy()
             fw::Clipboard board;
             board.setText(selected);  // where the reading and the checks look for it
         } else if (selectionSource) {
-            if (!frontWindowIsTerminal(selectionSource.get(), "frmMain.PressCopy", "Control-C")) {
+            if (!frontWindowTakesNoKeys(selectionSource.get(), "frmMain.PressCopy", "Control-C")) {
                 {
                     DeafKeyMonitor deaf(links.input.listenForKeyPresses);
                     selectionSource->sendControlC();
@@ -177,7 +184,7 @@ void ReadingClipboardFacet::PressPaste()
     fw::guard("frmMain.PressPaste", [&] {
         using RC = macos::RemoteControlMBS;
         GlobalMod::DebugPrint(QStringLiteral("frmMain.PressPaste"));
-        if (frontWindowIsTerminal(selectionSource.get(), "frmMain.PressPaste", "Control-V"))
+        if (frontWindowTakesNoKeys(selectionSource.get(), "frmMain.PressPaste", "Control-V"))
             return;
         DeafKeyMonitor deaf(links.input.listenForKeyPresses);
         // Command comes up again whatever fails once it went down (and before the monitor

@@ -5,6 +5,7 @@
 #include "platform/framework/Error.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -124,6 +125,38 @@ std::int64_t Process::StartDetached(
             EIO, QStringLiteral("Cannot start “%1”: %2").arg(program, process.errorString()));
     }
     return pid;
+}
+
+namespace {
+// The state letter of a process's status ('R', 'S', 'T', 'Z', ...); 0 when it is not there.
+char processStateLetter(std::int64_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    // "pid (name) S ...": the name may hold anything, so the state follows its last ')'.
+    const QByteArray line = status.read(512);
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0 || close + 2 >= line.size())
+        return '?';
+    return line.at(close + 2);
+}
+}  // namespace
+
+bool Process::Stopped(std::int64_t pid)
+{
+    if (pid <= 0)
+        return false;
+    const char state = processStateLetter(pid);
+    return state == 'T' || state == 't';
+}
+
+bool Process::Ended(std::int64_t pid)
+{
+    if (pid <= 0)
+        return false;
+    const char state = processStateLetter(pid);
+    return state == 0 || state == 'Z' || state == 'X';
 }
 
 }  // namespace fw

@@ -35,6 +35,11 @@ struct Process
     // id. Raises IOError when it cannot be started.
     static std::int64_t StartDetached(
         const QString &program, const QStringList &arguments, const QString &workingDirectory = {});
+    // Whether the process is stopped (SIGSTOP, or held by a debugger): it answers nothing, and
+    // what it is sent meanwhile acts only once it goes on. One read of its status.
+    static bool Stopped(std::int64_t pid);
+    // Whether the process has ended (also when its parent has not yet reaped it).
+    static bool Ended(std::int64_t pid);
 };
 
 }  // namespace fw

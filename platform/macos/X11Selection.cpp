@@ -1,9 +1,11 @@
 #include "platform/macos/X11Selection.h"
 
+#include "platform/framework/Process.h"
 #include "platform/macos/X11Connection.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QStringList>
 
 #include <X11/Xatom.h>
@@ -124,7 +126,27 @@ public:
         // means in the application they are in.
         if (!x11FrontApplicationOwnsSelection(usersApplication_ ? usersApplication_() : QString()))
             return {};
+        // A stopped owner would hold the main thread for as long as the clipboard waits.
+        if (frontApplicationStopped())
+            return {};
         return board->text(QClipboard::Selection);
+    }
+
+    bool frontApplicationStopped() override
+    {
+        Display *d = x11Display();
+        if (!d)
+            return false;
+        const X11IgnoredErrors ignored(d);
+        Window front = activeWindow(d);
+        if (front == None)
+            front = focusWindow(d);
+        // The program's own toolbar in front stands for the application the user was in.
+        if (front != None && processOfWindow(d, front) == static_cast<unsigned long>(::getpid()))
+            front
+                = Window(x11FrontWindowOf(usersApplication_ ? usersApplication_() : QString(), d));
+        const unsigned long process = front != None ? processOfWindow(d, front) : 0;
+        return process != 0 && fw::Process::Stopped(std::int64_t(process));
     }
 
     QString frontWindowClass() override
@@ -206,6 +228,59 @@ bool x11FrontApplicationOwnsSelection(
 std::shared_ptr<SelectionSource> x11SelectionSource(std::function<QString()> usersApplication)
 {
     return std::make_shared<X11SelectionSource>(std::move(usersApplication));
+}
+
+struct X11SelectionsLent::Held
+{
+    QClipboard::Mode mode;
+    std::unique_ptr<QMimeData> contents;
+};
+
+namespace {
+// What the program owns of a selection, copied and let go; nothing when it owns none.
+std::unique_ptr<X11SelectionsLent::Held> lend(QClipboard::Mode mode)
+{
+    QClipboard *board = qGuiApp ? QGuiApplication::clipboard() : nullptr;
+    if (!board || (mode == QClipboard::Selection && !board->supportsSelection()))
+        return nullptr;
+    const bool owned
+        = mode == QClipboard::Clipboard ? board->ownsClipboard() : board->ownsSelection();
+    if (!owned)
+        return nullptr;
+    auto held = std::make_unique<X11SelectionsLent::Held>();
+    held->mode = mode;
+    held->contents = std::make_unique<QMimeData>();
+    if (const QMimeData *data = board->mimeData(mode))
+        for (const QString &format : data->formats())
+            held->contents->setData(format, data->data(format));
+    board->clear(mode);
+    return held;
+}
+
+void takeBack(std::unique_ptr<X11SelectionsLent::Held> held)
+{
+    QClipboard *board = qGuiApp ? QGuiApplication::clipboard() : nullptr;
+    Display *d = x11Display();
+    if (!held || !board || !d)
+        return;
+    const Atom selection = held->mode == QClipboard::Clipboard ? XInternAtom(d, "CLIPBOARD", False)
+                                                               : Atom(XA_PRIMARY);
+    // Another application's since: theirs now, as a copy there always is.
+    if (XGetSelectionOwner(d, selection) != None)
+        return;
+    board->setMimeData(held->contents.release(), held->mode);
+}
+}  // namespace
+
+X11SelectionsLent::X11SelectionsLent()
+    : clipboard_(lend(QClipboard::Clipboard))
+    , selection_(lend(QClipboard::Selection))
+{ }
+
+X11SelectionsLent::~X11SelectionsLent()
+{
+    takeBack(std::move(clipboard_));
+    takeBack(std::move(selection_));
 }
 
 bool isOfficeWindowClass(const QString &classNames)

@@ -27,6 +27,10 @@ public:
     virtual QString frontWindowClass() = 0;
     // Presses and releases Control-C in the front window; false when it could not.
     virtual bool sendControlC() = 0;
+    // Whether the application in front is stopped (a hung one, held by SIGSTOP): it answers
+    // nothing, and keys sent to it would act only once it goes on, on a clipboard the program
+    // has given back meanwhile.
+    virtual bool frontApplicationStopped() { return false; }
 };
 
 // The source over the program's X connection; without a display it reads and sends nothing.
@@ -43,6 +47,27 @@ std::shared_ptr<SelectionSource> x11SelectionSource(std::function<QString()> use
 // in front. d: the shared display when null.
 bool x11FrontApplicationOwnsSelection(
     const QString &usersApplication = {}, Display *d = nullptr, unsigned long selection = 0);
+
+// While it lives, the program owns neither the clipboard nor the PRIMARY selection: what it
+// owned (after giving back a clipboard it had borrowed, say) is let go, and taken again with the
+// same contents at its end unless another application has taken it meanwhile. For a wait on an
+// application that may ask the owner what the clipboard holds while it keeps the program
+// waiting (the office does, as its views change): the program's main thread could not answer.
+// Main thread only.
+class X11SelectionsLent
+{
+public:
+    X11SelectionsLent();
+    ~X11SelectionsLent();
+    X11SelectionsLent(const X11SelectionsLent &) = delete;
+    X11SelectionsLent &operator=(const X11SelectionsLent &) = delete;
+
+    struct Held;
+
+private:
+    std::unique_ptr<Held> clipboard_;
+    std::unique_ptr<Held> selection_;
+};
 
 // Whether a window of these class names (as frontWindowClass gives them) is a terminal.
 bool isTerminalWindowClass(const QString &classNames);

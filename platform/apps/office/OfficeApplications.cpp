@@ -10,7 +10,9 @@
 #include "platform/apps/office/OfficeThread.h"
 #include "platform/apps/office/WriterWordApplication.h"
 #include "platform/framework/Error.h"
+#include "platform/framework/Process.h"
 #include "platform/framework/SystemLog.h"
+#include "platform/macos/X11Selection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -63,7 +65,7 @@ struct OfficeApplications::Link
     // The office process the connection reaches (0 until known), for any thread to ask
     // whether it is stopped.
     std::atomic<qint64> officePid { 0 };
-    bool officeHeld() const { return processHeld(officePid.load()); }
+    bool officeHeld() const { return fw::Process::Stopped(officePid.load()); }
 
     std::mutex mutex;
     std::optional<Answer> answer;
@@ -171,6 +173,9 @@ private:
         };
         auto box = std::make_shared<Box>();
         box->properties = properties;
+        // The office asks the clipboard's owner what it holds as its views change, holding the
+        // lock the call waits for: the program, waiting here, must not be that owner.
+        const macos::X11SelectionsLent lent;
         const auto outcome = thread_->call(
             [box, link = link_.get(), word = word_, call] {
                 try {
@@ -363,7 +368,7 @@ void OfficeApplications::askRunningOfficeToListen()
         return;
     const auto office = runningOfficeOnThisDisplay();
     // A stopped office could not take the request: its asker would wait on it.
-    if (!office || office->pid == askedOffice_ || processHeld(office->pid))
+    if (!office || office->pid == askedOffice_ || fw::Process::Stopped(office->pid))
         return;
     askedOffice_ = office->pid;
     if (!askOfficeToListen(*office, pipeName_, officeProgram()) || !timer_)
@@ -377,7 +382,7 @@ void OfficeApplications::askRunningOfficeToListen()
 void OfficeApplications::refreshConnection(bool wait)
 {
     takeAnswer();
-    if (thread_ && processGone(link_->officePid.load()))
+    if (thread_ && fw::Process::Ended(link_->officePid.load()))
         // Its bridge may not have told yet: looked for afresh.
         endConnection();
     if (thread_ && unreachable()) {

@@ -277,38 +277,6 @@ qint64 officePipeListener(const QString &pipeName)
     return pid;
 }
 
-namespace {
-// The state letter of a process's status ('R', 'S', 'T', 'Z', ...); 0 when it is not there.
-char processStateLetter(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    // "pid (name) S ...": the name may hold anything, so the state follows its last ')'.
-    const QByteArray line = status.read(512);
-    const qsizetype close = line.lastIndexOf(')');
-    if (close < 0 || close + 2 >= line.size())
-        return '?';
-    return line.at(close + 2);
-}
-}  // namespace
-
-bool processHeld(qint64 pid)
-{
-    if (pid <= 0)
-        return false;
-    const char state = processStateLetter(pid);
-    return state == 'T' || state == 't';
-}
-
-bool processGone(qint64 pid)
-{
-    if (pid <= 0)
-        return false;
-    const char state = processStateLetter(pid);
-    return state == 0 || state == 'Z' || state == 'X';
-}
-
 std::unique_ptr<OfficeConnection> OfficeConnection::connect(
     const QString &pipeName, std::chrono::milliseconds timeout, QString *why)
 {

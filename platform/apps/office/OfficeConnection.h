@@ -56,11 +56,6 @@ QString unsafePipeReason(const QString &path);
 // The process listening on the pipe's socket, as the kernel names it (0 when none listens or
 // the socket is not a safe one of the user's): the office a connection on it reaches.
 qint64 officePipeListener(const QString &pipeName);
-// Whether the process is stopped (SIGSTOP, or held by a debugger): it answers no call until
-// it goes on. One read of its status.
-bool processHeld(qint64 pid);
-// Whether the process has ended (also when its parent has not yet reaped it).
-bool processGone(qint64 pid);
 
 class OfficeSession;
 

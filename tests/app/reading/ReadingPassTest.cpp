@@ -111,8 +111,10 @@ public:
     }
     QString primary;
     QString windowClass = QStringLiteral("gedit gedit");
+    bool frontApplicationStopped() override { return stopped; }
     QString copies;  // what the front application puts on the clipboard for a Control-C
     int controlCs = 0;
+    bool stopped = false;
 };
 
 enum class Engine { System, Cerence, Acapela, CereProc };
@@ -1134,6 +1136,22 @@ TEST_F(OtherApplicationTest, ControlCIsTheFallbackAndNeverReachesATerminal)
     EXPECT_EQ(speech->spoken[1].text, App::strErrorNoTextSelected());
 }
 
+// A stopped application would copy only once it goes on, over the clipboard the program has
+// given back by then: it is sent no Control-C, and Play says nothing is selected.
+TEST_F(OtherApplicationTest, ControlCNeverReachesAStoppedApplication)
+{
+    selection->copies = QStringLiteral("copied");
+    selection->stopped = true;
+    play(Apps::Other);
+    EXPECT_EQ(selection->controlCs, 0);
+    EXPECT_TRUE(facets::input(w()).listenForKeyPresses);
+    clock().advance(200);
+    ASSERT_EQ(speech->spoken.size(), 1u);
+    EXPECT_EQ(speech->spoken[0].text, App::strErrorNoTextSelected());
+    EXPECT_EQ(
+        logged(QStringLiteral("frmMain.PressCopy: no Control-C to a stopped application")), 1);
+}
+
 // What Play tells the system voice it will most likely speak is what the clipboard timer then
 // hands it, for the texts whose speech can be known ahead; for others it tells nothing.
 TEST_F(OtherApplicationTest, TheLikelySpeechOfCopiedTextIsWhatTheTimerHandsTheSystemVoice)
@@ -1318,6 +1336,17 @@ TEST_F(PasteTest, SendsNothingToATerminal)
         EXPECT_TRUE(facets::input(w()).listenForKeyPresses);
     }
     EXPECT_EQ(logged(QStringLiteral("frmMain.PressPaste: no Control-V to a terminal")), 2);
+}
+
+// It would paste once it goes on, whatever the clipboard holds by then.
+TEST_F(PasteTest, SendsNothingToAStoppedApplication)
+{
+    selection->stopped = true;
+    facets::readingClipboard(w()).PressPaste();
+    EXPECT_TRUE(keys->presses.isEmpty());
+    EXPECT_TRUE(facets::input(w()).listenForKeyPresses);
+    EXPECT_EQ(
+        logged(QStringLiteral("frmMain.PressPaste: no Control-V to a stopped application")), 1);
 }
 
 TEST_F(PasteTest, AKeyThatCannotBeSentLeavesNoKeyHeldAndTheMonitorListening)

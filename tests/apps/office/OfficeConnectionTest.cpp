@@ -8,11 +8,9 @@
 
 #include <QFile>
 
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -175,9 +173,8 @@ TEST_F(OfficeConnectionTest, AStaleSocketWithNoOfficeBehindItFails)
         << log().lines().join('\n').toStdString();
 }
 
-// The process behind a pipe is the one listening on its socket, and its state is read as it is:
-// running, stopped, gone though not yet reaped, gone.
-TEST_F(OfficeConnectionTest, TheProcessListeningOnThePipeIsKnownAndWhetherItIsStopped)
+// The process behind a pipe is the one listening on its socket, as the kernel names it.
+TEST_F(OfficeConnectionTest, TheProcessListeningOnThePipeIsKnown)
 {
     const QString name
         = QStringLiteral("lectavo-office-test-listener-") + QString::number(::getpid());
@@ -191,27 +188,6 @@ TEST_F(OfficeConnectionTest, TheProcessListeningOnThePipeIsKnownAndWhetherItIsSt
     ASSERT_EQ(::chmod(QFile::encodeName(socket).constData(), 0777), 0);
     EXPECT_EQ(office::officePipeListener(name), 0) << "a socket others can write to";
     QFile::remove(socket);
-
-    EXPECT_FALSE(office::processHeld(::getpid()));
-    EXPECT_FALSE(office::processGone(::getpid()));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::pause();
-        ::_exit(0);
-    }
-    EXPECT_FALSE(office::processHeld(child));
-    ASSERT_EQ(::kill(child, SIGSTOP), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
-    EXPECT_TRUE(office::processHeld(child));
-    EXPECT_FALSE(office::processGone(child));
-    ASSERT_EQ(::kill(child, SIGKILL), 0);
-    ASSERT_EQ(::waitid(P_PID, id_t(child), nullptr, WEXITED | WNOWAIT), 0);
-    EXPECT_FALSE(office::processHeld(child)) << "a zombie";
-    EXPECT_TRUE(office::processGone(child)) << "a zombie";
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(office::processGone(child));
 }
 
 TEST_F(OfficeConnectionTest, ARunningOfficeIsReachedAndItsQuittingIsNoticed)

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // A command line handed to the system shell reads its values as shell syntax: the framework
 // starts programs from argument lists only, and declares no shell runner.
@@ -137,6 +140,32 @@ TEST_F(ProcessTest, DetachedProgramsRunOn)
             return QFile::exists(marker);
         },
         10000));
+}
+
+// A process's state is read as it is: running, stopped, ended though not yet reaped, ended.
+TEST_F(ProcessTest, AStoppedOrEndedProcessIsToldApart)
+{
+    EXPECT_FALSE(fw::Process::Stopped(::getpid()));
+    EXPECT_FALSE(fw::Process::Ended(::getpid()));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    EXPECT_FALSE(fw::Process::Stopped(child));
+    ASSERT_EQ(::kill(child, SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    EXPECT_TRUE(fw::Process::Stopped(child));
+    EXPECT_FALSE(fw::Process::Ended(child));
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    siginfo_t ended {};
+    ASSERT_EQ(::waitid(P_PID, id_t(child), &ended, WEXITED | WNOWAIT), 0);
+    EXPECT_FALSE(fw::Process::Stopped(child)) << "a zombie";
+    EXPECT_TRUE(fw::Process::Ended(child)) << "a zombie";
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(fw::Process::Ended(child));
 }
 
 }  // namespace

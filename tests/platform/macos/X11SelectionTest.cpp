@@ -4,8 +4,15 @@
 // program's own toolbar is in front, the application the user works in counts as in front.
 #include "platform/macos/X11Selection.h"
 
+#include "platform/macos/X11Connection.h"
 #include "support/Fixture.h"
+#include "support/Isolation.h"
+#include "support/ProgramLeakCheck.h"
 #include "support/XServer.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 
 #include <gtest/gtest.h>  // before X11, whose macros clash with its names
 
@@ -170,6 +177,72 @@ TEST_F(X11SelectionTest, OnlyTheFrontApplicationsSelectionIsItsOwn)
     XSync(front, False);
     EXPECT_TRUE(macos::x11FrontApplicationOwnsSelection({}, observer, clipboard));
     EXPECT_FALSE(macos::x11FrontApplicationOwnsSelection({}, observer)) << "PRIMARY has no owner";
+}
+
+// Run by the case below, in a program of its own on the test's X server: the clipboard and the
+// PRIMARY selection the program owns are let go while it waits on another application, and
+// taken back with what they held, unless another application took them meanwhile.
+TEST(X11SelectionsLentChild, DISABLED_TheProgramOwnsNoSelectionWhileLent)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QClipboard *board = QGuiApplication::clipboard();
+    Display *x = macos::x11Display();
+    ASSERT_TRUE(board && x);
+    const Atom clipboard = XInternAtom(x, "CLIPBOARD", False);
+    auto owner = [&](Atom selection) {
+        return XGetSelectionOwner(x, selection);
+    };
+    auto html = std::make_unique<QMimeData>();
+    html->setHtml(QStringLiteral("<b>kept</b>"));
+    html->setText(QStringLiteral("kept"));
+    board->setMimeData(html.release(), QClipboard::Clipboard);
+    board->setText(QStringLiteral("selected"), QClipboard::Selection);
+    ASSERT_NE(owner(clipboard), Window(None));
+    ASSERT_NE(owner(XA_PRIMARY), Window(None));
+    {
+        const macos::X11SelectionsLent lent;
+        EXPECT_EQ(owner(clipboard), Window(None));
+        EXPECT_EQ(owner(XA_PRIMARY), Window(None));
+    }
+    EXPECT_TRUE(board->ownsClipboard());
+    EXPECT_TRUE(board->ownsSelection());
+    EXPECT_EQ(board->text(QClipboard::Clipboard), QStringLiteral("kept"));
+    ASSERT_TRUE(board->mimeData(QClipboard::Clipboard));
+    EXPECT_EQ(board->mimeData(QClipboard::Clipboard)->html(), QStringLiteral("<b>kept</b>"));
+    EXPECT_EQ(board->text(QClipboard::Selection), QStringLiteral("selected"));
+
+    // Another application copies meanwhile: its clipboard stays.
+    Display *other = XOpenDisplay(nullptr);
+    ASSERT_TRUE(other);
+    const Window theirs
+        = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 10, 10, 0, 0, 0);
+    {
+        const macos::X11SelectionsLent lent;
+        XSetSelectionOwner(other, clipboard, theirs, CurrentTime);
+        XSync(other, False);
+    }
+    EXPECT_EQ(owner(clipboard), theirs);
+    EXPECT_FALSE(board->ownsClipboard());
+    EXPECT_TRUE(board->ownsSelection());
+    XCloseDisplay(other);
+
+    // Owning nothing, nothing changes.
+    board->clear(QClipboard::Selection);
+    {
+        const macos::X11SelectionsLent lent;
+    }
+    EXPECT_FALSE(board->ownsSelection());
+    EXPECT_EQ(owner(XA_PRIMARY), Window(None));
+}
+
+TEST_F(X11SelectionTest, WhileLentTheProgramOwnsNoSelectionAndTakesItsOwnBack)
+{
+    QProcessEnvironment env = testsupport::childCasesEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), server.display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    testsupport::withoutSessionBus(env);
+    EXPECT_EQ(
+        testsupport::childCasesFailure(QStringLiteral("X11SelectionsLentChild.*"), env, 1), "");
 }
 
 }  // namespace
