@@ -118,7 +118,19 @@ void ReadingClipboardFacet::RestoreClipboard(const ClipboardContents &contents)
 
 QString ReadingClipboardFacet::PressCopy()
 {
+    return copy(false);
+}
+
+void ReadingClipboardFacet::PressCopyForReading()
+{
+    copy(true);
+}
+
+QString ReadingClipboardFacet::copy(bool forReading)
+{
     return fw::guard("frmMain.PressCopy", [&]() -> QString {
+        if (forReading)
+            links.speaking.copiedPieces.clear();  // the new copy is read, not the last one
         QString result;
         {
             fw::Clipboard board;
@@ -128,11 +140,26 @@ QString ReadingClipboardFacet::PressCopy()
         fw::sleepMs(100);
         GlobalMod::DebugPrint(QStringLiteral("frmMain.PressCopy"));
 
-        const QString selected = selectionSource ? selectionSource->primarySelection() : QString();
+        QString selected = selectionSource ? selectionSource->primarySelection() : QString();
+        const QString failed = selectionSource ? selectionSource->selectionError() : QString();
+        if (forReading && selected.size() > CopiedTextPieces::kMost) {
+            // Too long for one utterance: kept once and spoken a piece at a time, and the
+            // clipboard, which would hold it again, is left out.
+            const qsizetype size = selected.size();
+            links.speaking.copiedPieces.load(asCopiedText(std::move(selected)));
+            GlobalMod::DebugPrint(QStringLiteral("Clipboard is ") + QString::number(size)
+                + QStringLiteral(" characters, read in pieces"));
+            return {};
+        }
         if (!selected.isEmpty()) {
             result = selected;
             fw::Clipboard board;
             board.setText(selected);  // where the reading and the checks look for it
+        } else if (!failed.isEmpty()) {
+            // The selection's owner went or fell silent during the transfer: no Control-C to
+            // whatever window is in front now, and nothing to read.
+            GlobalMod::DebugPrint(
+                QStringLiteral("frmMain.PressCopy: the selection could not be read: ") + failed);
         } else if (selectionSource) {
             if (!frontWindowIsTerminal(selectionSource.get(), "frmMain.PressCopy", "Control-C")) {
                 {
@@ -241,7 +268,9 @@ void ReadingClipboardFacet::tmrClipboard_Action()
         {
             fw::Clipboard board;
             links.windowControls.tmrClipboard.setRunMode(fw::Timer::RunModes::Off);
-            text = TextToSpeak(board.Text());
+            // A long copied text is in the speaking facet's pieces, not on the clipboard.
+            if (!links.speaking.copiedPieces.loaded())
+                text = TextToSpeak(board.Text());
         }
         // Play saved the user's whole clipboard before it copied; anyone else left the text
         // to write back in oldClipBoardText. It is given back once the voice has the text, so
@@ -253,7 +282,9 @@ void ReadingClipboardFacet::tmrClipboard_Action()
             ReadingClipboardFacet &facet;
             ~GiveBack() { facet.GiveClipboardBack(); }
         } giveBack { *this };
-        if (!text.trimmed().isEmpty()) {
+        if (links.speaking.copiedPieces.loaded()) {
+            links.speaking.SpeakNextCopiedPiece(QStringLiteral("frmMain.tmrClipboard.Action"));
+        } else if (!text.trimmed().isEmpty()) {
             links.speaking.SpeakIt(text, LectavoMod::VoiceStatus::ClipboardText, true,
                 QStringLiteral("frmMain.tmrClipboard.Action"));
         } else {
