@@ -4,6 +4,9 @@
 
 namespace {
 
+const QString kOpenTag = QStringLiteral("<math");
+const QString kCloseTag = QStringLiteral("</math>");
+
 bool endsSentence(QChar c)
 {
     return c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('?')
@@ -41,12 +44,37 @@ QString CopiedTextPieces::next()
             --end;
         if (cut > 0)
             end = cut;
+        if (text_[end - 1] == QLatin1Char('\r') && text_[end] == QLatin1Char('\n'))
+            --end;  // a line's end stays whole
+        end = keepingFormulasWhole(end);
     }
     QString piece = text_.mid(at_, end - at_);
     at_ = end;
     if (!loaded())
         clear();
     return piece;
+}
+
+qsizetype CopiedTextPieces::keepingFormulasWhole(qsizetype end) const
+{
+    // MathML is read as its text only when a piece holds the whole block: a block the cut
+    // would split goes to the next piece, or makes this one longer when it starts it. A close
+    // so far off that no formula is that long is taken as no block, and cuts nothing.
+    for (qsizetype from = at_;;) {
+        const qsizetype open = text_.indexOf(kOpenTag, from, Qt::CaseInsensitive);
+        if (open < 0 || open >= end)
+            return end;
+        const qsizetype close
+            = QStringView(text_).mid(open, 4 * kMost).indexOf(kCloseTag, 0, Qt::CaseInsensitive);
+        if (close < 0)
+            return end;
+        const qsizetype after = open + close + kCloseTag.size();
+        if (after <= end) {
+            from = after;
+            continue;
+        }
+        return open > at_ ? open : after;
+    }
 }
 
 void CopiedTextPieces::clear()

@@ -19,9 +19,10 @@ public:
     void load(QString text);
     // Whether a piece is left to hand on.
     bool loaded() const { return at_ < text_.size(); }
-    // The next piece: at most kMost units, ending after a sentence's end where one lies in its
-    // second half, else after its last space, else where a character ends. The text is let go
-    // with its last piece.
+    // The next piece, as copied: at most kMost units (unless a MathML block longer than that
+    // starts it), ending after a sentence's end where one lies in its second half, else after
+    // its last space, else where a character ends; never inside a line's CR LF or a MathML
+    // block. The text is let go with its last piece.
     QString next();
     // Lets the text go: nothing is left to hand on.
     void clear();
@@ -31,6 +32,7 @@ public:
     std::uint64_t utterance = 0;
 
 private:
+    qsizetype keepingFormulasWhole(qsizetype end) const;
     QString text_;
     qsizetype at_ = 0;
 };

@@ -46,13 +46,9 @@ bool frontWindowIsTerminal(macos::SelectionSource *source, const char *caller, c
     return true;
 }
 
-// Copied text in the form the program works on.
 QString asCopiedText(QString text)
 {
-    // X selections of GTK programs end their lines with CR LF, as plain text is sent between
-    // programs; the text in the program itself has LF, which is what goes back.
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return MathsMod::RemoveMathMLFromString(text);
+    return ReadingClipboardFacet::AsCopiedText(std::move(text));
 }
 
 QString htmlAsPlainText(const QByteArray &html)
@@ -143,10 +139,11 @@ QString ReadingClipboardFacet::copy(bool forReading)
         QString selected = selectionSource ? selectionSource->primarySelection() : QString();
         const QString failed = selectionSource ? selectionSource->selectionError() : QString();
         if (forReading && selected.size() > CopiedTextPieces::kMost) {
-            // Too long for one utterance: kept once and spoken a piece at a time, and the
-            // clipboard, which would hold it again, is left out.
+            // Too long for one utterance: kept once as it came and spoken a piece at a time,
+            // each made ready as it is handed on; the clipboard, which would hold it again, is
+            // left out.
             const qsizetype size = selected.size();
-            links.speaking.copiedPieces.load(asCopiedText(std::move(selected)));
+            links.speaking.copiedPieces.load(std::move(selected));
             GlobalMod::DebugPrint(QStringLiteral("Clipboard is ") + QString::number(size)
                 + QStringLiteral(" characters, read in pieces"));
             return {};
@@ -252,6 +249,14 @@ void ReadingClipboardFacet::GiveClipboardBack()
             board.setText(back.text);
         }
     });
+}
+
+QString ReadingClipboardFacet::AsCopiedText(QString text)
+{
+    // X selections of GTK programs end their lines with CR LF, as plain text is sent between
+    // programs; the text in the program itself has LF, which is what goes back.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return MathsMod::RemoveMathMLFromString(text);
 }
 
 QString ReadingClipboardFacet::TextToSpeak(QString clipboardText)

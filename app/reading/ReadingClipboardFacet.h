@@ -58,6 +58,8 @@ public:
     // What the timer hands SpeakIt of the clipboard's text: line ends as spaces, MathML read as
     // its text.
     static QString TextToSpeak(QString clipboardText);
+    // Copied text in the form the program works on: lines end with LF, MathML is left out.
+    static QString AsCopiedText(QString text);
 
     // Where the copy of another application's selection comes from (X11 on Linux).
     std::shared_ptr<macos::SelectionSource> selectionSource;

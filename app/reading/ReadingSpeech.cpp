@@ -349,7 +349,8 @@ bool SpeakingFacet::SpeakNextCopiedPiece(const QString &caller)
     // no end event: the next one is handed on at once.
     while (copiedPieces.loaded()) {
         const std::uint64_t before = utteranceSerial;
-        const QString piece = ReadingClipboardFacet::TextToSpeak(copiedPieces.next());
+        const QString piece = ReadingClipboardFacet::TextToSpeak(
+            ReadingClipboardFacet::AsCopiedText(copiedPieces.next()));
         speakingCopiedPiece_ = true;
         struct Handed
         {

@@ -58,6 +58,37 @@ TEST(CopiedTextPieces, AreTheWholeTextInOrderAndEndWhereAReaderPauses)
     }
 }
 
+TEST(CopiedTextPieces, NeverSplitALineEndOrAFormula)
+{
+    // Spaced out, as MathML may be: a cut at a space could fall inside it.
+    const QString formula = QStringLiteral("<math> <mi>x</mi> <mo>+</mo> <mn>1</mn> </math>");
+    const struct
+    {
+        const char *what;
+        QString text;
+    } cases[] = {
+        { "a line end at the cut",
+            QStringLiteral("x").repeated(kMost - 2) + QStringLiteral(".\r\nNext line.") },
+        { "a formula across the cut",
+            QStringLiteral("word ").repeated((kMost - 20) / 5) + formula
+                + QStringLiteral(" after.") },
+        { "a formula longer than a piece that starts it",
+            QStringLiteral("<MATH>") + QStringLiteral("y ").repeated(kMost)
+                + QStringLiteral("</math> end.") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList pieces = piecesOf(c.text);
+        EXPECT_EQ(pieces.join(QString()), c.text);
+        for (const QString &piece : pieces) {
+            EXPECT_FALSE(piece.startsWith(QLatin1Char('\n')));
+            EXPECT_FALSE(piece.endsWith(QLatin1Char('\r')));
+            EXPECT_EQ(piece.count(QStringLiteral("<math"), Qt::CaseInsensitive),
+                piece.count(QStringLiteral("</math>"), Qt::CaseInsensitive));
+        }
+    }
+}
+
 TEST(CopiedTextPieces, ATextOfOnePieceIsOnePieceAndNothingIsNothing)
 {
     const QString full = QStringLiteral("x").repeated(kMost);
