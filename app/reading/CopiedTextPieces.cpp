@@ -1,5 +1,6 @@
 #include "reading/CopiedTextPieces.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -60,10 +61,16 @@ qsizetype CopiedTextPieces::keepingFormulasWhole(qsizetype end) const
     // MathML is read as its text only when a piece holds the whole block: a block the cut
     // would split goes to the next piece, or makes this one longer when it starts it. A close
     // so far off that no formula is that long is taken as no block, and cuts nothing.
+    // Only the piece is looked through (with a tag the cut itself would split): the rest of
+    // the text may be long.
+    const qsizetype lookedAt = std::min(end + kOpenTag.size() - 1, text_.size());
     for (qsizetype from = at_;;) {
-        const qsizetype open = text_.indexOf(kOpenTag, from, Qt::CaseInsensitive);
-        if (open < 0 || open >= end)
+        const qsizetype found = QStringView(text_)
+                                    .mid(from, lookedAt - from)
+                                    .indexOf(kOpenTag, 0, Qt::CaseInsensitive);
+        if (found < 0 || from + found >= end)
             return end;
+        const qsizetype open = from + found;
         const qsizetype close
             = QStringView(text_).mid(open, 4 * kMost).indexOf(kCloseTag, 0, Qt::CaseInsensitive);
         if (close < 0)
