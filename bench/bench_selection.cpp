@@ -1,6 +1,6 @@
 // Reading a huge selection of another application aloud: a 50 MB PRIMARY held by another
 // program on a private X server (Xvfb) that sends it in chunks, as toolkits send large
-// selections. Play, then Stop once the voice has its first text. Reported: the program's
+// selections. Play, then Stop once the voice has spoken for 3 s. Reported: the program's
 // resident memory while idle before the first Play, its peak (VmHWM, reset before each Play)
 // and the most it is once a Stop has run; the time from Play to the first text handed to the voice; and the longest
 // time the main thread did not answer a 10 ms timer from Play to Stop, whole and beyond the
@@ -38,6 +38,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kSelectionBytes = 50u * 1024 * 1024;
+constexpr int kSpeakingMs = 3000;
 
 double ms(Clock::duration d)
 {
@@ -189,6 +190,8 @@ void BM_HugeSelectionPlayAndStop(benchmark::State &state)
                 break;
             }
             toText.push_back(ms(Clock::now() - start));
+            // The voice makes the sound of its piece ahead meanwhile, and holds it.
+            fw::scheduler().pumpFor(kSpeakingMs);
             peak.push_back(statusMb("VmHWM:"));
             facets::speaking(w).PressStop(QStringLiteral("bench"), true);
             fw::scheduler().pumpFor(500);

@@ -11,9 +11,12 @@
 class CopiedTextPieces
 {
 public:
-    // The longest piece, in UTF-16 units (some 5,000 words). A copied text no longer than this
-    // is spoken whole, as one utterance, and never comes here.
-    static constexpr qsizetype kMost = 32768;
+    // The longest copied text spoken whole, as one utterance, in UTF-16 units (some 5,000
+    // words); a longer one comes here.
+    static constexpr qsizetype kWhole = 32768;
+    // The longest piece (some 600 words, a few minutes of speech): the voice makes the sound of
+    // a whole utterance ahead and holds it until it has played.
+    static constexpr qsizetype kMost = 4096;
 
     // Keeps text to be spoken from its start, in place of any text kept before.
     void load(QString text);

@@ -4,7 +4,8 @@
 // On X11 the copy of the front application's selection reads the PRIMARY selection (what the
 // user selected) when that application owns it, else sends a Control-C, and never to a
 // terminal. The user's clipboard is saved whole before Play copies and put back whole by the
-// timer.
+// timer. A selection Play copies that is too long for one utterance stays off the clipboard and
+// is spoken a piece at a time (CopiedTextPieces).
 #include "bridges/HandlerLibraries.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
 #include "bridges/WordBridgeFacet.h"
@@ -138,7 +139,7 @@ QString ReadingClipboardFacet::copy(bool forReading)
 
         QString selected = selectionSource ? selectionSource->primarySelection() : QString();
         const QString failed = selectionSource ? selectionSource->selectionError() : QString();
-        if (forReading && selected.size() > CopiedTextPieces::kMost) {
+        if (forReading && selected.size() > CopiedTextPieces::kWhole) {
             // Too long for one utterance: kept once as it came and spoken a piece at a time,
             // each made ready as it is handed on; the clipboard, which would hold it again, is
             // left out.

@@ -38,6 +38,7 @@
 #include "scanning/OcravoMod.h"
 #include "scanning/frmScreenshotReader.h"
 
+#include <malloc.h>
 #include <string_view>
 
 namespace {
@@ -558,7 +559,18 @@ void SpeakingFacet::PressStop(const QString &caller, bool command)
         links.speechEvents.speechEventObserver(
             { SpeechEventsFacet::SpeechEvent::Kind::Stop, 0, 0, caller, command });
     fw::guard("frmMain.PressStop", [&] {
-        // The reading of a long copied text ends here, also between its pieces.
+        // The reading of a long copied text ends here, also between its pieces. What it used
+        // (the text, the voice's sound made ahead) goes back to the system once it is
+        // stopped: the allocator's arenas would keep the pages otherwise.
+        struct GiveBackMemory
+        {
+            bool due;
+            ~GiveBackMemory()
+            {
+                if (due)
+                    ::malloc_trim(0);
+            }
+        } giveBack { copiedPieces.held() > 0 };
         copiedPieces.clear();
         if (currentVoiceStatus == Status::Idle)
             return;

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -176,6 +177,12 @@ private:
                     std::memcpy(&firstValue, value, 4);
                 return {};
             }
+            // The whole property's size is known with its first range: reserved once, so that
+            // a large text is not grown into (each step a copy the allocator may keep).
+            if (offset == 0 && bytes.isEmpty() && r->bytes_after > 0)
+                bytes.reserve(bytes.size()
+                    + qsizetype(std::min<std::uint64_t>(
+                        std::uint64_t(length) + r->bytes_after, kMostReserved)));
             if (r->format == 8 || length == 0)
                 bytes.append(value, length);
             else
@@ -257,6 +264,9 @@ SelectionTransfer x11TransferSelection(const QByteArray &display, const QByteArr
             } catch (const std::bad_alloc &) {
                 result = { QString(), QStringLiteral("the selection is too large to read") };
             }
+            // What this thread's allocations of the transfer left free goes back to the system
+            // (its arena would otherwise keep the pages of the largest text it ever read).
+            ::malloc_trim(0);
         }
         xcb_disconnect(c);
         const std::lock_guard lock(shared->mutex);

@@ -1274,11 +1274,11 @@ TEST_F(OtherApplicationTest, ASelectionLongerThanAnUtteranceIsSpokenWholeAPieceA
         fw::Clipboard board;
         board.setText(QStringLiteral("the user's own"));
     }
-    selection->primary = numberedWords(CopiedTextPieces::kMost * 5 / 2);
+    selection->primary = numberedWords(CopiedTextPieces::kWhole + 2 * CopiedTextPieces::kMost);
     play(Apps::Other);
     clock().advance(200);
     QStringList heard;
-    for (std::size_t piece = 0; piece < 10 && speech->spoken.size() == piece + 1; ++piece) {
+    for (std::size_t piece = 0; piece < 100 && speech->spoken.size() == piece + 1; ++piece) {
         SCOPED_TRACE(piece);
         const auto &spoken = speech->spoken.back();
         EXPECT_EQ(spoken.status, Status::ClipboardText);
@@ -1296,7 +1296,8 @@ TEST_F(OtherApplicationTest, ASelectionLongerThanAnUtteranceIsSpokenWholeAPieceA
         heard += words;
         facets::speechEvents(w()).VoiceDidFinishSpeaking();
     }
-    EXPECT_EQ(speech->spoken.size(), 3u);
+    EXPECT_GT(
+        speech->spoken.size(), std::size_t(CopiedTextPieces::kWhole / CopiedTextPieces::kMost));
     EXPECT_EQ(heard, wordsOf(selection->primary));
     EXPECT_EQ(facets::speaking(w()).currentVoiceStatus, Status::Idle);
     EXPECT_EQ(facets::speaking(w()).copiedPieces.held(), 0);
@@ -1305,15 +1306,16 @@ TEST_F(OtherApplicationTest, ASelectionLongerThanAnUtteranceIsSpokenWholeAPieceA
 
 TEST_F(OtherApplicationTest, ASelectionOfOneUtteranceOrLessIsSpokenWholeAsItWas)
 {
-    for (const qsizetype size : { CopiedTextPieces::kMost, CopiedTextPieces::kMost + 1 }) {
+    for (const qsizetype size : { CopiedTextPieces::kWhole, CopiedTextPieces::kWhole + 1 }) {
         SCOPED_TRACE(size);
         speech->spoken.clear();
         selection->primary = QStringLiteral("a").repeated(size - 2) + QStringLiteral(" b");
         play(Apps::Other);
         clock().advance(200);
         ASSERT_EQ(speech->spoken.size(), 1u);
-        const bool whole = size <= CopiedTextPieces::kMost;
-        EXPECT_EQ(speech->spoken[0].text.size(), whole ? size : size - 2);  // cut at its space
+        const bool whole = size <= CopiedTextPieces::kWhole;
+        // A longer one is cut hard: it has no space before its last letter.
+        EXPECT_EQ(speech->spoken[0].text.size(), whole ? size : CopiedTextPieces::kMost);
         // Only a text of one utterance is on the clipboard while it is spoken.
         EXPECT_EQ(speech->spoken[0].clipboard == selection->primary, whole);
         facets::speechEvents(w()).VoiceDidFinishSpeaking();
@@ -1347,7 +1349,7 @@ TEST_F(OtherApplicationTest, StopOrOtherSpeechEndsALongSelectionsReadingAndLetsI
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         speech->spoken.clear();
-        selection->primary = numberedWords(CopiedTextPieces::kMost * 3);
+        selection->primary = numberedWords(CopiedTextPieces::kWhole * 2);
         play(Apps::Other);
         clock().advance(200);
         ASSERT_EQ(speech->spoken.size(), 1u);
