@@ -4,7 +4,8 @@
 // On X11 the copy of the front application's selection reads the PRIMARY selection (what the
 // user selected) when that application owns it, else sends a Control-C, and never to a
 // terminal. The user's clipboard is saved whole before Play copies and put back whole by the
-// timer.
+// timer. A selection Play copies that is too long for one utterance stays off the clipboard and
+// is spoken a piece at a time (CopiedTextPieces).
 #include "bridges/HandlerLibraries.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
 #include "bridges/WordBridgeFacet.h"
@@ -53,13 +54,9 @@ bool frontWindowTakesNoKeys(macos::SelectionSource *source, const char *caller, 
     return true;
 }
 
-// Copied text in the form the program works on.
 QString asCopiedText(QString text)
 {
-    // X selections of GTK programs end their lines with CR LF, as plain text is sent between
-    // programs; the text in the program itself has LF, which is what goes back.
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return MathsMod::RemoveMathMLFromString(text);
+    return ReadingClipboardFacet::AsCopiedText(std::move(text));
 }
 
 QString htmlAsPlainText(const QByteArray &html)
@@ -125,7 +122,19 @@ void ReadingClipboardFacet::RestoreClipboard(const ClipboardContents &contents)
 
 QString ReadingClipboardFacet::PressCopy()
 {
+    return copy(false);
+}
+
+void ReadingClipboardFacet::PressCopyForReading()
+{
+    copy(true);
+}
+
+QString ReadingClipboardFacet::copy(bool forReading)
+{
     return fw::guard("frmMain.PressCopy", [&]() -> QString {
+        if (forReading)
+            links.speaking.copiedPieces.clear();  // the new copy is read, not the last one
         QString result;
         {
             fw::Clipboard board;
@@ -135,11 +144,27 @@ QString ReadingClipboardFacet::PressCopy()
         fw::sleepMs(100);
         GlobalMod::DebugPrint(QStringLiteral("frmMain.PressCopy"));
 
-        const QString selected = selectionSource ? selectionSource->primarySelection() : QString();
+        QString selected = selectionSource ? selectionSource->primarySelection() : QString();
+        const QString failed = selectionSource ? selectionSource->selectionError() : QString();
+        if (forReading && selected.size() > CopiedTextPieces::kWhole) {
+            // Too long for one utterance: kept once as it came and spoken a piece at a time,
+            // each made ready as it is handed on; the clipboard, which would hold it again, is
+            // left out.
+            const qsizetype size = selected.size();
+            links.speaking.copiedPieces.load(std::move(selected));
+            GlobalMod::DebugPrint(QStringLiteral("Clipboard is ") + QString::number(size)
+                + QStringLiteral(" characters, read in pieces"));
+            return {};
+        }
         if (!selected.isEmpty()) {
             result = selected;
             fw::Clipboard board;
             board.setText(selected);  // where the reading and the checks look for it
+        } else if (!failed.isEmpty()) {
+            // The selection's owner went or fell silent during the transfer: no Control-C to
+            // whatever window is in front now, and nothing to read.
+            GlobalMod::DebugPrint(
+                QStringLiteral("frmMain.PressCopy: the selection could not be read: ") + failed);
         } else if (selectionSource) {
             if (!frontWindowTakesNoKeys(selectionSource.get(), "frmMain.PressCopy", "Control-C")) {
                 {
@@ -234,6 +259,14 @@ void ReadingClipboardFacet::GiveClipboardBack()
     });
 }
 
+QString ReadingClipboardFacet::AsCopiedText(QString text)
+{
+    // X selections of GTK programs end their lines with CR LF, as plain text is sent between
+    // programs; the text in the program itself has LF, which is what goes back.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return MathsMod::RemoveMathMLFromString(text);
+}
+
 QString ReadingClipboardFacet::TextToSpeak(QString clipboardText)
 {
     clipboardText.replace(QChar(13), QLatin1Char(' '));
@@ -248,7 +281,9 @@ void ReadingClipboardFacet::tmrClipboard_Action()
         {
             fw::Clipboard board;
             links.windowControls.tmrClipboard.setRunMode(fw::Timer::RunModes::Off);
-            text = TextToSpeak(board.Text());
+            // A long copied text is in the speaking facet's pieces, not on the clipboard.
+            if (!links.speaking.copiedPieces.loaded())
+                text = TextToSpeak(board.Text());
         }
         // Play saved the user's whole clipboard before it copied; anyone else left the text
         // to write back in oldClipBoardText. It is given back once the voice has the text, so
@@ -260,7 +295,9 @@ void ReadingClipboardFacet::tmrClipboard_Action()
             ReadingClipboardFacet &facet;
             ~GiveBack() { facet.GiveClipboardBack(); }
         } giveBack { *this };
-        if (!text.trimmed().isEmpty()) {
+        if (links.speaking.copiedPieces.loaded()) {
+            links.speaking.SpeakNextCopiedPiece(QStringLiteral("frmMain.tmrClipboard.Action"));
+        } else if (!text.trimmed().isEmpty()) {
             links.speaking.SpeakIt(text, LectavoMod::VoiceStatus::ClipboardText, true,
                 QStringLiteral("frmMain.tmrClipboard.Action"));
         } else {

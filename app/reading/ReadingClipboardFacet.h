@@ -43,6 +43,9 @@ public:
 
     // Copy and paste with the front application, and bringing it back to the front.
     QString PressCopy();
+    // PressCopy for Play: a selection too long for one utterance is not put on the clipboard
+    // but kept once in the speaking facet's copiedPieces, which the clipboard timer reads from.
+    void PressCopyForReading();
     // PressCopy, with the user's clipboard put back as it was once the text is had.
     QString PressCopyKeepingClipboard();
     // What is selected in the front application now, in the form PressCopy gives it; empty
@@ -55,6 +58,8 @@ public:
     // What the timer hands SpeakIt of the clipboard's text: line ends as spaces, MathML read as
     // its text.
     static QString TextToSpeak(QString clipboardText);
+    // Copied text in the form the program works on: lines end with LF, MathML is left out.
+    static QString AsCopiedText(QString text);
 
     // Where the copy of another application's selection comes from (X11 on Linux).
     std::shared_ptr<macos::SelectionSource> selectionSource;
@@ -81,6 +86,7 @@ protected:
     void connectReadingControls();
 
 private:
+    QString copy(bool forReading);
     Links links;
     // What the clipboard timer gives back once the voice has its text: the user's whole
     // clipboard, or else oldClipBoardText.

@@ -506,6 +506,12 @@ void SpeechEventsFacet::VoiceDidFinishSpeaking()
         }
 
         if (!pieceFinished || links.reading.wordTextSelected) {
+            // A piece of a long copied text carries on with the next one.
+            if (links.speaking.currentVoiceStatus == Status::ClipboardText
+                && links.speaking.copiedPieces.utterance == links.speaking.utteranceSerial
+                && links.speaking.SpeakNextCopiedPiece(
+                    QStringLiteral("frmMain.VoiceDidFinishSpeaking")))
+                return;
             if (!links.reading.wordTextSelected) {
                 links.speaking.UpdatePlayButton(true);
                 links.speaking.currentVoiceStatus = Status::Idle;

@@ -156,7 +156,7 @@ void ReadingFacet::PressPlay(const QString &caller)
                 if (!links.readingClipboard.clipboardToRestore)
                     links.readingClipboard.clipboardToRestore
                         = links.readingClipboard.SaveClipboard();
-                links.readingClipboard.PressCopy();
+                links.readingClipboard.PressCopyForReading();
             }
             Play();
             break;

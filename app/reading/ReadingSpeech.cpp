@@ -38,6 +38,7 @@
 #include "scanning/OcravoMod.h"
 #include "scanning/frmScreenshotReader.h"
 
+#include <malloc.h>
 #include <string_view>
 
 namespace {
@@ -193,6 +194,9 @@ void SpeakingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status
     fw::guard("frmMain.SpeakIt", [&] {
         if (links.launch.loading)
             return;
+        // Anything else spoken ends the reading of a long copied text.
+        if (!speakingCopiedPiece_)
+            copiedPieces.clear();
         if (links.saveToAudio.savingAudio) {
             // The engine is writing a file: speaking now would stop it and cut the file short.
             GlobalMod::DebugPrint(QStringLiteral("frmMain.SpeakIt: refused during a save"));
@@ -338,6 +342,30 @@ void SpeakingFacet::SpeakIt(const QString &given, LectavoMod::VoiceStatus status
         if (!listFirst)
             splitWords();
     });
+}
+
+bool SpeakingFacet::SpeakNextCopiedPiece(const QString &caller)
+{
+    // A piece that comes to nothing (its references left out, say) starts no utterance and so
+    // no end event: the next one is handed on at once.
+    while (copiedPieces.loaded()) {
+        const std::uint64_t before = utteranceSerial;
+        const QString piece = ReadingClipboardFacet::TextToSpeak(
+            ReadingClipboardFacet::AsCopiedText(copiedPieces.next()));
+        speakingCopiedPiece_ = true;
+        struct Handed
+        {
+            bool &flag;
+            ~Handed() { flag = false; }
+        } handed { speakingCopiedPiece_ };
+        SpeakIt(piece, Status::ClipboardText, true, caller);
+        if (utteranceSerial != before) {
+            copiedPieces.utterance = utteranceSerial;
+            return true;
+        }
+    }
+    copiedPieces.clear();
+    return false;
 }
 
 // The clipboard timer's and SpeakIt's steps for copied text, in their order, for a system voice;
@@ -531,6 +559,19 @@ void SpeakingFacet::PressStop(const QString &caller, bool command)
         links.speechEvents.speechEventObserver(
             { SpeechEventsFacet::SpeechEvent::Kind::Stop, 0, 0, caller, command });
     fw::guard("frmMain.PressStop", [&] {
+        // The reading of a long copied text ends here, also between its pieces. What it used
+        // (the text, the voice's sound made ahead) goes back to the system once it is
+        // stopped: the allocator's arenas would keep the pages otherwise.
+        struct GiveBackMemory
+        {
+            bool due;
+            ~GiveBackMemory()
+            {
+                if (due)
+                    ::malloc_trim(0);
+            }
+        } giveBack { copiedPieces.held() > 0 };
+        copiedPieces.clear();
         if (currentVoiceStatus == Status::Idle)
             return;
         if (command)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/LectavoMod.h"
+#include "reading/CopiedTextPieces.h"
 
 #include <QString>
 
@@ -101,6 +102,13 @@ public:
     // it) and for nothing to say. Main thread; pumps events only as SpeakIt's pronunciation
     // step does.
     QString LikelyClipboardSpeech(const QString &copied);
+    // A copied text too long for one utterance, spoken a piece at a time: each piece is an
+    // utterance of the clipboard timer's status, and the end of one hands on the next. Any
+    // other speech, the user's Stop and the next copy let it go.
+    CopiedTextPieces copiedPieces;
+    // Hands the next piece of copiedPieces to the voice; false when none is left (it is let
+    // go then). caller as SpeakIt takes it.
+    bool SpeakNextCopiedPiece(const QString &caller);
     // Silences the current engine; Stop ends a reading pass and gives the document back.
     void ShutUp(const QString &caller);
     void Stop();
@@ -132,6 +140,7 @@ protected:
 private:
     frmMain &self();
     void endShutUp();
+    bool speakingCopiedPiece_ = false;  // SpeakIt is handing on a piece of copiedPieces
     void restoreDocumentAfterStop();
     // Calls posted to later turns run only while the window lives.
     std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);

@@ -1,7 +1,10 @@
 #include "platform/macos/X11Selection.h"
 
 #include "platform/framework/Process.h"
+#include "platform/framework/Scheduler.h"
+#include "platform/framework/SystemLog.h"
 #include "platform/macos/X11Connection.h"
+#include "platform/macos/X11SelectionTransfer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -119,18 +122,31 @@ public:
 
     QString primarySelection() override
     {
-        QClipboard *board = qGuiApp ? QGuiApplication::clipboard() : nullptr;
-        if (!board || !board->supportsSelection())
+        error_.clear();
+        Display *d = x11Display();
+        if (!qGuiApp || !d)
             return {};
         // Text left selected in another window (a terminal behind) is not what the user
         // means in the application they are in.
         if (!x11FrontApplicationOwnsSelection(usersApplication_ ? usersApplication_() : QString()))
             return {};
-        // A stopped owner would hold the main thread for as long as the clipboard waits.
+        // A stopped owner answers nothing until it goes on: not asked.
         if (frontApplicationStopped())
             return {};
-        return board->text(QClipboard::Selection);
+        // A selection of the program's own is read over the X server as well: the main
+        // thread answers it between the steps of the wait.
+        SelectionTransfer read
+            = x11TransferSelection(QByteArray(DisplayString(d)), QByteArrayLiteral("PRIMARY"), [] {
+                  fw::doEvents();
+              });
+        if (!read.error.isEmpty()) {
+            error_ = read.error;
+            fw::systemLog(QStringLiteral("X11: the selection could not be read: ") + read.error);
+        }
+        return std::move(read.text);
     }
+
+    QString selectionError() override { return error_; }
 
     bool frontApplicationStopped() override
     {
@@ -193,6 +209,7 @@ public:
 
 private:
     std::function<QString()> usersApplication_;
+    QString error_;
 };
 
 }  // namespace

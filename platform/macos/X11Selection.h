@@ -22,6 +22,9 @@ public:
     // nothing is selected there. What another application left selected is not the front
     // one's selection, and reads as empty.
     virtual QString primarySelection() = 0;
+    // Why the last primarySelection() could not read the selection there was (its owner went
+    // away or fell silent during the transfer); empty when it read it or nothing was selected.
+    virtual QString selectionError() { return {}; }
     // The class names (WM_CLASS instance and class) of the front window, lower case and
     // joined by a space; empty when unknown.
     virtual QString frontWindowClass() = 0;
@@ -34,6 +37,8 @@ public:
 };
 
 // The source over the program's X connection; without a display it reads and sends nothing.
+// The selection's text comes over a connection of its own on a thread of its own, as large as
+// its owner makes it, while the main thread's events run (x11TransferSelection).
 // usersApplication names the application the user works in while a window of the program's
 // own is in front (a click on its toolbar), as x11FrontApplicationOwnsSelection takes it.
 std::shared_ptr<SelectionSource> x11SelectionSource(std::function<QString()> usersApplication = {});

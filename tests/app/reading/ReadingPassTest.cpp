@@ -42,6 +42,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,7 @@ class FakeSelection : public macos::SelectionSource
 {
 public:
     QString primarySelection() override { return primary; }
+    QString selectionError() override { return error; }
     QString frontWindowClass() override { return windowClass; }
     bool sendControlC() override
     {
@@ -115,6 +117,7 @@ public:
     QString copies;  // what the front application puts on the clipboard for a Control-C
     int controlCs = 0;
     bool stopped = false;
+    QString error;  // why the selection could not be read
 };
 
 enum class Engine { System, Cerence, Acapela, CereProc };
@@ -1265,6 +1268,134 @@ TEST_F(OtherApplicationTest, NothingSelectedSaysSoAndTheClipboardIsKept)
     ASSERT_EQ(speech->spoken.size(), 1u);
     EXPECT_EQ(speech->spoken.front().text, App::strErrorNoTextSelected());
     EXPECT_EQ(fw::Clipboard().Text(), QStringLiteral("kept"));
+}
+
+// A selection longer than one utterance takes, of numbered words.
+QString numberedWords(qsizetype atLeast)
+{
+    QString text;
+    for (int i = 1; text.size() < atLeast; ++i)
+        text += QStringLiteral("w") + QString::number(i)
+            + (i % 10 == 0 ? QStringLiteral(".\r\n") : QStringLiteral(" "));
+    return text;
+}
+
+QStringList wordsOf(const QString &text)
+{
+    static const QRegularExpression space(QStringLiteral("[\\s.]+"));
+    return text.split(space, Qt::SkipEmptyParts);
+}
+
+TEST_F(OtherApplicationTest, ASelectionLongerThanAnUtteranceIsSpokenWholeAPieceAtATime)
+{
+    {
+        fw::Clipboard board;
+        board.setText(QStringLiteral("the user's own"));
+    }
+    selection->primary = numberedWords(CopiedTextPieces::kWhole + 2 * CopiedTextPieces::kMost);
+    play(Apps::Other);
+    clock().advance(200);
+    QStringList heard;
+    for (std::size_t piece = 0; piece < 100 && speech->spoken.size() == piece + 1; ++piece) {
+        SCOPED_TRACE(piece);
+        const auto &spoken = speech->spoken.back();
+        EXPECT_EQ(spoken.status, Status::ClipboardText);
+        EXPECT_LE(spoken.text.size(), CopiedTextPieces::kMost);
+        EXPECT_FALSE(spoken.text.contains(QLatin1Char('\r')));
+        // The selection is never put on the clipboard.
+        EXPECT_FALSE(spoken.clipboard.contains(QStringLiteral("w1 ")));
+        // The words listed for the piece being spoken are its own, from its first to its last.
+        const QStringList words = wordsOf(spoken.text);
+        const auto &units = facets::reading(w()).wordsToSpeak;
+        ASSERT_TRUE(units.has_value());
+        ASSERT_EQ(units->size(), std::size_t(words.size()));
+        EXPECT_EQ(wordsOf(units->front()->contentString), QStringList { words.front() });
+        EXPECT_EQ(wordsOf(units->back()->contentString), QStringList { words.back() });
+        heard += words;
+        facets::speechEvents(w()).VoiceDidFinishSpeaking();
+    }
+    EXPECT_GT(
+        speech->spoken.size(), std::size_t(CopiedTextPieces::kWhole / CopiedTextPieces::kMost));
+    EXPECT_EQ(heard, wordsOf(selection->primary));
+    EXPECT_EQ(facets::speaking(w()).currentVoiceStatus, Status::Idle);
+    EXPECT_EQ(facets::speaking(w()).copiedPieces.held(), 0);
+    EXPECT_EQ(fw::Clipboard().Text(), QStringLiteral("the user's own"));
+}
+
+TEST_F(OtherApplicationTest, ASelectionOfOneUtteranceOrLessIsSpokenWholeAsItWas)
+{
+    for (const qsizetype size : { CopiedTextPieces::kWhole, CopiedTextPieces::kWhole + 1 }) {
+        SCOPED_TRACE(size);
+        speech->spoken.clear();
+        selection->primary = QStringLiteral("a").repeated(size - 2) + QStringLiteral(" b");
+        play(Apps::Other);
+        clock().advance(200);
+        ASSERT_EQ(speech->spoken.size(), 1u);
+        const bool whole = size <= CopiedTextPieces::kWhole;
+        // A longer one is cut hard: it has no space before its last letter.
+        EXPECT_EQ(speech->spoken[0].text.size(), whole ? size : CopiedTextPieces::kMost);
+        // Only a text of one utterance is on the clipboard while it is spoken.
+        EXPECT_EQ(speech->spoken[0].clipboard == selection->primary, whole);
+        facets::speechEvents(w()).VoiceDidFinishSpeaking();
+        EXPECT_EQ(speech->spoken.size(), whole ? 1u : 2u);
+        facets::speaking(w()).PressStop(QStringLiteral("test"), true);
+    }
+}
+
+TEST_F(OtherApplicationTest, StopOrOtherSpeechEndsALongSelectionsReadingAndLetsItGo)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void(frmMain &)> interrupt;
+    } cases[] = {
+        { "the user's Stop",
+            [](frmMain &w) {
+                facets::speaking(w).PressStop(QStringLiteral("test"), true);
+            } },
+        { "a word echoed as it is typed",
+            [](frmMain &w) {
+                facets::speaking(w).SpeakIt(
+                    QStringLiteral("typed"), Status::TypingEchoWord, false, QStringLiteral("test"));
+            } },
+        { "the next Play's copy, of nothing",
+            [this](frmMain &) {
+                selection->primary.clear();
+                play(Apps::Other);
+            } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        speech->spoken.clear();
+        selection->primary = numberedWords(CopiedTextPieces::kWhole * 2);
+        play(Apps::Other);
+        clock().advance(200);
+        ASSERT_EQ(speech->spoken.size(), 1u);
+        ASSERT_GT(facets::speaking(w()).copiedPieces.held(), 0);
+        c.interrupt(w());
+        EXPECT_FALSE(facets::speaking(w()).copiedPieces.loaded());
+        EXPECT_EQ(facets::speaking(w()).copiedPieces.held(), 0);
+        // The silenced piece's end, or the echo's, carries nothing on.
+        const std::size_t before = speech->spoken.size();
+        facets::speechEvents(w()).VoiceDidFinishSpeaking();
+        clock().advance(200);
+        for (std::size_t i = before; i < speech->spoken.size(); ++i)
+            EXPECT_FALSE(speech->spoken[i].text.startsWith(QStringLiteral("w"))) << i;
+        facets::speaking(w()).PressStop(QStringLiteral("test"), true);
+    }
+}
+
+TEST_F(OtherApplicationTest, ASelectionThatCouldNotBeReadReadsNothingAndSendsNoControlC)
+{
+    selection->error = QStringLiteral("the selection's owner went away during the transfer");
+    play(Apps::Other);
+    clock().advance(200);
+    EXPECT_EQ(selection->controlCs, 0);
+    ASSERT_EQ(speech->spoken.size(), 1u);
+    EXPECT_EQ(speech->spoken.front().text, App::strErrorNoTextSelected());
+    EXPECT_EQ(logged(QStringLiteral("frmMain.PressCopy: the selection could not be read: the "
+                                    "selection's owner went away during the transfer")),
+        1);
 }
 
 // Records the keystrokes sent to the front application, and whether the program's own key
