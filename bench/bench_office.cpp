@@ -429,7 +429,8 @@ void BM_LongDocumentPlay_Writer(benchmark::State &state)
         for (qsizetype n = 0; n < sentences; ++n) {
             sentenceStarts.push_back(all.size());
             all += longSentence(n);
-            all += n % 10 == 9 ? QLatin1Char('\n') : QLatin1Char(' ');
+            // A carriage return is a paragraph break in Writer's text, a line feed a line break.
+            all += n % 10 == 9 ? QLatin1Char('\r') : QLatin1Char(' ');
         }
         all.chop(1);
         document->getText()->setString(office::toOUString(all));

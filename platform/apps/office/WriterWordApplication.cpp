@@ -256,7 +256,7 @@ struct WriterWordApplication::Impl
     bool partReachesEnd = true;
     // Whether partOffset still holds: no change the mirror did not make since it was measured.
     bool offsetKnown = false;
-    // The mirror was read afresh for this call: its undo list is new.
+    // The mirror was read afresh since the last handler call: its undo list is new.
     bool readAfresh = false;
     // The document's changes, told by the office; none when it cannot tell, and then the
     // document is compared at every call.
@@ -835,7 +835,6 @@ void WriterWordApplication::Impl::readSelectedFormats()
 
 void WriterWordApplication::Impl::pull(bool wantWhole)
 {
-    readAfresh = false;
     // Read again after a change the office told of and the mirror did not make, such as
     // formatting that Writer keeps no undo step for. An office that cannot tell is asked at
     // every call for the text, the modified state and the undo titles, and the whole is read
@@ -1180,8 +1179,16 @@ bool readsFormats(const QString &handler)
 // The handlers of the reading and the word marks: they look at the selection and the sentence
 // or paragraph around it, so in a long document a part of it serves them. The others (the
 // whole text, spelling, formatting the whole, positions given by the caller) read it whole.
-bool needsOnlyPart(const QString &handler)
+bool needsOnlyPart(const QString &handler, const QStringList *lines)
 {
+    // A one-off script that only brings the document to the front needs none of it.
+    if (lines) {
+        return std::all_of(lines->begin(), lines->end(), [](const QString &line) {
+            return line.startsWith(QLatin1String("tell application "))
+                || line.startsWith(QLatin1String("activate")) || line == QLatin1String("try")
+                || line == QLatin1String("end try") || line == QLatin1String("end tell");
+        });
+    }
     static const QSet<QString> local { QStringLiteral("turnspelloff"), QStringLiteral("resetspell"),
         QStringLiteral("clearundo"), QStringLiteral("nextword"), QStringLiteral("nextwords"),
         QStringLiteral("movewords"), QStringLiteral("colourword"),
@@ -1242,12 +1249,12 @@ QVariant shifted(const QVariant &value, qsizetype by, std::optional<qsizetype> l
 // script's properties (none for a one-off script) give and take the document's positions.
 template <class Call>
 QVariant throughMirror(WriterWordApplication::Impl &d, const QString &handler,
-    QHash<QString, QVariant> *properties, Call call)
+    const QStringList *lines, QHash<QString, QVariant> *properties, Call call)
 {
     try {
         if (!d.attach())
             notRunning();
-        d.pull(!needsOnlyPart(handler));
+        d.pull(!needsOnlyPart(handler, lines));
         if (readsFormats(handler))
             d.readSelectedFormats();
     } catch (const css::uno::Exception &e) {
@@ -1259,8 +1266,11 @@ QVariant throughMirror(WriterWordApplication::Impl &d, const QString &handler,
     }
     // A mark made before the mirror was read afresh cannot be undone on it: it is coloured
     // back as it was instead.
-    if (properties && d.readAfresh && properties->value(QStringLiteral("markedsteps")).toInt() > 0)
-        properties->insert(QStringLiteral("markedlength"), qlonglong(-1));
+    if (properties && d.readAfresh) {
+        if (properties->value(QStringLiteral("markedsteps")).toInt() > 0)
+            properties->insert(QStringLiteral("markedlength"), qlonglong(-1));
+        d.readAfresh = false;
+    }
     // The part's positions for the call, the document's again after it; what the call left
     // alone stays as it was given.
     const qsizetype offset = d.whole ? 0 : d.partOffset;
@@ -1330,7 +1340,7 @@ QVariant throughMirror(WriterWordApplication::Impl &d, const QString &handler,
 
 QVariant WriterWordApplication::runHandler(macos::HandlerInvocation &call)
 {
-    return throughMirror(*d, call.name, &call.properties, [&] {
+    return throughMirror(*d, call.name, nullptr, &call.properties, [&] {
         return d->mirror.runHandler(call);
     });
 }
@@ -1338,7 +1348,7 @@ QVariant WriterWordApplication::runHandler(macos::HandlerInvocation &call)
 QVariant WriterWordApplication::runStatements(
     const QStringList &lines, QHash<QString, QVariant> &properties)
 {
-    return throughMirror(*d, QString(), nullptr, [&] {
+    return throughMirror(*d, QString(), &lines, nullptr, [&] {
         return d->mirror.runStatements(lines, properties);
     });
 }
