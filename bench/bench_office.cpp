@@ -20,6 +20,7 @@
 #include "platform/macos/ScriptHost.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -39,6 +40,7 @@
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -377,6 +379,134 @@ void BM_FontStep_Writer(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FontStep_Writer)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Reading a long Writer document: Play on a document of state.range(0) words (paragraphs of ten
+// sentences of ten words), from the caret at its start and at nine tenths of it.
+// - first_piece_ms: from the first call of Play (the selection's type) to the first sentence
+//   given to speak, with an application that has not seen the document yet;
+// - step_median_ms, step_max_ms: each further sentence as the reading goes on (its mark taken
+//   off, the next one marked and given), over 200 sentences;
+// - peak_beyond_idle_mb: the program's highest resident memory over all that, above what it held
+//   before the first call (the office is a process of its own).
+// A step counts only when it gave the sentence that follows in the document.
+QString longSentence(qsizetype n)
+{
+    return QStringLiteral("Line %1 says the quick brown fox jumps over it.").arg(n);
+}
+
+// The resident and the highest resident memory of the process since the last reset, in MB.
+double memoryMb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toDouble()
+                / 1024.0;
+    return 0;
+}
+
+void resetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+void BM_LongDocumentPlay_Writer(benchmark::State &state)
+{
+    Office office;
+    if (!office.start()) {
+        state.SkipWithError("no office could be started here");
+        return;
+    }
+    const qsizetype sentences = qsizetype(state.range(0)) / 10;
+    const auto document = office.newDocument();
+    std::vector<qsizetype> sentenceStarts;
+    {
+        QString all;
+        for (qsizetype n = 0; n < sentences; ++n) {
+            sentenceStarts.push_back(all.size());
+            all += longSentence(n);
+            // A carriage return is a paragraph break in Writer's text, a line feed a line break.
+            all += n % 10 == 9 ? QLatin1Char('\r') : QLatin1Char(' ');
+        }
+        all.chop(1);
+        document->getText()->setString(office::toOUString(all));
+    }
+    const Reference<css::view::XSelectionSupplier> selection(
+        Reference<css::frame::XModel>(document, UNO_QUERY_THROW)->getCurrentController(),
+        UNO_QUERY_THROW);
+    const auto caretAt = [&](qsizetype position) {
+        auto cursor = document->getText()->createTextCursor();
+        cursor->gotoStart(false);
+        for (qsizetype left = position; left > 0;) {
+            const sal_Int16 step = sal_Int16(std::min<qsizetype>(left, 0x7FFF));
+            cursor->goRight(step, false);
+            left -= step;
+        }
+        selection->select(Any(Reference<css::text::XTextRange>(cursor, UNO_QUERY_THROW)));
+    };
+    std::vector<double> firsts;
+    std::vector<double> farFirsts;
+    std::vector<double> steps;
+    double peak = 0;
+    int failures = 0;
+    int tries = 0;
+    for (auto _ : state) {
+        for (const qsizetype from : { qsizetype(0), sentences * 9 / 10 }) {
+            caretAt(sentenceStarts[std::size_t(from)]);
+            auto word = std::make_shared<office::WriterWordApplication>(office.connection);
+            Library library(word);
+            if (!library.compiled) {
+                state.SkipWithError("the Word library does not compile");
+                return;
+            }
+            const double idle = memoryMb("VmRSS:");
+            resetPeakMemory();
+            const auto begun = Clock::now();
+            library.call(QStringLiteral("getselectiontype"));
+            const bool ran = library.call(QStringLiteral("nextsentence"));
+            const double first = ms(Clock::now() - begun);
+            ++tries;
+            if (ran && library.strtext().trimmed() == longSentence(from))
+                (from == 0 ? firsts : farFirsts).push_back(first);
+            else
+                ++failures;
+            for (qsizetype n = from + 1; n < from + 201 && n < sentences; ++n) {
+                const auto stepBegun = Clock::now();
+                library.call(QStringLiteral("undolasthighlightsetend"));
+                const bool stepped = library.call(QStringLiteral("nextsentence"));
+                const double took = ms(Clock::now() - stepBegun);
+                ++tries;
+                if (stepped && library.strtext().trimmed() == longSentence(n))
+                    steps.push_back(took);
+                else
+                    ++failures;
+            }
+            library.call(QStringLiteral("undolasthighlightsetend"));
+            peak = std::max(peak, memoryMb("VmHWM:") - idle);
+        }
+    }
+    state.counters["first_piece_ms"] = percentile(firsts, 0.5);
+    state.counters["far_first_piece_ms"] = percentile(farFirsts, 0.5);
+    state.counters["step_median_ms"] = percentile(steps, 0.5);
+    state.counters["step_max_ms"] = percentile(steps, 1.0);
+    state.counters["peak_beyond_idle_mb"] = peak;
+    reportFailures(state, failures, tries);
+    try {
+        Reference<css::util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
+    } catch (const css::uno::Exception &) {
+        // The office goes with the benchmark anyway.
+    }
+}
+BENCHMARK(BM_LongDocumentPlay_Writer)
+    ->Arg(300000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 

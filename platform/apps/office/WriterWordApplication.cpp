@@ -17,6 +17,7 @@
 #include "platform/macos/X11Connection.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
@@ -41,6 +42,7 @@
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/style/LineSpacing.hpp>
 #include <com/sun/star/style/LineSpacingMode.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
@@ -69,6 +71,12 @@ using docapps::ParagraphFormat;
 using docapps::Rgb;
 
 constexpr sal_Int32 automatic = -1;  // Writer's "automatic" colour and "no highlight"
+// The part of a long document the reading's calls need: the paragraphs from this many
+// characters before the selection to this many after it, more than any one call moves it; a
+// document up to wholeAtMost characters is held whole.
+constexpr qsizetype partBehind = 2000;
+constexpr qsizetype partAhead = 20000;
+constexpr qsizetype wholeAtMost = 4 * (partBehind + partAhead);
 constexpr double pointsPerMm100 = 72.0 / 2540.0;
 
 // Word's highlight colour names and the colours Writer shows them in.
@@ -237,6 +245,19 @@ struct WriterWordApplication::Impl
     Reference<css::text::XTextCursor> selected;
     std::optional<docapps::Span> selectedSpan;
     Reference<css::text::XTextCursor> work;  // for the other spans written
+    // The part of the document the mirror holds: the whole, or for the reading's calls in a
+    // long document whole paragraphs around the selection, from partStart to partEnd
+    // (collapsed cursors), partOffset characters into the document. Mirror positions are the
+    // part's; the calls' positions are the document's.
+    bool whole = true;
+    Reference<css::text::XTextRange> partStart;
+    Reference<css::text::XTextRange> partEnd;
+    qsizetype partOffset = 0;
+    bool partReachesEnd = true;
+    // Whether partOffset still holds: no change the mirror did not make since it was measured.
+    bool offsetKnown = false;
+    // The mirror was read afresh since the last handler call: its undo list is new.
+    bool readAfresh = false;
     // The document's changes, told by the office; none when it cannot tell, and then the
     // document is compared at every call.
     rtl::Reference<ChangeCounter> changes;
@@ -258,10 +279,18 @@ struct WriterWordApplication::Impl
     void use(const Reference<css::text::XTextDocument> &found,
         const Reference<css::frame::XController> &shown);
     void forget();
-    void pull();
+    // Brings the mirror up to date; wantWhole: the call needs the whole document.
+    void pull(bool wantWhole);
+    void placeWhole();
+    // Whole paragraphs from partBehind characters before the selection to partAhead after it.
+    void placeAround();
     // Whether the text read differs from the mirror's.
     bool readWhole();
-    void readSelection();
+    // False when the selection lies outside the part the mirror holds.
+    bool readSelection();
+    // Whether a call may move the selection off the part: outside it or near its ends.
+    bool selectionNearEdge() const;
+    void toPartStart(const Reference<css::text::XTextCursor> &cursor) const;
     void readSelectedFormats();
     void push(const QString &oldText, const std::vector<CharFormat> &oldFormats,
         const std::vector<ParagraphFormat> &oldParagraphs, qsizetype oldStart, qsizetype oldEnd,
@@ -437,6 +466,11 @@ void WriterWordApplication::Impl::forget()
     controller.clear();
     selected.clear();
     selectedSpan.reset();
+    partStart.clear();
+    partEnd.clear();
+    whole = true;
+    partOffset = 0;
+    offsetKnown = false;
     known = false;
 }
 
@@ -446,7 +480,7 @@ Reference<css::text::XTextCursor> WriterWordApplication::Impl::cursorAt(
     const qsizetype length = writerLength();
     start = std::clamp<qsizetype>(start, 0, length);
     end = std::clamp<qsizetype>(end, start, length);
-    work->gotoStart(false);
+    toPartStart(work);
     // The office counts moves in 16 bits.
     for (qsizetype left = start; left > 0;) {
         const sal_Int16 step = sal_Int16(std::min<qsizetype>(left, 0x7FFF));
@@ -480,7 +514,7 @@ void WriterWordApplication::Impl::moveSelected(docapps::Span to, bool nearby)
         selected->collapseToEnd();
         from = to.start;
     } else {
-        selected->gotoStart(false);
+        toPartStart(selected);
     }
     for (qsizetype left = to.start - from; left > 0;) {
         const sal_Int16 step = sal_Int16(std::min<qsizetype>(left, 0x7FFF));
@@ -513,7 +547,12 @@ bool WriterWordApplication::Impl::readWhole()
     std::vector<CharFormat> formats;
     std::vector<RawFormat> raws;
     std::vector<ParagraphFormat> paragraphs;
-    const Reference<css::container::XEnumerationAccess> access(text, UNO_QUERY_THROW);
+    Reference<css::container::XEnumerationAccess> access(text, UNO_QUERY_THROW);
+    if (!whole) {
+        const auto range = text->createTextCursorByRange(partStart);
+        range->gotoRange(partEnd, true);
+        access.set(range, UNO_QUERY_THROW);
+    }
     const auto paragraphEnumeration = access->createEnumeration();
     while (paragraphEnumeration->hasMoreElements()) {
         const Reference<css::lang::XServiceInfo> info(
@@ -561,6 +600,7 @@ bool WriterWordApplication::Impl::readWhole()
         const QString name = mirror.documentName;
         mirror.open(name, all);
         textChanged = true;
+        readAfresh = true;
     } else if (doc.text() != all || doc.formats() != formats) {
         // The user changed the document in Writer: one step of the mirror's undo list, as
         // Word records the user's own changes.
@@ -592,7 +632,7 @@ bool WriterWordApplication::Impl::readWhole()
     return textChanged;
 }
 
-void WriterWordApplication::Impl::readSelection()
+bool WriterWordApplication::Impl::readSelection()
 {
     // Where the mirror left it, in a text nobody changed since: the same positions. A view
     // cursor with no text selection, or one outside the running text, fails to compare.
@@ -602,7 +642,7 @@ void WriterWordApplication::Impl::readSelection()
             const Reference<css::text::XTextRange> was(selected.get());
             if (compare->compareRegionStarts(now, was) == 0
                 && compare->compareRegionEnds(now, was) == 0)
-                return;
+                return true;
         } catch (const css::uno::Exception &) {
             // Measured below.
         }
@@ -613,15 +653,22 @@ void WriterWordApplication::Impl::readSelection()
     if (selection.is() && !selection->supportsService("com.sun.star.text.TextRanges")
         && !selection->supportsService("com.sun.star.text.TextRange")) {
         mirror.selectionKind = docapps::WordApplication::SelectionKind::Other;
-        return;
+        return true;
     }
     try {
+        // Counted from the part's start, which a selection before it does not follow.
+        if (!whole
+            && (compare->compareRegionStarts(partStart, view->getStart()) < 0
+                || compare->compareRegionStarts(partStart, view->getEnd()) < 0))
+            return false;
         auto cursor = text->createTextCursor();
-        cursor->gotoStart(false);
+        toPartStart(cursor);
         cursor->gotoRange(view->getStart(), true);
         const qsizetype start = cursor->getString().getLength();
         cursor->gotoRange(view->getEnd(), true);
         const qsizetype end = cursor->getString().getLength();
+        if (!whole && std::max(start, end) > writerLength())
+            return false;
         mirror.select(std::min(start, end), std::max(start, end));
         if (mirror.selectionStart == std::min(start, end)
             && mirror.selectionEnd == std::max(start, end)) {
@@ -632,6 +679,104 @@ void WriterWordApplication::Impl::readSelection()
         // The caret is in a table, frame or header: not in Word's running text.
         mirror.selectionKind = docapps::WordApplication::SelectionKind::Other;
     }
+    return true;
+}
+
+bool WriterWordApplication::Impl::selectionNearEdge() const
+{
+    if (whole || mirror.selectionKind != docapps::WordApplication::SelectionKind::Text)
+        return false;
+    return (partOffset > 0 && mirror.selectionStart < partBehind / 2)
+        || (!partReachesEnd && writerLength() - mirror.selectionEnd < partAhead / 2);
+}
+
+void WriterWordApplication::Impl::toPartStart(const Reference<css::text::XTextCursor> &cursor) const
+{
+    if (whole)
+        cursor->gotoStart(false);
+    else
+        cursor->gotoRange(partStart, false);
+}
+
+void WriterWordApplication::Impl::placeWhole()
+{
+    if (!whole || !known) {
+        whole = true;
+        partStart.clear();
+        partEnd.clear();
+        partOffset = 0;
+        partReachesEnd = true;
+        known = false;
+    }
+}
+
+void WriterWordApplication::Impl::placeAround()
+{
+    // Moves a cursor by count characters (back when negative), as far as the text goes; the
+    // office counts moves in 16 bits.
+    const auto move = [](const Reference<css::text::XTextCursor> &cursor, qsizetype count) {
+        for (qsizetype left = std::abs(count); left > 0;) {
+            const sal_Int16 step = sal_Int16(std::min<qsizetype>(left, 0x7FFF));
+            if (!(count < 0 ? cursor->goLeft(step, false) : cursor->goRight(step, false))) {
+                if (count < 0)
+                    cursor->gotoStart(false);
+                else
+                    cursor->gotoEnd(false);
+                return;
+            }
+            left -= step;
+        }
+    };
+    Reference<css::text::XTextCursor> from;
+    Reference<css::text::XTextCursor> to;
+    try {
+        from = text->createTextCursorByRange(view->getStart());
+        to = text->createTextCursorByRange(view->getEnd());
+        if (compare->compareRegionStarts(from.get(), to.get()) < 0)
+            std::swap(from, to);
+    } catch (const css::uno::RuntimeException &) {
+        // The caret is not in the running text: the part is the document's beginning.
+        from = text->createTextCursor();
+        from->gotoStart(false);
+        to = text->createTextCursor();
+        to->gotoStart(false);
+    }
+    move(from, -partBehind);
+    Reference<css::text::XParagraphCursor>(from, UNO_QUERY_THROW)->gotoStartOfParagraph(false);
+    move(to, partAhead);
+    Reference<css::text::XParagraphCursor>(to, UNO_QUERY_THROW)->gotoEndOfParagraph(false);
+    const bool atStart = compare->compareRegionStarts(from.get(), text->getStart()) == 0;
+    const bool atEnd = compare->compareRegionEnds(to.get(), text->getEnd()) == 0;
+    if (atStart && atEnd) {
+        placeWhole();
+        return;
+    }
+    // The offset is counted on from the part before when the new one starts inside it, so
+    // that reading on through a long document never counts it all again.
+    qsizetype offset = 0;
+    if (!atStart) {
+        auto counter = text->createTextCursor();
+        if (!whole && offsetKnown && partStart.is()
+            && compare->compareRegionStarts(partStart, from.get()) >= 0
+            && compare->compareRegionStarts(from.get(), partEnd) >= 0) {
+            counter->gotoRange(partStart, false);
+            offset = partOffset;
+        } else {
+            counter->gotoStart(false);
+        }
+        counter->gotoRange(from.get(), true);
+        offset += counter->getString().getLength();
+    }
+    from->collapseToStart();
+    to->collapseToEnd();
+    whole = false;
+    partStart = from.get();
+    partEnd = to.get();
+    partOffset = offset;
+    partReachesEnd = atEnd;
+    offsetKnown = true;
+    known = false;
+    selectedSpan.reset();
 }
 
 // The formats of the selection as the document has them now, for a formatting handler to step
@@ -688,7 +833,7 @@ void WriterWordApplication::Impl::readSelectedFormats()
         doc.paragraphFormat(p) = pf;
 }
 
-void WriterWordApplication::Impl::pull()
+void WriterWordApplication::Impl::pull(bool wantWhole)
 {
     // Read again after a change the office told of and the mirror did not make, such as
     // formatting that Writer keeps no undo step for. An office that cannot tell is asked at
@@ -696,7 +841,15 @@ void WriterWordApplication::Impl::pull()
     // when one of them changed.
     const bool told = changes.is();
     const std::uint64_t seen = told ? changes->changes() : 0;
-    if (!known || (told && seen != changesSeen)) {
+    const bool changed = told && seen != changesSeen;
+    if (changed)
+        offsetKnown = false;
+    // A part is placed afresh after a change it did not make, which may have been before it.
+    if (wantWhole)
+        placeWhole();
+    else if (!known || (changed && !whole) || (whole && writerLength() > wholeAtMost))
+        placeAround();
+    if (!known || changed) {
         changesSeen = seen;
         readWhole();
         lastModified = modifiable.is() && modifiable->isModified();
@@ -718,7 +871,12 @@ void WriterWordApplication::Impl::pull()
         lastModified = modified;
         lastUndoTitles = titles;
     }
-    readSelection();
+    // A selection the call could take off the part: the part is placed around it.
+    if (!readSelection() || selectionNearEdge()) {
+        placeAround();
+        readWhole();
+        readSelection();
+    }
 }
 
 void WriterWordApplication::Impl::push(const QString &oldText,
@@ -1018,14 +1176,85 @@ bool readsFormats(const QString &handler)
         || handler.compare(QLatin1String("setfont"), Qt::CaseInsensitive) == 0;
 }
 
-// Runs a call on the mirror between bringing it up to date and writing its changes back.
+// The handlers of the reading and the word marks: they look at the selection and the sentence
+// or paragraph around it, so in a long document a part of it serves them. The others (the
+// whole text, spelling, formatting the whole, positions given by the caller) read it whole.
+bool needsOnlyPart(const QString &handler, const QStringList *lines)
+{
+    // A one-off script that only brings the document to the front needs none of it.
+    if (lines) {
+        return std::all_of(lines->begin(), lines->end(), [](const QString &line) {
+            return line.startsWith(QLatin1String("tell application "))
+                || line.startsWith(QLatin1String("activate")) || line == QLatin1String("try")
+                || line == QLatin1String("end try") || line == QLatin1String("end tell");
+        });
+    }
+    static const QSet<QString> local { QStringLiteral("turnspelloff"), QStringLiteral("resetspell"),
+        QStringLiteral("clearundo"), QStringLiteral("nextword"), QStringLiteral("nextwords"),
+        QStringLiteral("movewords"), QStringLiteral("colourword"),
+        QStringLiteral("colourhomophoneword"), QStringLiteral("getactiveworddocumentname"),
+        QStringLiteral("nextsentence"), QStringLiteral("nextparagraph"),
+        QStringLiteral("getselectiontype"), QStringLiteral("getsentencetext"),
+        QStringLiteral("getprecontexttext"), QStringLiteral("getpostcontexttext"),
+        QStringLiteral("clearhomophones"), QStringLiteral("colourwordandprev"),
+        QStringLiteral("colourwordandnext"), QStringLiteral("blacksentenceandmovestart"),
+        QStringLiteral("getword"), QStringLiteral("getwordandprevword"),
+        QStringLiteral("getwordandnextword"), QStringLiteral("movetonextword"),
+        QStringLiteral("movetoprevword"), QStringLiteral("getcurrentposition"),
+        QStringLiteral("atendofdoc"), QStringLiteral("movetostartofsentence"),
+        QStringLiteral("movetostartofparagraph"), QStringLiteral("getwordlist"),
+        QStringLiteral("replace_chars"), QStringLiteral("convertlisttostring") };
+    const QString name = handler.toLower();
+    return name.startsWith(QLatin1String("undolasthighlightset")) || local.contains(name);
+}
+
+// The script's properties that hold positions in the document (a number, or a range of two).
+const QStringList &positionProperties()
+{
+    static const QStringList names { QStringLiteral("myrange"), QStringLiteral("markedstart"),
+        QStringLiteral("markedend"), QStringLiteral("markedlength"),
+        QStringLiteral("currentposition"), QStringLiteral("startposition"),
+        QStringLiteral("endposition") };
+    return names;
+}
+
+// A position (or each of a range's) moved by `by`, within [0, limit] when limit is given.
+QVariant shifted(const QVariant &value, qsizetype by, std::optional<qsizetype> limit = {})
+{
+    const auto one = [&](const QVariant &v) -> QVariant {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Double: {
+            qlonglong n = v.toLongLong() + by;
+            if (limit)
+                n = std::clamp<qlonglong>(n, 0, *limit);
+            return n;
+        }
+        default:
+            return v;
+        }
+    };
+    if (value.typeId() != QMetaType::QVariantList)
+        return one(value);
+    QVariantList list;
+    for (const QVariant &v : value.toList())
+        list.append(one(v));
+    return list;
+}
+
+// Runs a call on the mirror between bringing it up to date and writing its changes back. The
+// script's properties (none for a one-off script) give and take the document's positions.
 template <class Call>
-QVariant throughMirror(WriterWordApplication::Impl &d, const QString &handler, Call call)
+QVariant throughMirror(WriterWordApplication::Impl &d, const QString &handler,
+    const QStringList *lines, QHash<QString, QVariant> *properties, Call call)
 {
     try {
         if (!d.attach())
             notRunning();
-        d.pull();
+        d.pull(!needsOnlyPart(handler, lines));
         if (readsFormats(handler))
             d.readSelectedFormats();
     } catch (const css::uno::Exception &e) {
@@ -1035,6 +1264,41 @@ QVariant throughMirror(WriterWordApplication::Impl &d, const QString &handler, C
         d.forget();
         notRunning();
     }
+    // A mark made before the mirror was read afresh cannot be undone on it: it is coloured
+    // back as it was instead.
+    if (properties && d.readAfresh) {
+        if (properties->value(QStringLiteral("markedsteps")).toInt() > 0)
+            properties->insert(QStringLiteral("markedlength"), qlonglong(-1));
+        d.readAfresh = false;
+    }
+    // The part's positions for the call, the document's again after it; what the call left
+    // alone stays as it was given.
+    const qsizetype offset = d.whole ? 0 : d.partOffset;
+    QHash<QString, QVariant> given;
+    QHash<QString, QVariant> inPart;
+    if (properties && offset != 0) {
+        for (const QString &name : positionProperties()) {
+            const auto it = properties->constFind(name);
+            if (it == properties->constEnd())
+                continue;
+            given.insert(name, *it);
+            inPart.insert(name, shifted(*it, -offset, d.mirror.document.size()));
+            properties->insert(name, inPart.value(name));
+        }
+    }
+    const auto backToDocument = [&] {
+        if (!properties || offset == 0)
+            return;
+        for (const QString &name : positionProperties()) {
+            const auto it = properties->find(name);
+            if (it == properties->end())
+                continue;
+            if (inPart.contains(name) && *it == inPart.value(name))
+                *it = given.value(name);
+            else
+                *it = shifted(*it, offset);
+        }
+    };
     auto &doc = d.mirror.document;
     const QString text = doc.text();
     const std::vector<CharFormat> formats = doc.formats();
@@ -1045,6 +1309,7 @@ QVariant throughMirror(WriterWordApplication::Impl &d, const QString &handler, C
     const qsizetype end = d.mirror.selectionEnd;
     const qsizetype depth = doc.undoDepth();
     auto writeBack = [&] {
+        backToDocument();
         try {
             d.push(text, formats, paragraphs, start, end, depth);
         } catch (const css::uno::Exception &e) {
@@ -1053,6 +1318,9 @@ QVariant throughMirror(WriterWordApplication::Impl &d, const QString &handler, C
             d.forget();
             notRunning();
         }
+        // A part whose text the call changed is read again: its bounds may not have followed.
+        if (!d.whole && doc.text() != text)
+            d.known = false;
     };
     QVariant result;
     try {
@@ -1063,13 +1331,16 @@ QVariant throughMirror(WriterWordApplication::Impl &d, const QString &handler, C
         throw;
     }
     writeBack();
+    if (offset != 0
+        && handler.compare(QLatin1String("getcurrentposition"), Qt::CaseInsensitive) == 0)
+        result = shifted(result, offset);
     return result;
 }
 }  // namespace
 
 QVariant WriterWordApplication::runHandler(macos::HandlerInvocation &call)
 {
-    return throughMirror(*d, call.name, [&] {
+    return throughMirror(*d, call.name, nullptr, &call.properties, [&] {
         return d->mirror.runHandler(call);
     });
 }
@@ -1077,7 +1348,7 @@ QVariant WriterWordApplication::runHandler(macos::HandlerInvocation &call)
 QVariant WriterWordApplication::runStatements(
     const QStringList &lines, QHash<QString, QVariant> &properties)
 {
-    return throughMirror(*d, QString(), [&] {
+    return throughMirror(*d, QString(), &lines, nullptr, [&] {
         return d->mirror.runStatements(lines, properties);
     });
 }

@@ -195,6 +195,123 @@ TYPED_TEST(WordContractTest, SentencesAndParagraphsAreReadAndMarkedWhole)
     EXPECT_EQ(this->colours(0, 33), std::vector<Rgb>(33, Rgb {}));
 }
 
+// A long document: paragraphs of ten numbered sentences, "\r" between them.
+QString longSentence(int n)
+{
+    return QStringLiteral("Line %1 says the quick brown fox jumps over it.").arg(n);
+}
+QString longParagraph(int p)
+{
+    QStringList sentences;
+    for (int n = p * 10; n < p * 10 + 10; ++n)
+        sentences.append(longSentence(n));
+    return sentences.join(QLatin1Char(' '));
+}
+constexpr int longParagraphs = 300;  // about 150,000 characters
+QString longText()
+{
+    QStringList paragraphs;
+    for (int p = 0; p < longParagraphs; ++p)
+        paragraphs.append(longParagraph(p));
+    return paragraphs.join(QLatin1Char('\r'));
+}
+qsizetype longParagraphStart(int p)
+{
+    qsizetype at = 0;
+    for (int i = 0; i < p; ++i)
+        at += longParagraph(i).size() + 1;
+    return at;
+}
+
+// Far into a long document, each paragraph is read and marked in turn, at the document's
+// positions, and its colour given back; Writer holds only a part of it in the mirror.
+TYPED_TEST(WordContractTest, ALongDocumentIsReadOnFromTheCaretFarIntoIt)
+{
+    OPEN_OR_SKIP(longText());
+    const auto undoBefore = this->driver->undoSteps();
+    this->driver->select(longParagraphStart(200), longParagraphStart(200));
+    this->call(QStringLiteral("clearundo"));
+    this->call(QStringLiteral("atendofdoc"));
+    EXPECT_EQ(this->prop(QStringLiteral("strtext")), QStringLiteral("false"));
+    if constexpr (std::is_same_v<TypeParam, WriterSide>) {
+        EXPECT_LT(this->driver->model().document.size(), longText().size() / 4);
+    }
+    // Thirty paragraphs: farther than the part first read reaches ahead of the caret.
+    for (int p = 200; p < 230; ++p) {
+        const qsizetype start = longParagraphStart(p);
+        const qsizetype end = start + longParagraph(p).size();
+        this->call(QStringLiteral("nextparagraph"));
+        ASSERT_EQ(this->prop(QStringLiteral("strtext")), longParagraph(p) + QLatin1Char('\r')) << p;
+        EXPECT_EQ(this->driver->format(start).colour, blue16) << p;
+        EXPECT_EQ(this->driver->format(end - 1).colour, blue16) << p;
+        EXPECT_EQ(this->driver->format(start - 1).colour, Rgb {}) << p;
+        this->call(QStringLiteral("undolasthighlightsetend"));
+        EXPECT_EQ(this->driver->format(start).colour, Rgb {}) << p;
+        EXPECT_EQ(this->driver->format(end - 1).colour, Rgb {}) << p;
+        this->call(QStringLiteral("getcurrentposition"));
+        EXPECT_EQ(this->prop(QStringLiteral("currentposition")), QString::number(end + 1)) << p;
+    }
+    if constexpr (std::is_same_v<TypeParam, WriterSide>) {
+        EXPECT_LT(this->driver->model().document.size(), longText().size() / 4);
+    }
+    EXPECT_EQ(this->driver->undoSteps(), undoBefore);
+}
+
+// The user types before the part being read and in a later part: the reading finds the text
+// as it is now, at its new positions, and the end of the document is found at its end.
+TYPED_TEST(WordContractTest, ALongDocumentIsReadAsTheUserChangedItBeforeAndAfterTheCaret)
+{
+    OPEN_OR_SKIP(longText());
+    this->driver->select(longParagraphStart(200), longParagraphStart(200));
+    this->call(QStringLiteral("clearundo"));
+    this->call(QStringLiteral("nextsentence"));
+    EXPECT_EQ(this->prop(QStringLiteral("strtext")).trimmed(), longSentence(2000));
+    this->call(QStringLiteral("undolasthighlightsetend"));
+
+    const QString early = QStringLiteral("Early words. ");
+    const QString later = QStringLiteral("Later words here. ");
+    this->driver->typeText(longParagraphStart(290), later);
+    this->driver->typeText(0, early);
+    const qsizetype moved = early.size();
+
+    // The sentence after the caret, which the early words moved on.
+    const qsizetype second = longParagraphStart(200) + longSentence(2000).size() + 1 + moved;
+    this->driver->select(second, second);
+    this->call(QStringLiteral("getcurrentposition"));
+    EXPECT_EQ(this->prop(QStringLiteral("currentposition")), QString::number(second));
+    this->call(QStringLiteral("nextsentence"));
+    EXPECT_EQ(this->prop(QStringLiteral("strtext")).trimmed(), longSentence(2001));
+    EXPECT_EQ(this->driver->format(second).colour, blue16);
+    this->call(QStringLiteral("undolasthighlightsetend"));
+    EXPECT_EQ(this->driver->format(second).colour, Rgb {});
+
+    // The later words, where the user typed them.
+    const qsizetype typed = longParagraphStart(290) + moved;
+    this->driver->select(typed, typed);
+    this->call(QStringLiteral("nextsentence"));
+    EXPECT_EQ(this->prop(QStringLiteral("strtext")), later);
+    this->call(QStringLiteral("undolasthighlightsetend"));
+    this->call(QStringLiteral("nextsentence"));
+    EXPECT_EQ(this->prop(QStringLiteral("strtext")).trimmed(), longSentence(2900));
+    this->call(QStringLiteral("undolasthighlightsetend"));
+    this->call(QStringLiteral("getcurrentposition"));
+    EXPECT_EQ(this->prop(QStringLiteral("currentposition")),
+        QString::number(typed + later.size() + longSentence(2900).size() + 1));
+
+    // The last sentence, and then the document's end.
+    const qsizetype last = moved + later.size() + longText().size() - longSentence(2999).size();
+    this->driver->select(last, last);
+    this->call(QStringLiteral("atendofdoc"));
+    EXPECT_EQ(this->prop(QStringLiteral("strtext")), QStringLiteral("false"));
+    this->call(QStringLiteral("nextsentence"));
+    EXPECT_EQ(this->prop(QStringLiteral("strtext")).trimmed(), longSentence(2999));
+    this->call(QStringLiteral("undolasthighlightsetend"));
+    this->call(QStringLiteral("atendofdoc"));
+    EXPECT_EQ(this->prop(QStringLiteral("strtext")), QStringLiteral("true"));
+    EXPECT_EQ(this->driver->text(),
+        early + longText().insert(longParagraphStart(290), later) + QLatin1Char('\r'));
+}
+
 TYPED_TEST(WordContractTest, TheSelectionAndCaretAreTheUsers)
 {
     OPEN_OR_SKIP(QStringLiteral("Alpha beta gamma delta."));

@@ -326,8 +326,16 @@ private:
     {
         auto cursor = doc_->getText()->createTextCursor();
         cursor->gotoStart(false);
-        cursor->goRight(sal_Int16(start), false);
-        cursor->goRight(sal_Int16(end - start), true);
+        // The office counts moves in 16 bits.
+        const auto right = [&](qsizetype count, bool expand) {
+            for (qsizetype left = count; left > 0;) {
+                const sal_Int16 step = sal_Int16(std::min<qsizetype>(left, 0x7FFF));
+                cursor->goRight(step, expand);
+                left -= step;
+            }
+        };
+        right(start, false);
+        right(end - start, true);
         return cursor;
     }
     template <class F> void forEachPortion(F visit)

@@ -47,6 +47,8 @@ public:
     {
         const QVariant result = inner_->runHandler(call);
         calls.append(call.name.toLower());
+        if (call.name.toLower() == QLatin1String("nextsentence"))
+            sentences.append(result.toString());
         {
             const auto [start, end] = driver_.selection();
             if (end > start)
@@ -82,6 +84,7 @@ public:
     QString lastEvent;
     std::vector<Step> steps;
     QStringList calls;
+    QStringList sentences;  // what each sentence fetch gave to speak
     QStringList selections;  // what Writer showed selected after each call
 
 private:
@@ -354,6 +357,91 @@ TEST_F(WriterReadingPassTest, CheckRightAfterPlayToTheEndOpensOnTheLastWordAndLe
     check->PressClose();
     EXPECT_EQ(frmCheck::existing(), nullptr);
     for (qsizetype i = 0; i < text.size(); ++i)
+        EXPECT_TRUE(driver->automaticColour(i)) << i;
+    EXPECT_EQ(driver->text(), text + QLatin1Char('\r'));
+}
+
+}  // namespace
+
+namespace {
+
+// A long document: paragraphs of ten numbered sentences.
+QString longParagraph(int p)
+{
+    QStringList sentences;
+    for (int n = p * 10; n < p * 10 + 10; ++n)
+        sentences.append(QStringLiteral("Line %1 says the quick brown fox jumps over it.").arg(n));
+    return sentences.join(QLatin1Char(' '));
+}
+constexpr int longParagraphs = 300;  // about 150,000 characters
+QString longText(int from = 0)
+{
+    QStringList paragraphs;
+    for (int p = from; p < longParagraphs; ++p)
+        paragraphs.append(longParagraph(p));
+    return paragraphs.join(QLatin1Char('\r'));
+}
+
+// Play by sentences from the caret near the end of a long document reads every sentence from
+// there to the end once, in order, with the document as it was afterwards; the mirror held
+// only a part of it.
+TEST_F(WriterReadingPassTest, PlayNearTheEndOfALongDocumentReadsOnToItsEnd)
+{
+    const QString text = longText();
+    if (!openAndStart(text))
+        GTEST_SKIP() << skipWhy.toStdString();
+    const qsizetype from = text.size() - longText(longParagraphs - 3).size();
+    driver->select(from, from);
+    facets::reading(w()).highlightType = Highlight::Sentence;
+    facets::input(w()).currentApplicationType = Apps::Word;
+    facets::reading(w()).PressPlay(QStringLiteral("test"));
+    ASSERT_TRUE(runPass()) << watched->calls.join(QLatin1Char('\n')).toStdString();
+    QStringList read;
+    for (const QString &sentence : std::as_const(watched->sentences))
+        if (!sentence.trimmed().isEmpty())
+            read.append(sentence.trimmed());
+    EXPECT_EQ(read.join(QLatin1Char(' ')).toStdString(),
+        longText(longParagraphs - 3).replace(QLatin1Char('\r'), QLatin1Char(' ')).toStdString());
+    EXPECT_LT(driver->model().document.size(), text.size() / 4);
+    EXPECT_TRUE(facets::reading(w()).AtEndOfDoc(Apps::Word));
+    for (const qsizetype at : { from, from + 500, text.size() - 1 })
+        EXPECT_TRUE(driver->automaticColour(at)) << at;
+    EXPECT_EQ(driver->text(), text + QLatin1Char('\r'));
+    EXPECT_TRUE(log().failures().isEmpty())
+        << log().failures().join(QLatin1Char('\n')).toStdString();
+}
+
+// Stop in the middle of a long document ends the reading at once: no sentence is fetched after
+// it, and the sentence being read is no longer marked.
+TEST_F(WriterReadingPassTest, StopEndsAReadingOfALongDocumentAtOnce)
+{
+    const QString text = longText();
+    if (!openAndStart(text))
+        GTEST_SKIP() << skipWhy.toStdString();
+    const qsizetype from = text.size() - longText(longParagraphs / 2).size();
+    driver->select(from, from);
+    facets::reading(w()).highlightType = Highlight::Sentence;
+    facets::input(w()).currentApplicationType = Apps::Word;
+    facets::reading(w()).PressPlay(QStringLiteral("test"));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            return !watched->sentences.isEmpty()
+                && facets::speaking(w()).currentVoiceStatus == Status::ReadingDocument;
+        },
+        30000));
+    facets::speaking(w()).PressStop(QStringLiteral("frmMain.tlbMain.Pressed"), true);
+    EXPECT_EQ(facets::speaking(w()).currentVoiceStatus, Status::Idle);
+    const qsizetype fetched = watched->sentences.size();
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(watched->sentences.size(), fetched);
+    // The last sentence fetched, where the caret stays, is no longer marked.
+    const QString last = watched->sentences.back().trimmed();
+    const qsizetype at = text.indexOf(last);
+    ASSERT_GE(at, from) << last.toStdString();
+    const qsizetype caret = driver->selection().first;
+    EXPECT_GE(caret, at);
+    EXPECT_LE(caret, at + last.size() + 1);
+    for (qsizetype i = at; i < at + last.size(); ++i)
         EXPECT_TRUE(driver->automaticColour(i)) << i;
     EXPECT_EQ(driver->text(), text + QLatin1Char('\r'));
 }
