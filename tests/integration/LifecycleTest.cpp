@@ -341,7 +341,10 @@ TEST_F(Lifecycle, StartsWithTheSplashAndThenShowsTheFloatingToolbarWindow)
         }
         splashSeen = splashSeen || splashNow;
         splashAtTheEnd = splashNow;
-        if (toolbar.id && QFile::exists(readyFile) && !splashNow)
+        // Ready may come before the window manager has put the title and the stacking on the
+        // frame: on a loaded machine they are waited for, not taken as missing.
+        if (toolbar.id && QFile::exists(readyFile) && !splashNow && !toolbar.title.isEmpty()
+            && toolbar.above)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
