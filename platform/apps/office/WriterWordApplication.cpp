@@ -1178,16 +1178,34 @@ bool readsFormats(const QString &handler)
 
 // The handlers of the reading and the word marks: they look at the selection and the sentence
 // or paragraph around it, so in a long document a part of it serves them. The others (the
-// whole text, spelling, formatting the whole, positions given by the caller) read it whole.
+// whole text, the whole document's spelling, formatting the whole, positions given by the
+// caller) read it whole.
 bool needsOnlyPart(const QString &handler, const QStringList *lines)
 {
-    // A one-off script that only brings the document to the front needs none of it.
+    // A one-off script that reaches the document only through the selection needs only the
+    // text around it, as the word's spelling and its change do. One that names the document
+    // reads it whole, and so does an undo of steps the script did not make itself: they may be
+    // on the undo list of a copy read before. The selection's start is only asked whether it is
+    // the document's, which a part tells alike (it starts there, or far before the selection).
     if (lines) {
-        return std::all_of(lines->begin(), lines->end(), [](const QString &line) {
-            return line.startsWith(QLatin1String("tell application "))
-                || line.startsWith(QLatin1String("activate")) || line == QLatin1String("try")
-                || line == QLatin1String("end try") || line == QLatin1String("end tell");
-        });
+        bool changed = false;
+        for (const QString &line : *lines) {
+            const QString l = line.trimmed();
+            if (l.startsWith(QLatin1String("set content of "))
+                || l.startsWith(QLatin1String("set word")))
+                changed = true;
+            if (l.startsWith(QLatin1String("undo active document"))) {
+                if (!changed)
+                    return false;
+            } else if (l.contains(QLatin1String("selection start"))
+                || l.contains(QLatin1String("selection end"))) {
+                if (!l.contains(QLatin1String("selection start of selection is not 0")))
+                    return false;
+            } else if (l.contains(QLatin1String("active document"))) {
+                return false;
+            }
+        }
+        return true;
     }
     static const QSet<QString> local { QStringLiteral("turnspelloff"), QStringLiteral("resetspell"),
         QStringLiteral("clearundo"), QStringLiteral("nextword"), QStringLiteral("nextwords"),

@@ -11,6 +11,10 @@
 namespace {
 
 using docapps::Rgb;
+using officetest::longParagraph;
+using officetest::longParagraphStart;
+using officetest::longSentence;
+using officetest::longText;
 using officetest::WordDriver;
 
 const Rgb blue16 { 0, 0, 65535 };  // the library's reading colour
@@ -193,34 +197,6 @@ TYPED_TEST(WordContractTest, SentencesAndParagraphsAreReadAndMarkedWhole)
     EXPECT_EQ(this->colours(11, 22), std::vector<Rgb>(11, blue16));
     this->call(QStringLiteral("undolasthighlightsetend"));
     EXPECT_EQ(this->colours(0, 33), std::vector<Rgb>(33, Rgb {}));
-}
-
-// A long document: paragraphs of ten numbered sentences, "\r" between them.
-QString longSentence(int n)
-{
-    return QStringLiteral("Line %1 says the quick brown fox jumps over it.").arg(n);
-}
-QString longParagraph(int p)
-{
-    QStringList sentences;
-    for (int n = p * 10; n < p * 10 + 10; ++n)
-        sentences.append(longSentence(n));
-    return sentences.join(QLatin1Char(' '));
-}
-constexpr int longParagraphs = 300;  // about 150,000 characters
-QString longText()
-{
-    QStringList paragraphs;
-    for (int p = 0; p < longParagraphs; ++p)
-        paragraphs.append(longParagraph(p));
-    return paragraphs.join(QLatin1Char('\r'));
-}
-qsizetype longParagraphStart(int p)
-{
-    qsizetype at = 0;
-    for (int i = 0; i < p; ++i)
-        at += longParagraph(i).size() + 1;
-    return at;
 }
 
 // Far into a long document, each paragraph is read and marked in turn, at the document's

@@ -371,4 +371,33 @@ std::unique_ptr<WordDriver> makeWriterDriver()
     return std::make_unique<WriterDriver>();
 }
 
+QString longSentence(int n)
+{
+    return QStringLiteral("Line %1 says the quick brown fox jumps over it.").arg(n);
+}
+
+QString longParagraph(int p)
+{
+    QStringList sentences;
+    for (int n = p * 10; n < p * 10 + 10; ++n)
+        sentences.append(longSentence(n));
+    return sentences.join(QLatin1Char(' '));
+}
+
+QString longText(int from)
+{
+    QStringList paragraphs;
+    for (int p = from; p < longParagraphs; ++p)
+        paragraphs.append(longParagraph(p));
+    return paragraphs.join(QLatin1Char('\r'));
+}
+
+qsizetype longParagraphStart(int p)
+{
+    qsizetype at = 0;
+    for (int i = 0; i < p; ++i)
+        at += longParagraph(i).size() + 1;
+    return at;
+}
+
 }  // namespace officetest

@@ -52,4 +52,13 @@ public:
 std::unique_ptr<WordDriver> makeModelDriver();
 std::unique_ptr<WordDriver> makeWriterDriver();
 
+// A long document: paragraphs of ten numbered sentences, "\r" between them.
+constexpr int longParagraphs = 300;  // about 150,000 characters
+QString longSentence(int n);
+QString longParagraph(int p);
+// The paragraphs from number from to the last.
+QString longText(int from = 0);
+// Where paragraph p starts in longText().
+qsizetype longParagraphStart(int p);
+
 }  // namespace officetest

@@ -13,6 +13,50 @@ using namespace sessiontest;
 using SpellingMod::CheckItemTypes;
 
 const Rgb kRed { 65535, 0, 0 };  // the homophone example's colour
+const Rgb kBlue { 0, 0, 65535 };  // the highlight example's colour
+
+// Writer as the calls reach it, watching how much of the document its mirror held after each.
+class MirrorWatch : public macos::ScriptableApplication
+{
+public:
+    MirrorWatch(
+        std::shared_ptr<macos::ScriptableApplication> office, docapps::WordApplication &copy)
+        : writer(std::move(office))
+        , mirror(copy)
+    { }
+    QString applicationName() const override { return writer->applicationName(); }
+    QVariant runHandler(macos::HandlerInvocation &call) override
+    {
+        return watched([&] {
+            return writer->runHandler(call);
+        });
+    }
+    QVariant runStatements(const QStringList &lines, QHash<QString, QVariant> &properties) override
+    {
+        return watched([&] {
+            return writer->runStatements(lines, properties);
+        });
+    }
+    qsizetype largest = 0;  // characters
+
+private:
+    template <class Call> QVariant watched(Call call)
+    {
+        const auto note = [&] {
+            largest = std::max(largest, mirror.document.size());
+        };
+        try {
+            const QVariant result = call();
+            note();
+            return result;
+        } catch (...) {
+            note();
+            throw;
+        }
+    }
+    std::shared_ptr<macos::ScriptableApplication> writer;
+    docapps::WordApplication &mirror;
+};
 
 class WriterCheckingTest : public DocumentSessionTest
 {
@@ -34,7 +78,8 @@ protected:
             return false;
         driver->model().spelling.setChecker(std::make_shared<macos::NSSpellCheckerMBS>());
         driver->model().documentLanguage = QStringLiteral("en-GB");
-        macos::registerScriptableApplication(driver->application());
+        watch = std::make_shared<MirrorWatch>(driver->application(), driver->model());
+        macos::registerScriptableApplication(watch);
         driver->select(caret, caret);
         SpellingMod::appStringFocusedWhenCheckOpened = QStringLiteral("Microsoft Word");
         facets::input(main()).currentApplicationType = CurrentApplications::Word;
@@ -62,9 +107,60 @@ protected:
         return found;
     }
 
+    // Whether Writer's characters from start to end all have colour, and those either side
+    // the document's own.
+    testing::AssertionResult markedAlone(qsizetype start, qsizetype end, Rgb colour)
+    {
+        const auto describe = [&](qsizetype i) {
+            const Rgb c = driver->format(i).colour;
+            return QStringLiteral("%1 '%2' (%3, %4, %5)%6")
+                .arg(i)
+                .arg(driver->text().at(i))
+                .arg(c.red)
+                .arg(c.green)
+                .arg(c.blue)
+                .arg(driver->automaticColour(i) ? QStringLiteral(" automatic") : QString())
+                .toStdString();
+        };
+        for (const qsizetype i : { start - 1, end })
+            if (!driver->automaticColour(i))
+                return testing::AssertionFailure() << "beside: " << describe(i);
+        for (qsizetype i = start; i < end; ++i)
+            if (!(driver->format(i).colour == colour))
+                return testing::AssertionFailure() << "within: " << describe(i);
+        return testing::AssertionSuccess();
+    }
+    // Whether Writer's mirror held only a part of the document, never the whole of it.
+    testing::AssertionResult mirrorHeldAPart(const QString &text)
+    {
+        if (watch->largest < text.size() / 4)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure()
+            << "the mirror held " << watch->largest << " of " << text.size() << " characters";
+    }
+
     std::unique_ptr<officetest::WordDriver> driver;
+    std::shared_ptr<MirrorWatch> watch;
     QString skipWhy;
 };
+
+using officetest::longParagraphStart;
+using officetest::longSentence;
+using officetest::longText;
+
+// A long document whose sentence n reads sentence in place of its own; where it starts.
+QString longTextWith(int n, const QString &sentence, qsizetype &at)
+{
+    at = longParagraphStart(n / 10);
+    for (int i = n / 10 * 10; i < n; ++i)
+        at += longSentence(i).size() + 1;
+    return longText().replace(at, longSentence(n).size(), sentence);
+}
+
+const QString kHomophones
+    = QStringLiteral("INSERT INTO tbl_HPhones (key, description, related, ignore) VALUES "
+                     "('their', 'belonging to them', 'their, there, they''re', 0), "
+                     "('there', 'in that place', 'their, there, they''re', 0)");
 
 TEST_F(WriterCheckingTest, ASpellCheckChangesTheMisspeltWordInWriter)
 {
@@ -84,9 +180,7 @@ TEST_F(WriterCheckingTest, ASpellCheckChangesTheMisspeltWordInWriter)
 
 TEST_F(WriterCheckingTest, ShowHomophonesColoursTheHomophonesInWriterAndClearGivesThemBack)
 {
-    useDatabase(QStringLiteral("INSERT INTO tbl_HPhones (key, description, related, ignore) VALUES "
-                               "('their', 'belonging to them', 'their, there, they''re', 0), "
-                               "('there', 'in that place', 'their, there, they''re', 0)"));
+    useDatabase(kHomophones);
     homophoneMarks().clear();
     selectInAnotherProgram();
     GlobalMod::state().currentApplicationNameNotOurselves = QStringLiteral("Microsoft Word");
@@ -101,6 +195,86 @@ TEST_F(WriterCheckingTest, ShowHomophonesColoursTheHomophonesInWriterAndClearGiv
     for (qsizetype i = 0; i < 20; ++i)
         EXPECT_TRUE(driver->automaticColour(i)) << i;
     homophoneMarks().clear();
+}
+
+// Far into a long document the check at the caret shows the misspelt word there, marked at
+// its place in Writer, and the change corrects it there; Writer's mirror holds only a part.
+TEST_F(WriterCheckingTest, ASpellCheckFarIntoALongDocumentShowsMarksAndChangesTheWordThere)
+{
+    qsizetype at = 0;
+    const QString text = longTextWith(
+        2000, QStringLiteral("Line 2000 says the quikc brown fox jumps over it."), at);
+    const qsizetype quikc = at + 19;
+    if (!openWriter(text, quikc + 2))
+        GTEST_SKIP() << skipWhy.toStdString();
+    SpellingMod::currentCheckMode = CheckModes::SpellingAtCaret;
+    SpellingMod::LaunchCheck(CheckModes::SpellingAtCaret, CurrentApplications::Word);
+    ASSERT_EQ(shownWords(), QStringList { "quikc" });
+    EXPECT_TRUE(frmCheck::showings[0].isSpelling);
+    EXPECT_TRUE(frmCheck::showings[0].alternativesSp.contains(QStringLiteral("quick")));
+    EXPECT_TRUE(markedAlone(quikc, quikc + 6, kBlue));
+    EXPECT_TRUE(mirrorHeldAPart(text));
+    SpellingMod::ChangeWord("quikc", "quick", CheckItemTypes::Spelling);
+    EXPECT_EQ(driver->text(), longText() + QLatin1Char('\r'));
+    for (qsizetype i = quikc; i < quikc + 6; ++i)
+        EXPECT_TRUE(driver->automaticColour(i)) << i << ' ' << driver->format(i).colour.blue;
+    EXPECT_TRUE(mirrorHeldAPart(text));
+}
+
+// Show Homophones far into a long document colours the homophones of the caret's sentence at
+// their places in Writer, and Clear gives their colour back; the mirror holds only a part.
+TEST_F(WriterCheckingTest, ShowHomophonesFarIntoALongDocumentColoursTheWordsThere)
+{
+    useDatabase(kHomophones);
+    homophoneMarks().clear();
+    selectInAnotherProgram();
+    GlobalMod::state().currentApplicationNameNotOurselves = QStringLiteral("Microsoft Word");
+    qsizetype at = 0;
+    const QString text = longTextWith(
+        2000, QStringLiteral("Line 2000 says their quick brown fox jumps over there."), at);
+    if (!openWriter(text, at))
+        GTEST_SKIP() << skipWhy.toStdString();
+    facets::checkCommands(main()).ShowHomophones();
+    EXPECT_TRUE(markedAlone(at + 15, at + 21, kRed));
+    EXPECT_TRUE(markedAlone(at + 48, at + 53, kRed));
+    EXPECT_TRUE(mirrorHeldAPart(text));
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+    driver->select(at, at);
+    facets::checkCommands(main()).ClearHomophones();
+    for (const qsizetype i : { at + 15, at + 19, at + 48, at + 52 })
+        EXPECT_EQ(driver->format(i).colour, Rgb {}) << i;
+    EXPECT_TRUE(homophoneMarks().empty());
+    EXPECT_EQ(driver->text(), text + QLatin1Char('\r'));
+}
+
+// The homophone check walks on from the caret far into a long document, checking the spelling
+// of each word on the way, and shows each homophone marked at its place; the mirror holds only
+// a part.
+TEST_F(WriterCheckingTest, TheHomophoneCheckWalksOnThroughALongDocument)
+{
+    useDatabase(kHomophones);
+    qsizetype first = 0;
+    qsizetype second = 0;
+    const QString there = QStringLiteral("Line %1 says the quick brown fox jumps over there.");
+    QString text = longTextWith(2003, there.arg(2003), second);
+    longTextWith(2000, there.arg(2000), first);
+    text.replace(first, longSentence(2000).size(), there.arg(2000));
+    second += there.arg(2000).size() - longSentence(2000).size();
+    if (!openWriter(text, first))
+        GTEST_SKIP() << skipWhy.toStdString();
+    SpellingMod::currentCheckMode = CheckModes::HomophonesAtCaret;
+    SpellingMod::LaunchCheck(CheckModes::HomophonesAtCaret, CurrentApplications::Word);
+    ASSERT_EQ(shownWords(), QStringList { "there" });
+    EXPECT_TRUE(frmCheck::showings[0].isHomophone);
+    EXPECT_TRUE(markedAlone(first + 46, first + 51, kBlue));
+    EXPECT_TRUE(mirrorHeldAPart(text));
+    SpellingMod::MoveToNextError(false);
+    ASSERT_EQ(shownWords(), (QStringList { "there", "there" }));
+    EXPECT_TRUE(markedAlone(second + 46, second + 51, kBlue));
+    EXPECT_TRUE(driver->automaticColour(first + 46));
+    EXPECT_TRUE(mirrorHeldAPart(text));
+    EXPECT_EQ(driver->text(), text + QLatin1Char('\r'));
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -365,22 +365,8 @@ TEST_F(WriterReadingPassTest, CheckRightAfterPlayToTheEndOpensOnTheLastWordAndLe
 
 namespace {
 
-// A long document: paragraphs of ten numbered sentences.
-QString longParagraph(int p)
-{
-    QStringList sentences;
-    for (int n = p * 10; n < p * 10 + 10; ++n)
-        sentences.append(QStringLiteral("Line %1 says the quick brown fox jumps over it.").arg(n));
-    return sentences.join(QLatin1Char(' '));
-}
-constexpr int longParagraphs = 300;  // about 150,000 characters
-QString longText(int from = 0)
-{
-    QStringList paragraphs;
-    for (int p = from; p < longParagraphs; ++p)
-        paragraphs.append(longParagraph(p));
-    return paragraphs.join(QLatin1Char('\r'));
-}
+using officetest::longParagraphs;
+using officetest::longText;
 
 // Play by sentences from the caret near the end of a long document reads every sentence from
 // there to the end once, in order, with the document as it was afterwards; the mirror held
