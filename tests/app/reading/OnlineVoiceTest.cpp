@@ -394,8 +394,10 @@ TEST_F(OnlineVoiceTest, StopCancelsTheRequestInFlightAndThePendingWords)
     std::vector<Server::Request> held;
     bool answerNow = false;
     server.on("/Generator/voice/Amy%2Fuk", [&](const Server::Request &) {
+        // Long, and played at the pace of sound (below): still playing at the Stop however slow
+        // the machine. Played at once, it ended by itself on a loaded machine before the Stop.
         if (answerNow)
-            return speakAnswer(R"({"bookmarks":[{"time":100},{"time":200}]})", silenceMp3(2000));
+            return speakAnswer(R"({"bookmarks":[{"time":100},{"time":200}]})", silenceMp3(30000));
         Server::Response r;
         r.answer = false;
         return r;
@@ -413,6 +415,7 @@ TEST_F(OnlineVoiceTest, StopCancelsTheRequestInFlightAndThePendingWords)
     EXPECT_TRUE(events.empty());
 
     // A playing answer: Stop silences it and cancels its word calls.
+    setEnv("LECTAVO_AUDIO", QStringLiteral("null"));
     answerNow = true;
     voice->Speak(QStringLiteral("a b"), false);
     ASSERT_TRUE(waitFor([&] {
