@@ -113,6 +113,19 @@ unsigned long resourceIdMask(Display *d)
     return mask;
 }
 
+// The window of the application the user is in: the active window, else the one with the
+// keyboard. A click on the program's own toolbar brings it to the front; the user still means
+// the application they were in (usersApplication).
+Window usersFrontWindow(Display *d, const QString &usersApplication)
+{
+    Window front = activeWindow(d);
+    if (front == None)
+        front = focusWindow(d);
+    if (front != None && processOfWindow(d, front) == static_cast<unsigned long>(::getpid()))
+        front = Window(x11FrontWindowOf(usersApplication, d));
+    return front;
+}
+
 class X11SelectionSource : public SelectionSource
 {
 public:
@@ -154,13 +167,8 @@ public:
         if (!d)
             return false;
         const X11IgnoredErrors ignored(d);
-        Window front = activeWindow(d);
-        if (front == None)
-            front = focusWindow(d);
-        // The program's own toolbar in front stands for the application the user was in.
-        if (front != None && processOfWindow(d, front) == static_cast<unsigned long>(::getpid()))
-            front
-                = Window(x11FrontWindowOf(usersApplication_ ? usersApplication_() : QString(), d));
+        const Window front
+            = usersFrontWindow(d, usersApplication_ ? usersApplication_() : QString());
         const unsigned long process = front != None ? processOfWindow(d, front) : 0;
         return process != 0 && fw::Process::Stopped(std::int64_t(process));
     }
@@ -223,13 +231,7 @@ bool x11FrontApplicationOwnsSelection(
         return false;
     const X11IgnoredErrors ignored(d);
     const Window owner = XGetSelectionOwner(d, selection ? Atom(selection) : XA_PRIMARY);
-    Window front = activeWindow(d);
-    if (front == None)
-        front = focusWindow(d);
-    // A click on the program's own toolbar brings it to the front: the user still means the
-    // application they were in.
-    if (front != None && processOfWindow(d, front) == static_cast<unsigned long>(::getpid()))
-        front = Window(x11FrontWindowOf(usersApplication, d));
+    const Window front = usersFrontWindow(d, usersApplication);
     if (owner == None || front == None)
         return false;
     if (x11WindowWithin(owner, front, d))

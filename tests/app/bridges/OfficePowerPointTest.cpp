@@ -98,11 +98,7 @@ TEST_F(OfficePowerPointTest, ImpressIsPowerPointWhileAPresentationIsOpen)
     const auto running = macos::runningScriptableApplication(powerPoint);
     // The office's, reached through the office's thread: it reads the presentation.
     ASSERT_NE(running, nullptr);
-    QHash<QString, QVariant> properties;
-    const macos::CompiledScriptSource script { QString() };
-    macos::HandlerInvocation call { QStringLiteral("getSlideText"), {}, {}, {}, properties,
-        script };
-    EXPECT_EQ(running->runHandler(call).toString(), QStringLiteral("One."));
+    EXPECT_EQ(officetest::slideTextOf(*running), QStringLiteral("One."));
     EXPECT_TRUE(facets::pagesPowerPointBridge(w()).initialisedPowerPointScript);
 
     officetest::closePresentation(document);

@@ -64,17 +64,24 @@ protected:
     void catchUp() override { arrive(); }
 };
 
+// The program's application events, listening to source, once the start-up is over.
+InputFacet &listenForSwitches(frmMain &m, LateSwitch &source)
+{
+    InputFacet &input = facets::input(m);
+    if (!input.aEvents) {
+        input.aEvents = std::make_shared<MyCarbonApplicationEventsMBS>(m);
+        input.ConnectApplicationEvents(*input.aEvents);
+    }
+    facets::launch(m).loading = false;
+    input.aEvents->Listen(source);
+    return input;
+}
+
 TEST_F(KeyDownTest, KeysReadBeforeTheSwitchToTheirApplicationBeginItsWord)
 {
     predictingWithEcho();
     LateSwitch source;
-    InputFacet &input = facets::input(w());
-    if (!input.aEvents) {
-        input.aEvents = std::make_shared<MyCarbonApplicationEventsMBS>(w());
-        input.ConnectApplicationEvents(*input.aEvents);
-    }
-    facets::launch(w()).loading = false;
-    input.aEvents->Listen(source);
+    listenForSwitches(w(), source);
     source.pending = QStringLiteral("mousepad");
     type("th");
     source.arrive();  // the report, late: the switch was handled before the keys
@@ -90,13 +97,7 @@ TEST_F(KeyDownTest, KeysReadBeforeTheSwitchToTheirApplicationBeginItsWord)
 TEST_F(KeyDownTest, APressIntoTheProgramsOwnWindowCatchesUpTheSwitchToIt)
 {
     LateSwitch source;
-    InputFacet &input = facets::input(w());
-    if (!input.aEvents) {
-        input.aEvents = std::make_shared<MyCarbonApplicationEventsMBS>(w());
-        input.ConnectApplicationEvents(*input.aEvents);
-    }
-    facets::launch(w()).loading = false;
-    input.aEvents->Listen(source);
+    InputFacet &input = listenForSwitches(w(), source);
     source.pending = QStringLiteral("mousepad");
     source.arrive();
     ASSERT_FALSE(input.lectavoHasFocus);

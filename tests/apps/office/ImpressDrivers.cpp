@@ -127,4 +127,13 @@ QStringList undoSteps(const ComponentRef &document)
     return out;
 }
 
+QString slideTextOf(macos::ScriptableApplication &powerPoint)
+{
+    QHash<QString, QVariant> properties;
+    const macos::CompiledScriptSource script { QString() };
+    macos::HandlerInvocation call { QStringLiteral("getSlideText"), {}, {}, {}, properties,
+        script };
+    return powerPoint.runHandler(call).toString();
+}
+
 }  // namespace officetest

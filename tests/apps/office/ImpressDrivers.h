@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/apps/office/OfficeSession.h"
+#include "platform/macos/ScriptHost.h"
 
 #include <QStringList>
 
@@ -31,5 +32,7 @@ css::uno::Reference<css::text::XText> shapeText(const ComponentRef &document, in
 std::vector<qint64> shapeColours(const ComponentRef &document, int slide, int shape);
 // The steps of the presentation's undo list, the last first.
 QStringList undoSteps(const ComponentRef &document);
+// What PowerPoint's "getSlideText" handler gives, called as a script calls it.
+QString slideTextOf(macos::ScriptableApplication &powerPoint);
 
 }  // namespace officetest

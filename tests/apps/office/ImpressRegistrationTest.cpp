@@ -51,11 +51,7 @@ TEST_F(ImpressRegistrationTest, PowerPointRunsWhileThePresentationIsOpen)
         EXPECT_TRUE(registration.refresh());
         const auto running = macos::runningScriptableApplication(powerPoint);
         ASSERT_NE(running, nullptr);
-        QHash<QString, QVariant> properties;
-        const macos::CompiledScriptSource script { QString() };
-        macos::HandlerInvocation call { QStringLiteral("getSlideText"), {}, {}, {}, properties,
-            script };
-        EXPECT_EQ(running->runHandler(call).toString(), QStringLiteral("One two."));
+        EXPECT_EQ(officetest::slideTextOf(*running), QStringLiteral("One two."));
 
         officetest::closePresentation(document);
         EXPECT_FALSE(registration.refresh());
