@@ -19,6 +19,7 @@
 #include "reading/YieldPoint.h"
 
 #include <array>
+#include <span>
 #include <unordered_map>
 
 namespace {
@@ -178,10 +179,55 @@ struct PronouncePass
     YieldPoint yield;
 };
 
-// Appends a word with punctuation, piece by piece: the letters between punctuation characters
-// looked up, the punctuation kept as it is.
+// The length of the character that ends at `end` (one UTF-16 unit, or a surrogate pair).
+qsizetype characterLengthBefore(QStringView text, qsizetype end)
+{
+    return end >= 2 && text.at(end - 1).isLowSurrogate() && text.at(end - 2).isHighSurrogate() ? 2
+                                                                                               : 1;
+}
+
+// Appends a row whose own text holds punctuation ("t.ex.", "e.g."), matched as written: the
+// word whole, or without the punctuation before or after it that the row does not hold (the
+// comma after "t.ex.,", the bracket before "(e.g."). False when no such row names it.
+bool appendPunctuatedRow(QString &out, QStringView word, PronouncePass &pass)
+{
+    qsizetype lead = 0;
+    while (lead < word.size()) {
+        const qsizetype length = PunctuationCharacters::characterLength(word, lead);
+        if (!pass.punctuation.isPunctuation(word.mid(lead, length)))
+            break;
+        lead += length;
+    }
+    const qsizetype starts[] = { 0, lead };
+    for (const qsizetype from : std::span(starts).first(lead > 0 ? 2 : 1)) {
+        const QStringView rest = word.mid(from);
+        for (qsizetype end = rest.size(); end > 0;) {
+            const QStringView candidate = rest.left(end);
+            // A candidate without punctuation is the pieces' own look-up.
+            if (!pass.punctuation.isPunctuated(candidate))
+                break;
+            if (const QString *pronunciation = pass.rows.find(candidate)) {
+                out += word.left(from);
+                out += *pronunciation;
+                out += rest.mid(end);
+                return true;
+            }
+            const qsizetype length = characterLengthBefore(rest, end);
+            if (!pass.punctuation.isPunctuation(rest.mid(end - length, length)))
+                break;
+            end -= length;
+        }
+    }
+    return false;
+}
+
+// Appends a word with punctuation: a row that holds the word's punctuation as written, or
+// else piece by piece, the letters between punctuation characters looked up and the
+// punctuation kept as it is.
 void appendPunctuated(QString &out, QStringView word, PronouncePass &pass)
 {
+    if (appendPunctuatedRow(out, word, pass))
+        return;
     qsizetype pending = 0;  // where the letters not yet looked up begin
     for (qsizetype i = 0; i < word.size();) {
         const qsizetype length = PunctuationCharacters::characterLength(word, i);

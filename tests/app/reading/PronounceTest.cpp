@@ -42,8 +42,14 @@ TEST_F(PronounceTest, WordsAndPiecesAreLookedUp)
         { "pieces between punctuation", QStringLiteral("self-help"), QStringLiteral("own-aid") },
         { "punctuation stays", QStringLiteral("colour, (colour)"),
             QStringLiteral("color, (color)") },
-        { "rows with punctuation never match", QStringLiteral("e.g. don't"),
-            QStringLiteral("e.g. don't") },
+        { "a row with punctuation matches as written", QStringLiteral("e.g. DON'T"),
+            QStringLiteral("for-example do-not") },
+        { "and without the punctuation around it", QStringLiteral("(e.g., don't!)"),
+            QStringLiteral("(for-example, do-not!)") },
+        { "only its whole text, never a part of a word", QStringLiteral("e.g.x xe.g. don'ts"),
+            QStringLiteral("e.g.x xe.g. don'ts") },
+        { "punctuation alone is not looked up", QStringLiteral("&, (&)"),
+            QStringLiteral("&, (&)") },
         { "one symbol alone matches", QStringLiteral("R&D & co"), QStringLiteral("R&D and co") },
         { "a replaced word is not looked up again", QStringLiteral("a"), QStringLiteral("b") },
         { "the row nearest the top wins", QStringLiteral("Two"), QStringLiteral("first") },
@@ -60,6 +66,12 @@ TEST_F(PronounceTest, WordsAndPiecesAreLookedUp)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(facets::pronunciation(main()).ApplyPronounce(c.text), c.spoken);
     }
+    // The shipped Swedish rows, with their dots, wherever the sentence puts them.
+    rows({ { "t.ex.", "till exempel" }, { "bl.a.", "bland annat" }, { "osv.", "och så vidare" },
+        { "ca", "cirka" } });
+    EXPECT_EQ(facets::pronunciation(main()).ApplyPronounce(
+                  QStringLiteral("Frukt, t.ex. äpplen, bl.a., ca 3 kg osv.")),
+        QStringLiteral("Frukt, till-exempel äpplen, bland-annat, cirka 3 kg och-så-vidare"));
     rows({ { "NY", "New York" } });
     EXPECT_EQ(facets::pronunciation(main()).ApplyPronounce(QStringLiteral("to NY now")),
         QStringLiteral("to New-York now"));
