@@ -1,5 +1,6 @@
 // The program's entry: builds the Qt application and the program's App, and runs it.
 #include "core/App.h"
+#include "platform/apps/office/OfficeApplications.h"
 #include "platform/framework/InstalledFonts.h"
 #include "platform/framework/ReadAheadIcon.h"
 #include "platform/framework/StallProbe.h"
@@ -8,6 +9,9 @@
 #include <QDir>
 #include <QIcon>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -42,7 +46,18 @@ int main(int argc, char *argv[])
 #endif
     options.documents
         = App::documentsFromArguments(QCoreApplication::arguments().mid(1), QDir::currentPath());
-    App app(options);
-    fw::startStallProbeFromEnvironment();
-    return app.Run();
+    int code = 0;
+    {
+        App app(options);
+        fw::startStallProbeFromEnvironment();
+        code = app.Run();
+    }
+    // A call still under way in a busy office would go on into the exit handlers of the
+    // libraries it uses and crash there: once its connection is ended it fails soon; if it
+    // does not, the process ends without them (the settings are saved by now).
+    if (!office::OfficeApplications::endBeforeExit(std::chrono::milliseconds(1000))) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }

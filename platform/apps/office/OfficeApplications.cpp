@@ -213,11 +213,22 @@ private:
     bool abandoned_ = false;
 };
 
+namespace {
+OfficeApplications *sharedApplications = nullptr;
+}
+
 OfficeApplications &OfficeApplications::shared()
 {
     // Never destroyed: the UNO objects it holds must not be let go in exit handlers.
-    static auto *applications = new OfficeApplications(officePipeName());
+    static auto *applications = sharedApplications = new OfficeApplications(officePipeName());
     return *applications;
+}
+
+bool OfficeApplications::endBeforeExit(std::chrono::milliseconds bound)
+{
+    if (sharedApplications)
+        sharedApplications->stop();
+    return OfficeThread::waitAllEnded(bound);
 }
 
 OfficeApplications::OfficeApplications(QString pipeName)

@@ -55,6 +55,10 @@ public:
 
     // The program's own, kept to the end of the process.
     static OfficeApplications &shared();
+    // At the program's end: ends the program's own connection (a call still waiting for a busy
+    // office then fails) and waits at most bound for the office threads to end; false when one
+    // still runs, and the process must end without running its exit handlers.
+    static bool endBeforeExit(std::chrono::milliseconds bound);
     explicit OfficeApplications(QString pipeName);
     ~OfficeApplications();
 

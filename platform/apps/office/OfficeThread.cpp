@@ -28,6 +28,21 @@ struct Job
     std::chrono::milliseconds bound;
     std::shared_ptr<Ticket> ticket;
 };
+
+// The office threads of the process that have not ended yet. Never destroyed: a thread left
+// behind may end after the exit handlers ran.
+struct Running
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    int count = 0;
+};
+
+Running &liveThreads()
+{
+    static auto *threads = new Running;
+    return *threads;
+}
 }  // namespace
 
 struct OfficeThread::State
@@ -87,12 +102,21 @@ struct OfficeThread::State
         auto payload = std::move(self->payload);
         lock.unlock();
         payload.reset();
+        Running &threads = liveThreads();
+        std::lock_guard count(threads.mutex);
+        --threads.count;
+        threads.ended.notify_all();
     }
 };
 
 OfficeThread::OfficeThread()
     : state_(std::make_shared<State>())
 {
+    {
+        Running &threads = liveThreads();
+        std::lock_guard count(threads.mutex);
+        ++threads.count;
+    }
     std::thread([state = state_] {
         State::loop(state);
     }).detach();
@@ -167,6 +191,15 @@ bool OfficeThread::waitIdle(std::chrono::milliseconds bound) const
     std::unique_lock lock(state_->mutex);
     return state_->changed.wait_for(lock, bound, [&] {
         return !state_->running && state_->queue.empty();
+    });
+}
+
+bool OfficeThread::waitAllEnded(std::chrono::milliseconds bound)
+{
+    Running &threads = liveThreads();
+    std::unique_lock lock(threads.mutex);
+    return threads.ended.wait_for(lock, bound, [&] {
+        return threads.count == 0;
     });
 }
 

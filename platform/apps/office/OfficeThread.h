@@ -54,6 +54,12 @@ public:
     // whose release is itself an office call).
     void keep(std::shared_ptr<void> payload);
 
+    // Waits at most bound for every office thread of the process to end (its call over and
+    // what it kept let go); true when none runs any more. The process must not end while one
+    // still runs: a call that returns during the libraries' exit handlers uses what they took
+    // down.
+    static bool waitAllEnded(std::chrono::milliseconds bound);
+
     struct State;
 
 private:

@@ -203,11 +203,14 @@ TEST(OfficeThreadTest, TheEndNeverWaitsForAStuckCallAndLetsGoOnTheThread)
         // The destructor returns while the call still hangs.
     }
     EXPECT_FALSE(ended);
+    // The process may not end yet: the thread still runs its call.
+    EXPECT_FALSE(OfficeThread::waitAllEnded(20ms));
     latch.open();
     auto id = released.get_future();
     ASSERT_EQ(id.wait_for(hang), std::future_status::ready);
     EXPECT_TRUE(ended);
     EXPECT_NE(id.get(), std::this_thread::get_id());
+    EXPECT_TRUE(OfficeThread::waitAllEnded(hang));
 }
 
 TEST(OfficeThreadTest, TheGateOpensOnlyWhileTheCallerWaits)

@@ -7,6 +7,7 @@
 #include "platform/apps/office/OfficeApplications.h"
 #include "platform/apps/office/OfficeListening.h"
 #include "platform/apps/office/OfficeSession.h"
+#include "platform/apps/office/OfficeThread.h"
 #include "platform/apps/office/WriterWordApplication.h"
 #include "platform/macos/AppleScript.h"
 #include "platform/macos/ScriptHost.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
@@ -257,7 +259,12 @@ TEST_F(WriterDesktopTest, AStoppedOfficeCostsAFailedCallAndIsReachedAgainWhenItG
     const auto read = std::make_pair(0, QStringLiteral("Stopped and let go on.\r"));
 
     office::OfficeApplications applications(pipe);
-    applications.frontWindow = { [] {
+    // Set, the office is stopped by the next call itself, as it asks for the front window: the
+    // call is then under way on the office's thread when the office stops.
+    std::atomic<pid_t> stopInCall { 0 };
+    applications.frontWindow = { [&stopInCall] {
+                                    if (const pid_t pid = stopInCall.exchange(0))
+                                        ::kill(pid, SIGSTOP);
                                     return 0ul;
                                 },
         {} };
@@ -316,6 +323,23 @@ TEST_F(WriterDesktopTest, AStoppedOfficeCostsAFailedCallAndIsReachedAgainWhenItG
         EXPECT_EQ(allText(), read);
         EXPECT_EQ(applications.connectionsMade(), connections)
             << "the connection was given up while the office was stopped";
+    }
+    {
+        // The end while a call waits on an office that stopped during it: ending the
+        // connection ends the call, so the office's thread is over before the process's exit
+        // handlers would run.
+        stopInCall = pid_t(desktop.processId());
+        const struct Going
+        {
+            pid_t pid;
+            ~Going() { ::kill(pid, SIGCONT); }
+        } going { pid_t(desktop.processId()) };
+        // Its handler's own guard takes the failure.
+        allText();
+        ASSERT_EQ(stopInCall.load(), 0) << "the call did not ask for the front window";
+        applications.stop();
+        EXPECT_TRUE(office::OfficeThread::waitAllEnded(std::chrono::seconds(30)))
+            << "a call on a stopped office still runs after its connection ended";
     }
     applications.stop();
     macos::unregisterAllScriptableApplications();
