@@ -33,6 +33,15 @@ protected:
             std::this_thread::sleep_for(1ms);
         return !out.busy();
     }
+    // Waits, within a bound, until the output has played past `samples`: how soon its thread
+    // gets there is the machine's, not the output's.
+    static bool playedPast(const cprckit::PcmOutput &out, std::int64_t samples)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        while (out.played() <= samples && std::chrono::steady_clock::now() - start < 10s)
+            std::this_thread::sleep_for(1ms);
+        return out.played() > samples;
+    }
 };
 
 TEST_F(PcmOutputTest, RefusesRatesOutsideItsRange)
@@ -68,8 +77,7 @@ TEST_F(PcmOutputTest, PauseHoldsThePlayedPosition)
     EXPECT_EQ(out->played(), held);
     EXPECT_TRUE(out->busy());
     out->setPaused(false);
-    std::this_thread::sleep_for(30ms);
-    EXPECT_GT(out->played(), held);
+    EXPECT_TRUE(playedPast(*out, held));
 }
 
 TEST_F(PcmOutputTest, StopDropsEverythingAtOnce)
@@ -82,24 +90,23 @@ TEST_F(PcmOutputTest, StopDropsEverythingAtOnce)
     EXPECT_EQ(out->played(), 0);
     // A stopped output is idle, not paused: new sound plays.
     queueSeconds(*out, 10);
-    std::this_thread::sleep_for(20ms);
-    EXPECT_GT(out->played(), 0);
+    EXPECT_TRUE(playedPast(*out, 0));
 }
 
 TEST_F(PcmOutputTest, AResumeGoesOnFromWhereThePauseHeldNothingLostOrRepeated)
 {
     auto out = cprckit::openPcmOutput(22050);
-    queueSeconds(*out, 0.2);
-    std::this_thread::sleep_for(60ms);
+    // A second: paused once some of it was heard, however long the machine took to begin.
+    queueSeconds(*out, 1);
+    ASSERT_TRUE(playedPast(*out, 0));
     out->setPaused(true);
     const auto held = out->played();
-    EXPECT_GT(held, 0);
-    EXPECT_LT(held, 4410);
+    EXPECT_LT(held, 22050);
     // Sound queued while paused joins the rest.
     queueSeconds(*out, 0.05);
     out->setPaused(false);
     ASSERT_TRUE(drained(*out));
-    EXPECT_EQ(out->played(), 4410 + 1102);
+    EXPECT_EQ(out->played(), 22050 + 1102);
 }
 
 TEST_F(PcmOutputTest, TheFastNullSinkHearsEverythingAtOnceUnlessPaused)
