@@ -157,6 +157,23 @@ QString longTextWith(int n, const QString &sentence, qsizetype &at)
     return longText().replace(at, longSentence(n).size(), sentence);
 }
 
+// Where sentence n starts in longText().
+qsizetype longSentenceStart(int n)
+{
+    qsizetype at = longParagraphStart(n / 10);
+    for (int i = n / 10 * 10; i < n; ++i)
+        at += longSentence(i).size() + 1;
+    return at;
+}
+
+// Misspells word in sentence n of a long document (a word of the same length); where it is.
+qsizetype misspell(QString &text, int n, const QString &word, const QString &as)
+{
+    const qsizetype at = longSentenceStart(n) + longSentence(n).indexOf(word);
+    text.replace(at, word.size(), as);
+    return at;
+}
+
 const QString kHomophones
     = QStringLiteral("INSERT INTO tbl_HPhones (key, description, related, ignore) VALUES "
                      "('their', 'belonging to them', 'their, there, they''re', 0), "
@@ -241,8 +258,9 @@ TEST_F(WriterCheckingTest, ShowHomophonesFarIntoALongDocumentColoursTheWordsTher
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
     driver->select(at, at);
     facets::checkCommands(main()).ClearHomophones();
+    // The document's own automatic colour, not a black of the program's.
     for (const qsizetype i : { at + 15, at + 19, at + 48, at + 52 })
-        EXPECT_EQ(driver->format(i).colour, Rgb {}) << i;
+        EXPECT_TRUE(driver->automaticColour(i)) << i;
     EXPECT_TRUE(homophoneMarks().empty());
     EXPECT_EQ(driver->text(), text + QLatin1Char('\r'));
 }
@@ -275,6 +293,38 @@ TEST_F(WriterCheckingTest, TheHomophoneCheckWalksOnThroughALongDocument)
     EXPECT_TRUE(mirrorHeldAPart(text));
     EXPECT_EQ(driver->text(), text + QLatin1Char('\r'));
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+}
+
+// The check of the whole document walks a long document from its first error to its last,
+// wherever the caret is: each error is shown marked at its place, a change is written there,
+// an ignored error is passed, and the walk ends after the last; the mirror holds only a part.
+TEST_F(WriterCheckingTest, TheWholeDocumentCheckWalksALongDocumentErrorByError)
+{
+    QString text = longText();
+    const qsizetype first = misspell(text, 5, QStringLiteral("quick"), QStringLiteral("quikc"));
+    const qsizetype second = misspell(text, 2000, QStringLiteral("brown"), QStringLiteral("bronw"));
+    const qsizetype third = misspell(text, 2995, QStringLiteral("jumps"), QStringLiteral("jumsp"));
+    if (!openWriter(text, longSentenceStart(1500)))
+        GTEST_SKIP() << skipWhy.toStdString();
+    SpellingMod::currentCheckMode = CheckModes::SpellingAll;
+    SpellingMod::LaunchCheck(CheckModes::SpellingAll, CurrentApplications::Word);
+    ASSERT_EQ(shownWords(), QStringList { "quikc" });
+    EXPECT_TRUE(frmCheck::showings[0].alternativesSp.contains(QStringLiteral("quick")));
+    EXPECT_TRUE(markedAlone(first, first + 6, kBlue));
+    SpellingMod::ChangeWord("quikc", "quick", CheckItemTypes::Spelling);
+    ASSERT_EQ(shownWords(), (QStringList { "quikc", "bronw" }));
+    EXPECT_TRUE(markedAlone(second, second + 6, kBlue));
+    SpellingMod::MoveToNextError(true);
+    ASSERT_EQ(shownWords(), (QStringList { "quikc", "bronw", "jumsp" }));
+    EXPECT_TRUE(markedAlone(third, third + 6, kBlue));
+    SpellingMod::ChangeWord("jumsp", "jumps", CheckItemTypes::Spelling);
+    EXPECT_EQ(messages, QStringList { "End of document / Spell check is complete" });
+    QString corrected = text;
+    corrected.replace(first, 5, QStringLiteral("quick")).replace(third, 5, QStringLiteral("jumps"));
+    EXPECT_EQ(driver->text(), corrected + QLatin1Char('\r'));
+    for (const qsizetype i : { first, second, third })
+        EXPECT_TRUE(driver->automaticColour(i)) << i;
+    EXPECT_TRUE(mirrorHeldAPart(text));
 }
 
 }  // namespace
