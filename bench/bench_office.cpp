@@ -596,8 +596,12 @@ void BM_LongDocumentCheck_Writer(benchmark::State &state)
         word->mirror().documentLanguage = QStringLiteral("en-GB");
         return word;
     };
-    const auto run = [](office::WriterWordApplication &word, const QStringList &lines) {
-        QHash<QString, QVariant> properties;
+    // As the script host gives them: the script's lines without their indent.
+    const auto run = [](office::WriterWordApplication &word, const QStringList &script) {
+        QStringList lines;
+        for (const QString &line : script)
+            lines.append(line.trimmed());
+        QHash<QString, QVariant> properties { { QStringLiteral("strtext"), QString() } };
         try {
             word.runStatements(lines, properties);
         } catch (const fw::Error &) {
