@@ -53,6 +53,7 @@
 #include <com/sun/star/util/XModifyListener.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <cppuhelper/implbase1.hxx>
+#include <future>
 #include <optional>
 #include <rtl/process.h>
 #include <rtl/ref.hxx>
@@ -270,6 +271,10 @@ struct WriterWordApplication::Impl
         bool valid = false;
         std::uint64_t changes = 0;
         std::vector<qsizetype> starts;
+        // Where each piece read begins: a cursor there (which the office keeps in place as the
+        // text changes) and its document position, so that an error far on is reached from
+        // the nearest one instead of from the part.
+        std::vector<std::pair<qsizetype, Reference<css::text::XTextCursor>>> pieces;
     };
     ErrorIndex errorIndex;
     // The document's changes, told by the office; none when it cannot tell, and then the
@@ -765,30 +770,58 @@ bool WriterWordApplication::Impl::indexErrors()
         return true;
     errorIndex = {};
     errorIndex.changes = changes->changes();
-    // Pieces of whole paragraphs, so that no word is cut; a paragraph break is one character,
-    // as in the mirror.
+    // Pieces of the plain text as far as the office moves a cursor in one call, a paragraph
+    // break one character as in the mirror. Each is checked up to its last blank, so that no
+    // word is cut, while the next is read; the rest goes with the next piece.
+    const QString language = mirror.documentLanguage;
+    const auto check = [this, language](QString piece, qsizetype at) {
+        std::vector<qsizetype> found;
+        // A checker that cannot tell finds no errors, as in a whole document.
+        const auto errors = mirror.spelling.errors(piece, language);
+        for (const docapps::Span &error : errors.value_or(std::vector<docapps::Span>()))
+            found.push_back(at + error.start);
+        return found;
+    };
+    std::future<std::vector<qsizetype>> checking;
+    const auto take = [&] {
+        if (!checking.valid())
+            return;
+        const auto found = checking.get();
+        errorIndex.starts.insert(errorIndex.starts.end(), found.begin(), found.end());
+    };
     auto cursor = text->createTextCursor();
     cursor->gotoStart(false);
-    const Reference<css::text::XParagraphCursor> paragraphs(cursor, UNO_QUERY_THROW);
-    const auto end = text->getEnd();
     qsizetype offset = 0;
+    QString rest;
     while (true) {
-        if (!cursor->goRight(0x7FFF, true))
+        errorIndex.pieces.emplace_back(
+            offset, text->createTextCursorByRange(Reference<css::text::XTextRange>(cursor.get())));
+        const bool more = cursor->goRight(0x7FFF, true);
+        if (!more)
             cursor->gotoEnd(true);
-        paragraphs->gotoEndOfParagraph(true);
-        const QString piece = toQString(cursor->getString());
-        // A checker that cannot tell finds no errors, as in a whole document.
-        const auto found = mirror.spelling.errors(piece, mirror.documentLanguage);
-        for (const docapps::Span &error : found.value_or(std::vector<docapps::Span>()))
-            errorIndex.starts.push_back(offset + error.start);
-        offset += piece.size();
-        if (compare->compareRegionEnds(cursor.get(), end) == 0)
+        const QString read = toQString(cursor->getString());
+        QString piece = rest + read;
+        const qsizetype pieceAt = offset - rest.size();
+        qsizetype cut = piece.size();
+        if (more) {
+            cut = 0;
+            for (qsizetype i = piece.size(); i > 0; --i) {
+                if (piece.at(i - 1).isSpace()) {
+                    cut = i;
+                    break;
+                }
+            }
+        }
+        rest = piece.mid(cut);
+        piece.truncate(cut);
+        take();
+        checking = std::async(std::launch::async, check, std::move(piece), pieceAt);
+        offset += read.size();
+        if (!more || read.isEmpty())
             break;
         cursor->collapseToEnd();
-        if (!cursor->goRight(1, false))
-            break;
-        ++offset;
     }
+    take();
     errorIndex.valid = true;
     return true;
 }
@@ -810,6 +843,16 @@ void WriterWordApplication::Impl::spliceErrors(qsizetype offset, qsizetype oldLe
     const qsizetype moved = mirror.document.size() - oldLength;
     for (std::size_t i = last; i < starts.size(); ++i)
         starts[i] += moved;
+    // A piece's cursor within the changed text may have moved by less: it is let go.
+    auto &pieces = errorIndex.pieces;
+    pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
+                     [&](const auto &piece) {
+                         return piece.first >= offset && piece.first < offset + oldLength;
+                     }),
+        pieces.end());
+    for (auto &piece : pieces)
+        if (piece.first >= offset + oldLength)
+            piece.first += moved;
     std::vector<qsizetype> now;
     for (const docapps::Span &error : mirror.spellingErrors())
         now.push_back(offset + error.start);
@@ -866,13 +909,26 @@ void WriterWordApplication::Impl::placeAround(std::optional<qsizetype> at)
     Reference<css::text::XTextCursor> anchor;
     if (at) {
         anchor = text->createTextCursor();
+        // From the nearest known place before it: the part's start or a piece of the index.
+        qsizetype nearest = 0;
+        Reference<css::text::XTextRange> place = text->getStart();
         if (!whole && offsetKnown && partStart.is() && *at >= partOffset) {
-            anchor->gotoRange(partStart, false);
-            move(anchor, *at - partOffset);
-        } else {
-            anchor->gotoStart(false);
-            move(anchor, *at);
+            nearest = partOffset;
+            place = partStart;
         }
+        if (errorIndex.valid && changes.is() && errorIndex.changes == changes->changes()) {
+            const auto &pieces = errorIndex.pieces;
+            const auto after = std::upper_bound(
+                pieces.begin(), pieces.end(), *at, [](qsizetype position, const auto &piece) {
+                    return position < piece.first;
+                });
+            if (after != pieces.begin() && std::prev(after)->first > nearest) {
+                nearest = std::prev(after)->first;
+                place = std::prev(after)->second->getStart();
+            }
+        }
+        anchor->gotoRange(place, false);
+        move(anchor, *at - nearest);
         from = text->createTextCursorByRange(anchor->getStart());
         to = text->createTextCursorByRange(anchor->getStart());
     } else {
@@ -1458,6 +1514,7 @@ QVariant throughMirror(WriterWordApplication::Impl &d, const QString &handler,
     const QStringList *lines, QHash<QString, QVariant> *properties, Call call)
 {
     const std::optional<qlonglong> spellingError = spellingErrorScript(lines);
+    d.mirror.errorsAround.reset();
     try {
         if (!d.attach())
             notRunning();
