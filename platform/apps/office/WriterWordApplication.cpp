@@ -1511,14 +1511,23 @@ QVariant shifted(const QVariant &value, qsizetype by, std::optional<qsizetype> l
 // script's properties (none for a one-off script) give and take the document's positions.
 template <class Call>
 QVariant throughMirror(WriterWordApplication::Impl &d, const QString &handler,
-    const QStringList *lines, QHash<QString, QVariant> *properties, Call call)
+    const QStringList *lines, QHash<QString, QVariant> *properties, Call call,
+    QVariantList *givenSpan = nullptr)
 {
     const std::optional<qlonglong> spellingError = spellingErrorScript(lines);
     d.mirror.errorsAround.reset();
     try {
         if (!d.attach())
             notRunning();
-        d.pull(!spellingError && !needsOnlyPart(handler, lines));
+        d.pull(!spellingError && !givenSpan && !needsOnlyPart(handler, lines));
+        // A span the caller gives (a mark's, to give its colour back): the part is placed
+        // around it.
+        if (givenSpan && !d.whole) {
+            const qsizetype from = givenSpan->value(0).toLongLong();
+            const qsizetype to = givenSpan->value(1).toLongLong();
+            if (!d.partHolds(from) || !d.partHolds(std::max(from, to - 1)))
+                d.pullAround(from);
+        }
         if (spellingError && !d.whole) {
             if (!d.indexErrors()) {
                 d.pull(true);
@@ -1555,6 +1564,10 @@ QVariant throughMirror(WriterWordApplication::Impl &d, const QString &handler,
     // The part's positions for the call, the document's again after it; what the call left
     // alone stays as it was given.
     const qsizetype offset = d.whole ? 0 : d.partOffset;
+    const QVariantList givenArguments = givenSpan ? *givenSpan : QVariantList();
+    if (givenSpan && offset != 0)
+        for (int i = 0; i < 2 && i < givenSpan->size(); ++i)
+            (*givenSpan)[i] = shifted(givenSpan->at(i), -offset, d.mirror.document.size());
     QHash<QString, QVariant> given;
     QHash<QString, QVariant> inPart;
     if (properties && offset != 0) {
@@ -1591,6 +1604,8 @@ QVariant throughMirror(WriterWordApplication::Impl &d, const QString &handler,
     const qsizetype depth = doc.undoDepth();
     auto writeBack = [&] {
         d.mirror.errorsAround.reset();
+        if (givenSpan)
+            *givenSpan = givenArguments;
         backToDocument();
         try {
             d.push(text, formats, paragraphs, start, end, depth);
@@ -1624,9 +1639,16 @@ QVariant throughMirror(WriterWordApplication::Impl &d, const QString &handler,
 
 QVariant WriterWordApplication::runHandler(macos::HandlerInvocation &call)
 {
-    return throughMirror(*d, call.name, nullptr, &call.properties, [&] {
-        return d->mirror.runHandler(call);
-    });
+    // The colour of a mark given back at the positions the mark told.
+    const bool givesSpan
+        = call.name.compare(QLatin1String("resethomophoneword"), Qt::CaseInsensitive) == 0
+        && call.arguments.size() >= 2;
+    return throughMirror(
+        *d, call.name, nullptr, &call.properties,
+        [&] {
+            return d->mirror.runHandler(call);
+        },
+        givesSpan ? &call.arguments : nullptr);
 }
 
 QVariant WriterWordApplication::runStatements(
