@@ -16,7 +16,9 @@
 #include "platform/apps/office/OfficeConnection.h"
 #include "platform/apps/office/OfficeSession.h"
 #include "platform/apps/office/WriterWordApplication.h"
+#include "platform/framework/Error.h"
 #include "platform/macos/AppleScript.h"
+#include "platform/macos/NSSpellCheckerMBS.h"
 #include "platform/macos/ScriptHost.h"
 
 #include <QApplication>
@@ -502,6 +504,180 @@ void BM_LongDocumentPlay_Writer(benchmark::State &state)
     }
 }
 BENCHMARK(BM_LongDocumentPlay_Writer)
+    ->Arg(300000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// Checking a long Writer document: on a document of state.range(0) words with a misspelt word
+// near its start and one at nine tenths of it, each with an application that has not seen the
+// document yet.
+// - whole_first_word_ms: the check of the whole document, from its first call (the count of the
+//   document's errors, asked twice as the check does) to the first error's text with the
+//   selection put on it;
+// - whole_next_word_ms: the next error, far on in the document (the count asked again);
+// - caret_first_word_ms: the check at the caret on the word there, from the selection's type to
+//   the word's suggestions;
+// - peak_beyond_idle_mb: the program's highest resident memory over all that, above what it held
+//   before the first call.
+// A step counts only when it gave the misspelt word (the suggestion, for the caret's).
+void BM_LongDocumentCheck_Writer(benchmark::State &state)
+{
+    Office office;
+    if (!office.start()) {
+        state.SkipWithError("no office could be started here");
+        return;
+    }
+    const qsizetype sentences = qsizetype(state.range(0)) / 10;
+    const qsizetype far = sentences * 9 / 10;
+    const auto document = office.newDocument();
+    qsizetype farWord = 0;
+    {
+        QString all;
+        for (qsizetype n = 0; n < sentences; ++n) {
+            QString sentence = longSentence(n);
+            if (n == 5 || n == far) {
+                if (n == far)
+                    farWord = all.size() + sentence.indexOf(QLatin1String("quick"));
+                sentence.replace(QLatin1String("quick"), QLatin1String("quikc"));
+            }
+            all += sentence;
+            all += n % 10 == 9 ? QLatin1Char('\r') : QLatin1Char(' ');
+        }
+        all.chop(1);
+        document->getText()->setString(office::toOUString(all));
+    }
+    const Reference<css::view::XSelectionSupplier> selection(
+        Reference<css::frame::XModel>(document, UNO_QUERY_THROW)->getCurrentController(),
+        UNO_QUERY_THROW);
+    const auto caretAt = [&](qsizetype position) {
+        auto cursor = document->getText()->createTextCursor();
+        cursor->gotoStart(false);
+        for (qsizetype left = position; left > 0;) {
+            const sal_Int16 step = sal_Int16(std::min<qsizetype>(left, 0x7FFF));
+            cursor->goRight(step, false);
+            left -= step;
+        }
+        selection->select(Any(Reference<css::text::XTextRange>(cursor, UNO_QUERY_THROW)));
+    };
+    // The scripts the check sends: the count, error k selected, the word's spelling at the caret.
+    const QString tell = QStringLiteral("tell application \"Microsoft Word\"");
+    const QStringList count { tell,
+        QStringLiteral(
+            "  set strtext to count of spelling errors of text object of active document"),
+        QStringLiteral("end tell") };
+    const auto selectError = [&](int k) {
+        return QStringList { tell,
+            QStringLiteral("    set mistakeRange to spelling error %1 of text object of active "
+                           "document")
+                .arg(k),
+            QStringLiteral("    set strtext to (content of mistakeRange as text)"),
+            QStringLiteral("    select mistakeRange"), QStringLiteral("    return"),
+            QStringLiteral("end tell") };
+    };
+    const QStringList wordSpelling { QStringLiteral("try"), QStringLiteral("  ") + tell,
+        QStringLiteral("    set myRange to text object of selection"),
+        QStringLiteral("    set content of word 1 of myRange to \"quikc \""),
+        QStringLiteral("    set sp1 to spelling errors of word 1 of myRange"),
+        QStringLiteral("    if (count of sp1) is greater than 0 then"),
+        QStringLiteral(
+            "      set strtext to list of (text range spelling suggestions word 1 of myRange)"),
+        QStringLiteral("    end if"), QStringLiteral("    undo active document times 1"),
+        QStringLiteral("    set txdl to AppleScript's text item delimiters"),
+        QStringLiteral("    set AppleScript's text item delimiters to \"*\""),
+        QStringLiteral("    set strtext to strtext as text"),
+        QStringLiteral("    set AppleScript's text item delimiters to txdl"),
+        QStringLiteral("    return strtext"), QStringLiteral("  end tell"),
+        QStringLiteral("end try") };
+    const auto fresh = [&] {
+        auto word = std::make_shared<office::WriterWordApplication>(office.connection);
+        word->mirror().spelling.setChecker(std::make_shared<macos::NSSpellCheckerMBS>());
+        word->mirror().documentLanguage = QStringLiteral("en-GB");
+        return word;
+    };
+    // As the script host gives them: the script's lines without their indent.
+    const auto run = [](office::WriterWordApplication &word, const QStringList &script) {
+        QStringList lines;
+        for (const QString &line : script)
+            lines.append(line.trimmed());
+        QHash<QString, QVariant> properties { { QStringLiteral("strtext"), QString() } };
+        try {
+            word.runStatements(lines, properties);
+        } catch (const fw::Error &) {
+            return QString();
+        }
+        return properties.value(QStringLiteral("strtext")).toString();
+    };
+    std::vector<double> wholeFirsts;
+    std::vector<double> wholeNexts;
+    std::vector<double> caretFirsts;
+    double peak = 0;
+    int failures = 0;
+    int tries = 0;
+    for (auto _ : state) {
+        caretAt(0);
+        {
+            auto word = fresh();
+            const double idle = memoryMb("VmRSS:");
+            resetPeakMemory();
+            const auto begun = Clock::now();
+            const bool counted = run(*word, count).toLongLong() == 2 && run(*word, count) == "2";
+            const QString first = run(*word, selectError(1));
+            const double took = ms(Clock::now() - begun);
+            ++tries;
+            if (counted && first == QLatin1String("quikc"))
+                wholeFirsts.push_back(took);
+            else
+                ++failures;
+            const auto nextBegun = Clock::now();
+            const bool again = run(*word, count) == "2";
+            const QString next = run(*word, selectError(2));
+            const double nextTook = ms(Clock::now() - nextBegun);
+            ++tries;
+            if (again && next == QLatin1String("quikc"))
+                wholeNexts.push_back(nextTook);
+            else
+                ++failures;
+            peak = std::max(peak, memoryMb("VmHWM:") - idle);
+        }
+        caretAt(farWord + 2);
+        {
+            auto word = fresh();
+            Library library(word);
+            if (!library.compiled) {
+                state.SkipWithError("the Word library does not compile");
+                return;
+            }
+            const double idle = memoryMb("VmRSS:");
+            resetPeakMemory();
+            const auto begun = Clock::now();
+            library.call(QStringLiteral("getselectiontype"));
+            const bool gotWord = library.call(QStringLiteral("getword"));
+            const QString shown = library.strtext().trimmed();
+            const QString suggestions = run(*word, wordSpelling);
+            const double took = ms(Clock::now() - begun);
+            ++tries;
+            if (gotWord && shown == QLatin1String("quikc")
+                && suggestions.split(u'*').contains(QLatin1String("quick")))
+                caretFirsts.push_back(took);
+            else
+                ++failures;
+            peak = std::max(peak, memoryMb("VmHWM:") - idle);
+        }
+    }
+    state.counters["whole_first_word_ms"] = percentile(wholeFirsts, 0.5);
+    state.counters["whole_next_word_ms"] = percentile(wholeNexts, 0.5);
+    state.counters["caret_first_word_ms"] = percentile(caretFirsts, 0.5);
+    state.counters["peak_beyond_idle_mb"] = peak;
+    reportFailures(state, failures, tries);
+    try {
+        Reference<css::util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
+    } catch (const css::uno::Exception &) {
+        // The office goes with the benchmark anyway.
+    }
+}
+BENCHMARK(BM_LongDocumentCheck_Writer)
     ->Arg(300000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)

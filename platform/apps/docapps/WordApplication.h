@@ -19,6 +19,7 @@
 #include <QMap>
 
 #include <functional>
+#include <optional>
 
 namespace docapps {
 
@@ -69,6 +70,15 @@ public:
         = &macos::Thesaurus::forLanguage;
     // The spell checker and the custom dictionary of each language.
     DocumentSpelling spelling;
+    // Set while the document holds only a part of a longer one: how many of the longer one's
+    // spelling errors lie before the part and how many it has in all. The scripts count and
+    // number the errors of the longer one; those of the part are its own.
+    struct ErrorsAround
+    {
+        qlonglong before = 0;
+        qlonglong total = 0;
+    };
+    std::optional<ErrorsAround> errorsAround;
 
 private:
     QString alternativeText(const Span &word) const;

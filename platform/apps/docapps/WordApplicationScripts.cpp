@@ -976,15 +976,17 @@ QVariant WordApplication::runStatements(
                 break;
             case Op::SetErrorCount:
                 doc();
-                assign(s.target, qlonglong(spellingErrors().size()));
+                assign(s.target,
+                    errorsAround ? errorsAround->total : qlonglong(spellingErrors().size()));
                 break;
             case Op::SetSpellingError: {
                 doc();
                 const auto errors = spellingErrors();
-                if (s.number < 1 || s.number > qlonglong(errors.size()))
+                const qlonglong n = s.number - (errorsAround ? errorsAround->before : 0);
+                if (n < 1 || n > qlonglong(errors.size()))
                     cantGet(QStringLiteral("spelling error %1 of text object of active document.")
                                 .arg(s.number));
-                setRange(s.target, errors[std::size_t(s.number - 1)]);
+                setRange(s.target, errors[std::size_t(n - 1)]);
                 break;
             }
             case Op::SetSelectionRange:

@@ -17,6 +17,7 @@
 #include "platform/macos/X11Connection.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
 
@@ -52,6 +53,7 @@
 #include <com/sun/star/util/XModifyListener.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <cppuhelper/implbase1.hxx>
+#include <future>
 #include <optional>
 #include <rtl/process.h>
 #include <rtl/ref.hxx>
@@ -258,6 +260,23 @@ struct WriterWordApplication::Impl
     bool offsetKnown = false;
     // The mirror was read afresh since the last handler call: its undo list is new.
     bool readAfresh = false;
+    // The selection lies outside the part, which was placed around a spelling error: the
+    // mirror's selection stands in for it and is not written back unless a call moves it.
+    bool selectionOutside = false;
+    // The spelling errors of a long document by their starts in it, found in its plain text a
+    // piece at a time: kept while the office tells of no change the mirror did not make, and
+    // moved with the mirror's own edits.
+    struct ErrorIndex
+    {
+        bool valid = false;
+        std::uint64_t changes = 0;
+        std::vector<qsizetype> starts;
+        // Where each piece read begins: a cursor there (which the office keeps in place as the
+        // text changes) and its document position, so that an error far on is reached from
+        // the nearest one instead of from the part.
+        std::vector<std::pair<qsizetype, Reference<css::text::XTextCursor>>> pieces;
+    };
+    ErrorIndex errorIndex;
     // The document's changes, told by the office; none when it cannot tell, and then the
     // document is compared at every call.
     rtl::Reference<ChangeCounter> changes;
@@ -272,6 +291,11 @@ struct WriterWordApplication::Impl
     // Model colours written to Writer, by the 8-bit colour Writer keeps, so that they read
     // back as they were written.
     QHash<sal_Int32, Rgb> writtenColours;
+    // The Writer colour of each character the mirror coloured, as it was before, by document
+    // position: what it gives back, though the mirror read the coloured text again meanwhile.
+    // Let go after a change of the text, which moves the positions.
+    QHash<qsizetype, sal_Int32> colourBefore;
+    static constexpr qsizetype colourBeforeAtMost = 100000;
 
     ~Impl();
     bool attach();
@@ -282,14 +306,25 @@ struct WriterWordApplication::Impl
     // Brings the mirror up to date; wantWhole: the call needs the whole document.
     void pull(bool wantWhole);
     void placeWhole();
-    // Whole paragraphs from partBehind characters before the selection to partAhead after it.
-    void placeAround();
+    // Whole paragraphs from partBehind characters before the selection (or the document
+    // position at) to partAhead after it.
+    void placeAround(std::optional<qsizetype> at = {});
     // Whether the text read differs from the mirror's.
     bool readWhole();
     // False when the selection lies outside the part the mirror holds.
     bool readSelection();
     // Whether a call may move the selection off the part: outside it or near its ends.
     bool selectionNearEdge() const;
+    // Whether the document position lies in the part, away from its ends.
+    bool partHolds(qsizetype at) const;
+    // The part placed around a document position, wherever the selection is.
+    void pullAround(qsizetype at);
+    // Brings the index of the document's spelling errors up to date; false when it cannot be
+    // kept (the office does not tell of changes).
+    bool indexErrors();
+    // After the mirror changed its text: the errors of the part (oldLength characters at
+    // offset before the change) found afresh, those after it moved.
+    void spliceErrors(qsizetype offset, qsizetype oldLength);
     void toPartStart(const Reference<css::text::XTextCursor> &cursor) const;
     void readSelectedFormats();
     void push(const QString &oldText, const std::vector<CharFormat> &oldFormats,
@@ -311,8 +346,24 @@ struct WriterWordApplication::Impl
     }
     sal_Int32 writerColour(const Rgb &c, qsizetype at)
     {
-        if (at < qsizetype(base.size()) && modelColour(base[std::size_t(at)].colour) == c)
-            return base[std::size_t(at)].colour;
+        if (at < qsizetype(base.size())) {
+            const sal_Int32 now = base[std::size_t(at)].colour;
+            const qsizetype where = (whole ? 0 : partOffset) + at;
+            const auto before = colourBefore.find(where);
+            if (before != colourBefore.end()) {
+                // Given back the colour it had before the mirror coloured it, whether or not
+                // the document was read again since (Writer's automatic colour stays so).
+                const sal_Int32 was = *before;
+                if (modelColour(was) == c) {
+                    colourBefore.erase(before);
+                    return was;
+                }
+            } else if (modelColour(now) != c && colourBefore.size() < colourBeforeAtMost) {
+                colourBefore.insert(where, now);
+            }
+            if (modelColour(now) == c)
+                return now;
+        }
         const sal_Int32 raw
             = sal_Int32(((c.red >> 8) << 16) | ((c.green >> 8) << 8) | (c.blue >> 8));
         writtenColours.insert(raw, c);
@@ -472,6 +523,8 @@ void WriterWordApplication::Impl::forget()
     partOffset = 0;
     offsetKnown = false;
     known = false;
+    colourBefore.clear();
+    errorIndex = {};
 }
 
 Reference<css::text::XTextCursor> WriterWordApplication::Impl::cursorAt(
@@ -690,6 +743,123 @@ bool WriterWordApplication::Impl::selectionNearEdge() const
         || (!partReachesEnd && writerLength() - mirror.selectionEnd < partAhead / 2);
 }
 
+bool WriterWordApplication::Impl::partHolds(qsizetype at) const
+{
+    if (whole)
+        return true;
+    return at >= partOffset + (partOffset > 0 ? partBehind / 2 : 0)
+        && at < partOffset + writerLength() - (partReachesEnd ? 0 : partAhead / 2);
+}
+
+void WriterWordApplication::Impl::pullAround(qsizetype at)
+{
+    placeAround(at);
+    readWhole();
+    selectionOutside = !readSelection();
+    if (selectionOutside) {
+        mirror.select(0, 0);
+        selectedSpan.reset();
+    }
+}
+
+bool WriterWordApplication::Impl::indexErrors()
+{
+    if (!changes.is())
+        return false;
+    if (errorIndex.valid && errorIndex.changes == changes->changes())
+        return true;
+    errorIndex = {};
+    errorIndex.changes = changes->changes();
+    // Pieces of the plain text as far as the office moves a cursor in one call, a paragraph
+    // break one character as in the mirror. Each is checked up to its last blank, so that no
+    // word is cut, while the next is read; the rest goes with the next piece.
+    const QString language = mirror.documentLanguage;
+    const auto check = [this, language](QString piece, qsizetype at) {
+        std::vector<qsizetype> found;
+        // A checker that cannot tell finds no errors, as in a whole document.
+        const auto errors = mirror.spelling.errors(piece, language);
+        for (const docapps::Span &error : errors.value_or(std::vector<docapps::Span>()))
+            found.push_back(at + error.start);
+        return found;
+    };
+    std::future<std::vector<qsizetype>> checking;
+    const auto take = [&] {
+        if (!checking.valid())
+            return;
+        const auto found = checking.get();
+        errorIndex.starts.insert(errorIndex.starts.end(), found.begin(), found.end());
+    };
+    auto cursor = text->createTextCursor();
+    cursor->gotoStart(false);
+    qsizetype offset = 0;
+    QString rest;
+    while (true) {
+        errorIndex.pieces.emplace_back(
+            offset, text->createTextCursorByRange(Reference<css::text::XTextRange>(cursor.get())));
+        const bool more = cursor->goRight(0x7FFF, true);
+        if (!more)
+            cursor->gotoEnd(true);
+        const QString read = toQString(cursor->getString());
+        QString piece = rest + read;
+        const qsizetype pieceAt = offset - rest.size();
+        qsizetype cut = piece.size();
+        if (more) {
+            cut = 0;
+            for (qsizetype i = piece.size(); i > 0; --i) {
+                if (piece.at(i - 1).isSpace()) {
+                    cut = i;
+                    break;
+                }
+            }
+        }
+        rest = piece.mid(cut);
+        piece.truncate(cut);
+        take();
+        checking = std::async(std::launch::async, check, std::move(piece), pieceAt);
+        offset += read.size();
+        if (!more || read.isEmpty())
+            break;
+        cursor->collapseToEnd();
+    }
+    take();
+    errorIndex.valid = true;
+    return true;
+}
+
+void WriterWordApplication::Impl::spliceErrors(qsizetype offset, qsizetype oldLength)
+{
+    if (!errorIndex.valid)
+        return;
+    if (whole) {
+        // Read whole for another call: counted afresh when asked.
+        errorIndex.valid = false;
+        return;
+    }
+    auto &starts = errorIndex.starts;
+    const auto first
+        = std::size_t(std::lower_bound(starts.begin(), starts.end(), offset) - starts.begin());
+    const auto last = std::size_t(
+        std::lower_bound(starts.begin(), starts.end(), offset + oldLength) - starts.begin());
+    const qsizetype moved = mirror.document.size() - oldLength;
+    for (std::size_t i = last; i < starts.size(); ++i)
+        starts[i] += moved;
+    // A piece's cursor within the changed text may have moved by less: it is let go.
+    auto &pieces = errorIndex.pieces;
+    pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
+                     [&](const auto &piece) {
+                         return piece.first >= offset && piece.first < offset + oldLength;
+                     }),
+        pieces.end());
+    for (auto &piece : pieces)
+        if (piece.first >= offset + oldLength)
+            piece.first += moved;
+    std::vector<qsizetype> now;
+    for (const docapps::Span &error : mirror.spellingErrors())
+        now.push_back(offset + error.start);
+    starts.erase(starts.begin() + std::ptrdiff_t(first), starts.begin() + std::ptrdiff_t(last));
+    starts.insert(starts.begin() + std::ptrdiff_t(first), now.begin(), now.end());
+}
+
 void WriterWordApplication::Impl::toPartStart(const Reference<css::text::XTextCursor> &cursor) const
 {
     if (whole)
@@ -710,36 +880,70 @@ void WriterWordApplication::Impl::placeWhole()
     }
 }
 
-void WriterWordApplication::Impl::placeAround()
+namespace {
+// Moves a cursor by count characters (back when negative), as far as the text goes; the
+// office counts moves in 16 bits.
+void moveBy(const Reference<css::text::XTextCursor> &cursor, qsizetype count)
 {
-    // Moves a cursor by count characters (back when negative), as far as the text goes; the
-    // office counts moves in 16 bits.
-    const auto move = [](const Reference<css::text::XTextCursor> &cursor, qsizetype count) {
-        for (qsizetype left = std::abs(count); left > 0;) {
-            const sal_Int16 step = sal_Int16(std::min<qsizetype>(left, 0x7FFF));
-            if (!(count < 0 ? cursor->goLeft(step, false) : cursor->goRight(step, false))) {
-                if (count < 0)
-                    cursor->gotoStart(false);
-                else
-                    cursor->gotoEnd(false);
-                return;
-            }
-            left -= step;
+    for (qsizetype left = std::abs(count); left > 0;) {
+        const sal_Int16 step = sal_Int16(std::min<qsizetype>(left, 0x7FFF));
+        if (!(count < 0 ? cursor->goLeft(step, false) : cursor->goRight(step, false))) {
+            if (count < 0)
+                cursor->gotoStart(false);
+            else
+                cursor->gotoEnd(false);
+            return;
         }
-    };
+        left -= step;
+    }
+}
+}  // namespace
+
+void WriterWordApplication::Impl::placeAround(std::optional<qsizetype> at)
+{
+    const auto move = moveBy;
     Reference<css::text::XTextCursor> from;
     Reference<css::text::XTextCursor> to;
-    try {
-        from = text->createTextCursorByRange(view->getStart());
-        to = text->createTextCursorByRange(view->getEnd());
-        if (compare->compareRegionStarts(from.get(), to.get()) < 0)
-            std::swap(from, to);
-    } catch (const css::uno::RuntimeException &) {
-        // The caret is not in the running text: the part is the document's beginning.
-        from = text->createTextCursor();
-        from->gotoStart(false);
-        to = text->createTextCursor();
-        to->gotoStart(false);
+    // A position given is reached from the part's start when it lies after it, and the new
+    // part's offset is counted back from it.
+    Reference<css::text::XTextCursor> anchor;
+    if (at) {
+        anchor = text->createTextCursor();
+        // From the nearest known place before it: the part's start or a piece of the index.
+        qsizetype nearest = 0;
+        Reference<css::text::XTextRange> place = text->getStart();
+        if (!whole && offsetKnown && partStart.is() && *at >= partOffset) {
+            nearest = partOffset;
+            place = partStart;
+        }
+        if (errorIndex.valid && changes.is() && errorIndex.changes == changes->changes()) {
+            const auto &pieces = errorIndex.pieces;
+            const auto after = std::upper_bound(
+                pieces.begin(), pieces.end(), *at, [](qsizetype position, const auto &piece) {
+                    return position < piece.first;
+                });
+            if (after != pieces.begin() && std::prev(after)->first > nearest) {
+                nearest = std::prev(after)->first;
+                place = std::prev(after)->second->getStart();
+            }
+        }
+        anchor->gotoRange(place, false);
+        move(anchor, *at - nearest);
+        from = text->createTextCursorByRange(anchor->getStart());
+        to = text->createTextCursorByRange(anchor->getStart());
+    } else {
+        try {
+            from = text->createTextCursorByRange(view->getStart());
+            to = text->createTextCursorByRange(view->getEnd());
+            if (compare->compareRegionStarts(from.get(), to.get()) < 0)
+                std::swap(from, to);
+        } catch (const css::uno::RuntimeException &) {
+            // The caret is not in the running text: the part is the document's beginning.
+            from = text->createTextCursor();
+            from->gotoStart(false);
+            to = text->createTextCursor();
+            to->gotoStart(false);
+        }
     }
     move(from, -partBehind);
     Reference<css::text::XParagraphCursor>(from, UNO_QUERY_THROW)->gotoStartOfParagraph(false);
@@ -754,7 +958,11 @@ void WriterWordApplication::Impl::placeAround()
     // The offset is counted on from the part before when the new one starts inside it, so
     // that reading on through a long document never counts it all again.
     qsizetype offset = 0;
-    if (!atStart) {
+    if (!atStart && anchor.is()) {
+        auto counter = text->createTextCursorByRange(from->getStart());
+        counter->gotoRange(anchor->getStart(), true);
+        offset = std::max<qsizetype>(0, *at - counter->getString().getLength());
+    } else if (!atStart) {
         auto counter = text->createTextCursor();
         if (!whole && offsetKnown && partStart.is()
             && compare->compareRegionStarts(partStart, from.get()) >= 0
@@ -839,11 +1047,14 @@ void WriterWordApplication::Impl::pull(bool wantWhole)
     // formatting that Writer keeps no undo step for. An office that cannot tell is asked at
     // every call for the text, the modified state and the undo titles, and the whole is read
     // when one of them changed.
+    selectionOutside = false;
     const bool told = changes.is();
     const std::uint64_t seen = told ? changes->changes() : 0;
     const bool changed = told && seen != changesSeen;
-    if (changed)
+    if (changed) {
         offsetKnown = false;
+        colourBefore.clear();
+    }
     // A part is placed afresh after a change it did not make, which may have been before it.
     if (wantWhole)
         placeWhole();
@@ -1045,6 +1256,7 @@ void WriterWordApplication::Impl::push(const QString &oldText,
     const bool nearby = !textChanged;
     const docapps::Span newSelection { mirror.selectionStart, mirror.selectionEnd };
     if (textChanged) {
+        colourBefore.clear();
         auto cursor = cursorAt(prefix, oldText.size() - suffix);
         QString middle = now.mid(prefix, now.size() - suffix - prefix);
         middle.replace(QLatin1Char('\v'), QLatin1Char('\n'));
@@ -1100,7 +1312,7 @@ void WriterWordApplication::Impl::push(const QString &oldText,
             Any(spacing) };
         target->setPropertyValues(paragraphPropertyNames(), Sequence<Any>(values, 2));
     }
-    if (selectionChanged || textChanged) {
+    if (selectionChanged || (textChanged && !selectionOutside)) {
         moveSelected(newSelection, nearby);
         selectionSupplier->select(Any(Reference<css::text::XTextRange>(selected.get())));
     }
@@ -1226,6 +1438,38 @@ bool needsOnlyPart(const QString &handler, const QStringList *lines)
     return name.startsWith(QLatin1String("undolasthighlightset")) || local.contains(name);
 }
 
+// A one-off script over the whole document's spelling errors that reaches the document only
+// through the errors it names (their count, an error's text, its selection, its change): the
+// number of the error it names, 0 when it only counts them. In a long document the errors are
+// counted from the document's plain text and the part is placed around the error named.
+std::optional<qlonglong> spellingErrorScript(const QStringList *lines)
+{
+    if (!lines)
+        return std::nullopt;
+    static const QRegularExpression count(
+        QStringLiteral("^set \\w+ to count of spelling errors of text object of active document$"));
+    static const QRegularExpression numbered(
+        QStringLiteral("^set \\w+ to spelling error (\\d+) of text object of active document$"));
+    static const QRegularExpression reached(
+        QStringLiteral("^(set \\w+ to \\(content of \\w+ as text\\)|select \\w+|set content "
+                       "of \\w+ to .*|tell application .*|end tell|try|end try|return)$"));
+    std::optional<qlonglong> number;
+    for (const QString &line : *lines) {
+        const QString l = line.trimmed();
+        if (l.isEmpty() || reached.match(l).hasMatch())
+            continue;
+        if (count.match(l).hasMatch()) {
+            number = number.value_or(0);
+            continue;
+        }
+        const auto m = numbered.match(l);
+        if (!m.hasMatch() || (number && *number > 0))
+            return std::nullopt;
+        number = m.captured(1).toLongLong();
+    }
+    return number;
+}
+
 // The script's properties that hold positions in the document (a number, or a range of two).
 const QStringList &positionProperties()
 {
@@ -1267,12 +1511,40 @@ QVariant shifted(const QVariant &value, qsizetype by, std::optional<qsizetype> l
 // script's properties (none for a one-off script) give and take the document's positions.
 template <class Call>
 QVariant throughMirror(WriterWordApplication::Impl &d, const QString &handler,
-    const QStringList *lines, QHash<QString, QVariant> *properties, Call call)
+    const QStringList *lines, QHash<QString, QVariant> *properties, Call call,
+    QVariantList *givenSpan = nullptr)
 {
+    const std::optional<qlonglong> spellingError = spellingErrorScript(lines);
+    d.mirror.errorsAround.reset();
     try {
         if (!d.attach())
             notRunning();
-        d.pull(!needsOnlyPart(handler, lines));
+        d.pull(!spellingError && !givenSpan && !needsOnlyPart(handler, lines));
+        // A span the caller gives (a mark's, to give its colour back): the part is placed
+        // around it.
+        if (givenSpan && !d.whole) {
+            const qsizetype from = givenSpan->value(0).toLongLong();
+            const qsizetype to = givenSpan->value(1).toLongLong();
+            if (!d.partHolds(from) || !d.partHolds(std::max(from, to - 1)))
+                d.pullAround(from);
+        }
+        if (spellingError && !d.whole) {
+            if (!d.indexErrors()) {
+                d.pull(true);
+            } else {
+                const auto &starts = d.errorIndex.starts;
+                if (*spellingError > 0 && *spellingError <= qlonglong(starts.size())) {
+                    const qsizetype at = starts[std::size_t(*spellingError - 1)];
+                    if (!d.partHolds(at))
+                        d.pullAround(at);
+                }
+                const auto before = std::lower_bound(starts.begin(), starts.end(), d.partOffset);
+                if (!d.whole)
+                    d.mirror.errorsAround = docapps::WordApplication::ErrorsAround {
+                        qlonglong(before - starts.begin()), qlonglong(starts.size())
+                    };
+            }
+        }
         if (readsFormats(handler))
             d.readSelectedFormats();
     } catch (const css::uno::Exception &e) {
@@ -1292,6 +1564,10 @@ QVariant throughMirror(WriterWordApplication::Impl &d, const QString &handler,
     // The part's positions for the call, the document's again after it; what the call left
     // alone stays as it was given.
     const qsizetype offset = d.whole ? 0 : d.partOffset;
+    const QVariantList givenArguments = givenSpan ? *givenSpan : QVariantList();
+    if (givenSpan && offset != 0)
+        for (int i = 0; i < 2 && i < givenSpan->size(); ++i)
+            (*givenSpan)[i] = shifted(givenSpan->at(i), -offset, d.mirror.document.size());
     QHash<QString, QVariant> given;
     QHash<QString, QVariant> inPart;
     if (properties && offset != 0) {
@@ -1327,6 +1603,9 @@ QVariant throughMirror(WriterWordApplication::Impl &d, const QString &handler,
     const qsizetype end = d.mirror.selectionEnd;
     const qsizetype depth = doc.undoDepth();
     auto writeBack = [&] {
+        d.mirror.errorsAround.reset();
+        if (givenSpan)
+            *givenSpan = givenArguments;
         backToDocument();
         try {
             d.push(text, formats, paragraphs, start, end, depth);
@@ -1336,6 +1615,8 @@ QVariant throughMirror(WriterWordApplication::Impl &d, const QString &handler,
             d.forget();
             notRunning();
         }
+        if (doc.text() != text)
+            d.spliceErrors(offset, text.size());
         // A part whose text the call changed is read again: its bounds may not have followed.
         if (!d.whole && doc.text() != text)
             d.known = false;
@@ -1358,9 +1639,16 @@ QVariant throughMirror(WriterWordApplication::Impl &d, const QString &handler,
 
 QVariant WriterWordApplication::runHandler(macos::HandlerInvocation &call)
 {
-    return throughMirror(*d, call.name, nullptr, &call.properties, [&] {
-        return d->mirror.runHandler(call);
-    });
+    // The colour of a mark given back at the positions the mark told.
+    const bool givesSpan
+        = call.name.compare(QLatin1String("resethomophoneword"), Qt::CaseInsensitive) == 0
+        && call.arguments.size() >= 2;
+    return throughMirror(
+        *d, call.name, nullptr, &call.properties,
+        [&] {
+            return d->mirror.runHandler(call);
+        },
+        givesSpan ? &call.arguments : nullptr);
 }
 
 QVariant WriterWordApplication::runStatements(

@@ -157,6 +157,23 @@ QString longTextWith(int n, const QString &sentence, qsizetype &at)
     return longText().replace(at, longSentence(n).size(), sentence);
 }
 
+// Where sentence n starts in longText().
+qsizetype longSentenceStart(int n)
+{
+    qsizetype at = longParagraphStart(n / 10);
+    for (int i = n / 10 * 10; i < n; ++i)
+        at += longSentence(i).size() + 1;
+    return at;
+}
+
+// Misspells word in sentence n of a long document (a word of the same length); where it is.
+qsizetype misspell(QString &text, int n, const QString &word, const QString &as)
+{
+    const qsizetype at = longSentenceStart(n) + longSentence(n).indexOf(word);
+    text.replace(at, word.size(), as);
+    return at;
+}
+
 const QString kHomophones
     = QStringLiteral("INSERT INTO tbl_HPhones (key, description, related, ignore) VALUES "
                      "('their', 'belonging to them', 'their, there, they''re', 0), "
@@ -241,10 +258,38 @@ TEST_F(WriterCheckingTest, ShowHomophonesFarIntoALongDocumentColoursTheWordsTher
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
     driver->select(at, at);
     facets::checkCommands(main()).ClearHomophones();
+    // The document's own automatic colour, not a black of the program's.
     for (const qsizetype i : { at + 15, at + 19, at + 48, at + 52 })
-        EXPECT_EQ(driver->format(i).colour, Rgb {}) << i;
+        EXPECT_TRUE(driver->automaticColour(i)) << i;
     EXPECT_TRUE(homophoneMarks().empty());
     EXPECT_EQ(driver->text(), text + QLatin1Char('\r'));
+}
+
+// Clear Homophones over a selection far into a long document gives the marked words their
+// own automatic colour back there, and reads only a part of the document for it.
+TEST_F(WriterCheckingTest, ClearHomophonesOverASelectionFarIntoALongDocumentReadsAPart)
+{
+    useDatabase(kHomophones);
+    homophoneMarks().clear();
+    selectInAnotherProgram();
+    GlobalMod::state().currentApplicationNameNotOurselves = QStringLiteral("Microsoft Word");
+    qsizetype at = 0;
+    const QString sentence
+        = QStringLiteral("Line 2000 says their quick brown fox jumps over there.");
+    const QString text = longTextWith(2000, sentence, at);
+    if (!openWriter(text, at))
+        GTEST_SKIP() << skipWhy.toStdString();
+    facets::checkCommands(main()).ShowHomophones();
+    ASSERT_TRUE(markedAlone(at + 15, at + 21, kRed));
+    ASSERT_TRUE(markedAlone(at + 48, at + 53, kRed));
+    driver->select(at, at + sentence.size());
+    facets::checkCommands(main()).ClearHomophones();
+    for (const qsizetype i : { at + 15, at + 19, at + 48, at + 52 })
+        EXPECT_TRUE(driver->automaticColour(i)) << i;
+    EXPECT_TRUE(homophoneMarks().empty());
+    EXPECT_TRUE(mirrorHeldAPart(text));
+    EXPECT_EQ(driver->text(), text + QLatin1Char('\r'));
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
 }
 
 // The homophone check walks on from the caret far into a long document, checking the spelling
@@ -275,6 +320,38 @@ TEST_F(WriterCheckingTest, TheHomophoneCheckWalksOnThroughALongDocument)
     EXPECT_TRUE(mirrorHeldAPart(text));
     EXPECT_EQ(driver->text(), text + QLatin1Char('\r'));
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+}
+
+// The check of the whole document walks a long document from its first error to its last,
+// wherever the caret is: each error is shown marked at its place, a change is written there,
+// an ignored error is passed, and the walk ends after the last; the mirror holds only a part.
+TEST_F(WriterCheckingTest, TheWholeDocumentCheckWalksALongDocumentErrorByError)
+{
+    QString text = longText();
+    const qsizetype first = misspell(text, 5, QStringLiteral("quick"), QStringLiteral("quikc"));
+    const qsizetype second = misspell(text, 2000, QStringLiteral("brown"), QStringLiteral("bronw"));
+    const qsizetype third = misspell(text, 2995, QStringLiteral("jumps"), QStringLiteral("jumsp"));
+    if (!openWriter(text, longSentenceStart(1500)))
+        GTEST_SKIP() << skipWhy.toStdString();
+    SpellingMod::currentCheckMode = CheckModes::SpellingAll;
+    SpellingMod::LaunchCheck(CheckModes::SpellingAll, CurrentApplications::Word);
+    ASSERT_EQ(shownWords(), QStringList { "quikc" });
+    EXPECT_TRUE(frmCheck::showings[0].alternativesSp.contains(QStringLiteral("quick")));
+    EXPECT_TRUE(markedAlone(first, first + 6, kBlue));
+    SpellingMod::ChangeWord("quikc", "quick", CheckItemTypes::Spelling);
+    ASSERT_EQ(shownWords(), (QStringList { "quikc", "bronw" }));
+    EXPECT_TRUE(markedAlone(second, second + 6, kBlue));
+    SpellingMod::MoveToNextError(true);
+    ASSERT_EQ(shownWords(), (QStringList { "quikc", "bronw", "jumsp" }));
+    EXPECT_TRUE(markedAlone(third, third + 6, kBlue));
+    SpellingMod::ChangeWord("jumsp", "jumps", CheckItemTypes::Spelling);
+    EXPECT_EQ(messages, QStringList { "End of document / Spell check is complete" });
+    QString corrected = text;
+    corrected.replace(first, 5, QStringLiteral("quick")).replace(third, 5, QStringLiteral("jumps"));
+    EXPECT_EQ(driver->text(), corrected + QLatin1Char('\r'));
+    for (const qsizetype i : { first, second, third })
+        EXPECT_TRUE(driver->automaticColour(i)) << i;
+    EXPECT_TRUE(mirrorHeldAPart(text));
 }
 
 }  // namespace

@@ -284,6 +284,38 @@ TEST_F(WordSpellingTest, AnErrorNumberBeyondTheCountFailsAndChangesNothing)
     }
 }
 
+// A document that holds only a part of a longer one (told how many of the longer one's errors
+// lie before the part and how many it has) counts the longer one's errors and numbers them as
+// the longer one does; a number outside the part's own fails as one beyond the count does.
+TEST_F(WordSpellingTest, APartOfALongerDocumentCountsAndNumbersItsErrors)
+{
+    word->open(QStringLiteral("Document1"), QStringLiteral("Teh cat sat on teh mta."));
+    word->errorsAround = WordApplication::ErrorsAround { 40, 97 };
+    EXPECT_EQ(runOneOff(countScript()).strtext, QStringLiteral("97"));
+    const struct
+    {
+        int k;
+        const char *expected;
+        qsizetype start;
+    } cases[] = { { 41, "Teh", 0 }, { 42, "teh", 15 }, { 43, "mta", 19 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.k);
+        word->select(4, 7);
+        const auto answer = runOneOff(selectScript(c.k));
+        EXPECT_EQ(answer.error, 0);
+        EXPECT_EQ(answer.strtext, QString::fromUtf8(c.expected));
+        EXPECT_EQ(word->selectionStart, c.start);
+    }
+    for (const int k : { 1, 40, 44, 97 }) {
+        word->select(4, 7);
+        EXPECT_EQ(runOneOff(selectScript(k)).error, -1728) << k;
+        EXPECT_EQ(word->selectionStart, 4) << k;
+    }
+    word->errorsAround.reset();
+    EXPECT_EQ(runOneOff(countScript()).strtext, QStringLiteral("3"));
+    EXPECT_EQ(runOneOff(selectScript(1)).strtext, QStringLiteral("Teh"));
+}
+
 TEST_F(WordSpellingTest, ErrorsAreRenumberedAfterEachChange)
 {
     word->open(QStringLiteral("Document1"), QStringLiteral("Teh cat and teh dgo ran."));
