@@ -13,6 +13,8 @@
 
 #include <QElapsedTimer>
 
+#include <chrono>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -60,6 +62,20 @@ void lookAgain(office::OfficeApplications &applications)
     EXPECT_GE(applications.lookUpsAnswered(), asked) << "the look-up was not answered";
 }
 
+// Looks again until the state holds, up to the hang bound: on a loaded machine an answer may
+// come before the office has taken in a document opened over another connection.
+bool lookUntil(office::OfficeApplications &applications, const std::function<bool()> &state)
+{
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        lookAgain(applications);
+        if (state())
+            return true;
+    } while (waited.elapsed() < testsupport::kHangMs);
+    return false;
+}
+
 TEST_F(OfficeApplicationsTest, WithNoOfficeListeningWordIsNotRunning)
 {
     office::OfficeApplications applications(
@@ -82,6 +98,8 @@ TEST_F(OfficeApplicationsTest, WordIsWriterWhileADocumentIsOpenAndGoneWithItsOff
     officetest::SharedOffice::instance().stop();
     LECTAVO_NEED_OFFICE();
     office::OfficeApplications applications(officetest::SharedOffice::instance().pipeName());
+    // The office's answers decide here, however long a loaded machine takes to give them.
+    applications.setBounds(std::chrono::hours(24), std::chrono::hours(24));
     lookAgain(applications);
     EXPECT_FALSE(applications.wordRegistered());
     EXPECT_EQ(callAllText().first, -600);
@@ -89,8 +107,9 @@ TEST_F(OfficeApplicationsTest, WordIsWriterWhileADocumentIsOpenAndGoneWithItsOff
     auto driver = officetest::makeWriterDriver();
     QString why;
     ASSERT_TRUE(driver->open(QStringLiteral("Writer answers."), why)) << why.toStdString();
-    lookAgain(applications);
-    ASSERT_TRUE(applications.wordRegistered());
+    ASSERT_TRUE(lookUntil(applications, [&] {
+        return applications.wordRegistered();
+    }));
     EXPECT_FALSE(applications.powerPointRegistered()) << "no presentation is open";
 
     // A presentation as well: PowerPoint runs beside Word over the same connection.
@@ -98,18 +117,21 @@ TEST_F(OfficeApplicationsTest, WordIsWriterWhileADocumentIsOpenAndGoneWithItsOff
     ASSERT_TRUE(other);
     auto presentation
         = officetest::openPresentation(other->session(), { { QStringLiteral("Slide one.") } });
-    lookAgain(applications);
+    ASSERT_TRUE(lookUntil(applications, [&] {
+        return applications.powerPointRegistered();
+    }));
     EXPECT_TRUE(applications.wordRegistered());
-    ASSERT_TRUE(applications.powerPointRegistered());
     EXPECT_NE(macos::runningScriptableApplication(QStringLiteral("Microsoft PowerPoint")), nullptr);
     officetest::closePresentation(presentation);
-    lookAgain(applications);
-    EXPECT_FALSE(applications.powerPointRegistered());
+    EXPECT_TRUE(lookUntil(applications, [&] {
+        return !applications.powerPointRegistered();
+    }));
     EXPECT_EQ(macos::runningScriptableApplication(QStringLiteral("Microsoft PowerPoint")), nullptr);
     presentation
         = officetest::openPresentation(other->session(), { { QStringLiteral("Slide two.") } });
-    lookAgain(applications);
-    ASSERT_TRUE(applications.powerPointRegistered());
+    ASSERT_TRUE(lookUntil(applications, [&] {
+        return applications.powerPointRegistered();
+    }));
     presentation = {};
     other.reset();
 
@@ -119,7 +141,7 @@ TEST_F(OfficeApplicationsTest, WordIsWriterWhileADocumentIsOpenAndGoneWithItsOff
         [&] {
             return !applications.wordRegistered() && !applications.powerPointRegistered();
         },
-        15000));
+        testsupport::kHangMs));
     EXPECT_EQ(callAllText().first, -600);
     EXPECT_EQ(macos::runningScriptableApplication(QStringLiteral("Microsoft PowerPoint")), nullptr);
     applications.stop();
