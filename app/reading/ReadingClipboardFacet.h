@@ -76,6 +76,8 @@ public:
     // Gives back now what the clipboard timer is about to give back (it does so once the voice
     // has its text): a copy made meanwhile must find the user's clipboard, not the last copy.
     void GiveClipboardBack();
+    // Whether a copy is under way (it lets events run while it waits for the application).
+    bool copyUnderWay() const { return copying_; }
 
 protected:
     explicit ReadingClipboardFacet(const Links &uses)
@@ -87,7 +89,13 @@ protected:
 
 private:
     QString copy(bool forReading);
+    // After the Control-C: until the application's copy is on the clipboard, or it is plain
+    // that nothing was copied.
+    void awaitCopy();
+    // True, and logged, while a copy is under way: a press handled during it copies nothing.
+    bool copyRefused(const char *caller) const;
     Links links;
+    bool copying_ = false;
     // What the clipboard timer gives back once the voice has its text: the user's whole
     // clipboard, or else oldClipBoardText.
     struct GivingBack

@@ -207,6 +207,12 @@ public:
         const KeyCode c = XKeysymToKeycode(d, XK_c);
         if (control == 0 || c == 0)
             return false;
+        // The copy is known by the clipboard's owner changing from the one it has now (the
+        // program itself, which has just emptied it).
+        {
+            const X11IgnoredErrors ignored(d);
+            clipboardBefore_ = XGetSelectionOwner(d, XInternAtom(d, "CLIPBOARD", False));
+        }
         XTestFakeKeyEvent(d, control, True, CurrentTime);
         XTestFakeKeyEvent(d, c, True, CurrentTime);
         XTestFakeKeyEvent(d, c, False, CurrentTime);
@@ -215,9 +221,20 @@ public:
         return true;
     }
 
+    bool clipboardTakenSinceControlC() override
+    {
+        Display *d = x11Display();
+        if (!d)
+            return false;
+        const X11IgnoredErrors ignored(d);
+        const Window owner = XGetSelectionOwner(d, XInternAtom(d, "CLIPBOARD", False));
+        return owner != None && owner != clipboardBefore_;
+    }
+
 private:
     std::function<QString()> usersApplication_;
     QString error_;
+    Window clipboardBefore_ = None;
 };
 
 }  // namespace

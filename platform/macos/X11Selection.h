@@ -30,6 +30,9 @@ public:
     virtual QString frontWindowClass() = 0;
     // Presses and releases Control-C in the front window; false when it could not.
     virtual bool sendControlC() = 0;
+    // Whether an application has taken the clipboard since the last sendControlC(): its copy
+    // is there to be read. False when that cannot be told.
+    virtual bool clipboardTakenSinceControlC() { return false; }
     // Whether the application in front is stopped (a hung one, held by SIGSTOP): it answers
     // nothing, and keys sent to it would act only once it goes on, on a clipboard the program
     // has given back meanwhile.
