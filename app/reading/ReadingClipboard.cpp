@@ -144,8 +144,10 @@ bool ReadingClipboardFacet::copyRefused(const char *caller) const
     return true;
 }
 
-QString ReadingClipboardFacet::copy(bool forReading)
+QString ReadingClipboardFacet::copy(bool forReading, qsizetype mostCharacters, bool *tooLong)
 {
+    if (tooLong)
+        *tooLong = false;
     return fw::guard("frmMain.PressCopy", [&]() -> QString {
         // The copy lets events run while it waits: a press handled then copies nothing of its
         // own, which would empty the clipboard this copy is about to read.
@@ -168,8 +170,21 @@ QString ReadingClipboardFacet::copy(bool forReading)
         fw::doEvents();
         GlobalMod::DebugPrint(QStringLiteral("frmMain.PressCopy"));
 
-        QString selected = selectionSource ? selectionSource->primarySelection() : QString();
+        bool longer = false;
+        QString selected;
+        if (selectionSource)
+            selected = mostCharacters >= 0
+                ? selectionSource->primarySelectionUpTo(mostCharacters, longer)
+                : selectionSource->primarySelection();
         const QString failed = selectionSource ? selectionSource->selectionError() : QString();
+        if (longer) {
+            // It is there, and longer than the caller takes: no Control-C copies it instead.
+            if (tooLong)
+                *tooLong = true;
+            GlobalMod::DebugPrint(QStringLiteral("Clipboard is more than ")
+                + QString::number(mostCharacters) + QStringLiteral(" characters, not taken"));
+            return {};
+        }
         if (forReading && selected.size() > CopiedTextPieces::kWhole) {
             // Too long for one utterance: kept once as it came and spoken a piece at a time,
             // each made ready as it is handed on; the clipboard, which would hold it again, is
@@ -204,6 +219,14 @@ QString ReadingClipboardFacet::copy(bool forReading)
             }
         }
         result = asCopiedText(result);
+        // The application's own copy (the Control-C's) came whole; it is not taken either.
+        if (mostCharacters >= 0 && result.size() > mostCharacters) {
+            if (tooLong)
+                *tooLong = true;
+            GlobalMod::DebugPrint(QStringLiteral("Clipboard is more than ")
+                + QString::number(mostCharacters) + QStringLiteral(" characters, not taken"));
+            return {};
+        }
         // The copied text stays out of the log: it may be a password.
         GlobalMod::DebugPrint(QStringLiteral("Clipboard is ") + QString::number(result.size())
             + QStringLiteral(" characters"));
@@ -228,22 +251,29 @@ void ReadingClipboardFacet::awaitCopy()
     }
 }
 
-QString ReadingClipboardFacet::PressCopyKeepingClipboard()
+QString ReadingClipboardFacet::PressCopyKeepingClipboard(qsizetype mostCharacters, bool *tooLong)
 {
+    if (tooLong)
+        *tooLong = false;
     // What a copy under way holds on the clipboard is not the user's to save and give back.
     if (copyRefused("frmMain.PressCopyKeepingClipboard"))
         return {};
     GiveClipboardBack();
     const ClipboardContents saved = SaveClipboard();
-    const QString text = PressCopy();
+    const QString text = copy(false, mostCharacters, tooLong);
     RestoreClipboard(saved);
     return text;
 }
 
-QString ReadingClipboardFacet::SelectedText()
+QString ReadingClipboardFacet::SelectedText(qsizetype mostCharacters)
 {
     return fw::guard("frmMain.SelectedText", [&]() -> QString {
-        return selectionSource ? asCopiedText(selectionSource->primarySelection()) : QString();
+        if (!selectionSource)
+            return {};
+        bool tooLong = false;
+        return asCopiedText(mostCharacters >= 0
+                ? selectionSource->primarySelectionUpTo(mostCharacters, tooLong)
+                : selectionSource->primarySelection());
     });
 }
 

@@ -46,11 +46,13 @@ public:
     // PressCopy for Play: a selection too long for one utterance is not put on the clipboard
     // but kept once in the speaking facet's copiedPieces, which the clipboard timer reads from.
     void PressCopyForReading();
-    // PressCopy, with the user's clipboard put back as it was once the text is had.
-    QString PressCopyKeepingClipboard();
+    // PressCopy, with the user's clipboard put back as it was once the text is had. With
+    // mostCharacters at 0 or more, a selection longer than that is not read whole and gives the
+    // empty text, with *tooLong set (no Control-C is sent for it).
+    QString PressCopyKeepingClipboard(qsizetype mostCharacters = -1, bool *tooLong = nullptr);
     // What is selected in the front application now, in the form PressCopy gives it; empty
     // when nothing is selected or the selection cannot be read.
-    QString SelectedText();
+    QString SelectedText(qsizetype mostCharacters = -1);
     void PressPaste();
     void SwitchToApp(const QString &name);
     void PressCommandTab();
@@ -88,7 +90,7 @@ protected:
     void connectReadingControls();
 
 private:
-    QString copy(bool forReading);
+    QString copy(bool forReading, qsizetype mostCharacters = -1, bool *tooLong = nullptr);
     // After the Control-C: until the application's copy is on the clipboard, or it is plain
     // that nothing was copied.
     void awaitCopy();

@@ -22,6 +22,14 @@ public:
     // nothing is selected there. What another application left selected is not the front
     // one's selection, and reads as empty.
     virtual QString primarySelection() = 0;
+    // primarySelection for a use that takes no more than mostCharacters (UTF-16 units): a longer
+    // selection is not read whole, gives the empty text and sets tooLong.
+    virtual QString primarySelectionUpTo(qsizetype mostCharacters, bool &tooLong)
+    {
+        QString text = primarySelection();
+        tooLong = text.size() > mostCharacters;
+        return tooLong ? QString() : text;
+    }
     // Why the last primarySelection() could not read the selection there was (its owner went
     // away or fell silent during the transfer); empty when it read it or nothing was selected.
     virtual QString selectionError() { return {}; }
