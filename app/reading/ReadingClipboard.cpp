@@ -177,14 +177,16 @@ QString ReadingClipboardFacet::copy(bool forReading, qsizetype mostCharacters, b
                 ? selectionSource->primarySelectionUpTo(mostCharacters, longer)
                 : selectionSource->primarySelection();
         const QString failed = selectionSource ? selectionSource->selectionError() : QString();
-        if (longer) {
-            // It is there, and longer than the caller takes: no Control-C copies it instead.
+        const auto refuseAsTooLong = [&] {
             if (tooLong)
                 *tooLong = true;
             GlobalMod::DebugPrint(QStringLiteral("Clipboard is more than ")
                 + QString::number(mostCharacters) + QStringLiteral(" characters, not taken"));
-            return {};
-        }
+            return QString();
+        };
+        // It is there, and longer than the caller takes: no Control-C copies it instead.
+        if (longer)
+            return refuseAsTooLong();
         if (forReading && selected.size() > CopiedTextPieces::kWhole) {
             // Too long for one utterance: kept once as it came and spoken a piece at a time,
             // each made ready as it is handed on; the clipboard, which would hold it again, is
@@ -220,13 +222,8 @@ QString ReadingClipboardFacet::copy(bool forReading, qsizetype mostCharacters, b
         }
         result = asCopiedText(result);
         // The application's own copy (the Control-C's) came whole; it is not taken either.
-        if (mostCharacters >= 0 && result.size() > mostCharacters) {
-            if (tooLong)
-                *tooLong = true;
-            GlobalMod::DebugPrint(QStringLiteral("Clipboard is more than ")
-                + QString::number(mostCharacters) + QStringLiteral(" characters, not taken"));
-            return {};
-        }
+        if (mostCharacters >= 0 && result.size() > mostCharacters)
+            return refuseAsTooLong();
         // The copied text stays out of the log: it may be a password.
         GlobalMod::DebugPrint(QStringLiteral("Clipboard is ") + QString::number(result.size())
             + QStringLiteral(" characters"));
