@@ -1,13 +1,18 @@
-// Reading a huge selection of another application aloud: a 50 MB PRIMARY held by another
-// program on a private X server (Xvfb) that sends it in chunks, as toolkits send large
-// selections. Play, then Stop once the voice has spoken for 3 s. Reported: the program's
+// A huge selection of another application: a 50 MB PRIMARY held by another program on a
+// private X server (Xvfb) that sends it in chunks, as toolkits send large selections.
+// Read aloud: Play, then Stop once the voice has spoken for 3 s. Reported: the program's
 // resident memory while idle before the first Play, its peak (VmHWM, reset before each Play)
-// and the most it is once a Stop has run; the time from Play to the first text handed to the voice; and the longest
-// time the main thread did not answer a 10 ms timer from Play to Stop, whole and beyond the
-// reading's own fixed waits (the copy's pauses and Stop's), which are timed apart.
+// and the most it is once a Stop has run; the time from Play to the first text handed to the
+// voice; and the longest time the main thread did not answer a 10 ms timer from Play to Stop,
+// whole and beyond the reading's own fixed waits (the copy's and Stop's), which are timed apart.
+// Checked: the Check command on it, to its message that the selection is too long to check;
+// the peak over idle, the time to the message and the longest stall of the press.
 #include "bench/SystemVoiceProgram.h"
+#include "checking/CheckCommandsFacet.h"
 #include "input/InputFacet.h"
 #include "mainwindow/LayoutWindow.h"
+#include "partner/NeridaModTexts.h"
+#include "platform/framework/MessageDialog.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/macos/X11Selection.h"
 #include "reading/ReadingClipboardFacet.h"
@@ -127,6 +132,41 @@ public:
 
 Child xvfb;
 
+double most(const std::vector<double> &v)
+{
+    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+}
+
+// The longest gap between a timer's ticks, whole and less the fixed waits that fell in it.
+struct Stalls
+{
+    double whole = 0;
+    double beyondWaits = 0;
+};
+Stalls longestStalls(const std::vector<Clock::time_point> &ticks,
+    const std::vector<std::pair<Clock::time_point, Clock::time_point>> &waits)
+{
+    Stalls stalls;
+    for (std::size_t i = 1; i < ticks.size(); ++i) {
+        const double gap = ms(ticks[i] - ticks[i - 1]);
+        double waited = 0;
+        for (const auto &[from, to] : waits)
+            if (from >= ticks[i - 1] && to <= ticks[i])
+                waited += ms(to - from);
+        stalls.whole = std::max(stalls.whole, gap);
+        stalls.beyondWaits = std::max(stalls.beyondWaits, gap - waited);
+    }
+    return stalls;
+}
+
+// The other application, in front with the keyboard, holding the selection; false when it did
+// not come up.
+bool holdSelection(Child &owner)
+{
+    return owner.start({ LECTAVO_SELECTION_OWNER, "--bytes", std::to_string(kSelectionBytes) })
+        && owner.line() == "ready";
+}
+
 // The system voice, noting when it is first handed text.
 class NotingSpeech : public ReadingSpeech
 {
@@ -159,11 +199,8 @@ void BM_HugeSelectionPlayAndStop(benchmark::State &state)
         bool &firstText = speech.spoken;
         std::vector<double> idle, peak, afterStop, toText, stall, stallBeyond;
         for (auto _ : state) {
-            // The other application, in front with the keyboard, holding the selection.
             Child owner;
-            if (!owner.start(
-                    { LECTAVO_SELECTION_OWNER, "--bytes", std::to_string(kSelectionBytes) })
-                || owner.line() != "ready") {
+            if (!holdSelection(owner)) {
                 state.SkipWithError("the selection owner did not start");
                 break;
             }
@@ -199,22 +236,10 @@ void BM_HugeSelectionPlayAndStop(benchmark::State &state)
             ticks.push_back(Clock::now());
             afterStop.push_back(statusMb("VmRSS:"));
 
-            double longest = 0, beyond = 0;
-            for (std::size_t i = 1; i < ticks.size(); ++i) {
-                const double gap = ms(ticks[i] - ticks[i - 1]);
-                double waited = 0;
-                for (const auto &[from, to] : timing->waits)
-                    if (from >= ticks[i - 1] && to <= ticks[i])
-                        waited += ms(to - from);
-                longest = std::max(longest, gap);
-                beyond = std::max(beyond, gap - waited);
-            }
-            stall.push_back(longest);
-            stallBeyond.push_back(beyond);
+            const Stalls stalls = longestStalls(ticks, timing->waits);
+            stall.push_back(stalls.whole);
+            stallBeyond.push_back(stalls.beyondWaits);
         }
-        const auto most = [](const std::vector<double> &v) {
-            return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
-        };
         state.counters["selection_mb"] = double(kSelectionBytes) / (1024 * 1024);
         // Idle as before the first Play: what each Stop leaves is measured against that.
         const double before = idle.empty() ? 0.0 : idle.front();
@@ -230,6 +255,64 @@ void BM_HugeSelectionPlayAndStop(benchmark::State &state)
     fw::setScheduler(std::move(previous));
 }
 BENCHMARK(BM_HugeSelectionPlayAndStop)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_HugeSelectionChecked(benchmark::State &state)
+{
+    qputenv("LECTAVO_AUDIO", "null");
+    {
+        SystemVoiceProgram program;
+        frmMain &w = program.app->mainWindow();
+        facets::input(w).lectavoHasFocus = false;
+        facets::input(w).currentApplicationType = LectavoMod::CurrentApplications::Other;
+        facets::readingClipboard(w).selectionSource = macos::x11SelectionSource();
+        fw::scheduler().pumpFor(300);
+        QString told;
+        fw::setMessageDialogResponder([&](const fw::MessageDialog &dialog, fw::DesktopWindow *) {
+            told = dialog.Message;
+            return fw::MessageDialog::Buttons::Action;
+        });
+        std::vector<double> idle, peak, toMessage, stall;
+        for (auto _ : state) {
+            Child owner;
+            if (!holdSelection(owner)) {
+                state.SkipWithError("the selection owner did not start");
+                break;
+            }
+            fw::scheduler().pumpFor(200);
+            idle.push_back(statusMb("VmRSS:"));
+            resetPeakMemory();
+            told.clear();
+            std::vector<Clock::time_point> ticks;
+            QTimer tick;
+            QObject::connect(&tick, &QTimer::timeout, [&] {
+                ticks.push_back(Clock::now());
+            });
+            tick.start(10);
+            ticks.push_back(Clock::now());
+            const auto start = Clock::now();
+            facets::checkCommands(w).PressCheck(false);
+            toMessage.push_back(ms(Clock::now() - start));
+            fw::scheduler().pumpFor(100);
+            tick.stop();
+            ticks.push_back(Clock::now());
+            peak.push_back(statusMb("VmHWM:"));
+            if (told != NeridaMod::strNRSelectionTooLongToCheck()) {
+                state.SkipWithError("the check did not say the selection is too long");
+                break;
+            }
+            stall.push_back(longestStalls(ticks, {}).whole);
+        }
+        fw::setMessageDialogResponder(nullptr);
+        const double before = idle.empty() ? 0.0 : idle.front();
+        state.counters["selection_mb"] = double(kSelectionBytes) / (1024 * 1024);
+        state.counters["idle_rss_mb"] = before;
+        state.counters["peak_rss_mb"] = most(peak);
+        state.counters["peak_over_idle_mb"] = peak.empty() ? 0.0 : most(peak) - before;
+        state.counters["press_to_message_ms"] = most(toMessage);
+        state.counters["longest_stall_ms"] = most(stall);
+    }
+}
+BENCHMARK(BM_HugeSelectionChecked)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

@@ -53,6 +53,10 @@ public:
 
     // The text copied from the front application for a check or a dictionary look-up.
     QString copiedText;
+    // The most of another application's selection a check takes (UTF-16 units); a longer one
+    // is not read whole and the check says so (copiedTextTooLong).
+    static constexpr qsizetype kMostChecked = 1'000'000;
+    bool copiedTextTooLong = false;
     // Number of homophones found by the last homophone status check.
     std::int64_t homophonesCount = 0;
     QString lookupWord;  // the word of the last dictionary look-up

@@ -180,9 +180,10 @@ void recordCorrection(const QString &word, const QString &newWord, CheckItemType
 // that came to its end.
 bool reportsAFault(const QString &message)
 {
-    for (const QString &fault : QStringList { App::strErrorNoTextSelected(),
-             App::strErrorNoTextFound(), App::strCorrectedTextNotPasted(),
-             App::strSpellingNotChecked(), NeridaMod::strNRGrammarCheckFailed() })
+    for (const QString &fault :
+        QStringList { App::strErrorNoTextSelected(), App::strErrorNoTextFound(),
+            NeridaMod::strNRSelectionTooLongToCheck(), App::strCorrectedTextNotPasted(),
+            App::strSpellingNotChecked(), NeridaMod::strNRGrammarCheckFailed() })
         if (message == fault)
             return true;
     return false;
@@ -313,6 +314,14 @@ void CheckAll()
             return;
         }
         GlobalMod::DebugPrint(QStringLiteral("new text to process"));
+        if (facets::checkCommands().copiedTextTooLong) {
+            // Walked word by word and pasted back whole, it would hold the program for long
+            // and a copy of it many times over: the user is told to check a part of it.
+            GlobalMod::DebugPrint(QStringLiteral("the selection is too long to check, exit"));
+            PopupMessage(NeridaMod::strNRSelectionTooLongToCheck(), QString(), false, false);
+            StopCheck(false);
+            return;
+        }
         const QString copied = facets::checkCommands().copiedText;
         checkHasSpaceAfter = !copied.isEmpty() && copied.back() == u' ';
         const QString body = copied.trimmed();

@@ -42,6 +42,7 @@ void CheckCommandsFacet::PressCheck(bool homophones)
         SpellingMod::PrepareSpeller();
         frmMain &w = self();
         CurrentApplications app = links.input.currentApplicationType;
+        copiedTextTooLong = false;
         if (app == CurrentApplications::Word || app == CurrentApplications::Pages) {
             const bool isWord = app == CurrentApplications::Word;
             SpellingMod::appStringFocusedWhenCheckOpened
@@ -92,10 +93,10 @@ void CheckCommandsFacet::copyForCheck()
 {
     if (links.input.lectavoHasFocus)
         links.readingClipboard.PressCommandTab();
-    copiedText = links.readingClipboard.PressCopyKeepingClipboard();
+    copiedText = links.readingClipboard.PressCopyKeepingClipboard(kMostChecked, &copiedTextTooLong);
     SpellingMod::appStringFocusedWhenCheckOpened = GlobalMod::UsersApplicationName();
     SpellingMod::checkAnywhereSelectionHolds = [copied = copiedText] {
-        return facets::readingClipboard().SelectedText() == copied;
+        return facets::readingClipboard().SelectedText(kMostChecked) == copied;
     };
 }
 

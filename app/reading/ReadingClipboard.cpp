@@ -35,6 +35,12 @@ namespace {
 constexpr int kPasteCharCode = 118;
 constexpr std::int64_t kPasteKeyCode = 9;
 
+// The longest waits for an application to copy and to come to the front, and the step in
+// which each asks again.
+constexpr std::int64_t kCopyWaitMs = 100;
+constexpr std::int64_t kSwitchWaitMs = 100;
+constexpr std::int64_t kWaitStepMs = 5;
+
 // A synthesised Control key combination never goes to a terminal: Control-C interrupts the
 // program running there and Control-V quotes the next key the user types. Nor to an application
 // that is stopped.
@@ -130,22 +136,57 @@ void ReadingClipboardFacet::PressCopyForReading()
     copy(true);
 }
 
-QString ReadingClipboardFacet::copy(bool forReading)
+bool ReadingClipboardFacet::copyRefused(const char *caller) const
 {
+    if (!copying_)
+        return false;
+    GlobalMod::DebugPrint(QLatin1String(caller) + QStringLiteral(": a copy is under way"));
+    return true;
+}
+
+QString ReadingClipboardFacet::copy(bool forReading, qsizetype mostCharacters, bool *tooLong)
+{
+    if (tooLong)
+        *tooLong = false;
     return fw::guard("frmMain.PressCopy", [&]() -> QString {
+        // The copy lets events run while it waits: a press handled then copies nothing of its
+        // own, which would empty the clipboard this copy is about to read.
+        if (copyRefused("frmMain.PressCopy"))
+            return {};
+        copying_ = true;
+        struct Done
+        {
+            bool &copying;
+            ~Done() { copying = false; }
+        } done { copying_ };
         if (forReading)
             links.speaking.copiedPieces.clear();  // the new copy is read, not the last one
         QString result;
         {
+            // The program owns the emptied clipboard at once: nothing to wait for.
             fw::Clipboard board;
             board.setText(QString());
         }
         fw::doEvents();
-        fw::sleepMs(100);
         GlobalMod::DebugPrint(QStringLiteral("frmMain.PressCopy"));
 
-        QString selected = selectionSource ? selectionSource->primarySelection() : QString();
+        bool longer = false;
+        QString selected;
+        if (selectionSource)
+            selected = mostCharacters >= 0
+                ? selectionSource->primarySelectionUpTo(mostCharacters, longer)
+                : selectionSource->primarySelection();
         const QString failed = selectionSource ? selectionSource->selectionError() : QString();
+        const auto refuseAsTooLong = [&] {
+            if (tooLong)
+                *tooLong = true;
+            GlobalMod::DebugPrint(QStringLiteral("Clipboard is more than ")
+                + QString::number(mostCharacters) + QStringLiteral(" characters, not taken"));
+            return QString();
+        };
+        // It is there, and longer than the caller takes: no Control-C copies it instead.
+        if (longer)
+            return refuseAsTooLong();
         if (forReading && selected.size() > CopiedTextPieces::kWhole) {
             // Too long for one utterance: kept once as it came and spoken a piece at a time,
             // each made ready as it is handed on; the clipboard, which would hold it again, is
@@ -169,9 +210,8 @@ QString ReadingClipboardFacet::copy(bool forReading)
             if (!frontWindowTakesNoKeys(selectionSource.get(), "frmMain.PressCopy", "Control-C")) {
                 {
                     DeafKeyMonitor deaf(links.input.listenForKeyPresses);
-                    selectionSource->sendControlC();
-                    fw::doEvents();
-                    fw::sleepMs(100);
+                    if (selectionSource->sendControlC())
+                        awaitCopy();
                 }
                 fw::Clipboard board;
                 if (board.RawDataAvailable(QStringLiteral("public.html")))
@@ -181,6 +221,9 @@ QString ReadingClipboardFacet::copy(bool forReading)
             }
         }
         result = asCopiedText(result);
+        // The application's own copy (the Control-C's) came whole; it is not taken either.
+        if (mostCharacters >= 0 && result.size() > mostCharacters)
+            return refuseAsTooLong();
         // The copied text stays out of the log: it may be a password.
         GlobalMod::DebugPrint(QStringLiteral("Clipboard is ") + QString::number(result.size())
             + QStringLiteral(" characters"));
@@ -188,19 +231,46 @@ QString ReadingClipboardFacet::copy(bool forReading)
     });
 }
 
-QString ReadingClipboardFacet::PressCopyKeepingClipboard()
+void ReadingClipboardFacet::awaitCopy()
 {
+    // Until the application has put its copy on the clipboard, and no longer than it takes one
+    // that has nothing to copy; the program's events run in between.
+    const std::int64_t end = fw::nowMs() + kCopyWaitMs;
+    fw::doEvents();
+    while (!selectionSource->clipboardTakenSinceControlC()) {
+        if (fw::nowMs() >= end) {
+            GlobalMod::DebugPrint(QStringLiteral("frmMain.PressCopy: nothing was copied within ")
+                + QString::number(kCopyWaitMs) + QStringLiteral(" ms"));
+            return;
+        }
+        fw::sleepMs(kWaitStepMs);
+        fw::doEvents();
+    }
+}
+
+QString ReadingClipboardFacet::PressCopyKeepingClipboard(qsizetype mostCharacters, bool *tooLong)
+{
+    if (tooLong)
+        *tooLong = false;
+    // What a copy under way holds on the clipboard is not the user's to save and give back.
+    if (copyRefused("frmMain.PressCopyKeepingClipboard"))
+        return {};
     GiveClipboardBack();
     const ClipboardContents saved = SaveClipboard();
-    const QString text = PressCopy();
+    const QString text = copy(false, mostCharacters, tooLong);
     RestoreClipboard(saved);
     return text;
 }
 
-QString ReadingClipboardFacet::SelectedText()
+QString ReadingClipboardFacet::SelectedText(qsizetype mostCharacters)
 {
     return fw::guard("frmMain.SelectedText", [&]() -> QString {
-        return selectionSource ? asCopiedText(selectionSource->primarySelection()) : QString();
+        if (!selectionSource)
+            return {};
+        bool tooLong = false;
+        return asCopiedText(mostCharacters >= 0
+                ? selectionSource->primarySelectionUpTo(mostCharacters, tooLong)
+                : selectionSource->primarySelection());
     });
 }
 
@@ -221,8 +291,9 @@ void ReadingClipboardFacet::PressPaste()
         RC::MacPressCommandKey(true);
         const CommandHeld held;
         RC::MacPressKey(kPasteCharCode, kPasteKeyCode);
+        // The keys reach the application in the order they were sent, Control held at the V
+        // whenever it comes up; the caller waits for the application to ask for the clipboard.
         fw::doEvents();
-        fw::sleepMs(100);
     });
 }
 
@@ -232,7 +303,11 @@ void ReadingClipboardFacet::SwitchToApp(const QString &given)
         const QString name = given.isEmpty() ? GlobalMod::state().lastApplicationName : given;
         GlobalMod::DebugPrint(QStringLiteral("frmMain.SwitchToApp ") + name);
         GlobalMod::BringProcessWithNameToFront(name);
-        fw::sleepMs(100);
+        // Until the application has the keyboard, for the keys that may follow, and no longer
+        // than a switch takes (an application of that name may not be running).
+        const std::int64_t end = fw::nowMs() + kSwitchWaitMs;
+        while (!GlobalMod::KeyboardIsWith(name) && fw::nowMs() < end)
+            fw::sleepMs(kWaitStepMs);
     });
 }
 

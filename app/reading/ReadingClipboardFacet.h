@@ -46,11 +46,13 @@ public:
     // PressCopy for Play: a selection too long for one utterance is not put on the clipboard
     // but kept once in the speaking facet's copiedPieces, which the clipboard timer reads from.
     void PressCopyForReading();
-    // PressCopy, with the user's clipboard put back as it was once the text is had.
-    QString PressCopyKeepingClipboard();
+    // PressCopy, with the user's clipboard put back as it was once the text is had. With
+    // mostCharacters at 0 or more, a selection longer than that is not read whole and gives the
+    // empty text, with *tooLong set (no Control-C is sent for it).
+    QString PressCopyKeepingClipboard(qsizetype mostCharacters = -1, bool *tooLong = nullptr);
     // What is selected in the front application now, in the form PressCopy gives it; empty
     // when nothing is selected or the selection cannot be read.
-    QString SelectedText();
+    QString SelectedText(qsizetype mostCharacters = -1);
     void PressPaste();
     void SwitchToApp(const QString &name);
     void PressCommandTab();
@@ -76,6 +78,8 @@ public:
     // Gives back now what the clipboard timer is about to give back (it does so once the voice
     // has its text): a copy made meanwhile must find the user's clipboard, not the last copy.
     void GiveClipboardBack();
+    // Whether a copy is under way (it lets events run while it waits for the application).
+    bool copyUnderWay() const { return copying_; }
 
 protected:
     explicit ReadingClipboardFacet(const Links &uses)
@@ -86,8 +90,14 @@ protected:
     void connectReadingControls();
 
 private:
-    QString copy(bool forReading);
+    QString copy(bool forReading, qsizetype mostCharacters = -1, bool *tooLong = nullptr);
+    // After the Control-C: until the application's copy is on the clipboard, or it is plain
+    // that nothing was copied.
+    void awaitCopy();
+    // True, and logged, while a copy is under way: a press handled during it copies nothing.
+    bool copyRefused(const char *caller) const;
     Links links;
+    bool copying_ = false;
     // What the clipboard timer gives back once the voice has its text: the user's whole
     // clipboard, or else oldClipBoardText.
     struct GivingBack

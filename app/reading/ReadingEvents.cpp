@@ -389,22 +389,7 @@ QString SpeechEventsFacet::HighlightNextWord()
 
 bool SpeechEventsFacet::endBelongsToLiveUtterance()
 {
-    frmMain &w = self();
-    if (!links.voiceSelection.currentVoice)
-        return true;
-    ReadingSpeech &engines = *links.speaking.readingSpeech;
-    switch (links.voiceSelection.currentVoice->voiceType) {
-    case VoiceTypes::Cerence:
-        return !engines.cerenceIsSpeaking(w);
-    case VoiceTypes::Acapela:
-        return !engines.acapelaIsSpeaking(w);
-    case VoiceTypes::CereProc:
-        return !engines.cereprocIsSpeaking(w);
-    case VoiceTypes::Sonwell:
-        return !engines.onlineIsSpeaking(w);
-    default:
-        return !engines.systemIsSpeaking(w);
-    }
+    return !links.speaking.EngineSpeaking();
 }
 
 bool SpeechEventsFacet::deferUntilPagesStepEnds(std::function<void()> event)

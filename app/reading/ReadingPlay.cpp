@@ -148,6 +148,12 @@ void ReadingFacet::PressPlay(const QString &caller)
             Play();
             break;
         default:
+            // Pressed while a copy waits for its application: that copy's clipboard is no
+            // user's to save, and its own command reads what it copies.
+            if (links.readingClipboard.copyUnderWay()) {
+                GlobalMod::DebugPrint(QStringLiteral("frmMain.PressPlay: a copy is under way"));
+                return;
+            }
             if (!OcravoMod::state().haveScannedFromScreen) {
                 // The copy replaces the clipboard; the clipboard timer puts all of it back.
                 // A copy still waiting for its timer already holds the user's clipboard; one

@@ -485,6 +485,26 @@ void SpeakingFacet::endShutUp()
         });
 }
 
+bool SpeakingFacet::EngineSpeaking()
+{
+    frmMain &w = self();
+    if (!links.voiceSelection.currentVoice)
+        return false;
+    ReadingSpeech &engines = *readingSpeech;
+    switch (links.voiceSelection.currentVoice->voiceType) {
+    case VoiceTypes::Cerence:
+        return engines.cerenceIsSpeaking(w);
+    case VoiceTypes::Acapela:
+        return engines.acapelaIsSpeaking(w);
+    case VoiceTypes::CereProc:
+        return engines.cereprocIsSpeaking(w);
+    case VoiceTypes::Sonwell:
+        return engines.onlineIsSpeaking(w);
+    default:
+        return engines.systemIsSpeaking(w);
+    }
+}
+
 void SpeakingFacet::Stop()
 {
     fw::guard("frmMain.Stop", [&] {
@@ -498,7 +518,10 @@ void SpeakingFacet::Stop()
         if (links.voiceSelection.currentVoice->voiceType == VoiceTypes::System)
             ShutUp(QStringLiteral("frmMain.Stop"));
         interruptedUtterance = 0;
-        fw::sleepMs(200);
+        // The document is given back once the engine has gone quiet, which takes no longer.
+        const std::int64_t end = fw::nowMs() + 200;
+        while (EngineSpeaking() && fw::nowMs() < end)
+            fw::sleepMs(10);
 
         if (lastVoiceStatus == Status::ReadingDocument && !links.reading.wordTextSelected
             && !OcravoMod::state().screenshotReaderWindowShowing)

@@ -112,6 +112,8 @@ public:
     // Silences the current engine; Stop ends a reading pass and gives the document back.
     void ShutUp(const QString &caller);
     void Stop();
+    // Whether the current voice's engine is still sounding (false without a voice).
+    bool EngineSpeaking();
     // The user's Stop: a command (true) or a mouse click or modifier key (false).
     void PressStop(const QString &caller, bool command);
     // The toolbar's Play button and the Play status item show Play (true) or Stop.

@@ -16,6 +16,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -135,28 +136,19 @@ public:
 
     QString primarySelection() override
     {
-        error_.clear();
-        Display *d = x11Display();
-        if (!qGuiApp || !d)
-            return {};
-        // Text left selected in another window (a terminal behind) is not what the user
-        // means in the application they are in.
-        if (!x11FrontApplicationOwnsSelection(usersApplication_ ? usersApplication_() : QString()))
-            return {};
-        // A stopped owner answers nothing until it goes on: not asked.
-        if (frontApplicationStopped())
-            return {};
-        // A selection of the program's own is read over the X server as well: the main
-        // thread answers it between the steps of the wait.
-        SelectionTransfer read
-            = x11TransferSelection(QByteArray(DisplayString(d)), QByteArrayLiteral("PRIMARY"), [] {
-                  fw::doEvents();
-              });
-        if (!read.error.isEmpty()) {
-            error_ = read.error;
-            fw::systemLog(QStringLiteral("X11: the selection could not be read: ") + read.error);
+        bool tooLong = false;
+        return read(-1, tooLong);
+    }
+
+    QString primarySelectionUpTo(qsizetype mostCharacters, bool &tooLong) override
+    {
+        // A UTF-16 unit is at most three bytes of UTF-8 (a pair of them four).
+        QString text = read(3 * std::max<qsizetype>(0, mostCharacters), tooLong);
+        if (text.size() > mostCharacters) {
+            tooLong = true;
+            text.clear();
         }
-        return std::move(read.text);
+        return text;
     }
 
     QString selectionError() override { return error_; }
@@ -207,6 +199,12 @@ public:
         const KeyCode c = XKeysymToKeycode(d, XK_c);
         if (control == 0 || c == 0)
             return false;
+        // The copy is known by the clipboard's owner changing from the one it has now (the
+        // program itself, which has just emptied it).
+        {
+            const X11IgnoredErrors ignored(d);
+            clipboardBefore_ = XGetSelectionOwner(d, XInternAtom(d, "CLIPBOARD", False));
+        }
         XTestFakeKeyEvent(d, control, True, CurrentTime);
         XTestFakeKeyEvent(d, c, True, CurrentTime);
         XTestFakeKeyEvent(d, c, False, CurrentTime);
@@ -215,9 +213,51 @@ public:
         return true;
     }
 
+    bool clipboardTakenSinceControlC() override
+    {
+        Display *d = x11Display();
+        if (!d)
+            return false;
+        const X11IgnoredErrors ignored(d);
+        const Window owner = XGetSelectionOwner(d, XInternAtom(d, "CLIPBOARD", False));
+        return owner != None && owner != clipboardBefore_;
+    }
+
 private:
+    // The PRIMARY selection of the front application; mostBytes as x11TransferSelection has it.
+    QString read(qsizetype mostBytes, bool &tooLong)
+    {
+        error_.clear();
+        tooLong = false;
+        Display *d = x11Display();
+        if (!qGuiApp || !d)
+            return {};
+        // Text left selected in another window (a terminal behind) is not what the user
+        // means in the application they are in.
+        if (!x11FrontApplicationOwnsSelection(usersApplication_ ? usersApplication_() : QString()))
+            return {};
+        // A stopped owner answers nothing until it goes on: not asked.
+        if (frontApplicationStopped())
+            return {};
+        // A selection of the program's own is read over the X server as well: the main
+        // thread answers it between the steps of the wait.
+        SelectionTransfer read = x11TransferSelection(
+            QByteArray(DisplayString(d)), QByteArrayLiteral("PRIMARY"),
+            [] {
+                fw::doEvents();
+            },
+            5000, mostBytes);
+        tooLong = read.tooLong;
+        if (!read.error.isEmpty()) {
+            error_ = read.error;
+            fw::systemLog(QStringLiteral("X11: the selection could not be read: ") + read.error);
+        }
+        return std::move(read.text);
+    }
+
     std::function<QString()> usersApplication_;
     QString error_;
+    Window clipboardBefore_ = None;
 };
 
 }  // namespace

@@ -22,6 +22,14 @@ public:
     // nothing is selected there. What another application left selected is not the front
     // one's selection, and reads as empty.
     virtual QString primarySelection() = 0;
+    // primarySelection for a use that takes no more than mostCharacters (UTF-16 units): a longer
+    // selection is not read whole, gives the empty text and sets tooLong.
+    virtual QString primarySelectionUpTo(qsizetype mostCharacters, bool &tooLong)
+    {
+        QString text = primarySelection();
+        tooLong = text.size() > mostCharacters;
+        return tooLong ? QString() : text;
+    }
     // Why the last primarySelection() could not read the selection there was (its owner went
     // away or fell silent during the transfer); empty when it read it or nothing was selected.
     virtual QString selectionError() { return {}; }
@@ -30,6 +38,9 @@ public:
     virtual QString frontWindowClass() = 0;
     // Presses and releases Control-C in the front window; false when it could not.
     virtual bool sendControlC() = 0;
+    // Whether an application has taken the clipboard since the last sendControlC(): its copy
+    // is there to be read. False when that cannot be told.
+    virtual bool clipboardTakenSinceControlC() { return false; }
     // Whether the application in front is stopped (a hung one, held by SIGSTOP): it answers
     // nothing, and keys sent to it would act only once it goes on, on a clipboard the program
     // has given back meanwhile.

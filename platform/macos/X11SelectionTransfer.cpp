@@ -38,10 +38,12 @@ template <class T> using Reply = std::unique_ptr<T, Free>;
 class Transfer
 {
 public:
-    Transfer(xcb_connection_t *c, int screen, int silentMs, const std::atomic<bool> &cancelled)
+    Transfer(xcb_connection_t *c, int screen, int silentMs, qsizetype mostBytes,
+        const std::atomic<bool> &cancelled)
         : c_(c)
         , screen_(screen)
         , silent_(silentMs)
+        , most_(mostBytes)
         , cancelled_(cancelled)
     { }
 
@@ -98,6 +100,11 @@ public:
                 continue;  // not in this form
             QByteArray bytes;
             const QString readError = readProperty(bytes);
+            if (tooLong_) {
+                SelectionTransfer result;
+                result.tooLong = true;
+                return result;
+            }
             if (!readError.isEmpty())
                 return failed(readError);
             SelectionTransfer result;
@@ -177,6 +184,8 @@ private:
                     std::memcpy(&firstValue, value, 4);
                 return {};
             }
+            if (beyondBound(bytes.size() + qsizetype(length) + qsizetype(r->bytes_after)))
+                return QStringLiteral("the selection is longer than asked for");
             // The whole property's size is known with its first range: reserved once, so that
             // a large text is not grown into (each step a copy the allocator may keep).
             if (offset == 0 && bytes.isEmpty() && r->bytes_after > 0)
@@ -201,6 +210,9 @@ private:
         QString error = readWhole(bytes, type, size);
         if (!error.isEmpty() || type != incr_)
             return error;
+        // The owner's size is a lower bound: one beyond the bound is not read at all.
+        if (beyondBound(qsizetype(size)))
+            return QStringLiteral("the selection is longer than asked for");
         // In chunks: the deletion just made asks for the first; an empty one ends the text.
         // The owner's size is a lower bound, reserved once rather than grown into (as far as
         // a size an owner could mean goes).
@@ -226,9 +238,19 @@ private:
         }
     }
 
+    // Whether a text of this many bytes is longer than the caller asked for (noted).
+    bool beyondBound(qsizetype bytes)
+    {
+        if (most_ >= 0 && bytes > most_)
+            tooLong_ = true;
+        return tooLong_;
+    }
+
     xcb_connection_t *c_;
     int screen_;
     std::chrono::milliseconds silent_;
+    qsizetype most_;
+    bool tooLong_ = false;
     const std::atomic<bool> &cancelled_;
     xcb_atom_t property_ = XCB_ATOM_NONE;
     xcb_atom_t incr_ = XCB_ATOM_NONE;
@@ -239,7 +261,7 @@ private:
 }  // namespace
 
 SelectionTransfer x11TransferSelection(const QByteArray &display, const QByteArray &selection,
-    const std::function<void()> &between, int silentMs)
+    const std::function<void()> &between, int silentMs, qsizetype mostBytes)
 {
     struct Shared
     {
@@ -250,7 +272,7 @@ SelectionTransfer x11TransferSelection(const QByteArray &display, const QByteArr
         std::atomic<bool> cancelled { false };
     };
     auto shared = std::make_shared<Shared>();
-    std::thread worker([shared, display, selection, silentMs] {
+    std::thread worker([shared, display, selection, silentMs, mostBytes] {
         SelectionTransfer result;
         int screen = 0;
         xcb_connection_t *c
@@ -259,7 +281,7 @@ SelectionTransfer x11TransferSelection(const QByteArray &display, const QByteArr
             result.error = QStringLiteral("no connection to the X server");
         } else {
             try {
-                Transfer transfer(c, screen, silentMs, shared->cancelled);
+                Transfer transfer(c, screen, silentMs, mostBytes, shared->cancelled);
                 result = transfer.run(selection);
             } catch (const std::bad_alloc &) {
                 result = { QString(), QStringLiteral("the selection is too large to read") };

@@ -7,7 +7,9 @@
 #include "checking/CheckCommandsFacet.h"
 #include "checking/CheckWindowFacet.h"
 #include "checking/frmCheck.h"
+#include "core/App.h"
 #include "input/InputFacet.h"
+#include "partner/NeridaModTexts.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/Scheduler.h"
@@ -31,8 +33,13 @@ class Selection : public macos::SelectionSource
 public:
     QString primarySelection() override { return primary; }
     QString frontWindowClass() override { return QStringLiteral("mousepad Mousepad"); }
-    bool sendControlC() override { return true; }
+    bool sendControlC() override
+    {
+        ++controlCs;
+        return true;
+    }
     QString primary;
+    int controlCs = 0;
 };
 
 class PasteBackTest : public LookupTest
@@ -104,6 +111,35 @@ TEST_F(PasteBackTest, TheUsersClipboardIsTheirsDuringAndAfterACheck)
         EXPECT_EQ(frmCheck::existing(), nullptr);
         EXPECT_EQ(fw::Clipboard().Text(), QStringLiteral("the user's own"));
     }
+}
+
+// A selection longer than a check takes is not walked (nor copied whole to paste back): the
+// user is told to check a part of it, with their clipboard kept and nothing pasted. One at the
+// bound is checked as any other.
+TEST_F(PasteBackTest, ASelectionLongerThanACheckTakesIsNotCheckedAndTheUserIsToldSo)
+{
+    QString atTheBound = QStringLiteral("Teh ");
+    while (atTheBound.size() < CheckCommandsFacet::kMostChecked)
+        atTheBound += QStringLiteral("cat ");
+    atTheBound.truncate(CheckCommandsFacet::kMostChecked);
+    for (const bool homophones : { false, true }) {
+        SCOPED_TRACE(homophones ? "Homophones" : "Check");
+        messages.clear();
+        icons.clear();
+        EXPECT_EQ(check(atTheBound + QLatin1Char('s'), homophones), nullptr);
+        EXPECT_EQ(messages, QStringList { NeridaMod::strNRSelectionTooLongToCheck() });
+        EXPECT_EQ(icons, QList { fw::MessageDialog::IconTypes::Stop });
+        EXPECT_EQ(selection->controlCs, 0) << "the selection is there: nothing else is copied";
+        EXPECT_TRUE(keys->pasted.isEmpty());
+        EXPECT_EQ(fw::Clipboard().Text(), QStringLiteral("the user's own"));
+        EXPECT_TRUE(facets::checkCommands(main()).copiedText.isEmpty());
+    }
+    messages.clear();
+    frmCheck::Window *w = check(atTheBound);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->txtWordSp.Text(), QStringLiteral("Teh"));
+    EXPECT_TRUE(messages.isEmpty());
+    w->btnClose.Press();
 }
 
 TEST_F(PasteBackTest, TheCorrectionReplacesTheSelectionOnceAndTheClipboardComesBack)

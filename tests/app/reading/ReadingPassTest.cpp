@@ -23,6 +23,7 @@
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/NotificationCentre.h"
 #include "platform/framework/PluginHost.h"
+#include "platform/macos/ProcessMBS.h"
 #include "platform/macos/RemoteControlMBS.h"
 #include "platform/macos/ScriptHost.h"
 #include "platform/macos/SpeechSynthesizerMBS.h"
@@ -39,7 +40,9 @@
 #include "reading/WordPatternsFacet.h"
 #include "scanning/MathsMod.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -50,6 +53,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -105,12 +109,31 @@ public:
     bool sendControlC() override
     {
         ++controlCs;
+        polls = 0;
+        if (copyAtPoll == 0)
+            copy();
+        return true;
+    }
+    bool clipboardTakenSinceControlC() override
+    {
+        ++polls;
+        if (onPoll)
+            onPoll(polls);
+        if (copyAtPoll > 0 && polls == copyAtPoll)
+            copy();
+        return copyAtPoll >= 0 && polls >= copyAtPoll;
+    }
+    void copy()
+    {
         if (!copies.isEmpty()) {
             fw::Clipboard board;
             board.setText(copies);
         }
-        return true;
     }
+    // At which ask after the Control-C the front application has copied: 0 at once, -1 never.
+    int copyAtPoll = 0;
+    int polls = 0;
+    std::function<void(int poll)> onPoll;
     QString primary;
     QString windowClass = QStringLiteral("gedit gedit");
     bool frontApplicationStopped() override { return stopped; }
@@ -849,7 +872,7 @@ class RecordingSpeech : public ReadingSpeech
 {
 public:
     void cerenceSpeak(frmMain &w, const QString &text) override { record(w, text); }
-    bool cerenceIsSpeaking(frmMain &) override { return false; }
+    bool cerenceIsSpeaking(frmMain &) override { return sounding && sounding(); }
     void cerenceStop(frmMain &) override { }
     void systemSpeak(frmMain &w, const QString &text) override { record(w, text); }
     bool systemIsSpeaking(frmMain &) override { return false; }
@@ -864,6 +887,7 @@ public:
     };
     std::vector<Spoken> spoken;
     bool fail = false;  // the engine call fails
+    std::function<bool()> sounding;  // whether the engine still sounds; never without
 
 private:
     void record(frmMain &w, const QString &text)
@@ -882,6 +906,9 @@ protected:
     void SetUp() override
     {
         ReadingPassTest::SetUp();
+        // The start-up would otherwise run in the middle of a case, wherever its clock has come
+        // to, and silence nothing while it runs; these cases need none of it.
+        facets::launch(w()).tmrLaunch.setRunMode(fw::Timer::RunModes::Off);
         auto v = std::make_shared<TTSVoice>();
         v->voiceType = VoiceTypes::Cerence;
         facets::voiceSelection(w()).currentVoice = v;
@@ -1398,6 +1425,114 @@ TEST_F(OtherApplicationTest, ASelectionThatCouldNotBeReadReadsNothingAndSendsNoC
         1);
 }
 
+// The Control-C's copy is read as soon as the application has put it on the clipboard, and
+// one that copies nothing holds the copy no longer than a copy takes; the program's events
+// (its timers) run meanwhile. On the test clock, which the waits alone move on.
+TEST_F(OtherApplicationTest, TheCopyIsReadOnceTheApplicationHasCopiedAndNoLaterThanItsBound)
+{
+    struct Case
+    {
+        int copyAtPoll;
+        const char *read;
+        int polls;
+        std::int64_t waitedMs;
+    };
+    for (const Case &c :
+        { Case { 0, "copied", 1, 0 }, Case { 3, "copied", 3, 10 }, Case { -1, "", 21, 100 } }) {
+        SCOPED_TRACE(c.copyAtPoll);
+        selection->copies = QStringLiteral("copied");
+        selection->copyAtPoll = c.copyAtPoll;
+        bool timerRan = false;
+        std::int64_t timerRanAtPoll = -1;
+        selection->onPoll = [&](int poll) {
+            if (timerRan && timerRanAtPoll < 0)
+                timerRanAtPoll = poll;
+        };
+        fw::callLater(1, [&] {
+            timerRan = true;
+        });
+        const std::int64_t start = fw::nowMs();
+        EXPECT_EQ(facets::readingClipboard(w()).PressCopy(), QLatin1String(c.read));
+        EXPECT_EQ(fw::nowMs() - start, c.waitedMs);
+        EXPECT_EQ(selection->polls, c.polls);
+        EXPECT_TRUE(facets::input(w()).listenForKeyPresses);
+        if (c.copyAtPoll < 0) {
+            // The program's timer came due during the wait and ran in it.
+            EXPECT_EQ(timerRanAtPoll, 2);
+            EXPECT_EQ(
+                logged(QStringLiteral("frmMain.PressCopy: nothing was copied within 100 ms")), 1);
+        }
+        clock().advance(10);
+    }
+}
+
+// An application that never copies leaves the user's clipboard as it was.
+TEST_F(OtherApplicationTest, AControlCThatCopiesNothingGivesTheUsersClipboardBack)
+{
+    {
+        fw::Clipboard board;
+        board.setRawData(QStringLiteral("text/plain"), "the user's own");
+        board.setRawData(QStringLiteral("image/png"), QByteArray("\x89PNG-data", 9));
+        board.Close();
+    }
+    selection->copies = QStringLiteral("copied too late");
+    selection->copyAtPoll = -1;
+    EXPECT_TRUE(facets::readingClipboard(w()).PressCopyKeepingClipboard().isEmpty());
+    EXPECT_EQ(selection->controlCs, 1);
+    fw::Clipboard board;
+    EXPECT_EQ(board.Text(), QStringLiteral("the user's own"));
+    EXPECT_EQ(board.RawData(QStringLiteral("image/png")), QByteArray("\x89PNG-data", 9));
+}
+
+// A Play or Check pressed while a copy waits for its application copies nothing of its own: a
+// second copy would empty the clipboard the first reads, and save that emptied clipboard as
+// the user's, to be given back over theirs.
+TEST_F(OtherApplicationTest, APressHandledWhileACopyWaitsCopiesNothingOfItsOwn)
+{
+    {
+        fw::Clipboard board;
+        board.setText(QStringLiteral("the user's own"));
+    }
+    selection->copies = QStringLiteral("copied");
+    selection->copyAtPoll = 3;
+    QString nested = QStringLiteral("not called");
+    bool pressed = false;
+    selection->onPoll = [&](int poll) {
+        if (poll != 1 || pressed)
+            return;
+        pressed = true;
+        nested = facets::readingClipboard(w()).PressCopyKeepingClipboard();
+        play(Apps::Other);
+    };
+    EXPECT_EQ(facets::readingClipboard(w()).PressCopyKeepingClipboard(), QStringLiteral("copied"));
+    EXPECT_TRUE(nested.isEmpty());
+    EXPECT_EQ(selection->controlCs, 1);
+    EXPECT_FALSE(facets::readingClipboard(w()).clipboardToRestore.has_value());
+    clock().advance(400);
+    EXPECT_EQ(fw::Clipboard().Text(), QStringLiteral("the user's own"));
+    EXPECT_EQ(logged(QStringLiteral("frmMain.PressCopyKeepingClipboard: a copy is under way")), 1);
+    EXPECT_EQ(logged(QStringLiteral("frmMain.PressPlay: a copy is under way")), 1);
+    EXPECT_FALSE(facets::readingClipboard(w()).copyUnderWay());
+}
+
+// Stop gives the document back once the engine has gone quiet, and waits no longer than an
+// engine takes to.
+TEST_F(OtherApplicationTest, StopWaitsForTheEngineToGoQuietAndNoLonger)
+{
+    for (const std::int64_t quietAfterMs :
+        { std::int64_t(0), std::int64_t(30), std::int64_t(-1) }) {
+        SCOPED_TRACE(quietAfterMs);
+        const std::int64_t start = fw::nowMs();
+        speech->sounding = [&] {
+            return quietAfterMs < 0 || fw::nowMs() - start < quietAfterMs;
+        };
+        facets::speaking(w()).Stop();
+        EXPECT_EQ(fw::nowMs() - start, quietAfterMs < 0 ? 200 : quietAfterMs);
+        EXPECT_FALSE(facets::reading(w()).playClicked);
+    }
+    speech->sounding = nullptr;
+}
+
 // Records the keystrokes sent to the front application, and whether the program's own key
 // monitor was listening at each.
 class RecordingKeys : public macos::KeyboardBackend
@@ -1488,6 +1623,32 @@ TEST_F(PasteTest, AKeyThatCannotBeSentLeavesNoKeyHeldAndTheMonitorListening)
     EXPECT_EQ(keys->heard.last(), false);  // released before the monitor hears again
     EXPECT_TRUE(facets::input(w()).listenForKeyPresses);
     EXPECT_EQ(logged(QStringLiteral("frmMain.PressPaste Error (")), 1);
+}
+
+// Bringing an application to the front waits until it has the keyboard, for the keys that
+// may follow, and no longer than a switch takes; none when it is in front already.
+TEST_F(PasteTest, SwitchingToAnApplicationEndsOnceItHasTheKeyboard)
+{
+    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    struct Case
+    {
+        int inFrontAtAsk;  // -1: never
+        std::int64_t waitedMs;
+    };
+    for (const Case &c : { Case { 1, 0 }, Case { 4, 10 }, Case { -1, 100 } }) {
+        SCOPED_TRACE(c.inFrontAtAsk);
+        int asked = 0;
+        macos::setFrontProcessProvider([&]() -> std::optional<std::int64_t> {
+            ++asked;
+            if (c.inFrontAtAsk > 0 && asked >= c.inFrontAtAsk)
+                return std::int64_t(QCoreApplication::applicationPid());
+            return std::nullopt;
+        });
+        const std::int64_t start = fw::nowMs();
+        facets::readingClipboard(w()).SwitchToApp(name);
+        EXPECT_EQ(fw::nowMs() - start, c.waitedMs);
+    }
+    macos::setFrontProcessProvider(nullptr);
 }
 
 TEST(TerminalClasses, AreRecognised)

@@ -235,6 +235,51 @@ TEST(X11SelectionsLentChild, DISABLED_TheProgramOwnsNoSelectionWhileLent)
     EXPECT_EQ(owner(XA_PRIMARY), Window(None));
 }
 
+// Run by the case below: after its Control-C the copy is known by the clipboard's owner
+// changing from the one it had (the program, which has just emptied it) to another window; the
+// program taking it again is no copy.
+TEST(X11SelectionCopyChild, DISABLED_TheControlCsCopyIsKnownByTheClipboardsNewOwner)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QClipboard *board = QGuiApplication::clipboard();
+    Display *x = macos::x11Display();
+    ASSERT_TRUE(board && x);
+    const Atom clipboard = XInternAtom(x, "CLIPBOARD", False);
+    const auto source = macos::x11SelectionSource();
+    board->setText(QString());
+    ASSERT_TRUE(board->ownsClipboard());
+    ASSERT_TRUE(source->sendControlC());
+    EXPECT_FALSE(source->clipboardTakenSinceControlC()) << "nothing copied yet";
+    board->setText(QStringLiteral("the program's own"));
+    EXPECT_FALSE(source->clipboardTakenSinceControlC()) << "the program is no application";
+
+    Display *other = XOpenDisplay(nullptr);
+    ASSERT_TRUE(other);
+    const Window theirs
+        = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 10, 10, 0, 0, 0);
+    XSetSelectionOwner(other, clipboard, theirs, CurrentTime);
+    XSync(other, False);
+    EXPECT_TRUE(source->clipboardTakenSinceControlC());
+
+    // The next Control-C starts from the owner there is then: the same owner is no new copy.
+    ASSERT_TRUE(source->sendControlC());
+    EXPECT_FALSE(source->clipboardTakenSinceControlC());
+    XSetSelectionOwner(other, clipboard, None, CurrentTime);
+    XSync(other, False);
+    EXPECT_FALSE(source->clipboardTakenSinceControlC()) << "nobody owns it";
+    XCloseDisplay(other);
+}
+
+TEST_F(X11SelectionTest, TheControlCsCopyIsKnownByTheClipboardsNewOwner)
+{
+    QProcessEnvironment env = testsupport::childCasesEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), server.display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    testsupport::withoutSessionBus(env);
+    EXPECT_EQ(
+        testsupport::childCasesFailure(QStringLiteral("X11SelectionCopyChild.*"), env, 1), "");
+}
+
 TEST_F(X11SelectionTest, WhileLentTheProgramOwnsNoSelectionAndTakesItsOwnBack)
 {
     QProcessEnvironment env = testsupport::childCasesEnvironment();

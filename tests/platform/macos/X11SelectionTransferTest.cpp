@@ -48,14 +48,14 @@ protected:
         while (!owner->canReadLine() && owner->waitForReadyRead(testsupport::kHangMs)) { }
         return owner->readLine().trimmed() == "ready";
     }
-    macos::SelectionTransfer transfer(int silentMs = testsupport::kHangMs)
+    macos::SelectionTransfer transfer(int silentMs = testsupport::kHangMs, qsizetype mostBytes = -1)
     {
         return macos::x11TransferSelection(
             server.display().toLatin1(), QByteArrayLiteral("PRIMARY"),
             [this] {
                 ++steps;
             },
-            silentMs);
+            silentMs, mostBytes);
     }
 
     testsupport::XServer server;
@@ -99,6 +99,39 @@ TEST_F(X11SelectionTransferTest, TheCallersWorkRunsWhileALargeTextComes)
     EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
     EXPECT_EQ(read.text.size(), QString::fromStdString(testsupport::selectionText(bytes)).size());
     EXPECT_GT(steps, 1);
+}
+
+// A text longer than the caller takes is not read on: its owner's size (of the property, or
+// announced ahead of the chunks) is enough to know. Up to the bound it comes whole.
+TEST_F(X11SelectionTransferTest, ATextBeyondTheCallersBoundIsNotReadAndSaysSo)
+{
+    const struct
+    {
+        const char *what;
+        std::size_t bytes;
+        const char *chunk;
+        qsizetype most;
+        bool tooLong;
+    } cases[] = {
+        { "in one property, a byte beyond", 2001, "65536", 2000, true },
+        { "in one property, at the bound", 2000, "65536", 2000, false },
+        { "in chunks, far beyond", 8 * 1024 * 1024, "65536", 1024 * 1024, true },
+        { "in chunks, at the bound", 200 * 1024, "65536", 200 * 1024, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(hold(c.bytes, { QStringLiteral("--chunk"), QLatin1String(c.chunk) }));
+        const macos::SelectionTransfer read = transfer(testsupport::kHangMs, c.most);
+        EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+        EXPECT_EQ(read.tooLong, c.tooLong);
+        if (c.tooLong)
+            EXPECT_TRUE(read.text.isEmpty());
+        else
+            EXPECT_EQ(read.text.size(),
+                QString::fromStdString(testsupport::selectionText(c.bytes)).size());
+        owner->kill();
+        owner->waitForFinished(testsupport::kHangMs);
+    }
 }
 
 TEST_F(X11SelectionTransferTest, NothingSelectedIsNoTextAndNoFault)
