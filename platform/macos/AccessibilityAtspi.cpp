@@ -3,6 +3,7 @@
 // then, and for good when the desktop or the module is missing, every question answers nothing,
 // and one log line says why.
 #include "platform/OpenedLibrary.h"
+#include "platform/framework/Process.h"
 #include "platform/framework/SystemLog.h"
 #include "platform/macos/AccessibilityAtspiModule.h"
 
@@ -22,7 +23,7 @@ std::shared_ptr<AXUIElementMBS> makeElement(AccessibleRef handle)
     return std::make_shared<AXUIElementMBS>(nullptr, std::move(handle));
 }
 
-const atspimodule::Host kHost { &logLine, &makeElement };
+const atspimodule::Host kHost { &logLine, &makeElement, &fw::Process::Stopped };
 
 // lib/lectavo beside the program's bin folder, in the build tree as installed. By its full
 // path: a name alone would be looked for along the run-time path of whoever calls dlopen, and

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 namespace macos::atspimodule {
@@ -20,6 +21,9 @@ struct Host
     void (*log)(const QString &line);
     // An element that asks no backend (a title element), of the program's own class.
     std::shared_ptr<AXUIElementMBS> (*element)(AccessibleRef handle);
+    // Whether the process is stopped (SIGSTOP, or held by a debugger), so that a call to it
+    // would wait its whole bound. One read of its status.
+    bool (*stopped)(std::int64_t pid);
 };
 
 // The module's entry: a new backend, the caller's to delete. Elements it hands out stay valid
@@ -46,6 +50,26 @@ inline QString desktopMissing()
 inline QString noAnswersLine(const QString &why)
 {
     return QStringLiteral("AccessibilityMBS: no accessibility answers (%1)").arg(why);
+}
+
+// The one line logged when an application is found stopped; it is not asked again until it
+// goes on, and a later stop logs again.
+inline QString stoppedLine(std::int64_t pid)
+{
+    return QStringLiteral(
+        "AccessibilityMBS: process %1 is stopped: it is not asked until it goes on")
+        .arg(pid);
+}
+
+// The line logged for each call an application let run out its bound; it is not asked for
+// quietMs after.
+inline QString notAnsweringLine(std::int64_t pid, int boundMs, int quietMs)
+{
+    return QStringLiteral(
+        "AccessibilityMBS: process %1 did not answer within %2 ms: it is not asked for %3 ms")
+        .arg(pid)
+        .arg(boundMs)
+        .arg(quietMs);
 }
 
 }  // namespace macos::atspimodule

@@ -2,15 +2,31 @@
 // that holds the keyboard focus. Once shown it prints the centres of both in screen points
 // ("button 150 64", "password 150 134"). With the argument "--text" a plain text field below
 // them holds the focus instead, with "Hello world" and the caret after "Hello", and the caret's
-// left edge and line are printed too ("caret 52 160 178": x, top, bottom). It shows for at
-// most a minute.
+// left edge and line are printed too ("caret 52 160 178": x, top, bottom). The line "hang" on
+// standard input holds the window's thread, so that it answers no accessibility call, until the
+// next line comes ("hanging" is printed first, "going" after). It shows for at most a minute.
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+void say(const char *line)
+{
+    QTextStream out(stdout);
+    out << line << '\n';
+    out.flush();
+}
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -53,6 +69,20 @@ int main(int argc, char **argv)
             out << name << ' ' << centre.x() << ' ' << centre.y() << '\n';
         }
         out.flush();
+    });
+    QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&commands, &QSocketNotifier::activated, [&] {
+        char line[64];
+        const ssize_t got = ::read(STDIN_FILENO, line, sizeof line);
+        if (got <= 0) {
+            commands.setEnabled(false);
+            return;
+        }
+        if (QByteArray(line, int(got)).startsWith("hang")) {
+            say("hanging");
+            while (::read(STDIN_FILENO, line, sizeof line) < 0 && errno == EINTR) { }
+            say("going");
+        }
     });
     QTimer::singleShot(60000, &app, &QApplication::quit);
     return app.exec();

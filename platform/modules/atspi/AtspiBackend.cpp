@@ -4,12 +4,17 @@
 // by a short timeout, so a dead bus costs at most that and never blocks the program; a bus that
 // cannot be joined or does not answer makes every question answer nothing, and one log line
 // says why. The program's own windows are never asked: they answer on this same thread, which
-// is waiting.
+// is waiting. Nor is an application whose process is stopped, and one that let a call run out
+// its bound is left alone for a while, so that one question waits for it at most once.
 #include "platform/macos/AccessibilityAtspiModule.h"
 
 #include <algorithm>
 #include <atspi/atspi.h>
+#include <chrono>
+#include <string>
+#include <type_traits>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace macos {
 
@@ -19,6 +24,10 @@ namespace {
 // the bus starts.
 constexpr int CallTimeoutMs = 250;
 constexpr int StartTimeoutMs = 1000;
+// An application that let a call run out its bound is not asked for this long (milliseconds):
+// the rest of the question, and the next few, do not wait for it again. After that it is asked
+// again, so a slow one on a loaded machine keeps answering.
+constexpr int QuietAfterTimeOutMs = 2000;
 // Searching a window for its focused object without the collection interface stops here.
 constexpr int MostNodesSearched = 2000;
 constexpr int DeepestDescent = 64;
@@ -79,16 +88,118 @@ AtspiAccessible *raw(const AccessibleRef &ref)
     return static_cast<AtspiAccessible *>(const_cast<void *>(ref.get()));
 }
 
-bool hasState(AtspiAccessible *object, AtspiStateType state)
+using Clock = std::chrono::steady_clock;
+
+// The applications the backend asks, each by its name on the bus (a unique name, which the bus
+// never gives again while it runs): each one's process, asked of the bus once, and whether it
+// is to be asked now. A stopped process answers nothing until it goes on, so it is not asked
+// at all; one line is logged per stop. An application that let a call run out its bound is not
+// asked for QuietAfterTimeOutMs. A call skipped so fails as a failed call does: its neutral
+// result, and its error set when it takes one. Main thread only.
+class Peers
 {
-    Owned<AtspiStateSet> states(atspi_accessible_get_state_set(object));
+public:
+    explicit Peers(const atspimodule::Host &host)
+        : host_(host)
+    { }
+
+    // Starts one question of the program's: a process's state is read once per question.
+    void newQuestion() { ++question_; }
+
+    // Runs call, which asks object's application, and returns what it answered; without asking,
+    // the result type's empty value (and error set) while that application is not to be asked.
+    template <typename F> std::invoke_result_t<F> ask(AtspiAccessible *object, F &&call)
+    {
+        return ask(object, nullptr, std::forward<F>(call));
+    }
+    template <typename F>
+    std::invoke_result_t<F> ask(AtspiAccessible *object, GError **error, F &&call)
+    {
+        Peer *peer = peerOf(object);
+        if (peer && !mayAsk(*peer)) {
+            if (error)
+                g_set_error_literal(error, g_quark_from_static_string("lectavo-atspi"), 0,
+                    "the application is not asked now");
+            return {};
+        }
+        const Clock::time_point start = Clock::now();
+        auto answer = call();
+        if (peer)
+            timed(*peer, start);
+        return answer;
+    }
+
+    // The process of object's application; 0 when the bus cannot tell.
+    std::int64_t processOf(AtspiAccessible *object)
+    {
+        const Peer *peer = peerOf(object);
+        return peer ? peer->pid : 0;
+    }
+
+private:
+    struct Peer
+    {
+        std::int64_t pid = 0;  // 0 while the bus has not told it
+        bool stopped = false;  // when last read; logged once per stop
+        quint64 readIn = 0;  // the question stopped was read in
+        Clock::time_point quietUntil {};  // not asked before, after a call ran out its bound
+    };
+
+    Peer *peerOf(AtspiAccessible *object)
+    {
+        const AtspiApplication *app = object ? ATSPI_OBJECT(object)->app : nullptr;
+        if (!app || !app->bus_name)
+            return nullptr;
+        Peer &peer = peers_[app->bus_name];
+        if (peer.pid == 0) {
+            // The bus itself answers this, not the application.
+            GError *error = nullptr;
+            const guint pid = atspi_accessible_get_process_id(object, &error);
+            if (!failed(error) && pid > 0 && pid != guint(-1))
+                peer.pid = std::int64_t(pid);
+        }
+        return &peer;
+    }
+
+    bool mayAsk(Peer &peer)
+    {
+        if (peer.readIn != question_) {
+            peer.readIn = question_;
+            const bool stopped = peer.pid > 0 && host_.stopped(peer.pid);
+            if (stopped && !peer.stopped)
+                host_.log(atspimodule::stoppedLine(peer.pid));
+            peer.stopped = stopped;
+        }
+        return !peer.stopped && Clock::now() >= peer.quietUntil;
+    }
+
+    void timed(Peer &peer, Clock::time_point start)
+    {
+        const Clock::time_point end = Clock::now();
+        if (end - start < std::chrono::milliseconds(CallTimeoutMs))
+            return;
+        peer.quietUntil = end + std::chrono::milliseconds(QuietAfterTimeOutMs);
+        host_.log(atspimodule::notAnsweringLine(peer.pid, CallTimeoutMs, QuietAfterTimeOutMs));
+    }
+
+    const atspimodule::Host &host_;
+    std::unordered_map<std::string, Peer> peers_;
+    quint64 question_ = 0;
+};
+
+bool hasState(Peers &peers, AtspiAccessible *object, AtspiStateType state)
+{
+    Owned<AtspiStateSet> states(peers.ask(object, [&] {
+        return atspi_accessible_get_state_set(object);
+    }));
     return states && atspi_state_set_contains(states.p, state);
 }
-
-bool isPasswordText(AtspiAccessible *object)
+bool isPasswordText(Peers &peers, AtspiAccessible *object)
 {
     GError *error = nullptr;
-    const AtspiRole role = atspi_accessible_get_role(object, &error);
+    const AtspiRole role = peers.ask(object, &error, [&] {
+        return atspi_accessible_get_role(object, &error);
+    });
     return !failed(error) && role == ATSPI_ROLE_PASSWORD_TEXT;
 }
 
@@ -107,21 +218,28 @@ std::optional<QRect> takeRect(AtspiRect *rect)
 
 // The caret of a text object: before the character at the caret, or after the last one at the
 // end of the text; in an empty text, at the start of the object itself.
-std::optional<QRect> caretOf(AtspiAccessible *object)
+std::optional<QRect> caretOf(Peers &peers, AtspiAccessible *object)
 {
-    Owned<AtspiText> text(atspi_accessible_get_text_iface(object));
+    Owned<AtspiText> text(peers.ask(object, [&] {
+        return atspi_accessible_get_text_iface(object);
+    }));
     if (!text)
         return std::nullopt;
     GError *error = nullptr;
-    const gint offset = atspi_text_get_caret_offset(text.p, &error);
+    const gint offset = peers.ask(object, &error, [&] {
+        return atspi_text_get_caret_offset(text.p, &error);
+    });
     if (failed(error) || offset < 0)
         return std::nullopt;
-    const gint count = atspi_text_get_character_count(text.p, &error);
+    const gint count = peers.ask(object, &error, [&] {
+        return atspi_text_get_character_count(text.p, &error);
+    });
     if (failed(error))
         return std::nullopt;
     const auto extents = [&](gint at) -> std::optional<QRect> {
-        AtspiRect *rect
-            = atspi_text_get_character_extents(text.p, at, ATSPI_COORD_TYPE_SCREEN, &error);
+        AtspiRect *rect = peers.ask(object, &error, [&] {
+            return atspi_text_get_character_extents(text.p, at, ATSPI_COORD_TYPE_SCREEN, &error);
+        });
         if (failed(error)) {
             g_free(rect);
             return std::nullopt;
@@ -138,10 +256,14 @@ std::optional<QRect> caretOf(AtspiAccessible *object)
     }
     if (count > 0)
         return std::nullopt;
-    Owned<AtspiComponent> component(atspi_accessible_get_component_iface(object));
+    Owned<AtspiComponent> component(peers.ask(object, [&] {
+        return atspi_accessible_get_component_iface(object);
+    }));
     if (!component)
         return std::nullopt;
-    AtspiRect *rect = atspi_component_get_extents(component.p, ATSPI_COORD_TYPE_SCREEN, &error);
+    AtspiRect *rect = peers.ask(object, &error, [&] {
+        return atspi_component_get_extents(component.p, ATSPI_COORD_TYPE_SCREEN, &error);
+    });
     if (failed(error)) {
         g_free(rect);
         return std::nullopt;
@@ -157,6 +279,7 @@ class AtspiBackend final : public AccessibilityBackend
 public:
     explicit AtspiBackend(const atspimodule::Host &host)
         : host_(host)
+        , peers_(host_)
     { }
     AccessibleRef elementAtPosition(float x, float y) override;
     CFValue attributeValue(const AccessibleRef &element, const QString &name) override;
@@ -167,6 +290,7 @@ public:
 private:
     enum class State { Untried, Ready, Unavailable };
     const atspimodule::Host host_;
+    Peers peers_;
     State state_ = State::Untried;
     int failures_ = 0;
 
@@ -186,6 +310,7 @@ void AtspiBackend::giveUp(const QString &why)
 
 bool AtspiBackend::ready()
 {
+    peers_.newQuestion();
     if (state_ == State::Ready)
         return true;
     if (state_ == State::Unavailable)
@@ -226,25 +351,29 @@ template <typename F> bool AtspiBackend::forEachWindow(F &&visit)
         return false;
     }
     failures_ = 0;
-    const guint ownProcess = guint(getpid());
+    const std::int64_t ownProcess = getpid();
     // The applications started last come last: they are asked first.
     for (gint i = applications - 1; i >= 0; --i) {
         Owned<AtspiAccessible> app(atspi_accessible_get_child_at_index(desktop.p, i, &error));
         if (failed(error) || !app)
             continue;
-        const guint pid = atspi_accessible_get_process_id(app.p, &error);
-        if (failed(error) || pid == ownProcess)
+        const std::int64_t pid = peers_.processOf(app.p);
+        if (pid <= 0 || pid == ownProcess)
             continue;
-        const gint windows = atspi_accessible_get_child_count(app.p, &error);
+        const gint windows = peers_.ask(app.p, &error, [&] {
+            return atspi_accessible_get_child_count(app.p, &error);
+        });
         if (failed(error))
             continue;
         for (gint j = 0; j < windows; ++j) {
-            Owned<AtspiAccessible> window(atspi_accessible_get_child_at_index(app.p, j, &error));
+            Owned<AtspiAccessible> window(peers_.ask(app.p, &error, [&] {
+                return atspi_accessible_get_child_at_index(app.p, j, &error);
+            }));
             if (failed(error) || !window)
                 continue;
-            if (!hasState(window.p, ATSPI_STATE_SHOWING))
+            if (!hasState(peers_, window.p, ATSPI_STATE_SHOWING))
                 continue;
-            if (visit(window.p, hasState(window.p, ATSPI_STATE_ACTIVE)))
+            if (visit(window.p, hasState(peers_, window.p, ATSPI_STATE_ACTIVE)))
                 return true;
         }
     }
@@ -260,12 +389,15 @@ AccessibleRef AtspiBackend::elementAtPosition(float x, float y)
     AtspiAccessible *chosen = nullptr;
     bool chosenActive = false;
     forEachWindow([&](AtspiAccessible *window, bool active) {
-        Owned<AtspiComponent> component(atspi_accessible_get_component_iface(window));
+        Owned<AtspiComponent> component(peers_.ask(window, [&] {
+            return atspi_accessible_get_component_iface(window);
+        }));
         if (!component)
             return false;
         GError *error = nullptr;
-        const gboolean inside
-            = atspi_component_contains(component.p, px, py, ATSPI_COORD_TYPE_SCREEN, &error);
+        const gboolean inside = peers_.ask(window, &error, [&] {
+            return atspi_component_contains(component.p, px, py, ATSPI_COORD_TYPE_SCREEN, &error);
+        });
         if (failed(error) || !inside)
             return false;
         // The active window lies on top; otherwise the first found.
@@ -281,12 +413,16 @@ AccessibleRef AtspiBackend::elementAtPosition(float x, float y)
         return nullptr;
     AtspiAccessible *current = chosen;
     for (int depth = 0; depth < DeepestDescent; ++depth) {
-        Owned<AtspiComponent> component(atspi_accessible_get_component_iface(current));
+        Owned<AtspiComponent> component(peers_.ask(current, [&] {
+            return atspi_accessible_get_component_iface(current);
+        }));
         if (!component)
             break;
         GError *error = nullptr;
-        AtspiAccessible *child = atspi_component_get_accessible_at_point(
-            component.p, px, py, ATSPI_COORD_TYPE_SCREEN, &error);
+        AtspiAccessible *child = peers_.ask(current, &error, [&] {
+            return atspi_component_get_accessible_at_point(
+                component.p, px, py, ATSPI_COORD_TYPE_SCREEN, &error);
+        });
         if (failed(error) || !child)
             break;
         if (child == current) {
@@ -306,19 +442,25 @@ CFValue AtspiBackend::attributeValue(const AccessibleRef &element, const QString
         return {};
     GError *error = nullptr;
     if (name == AccessibilityMBS::kAXTitleAttribute) {
-        const QString title = takeText(atspi_accessible_get_name(object, &error));
+        const QString title = takeText(peers_.ask(object, &error, [&] {
+            return atspi_accessible_get_name(object, &error);
+        }));
         if (failed(error))
             return {};
         // A text field shows its value, not a title: it has none.
         if (title.isEmpty()) {
-            Owned<AtspiText> text(atspi_accessible_get_text_iface(object));
+            Owned<AtspiText> text(peers_.ask(object, [&] {
+                return atspi_accessible_get_text_iface(object);
+            }));
             if (text)
                 return {};
         }
         return title;
     }
     if (name == AccessibilityMBS::kAXTitleUIElementAttribute) {
-        GArray *relations = atspi_accessible_get_relation_set(object, &error);
+        GArray *relations = peers_.ask(object, &error, [&] {
+            return atspi_accessible_get_relation_set(object, &error);
+        });
         if (failed(error) || !relations)
             return {};
         CFValue result;
@@ -338,21 +480,31 @@ CFValue AtspiBackend::attributeValue(const AccessibleRef &element, const QString
     }
     if (name == AccessibilityMBS::kAXValueAttribute) {
         // A password field's text is never read.
-        if (isPasswordText(object))
+        if (isPasswordText(peers_, object))
             return {};
-        Owned<AtspiText> text(atspi_accessible_get_text_iface(object));
+        Owned<AtspiText> text(peers_.ask(object, [&] {
+            return atspi_accessible_get_text_iface(object);
+        }));
         if (text) {
-            const gint count = atspi_text_get_character_count(text.p, &error);
+            const gint count = peers_.ask(object, &error, [&] {
+                return atspi_text_get_character_count(text.p, &error);
+            });
             if (failed(error))
                 return {};
-            QString value = takeText(atspi_text_get_text(text.p, 0, count, &error));
+            QString value = takeText(peers_.ask(object, &error, [&] {
+                return atspi_text_get_text(text.p, 0, count, &error);
+            }));
             if (failed(error))
                 return {};
             return value;
         }
-        Owned<AtspiValue> number(atspi_accessible_get_value_iface(object));
+        Owned<AtspiValue> number(peers_.ask(object, [&] {
+            return atspi_accessible_get_value_iface(object);
+        }));
         if (number) {
-            const gdouble value = atspi_value_get_current_value(number.p, &error);
+            const gdouble value = peers_.ask(object, &error, [&] {
+                return atspi_value_get_current_value(number.p, &error);
+            });
             if (failed(error))
                 return {};
             return double(value);
@@ -360,7 +512,9 @@ CFValue AtspiBackend::attributeValue(const AccessibleRef &element, const QString
         return {};
     }
     if (name == AccessibilityMBS::kAXRoleDescriptionAttribute) {
-        QString role = takeText(atspi_accessible_get_localized_role_name(object, &error));
+        QString role = takeText(peers_.ask(object, &error, [&] {
+            return atspi_accessible_get_localized_role_name(object, &error);
+        }));
         if (failed(error))
             return {};
         return role;
@@ -371,15 +525,19 @@ CFValue AtspiBackend::attributeValue(const AccessibleRef &element, const QString
 AtspiAccessible *AtspiBackend::findFocused(AtspiAccessible *window)
 {
     GError *error = nullptr;
-    Owned<AtspiCollection> collection(atspi_accessible_get_collection_iface(window));
+    Owned<AtspiCollection> collection(peers_.ask(window, [&] {
+        return atspi_accessible_get_collection_iface(window);
+    }));
     if (collection) {
         Owned<AtspiStateSet> states(atspi_state_set_new(nullptr));
         atspi_state_set_add(states.p, ATSPI_STATE_FOCUSED);
         Owned<AtspiMatchRule> rule(atspi_match_rule_new(states.p, ATSPI_Collection_MATCH_ALL,
             nullptr, ATSPI_Collection_MATCH_NONE, nullptr, ATSPI_Collection_MATCH_NONE, nullptr,
             ATSPI_Collection_MATCH_NONE, FALSE));
-        GArray *matches = atspi_collection_get_matches(
-            collection.p, rule.p, ATSPI_Collection_SORT_ORDER_CANONICAL, 1, TRUE, &error);
+        GArray *matches = peers_.ask(window, &error, [&] {
+            return atspi_collection_get_matches(
+                collection.p, rule.p, ATSPI_Collection_SORT_ORDER_CANONICAL, 1, TRUE, &error);
+        });
         if (!failed(error) && matches) {
             AtspiAccessible *found = nullptr;
             for (guint i = 0; i < matches->len; ++i) {
@@ -404,14 +562,18 @@ AtspiAccessible *AtspiBackend::findFocused(AtspiAccessible *window)
         pending.pop_back();
         if (!found && searched < MostNodesSearched) {
             ++searched;
-            if (hasState(node, ATSPI_STATE_FOCUSED)) {
+            if (hasState(peers_, node, ATSPI_STATE_FOCUSED)) {
                 found = node;
                 continue;
             }
-            const gint children = atspi_accessible_get_child_count(node, &error);
+            const gint children = peers_.ask(node, &error, [&] {
+                return atspi_accessible_get_child_count(node, &error);
+            });
             if (!failed(error))
                 for (gint i = children - 1; i >= 0; --i) {
-                    AtspiAccessible *child = atspi_accessible_get_child_at_index(node, i, &error);
+                    AtspiAccessible *child = peers_.ask(node, &error, [&] {
+                        return atspi_accessible_get_child_at_index(node, i, &error);
+                    });
                     if (!failed(error) && child)
                         pending.push_back(child);
                 }
@@ -430,7 +592,7 @@ std::optional<bool> AtspiBackend::focusedIsPasswordField()
         if (!active)
             return false;
         AtspiAccessible *focused = findFocused(window);
-        answer = focused && isPasswordText(focused);
+        answer = focused && isPasswordText(peers_, focused);
         if (focused)
             g_object_unref(focused);
         return true;
@@ -448,8 +610,8 @@ std::optional<QRect> AtspiBackend::focusedCaretRect()
             return false;
         Owned<AtspiAccessible> focused(findFocused(window));
         // A password field's caret would tell how long the password is.
-        if (focused && !isPasswordText(focused.p))
-            caret = caretOf(focused.p);
+        if (focused && !isPasswordText(peers_, focused.p))
+            caret = caretOf(peers_, focused.p);
         return true;
     });
     return caret;
@@ -465,18 +627,25 @@ std::optional<QString> AtspiBackend::focusedTextBeforeCaret(int count)
             return false;
         Owned<AtspiAccessible> focused(findFocused(window));
         // What a password field holds is never read.
-        if (!focused || isPasswordText(focused.p))
+        if (!focused || isPasswordText(peers_, focused.p))
             return true;
-        Owned<AtspiText> text(atspi_accessible_get_text_iface(focused.p));
+        AtspiAccessible *object = focused.p;
+        Owned<AtspiText> text(peers_.ask(object, [&] {
+            return atspi_accessible_get_text_iface(object);
+        }));
         if (!text)
             return true;
         GError *error = nullptr;
-        const gint caret = atspi_text_get_caret_offset(text.p, &error);
+        const gint caret = peers_.ask(object, &error, [&] {
+            return atspi_text_get_caret_offset(text.p, &error);
+        });
         if (failed(error) || caret < 0)
             return true;
         // Offsets count characters; a surrogate pair may make the answer longer than count.
         const gint start = std::max(0, caret - count);
-        QString got = takeText(atspi_text_get_text(text.p, start, caret, &error));
+        QString got = takeText(peers_.ask(object, &error, [&] {
+            return atspi_text_get_text(text.p, start, caret, &error);
+        }));
         if (!failed(error))
             before = std::move(got);
         return true;

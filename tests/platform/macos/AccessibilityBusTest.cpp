@@ -1,10 +1,14 @@
 // The AT-SPI backend against a real accessibility bus: a private X server, session bus and
-// accessibility bus, and another application with a button and a focused password field.
-// Skipped where those programs are missing. libatspi keeps the first bus it joins for the
+// accessibility bus, and another application with a button and a focused password or text
+// field, which may also be stopped or made to hang. Skipped where those programs are missing. libatspi keeps the first bus it joins for the
 // whole process and cannot join another, so the case runs in a process of its own: this
 // program again, running that case alone. It holds however often and in whatever order the
 // cases of one process run.
+#include "platform/framework/Process.h"
+#include "platform/framework/SystemLog.h"
+#include "platform/macos/AccessibilityAtspiModule.h"
 #include "platform/macos/AccessibilityMBS.h"
+#include "support/CapturingSink.h"
 #include "support/Fixture.h"
 #include "support/Isolation.h"
 #include "support/PrivateBus.h"
@@ -16,6 +20,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 #include <map>
@@ -66,10 +71,19 @@ public:
             all += process_.readAllStandardOutput();
         return all;
     }
+    void write(const QByteArray &line)
+    {
+        process_.write(line);
+        process_.waitForBytesWritten(5000);
+    }
+    qint64 pid() const { return process_.processId(); }
     ~Helper()
     {
-        if (process_.processId() > 0)
+        if (process_.processId() > 0) {
             ::kill(-pid_t(process_.processId()), SIGTERM);
+            // A stopped process acts on the signal only once it goes on.
+            ::kill(-pid_t(process_.processId()), SIGCONT);
+        }
         process_.waitForFinished(5000);
     }
 
@@ -148,47 +162,101 @@ protected:
 
 testsupport::PrivateBus *AccessibilityBusTest::bus_ = nullptr;
 
+// A private X server and accessibility bus on the suite's session bus, the client showing on
+// them, and this process pointed at them while it lives. start leaves skipReason set where the
+// programs are missing.
+class Desk
+{
+public:
+    void start(testsupport::PrivateBus *bus, const QStringList &clientArguments,
+        const QByteArray &clientSays)
+    {
+        const QString launcher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
+        if (!QFile::exists(launcher) || !bus) {
+            skipReason = "no accessibility bus programs";
+            return;
+        }
+        if (!x_.start()) {
+            skipReason = "no Xvfb";
+            return;
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), x_.display());
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+        const QByteArray address = bus->address().toUtf8();
+        ASSERT_FALSE(address.isEmpty());
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address));
+        ASSERT_TRUE(accessibilityBus_.start(
+            launcher, { QStringLiteral("--launch-immediately") }, environment));
+        ASSERT_TRUE(launcherAnswers(QString::fromUtf8(address)))
+            << "the accessibility bus launcher took no name on the private bus";
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        ASSERT_TRUE(
+            client.start(QStringLiteral(LECTAVO_PASSWORD_CLIENT), clientArguments, environment));
+        clientLines = client.readUntil(clientSays, 15000).split('\n');
+
+        change_.set("DISPLAY", x_.display().toUtf8());
+        change_.set("DBUS_SESSION_BUS_ADDRESS", address);
+        change_.set("WAYLAND_DISPLAY", QByteArray());
+        change_.set("AT_SPI_BUS_ADDRESS", QByteArray());
+    }
+    // The words of the client's line that starts with word and has count words.
+    QList<QByteArray> clientLine(const QByteArray &word, int count) const
+    {
+        for (const QByteArray &line : clientLines) {
+            const QList<QByteArray> parts = line.trimmed().split(' ');
+            if (parts.size() == count && parts[0] == word)
+                return parts;
+        }
+        return {};
+    }
+
+    const char *skipReason = nullptr;
+    Helper client;
+    QList<QByteArray> clientLines;
+
+private:
+    testsupport::XServer x_;
+    Helper accessibilityBus_;
+    EnvironmentChange change_;
+};
+
+// The system log of this process while it lives.
+class CapturedLog : public testsupport::CapturingSink
+{
+public:
+    CapturedLog()
+        : previous_(fw::setLogSink(this))
+    { }
+    ~CapturedLog() override { fw::setLogSink(previous_); }
+    qsizetype count(const QString &line) const { return lines().count(line); }
+    qsizetype countContaining(const QString &part) const
+    {
+        const QStringList all = lines();
+        return std::count_if(all.begin(), all.end(), [&](const QString &line) {
+            return line.contains(part);
+        });
+    }
+
+private:
+    fw::LogSink *previous_;
+};
+
 TEST_F(AccessibilityBusTest, AnotherApplicationsButtonAndPasswordFieldAnswerOverARealBus)
 {
     if (!runsInOwnProcess())
         return;
-    const QString launcher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
-    if (!QFile::exists(launcher) || !bus_)
-        GTEST_SKIP() << "no accessibility bus programs";
-    testsupport::XServer x;
-    if (!x.start())
-        GTEST_SKIP() << "no Xvfb";
+    Desk desk;
+    ASSERT_NO_FATAL_FAILURE(desk.start(bus_, {}, "password"));
+    if (desk.skipReason)
+        GTEST_SKIP() << desk.skipReason;
+    const QList<QByteArray> buttonLine = desk.clientLine("button", 3);
+    const QList<QByteArray> passwordLine = desk.clientLine("password", 3);
+    ASSERT_FALSE(buttonLine.isEmpty()) << desk.clientLines.join('|').toStdString();
+    ASSERT_FALSE(passwordLine.isEmpty()) << desk.clientLines.join('|').toStdString();
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), x.display());
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
-    const QByteArray address = bus_->address().toUtf8();
-    ASSERT_FALSE(address.isEmpty());
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address));
-    Helper accessibilityBus;
-    ASSERT_TRUE(
-        accessibilityBus.start(launcher, { QStringLiteral("--launch-immediately") }, environment));
-    ASSERT_TRUE(launcherAnswers(QString::fromUtf8(address)))
-        << "the accessibility bus launcher took no name on the private bus";
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    Helper client;
-    ASSERT_TRUE(client.start(QStringLiteral(LECTAVO_PASSWORD_CLIENT), {}, environment));
-    const QList<QByteArray> lines = client.readUntil("password", 15000).split('\n');
-    std::map<QByteArray, std::pair<float, float>> centres;
-    for (const QByteArray &line : lines) {
-        const QList<QByteArray> parts = line.trimmed().split(' ');
-        if (parts.size() == 3)
-            centres[parts[0]] = { parts[1].toFloat(), parts[2].toFloat() };
-    }
-    ASSERT_EQ(centres.size(), 2u) << lines.join('|').toStdString();
-
-    EnvironmentChange change;
-    change.set("DISPLAY", x.display().toUtf8());
-    change.set("DBUS_SESSION_BUS_ADDRESS", address);
-    change.set("WAYLAND_DISPLAY", QByteArray());
-    change.set("AT_SPI_BUS_ADDRESS", QByteArray());
     const auto backend = macos::makeAtspiAccessibilityBackend();
     const auto title = [&](const macos::AccessibleRef &element) {
         const macos::CFValue v
@@ -198,7 +266,7 @@ TEST_F(AccessibilityBusTest, AnotherApplicationsButtonAndPasswordFieldAnswerOver
     // The client registers with the bus a moment after it shows.
     macos::AccessibleRef button;
     testsupport::pumpUntil([&] {
-        button = backend->elementAtPosition(centres["button"].first, centres["button"].second);
+        button = backend->elementAtPosition(buttonLine[1].toFloat(), buttonLine[2].toFloat());
         return button && title(button) == QLatin1String("Save document");
     });
     ASSERT_TRUE(button);
@@ -209,7 +277,7 @@ TEST_F(AccessibilityBusTest, AnotherApplicationsButtonAndPasswordFieldAnswerOver
     EXPECT_EQ(std::get<QString>(role), QStringLiteral("push button"));
 
     const auto field
-        = backend->elementAtPosition(centres["password"].first, centres["password"].second);
+        = backend->elementAtPosition(passwordLine[1].toFloat(), passwordLine[2].toFloat());
     ASSERT_TRUE(field);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(
         backend->attributeValue(field, AccessibilityMBS::kAXValueAttribute)))
@@ -222,45 +290,16 @@ TEST_F(AccessibilityBusTest, TheCaretOfAnotherApplicationsFocusedTextIsToldOverA
 {
     if (!runsInOwnProcess())
         return;
-    const QString launcher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
-    if (!QFile::exists(launcher) || !bus_)
-        GTEST_SKIP() << "no accessibility bus programs";
-    testsupport::XServer x;
-    if (!x.start())
-        GTEST_SKIP() << "no Xvfb";
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), x.display());
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
-    const QByteArray address = bus_->address().toUtf8();
-    ASSERT_FALSE(address.isEmpty());
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address));
-    Helper accessibilityBus;
-    ASSERT_TRUE(
-        accessibilityBus.start(launcher, { QStringLiteral("--launch-immediately") }, environment));
-    ASSERT_TRUE(launcherAnswers(QString::fromUtf8(address)))
-        << "the accessibility bus launcher took no name on the private bus";
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    Helper client;
-    ASSERT_TRUE(client.start(
-        QStringLiteral(LECTAVO_PASSWORD_CLIENT), { QStringLiteral("--text") }, environment));
-    const QList<QByteArray> lines = client.readUntil("caret", 15000).split('\n');
-    QList<QByteArray> caretLine;
-    for (const QByteArray &line : lines) {
-        if (line.startsWith("caret "))
-            caretLine = line.trimmed().split(' ');
-    }
-    ASSERT_EQ(caretLine.size(), 4) << lines.join('|').toStdString();
+    Desk desk;
+    ASSERT_NO_FATAL_FAILURE(desk.start(bus_, { QStringLiteral("--text") }, "caret"));
+    if (desk.skipReason)
+        GTEST_SKIP() << desk.skipReason;
+    const QList<QByteArray> caretLine = desk.clientLine("caret", 4);
+    ASSERT_EQ(caretLine.size(), 4) << desk.clientLines.join('|').toStdString();
     const int x0 = caretLine[1].toInt();
     const int top = caretLine[2].toInt();
     const int bottom = caretLine[3].toInt();
 
-    EnvironmentChange change;
-    change.set("DISPLAY", x.display().toUtf8());
-    change.set("DBUS_SESSION_BUS_ADDRESS", address);
-    change.set("WAYLAND_DISPLAY", QByteArray());
-    change.set("AT_SPI_BUS_ADDRESS", QByteArray());
     const auto backend = macos::makeAtspiAccessibilityBackend();
     // The client registers with the bus a moment after it shows.
     std::optional<QRect> caret;
@@ -277,6 +316,100 @@ TEST_F(AccessibilityBusTest, TheCaretOfAnotherApplicationsFocusedTextIsToldOverA
     EXPECT_NEAR(caret->y(), top, 6);
     EXPECT_NEAR(caret->y() + caret->height(), bottom, 6);
     EXPECT_GT(caret->height(), 4);
+}
+
+// A stopped application would let every call run out its bound, one after another. It is not
+// asked at all: every question answers nothing at once, with one line for the stop and none
+// for a call that waited; once it goes on, it answers as before.
+TEST_F(AccessibilityBusTest, AStoppedApplicationIsNotAskedAndAnswersAgainWhenItGoesOn)
+{
+    if (!runsInOwnProcess())
+        return;
+    Desk desk;
+    ASSERT_NO_FATAL_FAILURE(desk.start(bus_, { QStringLiteral("--text") }, "caret"));
+    if (desk.skipReason)
+        GTEST_SKIP() << desk.skipReason;
+    const qint64 pid = desk.client.pid();
+    const auto backend = macos::makeAtspiAccessibilityBackend();
+    std::optional<QRect> caret;
+    testsupport::pumpUntil([&] {
+        caret = backend->focusedCaretRect();
+        return caret.has_value();
+    });
+    ASSERT_TRUE(caret);
+    ASSERT_EQ(backend->focusedTextBeforeCaret(5), std::optional(QStringLiteral("Hello")));
+
+    CapturedLog log;
+    const QString stopped = macos::atspimodule::stoppedLine(pid);
+    const QString waited = QStringLiteral("process %1 did not answer").arg(pid);
+    for (int stop = 1; stop <= 2; ++stop) {
+        SCOPED_TRACE(stop);
+        ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            return fw::Process::Stopped(pid);
+        }));
+        EXPECT_FALSE(backend->focusedCaretRect());
+        EXPECT_FALSE(backend->focusedTextBeforeCaret(5));
+        EXPECT_FALSE(backend->focusedIsPasswordField());
+        EXPECT_FALSE(backend->elementAtPosition(float(caret->x()), float(caret->center().y())));
+        EXPECT_EQ(log.count(stopped), stop) << log.lines().join('\n').toStdString();
+        EXPECT_EQ(log.countContaining(waited), 0) << log.lines().join('\n').toStdString();
+
+        ASSERT_EQ(::kill(pid_t(pid), SIGCONT), 0);
+        std::optional<QRect> again;
+        testsupport::pumpUntil([&] {
+            again = backend->focusedCaretRect();
+            return again.has_value();
+        });
+        EXPECT_EQ(again, caret);
+        EXPECT_EQ(backend->focusedTextBeforeCaret(5), std::optional(QStringLiteral("Hello")));
+    }
+}
+
+// An application that lets a call run out its bound (here its window's thread is held, so it
+// is not stopped) is not asked again for a while: the several questions one press of the
+// program asks wait for it once, not once each. It is asked again later, so it is not lost when
+// it answers again.
+TEST_F(AccessibilityBusTest, AnApplicationThatLetsACallRunOutIsWaitedForOnceByTheQuestionsOfAPress)
+{
+    if (!runsInOwnProcess())
+        return;
+    Desk desk;
+    ASSERT_NO_FATAL_FAILURE(desk.start(bus_, { QStringLiteral("--text") }, "caret"));
+    if (desk.skipReason)
+        GTEST_SKIP() << desk.skipReason;
+    const qint64 pid = desk.client.pid();
+    const auto backend = macos::makeAtspiAccessibilityBackend();
+    std::optional<QRect> caret;
+    testsupport::pumpUntil([&] {
+        caret = backend->focusedCaretRect();
+        return caret.has_value();
+    });
+    ASSERT_TRUE(caret);
+
+    CapturedLog log;
+    desk.client.write("hang\n");
+    ASSERT_TRUE(desk.client.readUntil("hanging", 15000).contains("hanging"));
+    ASSERT_FALSE(fw::Process::Stopped(pid));
+    const QString waited = QStringLiteral("process %1 did not answer").arg(pid);
+    // What a press asks: whether the focus is a password, where the caret is, the word before
+    // it. Each walks the client's windows afresh.
+    EXPECT_FALSE(backend->focusedIsPasswordField());
+    EXPECT_FALSE(backend->focusedCaretRect());
+    EXPECT_FALSE(backend->focusedTextBeforeCaret(5));
+    EXPECT_FALSE(backend->elementAtPosition(float(caret->x()), float(caret->center().y())));
+    EXPECT_EQ(log.countContaining(waited), 1) << log.lines().join('\n').toStdString();
+
+    desk.client.write("go\n");
+    ASSERT_TRUE(desk.client.readUntil("going", 15000).contains("going"));
+    std::optional<QRect> again;
+    testsupport::pumpUntil([&] {
+        again = backend->focusedCaretRect();
+        return again.has_value();
+    });
+    EXPECT_EQ(again, caret);
+    EXPECT_EQ(backend->focusedTextBeforeCaret(5), std::optional(QStringLiteral("Hello")));
+    EXPECT_EQ(log.count(macos::atspimodule::stoppedLine(pid)), 0);
 }
 
 }  // namespace
