@@ -20,6 +20,7 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <mutex>
@@ -49,6 +50,7 @@ struct OfficeApplications::Answer
     bool presentation = false;
     QString refusal;  // why no connection was made
     bool held = false;  // the office process is stopped: not connected to now
+    qint64 heldPid = 0;  // that process
 };
 
 // The office side of one connection: made, used and let go on its thread only, but for the
@@ -89,11 +91,22 @@ void OfficeApplications::Link::lookUp(quint64 generation, quint64 request)
             std::lock_guard lock(mutex);
             abort = nullptr;
         }
-        officePid = officePipeListener(pipeName);
+        const qint64 listener = officePipeListener(pipeName);
+        officePid = std::max<qint64>(listener, 0);
+        if (listener < 0) {
+            // Its queue is full of connections it has not taken (it is stopped or hung): a
+            // connection would wait for it.
+            found.refusal
+                = QStringLiteral("the office on %1 takes no connection now").arg(pipeName);
+            std::lock_guard lock(mutex);
+            answer = found;
+            return;
+        }
         if (officeHeld()) {
             // A connection would wait for it to go on: not tried until it does.
             found.refusal = QStringLiteral("the office on %1 is stopped").arg(pipeName);
             found.held = true;
+            found.heldPid = officePid.load();
             std::lock_guard lock(mutex);
             answer = found;
             return;
@@ -226,8 +239,11 @@ OfficeApplications &OfficeApplications::shared()
 
 bool OfficeApplications::endBeforeExit(std::chrono::milliseconds bound)
 {
-    if (sharedApplications)
-        sharedApplications->stop();
+    if (sharedApplications) {
+        if (sharedApplications->timer_)
+            sharedApplications->timer_->stop();
+        sharedApplications->endConnection(true);
+    }
     return OfficeThread::waitAllEnded(bound);
 }
 
@@ -323,7 +339,7 @@ void OfficeApplications::setRegistered(bool word, bool powerPoint)
         onWordChanged(after);
 }
 
-void OfficeApplications::endConnection()
+void OfficeApplications::endConnection(bool atExit)
 {
     setRegistered(false, false);
     powerPoint_.reset();
@@ -333,7 +349,7 @@ void OfficeApplications::endConnection()
         powerPointProxy_->abandon();
     word_.reset();
     powerPointProxy_.reset();
-    if (thread_ && !thread_->idle()) {
+    if (thread_ && (atExit || !thread_->idle())) {
         // Ending the bridge ends a call that waits for the office, so the thread can end.
         std::function<void()> abort;
         {
@@ -402,6 +418,15 @@ void OfficeApplications::refreshConnection(bool wait)
         if (!link_->officeHeld())
             lookUp(false);
         return;
+    }
+    if (!thread_ && heldOffice_) {
+        // Not looked at again while it stays stopped: each look connects to its socket, and
+        // the connections it does not take fill its queue until a look waits on it.
+        if (fw::Process::Stopped(heldOffice_)) {
+            lookUpsAnswered_ = ++lookUpsAsked_;
+            return;
+        }
+        heldOffice_ = 0;
     }
     if (!thread_) {
         const QString socket = officePipeSocketPath(pipeName_);
@@ -526,6 +551,7 @@ void OfficeApplications::apply(const Answer &answer)
         // menu after it) listens on no pipe of the program's yet. A stopped one listens still.
         if (!answer.held)
             askRunningOfficeToListen();
+        heldOffice_ = answer.held ? answer.heldPid : 0;
         // The next look starts anew, with the socket: an office that has quit is no news.
         endConnection();
         return;

@@ -109,7 +109,10 @@ private:
     bool unreachable() const;
     // The office does not answer now: its applications go until it answers a look-up.
     void notAnswering();
-    void endConnection();
+    // Ends the connection; its bridge is ended at once too when a call still runs on it, or
+    // always when `atExit` (then no office call is made while the thread lets go: a stopped
+    // office would hold the release of its objects).
+    void endConnection(bool atExit = false);
     void setRegistered(bool word, bool powerPoint);
     void askRunningOfficeToListen();
 
@@ -133,6 +136,7 @@ private:
     QString lastRefusal_;
     bool toldNotAnswering_ = false;
     qint64 askedOffice_ = 0;  // the office process last asked to listen
+    qint64 heldOffice_ = 0;  // the office process found stopped before any connection
 };
 
 }  // namespace office

@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cerrno>
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/connection/Connector.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
@@ -272,6 +273,8 @@ qint64 officePipeListener(const QString &pipeName)
         socklen_t size = sizeof peer;
         if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid())
             pid = peer.pid;
+    } else if (errno == EAGAIN) {
+        pid = -1;
     }
     ::close(fd);
     return pid;

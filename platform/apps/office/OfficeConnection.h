@@ -54,7 +54,8 @@ QString officePipeSocketPath(const QString &pipeName);
 QString unsafePipeReason(const QString &path);
 
 // The process listening on the pipe's socket, as the kernel names it (0 when none listens or
-// the socket is not a safe one of the user's): the office a connection on it reaches.
+// the socket is not a safe one of the user's): the office a connection on it reaches. -1 when
+// its queue of connections not yet taken is full: a connection now would wait for it.
 qint64 officePipeListener(const QString &pipeName);
 
 class OfficeSession;

@@ -8,10 +8,12 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -185,7 +187,25 @@ TEST_F(OfficeConnectionTest, TheProcessListeningOnThePipeIsKnown)
     QFile::remove(socket);
     makeSocket(socket, 0755, true);
     EXPECT_EQ(office::officePipeListener(name), qint64(::getpid()));
-    ASSERT_EQ(::chmod(QFile::encodeName(socket).constData(), 0777), 0);
+    // A listener that takes none of its connections (a stopped office): once its queue is
+    // full, a connection would wait for it, and the look says so instead of waiting.
+    const QByteArray path = QFile::encodeName(socket);
+    std::vector<int> queued;
+    for (int i = 0; i < 64; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::copy(path.begin(), path.end(), address.sun_path);
+        const bool taken
+            = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+        queued.push_back(fd);
+        if (!taken)
+            break;
+    }
+    EXPECT_EQ(office::officePipeListener(name), -1) << "a listener whose queue is full";
+    for (const int fd : queued)
+        ::close(fd);
+    ASSERT_EQ(::chmod(path.constData(), 0777), 0);
     EXPECT_EQ(office::officePipeListener(name), 0) << "a socket others can write to";
     QFile::remove(socket);
 }

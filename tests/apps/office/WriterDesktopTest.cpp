@@ -5,6 +5,7 @@
 #include "WindowedOffice.h"
 #include "bridges/HandlerLibraries.h"
 #include "platform/apps/office/OfficeApplications.h"
+#include "platform/apps/office/OfficeConnection.h"
 #include "platform/apps/office/OfficeListening.h"
 #include "platform/apps/office/OfficeSession.h"
 #include "platform/apps/office/OfficeThread.h"
@@ -304,6 +305,12 @@ TEST_F(WriterDesktopTest, AStoppedOfficeCostsAFailedCallAndIsReachedAgainWhenItG
         starting.frontWindow = applications.frontWindow;
         starting.start();
         EXPECT_FALSE(starting.wordRegistered());
+        // Looked at again and again while it stays stopped: each look at an office not yet
+        // connected to costs a connection it does not take, and a full queue would make the
+        // next connection wait for it.
+        for (int i = 0; i < 12; ++i)
+            starting.refresh();
+        EXPECT_GT(office::officePipeListener(pipe), 0) << "the looks filled the office's queue";
         const quint64 before = ticks;
         EXPECT_TRUE(testsupport::pumpEventsUntil(
             [&] {
