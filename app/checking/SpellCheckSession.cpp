@@ -181,7 +181,7 @@ void recordCorrection(const QString &word, const QString &newWord, CheckItemType
 bool reportsAFault(const QString &message)
 {
     for (const QString &fault : QStringList { App::strErrorNoTextSelected(),
-             App::strErrorNoTextFound(), App::strCorrectedTextNotPasted(),
+             App::strErrorNoTextFound(), App::strCorrectedTextNotPasted(), App::strWordNotChanged(),
              App::strSpellingNotChecked(), NeridaMod::strNRGrammarCheckFailed() })
         if (message == fault)
             return true;
@@ -351,7 +351,11 @@ void LoadCheckAllError(std::int64_t number)
         std::int64_t i = number;
         for (; i <= lastIndex(); ++i) {
             const QString entry = checkAnywhereTextArray.at(qsizetype(i));
-            w = facets::textHelpers(m).RemovePunctuation(entry, false);
+            // A word the dictionary knows with its dots ("t.ex.") is checked as written;
+            // without them it would be another word ("tex") or none.
+            w = facets::checkCommands(m).WordWithItsDots(entry);
+            if (w.isEmpty())
+                w = facets::textHelpers(m).RemovePunctuation(entry, false);
             currentCheckItem = std::make_shared<CheckItem>();
             // A pair found at an earlier turn is no pair here.
             wordAndNextIsCompWord = false;
@@ -727,9 +731,16 @@ void ChangeWord(const QString &word, const QString &newWord, CheckItemTypes type
             return;
         }
         const CopiedChange change = changeCopiedText(checkAnywhereTextIndex, word, newWord, type);
-        // Only a change that was made counts in the report.
+        // Only a change that was made counts in the report. One that could not be made (the
+        // word is not in its place of the text as written) is told, or the text would come
+        // back unchanged without a word; the walk then goes on as after a change.
         if (change != CopiedChange::None)
             recordCorrection(word, newWord, type);
+        else if (type != CheckItemTypes::Meaning) {
+            GlobalMod::DebugPrint(
+                QStringLiteral("SpellingMod.ChangeWord: not in the text: ") + word);
+            PopupMessage(App::strWordNotChanged(), QString(), false, true);
+        }
         if (change == CopiedChange::Removed)
             --checkAnywhereTextIndex;  // the next word now stands where the deleted one stood
         MoveToNextError(false);
