@@ -296,7 +296,7 @@ void BM_HugeSelectionChecked(benchmark::State &state)
             tick.stop();
             ticks.push_back(Clock::now());
             peak.push_back(statusMb("VmHWM:"));
-            if (told != NeridaMod::strNRSelectionTooLongToCheck()) {
+            if (told != App::strSelectionTooLongToCheck()) {
                 state.SkipWithError("the check did not say the selection is too long");
                 break;
             }

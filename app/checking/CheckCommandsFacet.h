@@ -81,6 +81,10 @@ public:
     // WordSpellingVerdict is Correct. An unknown verdict is no correct word: the whole-text
     // check must not report "No mistakes found!" when it could not check.
     bool IsWordCorrectlySpelled(const QString &word);
+    // The word of a piece of copied text ("t.ex.,", "(bl.a.") with its dots, where the profile's
+    // dictionary knows it so ("t.ex.", "bl.a.", "osv."); empty for any other piece, whose word
+    // is checked without its punctuation. Empty when the checker cannot tell.
+    QString WordWithItsDots(const QString &entry);
     // The system checker's suggestion list is exactly "@correct@": false when the checker
     // cannot tell, so prediction never learns a word it could not check.
     bool IsCorrectlySpelled(const QString &word);

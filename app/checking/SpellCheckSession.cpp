@@ -180,10 +180,10 @@ void recordCorrection(const QString &word, const QString &newWord, CheckItemType
 // that came to its end.
 bool reportsAFault(const QString &message)
 {
-    for (const QString &fault :
-        QStringList { App::strErrorNoTextSelected(), App::strErrorNoTextFound(),
-            NeridaMod::strNRSelectionTooLongToCheck(), App::strCorrectedTextNotPasted(),
-            App::strSpellingNotChecked(), NeridaMod::strNRGrammarCheckFailed() })
+    for (const QString &fault : QStringList { App::strErrorNoTextSelected(),
+             App::strErrorNoTextFound(), App::strSelectionTooLongToCheck(),
+             App::strCorrectedTextNotPasted(), App::strWordNotChanged(),
+             App::strSpellingNotChecked(), NeridaMod::strNRGrammarCheckFailed() })
         if (message == fault)
             return true;
     return false;
@@ -318,7 +318,7 @@ void CheckAll()
             // Walked word by word and pasted back whole, it would hold the program for long
             // and a copy of it many times over: the user is told to check a part of it.
             GlobalMod::DebugPrint(QStringLiteral("the selection is too long to check, exit"));
-            PopupMessage(NeridaMod::strNRSelectionTooLongToCheck(), QString(), false, false);
+            PopupMessage(App::strSelectionTooLongToCheck(), QString(), false, false);
             StopCheck(false);
             return;
         }
@@ -360,7 +360,11 @@ void LoadCheckAllError(std::int64_t number)
         std::int64_t i = number;
         for (; i <= lastIndex(); ++i) {
             const QString entry = checkAnywhereTextArray.at(qsizetype(i));
-            w = facets::textHelpers(m).RemovePunctuation(entry, false);
+            // A word the dictionary knows with its dots ("t.ex.") is checked as written;
+            // without them it would be another word ("tex") or none.
+            w = facets::checkCommands(m).WordWithItsDots(entry);
+            if (w.isEmpty())
+                w = facets::textHelpers(m).RemovePunctuation(entry, false);
             currentCheckItem = std::make_shared<CheckItem>();
             // A pair found at an earlier turn is no pair here.
             wordAndNextIsCompWord = false;
@@ -736,9 +740,16 @@ void ChangeWord(const QString &word, const QString &newWord, CheckItemTypes type
             return;
         }
         const CopiedChange change = changeCopiedText(checkAnywhereTextIndex, word, newWord, type);
-        // Only a change that was made counts in the report.
+        // Only a change that was made counts in the report. One that could not be made (the
+        // word is not in its place of the text as written) is told, or the text would come
+        // back unchanged without a word; the walk then goes on as after a change.
         if (change != CopiedChange::None)
             recordCorrection(word, newWord, type);
+        else if (type != CheckItemTypes::Meaning) {
+            GlobalMod::DebugPrint(
+                QStringLiteral("SpellingMod.ChangeWord: not in the text: ") + word);
+            PopupMessage(App::strWordNotChanged(), QString(), false, true);
+        }
         if (change == CopiedChange::Removed)
             --checkAnywhereTextIndex;  // the next word now stands where the deleted one stood
         MoveToNextError(false);

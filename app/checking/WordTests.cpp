@@ -85,6 +85,33 @@ bool CheckCommandsFacet::IsWordCorrectlySpelled(const QString &word)
     return WordSpellingVerdict(word) == SpellingVerdict::Correct;
 }
 
+QString CheckCommandsFacet::WordWithItsDots(const QString &entry)
+{
+    return fw::guard(
+        "frmMain.WordWithItsDots",
+        [&]() -> QString {
+            const auto inWord = [](QChar c) {
+                return c.isLetter() || c.isMark() || c.isDigit();
+            };
+            qsizetype from = 0;
+            qsizetype to = entry.size();
+            while (from < to && !inWord(entry[from]))
+                ++from;
+            while (to > from && !inWord(entry[to - 1]) && entry[to - 1] != u'.')
+                --to;
+            const QString word = entry.mid(from, to - from);
+            if (!word.contains(u'.'))
+                return {};
+            SpellingMod::SetupSpeller(false);
+            if (!SpellingMod::spellChecker
+                || !SpellingMod::spellChecker->isKnownWithDots(
+                    word, SpellingMod::GetDictionaryLanguage()))
+                return {};
+            return word;
+        },
+        QString());
+}
+
 bool CheckCommandsFacet::IsCorrectlySpelled(const QString &word)
 {
     return fw::guard(

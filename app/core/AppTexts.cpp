@@ -8,7 +8,9 @@
 #include "partner/NeridaModTexts.h"
 #include "platform/framework/Localization.h"
 #include "platform/framework/Text.h"
+#include "scanning/MathsMod.h"
 #include "scanning/OcravoMod.h"
+#include "voices/VoiceTexts.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -94,6 +96,10 @@ const std::vector<TextConstant> &allConstants()
         list.insert(list.end(), partner.begin(), partner.end());
         const auto scanning = OcravoMod::textConstants();
         list.insert(list.end(), scanning.begin(), scanning.end());
+        const auto maths = MathsMod::textConstants();
+        list.insert(list.end(), maths.begin(), maths.end());
+        const auto voiceWindows = voices::textConstants();
+        list.insert(list.end(), voiceWindows.begin(), voiceWindows.end());
         return list;
     }();
     return all;

@@ -32,8 +32,8 @@ struct TranslationTable
     std::span<const Translation> entries;
 };
 
-// Every text constant of the program: App's, then GlobalMod's, then NeridaMod's, each in its
-// list's order.
+// Every text constant of the program: App's, then GlobalMod's, NeridaMod's, OcravoMod's,
+// MathsMod's and the voice windows', each in its list's order.
 const std::vector<TextConstant> &allConstants();
 // App's alone.
 std::span<const TextConstant> appConstants();

@@ -49,7 +49,9 @@ constexpr Row readingRows[] = {
     { "mnuAbout", &GlobalMod::strAbout, nullptr, "Cmd+B", true, true, true },
     { "mnuWritingTemplates", &NeridaMod::strNRWritingTemplates, nullptr, "", true, true, true },
     { "mnuStartupWizard", &NeridaMod::strNRStartupWizard, nullptr, "", true, true, true },
-    { "mnuUpdates", &GlobalMod::strCheckForUpdates, nullptr, "", true, true, true },
+    // Hidden: on Linux the program is updated with the system's packages, by the system's own
+    // software updates, so a command of its own to look for updates would have nothing to do.
+    { "mnuUpdates", &GlobalMod::strCheckForUpdates, nullptr, "", false, true, true },
     { "mnuPreferences", &GlobalMod::strSettings, nullptr, "Cmd+,", true, true, true },
     { "VoicesSeparator1", nullptr, "-", "", true, true, true },
     { "mnuManageOnlineVoices", &App::strManageOnlineVoices, nullptr, "", true, true, true },

@@ -7,6 +7,7 @@
 #include "bridges/PagesReadingCursorFacet.h"
 #include "bridges/WordBridgeFacet.h"
 #include "checking/SpellingMod.h"
+#include "core/App.h"
 #include "core/GlobalMod.h"
 #include "input/InputFacet.h"
 #include "mainwindow/LayoutHighlight.h"
@@ -231,9 +232,12 @@ void ReadingFacet::Play()
                         break;
                     default:
                         // Without a highlight nothing is fetched from the insertion point:
-                        // the no-selection answer is no text to read, and the pass ends.
+                        // the no-selection answer is no text to read, and the pass ends, saying
+                        // once why, as Play does in other applications with nothing selected.
                         GlobalMod::DebugPrint(QStringLiteral("Play: nothing selected to read"));
                         links.speaking.Stop();
+                        links.speaking.SpeakIt(App::strErrorNoTextSelected(), Status::ClipboardText,
+                            false, QStringLiteral("frmMain.Play"));
                         return;
                     }
                 }

@@ -425,17 +425,30 @@ QString RemoveMathMLFromString(const QString &text)
 
 namespace MathsMod {
 
+namespace {
+constexpr const char *kScanMaths = "Scan math";
+constexpr const char *kNotOnline
+    = "Error: reading maths requires an internet connection, please connect to the internet "
+      "and try again.";
+}  // namespace
+
 QString strScanMaths(const QString &language)
 {
-    return texts::lookup("MathsMod.strScanMaths", "Scan math", language);
+    return texts::lookup("MathsMod.strScanMaths", kScanMaths, language);
 }
 
 QString strNotOnline(const QString &language)
 {
-    return texts::lookup("MathsMod.strNotOnline",
-        "Error: reading maths requires an internet connection, please connect to the internet "
-        "and try again.",
-        language);
+    return texts::lookup("MathsMod.strNotOnline", kNotOnline, language);
+}
+
+std::span<const texts::TextConstant> textConstants()
+{
+    static const texts::TextConstant constants[] = {
+        { "MathsMod.strScanMaths", kScanMaths, &strScanMaths },
+        { "MathsMod.strNotOnline", kNotOnline, &strNotOnline },
+    };
+    return constants;
 }
 
 }  // namespace MathsMod

@@ -15,6 +15,11 @@
 
 #include <functional>
 #include <optional>
+#include <span>
+
+namespace texts {
+struct TextConstant;
+}
 
 namespace MathsMod {
 
@@ -92,5 +97,7 @@ QString RemoveMathMLFromString(const QString &text);
 
 QString strScanMaths(const QString &language = {});
 QString strNotOnline(const QString &language = {});
+// Both texts, with their keys and English defaults, for the translation tables.
+std::span<const texts::TextConstant> textConstants();
 
 }  // namespace MathsMod

@@ -3,29 +3,26 @@
 #include "core/App.h"
 #include "core/AppTexts.h"
 
-#define LECTAVO_VOICE_TEXT(ns, key, name, english)                                                 \
+#define LECTAVO_VOICE_TEXT(ns, name, english)                                                      \
     QString ns::name(const QString &language)                                                      \
     {                                                                                              \
-        return texts::lookup(key "." #name, english, language);                                    \
+        return texts::lookup(#ns "." #name, english, language);                                    \
     }
+#include "voices/VoiceTexts.def"
+#undef LECTAVO_VOICE_TEXT
 
-LECTAVO_VOICE_TEXT(AddVoicesTexts, "frmAddVoices", strAddVoices, "Add Voices")
-LECTAVO_VOICE_TEXT(AddVoicesTexts, "frmAddVoices", strDownload, "Download")
-LECTAVO_VOICE_TEXT(AddVoicesTexts, "frmAddVoices", strDownloading, "Downloading %VOICENAME%")
-LECTAVO_VOICE_TEXT(
-    AddVoicesTexts, "frmAddVoices", strSelectVoices, "Select voices to download and install:")
-LECTAVO_VOICE_TEXT(AddVoicesTexts, "frmAddVoices", strTotalSize, "Total size: 0.0MB")
-LECTAVO_VOICE_TEXT(AddVoicesTexts, "frmAddVoices", strPackageRefused,
-    "The voice package failed its verification and was not installed.")
-LECTAVO_VOICE_TEXT(VoicesTexts, "frmVoices", strVoices, "Voices")
-LECTAVO_VOICE_TEXT(VoicesTexts, "frmVoices", strInstalledVoices, "Installed voices:")
-LECTAVO_VOICE_TEXT(VoicesTexts, "frmVoices", strNoInternet, "No Internet connection can be found")
-LECTAVO_VOICE_TEXT(
-    VoicesTexts, "frmVoices", strRemoveVoices, "Remove these voices from this computer?")
-LECTAVO_VOICE_TEXT(VoicesTexts, "frmVoices", strRemove, "Remove")
-LECTAVO_VOICE_TEXT(OnlineVoicesTexts, "frmOnlineVoices", strOnlineVoices, "Online Voices")
-LECTAVO_VOICE_TEXT(OnlineVoicesTexts, "frmOnlineVoices", strOnlineVoicesIntro,
-    "Check the voices you want to see in the main voice list:")
+namespace {
+constexpr texts::TextConstant constants[] = {
+#define LECTAVO_VOICE_TEXT(ns, name, english) { #ns "." #name, english, &ns::name },
+#include "voices/VoiceTexts.def"
+#undef LECTAVO_VOICE_TEXT
+};
+}  // namespace
+
+std::span<const texts::TextConstant> voices::textConstants()
+{
+    return constants;
+}
 
 frmMain *voices::mainWindowIfAny()
 {

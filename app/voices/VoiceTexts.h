@@ -1,9 +1,16 @@
-// The interface texts of the voice windows, each read by its window's key ("frmAddVoices."
-// and the name) with its English default. Each takes the language (empty: the interface
-// language in force).
+// The interface texts of the voice windows (VoiceTexts.def), each read by its key (the owner,
+// a point and the name: "AddVoicesTexts.strDownload") with its English default, and translated
+// in every interface language's table as the application's texts are. Each takes the language
+// (empty: the interface language in force).
 #pragma once
 
 #include <QString>
+
+#include <span>
+
+namespace texts {
+struct TextConstant;
+}
 
 namespace AddVoicesTexts {
 QString strAddVoices(const QString &language = {});
@@ -31,6 +38,8 @@ QString strOnlineVoicesIntro(const QString &language = {});
 
 class frmMain;
 namespace voices {
+// Every text of the voice windows, in VoiceTexts.def's order.
+std::span<const texts::TextConstant> textConstants();
 // The main window when the program has one.
 frmMain *mainWindowIfAny();
 }  // namespace voices

@@ -204,9 +204,21 @@ bool isApostrophe(QChar c)
 }
 
 // The words of text inside [from, to): letters, marks and digits, with an apostrophe inside.
-template <typename Visit>
-bool forEachWord(const QString &text, qsizetype from, qsizetype to, Visit visit)
+// A run of words joined by dots, with its last dot where it has one ("t.ex.", "bl.a."), that
+// known(at, length) accepts is one word, passed over as correct; any other run is split at its
+// dots as before.
+template <typename Known, typename Visit>
+bool forEachWord(const QString &text, qsizetype from, qsizetype to, Known known, Visit visit)
 {
+    const auto wordEnd = [&](qsizetype i) {
+        const qsizetype start = i;
+        while (i < to
+            && (isWordCharacter(text[i])
+                || (isApostrophe(text[i]) && i + 1 < to && isWordCharacter(text[i + 1])
+                    && i > start)))
+            ++i;
+        return i;
+    };
     qsizetype i = from;
     while (i < to) {
         if (!isWordCharacter(text[i])) {
@@ -214,11 +226,22 @@ bool forEachWord(const QString &text, qsizetype from, qsizetype to, Visit visit)
             continue;
         }
         const qsizetype start = i;
-        while (i < to
-            && (isWordCharacter(text[i])
-                || (isApostrophe(text[i]) && i + 1 < to && isWordCharacter(text[i + 1])
-                    && i > start)))
-            ++i;
+        i = wordEnd(i);
+        if (i < to && text[i] == u'.') {
+            qsizetype run = i;
+            while (run < to && text[run] == u'.') {
+                if (run + 1 < to && isWordCharacter(text[run + 1])) {
+                    run = wordEnd(run + 1);
+                } else {
+                    ++run;  // the run's last dot
+                    break;
+                }
+            }
+            if (known(start, run - start)) {
+                i = run;
+                continue;
+            }
+        }
         if (!visit(start, i - start))
             return false;
     }
@@ -613,6 +636,29 @@ bool NSSpellCheckerMBS::isAccepted(Dictionary &dictionary, const QString &word)
     return dictionary.spell(word);
 }
 
+bool NSSpellCheckerMBS::knownWithDots(Dictionary &dictionary, const QString &word)
+{
+    const qsizetype dot = word.indexOf(u'.');
+    if (dot <= 0 || hasDigit(word) || !isAccepted(dictionary, word))
+        return false;
+    if (dot < word.size() - 1)
+        return true;
+    // Hunspell takes a word with a full stop after it when it takes the word alone.
+    return !isAccepted(dictionary, word.first(dot));
+}
+
+bool NSSpellCheckerMBS::isKnownWithDots(const QString &word, const QString &language)
+{
+    try {
+        Dictionary *dictionary = this->dictionary(language);
+        return dictionary && knownWithDots(*dictionary, word);
+    } catch (const std::exception &e) {
+        fw::systemLog(QStringLiteral("Spell checker: the check failed (%1)")
+                          .arg(QString::fromUtf8(e.what())));
+        return false;
+    }
+}
+
 SpellingVerdict NSSpellCheckerMBS::checkWord(const QString &word, const QString &language)
 {
     try {
@@ -638,8 +684,11 @@ std::optional<TextRange> NSSpellCheckerMBS::checkSpellingOfString(
             return std::nullopt;
         start = std::clamp<qsizetype>(start, 0, text.size());
         TextRange found { NSNotFound, 0 };
+        const auto known = [&](qsizetype at, qsizetype length) {
+            return knownWithDots(*dictionary, text.mid(at, length));
+        };
         const auto look = [&](qsizetype from, qsizetype to) {
-            return forEachWord(text, from, to, [&](qsizetype at, qsizetype length) {
+            return forEachWord(text, from, to, known, [&](qsizetype at, qsizetype length) {
                 const QString word = text.mid(at, length);
                 if (hasDigit(word) || isAccepted(*dictionary, word))
                     return true;
@@ -667,7 +716,10 @@ std::optional<std::vector<NSTextCheckingResult>> NSSpellCheckerMBS::checkString(
         const qsizetype from = std::clamp<qsizetype>(range.location, 0, text.size());
         const qsizetype to = std::clamp<qsizetype>(from + range.length, from, text.size());
         std::vector<NSTextCheckingResult> results;
-        forEachWord(text, from, to, [&](qsizetype at, qsizetype length) {
+        const auto known = [&](qsizetype at, qsizetype length) {
+            return knownWithDots(*dictionary, text.mid(at, length));
+        };
+        forEachWord(text, from, to, known, [&](qsizetype at, qsizetype length) {
             const QString word = text.mid(at, length);
             if (!hasDigit(word) && !isAccepted(*dictionary, word))
                 results.push_back({ 2, { at, length } });

@@ -88,6 +88,15 @@ public:
 
     // One word ("" language: Language()). Ignored and learned words are correct.
     SpellingVerdict checkWord(const QString &word, const QString &language = {});
+    // Whether word is one the dictionary ("" language: Language()) knows with its dots: a
+    // dot inside ("t.ex.", "e.g.") or one at its end that the word needs ("osv.", where "osv"
+    // alone is no word). A word right without its last dot ("end.") is not; false when the
+    // checker cannot tell.
+    bool isKnownWithDots(const QString &word, const QString &language = {});
+    // The checks of text below split words at other characters than letters, marks, digits
+    // and an apostrophe inside, but a run of words joined by dots that the dictionary knows
+    // with its dots (isKnownWithDots, with its last dot where the run has one) counts as one
+    // correct word; a run it does not know is split as any other text.
     // The first misspelt word at or after start ({NSNotFound, 0} when there is none; with wrap,
     // the search goes on from the start of the text). nullopt when the checker cannot tell.
     std::optional<TextRange> checkSpellingOfString(
@@ -146,6 +155,7 @@ private:
     Dictionary *dictionary(const QString &language);
     QString resolvedLanguage(const QString &language) const;
     bool isAccepted(Dictionary &dictionary, const QString &word);
+    bool knownWithDots(Dictionary &dictionary, const QString &word);
     void loadPersonal(Dictionary &dictionary);
     bool savePersonal(Dictionary &dictionary);
 

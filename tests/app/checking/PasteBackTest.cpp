@@ -127,7 +127,7 @@ TEST_F(PasteBackTest, ASelectionLongerThanACheckTakesIsNotCheckedAndTheUserIsTol
         messages.clear();
         icons.clear();
         EXPECT_EQ(check(atTheBound + QLatin1Char('s'), homophones), nullptr);
-        EXPECT_EQ(messages, QStringList { NeridaMod::strNRSelectionTooLongToCheck() });
+        EXPECT_EQ(messages, QStringList { App::strSelectionTooLongToCheck() });
         EXPECT_EQ(icons, QList { fw::MessageDialog::IconTypes::Stop });
         EXPECT_EQ(selection->controlCs, 0) << "the selection is there: nothing else is copied";
         EXPECT_TRUE(keys->pasted.isEmpty());

@@ -51,7 +51,7 @@ TEST_F(MenuBarTest, TheBarHoldsItsMenusInOrderWithTheirItemsAsBuilt)
                 "editSeparator|-||1|1|0", "EditSelectAll|Select All|Cmd+A|1|1|0" }));
     EXPECT_EQ(describe(menu().item("mnuReading")),
         QStringList({ "mnuAbout|About|Cmd+B|1|1|1", "mnuWritingTemplates|Writing templates||1|1|1",
-            "mnuStartupWizard|Startup Wizard||1|1|1", "mnuUpdates|Check for updates||1|1|1",
+            "mnuStartupWizard|Startup Wizard||1|1|1", "mnuUpdates|Check for updates||0|1|1",
             "mnuPreferences|Settings|Cmd+,|1|1|1", "VoicesSeparator1|-||1|1|1",
             "mnuManageOnlineVoices|Manage online voices||1|1|1",
             "mnuManageAppleVoices|Manage system voices||1|1|1",

@@ -50,7 +50,8 @@ TEST_F(TextsTest, KeysAreTheOwnerAPointAndTheNameAndUnique)
     const QRegularExpression form(
         QStringLiteral("^(App\\.(str[A-Z][A-Za-z0-9]*(_[a-z_]+)?|widthSettings)"
                        "|GlobalMod\\.str[A-Z][A-Za-z0-9]*|NeridaMod\\.strNR[A-Z][A-Za-z0-9]*"
-                       "|OcravoMod\\.str[A-Z][A-Za-z0-9]*)$"));
+                       "|OcravoMod\\.str[A-Z][A-Za-z0-9]*|MathsMod\\.str[A-Z][A-Za-z0-9]*"
+                       "|(AddVoices|Voices|OnlineVoices)Texts\\.str[A-Z][A-Za-z0-9]*)$"));
     QSet<QString> seen;
     for (const texts::TextConstant &c : texts::allConstants()) {
         const QString key = QString::fromLatin1(c.key);

@@ -201,6 +201,7 @@ TEST_F(TextsTranslationTest, OnlyTheTextsThatAreFilledInHoldPlaceholders)
         { "OcravoMod.strUnableToScreenshotWayland", { "{0}" } },
         { "OcravoMod.strScanNotOpened2", { "{0}" } },
         { "OcravoMod.strScanNotStarted2", { "{0}" } },
+        { "AddVoicesTexts.strDownloading", { "%VOICENAME%" } },
     };
     EXPECT_EQ(found, expected);
 }

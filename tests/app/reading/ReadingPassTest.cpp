@@ -1127,6 +1127,25 @@ TEST_F(OtherApplicationTest, ATextOfManyFormulasCostsOneEngineRun)
     EXPECT_EQ(QJsonDocument::fromJson(f.readAll()).object().value("runs").toInteger(), 1);
 }
 
+// Play in a Word document with only a caret and no highlight has nothing to read from the
+// caret: it says once that the text must be selected, and reads nothing of the document.
+TEST_F(OtherApplicationTest, PlayAtACaretInWordWithoutAHighlightSaysOnceThatNothingIsSelected)
+{
+    facets::reading(w()).highlightType = Highlight::None;
+    word->open(QStringLiteral("Doc"), QStringLiteral("One two three. Four five."));
+    word->select(4, 4);
+    play(Apps::Word);
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        return !speech->spoken.empty();
+    }));
+    settle();
+    ASSERT_EQ(speech->spoken.size(), 1u);
+    EXPECT_EQ(speech->spoken[0].text, App::strErrorNoTextSelected());
+    EXPECT_EQ(word->count(QStringLiteral("nextsentence")), 0);
+    EXPECT_EQ(word->count(QStringLiteral("nextparagraph")), 0);
+    EXPECT_EQ(word->count(QStringLiteral("getsentencetext")), 0);
+}
+
 TEST_F(OtherApplicationTest, AFaultOfTheMathsInWordsTextIsToldOnce)
 {
     MathsMod::state().speechEngineEXE = fw::FolderItem(QStringLiteral(LECTAVO_MATHS_ENGINE));

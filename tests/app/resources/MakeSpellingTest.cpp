@@ -42,8 +42,10 @@ protected:
             for (const QString &word :
                 rows.Column(QStringLiteral("related")).StringValue().split(u','))
                 words.insert(word.trimmed());
-            out[rows.Column(QStringLiteral("key")).StringValue()]
-                = { words, rows.Column(QStringLiteral("description")).StringValue() };
+            // No description (NULL) reads as "NULL", so that it differs from an empty one.
+            const fw::DatabaseColumn description = rows.Column(QStringLiteral("description"));
+            out[rows.Column(QStringLiteral("key")).StringValue()] = { words,
+                description.IsNull() ? QStringLiteral("NULL") : description.StringValue() };
         }
         return out;
     }
@@ -169,7 +171,7 @@ TEST_F(MakeSpellingTest, EnglishGroupsAreWordsThatSoundTheSameInBritishEnglish)
     // possessive, "the" and "thuh" share only a weak form, the table excludes "matt".
     EXPECT_EQ(rows.size(), 8u);
     EXPECT_EQ(rows[QStringLiteral("their")].second, QStringLiteral("belonging to them"));
-    EXPECT_EQ(rows[QStringLiteral("there")].second, QStringLiteral("(null)"));
+    EXPECT_EQ(rows[QStringLiteral("there")].second, QStringLiteral("NULL"));
 
     // With the rare word inside the cut, it makes its group.
     const QString wider = path(QStringLiteral("wider"));
@@ -350,7 +352,7 @@ TEST_F(MakeSpellingTest, EnglishDescriptionsAndDefinitionsComeFromWordNet)
     EXPECT_EQ(rows[QStringLiteral("knew")].second,
         QStringLiteral("form of know: be cognizant or aware of a fact"));
     EXPECT_EQ(rows[QStringLiteral("new")].second, QStringLiteral("not of long duration"));
-    EXPECT_EQ(rows[QStringLiteral("oh")].second, QStringLiteral("(null)"));
+    EXPECT_EQ(rows[QStringLiteral("oh")].second, QStringLiteral("NULL"));
     EXPECT_EQ(rows[QStringLiteral("owe")].second, QStringLiteral("be obliged to pay or repay"));
 
     // The homophones that have a description, and the most frequent word ("know") besides.
@@ -393,7 +395,7 @@ TEST_F(MakeSpellingTest, SwedishGroupsAndSplitCompoundsComeFromTheWordList)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[QStringLiteral("hjul")].first, (Group { "hjul", "jul" }));
     EXPECT_EQ(rows[QStringLiteral("jul")].second, QString::fromUtf8("högtiden i december"));
-    EXPECT_EQ(rows[QStringLiteral("hjul")].second, QStringLiteral("(null)"));
+    EXPECT_EQ(rows[QStringLiteral("hjul")].second, QStringLiteral("NULL"));
     // Two nouns written apart; an adjective before a noun ("stor stad") is a phrase.
     EXPECT_EQ(compounds(out),
         (std::vector<QStringList> {
@@ -437,7 +439,7 @@ TEST_F(MakeSpellingTest, OtherLanguagesGroupTheirWordsByTheirOwnVoice)
     EXPECT_EQ(rows[QStringLiteral("stadt")].first, (Group { "Stadt", "statt" }));
     EXPECT_EQ(rows.count(QStringLiteral("kaffee")), 0u);
     EXPECT_EQ(rows.count(QString::fromUtf8("café")), 0u);
-    EXPECT_EQ(rows[QStringLiteral("das")].second, QStringLiteral("(null)"));
+    EXPECT_EQ(rows[QStringLiteral("das")].second, QStringLiteral("NULL"));
     EXPECT_EQ(rows.size(), 6u);
     EXPECT_TRUE(compounds(out).empty());
     EXPECT_TRUE(spellings(out).empty());

@@ -44,7 +44,11 @@ std::map<QString, Homophone> homophones(const QString &code)
         Homophone row;
         for (const QString &word : rows.Column(QStringLiteral("related")).StringValue().split(u','))
             row.related.append(word.trimmed());
-        row.description = rows.Column(QStringLiteral("description")).StringValue();
+        // A NULL description is a null text, an empty one an empty text.
+        const fw::DatabaseColumn description = rows.Column(QStringLiteral("description"));
+        row.description = description.IsNull() ? QString() : description.StringValue();
+        if (!description.IsNull() && row.description.isNull())
+            row.description = QLatin1String("");
         row.ignore = rows.Column(QStringLiteral("ignore")).IntegerValue();
         out[rows.Column(QStringLiteral("key")).StringValue()] = row;
     }
@@ -68,7 +72,8 @@ TEST_F(SpellingDataTest, TheHomophoneGroupsHoldTogetherInEveryLanguage)
             SCOPED_TRACE(key.toStdString());
             EXPECT_EQ(key, key.toLower());
             EXPECT_EQ(row.ignore, 0);
-            EXPECT_FALSE(row.description.isEmpty());
+            // A description, or none (NULL); never an empty text.
+            EXPECT_TRUE(row.description.isNull() || !row.description.isEmpty());
             EXPECT_GE(row.related.size(), 2);
             EXPECT_TRUE(row.related.contains(key, Qt::CaseInsensitive));
             EXPECT_EQ(asSet(row.related).size(), row.related.size()) << "a word twice";
@@ -148,7 +153,7 @@ TEST_F(SpellingDataTest, TheEnglishGroupsAreTheOnesWritersConfuse)
         EXPECT_EQ(asSet(row->second.related), asSet(expected.group));
     }
     for (const char *word : { "their", "there", "they're" })
-        EXPECT_NE(rows.at(QLatin1String(word)).description, QStringLiteral("(null)")) << word;
+        EXPECT_FALSE(rows.at(QLatin1String(word)).description.isEmpty()) << word;
     // American mergers and spellings of one word make no group.
     for (const auto &[a, b] : { std::pair("marry", "merry"), std::pair("cot", "caught"),
              std::pair("do", "due"), std::pair("balm", "bomb"), std::pair("realise", "realize") }) {
@@ -172,6 +177,33 @@ TEST_F(SpellingDataTest, TheSwedishGroupsAreTheOnesSwedishSpeakersHear)
             && row.related.contains(QStringLiteral("vart")));
     for (const char *word : { "hatt", "hyrt", "mej" })
         EXPECT_EQ(rows.count(QString::fromUtf8(word)), 0u) << word;
+}
+
+// The Swedish homophones are described in Swedish or not at all: no English translation, and a
+// homophone without a description has none (NULL), in no language the text "(null)".
+TEST_F(SpellingDataTest, TheSwedishDescriptionsAreSwedishOrNone)
+{
+    const auto rows = homophones(QStringLiteral("sv"));
+    ASSERT_GE(rows.size(), 20u);
+    int described = 0;
+    for (const auto &[key, row] : rows) {
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_NE(row.description, QStringLiteral("(null)"));
+        EXPECT_FALSE(row.description.startsWith(QStringLiteral("engelska"), Qt::CaseInsensitive))
+            << row.description.toStdString();
+        EXPECT_TRUE(row.description.isNull() || !row.description.trimmed().isEmpty());
+        described += !row.description.isNull();
+    }
+    // "och" is checked in nearly every sentence: it says what it is in Swedish.
+    ASSERT_NE(rows.find(QStringLiteral("och")), rows.end());
+    EXPECT_EQ(rows.at(QStringLiteral("och")).description,
+        QString::fromUtf8("binder ihop ord och satser: du och jag"));
+    EXPECT_GE(described, int(rows.size()) * 3 / 4);
+    for (const char *code : { "en-GB", "en", "da", "de", "fr", "nl" }) {
+        for (const auto &[key, row] : homophones(QLatin1String(code)))
+            EXPECT_NE(row.description, QStringLiteral("(null)"))
+                << code << ' ' << key.toStdString();
+    }
 }
 
 TEST_F(SpellingDataTest, TheEnglishMisspellingsCorrectToBritishWords)

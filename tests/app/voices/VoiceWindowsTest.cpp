@@ -8,6 +8,7 @@
 #include "app/voices/VoicePackageFixture.h"
 #include "core/GlobalMod.h"
 #include "mainwindow/LayoutSpeech.h"
+#include "platform/framework/Localization.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/Screens.h"
 #include "platform/framework/SpecialFolder.h"
@@ -469,6 +470,44 @@ TEST_F(VoiceWindowsTest, ClosingOnlineVoicesKeepsTheVoiceInUse)
     EXPECT_EQ(voices.ttsVoiceList[std::size_t(menu.RowTagAt(menu.SelectedRowIndex()).toLongLong())]
                   ->voiceID,
         chosen);
+}
+
+// Under a Swedish interface the voice windows show Swedish texts: their titles, their labels
+// and the question before voices are removed.
+TEST_F(VoiceWindowsTest, TheVoiceWindowsShowTheTextsOfTheInterfaceLanguage)
+{
+    struct English
+    {
+        ~English() { fw::setInterfaceLanguage({}); }
+    } english;
+    fw::setInterfaceLanguage(QStringLiteral("sv"));
+
+    frmOnlineVoices &online = fw::WindowInstance<frmOnlineVoices>::get();
+    EXPECT_EQ(online.Title(), QString::fromUtf8("Onlineröster"));
+    EXPECT_EQ(
+        online.lblTitle.Text(), QString::fromUtf8("Markera de röster du vill se i röstlistan:"));
+    testsupport::writeScreenshot(online.widget(), QStringLiteral("voices-online-sv.png"));
+    online.Close();
+
+    const QString cerence = voices::systemVoiceRoot() + "/Cerence Voices";
+    QDir().mkpath(cerence + "/speech/en-gb/ashby");
+    QFile(cerence + "/speech/en-gb/ashby/ashby.hdr").open(QIODevice::WriteOnly);
+    facets::voiceSelection(main()).cerenceFolder = fw::FolderItem(cerence);
+    auto voice = std::make_shared<TTSVoice>();
+    voice->voiceType = VoiceTypes::Cerence;
+    voice->voiceID = QStringLiteral("Ashby");
+    voice->displayName = QStringLiteral("Ashby - Engelska");
+    facets::voiceSelection(main()).ttsVoiceList = { voice };
+    frmVoices &installed = fw::WindowInstance<frmVoices>::get();
+    EXPECT_EQ(installed.Title(), QString::fromUtf8("Röster"));
+    EXPECT_EQ(installed.lblTitle.Text(), QString::fromUtf8("Installerade röster:"));
+    ASSERT_EQ(installed.lstVoices.RowCount(), 1);
+    installed.lstVoices.setRowSelectedAt(0, true);
+    answer = fw::MessageDialog::Buttons::Cancel;
+    installed.segAddRemoveVoices_Pressed(1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QString::fromUtf8("Ta bort de här rösterna från datorn?")))
+        << messages[0].toStdString();
 }
 
 TEST_F(VoiceWindowsTest, ThePleaseWaitWindowStands200PointsBelowTheCentre)

@@ -131,6 +131,72 @@ TEST_F(SpellCheckerTest, TheFirstMisspeltWordIsFoundAndEveryOneListed)
     EXPECT_EQ(words, QStringList({ "teh", "wondreful" }));
 }
 
+// A word the dictionary lists with its dots ("t.ex.", "e.g.") is one correct word, also where
+// its last dot ends the sentence; every other run of words and dots is split at the dots as
+// before, so a misspelling beside a dot is still found and one known word ("end.") is no
+// dotted word.
+TEST_F(SpellCheckerTest, WordsTheDictionaryKnowsWithTheirDotsAreOneCorrectWord)
+{
+    const struct
+    {
+        const char *language;
+        const char *text;
+        QStringList misspelt;  // in order
+    } cases[] = {
+        { "sv", "Frukt, t.ex. äpplen, bl.a. päron osv.", {} },
+        { "sv", "Det är s.k. frukt, dvs. mat (t.o.m. god) m.m.", {} },
+        { "sv", "T.ex. äpplen.", {} },
+        { "sv", "Frukt, bl.a päron", { "bl" } },
+        { "sv", "Frukt.Äpplen tyker.Päron osv", { "tyker", "osv" } },
+        { "en_GB", "Fruit, e.g. apples, i.e. pears etc.", {} },
+        { "en_GB", "The end. Teh cat.sat wondreful.", { "Teh", "wondreful" } },
+        { "en_GB", "teh.e.g. 3.5.", { "teh" } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        auto spell = checker(QLatin1String(c.language));
+        const QString text = QString::fromUtf8(c.text);
+        const auto all = spell->checkString(text, { 0, text.size() });
+        ASSERT_TRUE(all.has_value());
+        QStringList words;
+        for (const auto &result : *all)
+            words.append(text.mid(result.range.location, result.range.length));
+        EXPECT_EQ(words, c.misspelt);
+        const auto first = spell->checkSpellingOfString(text, 0, {}, false);
+        ASSERT_TRUE(first.has_value());
+        EXPECT_EQ(first->location == macos::NSNotFound ? QString()
+                                                       : text.mid(first->location, first->length),
+            c.misspelt.value(0));
+    }
+
+    const struct
+    {
+        const char *language;
+        const char *word;
+        bool known;
+    } words[] = {
+        { "sv", "t.ex.", true },
+        { "sv", "bl.a.", true },
+        { "sv", "osv.", true },
+        { "sv", "T.ex.", true },
+        { "sv", "tex", false },
+        { "sv", "t.ex", false },
+        { "sv", "päron.", false },
+        { "sv", "päronn.", false },
+        { "en_GB", "e.g.", true },
+        { "en_GB", "end.", false },
+        { "en_GB", "cat.sat", false },
+        { "en_GB", "3.5.", false },
+        { "en_GB", ".", false },
+    };
+    auto spell = checker();
+    for (const auto &w : words) {
+        EXPECT_EQ(
+            spell->isKnownWithDots(QString::fromUtf8(w.word), QLatin1String(w.language)), w.known)
+            << w.language << ' ' << w.word;
+    }
+}
+
 TEST_F(SpellCheckerTest, ALanguageWithoutADictionaryIsUnknownAndLoggedOnce)
 {
     auto spell = checker(QStringLiteral("cy"));
