@@ -70,11 +70,6 @@ bool LaunchFacet::speechWithoutWaitIsOn() const
         && links.speechControls.chkCharacters.Value();
 }
 
-bool LaunchFacet::dictionaryWantedAhead() const
-{
-    return links.prediction.bPredicting || App::shared().currentTarget == LectavoType::Pomerel;
-}
-
 LaunchFacet::LaunchFacet(const Links &uses)
     : links(uses)
 {
@@ -279,14 +274,12 @@ void LaunchFacet::buildLaunchSequence()
                 links.settingsLoading.LoadSettings();
                 settingsLoaded = true;
                 // The profile's dictionary is known now. Prediction asks it about the word being
-                // typed at every key, and the Swedish-market edition's toolbar is its checks,
-                // so there it loads on its own thread during the rest of the start-up: a large
-                // dictionary (Swedish's) takes longer than a check's pauses on a busy machine.
-                // Otherwise only a check needs it, and a check starts its loading before the
-                // pauses of its copy (it stays out of the idle program's memory). The end of
-                // the start-up asks again, in case a later section changed the profile or the
-                // switch.
-                if (dictionaryWantedAhead())
+                // typed at every key, so with prediction on it loads on its own thread during
+                // the rest of the start-up; otherwise only a check needs it, and a check starts
+                // its loading before the pauses of its copy (it stays out of the idle program's
+                // memory). The end of the start-up asks again, in case a later section changed
+                // the profile or the switch.
+                if (links.prediction.bPredicting)
                     SpellingMod::PrepareSpeller();
                 SendGAStartupEvents();
             } },
@@ -458,10 +451,10 @@ void LaunchFacet::buildLaunchSequence()
                 fw::announceReadyOnceShown(links.window.widget());
                 // Copies made ahead for a profile the settings load did not take.
                 settingsload::dropCopiesAhead();
-                // The first words typed with prediction on, and the first check of the
-                // Swedish-market edition, would wait for the profile's dictionary: it is
-                // loading since the settings were read (nothing when it is that language).
-                if (dictionaryWantedAhead())
+                // The first words typed with prediction on would wait for the profile's
+                // dictionary: it is loading since the settings were read (nothing when it is
+                // that language).
+                if (links.prediction.bPredicting)
                     SpellingMod::PrepareSpeller();
                 // So would they for the dictionaries' rows.
                 links.predictionDictionaries.PrimeSuggestionsWhenIdle();

@@ -160,9 +160,6 @@ private:
     std::future<void> voicesReadAhead_;
     // Whether a speech feature that speaks with no wait before it is on in the settings.
     bool speechWithoutWaitIsOn() const;
-    // Whether the profile's dictionary is wanted as soon as the settings are read: prediction
-    // is on, or the edition is the Swedish-market one, whose toolbar is its checks.
-    bool dictionaryWantedAhead() const;
     std::size_t resumeAt_ = 0;  // the section the start-up goes on with after a wait
     bool suspended_ = false;
     int trustTries_ = 0;

@@ -1,9 +1,8 @@
 // When the profile's dictionary loads, always off the main thread and never while the first
 // answer is wrong: with prediction on (it asks at every key) once the settings are read, during
-// the rest of the start-up, so that the first word typed finds it loaded, and so in the
-// Swedish-market edition, whose toolbar is its checks; otherwise, with prediction off, not at
-// all until the Check command or the prediction switch asks, so that the idle program does not
-// hold it. The Check command starts it before the pauses of its copy.
+// the rest of the start-up, so that the first word typed finds it loaded; with prediction off
+// not at all until the Check command or the prediction switch asks, so that the idle program
+// does not hold it. The Check command starts it before the pauses of its copy.
 #include "app/core/ShellTestSupport.h"
 #include "checking/CheckCommandsFacet.h"
 #include "checking/CheckWindowFacet.h"
@@ -124,27 +123,6 @@ TEST_F(SpellerAtLaunchTest,
     // The first word typed: its answer, and no loading of its own.
     EXPECT_FALSE(facets::checkCommands(main()).IsWordCorrectlySpelled(QStringLiteral("qwrtzx")));
     EXPECT_TRUE(facets::checkCommands(main()).IsWordCorrectlySpelled(QStringLiteral("sentence")));
-    EXPECT_EQ(loads(), QStringList { dictionary });
-}
-
-// The Swedish-market edition's toolbar is its checks: its dictionary loads off the main thread
-// during the start-up whatever the prediction switch, so that the first check finds it loaded.
-TEST_F(SpellerAtLaunchTest, TheSwedishMarketEditionLoadsItsDictionaryAheadOfItsFirstCheck)
-{
-    start(LectavoType::Pomerel);
-    macos::NSUserDefaultsMBS::standardUserDefaults()->setBoolValue(
-        QStringLiteral("predict"), false);
-    EXPECT_TRUE(loads().isEmpty());
-    launch();
-    ASSERT_TRUE(facets::launch(main()).programLoaded);
-    ASSERT_FALSE(facets::prediction(main()).bPredicting);
-    ASSERT_TRUE(SpellingMod::spellChecker);
-    EXPECT_TRUE(dictionaryHeld()) << "held before any check";
-    const QString dictionary = profileDictionary();
-    ASSERT_TRUE(loaded());
-    EXPECT_EQ(loads(), QStringList { dictionary });
-    // The first check's word finds it: no loading of its own.
-    EXPECT_FALSE(facets::checkCommands(main()).IsWordCorrectlySpelled(QStringLiteral("qwrtzx")));
     EXPECT_EQ(loads(), QStringList { dictionary });
 }
 
