@@ -463,4 +463,26 @@ TEST_F(WriterCheckingTest, ClearHomophonesClearsTheColourOfAnEarlierRun)
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
 }
 
+// A homophone the user gave the program's colour before Show keeps it after Clear: the mark's
+// own colour is given back, and the clearing of an earlier run's colouring passes it.
+TEST_F(
+    WriterCheckingTest, ClearHomophonesGivesAMarkedWordTheUsersColourEvenWhenItIsTheMarkingColour)
+{
+    useDatabase(kHomophones);
+    homophoneMarks().clear();
+    selectInAnotherProgram();
+    GlobalMod::state().currentApplicationNameNotOurselves = QStringLiteral("Microsoft Word");
+    if (!openWriter(QStringLiteral("Their dog sat there."), 0))
+        GTEST_SKIP() << skipWhy.toStdString();
+    driver->setColour({ 14, 19 }, kRed);
+    driver->select(0, 0);
+    facets::checkCommands(main()).ShowHomophones();
+    ASSERT_EQ(wordsIn(kRed), (QStringList { "Their", "there" }));
+    driver->select(0, 0);
+    facets::checkCommands(main()).ClearHomophones();
+    EXPECT_EQ(wordsIn(kRed), QStringList { "there" });
+    EXPECT_TRUE(driver->automaticColour(0));
+    EXPECT_TRUE(homophoneMarks().empty());
+}
+
 }  // namespace
