@@ -4,8 +4,9 @@
 // Every word Show colours is remembered with the colour it had (Word tells it with the mark it
 // makes, Pages through the word's colour). Clear gives that colour back, and only to a word
 // that still holds its text in the marking colour: the user's own colours, on other words or
-// on a homophone the user coloured before or after, are never lost. Other applications get a
-// homophone check of their copied selection instead.
+// on a homophone the user coloured before or after, are never lost. In Word, Clear also clears
+// the homophones an earlier run coloured (no record of them is left): those wholly in the
+// homophone colour. Other applications get a homophone check of their copied selection instead.
 #include "analytics/GoogleAnalyticsMod.h"
 #include "bridges/HandlerLibraries.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
@@ -34,6 +35,8 @@
 #include "reading/ReadingFacet.h"
 #include "reading/TextHelpersFacet.h"
 #include "reading/ToolbarFacet.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -152,21 +155,61 @@ void wordCaretWalk(frmMain &w)
 }
 
 // The Word range that Clear works on: the selection, or from the insertion point to the end
-// of its paragraph.
-std::pair<std::int64_t, std::int64_t> wordClearRange(frmMain &w, const QString &selection)
+// of its paragraph; with its text when it is known to be the document's text there.
+struct WordRange
+{
+    std::int64_t from = 0;
+    std::int64_t to = 0;
+    QString text;
+};
+
+WordRange wordClearRange(frmMain &w, const QString &selection)
 {
     macos::NSAppleScriptMBS *library = facets::wordBridge(w).lectavoWordScript.get();
-    if (selection != noSelection)
-        return { propertyInteger(library, QStringLiteral("startposition")),
-            propertyInteger(library, QStringLiteral("endposition")) };
+    if (selection != noSelection) {
+        WordRange range { propertyInteger(library, QStringLiteral("startposition")),
+            propertyInteger(library, QStringLiteral("endposition")), selection };
+        // Objects in the selection are spoken as their texts: positions would not match.
+        if (range.text.size() != range.to - range.from)
+            range.text.clear();
+        return range;
+    }
     if (!run(library, QStringLiteral("getcurrentposition")))
-        return { 0, 0 };
+        return {};
     const std::int64_t caret = propertyInteger(library, QStringLiteral("currentposition"));
     if (!run(library, QStringLiteral("getalltext")))
-        return { 0, 0 };
+        return {};
     const QString text = libraryProperty(library, QStringLiteral("strtext"));
     const qsizetype mark = text.indexOf(QLatin1Char('\r'), qsizetype(caret));
-    return { caret, mark < 0 ? std::int64_t(text.size()) : std::int64_t(mark) + 1 };
+    const std::int64_t end = mark < 0 ? std::int64_t(text.size()) : std::int64_t(mark) + 1;
+    return { caret, end, text.mid(qsizetype(caret), qsizetype(end - caret)) };
+}
+
+// The homophones in the range that no mark of this run covers: each is given the document's
+// automatic colour through "resethomophoneword", which changes a word only while all of it
+// holds the program's homophone colour. So the colouring an earlier run left is cleared,
+// while other words of that colour and homophones of other colours keep theirs. (A homophone
+// the user gave exactly the program's colour cannot be told from one the program coloured.)
+void clearEarlierWordColouring(
+    frmMain &w, const WordRange &range, const std::vector<std::pair<qint64, qint64>> &given)
+{
+    macos::NSAppleScriptMBS *library = facets::wordBridge(w).lectavoWordScript.get();
+    static const QRegularExpression words(
+        QStringLiteral("[\\p{L}\\p{N}]+(?:['\u2019][\\p{L}\\p{N}]+)*"));
+    for (const QRegularExpressionMatch &found : words.globalMatch(range.text)) {
+        const QString word = found.captured();
+        const std::int64_t start = range.from + found.capturedStart();
+        const std::int64_t end = start + found.capturedLength();
+        const bool ours = std::any_of(given.begin(), given.end(), [&](const auto &span) {
+            return span.first < end && start < span.second;
+        });
+        if (ours || !facets::checkCommands(w).IsHomophone(word))
+            continue;
+        run(library, QStringLiteral("resethomophoneword"),
+            { intArgument(start), intArgument(end),
+                macos::NSAppleEventDescriptorMBS::descriptorWithString(word), intArgument(0),
+                intArgument(0), intArgument(0) });
+    }
 }
 
 // ---- Pages ----
@@ -300,11 +343,17 @@ void CheckCommandsFacet::ClearHomophones()
         const QString selection = selectionOf(w, library, pages);
         std::int64_t from = 0;
         std::int64_t to = 0;
-        if (pages)
+        WordRange range;
+        if (pages) {
             std::tie(from, to)
                 = selection != noSelection ? pagesSelectedWords(w) : pagesCaretParagraphWords(w);
-        else
-            std::tie(from, to) = wordClearRange(w, selection);
+        } else {
+            range = wordClearRange(w, selection);
+            from = range.from;
+            to = range.to;
+        }
+        // The spans of this run's marks handled here: their colour is the one given back.
+        std::vector<std::pair<qint64, qint64>> given;
 
         std::vector<HomophoneMark> &marks = homophoneMarks();
         for (auto it = marks.begin(); it != marks.end();) {
@@ -329,9 +378,12 @@ void CheckCommandsFacet::ClearHomophones()
                         intArgument(m.before[0]), intArgument(m.before[1]),
                         intArgument(m.before[2]) });
             }
+            given.emplace_back(m.start, m.end);
             // Given back or changed by the user since: either way no longer ours.
             it = marks.erase(it);
         }
+        if (!pages)
+            clearEarlierWordColouring(w, range, given);
     });
 }
 

@@ -87,6 +87,15 @@ struct AtCaret
     Taken next;
 };
 
+// Whether the word and the pair Word gives as the word with the one before it show a caret
+// inside the word: the pair then starts with the word instead of ending with it.
+bool caretInsideWord(const QString &word, const QString &previousPair)
+{
+    const QStringList pair = previousPair.simplified().split(u' ');
+    return pair.size() == 2 && fw::textEquals(pair.first(), word)
+        && !fw::textEquals(pair.last(), word);
+}
+
 AtCaret takeFromWord(frmMain &m, bool compounds)
 {
     AtCaret c;
@@ -103,6 +112,15 @@ AtCaret takeFromWord(frmMain &m, bool compounds)
     c.word = takenNow(facets::reading(m).GetWord());
     if (compounds) {
         c.previous = takenNow(facets::reading(m).GetWordAndPrevWord());
+        // With the caret inside a word, Word moves from that word's start, so the "previous"
+        // pair is the word with the next one and the next pair begins a word on. The caret
+        // goes to the word's start first: the pairs, the context and the change are then the
+        // word's own.
+        if (caretInsideWord(c.word.text, c.previous.text)) {
+            runWordHandler(m, "movetoprevword");
+            c.word = takenNow(facets::reading(m).GetWord());
+            c.previous = takenNow(facets::reading(m).GetWordAndPrevWord());
+        }
         c.next = takenNow(facets::reading(m).GetWordAndNextWord());
     }
     GlobalMod::DebugPrint(QStringLiteral("Now checking: ") + c.word.text);

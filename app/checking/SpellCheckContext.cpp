@@ -52,6 +52,13 @@ QString parts::documentPreContext(const QString &word)
             && text.endsWith(word, Qt::CaseInsensitive);
         if (endsWithWord)
             text = text.left(text.size() - word.size()).trimmed();
+        // A pair with the next word is found on the walk with its first word selected: that
+        // word is shown with the pair, not before it.
+        const QString first = word.section(u' ', 0, 0);
+        if (!endsWithWord && pairWithNext() && word.contains(u' ') && text.size() > first.size()
+            && text.endsWith(first, Qt::CaseInsensitive)
+            && text.at(text.size() - first.size() - 1).isSpace())
+            text = text.left(text.size() - first.size()).trimmed();
         if (pairWithPrevious() && !text.isEmpty() && !endsWithWord) {
             // The text ends with the pair's first word, which the window shows with the pair.
             QStringList pieces = text.split(u' ');

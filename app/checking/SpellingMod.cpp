@@ -8,6 +8,7 @@
 #include "checking/SpellingListsFacet.h"
 #include "checking/SpellingModParts.h"
 #include "core/GlobalMod.h"
+#include "platform/apps/office/WriterWordApplication.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/WindowInstance.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
@@ -38,6 +39,7 @@ void resetState()
     currentselectedword.clear();
     spellCheckIgnoreList.clear();
     spellChecker.reset();
+    office::WriterWordApplication::setCheckingLanguage(QString());
     checkLoading = false;
     frmCheckShowing = false;
     checkAllCount = 0;
@@ -72,6 +74,9 @@ void SetupSpeller(bool force)
                 + spellChecker->availableLanguages().join(QStringLiteral(", ")));
         }
         spellChecker->setLanguage(language);
+        // A Writer document is checked in the profile's language too, not in the language a
+        // Word document would report.
+        office::WriterWordApplication::setCheckingLanguage(language);
     });
 }
 

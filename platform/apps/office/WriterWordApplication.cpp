@@ -18,6 +18,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QUrl>
 
@@ -54,6 +55,7 @@
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <cppuhelper/implbase1.hxx>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <rtl/process.h>
 #include <rtl/ref.hxx>
@@ -270,6 +272,7 @@ struct WriterWordApplication::Impl
     {
         bool valid = false;
         std::uint64_t changes = 0;
+        QString language;  // the errors are of this language's
         std::vector<qsizetype> starts;
         // Where each piece read begins: a cursor there (which the office keeps in place as the
         // text changes) and its document position, so that an error far on is reached from
@@ -296,6 +299,10 @@ struct WriterWordApplication::Impl
     // Let go after a change of the text, which moves the positions.
     QHash<qsizetype, sal_Int32> colourBefore;
     static constexpr qsizetype colourBeforeAtMost = 100000;
+    // While a homophone mark's colour is given back: black there, on a character the mirror
+    // has no earlier colour of (a mark an earlier run of the program made), is the model's
+    // form of Writer's automatic colour, and goes back as that.
+    bool blackIsAutomatic = false;
 
     ~Impl();
     bool attach();
@@ -363,6 +370,8 @@ struct WriterWordApplication::Impl
             }
             if (modelColour(now) == c)
                 return now;
+            if (blackIsAutomatic && c == Rgb {})
+                return automatic;
         }
         const sal_Int32 raw
             = sal_Int32(((c.red >> 8) << 16) | ((c.green >> 8) << 8) | (c.blue >> 8));
@@ -766,14 +775,16 @@ bool WriterWordApplication::Impl::indexErrors()
 {
     if (!changes.is())
         return false;
-    if (errorIndex.valid && errorIndex.changes == changes->changes())
+    const QString language = mirror.documentLanguage;
+    if (errorIndex.valid && errorIndex.changes == changes->changes()
+        && errorIndex.language == language)
         return true;
     errorIndex = {};
     errorIndex.changes = changes->changes();
+    errorIndex.language = language;
     // Pieces of the plain text as far as the office moves a cursor in one call, a paragraph
     // break one character as in the mirror. Each is checked up to its last blank, so that no
     // word is cut, while the next is read; the rest goes with the next piece.
-    const QString language = mirror.documentLanguage;
     const auto check = [this, language](QString piece, qsizetype at) {
         std::vector<qsizetype> found;
         // A checker that cannot tell finds no errors, as in a whole document.
@@ -1362,6 +1373,23 @@ docapps::WordApplication &WriterWordApplication::mirror()
     return d->mirror;
 }
 
+namespace {
+std::mutex checkingLanguageMutex;
+QString checkingLanguageNow;
+}  // namespace
+
+void WriterWordApplication::setCheckingLanguage(const QString &language)
+{
+    const std::lock_guard lock(checkingLanguageMutex);
+    checkingLanguageNow = language;
+}
+
+QString WriterWordApplication::checkingLanguage()
+{
+    const std::lock_guard lock(checkingLanguageMutex);
+    return checkingLanguageNow;
+}
+
 bool WriterWordApplication::hasWriterDocument()
 {
     try {
@@ -1516,6 +1544,8 @@ QVariant throughMirror(WriterWordApplication::Impl &d, const QString &handler,
 {
     const std::optional<qlonglong> spellingError = spellingErrorScript(lines);
     d.mirror.errorsAround.reset();
+    if (const QString language = WriterWordApplication::checkingLanguage(); !language.isEmpty())
+        d.mirror.documentLanguage = language;
     try {
         if (!d.attach())
             notRunning();
@@ -1643,6 +1673,10 @@ QVariant WriterWordApplication::runHandler(macos::HandlerInvocation &call)
     const bool givesSpan
         = call.name.compare(QLatin1String("resethomophoneword"), Qt::CaseInsensitive) == 0
         && call.arguments.size() >= 2;
+    d->blackIsAutomatic = givesSpan;
+    const auto after = qScopeGuard([this] {
+        d->blackIsAutomatic = false;
+    });
     return throughMirror(
         *d, call.name, nullptr, &call.properties,
         [&] {

@@ -51,6 +51,11 @@ public:
     static FrontWindow displayFrontWindow();
     // The model the calls run on: its spell checker, thesaurus and language are the program's.
     docapps::WordApplication &mirror();
+    // The language every Writer document is checked in (spelling, its errors, the thesaurus):
+    // the program's profile language, as a selection copied from Writer is checked. Empty:
+    // the mirror's own. Any thread; taken at each call.
+    static void setCheckingLanguage(const QString &language);
+    static QString checkingLanguage();
 
     struct Impl;
 

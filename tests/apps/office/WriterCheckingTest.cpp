@@ -5,7 +5,10 @@
 #include "app/checking/DocumentSessionFixture.h"
 #include "checking/CheckCommandsFacet.h"
 #include "checking/HomophoneMark.h"
+#include "checking/SpellingDataFacet.h"
+#include "checking/frmCheck.h"
 #include "input/InputFacet.h"
+#include "reading/WordPatternsFacet.h"
 
 namespace {
 
@@ -352,6 +355,134 @@ TEST_F(WriterCheckingTest, TheWholeDocumentCheckWalksALongDocumentErrorByError)
     for (const qsizetype i : { first, second, third })
         EXPECT_TRUE(driver->automaticColour(i)) << i;
     EXPECT_TRUE(mirrorHeldAPart(text));
+}
+
+// A Swedish profile checks a Writer document in Swedish, though the document's mirror starts
+// in the language a Word document reports: the whole-document check and the homophone walk show
+// only the misspelt word, with its Swedish correction first, and the report gets that change.
+TEST_F(WriterCheckingTest, ASwedishProfileChecksAWriterDocumentInSwedish)
+{
+    const QString text = QStringLiteral(
+        "Björnen gick över ån och åt äpplen på ängen. Jag tyker att skolan är bra.");
+    const qsizetype tyker = text.indexOf(QStringLiteral("tyker"));
+    for (const CheckModes mode : { CheckModes::SpellingAll, CheckModes::HomophonesAtCaret }) {
+        SCOPED_TRACE(int(mode));
+        frmCheck::reset();
+        messages.clear();
+        GlobalMod::state().appLanguage = QStringLiteral("sv");
+        if (!openWriter(text, 0))
+            GTEST_SKIP() << skipWhy.toStdString();
+        driver->model().documentLanguage = QStringLiteral("en-US");
+        const qsizetype reported
+            = logged(QStringLiteral("frmMain.UpdateSpellingsReportData:")).size();
+        SpellingMod::currentCheckMode = mode;
+        SpellingMod::LaunchCheck(mode, CurrentApplications::Word);
+        ASSERT_EQ(shownWords(), QStringList { "tyker" });
+        ASSERT_FALSE(frmCheck::showings[0].alternativesSp.isEmpty());
+        EXPECT_EQ(frmCheck::showings[0].alternativesSp.first(), QStringLiteral("tycker"));
+        EXPECT_TRUE(markedAlone(tyker, tyker + 6, kBlue));
+        SpellingMod::ChangeWord("tyker", "tycker", CheckItemTypes::Spelling);
+        QString corrected = text;
+        corrected.replace(tyker, 5, QStringLiteral("tycker"));
+        EXPECT_EQ(driver->text(), corrected + QLatin1Char('\r'));
+        EXPECT_EQ(shownWords(), QStringList { "tyker" }) << "nothing else is flagged";
+        const QStringList report = logged(QStringLiteral("frmMain.UpdateSpellingsReportData:"));
+        EXPECT_EQ(report.mid(reported),
+            QStringList { "frmMain.UpdateSpellingsReportData: tyker = tycker (True)" });
+    }
+}
+
+// The homophone check in Writer shows a compound-word error as the pair with the text around
+// it, and Change replaces exactly the pair: found on the walk from the start, or at the caret
+// in either word of the pair.
+TEST_F(WriterCheckingTest, ChangeOnACompoundPairInWriterReplacesThePair)
+{
+    facets::wordPatterns(main()).CompileWordPatterns();
+    facets::spellingData(main()).useCompoundWords = true;
+    facets::spellingData(main()).compoundWordList
+        = { { QStringLiteral("sjuk sköterska"), QStringLiteral("sjuksköterska"),
+            QStringLiteral("Min syster arbetar som sjuksköterska.") } };
+    const QString text = QStringLiteral("Hon är sjuk sköterska här.");
+    const struct
+    {
+        const char *name;
+        qsizetype caret;
+    } cases[] = { { "the walk", 0 }, { "the caret in the first word", 8 },
+        { "the caret in the second word", 14 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        frmCheck::reset();
+        GlobalMod::state().appLanguage = QStringLiteral("sv");
+        if (!openWriter(text, c.caret))
+            GTEST_SKIP() << skipWhy.toStdString();
+        driver->model().documentLanguage = QStringLiteral("en-US");
+        SpellingMod::currentCheckMode = CheckModes::HomophonesAtCaret;
+        SpellingMod::LaunchCheck(CheckModes::HomophonesAtCaret, CurrentApplications::Word);
+        frmCheck::Window *w = frmCheck::existing();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(shownWords(), QStringList { "sjuk sköterska" });
+        EXPECT_EQ(w->txtWordHp.Text(), QStringLiteral("sjuk sköterska"));
+        EXPECT_EQ(w->txtContext.Text(), text);
+        ASSERT_EQ(w->lstAlternativesHp.RowCount(), 1);
+        EXPECT_EQ(w->lstAlternativesHp.CellTextAt(0, 0), QStringLiteral("sjuksköterska"));
+        w->btnChangeHp.Press();
+        EXPECT_EQ(driver->text(), QStringLiteral("Hon är sjuksköterska här.\r"));
+        if (frmCheck::Window *left = frmCheck::existing())
+            left->btnClose.Press();
+        EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+    }
+}
+
+// Clear Homophones finds the homophone colour an earlier run of the program left in Writer:
+// a homophone whose letters all have it gets the document's automatic colour back, while
+// another word of that colour, and a homophone of another colour, keep theirs.
+TEST_F(WriterCheckingTest, ClearHomophonesClearsTheColourOfAnEarlierRun)
+{
+    useDatabase(kHomophones);
+    homophoneMarks().clear();
+    selectInAnotherProgram();
+    GlobalMod::state().currentApplicationNameNotOurselves = QStringLiteral("Microsoft Word");
+    const QString text = QStringLiteral("Their dog sat there by their cat.");
+    if (!openWriter(text, 0))
+        GTEST_SKIP() << skipWhy.toStdString();
+    const Rgb green { 0, 65535, 0 };
+    driver->setColour({ 0, 5 }, kRed);  // Their
+    driver->setColour({ 6, 9 }, kRed);  // dog: the user's own red
+    driver->setColour({ 14, 19 }, kRed);  // there
+    driver->setColour({ 23, 28 }, green);  // their: the user's own green
+    ASSERT_TRUE(homophoneMarks().empty());
+    driver->select(0, 0);
+    facets::checkCommands(main()).ClearHomophones();
+    for (const qsizetype i : { 0, 4, 14, 18 })
+        EXPECT_TRUE(driver->automaticColour(i)) << i;
+    for (const qsizetype i : { 6, 8 })
+        EXPECT_EQ(driver->format(i).colour, kRed) << i;
+    for (const qsizetype i : { 23, 27 })
+        EXPECT_EQ(driver->format(i).colour, green) << i;
+    EXPECT_EQ(driver->text(), text + QLatin1Char('\r'));
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+}
+
+// A homophone the user gave the program's colour before Show keeps it after Clear: the mark's
+// own colour is given back, and the clearing of an earlier run's colouring passes it.
+TEST_F(
+    WriterCheckingTest, ClearHomophonesGivesAMarkedWordTheUsersColourEvenWhenItIsTheMarkingColour)
+{
+    useDatabase(kHomophones);
+    homophoneMarks().clear();
+    selectInAnotherProgram();
+    GlobalMod::state().currentApplicationNameNotOurselves = QStringLiteral("Microsoft Word");
+    if (!openWriter(QStringLiteral("Their dog sat there."), 0))
+        GTEST_SKIP() << skipWhy.toStdString();
+    driver->setColour({ 14, 19 }, kRed);
+    driver->select(0, 0);
+    facets::checkCommands(main()).ShowHomophones();
+    ASSERT_EQ(wordsIn(kRed), (QStringList { "Their", "there" }));
+    driver->select(0, 0);
+    facets::checkCommands(main()).ClearHomophones();
+    EXPECT_EQ(wordsIn(kRed), QStringList { "there" });
+    EXPECT_TRUE(driver->automaticColour(0));
+    EXPECT_TRUE(homophoneMarks().empty());
 }
 
 }  // namespace
