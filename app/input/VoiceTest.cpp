@@ -33,27 +33,12 @@ void VoiceTestFacet::btnTest_Pressed()
 
 void VoiceTestFacet::tmrTestSpeech_Action()
 {
-    frmMain &w = self();
     // No current voice, or an engine that cannot answer, counts as silent: the test ends
     // instead of polling for ever.
     const bool speaking = fw::guard(
         "frmMain.tmrTestSpeech.Action",
         [&] {
-            if (!links.voiceSelection.currentVoice)
-                return false;
-            ReadingSpeech &engines = *links.speaking.readingSpeech;
-            switch (links.voiceSelection.currentVoice->voiceType) {
-            case VoiceTypes::Cerence:
-                return engines.cerenceIsSpeaking(w);
-            case VoiceTypes::Acapela:
-                return engines.acapelaIsSpeaking(w);
-            case VoiceTypes::CereProc:
-                return engines.cereprocIsSpeaking(w);
-            case VoiceTypes::Sonwell:
-                return engines.onlineIsSpeaking(w);
-            default:
-                return engines.systemIsSpeaking(w);
-            }
+            return links.speaking.EngineSpeaking();
         },
         false);
     if (speaking)
