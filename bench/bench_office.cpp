@@ -391,6 +391,21 @@ BENCHMARK(BM_FontStep_Writer)->Unit(benchmark::kMillisecond)->Iterations(1)->Use
 // - peak_beyond_idle_mb: the program's highest resident memory over all that, above what it held
 //   before the first call (the office is a process of its own).
 // A step counts only when it gave the sentence that follows in the document.
+// Puts Writer's caret at a character position of a long document, in steps a cursor takes.
+template <class Document>
+void placeCaret(const Document &document, const Reference<css::view::XSelectionSupplier> &selection,
+    qsizetype position)
+{
+    auto cursor = document->getText()->createTextCursor();
+    cursor->gotoStart(false);
+    for (qsizetype left = position; left > 0;) {
+        const sal_Int16 step = sal_Int16(std::min<qsizetype>(left, 0x7FFF));
+        cursor->goRight(step, false);
+        left -= step;
+    }
+    selection->select(Any(Reference<css::text::XTextRange>(cursor, UNO_QUERY_THROW)));
+}
+
 QString longSentence(qsizetype n)
 {
     return QStringLiteral("Line %1 says the quick brown fox jumps over it.").arg(n);
@@ -441,14 +456,7 @@ void BM_LongDocumentPlay_Writer(benchmark::State &state)
         Reference<css::frame::XModel>(document, UNO_QUERY_THROW)->getCurrentController(),
         UNO_QUERY_THROW);
     const auto caretAt = [&](qsizetype position) {
-        auto cursor = document->getText()->createTextCursor();
-        cursor->gotoStart(false);
-        for (qsizetype left = position; left > 0;) {
-            const sal_Int16 step = sal_Int16(std::min<qsizetype>(left, 0x7FFF));
-            cursor->goRight(step, false);
-            left -= step;
-        }
-        selection->select(Any(Reference<css::text::XTextRange>(cursor, UNO_QUERY_THROW)));
+        placeCaret(document, selection, position);
     };
     std::vector<double> firsts;
     std::vector<double> farFirsts;
@@ -552,14 +560,7 @@ void BM_LongDocumentCheck_Writer(benchmark::State &state)
         Reference<css::frame::XModel>(document, UNO_QUERY_THROW)->getCurrentController(),
         UNO_QUERY_THROW);
     const auto caretAt = [&](qsizetype position) {
-        auto cursor = document->getText()->createTextCursor();
-        cursor->gotoStart(false);
-        for (qsizetype left = position; left > 0;) {
-            const sal_Int16 step = sal_Int16(std::min<qsizetype>(left, 0x7FFF));
-            cursor->goRight(step, false);
-            left -= step;
-        }
-        selection->select(Any(Reference<css::text::XTextRange>(cursor, UNO_QUERY_THROW)));
+        placeCaret(document, selection, position);
     };
     // The scripts the check sends: the count, error k selected, the word's spelling at the caret.
     const QString tell = QStringLiteral("tell application \"Microsoft Word\"");
