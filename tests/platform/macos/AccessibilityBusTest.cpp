@@ -244,6 +244,17 @@ private:
     fw::LogSink *previous_;
 };
 
+// The focused caret, once the bus tells it (up to the wait's bound).
+template <class Backend> std::optional<QRect> caretOnceTold(Backend &backend)
+{
+    std::optional<QRect> caret;
+    testsupport::pumpUntil([&] {
+        caret = backend.focusedCaretRect();
+        return caret.has_value();
+    });
+    return caret;
+}
+
 TEST_F(AccessibilityBusTest, AnotherApplicationsButtonAndPasswordFieldAnswerOverARealBus)
 {
     if (!runsInOwnProcess())
@@ -302,11 +313,7 @@ TEST_F(AccessibilityBusTest, TheCaretOfAnotherApplicationsFocusedTextIsToldOverA
 
     const auto backend = macos::makeAtspiAccessibilityBackend();
     // The client registers with the bus a moment after it shows.
-    std::optional<QRect> caret;
-    testsupport::pumpUntil([&] {
-        caret = backend->focusedCaretRect();
-        return caret.has_value();
-    });
+    const std::optional<QRect> caret = caretOnceTold(*backend);
     ASSERT_TRUE(caret);
     EXPECT_EQ(backend->focusedIsPasswordField(), std::optional<bool>(false));
     // At the left edge of the blank after "Hello", on the field's line.
@@ -331,11 +338,7 @@ TEST_F(AccessibilityBusTest, AStoppedApplicationIsNotAskedAndAnswersAgainWhenItG
         GTEST_SKIP() << desk.skipReason;
     const qint64 pid = desk.client.pid();
     const auto backend = macos::makeAtspiAccessibilityBackend();
-    std::optional<QRect> caret;
-    testsupport::pumpUntil([&] {
-        caret = backend->focusedCaretRect();
-        return caret.has_value();
-    });
+    const std::optional<QRect> caret = caretOnceTold(*backend);
     ASSERT_TRUE(caret);
     ASSERT_EQ(backend->focusedTextBeforeCaret(5), std::optional(QStringLiteral("Hello")));
 
@@ -380,11 +383,7 @@ TEST_F(AccessibilityBusTest, AnApplicationThatLetsACallRunOutIsWaitedForOnceByTh
         GTEST_SKIP() << desk.skipReason;
     const qint64 pid = desk.client.pid();
     const auto backend = macos::makeAtspiAccessibilityBackend();
-    std::optional<QRect> caret;
-    testsupport::pumpUntil([&] {
-        caret = backend->focusedCaretRect();
-        return caret.has_value();
-    });
+    const std::optional<QRect> caret = caretOnceTold(*backend);
     ASSERT_TRUE(caret);
 
     CapturedLog log;
