@@ -9,7 +9,6 @@
 #include "platform/framework/Guard.h"
 #include "platform/framework/Text.h"
 #include "reading/SpeakingFacet.h"
-#include "reading/VoiceSelectionFacet.h"
 
 namespace {
 using Status = LectavoMod::VoiceStatus;

@@ -10,7 +10,6 @@ class InputFacet;
 class LayoutSpeechControls;
 class LayoutWindowControls;
 class SpeakingFacet;
-class VoiceSelectionFacet;
 
 class VoiceTestFacet
 {
@@ -21,7 +20,6 @@ public:
         InputFacet &input;
         SpeakingFacet &speaking;
         LayoutSpeechControls &speechControls;
-        VoiceSelectionFacet &voiceSelection;
         LayoutWindowControls &windowControls;
     };
 

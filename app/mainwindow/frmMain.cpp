@@ -207,11 +207,8 @@ frmMain::frmMain()
           .windowControls = *this })
     , HoverSpeechFacet(
           HoverSpeechFacet::Links { .input = *this, .speaking = *this, .speechControls = *this })
-    , VoiceTestFacet(VoiceTestFacet::Links { .input = *this,
-          .speaking = *this,
-          .speechControls = *this,
-          .voiceSelection = *this,
-          .windowControls = *this })
+    , VoiceTestFacet(VoiceTestFacet::Links {
+          .input = *this, .speaking = *this, .speechControls = *this, .windowControls = *this })
     , SaveToAudioFacet(SaveToAudioFacet::Links { .pronunciation = *this,
           .settingsLoading = *this,
           .speaking = *this,
