@@ -239,11 +239,8 @@ OfficeApplications &OfficeApplications::shared()
 
 bool OfficeApplications::endBeforeExit(std::chrono::milliseconds bound)
 {
-    if (sharedApplications) {
-        if (sharedApplications->timer_)
-            sharedApplications->timer_->stop();
-        sharedApplications->endConnection(true);
-    }
+    if (sharedApplications)
+        sharedApplications->stop(true);
     return OfficeThread::waitAllEnded(bound);
 }
 
@@ -280,11 +277,11 @@ void OfficeApplications::start()
     refreshConnection(false);
 }
 
-void OfficeApplications::stop()
+void OfficeApplications::stop(bool atExit)
 {
     if (timer_)
         timer_->stop();
-    endConnection();
+    endConnection(atExit);
 }
 
 void OfficeApplications::setBounds(std::chrono::milliseconds call, std::chrono::milliseconds answer)

@@ -64,7 +64,8 @@ public:
 
     // Starts looking for the office (and looks once now).
     void start();
-    void stop();
+    // Stops looking and ends the connection (at the program's exit: see endConnection).
+    void stop(bool atExit = false);
     // Whether the look-ups every two seconds are running.
     bool looking() const;
     // Asks the office's thread to look for the office, its Writer document and its
