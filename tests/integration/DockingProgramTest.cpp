@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdint>
 #include <fcntl.h>
+#include <iostream>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
@@ -308,6 +309,32 @@ protected:
         return !failed;
     }
 
+    // A click on the program's tray icon, and again while no menu opens (a click before the
+    // tray has mapped the icon reaches nothing); true once the menu is shown and has the keys,
+    // which go to the menu itself: before it holds the keyboard they would reach the window
+    // with the focus, and the menu would wait for keys already gone.
+    bool openTrayMenu()
+    {
+        auto clicked = std::chrono::steady_clock::now();
+        const auto clickIcon = [&] {
+            const std::vector<Box> icons = trayIcons();
+            if (!icons.empty())
+                clickAt(icons.front().left + icons.front().width / 2,
+                    icons.front().top + icons.front().height / 2);
+            clicked = std::chrono::steady_clock::now();
+        };
+        clickIcon();
+        return waitUntil(
+            [&] {
+                if (const Window menu = shownMenu())
+                    return focusMenu(menu);
+                if (std::chrono::steady_clock::now() - clicked > std::chrono::seconds(2))
+                    clickIcon();
+                return false;
+            },
+            20000);
+    }
+
     void clickAt(int px, int py)
     {
         XTestFakeMotionEvent(x, -1, px, py, 0);
@@ -393,45 +420,47 @@ TEST_F(DockingProgramTest, DockedByADragAndBroughtBackFromTheTrayMenuTenTimes)
         EXPECT_EQ(program.state(), QProcess::Running);
 
         // A click on the icon opens its menu; "Show toolbar" is the last but one entry of the
-        // shipped edition's menu, above Quit.
-        // A click that comes before the tray has mapped the icon reaches nothing: as a person
-        // does, click again while no menu opens.
-        auto clicked = std::chrono::steady_clock::now();
-        const auto clickIcon = [&] {
-            const std::vector<Box> icons = trayIcons();
-            if (!icons.empty())
-                clickAt(icons.front().left + icons.front().width / 2,
-                    icons.front().top + icons.front().height / 2);
-            clicked = std::chrono::steady_clock::now();
+        // shipped edition's menu, above Quit. On a loaded machine a click can come before the
+        // tray has mapped the icon, and a key before the menu takes the keyboard: as a person
+        // does, open the menu again and choose again while the toolbar has not come back.
+        const auto back = [&] {
+            return toolbar() != 0 && trayIcons().empty() && !menuShown();
         };
-        // The keys go to the menu itself: before it holds the keyboard, they would reach the
-        // window with the focus, and the menu would wait for keys already gone.
-        clickIcon();
-        Window menu = 0;
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                menu = shownMenu();
-                if (menu)
-                    return focusMenu(menu);
-                if (std::chrono::steady_clock::now() - clicked > std::chrono::seconds(2))
-                    clickIcon();
-                return false;
-            },
-            20000))
-            << "a click on the tray icon opened no menu";
-        // Away from the menu, so that no entry is under the pointer: the keys choose.
-        XTestFakeMotionEvent(x, -1, 200, 600, 0);
-        XSync(x, False);
-        key(XK_Up);
-        key(XK_Up);
-        key(XK_Return);
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                return toolbar() != 0 && trayIcons().empty() && !menuShown();
-            },
-            20000))
-            << "Show toolbar did not bring the toolbar back"
+        int tries = 0;
+        std::string missed;
+        while (!back() && program.state() == QProcess::Running && tries < 4) {
+            ++tries;
+            if (const Window open = shownMenu()) {
+                focusMenu(open);
+                key(XK_Escape);
+                waitUntil(
+                    [&] {
+                        return !menuShown();
+                    },
+                    5000);
+            }
+            if (!openTrayMenu()) {
+                missed += " (" + std::to_string(tries) + ": a click on the icon opened no menu)";
+                continue;
+            }
+            // Away from the menu, so that no entry is under the pointer: the keys choose.
+            XTestFakeMotionEvent(x, -1, 200, 600, 0);
+            XSync(x, False);
+            key(XK_Up);
+            key(XK_Up);
+            key(XK_Return);
+            if (waitUntil(back, 10000))
+                break;
+            missed += " (" + std::to_string(tries) + ": "
+                + (toolbar() ? "toolbar shown" : "no toolbar") + ", "
+                + std::to_string(trayIcons().size()) + " icons, menu "
+                + (menuShown() ? "open" : "closed") + ")";
+        }
+        ASSERT_TRUE(waitUntil(back, 20000))
+            << "Show toolbar did not bring the toolbar back" << missed
             << (program.state() == QProcess::Running ? "" : ": the program ended");
+        if (tries > 1)
+            std::cerr << "round " << round << ": the choice was made again:" << missed << '\n';
         ASSERT_EQ(program.state(), QProcess::Running);
     }
     // The last Show toolbar too put it below the band, where the next start shows it.

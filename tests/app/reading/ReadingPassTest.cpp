@@ -23,6 +23,7 @@
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/NotificationCentre.h"
 #include "platform/framework/PluginHost.h"
+#include "platform/framework/Scheduler.h"
 #include "platform/macos/ProcessMBS.h"
 #include "platform/macos/RemoteControlMBS.h"
 #include "platform/macos/ScriptHost.h"
@@ -437,15 +438,27 @@ TEST_F(ReadingPassTest, AnEndEventOfAnEarlierUtteranceDoesNotEndTheOneBeingSpoke
 
     word->calls.clear();
     word->open(QStringLiteral("Doc"), text);
+    // While the second sentence is spoken, the end of the first one arrives late: queued as the
+    // second sentence is fetched, ahead of that sentence's own events, however the machine runs.
+    bool late = false;
+    std::optional<Status> statusAtLate;
+    int fetchedAfterLate = -1;
+    word->afterCall = [&](const QString &name) {
+        if (late || name != QLatin1String("nextsentence")
+            || word->count(QStringLiteral("nextsentence")) != 2)
+            return;
+        late = true;
+        fw::post([&] {
+            statusAtLate = facets::speaking(w()).currentVoiceStatus;
+            facets::speechEvents(w()).VoiceDidFinishSpeaking();
+            fetchedAfterLate = word->count(QStringLiteral("nextsentence"));
+        });
+    };
     play(Apps::Word);
-    // While the second sentence is spoken, the end of the first one arrives late.
-    ASSERT_TRUE(testsupport::pumpUntil([&] {
-        return word->count(QStringLiteral("nextsentence")) == 2;
-    }));
-    ASSERT_EQ(facets::speaking(w()).currentVoiceStatus, Status::ReadingDocument);
-    facets::speechEvents(w()).VoiceDidFinishSpeaking();
-    EXPECT_EQ(word->count(QStringLiteral("nextsentence")), 2);
     ASSERT_TRUE(runPass());
+    ASSERT_TRUE(late);
+    EXPECT_EQ(statusAtLate, Status::ReadingDocument);
+    EXPECT_EQ(fetchedAfterLate, 2);
     // Each sentence was fetched once, as without the late event.
     EXPECT_EQ(word->count(QStringLiteral("nextsentence")), undisturbed);
     EXPECT_GE(logged(QStringLiteral("an earlier utterance")), 1);
