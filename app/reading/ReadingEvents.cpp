@@ -17,6 +17,7 @@
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
+#include "platform/macos/ScriptHost.h"
 #include "reading/ReadingFacet.h"
 #include "reading/ReadingNeighbours.h"
 #include "reading/SpeakingFacet.h"
@@ -522,7 +523,10 @@ void SpeechEventsFacet::VoiceDidFinishSpeaking()
                 }
                 fw::sleepMs(200);
                 GlobalMod::DebugPrint(QStringLiteral("frmMain.VoiceDidFinishSpeaking"));
+                const quint64 missed = macos::callsNotReached();
                 callHandler(links.wordBridge.lectavoWordScript, "undolasthighlightsetend");
+                if (macos::callsNotReached() != missed)
+                    links.speaking.oweWordColours(links.reading.currentWordDocumentName);
                 fw::sleepMs(200);
                 links.reading.Play();
             }

@@ -19,6 +19,7 @@
 #include "platform/framework/StatusItem.h"
 #include "platform/framework/Toolbar.h"
 #include "platform/macos/AppleScript.h"
+#include "platform/macos/ScriptHost.h"
 #include "plugins/common/ClassTexts.h"
 #include "reading/EngineClasses.h"
 #include "reading/PronunciationFacet.h"
@@ -536,28 +537,22 @@ void SpeakingFacet::restoreDocumentAfterStop()
     const bool focus = links.highlightControls.chkFocus.Value();
     switch (links.reading.currentSpeakingApplication) {
     case Apps::Word: {
+        const quint64 missed = macos::callsNotReached();
         QStringList script { QStringLiteral("tell application \"Microsoft Word\""),
             QStringLiteral("try"),
             QStringLiteral("activate object document ")
                 + macos::scriptTextLiteral(links.reading.currentWordDocumentName),
             QStringLiteral("end try"), QStringLiteral("end tell") };
         GlobalMod::RunApplescript(script);
-        if (focus || isWordHighlight(links.reading.highlightType)) {
-            if (focus && links.reading.naturalStop
-                && !links.reading.AtEndOfDoc(links.reading.currentSpeakingApplication))
-                callWord(w, "greydocument");
-            else
-                callWord(w, "blackdocument");
-        } else {
-            GlobalMod::DebugPrint(QStringLiteral("frmMain.Stop"));
-            callWord(w, "undolasthighlightsetend");
-        }
-        if (isWordHighlight(links.reading.highlightType))
-            callWord(w, "resetspell");
-        else if (links.reading.highlightType == Highlight::Sentence && !links.reading.naturalStop)
+        giveWordColoursBack();
+        if (links.reading.highlightType == Highlight::Sentence && !links.reading.naturalStop)
             callWord(w, "movetostartofsentence");
         else if (links.reading.highlightType == Highlight::Paragraph && !links.reading.naturalStop)
             callWord(w, "movetostartofparagraph");
+        if (macos::callsNotReached() != missed)
+            oweWordColours(links.reading.currentWordDocumentName);
+        else
+            wordColoursOwed_.reset();
         break;
     }
     case Apps::PowerPoint:
@@ -574,6 +569,79 @@ void SpeakingFacet::restoreDocumentAfterStop()
     default:
         break;
     }
+}
+
+void SpeakingFacet::giveWordColoursBack()
+{
+    frmMain &w = self();
+    const bool focus = links.highlightControls.chkFocus.Value();
+    if (focus || isWordHighlight(links.reading.highlightType)) {
+        if (focus && links.reading.naturalStop && !links.reading.AtEndOfDoc(Apps::Word))
+            callWord(w, "greydocument");
+        else
+            callWord(w, "blackdocument");
+    } else {
+        GlobalMod::DebugPrint(QStringLiteral("frmMain.Stop"));
+        callWord(w, "undolasthighlightsetend");
+    }
+    if (isWordHighlight(links.reading.highlightType))
+        callWord(w, "resetspell");
+}
+
+void SpeakingFacet::oweWordColours(const QString &document)
+{
+    // Long enough for an office that loads a large document or is held for a while.
+    constexpr std::int64_t owedMs = 10 * 60 * 1000;
+    GlobalMod::DebugPrint(QStringLiteral("frmMain.Stop: Word did not answer; the colours of "
+                                         "its document are given back once it does"));
+    wordColoursOwed_ = document;
+    wordColoursOwedUntil_ = fw::nowMs() + owedMs;
+    if (!wordColoursRetry_) {
+        wordColoursRetry_ = std::make_unique<fw::Timer>(1000);
+        wordColoursRetry_->Action = [this] {
+            retryWordColours();
+        };
+    }
+    wordColoursRetry_->setRunMode(fw::Timer::RunModes::Multiple);
+}
+
+void SpeakingFacet::retryWordColours()
+{
+    fw::guard("frmMain.retryWordColours", [&] {
+        if (wordColoursOwed_ && fw::nowMs() > wordColoursOwedUntil_) {
+            GlobalMod::DebugPrint(QStringLiteral("frmMain.retryWordColours: Word did not answer; "
+                                                 "the reading colours stay in ")
+                + *wordColoursOwed_);
+            wordColoursOwed_.reset();
+        }
+        if (!wordColoursOwed_) {
+            wordColoursRetry_->setRunMode(fw::Timer::RunModes::Off);
+            return;
+        }
+        // A pass under way gives the colours back at its own end; an office not back yet is
+        // not called (its calls would fail, or wait for a busy one).
+        if (currentVoiceStatus != Status::Idle || !links.reading.quitTalking
+            || !macos::runningScriptableApplication(QStringLiteral("Microsoft Word")))
+            return;
+        macos::NSAppleScriptMBS *library = links.wordBridge.lectavoWordScript.get();
+        const quint64 missed = macos::callsNotReached();
+        if (!library
+            || !bridges::callHandler(library, QStringLiteral("getactiveworddocumentname"), {})
+            || macos::callsNotReached() != missed)
+            return;
+        // The user may be in another document meanwhile: its colours are not touched.
+        if (bridges::libraryProperty(library, QStringLiteral("strtext"))
+                .compare(*wordColoursOwed_, Qt::CaseInsensitive)
+            != 0)
+            return;
+        giveWordColoursBack();
+        if (macos::callsNotReached() != missed)
+            return;
+        GlobalMod::DebugPrint(QStringLiteral("frmMain.retryWordColours: the colours are back in ")
+            + *wordColoursOwed_);
+        wordColoursOwed_.reset();
+        wordColoursRetry_->setRunMode(fw::Timer::RunModes::Off);
+    });
 }
 
 void SpeakingFacet::PressStop(const QString &caller, bool command)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/LectavoMod.h"
+#include "platform/framework/Timer.h"
 #include "reading/CopiedTextPieces.h"
 
 #include <QString>
@@ -109,6 +110,9 @@ public:
     // Hands the next piece of copiedPieces to the voice; false when none is left (it is let
     // go then). caller as SpeakIt takes it.
     bool SpeakNextCopiedPiece(const QString &caller);
+    // A Word document whose reading colours the office did not take off (busy or stopped, its
+    // calls failed): they are taken off once Word is back, asked every second for a while.
+    void oweWordColours(const QString &document);
     // Silences the current engine; Stop ends a reading pass and gives the document back.
     void ShutUp(const QString &caller);
     void Stop();
@@ -144,6 +148,11 @@ private:
     void endShutUp();
     bool speakingCopiedPiece_ = false;  // SpeakIt is handing on a piece of copiedPieces
     void restoreDocumentAfterStop();
+    void giveWordColoursBack();
+    void retryWordColours();
+    std::optional<QString> wordColoursOwed_;
+    std::int64_t wordColoursOwedUntil_ = 0;
+    std::unique_ptr<fw::Timer> wordColoursRetry_;
     // Calls posted to later turns run only while the window lives.
     std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
     Links links;

@@ -16,6 +16,28 @@ constexpr int errNotUnderstood = -1708;
 constexpr int errNotRunning = -600;
 constexpr int errNotPermitted = -1743;
 
+quint64 notReached = 0;
+
+// The call's application, or -600 as on a Mac where it is not running.
+std::shared_ptr<ScriptableApplication> targetApplication(const QString &target)
+{
+    auto application = target.isEmpty() ? nullptr : runningScriptableApplication(target);
+    if (!application) {
+        ++notReached;
+        throw fw::Error(errNotRunning, QStringLiteral("Application isn’t running."));
+    }
+    return application;
+}
+
+// A failure an application raised; swallowed unless the call is not guarded.
+void failed(const fw::Error &e, bool guarded)
+{
+    if (e.number() == errNotRunning)
+        ++notReached;
+    if (!guarded)
+        throw;
+}
+
 QHash<QString, std::shared_ptr<ScriptableApplication>> &running()
 {
     static QHash<QString, std::shared_ptr<ScriptableApplication>> applications;
@@ -71,17 +93,13 @@ public:
         const QStringList &lines = source_->topLevel();
         if (lines.isEmpty())
             return {};
-        const QString target = source_->firstTarget();
-        auto application = runningScriptableApplication(target);
-        if (target.isEmpty() || !application)
-            throw fw::Error(errNotRunning, QStringLiteral("Application isn’t running."));
+        const auto application = targetApplication(source_->firstTarget());
         const bool guarded
             = lines.first() == QLatin1String("try") && lines.last() == QLatin1String("end try");
         try {
             return application->runStatements(lines, properties_);
-        } catch (const fw::Error &) {
-            if (!guarded)
-                throw;
+        } catch (const fw::Error &e) {
+            failed(e, guarded);
         }
         return {};
     }
@@ -102,6 +120,11 @@ private:
 };
 
 }  // namespace
+
+quint64 callsNotReached()
+{
+    return notReached;
+}
 
 void registerScriptableApplication(std::shared_ptr<ScriptableApplication> application)
 {
@@ -293,16 +316,12 @@ QVariant CompiledScriptSource::call(
                 .arg(quoted(h->name))
                 .arg(h->parameters.size())
                 .arg(arguments.size()));
-    const QString target = h->target.isEmpty() ? firstTarget_ : h->target;
-    auto application = runningScriptableApplication(target);
-    if (target.isEmpty() || !application)
-        throw fw::Error(errNotRunning, QStringLiteral("Application isn’t running."));
+    const auto application = targetApplication(h->target.isEmpty() ? firstTarget_ : h->target);
     HandlerInvocation invocation { h->name, h->parameters, arguments, h->body, properties, *this };
     try {
         return application->runHandler(invocation);
-    } catch (const fw::Error &) {
-        if (!h->guarded)
-            throw;
+    } catch (const fw::Error &e) {
+        failed(e, h->guarded);
     }
     return {};
 }

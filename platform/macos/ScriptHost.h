@@ -56,6 +56,11 @@ void unregisterScriptableApplication(const QString &name);
 void unregisterAllScriptableApplications();
 std::shared_ptr<ScriptableApplication> runningScriptableApplication(const QString &name);
 
+// How many calls have found their application not running (-600) so far, those a guarded
+// handler swallowed included: how a caller that must know learns that its calls did not reach
+// the application (a busy or stopped one whose calls fail).
+quint64 callsNotReached();
+
 // The structure of a compiled source.
 class CompiledScriptSource
 {

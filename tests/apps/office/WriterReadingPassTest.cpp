@@ -14,6 +14,7 @@
 #include "mainwindow/LayoutCheck.h"
 #include "mainwindow/LayoutHighlight.h"
 #include "platform/framework/Color.h"
+#include "platform/framework/Error.h"
 #include "platform/macos/ScriptHost.h"
 #include "platform/macos/X11Selection.h"
 #include "reading/EngineClasses.h"
@@ -45,6 +46,8 @@ public:
     QString applicationName() const override { return inner_->applicationName(); }
     QVariant runHandler(macos::HandlerInvocation &call) override
     {
+        if (!answering)
+            notAnswering();
         const QVariant result = inner_->runHandler(call);
         calls.append(call.name.toLower());
         if (call.name.toLower() == QLatin1String("nextsentence"))
@@ -70,8 +73,12 @@ public:
     }
     QVariant runStatements(const QStringList &lines, QHash<QString, QVariant> &properties) override
     {
+        if (!answering)
+            notAnswering();
         return inner_->runStatements(lines, properties);
     }
+    // False: every call fails as the office's do while it is busy or stopped.
+    bool answering = true;
 
     struct Step
     {
@@ -88,6 +95,10 @@ public:
     QStringList selections;  // what Writer showed selected after each call
 
 private:
+    [[noreturn]] static void notAnswering()
+    {
+        throw fw::Error(-600, QStringLiteral("Application isn’t running."));
+    }
     std::shared_ptr<macos::ScriptableApplication> inner_;
     officetest::WordDriver &driver_;
 };
@@ -431,5 +442,68 @@ TEST_F(WriterReadingPassTest, StopEndsAReadingOfALongDocumentAtOnce)
         EXPECT_TRUE(driver->automaticColour(i)) << i;
     EXPECT_EQ(driver->text(), text + QLatin1Char('\r'));
 }
+
+}  // namespace
+
+namespace {
+
+// A pass that ends while the office does not answer (busy or stopped: its calls fail) leaves
+// its sentence coloured; once the office answers again the colour comes off without another
+// press. The pass ends by the user's Stop, or by itself when its sentence ends and the next
+// one cannot be fetched.
+class WriterOwedColoursTest : public WriterReadingPassTest,
+                              public ::testing::WithParamInterface<bool>
+{ };
+
+TEST_P(WriterOwedColoursTest, ColoursTheOfficeDidNotTakeOffComeOffWhenItAnswers)
+{
+    const bool byStop = GetParam();
+    const QString text = QStringLiteral("One two three. Four five six. Seven eight nine.");
+    if (!openAndStart(text))
+        GTEST_SKIP() << skipWhy.toStdString();
+    const auto coloured = [&] {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (!driver->automaticColour(i))
+                return true;
+        return false;
+    };
+    facets::reading(w()).highlightType = Highlight::Sentence;
+    facets::input(w()).currentApplicationType = Apps::Word;
+    facets::reading(w()).PressPlay(QStringLiteral("test"));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            return facets::speaking(w()).currentVoiceStatus == Status::ReadingDocument
+                && coloured();
+        },
+        30000));
+    watched->answering = false;
+    if (byStop)
+        facets::speaking(w()).PressStop(QStringLiteral("frmMain.tlbMain.Pressed"), true);
+    ASSERT_TRUE(runPass());
+    // Nothing can take the colour off while the office does not answer.
+    clock().advance(5000);
+    testsupport::pumpFor(50);
+    ASSERT_TRUE(coloured());
+
+    watched->answering = true;
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] {
+            clock().advance(500);
+            return !coloured();
+        },
+        30000))
+        << watched->calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(driver->text(), text + QLatin1Char('\r'));
+    // Once off, it is not asked again.
+    const qsizetype calls = watched->calls.size();
+    clock().advance(5000);
+    testsupport::pumpFor(50);
+    EXPECT_EQ(watched->calls.size(), calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByStopOrAtTheSentencesEnd, WriterOwedColoursTest, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool> &param) {
+        return std::string(param.param ? "ByStop" : "AtTheSentencesEnd");
+    });
 
 }  // namespace
