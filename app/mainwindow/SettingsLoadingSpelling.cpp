@@ -35,6 +35,48 @@ bool isDamagedDatabase(const fw::DatabaseException &e)
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// Earlier builds shipped English translations as the descriptions of the Swedish homophones
+// ("engelska: and"), and a profile keeps the copy it was given: such a description gives way
+// to the shipped one of the same word, or to none. A description the user wrote is kept.
+void replaceShippedTranslations(fw::SQLiteDatabase &db, const fw::FolderItem &source)
+{
+    const QString translated = QStringLiteral("engelska: %");
+    try {
+        QStringList keys;
+        for (fw::RowSet rows
+             = db.SelectSQL(QStringLiteral("SELECT key FROM tbl_HPhones WHERE description LIKE ?"),
+                 { translated });
+             !rows.AfterLastRow(); rows.MoveToNextRow())
+            keys.append(rows.ColumnAt(0).StringValue());
+        if (keys.isEmpty())
+            return;
+        fw::SQLiteDatabase shipped;
+        shipped.setDatabaseFile(source);
+        shipped.Connect();
+        for (const QString &key : keys) {
+            fw::SQLValue description;
+            fw::RowSet row = shipped.SelectSQL(
+                QStringLiteral("SELECT description FROM tbl_HPhones WHERE key = ?"), { key });
+            if (!row.AfterLastRow() && !row.ColumnAt(0).IsNull()
+                && !row.ColumnAt(0).StringValue().startsWith(QStringLiteral("engelska: ")))
+                description = row.ColumnAt(0).StringValue();
+            row.Close();
+            db.ExecuteSQL(QStringLiteral("UPDATE tbl_HPhones SET description = ? WHERE key = ? "
+                                         "AND description LIKE ?"),
+                { description, key, translated });
+        }
+        shipped.Close();
+        GlobalMod::DebugPrint(QStringLiteral("Spellings db: %1 homophone descriptions of an "
+                                             "earlier build replaced")
+                                  .arg(keys.size()));
+    } catch (const fw::Error &e) {
+        // The user's database stays as it is (read-only, say); its old descriptions show.
+        fw::reportFailure("frmMain.LoadSettings (Spellings and homophones)", e.number(),
+            QStringLiteral("The descriptions of an earlier build could not be replaced: ")
+                + e.message());
+    }
+}
+
 }  // namespace
 
 void SettingsLoader::spellingDatabase()
@@ -59,6 +101,8 @@ void SettingsLoader::spellingDatabase()
     GlobalMod::DebugPrint(QStringLiteral("Reading spellings db: ") + file.NativePath());
     if (!connectSpellingDatabase(file, source))
         return;
+    if (file.NativePath() != source.NativePath())
+        replaceShippedTranslations(*facets::settingsLoading(m_).spellingDB, source);
 }
 
 // Opens file as the spelling database. A file that is damaged or lacks the

@@ -111,6 +111,42 @@ TEST_F(SettingsLoadingTest, ALanguageWithoutASpellingDatabaseHasNone)
     EXPECT_FALSE(QFileInfo::exists(profile(QStringLiteral("Spellings.db"), QStringLiteral("sv"))));
 }
 
+// A profile made by an earlier build keeps the English translations it was given as its
+// homophones' descriptions: they give way to the shipped description of the same word (or none)
+// when the profile is opened, and a description of the user's own stays.
+TEST_F(SettingsLoadingTest, TranslationsAnEarlierBuildGaveAsDescriptionsGiveWayToTheShippedOnes)
+{
+    const auto make = [](const QString &file, const QByteArray &rows) {
+        QDir().mkpath(QFileInfo(file).path());
+        QFile::remove(file);
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+        const QByteArray sql = "CREATE TABLE tbl_Spelling (error TEXT, correction TEXT);"
+                               "CREATE TABLE tbl_HPhones (key TEXT UNIQUE, description TEXT, "
+                               "related TEXT, ignore INTEGER); INSERT INTO tbl_HPhones VALUES "
+            + rows + ";";
+        EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    };
+    make(resources(QStringLiteral("sv.lproj/Spellings.db")),
+        "('och', 'binder ihop ord', 'och,å', 0), ('å', 'en liten flod', 'och,å', 0), "
+        "('nej', NULL, 'nej,nä', 0)");
+    make(profile(QStringLiteral("Spellings.db"), QStringLiteral("sv")),
+        "('och', 'engelska: and', 'och,å', 0), ('å', 'min egen', 'och,å', 1), "
+        "('nej', 'engelska: no', 'nej,nä', 0), ('ja', 'engelska: yes', 'ja,jo', 0)");
+    load();
+    switchTo(QStringLiteral("sv"));
+    ASSERT_TRUE(facets::settingsLoading(main()).spellingDB);
+    QStringList rows;
+    for (fw::RowSet set = facets::settingsLoading(main()).spellingDB->SelectSQL(QStringLiteral(
+             "SELECT key, ifnull(description, 'NULL'), ignore FROM tbl_HPhones ORDER BY key"));
+         !set.AfterLastRow(); set.MoveToNextRow())
+        rows.append(set.ColumnAt(0).StringValue() + u'|' + set.ColumnAt(1).StringValue() + u'|'
+            + set.ColumnAt(2).StringValue());
+    EXPECT_EQ(
+        rows, QStringList({ "ja|NULL|0", "nej|NULL|0", "och|binder ihop ord|0", "å|min egen|1" }));
+}
+
 TEST_F(SettingsLoadingTest, APronunciationListThatIsNoTextIsSetAsideAndTheShippedOneTaken)
 {
     writeBytes(profile(QStringLiteral("pronounce.txt")), QByteArray("word=\xff\xfe bad\n"));
