@@ -469,6 +469,7 @@ void LaunchFacet::buildLaunchSequence()
             } },
         { "frmMain.LaunchMethod (17)",
             [this] {
+                links.settingsStoring.TellSettingsNotSavedAtLastQuit();
                 links.installedSoftware.askAboutOlderVoices();
             } },
     };

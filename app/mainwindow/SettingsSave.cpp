@@ -13,6 +13,9 @@
 #include "mainwindow/SettingsStoringFacet.h"
 #include "mainwindow/SettingsTabsFacet.h"
 #include "mainwindow/WindowLink.h"
+#include "platform/framework/Application.h"
+#include "platform/framework/AtomicFile.h"
+#include "platform/framework/DesktopWindow.h"
 #include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/MessageDialog.h"
@@ -22,6 +25,7 @@
 #include "prediction/PredictionDictionariesFacet.h"
 #include "reading/PronunciationFacet.h"
 
+#include <QFile>
 #include <QVariantMap>
 
 namespace {
@@ -214,21 +218,59 @@ bool SettingsStoringFacet::saveToStore(macos::NSUserDefaultsMBS &store)
     return store.synchronize();
 }
 
+namespace {
+// Kept in the program's data folder when the settings could not be saved at a quit, naming
+// the folder that refused them: the next start tells the user.
+const QString notSavedNoteName = QStringLiteral("Settings not saved.txt");
+
+void showNotSaved(fw::DesktopWindow &window, const QString &message, const QString &folder)
+{
+    fw::MessageDialog d;
+    d.IconType = fw::MessageDialog::IconTypes::Caution;
+    d.Message = message;
+    d.Explanation = AppTexts::strSettingsNotSavedFolder();
+    if (!folder.isEmpty())
+        d.Explanation += u'\n' + folder;
+    if (window.Visible())
+        d.ShowModalWithin(window);
+    else
+        d.ShowModal();
+}
+}  // namespace
+
 // The store logs why; the log alone would let every later change be lost without a word.
 void SettingsStoringFacet::tellSettingsNotSaved(const fw::FolderItem &folder)
 {
     if (toldSettingsNotSaved_)
         return;
     toldSettingsNotSaved_ = true;
-    fw::MessageDialog d;
-    d.IconType = fw::MessageDialog::IconTypes::Caution;
-    d.Message = AppTexts::strSettingsNotSaved();
-    d.Explanation = AppTexts::strSettingsNotSavedFolder();
-    if (!folder.isNull())
-        d.Explanation += u'\n' + folder.NativePath();
-    frmMain &w = self();
-    if (links.window.Visible())
-        d.ShowModalWithin(facets::window(w));
-    else
-        d.ShowModal();
+    const QString path = folder.isNull() ? QString() : folder.NativePath();
+    // A quit waits for no click (the session may be ending, a signal asked): the next start
+    // says it instead.
+    if (App::shared().isQuitting || fw::quitRequested()) {
+        fw::guard("frmMain.SaveSettings notSaved", [&] {
+            if (appSupportFolder.isNull())
+                throw fw::NilObjectError(QStringLiteral("There is no data folder for the note"));
+            fw::writeFileAtomically(appSupportFolder.Child(notSavedNoteName), path.toUtf8());
+        });
+        return;
+    }
+    showNotSaved(links.window, AppTexts::strSettingsNotSaved(), path);
+}
+
+void SettingsStoringFacet::TellSettingsNotSavedAtLastQuit()
+{
+    fw::guard("frmMain.TellSettingsNotSavedAtLastQuit", [&] {
+        if (appSupportFolder.isNull())
+            return;
+        const fw::FolderItem note = appSupportFolder.Child(notSavedNoteName);
+        QFile file(note.NativePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        // A folder name, never more: anything longer is no note of the program's.
+        const QString folder = QString::fromUtf8(file.read(4096)).trimmed();
+        file.close();
+        note.Remove();
+        showNotSaved(links.window, AppTexts::strSettingsNotSavedLastQuit(), folder);
+    });
 }

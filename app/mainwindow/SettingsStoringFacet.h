@@ -71,8 +71,12 @@ public:
     // report, "pronounce.txt" and the spelling database's connection. A part that fails is
     // logged and the others still run; without a store that is logged too. When the settings
     // keys cannot be written (the store's file or the portable file), the user is told once a
-    // run, naming the folder, as every later change would be lost.
+    // run, naming the folder, as every later change would be lost; during a quit, which waits
+    // for no click, a note in the data folder keeps it for the next start.
     void SaveSettings();
+    // Tells the user, once, that the settings could not be saved at the last quit (naming the
+    // folder), when that quit left its note; the note goes.
+    void TellSettingsNotSavedAtLastQuit();
     // The portable build: reads the portable settings file (made empty when missing) into
     // usbSettingsDictionary. A file that cannot be read is set aside under a name of its own
     // and the settings start anew; it is never overwritten.
@@ -95,7 +99,8 @@ private:
     // Section (1) of the save in the regular build: every key, in the table's order. Whether
     // the store wrote them.
     bool saveToStore(macos::NSUserDefaultsMBS &store);
-    // The message that the settings cannot be saved in folder; shown once a run.
+    // The message that the settings cannot be saved in folder; shown once a run (during a quit,
+    // kept for the next start).
     void tellSettingsNotSaved(const fw::FolderItem &folder);
 
     bool toldSettingsNotSaved_ = false;

@@ -186,15 +186,39 @@ QString quoted(const fw::FolderItem &file)
     return QStringLiteral("“") + (file.isNull() ? QString() : file.Name()) + QStringLiteral("”");
 }
 
+// Whether SQLite can write the dictionary open on db: a file that can be written may lie in a
+// folder that cannot, where the journal of every write goes. The header is written as it stands
+// and taken back. Another connection writing (busy) can write, so this one can too.
+bool takesWrites(sqlite3 *db)
+{
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return false;
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return true;
+    int version = 0;
+    sqlite3_stmt *read = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &read, nullptr) == SQLITE_OK
+        && sqlite3_step(read) == SQLITE_ROW)
+        version = sqlite3_column_int(read, 0);
+    sqlite3_finalize(read);
+    const QByteArray write = "PRAGMA user_version = " + QByteArray::number(version);
+    const int rc = sqlite3_exec(db, write.constData(), nullptr, nullptr, nullptr) & 0xFF;
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc != SQLITE_READONLY && rc != SQLITE_CANTOPEN && rc != SQLITE_IOERR
+        && rc != SQLITE_PERM;
+}
+
 // Opens a dictionary of the profile. One that is damaged (no database, a damaged one, or one
 // without the tables and columns the engine reads: an empty file is a database without them) is
 // set aside and the shipped dictionary of its name opened in its place, once; the lines name the
 // file. A file that is itself a copy of a damaged shipped one is left as it is: setting it aside
 // would add one more copy at every start. Nothing when it cannot be opened; that is logged.
 // setAside tells whether the file was set aside with no shipped one to take its place, so that
-// the caller can choose another.
-std::shared_ptr<fw::SQLiteDatabase> openDictionary(const fw::FolderItem &file, bool &setAside)
+// the caller can choose another. learns tells whether the words typed can be learned into it.
+std::shared_ptr<fw::SQLiteDatabase> openDictionary(
+    const fw::FolderItem &file, bool &setAside, bool &learns)
 {
+    learns = true;
     setAside = false;
     const fw::FolderItem shipped = shippedFolder().Child(file.Name());
     const QString named = QStringLiteral("The prediction dictionary ") + quoted(file);
@@ -210,6 +234,7 @@ std::shared_ptr<fw::SQLiteDatabase> openDictionary(const fw::FolderItem &file, b
                           { "text", "matchText", "pronounce", "score", "userWord" } },
                         { "tbl_NextWord", { "prevWord", "nextWord", "score" } },
                         { "tbl_Pronunciation", { "match", "phonemes", "score" } } })) {
+                learns = takesWrites(db->NativeHandle());
                 db->BeginTransaction();
                 return db;
             }
@@ -456,13 +481,15 @@ void PredictionDictionariesFacet::LoadPrediction()
         learnedSinceCommit = 0;
         tmrCommitLearning.setRunMode(fw::Timer::RunModes::Off);
 
+        bool subjectLearns = true;
+        bool baseLearns = true;
         // Each turn that sets a damaged file aside takes one file out of the chooser, so the
         // turns end.
         while (!predictFileSubject.isNull() && predictFileSubject.Exists()) {
             GlobalMod::DebugPrint(
                 QStringLiteral("Loading prediction file: ") + predictFileSubject.NativePath());
             bool setAside = false;
-            predictDBSubject = openDictionary(predictFileSubject, setAside);
+            predictDBSubject = openDictionary(predictFileSubject, setAside, subjectLearns);
             if (predictDBSubject || !setAside)
                 break;
             const QString damaged = chosen;
@@ -475,12 +502,12 @@ void PredictionDictionariesFacet::LoadPrediction()
             GlobalMod::DebugPrint(
                 QStringLiteral("Loading basic prediction file: ") + predictFileBase.NativePath());
             bool setAside = false;
-            predictDBBase = openDictionary(predictFileBase, setAside);
+            predictDBBase = openDictionary(predictFileBase, setAside, baseLearns);
         }
-        for (const std::shared_ptr<fw::SQLiteDatabase> &db : { predictDBSubject, predictDBBase }) {
-            if (db && sqlite3_db_readonly(db->NativeHandle(), "main") == 1)
-                tellReadOnly(*db);
-        }
+        if (predictDBSubject && !subjectLearns)
+            tellReadOnly(*predictDBSubject);
+        if (predictDBBase && predictDBBase != predictDBSubject && !baseLearns)
+            tellReadOnly(*predictDBBase);
         PrimeSuggestionsWhenIdle();
 
         const std::shared_ptr<fw::SQLiteDatabase> &counted

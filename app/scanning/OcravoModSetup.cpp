@@ -2,6 +2,7 @@
 // language, the notification observer, and the scan dialogs' file types.
 #include "core/GlobalMod.h"
 #include "core/GlobalModTexts.h"
+#include "platform/apps/ocr/ScanFolder.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/Text.h"
@@ -149,10 +150,7 @@ fw::FolderItem scanFolder()
 
 QString scanFolderPath()
 {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && runtime.startsWith('/'))
-        return QFile::decodeName(runtime) + QStringLiteral("/lectavo-scans");
-    return fw::SpecialFolder::ApplicationData().NativePath() + QStringLiteral("/Lectavo/Scans");
+    return ocr::scanFolderPath();
 }
 
 fw::FolderItem ocravoBundle()

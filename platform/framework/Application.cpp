@@ -10,7 +10,9 @@
 #include "platform/framework/StatusItem.h"
 #include "platform/framework/SystemLog.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QFile>
 #include <QSocketNotifier>
@@ -66,6 +68,16 @@ void quit(int code)
     if (s.quitRequested)
         return;
     s.quitRequested = true;
+    // A box or file dialog that is up holds its caller in a loop of its own: it is closed
+    // unanswered (its cancel), so that the quit never waits for a click.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<QDialog *>(top);
+        if (dialog && dialog->isVisible()) {
+            systemLog(QStringLiteral("fw.quit: closing the open dialog \"") + dialog->windowTitle()
+                + QStringLiteral("\""));
+            dialog->reject();
+        }
+    }
     post([code] {
         // The most recent window first, as a user closing them would.
         auto windows = DesktopWindow::openWindows();

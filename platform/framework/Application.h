@@ -9,8 +9,9 @@ class QWidget;
 namespace fw {
 
 // Asks the program to quit: closes every open window in turn (their Closing events run), then
-// ends the event loop with code. Quitting is not an exception: this returns at once and the
-// closing runs from the event loop.
+// ends the event loop with code. A message box or file dialog up at that moment is closed as
+// cancelled, and none shown while the quit runs waits for the user (each is logged). Quitting
+// is not an exception: this returns at once and the closing runs from the event loop.
 void quit(int code = 0);
 bool quitRequested();
 

@@ -1,5 +1,6 @@
 #include "platform/framework/FileDialogShow.h"
 
+#include "platform/framework/Application.h"
 #include "platform/framework/DialogPlacement.h"
 #include "platform/framework/SystemLog.h"
 
@@ -22,6 +23,10 @@ FolderItem showFileDialog(
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
         systemLog(QLatin1String(who) + QStringLiteral(": no screen to ask for a file; cancelled"));
+        return {};
+    }
+    if (quitRequested()) {
+        systemLog(QLatin1String(who) + QStringLiteral(": quitting, no file asked for; cancelled"));
         return {};
     }
     const std::unique_ptr<QFileDialog> dialog = make();

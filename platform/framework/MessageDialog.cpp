@@ -2,6 +2,7 @@
 // Without a screen, a dialog never blocks.
 #include "platform/framework/MessageDialog.h"
 
+#include "platform/framework/Application.h"
 #include "platform/framework/DesktopWindow.h"
 #include "platform/framework/DialogPlacement.h"
 #include "platform/framework/SystemLog.h"
@@ -98,9 +99,14 @@ const MessageDialog::Button *MessageDialog::show(DesktopWindow *parent)
         return buttonFor(result_);
     }
     const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
-        systemLog(QStringLiteral("MessageDialog: no screen to ask \"") + Message
-            + QStringLiteral("\"; answered without the user"));
+    // A quit (the session's end, a signal) must not wait for a click: the box is answered as
+    // if it had been closed, and what it said is in the log.
+    const bool quitting = quitRequested();
+    if (quitting || platform == QLatin1String("offscreen")
+        || platform == QLatin1String("minimal")) {
+        systemLog((quitting ? QStringLiteral("MessageDialog: quitting, not asking \"")
+                            : QStringLiteral("MessageDialog: no screen to ask \""))
+            + Message + QStringLiteral("\"; answered without the user"));
         result_ = CancelButton.Visible ? Buttons::Cancel : Buttons::Action;
         return buttonFor(result_);
     }

@@ -1,8 +1,9 @@
 // Message dialogs: an icon, a message with an explanation below it, and up to three buttons
 // (action, alternate action, cancel). Showing one blocks until a button is pressed while the
 // event loop keeps running, and returns the pressed button. Tests install a responder that
-// answers instead of the user; without a screen and without a responder the dialog answers
-// with its cancel button when shown, else the action button, and logs that no one was asked.
+// answers instead of the user; without a screen and without a responder, or while the program
+// quits (which waits for no click), the dialog answers with its cancel button when shown, else
+// the action button, and logs that no one was asked.
 // Main thread only.
 #pragma once
 

@@ -198,11 +198,14 @@ void DistributedNotificationCenter::received(const QDBusMessage &message)
     // Any process on the bus may send a signal of this name with arguments of any kind; only
     // the one shape is read, so a wrong one cannot be taken apart as if it were a dictionary.
     if (message.signature() != notificationSignature) {
-        fw::systemLog(QStringLiteral("DistributedNotificationCenter: a notification of the "
-                                     "wrong shape (%1) from %2 is ignored")
-                          .arg(message.signature().isEmpty() ? QStringLiteral("no arguments")
-                                                             : message.signature(),
-                              message.service()));
+        // Any process may send them by the thousand: one line per shape and sender, then
+        // their count at most once a minute.
+        const QString shape
+            = message.signature().isEmpty() ? QStringLiteral("no arguments") : message.signature();
+        refusals_.write(shape + u'\n' + message.service(),
+            QStringLiteral("DistributedNotificationCenter: a notification of the wrong shape "
+                           "(%1) from %2 is ignored")
+                .arg(shape, message.service()));
         return;
     }
     const QList<QVariant> args = message.arguments();

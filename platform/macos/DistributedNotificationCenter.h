@@ -5,6 +5,8 @@
 // well-known name). Delivered on the main thread from the event loop. Main thread only.
 #pragma once
 
+#include "platform/framework/RepeatedLines.h"
+
 #include <QDBusConnection>
 #include <QHash>
 #include <QString>
@@ -87,6 +89,7 @@ private:
     std::unique_ptr<QDBusServiceWatcher> ownerWatcher_;
     QHash<QString, QString> watchedOwners_;
     QStringList ownedNames_;
+    fw::RepeatedLines refusals_;
 };
 
 }  // namespace macos

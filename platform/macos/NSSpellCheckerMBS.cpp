@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 // Only the declarations: Hunspell is opened at the first dictionary's loading.
@@ -575,24 +576,35 @@ void NSSpellCheckerMBS::loadPersonal(Dictionary &dictionary)
         return;
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes);
-    bool damaged = utf8.hasError() || !bytes.startsWith(personalHeader);
-    QSet<QString> words;
-    if (!damaged) {
-        const QStringList lines = text.mid(personalHeader.size()).split(u'\n', Qt::SkipEmptyParts);
-        for (const QString &line : lines) {
-            for (const QChar c : line) {
-                if (c.isSpace() || c.category() == QChar::Other_Control)
-                    damaged = true;
-            }
-            words.insert(line);
-        }
-    }
-    if (!damaged) {
-        dictionary.learned = words;
+    QString text = utf8(bytes);
+    if (utf8.hasError()) {
+        // Not text: nothing in it can be taken for the user's words.
+        setPersonalAside(path, QStringLiteral(".damaged"), QStringLiteral("is damaged"));
         return;
     }
-    setPersonalAside(path, QStringLiteral(".damaged"), QStringLiteral("is damaged"));
+    // The user's own list, perhaps edited elsewhere: its words whatever the line ends, with or
+    // without the program's first line (or an editor's byte-order mark); then written back in
+    // the program's form.
+    const bool programsForm = bytes.startsWith(personalHeader) && !bytes.contains('\r');
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineEnd);
+    const QString header = QString::fromUtf8(personalHeader).trimmed();
+    if (!lines.isEmpty() && lines.front().trimmed() == header)
+        lines.removeFirst();
+    QSet<QString> words;
+    for (const QString &line : lines) {
+        const QString word = line.trimmed();
+        if (!word.isEmpty())
+            words.insert(word);
+    }
+    dictionary.learned = words;
+    if (!programsForm && !bytes.isEmpty() && savePersonal(dictionary))
+        fw::systemLog(QStringLiteral("Spell checker: the personal word list %1 was written again "
+                                     "in the program's form, with its %2 words")
+                          .arg(path)
+                          .arg(words.size()));
 }
 
 bool NSSpellCheckerMBS::savePersonal(Dictionary &dictionary)

@@ -221,6 +221,41 @@ public:
         return out;
     }
 
+    // The mapped windows of process pid that the window manager shows as dialogs (message
+    // boxes and file dialogs), with their titles.
+    std::vector<std::pair<Window, QString>> dialogsOf(qint64 pid)
+    {
+        std::vector<std::pair<Window, QString>> out;
+        const Atom type = XInternAtom(x_, "_NET_WM_WINDOW_TYPE", False);
+        const Atom dialog = XInternAtom(x_, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        for (const Mapped &m : mappedWindowsOf(pid)) {
+            Atom actual = None;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char *data = nullptr;
+            bool found = false;
+            if (XGetWindowProperty(x_, m.window, type, 0, 8, False, XA_ATOM, &actual, &format,
+                    &items, &after, &data)
+                    == Success
+                && data) {
+                const auto *atoms = reinterpret_cast<const unsigned long *>(data);
+                for (unsigned long i = 0; i < items; ++i)
+                    found = found || atoms[i] == dialog;
+                XFree(data);
+            }
+            if (!found)
+                continue;
+            char *name = nullptr;
+            QString title;
+            if (XFetchName(x_, m.window, &name) && name)
+                title = QString::fromUtf8(name);
+            if (name)
+                XFree(name);
+            out.emplace_back(m.window, title);
+        }
+        return out;
+    }
+
     struct Place
     {
         int left = 0;

@@ -125,31 +125,10 @@ protected:
     // not a file dialog's: a message box.
     Window messageBox()
     {
-        const Atom type = XInternAtom(desktop.x(), "_NET_WM_WINDOW_TYPE", False);
-        const Atom dialog = XInternAtom(desktop.x(), "_NET_WM_WINDOW_TYPE_DIALOG", False);
-        for (const Desktop::Mapped &m : desktop.mappedWindowsOf(program.processId())) {
-            Atom actual = None;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char *data = nullptr;
-            bool found = false;
-            if (XGetWindowProperty(desktop.x(), m.window, type, 0, 8, False, XA_ATOM, &actual,
-                    &format, &items, &after, &data)
-                    == Success
-                && data) {
-                const auto *atoms = reinterpret_cast<const unsigned long *>(data);
-                for (unsigned long i = 0; i < items; ++i)
-                    found = found || atoms[i] == dialog;
-                XFree(data);
-            }
-            char *name = nullptr;
-            const bool fileDialog = XFetchName(desktop.x(), m.window, &name) && name
-                && (QString::fromUtf8(name).contains(QStringLiteral("Scan from PDF/File"))
-                    || QString::fromUtf8(name).contains(QStringLiteral("Save Scan As")));
-            if (name)
-                XFree(name);
-            if (found && !fileDialog)
-                return m.window;
+        for (const auto &[window, title] : desktop.dialogsOf(program.processId())) {
+            if (!title.contains(QStringLiteral("Scan from PDF/File"))
+                && !title.contains(QStringLiteral("Save Scan As")))
+                return window;
         }
         return 0;
     }

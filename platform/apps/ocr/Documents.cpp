@@ -9,16 +9,20 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <leptonica/allheaders.h>
 #include <memory>
+#include <optional>
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-page-renderer.h>
 #include <poppler/cpp/poppler-page.h>
 #include <sane/sane.h>
 #include <sane/saneopts.h>
+#include <sys/stat.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/renderer.h>
 #include <thread>
+#include <unistd.h>
 #include <zip.h>
 
 namespace ocr {
@@ -50,15 +54,37 @@ QImage fromPix(Pix *source)
     return image;
 }
 
-QImage readPdf(const QString &path)
+QString pixelsRefusal(qint64 width, qint64 height)
+{
+    return QStringLiteral("The picture is %1 x %2 pixels: the largest taken is %3 million pixels")
+        .arg(width)
+        .arg(height)
+        .arg(maxPicturePixels / 1000000);
+}
+
+bool tooLarge(qint64 width, qint64 height)
+{
+    return width > 0 && height > 0 && width * height > maxPicturePixels;
+}
+
+// The first page of the PDF in bytes, at 300 dpi.
+QImage readPdf(const QByteArray &bytes, QString *error)
 {
     const std::unique_ptr<poppler::document> doc(
-        poppler::document::load_from_file(QFile::encodeName(path).toStdString()));
+        poppler::document::load_from_raw_data(bytes.constData(), int(bytes.size())));
     if (!doc || doc->is_locked() || doc->pages() < 1)
         return {};
     const std::unique_ptr<poppler::page> page(doc->create_page(0));
     if (!page)
         return {};
+    // The page's size in points: what it would take at 300 dpi before anything is drawn.
+    const poppler::rectf box = page->page_rect();
+    const auto width = qint64(std::ceil(box.width() / 72.0 * 300));
+    const auto height = qint64(std::ceil(box.height() / 72.0 * 300));
+    if (tooLarge(width, height)) {
+        *error = pixelsRefusal(width, height);
+        return {};
+    }
     poppler::page_renderer renderer;
     renderer.set_render_hints(poppler::page_renderer::text_antialiasing);
     const poppler::image rendered = renderer.render_page(page.get(), 300, 300);
@@ -72,10 +98,57 @@ QImage readPdf(const QString &path)
     return copy;
 }
 
-bool isPdf(const QString &path)
+// The whole of a plain file, opened without waiting: a named pipe or a device given as a
+// picture would hold the application in open() or read() for good.
+std::optional<QByteArray> readPlainFile(const QString &path, QString *error)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) && f.read(5) == "%PDF-";
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = QStringLiteral("The file cannot be opened: ")
+            + QString::fromLocal8Bit(std::strerror(errno));
+        return std::nullopt;
+    }
+    struct Close
+    {
+        int fd;
+        ~Close() { ::close(fd); }
+    } close { fd };
+    struct stat st
+    { };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *error = QStringLiteral("The input is not a plain file");
+        return std::nullopt;
+    }
+    if (st.st_size > maxInputBytes) {
+        *error = QStringLiteral("The file is %1 MB: the largest taken is %2 MB")
+                     .arg(st.st_size >> 20)
+                     .arg(maxInputBytes >> 20);
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    bytes.reserve(qsizetype(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            *error = QStringLiteral("The file cannot be read: ")
+                + QString::fromLocal8Bit(std::strerror(errno));
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        // A file that grows while it is read is bounded all the same.
+        if (bytes.size() + got > maxInputBytes) {
+            *error = QStringLiteral("The file grew past %1 MB while it was read")
+                         .arg(maxInputBytes >> 20);
+            return std::nullopt;
+        }
+        bytes.append(buffer, qsizetype(got));
+    }
+    return bytes;
 }
 
 QString rtfText(const QString &text)
@@ -235,16 +308,39 @@ QString extensionOf(int type)
     }
 }
 
-QImage readInput(const QString &path)
+QImage readInput(const QString &path, QString *error)
 {
-    if (isPdf(path))
-        return readPdf(path);
-    QImageReader reader(path);
+    QString ignored;
+    QString &why = error ? *error : ignored;
+    why.clear();
+    const std::optional<QByteArray> read = readPlainFile(path, &why);
+    if (!read)
+        return {};
+    QByteArray bytes = *read;
+    if (bytes.startsWith("%PDF-"))
+        return readPdf(bytes, &why);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // The picture's size from its header, before any of it is decoded.
+    const QSize size = reader.size();
+    if (tooLarge(size.width(), size.height())) {
+        why = pixelsRefusal(size.width(), size.height());
+        return {};
+    }
     QImage image = reader.read();
     if (!image.isNull())
         return image;
-    // TIFF and what Qt has no reader for here.
-    Pix *pix = pixRead(QFile::encodeName(path).constData());
+    // TIFF and what Qt has no reader for here, its size too from the header first.
+    const auto *data = reinterpret_cast<const l_uint8 *>(bytes.constData());
+    l_int32 format = 0, w = 0, h = 0, bps = 0, spp = 0, cmap = 0;
+    if (pixReadHeaderMem(data, size_t(bytes.size()), &format, &w, &h, &bps, &spp, &cmap) != 0)
+        return {};
+    if (tooLarge(w, h)) {
+        why = pixelsRefusal(w, h);
+        return {};
+    }
+    Pix *pix = pixReadMem(data, size_t(bytes.size()));
     if (!pix)
         return {};
     image = fromPix(pix);

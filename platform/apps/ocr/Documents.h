@@ -14,9 +14,15 @@
 
 namespace ocr {
 
-// A PNG, JPEG or TIFF picture, or the first page of a PDF rendered at 300 dpi. A null image
-// when the file cannot be read as one.
-QImage readInput(const QString &path);
+// The largest picture taken, in pixels (a letter or A4 page at 600 dpi fits), and the largest
+// input file, in bytes.
+constexpr qint64 maxPicturePixels = 40000000;
+constexpr qint64 maxInputBytes = qint64(256) << 20;
+// A PNG, JPEG or TIFF picture, or the first page of a PDF rendered at 300 dpi, from a plain
+// file (opened without waiting: a named pipe or a device is refused at once). A null image
+// when the file cannot be read as one; the reason in error where there is one to say (not a
+// plain file, larger than the bounds, which it names).
+QImage readInput(const QString &path, QString *error = nullptr);
 
 // One page from the scanner named (empty: $OCRAVO_SCANNER, else the first SANE finds), at
 // 300 dpi where it offers that. A null image, with the reason in error, when none answers;

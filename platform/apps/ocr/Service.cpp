@@ -2,13 +2,20 @@
 
 #include "Documents.h"
 #include "Recognition.h"
+#include "ScanFolder.h"
 
 #include <QDBusArgument>
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <stdexcept>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,22 +83,104 @@ qsizetype requestChars(const QVariantMap &info)
 }
 
 // A request names where its result goes, and any process may have taken the program's name
-// while it was not running: results go only into a folder the user's own process made private
-// (as the program's scan folder is), and never through a link to somewhere else.
-void checkOutput(const QString &folder, const QString &result)
+// while it was not running: results go only into the program's scan folder, which must be the
+// user's own folder closed to others (not a link), whatever path the request reaches it by.
+// The scan folder's own path, to write by.
+QString requireScanFolder(const QString &folder, const char *outside)
 {
-    if (!isPrivateFolder(folder))
-        throw std::runtime_error("The output is not in a private folder");
-    struct stat st
+    const QString own = scanFolderPath();
+    struct stat scans
     { };
-    if (::lstat(QFile::encodeName(result).constData(), &st) == 0 && !S_ISREG(st.st_mode))
-        throw std::runtime_error("The output is not a plain file");
+    struct stat given
+    { };
+    if (!isPrivateFolder(own))
+        throw std::runtime_error("The scan folder is not there as the user's own private folder");
+    if (::lstat(QFile::encodeName(own).constData(), &scans) != 0
+        || ::stat(QFile::encodeName(folder).constData(), &given) != 0
+        || given.st_dev != scans.st_dev || given.st_ino != scans.st_ino)
+        throw std::runtime_error(outside);
+    return own;
+}
+
+// Moves from into to unless something (a file, a link) is there already; false, with errno,
+// when it is or the move fails.
+bool moveIfFree(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the no-replace move: a new link fails as well on a taken name.
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
+    return true;
+}
+
+// Writes a result into the scan folder under the first free name of stem ("stem.ext", then
+// "stem 2.ext", …), one file per extension, all under the same name: write gets a base path in
+// a folder of this request's own, and the files are moved out only onto names nothing holds.
+// So a result never replaces a file it did not make, nor writes through a link. The base
+// written, or "" with the reason in error.
+QString writeNew(const QString &folder, const QString &stem, const QStringList &extensions,
+    const std::function<bool(const QString &base, QString *error)> &write, QString *error)
+{
+    QByteArray pattern = QFile::encodeName(folder) + "/.ocravo-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        *error = QStringLiteral("The results cannot be written: ")
+            + QString::fromLocal8Bit(std::strerror(errno));
+        return {};
+    }
+    const QString own = QFile::decodeName(pattern);
+    struct Remove
+    {
+        QString folder;
+        ~Remove() { QDir(folder).removeRecursively(); }
+    } remove { own };
+    if (!write(own + QLatin1Char('/') + stem, error))
+        return {};
+    for (int n = 1; n <= 1000; ++n) {
+        const QString base
+            = folder + QLatin1Char('/') + (n == 1 ? stem : stem + QStringLiteral(" %1").arg(n));
+        QStringList moved;
+        for (const QString &ext : extensions) {
+            const QByteArray from = QFile::encodeName(own + QLatin1Char('/') + stem + u'.' + ext);
+            const QByteArray to = QFile::encodeName(base + u'.' + ext);
+            if (!moveIfFree(from, to))
+                break;
+            moved << ext;
+        }
+        if (moved.size() == extensions.size())
+            return base;
+        const int why = errno;
+        // Part of the set on taken names is moved back, to try the next name whole.
+        for (const QString &ext : moved)
+            ::rename(QFile::encodeName(base + u'.' + ext).constData(),
+                QFile::encodeName(own + QLatin1Char('/') + stem + u'.' + ext).constData());
+        if (why != EEXIST) {
+            *error = QStringLiteral("The results cannot be written: ")
+                + QString::fromLocal8Bit(std::strerror(why));
+            return {};
+        }
+    }
+    *error = QStringLiteral("The scan folder has no free name for the results");
+    return {};
 }
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QSaveFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+}
+
+// The picture of a request, or the refusal that says why there is none.
+QImage pictureOf(const QString &input, const char *unreadable)
+{
+    QString why;
+    const QImage image = readInput(input, &why);
+    if (image.isNull())
+        throw Refused("Unreadable", why.isEmpty() ? unreadable : qPrintable(why));
+    return image;
 }
 
 }  // namespace
@@ -195,30 +284,56 @@ void Service::handle(const QString &name, const QVariantMap &userInfo, const QSt
 void Service::screen(const QVariantMap &info)
 {
     const QString input = info.value(prefix + QStringLiteral("InputFilePath")).toString();
+    if (input.isEmpty())
+        throw std::runtime_error("A screen request without its capture");
     const QFileInfo picture(input);
-    // The results go beside the capture, which must lie in a folder no one else can reach.
-    if (input.isEmpty() || !picture.isFile() || !isPrivateFolder(picture.absolutePath()))
-        throw std::runtime_error("The capture is not in a private folder");
-    const QImage image = readInput(input);
-    if (image.isNull())
-        throw Refused("Unreadable", "The capture cannot be read");
+    // The results go beside the capture, in the scan folder.
+    const QString folder
+        = requireScanFolder(picture.absolutePath(), "The capture is not in the scan folder");
+    const QImage image = pictureOf(input, "The capture cannot be read");
     const Recognised r = recognise(image, language(info), pictureDpi(image, 150));
     lastRecognitionMs_ = r.recognitionMs;
-    const QString base = picture.absolutePath() + QLatin1Char('/') + picture.completeBaseName();
-    const QString textPath = base + QStringLiteral(".txt");
-    const QString xmlPath = base + QStringLiteral(".xml");
-    checkOutput(picture.absolutePath(), textPath);
-    checkOutput(picture.absolutePath(), xmlPath);
-    if (!writeBytes(textPath, screenText(r).toUtf8())
-        || !writeBytes(xmlPath, utf16LittleEndian(positionsXml(r))))
-        throw std::runtime_error("The results cannot be written");
+    QString error;
+    const QString base = writeNew(
+        folder, picture.completeBaseName(), { QStringLiteral("txt"), QStringLiteral("xml") },
+        [&](const QString &at, QString *why) {
+            if (writeBytes(at + QStringLiteral(".txt"), screenText(r).toUtf8())
+                && writeBytes(at + QStringLiteral(".xml"), utf16LittleEndian(positionsXml(r))))
+                return true;
+            *why = QStringLiteral("The results cannot be written");
+            return false;
+        },
+        &error);
+    if (base.isEmpty())
+        throw std::runtime_error(error.toStdString());
     QVariantMap done = answerTo(info);
-    done.insert(QStringLiteral("com.vantrasoftware.Ocravo.OutputFilePath"), textPath);
+    done.insert(QStringLiteral("com.vantrasoftware.Ocravo.OutputFilePath"),
+        QString(base + QStringLiteral(".txt")));
     done.insert(
         QStringLiteral("com.vantrasoftware.Ocravo.InputFilePath"), picture.absoluteFilePath());
-    done.insert(QStringLiteral("com.vantrasoftware.Ocravo.OutputXMLFilePath"), xmlPath);
+    done.insert(QStringLiteral("com.vantrasoftware.Ocravo.OutputXMLFilePath"),
+        QString(base + QStringLiteral(".xml")));
     centre_->postNotificationName(
         QStringLiteral("com.vantrasoftware.Ocravo.ScanFromScreenComplete"), QString(), done, true);
+}
+
+// Recognises picture and writes the result document of type under the first free name of
+// stem in the scan folder; the path written.
+QString Service::recogniseInto(const QString &folder, const QString &stem, int type,
+    const QImage &picture, const QString &lang)
+{
+    const Recognised r = recognise(picture, lang, pictureDpi(picture, 300));
+    lastRecognitionMs_ = r.recognitionMs;
+    QString error;
+    const QString base = writeNew(
+        folder, stem, { extensionOf(type) },
+        [&](const QString &at, QString *why) {
+            return !writeResult(at, type, picture, r, lang, why).isEmpty();
+        },
+        &error);
+    if (base.isEmpty())
+        throw std::runtime_error(error.toStdString());
+    return base + u'.' + extensionOf(type);
 }
 
 void Service::file(const QVariantMap &info, int type)
@@ -227,17 +342,11 @@ void Service::file(const QVariantMap &info, int type)
     const QString output = info.value(prefix + QStringLiteral("OutputFilePath")).toString();
     if (input.isEmpty() || output.isEmpty())
         throw std::runtime_error("A file request without its files");
-    checkOutput(QFileInfo(output).absolutePath(), output + QLatin1Char('.') + extensionOf(type));
-    const QImage image = readInput(input);
-    if (image.isNull())
-        throw Refused("Unreadable", "The file cannot be read as a picture or PDF");
-    const QString lang = language(info);
-    const Recognised r = recognise(image, lang, pictureDpi(image, 300));
-    lastRecognitionMs_ = r.recognitionMs;
-    QString error;
-    const QString written = writeResult(output, type, image, r, lang, &error);
-    if (written.isEmpty())
-        throw std::runtime_error(error.toStdString());
+    const QFileInfo result(output);
+    const QString folder
+        = requireScanFolder(result.absolutePath(), "The output is not in the scan folder");
+    const QImage image = pictureOf(input, "The file cannot be read as a picture or PDF");
+    const QString written = recogniseInto(folder, result.fileName(), type, image, language(info));
     QVariantMap done = answerTo(info);
     done.insert(QStringLiteral("com.vantrasoftware.Ocravo.OutputFilePath"), written);
     centre_->postNotificationName(
@@ -250,8 +359,7 @@ void Service::paper(const QVariantMap &info)
     const QString folder = info.value(prefix + QStringLiteral("OutputFilePath")).toString();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         throw std::runtime_error("A paper scan without its folder");
-    if (!isPrivateFolder(folder))
-        throw std::runtime_error("The output is not in a private folder");
+    const QString scans = requireScanFolder(folder, "The output is not in the scan folder");
     QString error;
     bool noScanner = false;
     const QImage page = scanPage({}, &error, &noScanner);
@@ -260,15 +368,8 @@ void Service::paper(const QVariantMap &info)
     if (page.isNull())
         throw std::runtime_error(error.toStdString());
     const int type = info.value(prefix + QStringLiteral("FileType")).toInt();
-    QString base = folder + QStringLiteral("/Scan");
-    for (int n = 2; QFileInfo::exists(base + QLatin1Char('.') + extensionOf(type)); ++n)
-        base = folder + QStringLiteral("/Scan %1").arg(n);
-    checkOutput(folder, base + QLatin1Char('.') + extensionOf(type));
-    const QString lang = language(info);
-    const Recognised r = recognise(page, lang, pictureDpi(page, 300));
-    const QString written = writeResult(base, type, page, r, lang, &error);
-    if (written.isEmpty())
-        throw std::runtime_error(error.toStdString());
+    const QString written
+        = recogniseInto(scans, QStringLiteral("Scan"), type, page, language(info));
     QVariantMap done = answerTo(info);
     done.insert(QStringLiteral("com.vantrasoftware.Ocravo.OutputFilePath"), written);
     centre_->postNotificationName(

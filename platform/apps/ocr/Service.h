@@ -1,8 +1,10 @@
 // The OCR application's side of the notification exchange with the program: it announces that
 // it is ready, takes the program's four requests (only from the program's own bus connection,
-// and none larger than a request can be), recognises, and answers with the two completions. It
-// writes results only into a private folder (the user's own, mode 0700), never through a link:
-// any process may hold the program's name while the program is not running. A request it cannot do is answered at once
+// and none larger than a request can be), recognises, and answers with the two completions.
+// Any process may hold the program's name while the program is not running: so it writes
+// results only into the program's scan folder (ScanFolder.h; the user's own, mode 0700), under
+// names nothing holds yet, never through a link, and reads inputs only from plain files within
+// the picture bounds (Documents.h). A request it cannot do is answered at once
 // with the reason ("com.vantrasoftware.Ocravo.Error") and, where the program words it for the
 // user, its kind ("com.vantrasoftware.Ocravo.ErrorKind": "NoScanner" when SANE finds no
 // scanner, "Unreadable" when the picture or file given cannot be read). Main thread only.
@@ -10,6 +12,7 @@
 
 #include "platform/macos/DistributedNotificationCenter.h"
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -50,6 +53,8 @@ private:
     void screen(const QVariantMap &info);
     void file(const QVariantMap &info, int type);
     void paper(const QVariantMap &info);
+    QString recogniseInto(const QString &folder, const QString &stem, int type,
+        const QImage &picture, const QString &lang);
     void fail(const QString &message);
 
     std::unique_ptr<macos::DistributedNotificationCenter> centre_;

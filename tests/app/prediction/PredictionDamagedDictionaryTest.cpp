@@ -345,4 +345,50 @@ TEST_F(PredictionDamagedDictionaryTest, ADictionaryThatCanOnlyBeReadIsToldOnce)
     EXPECT_EQ(failuresOf("frmMain.LoadPrediction").size(), 1);
 }
 
+// A dictionary file that can be written in a folder that cannot: every write needs its journal
+// beside the file, so not one word would be learned, and the file's own mode says nothing of it.
+TEST_F(PredictionDamagedDictionaryTest, ADictionaryInAFolderThatCannotBeWrittenIsToldOnce)
+{
+    std::vector<QString> told;
+    fw::setMessageDialogResponder([&](const fw::MessageDialog &d, fw::DesktopWindow *) {
+        told.push_back(d.Message + u'|' + d.Explanation);
+        return fw::MessageDialog::Buttons::Action;
+    });
+    QDir(profile(QString())).removeRecursively();
+    fill(profile(QStringLiteral("Prediction/base.db")), { { "house", 9 } }, {});
+    const QString mine = profile(QStringLiteral("Prediction/Mine.db"));
+    fill(mine, { { "hello", 5 } }, {});
+    const QByteArray folder = QFile::encodeName(profile(QStringLiteral("Prediction")));
+    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+    struct Writable
+    {
+        QByteArray folder;
+        ~Writable() { ::chmod(folder.constData(), 0755); }
+    } restore { folder };
+    const testsupport::WithoutAdministratorRights modes;
+    const QByteArray probeFile = folder + "/probe";
+    const int probe = ::open(probeFile.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (probe >= 0) {
+        ::close(probe);
+        ::unlink(probeFile.constData());
+        GTEST_SKIP() << "the folder can be written all the same here";
+    }
+    ASSERT_EQ(::access(QFile::encodeName(mine).constData(), W_OK), 0) << "the file is writable";
+    setProfile(QStringLiteral("predictdictionaryname"), QStringLiteral("Mine"));
+    load();
+    facets::launch(main()).loading = false;
+    clock().advance(2000);
+    ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
+    ASSERT_EQ(told.size(), 1u) << log().lines().join(u'\n').toStdString();
+    EXPECT_TRUE(told.at(0).contains(QStringLiteral("“Mine” can only be read")));
+    // Opened again: not told again.
+    facets::predictionDictionaries(main()).LoadPrediction();
+    EXPECT_EQ(told.size(), 1u);
+    // The words it holds are offered all the same.
+    facets::prediction(main()).bPredicting = true;
+    facets::predictControls(main()).chkSpellcheckPredict.setValue(false);
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("h"));
+    EXPECT_TRUE(list().contains(QStringLiteral("hello")));
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // program's requests (screen, file and paper through SANE's test backend) and only the
 // program's, and keeps screen results in the private folder of the capture.
 #include "Recognition.h"
+#include "ScanFolder.h"
 #include "Service.h"
 #include "support/Fixture.h"
 #include "support/PrivateBus.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -46,7 +48,9 @@ protected:
                 [this](const macos::DistributedNotification &d) {
                     answers.push_back(d);
                 });
-        privateFolder("private");
+        // The program's scan folder, as it makes it: the user's own, closed to others.
+        ASSERT_TRUE(QDir().mkpath(scans()));
+        ::chmod(QFile::encodeName(scans()).constData(), 0700);
     }
     void TearDown() override
     {
@@ -78,12 +82,10 @@ protected:
         EXPECT_TRUE(image.save(file, "PNG"));
         return file;
     }
-    // A folder of the case's own that only its owner can reach, as the program's scan folder.
-    QString privateFolder(const QString &name)
+    // The scan folder, or name in it.
+    static QString scans(const QString &name = {})
     {
-        QDir().mkpath(path(name));
-        ::chmod(QFile::encodeName(path(name)).constData(), 0700);
-        return path(name);
+        return name.isEmpty() ? ocr::scanFolderPath() : ocr::scanFolderPath() + u'/' + name;
     }
     static QByteArray read(const QString &file)
     {
@@ -159,7 +161,7 @@ TEST_F(OcrServiceTest, TheApplicationRecognisesOnOneThreadUnlessToldOtherwise)
 
 TEST_F(OcrServiceTest, AScreenRequestIsAnsweredWithTheTextPictureAndPositions)
 {
-    const QString capture = page(path("private/OCV_screenshot.png"), "Read this aloud");
+    const QString capture = page(scans("OCV_screenshot.png"), "Read this aloud");
     program->postNotificationName(lectavo + "ScanFromScreen", {}, request(capture, {}, 0));
     ASSERT_TRUE(PrivateBus::waitFor(
         [&] {
@@ -173,7 +175,7 @@ TEST_F(OcrServiceTest, AScreenRequestIsAnsweredWithTheTextPictureAndPositions)
     const QString xml
         = done.userInfo.value("com.vantrasoftware.Ocravo.OutputXMLFilePath").toString();
     EXPECT_EQ(pic, capture);
-    EXPECT_EQ(QFileInfo(text).absolutePath(), path("private"));
+    EXPECT_EQ(QFileInfo(text).absolutePath(), scans());
     // The reader's form of the text: its one line ends with a space.
     EXPECT_EQ(read(text), "Read this aloud ");
     const QByteArray positions = read(xml);
@@ -185,17 +187,16 @@ TEST_F(OcrServiceTest, AScreenRequestIsAnsweredWithTheTextPictureAndPositions)
 
 TEST_F(OcrServiceTest, AnAnswerGivesBackTheRequestsNumber)
 {
-    const QString capture = page(path("private/OCV_screenshot.png"), "Numbered");
+    const QString capture = page(scans("OCV_screenshot.png"), "Numbered");
     QVariantMap numbered = request(capture, {}, 0);
     numbered.insert(lectavo + "RequestID", qlonglong(7));
     program->postNotificationName(lectavo + "ScanFromScreen", {}, numbered);
-    privateFolder("out");
-    QVariantMap file = request(capture, path("out/Result"), 0);
+    QVariantMap file = request(capture, scans("Result"), 0);
     file.insert(lectavo + "RequestID", qlonglong(8));
     program->postNotificationName(lectavo + "ScanFromFileToTextFile", {}, file);
     // Without a number the answer has none.
     program->postNotificationName(
-        lectavo + "ScanFromFileToTextFile", {}, request(capture, path("out/Plain"), 0));
+        lectavo + "ScanFromFileToTextFile", {}, request(capture, scans("Plain"), 0));
     ASSERT_TRUE(PrivateBus::waitFor(
         [&] {
             return answers.size() >= 3;
@@ -211,11 +212,11 @@ TEST_F(OcrServiceTest, AnAnswerGivesBackTheRequestsNumber)
 
 TEST_F(OcrServiceTest, RequestsFromAnotherConnectionOrWithASharedFolderAreRefused)
 {
-    const QString capture = page(path("private/c.png"), "Private words");
+    const QString capture = page(scans("c.png"), "Private words");
     stranger->postNotificationName(lectavo + "ScanFromScreen", {}, request(capture, {}, 0));
     PrivateBus::settle(1500);
     EXPECT_TRUE(answers.empty());
-    EXPECT_FALSE(QFile::exists(path("private/c.txt")));
+    EXPECT_FALSE(QFile::exists(scans("c.txt")));
 
     QDir().mkpath(path("shared"));
     ::chmod(QFile::encodeName(path("shared")).constData(), 0777);
@@ -228,7 +229,7 @@ TEST_F(OcrServiceTest, RequestsFromAnotherConnectionOrWithASharedFolderAreRefuse
     EXPECT_EQ(answers[0].name, "com.vantrasoftware.Ocravo.ScanFromScreenComplete");
     EXPECT_EQ(answers[0].userInfo,
         (QVariantMap {
-            { "com.vantrasoftware.Ocravo.Error", "The capture is not in a private folder" } }));
+            { "com.vantrasoftware.Ocravo.Error", "The capture is not in the scan folder" } }));
     EXPECT_FALSE(QFile::exists(path("shared/c.txt")));
 }
 
@@ -238,7 +239,7 @@ TEST_F(OcrServiceTest, ARequestThatCannotBeDoneIsAnsweredWithItsReasonAndNumber)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a picture");
     broken.close();
-    QVariantMap file = request(path("broken.png"), path("Result"), 0);
+    QVariantMap file = request(path("broken.png"), scans("Result"), 0);
     file.insert(lectavo + "RequestID", qlonglong(4));
     program->postNotificationName(lectavo + "ScanFromFileToTextFile", {}, file);
     QVariantMap paper = request({}, path("no such folder"), 0);
@@ -262,7 +263,7 @@ TEST_F(OcrServiceTest, ARequestThatCannotBeDoneIsAnsweredWithItsReasonAndNumber)
             answer.insert("com.vantrasoftware.Ocravo.ErrorKind", expected[i].kind);
         EXPECT_EQ(answers[i].userInfo, answer);
     }
-    EXPECT_FALSE(QFile::exists(path("Result.txt")));
+    EXPECT_FALSE(QFile::exists(scans("Result.txt")));
 }
 
 TEST_F(OcrServiceTest, AFileRequestSavesTheDocumentOfItsType)
@@ -278,7 +279,7 @@ TEST_F(OcrServiceTest, AFileRequestSavesTheDocumentOfItsType)
     for (const auto &c : cases) {
         answers.clear();
         program->postNotificationName(
-            lectavo + c.name, {}, request(input, path("out-%1").arg(c.type), c.type));
+            lectavo + c.name, {}, request(input, scans("out-%1").arg(c.type), c.type));
         ASSERT_TRUE(PrivateBus::waitFor(
             [&] {
                 return !answers.empty();
@@ -288,10 +289,10 @@ TEST_F(OcrServiceTest, AFileRequestSavesTheDocumentOfItsType)
         EXPECT_EQ(answers[0].name, "com.vantrasoftware.Ocravo.ScanFromFileComplete");
         const QString result
             = answers[0].userInfo.value("com.vantrasoftware.Ocravo.OutputFilePath").toString();
-        EXPECT_EQ(result, path("out-%1.%2").arg(c.type).arg(QLatin1String(c.extension)));
+        EXPECT_EQ(result, scans("out-%1.%2").arg(c.type).arg(QLatin1String(c.extension)));
         EXPECT_TRUE(QFileInfo(result).size() > 0) << c.extension;
     }
-    EXPECT_EQ(read(path("out-0.txt")), "Dear reader");
+    EXPECT_EQ(read(scans("out-0.txt")), "Dear reader");
 }
 
 TEST_F(OcrServiceTest, APaperScanComesFromTheScannerIntoTheFolder)
@@ -305,8 +306,7 @@ TEST_F(OcrServiceTest, APaperScanComesFromTheScannerIntoTheFolder)
     }
     setEnv("SANE_CONFIG_DIR", path("sane"));
     setEnv("OCRAVO_SCANNER", "test");
-    privateFolder("scans");
-    program->postNotificationName(lectavo + "ScanFromPaper", {}, request({}, path("scans"), 0));
+    program->postNotificationName(lectavo + "ScanFromPaper", {}, request({}, scans(), 0));
     ASSERT_TRUE(PrivateBus::waitFor(
         [&] {
             return !answers.empty();
@@ -314,18 +314,18 @@ TEST_F(OcrServiceTest, APaperScanComesFromTheScannerIntoTheFolder)
         60000));
     EXPECT_EQ(answers[0].name, "com.vantrasoftware.Ocravo.ScanFromFileComplete");
     EXPECT_EQ(answers[0].userInfo.value("com.vantrasoftware.Ocravo.OutputFilePath").toString(),
-        path("scans/Scan.txt"));
-    EXPECT_TRUE(QFile::exists(path("scans/Scan.txt")));
+        scans("Scan.txt"));
+    EXPECT_TRUE(QFile::exists(scans("Scan.txt")));
     // A second scan does not replace the first.
     answers.clear();
-    program->postNotificationName(lectavo + "ScanFromPaper", {}, request({}, path("scans"), 0));
+    program->postNotificationName(lectavo + "ScanFromPaper", {}, request({}, scans(), 0));
     ASSERT_TRUE(PrivateBus::waitFor(
         [&] {
             return !answers.empty();
         },
         60000));
     EXPECT_EQ(answers[0].userInfo.value("com.vantrasoftware.Ocravo.OutputFilePath").toString(),
-        path("scans/Scan 2.txt"));
+        scans("Scan 2.txt"));
 }
 
 // Without any scanner the paper scan's answer says so by its kind, which the program puts in
@@ -340,8 +340,7 @@ TEST_F(OcrServiceTest, APaperScanWithoutAnyScannerSaysNoScannerWasFound)
     }
     setEnv("SANE_CONFIG_DIR", path("sane"));
     setEnv("OCRAVO_SCANNER", QString());
-    privateFolder("scans");
-    program->postNotificationName(lectavo + "ScanFromPaper", {}, request({}, path("scans"), 0));
+    program->postNotificationName(lectavo + "ScanFromPaper", {}, request({}, scans(), 0));
     ASSERT_TRUE(PrivateBus::waitFor(
         [&] {
             return !answers.empty();
@@ -351,42 +350,50 @@ TEST_F(OcrServiceTest, APaperScanWithoutAnyScannerSaysNoScannerWasFound)
     EXPECT_EQ(answers[0].userInfo,
         (QVariantMap { { "com.vantrasoftware.Ocravo.Error", "No scanner was found" },
             { "com.vantrasoftware.Ocravo.ErrorKind", "NoScanner" } }));
-    EXPECT_TRUE(QDir(path("scans")).isEmpty());
+    EXPECT_TRUE(QDir(scans()).isEmpty());
 }
 
-// Any process may have taken the program's name while it was not running: results go only into
-// a folder its owner alone can reach, and never through a link, whatever the request names.
-TEST_F(OcrServiceTest, ResultsGoOnlyIntoAPrivateFolderAndNeverThroughALink)
+// Any process may have taken the program's name while it was not running, and ask as the
+// program does: results go only into the scan folder, whatever folder of the user's the request
+// names (the home folder and .ssh are the user's own and closed to others too), onto names
+// nothing holds, and never through a link.
+TEST_F(OcrServiceTest, ResultsGoOnlyIntoTheScanFolderAndOverNoFileOfTheUsers)
 {
-    const QString input = page(path("private/letter.png"), "Dear reader");
-    for (const auto &[name, mode] : { std::pair { "shared", 0755 }, std::pair { "open", 0777 } }) {
-        QDir().mkpath(path(name));
-        ::chmod(QFile::encodeName(path(name)).constData(), mode_t(mode));
+    const QString home = qEnvironmentVariable("HOME");
+    const QString input = page(scans("letter.png"), "Dear reader");
+    for (const QString &folder : QStringList { home, home + "/.ssh", home + "/.config" }) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
     }
-    ASSERT_TRUE(QFile::link(path("private"), path("linked")));
-    {
-        QFile mine(path("mine.txt"));
-        ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
-        mine.write("the user's own");
-    }
-    ASSERT_TRUE(QFile::link(path("mine.txt"), path("private/trap.txt")));
-    const QString notPrivate = QStringLiteral("The output is not in a private folder");
+    const auto own = [](const QString &file) {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << file.toStdString();
+        f.write("the user's own");
+        return file;
+    };
+    const QStringList users = { own(home + "/notes.txt"), own(home + "/.ssh/authorized_keys.txt"),
+        own(home + "/.config/settings.pdf"), own(scans("Kept.txt")) };
+    ASSERT_TRUE(QFile::link(home + "/notes.txt", scans("trap.txt")));
+    ASSERT_TRUE(QFile::link(scans(), home + "/linked-scans"));
+    const QString outside = QStringLiteral("The output is not in the scan folder");
     const struct
     {
         const char *request;
         QString output;
         int type;
-        QString error;
-        QString untouched;  // where nothing may be written
+        QString error;  // none: written, at written
+        QString written;
     } cases[] = {
-        { "ScanFromFileToTextFile", path("shared/Result"), 0, notPrivate,
-            path("shared/Result.txt") },
-        { "ScanFromFileToPDFFile", path("open/Result"), 3, notPrivate, path("open/Result.pdf") },
-        { "ScanFromFileToTextFile", path("linked/Result"), 0, notPrivate,
-            path("private/Result.txt") },
-        { "ScanFromFileToTextFile", path("private/trap"), 0,
-            QStringLiteral("The output is not a plain file"), path("mine.txt") },
-        { "ScanFromPaper", path("shared"), 0, notPrivate, path("shared/Scan.txt") },
+        { "ScanFromFileToTextFile", home + "/notes", 0, outside, {} },
+        { "ScanFromFileToTextFile", home + "/.ssh/authorized_keys", 0, outside, {} },
+        { "ScanFromFileToPDFFile", home + "/.config/settings", 3, outside, {} },
+        { "ScanFromPaper", home, 0, outside, {} },
+        { "ScanFromPaper", home + "/.ssh", 0, outside, {} },
+        // In the scan folder a link, or a file the application did not make, keeps its name.
+        { "ScanFromFileToTextFile", scans("trap"), 0, {}, scans("trap 2.txt") },
+        { "ScanFromFileToTextFile", scans("Kept"), 0, {}, scans("Kept 2.txt") },
+        // The scan folder by another path is the scan folder.
+        { "ScanFromFileToTextFile", home + "/linked-scans/Result", 0, {}, scans("Result.txt") },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.output.toStdString());
@@ -398,13 +405,141 @@ TEST_F(OcrServiceTest, ResultsGoOnlyIntoAPrivateFolderAndNeverThroughALink)
             },
             30000));
         EXPECT_EQ(answers[0].name, "com.vantrasoftware.Ocravo.ScanFromFileComplete");
-        EXPECT_EQ(
-            answers[0].userInfo, (QVariantMap { { "com.vantrasoftware.Ocravo.Error", c.error } }));
-        if (c.untouched == path("mine.txt"))
-            EXPECT_EQ(read(c.untouched), "the user's own");
-        else
-            EXPECT_FALSE(QFile::exists(c.untouched));
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(
+                answers[0].userInfo.value("com.vantrasoftware.Ocravo.OutputFilePath"), c.written);
+            EXPECT_EQ(read(c.written), "Dear reader");
+        } else {
+            EXPECT_EQ(answers[0].userInfo,
+                (QVariantMap { { "com.vantrasoftware.Ocravo.Error", c.error } }));
+        }
+        for (const QString &file : users)
+            EXPECT_EQ(read(file), "the user's own") << file.toStdString();
     }
+    EXPECT_TRUE(QFileInfo(scans("trap.txt")).isSymLink());
+    // Nothing but the results: the folders each request wrote in are gone.
+    QStringList left = QDir(scans()).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    left.sort();
+    EXPECT_EQ(left,
+        (QStringList {
+            "Kept 2.txt", "Kept.txt", "Result.txt", "letter.png", "trap 2.txt", "trap.txt" }));
+    // A screen request's capture must lie in the scan folder too: results go beside it.
+    answers.clear();
+    const QString capture = page(home + "/.ssh/authorized_keys.png", "ssh-ed25519 AAAA");
+    program->postNotificationName(lectavo + "ScanFromScreen", {}, request(capture, {}, 0));
+    ASSERT_TRUE(PrivateBus::waitFor([&] {
+        return !answers.empty();
+    }));
+    EXPECT_EQ(answers[0].userInfo,
+        (QVariantMap {
+            { "com.vantrasoftware.Ocravo.Error", "The capture is not in the scan folder" } }));
+    EXPECT_EQ(read(home + "/.ssh/authorized_keys.txt"), "the user's own");
+}
+
+// A scan folder that is not the user's own private folder takes nothing: one made open to
+// others, or a link put in its place.
+TEST_F(OcrServiceTest, AScanFolderOpenToOthersOrALinkTakesNoResult)
+{
+    const QString input = page(path("letter.png"), "Dear reader");
+    const QString elsewhere = path("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ::chmod(QFile::encodeName(elsewhere).constData(), 0700);
+    const std::function<void()> spoil[] = {
+        [&] {
+            ::chmod(QFile::encodeName(scans()).constData(), 0777);
+        },
+        [&] {
+            ASSERT_TRUE(QDir(scans()).removeRecursively());
+            ASSERT_TRUE(QFile::link(elsewhere, scans()));
+        },
+    };
+    for (const auto &make : spoil) {
+        make();
+        answers.clear();
+        program->postNotificationName(
+            lectavo + "ScanFromFileToTextFile", {}, request(input, scans("Result"), 0));
+        ASSERT_TRUE(PrivateBus::waitFor(
+            [&] {
+                return !answers.empty();
+            },
+            30000));
+        EXPECT_EQ(answers[0].userInfo,
+            (QVariantMap { { "com.vantrasoftware.Ocravo.Error",
+                "The scan folder is not there as the user's own private folder" } }));
+        EXPECT_FALSE(QFile::exists(scans("Result.txt")));
+    }
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+}
+
+// What the user picks as a picture may be anything: a named pipe or a device would hold the
+// application in open() or read() for good, deaf to later requests and to the end signal, and
+// a picture far larger than a page would take gigabytes. Each is refused at once with its reason
+// (the bound named), and the next request is answered. The application as the program starts
+// it, as the pipe would hold a test in process too.
+TEST_F(OcrServiceTest, AnInputThatIsNoPlainFileOrTooLargeIsRefusedAndTheNextIsAnswered)
+{
+    service.reset();  // the started application takes the name
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.png")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(path("folder.png")));
+    {
+        // Blank, as a page seen by a scanner at a wild resolution: small on disk.
+        QImage blank(9000, 9000, QImage::Format_Mono);
+        blank.fill(1);
+        ASSERT_TRUE(blank.save(path("large.png"), "PNG"));
+    }
+    const QString notPlain = QStringLiteral("The input is not a plain file");
+    const struct
+    {
+        QString input;
+        QString error;
+    } cases[] = {
+        { path("pipe.png"), notPlain },
+        { QStringLiteral("/dev/zero"), notPlain },
+        { path("folder.png"), notPlain },
+        { path("large.png"),
+            QStringLiteral(
+                "The picture is 9000 x 9000 pixels: the largest taken is 40 million pixels") },
+    };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", bus_->address());
+    QProcess ocravo;
+    ocravo.setProcessEnvironment(environment);
+    ocravo.start(QStringLiteral(LECTAVO_OCRAVO), {});
+    ASSERT_TRUE(ocravo.waitForStarted(5000));
+    ASSERT_TRUE(PrivateBus::waitFor([&] {
+        return !answers.empty();
+    })) << ocravo.readAllStandardError().toStdString();
+    const QString next = page(path("next.png"), "Still here");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input.toStdString());
+        answers.clear();
+        QVariantMap refused = request(c.input, scans("Refused"), 0);
+        refused.insert(lectavo + "RequestID", qlonglong(1));
+        program->postNotificationName(lectavo + "ScanFromFileToTextFile", {}, refused);
+        QVariantMap after = request(next, scans("Next"), 0);
+        after.insert(lectavo + "RequestID", qlonglong(2));
+        program->postNotificationName(lectavo + "ScanFromFileToTextFile", {}, after);
+        ASSERT_TRUE(PrivateBus::waitFor(
+            [&] {
+                return answers.size() >= 2;
+            },
+            60000))
+            << "it answered " << answers.size() << " of the two requests";
+        EXPECT_EQ(answers[0].userInfo,
+            (QVariantMap { { "com.vantrasoftware.Ocravo.RequestID", qlonglong(1) },
+                { "com.vantrasoftware.Ocravo.Error", c.error },
+                { "com.vantrasoftware.Ocravo.ErrorKind", "Unreadable" } }));
+        EXPECT_EQ(answers[1].userInfo.value("com.vantrasoftware.Ocravo.RequestID"), qlonglong(2));
+        const QString written
+            = answers[1].userInfo.value("com.vantrasoftware.Ocravo.OutputFilePath").toString();
+        EXPECT_EQ(read(written), "Still here");
+        QFile::remove(written);
+    }
+    EXPECT_FALSE(QFile::exists(scans("Refused.txt")));
+    ocravo.terminate();
+    ASSERT_TRUE(ocravo.waitForFinished(testsupport::kHangMs)) << "the end signal went unheard";
+    EXPECT_EQ(ocravo.exitStatus(), QProcess::NormalExit);
 }
 
 // A flood of large requests from anyone costs the application no wait on the bus per request:
@@ -432,7 +567,7 @@ TEST_F(OcrServiceTest, AFloodOfLargeRequestsLeavesItAnsweringAndItEndsOnTheEndSi
             macos::DistributedNotificationCenter::interfaceName,
             macos::DistributedNotificationCenter::member);
         m.setArguments({ QString(lectavo + "ScanFromFileToTextFile"), QString(),
-            request(huge, path("private/out"), 0) });
+            request(huge, scans("out"), 0) });
         ASSERT_TRUE(flooder.send(m));
         // A call answered means the message before it has left: a message this large does
         // not go out at once.
@@ -441,7 +576,7 @@ TEST_F(OcrServiceTest, AFloodOfLargeRequestsLeavesItAnsweringAndItEndsOnTheEndSi
     // From the program's own name, too large to be one of its requests: dropped unanswered.
     for (int i = 0; i < 20; ++i) {
         program->postNotificationName(
-            lectavo + "ScanFromFileToTextFile", {}, request(huge, path("private/out"), 0));
+            lectavo + "ScanFromFileToTextFile", {}, request(huge, scans("out"), 0));
         program->ownerOf(ocr::Service::busName);
     }
     QElapsedTimer since;
@@ -457,7 +592,7 @@ TEST_F(OcrServiceTest, AFloodOfLargeRequestsLeavesItAnsweringAndItEndsOnTheEndSi
     // A bound far above what it takes (well under a second once the flood is through the bus)
     // and far below the minutes of a wait per request.
     EXPECT_LT(readyMs, 20000) << "the ready answer took " << readyMs << " ms";
-    EXPECT_FALSE(QFile::exists(path("private/out.txt")));
+    EXPECT_FALSE(QFile::exists(scans("out.txt")));
 
     since.restart();
     ocravo.terminate();

@@ -104,6 +104,53 @@ TEST_F(DistributedNotificationCenterTest, AMessageOfAnyOtherShapeIsDroppedWithOn
     }
 }
 
+// Any process may send wrong-shaped notifications by the thousand: the log keeps one line per
+// shape and sender, then their count, at most once a minute; the user's log never fills.
+TEST_F(DistributedNotificationCenterTest, AFloodOfWrongShapesCostsTheLogALineAMinute)
+{
+    const QVariantMap good { { "answer", 42 } };
+    const auto flood = [&](QDBusConnection &from, int count) {
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(from.send(post({ probe, QString(), QStringLiteral("text") })));
+        // Messages of one sender come in order: once this arrives, the flood has been seen.
+        received.clear();
+        ASSERT_TRUE(from.send(post({ probe, QString(), good })));
+        ASSERT_TRUE(PrivateBus::waitFor(
+            [&] {
+                return !received.empty();
+            },
+            60000));
+    };
+    ASSERT_NO_FATAL_FAILURE(flood(sender, 5000));
+    QStringList lines = shapeLines();
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("(sss) from ") + sender.baseService()));
+
+    // Within the minute, more are only counted; after it, the count goes out with the next.
+    ASSERT_NO_FATAL_FAILURE(flood(sender, 100));
+    EXPECT_EQ(shapeLines().size(), 1);
+    clock().advance(60000);
+    ASSERT_NO_FATAL_FAILURE(flood(sender, 1));
+    lines = shapeLines();
+    ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("(5100 more like it"))) << lines[1].toStdString();
+
+    // Another sender is another kind: its first line is written.
+    QDBusConnection other = connection(QStringLiteral("other"));
+    ASSERT_NO_FATAL_FAILURE(flood(other, 10));
+    lines = shapeLines();
+    ASSERT_EQ(lines.size(), 3) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[2].contains(other.baseService()));
+
+    // Counts not yet written go out when the centre ends.
+    ASSERT_NO_FATAL_FAILURE(flood(sender, 3));
+    centre.reset();
+    lines = shapeLines();
+    ASSERT_EQ(lines.size(), 5) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("(3 more like it")).size() == 1);
+    EXPECT_TRUE(lines.filter(QStringLiteral("(9 more like it")).size() == 1);
+}
+
 TEST_F(DistributedNotificationCenterTest, AWatchedOwnerFollowsTheBus)
 {
     const QString name = QStringLiteral("com.example.Watched");

@@ -255,6 +255,50 @@ TEST_F(SpellCheckerTest, ADamagedWordFileIsSetAsideAndANewOneStarted)
     EXPECT_EQ(checker()->checkWord(QStringLiteral("Lectavoish")), SpellingVerdict::Correct);
 }
 
+// The list is the user's: edited in another editor it may have other line ends, lose the
+// program's first line or gain a byte-order mark. Its words still count, and it is written back
+// in the program's form; nothing is set aside.
+TEST_F(SpellCheckerTest, AWordFileInAnotherEditorsFormKeepsItsWords)
+{
+    const QByteArray form = QByteArray("# Lectavo personal words 1\n") + "Lectavoish\nZorblaxing\n";
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        { "CR LF", "# Lectavo personal words 1\r\nZorblaxing\r\nLectavoish\r\n" },
+        { "CR LF, no first line", "Lectavoish\r\nZorblaxing\r\n" },
+        { "no first line", "Lectavoish\nZorblaxing" },
+        { "byte-order mark, CR LF",
+            "\xef\xbb\xbf# Lectavo personal words 1\r\nLectavoish\r\n"
+            "  Zorblaxing \r\n\r\n" },
+        { "CR", "Lectavoish\rZorblaxing\r" },
+    };
+    QDir().mkpath(path(QStringLiteral("Spelling")));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        log().clear();
+        {
+            QFile file(personalFile());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.bytes);
+        }
+        auto spell = checker();
+        EXPECT_EQ(spell->checkWord(QStringLiteral("Lectavoish")), SpellingVerdict::Correct);
+        EXPECT_EQ(spell->checkWord(QStringLiteral("Zorblaxing")), SpellingVerdict::Correct);
+        EXPECT_FALSE(QFile::exists(personalFile() + QStringLiteral(".damaged")));
+        QFile kept(personalFile());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), form);
+        EXPECT_EQ(log().lines().filter(QStringLiteral("in the program's form")).size(), 1)
+            << log().lines().join(u'\n').toStdString();
+    }
+    // The program's own form is read as it is, and not written again.
+    log().clear();
+    EXPECT_EQ(checker()->checkWord(QStringLiteral("Zorblaxing")), SpellingVerdict::Correct);
+    EXPECT_TRUE(log().lines().filter(QStringLiteral("Spell checker:")).isEmpty());
+}
+
 TEST_F(SpellCheckerTest, AWordFileThatIsNoSmallRegularFileIsSetAsideWithoutBeingRead)
 {
     // What was once read whole: a pipe waited for a writer for ever, the zero device until
