@@ -13,6 +13,7 @@
 #include <QHash>
 
 #include <memory>
+#include <optional>
 
 namespace macos {
 
@@ -55,6 +56,12 @@ void unregisterScriptableApplication(const QString &name);
 // None running any more (tests).
 void unregisterAllScriptableApplications();
 std::shared_ptr<ScriptableApplication> runningScriptableApplication(const QString &name);
+
+// Whether the application of a bundle identifier (compared without regard to letter case) is
+// one the program reaches through a scriptable stand-in of its own (Word through the office's
+// Writer, PowerPoint through its Impress): it runs exactly while its stand-in is registered,
+// since no process of that bundle exists here to be found. nullopt for any other bundle.
+std::optional<bool> standInApplicationRunning(const QString &bundleIdentifier);
 
 // The structure of a compiled source.
 class CompiledScriptSource
