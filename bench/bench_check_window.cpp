@@ -19,6 +19,7 @@
 #include "input/InputFacet.h"
 #include "mainwindow/WindowLink.h"
 #include "platform/framework/MessageDialog.h"
+#include "platform/framework/Process.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
 #include "platform/macos/X11Selection.h"
 #include "reading/ReadingClipboardFacet.h"
@@ -74,7 +75,8 @@ double residentMb()
 // included (-1 when none opened); with picks, the ms of each pick of another suggestion, as a
 // click selects it, until the window has painted it (none when the window offers fewer than two
 // suggestions).
-double timeCheck(frmMain &w, const QString &text, std::vector<double> *picks = nullptr)
+double timeCheck(frmMain &w, const QString &text, std::vector<double> *picks = nullptr,
+    std::uint64_t *pickWalks = nullptr)
 {
     auto selection = std::make_shared<FrontSelection>();
     selection->text = text;
@@ -91,6 +93,7 @@ double timeCheck(frmMain &w, const QString &text, std::vector<double> *picks = n
     QCoreApplication::processEvents();
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     if (picks && window->lstAlternativesSp.RowCount() >= 2) {
+        const std::uint64_t walks = fw::Process::TableWalks();
         for (int i = 0; i < kPicks; ++i) {
             clock.restart();
             window->lstAlternativesSp.setSelectedRowIndex(1 - i % 2);
@@ -98,13 +101,16 @@ double timeCheck(frmMain &w, const QString &text, std::vector<double> *picks = n
             QCoreApplication::processEvents();
             picks->push_back(double(clock.nsecsElapsed()) / 1e6);
         }
+        if (pickWalks)
+            *pickWalks = fw::Process::TableWalks() - walks;
     }
     SpellingMod::StopCheck(false);
     return ms;
 }
 
-// The child: prints "first later memory dictionary pick..." (ms with the pauses, MB, the
-// spelling dictionary's name), or nothing when the program did not get ready.
+// The child: prints "first later memory dictionary pickWalks idleWalks pick..." (ms with the
+// pauses, MB, the spelling dictionary's name, the readings of the process table during the
+// picks and during the wait before the check), or nothing when the program did not get ready.
 int runOnce(int argc, char **argv, int waitMs, int edition)
 {
     QTemporaryDir root;
@@ -133,8 +139,10 @@ int runOnce(int argc, char **argv, int waitMs, int edition)
     if (!facets::launch(w).programLoaded)
         return 1;
     clock.restart();
+    const std::uint64_t walksBefore = fw::Process::TableWalks();
     while (clock.elapsed() < waitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const std::uint64_t idleWalks = fw::Process::TableWalks() - walksBefore;
     fw::setMessageDialogResponder([](const fw::MessageDialog &, fw::DesktopWindow *) {
         return fw::MessageDialog::Buttons::Action;
     });
@@ -143,11 +151,13 @@ int runOnce(int argc, char **argv, int waitMs, int edition)
         ? QStringLiteral("Hon skriver en mening med ett felstavadt ord.")
         : QStringLiteral("She writes a sentence with one mispelt word.");
     std::vector<double> picks;
-    const double first = timeCheck(w, text, &picks);
+    std::uint64_t pickWalks = 0;
+    const double first = timeCheck(w, text, &picks, &pickWalks);
     const double later = timeCheck(w, text);
     const QString dictionary = macos::NSSpellCheckerMBS::dictionaryFor(
         language, macos::NSSpellCheckerMBS().availableLanguages());
-    std::printf("%f %f %f %s", first, later, residentMb(), qPrintable(dictionary));
+    std::printf("%f %f %f %s %llu %llu", first, later, residentMb(), qPrintable(dictionary),
+        static_cast<unsigned long long>(pickWalks), static_cast<unsigned long long>(idleWalks));
     for (const double pick : picks)
         std::printf(" %f", pick);
     std::printf("\n");
@@ -179,6 +189,7 @@ void BM_FirstCheckWindowBesideALaterOne(benchmark::State &state)
     const int waitMs = int(state.range(0));
     const int edition = int(state.range(1));
     std::vector<double> firsts, laters, memory, picks;
+    double pickWalks = 0, idleWalks = 0;
     QString dictionary;
     for (auto _ : state) {
         QProcess child;
@@ -193,7 +204,7 @@ void BM_FirstCheckWindowBesideALaterOne(benchmark::State &state)
         const QList<QByteArray> fields = child.readAllStandardOutput().simplified().split(' ');
         const double first = fields.value(0).toDouble();
         const double later = fields.value(1).toDouble();
-        if (fields.size() < 4 || first <= 0 || later <= 0) {
+        if (fields.size() < 6 || first <= 0 || later <= 0) {
             state.SkipWithError("no Check window opened");
             return;
         }
@@ -201,7 +212,9 @@ void BM_FirstCheckWindowBesideALaterOne(benchmark::State &state)
         laters.push_back(later - kCheckPausesMs);
         memory.push_back(fields.value(2).toDouble());
         dictionary = QString::fromLatin1(fields.value(3));
-        for (qsizetype i = 4; i < fields.size(); ++i)
+        pickWalks += fields.value(4).toDouble();
+        idleWalks += fields.value(5).toDouble();
+        for (qsizetype i = 6; i < fields.size(); ++i)
             picks.push_back(fields.value(i).toDouble());
         state.SetIterationTime(first / 1000);
     }
@@ -216,7 +229,14 @@ void BM_FirstCheckWindowBesideALaterOne(benchmark::State &state)
     if (!picks.empty()) {
         state.counters["pick_ms"] = percentile(picks, 0.5);
         state.counters["pick_max_ms"] = percentile(picks, 1.0);
+        // Readings of the whole process table, over all the runs' picks.
+        state.counters["pick_table_walks"] = pickWalks;
+        state.counters["picks"] = double(picks.size());
     }
+    // Readings of the process table while the program waited, at rest, before the first check.
+    if (waitMs > 0)
+        state.counters["idle_table_walks_per_10s"]
+            = idleWalks / (double(waitMs) * double(firsts.size())) * 10'000;
     state.counters["memory_mb"] = percentile(memory, 0.5);
     const double floor = floorMb(dictionary);
     state.counters["floor_mb"] = floor;

@@ -10,6 +10,7 @@
 #include "platform/macos/AppleScript.h"
 #include "platform/macos/Bundles.h"
 #include "platform/macos/ProcessMBS.h"
+#include "platform/macos/ScriptHost.h"
 #include "platform/macos/UserAccount.h"
 #include "platform/macos/X11Connection.h"
 
@@ -112,6 +113,11 @@ bool IsProcessIDRunning(const QString &bundleIdentifier)
     return fw::guard(
         "GlobalMod.IsProcessIDRunning",
         [&] {
+            // Word is the office's Writer here: the office connection knows whether it runs,
+            // and a walk of the processes (at every pick in the Check window) would not.
+            if (const std::optional<bool> standIn
+                = macos::standInApplicationRunning(bundleIdentifier))
+                return *standIn;
             macos::ProcessMBS process;
             for (bool more = process.GetFirstProcess(); more; more = process.GetNextProcess()) {
                 if (fw::textEquals(process.BundleID(), bundleIdentifier))

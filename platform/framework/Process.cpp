@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <unistd.h>
@@ -125,6 +126,20 @@ std::int64_t Process::StartDetached(
             EIO, QStringLiteral("Cannot start “%1”: %2").arg(program, process.errorString()));
     }
     return pid;
+}
+
+namespace {
+std::atomic<std::uint64_t> tableWalks { 0 };
+}  // namespace
+
+void Process::CountTableWalk()
+{
+    tableWalks.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint64_t Process::TableWalks()
+{
+    return tableWalks.load(std::memory_order_relaxed);
 }
 
 namespace {

@@ -40,6 +40,12 @@ struct Process
     static bool Stopped(std::int64_t pid);
     // Whether the process has ended (also when its parent has not yet reaped it).
     static bool Ended(std::int64_t pid);
+
+    // Each reading of the list of every running process counts here (any thread), so that a
+    // step which must not read it (a pick in the Check window, the program at rest) can be
+    // seen not to.
+    static void CountTableWalk();
+    static std::uint64_t TableWalks();
 };
 
 }  // namespace fw

@@ -1,9 +1,10 @@
 // The process cursor over /proc. The list of process ids is read when the cursor is put on
 // the first process; each process's executable is read as the cursor reaches it, its owner when
 // first asked, and a process that has ended by then is passed over. A walk costs a few system
-// calls a process: the Check window walks the processes at every suggestion picked.
+// calls a process, and each is counted (fw::Process::TableWalks).
 #include "platform/macos/ProcessMBS.h"
 
+#include "platform/framework/Process.h"
 #include "platform/macos/Bundles.h"
 #include "platform/macos/X11Connection.h"
 
@@ -80,6 +81,7 @@ std::int64_t readRealUid(std::int64_t pid)
 
 std::vector<std::int64_t> runningPids()
 {
+    fw::Process::CountTableWalk();
     std::vector<std::int64_t> pids;
     DIR *proc = ::opendir("/proc");
     if (!proc)

@@ -147,6 +147,23 @@ std::shared_ptr<ScriptableApplication> runningScriptableApplication(const QStrin
     return running().value(name.toLower());
 }
 
+std::optional<bool> standInApplicationRunning(const QString &bundleIdentifier)
+{
+    static const struct
+    {
+        const char *bundleIdentifier;
+        const char *application;
+    } standIns[] = {
+        { "com.microsoft.Word", "Microsoft Word" },
+        { "com.microsoft.PowerPoint", "Microsoft PowerPoint" },
+    };
+    for (const auto &s : standIns) {
+        if (bundleIdentifier.compare(QLatin1String(s.bundleIdentifier), Qt::CaseInsensitive) == 0)
+            return runningScriptableApplication(QLatin1String(s.application)) != nullptr;
+    }
+    return std::nullopt;
+}
+
 QVariant scriptLiteral(const QString &text)
 {
     if (text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"'))) {

@@ -13,6 +13,7 @@
 #include <QHash>
 
 #include <memory>
+#include <optional>
 
 namespace macos {
 
@@ -60,6 +61,12 @@ std::shared_ptr<ScriptableApplication> runningScriptableApplication(const QStrin
 // handler swallowed included: how a caller that must know learns that its calls did not reach
 // the application (a busy or stopped one whose calls fail).
 quint64 callsNotReached();
+
+// Whether the application of a bundle identifier (compared without regard to letter case) is
+// one the program reaches through a scriptable stand-in of its own (Word through the office's
+// Writer, PowerPoint through its Impress): it runs exactly while its stand-in is registered,
+// since no process of that bundle exists here to be found. nullopt for any other bundle.
+std::optional<bool> standInApplicationRunning(const QString &bundleIdentifier);
 
 // The structure of a compiled source.
 class CompiledScriptSource

@@ -10,6 +10,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <utility>
 
 namespace macos {
 
@@ -94,19 +95,31 @@ QString applicationNameOfProcess(qint64 pid)
     return name;
 }
 
+namespace {
+// The office's own window classes; its start centre, spreadsheets and drawings are no
+// application the program scripts, and keep the process's name.
+const struct
+{
+    const char *windowClass;
+    const char *application;
+} knownClasses[] = {
+    { "libreoffice-writer", "Microsoft Word" },
+    { "libreoffice-impress", "Microsoft PowerPoint" },
+};
+
+bool namedByWindowClass(const QString &application)
+{
+    for (const auto &k : knownClasses) {
+        if (application.compare(QLatin1String(k.application), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
 QString applicationOfWindowClass(const QString &instance, const QString &windowClass)
 {
-    // The office's own window classes; its start centre, spreadsheets and drawings are no
-    // application the program scripts, and keep the process's name.
-    static const struct
-    {
-        const char *windowClass;
-        const char *application;
-    } known[] = {
-        { "libreoffice-writer", "Microsoft Word" },
-        { "libreoffice-impress", "Microsoft PowerPoint" },
-    };
-    for (const auto &k : known) {
+    for (const auto &k : knownClasses) {
         const QLatin1String name(k.windowClass);
         if (windowClass.compare(name, Qt::CaseInsensitive) == 0
             || instance.compare(name, Qt::CaseInsensitive) == 0)
@@ -116,19 +129,25 @@ QString applicationOfWindowClass(const QString &instance, const QString &windowC
 }
 
 namespace {
+// The window's WM_CLASS: its instance and class names.
+std::pair<QString, QString> classOfWindow(Display *d, Window w)
+{
+    XClassHint hint {};
+    std::pair<QString, QString> names;
+    if (XGetClassHint(d, w, &hint)) {
+        names.first = QString::fromUtf8(hint.res_name ? hint.res_name : "");
+        names.second = QString::fromUtf8(hint.res_class ? hint.res_class : "");
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    return names;
+}
+
 // The application name of a client window: the application its WM_CLASS names, else its
 // process's program (_NET_WM_PID), else its WM_CLASS class.
 QString applicationNameOfWindow(Display *d, Window w)
 {
-    XClassHint hint {};
-    QString instance;
-    QString windowClass;
-    if (XGetClassHint(d, w, &hint)) {
-        instance = QString::fromUtf8(hint.res_name ? hint.res_name : "");
-        windowClass = QString::fromUtf8(hint.res_class ? hint.res_class : "");
-        XFree(hint.res_name);
-        XFree(hint.res_class);
-    }
+    const auto [instance, windowClass] = classOfWindow(d, w);
     const QString known = applicationOfWindowClass(instance, windowClass);
     if (!known.isEmpty())
         return known;
@@ -138,6 +157,19 @@ QString applicationNameOfWindow(Display *d, Window w)
             return name;
     }
     return windowClass;
+}
+
+// Whether the window is the application name's. One that a window class names (Writer as Word)
+// is told by the class alone: the windows above Writer's are passed without reading their
+// processes' files, at every call made to Word.
+bool windowOfApplication(Display *d, Window w, const QString &name)
+{
+    if (namedByWindowClass(name)) {
+        const auto [instance, windowClass] = classOfWindow(d, w);
+        return applicationOfWindowClass(instance, windowClass).compare(name, Qt::CaseInsensitive)
+            == 0;
+    }
+    return applicationNameOfWindow(d, w).compare(name, Qt::CaseInsensitive) == 0;
 }
 }  // namespace
 
@@ -215,7 +247,7 @@ Window topmostWindowOf(Display *d, const QString &name)
     const auto *windows = reinterpret_cast<const unsigned long *>(data);
     Window found = None;
     for (unsigned long i = count; i-- > 0 && found == None;) {
-        if (applicationNameOfWindow(d, Window(windows[i])).compare(name, Qt::CaseInsensitive) == 0)
+        if (windowOfApplication(d, Window(windows[i]), name))
             found = Window(windows[i]);
     }
     XFree(data);
@@ -232,8 +264,7 @@ unsigned long x11FrontWindowOf(const QString &name, Display *d)
     const X11IgnoredErrors ignored(d);
     const Window active
         = Window(cardinalProperty(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW", XA_WINDOW));
-    if (active != None
-        && applicationNameOfWindow(d, active).compare(name, Qt::CaseInsensitive) == 0)
+    if (active != None && windowOfApplication(d, active, name))
         return active;
     return topmostWindowOf(d, name);
 }

@@ -25,6 +25,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace office {
 
@@ -274,6 +275,7 @@ void OfficeApplications::start()
         });
     }
     timer_->start();
+    lookForUnlistening_ = true;
     refreshConnection(false);
 }
 
@@ -317,7 +319,9 @@ bool OfficeApplications::powerPointRegistered() const
 
 void OfficeApplications::refresh()
 {
+    lookForUnlistening_ = true;
     refreshConnection(true);
+    lookForUnlistening_ = false;
 }
 
 void OfficeApplications::setRegistered(bool word, bool powerPoint)
@@ -388,7 +392,10 @@ void OfficeApplications::notAnswering()
 
 void OfficeApplications::askRunningOfficeToListen()
 {
-    if (!connectionAllowed(pipeName_))
+    // The process table is read only when an office may have come: at the start, when asked
+    // (the office's window came to the front, or Play), and when its pipe newly refuses. The
+    // rounds every two seconds read none: a walk opens a file of every process.
+    if (!std::exchange(lookForUnlistening_, false) || !connectionAllowed(pipeName_))
         return;
     const auto office = runningOfficeOnThisDisplay();
     // A stopped office could not take the request: its asker would wait on it.
@@ -541,13 +548,17 @@ void OfficeApplications::apply(const Answer &answer)
             logLine(QStringLiteral("the office on %1 answers again").arg(pipeName_));
         toldNotAnswering_ = false;
     } else {
-        if (answer.refusal != lastRefusal_)
+        const bool news = answer.refusal != lastRefusal_;
+        if (news)
             logLine(answer.refusal);
         lastRefusal_ = answer.refusal;
         // The socket an office left when it was ended: the one running now (started from the
         // menu after it) listens on no pipe of the program's yet. A stopped one listens still.
-        if (!answer.held)
+        if (!answer.held) {
+            if (news)
+                lookForUnlistening_ = true;
             askRunningOfficeToListen();
+        }
         heldOffice_ = answer.held ? answer.heldPid : 0;
         // The next look starts anew, with the socket: an office that has quit is no news.
         endConnection();

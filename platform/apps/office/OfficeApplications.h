@@ -9,7 +9,10 @@
 // the front): a Qt timer, not the program's scheduler, so that the look-ups of this one object,
 // kept for the whole process, never meet a scheduler a test has replaced. An office of the
 // user's on this display that does not listen (started from the desktop's menu) is asked to,
-// once per office process (OfficeListening.h).
+// once per office process (OfficeListening.h); it is looked for in the process table only at
+// the start, at refresh and when the office's pipe newly refuses, never at the rounds, since
+// the walk reads a file of every process: such an office is found once its window comes to
+// the front.
 // Every office call runs on the connection's own thread (OfficeThread.h): a look-up never holds
 // the main thread, which takes the last answer that thread has; a handler call waits for its
 // answer at most callBound. An office that does not answer (stopped, as the kernel tells at
@@ -69,7 +72,8 @@ public:
     // Whether the look-ups every two seconds are running.
     bool looking() const;
     // Asks the office's thread to look for the office, its Writer document and its
-    // presentation, and registers or unregisters Word and PowerPoint by what it last answered;
+    // presentation (an office that does not listen yet is looked for among the processes),
+    // and registers or unregisters Word and PowerPoint by what it last answered;
     // waits for the answer at most refreshWait, and not at all while the office does not
     // answer.
     void refresh();
@@ -137,6 +141,7 @@ private:
     QString lastRefusal_;
     bool toldNotAnswering_ = false;
     qint64 askedOffice_ = 0;  // the office process last asked to listen
+    bool lookForUnlistening_ = false;  // the next look may read the process table
     qint64 heldOffice_ = 0;  // the office process found stopped before any connection
 };
 

@@ -3,6 +3,7 @@
 #include "platform/apps/office/OfficeListening.h"
 
 #include "platform/apps/office/OfficeConnection.h"
+#include "platform/framework/Process.h"
 #include "platform/framework/SystemLog.h"
 
 #include <QDir>
@@ -43,6 +44,7 @@ std::optional<RunningOffice> runningOfficeOnThisDisplay(const QString &procRoot)
     if (ours.isEmpty())
         return std::nullopt;
     const uint uid = ::getuid();
+    fw::Process::CountTableWalk();
     const QStringList entries = QDir(procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         bool number = false;

@@ -12,7 +12,9 @@
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/frmLanguageProfiles.h"
 #include "platform/framework/Localization.h"
+#include "platform/framework/Process.h"
 #include "platform/macos/DictionaryServiceMBS.h"
+#include "platform/macos/Thesaurus.h"
 #include "platform/macos/Workspace.h"
 #include "support/Screenshots.h"
 
@@ -387,6 +389,34 @@ TEST_F(CheckWindowLookupTest, AWordDocumentsSessionShowsTheSuggestionInTheDocume
     // suggestion in its place, after one blank.
     EXPECT_EQ(w->txtContext.Text(), u"I went to "_qs + first + u" house."_qs);
     EXPECT_EQ(runs(w->txtContext), QStringList { QStringLiteral("10+%1").arg(first.size()) });
+}
+
+TEST_F(CheckWindowLookupTest, APickInAWordSessionShowsWordsSynonymsWithoutReadingTheProcesses)
+{
+    openWord(QStringLiteral("I went to thier house."), 0);
+    SpellingMod::LaunchCheck(CheckModes::SpellingAll, CurrentApplications::Word);
+    frmCheck::Window *w = frmCheck::existing();
+    ASSERT_NE(w, nullptr);
+    ASSERT_GE(w->lstAlternativesSp.RowCount(), 2);
+    const macos::Thesaurus *thesaurus = macos::Thesaurus::forLanguage(word->documentLanguage);
+    ASSERT_NE(thesaurus, nullptr);
+    const std::uint64_t walks = fw::Process::TableWalks();
+    bool someSynonyms = false;
+    for (int row : { 1, 0, 1 }) {
+        w->lstAlternativesSp.setSelectedRowIndex(row);
+        const QString picked = w->lstAlternativesSp.CellTextAt(row, 0);
+        SCOPED_TRACE(picked.toStdString());
+        EXPECT_EQ(SpellingMod::currentselectedword, picked);
+        const auto meanings = thesaurus->meanings(picked);
+        const QStringList expected = meanings.empty() ? QStringList() : meanings.front().synonyms;
+        QStringList shown;
+        for (int i = 0; i < w->lstSynonymsSp.RowCount(); ++i)
+            shown << w->lstSynonymsSp.CellTextAt(i, 0);
+        EXPECT_EQ(shown, expected);
+        someSynonyms = someSynonyms || !shown.isEmpty();
+    }
+    EXPECT_TRUE(someSynonyms) << "Word's thesaurus gave no suggestion any synonym";
+    EXPECT_EQ(fw::Process::TableWalks(), walks) << "a pick read the process table";
 }
 
 // The definition area as the window shows it for word, with the profile's language.

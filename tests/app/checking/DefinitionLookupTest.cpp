@@ -3,12 +3,11 @@
 #include "app/checking/LookupFixture.h"
 #include "checking/SpellingDataFacet.h"
 #include "checking/TooltipDictionaryItem.h"
+#include "core/GlobalMod.h"
 #include "core/InstalledSoftwareFacet.h"
 #include "platform/apps/docapps/WordApplication.h"
-#include "platform/macos/ProcessMBS.h"
+#include "platform/framework/Process.h"
 #include "platform/macos/Thesaurus.h"
-
-#include <unistd.h>
 
 namespace {
 
@@ -24,19 +23,19 @@ protected:
         macos::setScriptHost(nullptr);
         LookupTest::TearDown();
     }
-    // The Word model running with a document, in the program's script host, and known as a
-    // running process of Word's bundle when running is true.
+    // The Word model with a document, in the program's script host; running (registered
+    // there, as the office connection registers Writer) when running is true.
     docapps::WordApplication &runWordModel(bool running = true)
     {
         macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
         model_ = std::make_shared<docapps::WordApplication>();
         model_->open(QStringLiteral("Document1"), QStringLiteral("I am happy today."));
-        macos::registerScriptableApplication(model_);
-        facets::installedSoftware(main()).wordExists = true;
         if (running)
-            macos::registerBundleIdentifier(::getpid(), QStringLiteral("com.microsoft.Word"));
+            macos::registerScriptableApplication(model_);
+        facets::installedSoftware(main()).wordExists = true;
         return *model_;
     }
+    std::shared_ptr<docapps::WordApplication> model() const { return model_; }
     // The thesaurus's meanings of word in language, as the model answers from it.
     static std::vector<macos::ThesaurusMeaning> thesaurus(const char *language, const char *word)
     {
@@ -110,6 +109,31 @@ TEST_F(DefinitionLookupTest, WordThatIsNotRunningIsNeverAskedForSynonyms)
     const auto got = SpellingMod::GetSynonyms(QStringLiteral("happy"), 1);
     ASSERT_TRUE(got.has_value());
     EXPECT_TRUE(got->isEmpty());
+}
+
+TEST_F(DefinitionLookupTest, WordStartedOrEndedIsKnownWithoutReadingTheProcesses)
+{
+    runWordModel();
+    const std::uint64_t walks = fw::Process::TableWalks();
+    EXPECT_TRUE(GlobalMod::IsProcessIDRunning(QStringLiteral("COM.MICROSOFT.WORD")));
+    ASSERT_FALSE(
+        SpellingMod::GetSynonyms(QStringLiteral("happy"), 1).value_or(QStringList()).isEmpty());
+
+    // Word ends (the office quits): no synonyms, and it is not asked.
+    macos::unregisterScriptableApplication(QStringLiteral("Microsoft Word"));
+    EXPECT_FALSE(GlobalMod::IsProcessIDRunning(QStringLiteral("com.microsoft.Word")));
+    const auto ended = SpellingMod::GetSynonyms(QStringLiteral("happy"), 1);
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_TRUE(ended->isEmpty());
+
+    // And starts again.
+    macos::registerScriptableApplication(model());
+    EXPECT_TRUE(SpellingMod::GetSynonyms(QStringLiteral("happy"), 1)->contains(u"glad"_qs));
+    EXPECT_EQ(fw::Process::TableWalks(), walks) << "the process table was read";
+
+    // Another bundle's program is still looked for among the processes.
+    EXPECT_FALSE(GlobalMod::IsProcessIDRunning(QStringLiteral("com.example.NoSuchProgram")));
+    EXPECT_EQ(fw::Process::TableWalks(), walks + 1);
 }
 
 TEST_F(DefinitionLookupTest, AWordWithQuotesAndBackslashesMakesScriptsThatCompile)

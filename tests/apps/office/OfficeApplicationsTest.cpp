@@ -7,6 +7,7 @@
 #include "OfficeFixture.h"
 #include "WordDrivers.h"
 #include "bridges/HandlerLibraries.h"
+#include "platform/framework/Process.h"
 #include "platform/macos/AppleScript.h"
 #include "platform/macos/ScriptHost.h"
 #include "support/Fixture.h"
@@ -89,6 +90,31 @@ TEST_F(OfficeApplicationsTest, WithNoOfficeListeningWordIsNotRunning)
     applications.refresh();
     EXPECT_FALSE(log().lines().join('\n').contains(QStringLiteral("Office:")))
         << log().lines().join('\n').toStdString();
+    applications.stop();
+}
+
+TEST_F(OfficeApplicationsTest, AnOfficeNotListeningIsLookedForAmongTheProcessesOnlyWhenAsked)
+{
+    // A desktop of its own, on which no office of the user's runs.
+    setEnv("DISPLAY", QStringLiteral(":4243"));
+    office::OfficeApplications applications(
+        QStringLiteral("lectavo-office-test-unlistening-") + QString::number(::getpid()));
+    const std::uint64_t before = fw::Process::TableWalks();
+    applications.start();
+    EXPECT_EQ(fw::Process::TableWalks(), before + 1) << "the start looks once";
+
+    // The rounds every two seconds look for the pipe and nothing more.
+    const quint64 asked = applications.lookUpsAsked();
+    ASSERT_TRUE(testsupport::pumpEventsUntil(
+        [&] {
+            return applications.lookUpsAsked() >= asked + 2;
+        },
+        testsupport::kHangMs));
+    EXPECT_EQ(fw::Process::TableWalks(), before + 1) << "a round read the process table";
+
+    // Writer's window comes to the front: the office that may have come is looked for.
+    applications.refresh();
+    EXPECT_EQ(fw::Process::TableWalks(), before + 2);
     applications.stop();
 }
 

@@ -196,6 +196,8 @@ TEST_F(WriterDesktopTest, AnOfficeStartedWithoutListeningIsAskedToAndReachedAgai
         },
         30000));
     ASSERT_EQ(desktop.start(QString(), { document }), QString());
+    // Its window comes to the front, and the front-application tracking asks for Word.
+    applications.refresh();
     EXPECT_TRUE(testsupport::pumpEventsUntil(
         [&] {
             return applications.wordRegistered();

@@ -214,6 +214,49 @@ TEST_F(X11FrontApplicationSourceTest, OfficeWindowsAreToldApartByTheirClass)
     }
 }
 
+// Word's window is Writer's, found by its class alone: a window above it is passed without a
+// look at its process's files, even one whose program bears Word's name.
+TEST_F(X11FrontApplicationSourceTest, WordsWindowIsFoundByItsClassAlone)
+{
+    testsupport::XServer server;
+    ASSERT_TRUE(server.start()) << "Xvfb could not start";
+    Display *d = XOpenDisplay(server.display().toLatin1().constData());
+    ASSERT_NE(d, nullptr);
+    const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+    ASSERT_TRUE(QFile::link(sleep, path(QStringLiteral("Microsoft Word"))));
+    QProcess namesake;
+    namesake.start(path(QStringLiteral("Microsoft Word")), { QStringLiteral("30") });
+    ASSERT_TRUE(namesake.waitForStarted(5000));
+
+    const Window root = DefaultRootWindow(d);
+    const auto windowOf = [&](unsigned long pid, const char *instance, const char *klass) {
+        const Window w = XCreateSimpleWindow(d, root, 0, 0, 200, 100, 0, 0, 0);
+        XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32,
+            PropModeReplace, reinterpret_cast<const unsigned char *>(&pid), 1);
+        QByteArray name(instance), type(klass);
+        XClassHint hint { name.data(), type.data() };
+        XSetClassHint(d, w, &hint);
+        XMapWindow(d, w);
+        return w;
+    };
+    const Window writer = windowOf(1, "libreoffice", "libreoffice-writer");
+    const Window above
+        = windowOf(static_cast<unsigned long>(namesake.processId()), "namesake", "Namesake");
+    const unsigned long stacking[] = { writer, above };
+    XChangeProperty(d, root, XInternAtom(d, "_NET_CLIENT_LIST_STACKING", False), XA_WINDOW, 32,
+        PropModeReplace, reinterpret_cast<const unsigned char *>(stacking), 2);
+    XChangeProperty(d, root, XInternAtom(d, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32,
+        PropModeReplace, reinterpret_cast<const unsigned char *>(&stacking[1]), 1);
+    XSync(d, False);
+    // The front application is still named by its program, as the tracking reports it.
+    EXPECT_EQ(macos::x11ActiveApplicationName(d).toStdString(), "Microsoft Word");
+    EXPECT_EQ(macos::x11FrontWindowOf(QStringLiteral("Microsoft Word"), d), writer);
+    EXPECT_EQ(macos::x11FrontWindowOf(QStringLiteral("microsoft powerpoint"), d), 0ul);
+    XCloseDisplay(d);
+    namesake.kill();
+    namesake.waitForFinished(5000);
+}
+
 // The class table alone: the instance name counts as the class does.
 TEST_F(X11FrontApplicationSourceTest, OfficeWindowClassesName)
 {
