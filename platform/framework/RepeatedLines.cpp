@@ -16,17 +16,23 @@ RepeatedLines::RepeatedLines(std::function<void(const QString &)> write, std::in
 
 RepeatedLines::~RepeatedLines()
 {
+    // The clock is not read: a static owner ends after the scheduler it would ask.
     for (Seen &seen : seen_) {
         if (seen.more > 0)
-            writeCount(seen);
+            writeLine(seen);
     }
 }
 
-void RepeatedLines::writeCount(Seen &seen)
+void RepeatedLines::writeLine(Seen &seen)
 {
     write_(
         seen.line + QStringLiteral(" (%1 more like it since the last such line)").arg(seen.more));
     seen.more = 0;
+}
+
+void RepeatedLines::writeCount(Seen &seen)
+{
+    writeLine(seen);
     seen.writtenMs = nowMs();
 }
 

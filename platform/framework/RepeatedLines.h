@@ -37,6 +37,7 @@ private:
         std::int64_t writtenMs = 0;
         std::int64_t more = 0;
     };
+    void writeLine(Seen &seen);
     void writeCount(Seen &seen);
 
     std::function<void(const QString &)> write_;

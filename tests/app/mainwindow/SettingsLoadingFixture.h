@@ -158,6 +158,12 @@ protected:
     // A spelling database with the two tables and one homophone, key.
     static void makeSpellingDatabase(const QString &file, const QString &key)
     {
+        makeSpellingDatabaseWith(file, "('" + key.toUtf8() + "', 'd', 'r', 0)");
+    }
+    // A spelling database whose homophone table holds rows, an SQL list of
+    // (key, description, related, ignore) values.
+    static void makeSpellingDatabaseWith(const QString &file, const QByteArray &rows)
+    {
         QDir().mkpath(QFileInfo(file).path());
         QFile::remove(file);
         sqlite3 *db = nullptr;
@@ -169,8 +175,8 @@ protected:
                                "INTEGER, lastMade TEXT, subLanguage TEXT);"
                                "CREATE TABLE tbl_HPhones (key TEXT UNIQUE, description TEXT, "
                                "related TEXT, ignore INTEGER);"
-                               "INSERT INTO tbl_HPhones VALUES ('"
-            + key.toUtf8() + "', 'd', 'r', 0); COMMIT;";
+                               "INSERT INTO tbl_HPhones VALUES "
+            + rows + "; COMMIT;";
         EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }

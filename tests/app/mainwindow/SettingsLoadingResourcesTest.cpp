@@ -116,22 +116,10 @@ TEST_F(SettingsLoadingTest, ALanguageWithoutASpellingDatabaseHasNone)
 // when the profile is opened, and a description of the user's own stays.
 TEST_F(SettingsLoadingTest, TranslationsAnEarlierBuildGaveAsDescriptionsGiveWayToTheShippedOnes)
 {
-    const auto make = [](const QString &file, const QByteArray &rows) {
-        QDir().mkpath(QFileInfo(file).path());
-        QFile::remove(file);
-        sqlite3 *db = nullptr;
-        ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
-        const QByteArray sql = "CREATE TABLE tbl_Spelling (error TEXT, correction TEXT);"
-                               "CREATE TABLE tbl_HPhones (key TEXT UNIQUE, description TEXT, "
-                               "related TEXT, ignore INTEGER); INSERT INTO tbl_HPhones VALUES "
-            + rows + ";";
-        EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
-    };
-    make(resources(QStringLiteral("sv.lproj/Spellings.db")),
+    makeSpellingDatabaseWith(resources(QStringLiteral("sv.lproj/Spellings.db")),
         "('och', 'binder ihop ord', 'och,å', 0), ('å', 'en liten flod', 'och,å', 0), "
         "('nej', NULL, 'nej,nä', 0)");
-    make(profile(QStringLiteral("Spellings.db"), QStringLiteral("sv")),
+    makeSpellingDatabaseWith(profile(QStringLiteral("Spellings.db"), QStringLiteral("sv")),
         "('och', 'engelska: and', 'och,å', 0), ('å', 'min egen', 'och,å', 1), "
         "('nej', 'engelska: no', 'nej,nä', 0), ('ja', 'engelska: yes', 'ja,jo', 0)");
     load();
