@@ -354,8 +354,11 @@ void MyNSEventMonitor::wordAndSentenceSteps(const QString &characters)
         facets::input(w).echoWordText += characters;
         GlobalMod::DebugPrint(QStringLiteral("MyNSEventMonitor.KeyDownMethod[4] echoWordText = "));
         if (isWordEnd(characters) && facets::input(w).echoWordText.size() >= 2) {
-            const QString finished
-                = facets::input(w).echoWordText.left(facets::input(w).echoWordText.size() - 1);
+            // A sentence mark stays with its word, so that learning knows the sentence ended
+            // and the next word forms no pair with it; a space is no part of the word.
+            const QString finished = characters == QLatin1String(" ")
+                ? facets::input(w).echoWordText.chopped(1)
+                : facets::input(w).echoWordText;
             const bool wildcard = hasWildcard(facets::input(w).echoWordText);
             if (facets::prediction(w).bPredicting || facets::settingsLoading(w).bSpelling) {
                 GlobalMod::DebugPrint(

@@ -29,6 +29,13 @@ bool endsSentence(const QString &word)
     return word.contains(u'.') || word.contains(u'!') || word.contains(u'?');
 }
 
+QString withoutEndMarks(QString word)
+{
+    while (!word.isEmpty() && (word.back() == u'.' || word.back() == u'!' || word.back() == u'?'))
+        word.chop(1);
+    return word;
+}
+
 void logStatementFailure(int statement, const QString &message)
 {
     GlobalMod::DebugPrint(
@@ -76,7 +83,8 @@ void PredictionFacet::UpdatePredictedWordData(const QString &word)
                 learned = title;
                 spelledOk = true;
             } else {
-                learned = word;
+                // As typed, but without the mark that ended the word and its sentence.
+                learned = withoutEndMarks(word);
             }
         } else {
             learned = cleaned.toLower();

@@ -7,9 +7,13 @@
 #include "Waiting.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
+
+#include <sqlite3.h>
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -112,7 +116,9 @@ protected:
     {
         QString expected = text.now();
         for (const char *c = letters; *c; ++c) {
-            desktop.press(XStringToKeysym(std::string(1, *c).c_str()));
+            desktop.press(*c == ' ' ? XK_space
+                    : *c == '.'     ? XK_period
+                                    : XStringToKeysym(std::string(1, *c).c_str()));
             expected += QLatin1Char(*c);
             ASSERT_TRUE(waitUntil([&] {
                 return text.now() == expected;
@@ -346,6 +352,74 @@ TEST_F(PredictionProgramTest, WhileSuggestionsShowF1NeverReachesTheApplicationTy
 
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     EXPECT_EQ(integration::cleanExit(program, 20000), QString());
+}
+
+// Typed sentences teach which word follows which, but never across the end of a sentence:
+// neither the first word of the next sentence nor a word completed with F1 there is learned
+// as following the word before the full stop.
+TEST_F(PredictionProgramTest, WordsLearnedAsFollowingOthersNeverSpanAFullStop)
+{
+    // Learning on and kept at the end; a name is learned without a spelling check.
+    plist_t root = plist_new_dict();
+    plist_dict_set_item(root, "predict", plist_new_bool(1));
+    plist_dict_set_item(root, "predictsave", plist_new_bool(1));
+    plist_dict_set_item(root, "predictspellcheck", plist_new_bool(0));
+    ASSERT_TRUE(home.writePreferences(root));
+    plist_free(root);
+    ASSERT_NO_FATAL_FAILURE(startWithTypingClient());
+
+    ClientText text(client);
+    ASSERT_NO_FATAL_FAILURE(type(text, "we visit kwarnholt. we visit kwarnholt. kwa"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return predictionWindow() != 0;
+        },
+        10000))
+        << "no suggestions for kwa";
+    const QString typed = text.now();
+    desktop.press(XK_F1);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QString now = text.now();
+            return now.size() > typed.size() && now.endsWith(u' ');
+        },
+        10000))
+        << "the client has " << text.now().toStdString();
+    const QString completed = text.now();
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_EQ(integration::cleanExit(program, 20000), QString());
+
+    // The pairs after the words typed that the profile's dictionaries hold, as "previous>next".
+    QStringList pairs;
+    QDirIterator it(home.environment().value(QStringLiteral("XDG_DATA_HOME")),
+        { QStringLiteral("*.db") }, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(it.next().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr)
+            == SQLITE_OK) {
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(db,
+                    "SELECT prevWord, nextWord FROM tbl_NextWord WHERE prevWord IN ('we', "
+                    "'visit', 'kwarnholt')",
+                    -1, &st, nullptr)
+                == SQLITE_OK) {
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    pairs.append(QString::fromUtf8(
+                                     reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))
+                        + u'>'
+                        + QString::fromUtf8(
+                            reinterpret_cast<const char *>(sqlite3_column_text(st, 1))));
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+    }
+    // Within a sentence the pairs are learned (the name's only here)...
+    EXPECT_TRUE(pairs.contains(QStringLiteral("visit>kwarnholt")))
+        << pairs.join(u' ').toStdString();
+    // ...but nothing follows the word that ended one, typed or completed.
+    EXPECT_TRUE(pairs.filter(QRegularExpression(QStringLiteral("^kwarnholt>"))).isEmpty())
+        << pairs.join(u' ').toStdString() << "; the client has " << completed.toStdString();
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include <com/sun/star/presentation/XSlideShowController.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <limits>
 
@@ -307,6 +308,8 @@ void ImpressApplication::Impl::readSelection(std::size_t active)
     using Type = docapps::PowerPointApplication::SelectionType;
     model->selectionType = Type::None;
     model->selectedShape = 1;
+    model->selectionOffset = 1;
+    model->selectionLength = 0;
     const Reference<css::view::XSelectionSupplier> supplier(view, UNO_QUERY);
     if (!supplier.is())
         return;
@@ -322,6 +325,31 @@ void ImpressApplication::Impl::readSelection(std::size_t active)
     if (!selected.is())
         return;
     const SlideMirror &slide = slides.at(active);
+    // Text selected in a text box being edited comes as a range of that box's text, not as
+    // the box: it is the selected text, read alone.
+    const Reference<css::text::XTextRange> range(selection, UNO_QUERY);
+    if (!several.is() && range.is()
+        && !Reference<css::drawing::XShape>(selection, UNO_QUERY).is()) {
+        const Reference<XInterface> text(range->getText(), UNO_QUERY);
+        for (std::size_t k = 0; text.is() && k < slide.shapes.size(); ++k) {
+            if (Reference<XInterface>(slide.shapes[k].text, UNO_QUERY) != text)
+                continue;
+            // A selection made backwards (Shift-Home) has its start after its end.
+            const auto offsetOf = [&](const Reference<css::text::XTextRange> &at) {
+                const Reference<css::text::XTextCursor> before
+                    = slide.shapes[k].text->createTextCursorByRange(at);
+                before->gotoStart(true);
+                return toQString(before->getString()).size();
+            };
+            model->selectionType = Type::Text;
+            model->selectedShape = int(k) + 1;
+            model->selectionOffset
+                = std::min(offsetOf(range->getStart()), offsetOf(range->getEnd())) + 1;
+            model->selectionLength = toQString(range->getString()).size();
+            return;
+        }
+        return;
+    }
     for (sal_Int32 k = 0; k < slide.page->getCount(); ++k) {
         if (Reference<XInterface>(slide.page->getByIndex(k), UNO_QUERY) == selected) {
             model->selectionType = Type::Shapes;

@@ -128,14 +128,15 @@ TEST_F(KeyDownTest, KeySequencesGiveTheirEchoAndPredictionCalls)
                 tick(facets::speechControls(m).chkWords);
             },
             " ", {}, "", "" },
-        { "a full stop ends the word; the sentence-end step does nothing",
+        { "a full stop ends the word, learned with it as a sentence's end; the sentence-end "
+          "step does nothing",
             [](frmMain &m) {
                 tick(facets::speechControls(m).chkWords);
                 facets::prediction(m).bPredicting = true;
                 tick(facets::predictControls(m).chkAutoAdd);
             },
             "at.",
-            { "refresh \"a\"", "refresh \"at\"", "learn \"at\"",
+            { "refresh \"a\"", "refresh \"at\"", "learn \"at.\"",
                 "speak \"at.\" 3 true MyNSEventMonitor.KeyDownMethod [7]", "refresh \"\"" },
             "", "at." },
         { "the space after the mark speaks the sentence",

@@ -170,6 +170,14 @@ TEST_F(PredictionLearningTest, AWordRejectedInBothFormsStaysAsReceivedAndIsNever
     finish({ "house", "Xyzzy," });
     EXPECT_EQ(pairIn(chosen(), "house", "Xyzzy,"), std::nullopt);
     EXPECT_EQ(facets::prediction(main()).lastTypedWord, QStringLiteral("Xyzzy,"));
+    // The mark that ended the word and its sentence is no part of it, and no pair follows.
+    finish({ "Xyzzy?", "house" });
+    EXPECT_EQ(pairIn(chosen(), "xyzzy?", "house"), std::nullopt);
+    EXPECT_EQ(pairIn(chosen(), "xyzzy", "house"), std::nullopt);
+    EXPECT_EQ(facets::prediction(main()).lastTypedWord, QStringLiteral("house"));
+    finish({ "Xyzzy." });
+    EXPECT_TRUE(log().lines().contains(QStringLiteral("Xyzzy is spelt OK: False")));
+    EXPECT_EQ(facets::prediction(main()).lastTypedWord, QStringLiteral("Xyzzy"));
 }
 
 TEST_F(PredictionLearningTest, TrainingUsesItsOwnOptions)

@@ -35,11 +35,11 @@ Reference<css::drawing::XDrawPage> pageOf(const ComponentRef &document, int slid
 }
 }  // namespace
 
-ComponentRef openPresentation(office::OfficeSession &session, const Slides &slides)
+ComponentRef openPresentation(office::OfficeSession &session, const Slides &slides, bool hidden)
 {
     css::uno::Sequence<css::beans::PropertyValue> arguments(1);
     arguments.getArray()[0].Name = "Hidden";
-    arguments.getArray()[0].Value <<= true;
+    arguments.getArray()[0].Value <<= hidden;
     const Reference<css::frame::XComponentLoader> loader(session.desktop, UNO_QUERY_THROW);
     ComponentRef document
         = loader->loadComponentFromURL("private:factory/simpress", "_blank", 0, arguments);

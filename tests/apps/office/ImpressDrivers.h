@@ -20,9 +20,10 @@ using ComponentRef = css::uno::Reference<css::lang::XComponent>;
 // Each slide a list of text shapes ("\r" between paragraphs).
 using Slides = std::vector<std::vector<QString>>;
 
-// A new hidden presentation of these slides (the layout's placeholders removed), showing its
-// first slide.
-ComponentRef openPresentation(office::OfficeSession &session, const Slides &slides);
+// A new presentation of these slides (the layout's placeholders removed), showing its first
+// slide; hidden, or in a window of its own.
+ComponentRef openPresentation(
+    office::OfficeSession &session, const Slides &slides, bool hidden = true);
 // Closes it; nothing when it is gone already.
 void closePresentation(ComponentRef &document);
 // The text of shape (from 1) on slide (from 0).

@@ -190,13 +190,17 @@ public:
     // The Writer windows the window manager has, in its client list's order.
     std::vector<unsigned long> writerWindows() const
     {
+        return windowsOfClass("libreoffice-writer");
+    }
+    // The windows of this class the window manager has, in its client list's order.
+    std::vector<unsigned long> windowsOfClass(const char *name) const
+    {
         std::vector<unsigned long> found;
         for (unsigned long w : windowList("_NET_CLIENT_LIST")) {
             XClassHint hint {};
             if (!XGetClassHint(x_, Window(w), &hint))
                 continue;
-            if (hint.res_class
-                && QLatin1String(hint.res_class) == QLatin1String("libreoffice-writer"))
+            if (hint.res_class && QLatin1String(hint.res_class) == QLatin1String(name))
                 found.push_back(w);
             XFree(hint.res_name);
             XFree(hint.res_class);
