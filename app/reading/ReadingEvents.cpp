@@ -30,8 +30,6 @@
 
 #include <QFile>
 
-#include <chrono>
-
 namespace {
 
 using Apps = LectavoMod::CurrentApplications;
@@ -46,9 +44,7 @@ bool isWordHighlight(Highlight h)
 
 double microseconds()
 {
-    return double(std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now().time_since_epoch())
-                      .count());
+    return double(fw::scheduler().nowUs());
 }
 
 void callHandler(const std::shared_ptr<macos::NSAppleScriptMBS> &library, const char *name,

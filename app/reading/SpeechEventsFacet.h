@@ -56,7 +56,7 @@ public:
     // for an engine whose word events say where they are; empty for any other.
     std::vector<std::int64_t> unitStarts;
     QString unitStartsText;
-    double mLast = 0.0;  // time of the last highlight step, in microseconds; 0 before the first
+    double mLast = 0.0;  // the scheduler's time of the last highlight step, in µs; 0 before any
     QString lastword;  // the document word highlighted last
     // Word texts kept from one engine word event to the next.
     QString previousSpokenWord;

@@ -29,6 +29,8 @@ public:
 
     // Monotonic time in ms since the scheduler started.
     std::int64_t now() const { return nowNs() / 1'000'000; }
+    // The same clock in microseconds, for spacing steps closer than a millisecond.
+    std::int64_t nowUs() const { return nowNs() / 1'000; }
     // Local date and time; under the manual clock it moves with the virtual time.
     virtual QDateTime currentDateTime() const = 0;
 

@@ -48,7 +48,8 @@ bool isContainer(pugi::xml_node n)
         && (std::strcmp(n.name(), "dict") == 0 || std::strcmp(n.name(), "array") == 0);
 }
 
-void checkXml(const QByteArray &bytes, const QString &name, const PropertyListLimits &limits)
+void checkXml(const QByteArray &bytes, const QString &name, const PropertyListLimits &limits,
+    PropertyListWork &work)
 {
     pugi::xml_document doc;
     if (!doc.load_buffer(
@@ -75,6 +76,7 @@ void checkXml(const QByteArray &bytes, const QString &name, const PropertyListLi
         }
         if (n.type() != pugi::node_element)
             continue;
+        ++work.valuesChecked;
         if (isContainer(n) && ++depth > limits.maxDepth)
             tooDeep(name, limits);
         // Each element but the outer "plist" is a key or a value.
@@ -88,11 +90,13 @@ void checkXml(const QByteArray &bytes, const QString &name, const PropertyListLi
 class BinaryCheck
 {
 public:
-    BinaryCheck(const QByteArray &bytes, const QString &name, const PropertyListLimits &limits)
+    BinaryCheck(const QByteArray &bytes, const QString &name, const PropertyListLimits &limits,
+        PropertyListWork &work)
         : data_(reinterpret_cast<const unsigned char *>(bytes.constData()))
         , size_(std::uint64_t(bytes.size()))
         , name_(name)
         , limits_(limits)
+        , work_(work)
     { }
 
     void run()
@@ -223,6 +227,7 @@ private:
         std::vector<bool> keyChecked(objects_, false);
         std::vector<Frame> stack;
         const auto open = [&](std::uint64_t object) {
+            ++work_.valuesChecked;
             state[object] = State::Open;
             stack.push_back({ object, 0 });
         };
@@ -269,6 +274,7 @@ private:
     std::uint64_t size_;
     const QString &name_;
     const PropertyListLimits &limits_;
+    PropertyListWork &work_;
     unsigned offsetSize_ = 0;
     unsigned refSize_ = 0;
     std::uint64_t objects_ = 0;
@@ -277,17 +283,21 @@ private:
 
 }  // namespace
 
-PlistPtr parsePropertyList(
-    const QByteArray &bytes, const QString &name, const PropertyListLimits &limits)
+PlistPtr parsePropertyList(const QByteArray &bytes, const QString &name,
+    const PropertyListLimits &limits, PropertyListWork *work)
 {
+    PropertyListWork unwatched;
+    PropertyListWork &cost = work ? *work : unwatched;
+    cost = {};
     if (bytes.isEmpty())
         damaged(name);
     if (bytes.size() > limits.maxBytes)
         refuse(name, QStringLiteral("is larger than %1 bytes").arg(limits.maxBytes));
     if (bytes.startsWith("bplist00"))
-        BinaryCheck(bytes, name, limits).run();
+        BinaryCheck(bytes, name, limits, cost).run();
     else
-        checkXml(bytes, name, limits);
+        checkXml(bytes, name, limits, cost);
+    cost.parsed = true;
     plist_t root = nullptr;
     plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
     if (!root)

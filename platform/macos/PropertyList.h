@@ -22,6 +22,14 @@ struct PropertyListLimits
     std::int64_t maxValues = 100000;
 };
 
+// What reading one list cost: the values the bounds check looked at (each at most once, so no
+// more than the list holds before a bound stops it), and whether the parser was given it.
+struct PropertyListWork
+{
+    std::int64_t valuesChecked = 0;
+    bool parsed = false;
+};
+
 struct PlistFree
 {
     void operator()(void *node) const;
@@ -32,7 +40,8 @@ using PlistPtr = std::unique_ptr<void, PlistFree>;
 // Parses bytes in either form. Raises fw::Error (EINVAL) naming name for bytes that are no
 // property list (empty, damaged, truncated, a binary list that refers to itself or has a
 // dictionary key holding a NUL character) or that pass a limit; the message says which.
-PlistPtr parsePropertyList(
-    const QByteArray &bytes, const QString &name, const PropertyListLimits &limits = {});
+// work, when given, is filled in also when the list is refused.
+PlistPtr parsePropertyList(const QByteArray &bytes, const QString &name,
+    const PropertyListLimits &limits = {}, PropertyListWork *work = nullptr);
 
 }  // namespace macos

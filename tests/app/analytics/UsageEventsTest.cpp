@@ -5,6 +5,7 @@
 #include "analytics/AnalyticsSettings.h"
 #include "analytics/UsageEventCollector.h"
 #include "app/core/ServicesTestSupport.h"
+#include "core/GlobalModTexts.h"
 #include "extras/ExtrasFacet.h"
 #include "extras/frmExtras.h"
 #include "mainwindow/SettingsLoadingFacet.h"
@@ -224,6 +225,24 @@ TEST_F(UsageEventsTest, WithoutConsentNothingReachesTheCollector)
     EXPECT_EQ(GoogleAnalyticsMod::state().requestsStarted, 0);
     EXPECT_FALSE(GoogleAnalyticsMod::state().prepared) << "nothing is prepared without consent";
     EXPECT_TRUE(shared.values.empty());
+}
+
+// An event sent before any profile was loaded carries the interface's language, and later
+// events keep it.
+TEST_F(UsageEventsTest, AnEventBeforeAnyProfileCarriesTheInterfaceLanguage)
+{
+    allowAndCollect();
+    GlobalMod::state().appLanguage.clear();
+    const QString language = GlobalMod::strLanguage();
+    ASSERT_FALSE(language.isEmpty());
+    for (int i = 0; i < 2; ++i)
+        GoogleAnalyticsMod::SendGoogleAnalytics4Event(
+            QStringLiteral("PlayStopped"), QStringLiteral("Feature"), QStringLiteral("Speech"));
+    ASSERT_TRUE(waitForRequests(2));
+    const QByteArray member = "\"active_language_profile\":\"" + language.toUtf8() + "\",";
+    for (const auto &r : server.requests)
+        EXPECT_TRUE(paramsText(r.body).contains(member)) << r.body.constData();
+    EXPECT_EQ(GlobalMod::state().appLanguage, language);
 }
 
 // The params as the event's member rules make them, one case per rule.

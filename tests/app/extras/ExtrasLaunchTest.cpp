@@ -428,6 +428,18 @@ TEST_F(ExtrasLaunchTest, TheMenusAreRebuiltFromTheListWithIndexesAsTags)
     EXPECT_EQ(events.back().event.parameters.Value(QStringLiteral("app_opened")).toString(),
         QStringLiteral("Website"));
 
+    // The last entry gone from the list since the menus were made: its item, one past the
+    // list's end now, opens nothing and reports nothing.
+    facets::settingsLoading(w).extrasFiles.pop_back();
+    facets::settingsLoading(w).extrasFiles.shrink_to_fit();
+    const std::size_t eventsBefore = events.size();
+    const std::size_t openingsBefore = openings.size();
+    ASSERT_EQ(menu->MenuAt(10).Tag().toInt(), 11);
+    menu->MenuAt(10).MenuItemSelected();
+    EXPECT_EQ(events.size(), eventsBefore);
+    EXPECT_EQ(openings.size(), openingsBefore);
+    EXPECT_EQ(launches.size(), 1u);
+
     // A hidden Extras menu is left as it is, the pop-up too.
     menu->setVisible(false);
     facets::settingsLoading(w).extrasFiles.clear();

@@ -424,6 +424,63 @@ TEST_F(LanguagesTest, TheLanguageButtonShowsInTheToolbarsRowWhetherThePaneIsOpen
     EXPECT_FALSE(b.widget()->isVisibleTo(window)) << "one profile: no button";
 }
 
+// The button's press pops up a copy of the bar's profile menu at the window's top right; what
+// is chosen there switches as the bar's entry does.
+TEST_F(LanguagesTest, TheLanguageButtonPopsUpTheProfileMenuAtTheWindowsTopRight)
+{
+    keep({ "en-GB", "sv", "de" });
+    startUp();
+    facets::window(main()).setLeft(120);
+    facets::window(main()).setTop(70);
+    facets::window(main()).setWidth(600);
+    ASSERT_TRUE(facets::languages(main()).languageButton);
+    fw::DesktopButton &b = facets::languages(main()).languageButton->button;
+
+    struct PopUpCase
+    {
+        const char *choose;  // the tag of the entry chosen; nullptr: closed without a choice
+        const char *activeAfter;
+        int switches;
+    };
+    const PopUpCase cases[] = {
+        { "sv", "sv", 1 },
+        { "sv", "sv", 0 },  // the active profile again: nothing changes
+        { nullptr, "sv", 0 },
+        { "en-GB", "en-GB", 1 },
+    };
+    for (const PopUpCase &c : cases) {
+        SCOPED_TRACE(c.choose ? c.choose : "none");
+        const QStringList barEntries = menuTexts();
+        int popUps = 0;
+        QPoint at;
+        QStringList shown;
+        fw::setMenuChooser([&](fw::DesktopMenuItem &menu, int x, int y) -> fw::DesktopMenuItem * {
+            ++popUps;
+            at = QPoint(x, y);
+            fw::DesktopMenuItem *chosen = nullptr;
+            for (int i = 0; i < menu.Count(); ++i) {
+                fw::DesktopMenuItem &e = menu.MenuAt(i);
+                shown << e.Text() + u'|' + e.Tag().toString() + u'|' + e.Shortcut()
+                        + (e.HasCheckMark() ? QStringLiteral("|x") : QString());
+                if (c.choose && e.Tag().toString() == QLatin1String(c.choose))
+                    chosen = &e;
+            }
+            EXPECT_NE(&menu, &profileMenu()) << "a copy pops up, not the bar's own menu";
+            return chosen;
+        });
+        log().clear();
+        b.Press();
+        EXPECT_EQ(popUps, 1);
+        EXPECT_EQ(at, QPoint(120 + 600, 70 + 4));
+        EXPECT_EQ(shown, barEntries) << "the entries of the bar's menu, check mark and Edit...";
+        EXPECT_EQ(GlobalMod::state().appLanguage, QLatin1String(c.activeAfter));
+        EXPECT_EQ(
+            log().lines().filter(QStringLiteral("frmMain.ChangeLanguage")).size(), c.switches);
+        EXPECT_EQ(log().failures(), QStringList());
+    }
+    EXPECT_EQ(facets::languages(main()).languageButton->title(), GB + QStringLiteral(" \u25BE"));
+}
+
 TEST_F(LanguagesTest, TheInterfaceLanguageIsOfferedWithWelshAndAChoiceRelaunches)
 {
     keep({ "en-GB", "sv" });

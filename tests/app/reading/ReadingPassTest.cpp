@@ -4,6 +4,7 @@
 #include "analytics/GoogleAnalyticsMod.h"
 #include "app/support/AppFixture.h"
 #include "bridges/PagesPowerPointBridgeFacet.h"
+#include "bridges/PagesReadingCursorFacet.h"
 #include "bridges/WordBridgeFacet.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
@@ -529,6 +530,133 @@ TEST_F(ReadingPassTest, EventsSkippedAfterPassingOverAUnitAreThoseOfTheUnitLande
         EXPECT_EQ(word->calls, calls);
     }
     EXPECT_EQ(facets::reading(w()).wordsToSpeakIndex, 3);
+}
+
+// One highlight step by itself, from the state the word events leave: which handlers it calls
+// in the front application, the balance of Word highlights and undos it leaves, and the pause
+// Pages is asked for between two steps less than a millisecond apart.
+struct StepCase
+{
+    const char *name;
+    Apps front;
+    VoiceTypes voice;
+    Highlight highlight;
+    bool playClicked;
+    std::int64_t undoMonitor;
+    std::int64_t sinceLastUs;  // since the last step ended; -1: no step yet
+    QStringList wordCalls;
+    QStringList pagesCalls;  // of those that highlight or pause
+    std::int64_t undoMonitorAfter;
+    const char *result;  // nullptr: any word of the document, not empty
+};
+
+TEST_F(ReadingPassTest, AHighlightStepCallsTheFrontApplicationAndKeepsItsBalance)
+{
+    const QStringList none;
+    const QStringList next { "nextword" };
+    const QStringList undoThenNext { "undolasthighlightsetend", "nextword" };
+    const QStringList reversal { "nextword", "undolasthighlightsetend" };
+    const QStringList pause { "delaysometime", "colourword" };
+    const QStringList colour { "colourword" };
+    const StepCase cases[] = {
+        // Word: the highlight before is taken away, unless the trail keeps it or the step is
+        // the first after Play.
+        { "word", Apps::Word, VoiceTypes::System, Highlight::Word, false, 1, 5000, undoThenNext,
+            none, 1, nullptr },
+        { "first after play", Apps::Word, VoiceTypes::System, Highlight::Word, true, 1, 5000, next,
+            none, 0, nullptr },
+        { "trail", Apps::Word, VoiceTypes::Acapela, Highlight::WordTrail, false, 1, 5000, next,
+            none, 0, nullptr },
+        { "trail, Cerence", Apps::Word, VoiceTypes::Cerence, Highlight::WordTrail, false, 1, 5000,
+            next, none, 0, nullptr },
+        // A Cerence voice in balance reverses: the word is highlighted before the undo, and the
+        // new highlight waits for the balance of one.
+        { "Cerence in balance", Apps::Word, VoiceTypes::Cerence, Highlight::Word, false, 1, 5000,
+            reversal, none, 1, nullptr },
+        { "Cerence out of balance", Apps::Word, VoiceTypes::Cerence, Highlight::Word, false, 0,
+            5000, undoThenNext, none, 0, nullptr },
+        { "Cerence two ahead", Apps::Word, VoiceTypes::Cerence, Highlight::Word, false, 2, 5000,
+            reversal, none, 2, nullptr },
+        { "Cerence after play", Apps::Word, VoiceTypes::Cerence, Highlight::Word, true, 1, 5000,
+            next, none, 0, nullptr },
+        { "Cerence after play, not in balance", Apps::Word, VoiceTypes::Cerence, Highlight::Word,
+            true, 2, 5000, none, none, 1, "" },
+        // Word has no pause: two close steps are only logged.
+        { "Word close", Apps::Word, VoiceTypes::System, Highlight::Word, false, 1, 999,
+            undoThenNext, none, 1, nullptr },
+        // Pages: a pause when less than a millisecond has passed since the last step.
+        { "Pages first", Apps::Pages, VoiceTypes::System, Highlight::Word, true, 1, -1, none,
+            colour, 1, "It's" },
+        { "Pages close", Apps::Pages, VoiceTypes::System, Highlight::Word, true, 1, 999, none,
+            pause, 1, "It's" },
+        { "Pages just apart", Apps::Pages, VoiceTypes::System, Highlight::Word, true, 1, 1000, none,
+            colour, 1, "It's" },
+        { "Pages same time", Apps::Pages, VoiceTypes::System, Highlight::Word, true, 1, 0, none,
+            colour, 1, "It's" },
+        { "Pages close, Cerence", Apps::Pages, VoiceTypes::Cerence, Highlight::Word, false, 1, 1,
+            none, pause, 1, "It's" },
+        // Another application: nothing is called.
+        { "other", Apps::Other, VoiceTypes::Cerence, Highlight::Word, false, 1, 10, none, none, 1,
+            "" },
+    };
+    clock().advance(60'000);
+    for (const StepCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The step reads only the voice's type: no engine is needed.
+        auto voice = std::make_shared<TTSVoice>();
+        voice->voiceType = c.voice;
+        facets::voiceSelection(w()).currentVoice = voice;
+        word->open(QStringLiteral("Doc"), QStringLiteral("One two three."));
+        pages->open(QStringLiteral("It\u2019s here."));
+        facets::pagesReadingCursor(w()).newSentence = true;
+        facets::pagesReadingCursor(w()).pages_currentwordindex = 1;
+        facets::speaking(w()).currentVoiceStatus = Status::ReadingDocument;
+        facets::input(w()).currentApplicationType = c.front;
+        facets::reading(w()).highlightType = c.highlight;
+        facets::reading(w()).playClicked = c.playClicked;
+        SpeechEventsFacet &events = facets::speechEvents(w());
+        events.undoMonitor = c.undoMonitor;
+        const double now = double(fw::scheduler().nowUs());
+        events.mLast = c.sinceLastUs < 0 ? 0.0 : now - double(c.sinceLastUs);
+        word->calls.clear();
+        pages->calls.clear();
+        ppt->calls.clear();
+
+        const QString result = events.HighlightNextWord();
+        QStringList pagesCalls;
+        for (const QString &call : pages->calls) {
+            const QString name = call.section(u' ', 0, 0);
+            if (name == QLatin1String("delaysometime") || name.startsWith(QLatin1String("colour")))
+                pagesCalls << name;
+        }
+        EXPECT_EQ(word->calls, c.wordCalls);
+        EXPECT_EQ(pagesCalls, c.pagesCalls) << pages->calls.join(u' ').toStdString();
+        EXPECT_TRUE(ppt->calls.isEmpty());
+        EXPECT_EQ(events.undoMonitor, c.undoMonitorAfter);
+        EXPECT_FALSE(facets::reading(w()).playClicked) << "cleared by the step on every road";
+        if (c.result)
+            EXPECT_EQ(result, QString::fromUtf8(c.result));
+        else
+            EXPECT_TRUE(QStringLiteral("One two three.").contains(result) && !result.isEmpty())
+                << result.toStdString();
+        EXPECT_EQ(events.mLast, now) << "the step's end is kept";
+        EXPECT_TRUE(log().failures().isEmpty())
+            << log().failures().join(QLatin1Char('\n')).toStdString();
+    }
+
+    // Idle: nothing at all, not even the time.
+    SpeechEventsFacet &events = facets::speechEvents(w());
+    facets::speaking(w()).currentVoiceStatus = Status::Idle;
+    facets::input(w()).currentApplicationType = Apps::Word;
+    facets::reading(w()).playClicked = true;
+    events.undoMonitor = 1;
+    events.mLast = 5.0;
+    word->calls.clear();
+    EXPECT_EQ(events.HighlightNextWord(), QString());
+    EXPECT_TRUE(word->calls.isEmpty());
+    EXPECT_EQ(events.mLast, 5.0);
+    EXPECT_EQ(events.undoMonitor, 1);
+    EXPECT_TRUE(facets::reading(w()).playClicked);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,9 +2,11 @@
 // host holds after a plug-in registered them from the shared table of class texts: every text
 // the program uses binds with its types to the entry of its position, and the host holds
 // nothing the program does not know. The rows below are written out from the engines' own
-// descriptions, independently of that table.
+// descriptions, independently of that table; the constants are the codes of the kits' headers.
 #include "platform/framework/NotificationCentre.h"
 #include "platform/framework/PluginHost.h"
+#include "platform/kits/acatts/acatts.h"
+#include "platform/kits/vekit/vekit.h"
 #include "tests/platform/framework/PluginHostTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -265,25 +267,45 @@ TEST_F(PluginHostClassTablesTest, EveryEventIsRegisteredInItsPosition)
 
 struct ConstantRow
 {
+    ConstantRow(const char *n, std::int64_t c)
+        : name(n)
+        , code(c)
+    { }
     const char *name;
-    std::int64_t value;
+    std::int64_t code;  // as the engine's kit answers it, widened without sign
 };
+// A row of the code a kit's header names: its name and its value.
+#define KIT_CODE(code) ConstantRow(#code, std::int64_t(code))
 
-void expectConstants(
-    const fw::PluginClass *c, const std::vector<ConstantRow> &rows, std::size_t skip)
+// What the engines answer, from their kits' own headers: a result the program compares with a
+// class constant equals the constant of that name. Both ways: every code of the kits the
+// program names is there, and the host holds no constant that is none of them.
+void expectKitCodes(const fw::PluginClass *c, const std::vector<ConstantRow> &codes)
 {
-    ASSERT_EQ(c->constants().size(), rows.size() + skip);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const fw::PluginConstant &k = c->constants()[i + skip];
-        EXPECT_EQ(k.name, QLatin1String(rows[i].name));
-        EXPECT_EQ(k.type, plugin::ValueType::Integer) << rows[i].name;
-        EXPECT_EQ(k.integer, rows[i].value) << rows[i].name;
+    ASSERT_NE(c, nullptr);
+    QStringList names;
+    for (const fw::PluginConstant &k : c->constants())
+        if (k.type == plugin::ValueType::Integer)
+            names.append(k.name);
+    QStringList expected;
+    for (const ConstantRow &r : codes) {
+        SCOPED_TRACE(r.name);
+        expected.append(QLatin1String(r.name));
+        const fw::PluginConstant *k = c->findConstant(QLatin1String(r.name));
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(k->type, plugin::ValueType::Integer);
+        EXPECT_EQ(k->integer, r.code);
     }
+    names.sort();
+    expected.sort();
+    EXPECT_EQ(names, expected);
 }
 
-TEST_F(PluginHostClassTablesTest, EveryConstantReadsWithItsValue)
+TEST_F(PluginHostClassTablesTest, EveryConstantReadsAsTheEngineKitsOwnCode)
 {
     const fw::PluginClass *cerence = host.findClass(QStringLiteral("CerenceClass"));
+    ASSERT_NE(cerence, nullptr);
+    // The voice qualities the kit takes for VE_PARAM_VOICE_QUALITY, by name, as texts.
     const struct
     {
         const char *name;
@@ -293,101 +315,104 @@ TEST_F(PluginHostClassTablesTest, EveryConstantReadsWithItsValue)
         { "kQualityHigh", "embedded-high" },
         { "kQualityPremium", "embedded-premium" },
     };
-    for (std::size_t i = 0; i < std::size(qualities); ++i) {
-        EXPECT_EQ(cerence->constants()[i].name, QLatin1String(qualities[i].name));
-        EXPECT_EQ(cerence->constants()[i].type, plugin::ValueType::String);
-        EXPECT_EQ(cerence->constants()[i].text, QLatin1String(qualities[i].text));
+    for (const auto &q : qualities) {
+        SCOPED_TRACE(q.name);
+        const fw::PluginConstant *k = cerence->findConstant(QLatin1String(q.name));
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(k->type, plugin::ValueType::String);
+        EXPECT_EQ(k->text, QLatin1String(q.text));
     }
-    expectConstants(cerence,
+    EXPECT_EQ(cerence->constants().size(), std::size(qualities) + 50);
+    expectKitCodes(cerence,
         {
-            { "NUAN_E_NOK", 2147483648 },
-            { "NUAN_E_NOTIMPLEMENTED", 2147483649 },
-            { "NUAN_E_NOTINITIALIZED", 2147483650 },
-            { "NUAN_E_COULDNOTOPENFILE", 2147483651 },
-            { "NUAN_E_FILEREADERROR", 2147483652 },
-            { "NUAN_E_FILEWRITEERROR", 2147483653 },
-            { "NUAN_E_NULLPOINTER", 2147483654 },
-            { "NUAN_E_INVALIDARG", 2147483655 },
-            { "NUAN_E_INVALIDHANDLE", 2147483656 },
-            { "NUAN_E_BUFFERTOOSMALL", 2147483657 },
-            { "NUAN_E_OUTOFMEMORY", 2147483658 },
-            { "NUAN_E_ENGINENOTFOUND", 2147483659 },
-            { "NUAN_E_LANGUAGENOTFOUND", 2147483660 },
-            { "NUAN_E_MODULENOTFOUND", 2147483661 },
-            { "NUAN_E_CONVERSIONFAILED", 2147483662 },
-            { "NUAN_E_OUTOFRANGE", 2147483663 },
-            { "NUAN_E_INVALIDPOINTER", 2147483664 },
-            { "NUAN_E_WRONG_STATE", 2147483665 },
-            { "NUAN_E_INVALIDPARAM", 2147483666 },
-            { "NUAN_E_ALREADYINITIALIZED", 2147483667 },
-            { "NUAN_E_NOTFOUND", 2147483668 },
-            { "NUAN_E_FEATEXTRACT", 2147483669 },
-            { "NUAN_E_MAXCHANNELS", 2147483670 },
-            { "NUAN_E_ENDOFINPUT", 2147483671 },
-            { "NUAN_E_ALREADYDEFINED", 2147483672 },
-            { "NUAN_E_NOTCOMPATIBLE", 2147483673 },
-            { "NUAN_E_FILENOTLOADED", 2147483674 },
-            { "NUAN_E_FOLDERREADERROR", 2147483675 },
-            { "NUAN_E_NON_DOCUMENTED_ERROR", 2147483904 },
-            { "NUAN_E_BUSY", 2147483905 },
-            { "NUAN_E_READONLY", 2147483906 },
-            { "NUAN_E_FILECLOSE", 2147483907 },
-            { "NUAN_E_FILESEEK", 2147483908 },
-            { "NUAN_E_INVALIDCHAR", 2147483909 },
-            { "NUAN_E_WRONG_BUFFER_SIZE", 2147483910 },
-            { "NUAN_E_EMPTY_LHSTRING", 2147483911 },
-            { "NUAN_E_MALLOC", 2147483912 },
-            { "NUAN_E_DATA_IN_USE", 2147483913 },
-            { "NUAN_E_INVALID_DATA", 2147483914 },
-            { "NUAN_E_INVALID_DATATYPE", 2147483915 },
-            { "NUAN_E_NULL_HANDLE", 2147483916 },
-            { "NUAN_E_NULL_POINTER", 2147483917 },
-            { "NUAN_E_SYSTEM_ERROR", 2147483918 },
-            { "NUAN_E_MAPPING", 2147483919 },
-            { "NUAN_E_HANDLEWASOPEN", 2147483920 },
-            { "NUAN_E_INVALID_FLAG_COMBINATION", 2147483921 },
-            { "NUAN_E_UNRELEASEDMODULES", 2147483922 },
-            { "NUAN_E_INTFNOTFOUND", 2147483923 },
-            { "NUAN_E_OUTOFRESOURCE", 2147484160 },
-            { "NUAN_E_VERSION", 2147484416 },
-        },
-        3);
+            KIT_CODE(NUAN_E_NOK),
+            KIT_CODE(NUAN_E_NOTIMPLEMENTED),
+            KIT_CODE(NUAN_E_NOTINITIALIZED),
+            KIT_CODE(NUAN_E_COULDNOTOPENFILE),
+            KIT_CODE(NUAN_E_FILEREADERROR),
+            KIT_CODE(NUAN_E_FILEWRITEERROR),
+            KIT_CODE(NUAN_E_NULLPOINTER),
+            KIT_CODE(NUAN_E_INVALIDARG),
+            KIT_CODE(NUAN_E_INVALIDHANDLE),
+            KIT_CODE(NUAN_E_BUFFERTOOSMALL),
+            KIT_CODE(NUAN_E_OUTOFMEMORY),
+            KIT_CODE(NUAN_E_ENGINENOTFOUND),
+            KIT_CODE(NUAN_E_LANGUAGENOTFOUND),
+            KIT_CODE(NUAN_E_MODULENOTFOUND),
+            KIT_CODE(NUAN_E_CONVERSIONFAILED),
+            KIT_CODE(NUAN_E_OUTOFRANGE),
+            KIT_CODE(NUAN_E_INVALIDPOINTER),
+            KIT_CODE(NUAN_E_WRONG_STATE),
+            KIT_CODE(NUAN_E_INVALIDPARAM),
+            KIT_CODE(NUAN_E_ALREADYINITIALIZED),
+            KIT_CODE(NUAN_E_NOTFOUND),
+            KIT_CODE(NUAN_E_FEATEXTRACT),
+            KIT_CODE(NUAN_E_MAXCHANNELS),
+            KIT_CODE(NUAN_E_ENDOFINPUT),
+            KIT_CODE(NUAN_E_ALREADYDEFINED),
+            KIT_CODE(NUAN_E_NOTCOMPATIBLE),
+            KIT_CODE(NUAN_E_FILENOTLOADED),
+            KIT_CODE(NUAN_E_FOLDERREADERROR),
+            KIT_CODE(NUAN_E_NON_DOCUMENTED_ERROR),
+            KIT_CODE(NUAN_E_BUSY),
+            KIT_CODE(NUAN_E_READONLY),
+            KIT_CODE(NUAN_E_FILECLOSE),
+            KIT_CODE(NUAN_E_FILESEEK),
+            KIT_CODE(NUAN_E_INVALIDCHAR),
+            KIT_CODE(NUAN_E_WRONG_BUFFER_SIZE),
+            KIT_CODE(NUAN_E_EMPTY_LHSTRING),
+            KIT_CODE(NUAN_E_MALLOC),
+            KIT_CODE(NUAN_E_DATA_IN_USE),
+            KIT_CODE(NUAN_E_INVALID_DATA),
+            KIT_CODE(NUAN_E_INVALID_DATATYPE),
+            KIT_CODE(NUAN_E_NULL_HANDLE),
+            KIT_CODE(NUAN_E_NULL_POINTER),
+            KIT_CODE(NUAN_E_SYSTEM_ERROR),
+            KIT_CODE(NUAN_E_MAPPING),
+            KIT_CODE(NUAN_E_HANDLEWASOPEN),
+            KIT_CODE(NUAN_E_INVALID_FLAG_COMBINATION),
+            KIT_CODE(NUAN_E_UNRELEASEDMODULES),
+            KIT_CODE(NUAN_E_INTFNOTFOUND),
+            KIT_CODE(NUAN_E_OUTOFRESOURCE),
+            KIT_CODE(NUAN_E_VERSION),
+        });
     EXPECT_TRUE(host.findClass(QStringLiteral("CereProcClass"))->constants().empty());
-    expectConstants(host.findClass(QStringLiteral("AcapelaClass")),
+    expectKitCodes(host.findClass(QStringLiteral("AcapelaClass")),
         {
-            { "E_BABTTS_SELECTOR_BADVERSION", -27 },
-            { "E_BABTTS_DICT_BADVERSION", -26 },
-            { "E_BABTTS_LIBNOTINITIALIZED", -25 },
-            { "E_BABTTS_NODICT", -23 },
-            { "E_BABTTS_NODBA", -22 },
-            { "E_BABTTS_NOTIMPLEMENTED", -21 },
-            { "E_BABTTS_DICT_NOENTRY", -20 },
-            { "E_BABTTS_DICT_READ", -19 },
-            { "E_BABTTS_DICT_WRITE", -18 },
-            { "E_BABTTS_DICT_OPEN", -17 },
-            { "E_BABTTS_BADPHO", -16 },
-            { "E_BABTTS_FILEOPEN", -15 },
-            { "E_BABTTS_FILEWRITE", -14 },
-            { "E_BABTTS_INVALIDTAG", -13 },
-            { "E_BABTTS_NONLP", -12 },
-            { "E_BABTTS_THREADERROR", -11 },
-            { "E_BABTTS_NOTVALIDPARAMETER", -10 },
-            { "E_BABTTS_NOREGISTRY", -9 },
-            { "E_BABTTS_REGISTRYERROR", -8 },
-            { "E_BABTTS_PROCESSERROR", -7 },
-            { "E_BABTTS_WAVEOUTNOTFREE", -6 },
-            { "E_BABTTS_WAVEOUTWRITE", -5 },
-            { "E_BABTTS_SPEAKERROR", -4 },
-            { "E_BABTTS_ISPLAYING", -3 },
-            { "E_BABTTS_MEMFREE", -2 },
-            { "E_BABTTS_NOMEM", -1 },
-            { "E_BABTTS_NOERROR", 0 },
-            { "W_BABTTS_NOTPROCESSED", 1 },
-            { "W_BABTTS_NOTFULLYPROCESSED", 2 },
-            { "W_BABTTS_NOMOREDATA", 3 },
-        },
-        0);
+            KIT_CODE(E_BABTTS_SELECTOR_BADVERSION),
+            KIT_CODE(E_BABTTS_DICT_BADVERSION),
+            KIT_CODE(E_BABTTS_LIBNOTINITIALIZED),
+            KIT_CODE(E_BABTTS_NODICT),
+            KIT_CODE(E_BABTTS_NODBA),
+            KIT_CODE(E_BABTTS_NOTIMPLEMENTED),
+            KIT_CODE(E_BABTTS_DICT_NOENTRY),
+            KIT_CODE(E_BABTTS_DICT_READ),
+            KIT_CODE(E_BABTTS_DICT_WRITE),
+            KIT_CODE(E_BABTTS_DICT_OPEN),
+            KIT_CODE(E_BABTTS_BADPHO),
+            KIT_CODE(E_BABTTS_FILEOPEN),
+            KIT_CODE(E_BABTTS_FILEWRITE),
+            KIT_CODE(E_BABTTS_INVALIDTAG),
+            KIT_CODE(E_BABTTS_NONLP),
+            KIT_CODE(E_BABTTS_THREADERROR),
+            KIT_CODE(E_BABTTS_NOTVALIDPARAMETER),
+            KIT_CODE(E_BABTTS_NOREGISTRY),
+            KIT_CODE(E_BABTTS_REGISTRYERROR),
+            KIT_CODE(E_BABTTS_PROCESSERROR),
+            KIT_CODE(E_BABTTS_WAVEOUTNOTFREE),
+            KIT_CODE(E_BABTTS_WAVEOUTWRITE),
+            KIT_CODE(E_BABTTS_SPEAKERROR),
+            KIT_CODE(E_BABTTS_ISPLAYING),
+            KIT_CODE(E_BABTTS_MEMFREE),
+            KIT_CODE(E_BABTTS_NOMEM),
+            KIT_CODE(E_BABTTS_NOERROR),
+            KIT_CODE(W_BABTTS_NOTPROCESSED),
+            KIT_CODE(W_BABTTS_NOTFULLYPROCESSED),
+            KIT_CODE(W_BABTTS_NOMOREDATA),
+        });
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
 }
+
+#undef KIT_CODE
 
 }  // namespace

@@ -117,10 +117,11 @@ QByteArray arrayOf(std::initializer_list<int> refs)
 const QByteArray trueObject(1, char(0x09));
 
 // Whether parsing succeeds; otherwise the message, which must name the list.
-std::string outcome(const QByteArray &bytes, const PropertyListLimits &limits = {})
+std::string outcome(const QByteArray &bytes, const PropertyListLimits &limits = {},
+    macos::PropertyListWork *work = nullptr)
 {
     try {
-        const macos::PlistPtr root = macos::parsePropertyList(bytes, "list.plist", limits);
+        const macos::PlistPtr root = macos::parsePropertyList(bytes, "list.plist", limits, work);
         return root ? "parsed" : "nothing";
     } catch (const fw::Error &e) {
         EXPECT_EQ(e.number(), EINVAL);
@@ -148,10 +149,12 @@ TEST(PropertyListTest, ListsWithinTheBoundsParseInBothForms)
     EXPECT_EQ(outcome(binaryByHand({ arrayOf({ 1, 1, 1, 1 }), trueObject }, 0)), "parsed");
 }
 
-TEST(PropertyListTest, ListsPastABoundOrDamagedAreRefusedQuickly)
+// The check's work is bounded by the limits, not by what the list would expand to: each value
+// is looked at once, the walk stops at the first bound passed, and the parser never sees it.
+TEST(PropertyListTest, ListsPastABoundOrDamagedAreRefusedBeforeTheParserAtTheCostOfTheBound)
 {
     const PropertyListLimits limits;
-    // Each value of the chain refers twice to the next: 2^41 values once expanded.
+    // Each value of the chain refers twice to the next: 2^41 values once expanded, 41 stored.
     std::vector<QByteArray> doubling;
     for (int i = 0; i < 40; ++i)
         doubling.push_back(arrayOf({ i + 1, i + 1 }));
@@ -163,32 +166,55 @@ TEST(PropertyListTest, ListsPastABoundOrDamagedAreRefusedQuickly)
     const std::string tooDeep = "nests its values deeper than 64 levels";
     const std::string tooMany = "holds more than 100000 values";
     const std::string damaged = "is no property list, or a damaged one";
+    // A walk that stops at the depth bound looks at the levels above it and at most the few
+    // values beside them (the outer element, the key); one bounded by the count, at most
+    // that many and the outer element.
+    const std::int64_t byDepth = limits.maxDepth + 4;
+    const std::int64_t byCount = limits.maxValues + 2;
     struct Case
     {
         const char *what;
         QByteArray bytes;
         std::string outcome;
+        std::int64_t mostChecked;
     };
     const Case cases[] = {
-        { "XML one level too deep", xmlOf(deep), tooDeep },
-        { "binary one level too deep", binaryOf(deep), tooDeep },
-        { "XML fifty thousand levels deep", nestedXml(50000), tooDeep },
-        { "binary fifty thousand levels deep", binaryOf(veryDeep), tooDeep },
-        { "XML with too many values", xmlOf(wide), tooMany },
-        { "binary with too many values", binaryOf(wide), tooMany },
-        { "XML with 300000 keys", manyKeysXml(300000), "is larger than 4194304 bytes" },
-        { "binary sharing one value 2^41 times", binaryByHand(doubling, 0), tooMany },
-        { "binary holding itself", binaryByHand({ arrayOf({ 1 }), arrayOf({ 0 }) }, 0), damaged },
-        { "binary referring past its table", binaryByHand({ arrayOf({ 7 }) }, 0), damaged },
-        { "binary with a truncated trailer", binaryOf(wide).left(4000), damaged },
-        { "empty", QByteArray(), damaged },
-        { "not a list", "plain words", damaged },
-        { "XML not closed", "<?xml version=\"1.0\"?><plist><dict><key>a</key>", damaged },
+        { "XML one level too deep", xmlOf(deep), tooDeep, byDepth },
+        { "binary one level too deep", binaryOf(deep), tooDeep, byDepth },
+        { "XML fifty thousand levels deep", nestedXml(50000), tooDeep, byDepth },
+        { "binary fifty thousand levels deep", binaryOf(veryDeep), tooDeep, byDepth },
+        { "XML with too many values", xmlOf(wide), tooMany, byCount },
+        { "binary with too many values", binaryOf(wide), tooMany, byCount },
+        { "XML with 300000 keys", manyKeysXml(300000), "is larger than 4194304 bytes", 0 },
+        { "binary sharing one value 2^41 times", binaryByHand(doubling, 0), tooMany, 41 },
+        { "binary holding itself", binaryByHand({ arrayOf({ 1 }), arrayOf({ 0 }) }, 0), damaged,
+            2 },
+        { "binary referring past its table", binaryByHand({ arrayOf({ 7 }) }, 0), damaged, 1 },
+        { "binary with a truncated trailer", binaryOf(wide).left(4000), damaged, 0 },
+        { "empty", QByteArray(), damaged, 0 },
+        { "not a list", "plain words", damaged, 0 },
+        { "XML not closed", "<?xml version=\"1.0\"?><plist><dict><key>a</key>", damaged, 0 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(outcome(c.bytes), c.outcome);
+        macos::PropertyListWork work;
+        work.valuesChecked = -1;
+        work.parsed = true;
+        EXPECT_EQ(outcome(c.bytes, limits, &work), c.outcome);
+        EXPECT_FALSE(work.parsed) << "refused before the parser was given it";
+        EXPECT_GE(work.valuesChecked, 0);
+        EXPECT_LE(work.valuesChecked, c.mostChecked);
     }
+    // A list within the bounds is looked at whole, once, then parsed.
+    plist_t fine = manyKeys(1000);  // the dictionary, a thousand keys and values, and "plist"
+    for (const QByteArray &bytes : { xmlOf(fine), binaryOf(fine) }) {
+        macos::PropertyListWork work;
+        EXPECT_EQ(outcome(bytes, limits, &work), "parsed");
+        EXPECT_TRUE(work.parsed);
+        EXPECT_GE(work.valuesChecked, 1002);  // the binary form keeps the one true value once
+        EXPECT_LE(work.valuesChecked, 2002);
+    }
+    plist_free(fine);
     plist_free(deep);
     plist_free(veryDeep);
     plist_free(wide);
