@@ -37,6 +37,20 @@ void makeDatabase(const QString &file, const char *sql)
 class PredictionDamagedDictionaryTest : public PredictionMainTest
 {
 protected:
+    // A fresh profile with the basic dictionary and a dictionary "Mine" holding "hello", the
+    // messages the user is told gathered in told; the path of "Mine".
+    QString withMyDictionary(std::vector<QString> &told)
+    {
+        fw::setMessageDialogResponder([&told](const fw::MessageDialog &d, fw::DesktopWindow *) {
+            told.push_back(d.Message + u'|' + d.Explanation);
+            return fw::MessageDialog::Buttons::Action;
+        });
+        QDir(profile(QString())).removeRecursively();
+        fill(profile(QStringLiteral("Prediction/base.db")), { { "house", 9 } }, {});
+        const QString mine = profile(QStringLiteral("Prediction/Mine.db"));
+        fill(mine, { { "hello", 5 } }, {});
+        return mine;
+    }
     // What a disk error or a stray copy leaves: bytes that are no database at all, the same in
     // every run.
     static QByteArray randomBytes()
@@ -294,14 +308,7 @@ TEST_F(PredictionDamagedDictionaryTest, AnEmptyBasicDictionaryGivesWayToTheShipp
 TEST_F(PredictionDamagedDictionaryTest, ADictionaryThatCanOnlyBeReadIsToldOnce)
 {
     std::vector<QString> told;
-    fw::setMessageDialogResponder([&](const fw::MessageDialog &d, fw::DesktopWindow *) {
-        told.push_back(d.Message + u'|' + d.Explanation);
-        return fw::MessageDialog::Buttons::Action;
-    });
-    QDir(profile(QString())).removeRecursively();
-    fill(profile(QStringLiteral("Prediction/base.db")), { { "house", 9 } }, {});
-    const QString mine = profile(QStringLiteral("Prediction/Mine.db"));
-    fill(mine, { { "hello", 5 } }, {});
+    const QString mine = withMyDictionary(told);
     ASSERT_EQ(::chmod(QFile::encodeName(mine).constData(), 0444), 0);
     // Root writes to a file of mode 0444 all the same; without its override the mode holds.
     const testsupport::WithoutAdministratorRights modes;
@@ -350,14 +357,7 @@ TEST_F(PredictionDamagedDictionaryTest, ADictionaryThatCanOnlyBeReadIsToldOnce)
 TEST_F(PredictionDamagedDictionaryTest, ADictionaryInAFolderThatCannotBeWrittenIsToldOnce)
 {
     std::vector<QString> told;
-    fw::setMessageDialogResponder([&](const fw::MessageDialog &d, fw::DesktopWindow *) {
-        told.push_back(d.Message + u'|' + d.Explanation);
-        return fw::MessageDialog::Buttons::Action;
-    });
-    QDir(profile(QString())).removeRecursively();
-    fill(profile(QStringLiteral("Prediction/base.db")), { { "house", 9 } }, {});
-    const QString mine = profile(QStringLiteral("Prediction/Mine.db"));
-    fill(mine, { { "hello", 5 } }, {});
+    const QString mine = withMyDictionary(told);
     const QByteArray folder = QFile::encodeName(profile(QStringLiteral("Prediction")));
     ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
     struct Writable

@@ -93,6 +93,19 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    // The built OCR application started on the test's bus (the service here let go first),
+    // once it has said it is ready.
+    void startApplication(QProcess &ocravo)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", bus_->address());
+        ocravo.setProcessEnvironment(environment);
+        ocravo.start(QStringLiteral(LECTAVO_OCRAVO), {});
+        ASSERT_TRUE(ocravo.waitForStarted(5000));
+        ASSERT_TRUE(PrivateBus::waitFor([&] {
+            return !answers.empty();
+        })) << ocravo.readAllStandardError().toStdString();
+    }
     std::unique_ptr<macos::DistributedNotificationCenter> program, stranger;
     std::unique_ptr<ocr::Service> service;
     std::vector<macos::DistributedNotification> answers;
@@ -501,15 +514,10 @@ TEST_F(OcrServiceTest, AnInputThatIsNoPlainFileOrTooLargeIsRefusedAndTheNextIsAn
             QStringLiteral(
                 "The picture is 9000 x 9000 pixels: the largest taken is 40 million pixels") },
     };
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DBUS_SESSION_BUS_ADDRESS", bus_->address());
     QProcess ocravo;
-    ocravo.setProcessEnvironment(environment);
-    ocravo.start(QStringLiteral(LECTAVO_OCRAVO), {});
-    ASSERT_TRUE(ocravo.waitForStarted(5000));
-    ASSERT_TRUE(PrivateBus::waitFor([&] {
-        return !answers.empty();
-    })) << ocravo.readAllStandardError().toStdString();
+    startApplication(ocravo);
+    if (HasFatalFailure())
+        return;
     const QString next = page(path("next.png"), "Still here");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.input.toStdString());
@@ -548,15 +556,10 @@ TEST_F(OcrServiceTest, AnInputThatIsNoPlainFileOrTooLargeIsRefusedAndTheNextIsAn
 TEST_F(OcrServiceTest, AFloodOfLargeRequestsLeavesItAnsweringAndItEndsOnTheEndSignal)
 {
     service.reset();  // the started application takes the name
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DBUS_SESSION_BUS_ADDRESS", bus_->address());
     QProcess ocravo;
-    ocravo.setProcessEnvironment(environment);
-    ocravo.start(QStringLiteral(LECTAVO_OCRAVO), {});
-    ASSERT_TRUE(ocravo.waitForStarted(5000));
-    ASSERT_TRUE(PrivateBus::waitFor([&] {
-        return !answers.empty();
-    })) << ocravo.readAllStandardError().toStdString();
+    startApplication(ocravo);
+    if (HasFatalFailure())
+        return;
     answers.clear();
 
     // A raw connection: the flood is not also delivered back to a centre of the test's.
