@@ -607,9 +607,14 @@ void CereProcEngine::saveText(const std::string &text, const std::string &path, 
             plugin::log("Error saving speech to a file");
         done = true;
     });
-    --p.saving;
-    if (done)
-        post(Event::DidFinishSavingAudio, kNoRequest);
+    // Saving until its end is told on the main thread: a query there never finds the save
+    // over before the event that says so.
+    if (!done || !plugin::postToMain([self = shared_from_this()] {
+            --process().saving;
+            if (self->delegate_)
+                self->delegate_->raise(Event::DidFinishSavingAudio);
+        }))
+        --p.saving;
 }
 
 }  // namespace cavrel

@@ -85,8 +85,8 @@ TEST_F(CavrelTest, SpeakToFileWritesAWavAtTheVoicesRateThenRaisesTheSavingEvent)
     EXPECT_EQ(call<std::int64_t(fw::PluginFolderItem, QString)>(
                   ct::kSpeakToFile, fw::PluginFolderItem(file), QStringLiteral("hej på dig")),
         -1);
-    // The call returns before the save ends: its end is told later, on a turn of the loop. (A
-    // saving query now could find a short save already done on a busy machine.)
+    // Saving in the background, until its end is told.
+    EXPECT_TRUE(call<bool()>(ct::kIsVoiceSaving));
     EXPECT_EQ(count(ct::kDidFinishSavingAudio), 0u);
     ASSERT_TRUE(waitFor(ct::kDidFinishSavingAudio));
     EXPECT_FALSE(call<bool()>(ct::kIsVoiceSaving));
