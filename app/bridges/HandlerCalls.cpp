@@ -68,6 +68,14 @@ bool callHandler(macos::NSAppleScriptMBS *library, const QString &name,
         && !error.HasKey(QLatin1String(macos::NSAppleScriptErrorMessage));
 }
 
+std::optional<QString> askHandler(macos::NSAppleScriptMBS *library, const QString &name,
+    const std::vector<macos::NSAppleEventDescriptorMBS> &arguments)
+{
+    if (!callHandler(library, name, arguments))
+        return std::nullopt;
+    return libraryProperty(library, QStringLiteral("strtext"));
+}
+
 QString libraryProperty(const macos::NSAppleScriptMBS *library, const QString &name)
 {
     if (!library)

@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace bridges {
 
@@ -66,6 +68,10 @@ QStringList powerPointLibrarySource(const PowerPointLibrarySettings &settings);
 // properties then hold what an earlier call left).
 bool callHandler(macos::NSAppleScriptMBS *library, const QString &name,
     const std::vector<macos::NSAppleEventDescriptorMBS> &arguments);
+// A handler's text answer (its "strtext"), or nothing when the call failed (an earlier call's
+// answer is not taken for it). A missing library raises fw::NilObjectError.
+std::optional<QString> askHandler(macos::NSAppleScriptMBS *library, const QString &name,
+    const std::vector<macos::NSAppleEventDescriptorMBS> &arguments = {});
 // A result property as text; raises fw::NilObjectError without a library or a value.
 QString libraryProperty(const macos::NSAppleScriptMBS *library, const QString &name);
 // An integer argument: the low 32 bits of value.

@@ -52,9 +52,7 @@ QString ask(const std::shared_ptr<macos::NSAppleScriptMBS> &library, const QStri
 {
     // A failed call (the document or its application gone) leaves the text an earlier call
     // fetched: none of it is read again.
-    if (!bridges::callHandler(library.get(), handler, arguments))
-        return {};
-    return bridges::libraryProperty(library.get(), QStringLiteral("strtext"));
+    return bridges::askHandler(library.get(), handler, arguments).value_or(QString());
 }
 
 void tell(const std::shared_ptr<macos::NSAppleScriptMBS> &library, const QString &handler,

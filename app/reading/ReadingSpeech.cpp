@@ -596,13 +596,10 @@ void SpeakingFacet::oweWordColours(const QString &document)
                                          "its document are given back once it does"));
     wordColoursOwed_ = document;
     wordColoursOwedUntil_ = fw::nowMs() + owedMs;
-    if (!wordColoursRetry_) {
-        wordColoursRetry_ = std::make_unique<fw::Timer>(1000);
-        wordColoursRetry_->Action = [this] {
-            retryWordColours();
-        };
-    }
-    wordColoursRetry_->setRunMode(fw::Timer::RunModes::Multiple);
+    wordColoursRetry_.Action = [this] {
+        retryWordColours();
+    };
+    wordColoursRetry_.setRunMode(fw::Timer::RunModes::Multiple);
 }
 
 void SpeakingFacet::retryWordColours()
@@ -615,7 +612,7 @@ void SpeakingFacet::retryWordColours()
             wordColoursOwed_.reset();
         }
         if (!wordColoursOwed_) {
-            wordColoursRetry_->setRunMode(fw::Timer::RunModes::Off);
+            wordColoursRetry_.setRunMode(fw::Timer::RunModes::Off);
             return;
         }
         // A pass under way gives the colours back at its own end; an office not back yet is
@@ -625,14 +622,12 @@ void SpeakingFacet::retryWordColours()
             return;
         macos::NSAppleScriptMBS *library = links.wordBridge.lectavoWordScript.get();
         const quint64 missed = macos::callsNotReached();
-        if (!library
-            || !bridges::callHandler(library, QStringLiteral("getactiveworddocumentname"), {})
-            || macos::callsNotReached() != missed)
-            return;
+        const std::optional<QString> front = library
+            ? bridges::askHandler(library, QStringLiteral("getactiveworddocumentname"))
+            : std::nullopt;
         // The user may be in another document meanwhile: its colours are not touched.
-        if (bridges::libraryProperty(library, QStringLiteral("strtext"))
-                .compare(*wordColoursOwed_, Qt::CaseInsensitive)
-            != 0)
+        if (!front || macos::callsNotReached() != missed
+            || front->compare(*wordColoursOwed_, Qt::CaseInsensitive) != 0)
             return;
         giveWordColoursBack();
         if (macos::callsNotReached() != missed)
@@ -640,7 +635,7 @@ void SpeakingFacet::retryWordColours()
         GlobalMod::DebugPrint(QStringLiteral("frmMain.retryWordColours: the colours are back in ")
             + *wordColoursOwed_);
         wordColoursOwed_.reset();
-        wordColoursRetry_->setRunMode(fw::Timer::RunModes::Off);
+        wordColoursRetry_.setRunMode(fw::Timer::RunModes::Off);
     });
 }
 

@@ -152,7 +152,7 @@ private:
     void retryWordColours();
     std::optional<QString> wordColoursOwed_;
     std::int64_t wordColoursOwedUntil_ = 0;
-    std::unique_ptr<fw::Timer> wordColoursRetry_;
+    fw::Timer wordColoursRetry_ { 1000 };
     // Calls posted to later turns run only while the window lives.
     std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
     Links links;
